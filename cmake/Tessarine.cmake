@@ -1,0 +1,47 @@
+# Shared build helpers.
+
+# tq_library(NAME [LIBS ...] [EXCLUDE file ...]): a static library from every .cpp/.c
+# in the calling folder, less the excluded files (program entry points).
+function(tq_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# tq_test_suite(NAME [LIBS ...]): one GoogleTest executable from every test_*.cpp in the calling folder.
+function(tq_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tq_test_support GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "TQ_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# tq_m68k_binary(TARGET OUT SRC CPUFLAG): assemble SRC with GNU as for m68k and turn it into a flat binary.
+find_program(TQ_M68K_AS m68k-linux-gnu-as)
+find_program(TQ_M68K_OBJCOPY m68k-linux-gnu-objcopy)
+function(tq_m68k_binary out src cpuflag)
+  get_filename_component(base ${out} NAME_WE)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${base}.o)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${TQ_M68K_AS} ${cpuflag} -I ${CMAKE_CURRENT_SOURCE_DIR} -o ${obj} ${src}
+    COMMAND ${TQ_M68K_OBJCOPY} -O binary ${obj} ${out}
+    DEPENDS ${src}
+    COMMENT "Assembling ${src}")
+endfunction()

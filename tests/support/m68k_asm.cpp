@@ -1,0 +1,57 @@
+#include "tests/support/m68k_asm.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace tq_test {
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int run(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+}  // namespace
+
+AsmResult assemble(const std::string& source, const std::string& cpu_flag) {
+    AsmResult r;
+    char dir_tmpl[] = "/tmp/tq_asm_XXXXXX";
+    const char* dir = mkdtemp(dir_tmpl);
+    if (!dir) {
+        r.log = "mkdtemp failed";
+        return r;
+    }
+    const std::string d = dir;
+    {
+        std::ofstream src(d + "/p.s");
+        // A trailing newline keeps as from warning about the last line.
+        src << source << "\n";
+    }
+    const std::string log = d + "/log.txt";
+    const std::string cmd = std::string(TQ_M68K_AS) + " " + cpu_flag + " -o " + d + "/p.o " + d +
+                            "/p.s >" + log + " 2>&1 && " + TQ_M68K_OBJCOPY + " -O binary " + d +
+                            "/p.o " + d + "/p.bin >>" + log + " 2>&1";
+    if (run(cmd) == 0) {
+        const std::string bin = read_file(d + "/p.bin");
+        r.bytes.assign(bin.begin(), bin.end());
+        r.ok = true;
+    } else {
+        r.log = read_file(log);
+    }
+    run("rm -rf " + d);
+    return r;
+}
+
+std::string fixture_dir() {
+    if (const char* env = std::getenv("TQ_FIXTURES")) return env;
+    return std::string(TQ_SOURCE_DIR) + "/tests/fixtures";
+}
+
+}  // namespace tq_test

@@ -1,0 +1,22 @@
+#pragma once
+// Assembles 68k source text with GNU as into a flat binary, for tests that
+// want a small program written inline next to the case it checks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tq_test {
+
+struct AsmResult {
+    bool ok = false;
+    std::vector<uint8_t> bytes;  // the flat image, first byte at the source's origin
+    std::string log;             // assembler messages when !ok
+};
+
+// cpu_flag is passed to the assembler as is, e.g. "-m68000" or "-mcpu=68ec020".
+AsmResult assemble(const std::string& source, const std::string& cpu_flag = "-m68000");
+
+// Directory of committed fixtures (tests/fixtures), from TQ_FIXTURES or the source tree.
+std::string fixture_dir();
+
+}  // namespace tq_test
