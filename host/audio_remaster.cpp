@@ -54,10 +54,10 @@ int scaled_length(int at_48k, int rate, int lo, int hi)
     return static_cast<int>(std::clamp<int64_t>(n, lo, hi));
 }
 
-// Shared terms of the cookbook designs.
-struct Cookbook {
+// w0, alpha and A, the terms every standard second-order design starts from.
+struct SectionTerms {
     float cosw, alpha, a;
-    Cookbook(int rate, float freq, float gain_db, float q)
+    SectionTerms(int rate, float freq, float gain_db, float q)
     {
         const float w0 = 2.0f * std::numbers::pi_v<float> * freq / static_cast<float>(rate);
         cosw = std::cos(w0);
@@ -113,7 +113,7 @@ float AudioRemaster::Allpass::run(float in)
 
 AudioRemaster::Biquad AudioRemaster::make_low_shelf(int rate, float freq, float gain_db, float q)
 {
-    const Cookbook k(rate, freq, gain_db, q);
+    const SectionTerms k(rate, freq, gain_db, q);
     const float a = k.a, c = k.cosw, s = 2.0f * std::sqrt(a) * k.alpha;
     return normalised(a * ((a + 1) - (a - 1) * c + s), 2 * a * ((a - 1) - (a + 1) * c),
                       a * ((a + 1) - (a - 1) * c - s), (a + 1) + (a - 1) * c + s,
@@ -122,7 +122,7 @@ AudioRemaster::Biquad AudioRemaster::make_low_shelf(int rate, float freq, float 
 
 AudioRemaster::Biquad AudioRemaster::make_high_shelf(int rate, float freq, float gain_db, float q)
 {
-    const Cookbook k(rate, freq, gain_db, q);
+    const SectionTerms k(rate, freq, gain_db, q);
     const float a = k.a, c = k.cosw, s = 2.0f * std::sqrt(a) * k.alpha;
     return normalised(a * ((a + 1) + (a - 1) * c + s), -2 * a * ((a - 1) + (a + 1) * c),
                       a * ((a + 1) + (a - 1) * c - s), (a + 1) - (a - 1) * c + s,
@@ -131,14 +131,14 @@ AudioRemaster::Biquad AudioRemaster::make_high_shelf(int rate, float freq, float
 
 AudioRemaster::Biquad AudioRemaster::make_peaking(int rate, float freq, float gain_db, float q)
 {
-    const Cookbook k(rate, freq, gain_db, q);
+    const SectionTerms k(rate, freq, gain_db, q);
     return normalised(1 + k.alpha * k.a, -2 * k.cosw, 1 - k.alpha * k.a, 1 + k.alpha / k.a,
                       -2 * k.cosw, 1 - k.alpha / k.a);
 }
 
 AudioRemaster::Biquad AudioRemaster::make_highpass(int rate, float freq, float q)
 {
-    const Cookbook k(rate, freq, 0.0f, q);
+    const SectionTerms k(rate, freq, 0.0f, q);
     const float c = k.cosw;
     return normalised((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + k.alpha, -2 * c, 1 - k.alpha);
 }

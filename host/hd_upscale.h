@@ -1,5 +1,5 @@
 #pragma once
-// Edge-directed enlargement of a finished picture by 2, 3 or 4 (an xBR-style rule):
+// Edge-directed enlargement of a finished picture by 2, 3 or 4:
 // staircase edges of pixel art are rounded off instead of replicated. Pixels are
 // 0xRRGGBBAA; distances and blends look at the colour channels only.
 #include <atomic>
