@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -224,11 +225,18 @@ TEST(Eeprom, CsRisingWithClockIsNotAClock) {
 
 // eeprom.nv
 
-std::string temp_path(const std::string& name) {
-    const std::string p = ::testing::TempDir() + "tq_eeprom_" + name;
-    std::remove(p.c_str());
-    return p;
-}
+// A path in the temporary directory, unique to this process and removed (file
+// or empty directory) when the test is done with it.
+struct TempPath {
+    std::string s;
+
+    explicit TempPath(const std::string& name)
+        : s(::testing::TempDir() + "tq_eeprom_" + std::to_string(::getpid()) + "_" + name) {
+        std::remove(s.c_str());
+    }
+    ~TempPath() { std::remove(s.c_str()); }
+    const char* c_str() const { return s.c_str(); }
+};
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -252,8 +260,8 @@ TEST(EepromFile, LoadsTheFirst128BytesLowByteFirst) {
         SCOPED_TRACE(t.size);
         std::vector<uint8_t> bytes(t.size);
         for (size_t i = 0; i < t.size; ++i) bytes[i] = uint8_t(i * 3 + 1);
-        const std::string path = temp_path("load.nv");
-        write_bytes(path, bytes);
+        const TempPath path("load.nv");
+        write_bytes(path.s, bytes);
         Chip c;
         c.e.state = EEPROM_READ;
         c.e.busy_ns = 77;
@@ -268,20 +276,20 @@ TEST(EepromFile, LoadsTheFirst128BytesLowByteFirst) {
         EXPECT_TRUE(same_but_words(before, c.e));
     }
     Chip c;
-    EXPECT_EQ(vq_eeprom_load(&c.e, temp_path("absent.nv").c_str()), -1);
+    EXPECT_EQ(vq_eeprom_load(&c.e, TempPath("absent.nv").c_str()), -1);
     EXPECT_EQ(c.e.words[0], 0xFFFF);
 }
 
 TEST(EepromFile, SavesWordsLowByteFirstAndReadsBack) {
-    const std::string path = temp_path("save.nv");
+    const TempPath path("save.nv");
     Chip fresh;
     ASSERT_EQ(vq_eeprom_save(&fresh.e, path.c_str()), 0);
-    EXPECT_EQ(read_bytes(path), std::vector<uint8_t>(128, 0xFF));
+    EXPECT_EQ(read_bytes(path.s), std::vector<uint8_t>(128, 0xFF));
 
     Chip c;
     for (int i = 0; i < 64; ++i) c.e.words[i] = uint16_t(0x1200 + i * 0x0101);
     ASSERT_EQ(vq_eeprom_save(&c.e, path.c_str()), 0);
-    const std::vector<uint8_t> bytes = read_bytes(path);
+    const std::vector<uint8_t> bytes = read_bytes(path.s);
     ASSERT_EQ(bytes.size(), 128u);
     EXPECT_EQ(bytes[0], 0x00);
     EXPECT_EQ(bytes[1], 0x12);
@@ -295,21 +303,21 @@ TEST(EepromFile, SavesWordsLowByteFirstAndReadsBack) {
 TEST(EepromFile, FailedSaveKeepsThePreviousFile) {
     Chip c;
     c.e.words[0] = 0;
-    const std::string dir = ::testing::TempDir() + "tq_eeprom_dir";
+    const TempPath dir("dir");
     ::mkdir(dir.c_str(), 0755);
-    const std::string path = temp_path("keep.nv");
+    const TempPath path("keep.nv");
     const std::vector<uint8_t> old(128, 0x5A);
-    write_bytes(path, old);
-    const std::string blocked_tmp = path + ".tmp";
+    write_bytes(path.s, old);
+    const std::string blocked_tmp = path.s + ".tmp";
     ::mkdir(blocked_tmp.c_str(), 0755);  // the temporary file cannot be created
 
     EXPECT_EQ(vq_eeprom_save(&c.e, path.c_str()), -1);
-    EXPECT_EQ(read_bytes(path), old);
+    EXPECT_EQ(read_bytes(path.s), old);
     ::rmdir(blocked_tmp.c_str());
     // Renaming onto a directory fails: nothing is replaced and nothing left behind.
     EXPECT_EQ(vq_eeprom_save(&c.e, dir.c_str()), -1);
-    EXPECT_NE(::access((dir + ".tmp").c_str(), F_OK), 0);
-    EXPECT_EQ(vq_eeprom_save(&c.e, (dir + "/missing/eeprom.nv").c_str()), -1);
+    EXPECT_NE(::access((dir.s + ".tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(vq_eeprom_save(&c.e, (dir.s + "/missing/eeprom.nv").c_str()), -1);
 }
 
 }  // namespace

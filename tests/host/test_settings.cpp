@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -18,11 +19,18 @@ auto fields(const Settings& s) {
                     s.bezel_controls, s.bezel_hud, s.scanlines, s.renderer);
 }
 
-std::string temp_path(const std::string& name) {
-    const std::string p = ::testing::TempDir() + "tq_settings_" + name;
-    std::remove(p.c_str());
-    return p;
-}
+// A path in the temporary directory, unique to this process and removed (file
+// or empty directory) when the test is done with it.
+struct TempPath {
+    std::string s;
+
+    explicit TempPath(const std::string& name)
+        : s(::testing::TempDir() + "tq_settings_" + std::to_string(::getpid()) + "_" + name) {
+        std::remove(s.c_str());
+    }
+    ~TempPath() { std::remove(s.c_str()); }
+    const char* c_str() const { return s.c_str(); }
+};
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -34,8 +42,8 @@ std::string read_text(const std::string& path) {
 }
 
 Settings load_text(const std::string& text, Settings s = Settings()) {
-    const std::string path = temp_path("case.ini");
-    write_text(path, text);
+    const TempPath path("case.ini");
+    write_text(path.s, text);
     s.load(path.c_str());
     return s;
 }
@@ -90,7 +98,7 @@ TEST(Settings, UnreadableFileLeavesTheRecordAsItWas) {
     Settings s;
     s.volume = 42;
     s.render_scale = 9;  // out of range, but nothing was read to repair
-    s.load(temp_path("absent.ini").c_str());
+    s.load(TempPath("absent.ini").c_str());
     EXPECT_EQ(s.volume, 42);
     EXPECT_EQ(s.render_scale, 9);
 }
@@ -107,27 +115,27 @@ TEST(Settings, WrittenFileReadsBackToTheSameRecord) {
     s.audio_remaster = s.bezel = s.bezel_controls = s.bezel_hud = false;
     s.scanlines = 2;
     s.renderer = "opengl,software";
-    const std::string path = temp_path("round.ini");
+    const TempPath path("round.ini");
     ASSERT_EQ(s.save(path.c_str()), 0);
     Settings back;
     back.load(path.c_str());
     EXPECT_EQ(fields(back), fields(s));
 
     ASSERT_EQ(Settings().save(path.c_str()), 0);
-    EXPECT_EQ(read_text(path),
+    EXPECT_EQ(read_text(path.s),
               "# Tessarine settings\nrom=\nwindow_scale=3\nrender_scale=1\naspect=0\nlinear=0\n"
               "show_fps=0\nfullscreen=0\nvolume=100\nboost_db=18\naudio_remaster=1\n"
               "hd_textures=0\nbezel=1\nbezel_controls=1\nbezel_hud=1\nscanlines=0\nrenderer=auto\n");
 }
 
 TEST(Settings, FailedSaveKeepsThePreviousFile) {
-    const std::string path = temp_path("keep.ini");
-    write_text(path, "volume=33\n");
-    const std::string blocked = path + ".tmp";
+    const TempPath path("keep.ini");
+    write_text(path.s, "volume=33\n");
+    const std::string blocked = path.s + ".tmp";
     ::mkdir(blocked.c_str(), 0755);
     EXPECT_EQ(Settings().save(path.c_str()), -1);
     ::rmdir(blocked.c_str());
-    EXPECT_EQ(read_text(path), "volume=33\n");
+    EXPECT_EQ(read_text(path.s), "volume=33\n");
 }
 
 TEST(Settings, ResetDefaultsKeepsOnlyTheRomPath) {
