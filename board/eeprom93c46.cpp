@@ -134,8 +134,8 @@ int tq_eeprom_do(const eeprom93c46_t* e) {
     }
 }
 
-uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint32_t nanoseconds) {
-    e->busy_ns = nanoseconds >= e->busy_ns ? 0 : e->busy_ns - nanoseconds;
+uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds) {
+    e->busy_ns = nanoseconds >= e->busy_ns ? 0 : e->busy_ns - uint32_t(nanoseconds);
     return e->busy_ns;
 }
 

@@ -48,7 +48,7 @@ void vq_eeprom_write_pins(eeprom93c46_t* e, uint8_t byte);
 // The DO level, 0 or 1.
 int tq_eeprom_do(const eeprom93c46_t* e);
 // Lets emulated time pass; returns the busy time left.
-uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint32_t nanoseconds);
+uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds);
 
 // eeprom.nv: the 64 words in address order, each low byte first. Load uses the
 // first 128 bytes and changes only the words; 0, or -1 (words untouched) when

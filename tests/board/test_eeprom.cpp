@@ -185,6 +185,8 @@ TEST(Eeprom, BusyAfterProgrammingUntilItsTimeHasPassed) {
         EXPECT_EQ(tq_eeprom_advance(&c.e, 1), 0u);
         EXPECT_EQ(c.dout(), 1);
         EXPECT_EQ(tq_eeprom_advance(&c.e, 5), 0u);  // never below zero
+        c.e.busy_ns = 3;
+        EXPECT_EQ(tq_eeprom_advance(&c.e, 0x100000002ull), 0u);  // no wrap through 32 bits
         c.deselect();
         EXPECT_EQ(c.read(9), c.e.words[9]);
     }
