@@ -139,7 +139,7 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds) {
     return e->busy_ns;
 }
 
-int vq_eeprom_load(eeprom93c46_t* e, const char* path) {
+int eeprom93c46_load(eeprom93c46_t* e, const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return -1;
     uint8_t bytes[kFileBytes];
@@ -150,7 +150,7 @@ int vq_eeprom_load(eeprom93c46_t* e, const char* path) {
     return 0;
 }
 
-int vq_eeprom_save(const eeprom93c46_t* e, const char* path) {
+int eeprom93c46_save(const eeprom93c46_t* e, const char* path) {
     uint8_t bytes[kFileBytes];
     for (size_t i = 0; i < 64; ++i) {
         bytes[2 * i] = e->words[i] & 0xFF;

@@ -54,8 +54,8 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds);
 // first 128 bytes and changes only the words; 0, or -1 (words untouched) when
 // the file cannot be opened or is shorter. Save replaces the file only once the
 // new contents are completely written; 0, or -1 with the old file left as it was.
-int vq_eeprom_load(eeprom93c46_t* e, const char* path);
-int vq_eeprom_save(const eeprom93c46_t* e, const char* path);
+int eeprom93c46_load(eeprom93c46_t* e, const char* path);
+int eeprom93c46_save(const eeprom93c46_t* e, const char* path);
 
 // Writes size bytes to path through a temporary file beside it that is renamed
 // over path only after every byte and the close succeeded, so a failed write
