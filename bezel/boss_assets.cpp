@@ -20,7 +20,7 @@ const BossInfo kBossTable[kBossCount] = {
     {BossId::disc_fish, "HALO DISC", "SAIL-FIN ORB", 0x78C8FFFF},
     {BossId::t_headed_fish, "ANVIL HEAD", "T-SKULL SHARK", 0x6699DDFF},
     {BossId::stalked_slug, "BLOOM SLUG", "STALKED NUDIBRANCH", 0xFF55BBFF},
-    {BossId::block_whale, "IRON WHALE", "BLOCK-HEAD LEVIATHAN", 0xFF3322FF},
+    {BossId::block_whale, "IRON WHALE", "BLOCK-HEAD WHALE", 0xFF3322FF},
     {BossId::winged_flat_fish, "SKY MANTLE", "WINGED RAY", 0x44BBFFFF},
     {BossId::long_jawed_fish, "SPEAR JAW", "LONG-SNOUT PIKE", 0xFF7788FF},
     {BossId::bead_chain, "CORAL CHAIN", "BEADED SEA SERPENT", 0xFF2848FF},
