@@ -189,7 +189,9 @@ TEST(Portrait, DesignsMatchReferenceImages) {
     SDL_Surface* rgb24 = SDL_ConvertSurfaceFormat(mine, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(mine);
     ASSERT_NE(rgb24, nullptr);
-    if (update) ASSERT_EQ(SDL_SaveBMP(rgb24, path), 0) << path;
+    if (update) {
+      ASSERT_EQ(SDL_SaveBMP(rgb24, path), 0) << path;
+    }
     SDL_Surface* loaded = SDL_LoadBMP(path);
     ASSERT_NE(loaded, nullptr) << path << ": " << SDL_GetError();
     SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);

@@ -128,7 +128,9 @@ TEST(Telemetry, ZoneAndStageLevel) {
     ram.step(t);
     EXPECT_EQ(t.zone, c.e_zone);
     EXPECT_EQ(t.stage_level, c.e_level);
-    if (c.e_zone != 0) EXPECT_EQ(t.path[c.e_path_index], c.e_zone);
+    if (c.e_zone != 0) {
+      EXPECT_EQ(t.path[c.e_path_index], c.e_zone);
+    }
   }
 }
 
