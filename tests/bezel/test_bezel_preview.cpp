@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,9 +55,9 @@ TEST(BezelPreviewTelemetry, SampleRecord) {
   GameTelemetry t = bezel_preview_telemetry(5);
   EXPECT_TRUE(t.up && t.right && t.button1 && t.in_game && t.boss_active);
   EXPECT_FALSE(t.down || t.left || t.button2 || t.start || t.coin);
-  EXPECT_EQ(t.lives * 1000000 + t.shield * 10000 + t.shot * 100 + t.bomb_level, 3080906);
-  EXPECT_EQ(t.arm, 11);
-  EXPECT_EQ(t.bomb_stock, 2);
+  const int player[] = {t.lives, t.shield, t.blink, t.shot, t.bomb_level, t.arm, t.bomb_stock};
+  const int expected[] = {3, 8, 0, 9, 6, 11, 2};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(player[i], expected[i]) << i;
   EXPECT_FLOAT_EQ(t.progress, 0.72f);
   EXPECT_FLOAT_EQ(t.boss_fraction, 0.7f);
   EXPECT_EQ(t.boss_hp, 140);
