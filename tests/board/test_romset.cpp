@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,12 +126,17 @@ Bytes zip_bytes(const std::vector<Entry>& entries) {
     return out;
 }
 
-std::string write_temp(const std::string& tag, const Bytes& bytes) {
-    const std::string path = ::testing::TempDir() + "tq_romset_" + tag;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 std::streamsize(bytes.size()));
-    return path;
-}
+// A file in the temporary directory, removed again when the test is done with it.
+struct TempFile {
+    std::string path;
+
+    TempFile(const std::string& tag, const Bytes& bytes)
+        : path(::testing::TempDir() + "tq_romset_" + std::to_string(::getpid()) + "_" + tag) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+};
 
 struct Load {
     vq_region_t regions[VQ_REGION_COUNT];
@@ -193,7 +201,8 @@ TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Load l(write_temp("ok.zip", zip_bytes(c.entries())));
+        const TempFile zip("ok.zip", zip_bytes(c.entries()));
+        const Load l(zip.path);
         ASSERT_EQ(l.rc, 0) << l.err;
         EXPECT_STREQ(l.err, "");
         expect_regions(l, expected_regions());
@@ -237,7 +246,8 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Load l(write_temp("bad.zip", zip_bytes(c.entries)));
+        const TempFile zip("bad.zip", zip_bytes(c.entries));
+        const Load l(zip.path);
         EXPECT_EQ(l.rc, -1);
         EXPECT_EQ(std::string(l.err), c.message);
         EXPECT_TRUE(l.all_freed());
@@ -245,10 +255,13 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
 }
 
 TEST(Romset, ArchiveThatCannotBeOpenedReportsLibzipCode) {
-    const std::string missing = ::testing::TempDir() + "tq_romset_no_such.zip";
-    std::remove(missing.c_str());
-    const std::string text = write_temp("text.zip", Bytes(300, 'a'));
-    for (const std::string& path : {missing, text}) {
+    std::string missing;
+    {
+        const TempFile gone("no_such.zip", {});
+        missing = gone.path;
+    }
+    const TempFile text("text.zip", Bytes(300, 'a'));
+    for (const std::string& path : {missing, text.path}) {
         SCOPED_TRACE(path);
         const Load l(path);
         EXPECT_EQ(l.rc, -1);
@@ -262,12 +275,12 @@ TEST(Romset, ArchiveThatCannotBeOpenedReportsLibzipCode) {
 }
 
 TEST(Romset, MessageBufferIsOptionalAndNeverOverrun) {
-    const std::string path = write_temp("missing.zip", zip_bytes({}));
+    const TempFile zip("missing.zip", zip_bytes({}));
     vq_region_t regions[VQ_REGION_COUNT] = {};
-    EXPECT_EQ(tq_romset_load(regions, path.c_str(), nullptr, 0), -1);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 0), -1);
     char small[9];
     std::memset(small, 'x', sizeof small);
-    EXPECT_EQ(tq_romset_load(regions, path.c_str(), small, 8), -1);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 8), -1);
     EXPECT_STREQ(small, "missing");
     EXPECT_EQ(small[8], 'x');
 }
