@@ -207,6 +207,10 @@ void bus_write8(qj_board_t* b, unsigned a, unsigned value) {
 unsigned bus_read16(qj_board_t* b, unsigned a) {
     a &= 0xFFFFFF;
     if (is_ram(a)) return unsigned(b->ram[a & 0xFFFF]) << 8 | b->ram[(a + 1) & 0xFFFF];
+    if (in(a, kRom, QJ_PROGRAM_BYTES - 1)) {
+        const uint8_t* p = b->prog + QJ_PROGRAM_OFFSET + (a - kRom);
+        return unsigned(p[0]) << 8 | p[1];
+    }
     if (in(a, kEs5505, 0x20)) return es5505_bus_read(b, (a - kEs5505) >> 1);
     return bus_read8(b, a) << 8 | bus_read8(b, a + 1);
 }
