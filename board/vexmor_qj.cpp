@@ -75,7 +75,12 @@ void dsp_apply(void* ctx, const dsp_cmd_t& c) {
 
 // ---- DUART ----------------------------------------------------------------
 
-void update_irq(qj_board_t* b) { m68k_set_irq(qj_duart_irq_level(&b->duart)); }
+// The line belongs to the sound CPU: a bus access made while the main CPU is
+// live leaves it to the next slice start.
+void update_irq(qj_board_t* b) {
+    const unsigned level = qj_duart_irq_level(&b->duart);
+    if (active_board == b) m68k_set_irq(level);
+}
 
 int irq_ack(int level) {
     if (level == 6 && active_board) return qj_duart_acknowledge(&active_board->duart);
