@@ -75,7 +75,12 @@ void dsp_apply(void* ctx, const dsp_cmd_t& c) {
 
 // ---- DUART ----------------------------------------------------------------
 
-void update_irq(qj_board_t* b) { m68k_set_irq(qj_duart_irq_level(&b->duart)); }
+// The line belongs to the sound CPU: a bus access made while the main CPU is
+// live leaves it to the next slice start.
+void update_irq(qj_board_t* b) {
+    const unsigned level = qj_duart_irq_level(&b->duart);
+    if (active_board == b) m68k_set_irq(level);
+}
 
 int irq_ack(int level) {
     if (level == 6 && active_board) return qj_duart_acknowledge(&active_board->duart);
@@ -207,6 +212,10 @@ void bus_write8(qj_board_t* b, unsigned a, unsigned value) {
 unsigned bus_read16(qj_board_t* b, unsigned a) {
     a &= 0xFFFFFF;
     if (is_ram(a)) return unsigned(b->ram[a & 0xFFFF]) << 8 | b->ram[(a + 1) & 0xFFFF];
+    if (in(a, kRom, QJ_PROGRAM_BYTES - 1)) {
+        const uint8_t* p = b->prog + QJ_PROGRAM_OFFSET + (a - kRom);
+        return unsigned(p[0]) << 8 | p[1];
+    }
     if (in(a, kEs5505, 0x20)) return es5505_bus_read(b, (a - kEs5505) >> 1);
     return bus_read8(b, a) << 8 | bus_read8(b, a + 1);
 }

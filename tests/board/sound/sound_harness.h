@@ -47,6 +47,7 @@ inline void init_main_cpu() {
     main_mem[0x401] = 0xFE;
     m68k_init();
     m68k_set_cpu_type(M68K_CPU_TYPE_68EC020);
+    m68k_set_irq(0);
     m68k_pulse_reset();
 }
 

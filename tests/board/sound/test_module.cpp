@@ -51,6 +51,19 @@ TEST(SoundModule, RunLeavesTheMainCpuUntouchedAndKeepsItsOwnState) {
     EXPECT_GT(m.ram32(0x8000), ticks);
 }
 
+TEST(SoundModule, DuartAccessOutsideARunLeavesTheMainInterruptLine) {
+    init_main_cpu();
+    Module m(assemble_program("bra ."));
+    qj_musashi_bus.write8(m.b, 0x280005, 0x04);  // transmitter A on: ready at once
+    qj_musashi_bus.write8(m.b, 0x28000B, 0x01);  // and unmasked
+    EXPECT_EQ(qj_duart_irq_level(&m.b->duart), 6u);
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_IRQ), 0u);
+    qj_set_reset(m.b, 0);
+    qj_run(m.b, 100);
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_IRQ), 0u);
+    EXPECT_EQ(m68k_get_reg(m.b->ctx_sound, M68K_REG_IRQ), 6u);
+}
+
 TEST(SoundModule, CreationRefusesMissingRegions) {
     qj_rig::Roms roms(assemble_program("bra ."));
     EXPECT_EQ(qj_create(nullptr, roms.samples.data()), nullptr);
