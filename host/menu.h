@@ -10,6 +10,9 @@
 
 #include "host/settings.h"
 
+// The program's version, in the window title and the menu title.
+inline constexpr const char* tq_version = "0.1.0";
+
 struct MenuResult {
   bool close = false;               // the menu should close
   bool quit = false;                // the program should end
