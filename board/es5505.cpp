@@ -80,7 +80,7 @@ void play_voice(es5505_t* chip, uint32_t k, int32_t out[8]) {
 
   const int32_t s4 = es5505_filter(v, x);
 
-  const uint32_t pair = (v->cr >> ES5505_CR_CA_SHIFT) & 3;
+  const uint32_t pair = (v->cr >> ES5505_CR_PAIR_SHIFT) & 3;
   out[2 * pair] = add32(out[2 * pair], int32_t((int64_t(chip->voltab[v->lvol]) * s4) >> 11));
   out[2 * pair + 1] =
       add32(out[2 * pair + 1], int32_t((int64_t(chip->voltab[v->rvol]) * s4) >> 11));
@@ -205,7 +205,7 @@ void es5505_write(es5505_t* chip, uint32_t r, uint16_t d, uint16_t m) {
 int32_t es5505_filter(es5505_voice_t* v, int32_t x) {
   const int32_t k1 = v->k1 >> 4, k2 = v->k2 >> 4;
   const int32_t r1 = v->flt[0], r2 = v->flt[1], r4 = v->flt[3], r6 = v->flt[5];
-  const filter_mode_t& mode = kFilterModes[(v->cr >> ES5505_CR_LP_SHIFT) & 3];
+  const filter_mode_t& mode = kFilterModes[(v->cr >> ES5505_CR_FILTER_SHIFT) & 3];
 
   const int32_t s1 = lowpass(r6, x, k1);
   const int32_t s2 = lowpass(r4, s1, k1);
