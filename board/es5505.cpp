@@ -16,7 +16,7 @@ T merge(T old, uint32_t d, uint32_t m) {
   return T(old ^ ((old ^ d) & m));
 }
 
-// Register 2/4/10 carry bits 28-16 of a position in their bits 12-0.
+// Registers 2, 4 and 10 carry bits 28-16 of a position in their bits 12-0.
 uint32_t merge_high(uint32_t old, uint16_t d, uint16_t m) {
   return merge(old, uint32_t(d) << 16, uint32_t(m & 0x1FFF) << 16);
 }
@@ -88,9 +88,9 @@ void play_voice(es5505_t* chip, uint32_t k, int32_t out[8]) {
   advance(v);
 }
 
+// Registers 1-12 of a voice page (the control register reads the same on both pages).
 uint16_t read_voice(const es5505_voice_t& v, uint32_t r) {
   switch (r) {
-    case 0: return v.cr | 0xF000;
     case 1: return v.fc;
     case 2: return uint16_t(v.start >> 16);
     case 3: return uint16_t(v.start);
@@ -108,7 +108,6 @@ uint16_t read_voice(const es5505_voice_t& v, uint32_t r) {
 
 void write_voice(es5505_voice_t* v, uint32_t r, uint16_t d, uint16_t m) {
   switch (r) {
-    case 0: v->cr = merge(v->cr, d, m & 0x0FFFu); break;
     case 1: v->fc = merge(v->fc, d, m & 0xFFFEu); break;
     case 2: v->start = merge_high(v->start, d, m); break;
     case 3: v->start = merge(v->start, d, m & 0xFFE0u); break;
