@@ -16,7 +16,7 @@ T merge(T old, uint32_t d, uint32_t m) {
   return T(old ^ ((old ^ d) & m));
 }
 
-// Register 2/4/10 carry bits 28-16 of a position in their bits 12-0.
+// Registers 2, 4 and 10 carry bits 28-16 of a position in their bits 12-0.
 uint32_t merge_high(uint32_t old, uint16_t d, uint16_t m) {
   return merge(old, uint32_t(d) << 16, uint32_t(m & 0x1FFF) << 16);
 }
@@ -80,7 +80,7 @@ void play_voice(es5505_t* chip, uint32_t k, int32_t out[8]) {
 
   const int32_t s4 = es5505_filter(v, x);
 
-  const uint32_t pair = (v->cr >> ES5505_CR_CA_SHIFT) & 3;
+  const uint32_t pair = (v->cr >> ES5505_CR_PAIR_SHIFT) & 3;
   out[2 * pair] = add32(out[2 * pair], int32_t((int64_t(chip->voltab[v->lvol]) * s4) >> 11));
   out[2 * pair + 1] =
       add32(out[2 * pair + 1], int32_t((int64_t(chip->voltab[v->rvol]) * s4) >> 11));
@@ -88,9 +88,9 @@ void play_voice(es5505_t* chip, uint32_t k, int32_t out[8]) {
   advance(v);
 }
 
+// Registers 1-12 of a voice page (the control register reads the same on both pages).
 uint16_t read_voice(const es5505_voice_t& v, uint32_t r) {
   switch (r) {
-    case 0: return v.cr | 0xF000;
     case 1: return v.fc;
     case 2: return uint16_t(v.start >> 16);
     case 3: return uint16_t(v.start);
@@ -108,7 +108,6 @@ uint16_t read_voice(const es5505_voice_t& v, uint32_t r) {
 
 void write_voice(es5505_voice_t* v, uint32_t r, uint16_t d, uint16_t m) {
   switch (r) {
-    case 0: v->cr = merge(v->cr, d, m & 0x0FFFu); break;
     case 1: v->fc = merge(v->fc, d, m & 0xFFFEu); break;
     case 2: v->start = merge_high(v->start, d, m); break;
     case 3: v->start = merge(v->start, d, m & 0xFFE0u); break;
@@ -205,7 +204,7 @@ void es5505_write(es5505_t* chip, uint32_t r, uint16_t d, uint16_t m) {
 int32_t es5505_filter(es5505_voice_t* v, int32_t x) {
   const int32_t k1 = v->k1 >> 4, k2 = v->k2 >> 4;
   const int32_t r1 = v->flt[0], r2 = v->flt[1], r4 = v->flt[3], r6 = v->flt[5];
-  const filter_mode_t& mode = kFilterModes[(v->cr >> ES5505_CR_LP_SHIFT) & 3];
+  const filter_mode_t& mode = kFilterModes[(v->cr >> ES5505_CR_FILTER_SHIFT) & 3];
 
   const int32_t s1 = lowpass(r6, x, k1);
   const int32_t s2 = lowpass(r4, s1, k1);

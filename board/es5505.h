@@ -15,9 +15,9 @@ enum : uint16_t {
   ES5505_CR_IRQE = 0x0020,
   ES5505_CR_DIR = 0x0040,       // 1 plays backwards
   ES5505_CR_IRQ = 0x0080,       // interrupt pending
-  ES5505_CR_CA_SHIFT = 8,       // bits 9-8: output pair
-  ES5505_CR_LP_SHIFT = 10,      // bits 11-10: filter mode
 };
+constexpr uint32_t ES5505_CR_PAIR_SHIFT = 8;     // bits 9-8: output pair
+constexpr uint32_t ES5505_CR_FILTER_SHIFT = 10;  // bits 11-10: filter mode
 
 constexpr uint32_t ES5505_ADDR_MASK = 0x1FFFFFFF;  // positions are 29 bits
 constexpr uint32_t ES5505_BANK_BYTES = 0x200000;   // each voice reads one 2 MB bank

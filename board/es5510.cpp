@@ -141,7 +141,7 @@ void reg_write_slow(es5510_t* c, uint32_t n, uint32_t v) {
   }
 }
 
-uint8_t es5510_host_read(es5510_t* c, uint32_t r) {
+uint8_t es5510_host_read(const es5510_t* c, uint32_t r) {
   if (r <= 2) return latch_byte(c->h_gpr, 2 - r);
   if (r <= 8) return latch_byte(c->h_instr, 8 - r);
   if (r <= 11) return latch_byte(c->h_dil, 11 - r);

@@ -79,7 +79,7 @@ struct es5510_t {
 };
 
 void es5510_init(es5510_t* chip);
-uint8_t es5510_host_read(es5510_t* chip, uint32_t r);
+uint8_t es5510_host_read(const es5510_t* chip, uint32_t r);
 void es5510_host_write(es5510_t* chip, uint32_t r, uint8_t value);
 // Register n (0-255): general registers 0-191, special registers 192-255.
 uint32_t reg_read_slow(const es5510_t* chip, uint32_t n);

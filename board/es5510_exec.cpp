@@ -204,9 +204,12 @@ es5510_ram_stage_t delay_issue_stage(es5510_t* c, uint32_t i, uint32_t mem) {
   return prev;
 }
 
+// Completes the operation issued one step back: a write stores the oldest queue entry
+// (unless it has no access), and writes and dumps both take that entry off the queue.
 void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
   if (st.kind == ES5510_RAM_READ) return;
-  if (st.kind == ES5510_RAM_WRITE && !st.noop) c->dram[st.addr & ES5510_DRAM_INDEX_MASK] = c->dol[0];
+  if (st.kind == ES5510_RAM_WRITE && !st.noop)
+    c->dram[st.addr & ES5510_DRAM_INDEX_MASK] = c->dol[0];
   c->dol[0] = c->dol[1];
   if (c->dol_count > 0) c->dol_count--;
 }
@@ -282,8 +285,8 @@ es5510_alu_result_t es5510_alu(uint32_t op, uint32_t a, uint32_t b, uint8_t ccr)
 
 es5510_mac_result_t es5510_mac(uint32_t c, uint32_t d, uint32_t shift, bool accumulate,
                                int64_t mac) {
-  // Two's-complement wrap in 64 bits, as the accumulator register does; a signed sum
-  // could overflow after enough saturated passes.
+  // The accumulator is kept whole, so a program that keeps accumulating while saturated
+  // could run it past 64 bits; unsigned sums make that wrap instead of overflow.
   uint64_t p = uint64_t(int64_t(sext24(c)) * sext24(d)) << shift;
   if (accumulate) p += uint64_t(mac);
   const int64_t v = int64_t(p);

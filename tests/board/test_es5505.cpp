@@ -34,7 +34,7 @@ struct Es5505 : ::testing::Test {
   // K2 = 0 keep every stage at its old value).
   es5505_voice_t& frozen_filter_voice(uint32_t k, int32_t s4) {
     es5505_voice_t& v = chip->voice[k];
-    v.cr = 3u << ES5505_CR_LP_SHIFT;
+    v.cr = 3u << ES5505_CR_FILTER_SHIFT;
     v.k1 = v.k2 = 0;
     v.flt[0] = s4;
     return v;
@@ -229,7 +229,7 @@ TEST(Es5505Filter, FourModes) {
   };
   for (const auto& c : cases) {
     es5505_voice_t v{};
-    v.cr = uint16_t(c.mode << ES5505_CR_LP_SHIFT);
+    v.cr = uint16_t(c.mode << ES5505_CR_FILTER_SHIFT);
     v.k1 = c.k1;
     v.k2 = c.k2;
     v.flt[0] = c.r1;
@@ -246,11 +246,11 @@ TEST(Es5505Filter, FourModes) {
 
 TEST_F(Es5505, MixesEachVoiceIntoItsPairWithItsVolumes) {
   es5505_voice_t& a = frozen_filter_voice(0, 1600);
-  a.cr |= 2u << ES5505_CR_CA_SHIFT;
+  a.cr |= 2u << ES5505_CR_PAIR_SHIFT;
   a.lvol = 0x80;  // 128
   a.rvol = 0xFF;  // 31744
   es5505_voice_t& b = frozen_filter_voice(1, -1601);
-  b.cr |= 2u << ES5505_CR_CA_SHIFT;
+  b.cr |= 2u << ES5505_CR_PAIR_SHIFT;
   b.lvol = 0x80;
   b.rvol = 0x0F;  // silent
   es5505_voice_t& c = frozen_filter_voice(2, 2048);

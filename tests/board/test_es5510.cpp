@@ -333,6 +333,7 @@ struct MacCase {
 TEST(Es5510Mac, ProductShiftAndSaturation) {
   constexpr int64_t k47 = int64_t(1) << 47;
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   const MacCase cases[] = {
       {0x400000, 0x400000, 1, false, 0, int64_t(1) << 45, 0, 0x200000},
       {0x400000, 0x400000, 2, false, 0, int64_t(1) << 46, 0, 0x400000},
@@ -345,8 +346,7 @@ TEST(Es5510Mac, ProductShiftAndSaturation) {
       {0x400000, 0x000001, 2, true, 0x2000000, 0x3000000, 0, 0x000003},
       {0x800000, 0x400000, 2, true, -1, -k47 - 1, 1, 0x800000},
       // The accumulator keeps growing while saturated; it wraps rather than faults.
-      {0x400000, 0x400000, 2, true, kMax, std::numeric_limits<int64_t>::min() + (int64_t(1) << 46) - 1,
-       1, 0x800000},
+      {0x400000, 0x400000, 2, true, kMax, kMin + (int64_t(1) << 46) - 1, 1, 0x800000},
   };
   for (const MacCase& c : cases) {
     const es5510_mac_result_t m = es5510_mac(c.c, c.d, c.shift, c.acc, c.mac_in);
