@@ -259,6 +259,23 @@ int vqv_thread_count(int override_value, int processors, int scale) {
     return processors >= 2 && processors <= 4 ? processors - 1 : 1;
 }
 
+void vqv_frame_setup(const vqv_view_t& view, int scale, uint16_t* sprites, vqv_frame_t* frame,
+                     vqv_pf_state_t pf[4]) {
+    *frame = vqv_frame_t{};
+    frame->view = &view;
+    frame->sprites = sprites;
+    frame->width = VQV_WIDTH * scale;
+    frame->scale = scale;
+    {
+        sprite_draw_t list[VQV_MAX_SPRITES];
+        const int count = vqv_walk_sprites(view, scale, list, &frame->flip);
+        vqv_draw_sprites(view, list, count, sprites, scale, frame->flip);
+    }
+    mark_occupancy(view, *frame);
+    pixel_layer_setup(view.ctrl, *frame);
+    vqv_pf_setup(view.ctrl, pf);
+}
+
 void vqv_render_threads(const vqv_view_t* view, uint32_t* out, int scale, int threads) {
     if (!view || !out || scale < 1 || scale > VQV_MAX_SCALE) return;
     threads = std::clamp(threads, 1, VQV_MAX_THREADS);
@@ -269,20 +286,9 @@ void vqv_render_threads(const vqv_view_t* view, uint32_t* out, int scale, int th
         static_cast<uint16_t*>(std::calloc(cells, sizeof(uint16_t))));
     if (!sprites) return;
 
-    vqv_frame_t frame{};
-    frame.view = view;
-    frame.sprites = sprites.get();
-    frame.width = width;
-    frame.scale = scale;
-    {
-        sprite_draw_t list[VQV_MAX_SPRITES];
-        const int count = vqv_walk_sprites(*view, scale, list, &frame.flip);
-        vqv_draw_sprites(*view, list, count, sprites.get(), scale, frame.flip);
-    }
-    mark_occupancy(*view, frame);
-    pixel_layer_setup(view->ctrl, frame);
+    vqv_frame_t frame;
     vqv_pf_state_t pf[4];
-    vqv_pf_setup(view->ctrl, pf);
+    vqv_frame_setup(*view, scale, sprites.get(), &frame, pf);
 
     vqv_band_job_t job;
     job.frame = &frame;

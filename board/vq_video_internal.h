@@ -102,6 +102,11 @@ void vqv_draw_sprites(const vqv_view_t& view, const sprite_draw_t* list, int cou
 // Playfield origins from the control registers (every other line value 0).
 void vqv_pf_setup(const uint32_t* ctrl, vqv_pf_state_t pf[4]);
 
+// Everything the bands need before they start: draws the sprites into `sprites` (zeroed,
+// (232 x scale) x (320 x scale) cells) and fills the frame context and the playfield set-up.
+void vqv_frame_setup(const vqv_view_t& view, int scale, uint16_t* sprites, vqv_frame_t* frame,
+                     vqv_pf_state_t pf[4]);
+
 // Spans of screen x a layer with control word `ctl` keeps after its clip windows; returns the count.
 int vqv_clip_spans(uint16_t ctl, const vqv_line_state_t& state, vqv_span_t spans[VQV_MAX_SPANS]);
 

@@ -109,9 +109,10 @@ struct Scene {
         }
     }
 
-    // Full blend weights and 1:1 zoom for every playfield on every line.
+    // Weights that show an opaque layer of either select at its own colour (W0 = W1 = 8,
+    // W2 = W3 = 0) and 1:1 zoom for every playfield, on every line.
     void plain_setup() {
-        line(0x6000, 1, 0, 255, 0x0000);
+        line(0x6000, 1, 0, 255, 0xFF00);
         for (int n = 0; n < 4; ++n) line(0x8000, n, 0, 255, 0x0080);
     }
 
