@@ -218,6 +218,35 @@ TEST(VideoCompose, MosaicRepeatsRunsAlignedToTheBlockGrid) {
     EXPECT_NE(mosaic[row + 28], mosaic[row + 60]);
 }
 
+TEST(VideoCompose, MosaicOnSpritesAndPixelLayerSamplesTheRunStart) {
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    s.sprite_fill(1, 1);
+    s.sprite(0, {1, 0, 100, 150, 0x05, 0, 0});  // screen x 100-115, lines 150-165
+    s.sprite(1, {0, 0, 0, 0, 0, 0, 0x8001});
+    s.line(kMix, 0, 0, 255, 0x0003);    // group 0 opaque
+    s.line(kSprCtl, 2, 0, 255, 0x0200);
+    s.line(kSprCtl, 3, 0, 255, 0x0005);
+    s.text_cell(10, 12, 3 << 9 | 0x41);  // screen x 101-108, lines 80-87
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) Scene::pattern_pixel(s.char_ram, 32 * 0x41, y, x, 7);
+    s.line(kSprCtl, 1, 0, 255, layer_on(5, 0));
+    // Runs of 16 start at screen x 92, 108, 124: a run shows its first column throughout.
+    s.line(kMix, 2, 0, 255, 0x0300);
+    const auto pic = s.render(1);
+    const uint32_t sprite = pal(0x1000 + 0x51), text = pal(7 + 48);
+    struct Probe {
+        int x, y;
+        uint32_t want;
+    } probes[] = {
+        {100, 150, pal(0)}, {107, 150, pal(0)}, {108, 150, sprite}, {123, 150, sprite},
+        {124, 150, pal(0)}, {101, 80, pal(0)},  {108, 80, text},    {123, 80, text},
+        {124, 80, pal(0)},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(at(pic, p.x, p.y), p.want) << p.x << "," << p.y;
+}
+
 // ---- Playfield addressing
 
 struct PfPlace {
