@@ -153,18 +153,6 @@ int order_layers(const vqv_line_state_t& st, line_layer_t* list) {
 
 // ---- Colour sources. Each answers the palette index and blend-weight select at output column j.
 
-// Pixels of row `row` of a playfield tile, columns 0-15, all six bits.
-void tile_row_pixels(const vqv_view_t& v, uint32_t tile, int row, uint8_t out[16]) {
-    const uint8_t* lo = v.tile_gfx_lo + 128 * tile + 8 * row;
-    const uint8_t* hi = v.tile_gfx_hi + 64 * tile + 4 * row;
-    const unsigned plane4 = hi[0] | hi[2] << 8;  // bit c: column c
-    const unsigned plane5 = hi[1] | hi[3] << 8;
-    for (int col = 0; col < 16; ++col) {
-        const unsigned nib = (lo[col / 2] >> (4 * (col & 1))) & 15;
-        out[col] = uint8_t(nib | ((plane4 >> col) & 1) << 4 | ((plane5 >> col) & 1) << 5);
-    }
-}
-
 // The quotient (x_step x j) / scale, truncated toward zero. Consecutive columns, the usual case,
 // advance it without dividing.
 struct column_stepper_t {
@@ -174,6 +162,7 @@ struct column_stepper_t {
     int64_t quot = 0, rem = 0;
 
     int64_t at(int32_t j) {
+        if (scale == 1) return x_step * j;
         if (last_j >= 0 && j > last_j && j - last_j <= 32) {
             for (; last_j < j; ++last_j) {
                 quot += step_div;
@@ -193,15 +182,6 @@ struct column_stepper_t {
     }
 };
 
-// One decoded row of the cell under the cursor, so neighbouring columns read no memory.
-template <int N>
-struct cell_cache_t {
-    int32_t key = -1;
-    int32_t base = 0;  // colour of pixel value 0
-    int sel = 0;
-    uint8_t pixels[N];
-};
-
 struct pf_source_t {
     const vqv_view_t* view;
     const uint8_t* map_row;
@@ -210,16 +190,23 @@ struct pf_source_t {
     bool flip;
     int32_t colour_add;
     column_stepper_t column;
-    cell_cache_t<16> cache;
+    // The tile row under the cursor, so that neighbouring columns read no tile map.
+    int32_t cell_key = -1;
+    const uint8_t* lo;        // its eight bytes of low nibbles
+    unsigned plane4, plane5;  // bit c: plane 4 or 5 of column c
+    int hflip, mask, sel;
+    int32_t base;  // colour of pixel value 0
 
-    bool operator()(int32_t j, uint16_t& colour, int& sel) {
+    bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         int32_t x = int32_t(((x_base + column.at(j)) >> 8) + VQV_FIRST_COLUMN);
         x = flip ? ~x & 511 : x & 511;
-        if (x >> 4 != cache.key) load_cell(x >> 4);
-        const int pixel = cache.pixels[x & 15];
+        if (x >> 4 != cell_key) load_cell(x >> 4);
+        const int col = (x & 15) ^ hflip;
+        const unsigned nib = (lo[col >> 1] >> (4 * (col & 1))) & 15;
+        const int pixel = int(nib | ((plane4 >> col) & 1) << 4 | ((plane5 >> col) & 1) << 5) & mask;
         if (!pixel) return false;
-        colour = uint16_t((pixel + cache.base) & 0x1FFF);
-        sel = cache.sel;
+        colour = uint16_t((pixel + base) & 0x1FFF);
+        out_sel = sel;
         return true;
     }
 
@@ -227,16 +214,18 @@ struct pf_source_t {
         const uint8_t* cell = map_row + 4 * cx;
         const uint16_t attr = vqv_rd16(cell, 0);
         const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
+        const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
+        const uint8_t* hi = view->tile_gfx_hi + 64 * tile + 4 * row;
+        cell_key = cx;
+        lo = view->tile_gfx_lo + 128 * tile + 8 * row;
+        plane4 = hi[0] | hi[2] << 8;
+        plane5 = hi[1] | hi[3] << 8;
+        hflip = attr & 0x4000 ? 15 : 0;
         // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
-        const int mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
-                         ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
-        const int hflip = attr & 0x4000 ? 15 : 0;
-        uint8_t row[16];
-        tile_row_pixels(*view, tile, tile_row ^ (attr & 0x8000 ? 15 : 0), row);
-        for (int col = 0; col < 16; ++col) cache.pixels[col] = uint8_t(row[col ^ hflip] & mask);
-        cache.key = cx;
-        cache.base = 16 * (attr & 0x1FF) + colour_add;
-        cache.sel = (attr >> 9) & 1;
+        mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
+               ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
+        sel = (attr >> 9) & 1;
+        base = 16 * (attr & 0x1FF) + colour_add;
     }
 };
 
@@ -259,8 +248,7 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
            int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560,
            job.flip,
            pf.colour_add,
-           {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale},
-           {}};
+           {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale}};
     return true;
 }
 
@@ -289,16 +277,19 @@ struct pixel_source_t {
     bool pivot;
     int sel;
     column_stepper_t column;  // j / scale
-    cell_cache_t<8> cache;
+    // The pattern row under the cursor, decoded.
+    int32_t cell_key = -1;
+    int32_t base;  // colour of nibble 0
+    uint8_t pixels[8];
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         const int32_t q = int32_t(j >= 0 ? column.at(j) : -((scale - 1 - j) / scale));
         int32_t x = q + x_off + VQV_FIRST_COLUMN;
         x = flip ? ~x & 511 : x & 511;
-        if (x >> 3 != cache.key) load_cell(x >> 3);
-        const int nib = cache.pixels[x & 7];
+        if (x >> 3 != cell_key) load_cell(x >> 3);
+        const int nib = pixels[x & 7];
         if (!nib) return false;
-        colour = uint16_t(nib + cache.base);
+        colour = uint16_t(nib + base);
         out_sel = sel;
         return true;
     }
@@ -309,9 +300,9 @@ struct pixel_source_t {
                                        : view->char_ram + 32 * (cell & 0xFF);
         const uint32_t row = vqv_rd32(pattern, 4 * ((y & 7) ^ (cell & 0x8000 ? 7 : 0)));
         const int hflip = cell & 0x100 ? 7 : 0;
-        for (int col = 0; col < 8; ++col) cache.pixels[col] = (row >> (4 * (col ^ hflip))) & 15;
-        cache.key = cx;
-        cache.base = 16 * ((cell >> 9) & 63);
+        for (int col = 0; col < 8; ++col) pixels[col] = (row >> (4 * (col ^ hflip))) & 15;
+        cell_key = cx;
+        base = 16 * ((cell >> 9) & 63);
     }
 };
 
@@ -330,7 +321,7 @@ bool make_pixel_source(const vqv_band_job_t& job, const vqv_line_state_t& st, in
         return false;
     }
     src = {job.view, job.view->text_ram + 128 * text_row, y, f.x_off, f.scale, job.flip,
-           st.pivot, st.layer[kPixelLayer].sel, {1, f.scale, 1 / f.scale, 1 % f.scale}, {}};
+           st.pivot, st.layer[kPixelLayer].sel, {1, f.scale, 1 / f.scale, 1 % f.scale}};
     return true;
 }
 
@@ -365,37 +356,27 @@ void mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const
     r.a1 = r.top_mode == 1 ? w[sel] : w[sel + 2];
 }
 
-// Sprite groups without mosaic: most of a sprite row is empty, so look at the sprite buffer
-// before the records and step over empty cells four at a time.
-void mix_sprite_layer(vqv_pixel_t* px, const line_layer_t& ly, const sprite_source_t& source,
-                      const vqv_line_state_t& st, int32_t scale) {
-    for (int s = 0; s < ly.span_count; ++s) {
-        const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
-        const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for (int32_t j = j0; j < j1; ++j) {
-            for (uint64_t four; j + 4 <= j1; j += 4) {
-                std::memcpy(&four, source.row + j, sizeof four);
-                if (four) break;
-            }
-            if (j >= j1) break;
-            vqv_pixel_t& r = px[j];
-            uint16_t colour;
-            int sel;
-            if (source(j, colour, sel) && ly.prio >= r.p1 && r.top_mode != ly.mode)
-                mix(r, colour, sel, ly, st.weight);
-        }
-    }
-}
+// A worker's records for the sub-line it composes.
+struct worker_t {
+    vqv_pixel_t* px;
+    // Output columns, ascending, whose records the layers still to come may change: a record
+    // whose second priority is above a layer's ignores it, and priorities only fall down the list.
+    int32_t* live;
+    int32_t live_count;
+};
 
 template <class Source>
-void mix_layer(vqv_pixel_t* px, const line_layer_t& ly, Source& source,
-               const vqv_line_state_t& st, int32_t scale) {
+void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
+               int32_t scale) {
     const bool mosaic = st.layer[ly.id].mosaic;
+    const int32_t* begin = w.live;
+    const int32_t* end = begin + w.live_count;
     for (int s = 0; s < ly.span_count; ++s) {
         const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
         const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for (int32_t j = j0; j < j1; ++j) {
-            vqv_pixel_t& r = px[j];
+        for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
+            const int32_t j = *it;
+            vqv_pixel_t& r = w.px[j];
             // A record whose top has this mode, or whose second priority is above this layer's
             // (the top one never is below the second), ignores the layer: skip the fetch.
             if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
@@ -407,26 +388,34 @@ void mix_layer(vqv_pixel_t* px, const line_layer_t& ly, Source& source,
     }
 }
 
+// Drops the columns that no layer of priority `prio` or below can change any more.
+void drop_finished_columns(worker_t& w, int prio) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < w.live_count; ++i) {
+        const int32_t j = w.live[i];
+        w.live[kept] = j;
+        kept += w.px[j].p1 <= prio;
+    }
+    w.live_count = kept;
+}
+
 int64_t output_row(const vqv_frame_t& f, int line, int n) {
     return int64_t(line - VQV_FIRST_LINE) * f.scale + n;
 }
 
 void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const line_layer_t& ly,
-                int line, int n, vqv_pixel_t* px) {
+                int line, int n, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     if (ly.id < 4) {
         pf_source_t src;
-        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(px, ly, src, st, f.scale);
+        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
     } else if (ly.id < kPixelLayer) {
         const int g = ly.id - 4;
         sprite_source_t src{f.sprites + output_row(f, line, n) * f.width, g, st.layer[ly.id].sel};
-        if (st.layer[ly.id].mosaic)
-            mix_layer(px, ly, src, st, f.scale);
-        else
-            mix_sprite_layer(px, ly, src, st, f.scale);
+        mix_layer(w, ly, src, st, f.scale);
     } else {
         pixel_source_t src;
-        if (make_pixel_source(job, st, line, src)) mix_layer(px, ly, src, st, f.scale);
+        if (make_pixel_source(job, st, line, src)) mix_layer(w, ly, src, st, f.scale);
     }
 }
 
@@ -465,8 +454,7 @@ bool repeats_previous_sub_line(const vqv_band_job_t& job, const vqv_line_state_t
     return std::memcmp(row, row - f.width, sizeof(uint16_t) * size_t(f.width)) == 0;
 }
 
-void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int line,
-                  vqv_pixel_t* px) {
+void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int line, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     line_layer_t list[9];
     const int count = order_layers(st, list);
@@ -477,17 +465,22 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
             std::memcpy(out, out - job.width, sizeof(uint32_t) * size_t(job.width));
             continue;
         }
-        std::fill(px, px + job.width, blank);
-        for (int i = 0; i < count; ++i) draw_layer(job, st, list[i], line, n, px);
-        write_row(job.view->palette, px, out, job.width);
+        std::fill(w.px, w.px + job.width, blank);
+        for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
+        w.live_count = job.width;
+        for (int i = 0; i < count; ++i) {
+            draw_layer(job, st, list[i], line, n, w);
+            if (i + 1 < count) drop_finished_columns(w, list[i + 1].prio);
+        }
+        write_row(job.view->palette, w.px, out, job.width);
     }
 }
 
-void compose_band(const vqv_band_job_t& job, int start, int end, vqv_pixel_t* px) {
+void compose_band(const vqv_band_job_t& job, int start, int end, worker_t& w) {
     vqv_line_state_t st = initial_state(job.pf_setup);
     for (int line = 0; line < end; ++line) {
         take_over_line(st, job.view->line_ram, job.flip ? 255 - line : line);
-        if (line >= start) compose_line(job, st, line, px);
+        if (line >= start) compose_line(job, st, line, w);
         if (line >= 1)
             for (auto& pf : st.pf) pf.y_origin += pf.y_step;
     }
@@ -530,14 +523,17 @@ int vqv_clip_spans(uint16_t ctl, const vqv_line_state_t& st, vqv_span_t spans[VQ
 }
 
 int band_main(vqv_band_job_t* job) {
-    std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[size_t(job->width)]);
-    if (!px) return 0;
+    const size_t width = size_t(job->width);
+    std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[width]);
+    std::unique_ptr<int32_t[]> live(new (std::nothrow) int32_t[width]);
+    if (!px || !live) return 0;
+    worker_t w{px.get(), live.get(), 0};
     for (;;) {
         const int b = job->next_band.fetch_add(1);
         if (b >= job->bands) break;
         const int start = VQV_FIRST_LINE + int(int64_t(VQV_HEIGHT) * b / job->bands);
         const int end = VQV_FIRST_LINE + int(int64_t(VQV_HEIGHT) * (b + 1) / job->bands);
-        compose_band(*job, start, end, px.get());
+        compose_band(*job, start, end, w);
     }
     return 0;
 }
