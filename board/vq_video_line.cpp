@@ -162,7 +162,7 @@ struct column_stepper_t {
     int64_t quot = 0, rem = 0;
 
     int64_t at(int32_t j) {
-        if (scale == 1) return x_step * j;
+        if (step_mod == 0) return step_div * j;  // scale 1, and 1:1 zoom at scales 2 and 4
         if (last_j >= 0 && j > last_j && j - last_j <= 32) {
             for (; last_j < j; ++last_j) {
                 quot += step_div;
@@ -192,10 +192,10 @@ struct pf_source_t {
     column_stepper_t column;
     // The tile row under the cursor, so that neighbouring columns read no tile map.
     int32_t cell_key = -1;
-    const uint8_t* lo;        // its eight bytes of low nibbles
-    unsigned plane4, plane5;  // bit c: plane 4 or 5 of column c
-    int hflip, mask, sel;
-    int32_t base;  // colour of pixel value 0
+    const uint8_t* lo = nullptr;      // its eight bytes of low nibbles
+    unsigned plane4 = 0, plane5 = 0;  // bit c: plane 4 or 5 of column c
+    int hflip = 0, mask = 0, sel = 0;
+    int32_t base = 0;  // colour of pixel value 0
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         int32_t x = int32_t(((x_base + column.at(j)) >> 8) + VQV_FIRST_COLUMN);
@@ -279,8 +279,8 @@ struct pixel_source_t {
     column_stepper_t column;  // j / scale
     // The pattern row under the cursor, decoded.
     int32_t cell_key = -1;
-    int32_t base;  // colour of nibble 0
-    uint8_t pixels[8];
+    int32_t base = 0;  // colour of nibble 0
+    uint8_t pixels[8] = {};
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         const int32_t q = int32_t(j >= 0 ? column.at(j) : -((scale - 1 - j) / scale));
