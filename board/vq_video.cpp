@@ -62,11 +62,14 @@ bool sprite_visible(int32_t x, int32_t y, int32_t step_x, int32_t step_y, int sc
     return x + 16 * step_x > kLeft88 && x <= right && y + 16 * step_y > kTop88 && y <= bottom;
 }
 
-uint8_t sprite_pixel(const vqv_view_t& v, uint32_t tile, int row, int col) {
-    const uint8_t lo = v.sprite_gfx_lo[128 * tile + 8 * row + col / 2];
-    const uint8_t hi = v.sprite_gfx_hi[64 * tile + 4 * row + col / 4];
-    const int nib = (col & 1) ? lo >> 4 : lo & 15;
-    return uint8_t(nib | ((hi >> (2 * (col & 3))) & 3) << 4);
+// Pixels of row `row` of a sprite tile, columns 0-15, all six bits.
+void sprite_row_pixels(const vqv_view_t& v, uint32_t tile, int row, uint8_t out[16]) {
+    const uint8_t* lo = v.sprite_gfx_lo + 128 * tile + 8 * row;
+    const uint8_t* hi = v.sprite_gfx_hi + 64 * tile + 4 * row;
+    for (int col = 0; col < 16; ++col) {
+        const int nib = (lo[col / 2] >> (4 * (col & 1))) & 15;
+        out[col] = uint8_t(nib | ((hi[col / 4] >> (2 * (col & 3))) & 3) << 4);
+    }
 }
 
 // Output cells [first, last) one source row or column covers.
@@ -101,9 +104,11 @@ void draw_sprite(const vqv_view_t& v, const sprite_draw_t& s, uint16_t* buffer, 
     const uint16_t base = uint16_t(0x1000 + s.colour * 16);
     for (int k = 0; k < 16; ++k) {
         if (rows[k].first >= rows[k].last) continue;
+        uint8_t pixels[16];
+        sprite_row_pixels(v, s.tile, k ^ s.flip_y, pixels);
         for (int l = 0; l < 16; ++l) {
             if (cols[l].first >= cols[l].last) continue;
-            const uint8_t p = sprite_pixel(v, s.tile, k ^ s.flip_y, l ^ s.flip_x) & s.pixel_mask;
+            const uint8_t p = pixels[l ^ s.flip_x] & s.pixel_mask;
             if (!p) continue;
             const uint16_t value = base | p;
             for (int64_t r = rows[k].first; r < rows[k].last; ++r) {

@@ -360,7 +360,8 @@ void mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const
 struct worker_t {
     vqv_pixel_t* px;
     // Output columns, ascending, whose records the layers still to come may change: a record
-    // whose second priority is above a layer's ignores it, and priorities only fall down the list.
+    // whose second priority is above a layer's ignores it (its top priority is never below the
+    // second), and priorities only fall down the list.
     int32_t* live;
     int32_t live_count;
 };
@@ -377,9 +378,8 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
         for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
             const int32_t j = *it;
             vqv_pixel_t& r = w.px[j];
-            // A record whose top has this mode, or whose second priority is above this layer's
-            // (the top one never is below the second), ignores the layer: skip the fetch.
-            if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
+            // A record whose top has this mode ignores the layer: skip the fetch.
+            if (r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
