@@ -277,6 +277,10 @@ void vqv_frame_setup(const vqv_view_t& view, int scale, uint16_t* sprites, vqv_f
         vqv_draw_sprites(view, list, count, sprites, scale, frame->flip);
     }
     mark_occupancy(view, *frame);
+    for (uint32_t i = 0; i < 8192; ++i) {
+        const uint8_t* e = view.palette + 4 * i;
+        frame->rgba[i] = uint32_t(e[1]) << 24 | uint32_t(e[2]) << 16 | uint32_t(e[3]) << 8 | 0xFF;
+    }
     pixel_layer_setup(view.ctrl, *frame);
     vqv_pf_setup(view.ctrl, pf);
 }

@@ -419,22 +419,21 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
     }
 }
 
-void write_row(const uint8_t* palette, const vqv_pixel_t* px, uint32_t* out, int32_t width) {
+void write_row(const uint32_t* rgba, const vqv_pixel_t* px, uint32_t* out, int32_t width) {
     for (int32_t j = 0; j < width; ++j) {
         const vqv_pixel_t& r = px[j];
-        const uint8_t* e0 = palette + 4 * (r.c0 & 0x1FFF);
-        const uint8_t* e1 = palette + 4 * (r.c1 & 0x1FFF);
+        const uint32_t second = rgba[r.c1 & 0x1FFF];
         if (r.a0 + r.a1 == 8 && (r.c0 == r.c1 || r.a0 == 0)) {
-            // One colour at full weight, the common case.
-            out[j] = uint32_t(e1[1]) << 24 | uint32_t(e1[2]) << 16 | uint32_t(e1[3]) << 8 | 0xFF;
+            out[j] = second;  // one colour at full weight, the common case
             continue;
         }
-        uint32_t rgba = 0xFF;
-        for (int ch = 1; ch <= 3; ++ch) {
-            const uint32_t v = std::min((e0[ch] * r.a0 + e1[ch] * r.a1) >> 3, 255);
-            rgba |= v << (32 - 8 * ch);
+        const uint32_t top = rgba[r.c0 & 0x1FFF];
+        uint32_t mixed = 0xFF;
+        for (int shift = 24; shift >= 8; shift -= 8) {
+            const uint32_t v = ((top >> shift & 0xFF) * r.a0 + (second >> shift & 0xFF) * r.a1) >> 3;
+            mixed |= std::min(v, 255u) << shift;
         }
-        out[j] = rgba;
+        out[j] = mixed;
     }
 }
 
@@ -472,7 +471,7 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
             draw_layer(job, st, list[i], line, n, w);
             if (i + 1 < count) drop_finished_columns(w, list[i + 1].prio);
         }
-        write_row(job.view->palette, w.px, out, job.width);
+        write_row(f.rgba, w.px, out, job.width);
     }
 }
 
