@@ -88,16 +88,15 @@ void draw_sprite(const vqv_view_t& v, const sprite_draw_t& s, uint16_t* buffer, 
     for (auto& r : rows) {
         // At scale 1 every source row keeps exactly one output row, so shrunk sprites overlap
         // themselves instead of losing rows; rows outside the picture are dropped.
-        r.first = scale == 1 ? t >> 8 : std::max<int64_t>(0, t >> 8);
-        r.last = std::min(scale == 1 ? r.first + 1 : (t + row_step) >> 8, height);
-        r.first = std::max<int64_t>(0, r.first);
+        const int64_t start = t >> 8;
+        const int64_t end = scale == 1 ? start + 1 : (t + row_step) >> 8;
+        r = {std::max<int64_t>(0, start), std::min(end, height)};
         t += row_step;
     }
     const int64_t col_step = int64_t(scale) * s.step_x;
     int64_t u = int64_t(scale) * (s.x - kLeft88) + 128;
     for (auto& c : cols) {
-        c.first = std::max<int64_t>(0, u >> 8);
-        c.last = std::min((u + col_step) >> 8, width);
+        c = {std::max<int64_t>(0, u >> 8), std::min((u + col_step) >> 8, width)};
         u += col_step;
     }
 
