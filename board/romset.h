@@ -1,0 +1,47 @@
+#pragma once
+// ROM set loader: finds the fourteen members of the user's ROM set zip by the
+// CRC-32 in the archive's directory and places them, interleaved as the board
+// wires its ROMs, into the seven ROM regions of the machine.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int VQ_REGION_COUNT = 7;
+constexpr int TQ_ROM_COUNT = 14;
+
+// One ROM region of the machine record; data is null and size 0 when not loaded.
+struct vq_region_t {
+    uint8_t* data;
+    uint64_t size;
+};
+
+// One member of the ROM set and where it goes.
+struct rom_entry_t {
+    uint32_t crc;      // expected CRC-32, the member's only identity
+    const char* name;  // used in messages only
+    int32_t region;
+    int32_t mode;      // interleave mode, index into tq_rom_interleave
+    uint64_t offset;   // into the region
+    uint64_t length;   // exact member length in bytes
+};
+
+// How a mode spreads a member over its region: the member's bytes in chunks of
+// `chunk` bytes, chunk j landing at offset + j * stride.
+struct rom_interleave_t {
+    uint32_t chunk;
+    uint32_t stride;
+};
+
+extern const uint64_t tq_region_size[VQ_REGION_COUNT];
+extern const rom_interleave_t tq_rom_interleave[4];
+// Rows in load order. The CRCs come from the TQ_ROM_CRCS build setting.
+extern const rom_entry_t ROMS[TQ_ROM_COUNT];
+
+// Loads the ROM set at zip_path into regions (the machine's region array, zeroed
+// or already freed). 0 when all fourteen members were placed; -1 otherwise, with
+// every region freed and zeroed and, when err and err_size are non-zero, a
+// one-line message in err.
+int tq_romset_load(vq_region_t regions[VQ_REGION_COUNT], const char* zip_path, char* err,
+                   size_t err_size);
+
+// Frees the regions and zeroes their descriptors.
+void tq_romset_free(vq_region_t regions[VQ_REGION_COUNT]);

@@ -1,0 +1,31 @@
+#pragma once
+// The user's choices, kept in settings.ini as key=value lines.
+#include <string>
+
+class Settings {
+public:
+    std::string rom;              // empty: search for the ROM set
+    int window_scale = 3;         // 1-8
+    int render_scale = 1;         // 1-4
+    int aspect = 0;               // 0 "4:3 original", 1 "Integer", 2 "Stretch"
+    bool linear = false;          // bilinear texture filter
+    bool show_fps = false;
+    bool fullscreen = false;
+    int volume = 100;             // 0-100 percent
+    int boost_db = 18;            // 0-24 dB
+    bool audio_remaster = true;
+    bool hd_textures = false;
+    bool bezel = true;
+    bool bezel_controls = true;
+    bool bezel_hud = true;
+    int scanlines = 0;            // 0 "Off", 1 "Subtle", 2 "Strong"
+    std::string renderer = "auto";  // comma-separated render driver names, or "auto"
+
+    // Every field back to its default except rom.
+    void reset_defaults();
+    // Applies the file at path; an unreadable file leaves everything as it was.
+    void load(const char* path);
+    // Writes every field to path, replacing the old file only once the new one
+    // is complete. 0, or -1 when nothing could be written.
+    int save(const char* path = "settings.ini") const;
+};

@@ -1,0 +1,339 @@
+#include "board/romset.h"
+#include "tests/fixtures/selftest/selftest_gen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using tq_selftest::Bytes;
+
+constexpr uint64_t kRegionSize[VQ_REGION_COUNT] = {0x200000, 0x400000, 0x200000, 0x400000,
+                                                   0x200000, 0x180000, 0x800000};
+constexpr int kRowM5408 = 9;
+
+// Where byte k of a row lands, written out from the board's ROM wiring rather
+// than from the loader's own table.
+uint64_t wired_offset(const rom_entry_t& row, uint64_t k) {
+    switch (row.mode) {
+    case 0: return row.offset + k;
+    case 1: return row.offset + 2 * k;
+    case 2: return row.offset + 4 * k;
+    default: return row.offset + 4 * (k / 2) + k % 2;
+    }
+}
+
+// Fourteen members with the expected lengths and CRCs, each with its own
+// pattern so a member in the wrong place or order shows.
+const std::vector<Bytes>& members() {
+    static const std::vector<Bytes> m = [] {
+        std::vector<Bytes> out(TQ_ROM_COUNT);
+        for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+            out[i].resize(ROMS[i].length);
+            for (uint64_t k = 0; k < out[i].size(); ++k)
+                out[i][k] = uint8_t(k * 131 + i * 29 + (k >> 11) + 1);
+            tq_selftest::force_crc32(out[i], ROMS[i].crc);
+        }
+        return out;
+    }();
+    return m;
+}
+
+const std::vector<Bytes>& expected_regions() {
+    static const std::vector<Bytes> r = [] {
+        std::vector<Bytes> out(VQ_REGION_COUNT);
+        for (int i = 0; i < VQ_REGION_COUNT; ++i) out[i].assign(kRegionSize[i], 0);
+        for (int i = 0; i < TQ_ROM_COUNT; ++i)
+            for (uint64_t k = 0; k < ROMS[i].length; ++k)
+                out[ROMS[i].region][wired_offset(ROMS[i], k)] = members()[i][k];
+        return out;
+    }();
+    return r;
+}
+
+// A zip written field by field (stored members), so a test can give a member
+// any directory CRC, declared size or attributes.
+struct Entry {
+    std::string name;
+    Bytes data;
+    uint32_t crc;
+    uint32_t declared_size;
+    uint32_t external_attr = 0;
+};
+
+Entry member_entry(int row, std::string name) {
+    return {std::move(name), members()[row], ROMS[row].crc, uint32_t(ROMS[row].length)};
+}
+
+std::vector<Entry> full_set() {
+    std::vector<Entry> e;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) e.push_back(member_entry(i, ROMS[i].name));
+    return e;
+}
+
+void put(Bytes& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+Bytes zip_bytes(const std::vector<Entry>& entries) {
+    Bytes out, dir;
+    for (const Entry& e : entries) {
+        const uint32_t at = uint32_t(out.size());
+        const auto common = [&](Bytes& b) {
+            put(b, 20, 2);     // version needed
+            put(b, 0, 2);      // flags
+            put(b, 0, 2);      // stored
+            put(b, 0, 2);      // time
+            put(b, 0x21, 2);   // date 1980-01-01
+            put(b, e.crc, 4);
+            put(b, uint32_t(e.data.size()), 4);
+            put(b, e.declared_size, 4);
+            put(b, uint32_t(e.name.size()), 2);
+            put(b, 0, 2);      // extra length
+        };
+        put(out, 0x04034b50, 4);
+        common(out);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        out.insert(out.end(), e.data.begin(), e.data.end());
+        put(dir, 0x02014b50, 4);
+        put(dir, 20, 2);       // made by (DOS attributes)
+        common(dir);
+        put(dir, 0, 2);        // comment length
+        put(dir, 0, 2);        // disk
+        put(dir, 0, 2);        // internal attributes
+        put(dir, e.external_attr, 4);
+        put(dir, at, 4);
+        dir.insert(dir.end(), e.name.begin(), e.name.end());
+    }
+    const uint32_t dir_at = uint32_t(out.size());
+    out.insert(out.end(), dir.begin(), dir.end());
+    put(out, 0x06054b50, 4);
+    put(out, 0, 4);
+    put(out, uint32_t(entries.size()), 2);
+    put(out, uint32_t(entries.size()), 2);
+    put(out, uint32_t(dir.size()), 4);
+    put(out, dir_at, 4);
+    put(out, 0, 2);
+    return out;
+}
+
+// A file in the temporary directory, removed again when the test is done with it.
+struct TempFile {
+    std::string path;
+
+    TempFile(const std::string& tag, const Bytes& bytes)
+        : path(::testing::TempDir() + "tq_romset_" + std::to_string(::getpid()) + "_" + tag) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+};
+
+struct Load {
+    vq_region_t regions[VQ_REGION_COUNT];
+    char err[256];
+    int rc;
+
+    explicit Load(const std::string& path) {
+        std::memset(regions, 0xA5, sizeof regions);  // the loader must not trust what it is given
+        std::memset(err, 'x', sizeof err);
+        rc = tq_romset_load(regions, path.c_str(), err, sizeof err);
+    }
+    ~Load() { tq_romset_free(regions); }
+
+    bool all_freed() const {
+        for (const vq_region_t& r : regions)
+            if (r.data || r.size) return false;
+        return true;
+    }
+};
+
+void expect_regions(const Load& l, const std::vector<Bytes>& want) {
+    for (int i = 0; i < VQ_REGION_COUNT; ++i) {
+        ASSERT_EQ(l.regions[i].size, kRegionSize[i]) << "region " << i;
+        ASSERT_NE(l.regions[i].data, nullptr) << "region " << i;
+        EXPECT_EQ(0, std::memcmp(l.regions[i].data, want[i].data(), want[i].size())) << "region " << i;
+    }
+}
+
+std::string msg(const char* fmt, const char* name, unsigned long long v) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, name, v);
+    return buf;
+}
+
+TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
+    const Bytes unrelated(1000, 0x42);
+    const struct {
+        const char* what;
+        std::function<std::vector<Entry>()> entries;
+    } cases[] = {
+        {"table order", full_set},
+        {"reversed, renamed", [] {
+             std::vector<Entry> e;
+             for (int i = TQ_ROM_COUNT - 1; i >= 0; --i)
+                 e.push_back(member_entry(i, "roms/part" + std::to_string(i * 7 % 5) + "_" +
+                                                 std::to_string(i) + ".bin"));
+             return e;
+         }},
+        {"extra members around", [&] {
+             std::vector<Entry> e = full_set();
+             e.insert(e.begin() + 5, Entry{"readme.txt", unrelated, 0x12345678, 1000});
+             e.insert(e.begin(), Entry{"m54-12", unrelated, tq_selftest::crc32_of(unrelated.data(), 1000), 1000});
+             e.push_back(Entry{"extra/", {}, 0, 0, 0x10});
+             return e;
+         }},
+        {"directories with a matching CRC first", [] {
+             std::vector<Entry> e = full_set();
+             e.insert(e.begin(), Entry{"m54-12/", {}, ROMS[0].crc, 0, 0x10});
+             e.insert(e.begin(), Entry{"m54-11", {}, ROMS[1].crc, 0, 0x10});
+             return e;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFile zip("ok.zip", zip_bytes(c.entries()));
+        const Load l(zip.path);
+        ASSERT_EQ(l.rc, 0) << l.err;
+        EXPECT_STREQ(l.err, "");
+        expect_regions(l, expected_regions());
+    }
+}
+
+TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
+    const auto without = [](int row) {
+        std::vector<Entry> e = full_set();
+        e.erase(e.begin() + row);
+        return e;
+    };
+    const auto with_entry = [](int row, Entry replacement) {
+        std::vector<Entry> e = full_set();
+        e[row] = std::move(replacement);
+        return e;
+    };
+    Bytes short_member(1000, 0x11);
+    tq_selftest::force_crc32(short_member, ROMS[3].crc);
+    Bytes corrupt = members()[12];
+    corrupt[12345] ^= 0x40;
+
+    const struct {
+        const char* what;
+        std::vector<Entry> entries;
+        std::string message;
+    } cases[] = {
+        {"missing m54-08", without(kRowM5408),
+         msg("missing ROM %s (CRC %08llx)", "m54-08", ROMS[kRowM5408].crc)},
+        {"empty archive", {}, msg("missing ROM %s (CRC %08llx)", "m54-12", ROMS[0].crc)},
+        {"only a directory carries the CRC",
+         with_entry(0, Entry{"m54-12/", {}, ROMS[0].crc, 0, 0x10}),
+         msg("missing ROM %s (CRC %08llx)", "m54-12", ROMS[0].crc)},
+        {"wrong length", with_entry(3, Entry{"m54-16", short_member, ROMS[3].crc, 1000}),
+         msg("bad size or extract failure for %s (%llu bytes)", "m54-16", 1000)},
+        {"declares a huge size", with_entry(5, Entry{"m54-04", members()[5], ROMS[5].crc, 0xFFFFFFF0u}),
+         msg("bad size or extract failure for %s (%llu bytes)", "m54-04", 0xFFFFFFF0u)},
+        {"data does not match its CRC",
+         with_entry(12, Entry{"m54-01", corrupt, ROMS[12].crc, uint32_t(corrupt.size())}),
+         msg("bad size or extract failure for %s (%llu bytes)", "m54-01", 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFile zip("bad.zip", zip_bytes(c.entries));
+        const Load l(zip.path);
+        EXPECT_EQ(l.rc, -1);
+        EXPECT_EQ(std::string(l.err), c.message);
+        EXPECT_TRUE(l.all_freed());
+    }
+}
+
+TEST(Romset, ArchiveThatCannotBeOpenedReportsLibzipCode) {
+    std::string missing;
+    {
+        const TempFile gone("no_such.zip", {});
+        missing = gone.path;
+    }
+    const TempFile text("text.zip", Bytes(300, 'a'));
+    for (const std::string& path : {missing, text.path}) {
+        SCOPED_TRACE(path);
+        const Load l(path);
+        EXPECT_EQ(l.rc, -1);
+        EXPECT_TRUE(l.all_freed());
+        const std::string prefix = "cannot open zip '" + path + "' (libzip ";
+        const std::string err = l.err;
+        ASSERT_EQ(err.substr(0, prefix.size()), prefix);
+        EXPECT_GT(std::atoi(err.c_str() + prefix.size()), 0);
+        EXPECT_EQ(err.back(), ')');
+    }
+}
+
+TEST(Romset, MessageBufferIsOptionalAndNeverOverrun) {
+    const TempFile zip("missing.zip", zip_bytes({}));
+    vq_region_t regions[VQ_REGION_COUNT] = {};
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 0), -1);
+    char small[9];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 8), -1);
+    EXPECT_STREQ(small, "missing");
+    EXPECT_EQ(small[8], 'x');
+}
+
+TEST(Romset, ForcedCrcMatchesWhateverCameBefore) {
+    for (const size_t size : {size_t(4), size_t(5), size_t(1000), size_t(65536)})
+        for (const uint32_t crc : {0u, 0xFFFFFFFFu, 0x7E510001u, 0xDEADBEEFu}) {
+            Bytes data(size);
+            for (size_t i = 0; i < size; ++i) data[i] = uint8_t(i * 13 + size);
+            const Bytes before = data;
+            tq_selftest::force_crc32(data, crc);
+            EXPECT_EQ(tq_selftest::crc32_of(data.data(), size), crc) << size;
+            EXPECT_TRUE(std::equal(before.begin(), before.end() - 4, data.begin())) << size;
+        }
+    const char* check = "123456789";  // the published check value of CRC-32
+    EXPECT_EQ(tq_selftest::crc32_of(reinterpret_cast<const uint8_t*>(check), 9), 0xCBF43926u);
+}
+
+Bytes read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+TEST(SelfTestRomSet, LoadsWithEveryRegionAsGenerated) {
+    const Bytes main_program = read_file(TQ_SELFTEST_MAIN_BIN);
+    const Bytes sound_program = read_file(TQ_SELFTEST_SOUND_BIN);
+    auto set = std::make_unique<tq_selftest::RomSet>();
+    std::string err;
+    ASSERT_TRUE(tq_selftest::build(main_program, sound_program, set.get(), &err)) << err;
+
+    const Load l(TQ_SELFTEST_ZIP);
+    ASSERT_EQ(l.rc, 0) << l.err;
+    expect_regions(l, std::vector<Bytes>(std::begin(set->region), std::end(set->region)));
+
+    // Independent of the generator: the programs sit where the CPUs look for them.
+    const uint8_t* prog = l.regions[0].data;
+    EXPECT_EQ(be32(prog + 4), 0x1B0000u);  // reset PC: code above the game's routines
+    EXPECT_EQ(0, std::memcmp(prog + 0x1B0000, main_program.data() + 0x1B0000,
+                             main_program.size() - 0x1B0000));
+    const uint8_t* sound = l.regions[5].data;
+    EXPECT_EQ(0, std::memcmp(sound + 0x100000, sound_program.data(), sound_program.size()));
+    EXPECT_EQ(be32(sound + 0x100004) & 0xFFF80000u, 0xC00000u);  // starts in the sound ROM window
+    for (uint64_t i = 0; i < 0x100000; ++i) ASSERT_EQ(sound[i], 0) << i;
+    for (uint64_t i = 1; i < l.regions[6].size; i += 2) ASSERT_EQ(l.regions[6].data[i], 0) << i;
+    // Sprite tile 1 read back through the pixel layout the video chip uses:
+    // its corner is border (63); pixel (1,1) lies in block 0, lit (0x10) as bit 0 of 1 is set.
+    const uint8_t* lo = l.regions[1].data + 128 * 1;
+    const uint8_t* hi = l.regions[2].data + 64 * 1;
+    EXPECT_EQ((lo[0] & 0x0F) | (hi[0] & 0x03) << 4, 63);
+    EXPECT_EQ((lo[0] >> 4) | ((hi[0] >> 2) & 0x03) << 4, 63);  // pixel (1,0) is border too
+    EXPECT_EQ((lo[8] >> 4) | ((hi[4] >> 2) & 0x03) << 4, 0x10);
+}
+
+}  // namespace
