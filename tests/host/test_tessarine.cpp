@@ -4,14 +4,15 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_tessarine_scratch.h"
 
@@ -44,9 +45,13 @@ std::string read_file(const fs::path& path) {
   return s.str();
 }
 
-// Runs the program with `args` in `dir`; the output is kept outside `dir` so the folder
-// holds only what the program made. A run that does not end within a minute is killed.
-ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>& args) {
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the program with `args` and `env` added to the environment in `dir`; the output is
+// kept outside `dir` so the folder holds only what the program made. A run that does not
+// end within a minute is killed.
+ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>& args,
+                            const EnvVars& env = {}) {
   ScratchDir capture;
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
@@ -57,6 +62,7 @@ ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>&
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
       _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(TQ_TESSARINE_EXE, argv.argv());
     _exit(127);
   }
@@ -86,8 +92,9 @@ std::string selftest_zip() { return read_file(TQ_SELFTEST_ZIP_FILE); }
 
 TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
   // "--bezel-preview" standing last has no OUT, so the program starts normally.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--bezel-preview"}, {"--interpreter", "--headless", "1", "o.ppm"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--bezel-preview"},
+                                               {"--interpreter", "--headless", "1", "o.ppm"}}) {
     ScratchDir dir;
     const ProcessResult r = run_tessarine(dir.path(), args);
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
@@ -110,7 +117,8 @@ TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
   const Case cases[] = {
       {"missing", {"absent.zip"}, "", {}, "Tessarine: cannot open zip 'absent.zip'"},
       // A path is data, never a format.
-      {"percent in the path", {"100%s%n.zip"}, "", {}, "Tessarine: cannot open zip '100%s%n.zip'"},
+      {"percent in the path", {"100%s%n.zip"}, "", {},
+       "Tessarine: cannot open zip '100%s%n.zip'"},
       {"named by the setting", {}, "rom=gone/set.zip\n", {{"quelmor.zip", zip}},
        "Tessarine: cannot open zip 'gone/set.zip'"},
       {"not a zip", {}, "", {{"quelmor.zip", "this is not an archive\n"}},
@@ -133,6 +141,28 @@ TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
   }
 }
 
+TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
+  const EnvVars headless_video{{"SDL_VIDEODRIVER", "dummy"}};
+  {
+    ScratchDir dir;
+    const ProcessResult r =
+        run_tessarine(dir.path(), {"x.zip", "--list-renderers"}, headless_video);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("video driver: dummy\nrender drivers:", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << "nothing else runs\n" << r.err;
+  }
+  {
+    ScratchDir dir;
+    const ProcessResult r =
+        run_tessarine(dir.path(), {"--bezel-preview", "shot.bmp", "3"}, headless_video);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "shot.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"shot.bmp"});
+    EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << r.err;
+  }
+}
+
 bool is_selftest_picture(const std::string& ppm) {
   const std::string header = "P6\n320 232\n255\n";
   return ppm.size() == header.size() + 320 * 232 * 3 && ppm.compare(0, header.size(), header) == 0;
@@ -151,7 +181,8 @@ TEST(Tessarine, TheSelfTestSetStartsHeadlessWhereverItIsFound) {
        "recompiled game code enabled\n"},
       {"roms/", "roms/quelmor.zip", {"--interpreter", "--headless", "30", "out.ppm"},
        "interpreter mode (reference)\n"},
-      {"argument", "sets/self.zip", {"--headless", "30", "out.ppm", "sets/self.zip", "--native-verify"},
+      {"argument", "sets/self.zip",
+       {"--headless", "30", "out.ppm", "sets/self.zip", "--native-verify"},
        "recompiled game code enabled (verify)\n"},
   };
   for (const Case& c : cases) {
@@ -173,7 +204,8 @@ TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
   ScratchDir dir;
   dir.write("quelmor.zip", selftest_zip());
   dir.write("eeprom.nv", std::string(128, '\x5A'));
-  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "60", "out.ppm", "--wav", "out.wav"});
+  const ProcessResult r =
+      run_tessarine(dir.path(), {"--headless", "60", "out.ppm", "--wav", "out.wav"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string wav = read_file(dir.path() / "out.wav");
   ASSERT_GE(wav.size(), 44u);
