@@ -188,8 +188,8 @@ TEST_F(EmulationThread, OffersPicturesOnlyToAnIdleWorker)
             EXPECT_EQ(std::memcmp(handoff.snapshot.ctrl, m->ctrl, 32), 0);
             ++checked;
         }
-        // The worker takes a picture only on every fourth pass: it is slow.
-        if (pass % 4 == 3 && handoff.busy) {
+        // The worker takes a picture only on every sixteenth pass (a few frames): it is slow.
+        if (pass % 16 == 15 && handoff.busy) {
             handoff.pending = handoff.busy = false;
             ++taken;
         }
