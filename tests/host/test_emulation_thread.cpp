@@ -2,8 +2,11 @@
 // the thread sleeps (or a test moves it), so every pass is reproducible.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "board/vq.h"
@@ -222,6 +225,77 @@ TEST_F(EmulationThread, ForceRenderOffersAgainWhilePaused)
     EXPECT_EQ(offers, 3);
     EXPECT_FALSE(shared.force_render.load());
     EXPECT_EQ(shared.frame_counter.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The thread on the real clock, with a worker and a main thread around it as in the
+// windowed game; run under ThreadSanitizer this checks the hand-overs.
+TEST_F(EmulationThread, HandsOverBetweenRealThreads)
+{
+    RenderHandoff handoff;
+    shared.render = &handoff;
+    FakeStream fake;
+    std::mutex stream_mutex;  // the fake's records are read by this thread at the end
+    EmuAudioStream stream{[] {}, [] {}, [] { return int64_t(0); }, [](float) {},
+                          [&](const int16_t*, int32_t bytes) {
+                              std::lock_guard lock(stream_mutex);
+                              fake.puts.push_back(bytes);
+                          }};
+    shared.audio_stream = &stream;
+    std::atomic<int> telemetry_frames{0};
+    shared.telemetry_step = [&](const uint8_t*) { telemetry_frames.fetch_add(1); };
+
+    const EmuClock clock{
+        [] {
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+        },
+        [](int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }};
+
+    bool stop = false;
+    int rendered = 0;
+    std::thread worker([&] {
+        std::unique_lock lock(handoff.mutex);
+        for (;;) {
+            handoff.wake.wait(lock, [&] { return stop || handoff.pending; });
+            if (stop) return;
+            handoff.pending = false;
+            lock.unlock();
+            // Reads the snapshot while busy, as the real worker does.
+            uint32_t sum = 0;
+            for (uint8_t b : handoff.snapshot.palette) sum += b;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + sum % 2));
+            lock.lock();
+            handoff.busy = false;
+            ++rendered;
+        }
+    });
+    std::thread emu([&] { tq_emulation_thread(shared, m.get(), clock); });
+
+    for (int i = 0; i < 20; ++i) {
+        shared.input_word = i % 2 ? 0xFFFFFFFEu : 0xFFFFFFFFu;
+        shared.force_render = i % 5 == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    shared.quit = true;
+    emu.join();
+    {
+        std::lock_guard lock(handoff.mutex);
+        stop = true;
+        handoff.wake.notify_all();
+    }
+    worker.join();
+
+    EXPECT_GT(shared.frame_counter.load(), 0);
+    EXPECT_EQ(telemetry_frames.load(), shared.frame_counter.load());
+    EXPECT_EQ(m->frame_count, uint64_t(shared.frame_counter.load()));
+    EXPECT_GT(rendered, 0);
+    std::lock_guard lock(stream_mutex);
+    EXPECT_LE(fake.puts.size(), size_t(shared.frame_counter.load()));
 }
 
 }  // namespace
