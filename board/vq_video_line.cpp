@@ -384,7 +384,8 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
         for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
             const int32_t j = *it;
             vqv_pixel_t& r = w.px[j];
-            // The record ignores the layer: skip the fetch.
+            // A record covered above this priority, or whose top has this mode, ignores the
+            // layer: skip the fetch.
             if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
