@@ -1,0 +1,303 @@
+// ES5510 program execution. Each step fetches one instruction while the MAC and the
+// ALU complete the previous one and the delay memory completes operations issued one
+// and two steps earlier; the order of the sub-steps decides which values an
+// instruction sees, and programs rely on it.
+#include "board/es5510.h"
+
+namespace {
+
+constexpr uint32_t kMask24 = 0xFFFFFF;
+constexpr uint32_t kSign24 = 0x800000;
+constexpr uint8_t kAllFlags = ES5510_N | ES5510_C | ES5510_V | ES5510_LT | ES5510_Z;
+
+int32_t sext24(uint32_t x) { return int32_t((x & kMask24) ^ kSign24) - int32_t(kSign24); }
+uint32_t neg24(uint32_t x) { return (0x1000000 - x) & kMask24; }
+
+// ---- ALU -------------------------------------------------------------------------
+
+// An operation's result, the flags it changes and their new values.
+struct alu_out_t {
+  uint32_t r;
+  uint8_t changed, flags;
+};
+
+uint8_t flag(bool on, uint8_t f) { return on ? f : 0; }
+uint8_t nz_flags(uint32_t r) { return flag(r & kSign24, ES5510_N) | flag(r == 0, ES5510_Z); }
+
+struct sum24_t {
+  uint32_t t;
+  bool carry, ovf;
+};
+
+sum24_t sum24(uint32_t a, uint32_t b) {
+  const uint32_t s = a + b;
+  const uint32_t t = s & kMask24;
+  return {t, s > kMask24, !((a ^ b) & kSign24) && ((t ^ a) & kSign24)};
+}
+
+alu_out_t add_saturated(uint32_t a, uint32_t b) {
+  const sum24_t s = sum24(a, b);
+  if (!s.ovf) {
+    const uint8_t nz = nz_flags(s.t);
+    return {s.t, kAllFlags, uint8_t(nz | flag(s.carry, ES5510_C) | flag(nz & ES5510_N, ES5510_LT))};
+  }
+  const bool neg = a & kSign24;
+  return {neg ? kSign24 : 0x7FFFFFu, kAllFlags,
+          uint8_t(flag(neg, ES5510_N) | flag(s.carry, ES5510_C) | ES5510_V |
+                  flag(!(s.t & kSign24), ES5510_LT))};
+}
+
+alu_out_t add_modular(uint32_t a, uint32_t b) {
+  const sum24_t s = sum24(a, b);
+  const bool n = s.t & kSign24;
+  return {s.t, kAllFlags,
+          uint8_t(nz_flags(s.t) | flag(s.carry, ES5510_C) | flag(s.ovf, ES5510_V) |
+                  flag(n != s.ovf, ES5510_LT))};
+}
+
+alu_out_t logic(uint32_t r) { return {r, ES5510_N | ES5510_Z, nz_flags(r)}; }
+
+// sext24(b) times 2^shift, saturated to 24 bits; C reports the bit carried out.
+alu_out_t shift_saturated(uint32_t b, uint32_t shift, uint32_t carry_bit) {
+  const int64_t v = int64_t(sext24(b)) * (int64_t(1) << shift);
+  const uint8_t c = flag((b >> carry_bit) & 1, ES5510_C);
+  constexpr uint8_t changed = ES5510_N | ES5510_Z | ES5510_V | ES5510_C;
+  if (v >= -int64_t(kSign24) && v < int64_t(kSign24)) {
+    const uint32_t r = uint32_t(v) & kMask24;
+    return {r, changed, uint8_t(nz_flags(r) | c)};
+  }
+  const bool neg = b & kSign24;
+  return {neg ? kSign24 : 0x7FFFFFu, changed, uint8_t(flag(neg, ES5510_N) | ES5510_V | c)};
+}
+
+using alu_fn = alu_out_t (*)(uint32_t a, uint32_t b);
+
+constexpr alu_fn kAluOps[16] = {
+    [](uint32_t a, uint32_t b) { return add_saturated(a, b); },
+    [](uint32_t a, uint32_t b) { return add_saturated(a, neg24(b)); },
+    [](uint32_t a, uint32_t b) { return add_modular(a, b); },
+    [](uint32_t a, uint32_t b) { return add_modular(a, neg24(b)); },
+    [](uint32_t a, uint32_t b) { return add_modular(a, neg24(b)); },  // compare
+    [](uint32_t a, uint32_t b) { return logic(a & b); },
+    [](uint32_t a, uint32_t b) { return logic(a | b); },
+    [](uint32_t a, uint32_t b) { return logic(a ^ b); },
+    [](uint32_t, uint32_t b) {  // ones' complement magnitude
+      const bool neg = b & kSign24;
+      const uint32_t r = neg ? b ^ kMask24 : b;
+      return alu_out_t{r, ES5510_N | ES5510_C | ES5510_Z,
+                       uint8_t(flag(neg, ES5510_C) | flag(r == 0, ES5510_Z))};
+    },
+    [](uint32_t, uint32_t b) { return alu_out_t{b, 0, 0}; },
+    [](uint32_t, uint32_t b) { return shift_saturated(b, 2, 22); },
+    [](uint32_t, uint32_t b) { return shift_saturated(b, 8, 16); },
+    [](uint32_t, uint32_t b) {
+      return alu_out_t{(b << 15) & 0x7FFFFF, ES5510_N | ES5510_C, flag(b & kSign24, ES5510_C)};
+    },
+    [](uint32_t, uint32_t b) { return add_modular(0x7FFFFF, neg24(b)); },
+    [](uint32_t, uint32_t b) {  // arithmetic shift right
+      return alu_out_t{(b & kSign24) | (b >> 1), ES5510_N | ES5510_C,
+                       uint8_t(flag(b & kSign24, ES5510_N) | flag(b & 1, ES5510_C))};
+    },
+    [](uint32_t, uint32_t) { return alu_out_t{0, 0, 0}; },  // end of pass
+};
+
+// ---- Decoding tables -----------------------------------------------------------------
+
+// Operand and destination select: which operands come from the delay input and where
+// the two results go.
+struct select_t {
+  bool alu_dil, mac_dil;
+  uint8_t alu_dest, mac_dest;
+};
+constexpr uint8_t R = ES5510_TO_REG, Q = ES5510_TO_DOL;
+constexpr select_t kSelect[16] = {
+    {false, false, R, R},     {false, false, R, Q},     {false, false, R, R | Q},
+    {false, true, R, R},      {false, true, R, R | Q},  {false, false, Q, R},
+    {false, true, Q, R},      {false, false, R | Q, R}, {false, true, R | Q, R},
+    {true, false, R, R},      {true, false, R, Q},      {true, false, R, R | Q},
+    {true, true, R, R},       {true, true, R, R | Q},   {true, false, R | Q, R},
+    {true, true, R | Q, R},
+};
+
+enum base_t : uint8_t { kDelayLine, kTableA, kTableB, kNoBase };
+struct ram_op_t {
+  base_t base;
+  uint32_t kind;
+};
+constexpr ram_op_t kRamOps[8] = {
+    {kDelayLine, ES5510_RAM_READ}, {kDelayLine, ES5510_RAM_WRITE},
+    {kTableA, ES5510_RAM_READ},    {kTableA, ES5510_RAM_WRITE},
+    {kTableB, ES5510_RAM_READ},    {kDelayLine, ES5510_RAM_DUMP},
+    {kNoBase, ES5510_RAM_READ},    {kNoBase, ES5510_RAM_WRITE},
+};
+
+struct fields_t {
+  uint32_t d, c, b, a, op, sel, cond, acc, mem;
+};
+
+fields_t decode(uint64_t w) {
+  return {uint32_t(w >> 40) & 0xFF, uint32_t(w >> 32) & 0xFF, uint32_t(w >> 24) & 0xFF,
+          uint32_t(w >> 16) & 0xFF, uint32_t(w >> 12) & 15,   uint32_t(w >> 8) & 15,
+          uint32_t(w >> 7) & 1,     uint32_t(w >> 6) & 1,     uint32_t(w >> 3) & 7};
+}
+
+// ---- Registers and the delay-output queue ---------------------------------------------
+
+uint32_t read_reg(const es5510_t* c, uint32_t n) {
+  return n < ES5510_GPRS ? c->gpr[n] : reg_read_slow(c, n);
+}
+
+void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
+  if (n < ES5510_GPRS)
+    c->gpr[n] = v & kMask24;
+  else
+    reg_write_slow(c, n, v);
+}
+
+void push_dol(es5510_t* c, uint32_t r) {
+  const uint16_t w = uint16_t(r >> 8);
+  if (c->dol_count >= 2) {
+    c->dol[0] = c->dol[1];
+    c->dol[1] = w;
+  } else {
+    c->dol[c->dol_count++] = w;
+  }
+}
+
+void deliver(es5510_t* c, uint8_t wflags, uint32_t dest, uint32_t r) {
+  if (wflags & ES5510_TO_REG) write_reg(c, dest, r);
+  if (wflags & ES5510_TO_DOL) push_dol(c, r);
+}
+
+// ---- Delay memory ----------------------------------------------------------------------
+
+uint32_t delay_address(const es5510_t* c, uint32_t i, base_t base) {
+  const uint32_t g = c->gpr[i];
+  switch (base) {
+    case kTableA: return g + c->abase;
+    case kTableB: return g + c->bbase;
+    case kNoBase: return g;
+    case kDelayLine: break;
+  }
+  uint32_t x = g + c->dbase;
+  // The line is mem_incr + dlength long; a zero length must not divide by zero.
+  const uint32_t len = c->mem_incr + c->dlength;
+  if (len != 0 && x >= len) x %= len;
+  return x;
+}
+
+// Completes the operation issued two steps back and returns the delay input value e.
+uint32_t delay_read_stage(es5510_t* c) {
+  const es5510_ram_stage_t out = c->ram_st[1];
+  c->ram_st[1] = c->ram_st[0];
+  if (out.kind == ES5510_RAM_WRITE) return uint32_t(c->dil) << 8;
+  c->dil = out.noop ? 0 : c->dram[out.addr & ES5510_DRAM_INDEX_MASK];
+  return uint32_t(c->dil) << 8;
+}
+
+// Issues this instruction's operation; returns the one issued a step earlier.
+es5510_ram_stage_t delay_issue_stage(es5510_t* c, uint32_t i, uint32_t mem) {
+  const es5510_ram_stage_t prev = c->ram_st[0];
+  const ram_op_t& op = kRamOps[mem];
+  c->ram_st[0] = {es5510_word_index(c, delay_address(c, i, op.base)), op.kind,
+                  uint8_t(mem > 5)};
+  return prev;
+}
+
+void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
+  if (st.kind == ES5510_RAM_READ) return;
+  if (st.kind == ES5510_RAM_WRITE && !st.noop) c->dram[st.addr & ES5510_DRAM_INDEX_MASK] = c->dol[0];
+  c->dol[0] = c->dol[1];
+  if (c->dol_count > 0) c->dol_count--;
+}
+
+// ---- MAC and ALU stages ------------------------------------------------------------------
+
+void mac_complete(es5510_t* c) {
+  const es5510_mac_stage_t& st = c->mac_st;
+  if (!st.valid) return;
+  const es5510_mac_result_t m = es5510_mac(st.c, st.d, c->mac_shift, st.accumulate, c->mac);
+  c->mac = m.mac;
+  c->mac_ovf = m.ovf;
+  deliver(c, st.wflags, st.dest, m.r);
+}
+
+void alu_complete(es5510_t* c) {
+  const es5510_alu_stage_t& st = c->alu_st;
+  if (!st.valid) return;
+  const es5510_alu_result_t res = es5510_alu(st.op, st.a, st.b, c->ccr);
+  if (st.op != 4) deliver(c, st.wflags, st.dest, res.r);
+  if (st.setcc) c->ccr = res.ccr;
+}
+
+// The pass ends: the delay line moves back by one word, wrapping to its length.
+void end_pass(es5510_t* c) {
+  c->pass_done = 1;
+  c->dbase -= c->mem_incr;
+  if (int32_t(c->dbase) < 0) c->dbase = c->dlength;
+}
+
+bool condition_holds(const es5510_t* c) {
+  const bool any = (c->ccr & c->cmr & 0xF8) != 0;
+  return any == bool(c->cmr & 4);
+}
+
+// One step for instruction i; returns true when the instruction ended the pass.
+bool step(es5510_t* c, uint32_t i) {
+  const fields_t f = decode(c->instr[i]);
+  c->pc = i + 1;
+  const bool exec = !f.cond || condition_holds(c);
+  const select_t& sel = kSelect[f.sel];
+
+  const uint32_t e = delay_read_stage(c);
+  const es5510_ram_stage_t issued_before = delay_issue_stage(c, i, f.mem);
+
+  mac_complete(c);
+  c->mac_st = {uint8_t(f.c), sel.mac_dest, exec, uint8_t(f.acc),
+               sel.mac_dil ? e : read_reg(c, f.c), read_reg(c, f.d)};
+
+  alu_complete(c);
+  c->alu_st = {uint8_t(f.a), sel.alu_dest, uint8_t(f.op), exec || f.op == 4,
+               uint8_t(!f.cond || f.op == 4), 0, 0};
+  const bool ends = f.op == 15;
+  if (ends) {
+    end_pass(c);
+  } else if (f.op >= 8) {
+    c->alu_st.b = sel.alu_dil ? e : read_reg(c, f.b);
+  } else {
+    c->alu_st.b = read_reg(c, f.b);
+    c->alu_st.a = sel.alu_dil ? e : read_reg(c, f.a);
+  }
+
+  delay_write_stage(c, issued_before);
+  return ends;
+}
+
+}  // namespace
+
+es5510_alu_result_t es5510_alu(uint32_t op, uint32_t a, uint32_t b, uint8_t ccr) {
+  const alu_out_t o = kAluOps[op & 15](a & kMask24, b & kMask24);
+  return {o.r, uint8_t(((ccr & ~o.changed) | o.flags) & 0xF8)};
+}
+
+es5510_mac_result_t es5510_mac(uint32_t c, uint32_t d, uint32_t shift, bool accumulate,
+                               int64_t mac) {
+  // Two's-complement wrap in 64 bits, as the accumulator register does; a signed sum
+  // could overflow after enough saturated passes.
+  uint64_t p = uint64_t(int64_t(sext24(c)) * sext24(d)) << shift;
+  if (accumulate) p += uint64_t(mac);
+  const int64_t v = int64_t(p);
+  constexpr int64_t kLimit = int64_t(1) << 47;
+  const bool ovf = v < -kLimit || v >= kLimit;
+  const uint32_t r = ovf ? (v < 0 ? kSign24 : 0x7FFFFFu) : uint32_t(v >> 24) & kMask24;
+  return {v, uint8_t(ovf), r};
+}
+
+void es5510_run_frame(es5510_t* c) {
+  if (c->halt) return;
+  if (c->pass_done) c->pc = 0;
+  c->pass_done = 0;
+  bool ended = false;
+  while (c->pc < ES5510_INSTRS && !ended) ended = step(c, c->pc);
+  c->pass_done = 1;
+}
