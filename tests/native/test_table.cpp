@@ -1,0 +1,169 @@
+// The native table: merging routine groups, the row rules, and the program's
+// own table as it stands.
+#include <string>
+
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "tests/native/native_test_support.h"
+
+namespace {
+
+int twin(native_ctx_t*, native_regs_t*) { return 0; }
+int obj_twin(native_ctx_t*, uint32_t) { return 0; }
+uint32_t seg_twin(native_ctx_t*, native_regs_t*, uint32_t) { return 0xFFFFFFFF; }
+
+// Rows written with the family macros, as a routine group writes them.
+int Fn_0B7D74(native_ctx_t* c, native_regs_t* r) { return twin(c, r); }
+TQ_WRAP_FN(0B7D74)
+TQ_WRAP_OBJ(0FFCF4, obj_twin)
+TQ_WRAP_FIXED(0910CC, twin, 0x091150)
+
+const native_entry_t GROUP_A[] = {
+    TQ_ROW_OBJ(0FFCF4),
+    TQ_ROW_FN(0B7D74),
+    TQ_ROW_SEG(0B840A, "0B8404 group", TQ_MASKS_REGS_PC),
+};
+const native_entry_t GROUP_B[] = {
+    TQ_ROW_FIXED(0910CC, "auto", TQ_MASKS_ARGS),
+    tq_row(0x0CF4B8, NATIVE_KIND_RTS, twin, "ObjMove 0x0CF4B8", TQ_MASKS_NONE),
+    tq_row(0x11B06E, NATIVE_KIND_RTS, twin, "Obj 0x011B06E", TQ_MASKS_NONE),
+    tq_row(0x010174, NATIVE_KIND_PC, ad_seg, "Seg 0x010174 Task0_Main", TQ_MASKS_ALL),
+};
+const tq_seg_group_t SEGS_A[] = {{0x0B8404, 0x0B9359, seg_twin}};
+const tq_seg_group_t SEGS_B[] = {{0x010174, 0x010476, seg_twin}};
+
+const tq_native_group_t A = {"group_a", 6, GROUP_A, std::size(GROUP_A), SEGS_A, std::size(SEGS_A)};
+const tq_native_group_t B = {"group_b", 13, GROUP_B, std::size(GROUP_B), SEGS_B, std::size(SEGS_B)};
+
+TEST(NativeTable, GroupsMergeIntoOneSortedTable) {
+    const tq_native_group_t* groups[] = {&A, &B};
+    tq_native_table_t t;
+    char err[200] = "";
+    ASSERT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), 0) << err;
+    ASSERT_EQ(t.rows.size(), 7u);
+    for (size_t i = 1; i < t.rows.size(); i++) EXPECT_LT(t.rows[i - 1].addr, t.rows[i].addr);
+    EXPECT_EQ(t.rows[0].addr, 0x010174u);
+    EXPECT_EQ(t.rows[0].wrapper, ad_seg);
+    EXPECT_EQ(t.rows[1].addr, 0x0910CCu);
+    EXPECT_EQ(t.rows[1].wrapper, native_0910CC);
+    EXPECT_EQ(t.rows[1].kind, NATIVE_KIND_PC);
+    EXPECT_STREQ(t.rows[2].desc, "Fn 0x0B7D74 auto");
+    EXPECT_EQ(t.rows[2].mask[1], 0xFFFFFFFFu);
+    EXPECT_EQ(t.rows[2].mask[2], 0u);
+    ASSERT_EQ(t.segs.size(), 2u);
+    EXPECT_EQ(t.segs[0].lo, 0x010174u);
+    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
+    tq_native_table_counts(&t, counts);
+    EXPECT_EQ(counts[6], 3u);
+    EXPECT_EQ(counts[13], 4u);
+    EXPECT_EQ(counts[4], 0u);
+}
+
+TEST(NativeTable, MergeNamesBothGroupsOfARepeatedAddress) {
+    const native_entry_t dup[] = {tq_row(0x0B7D74, NATIVE_KIND_RTS, twin, "Fn 0x0B7D74 auto", TQ_MASKS_ARGS)};
+    const tq_native_group_t C = {"group_c", 7, dup, 1, nullptr, 0};
+    const tq_native_group_t* groups[] = {&A, &C};
+    tq_native_table_t t;
+    char err[200] = "";
+    EXPECT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("0B7D74"), std::string::npos) << err;
+    EXPECT_NE(std::string(err).find("group_a"), std::string::npos) << err;
+    EXPECT_NE(std::string(err).find("group_c"), std::string::npos) << err;
+}
+
+TEST(NativeTable, OverlappingSegmentGroupsAreRefused) {
+    const tq_seg_group_t overlap[] = {{0x0B9000, 0x0B9400, seg_twin}};
+    const tq_native_group_t C = {"group_c", 6, nullptr, 0, overlap, 1};
+    const tq_native_group_t* groups[] = {&A, &C};
+    tq_native_table_t t;
+    char err[200] = "";
+    EXPECT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("overlap"), std::string::npos) << err;
+}
+
+TEST(NativeTable, RowRules) {
+    native_masks_t wide_sr{};
+    wide_sr.m[NATIVE_MASK_SR] = 0x10000;
+    struct Case {
+        native_entry_t row;
+        const char* fault;  // null: the row passes
+    };
+    const Case cases[] = {
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74 auto", TQ_MASKS_ARGS), nullptr},
+        {tq_row(0x000402, 1, twin, "Fn 0x000402 ramtest", TQ_MASKS_REGS), nullptr},
+        {tq_row(0x0C9C6A, 0, twin, "PlayerShot 0x0C9C6A", TQ_MASKS_NONE), nullptr},
+        {tq_row(0x179550, 0, twin, "Obj 0x0179550", TQ_MASKS_NONE), nullptr},
+        {tq_row(0x000400, 2, twin, "Kernel 0x000400 RTE", TQ_MASKS_ALL), nullptr},
+        {tq_row(0x0B7D75, 0, twin, "Fn 0x0B7D75 auto", TQ_MASKS_ARGS), "odd address"},
+        {tq_row(0x200000, 0, twin, "Fn 0x200000 auto", TQ_MASKS_ARGS), "out of range"},
+        {tq_row(0x0003FE, 0, twin, "Fn 0x0003FE auto", TQ_MASKS_ARGS), "out of range"},
+        {tq_row(0x0B7D74, 3, twin, "Fn 0x0B7D74 auto", TQ_MASKS_ARGS), "unknown kind"},
+        {tq_row(0x0B7D74, 0, nullptr, "Fn 0x0B7D74 auto", TQ_MASKS_ARGS), "no wrapper"},
+        {tq_row(0x0B7D74, 0, twin, nullptr, TQ_MASKS_ARGS), "no description"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D76 auto", TQ_MASKS_ARGS), "differs"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0b7d74 auto", TQ_MASKS_ARGS), "differs"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x1B7D74 auto", TQ_MASKS_ARGS), "differs"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x10B7D74 auto", TQ_MASKS_ARGS), "differs"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0xB7D74 auto", TQ_MASKS_ARGS), "differs"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0B7D74 auto", TQ_MASKS_ARGS), "without 0x"},
+        {tq_row(0x0B7D74, 0, twin, "Func 0x0B7D74 auto", TQ_MASKS_ARGS), "unknown class"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74", TQ_MASKS_ARGS), "needs a suffix"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74 ", TQ_MASKS_ARGS), "suffix"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74 auto\n", TQ_MASKS_ARGS), "control character"},
+        {tq_row(0x0FFCF4, 0, twin, "Obj 0x0FFCF4 auto", TQ_MASKS_NONE), "takes no suffix"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74 auto", TQ_MASKS_REGS_PC), "RTS"},
+        {tq_row(0x0B7D74, 0, twin, "Fn 0x0B7D74 auto", tq_masks({NATIVE_MASK_SR})), "RTS"},
+        {tq_row(0x0B7D74, 1, twin, "Fn 0x0B7D74 auto", wide_sr), "16 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.desc ? c.row.desc : "(null)");
+        char err[200] = "";
+        const int rc = tq_native_table_check(&c.row, 1, err, sizeof err);
+        if (!c.fault) {
+            EXPECT_EQ(rc, 0) << err;
+        } else {
+            EXPECT_EQ(rc, -1);
+            EXPECT_NE(std::string(err).find(c.fault), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(NativeTable, RowsMustAscend) {
+    const native_entry_t rows[] = {
+        tq_row(0x000500, 0, twin, "Fn 0x000500 auto", TQ_MASKS_ARGS),
+        tq_row(0x000500, 0, twin, "Fn 0x000500 auto", TQ_MASKS_ARGS),
+        tq_row(0x000400, 0, twin, "Fn 0x000400 auto", TQ_MASKS_ARGS),
+    };
+    char err[200] = "";
+    EXPECT_EQ(tq_native_table_check(rows, 2, err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("repeated"), std::string::npos) << err;
+    EXPECT_EQ(tq_native_table_check(rows + 1, 2, err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("out of order"), std::string::npos) << err;
+}
+
+// The table the program runs with, as far as the routine groups have filled it.
+TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    char err[200] = "";
+    EXPECT_EQ(tq_native_table_check(t->rows.data(), t->rows.size(), err, sizeof err), 0) << err;
+    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
+    tq_native_table_counts(t, counts);
+    uint32_t total = 0;
+    for (uint32_t s = 0; s < TQ_NATIVE_SUBSYSTEMS; s++) {
+        EXPECT_LE(counts[s], TQ_NATIVE_FULL_ROWS[s]) << "subsystem " << s;
+        total += counts[s];
+        if (TQ_NATIVE_FULL_ROWS[s]) std::printf("subsystem %2u: %4u of %4u rows\n", s, counts[s], TQ_NATIVE_FULL_ROWS[s]);
+    }
+    EXPECT_EQ(total, t->rows.size());
+    uint32_t full = 0;
+    for (uint32_t n : TQ_NATIVE_FULL_ROWS) full += n;
+    EXPECT_EQ(full, TQ_NATIVE_FULL_COUNT);
+    // The inline random step is the runtime's own row.
+    ASSERT_FALSE(t->rows.empty());
+    EXPECT_EQ(t->rows[0].addr, 0x001D8Au);
+    EXPECT_EQ(t->rows[0].wrapper, rts_native_001D8A);
+    EXPECT_STREQ(t->rows[0].desc, "Fn 0x001D8A Rng_Next");
+}
+
+}  // namespace
