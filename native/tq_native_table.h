@@ -63,9 +63,6 @@ inline constexpr uint32_t TQ_NATIVE_FULL_COUNT = 2583;
 // (with the fault printed once on stderr) when the groups do not pass the check.
 const tq_native_table_t* tq_native_program_table();
 
-// The table of the running runtime (vq_native_set_table, else the program's).
-const native_entry_t* tq_native_rows(uint32_t* count);
-
 // Dispatches a resume point to the segment group whose range holds it;
 // 0xFFFFFFFF when no group does.
 uint32_t Seg_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc);
@@ -103,7 +100,9 @@ constexpr native_entry_t tq_row(uint32_t addr, uint32_t kind, native_wrapper_fn 
 }
 
 // Rows of the common families, from the address written as six hex digits.
-// Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h.
+// Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h. A
+// group's library is linked into tq_native (native/CMakeLists.txt) so that the
+// program's table reaches its rows.
 #define TQ_ROW_FN(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " auto", TQ_MASKS_ARGS)
 #define TQ_ROW_FN_AS(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " " suffix, masks)
 #define TQ_ROW_OBJ(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_native_obj_##hex, "Obj 0x" #hex, TQ_MASKS_NONE)

@@ -116,6 +116,8 @@ int rts_native_001D8A(native_ctx_t* c, native_regs_t* r);
 
 #define TQ_WRAP_FN(hex) \
     int rts_Fn_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_rts(Fn_##hex, c, r); }
+#define TQ_WRAP_LEAF(hex) \
+    int rts_ad_L##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_never(r, [&] { Leaf_##hex(c, r); }); }
 #define TQ_WRAP_OBJ(hex, handler) \
     int rts_native_obj_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_obj(handler, c, r); }
 #define TQ_WRAP_FIXED(hex, routine, continuation) \

@@ -197,10 +197,12 @@ void vq_native_enable(vq_machine_t* machine, int verify) {
     m68k_set_instr_hook_callback(tq_hook);
 }
 
+// The sound CPU may own the core with a PC that hits the index; nothing native
+// runs for it. Asking only on a hit keeps that call off the common miss path.
 void tq_hook(unsigned pc) {
-    if (qj_musashi_active()) return;  // the sound CPU owns the core
     if (pc > TQ_NATIVE_HOOK_LIMIT) return;
     if (!(tq_ns.hook_bits[pc >> 4] & (1u << ((pc >> 1) & 7)))) return;
+    if (qj_musashi_active()) return;
     dispatch(pc);
 }
 
@@ -208,12 +210,6 @@ void vq_native_stats(native_stats_t* out) { *out = tq_ns.gst; }
 
 native_entry_stats_t* vq_native_entry_stats(uint32_t row) {
     return row < tq_ns.row_count ? &tq_ns.est[row] : nullptr;
-}
-
-const native_entry_t* tq_native_rows(uint32_t* count) {
-    const tq_native_table_t* t = g_table ? g_table : chosen_table();
-    *count = t ? uint32_t(t->rows.size()) : 0;
-    return t ? t->rows.data() : nullptr;
 }
 
 uint32_t Seg_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc) {

@@ -17,11 +17,17 @@ int Fn_0B7D74(native_ctx_t* c, native_regs_t* r) { return twin(c, r); }
 TQ_WRAP_FN(0B7D74)
 TQ_WRAP_OBJ(0FFCF4, obj_twin)
 TQ_WRAP_FIXED(0910CC, twin, 0x091150)
+uint32_t Kern_001E76(native_ctx_t*, native_regs_t*) { return 0x001F18; }
+TQ_WRAP_TRAP(001E76, Kern_001E76)
+void Leaf_16AB58(native_ctx_t*, native_regs_t* r) { r->d[0] = 9; }
+TQ_WRAP_LEAF(16AB58)
 
 const native_entry_t GROUP_A[] = {
     TQ_ROW_OBJ(0FFCF4),
     TQ_ROW_FN(0B7D74),
     TQ_ROW_SEG(0B840A, "0B8404 group", TQ_MASKS_REGS_PC),
+    TQ_ROW_TRAP(001E76, "TRAP 1"),
+    TQ_ROW_LEAF(16AB58),
 };
 const native_entry_t GROUP_B[] = {
     TQ_ROW_FIXED(0910CC, "auto", TQ_MASKS_ARGS),
@@ -40,21 +46,35 @@ TEST(NativeTable, GroupsMergeIntoOneSortedTable) {
     tq_native_table_t t;
     char err[200] = "";
     ASSERT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), 0) << err;
-    ASSERT_EQ(t.rows.size(), 7u);
+    ASSERT_EQ(t.rows.size(), 9u);
     for (size_t i = 1; i < t.rows.size(); i++) EXPECT_LT(t.rows[i - 1].addr, t.rows[i].addr);
-    EXPECT_EQ(t.rows[0].addr, 0x010174u);
-    EXPECT_EQ(t.rows[0].wrapper, ad_seg);
-    EXPECT_EQ(t.rows[1].addr, 0x0910CCu);
-    EXPECT_EQ(t.rows[1].wrapper, native_0910CC);
-    EXPECT_EQ(t.rows[1].kind, NATIVE_KIND_PC);
-    EXPECT_STREQ(t.rows[2].desc, "Fn 0x0B7D74 auto");
-    EXPECT_EQ(t.rows[2].mask[1], 0xFFFFFFFFu);
-    EXPECT_EQ(t.rows[2].mask[2], 0u);
+    EXPECT_STREQ(t.rows[0].desc, "Kernel 0x001E76 TRAP 1");
+    EXPECT_EQ(t.rows[0].kind, NATIVE_KIND_PC_SR);
+    EXPECT_EQ(t.rows[0].mask[NATIVE_MASK_PC], 0xFFFFFFFFu);
+    EXPECT_EQ(t.rows[0].mask[NATIVE_MASK_SR], 0u);
+    EXPECT_EQ(t.rows[1].addr, 0x010174u);
+    EXPECT_EQ(t.rows[1].wrapper, ad_seg);
+    EXPECT_EQ(t.rows[2].addr, 0x0910CCu);
+    EXPECT_EQ(t.rows[2].wrapper, native_0910CC);
+    EXPECT_EQ(t.rows[2].kind, NATIVE_KIND_PC);
+    EXPECT_STREQ(t.rows[3].desc, "Fn 0x0B7D74 auto");
+    EXPECT_EQ(t.rows[3].mask[1], 0xFFFFFFFFu);
+    EXPECT_EQ(t.rows[3].mask[2], 0u);
+    EXPECT_STREQ(t.rows[8].desc, "Fn 0x16AB58 Leaf_16AB58");
+    // The generated wrappers keep their family's rules.
+    native_regs_t r{};
+    r.a[7] = 0x41E000;
+    EXPECT_EQ(t.rows[0].wrapper(nullptr, &r), 0);
+    EXPECT_EQ(r.pc, 0x001F18u);
+    EXPECT_EQ(r.a[7], 0x41E000u);
+    EXPECT_EQ(t.rows[8].wrapper(nullptr, &r), 0);
+    EXPECT_EQ(r.d[0], 9u);
+    EXPECT_EQ(r.a[7], 0x41E004u);
     ASSERT_EQ(t.segs.size(), 2u);
     EXPECT_EQ(t.segs[0].lo, 0x010174u);
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
     tq_native_table_counts(&t, counts);
-    EXPECT_EQ(counts[6], 3u);
+    EXPECT_EQ(counts[6], 5u);
     EXPECT_EQ(counts[13], 4u);
     EXPECT_EQ(counts[4], 0u);
 }
