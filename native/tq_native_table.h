@@ -51,6 +51,8 @@ int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_n
                           size_t err_size);
 // The row rules on a sorted array. 0, or -1 with the first fault in err.
 int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size);
+// The segment group of a sorted list whose range holds pc, or null.
+const tq_seg_group_t* seg_group_of(const std::vector<tq_seg_group_t>& segs, uint32_t pc);
 // Rows per subsystem (index = subsystem number).
 void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIVE_SUBSYSTEMS]);
 

@@ -215,9 +215,6 @@ native_entry_stats_t* vq_native_entry_stats(uint32_t row) {
 uint32_t Seg_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc) {
     pc &= 0xFFFFFF;
     const tq_native_table_t* t = g_table ? g_table : chosen_table();
-    if (!t) return 0xFFFFFFFF;
-    auto it = std::upper_bound(t->segs.begin(), t->segs.end(), pc,
-                               [](uint32_t a, const tq_seg_group_t& g) { return a < g.lo; });
-    if (it == t->segs.begin() || pc > (--it)->hi) return 0xFFFFFFFF;
-    return it->fn(ctx, regs, pc);
+    const tq_seg_group_t* g = t ? seg_group_of(t->segs, pc) : nullptr;
+    return g ? g->fn(ctx, regs, pc) : 0xFFFFFFFF;
 }
