@@ -46,7 +46,7 @@ bool filtered_out(uint32_t addr) {
 template <class T> T* zeroed(T* old, size_t count) {
     T* p = static_cast<T*>(std::realloc(old, count * sizeof(T)));
     if (!p) {
-        std::fputs("Tessarine: out of memory for the native hook index\n", stderr);
+        std::fputs("Tessarine: out of memory setting up the native runtime\n", stderr);
         std::_Exit(1);
     }
     std::memset(p, 0, count * sizeof(T));
