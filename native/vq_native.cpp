@@ -1,6 +1,7 @@
 #include "native/vq_native.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>

@@ -122,19 +122,27 @@ TEST_F(NativeHook, DecliningRowLeavesRamAndRegistersAsTheyWere) {
     EXPECT_EQ(tq_ns.jbuf.n, 0u);
 }
 
+int g_decline_result;
 int twin_ram_only_decline(native_ctx_t* c, native_regs_t*) {
     wr8(c, 0x400300, 1);
-    return -1;
+    return g_decline_result;
 }
 
-TEST_F(NativeHook, DeclineWithoutIoWritesIsNotAnIoBailout) {
-    Machine hm;
-    Table table({add_one_row(twin_ram_only_decline)});
-    enable(hm, table);
-    EXPECT_EQ(call_once(hm), 6u);
-    EXPECT_EQ(stats().bailouts, 1u);
-    EXPECT_EQ(stats().bailouts_mmio, 0u);
-    EXPECT_EQ(vq_native_entry_stats(0)->bailouts, 1u);
+// Any result but 0 declines at the hook, a positive one passed through by an
+// RTS-rule wrapper included; without I/O writes it is no I/O bailout.
+TEST_F(NativeHook, AnyNonZeroResultDeclines) {
+    for (int result : {-1, 1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(result);
+        Machine hm;
+        Table table({add_one_row(twin_ram_only_decline)});
+        enable(hm, table);
+        g_decline_result = result;
+        EXPECT_EQ(call_once(hm), 6u);
+        EXPECT_EQ(*hm.ram(0x400300), 0);
+        EXPECT_EQ(stats().bailouts, 1u);
+        EXPECT_EQ(stats().bailouts_mmio, 0u);
+        EXPECT_EQ(vq_native_entry_stats(0)->bailouts, 1u);
+    }
 }
 
 // Moves A7 itself: pushes two longs below the return address and overwrites
@@ -241,8 +249,10 @@ TEST_F(NativeHook, ChargeShortensTheSliceWithoutChangingTheCyclesRun) {
     const Slice charged = charged_slice(ADD_ONE, CALL_LOOP, 89);
     ASSERT_GT(free.calls, 10u);
     EXPECT_LT(charged.calls, free.calls / 2);
-    EXPECT_GE(charged.ran, 1000 - 89 * int(charged.calls)) << "charges are not reported as run";
+    // The core reports only what it ran; the charges fill the rest of the slice.
     EXPECT_LT(charged.ran, 1000);
+    EXPECT_GE(charged.ran + int64_t(charged.charged), 1000);
+    EXPECT_LT(charged.ran + int64_t(charged.charged), 1000 + 89 + 40);
     EXPECT_GE(free.ran, 1000);
     EXPECT_EQ(free.charged, 0u);
     const native_stats_t s = stats();
