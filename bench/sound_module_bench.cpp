@@ -2,7 +2,8 @@
 // program (32 voices, effects DSP, timer interrupt), stepped as the board steps
 // it: after every main-CPU slice of 1000 cycles, with the frame's audio pulled
 // once per video frame. Prints one line for the threaded and one for the inline
-// pipeline. Usage: sound_module_bench [emulated seconds, default 10]
+// pipeline, then where the inline pipeline's time goes, from the profiling
+// counters. Usage: sound_module_bench [emulated seconds, default 10]
 #include "board/vexmor_qj.h"
 #include "cpu/m68k.h"
 #include "tests/fixtures/sound/qj_rig.h"
@@ -77,11 +78,17 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     qj_rig::Roms roms(qj_rig::read_file(TQ_SOUND_TONE_BIN));
     m68k_init();
+    uint64_t frames = 0;
     for (bool threaded : {true, false}) {
-        uint64_t frames = 0;
         const double speed = run(roms, threaded, seconds, &frames);
         std::printf("sound module, %s DSP: %.1f emulated s per host s (%.0f s emulated, %llu frames at 48 kHz)\n",
                     threaded ? "threaded" : "inline", speed, seconds, (unsigned long long)frames);
     }
+    tq_prof_on = 1;
+    run(roms, false, seconds, &frames);
+    const auto per_second = [&](int slot) { return double(tq_prof_ns[slot]) / 1e6 / seconds; };
+    std::printf("inline, host ms per emulated s: sound CPU %.1f (bus work included), end-of-run sync %.1f;"
+                " ES5505 %.1f, ES5510 %.1f\n",
+                per_second(2), per_second(3), per_second(4), per_second(5));
     return 0;
 }

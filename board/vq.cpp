@@ -1,6 +1,7 @@
 #include "board/vq.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -27,7 +28,10 @@ constexpr uint32_t PAGE_MASK = 0x7FFF;
 
 bool in_range(uint32_t a, uint32_t base, uint32_t span) { return a - base < span; }
 
-uint8_t* vram_image(vq_machine_t* m) { return m->video.sprite; }
+// The six arrays from sprite RAM on, addressed as the one image the chip sees.
+uint8_t* vram_image(vq_machine_t* m) {
+    return reinterpret_cast<uint8_t*>(&m->video) + offsetof(vq_video_t, sprite);
+}
 
 // Work RAM and video memory: what the CPU can both read and write.
 uint8_t* rw_ptr(vq_machine_t* m, uint32_t a) {

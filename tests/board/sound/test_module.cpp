@@ -1,5 +1,6 @@
 #include "sound_harness.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -260,7 +261,12 @@ const char* kTimerProgram = R"(
         move.w  #0x2000,%sr
 1:      stop    #0x2000
         bra     1b
-isr:    addq.l  #1,0x8000.w
+isr:    move.b  0x28000F,%d0            | ticks left to the next event: how late we are
+        move.l  0x8000.w,%d1
+        and.w   #0xFF,%d1
+        lea     0x9000,%a0
+        move.b  %d0,0(%a0,%d1.w)
+        addq.l  #1,0x8000.w
         move.b  0x28001B,0x8008.w       | input port while acknowledged
         tst.b   0x28001F                | stop command: clears the status
         rte
@@ -280,6 +286,11 @@ TEST(SoundModule, DuartTimerInterruptsThroughItsVector) {
     EXPECT_EQ(m.ram32(0x8004), 0u);
     EXPECT_EQ(m.b->ram[0x8008], 0xBF);
     EXPECT_EQ(m.b->duart.irq_acked, 0);  // lowered again after the stop command
+    // Slices end at the timer's events, so every interrupt is taken equally
+    // soon after its event (to within the fraction of a cycle).
+    const auto [lo, hi] = std::minmax_element(m.b->ram + 0x9000, m.b->ram + 0x9100);
+    EXPECT_LE(*hi - *lo, 1);
+    EXPECT_GE(*lo, 100 - 25);
 }
 
 // Identical instruction streams whether a span is run at once or in odd pieces.
