@@ -26,7 +26,8 @@ const tq_row_rule_t* tq_native_row_rule(uint32_t addr);
 // null when the row follows its listed rule or its class, else what is wrong.
 const char* tq_native_rule_fault(const native_entry_t& row);
 
-// Where the fixed-continuation rows (`native_` wrappers) go on after their routine.
+// Where the fixed-continuation rows (the `native_` wrappers and the timeline
+// task's start) go on after their routine.
 struct tq_continuation_t {
     uint32_t addr;
     uint32_t next;

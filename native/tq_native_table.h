@@ -10,6 +10,7 @@
 // row's own address, and verify masks that fit its kind.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "native/vq_native.h"
