@@ -1,0 +1,12 @@
+#pragma once
+// The routine groups that make up the program's native table, one line each:
+// a group defines `extern const tq_native_group_t <name>` beside its routines
+// and is named here. Order does not matter; the rows are merged and sorted.
+#include "native/tq_native_table.h"
+
+#define TQ_NATIVE_GROUPS(X) \
+    X(tq_rows_runtime)
+
+#define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
+TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)
+#undef TQ_NATIVE_GROUP_DECLARE

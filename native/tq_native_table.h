@@ -1,0 +1,114 @@
+#pragma once
+// The native table: one row per 68k entry address that has a native path.
+//
+// The rows are not listed in one place. Each routine group keeps its rows (and
+// the address ranges of its resumable segments) next to its routines in a
+// tq_native_group_t, and names that group once in tq_native_groups.h. At
+// start-up the groups are merged into one table sorted by address, and every
+// row is checked against the family rules: sorted and unique, even addresses
+// in range, a known kind, a description "Class 0xADDRESS suffix" naming the
+// row's own address, and verify masks that fit its kind.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "native/vq_native.h"
+
+// A resumable task body split at its kernel calls: the segment function runs
+// from a resume point in [lo, hi] to the next kernel call and returns that
+// call's 68k address, or 0xFFFFFFFF for a resume point it does not know.
+using native_seg_fn = uint32_t (*)(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc);
+
+struct tq_seg_group_t {
+    uint32_t lo;
+    uint32_t hi;  // inclusive
+    native_seg_fn fn;
+};
+
+// The rows one routine group contributes, and the subsystem it belongs to.
+struct tq_native_group_t {
+    const char* name;
+    uint32_t subsystem;
+    const native_entry_t* rows;
+    size_t row_count;
+    const tq_seg_group_t* segs;
+    size_t seg_count;
+};
+
+// Subsystems that contribute rows are numbered 4 to 13.
+inline constexpr uint32_t TQ_NATIVE_SUBSYSTEMS = 14;
+
+// A merged table: rows sorted by address, segment groups sorted by range.
+struct tq_native_table_t {
+    std::vector<native_entry_t> rows;
+    std::vector<uint32_t> subsystem;  // of each row
+    std::vector<tq_seg_group_t> segs;
+};
+
+// Merges the groups into `out` and checks it (tq_native_table_check, and
+// segment ranges that do not overlap). 0, or -1 with the first fault in err.
+int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_native_table_t* out, char* err,
+                          size_t err_size);
+// The row rules on a sorted array. 0, or -1 with the first fault in err.
+int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size);
+// Rows per subsystem (index = subsystem number).
+void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIVE_SUBSYSTEMS]);
+
+// Rows each subsystem has once all its routines are translated.
+inline constexpr uint32_t TQ_NATIVE_FULL_ROWS[TQ_NATIVE_SUBSYSTEMS] = {0,   0,   0,   0,   195, 252, 418,
+                                                                      163, 234, 269, 372, 217, 380, 83};
+inline constexpr uint32_t TQ_NATIVE_FULL_COUNT = 2583;
+
+// The program's own table, merged from tq_native_groups.h on first use. Null
+// (with the fault printed once on stderr) when the groups do not pass the check.
+const tq_native_table_t* tq_native_program_table();
+
+// The table of the running runtime (vq_native_set_table, else the program's).
+const native_entry_t* tq_native_rows(uint32_t* count);
+
+// Dispatches a resume point to the segment group whose range holds it;
+// 0xFFFFFFFF when no group does.
+uint32_t Seg_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc);
+
+// ---- building rows ------------------------------------------------------------
+
+struct native_masks_t {
+    uint32_t m[NATIVE_MASK_COUNT];
+};
+
+constexpr native_masks_t tq_masks(std::initializer_list<uint32_t> regs) {
+    native_masks_t out{};
+    for (uint32_t r : regs) out.m[r] = r == NATIVE_MASK_SR ? 0xFFFF : 0xFFFFFFFF;
+    return out;
+}
+
+constexpr native_masks_t tq_masks_range(uint32_t last) {
+    native_masks_t out{};
+    for (uint32_t r = 0; r <= last; r++) out.m[r] = r == NATIVE_MASK_SR ? 0xFFFF : 0xFFFFFFFF;
+    return out;
+}
+
+inline constexpr native_masks_t TQ_MASKS_NONE{};
+inline constexpr native_masks_t TQ_MASKS_ARGS = tq_masks({0, 1, 8, 9});             // D0 D1 A0 A1
+inline constexpr native_masks_t TQ_MASKS_REGS = tq_masks_range(15);                // D0-D7 A0-A7
+inline constexpr native_masks_t TQ_MASKS_REGS_PC = tq_masks_range(NATIVE_MASK_PC);  // and PC
+inline constexpr native_masks_t TQ_MASKS_ALL = tq_masks_range(NATIVE_MASK_SR);      // and SR
+inline constexpr native_masks_t TQ_MASKS_D0 = tq_masks({0});
+
+constexpr native_entry_t tq_row(uint32_t addr, uint32_t kind, native_wrapper_fn wrapper, const char* desc,
+                                const native_masks_t& masks) {
+    native_entry_t e{addr, kind, wrapper, desc, {}};
+    for (uint32_t i = 0; i < NATIVE_MASK_COUNT; i++) e.mask[i] = masks.m[i];
+    return e;
+}
+
+// Rows of the common families, from the address written as six hex digits.
+// Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h.
+#define TQ_ROW_FN(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " auto", TQ_MASKS_ARGS)
+#define TQ_ROW_FN_AS(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " " suffix, masks)
+#define TQ_ROW_OBJ(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_native_obj_##hex, "Obj 0x" #hex, TQ_MASKS_NONE)
+#define TQ_ROW_LEAF(hex) \
+    tq_row(0x##hex, NATIVE_KIND_RTS, rts_ad_L##hex, "Fn 0x" #hex " Leaf_" #hex, TQ_MASKS_ARGS)
+#define TQ_ROW_FIXED(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_PC, native_##hex, "Fn 0x" #hex " " suffix, masks)
+#define TQ_ROW_TRAP(hex, what) tq_row(0x##hex, NATIVE_KIND_PC_SR, ad_k_##hex, "Kernel 0x" #hex " " what, TQ_MASKS_REGS_PC)
+#define TQ_ROW_SEG(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_PC, ad_seg, "Seg 0x" #hex " " suffix, masks)

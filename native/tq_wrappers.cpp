@@ -1,0 +1,76 @@
+#include "native/tq_wrappers.h"
+
+#include "native/tq_native_groups.h"
+
+namespace {
+
+constexpr uint32_t IO_BASE = 0x4A0000;
+constexpr uint32_t IO_BYTES = 32;
+constexpr uint32_t SEG_DECLINE = 0xFFFFFFFF;
+
+constexpr uint32_t GAME_FLAGS = 0x406BB5;  // bit 1: the game is frozen
+constexpr uint32_t TIMELINE_CURSOR = 0x40B308;
+constexpr uint32_t TIMELINE_YIELD = 0x13F2CA;
+constexpr uint32_t TIMELINE_END = 0x13F342;
+
+constexpr uint32_t RNG_SEED = 0x406BAA;
+
+}  // namespace
+
+int tq_wrap_frame_return(native_reg_fn fn, native_ctx_t* c, native_regs_t* r) {
+    const uint32_t continuation = rd32(c, r->a[6] + 4);
+    if (fn(c, r) < 0) return -1;
+    r->pc = continuation;
+    return 0;
+}
+
+int tq_wrap_irq(native_irq_fn fn, native_ctx_t* c, native_regs_t* r) {
+    uint8_t io[IO_BYTES];
+    for (uint32_t i = 0; i < IO_BYTES; i++) io[i] = rd8(c, IO_BASE + i);
+    uint32_t stack_value = 0;
+    r->pc = fn(c, r, io, &stack_value);
+    return r->pc == 0 ? -1 : 0;
+}
+
+int ad_seg(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t next = Seg_Run(c, r, r->pc);
+    if (next == SEG_DECLINE) return -1;
+    assert(next != 0 && "a segment's continuation of 0 would jump to address 0");
+    r->pc = next;
+    return 0;
+}
+
+int tq_wrap_timeline_step(native_step_fn step, native_ctx_t* c, native_regs_t* r) {
+    if (step(c, nullptr) == 0) {
+        r->pc = TIMELINE_YIELD;
+    } else {
+        r->a[0] = rd32(c, TIMELINE_CURSOR + 2);
+        r->pc = TIMELINE_END;
+    }
+    return 0;
+}
+
+int tq_wrap_timeline_loop(native_step_fn step, native_ctx_t* c, native_regs_t* r) {
+    if (rd8(c, GAME_FLAGS) & 0x02) {
+        r->pc = TIMELINE_YIELD;
+        return 0;
+    }
+    return tq_wrap_timeline_step(step, c, r);
+}
+
+int rts_native_001D8A(native_ctx_t* c, native_regs_t* r) {
+    return tq_wrap_never(r, [&] {
+        const uint32_t seed = rd32(c, RNG_SEED) * 7 + 5;
+        wr32(c, RNG_SEED, seed);
+        r->d[0] = seed << 16 | seed >> 16;
+    });
+}
+
+// Rows of the runtime's own wrappers, which call no translated routine.
+namespace {
+constexpr native_entry_t RUNTIME_ROWS[] = {
+    tq_row(0x001D8A, NATIVE_KIND_RTS, rts_native_001D8A, "Fn 0x001D8A Rng_Next", TQ_MASKS_NONE),
+};
+}  // namespace
+
+const tq_native_group_t tq_rows_runtime = {"runtime", 4, RUNTIME_ROWS, std::size(RUNTIME_ROWS), nullptr, 0};

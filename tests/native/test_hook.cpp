@@ -1,0 +1,293 @@
+// The hook on the interpreter core: dispatch by PC, write-back by kind,
+// declining with undo, cycle charges, filter lists and the sound CPU.
+#include <cstring>
+
+#include "board/vexmor_qj.h"
+#include "native/tq_wrappers.h"
+#include "tests/native/native_test_support.h"
+
+using namespace native_test;
+
+namespace {
+
+// Twin of add_one that adds 100 instead of 1, so its result shows the native path ran.
+int twin_add_hundred(native_ctx_t*, native_regs_t* r) {
+    r->d[1] = r->d[0] + 100;
+    return 0;
+}
+int rts_add_hundred(native_ctx_t* c, native_regs_t* r) { return tq_wrap_rts(twin_add_hundred, c, r); }
+
+native_entry_t add_one_row(native_wrapper_fn w = rts_add_hundred, uint32_t kind = NATIVE_KIND_RTS) {
+    return tq_row(ADD_ONE, kind, w, "Fn 0x001000 auto", TQ_MASKS_NONE);
+}
+
+// Runs call_once with D0 = 5 and returns what it reported as D1.
+uint32_t call_once(Machine& hm) {
+    m68k_set_reg(M68K_REG_D0, 5);
+    m68k_set_reg(M68K_REG_D1, 0);
+    hm.run_from(CALL_ONCE, 200);
+    return hm.ram_long(R_RESULT);
+}
+
+using NativeHook = NativeTest;
+
+TEST_F(NativeHook, RowRunsNativelyAndContinuesAtTheReturnAddress) {
+    Machine hm;
+    Table table({add_one_row()});
+    enable(hm, table);
+    EXPECT_EQ(call_once(hm), 105u);
+    EXPECT_EQ(hm.ram_long(R_AFTER), STACK_TOP) << "the return address was popped";
+    const native_stats_t s = stats();
+    EXPECT_EQ(s.hooks, 1u);
+    EXPECT_EQ(s.calls, 1u);
+    EXPECT_EQ(s.bailouts, 0u);
+    EXPECT_EQ(vq_native_entry_stats(0)->calls, 1u);
+}
+
+TEST_F(NativeHook, SwitchedOffSkippedAndUnlistedRowsRunOnTheInterpreter) {
+    const uint32_t row = ADD_ONE, other = 0x1A72;
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> only, skip;
+        bool dirty;
+        uint32_t hooks;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {"no lists", {}, {}, false, 1, 105},
+        {"switched off", {}, {}, true, 1, 6},
+        {"skip list", {}, {row}, false, 0, 6},
+        {"only list without it", {other}, {}, false, 0, 6},
+        {"only list with it", {row}, {}, false, 1, 105},
+        {"in both lists", {row}, {row}, false, 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine hm;
+        Table table({add_one_row()});
+        vq_native_set_table(&table.t);
+        vq_native_set_filter(c.only.data(), uint32_t(c.only.size()), c.skip.data(), uint32_t(c.skip.size()));
+        vq_native_enable(hm.m.get(), 0);
+        vq_native_entry_stats(0)->dirty = c.dirty;
+        EXPECT_EQ(stats().hooks, c.hooks);
+        EXPECT_EQ(call_once(hm), c.result);
+        EXPECT_EQ(stats().calls, c.result == 105 ? 1u : 0u);
+    }
+}
+
+// Writes RAM through every accessor width, some bytes twice, one word across
+// the end of work RAM into the palette, and one byte into the dual-port RAM;
+// wrecks the registers; then declines.
+int twin_scribble_and_decline(native_ctx_t* c, native_regs_t* r) {
+    wr8(c, 0x400200, 0x11);
+    wr8(c, 0x400200, 0x22);
+    wr16(c, 0x400202, 0x3344);
+    wr32(c, 0x400204, 0x55667788);
+    wr32(c, 0x400202, 0x99AABBCC);
+    wr16(c, 0x43FFFF, 0xDDEE);  // last byte of work RAM, first of the palette
+    wr8(c, 0x610000, 0x5A);
+    wr8(c, 0xC00010, 0x77);
+    for (uint32_t& d : r->d) d = 0xDEADBEEF;
+    r->a[7] -= 40;
+    r->pc = 0;
+    return -1;
+}
+
+TEST_F(NativeHook, DecliningRowLeavesRamAndRegistersAsTheyWere) {
+    Machine hm;
+    Table table({tq_row(ADD_ONE, NATIVE_KIND_PC_SR, twin_scribble_and_decline, "Fn 0x001000 auto", TQ_MASKS_NONE)});
+    enable(hm, table);
+    for (uint32_t a = 0x400200; a < 0x400210; a++) *hm.ram(a) = uint8_t(a);
+    *hm.ram(0x43FFFF) = 0xA1;
+    *hm.ram(0x440000) = 0xA2;
+    std::vector<uint8_t> wram(hm.m->wram, hm.m->wram + sizeof hm.m->wram);
+    std::vector<uint8_t> video(sizeof hm.m->video);
+    std::memcpy(video.data(), &hm.m->video, video.size());
+
+    EXPECT_EQ(call_once(hm), 6u) << "the interpreter ran add_one after the decline";
+    EXPECT_EQ(hm.ram_long(R_AFTER), STACK_TOP);
+    // The interpreted run itself wrote only its two report longs and its stack.
+    std::memcpy(hm.m->wram + (R_RESULT & 0x1FFFF), wram.data() + (R_RESULT & 0x1FFFF), 8);
+    std::memcpy(hm.m->wram + ((STACK_TOP - 4) & 0x1FFFF), wram.data() + ((STACK_TOP - 4) & 0x1FFFF), 4);
+    EXPECT_EQ(std::memcmp(hm.m->wram, wram.data(), wram.size()), 0);
+    EXPECT_EQ(std::memcmp(&hm.m->video, video.data(), video.size()), 0);
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_D0), 5u);
+    // The I/O write could not be taken back; the runtime counts it.
+    EXPECT_EQ(hm.dpram.bytes[0x10], 0x77);
+    const native_stats_t s = stats();
+    EXPECT_EQ(s.calls, 1u);
+    EXPECT_EQ(s.bailouts, 1u);
+    EXPECT_EQ(s.bailouts_mmio, 1u);
+    EXPECT_EQ(tq_ns.jbuf.n, 0u);
+}
+
+int twin_ram_only_decline(native_ctx_t* c, native_regs_t*) {
+    wr8(c, 0x400300, 1);
+    return -1;
+}
+
+TEST_F(NativeHook, DeclineWithoutIoWritesIsNotAnIoBailout) {
+    Machine hm;
+    Table table({add_one_row(twin_ram_only_decline)});
+    enable(hm, table);
+    EXPECT_EQ(call_once(hm), 6u);
+    EXPECT_EQ(stats().bailouts, 1u);
+    EXPECT_EQ(stats().bailouts_mmio, 0u);
+    EXPECT_EQ(vq_native_entry_stats(0)->bailouts, 1u);
+}
+
+// Moves A7 itself: pushes two longs below the return address and overwrites
+// the return slot's neighbour; the hook still continues at the entry slot's long.
+int twin_moving_stack(native_ctx_t* c, native_regs_t* r) {
+    r->a[7] -= 8;
+    wr32(c, r->a[7], 0x12345678);
+    r->d[1] = 42;
+    return 0;
+}
+
+TEST_F(NativeHook, KindZeroTakesItsPcFromTheEntryStackSlot) {
+    Machine hm;
+    Table table({add_one_row([](native_ctx_t* c, native_regs_t* r) { return tq_wrap_rts(twin_moving_stack, c, r); })});
+    enable(hm, table);
+    EXPECT_EQ(call_once(hm), 42u);
+    EXPECT_EQ(hm.ram_long(R_AFTER), STACK_TOP - 4 - 8) << "a routine that moved A7 keeps its A7";
+}
+
+// Returns from an exception as the 68020 does with a format-0 frame.
+int twin_rte(native_ctx_t* c, native_regs_t* r) {
+    r->sr = rd16(c, r->a[7]);
+    r->pc = rd32(c, r->a[7] + 2);
+    r->a[7] += 8;
+    return 0;
+}
+
+// Enters kernel_rte in supervisor mode with a frame that returns to `landing` in user mode.
+void enter_rte_to_user(Machine& hm) {
+    m68k_set_reg(M68K_REG_SR, 0x2700);
+    m68k_set_reg(M68K_REG_USP, 0x41E000);
+    m68k_set_reg(M68K_REG_A7, STACK_TOP - 8);
+    wr16(nullptr, STACK_TOP - 8, 0x0000);
+    wr32(nullptr, STACK_TOP - 6, LANDING);
+    wr16(nullptr, STACK_TOP - 2, 0x0000);
+    m68k_set_reg(M68K_REG_PC, KERNEL_RTE);
+    m68k_execute(60);
+}
+
+TEST_F(NativeHook, KindTwoWritesSrAfterA7AndBanksTheStackPointers) {
+    Machine hm;
+    Table table({tq_row(KERNEL_RTE, NATIVE_KIND_PC_SR, twin_rte, "Kernel 0x001500 RTE", TQ_MASKS_ALL)});
+    enable(hm, table);
+    enter_rte_to_user(hm);
+    EXPECT_EQ(stats().calls, 1u);
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_SR) & 0x2000, 0u) << "user mode";
+    EXPECT_EQ(hm.ram_long(R_AFTER), 0x41E000u) << "landing runs on the user stack";
+    EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_ISP), STACK_TOP) << "the written A7 went to the supervisor bank";
+}
+
+// Asks for user mode and continues after call_once's jsr.
+int twin_user_sr(native_ctx_t*, native_regs_t* r) {
+    r->sr = 0x0000;
+    r->pc = CALL_ONCE_RETURN;
+    r->d[1] = 42;
+    return 0;
+}
+
+TEST_F(NativeHook, KindsZeroAndOneNeverWriteSr) {
+    for (uint32_t kind : {NATIVE_KIND_RTS, NATIVE_KIND_PC}) {
+        SCOPED_TRACE(kind);
+        Machine hm;
+        Table table({add_one_row(twin_user_sr, kind)});
+        enable(hm, table);
+        EXPECT_EQ(call_once(hm), 42u);
+        EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_SR) & 0x2700, 0x2700u) << "still supervisor, mask 7";
+    }
+}
+
+struct Slice {
+    int ran;           // what the core reports as run
+    uint32_t calls;    // add_one calls made in the slice
+    uint64_t charged;  // machine's native_cycles
+};
+
+Slice charged_slice(uint32_t routine, uint32_t loop, int32_t charge) {
+    Machine hm;
+    Table table({tq_row(routine, NATIVE_KIND_RTS, rts_add_hundred, "Fn 0x001000 auto", TQ_MASKS_NONE)});
+    enable(hm, table);
+    vq_native_entry_stats(0)->charge = charge;
+    m68k_set_reg(M68K_REG_D7, 0);
+    const int ran = hm.run_from(loop, 1000);
+    return {ran, m68k_get_reg(nullptr, M68K_REG_D7), hm.m->native_cycles};
+}
+
+TEST_F(NativeHook, ChargeShortensTheSliceWithoutChangingTheCyclesRun) {
+    const Slice free = charged_slice(ADD_ONE, CALL_LOOP, 0);
+    const Slice charged = charged_slice(ADD_ONE, CALL_LOOP, 89);
+    ASSERT_GT(free.calls, 10u);
+    EXPECT_LT(charged.calls, free.calls / 2);
+    EXPECT_GE(charged.ran, 1000 - 89 * int(charged.calls)) << "charges are not reported as run";
+    EXPECT_LT(charged.ran, 1000);
+    EXPECT_GE(free.ran, 1000);
+    EXPECT_EQ(free.charged, 0u);
+    const native_stats_t s = stats();
+    EXPECT_EQ(charged.charged, 89u * s.calls);
+    EXPECT_EQ(s.charged_cycles, charged.charged);
+    EXPECT_EQ(s.idle_cycles, 0u);
+    EXPECT_EQ(vq_native_entry_stats(0)->charged_cycles, charged.charged);
+}
+
+TEST_F(NativeHook, RandomStepChargesCountAsIdle) {
+    const Slice s = charged_slice(RNG_STEP, CALL_IDLE_LOOP, 89);
+    ASSERT_GT(s.calls, 0u);
+    EXPECT_EQ(stats().idle_cycles, 89u * stats().calls);
+    EXPECT_EQ(stats().charged_cycles, stats().idle_cycles);
+}
+
+TEST_F(NativeHook, ChargesOutsideTheRangeAreClamped) {
+    const Slice free = charged_slice(ADD_ONE, CALL_LOOP, 0);
+    const Slice negative = charged_slice(ADD_ONE, CALL_LOOP, -500);
+    EXPECT_EQ(negative.charged, 0u);
+    EXPECT_EQ(negative.calls, free.calls) << "a negative charge must not lengthen the slice";
+    const Slice huge = charged_slice(ADD_ONE, CALL_LOOP, INT32_MAX);
+    EXPECT_EQ(huge.calls, 1u);
+    EXPECT_EQ(huge.charged, uint64_t(TQ_NATIVE_MAX_CHARGE));
+}
+
+TEST_F(NativeHook, AddressesBeyondTheProgramRomAreNeverHooked) {
+    Machine hm;
+    Table table({add_one_row(), tq_row(0x200000, NATIVE_KIND_RTS, rts_add_hundred, "Fn 0x200000 auto", TQ_MASKS_NONE)});
+    enable(hm, table);
+    EXPECT_EQ(stats().hooks, 1u);
+    tq_hook(0x200000);
+    tq_hook(ADD_ONE + 1);  // shares the index byte with the row, is no row
+    EXPECT_EQ(stats().calls, 0u);
+}
+
+int g_twin_calls = 0;
+int counting_twin(native_ctx_t*, native_regs_t*) {
+    g_twin_calls++;
+    return -1;
+}
+
+// The sound CPU shares the core; with the runtime on, its program passing an
+// address that is a table row must run nothing natively, and the main CPU's
+// rows keep working after the sound CPU ran.
+TEST_F(NativeHook, SoundCpuRunsNothingNatively) {
+    Machine hm;
+    std::vector<uint8_t> sound = read_file(TQ_SELFTEST_SOUND_BIN);
+    sound.resize(0x80000);
+    std::vector<uint8_t> samples(0x400000);
+    const uint32_t entry = uint32_t(sound[4]) << 24 | sound[5] << 16 | sound[6] << 8 | sound[7];
+    Table table({tq_row(entry, NATIVE_KIND_RTS, counting_twin, "Fn 0x000000 sound", TQ_MASKS_NONE), add_one_row()});
+    if (entry > ADD_ONE) std::swap(table.t.rows[0], table.t.rows[1]);
+    qj_board_t* q = qj_create(sound.data(), samples.data());
+    ASSERT_NE(q, nullptr);
+    enable(hm, table);
+    g_twin_calls = 0;
+    qj_set_reset(q, 0);
+    qj_run(q, 5000);
+    EXPECT_EQ(g_twin_calls, 0);
+    EXPECT_EQ(call_once(hm), 105u);
+    qj_destroy(q);
+}
+
+}  // namespace
