@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "native/tq_native_groups.h"
+#include "native/tq_native_rules.h"
+#include "native/tq_wrappers.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ bool upper_hex(std::string_view s) {
     });
 }
 
-// "Class 0xAAAAAA" or "Class 0xAAAAAA suffix"; the address may carry one
+// "Class 0xAAAAAA" or "Class 0xAAAAAA suffix"; an Obj address may carry one
 // leading zero digit more. Returns null when the text follows the rules,
 // else what is wrong with it.
 const char* desc_fault(const native_entry_t& e) {
@@ -62,7 +64,7 @@ const char* desc_fault(const native_entry_t& e) {
     rest.remove_prefix(2);
     const size_t end = std::min(rest.find(' '), rest.size());
     std::string_view digits = rest.substr(0, end);
-    if (digits.size() == 7 && digits[0] == '0') digits.remove_prefix(1);
+    if (cls->word == "Obj" && digits.size() == 7 && digits[0] == '0') digits.remove_prefix(1);
     char own[8];
     std::snprintf(own, sizeof own, "%06X", unsigned(e.addr));
     if (digits.size() != 6 || !upper_hex(digits) || digits != own) return "address differs from the row's";
@@ -89,10 +91,17 @@ const char* row_fault(const native_entry_t& e) {
     if (e.kind > NATIVE_KIND_PC_SR) return "unknown kind";
     if (!e.wrapper) return "no wrapper";
     if (const char* f = desc_fault(e)) return f;
-    return mask_fault(e);
+    if (const char* f = mask_fault(e)) return f;
+    return tq_native_rule_fault(e);
 }
 
 }  // namespace
+
+const tq_seg_group_t* seg_group_of(const std::vector<tq_seg_group_t>& segs, uint32_t pc) {
+    auto it = std::upper_bound(segs.begin(), segs.end(), pc, [](uint32_t a, const tq_seg_group_t& g) { return a < g.lo; });
+    if (it == segs.begin() || pc > (it - 1)->hi) return nullptr;
+    return &*(it - 1);
+}
 
 int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size) {
     for (size_t i = 0; i < n; i++) {
@@ -137,6 +146,10 @@ int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_n
         if (i > 0 && out->segs[i - 1].hi >= s.lo)
             return fail(err, err_size, "segment groups at %06X and %06X overlap", unsigned(out->segs[i - 1].lo),
                         unsigned(s.lo));
+    }
+    for (const native_entry_t& e : out->rows) {
+        if (e.wrapper == ad_seg && !seg_group_of(out->segs, e.addr))
+            return fail(err, err_size, "segment row %06X lies in no segment group", unsigned(e.addr));
     }
     return tq_native_table_check(out->rows.data(), out->rows.size(), err, err_size);
 }

@@ -10,6 +10,7 @@
 // row's own address, and verify masks that fit its kind.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "native/vq_native.h"
@@ -51,6 +52,8 @@ int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_n
                           size_t err_size);
 // The row rules on a sorted array. 0, or -1 with the first fault in err.
 int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size);
+// The segment group of a sorted list whose range holds pc, or null.
+const tq_seg_group_t* seg_group_of(const std::vector<tq_seg_group_t>& segs, uint32_t pc);
 // Rows per subsystem (index = subsystem number).
 void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIVE_SUBSYSTEMS]);
 
@@ -62,9 +65,6 @@ inline constexpr uint32_t TQ_NATIVE_FULL_COUNT = 2583;
 // The program's own table, merged from tq_native_groups.h on first use. Null
 // (with the fault printed once on stderr) when the groups do not pass the check.
 const tq_native_table_t* tq_native_program_table();
-
-// The table of the running runtime (vq_native_set_table, else the program's).
-const native_entry_t* tq_native_rows(uint32_t* count);
 
 // Dispatches a resume point to the segment group whose range holds it;
 // 0xFFFFFFFF when no group does.
@@ -103,7 +103,9 @@ constexpr native_entry_t tq_row(uint32_t addr, uint32_t kind, native_wrapper_fn 
 }
 
 // Rows of the common families, from the address written as six hex digits.
-// Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h.
+// Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h. A
+// group's library is linked into tq_native (native/CMakeLists.txt) so that the
+// program's table reaches its rows.
 #define TQ_ROW_FN(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " auto", TQ_MASKS_ARGS)
 #define TQ_ROW_FN_AS(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " " suffix, masks)
 #define TQ_ROW_OBJ(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_native_obj_##hex, "Obj 0x" #hex, TQ_MASKS_NONE)

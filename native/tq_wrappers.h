@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "native/tq_native_rules.h"
 #include "native/tq_native_table.h"
 #include "native/vqmem_shim.h"
 
@@ -116,10 +117,15 @@ int rts_native_001D8A(native_ctx_t* c, native_regs_t* r);
 
 #define TQ_WRAP_FN(hex) \
     int rts_Fn_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_rts(Fn_##hex, c, r); }
+#define TQ_WRAP_LEAF(hex) \
+    int rts_ad_L##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_never(r, [&] { Leaf_##hex(c, r); }); }
 #define TQ_WRAP_OBJ(hex, handler) \
     int rts_native_obj_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_obj(handler, c, r); }
-#define TQ_WRAP_FIXED(hex, routine, continuation) \
-    int native_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_fixed(routine, continuation, c, r); }
+#define TQ_WRAP_FIXED(hex, routine)                                                          \
+    static_assert(tq_fixed_continuation(0x##hex) != 0, "no fixed continuation at 0x" #hex); \
+    int native_##hex(native_ctx_t* c, native_regs_t* r) {                                    \
+        return tq_wrap_fixed(routine, tq_fixed_continuation(0x##hex), c, r);                 \
+    }
 #define TQ_WRAP_TRAP(hex, routine) \
     int ad_k_##hex(native_ctx_t* c, native_regs_t* r) { return tq_wrap_trap(routine, c, r); }
 #define TQ_WRAP_IRQ(hex, routine) \

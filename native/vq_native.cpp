@@ -1,6 +1,7 @@
 #include "native/vq_native.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -47,7 +48,7 @@ bool filtered_out(uint32_t addr) {
 template <class T> T* zeroed(T* old, size_t count) {
     T* p = static_cast<T*>(std::realloc(old, count * sizeof(T)));
     if (!p) {
-        std::fputs("Tessarine: out of memory for the native hook index\n", stderr);
+        std::fputs("Tessarine: out of memory setting up the native runtime\n", stderr);
         std::_Exit(1);
     }
     std::memset(p, 0, count * sizeof(T));
@@ -197,14 +198,18 @@ void vq_native_enable(vq_machine_t* machine, int verify) {
     m68k_set_instr_hook_callback(tq_hook);
 }
 
+// The sound CPU may own the core with a PC that hits the index; nothing native
+// runs for it. Asking only on a hit keeps that call off the common miss path.
 void tq_hook(unsigned pc) {
-    if (qj_musashi_active()) return;  // the sound CPU owns the core
+    // A pending reference run counts the main CPU's steps only, and nothing
+    // is dispatched until it ends.
     if (tq_verify.active) {
-        tq_verify_step(pc);
+        if (!qj_musashi_active()) tq_verify_step(pc);
         return;
     }
     if (pc > TQ_NATIVE_HOOK_LIMIT) return;
     if (!(tq_ns.hook_bits[pc >> 4] & (1u << ((pc >> 1) & 7)))) return;
+    if (qj_musashi_active()) return;
     dispatch(pc);
 }
 
@@ -214,18 +219,9 @@ native_entry_stats_t* vq_native_entry_stats(uint32_t row) {
     return row < tq_ns.row_count ? &tq_ns.est[row] : nullptr;
 }
 
-const native_entry_t* tq_native_rows(uint32_t* count) {
-    const tq_native_table_t* t = g_table ? g_table : chosen_table();
-    *count = t ? uint32_t(t->rows.size()) : 0;
-    return t ? t->rows.data() : nullptr;
-}
-
 uint32_t Seg_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc) {
     pc &= 0xFFFFFF;
     const tq_native_table_t* t = g_table ? g_table : chosen_table();
-    if (!t) return 0xFFFFFFFF;
-    auto it = std::upper_bound(t->segs.begin(), t->segs.end(), pc,
-                               [](uint32_t a, const tq_seg_group_t& g) { return a < g.lo; });
-    if (it == t->segs.begin() || pc > (--it)->hi) return 0xFFFFFFFF;
-    return it->fn(ctx, regs, pc);
+    const tq_seg_group_t* g = t ? seg_group_of(t->segs, pc) : nullptr;
+    return g ? g->fn(ctx, regs, pc) : 0xFFFFFFFF;
 }

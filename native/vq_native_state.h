@@ -19,9 +19,9 @@ struct byte_log_t {
     uint32_t first_cap = 0;
 };
 
-// Appends one record. When memory for it cannot be had the process stops: a
-// routine must never go on without its record, since a later decline could
-// then not be undone.
+// Appends one record. When memory for it cannot be had the process stops with
+// a message: a routine must never go on without its record, since a later
+// decline could then not be undone (or a verify run not be compared).
 void tq_byte_log_push(byte_log_t* log, uint32_t addr, uint8_t value);
 
 struct tq_native_state_t {

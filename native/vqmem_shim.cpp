@@ -11,7 +11,7 @@ void tq_byte_log_push(byte_log_t* log, uint32_t addr, uint8_t value) {
         const uint32_t cap = log->cap ? log->cap * 2 : log->first_cap;
         void* grown = cap > log->cap ? std::realloc(log->e, size_t(cap) * sizeof *log->e) : nullptr;
         if (!grown) {
-            std::fputs("Tessarine: out of memory for the native undo journal\n", stderr);
+            std::fputs("Tessarine: out of memory for the native runtime's write log\n", stderr);
             std::_Exit(1);
         }
         log->e = static_cast<byte_log_entry_t*>(grown);

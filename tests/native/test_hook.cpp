@@ -4,6 +4,7 @@
 
 #include "board/vexmor_qj.h"
 #include "native/tq_wrappers.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/native/native_test_support.h"
 
 using namespace native_test;
@@ -121,19 +122,27 @@ TEST_F(NativeHook, DecliningRowLeavesRamAndRegistersAsTheyWere) {
     EXPECT_EQ(tq_ns.jbuf.n, 0u);
 }
 
+int g_decline_result;
 int twin_ram_only_decline(native_ctx_t* c, native_regs_t*) {
     wr8(c, 0x400300, 1);
-    return -1;
+    return g_decline_result;
 }
 
-TEST_F(NativeHook, DeclineWithoutIoWritesIsNotAnIoBailout) {
-    Machine hm;
-    Table table({add_one_row(twin_ram_only_decline)});
-    enable(hm, table);
-    EXPECT_EQ(call_once(hm), 6u);
-    EXPECT_EQ(stats().bailouts, 1u);
-    EXPECT_EQ(stats().bailouts_mmio, 0u);
-    EXPECT_EQ(vq_native_entry_stats(0)->bailouts, 1u);
+// Any result but 0 declines at the hook, a positive one passed through by an
+// RTS-rule wrapper included; without I/O writes it is no I/O bailout.
+TEST_F(NativeHook, AnyNonZeroResultDeclines) {
+    for (int result : {-1, 1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(result);
+        Machine hm;
+        Table table({add_one_row(twin_ram_only_decline)});
+        enable(hm, table);
+        g_decline_result = result;
+        EXPECT_EQ(call_once(hm), 6u);
+        EXPECT_EQ(*hm.ram(0x400300), 0);
+        EXPECT_EQ(stats().bailouts, 1u);
+        EXPECT_EQ(stats().bailouts_mmio, 0u);
+        EXPECT_EQ(vq_native_entry_stats(0)->bailouts, 1u);
+    }
 }
 
 // Moves A7 itself: pushes two longs below the return address and overwrites
@@ -203,6 +212,22 @@ TEST_F(NativeHook, KindsZeroAndOneNeverWriteSr) {
     }
 }
 
+// Continues at its own entry, which is a row too: the core runs that first
+// instruction without asking the hook, so add_one runs on the interpreter.
+int twin_continue_at_itself(native_ctx_t*, native_regs_t* r) {
+    r->pc = ADD_ONE;
+    r->d[0] = 40;
+    return 0;
+}
+
+TEST_F(NativeHook, OneNativeRoutinePerHookCall) {
+    Machine hm;
+    Table table({add_one_row(twin_continue_at_itself, NATIVE_KIND_PC)});
+    enable(hm, table);
+    EXPECT_EQ(call_once(hm), 41u);
+    EXPECT_EQ(stats().calls, 1u);
+}
+
 struct Slice {
     int ran;           // what the core reports as run
     uint32_t calls;    // add_one calls made in the slice
@@ -224,8 +249,10 @@ TEST_F(NativeHook, ChargeShortensTheSliceWithoutChangingTheCyclesRun) {
     const Slice charged = charged_slice(ADD_ONE, CALL_LOOP, 89);
     ASSERT_GT(free.calls, 10u);
     EXPECT_LT(charged.calls, free.calls / 2);
-    EXPECT_GE(charged.ran, 1000 - 89 * int(charged.calls)) << "charges are not reported as run";
+    // The core reports only what it ran; the charges fill the rest of the slice.
     EXPECT_LT(charged.ran, 1000);
+    EXPECT_GE(charged.ran + int64_t(charged.charged), 1000);
+    EXPECT_LT(charged.ran + int64_t(charged.charged), 1000 + 89 + 40);
     EXPECT_GE(free.ran, 1000);
     EXPECT_EQ(free.charged, 0u);
     const native_stats_t s = stats();
@@ -263,30 +290,44 @@ TEST_F(NativeHook, AddressesBeyondTheProgramRomAreNeverHooked) {
 }
 
 int g_twin_calls = 0;
-int counting_twin(native_ctx_t*, native_regs_t*) {
+int counting_twin(native_ctx_t* c, native_regs_t* r) {
     g_twin_calls++;
-    return -1;
+    return twin_add_hundred(c, r);
 }
 
-// The sound CPU shares the core; with the runtime on, its program passing an
-// address that is a table row must run nothing natively, and the main CPU's
-// rows keep working after the sound CPU ran.
+// A sound program that runs from its own RAM at the address of add_one,
+// counting its passes in the sound-RAM long at 0x100.
+const char* const SOUND_AT_ADD_ONE = R"(
+        .equ SOUND_ROM, 0xC00000
+base:   .long 0x010000
+        .long SOUND_ROM + (start - base)
+start:  move.w #0x2700, %sr
+        move.l #0x52B80100, 0x1000      | addq.l #1, (0x0100).w
+        move.w #0x60FA, 0x1004          | bra.s 0x1000
+        jmp 0x1000
+)";
+
+// The sound CPU shares the core; with the runtime on, its PC reaching an
+// address that is a table row runs nothing natively, and the main CPU's rows
+// keep working after the sound CPU ran.
 TEST_F(NativeHook, SoundCpuRunsNothingNatively) {
     Machine hm;
-    std::vector<uint8_t> sound = read_file(TQ_SELFTEST_SOUND_BIN);
-    sound.resize(0x80000);
+    const tq_test::AsmResult prog = tq_test::assemble(SOUND_AT_ADD_ONE, "-m68000");
+    ASSERT_TRUE(prog.ok) << prog.log;
+    std::vector<uint8_t> region(QJ_PROGRAM_OFFSET + QJ_PROGRAM_BYTES);
+    std::copy(prog.bytes.begin(), prog.bytes.end(), region.begin() + QJ_PROGRAM_OFFSET);
     std::vector<uint8_t> samples(0x400000);
-    const uint32_t entry = uint32_t(sound[4]) << 24 | sound[5] << 16 | sound[6] << 8 | sound[7];
-    Table table({tq_row(entry, NATIVE_KIND_RTS, counting_twin, "Fn 0x000000 sound", TQ_MASKS_NONE), add_one_row()});
-    if (entry > ADD_ONE) std::swap(table.t.rows[0], table.t.rows[1]);
-    qj_board_t* q = qj_create(sound.data(), samples.data());
+    qj_board_t* q = qj_create(region.data(), samples.data());
     ASSERT_NE(q, nullptr);
+    Table table({add_one_row(counting_twin)});
     enable(hm, table);
     g_twin_calls = 0;
     qj_set_reset(q, 0);
     qj_run(q, 5000);
+    EXPECT_GT(q->ram[0x103], 10) << "the sound CPU ran at the row's address";
     EXPECT_EQ(g_twin_calls, 0);
     EXPECT_EQ(call_once(hm), 105u);
+    EXPECT_EQ(g_twin_calls, 1);
     qj_destroy(q);
 }
 
