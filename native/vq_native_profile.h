@@ -2,9 +2,10 @@
 // Profiles: which rows of the native table run natively and what a native
 // call of each costs in emulated cycles. A profile is tab-separated text, one
 // row per line, "ADDRESS STATUS CYCLES [VERIFIED MISMATCHES NAME]"; lines
-// starting with '#' are comments. Listing a row switches it on at its charge,
-// or off when its status is "dirty"; a profile that lists at least one row of
-// the table switches every row it does not list off.
+// starting with '#' are comments. A listed row runs natively at its charge,
+// or stays on the interpreter when its status is "dirty"; a profile that lists
+// at least one row of the table also keeps every row it does not list on the
+// interpreter.
 //
 // Also here: the filter lists of the command line, and the report of a run.
 // Everything runs on the thread that runs the machine, before the first frame
