@@ -1,6 +1,7 @@
 // Verify mode on the whole machine: the self-test ROM set runs frame by frame
 // with native twins of its two frame interrupt handlers; the verify run's
 // report and saved profile, and a native run under that profile.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,13 @@ uint32_t bus_long(vq_machine_t* m, uint32_t a) {
     return v;
 }
 
+// Continues where the interpreter never goes.
+int irq3_lost(native_ctx_t* c, native_regs_t* r) {
+    irq3_twin(c, r);
+    r->pc = 0x1FFFFE;
+    return 0;
+}
+
 struct SelftestMachine {
     std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();
     uint32_t irq2 = 0, irq3 = 0;  // handler entries
@@ -88,6 +96,12 @@ struct SelftestMachine {
         return *vq_native_entry_stats(table.t.rows[0].addr == addr ? 0 : 1);
     }
 };
+
+std::string hex6(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", unsigned(v));
+    return text;
+}
 
 std::string report() {
     std::FILE* f = std::tmpfile();
@@ -161,6 +175,32 @@ TEST_F(VerifySelftest, FrameInterruptsVerifyCleanAndTheirProfileRunsNatively) {
     EXPECT_EQ(stats().charged_cycles, s2.calls * average2 + s3.calls * average3);
     EXPECT_EQ(stats().bailouts, 0u);
     std::remove(path.c_str());
+}
+
+// The board lengthens a frame whose vblank finds a reference run pending, and
+// a run that never ends is given up and counted against its row.
+TEST_F(VerifySelftest, PendingReferenceRunLengthensFramesUntilItTimesOut) {
+    SelftestMachine hm;
+    const uint32_t irq3 = hm.irq3;
+    for (native_entry_t& row : hm.table.t.rows)
+        if (row.addr == irq3) row.wrapper = irq3_lost;
+    hm.enable(1);
+    const native_entry_stats_t& s3 = hm.stats_of(irq3);
+    testing::internal::CaptureStderr();
+    int64_t longest = 0;
+    for (int i = 0; i < 100 && s3.mismatches == 0; i++) {
+        const int64_t before = hm.m->total_cycles;
+        vq_run_frame(hm.m.get());
+        longest = std::max(longest, hm.m->total_cycles - before);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "VERIFY TIMEOUT " + hex6(irq3) + "\n");
+    EXPECT_GE(longest, VQ_FRAME_ACTIVE_CYCLES + int64_t(VQ_VERIFY_GRACE_STEPS) * VQ_VERIFY_GRACE_CYCLES);
+    EXPECT_EQ(s3.calls, 1u);
+    EXPECT_EQ(s3.verified, 0u);
+    EXPECT_EQ(s3.mismatches, 1u);
+    EXPECT_EQ(hm.ram_long(R_EXCEPTION), 0u);
+    // Vblanks while the run was pending went to the interpreter unsampled.
+    EXPECT_GT(hm.ram_long(R_IRQ2), hm.stats_of(hm.irq2).samples + 5);
 }
 
 }  // namespace
