@@ -11,6 +11,7 @@
 #include "cpu/m68k.h"
 #include "native/tq_native_table.h"
 #include "native/vq_native_state.h"
+#include "native/vq_native_verify.h"
 
 tq_native_state_t tq_ns = {
     .jbuf = {.first_cap = 4096},
@@ -161,12 +162,10 @@ void native_call(const native_entry_t& row, native_entry_stats_t& s, native_regs
     const native_entry_t& row = tq_ns.rows[n - 1];
     native_entry_stats_t& s = tq_ns.est[n - 1];
     if (row.addr != pc || s.dirty) return;
-    // Sampled verify runs take this place once verify mode exists; until then
-    // verify mode leaves every routine to the interpreter.
-    if (tq_ns.g_verify) return;
     native_regs_t r;
     read_regs(&r);
-    native_call(row, s, r);
+    if (tq_ns.g_verify) tq_verify_call(n - 1, r);
+    else native_call(row, s, r);
 }
 
 }  // namespace
@@ -195,12 +194,19 @@ void vq_native_enable(vq_machine_t* machine, int verify) {
     s.est = zeroed(s.est, s.row_count + 1);
     s.gst = {};
     build_index();
+    tq_verify_enable(s.g_verify);
     m68k_set_instr_hook_callback(tq_hook);
 }
 
 // The sound CPU may own the core with a PC that hits the index; nothing native
 // runs for it. Asking only on a hit keeps that call off the common miss path.
 void tq_hook(unsigned pc) {
+    // A pending reference run counts the main CPU's steps only, and nothing
+    // is dispatched until it ends.
+    if (tq_verify.active) {
+        if (!qj_musashi_active()) tq_verify_step(pc);
+        return;
+    }
     if (pc > TQ_NATIVE_HOOK_LIMIT) return;
     if (!(tq_ns.hook_bits[pc >> 4] & (1u << ((pc >> 1) & 7)))) return;
     if (qj_musashi_active()) return;

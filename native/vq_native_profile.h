@@ -1,0 +1,45 @@
+#pragma once
+// Profiles: which rows of the native table run natively and what a native
+// call of each costs in emulated cycles. A profile is tab-separated text, one
+// row per line, "ADDRESS STATUS CYCLES [VERIFIED MISMATCHES NAME]"; lines
+// starting with '#' are comments. A listed row runs natively at its charge,
+// or stays on the interpreter when its status is "dirty"; a profile that lists
+// at least one row of the table also keeps every row it does not list on the
+// interpreter.
+//
+// Also here: the filter lists of the command line, and the report of a run.
+// Everything runs on the thread that runs the machine, before the first frame
+// or after the last.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Appends the comma-separated hexadecimal addresses of `value` to `list`. Each
+// entry is read as strtoul reads base 16 (leading blanks, optional 0x); an
+// empty entry gives 0; any character but a comma after an entry ends the list
+// there, keeping the entries before it.
+void vq_native_parse_list(const char* value, std::vector<uint32_t>& list);
+
+// One row of a profile as the loader reads it.
+struct vq_profile_row_t {
+    uint64_t addr;
+    char status[16];  // at most 15 characters
+    uint64_t cycles;
+};
+
+// Reads address, status and cycles from one line; false for a comment or a
+// line without the three fields.
+bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out);
+
+// Applies the profile file at path to the enabled table. 0, or -1 when the
+// file cannot be opened or lists no row of the table; then nothing changed.
+int vq_native_profile_load(const char* path);
+// Applies a profile held in memory; returns the number of rows it matched.
+int vq_native_profile_load_string(const char* text);
+// Writes every row verified at least once, with its measured average cycles
+// and "dirty" when any comparison or reference run of it failed. 0, or -1
+// when the file cannot be written.
+int vq_native_profile_save(const char* path);
+
+// The run's counters, then one line per row that was called.
+void vq_native_report(std::FILE* stream);

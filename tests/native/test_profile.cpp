@@ -1,0 +1,336 @@
+// Filter lists, profile lines, loading a profile from text and from a file,
+// saving, and the report.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "native/vq_native_profile.h"
+#include "tests/native/native_test_support.h"
+
+using namespace native_test;
+
+namespace {
+
+int declines(native_ctx_t*, native_regs_t*) { return -1; }
+
+constexpr uint32_t ROW_A = 0x000944, ROW_B = 0x001A72, ROW_C = 0x001D8A;
+
+Table three_rows() {
+    return Table({tq_row(ROW_A, NATIVE_KIND_RTS, declines, "Fn 0x000944 auto", TQ_MASKS_ARGS),
+                  tq_row(ROW_B, NATIVE_KIND_RTS, declines, "Fn 0x001A72 auto", TQ_MASKS_ARGS),
+                  tq_row(ROW_C, NATIVE_KIND_RTS, declines, "Fn 0x001D8A Rng_Next", TQ_MASKS_D0)});
+}
+
+struct Switch {
+    uint32_t dirty;
+    int32_t charge;
+    bool operator==(const Switch&) const = default;
+};
+
+std::vector<Switch> switches() {
+    std::vector<Switch> out;
+    for (uint32_t i = 0; i < 3; i++) out.push_back({vq_native_entry_stats(i)->dirty, vq_native_entry_stats(i)->charge});
+    return out;
+}
+
+const std::vector<Switch> ALL_ON = {{0, 0}, {0, 0}, {0, 0}};
+
+struct Counts {
+    uint64_t calls = 0, bailouts = 0, verified = 0, mismatches = 0, ref_cycles = 0;
+};
+
+void set_counts(uint32_t row, const Counts& c) {
+    native_entry_stats_t* s = vq_native_entry_stats(row);
+    s->calls = c.calls;
+    s->bailouts = c.bailouts;
+    s->verified = c.verified;
+    s->mismatches = c.mismatches;
+    s->ref_cycles = c.ref_cycles;
+}
+
+std::string temp_path(const char* name) {
+    return (std::filesystem::temp_directory_path() / ("tq_profile_" + std::to_string(getpid()) + "_" + name)).string();
+}
+
+std::string write_temp(const char* name, const std::string& text) {
+    const std::string path = temp_path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(FilterList, ValuesReadAsHexUpToTheFirstStrayCharacter) {
+    struct Case {
+        const char* value;
+        std::vector<uint32_t> list;
+    };
+    const Case cases[] = {
+        {"1A72,1D8A", {0x1A72, 0x1D8A}},
+        {"12G34", {0x12}},
+        {",12", {0, 0x12}},
+        {"12,", {0x12}},
+        {"1A2B,0x3C", {0x1A2B, 0x3C}},
+        {"1A2B;3C", {0x1A2B}},
+        {" 0x10, 20", {0x10, 0x20}},
+        {"", {}},
+        {"zz", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<uint32_t> list;
+        vq_native_parse_list(c.value, list);
+        EXPECT_EQ(list, c.list);
+    }
+}
+
+TEST(FilterList, RepeatedOptionsAppendToOneList) {
+    std::vector<uint32_t> list;
+    vq_native_parse_list("1A72", list);
+    vq_native_parse_list("1D8A,944", list);
+    EXPECT_EQ(list, (std::vector<uint32_t>{0x1A72, 0x1D8A, 0x944}));
+}
+
+using FilterWiring = NativeTest;
+
+TEST_F(FilterWiring, ParsedListsDecideWhichRowsAreHooked) {
+    struct Case {
+        const char* only;
+        const char* skip;
+        uint32_t hooks;
+    };
+    const Case cases[] = {
+        {"", "1A72,1D8A", 1},
+        {"1A72", "", 1},
+        {"1A72", "1A72", 0},
+        {"", "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.only) + " / " + c.skip);
+        std::vector<uint32_t> only, skip;
+        vq_native_parse_list(c.only, only);
+        vq_native_parse_list(c.skip, skip);
+        Machine hm;
+        Table table = three_rows();
+        vq_native_set_table(&table.t);
+        vq_native_set_filter(only.data(), uint32_t(only.size()), skip.data(), uint32_t(skip.size()));
+        vq_native_enable(hm.m.get(), 0);
+        EXPECT_EQ(stats().hooks, c.hooks);
+    }
+}
+
+TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
+    struct Case {
+        const char* line;
+        bool ok;
+        uint64_t addr;
+        const char* status;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"000944\tclean\t1801", true, 0x944, "clean", 1801},
+        {"000944 clean   1801\n", true, 0x944, "clean", 1801},
+        {"  0x944\tdirty\t7", true, 0x944, "dirty", 7},
+        {"000944\tclean\t1801\t3\t0\tFn 0x000944 auto\n", true, 0x944, "clean", 1801},
+        {"000944\tclean\t4294967301", true, 0x944, "clean", 4294967301ull},
+        {"000944\tabcdefghijklmnop\t5", false, 0, "", 0},  // the 16th letter is where the number should be
+        {"000944\tabcdefghijklmno\t5", true, 0x944, "abcdefghijklmno", 5},
+        {"# addr\tstatus\tavg_cycles", false, 0, "", 0},
+        {"#000944\tclean\t1801", false, 0, "", 0},
+        {"000944\tclean", false, 0, "", 0},
+        {"000944\tclean\tmany", false, 0, "", 0},
+        {"status\t000944\t5", false, 0, "", 0},
+        {"", false, 0, "", 0},
+        {"\n", false, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        vq_profile_row_t row{};
+        ASSERT_EQ(vq_native_profile_parse_line(c.line, &row), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(row.addr, c.addr);
+        EXPECT_STREQ(row.status, c.status);
+        EXPECT_EQ(row.cycles, c.cycles);
+    }
+}
+
+using ProfileLoad = NativeTest;
+
+TEST_F(ProfileLoad, TextSwitchesListedRowsAndTurnsTheRestOff) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int matched;
+        std::vector<Switch> after;
+    };
+    const Case cases[] = {
+        {"one clean row", "000944\tclean\t1801\n", 1, {{0, 1801}, {1, 0}, {1, 0}}},
+        {"blanks for tabs", "000944 clean 1801\n", 1, {{0, 1801}, {1, 0}, {1, 0}}},
+        {"last line without a line feed", "001A72\tclean\t89\n000944\tclean\t5", 2, {{0, 5}, {0, 89}, {1, 0}}},
+        {"carriage returns", "000944\tclean\t9\r\n001A72\tclean\t8\r\n", 2, {{0, 9}, {0, 8}, {1, 0}}},
+        {"status words that are not exactly dirty",
+         "000944\tDirty\t5\n001A72\tdirty2\t6\n001D8A\tdirty\t7\n", 3, {{0, 5}, {0, 6}, {1, 0}}},
+        {"cycles beyond 32 bits", "000944\tclean\t4294967301\n", 1, {{0, 5}, {1, 0}, {1, 0}}},
+        {"malformed lines skipped", "000944\tclean\n001A72 clean 3\nbogus\n", 1, {{1, 0}, {0, 3}, {1, 0}}},
+        {"comments only", "# addr\tstatus\n# nothing\n", 0, ALL_ON},
+        {"no row of the table", "123456\tclean\t5\n000946\tdirty\t1\n", 0, ALL_ON},
+        {"empty", "", 0, ALL_ON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine hm;
+        Table table = three_rows();
+        enable(hm, table);
+        EXPECT_EQ(vq_native_profile_load_string(c.text), c.matched);
+        EXPECT_EQ(switches(), c.after);
+    }
+}
+
+TEST_F(ProfileLoad, DirtyKeepsTheChargeAnEarlierLineGave) {
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    EXPECT_EQ(vq_native_profile_load_string("000944\tclean\t40\n000944\tdirty\t7\n"), 2);
+    EXPECT_EQ(switches()[0], (Switch{1, 40}));
+}
+
+TEST_F(ProfileLoad, LongTextLinesKeepTheirFirst511Characters) {
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    // The first line's tail past character 511 looks like a row but is dropped;
+    // the number of the second row starts at character 509 and keeps "12".
+    const std::string text = std::string("000944\tclean\t1\t") + std::string(496, 'x') + "001D8A\tclean\t9\n" +
+                             "001A72\tclean" + std::string(497, ' ') + "12345\n";
+    EXPECT_EQ(vq_native_profile_load_string(text.c_str()), 2);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1}, {0, 12}, {1, 0}}));
+}
+
+TEST_F(ProfileLoad, FileThatIsMissingOrNamesNoRowChangesNothing) {
+    const std::string none = write_temp("none.tsv", "# addr\tstatus\n123456\tclean\t5\n");
+    const std::string comments = write_temp("comments.tsv", "# only a comment\n");
+    for (const std::string& path : {temp_path("missing.tsv"), none, comments}) {
+        SCOPED_TRACE(path);
+        Machine hm;
+        Table table = three_rows();
+        enable(hm, table);
+        EXPECT_EQ(vq_native_profile_load(path.c_str()), -1);
+        EXPECT_EQ(switches(), ALL_ON);
+    }
+    std::remove(none.c_str());
+    std::remove(comments.c_str());
+}
+
+TEST_F(ProfileLoad, FileReadsLikeText) {
+    const std::string path = write_temp("ok.tsv", "# addr\tstatus\tavg_cycles\r\n000944 clean 1801\r\n001D8A\tdirty\t3\r\n");
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    EXPECT_EQ(vq_native_profile_load(path.c_str()), 0);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1801}, {1, 0}, {1, 0}}));
+    std::remove(path.c_str());
+}
+
+using ProfileSave = NativeTest;
+
+TEST_F(ProfileSave, WritesVerifiedRowsWithTheirAverageAndStatus) {
+    Machine hm;
+    Table table = three_rows();
+    vq_native_set_table(&table.t);
+    vq_native_set_filter(nullptr, 0, nullptr, 0);
+    vq_native_enable(hm.m.get(), 1);
+    set_counts(0, {.calls = 5, .verified = 3, .ref_cycles = 100});
+    set_counts(2, {.calls = 9, .verified = 4, .mismatches = 1, .ref_cycles = 70});
+    set_counts(1, {.calls = 2});  // called, never compared
+    const std::string path = temp_path("saved.tsv");
+    ASSERT_EQ(vq_native_profile_save(path.c_str()), 0);
+    EXPECT_EQ(read_all(path),
+              "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n"
+              "000944\tclean\t33\t3\t0\tFn 0x000944 auto\n"
+              "001D8A\tdirty\t17\t4\t1\tFn 0x001D8A Rng_Next\n");
+    std::remove(path.c_str());
+    EXPECT_EQ(vq_native_profile_save(temp_path("no/such/folder.tsv").c_str()), -1);
+}
+
+// ---- report -------------------------------------------------------------------
+
+std::string report() {
+    std::FILE* f = std::tmpfile();
+    vq_native_report(f);
+    std::rewind(f);
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
+    std::fclose(f);
+    return out;
+}
+
+using NativeReport = NativeTest;
+
+TEST_F(NativeReport, SummaryLineGrowsWithVerifyModeAndCycles) {
+    struct Case {
+        const char* what;
+        int verify;
+        int64_t total;
+        uint64_t idle, charged;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"before any frame", 0, 0, 0, 0, "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes)\n"},
+        {"verify mode", 1, 0, 0, 0,
+         "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), 0 verified, 0 mismatches\n"},
+        {"cycles", 0, 1000, 50, 250,
+         "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), native 25.0% of all cycles, 21.1% of "
+         "non-idle cycles\n"},
+        {"all cycles idle", 0, 100, 100, 100,
+         "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), native 100.0% of all cycles, 0.0% of "
+         "non-idle cycles\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine hm;
+        Table table = three_rows();
+        vq_native_set_table(&table.t);
+        vq_native_set_filter(nullptr, 0, nullptr, 0);
+        vq_native_enable(hm.m.get(), c.verify);
+        hm.m->total_cycles = c.total;
+        tq_ns.gst.idle_cycles = c.idle;
+        tq_ns.gst.charged_cycles = c.charged;
+        EXPECT_EQ(report(), c.line);
+    }
+}
+
+TEST_F(NativeReport, OneLinePerCalledRow) {
+    for (int verify : {0, 1}) {
+        SCOPED_TRACE(verify);
+        Machine hm;
+        Table table = three_rows();
+        vq_native_set_table(&table.t);
+        vq_native_set_filter(nullptr, 0, nullptr, 0);
+        vq_native_enable(hm.m.get(), verify);
+        native_stats_t& g = tq_ns.gst;
+        g.calls = 12;
+        g.bailouts = 4;
+        g.bailouts_mmio = 1;
+        g.verified = 7;
+        g.mismatches = 2;
+        set_counts(0, {.calls = 10, .bailouts = 3, .verified = 7, .mismatches = 2, .ref_cycles = 701});
+        set_counts(2, {.calls = 2, .bailouts = 1});
+        const std::string expected =
+            verify ? "native: 3 hooks, 12 calls, 4 bailouts (1 after MMIO writes), 7 verified, 2 mismatches\n"
+                     "  000944 Fn 0x000944 auto                         calls=10 bail=3 verified=7 mism=2 "
+                     "avg_cycles=100\n"
+                     "  001D8A Fn 0x001D8A Rng_Next                     calls=2 bail=1 verified=0 mism=0 "
+                     "avg_cycles=0\n"
+                   : "native: 3 hooks, 12 calls, 4 bailouts (1 after MMIO writes)\n"
+                     "  000944 Fn 0x000944 auto                         calls=10 bail=3\n"
+                     "  001D8A Fn 0x001D8A Rng_Next                     calls=2 bail=1\n";
+        EXPECT_EQ(report(), expected);
+    }
+}
+
+}  // namespace
