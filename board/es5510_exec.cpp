@@ -186,13 +186,23 @@ const es5510_decoded_t& fields(es5510_t* c, uint32_t i) {
 
 // ---- Registers and the delay-output queue ---------------------------------------------
 
+// The serial words are the special registers programs use most (every sample enters
+// and leaves through them), so they stay on the fast path beside the general registers.
+constexpr uint32_t kSerialFirst = 234, kSerialCount = 8;
+
 uint32_t read_reg(const es5510_t* c, uint32_t n) {
-  return n < ES5510_GPRS ? c->gpr[n] : reg_read_slow(c, n);
+  if (n < ES5510_GPRS) return c->gpr[n];
+  const uint32_t s = n - kSerialFirst;
+  if (s < kSerialCount) return uint32_t(uint16_t(c->ser[s ^ 1])) << 8;
+  return reg_read_slow(c, n);
 }
 
 void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
+  const uint32_t s = n - kSerialFirst;
   if (n < ES5510_GPRS)
     c->gpr[n] = v & kMask24;
+  else if (s < kSerialCount)
+    c->ser[s ^ 1] = int16_t(uint16_t(v >> 8));
   else
     reg_write_slow(c, n, v);
 }
