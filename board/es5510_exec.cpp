@@ -37,7 +37,7 @@ sum24_t sum24(uint32_t a, uint32_t b) {
   return {t, s > kMask24, !((a ^ b) & kSign24) && ((t ^ a) & kSign24)};
 }
 
-alu_out_t add_saturated(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline alu_out_t add_saturated(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
   if (!s.ovf) {
     const uint8_t nz = nz_flags(s.t);
@@ -49,7 +49,7 @@ alu_out_t add_saturated(uint32_t a, uint32_t b) {
                   flag(!(s.t & kSign24), ES5510_LT))};
 }
 
-alu_out_t add_modular(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline alu_out_t add_modular(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
   const bool n = s.t & kSign24;
   return {s.t, kAllFlags,
