@@ -166,7 +166,8 @@ es5510_decoded_t decode(uint64_t w) {
   f.op = op;
   f.cond = cond;
   for (uint8_t exec : {0, 1}) {
-    f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4), 0, 0};
+    f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4),
+                   0, 0};
     f.mac[exec] = {f.c, sel.mac_dest, exec, acc, 0, 0};
   }
   f.alu_dil = sel.alu_dil;

@@ -57,13 +57,15 @@ protected:
     std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();
     char err[256] = "";
 
-    void SetUp() override { ASSERT_EQ(vq_init(m.get(), TQ_SELFTEST_ZIP, err, sizeof err), 0) << err; }
+    void SetUp() override {
+        ASSERT_EQ(vq_init(m.get(), TQ_SELFTEST_ZIP, err, sizeof err), 0) << err;
+    }
     void TearDown() override { vq_free(m.get()); }
 
     void run_frames(int n) {
         for (int i = 0; i < n; i++) vq_run_frame(m.get());
     }
-    // Runs n frames, taking each frame's sound as the host does; returns the two channels.
+    // Runs n frames, taking each frame's sound as the host does, onto the ends of ch.
     void record_frames(int n, std::vector<double> ch[2]) {
         std::vector<int16_t> pcm;
         for (int f = 0; f < n; f++) {
@@ -77,7 +79,7 @@ protected:
 };
 
 TEST_F(SelftestTone, PlaysASteadyToneThroughTheDsp) {
-    run_frames(60);  // boot, release, set-up and the voice settling
+    run_frames(60);  // boot, release, set-up and the voice settling; that sound is dropped
     vq_audio_render(m.get(), std::vector<int16_t>(2 * 65536).data(), 65536);
     std::vector<double> ch[2];
     record_frames(200, ch);
@@ -88,7 +90,8 @@ TEST_F(SelftestTone, PlaysASteadyToneThroughTheDsp) {
         SCOPED_TRACE(c);
         // Two stretches of half a second, the first and the last, carry the same tone.
         for (size_t at : {size_t(0), ch[c].size() - 24000}) {
-            const std::vector<double> part(ch[c].begin() + long(at), ch[c].begin() + long(at) + 24000);
+            const auto from = ch[c].begin() + long(at);
+            const std::vector<double> part(from, from + 24000);
             EXPECT_NEAR(dominant_hz(part), kToneHz, 2.0);
             // The sawtooth peaks at about 7,200 after the voice's volume, the input
             // scaling, the DSP's pass-through and the output gain: RMS peak / sqrt(3).
