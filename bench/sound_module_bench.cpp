@@ -2,8 +2,10 @@
 // program (32 voices, effects DSP, timer interrupt), stepped as the board steps
 // it: after every main-CPU slice of 1000 cycles, with the frame's audio pulled
 // once per video frame. Prints one line for the threaded and one for the inline
-// pipeline, then where the inline pipeline's time goes, from the profiling
-// counters. Usage: sound_module_bench [emulated seconds, default 10]
+// pipeline, then where each one's time goes: from the profiling counters, and
+// for the threaded pipeline also the time the stepping thread spends in
+// qj_render waiting for the DSP worker to catch up.
+// Usage: sound_module_bench [emulated seconds, default 10]
 #include "board/vexmor_qj.h"
 #include "cpu/m68k.h"
 #include "tests/fixtures/sound/qj_rig.h"
@@ -42,7 +44,13 @@ constexpr int64_t kSoundClock = 15238090;
 constexpr int64_t kMainSlice = 1000;
 constexpr int64_t kFrameCycles = 275245;
 
-double run(qj_rig::Roms& roms, bool threaded, double seconds, uint64_t* frames_out) {
+struct Run {
+    double speed;         // emulated seconds per host second
+    uint64_t frames;      // 48 kHz frames rendered
+    double render_ns;     // host time inside qj_render
+};
+
+Run run(qj_rig::Roms& roms, bool threaded, double seconds) {
     if (threaded)
         unsetenv("TQ_AUDIO_THREAD");
     else
@@ -57,6 +65,7 @@ double run(qj_rig::Roms& roms, bool threaded, double seconds, uint64_t* frames_o
     const int64_t frames = int64_t(seconds * kMainClock / kFrameCycles);
     int64_t rem = 0;
     uint64_t out = 0;
+    std::chrono::steady_clock::duration in_render{};
     const auto t0 = std::chrono::steady_clock::now();
     for (int64_t f = 0; f < frames; ++f) {
         for (int64_t c = 0; c < kFrameCycles; c += kMainSlice) {
@@ -64,12 +73,14 @@ double run(qj_rig::Roms& roms, bool threaded, double seconds, uint64_t* frames_o
             rem = acc % kMainClock;
             qj_run(b, int32_t(acc / kMainClock));
         }
+        const auto r0 = std::chrono::steady_clock::now();
         out += uint64_t(qj_render(b, audio.data(), 4096));
+        in_render += std::chrono::steady_clock::now() - r0;
     }
     const double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     qj_destroy(b);
-    *frames_out = out;
-    return double(frames) * kFrameCycles / kMainClock / host;
+    return {double(frames) * kFrameCycles / kMainClock / host, out,
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(in_render).count())};
 }
 
 }  // namespace
@@ -78,17 +89,22 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     qj_rig::Roms roms(qj_rig::read_file(TQ_SOUND_TONE_BIN));
     m68k_init();
-    uint64_t frames = 0;
     for (bool threaded : {true, false}) {
-        const double speed = run(roms, threaded, seconds, &frames);
+        const Run r = run(roms, threaded, seconds);
         std::printf("sound module, %s DSP: %.1f emulated s per host s (%.0f s emulated, %llu frames at 48 kHz)\n",
-                    threaded ? "threaded" : "inline", speed, seconds, (unsigned long long)frames);
+                    threaded ? "threaded" : "inline", r.speed, seconds, (unsigned long long)r.frames);
     }
+    const auto ms_per_second = [&](double ns) { return ns / 1e6 / seconds; };
     tq_prof_on = 1;
-    run(roms, false, seconds, &frames);
-    const auto per_second = [&](int slot) { return double(tq_prof_ns[slot]) / 1e6 / seconds; };
-    std::printf("inline, host ms per emulated s: sound CPU %.1f (bus work included), end-of-run sync %.1f;"
-                " ES5505 %.1f, ES5510 %.1f\n",
-                per_second(2), per_second(3), per_second(4), per_second(5));
+    for (bool threaded : {true, false}) {
+        for (int64_t& ns : tq_prof_ns) ns = 0;
+        const Run r = run(roms, threaded, seconds);
+        std::printf("%s, host ms per emulated s: sound CPU %.1f (bus work included), end-of-run sync %.1f;"
+                    " ES5505 %.1f, ES5510 %.1f",
+                    threaded ? "threaded" : "inline", ms_per_second(tq_prof_ns[2]),
+                    ms_per_second(tq_prof_ns[3]), ms_per_second(tq_prof_ns[4]), ms_per_second(tq_prof_ns[5]));
+        if (threaded) std::printf(" (on the worker); waiting in qj_render %.1f", ms_per_second(r.render_ns));
+        std::printf("\n");
+    }
     return 0;
 }

@@ -51,6 +51,20 @@ struct es5510_ram_stage_t {
   uint8_t noop;
 };
 
+// An instruction word decoded once into what a step needs, so that passes do not take
+// the same words apart again every sample frame. `key` is the instruction it was made
+// from, inverted so that a zero-filled entry matches no 48-bit word: a pass decodes an
+// entry afresh whenever its key no longer matches `instr`, however the program changed.
+struct es5510_decoded_t {
+  uint64_t key;
+  es5510_alu_stage_t alu[2];  // the ALU latch without its operands; [1] when executed
+  es5510_mac_stage_t mac[2];  // the MAC latch likewise
+  uint8_t d, c, b, a, op, cond;
+  uint8_t alu_dil, mac_dil;   // operand taken from the delay input
+  uint8_t ram_base, ram_noop;
+  uint32_t ram_kind;
+};
+
 struct es5510_t {
   uint32_t gpr[ES5510_GPRS];
   uint64_t instr[ES5510_INSTRS];
@@ -76,6 +90,7 @@ struct es5510_t {
   es5510_alu_stage_t alu_st;
   es5510_mac_stage_t mac_st;
   es5510_ram_stage_t ram_st[2];
+  es5510_decoded_t decoded[ES5510_INSTRS];  // follows `instr`; see es5510_decoded_t
 };
 
 void es5510_init(es5510_t* chip);

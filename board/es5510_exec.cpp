@@ -4,6 +4,8 @@
 // instruction sees, and programs rely on it.
 #include "board/es5510.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr uint32_t kMask24 = 0xFFFFFF;
@@ -35,7 +37,7 @@ sum24_t sum24(uint32_t a, uint32_t b) {
   return {t, s > kMask24, !((a ^ b) & kSign24) && ((t ^ a) & kSign24)};
 }
 
-alu_out_t add_saturated(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline alu_out_t add_saturated(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
   if (!s.ovf) {
     const uint8_t nz = nz_flags(s.t);
@@ -47,7 +49,7 @@ alu_out_t add_saturated(uint32_t a, uint32_t b) {
                   flag(!(s.t & kSign24), ES5510_LT))};
 }
 
-alu_out_t add_modular(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline alu_out_t add_modular(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
   const bool n = s.t & kSign24;
   return {s.t, kAllFlags,
@@ -70,36 +72,56 @@ alu_out_t shift_saturated(uint32_t b, uint32_t shift, uint32_t carry_bit) {
   return {neg ? kSign24 : 0x7FFFFFu, changed, uint8_t(flag(neg, ES5510_N) | ES5510_V | c)};
 }
 
-using alu_fn = alu_out_t (*)(uint32_t a, uint32_t b);
+alu_out_t ones_magnitude(uint32_t b) {
+  const bool neg = b & kSign24;
+  const uint32_t r = neg ? b ^ kMask24 : b;
+  return {r, ES5510_N | ES5510_C | ES5510_Z, uint8_t(flag(neg, ES5510_C) | flag(r == 0, ES5510_Z))};
+}
 
-constexpr alu_fn kAluOps[16] = {
-    [](uint32_t a, uint32_t b) { return add_saturated(a, b); },
-    [](uint32_t a, uint32_t b) { return add_saturated(a, neg24(b)); },
-    [](uint32_t a, uint32_t b) { return add_modular(a, b); },
-    [](uint32_t a, uint32_t b) { return add_modular(a, neg24(b)); },
-    [](uint32_t a, uint32_t b) { return add_modular(a, neg24(b)); },  // compare
-    [](uint32_t a, uint32_t b) { return logic(a & b); },
-    [](uint32_t a, uint32_t b) { return logic(a | b); },
-    [](uint32_t a, uint32_t b) { return logic(a ^ b); },
-    [](uint32_t, uint32_t b) {  // ones' complement magnitude
-      const bool neg = b & kSign24;
-      const uint32_t r = neg ? b ^ kMask24 : b;
-      return alu_out_t{r, ES5510_N | ES5510_C | ES5510_Z,
-                       uint8_t(flag(neg, ES5510_C) | flag(r == 0, ES5510_Z))};
-    },
-    [](uint32_t, uint32_t b) { return alu_out_t{b, 0, 0}; },
-    [](uint32_t, uint32_t b) { return shift_saturated(b, 2, 22); },
-    [](uint32_t, uint32_t b) { return shift_saturated(b, 8, 16); },
-    [](uint32_t, uint32_t b) {
-      return alu_out_t{(b << 15) & 0x7FFFFF, ES5510_N | ES5510_C, flag(b & kSign24, ES5510_C)};
-    },
-    [](uint32_t, uint32_t b) { return add_modular(0x7FFFFF, neg24(b)); },
-    [](uint32_t, uint32_t b) {  // arithmetic shift right
-      return alu_out_t{(b & kSign24) | (b >> 1), ES5510_N | ES5510_C,
-                       uint8_t(flag(b & kSign24, ES5510_N) | flag(b & 1, ES5510_C))};
-    },
-    [](uint32_t, uint32_t) { return alu_out_t{0, 0, 0}; },  // end of pass
-};
+// A switch rather than a table of functions: the compiler inlines every operation into
+// the step, which the DSP runs for each of its 160 instructions every sample frame.
+inline alu_out_t alu_op(uint32_t op, uint32_t a, uint32_t b) {
+  switch (op) {
+    case 0: return add_saturated(a, b);
+    case 1: return add_saturated(a, neg24(b));
+    case 2: return add_modular(a, b);
+    case 3:
+    case 4: return add_modular(a, neg24(b));  // 4 compares: flags only
+    case 5: return logic(a & b);
+    case 6: return logic(a | b);
+    case 7: return logic(a ^ b);
+    case 8: return ones_magnitude(b);
+    case 9: return {b, 0, 0};
+    case 10: return shift_saturated(b, 2, 22);
+    case 11: return shift_saturated(b, 8, 16);
+    case 12: return {(b << 15) & 0x7FFFFF, ES5510_N | ES5510_C, flag(b & kSign24, ES5510_C)};
+    case 13: return add_modular(0x7FFFFF, neg24(b));
+    case 14:  // arithmetic shift right
+      return {(b & kSign24) | (b >> 1), ES5510_N | ES5510_C,
+              uint8_t(flag(b & kSign24, ES5510_N) | flag(b & 1, ES5510_C))};
+    default: return {0, 0, 0};  // 15, end of pass
+  }
+}
+
+inline es5510_alu_result_t alu(uint32_t op, uint32_t a, uint32_t b, uint8_t ccr) {
+  const alu_out_t o = alu_op(op, a, b);
+  return {o.r, uint8_t(((ccr & ~o.changed) | o.flags) & 0xF8)};
+}
+
+// ---- MAC ---------------------------------------------------------------------------------
+
+inline es5510_mac_result_t mac(uint32_t c, uint32_t d, uint32_t shift, bool accumulate,
+                               int64_t acc) {
+  // The accumulator is kept whole, so a program that keeps accumulating while saturated
+  // could run it past 64 bits; unsigned sums make that wrap instead of overflow.
+  uint64_t p = uint64_t(int64_t(sext24(c)) * sext24(d)) << shift;
+  if (accumulate) p += uint64_t(acc);
+  const int64_t v = int64_t(p);
+  constexpr int64_t kLimit = int64_t(1) << 47;
+  const bool ovf = v < -kLimit || v >= kLimit;
+  const uint32_t r = ovf ? (v < 0 ? kSign24 : 0x7FFFFFu) : uint32_t(v >> 24) & kMask24;
+  return {v, uint8_t(ovf), r};
+}
 
 // ---- Decoding tables -----------------------------------------------------------------
 
@@ -131,25 +153,57 @@ constexpr ram_op_t kRamOps[8] = {
     {kNoBase, ES5510_RAM_READ},    {kNoBase, ES5510_RAM_WRITE},
 };
 
-struct fields_t {
-  uint32_t d, c, b, a, op, sel, cond, acc, mem;
-};
+es5510_decoded_t decode(uint64_t w) {
+  const uint8_t op = w >> 12 & 15, cond = w >> 7 & 1, acc = w >> 6 & 1, mem = w >> 3 & 7;
+  const select_t& sel = kSelect[w >> 8 & 15];
+  const ram_op_t& ram = kRamOps[mem];
+  es5510_decoded_t f{};
+  f.key = ~w;
+  f.d = uint8_t(w >> 40);
+  f.c = uint8_t(w >> 32);
+  f.b = uint8_t(w >> 24);
+  f.a = uint8_t(w >> 16);
+  f.op = op;
+  f.cond = cond;
+  for (uint8_t exec : {0, 1}) {
+    f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4),
+                   0, 0};
+    f.mac[exec] = {f.c, sel.mac_dest, exec, acc, 0, 0};
+  }
+  f.alu_dil = sel.alu_dil;
+  f.mac_dil = sel.mac_dil;
+  f.ram_base = ram.base;
+  f.ram_noop = mem > 5;
+  f.ram_kind = ram.kind;
+  return f;
+}
 
-fields_t decode(uint64_t w) {
-  return {uint32_t(w >> 40) & 0xFF, uint32_t(w >> 32) & 0xFF, uint32_t(w >> 24) & 0xFF,
-          uint32_t(w >> 16) & 0xFF, uint32_t(w >> 12) & 15,   uint32_t(w >> 8) & 15,
-          uint32_t(w >> 7) & 1,     uint32_t(w >> 6) & 1,     uint32_t(w >> 3) & 7};
+// Instruction i, decoded again only when the program word has changed.
+const es5510_decoded_t& fields(es5510_t* c, uint32_t i) {
+  es5510_decoded_t& f = c->decoded[i];
+  if (f.key != ~c->instr[i]) f = decode(c->instr[i]);
+  return f;
 }
 
 // ---- Registers and the delay-output queue ---------------------------------------------
 
+// The serial words are the special registers programs use most (every sample enters
+// and leaves through them), so they stay on the fast path beside the general registers.
+constexpr uint32_t kSerialFirst = 234, kSerialCount = 8;
+
 uint32_t read_reg(const es5510_t* c, uint32_t n) {
-  return n < ES5510_GPRS ? c->gpr[n] : reg_read_slow(c, n);
+  if (n < ES5510_GPRS) return c->gpr[n];
+  const uint32_t s = n - kSerialFirst;
+  if (s < kSerialCount) return uint32_t(uint16_t(c->ser[s ^ 1])) << 8;
+  return reg_read_slow(c, n);
 }
 
 void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
+  const uint32_t s = n - kSerialFirst;
   if (n < ES5510_GPRS)
     c->gpr[n] = v & kMask24;
+  else if (s < kSerialCount)
+    c->ser[s ^ 1] = int16_t(uint16_t(v >> 8));
   else
     reg_write_slow(c, n, v);
 }
@@ -171,18 +225,22 @@ void deliver(es5510_t* c, uint8_t wflags, uint32_t dest, uint32_t r) {
 
 // ---- Delay memory ----------------------------------------------------------------------
 
-uint32_t delay_address(const es5510_t* c, uint32_t i, base_t base) {
+uint32_t delay_address(const es5510_t* c, uint32_t i, uint32_t base) {
   const uint32_t g = c->gpr[i];
   switch (base) {
     case kTableA: return g + c->abase;
     case kTableB: return g + c->bbase;
     case kNoBase: return g;
-    case kDelayLine: break;
+    default: break;
   }
   uint32_t x = g + c->dbase;
-  // The line is mem_incr + dlength long; a zero length must not divide by zero.
+  // The line is mem_incr + dlength long; a zero length must not divide by zero. Offsets
+  // rarely reach past twice the length, so one subtraction usually spares the division.
   const uint32_t len = c->mem_incr + c->dlength;
-  if (len != 0 && x >= len) x %= len;
+  if (x >= len && len != 0) {
+    x -= len;
+    if (x >= len) x %= len;
+  }
   return x;
 }
 
@@ -190,17 +248,15 @@ uint32_t delay_address(const es5510_t* c, uint32_t i, base_t base) {
 uint32_t delay_read_stage(es5510_t* c) {
   const es5510_ram_stage_t out = c->ram_st[1];
   c->ram_st[1] = c->ram_st[0];
-  if (out.kind == ES5510_RAM_WRITE) return uint32_t(c->dil) << 8;
-  c->dil = out.noop ? 0 : c->dram[out.addr & ES5510_DRAM_INDEX_MASK];
+  if (out.kind != ES5510_RAM_WRITE)
+    c->dil = out.noop ? 0 : c->dram[out.addr & ES5510_DRAM_INDEX_MASK];
   return uint32_t(c->dil) << 8;
 }
 
-// Issues this instruction's operation; returns the one issued a step earlier.
-es5510_ram_stage_t delay_issue_stage(es5510_t* c, uint32_t i, uint32_t mem) {
+// Issues instruction i's operation; returns the one issued a step earlier.
+es5510_ram_stage_t delay_issue_stage(es5510_t* c, uint32_t i, const es5510_decoded_t& f) {
   const es5510_ram_stage_t prev = c->ram_st[0];
-  const ram_op_t& op = kRamOps[mem];
-  c->ram_st[0] = {es5510_word_index(c, delay_address(c, i, op.base)), op.kind,
-                  uint8_t(mem > 5)};
+  c->ram_st[0] = {es5510_word_index(c, delay_address(c, i, f.ram_base)), f.ram_kind, f.ram_noop};
   return prev;
 }
 
@@ -217,18 +273,18 @@ void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
 // ---- MAC and ALU stages ------------------------------------------------------------------
 
 void mac_complete(es5510_t* c) {
-  const es5510_mac_stage_t& st = c->mac_st;
+  const es5510_mac_stage_t st = c->mac_st;
   if (!st.valid) return;
-  const es5510_mac_result_t m = es5510_mac(st.c, st.d, c->mac_shift, st.accumulate, c->mac);
+  const es5510_mac_result_t m = mac(st.c, st.d, c->mac_shift, st.accumulate, c->mac);
   c->mac = m.mac;
   c->mac_ovf = m.ovf;
   deliver(c, st.wflags, st.dest, m.r);
 }
 
 void alu_complete(es5510_t* c) {
-  const es5510_alu_stage_t& st = c->alu_st;
+  const es5510_alu_stage_t st = c->alu_st;
   if (!st.valid) return;
-  const es5510_alu_result_t res = es5510_alu(st.op, st.a, st.b, c->ccr);
+  const es5510_alu_result_t res = alu(st.op, st.a, st.b, c->ccr);
   if (st.op != 4) deliver(c, st.wflags, st.dest, res.r);
   if (st.setcc) c->ccr = res.ccr;
 }
@@ -247,30 +303,30 @@ bool condition_holds(const es5510_t* c) {
 
 // One step for instruction i; returns true when the instruction ended the pass.
 bool step(es5510_t* c, uint32_t i) {
-  const fields_t f = decode(c->instr[i]);
-  c->pc = i + 1;
+  const es5510_decoded_t& f = fields(c, i);
   const bool exec = !f.cond || condition_holds(c);
-  const select_t& sel = kSelect[f.sel];
 
   const uint32_t e = delay_read_stage(c);
-  const es5510_ram_stage_t issued_before = delay_issue_stage(c, i, f.mem);
+  const es5510_ram_stage_t issued_before = delay_issue_stage(c, i, f);
 
   mac_complete(c);
-  c->mac_st = {uint8_t(f.c), sel.mac_dest, exec, uint8_t(f.acc),
-               sel.mac_dil ? e : read_reg(c, f.c), read_reg(c, f.d)};
+  es5510_mac_stage_t mac_st = f.mac[exec];
+  mac_st.c = f.mac_dil ? e : read_reg(c, f.c);
+  mac_st.d = read_reg(c, f.d);
+  c->mac_st = mac_st;
 
   alu_complete(c);
-  c->alu_st = {uint8_t(f.a), sel.alu_dest, uint8_t(f.op), exec || f.op == 4,
-               uint8_t(!f.cond || f.op == 4), 0, 0};
+  es5510_alu_stage_t alu_st = f.alu[exec];
   const bool ends = f.op == 15;
   if (ends) {
     end_pass(c);
   } else if (f.op >= 8) {
-    c->alu_st.b = sel.alu_dil ? e : read_reg(c, f.b);
+    alu_st.b = f.alu_dil ? e : read_reg(c, f.b);
   } else {
-    c->alu_st.b = read_reg(c, f.b);
-    c->alu_st.a = sel.alu_dil ? e : read_reg(c, f.a);
+    alu_st.b = read_reg(c, f.b);
+    alu_st.a = f.alu_dil ? e : read_reg(c, f.a);
   }
+  c->alu_st = alu_st;
 
   delay_write_stage(c, issued_before);
   return ends;
@@ -279,28 +335,21 @@ bool step(es5510_t* c, uint32_t i) {
 }  // namespace
 
 es5510_alu_result_t es5510_alu(uint32_t op, uint32_t a, uint32_t b, uint8_t ccr) {
-  const alu_out_t o = kAluOps[op & 15](a & kMask24, b & kMask24);
-  return {o.r, uint8_t(((ccr & ~o.changed) | o.flags) & 0xF8)};
+  return alu(op & 15, a & kMask24, b & kMask24, ccr);
 }
 
 es5510_mac_result_t es5510_mac(uint32_t c, uint32_t d, uint32_t shift, bool accumulate,
-                               int64_t mac) {
-  // The accumulator is kept whole, so a program that keeps accumulating while saturated
-  // could run it past 64 bits; unsigned sums make that wrap instead of overflow.
-  uint64_t p = uint64_t(int64_t(sext24(c)) * sext24(d)) << shift;
-  if (accumulate) p += uint64_t(mac);
-  const int64_t v = int64_t(p);
-  constexpr int64_t kLimit = int64_t(1) << 47;
-  const bool ovf = v < -kLimit || v >= kLimit;
-  const uint32_t r = ovf ? (v < 0 ? kSign24 : 0x7FFFFFu) : uint32_t(v >> 24) & kMask24;
-  return {v, uint8_t(ovf), r};
+                               int64_t acc) {
+  return mac(c, d, shift, accumulate, acc);
 }
 
 void es5510_run_frame(es5510_t* c) {
   if (c->halt) return;
   if (c->pass_done) c->pc = 0;
   c->pass_done = 0;
-  bool ended = false;
-  while (c->pc < ES5510_INSTRS && !ended) ended = step(c, c->pc);
+  uint32_t pc = c->pc;
+  while (pc < ES5510_INSTRS)
+    if (step(c, pc++)) break;
+  c->pc = pc;
   c->pass_done = 1;
 }

@@ -345,6 +345,37 @@ TEST_F(Es5510Exec, AccumulatingMacAddsToTheAccumulator) {
   EXPECT_EQ(gpr()[3], 0x000200u);
 }
 
+// The sound program may rewrite instructions between passes. A pass runs each word as
+// it stands then, however it was stored, the zero word included.
+TEST_F(Es5510Exec, RewrittenInstructionRunsFromTheNextPass) {
+  enum How { kDirect, kHostStore, kHostStoreWithRegister };
+  for (How how : {kDirect, kHostStore, kHostStoreWithRegister}) {
+    SCOPED_TRACE(how);
+    SetUp();
+    const auto store = [&](uint64_t word) {
+      if (how == kDirect) {
+        chip->instr[0] = word;
+        return;
+      }
+      for (uint32_t r = 0; r < 6; r++)
+        es5510_host_write(chip.get(), 3 + r, uint8_t(word >> (40 - 8 * r)));
+      for (uint32_t r = 0; r < 3; r++) es5510_host_write(chip.get(), r, r == 2 ? 3 : 0);
+      es5510_host_write(chip.get(), how == kHostStore ? 192 : 224, 0);  // h_gpr = 3 into r0
+    };
+    gpr()[0] = 3;
+    gpr()[101] = 0x111;
+    gpr()[105] = 0x555;
+    run();
+    ASSERT_EQ(gpr()[100], 0x111u);
+    store(Ins{.b = 105, .a = 106}.word());
+    run();
+    EXPECT_EQ(gpr()[106], 0x555u);
+    store(0);  // ADD r0 + r0 into r0; its MAC result into r0 lands first
+    run();
+    EXPECT_EQ(gpr()[0], 6u);
+  }
+}
+
 // The sound program loads the DSP; arbitrary programs and register values must keep
 // every index in range and every value in 24 bits (the sanitizers watch the rest).
 TEST_F(Es5510Exec, SurvivesArbitraryProgramsAndRegisters) {
