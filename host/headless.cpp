@@ -7,6 +7,8 @@
 #include "board/qj_pipeline.h"
 #include "board/vq.h"
 #include "host/render_view.h"
+#include "host/startup.h"
+#include "native/vq_native_profile.h"
 
 // ---------------------------------------------------------------------------
 // Arguments
@@ -232,6 +234,10 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
                     times.sum_ms / times.count, times.max_ms);
 
     const bool picture_ok = save_picture(a.out, m, a.scale);
+    // The run's measurements are worth keeping even when the picture could not be saved;
+    // the report reads the machine's cycle counters, so it comes before the machine goes.
+    if (a.native_report) vq_native_report(stdout);
+    if (a.native_profile_out) vq_native_profile_save(a.native_profile_out);
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
     return sound_ok && picture_ok ? 0 : 1;
@@ -244,5 +250,8 @@ int tq_headless_main(vq_machine_t* m, int argc, char** argv)
         vq_free(m);
         return 1;
     }
+    const NativeOptions native = tq_startup_native_options(argc, argv);
+    args.native_report = native.report;
+    args.native_profile_out = native.profile_out;
     return tq_headless_run(m, args);
 }

@@ -16,10 +16,13 @@ struct HeadlessArgs {
     int32_t scale = 1;             // 1..4
     std::vector<Press> presses;    // in command-line order
     const char* wav = nullptr;     // none when null
+    bool native_report = false;                // the native report on stdout at the end
+    const char* native_profile_out = nullptr;  // the measured profile saved here at the end
 };
 
 // Reads the runner's arguments. False when "--headless N OUT" is not on the command line
-// ("--headless" must stand at a position from 1 to argc - 3).
+// ("--headless" must stand at a position from 1 to argc - 3). The native report and
+// profile output come from the native options of start-up, which the caller copies in.
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
 
 // --- sound capture and WAV ---------------------------------------------------
@@ -55,7 +58,8 @@ bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t h
 // --- the runner --------------------------------------------------------------
 
 // Runs the headless mode on a machine made by vq_init (eeprom.nv loaded, native runtime
-// wired) and frees it. Returns the process exit code.
+// wired) and frees it, with the native report and profile output the command line asks
+// for. Returns the process exit code.
 int tq_headless_main(vq_machine_t* m, int argc, char** argv);
 // The same with the arguments already read.
 int tq_headless_run(vq_machine_t* m, const HeadlessArgs& args);
