@@ -45,6 +45,10 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
         if (is(argv[i], "--press") && tq_press_parse(argv[i + 1], &p)) a.presses.push_back(p);
         if (is(argv[i], "--wav")) a.wav = argv[i + 1];
     }
+    // Read by the rule of the other native options, which start-up has applied already.
+    const NativeOptions native = tq_startup_native_options(argc, argv);
+    a.native_report = native.report;
+    a.native_profile_out = native.profile_out;
     *out = std::move(a);
     return true;
 }
@@ -250,8 +254,5 @@ int tq_headless_main(vq_machine_t* m, int argc, char** argv)
         vq_free(m);
         return 1;
     }
-    const NativeOptions native = tq_startup_native_options(argc, argv);
-    args.native_report = native.report;
-    args.native_profile_out = native.profile_out;
     return tq_headless_run(m, args);
 }

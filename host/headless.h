@@ -21,8 +21,7 @@ struct HeadlessArgs {
 };
 
 // Reads the runner's arguments. False when "--headless N OUT" is not on the command line
-// ("--headless" must stand at a position from 1 to argc - 3). The native report and
-// profile output come from the native options of start-up, which the caller copies in.
+// ("--headless" must stand at a position from 1 to argc - 3).
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
 
 // --- sound capture and WAV ---------------------------------------------------
@@ -58,8 +57,7 @@ bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t h
 // --- the runner --------------------------------------------------------------
 
 // Runs the headless mode on a machine made by vq_init (eeprom.nv loaded, native runtime
-// wired) and frees it, with the native report and profile output the command line asks
-// for. Returns the process exit code.
+// wired) and frees it. Returns the process exit code.
 int tq_headless_main(vq_machine_t* m, int argc, char** argv);
 // The same with the arguments already read.
 int tq_headless_run(vq_machine_t* m, const HeadlessArgs& args);

@@ -83,14 +83,9 @@ int main(int argc, char** argv) {
   if (bezel_preview_find_args(argc, argv, preview)) return bezel_preview_run(preview);
 
   if (!start_machine(argc, argv)) return 1;
-  const NativeOptions native = tq_startup_native_options(argc, argv);
-  tq_startup_native(&M, native, tq_startup_native_runtime());
+  tq_startup_native(&M, tq_startup_native_options(argc, argv), tq_startup_native_runtime());
 
   HeadlessArgs headless;
-  if (tq_headless_parse(argc, argv, &headless)) {
-    headless.native_report = native.report;
-    headless.native_profile_out = native.profile_out;
-    return tq_headless_run(&M, headless);
-  }
+  if (tq_headless_parse(argc, argv, &headless)) return tq_headless_run(&M, headless);
   return run_windowed();
 }

@@ -50,6 +50,33 @@ std::string read_text(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
+TEST(HeadlessNativeArgs, ReportAndProfileOutputFollowTheNativeOptions)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool report;
+        const char* profile_out;
+    };
+    const Case cases[] = {
+        {{}, false, nullptr},
+        {{"--native-report", "--native-profile-out", "a.tsv", "--native-profile-out", "b.tsv"},
+         true, "b.tsv"},
+        // Standing last it has no path; as an option's argument it is not an option.
+        {{"--native-profile-out"}, false, nullptr},
+        {{"--native-profile", "--native-report"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"tessarine", "--headless", "5", "o.ppm"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        HeadlessArgs a;
+        ASSERT_TRUE(tq_headless_parse(int(argv.size()), argv.data(), &a));
+        EXPECT_EQ(a.native_report, c.report) << ::testing::PrintToString(c.words);
+        EXPECT_STREQ(a.native_profile_out, c.profile_out) << ::testing::PrintToString(c.words);
+    }
+}
+
 class HeadlessNative : public ::testing::Test {
 protected:
     void SetUp() override
