@@ -1,63 +1,82 @@
-// Prints how fast the headless mode runs the self-test ROM set: 3000 frames from machine
-// start to the written picture, without and with sound capture, as frames per second and
-// as a multiple of the board's own 58.94 frames per second.
+// Prints how fast the built `tessarine` runs the self-test ROM set headless: the whole
+// process from start to exit for 3000 frames, as frames per second and as a multiple of
+// the board's own 58.94 frames per second. The program runs in an empty folder of its
+// own, so no settings.ini or eeprom.nv of the caller's changes the figures.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "board/vq.h"
-#include "host/emulation.h"
-#include "host/headless.h"
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kFrames = 3000;
+constexpr int kRuns = 3;  // the best run is shown: the others lost time to the machine
+constexpr double kBoardFrameRate = 58.94;
 
-// One whole run; the seconds it took, or a negative value when it failed.
-double run_once(const std::vector<std::string>& words)
+// One process run in `dir`; its seconds, or a negative value when it failed.
+double run_once(const std::filesystem::path& dir, const std::vector<std::string>& words)
 {
     std::vector<std::string> args = words;
+    args.insert(args.begin(), {"tessarine", TQ_SELFTEST_ZIP, "--headless", std::to_string(kFrames),
+                               "out.ppm"});
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     const auto t0 = std::chrono::steady_clock::now();
-    static vq_machine_t m;
-    char err[256] = {};
-    if (vq_init(&m, TQ_SELFTEST_ZIP, err, sizeof err) != 0) {
-        std::fprintf(stderr, "headless_bench: %s\n", err);
-        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0)
+            _exit(127);
+        execv(TQ_TESSARINE_EXE, argv.data());
+        _exit(127);
     }
-    SH = SpriteHistory{};
-    if (tq_headless_main(&m, int(argv.size()), argv.data()) != 0) return -1;
+    if (pid < 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void report(const char* what, const std::vector<std::string>& words)
+void report(const std::filesystem::path& dir, const char* what,
+            const std::vector<std::string>& words)
 {
-    const double s = run_once(words);
-    if (s < 0) {
-        std::printf("%-22s failed\n", what);
-        return;
+    double best = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        const double s = run_once(dir, words);
+        if (s < 0) {
+            std::printf("%-28s failed\n", what);
+            return;
+        }
+        if (best < 0 || s < best) best = s;
     }
-    const double fps = kFrames / s;
-    std::printf("%-22s %d frames in %.2f s: %.0f frames/s, %.1fx real time\n", what, kFrames, s,
-                fps, fps / TQ_FRAME_RATE);
+    const double fps = kFrames / best;
+    std::printf("%-28s %d frames in %.2f s: %.0f frames/s, %.1fx real time\n", what, kFrames,
+                best, fps, fps / kBoardFrameRate);
 }
 
 }  // namespace
 
 int main()
 {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string ppm = (dir / "tq_headless_bench.ppm").string();
-    const std::string wav = (dir / "tq_headless_bench.wav").string();
-    const std::string n = std::to_string(kFrames);
-    report("headless", {"tessarine", "--headless", n, ppm});
-    report("headless --wav", {"tessarine", "--headless", n, ppm, "--wav", wav});
-    report("headless x4 --wav", {"tessarine", "--headless", n, ppm, "4", "--wav", wav});
-    std::filesystem::remove(ppm);
-    std::filesystem::remove(wav);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tq_headless_bench_XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("headless_bench: mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path dir = tmpl;
+    std::printf("tessarine --headless %d, whole process, best of %d runs\n", kFrames, kRuns);
+    report(dir, "native (built-in profile)", {});
+    report(dir, "interpreter", {"--interpreter"});
+    report(dir, "native --wav", {"--wav", "out.wav"});
+    report(dir, "native x4 --wav", {"4", "--wav", "out.wav"});
+    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "board/vq.h"
 #include "host/audio_remaster.h"
 #include "host/render_view.h"
+#include "native/vq_native.h"
 
 SpriteHistory SH;
 
@@ -342,6 +343,11 @@ void publish_pass(EmuThread& t, int64_t start)
         ++t.s.timing.count;
     }
     t.s.sound_ring_level.store(vq_audio_pending(t.m));
+    // The runtime's counters are read on this thread only; the status line gets copies.
+    native_stats_t stats;
+    vq_native_stats(&stats);
+    t.s.native_calls.store(stats.calls);
+    t.s.native_bailouts.store(stats.bailouts);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "board/qj_pipeline.h"
 #include "board/vq.h"
 #include "host/render_view.h"
+#include "host/startup.h"
+#include "native/vq_native_profile.h"
 
 // ---------------------------------------------------------------------------
 // Arguments
@@ -43,6 +45,10 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
         if (is(argv[i], "--press") && tq_press_parse(argv[i + 1], &p)) a.presses.push_back(p);
         if (is(argv[i], "--wav")) a.wav = argv[i + 1];
     }
+    // Read by the rule of the other native options, which start-up has applied already.
+    const NativeOptions native = tq_startup_native_options(argc, argv);
+    a.native_report = native.report;
+    a.native_profile_out = native.profile_out;
     *out = std::move(a);
     return true;
 }
@@ -232,6 +238,10 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
                     times.sum_ms / times.count, times.max_ms);
 
     const bool picture_ok = save_picture(a.out, m, a.scale);
+    // The run's measurements are worth keeping even when the picture could not be saved;
+    // the report reads the machine's cycle counters, so it comes before the machine goes.
+    if (a.native_report) vq_native_report(stdout);
+    if (a.native_profile_out) vq_native_profile_save(a.native_profile_out);
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
     return sound_ok && picture_ok ? 0 : 1;

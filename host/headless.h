@@ -16,6 +16,8 @@ struct HeadlessArgs {
     int32_t scale = 1;             // 1..4
     std::vector<Press> presses;    // in command-line order
     const char* wav = nullptr;     // none when null
+    bool native_report = false;                // the native report on stdout at the end
+    const char* native_profile_out = nullptr;  // the measured profile saved here at the end
 };
 
 // Reads the runner's arguments. False when "--headless N OUT" is not on the command line

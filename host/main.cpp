@@ -27,20 +27,6 @@ constexpr const char* kRomNotFound =
     "it as an argument (or rom= in settings.ini).\nYou need your own original copy of the "
     "game; it is not provided.\n";
 
-// ---- Native runtime hand-off ------------------------------------------------------------
-// The native runtime is not part of the build yet. These stand-ins answer as its absence
-// does: no rows hooked, so every instruction is interpreted whatever the options say, and
-// no profile can be read. When the runtime lands, this table becomes
-//   vq_native_set_filter, vq_native_enable, vq_native_profile_load, and a function that
-//   calls vq_native_profile_load_string(tq_native_profile_text).
-const NativeRuntimeOps kNativeRuntime = {
-    [](const uint32_t*, int, const uint32_t*, int) {},
-    [](vq_machine_t*, int) {},
-    [](const char*) { return -1; },
-    [] {},
-};
-// -----------------------------------------------------------------------------------------
-
 bool has_arg(int argc, char** argv, const char* option) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], option) == 0) return true;
@@ -97,7 +83,7 @@ int main(int argc, char** argv) {
   if (bezel_preview_find_args(argc, argv, preview)) return bezel_preview_run(preview);
 
   if (!start_machine(argc, argv)) return 1;
-  tq_startup_native(&M, tq_startup_native_options(argc, argv), kNativeRuntime);
+  tq_startup_native(&M, tq_startup_native_options(argc, argv), tq_startup_native_runtime());
 
   HeadlessArgs headless;
   if (tq_headless_parse(argc, argv, &headless)) return tq_headless_run(&M, headless);

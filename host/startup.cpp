@@ -1,8 +1,11 @@
 #include "host/startup.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "native/tq_native_profile.h"
+#include "native/vq_native.h"
+#include "native/vq_native_profile.h"
 
 namespace {
 
@@ -29,10 +32,8 @@ constexpr FlagOption kNativeFlags[] = {
 constexpr ValueOption kNativeValues[] = {
     {"--native-profile", [](NativeOptions& o, const char* v) { o.profile = v; }},
     {"--native-profile-out", [](NativeOptions& o, const char* v) { o.profile_out = v; }},
-    {"--native-only",
-     [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.only); }},
-    {"--native-skip",
-     [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.skip); }},
+    {"--native-only", [](NativeOptions& o, const char* v) { vq_native_parse_list(v, o.only); }},
+    {"--native-skip", [](NativeOptions& o, const char* v) { vq_native_parse_list(v, o.skip); }},
 };
 
 // Searched in the working folder when neither the command line nor the settings name a set.
@@ -54,16 +55,6 @@ const uint32_t* list_or_null(const std::vector<uint32_t>& list) {
 }
 
 }  // namespace
-
-void tq_startup_parse_addr_list(const char* text, std::vector<uint32_t>& list) {
-  const char* p = text;
-  while (*p != '\0') {
-    char* end = nullptr;
-    list.push_back(static_cast<uint32_t>(std::strtoul(p, &end, 16)));
-    if (*end != ',') return;
-    p = end + 1;
-  }
-}
 
 NativeOptions tq_startup_native_options(int argc, char** argv) {
   NativeOptions o;
@@ -107,20 +98,30 @@ WindowChoice tq_startup_window_choice(int argc, char** argv, Settings& settings,
   return c;
 }
 
+const NativeRuntimeOps& tq_startup_native_runtime() {
+  static const NativeRuntimeOps ops = {
+      vq_native_set_filter,
+      vq_native_enable,
+      vq_native_profile_load,
+      [] { vq_native_profile_load_string(tq_native_profile_text); },
+  };
+  return ops;
+}
+
 void tq_startup_native(vq_machine_t* m, const NativeOptions& o, const NativeRuntimeOps& rt) {
   if (!o.native) {
     std::fprintf(stderr, "interpreter mode (reference)\n");
     return;
   }
-  rt.set_filter(list_or_null(o.only), static_cast<int>(o.only.size()), list_or_null(o.skip),
-                static_cast<int>(o.skip.size()));
+  rt.set_filter(list_or_null(o.only), static_cast<uint32_t>(o.only.size()), list_or_null(o.skip),
+                static_cast<uint32_t>(o.skip.size()));
   rt.enable(m, o.verify ? 1 : 0);
   // Verify measures every row afresh, so no profile may switch rows off or charge them.
   if (!o.verify) {
-    if (!o.profile)
-      rt.profile_load_builtin();
-    else if (rt.profile_load(o.profile) != 0)
-      std::fprintf(stderr, "cannot read profile %s\n", o.profile);
+    const bool from_file = o.profile && rt.profile_load(o.profile) == 0;
+    if (o.profile && !from_file) std::fprintf(stderr, "cannot read profile %s\n", o.profile);
+    // Without a usable profile every row would run, the known-bad ones included.
+    if (!from_file) rt.profile_load_builtin();
   }
   std::fprintf(stderr, "recompiled game code enabled%s\n", o.verify ? " (verify)" : "");
 }

@@ -24,13 +24,8 @@ struct NativeOptions {
 };
 
 // One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one
-// standing last is ignored.
+// standing last is ignored. The address lists are read by the native runtime's own rule.
 NativeOptions tq_startup_native_options(int argc, char** argv);
-
-// Appends the comma-separated hexadecimal addresses of `text` to `list`. Each entry is
-// read as strtoul reads base 16; an empty entry gives 0, and any character other than a
-// comma after a number ends the list there, keeping what was read before it.
-void tq_startup_parse_addr_list(const char* text, std::vector<uint32_t>& list);
 
 // The ROM set path: the first argument that does not begin with '-' and contains ".zip",
 // else the rom= setting, else "quelmor.zip" or "roms/quelmor.zip" in the working folder
@@ -50,16 +45,22 @@ struct WindowChoice {
 WindowChoice tq_startup_window_choice(int argc, char** argv, Settings& settings,
                                       const char* env_renderer);
 
-// The native runtime as the entry drives it. The real runtime fills these in; until it
-// is part of the build, main() supplies stand-ins.
+// The native runtime as the entry drives it: the program hands in the runtime's own
+// calls, the tests may hand in a recorder.
 struct NativeRuntimeOps {
-  void (*set_filter)(const uint32_t* only, int n_only, const uint32_t* skip, int n_skip);
+  void (*set_filter)(const uint32_t* only, uint32_t n_only, const uint32_t* skip,
+                     uint32_t n_skip);
   void (*enable)(vq_machine_t* m, int verify);
-  int (*profile_load)(const char* path);  // 0, or non-zero when the file cannot be read
+  // 0, or non-zero when the file cannot be read or names no row of the table.
+  int (*profile_load)(const char* path);
   void (*profile_load_builtin)();
 };
 
+// The runtime's own calls, with the profile the program carries as the built-in one.
+const NativeRuntimeOps& tq_startup_native_runtime();
+
 // Switches the native runtime on or off as `options` ask (filter lists, then enable,
-// then the profile) and says on stderr which mode runs.
+// then the profile) and says on stderr which mode runs. A profile file that cannot be
+// used leaves the built-in profile in charge, never every row switched on.
 void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
                        const NativeRuntimeOps& runtime);

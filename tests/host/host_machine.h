@@ -1,24 +1,13 @@
 #pragma once
-// A whole machine on the self-test ROM set for the host tests. The set is built into
-// the build tree next to this test program's folder.
+// A whole machine on the self-test ROM set for the host tests; the build names the set's
+// path in TQ_SELFTEST_ZIP_FILE.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 #include "board/vq.h"
 
 namespace tq_host_test {
-
-inline std::string selftest_zip()
-{
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string path = n > 0 ? std::string(exe, size_t(n)) : std::string();
-    path = path.substr(0, path.rfind('/'));
-    return path + "/../fixtures/selftest/selftest.zip";
-}
 
 // vq_free may run twice (the headless runner frees the machine itself).
 struct MachineDeleter {
@@ -35,7 +24,7 @@ inline MachinePtr start_machine()
 {
     MachinePtr m(new vq_machine_t{});
     char err[256] = {};
-    if (vq_init(m.get(), selftest_zip().c_str(), err, sizeof err) != 0) {
+    if (vq_init(m.get(), TQ_SELFTEST_ZIP_FILE, err, sizeof err) != 0) {
         ADD_FAILURE() << "self-test machine: " << err;
         m.reset();
     }

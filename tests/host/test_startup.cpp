@@ -1,4 +1,4 @@
-// Start-up decisions: native options and filter lists, the ROM search, the renderer
+// Start-up decisions: native options, the ROM search, the renderer
 // choice, and how the native runtime is driven.
 #include <gtest/gtest.h>
 
@@ -14,33 +14,6 @@ using tq_entry_test::Argv;
 using tq_entry_test::InDir;
 using tq_entry_test::ScratchDir;
 using Addrs = std::vector<uint32_t>;
-
-TEST(StartupAddrList, ReadsHexEntriesUntilSomethingElseThanACommaFollows) {
-  struct Case {
-    const char* text;
-    Addrs expected;
-  };
-  const Case cases[] = {
-      {"1A2B,0x3C", {0x1A2B, 0x3C}},
-      {"1A2B;3C", {0x1A2B}},              // any other separator ends the list
-      {"", {}},
-      {"1A2B,", {0x1A2B}},                // the value ends after the comma
-      {"1A2B,,3C", {0x1A2B, 0, 0x3C}},    // an empty entry gives 0
-      {" 0x0D0C7A, 12fffe", {0x0D0C7A, 0x12FFFE}},
-      {"zz,12", {0}},                     // no digits: 0, then 'z' ends the list
-  };
-  for (const Case& c : cases) {
-    Addrs list;
-    tq_startup_parse_addr_list(c.text, list);
-    EXPECT_EQ(list, c.expected) << '"' << c.text << '"';
-  }
-}
-
-TEST(StartupAddrList, AppendsToWhatIsThere) {
-  Addrs list{0x400};
-  tq_startup_parse_addr_list("402", list);
-  EXPECT_EQ(list, (Addrs{0x400, 0x402}));
-}
 
 TEST(StartupNativeOptions, LastModeSwitchWinsAndVerifyStays) {
   struct Case {
@@ -157,10 +130,10 @@ std::vector<std::string> g_calls;
 int g_profile_result = 0;
 
 const NativeRuntimeOps kRecorder = {
-    [](const uint32_t* only, int n_only, const uint32_t* skip, int n_skip) {
+    [](const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip) {
       std::string call = "filter";
-      for (int i = 0; i < n_only; ++i) call += " o" + std::to_string(only[i]);
-      for (int i = 0; i < n_skip; ++i) call += " s" + std::to_string(skip[i]);
+      for (uint32_t i = 0; i < n_only; ++i) call += " o" + std::to_string(only[i]);
+      for (uint32_t i = 0; i < n_skip; ++i) call += " s" + std::to_string(skip[i]);
       if (n_only == 0 && only) call += " only-not-null";
       if (n_skip == 0 && skip) call += " skip-not-null";
       g_calls.push_back(call);
@@ -190,7 +163,9 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
        "recompiled game code enabled (verify)\n"},
       {{"--native-profile", "p.tsv"}, 0, {"filter", "enable 0", "profile p.tsv"},
        "recompiled game code enabled\n"},
-      {{"--native-profile", "100%s.tsv"}, -1, {"filter", "enable 0", "profile 100%s.tsv"},
+      // An unusable profile keeps the built-in one, so dirty rows never switch on.
+      {{"--native-profile", "100%s.tsv"}, -1,
+       {"filter", "enable 0", "profile 100%s.tsv", "builtin"},
        "cannot read profile 100%s.tsv\nrecompiled game code enabled\n"},
   };
   for (const Case& c : cases) {

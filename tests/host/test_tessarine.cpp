@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "native/tq_native_table.h"
 #include "test_tessarine_scratch.h"
 
 namespace {
@@ -213,6 +215,77 @@ TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
   // 60 frames at 814.3875... stereo frames each: 48863 frames of 4 bytes.
   EXPECT_EQ(wav.size(), 44u + 48863u * 4u);
   EXPECT_EQ(read_file(dir.path() / "eeprom.nv"), std::string(128, '\x5A')) << "left as it was";
+}
+
+constexpr const char* kProfileHeader = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
+
+// Rows of the program's own native table, all of them hooked without filter lists.
+size_t program_rows() {
+  const tq_native_table_t* t = tq_native_program_table();
+  return t ? t->rows.size() : 0;
+}
+
+std::string hooks_line_start(size_t hooks) {
+  return "native: " + std::to_string(hooks) + " hooks, 0 calls, 0 bailouts (0 after MMIO writes)";
+}
+
+// The self-test program reaches none of the game's routines, so a verify run over the
+// program's table samples nothing: the report counts the hooks only, and the saved
+// profile is the header alone.
+TEST(Tessarine, VerifyRunOnTheSelfTestSetReportsAndSavesItsProfile) {
+  ASSERT_GT(program_rows(), 0u);
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const ProcessResult r =
+      run_tessarine(dir.path(), {"--headless", "120", "out.ppm", "--native-verify",
+                                 "--native-report", "--native-profile-out", "p.tsv"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, std::string(kNotice) + "recompiled game code enabled (verify)\n");
+  EXPECT_EQ(r.out, hooks_line_start(program_rows()) +
+                       ", 0 verified, 0 mismatches, native 0.0% of all cycles, 0.0% of "
+                       "non-idle cycles\n");
+  EXPECT_EQ(read_file(dir.path() / "p.tsv"), kProfileHeader);
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "out.ppm")));
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"out.ppm", "p.tsv", "quelmor.zip"}));
+}
+
+TEST(Tessarine, NativeOptionsReachTheRuntime) {
+  const size_t rows = program_rows();
+  ASSERT_GT(rows, 0u);
+  char first[16];
+  std::snprintf(first, sizeof first, "%X", unsigned(tq_native_program_table()->rows[0].addr));
+  const std::string cycles = ", native 0.0% of all cycles, 0.0% of non-idle cycles\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string mode_lines;
+    std::string report;
+  };
+  const Case cases[] = {
+      // The runtime is never switched on, so it knows no machine and no cycles.
+      {{"--interpreter"}, "interpreter mode (reference)\n", hooks_line_start(0) + "\n"},
+      {{}, "recompiled game code enabled\n", hooks_line_start(rows) + cycles},
+      {{"--native-profile", "missing.tsv"},
+       "cannot read profile missing.tsv\nrecompiled game code enabled\n",
+       hooks_line_start(rows) + cycles},
+      {{"--native-skip", first}, "recompiled game code enabled\n",
+       hooks_line_start(rows - 1) + cycles},
+      {{"--native-only", first}, "recompiled game code enabled\n", hooks_line_start(1) + cycles},
+      {{"--native-only", "1", "--native-only", first, "--native-skip", "1"},
+       "recompiled game code enabled\n", hooks_line_start(1) + cycles},
+      {{"--native-only", first, "--native-skip", first}, "recompiled game code enabled\n",
+       hooks_line_start(0) + cycles},
+  };
+  for (const Case& c : cases) {
+    const std::string name = ::testing::PrintToString(c.args);
+    ScratchDir dir;
+    dir.write("quelmor.zip", selftest_zip());
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--headless", "30", "out.ppm", "--native-report"}) args.push_back(a);
+    const ProcessResult r = run_tessarine(dir.path(), args);
+    EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.err;
+    EXPECT_EQ(r.err, std::string(kNotice) + c.mode_lines) << name;
+    EXPECT_EQ(r.out, c.report) << name;
+  }
 }
 
 }  // namespace

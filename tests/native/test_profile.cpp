@@ -77,9 +77,12 @@ TEST(FilterList, ValuesReadAsHexUpToTheFirstStrayCharacter) {
         {"12,", {0x12}},
         {"1A2B,0x3C", {0x1A2B, 0x3C}},
         {"1A2B;3C", {0x1A2B}},
+        {"1A2B,,3C", {0x1A2B, 0, 0x3C}},
         {" 0x10, 20", {0x10, 0x20}},
+        {" 0x0D0C7A, 12fffe", {0x0D0C7A, 0x12FFFE}},
         {"", {}},
         {"zz", {0}},
+        {"zz,12", {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

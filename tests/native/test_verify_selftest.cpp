@@ -16,10 +16,6 @@ using namespace native_test;
 
 namespace {
 
-// The set is built beside the sound program this suite already knows.
-const std::string SELFTEST_ZIP =
-    (std::filesystem::path(TQ_SELFTEST_SOUND_BIN).parent_path() / "selftest.zip").string();
-
 // What the self-test program's handlers report through.
 constexpr uint32_t R_IRQ2 = 0x400000;
 constexpr uint32_t R_IRQ3 = 0x400004;
@@ -71,7 +67,7 @@ struct SelftestMachine {
 
     SelftestMachine() {
         char err[256] = "";
-        EXPECT_EQ(vq_init(m.get(), SELFTEST_ZIP.c_str(), err, sizeof err), 0) << err;
+        EXPECT_EQ(vq_init(m.get(), TQ_SELFTEST_ZIP, err, sizeof err), 0) << err;
         irq2 = bus_long(m.get(), VECTOR_IRQ2);
         irq3 = bus_long(m.get(), VECTOR_IRQ3);
         table.t.rows = {tq_row(irq2, NATIVE_KIND_PC_SR, irq2_twin, "Kernel IRQ2", TQ_MASKS_ALL),

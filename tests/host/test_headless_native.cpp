@@ -1,0 +1,180 @@
+// The headless runner's native report and profile output, on the self-test ROM set with
+// a native twin of its IRQ3 handler verified against the interpreter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/vq.h"
+#include "cpu/m68k.h"
+#include "host/emulation.h"
+#include "host/headless.h"
+#include "native/tq_native_table.h"
+#include "native/vq_native.h"
+#include "native/vqmem_shim.h"
+#include "tests/host/host_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the self-test program's IRQ3 handler counts its calls.
+constexpr uint32_t kIrq3Count = 0x400004;
+constexpr uint32_t kVectorIrq3 = 27 * 4;
+constexpr const char* kProfileHeader = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
+
+// Counts the interrupt and returns from it with the 68020's four-word frame, as the
+// handler does.
+int irq3_twin(native_ctx_t* c, native_regs_t* r)
+{
+    wr32(c, kIrq3Count, rd32(c, kIrq3Count) + 1);
+    r->sr = rd16(c, r->a[7]);
+    r->pc = rd32(c, r->a[7] + 2);
+    r->a[7] += 8;
+    return 0;
+}
+
+uint32_t bus_long(vq_machine_t* m, uint32_t a)
+{
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
+    return v;
+}
+
+std::string read_text(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(HeadlessNativeArgs, ReportAndProfileOutputFollowTheNativeOptions)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool report;
+        const char* profile_out;
+    };
+    const Case cases[] = {
+        {{}, false, nullptr},
+        {{"--native-report", "--native-profile-out", "a.tsv", "--native-profile-out", "b.tsv"},
+         true, "b.tsv"},
+        // Standing last it has no path; as an option's argument it is not an option.
+        {{"--native-profile-out"}, false, nullptr},
+        {{"--native-profile", "--native-report"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"tessarine", "--headless", "5", "o.ppm"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        HeadlessArgs a;
+        ASSERT_TRUE(tq_headless_parse(int(argv.size()), argv.data(), &a));
+        EXPECT_EQ(a.native_report, c.report) << ::testing::PrintToString(c.words);
+        EXPECT_STREQ(a.native_profile_out, c.profile_out) << ::testing::PrintToString(c.words);
+    }
+}
+
+class HeadlessNative : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("tq_headless_native_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        SH = SpriteHistory{};
+    }
+    void TearDown() override
+    {
+        m68k_set_instr_hook_callback(nullptr);
+        vq_native_set_table(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // Runs the mode in verify mode over the twin; the exit code.
+    int run(std::vector<std::string> words)
+    {
+        tq_host_test::MachinePtr m = tq_host_test::start_machine();
+        if (!m) return -1;
+        irq3 = bus_long(m.get(), kVectorIrq3);
+        table.rows = {tq_row(irq3, NATIVE_KIND_PC_SR, irq3_twin, "Kernel IRQ3", TQ_MASKS_ALL)};
+        table.subsystem = {4};
+        vq_native_set_table(&table);
+        vq_native_set_filter(nullptr, 0, nullptr, 0);
+        vq_native_enable(m.get(), 1);
+
+        words.insert(words.begin(), "tessarine");
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int rc = tq_headless_main(m.get(), int(argv.size()), argv.data());
+        out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        freed = m->sound == nullptr && m->regions[0].data == nullptr;
+        return rc;
+    }
+
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    fs::path dir;
+    tq_native_table_t table;
+    uint32_t irq3 = 0;
+    std::string out, err;
+    bool freed = false;
+};
+
+TEST_F(HeadlessNative, ReportAndProfileComeAtTheEndEvenWhenThePictureCannotBeSaved)
+{
+    struct Case {
+        const char* name;
+        std::string picture;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"picture saved", path("p.ppm"), 0},
+        {"picture cannot be created", path("no/such/dir/p.ppm"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path("p.tsv"));
+        ASSERT_EQ(run({"--headless", "40", c.picture, "--native-report", "--native-profile-out",
+                       path("p.tsv")}),
+                  c.exit_code)
+            << err;
+        EXPECT_TRUE(freed);
+        EXPECT_EQ(err.rfind("open output: ", 0) == 0, c.exit_code == 1) << err;
+
+        const native_entry_stats_t& s = *vq_native_entry_stats(0);
+        ASSERT_GT(s.verified, 30u) << "an IRQ3 a frame, every one sampled";
+        EXPECT_EQ(s.mismatches, 0u);
+        const std::string calls = std::to_string(s.calls);
+        const std::string verified = std::to_string(s.verified);
+        const std::string average = std::to_string(s.ref_cycles / s.verified);
+        char addr[8];
+        std::snprintf(addr, sizeof addr, "%06X", unsigned(irq3));
+
+        const std::string summary = "native: 1 hooks, " + calls + " calls, 0 bailouts (0 after "
+                                    "MMIO writes), " + verified + " verified, 0 mismatches, ";
+        EXPECT_EQ(out.rfind(summary, 0), 0u) << out;
+        char row[160];
+        std::snprintf(row, sizeof row, "\n  %s %-40s calls=%s bail=0 verified=%s mism=0 avg_cycles=%s\n",
+                      addr, "Kernel IRQ3", calls.c_str(), verified.c_str(), average.c_str());
+        EXPECT_NE(out.find(row), std::string::npos) << out;
+        EXPECT_EQ(read_text(path("p.tsv")), std::string(kProfileHeader) + addr + "\tclean\t" +
+                                                 average + "\t" + verified + "\t0\tKernel IRQ3\n");
+    }
+}
+
+TEST_F(HeadlessNative, NothingNativeIsWrittenUnlessAskedFor)
+{
+    ASSERT_EQ(run({"--headless", "5", path("p.ppm")}), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(fs::exists(path("p.tsv")), false);
+}
+
+}  // namespace
