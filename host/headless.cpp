@@ -241,10 +241,15 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     // The run's measurements are worth keeping even when the picture could not be saved;
     // the report reads the machine's cycle counters, so it comes before the machine goes.
     if (a.native_report) vq_native_report(stdout);
-    if (a.native_profile_out) vq_native_profile_save(a.native_profile_out);
+    // A profile that was asked for and not written is a failed run, not a silent success.
+    bool profile_ok = true;
+    if (a.native_profile_out && vq_native_profile_save(a.native_profile_out) != 0) {
+        std::fprintf(stderr, "cannot write profile %s\n", a.native_profile_out);
+        profile_ok = false;
+    }
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
-    return sound_ok && picture_ok ? 0 : 1;
+    return sound_ok && picture_ok && profile_ok ? 0 : 1;
 }
 
 int tq_headless_main(vq_machine_t* m, int argc, char** argv)

@@ -169,6 +169,15 @@ TEST_F(HeadlessNative, ReportAndProfileComeAtTheEndEvenWhenThePictureCannotBeSav
     }
 }
 
+TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRun)
+{
+    const std::string profile = path("no/such/dir/p.tsv");
+    EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", profile}), 1);
+    EXPECT_TRUE(freed);
+    EXPECT_NE(err.find("cannot write profile " + profile + "\n"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
+}
+
 TEST_F(HeadlessNative, NothingNativeIsWrittenUnlessAskedFor)
 {
     ASSERT_EQ(run({"--headless", "5", path("p.ppm")}), 0) << err;
