@@ -126,17 +126,25 @@ TEST(CpuQemuDiff, Recorded68000Cases) {
     EXPECT_GT(replay_file(tq_test::fixture_dir() + "/cpu/qemu_68000.txt", M68K_CPU_TYPE_68000), 0);
 }
 
+TEST(CpuQemuDiff, Recorded68EC020Cases) {
+    EXPECT_GT(replay_file(tq_test::fixture_dir() + "/cpu/qemu_68020.txt", M68K_CPU_TYPE_68EC020), 0);
+}
+
 // Fresh cases straight from qemu, when it and the generator's tools are installed.
-TEST(CpuQemuDiff, Live68000Cases) {
+void live_cases(const char* model, unsigned cpu_type) {
     if (std::system("command -v qemu-m68k >/dev/null && command -v python3 >/dev/null") != 0)
         GTEST_SKIP() << "qemu-m68k or python3 missing";
-    const std::string out = "/tmp/tq_qemu_live_" + std::to_string(getpid()) + ".txt";
+    const std::string out = "/tmp/tq_qemu_live_" + std::string(model) + "_" + std::to_string(getpid()) + ".txt";
     const std::string gen = std::string(TQ_SOURCE_DIR) + "/tests/cpu/gen/qemu_cases.py";
     const unsigned seed = unsigned(std::time(nullptr)) & 0xFFFF;
-    ASSERT_EQ(std::system(("python3 " + gen + " 68000 1000 " + std::to_string(seed) + " " + out).c_str()), 0);
+    const std::string cmd = "python3 " + gen + " " + model + " 1000 " + std::to_string(seed) + " " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_EQ(replay_file(out, M68K_CPU_TYPE_68000), 1000);
+    EXPECT_EQ(replay_file(out, cpu_type), 1000);
     std::remove(out.c_str());
 }
+
+TEST(CpuQemuDiff, Live68000Cases) { live_cases("68000", M68K_CPU_TYPE_68000); }
+TEST(CpuQemuDiff, Live68EC020Cases) { live_cases("68020", M68K_CPU_TYPE_68EC020); }
 
 }  // namespace

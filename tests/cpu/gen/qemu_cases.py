@@ -149,7 +149,58 @@ def templates_68000(rng):
                        "ori.b #%d,%%ccr" % rng.randrange(32), "eori.b #%d,%%ccr" % rng.randrange(32)]), 0
 
 
-def case_program(cases, seed):
+BF_TARGETS = ["%d3", "(%a0)", "8(%a1)", "-3(%a2)", "scratch+100"]
+
+
+def bitfield_spec(rng):
+    offset = "%d6" if rng.random() < 0.3 else "#%d" % rng.randrange(32)
+    width = "%d7" if rng.random() < 0.2 else "#%d" % rng.randrange(1, 33)
+    return "{%s:%s}" % (offset, width)
+
+
+def templates_68020(rng):
+    """The 68020 additions (half the cases) and the 68000 set (the other half)."""
+    if rng.random() < 0.5:
+        return templates_68000(rng)
+    # CMP2/CHK2 and PACK/UNPK are left to the assembled-program tests: this
+    # qemu rejects or crashes on them.
+    k = rng.choice([0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13])
+    s = rng.choice(SIZES)
+    if k < 2:
+        op = rng.choice(["mulu.l", "muls.l"])
+        src = rng.choice(["%d1", "(%a0)", "12(%a2)", "#%d" % value(rng)])
+        return rng.choice(["%s %s,%%d3" % (op, src), "%s %s,%%d2:%%d3" % (op, src)]), 0
+    if k < 4:
+        op = rng.choice(["divu.l", "divs.l", "divul.l", "divsl.l"])
+        form = rng.choice(["%d3", "%d2:%d3"]) if op in ("divu.l", "divs.l") else "%d2:%d3"
+        return "%s %%d5,%s" % (op, form), N_FLAG | Z_FLAG
+    if k < 7:
+        op = rng.choice(["bftst", "bfextu", "bfexts", "bfffo", "bfchg", "bfclr", "bfset", "bfins"])
+        target = rng.choice(BF_TARGETS) + bitfield_spec(rng)
+        if op in ("bfextu", "bfexts", "bfffo"):
+            return "%s %s,%%d4" % (op, target), 0
+        if op == "bfins":
+            return "bfins %%d1,%s" % target, 0
+        return "%s %s" % (op, target), 0
+    if k < 8:
+        return "cas.%s %%d1,%%d2,%s" % (s, rng.choice(["(%a0)", "(%a1)+", "-(%a2)", "6(%a3)"])), 0
+    if k < 9:
+        sz = rng.choice(["w", "l"])
+        return "cas2.%s %%d1:%%d2,%%d3:%%d4,(%%a0):(%%a1)" % sz, 0
+    if k < 12:
+        return rng.choice(["extb.l %d3", "move.w %ccr,%d3", "move.w %ccr,(%a1)", "tst.w %a2", "tst.l %a1"]), 0
+    # scaled indexes and the full extension word without memory indirection
+    sz = rng.choice(["w", "l"])
+    # every form stays inside the scratch area for D7 = 0..16
+    ea = rng.choice(["(8,%%a0,%%d7.w*%d)" % rng.choice([1, 2, 4, 8]), "(-4,%%a1,%%d7.l*%d)" % rng.choice([2, 4]),
+                     "(scratch+8,%%za0,%%d7.l*%d)" % rng.choice([1, 2, 4]), "(-100,%a2,%za3)",
+                     "(%a0,%d7.w*8)", "(-150,%a2,%d7.l)"])
+    return rng.choice(["move.%s %s,%%d3" % (sz, ea), "move.%s %%d1,%s" % (sz, ea), "lea %s,%%a3" % ea]), 0
+
+
+def case_program(cases, seed, cpu):
+    # MOVE from SR is privileged on the 68020; it has MOVE from CCR instead.
+    status = "%sr" if cpu == "68000" else "%ccr"
     out = [".text", ".globl _start", "_start:"]
     rec = 60 + 4 + 60 + SCRATCH
     for i, c in enumerate(cases):
@@ -167,7 +218,7 @@ def case_program(cases, seed):
         out.append("insn_%d:" % i)
         out.append("  " + c["text"])
         out.append("insn_end_%d:" % i)
-        out.append("  move.w %%sr,record+%d" % (i * rec + 60))
+        out.append("  move.w %s,record+%d" % (status, i * rec + 60))
         out.append("  movem.l %%d0-%%d7/%%a0-%%a6,record+%d" % (i * rec + 64))
         out.append("  lea scratch,%a0")
         out.append("  lea record+%d,%%a1" % (i * rec + 124))
@@ -181,19 +232,22 @@ def case_program(cases, seed):
     out.append("scratch_init:")
     for i in range(len(cases)):
         out.append("  .byte " + ",".join(str(b) for b in scratch_fill(seed, i)))
-    out += [".even", "scratch: .space %d" % SCRATCH, ".bss", ".even", "record: .space %d" % (rec * len(cases))]
+    # The record lives in .data: this qemu maps a large .bss short.
+    out += [".even", "scratch: .space %d" % SCRATCH, ".even", "record: .space %d" % (rec * len(cases))]
     return "\n".join(out) + "\n"
 
 
 def make_cases(cpu, count, rng):
     cases = []
     for _ in range(count):
-        text, mask = templates_68000(rng)
+        text, mask = (templates_68000 if cpu == "68000" else templates_68020)(rng)
         regs = [value(rng) for _ in range(8)]
         regs[6] = rng.choice([0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, rng.randrange(70)])
         regs[7] = rng.randrange(0, 9) * 2
         if regs[5] & 0xFFFF == 0:
             regs[5] |= 3  # divisors are never zero
+        if text.startswith("divs") and regs[5] == 0xFFFFFFFF:
+            regs[5] = 0xFFFFFFFD  # qemu itself dies on 0x80000000 / -1
         if "bcd" in text:
             for r in (1, 2, 3):
                 regs[r] = (regs[r] & ~0xFF) | rng.randrange(10) << 4 | rng.randrange(10)
@@ -213,7 +267,7 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         src, obj, elf = os.path.join(d, "p.s"), os.path.join(d, "p.o"), os.path.join(d, "p")
         with open(src, "w") as f:
-            f.write(case_program(cases, seed))
+            f.write(case_program(cases, seed, cpu))
         run(["m68k-linux-gnu-as", flag, "-o", obj, src])
         run(["m68k-linux-gnu-ld", "-static", "-o", elf, obj])
         result = run(["qemu-m68k", "-cpu", "m68000" if cpu == "68000" else "m68020", elf],
