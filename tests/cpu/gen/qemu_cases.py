@@ -246,8 +246,9 @@ def make_cases(cpu, count, rng):
         regs[7] = rng.randrange(0, 9) * 2
         if regs[5] & 0xFFFF == 0:
             regs[5] |= 3  # divisors are never zero
-        if text.startswith("divs") and regs[5] == 0xFFFFFFFF:
-            regs[5] = 0xFFFFFFFD  # qemu itself dies on 0x80000000 / -1
+        if text.startswith("divs") and regs[5] & 0xFFFF == 0xFFFF:
+            # qemu itself dies on 0x80000000 / -1, in the word form as in the long one
+            regs[5] = (regs[5] & 0xFFFF0000) | 0xFFFD
         if "bcd" in text:
             for r in (1, 2, 3):
                 regs[r] = (regs[r] & ~0xFF) | rng.randrange(10) << 4 | rng.randrange(10)
