@@ -17,7 +17,7 @@ using Handler = void (*)(uint32_t op);
 
 // Exception vector numbers.
 enum Vector : uint32_t {
-    V_RESET_SP = 0, V_RESET_PC = 1, V_ILLEGAL = 4, V_ZERO_DIVIDE = 5, V_CHK = 6,
+    V_ILLEGAL = 4, V_ZERO_DIVIDE = 5, V_CHK = 6,
     V_TRAPV = 7, V_PRIVILEGE = 8, V_TRACE = 9, V_LINE_A = 10, V_LINE_F = 11,
     V_FORMAT = 14, V_SPURIOUS = 24, V_AUTOVECTOR = 24, V_TRAP0 = 32,
 };
@@ -183,7 +183,6 @@ enum EaMode : int { DN, AN, AI, PI, PD, DI, IX, AW, AL, PCDI, PCIX, IMM, EA_MODE
 // Allowed mode sets, one bit per mode.
 constexpr uint32_t EA_ALL = 0xFFF;
 constexpr uint32_t EA_DATA = EA_ALL & ~(1u << AN);
-constexpr uint32_t EA_MEM = EA_DATA & ~(1u << DN);
 constexpr uint32_t EA_ALT = 0x1FF;
 constexpr uint32_t EA_DATA_ALT = EA_ALT & ~(1u << AN);
 constexpr uint32_t EA_MEM_ALT = EA_DATA_ALT & ~(1u << DN);

@@ -158,7 +158,9 @@ template <Model M, int From, int To> void op_ext(uint32_t op) {
 
 // ---- CLR ------------------------------------------------------------------------
 template <Model M, int S, int Mode> void op_clr(uint32_t op) {
-    Operand<M, Mode, S>(op & 7).write(0);
+    Operand<M, Mode, S> dst(op & 7);
+    if constexpr (M == M000 && !dst.is_reg) dst.read();  // the 68000 reads the operand before clearing it
+    dst.write(0);
     cpu.n = cpu.v = cpu.c = 0;
     cpu.z = 1;
     if constexpr (M == M000) cpu.remaining -= (Mode == DN ? (S == 4 ? 6 : 4) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
