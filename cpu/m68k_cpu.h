@@ -132,6 +132,20 @@ template <int S> inline uint32_t sub_flags(uint32_t s, uint32_t d, uint32_t borr
     return res;
 }
 
+// d - s for its flags only: compares leave X alone.
+template <int S> inline void cmp_flags(uint32_t s, uint32_t d) {
+    uint32_t x = cpu.x;
+    sub_flags<S>(s, d, 0);
+    cpu.x = x;
+}
+
+// Division overflow: V set, C clear, the registers untouched; N and Z are
+// undefined and come out as the silicon leaves them (N set, Z clear).
+inline void flags_div_overflow() {
+    cpu.v = cpu.n = 1;
+    cpu.z = cpu.c = 0;
+}
+
 // ---- condition codes ------------------------------------------------------
 inline bool condition(uint32_t cc) {
     const Cpu& k = cpu;
@@ -156,7 +170,8 @@ inline bool condition(uint32_t cc) {
 }
 
 // ---- status register, exceptions (m68k.cpp) --------------------------------
-uint32_t get_sr();
+uint32_t sr_of(const Cpu& k);
+inline uint32_t get_sr() { return sr_of(cpu); }
 void set_sr(uint32_t sr);     // banks A7 when S or M changes
 void set_ccr(uint32_t ccr);
 void update_attention();

@@ -21,9 +21,7 @@ struct OpSub {
 struct OpCmp {
     static constexpr bool Writes = false;
     template <int S> static uint32_t apply(uint32_t s, uint32_t d) {
-        uint32_t x = cpu.x;  // compares leave X alone
-        sub_flags<S>(s, d, 0);
-        cpu.x = x;
+        cmp_flags<S>(s, d);
         return d;
     }
 };
@@ -204,12 +202,8 @@ template <Model M, bool Signed, int Mode> void op_div_w(uint32_t op) {
     int64_t dv = Signed ? int64_t(int16_t(s)) : int64_t(s);
     int64_t q = d / dv, rem = d % dv;
     bool overflow = Signed ? (q < -32768 || q > 32767) : q > 0xFFFF;
-    cpu.c = 0;
     if (overflow) {
-        // The register is left as it was; N and Z are undefined.
-        cpu.v = 1;
-        cpu.n = 1;
-        cpu.z = 0;
+        flags_div_overflow();
         charge<M>(Signed ? 16 : 10, Signed ? 56 : 44);
         return;
     }
