@@ -49,7 +49,8 @@ void build_tables() {
     g_tables_built = true;
 }
 
-// Format/vector word of a 68EC020 frame for the exceptions that use format 2.
+// Exceptions whose 68EC020 frame is format 2, which adds the address of the
+// instruction that caused them.
 bool uses_format2(uint32_t vector) {
     return vector == V_ZERO_DIVIDE || vector == V_CHK || vector == V_TRAPV || vector == V_TRACE;
 }
