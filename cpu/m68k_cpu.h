@@ -147,26 +147,39 @@ inline void flags_div_overflow() {
 }
 
 // ---- condition codes ------------------------------------------------------
-inline bool condition(uint32_t cc) {
-    const Cpu& k = cpu;
-    switch (cc & 15) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !k.c && !k.z;       // HI
-    case 3: return k.c || k.z;         // LS
-    case 4: return !k.c;               // CC
-    case 5: return k.c;                // CS
-    case 6: return !k.z;               // NE
-    case 7: return k.z;                // EQ
-    case 8: return !k.v;               // VC
-    case 9: return k.v;                // VS
-    case 10: return !k.n;              // PL
-    case 11: return k.n;               // MI
-    case 12: return k.n == k.v;        // GE
-    case 13: return k.n != k.v;        // LT
-    case 14: return !k.z && k.n == k.v;  // GT
-    default: return k.z || k.n != k.v;   // LE
+// Truth of each condition code for every N Z V C combination: bit (NZVC) of
+// entry cc.
+constexpr bool condition_holds(uint32_t cc, bool n, bool z, bool v, bool c) {
+    switch (cc) {
+    case 0: return true;                 // T
+    case 1: return false;                // F
+    case 2: return !c && !z;             // HI
+    case 3: return c || z;               // LS
+    case 4: return !c;                   // CC
+    case 5: return c;                    // CS
+    case 6: return !z;                   // NE
+    case 7: return z;                    // EQ
+    case 8: return !v;                   // VC
+    case 9: return v;                    // VS
+    case 10: return !n;                  // PL
+    case 11: return n;                   // MI
+    case 12: return n == v;              // GE
+    case 13: return n != v;              // LT
+    case 14: return !z && n == v;        // GT
+    default: return z || n != v;         // LE
     }
+}
+constexpr std::array<uint16_t, 16> CONDITION_TABLE = [] {
+    std::array<uint16_t, 16> t{};
+    for (uint32_t cc = 0; cc < 16; cc++)
+        for (uint32_t f = 0; f < 16; f++)
+            if (condition_holds(cc, f & 8, f & 4, f & 2, f & 1)) t[cc] |= uint16_t(1u << f);
+    return t;
+}();
+
+inline bool condition(uint32_t cc) {
+    uint32_t nzvc = cpu.n << 3 | cpu.z << 2 | cpu.v << 1 | cpu.c;
+    return (CONDITION_TABLE[cc & 15] >> nzvc) & 1;
 }
 
 // ---- status register, exceptions (m68k.cpp) --------------------------------
@@ -230,7 +243,7 @@ template <Model M> inline uint32_t ext_index(uint32_t ext) {
     return x;
 }
 
-uint32_t ea_full_extension(uint32_t base, uint32_t ext);  // m68k_ea020.cpp
+uint32_t ea_full_extension(uint32_t base, uint32_t ext);  // m68k_ops_020.cpp
 
 // Address for d8(base,Xn) and, on the 68EC020, the full extension-word formats.
 template <Model M> inline uint32_t ea_indexed(uint32_t base) {
