@@ -235,6 +235,16 @@ template <Model M, int Mode, int S> constexpr int32_t ea_time() {
     return M == M000 ? EA_TIME_000[S == 4][Mode] : EA_TIME_020[S == 4][Mode];
 }
 
+// Costs of an instruction whose operand is a data register or memory, for
+// byte/word and long operands; the operand's address time comes on top.
+struct FormCost {
+    Cyc reg, reg_long, mem, mem_long;
+};
+template <Model M, int Mode, int S> inline void charge_form(const FormCost& f) {
+    const Cyc& c = Mode == DN ? (S == 4 ? f.reg_long : f.reg) : (S == 4 ? f.mem_long : f.mem);
+    cpu.remaining -= (M == M000 ? c.c000 : c.c020) + ea_time<M, Mode, S>();
+}
+
 // Index register term of an extension word, sized and (68EC020) scaled.
 template <Model M> inline uint32_t ext_index(uint32_t ext) {
     uint32_t x = cpu.dar[(ext >> 12) & 15];
