@@ -49,7 +49,8 @@ void build_tables() {
     g_tables_built = true;
 }
 
-// Format/vector word of a 68EC020 frame for the exceptions that use format 2.
+// Exceptions whose 68EC020 frame is format 2, which adds the address of the
+// instruction that caused them.
 bool uses_format2(uint32_t vector) {
     return vector == V_ZERO_DIVIDE || vector == V_CHK || vector == V_TRAPV || vector == V_TRACE;
 }
@@ -142,9 +143,9 @@ template <bool Hooked> void run() {
 
 }  // namespace
 
-uint32_t get_sr() {
-    return cpu.t1 << 15 | cpu.t0 << 14 | cpu.s << 13 | cpu.m << 12 | cpu.int_mask << 8 | cpu.x << 4 |
-           cpu.n << 3 | cpu.z << 2 | cpu.v << 1 | cpu.c;
+uint32_t sr_of(const Cpu& k) {
+    return k.t1 << 15 | k.t0 << 14 | k.s << 13 | k.m << 12 | k.int_mask << 8 | k.x << 4 | k.n << 3 | k.z << 2 |
+           k.v << 1 | k.c;
 }
 
 void set_ccr(uint32_t ccr) {
@@ -315,9 +316,7 @@ unsigned m68k_get_reg(void* context, int reg) {
     if (reg >= M68K_REG_D0 && reg <= M68K_REG_A7) return k.dar[reg];
     switch (reg) {
     case M68K_REG_PC: return k.pc;
-    case M68K_REG_SR:
-        return k.t1 << 15 | k.t0 << 14 | k.s << 13 | k.m << 12 | k.int_mask << 8 | k.x << 4 | k.n << 3 |
-               k.z << 2 | k.v << 1 | k.c;
+    case M68K_REG_SR: return m68k::sr_of(k);
     case M68K_REG_USP: return banked_sp(k, m68k::SP_USP);
     case M68K_REG_ISP: return banked_sp(k, m68k::SP_ISP);
     case M68K_REG_MSP: return banked_sp(k, m68k::SP_MSP);

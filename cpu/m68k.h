@@ -8,6 +8,9 @@
 //
 // The embedding program defines the six memory callbacks below; instruction
 // fetches go through them too. Addresses passed to them are 24 bits wide.
+// The core is built with link-time optimisation in release builds: an
+// embedder whose callbacks are built the same way gets them inlined into the
+// instruction handlers (worth about a fifth of the speed on cpu_bench).
 
 enum : unsigned {
     M68K_CPU_TYPE_68000 = 1,

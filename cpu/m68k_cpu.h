@@ -17,7 +17,7 @@ using Handler = void (*)(uint32_t op);
 
 // Exception vector numbers.
 enum Vector : uint32_t {
-    V_RESET_SP = 0, V_RESET_PC = 1, V_ILLEGAL = 4, V_ZERO_DIVIDE = 5, V_CHK = 6,
+    V_ILLEGAL = 4, V_ZERO_DIVIDE = 5, V_CHK = 6,
     V_TRAPV = 7, V_PRIVILEGE = 8, V_TRACE = 9, V_LINE_A = 10, V_LINE_F = 11,
     V_FORMAT = 14, V_SPURIOUS = 24, V_AUTOVECTOR = 24, V_TRAP0 = 32,
 };
@@ -132,31 +132,59 @@ template <int S> inline uint32_t sub_flags(uint32_t s, uint32_t d, uint32_t borr
     return res;
 }
 
+// d - s for its flags only: compares leave X alone.
+template <int S> inline void cmp_flags(uint32_t s, uint32_t d) {
+    uint32_t x = cpu.x;
+    sub_flags<S>(s, d, 0);
+    cpu.x = x;
+}
+
+// Division overflow: V set, C clear, the registers untouched; N and Z are
+// undefined and come out as the silicon leaves them (N set, Z clear).
+inline void flags_div_overflow() {
+    cpu.v = cpu.n = 1;
+    cpu.z = cpu.c = 0;
+}
+
 // ---- condition codes ------------------------------------------------------
-inline bool condition(uint32_t cc) {
-    const Cpu& k = cpu;
-    switch (cc & 15) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !k.c && !k.z;       // HI
-    case 3: return k.c || k.z;         // LS
-    case 4: return !k.c;               // CC
-    case 5: return k.c;                // CS
-    case 6: return !k.z;               // NE
-    case 7: return k.z;                // EQ
-    case 8: return !k.v;               // VC
-    case 9: return k.v;                // VS
-    case 10: return !k.n;              // PL
-    case 11: return k.n;               // MI
-    case 12: return k.n == k.v;        // GE
-    case 13: return k.n != k.v;        // LT
-    case 14: return !k.z && k.n == k.v;  // GT
-    default: return k.z || k.n != k.v;   // LE
+// Truth of each condition code for every N Z V C combination: bit (NZVC) of
+// entry cc.
+constexpr bool condition_holds(uint32_t cc, bool n, bool z, bool v, bool c) {
+    switch (cc) {
+    case 0: return true;                 // T
+    case 1: return false;                // F
+    case 2: return !c && !z;             // HI
+    case 3: return c || z;               // LS
+    case 4: return !c;                   // CC
+    case 5: return c;                    // CS
+    case 6: return !z;                   // NE
+    case 7: return z;                    // EQ
+    case 8: return !v;                   // VC
+    case 9: return v;                    // VS
+    case 10: return !n;                  // PL
+    case 11: return n;                   // MI
+    case 12: return n == v;              // GE
+    case 13: return n != v;              // LT
+    case 14: return !z && n == v;        // GT
+    default: return z || n != v;         // LE
     }
+}
+constexpr std::array<uint16_t, 16> CONDITION_TABLE = [] {
+    std::array<uint16_t, 16> t{};
+    for (uint32_t cc = 0; cc < 16; cc++)
+        for (uint32_t f = 0; f < 16; f++)
+            if (condition_holds(cc, f & 8, f & 4, f & 2, f & 1)) t[cc] |= uint16_t(1u << f);
+    return t;
+}();
+
+inline bool condition(uint32_t cc) {
+    uint32_t nzvc = cpu.n << 3 | cpu.z << 2 | cpu.v << 1 | cpu.c;
+    return (CONDITION_TABLE[cc & 15] >> nzvc) & 1;
 }
 
 // ---- status register, exceptions (m68k.cpp) --------------------------------
-uint32_t get_sr();
+uint32_t sr_of(const Cpu& k);
+inline uint32_t get_sr() { return sr_of(cpu); }
 void set_sr(uint32_t sr);     // banks A7 when S or M changes
 void set_ccr(uint32_t ccr);
 void update_attention();
@@ -183,7 +211,6 @@ enum EaMode : int { DN, AN, AI, PI, PD, DI, IX, AW, AL, PCDI, PCIX, IMM, EA_MODE
 // Allowed mode sets, one bit per mode.
 constexpr uint32_t EA_ALL = 0xFFF;
 constexpr uint32_t EA_DATA = EA_ALL & ~(1u << AN);
-constexpr uint32_t EA_MEM = EA_DATA & ~(1u << DN);
 constexpr uint32_t EA_ALT = 0x1FF;
 constexpr uint32_t EA_DATA_ALT = EA_ALT & ~(1u << AN);
 constexpr uint32_t EA_MEM_ALT = EA_DATA_ALT & ~(1u << DN);
@@ -208,6 +235,16 @@ template <Model M, int Mode, int S> constexpr int32_t ea_time() {
     return M == M000 ? EA_TIME_000[S == 4][Mode] : EA_TIME_020[S == 4][Mode];
 }
 
+// Costs of an instruction whose operand is a data register or memory, for
+// byte/word and long operands; the operand's address time comes on top.
+struct FormCost {
+    Cyc reg, reg_long, mem, mem_long;
+};
+template <Model M, int Mode, int S> inline void charge_form(const FormCost& f) {
+    const Cyc& c = Mode == DN ? (S == 4 ? f.reg_long : f.reg) : (S == 4 ? f.mem_long : f.mem);
+    cpu.remaining -= (M == M000 ? c.c000 : c.c020) + ea_time<M, Mode, S>();
+}
+
 // Index register term of an extension word, sized and (68EC020) scaled.
 template <Model M> inline uint32_t ext_index(uint32_t ext) {
     uint32_t x = cpu.dar[(ext >> 12) & 15];
@@ -216,7 +253,7 @@ template <Model M> inline uint32_t ext_index(uint32_t ext) {
     return x;
 }
 
-uint32_t ea_full_extension(uint32_t base, uint32_t ext);  // m68k_ea020.cpp
+uint32_t ea_full_extension(uint32_t base, uint32_t ext);  // m68k_ops_020.cpp
 
 // Address for d8(base,Xn) and, on the 68EC020, the full extension-word formats.
 template <Model M> inline uint32_t ea_indexed(uint32_t base) {

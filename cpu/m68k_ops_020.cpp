@@ -78,12 +78,8 @@ template <int Mode> void op_divl(uint32_t op) {
     }
     __int128 q = dividend / divisor, r = dividend % divisor;
     bool overflow = is_signed ? (q < INT32_MIN || q > INT32_MAX) : q > UINT32_MAX;
-    cpu.c = 0;
     if (overflow) {
-        // The registers are left as they were; N and Z are undefined.
-        cpu.v = 1;
-        cpu.n = 1;
-        cpu.z = 0;
+        flags_div_overflow();
         cpu.remaining -= 10;
         return;
     }
@@ -175,10 +171,8 @@ template <int Op> void add_bitfield(const Table& t) {
 }
 
 // ---- CAS / CAS2 ----------------------------------------------------------------------
-template <int S> uint32_t compare(uint32_t s, uint32_t d) {
-    uint32_t x = cpu.x;
-    sub_flags<S>(s, d, 0);
-    cpu.x = x;
+template <int S> bool equal(uint32_t s, uint32_t d) {
+    cmp_flags<S>(s, d);
     return cpu.z;
 }
 
@@ -187,7 +181,7 @@ template <int S, int Mode> void op_cas(uint32_t op) {
     Operand<M, Mode, S> dst(op & 7);
     uint32_t v = dst.read();
     uint32_t dc = ext & 7, du = (ext >> 6) & 7;
-    if (compare<S>(cpu.dar[dc], v)) dst.write(cpu.dar[du]);
+    if (equal<S>(cpu.dar[dc], v)) dst.write(cpu.dar[du]);
     else set_dreg<S>(dc, v);
     cpu.remaining -= 16 + ea_time<M, Mode, S>();
 }
@@ -197,7 +191,7 @@ template <int S> void op_cas2(uint32_t) {
     uint32_t a1 = cpu.dar[ext1 >> 12], a2 = cpu.dar[ext2 >> 12];
     uint32_t v1 = rd<S>(a1), v2 = rd<S>(a2);
     uint32_t dc1 = ext1 & 7, dc2 = ext2 & 7;
-    if (compare<S>(cpu.dar[dc1], v1) && compare<S>(cpu.dar[dc2], v2)) {
+    if (equal<S>(cpu.dar[dc1], v1) && equal<S>(cpu.dar[dc2], v2)) {
         wr<S>(a1, cpu.dar[(ext1 >> 6) & 7]);
         wr<S>(a2, cpu.dar[(ext2 >> 6) & 7]);
     } else {

@@ -21,9 +21,7 @@ struct OpSub {
 struct OpCmp {
     static constexpr bool Writes = false;
     template <int S> static uint32_t apply(uint32_t s, uint32_t d) {
-        uint32_t x = cpu.x;  // compares leave X alone
-        sub_flags<S>(s, d, 0);
-        cpu.x = x;
+        cmp_flags<S>(s, d);
         return d;
     }
 };
@@ -56,12 +54,14 @@ template <Model M, class Op, int S, int Mode> void op_ea_dn(uint32_t op) {
     cpu.remaining -= ea_dn_time<M, Op, S, Mode>();
 }
 
+// Read-modify-write of an operand: Dn,<ea> and the quick forms.
+constexpr FormCost T_RMW{{4, 2}, {8, 2}, {8, 4}, {12, 4}};
+
 // Dn,<ea> (EOR also to a data register).
 template <Model M, class Op, int S, int Mode> void op_dn_ea(uint32_t op) {
     Operand<M, Mode, S> dst(op & 7);
     dst.write(Op::template apply<S>(cpu.dar[(op >> 9) & 7], dst.read()));
-    if constexpr (M == M020) cpu.remaining -= (Mode == DN ? 2 : 4) + ea_time<M, Mode, S>();
-    else cpu.remaining -= (Mode == DN ? (S == 4 ? 8 : 4) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
+    charge_form<M, Mode, S>(T_RMW);
 }
 
 // ADDA, SUBA, CMPA: the source is sign-extended and the whole An takes part.
@@ -77,19 +77,16 @@ template <Model M, int Kind, int S, int Mode> void op_addr(uint32_t op) {
     else cpu.remaining -= (S == 2 || quick_src ? 8 : 6) + ea_time<M, Mode, S>();
 }
 
-// #imm,<ea>.
+// #imm,<ea>; CMPI writes nothing back.
+constexpr FormCost T_IMM{{8, 2}, {16, 2}, {12, 4}, {20, 4}};
+constexpr FormCost T_CMPI{{8, 2}, {14, 2}, {8, 4}, {12, 4}};
+
 template <Model M, class Op, int S, int Mode> void op_imm(uint32_t op) {
     uint32_t imm = fetch_imm<S>();
     Operand<M, Mode, S> dst(op & 7);
     uint32_t res = Op::template apply<S>(imm, dst.read());
     if constexpr (Op::Writes) dst.write(res);
-    if constexpr (M == M020) {
-        cpu.remaining -= (Mode == DN ? 2 : 4) + ea_time<M, Mode, S>();
-    } else if constexpr (std::is_same_v<Op, OpCmp>) {
-        cpu.remaining -= (Mode == DN ? (S == 4 ? 14 : 8) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
-    } else {
-        cpu.remaining -= (Mode == DN ? (S == 4 ? 16 : 8) : (S == 4 ? 20 : 12)) + ea_time<M, Mode, S>();
-    }
+    charge_form<M, Mode, S>(Op::Writes ? T_IMM : T_CMPI);
 }
 
 // ADDQ / SUBQ: data 1-8; to an address register the whole register changes
@@ -103,8 +100,7 @@ template <Model M, class Op, int S, int Mode> void op_quick(uint32_t op) {
     } else {
         Operand<M, Mode, S> dst(op & 7);
         dst.write(Op::template apply<S>(q, dst.read()));
-        if constexpr (M == M020) cpu.remaining -= (Mode == DN ? 2 : 4) + ea_time<M, Mode, S>();
-        else cpu.remaining -= (Mode == DN ? (S == 4 ? 8 : 4) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
+        charge_form<M, Mode, S>(T_RMW);
     }
 }
 
@@ -137,21 +133,20 @@ template <Model M, int S> void op_cmpm(uint32_t op) {
 }
 
 // ---- single-operand operations ---------------------------------------------------------
-template <Model M, int S, int Mode> constexpr int32_t unary_time() {
-    if constexpr (M == M020) return (Mode == DN ? 2 : 4) + ea_time<M, Mode, S>();
-    return (Mode == DN ? (S == 4 ? 6 : 4) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
-}
+constexpr FormCost T_UNARY{{4, 2}, {6, 2}, {8, 4}, {12, 4}};
+constexpr FormCost T_TST{{4, 2}, {4, 2}, {4, 2}, {4, 2}};
+constexpr FormCost T_TAS{{4, 4}, {4, 4}, {14, 12}, {14, 12}};
 
 template <Model M, int S, int Mode> void op_neg(uint32_t op) {
     Operand<M, Mode, S> dst(op & 7);
     dst.write(sub_flags<S>(dst.read(), 0, 0));
-    cpu.remaining -= unary_time<M, S, Mode>();
+    charge_form<M, Mode, S>(T_UNARY);
 }
 
 template <Model M, int S, int Mode> void op_negx(uint32_t op) {
     Operand<M, Mode, S> dst(op & 7);
     dst.write(extended<S, true>(dst.read(), 0));
-    cpu.remaining -= unary_time<M, S, Mode>();
+    charge_form<M, Mode, S>(T_UNARY);
 }
 
 template <Model M, int S, int Mode> void op_not(uint32_t op) {
@@ -159,12 +154,12 @@ template <Model M, int S, int Mode> void op_not(uint32_t op) {
     uint32_t res = ~dst.read() & MASK<S>;
     dst.write(res);
     flags_logic<S>(res);
-    cpu.remaining -= unary_time<M, S, Mode>();
+    charge_form<M, Mode, S>(T_UNARY);
 }
 
 template <Model M, int S, int Mode> void op_tst(uint32_t op) {
     flags_logic<S>(Operand<M, Mode, S>(op & 7).read());
-    cpu.remaining -= (M == M000 ? 4 : 2) + ea_time<M, Mode, S>();
+    charge_form<M, Mode, S>(T_TST);
 }
 
 template <Model M, int Mode> void op_tas(uint32_t op) {
@@ -172,7 +167,7 @@ template <Model M, int Mode> void op_tas(uint32_t op) {
     uint32_t v = dst.read();
     flags_logic<1>(v);
     dst.write(v | 0x80);
-    cpu.remaining -= (M == M000 ? (Mode == DN ? 4 : 14) : (Mode == DN ? 4 : 12)) + ea_time<M, Mode, 1>();
+    charge_form<M, Mode, 1>(T_TAS);
 }
 
 // ---- multiply and divide (word) ---------------------------------------------------------
@@ -204,12 +199,8 @@ template <Model M, bool Signed, int Mode> void op_div_w(uint32_t op) {
     int64_t dv = Signed ? int64_t(int16_t(s)) : int64_t(s);
     int64_t q = d / dv, rem = d % dv;
     bool overflow = Signed ? (q < -32768 || q > 32767) : q > 0xFFFF;
-    cpu.c = 0;
     if (overflow) {
-        // The register is left as it was; N and Z are undefined.
-        cpu.v = 1;
-        cpu.n = 1;
-        cpu.z = 0;
+        flags_div_overflow();
         charge<M>(Signed ? 16 : 10, Signed ? 56 : 44);
         return;
     }
@@ -265,10 +256,12 @@ template <Model M, bool Sub> void op_bcd_mem(uint32_t op) {
     charge<M>(18, 16);
 }
 
+constexpr FormCost T_NBCD{{6, 6}, {6, 6}, {8, 8}, {8, 8}};
+
 template <Model M, int Mode> void op_nbcd(uint32_t op) {
     Operand<M, Mode, 1> dst(op & 7);
     dst.write(bcd_sub(dst.read(), 0));
-    cpu.remaining -= (M == M000 ? (Mode == DN ? 6 : 8) : (Mode == DN ? 6 : 8)) + ea_time<M, Mode, 1>();
+    charge_form<M, Mode, 1>(T_NBCD);
 }
 
 // ---- CHK ------------------------------------------------------------------------

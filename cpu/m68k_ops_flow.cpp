@@ -54,7 +54,9 @@ template <Model M> void op_dbcc(uint32_t op) {
 
 template <Model M, int Mode> void op_scc(uint32_t op) {
     bool t = condition(op >> 8);
-    Operand<M, Mode, 1>(op & 7).write(t ? 0xFF : 0);
+    Operand<M, Mode, 1> dst(op & 7);
+    if constexpr (M == M000 && !dst.is_reg) dst.read();  // a read-modify-write cycle on the 68000
+    dst.write(t ? 0xFF : 0);
     if constexpr (M == M000) cpu.remaining -= (Mode == DN ? (t ? 6 : 4) : 8) + ea_time<M, Mode, 1>();
     else cpu.remaining -= (Mode == DN ? 4 : 6) + ea_time<M, Mode, 1>();
 }

@@ -157,12 +157,15 @@ template <Model M, int From, int To> void op_ext(uint32_t op) {
 }
 
 // ---- CLR ------------------------------------------------------------------------
+constexpr FormCost T_CLR{{4, 2}, {6, 2}, {8, 4}, {12, 4}};
+
 template <Model M, int S, int Mode> void op_clr(uint32_t op) {
-    Operand<M, Mode, S>(op & 7).write(0);
+    Operand<M, Mode, S> dst(op & 7);
+    if constexpr (M == M000 && !dst.is_reg) dst.read();  // the 68000 reads the operand before clearing it
+    dst.write(0);
     cpu.n = cpu.v = cpu.c = 0;
     cpu.z = 1;
-    if constexpr (M == M000) cpu.remaining -= (Mode == DN ? (S == 4 ? 6 : 4) : (S == 4 ? 12 : 8)) + ea_time<M, Mode, S>();
-    else cpu.remaining -= (Mode == DN ? 2 : 4) + ea_time<M, Mode, S>();
+    charge_form<M, Mode, S>(T_CLR);
 }
 
 // ---- LINK / UNLK ---------------------------------------------------------------
@@ -191,15 +194,18 @@ template <Model M> void op_move_usp(uint32_t op) {
     charge<M>(4, 2);
 }
 
+constexpr FormCost T_MOVE_FROM_SR{{6, 8}, {6, 8}, {8, 5}, {8, 5}};
+constexpr FormCost T_MOVE_FROM_CCR{{4, 4}, {4, 4}, {5, 5}, {5, 5}};
+
 template <Model M, int Mode> void op_move_from_sr(uint32_t op) {
     if (M == M020 && !cpu.s) return exception_privilege();
     Operand<M, Mode, 2>(op & 7).write(get_sr());
-    cpu.remaining -= (M == M000 ? (Mode == DN ? 6 : 8) : (Mode == DN ? 8 : 5)) + ea_time<M, Mode, 2>();
+    charge_form<M, Mode, 2>(T_MOVE_FROM_SR);
 }
 
 template <Model M, int Mode> void op_move_from_ccr(uint32_t op) {
     Operand<M, Mode, 2>(op & 7).write(get_sr() & 0x1F);
-    cpu.remaining -= (Mode == DN ? 4 : 5) + ea_time<M, Mode, 2>();
+    charge_form<M, Mode, 2>(T_MOVE_FROM_CCR);
 }
 
 template <Model M, int Mode> void op_move_to_ccr(uint32_t op) {

@@ -79,6 +79,8 @@ int run_to_stop(int max_steps) {
     return -1;
 }
 
+uint32_t image_end() { return g_image_end; }
+
 int run_to_end(int max_steps) {
     for (int i = 0; i < max_steps; i++) {
         if (reg(M68K_REG_PC) == g_image_end) return i;

@@ -38,6 +38,9 @@ int run_to_stop(int max_steps = 100000);
 // its end); returns the instructions run, or -1 when it never got there.
 int run_to_end(int max_steps = 100000);
 
+// Address just past the loaded image.
+uint32_t image_end();
+
 // Executes exactly one instruction and returns its cycles.
 int step();
 

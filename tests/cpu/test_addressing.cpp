@@ -25,8 +25,12 @@ void run_cases(const std::vector<MemCase>& cases) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(boot(k.code, k.cpu_type));
         ASSERT_GE(run_to_stop(), 1);
-        if (k.reg >= 0) EXPECT_EQ(reg(k.reg), k.reg_value) << std::hex << reg(k.reg);
-        if (k.address) EXPECT_EQ(peek(k.address, k.size), k.value) << std::hex << peek(k.address, k.size);
+        if (k.reg >= 0) {
+            EXPECT_EQ(reg(k.reg), k.reg_value) << std::hex << reg(k.reg);
+        }
+        if (k.address) {
+            EXPECT_EQ(peek(k.address, k.size), k.value) << std::hex << peek(k.address, k.size);
+        }
     }
 }
 

@@ -60,9 +60,13 @@ void expect_taken(const ExceptionCase& k, unsigned cpu_type) {
     EXPECT_EQ(peek(sp + 2, 4), TRIGGER + k.stacked_pc);
     if (ec020) {
         EXPECT_EQ(peek(sp + 6, 2), k.format << 12 | k.vector * 4);
-        if (k.format == 2) EXPECT_EQ(peek(sp + 8, 4), TRIGGER);  // the instruction that trapped
+        if (k.format == 2) {
+            EXPECT_EQ(peek(sp + 8, 4), TRIGGER);  // the instruction that trapped
+        }
     }
-    if (k.user) EXPECT_EQ(reg(M68K_REG_USP), USER_STACK);
+    if (k.user) {
+        EXPECT_EQ(reg(M68K_REG_USP), USER_STACK);
+    }
 }
 
 TEST(CpuExceptions, VectorsAndFrames68000) {

@@ -44,11 +44,15 @@ TEST(CpuInterrupts, TakenAtTheNextBoundaryNotInsideSetIrq) {
         SCOPED_TRACE(type);
         boot_loop(type);
         const uint32_t pc = reg(M68K_REG_PC);
+        static std::vector<unsigned> hook_pcs;
+        hook_pcs.clear();
+        m68k_set_instr_hook_callback([](unsigned at) { hook_pcs.push_back(at); });
         m68k_set_irq(3);
         EXPECT_EQ(reg(M68K_REG_PC), pc);
         EXPECT_TRUE(g_acks.empty());
         step();
         EXPECT_EQ(g_acks, std::vector<int>{3});
+        EXPECT_EQ(hook_pcs, std::vector<unsigned>{HANDLER});  // the hook sees the handler's entry
         EXPECT_EQ(reg(M68K_REG_D7), 1u);            // the handler's first instruction ran
         EXPECT_EQ(reg(M68K_REG_SR) & 0x0700, 0x0300u);  // mask raised to the level
         const uint32_t sp = reg(M68K_REG_A7);

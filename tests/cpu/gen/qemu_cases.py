@@ -247,8 +247,7 @@ def make_cases(cpu, count, rng):
         if regs[5] & 0xFFFF == 0:
             regs[5] |= 3  # divisors are never zero
         if text.startswith("divs") and regs[5] & 0xFFFF == 0xFFFF:
-            # qemu itself dies on 0x80000000 / -1, in the word form as in the long one
-            regs[5] = (regs[5] & 0xFFFF0000) | 0xFFFD
+            regs[5] ^= 2  # qemu itself dies dividing 0x80000000 by -1 (the core's own tests cover it)
         if "bcd" in text:
             for r in (1, 2, 3):
                 regs[r] = (regs[r] & ~0xFF) | rng.randrange(10) << 4 | rng.randrange(10)
