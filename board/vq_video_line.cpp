@@ -3,6 +3,7 @@
 #include "board/vq_video_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -182,28 +183,46 @@ struct column_stepper_t {
     }
 };
 
+// The low nibbles of a tile row's 16 pixels, pixel c in bits 4c to 4c + 3.
+uint64_t row_nibbles(const uint8_t* lo) {
+    uint64_t v;
+    std::memcpy(&v, lo, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The 16 bits of v moved to the even bits of the result.
+uint32_t spread_bits(uint32_t v) {
+    v = (v | v << 8) & 0x00FF00FF;
+    v = (v | v << 4) & 0x0F0F0F0F;
+    v = (v | v << 2) & 0x33333333;
+    return (v | v << 1) & 0x55555555;
+}
+
+// `Exact`: the zoom step divides by the scale (always so at scale 1), so a column's source x
+// needs one multiplication and no stepper.
+template <bool Exact>
 struct pf_source_t {
     const vqv_view_t* view;
     const uint8_t* map_row;
     int32_t tile_row;
     int64_t x_base;  // 8.8, screen column 0 of the line
-    bool flip;
+    int32_t flip;    // all ones with the flip screen on, else 0: XORed into the map x
     int32_t colour_add;
     column_stepper_t column;
     // The tile row under the cursor, so that neighbouring columns read no tile map.
     int32_t cell_key = -1;
-    const uint8_t* lo = nullptr;      // its eight bytes of low nibbles
-    unsigned plane4 = 0, plane5 = 0;  // bit c: plane 4 or 5 of column c
-    int hflip = 0, mask = 0, sel = 0;
+    uint64_t nibbles = 0;  // see row_nibbles
+    uint32_t planes = 0;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
+    int hflip = 0, sel = 0;
     int32_t base = 0;  // colour of pixel value 0
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
-        int32_t x = int32_t(((x_base + column.at(j)) >> 8) + VQV_FIRST_COLUMN);
-        x = flip ? ~x & 511 : x & 511;
+        const int64_t dx = Exact ? column.step_div * j : column.at(j);
+        const int32_t x = (int32_t(((x_base + dx) >> 8) + VQV_FIRST_COLUMN) ^ flip) & 511;
         if (x >> 4 != cell_key) load_cell(x >> 4);
         const int col = (x & 15) ^ hflip;
-        const unsigned nib = (lo[col >> 1] >> (4 * (col & 1))) & 15;
-        const int pixel = int(nib | ((plane4 >> col) & 1) << 4 | ((plane5 >> col) & 1) << 5) & mask;
+        const int pixel = int((nibbles >> (4 * col)) & 15) | int((planes >> (2 * col)) & 3) << 4;
         if (!pixel) return false;
         colour = uint16_t((pixel + base) & 0x1FFF);
         out_sel = sel;
@@ -217,13 +236,12 @@ struct pf_source_t {
         const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
         const uint8_t* hi = view->tile_gfx_hi + 64 * tile + 4 * row;
         cell_key = cx;
-        lo = view->tile_gfx_lo + 128 * tile + 8 * row;
-        plane4 = hi[0] | hi[2] << 8;
-        plane5 = hi[1] | hi[3] << 8;
-        hflip = attr & 0x4000 ? 15 : 0;
+        nibbles = row_nibbles(view->tile_gfx_lo + 128 * tile + 8 * row);
         // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
-        mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
-               ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
+        const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
+        const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
+        planes = spread_bits(plane4) | spread_bits(plane5) << 1;
+        hflip = attr & 0x4000 ? 15 : 0;
         sel = (attr >> 9) & 1;
         base = 16 * (attr & 0x1FF) + colour_add;
     }
@@ -236,8 +254,9 @@ int32_t pf_map_y(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int n) {
 }
 
 // False when the playfield's map row is empty on this sub-line.
+template <bool Exact>
 bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, int n,
-                    pf_source_t& src) {
+                    pf_source_t<Exact>& src) {
     const vqv_frame_t& f = *job.frame;
     const int32_t y = pf_map_y(job, pf, n);
     const int map = k + (pf.alt_map ? 2 : 0);
@@ -246,7 +265,7 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
            job.view->pf_ram + 0x1000 * map + 128 * (y >> 4),
            y & 15,
            int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560,
-           job.flip,
+           job.flip ? -1 : 0,
            pf.colour_add,
            {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale}};
     return true;
@@ -415,8 +434,14 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
                 int line, int n, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     if (ly.id < 4) {
-        pf_source_t src;
-        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        const vqv_pf_state_t& pf = st.pf[ly.id];
+        if (pf.x_step % f.scale == 0) {
+            pf_source_t<true> src;
+            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        } else {
+            pf_source_t<false> src;
+            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        }
     } else if (ly.id < kPixelLayer) {
         const int g = ly.id - 4;
         sprite_source_t src{f.sprites + output_row(f, line, n) * f.width, g, st.layer[ly.id].sel};
