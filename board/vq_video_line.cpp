@@ -203,6 +203,7 @@ uint32_t spread_bits(uint32_t v) {
 // needs one multiplication and no stepper.
 template <bool Exact>
 struct pf_source_t {
+    static constexpr bool kFetchFirst = false;
     const vqv_view_t* view;
     const uint8_t* map_row;
     int32_t tile_row;
@@ -272,6 +273,7 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
 }
 
 struct sprite_source_t {
+    static constexpr bool kFetchFirst = true;  // one load, and most cells are another group's
     const uint16_t* row;
     int group;
     int sel;
@@ -287,6 +289,7 @@ struct sprite_source_t {
 };
 
 struct pixel_source_t {
+    static constexpr bool kFetchFirst = false;
     const vqv_view_t* view;
     const uint8_t* cells;  // the text RAM row that supplies colour and flips
     int32_t y;
@@ -403,13 +406,17 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
         for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
             const int32_t j = *it;
             vqv_pixel_t& r = w.px[j];
-            // A record covered above this priority, or whose top has this mode, ignores the
-            // layer: skip the fetch.
-            if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
-            if (source(src, colour, sel)) w.raised += mix(r, colour, sel, ly, st.weight);
+            // A record covered above this priority, or whose top has this mode, ignores the
+            // layer. Tested before the fetch, unless the fetch is the cheaper test.
+            if constexpr (Source::kFetchFirst) {
+                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) continue;
+            } else {
+                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) continue;
+            }
+            w.raised += mix(r, colour, sel, ly, st.weight);
         }
     }
 }
@@ -470,6 +477,14 @@ void write_row(const uint32_t* rgba, const vqv_pixel_t* px, uint32_t* out, int32
     }
 }
 
+// Sets every record to `blank`, copying ever larger blocks: a plain loop stores the odd-sized
+// records one by one.
+void fill_records(vqv_pixel_t* px, int32_t width, const vqv_pixel_t& blank) {
+    px[0] = blank;
+    for (int32_t done = 1; done < width; done *= 2)
+        std::memcpy(px + done, px, sizeof(vqv_pixel_t) * size_t(std::min(done, width - done)));
+}
+
 // Whether sub-line n > 0 shows what sub-line n - 1 showed: the same playfield rows and the same
 // sprite cells (the pixel layer and everything line RAM sets do not change within a line).
 bool repeats_previous_sub_line(const vqv_band_job_t& job, const vqv_line_state_t& st,
@@ -497,7 +512,7 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
             std::memcpy(out, out - job.width, sizeof(uint32_t) * size_t(job.width));
             continue;
         }
-        std::fill(w.px, w.px + job.width, blank);
+        fill_records(w.px, job.width, blank);
         for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
         w.live_count = job.width;
         w.raised = 0;
