@@ -199,52 +199,54 @@ uint32_t spread_bits(uint32_t v) {
     return (v | v << 1) & 0x55555555;
 }
 
+// One tile-map cell of a playfield line: its tile row, decoded.
+struct pf_cell_t {
+    uint64_t nibbles;  // see row_nibbles
+    uint32_t planes;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
+    int32_t base;      // colour of pixel value 0
+    uint8_t hflip;     // 0 or 15
+    uint8_t sel;
+};
+
 // `Exact`: the zoom step divides by the scale (always so at scale 1), so a column's source x
 // needs one multiplication and no stepper.
 template <bool Exact>
 struct pf_source_t {
     static constexpr bool kFetchFirst = false;
-    const vqv_view_t* view;
-    const uint8_t* map_row;
-    int32_t tile_row;
     int64_t x_base;  // 8.8, screen column 0 of the line
     int32_t flip;    // all ones with the flip screen on, else 0: XORed into the map x
-    int32_t colour_add;
     column_stepper_t column;
-    // The tile row under the cursor, so that neighbouring columns read no tile map.
-    int32_t cell_key = -1;
-    uint64_t nibbles = 0;  // see row_nibbles
-    uint32_t planes = 0;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
-    int hflip = 0, sel = 0;
-    int32_t base = 0;  // colour of pixel value 0
+    // All 32 cells of the map row, read up front: their graphics loads overlap instead of
+    // each waiting for the map read before it, and no column has to test for a new cell.
+    pf_cell_t cells[32];
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         const int64_t dx = Exact ? column.step_div * j : column.at(j);
         const int32_t x = (int32_t(((x_base + dx) >> 8) + VQV_FIRST_COLUMN) ^ flip) & 511;
-        if (x >> 4 != cell_key) load_cell(x >> 4);
-        const int col = (x & 15) ^ hflip;
-        const int pixel = int((nibbles >> (4 * col)) & 15) | int((planes >> (2 * col)) & 3) << 4;
+        const pf_cell_t& c = cells[x >> 4];
+        const int col = (x & 15) ^ c.hflip;
+        const int pixel = int((c.nibbles >> (4 * col)) & 15) | int((c.planes >> (2 * col)) & 3) << 4;
         if (!pixel) return false;
-        colour = uint16_t((pixel + base) & 0x1FFF);
-        out_sel = sel;
+        colour = uint16_t((pixel + c.base) & 0x1FFF);
+        out_sel = c.sel;
         return true;
     }
 
-    void load_cell(int32_t cx) {
-        const uint8_t* cell = map_row + 4 * cx;
-        const uint16_t attr = vqv_rd16(cell, 0);
-        const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
-        const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
-        const uint8_t* hi = view->tile_gfx_hi + 64 * tile + 4 * row;
-        cell_key = cx;
-        nibbles = row_nibbles(view->tile_gfx_lo + 128 * tile + 8 * row);
-        // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
-        const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
-        const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
-        planes = spread_bits(plane4) | spread_bits(plane5) << 1;
-        hflip = attr & 0x4000 ? 15 : 0;
-        sel = (attr >> 9) & 1;
-        base = 16 * (attr & 0x1FF) + colour_add;
+    void read_cells(const vqv_view_t& view, const uint8_t* map_row, int tile_row, int32_t colour_add) {
+        for (int cx = 0; cx < 32; ++cx) {
+            const uint8_t* cell = map_row + 4 * cx;
+            const uint16_t attr = vqv_rd16(cell, 0);
+            const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
+            const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
+            const uint8_t* hi = view.tile_gfx_hi + 64 * tile + 4 * row;
+            // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
+            const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
+            const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
+            cells[cx] = {row_nibbles(view.tile_gfx_lo + 128 * tile + 8 * row),
+                         spread_bits(plane4) | spread_bits(plane5) << 1,
+                         16 * (attr & 0x1FF) + colour_add, uint8_t(attr & 0x4000 ? 15 : 0),
+                         uint8_t((attr >> 9) & 1)};
+        }
     }
 };
 
@@ -262,13 +264,10 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
     const int32_t y = pf_map_y(job, pf, n);
     const int map = k + (pf.alt_map ? 2 : 0);
     if (!f.map_rows[map][y >> 4]) return false;
-    src = {job.view,
-           job.view->pf_ram + 0x1000 * map + 128 * (y >> 4),
-           y & 15,
-           int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560,
-           job.flip ? -1 : 0,
-           pf.colour_add,
-           {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale}};
+    src.x_base = int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560;
+    src.flip = job.flip ? -1 : 0;
+    src.column = {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale};
+    src.read_cells(*job.view, job.view->pf_ram + 0x1000 * map + 128 * (y >> 4), y & 15, pf.colour_add);
     return true;
 }
 
