@@ -3,6 +3,7 @@
 #include "board/vq_video_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -182,50 +183,70 @@ struct column_stepper_t {
     }
 };
 
+// The low nibbles of a tile row's 16 pixels, pixel c in bits 4c to 4c + 3.
+uint64_t row_nibbles(const uint8_t* lo) {
+    uint64_t v;
+    std::memcpy(&v, lo, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The 16 bits of v moved to the even bits of the result.
+uint32_t spread_bits(uint32_t v) {
+    v = (v | v << 8) & 0x00FF00FF;
+    v = (v | v << 4) & 0x0F0F0F0F;
+    v = (v | v << 2) & 0x33333333;
+    return (v | v << 1) & 0x55555555;
+}
+
+// One tile-map cell of a playfield line: its tile row, decoded.
+struct pf_cell_t {
+    uint64_t nibbles;  // see row_nibbles
+    uint32_t planes;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
+    int32_t base;      // colour of pixel value 0
+    uint8_t hflip;     // 0 or 15
+    uint8_t sel;
+};
+
+// `Exact`: the zoom step divides by the scale (always so at scale 1), so a column's source x
+// needs one multiplication and no stepper.
+template <bool Exact>
 struct pf_source_t {
-    const vqv_view_t* view;
-    const uint8_t* map_row;
-    int32_t tile_row;
+    static constexpr bool kFetchFirst = false;
     int64_t x_base;  // 8.8, screen column 0 of the line
-    bool flip;
-    int32_t colour_add;
+    int32_t flip;    // all ones with the flip screen on, else 0: XORed into the map x
     column_stepper_t column;
-    // The tile row under the cursor, so that neighbouring columns read no tile map.
-    int32_t cell_key = -1;
-    const uint8_t* lo = nullptr;      // its eight bytes of low nibbles
-    unsigned plane4 = 0, plane5 = 0;  // bit c: plane 4 or 5 of column c
-    int hflip = 0, mask = 0, sel = 0;
-    int32_t base = 0;  // colour of pixel value 0
+    // All 32 cells of the map row, read up front: their graphics loads overlap instead of
+    // each waiting for the map read before it, and no column has to test for a new cell.
+    pf_cell_t cells[32];
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
-        int32_t x = int32_t(((x_base + column.at(j)) >> 8) + VQV_FIRST_COLUMN);
-        x = flip ? ~x & 511 : x & 511;
-        if (x >> 4 != cell_key) load_cell(x >> 4);
-        const int col = (x & 15) ^ hflip;
-        const unsigned nib = (lo[col >> 1] >> (4 * (col & 1))) & 15;
-        const int pixel = int(nib | ((plane4 >> col) & 1) << 4 | ((plane5 >> col) & 1) << 5) & mask;
+        const int64_t dx = Exact ? column.step_div * j : column.at(j);
+        const int32_t x = (int32_t(((x_base + dx) >> 8) + VQV_FIRST_COLUMN) ^ flip) & 511;
+        const pf_cell_t& c = cells[x >> 4];
+        const int col = (x & 15) ^ c.hflip;
+        const int pixel = int((c.nibbles >> (4 * col)) & 15) | int((c.planes >> (2 * col)) & 3) << 4;
         if (!pixel) return false;
-        colour = uint16_t((pixel + base) & 0x1FFF);
-        out_sel = sel;
+        colour = uint16_t((pixel + c.base) & 0x1FFF);
+        out_sel = c.sel;
         return true;
     }
 
-    void load_cell(int32_t cx) {
-        const uint8_t* cell = map_row + 4 * cx;
-        const uint16_t attr = vqv_rd16(cell, 0);
-        const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
-        const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
-        const uint8_t* hi = view->tile_gfx_hi + 64 * tile + 4 * row;
-        cell_key = cx;
-        lo = view->tile_gfx_lo + 128 * tile + 8 * row;
-        plane4 = hi[0] | hi[2] << 8;
-        plane5 = hi[1] | hi[3] << 8;
-        hflip = attr & 0x4000 ? 15 : 0;
-        // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
-        mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
-               ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
-        sel = (attr >> 9) & 1;
-        base = 16 * (attr & 0x1FF) + colour_add;
+    void read_cells(const vqv_view_t& view, const uint8_t* map_row, int tile_row, int32_t colour_add) {
+        for (int cx = 0; cx < 32; ++cx) {
+            const uint8_t* cell = map_row + 4 * cx;
+            const uint16_t attr = vqv_rd16(cell, 0);
+            const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
+            const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
+            const uint8_t* hi = view.tile_gfx_hi + 64 * tile + 4 * row;
+            // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
+            const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
+            const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
+            cells[cx] = {row_nibbles(view.tile_gfx_lo + 128 * tile + 8 * row),
+                         spread_bits(plane4) | spread_bits(plane5) << 1,
+                         16 * (attr & 0x1FF) + colour_add, uint8_t(attr & 0x4000 ? 15 : 0),
+                         uint8_t((attr >> 9) & 1)};
+        }
     }
 };
 
@@ -236,23 +257,22 @@ int32_t pf_map_y(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int n) {
 }
 
 // False when the playfield's map row is empty on this sub-line.
+template <bool Exact>
 bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, int n,
-                    pf_source_t& src) {
+                    pf_source_t<Exact>& src) {
     const vqv_frame_t& f = *job.frame;
     const int32_t y = pf_map_y(job, pf, n);
     const int map = k + (pf.alt_map ? 2 : 0);
     if (!f.map_rows[map][y >> 4]) return false;
-    src = {job.view,
-           job.view->pf_ram + 0x1000 * map + 128 * (y >> 4),
-           y & 15,
-           int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560,
-           job.flip,
-           pf.colour_add,
-           {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale}};
+    src.x_base = int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560;
+    src.flip = job.flip ? -1 : 0;
+    src.column = {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale};
+    src.read_cells(*job.view, job.view->pf_ram + 0x1000 * map + 128 * (y >> 4), y & 15, pf.colour_add);
     return true;
 }
 
 struct sprite_source_t {
+    static constexpr bool kFetchFirst = true;  // one load, and most cells are another group's
     const uint16_t* row;
     int group;
     int sel;
@@ -268,6 +288,7 @@ struct sprite_source_t {
 };
 
 struct pixel_source_t {
+    static constexpr bool kFetchFirst = false;
     const vqv_view_t* view;
     const uint8_t* cells;  // the text RAM row that supplies colour and flips
     int32_t y;
@@ -384,13 +405,17 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
         for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
             const int32_t j = *it;
             vqv_pixel_t& r = w.px[j];
-            // A record covered above this priority, or whose top has this mode, ignores the
-            // layer: skip the fetch.
-            if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
-            if (source(src, colour, sel)) w.raised += mix(r, colour, sel, ly, st.weight);
+            // A record covered above this priority, or whose top has this mode, ignores the
+            // layer. Tested before the fetch, unless the fetch is the cheaper test.
+            if constexpr (Source::kFetchFirst) {
+                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) continue;
+            } else {
+                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) continue;
+            }
+            w.raised += mix(r, colour, sel, ly, st.weight);
         }
     }
 }
@@ -415,8 +440,14 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
                 int line, int n, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     if (ly.id < 4) {
-        pf_source_t src;
-        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        const vqv_pf_state_t& pf = st.pf[ly.id];
+        if (pf.x_step % f.scale == 0) {
+            pf_source_t<true> src;
+            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        } else {
+            pf_source_t<false> src;
+            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+        }
     } else if (ly.id < kPixelLayer) {
         const int g = ly.id - 4;
         sprite_source_t src{f.sprites + output_row(f, line, n) * f.width, g, st.layer[ly.id].sel};
@@ -443,6 +474,14 @@ void write_row(const uint32_t* rgba, const vqv_pixel_t* px, uint32_t* out, int32
         }
         out[j] = mixed;
     }
+}
+
+// Sets every record to `blank`, copying ever larger blocks: a plain loop stores the odd-sized
+// records one by one.
+void fill_records(vqv_pixel_t* px, int32_t width, const vqv_pixel_t& blank) {
+    px[0] = blank;
+    for (int32_t done = 1; done < width; done *= 2)
+        std::memcpy(px + done, px, sizeof(vqv_pixel_t) * size_t(std::min(done, width - done)));
 }
 
 // Whether sub-line n > 0 shows what sub-line n - 1 showed: the same playfield rows and the same
@@ -472,7 +511,7 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
             std::memcpy(out, out - job.width, sizeof(uint32_t) * size_t(job.width));
             continue;
         }
-        std::fill(w.px, w.px + job.width, blank);
+        fill_records(w.px, job.width, blank);
         for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
         w.live_count = job.width;
         w.raised = 0;
