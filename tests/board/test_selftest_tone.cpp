@@ -5,52 +5,22 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "board/vexmor_qj.h"
 #include "board/vq.h"
+#include "tests/support/tone_probe.h"
 
 namespace {
+
+using tq_test::rms;
 
 constexpr double kOutRate = 48000;
 // 32 voices sample at floor(15,238,090 / 512) Hz; the voice's loop is 32 samples long.
 constexpr double kToneHz = 29761.0 / 32;
 constexpr uint32_t kTimerCount = 0xC00002;  // dual-port RAM byte 2, as the main CPU sees it
-
-// Power of frequency f in the signal (Goertzel).
-double power_at(const std::vector<double>& x, double f) {
-    const double w = 2 * std::numbers::pi * f / kOutRate;
-    const double k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (double v : x) {
-        const double s = v + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
-
-// The strongest frequency from 100 Hz to 4 kHz, in 2 Hz steps.
-double dominant_hz(const std::vector<double>& x) {
-    double best_f = 0, best_p = -1;
-    for (double f = 100; f <= 4000; f += 2) {
-        const double p = power_at(x, f);
-        if (p > best_p) {
-            best_p = p;
-            best_f = f;
-        }
-    }
-    return best_f;
-}
-
-double rms(const std::vector<double>& x) {
-    double sum = 0;
-    for (double v : x) sum += v * v;
-    return std::sqrt(sum / double(x.size()));
-}
 
 class SelftestTone : public testing::Test {
 protected:
@@ -92,7 +62,7 @@ TEST_F(SelftestTone, PlaysASteadyToneThroughTheDsp) {
         for (size_t at : {size_t(0), ch[c].size() - 24000}) {
             const auto from = ch[c].begin() + long(at);
             const std::vector<double> part(from, from + 24000);
-            EXPECT_NEAR(dominant_hz(part), kToneHz, 2.0);
+            EXPECT_NEAR(tq_test::dominant_hz(part, kOutRate), kToneHz, 2.0);
             // The sawtooth peaks at about 7,200 after the voice's volume, the input
             // scaling, the DSP's pass-through and the output gain: RMS peak / sqrt(3).
             EXPECT_NEAR(rms(part), 7200 / std::sqrt(3.0), 400);

@@ -17,6 +17,8 @@
 
 #include "native/tq_native_table.h"
 #include "test_tessarine_scratch.h"
+#include "tests/support/m68k_asm.h"
+#include "tests/support/tone_probe.h"
 
 namespace {
 
@@ -215,6 +217,29 @@ TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
   // 60 frames at 814.3875... stereo frames each: 48863 frames of 4 bytes.
   EXPECT_EQ(wav.size(), 44u + 48863u * 4u);
   EXPECT_EQ(read_file(dir.path() / "eeprom.nv"), std::string(128, '\x5A')) << "left as it was";
+}
+
+// The self-test set's 600th frame and its sound, as a newcomer running the main command
+// gets them: the picture equals the reference checked by eye when it was made, and the
+// sound carries the sound program's 930 Hz sawtooth (29,761 Hz voice rate, 32-sample loop).
+TEST(Tessarine, TheSelfTestRunMatchesItsPictureAndToneReferences) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const ProcessResult r =
+      run_tessarine(dir.path(), {"--headless", "600", "out.ppm", "--wav", "out.wav"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(read_file(dir.path() / "out.ppm") ==
+              read_file(fs::path(tq_test::fixture_dir()) / "video" / "selftest_600.ppm"))
+      << "picture differs from tests/fixtures/video/selftest_600.ppm";
+
+  const std::string wav = read_file(dir.path() / "out.wav");
+  ASSERT_EQ(wav.size(), 44u + 1954528u);
+  // The last second of the left channel.
+  std::vector<double> left;
+  for (size_t at = wav.size() - 48000 * 4; at < wav.size(); at += 4)
+    left.push_back(int16_t(uint8_t(wav[at]) | uint8_t(wav[at + 1]) << 8));
+  EXPECT_NEAR(tq_test::dominant_hz(left, 48000), 29761.0 / 32, 2.0);
+  EXPECT_GT(tq_test::rms(left), 2000);
 }
 
 constexpr const char* kProfileHeader = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
