@@ -323,6 +323,10 @@ TEST_F(HeadlessRun, PressesReachTheGamesInputPort)
         EXPECT_EQ(vq_bus_rd8(m.get(), 0x4A0003), 0xFF) << i;
     }
     EXPECT_EQ(seen, 11);
+    // The self-test program's vblank handler counts the frames it saw player 1 start held.
+    uint32_t counted = 0;
+    for (uint32_t a = 0x400018; a < 0x40001C; ++a) counted = counted << 8 | vq_bus_rd8(m.get(), a);
+    EXPECT_EQ(counted, 11u);
 }
 
 TEST_F(HeadlessRun, AudioPendingLineEvery3600Frames)
