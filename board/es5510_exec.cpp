@@ -28,35 +28,32 @@ struct alu_out_t {
 uint8_t flag(bool on, uint8_t f) { return on ? f : 0; }
 uint8_t nz_flags(uint32_t r) { return flag(r & kSign24, ES5510_N) | flag(r == 0, ES5510_Z); }
 
+// A 24-bit sum and its flag bits, each 0 or 1: sign, carry out of bit 23, signed
+// overflow, zero. The additions build their flags from these by shifts alone, since
+// nearly every instruction of a program adds.
 struct sum24_t {
-  uint32_t t;
-  bool carry, ovf;
+  uint32_t t, n, c, v, z;
 };
 
 sum24_t sum24(uint32_t a, uint32_t b) {
   const uint32_t s = a + b;
   const uint32_t t = s & kMask24;
-  return {t, s > kMask24, !((a ^ b) & kSign24) && ((t ^ a) & kSign24)};
+  return {t, t >> 23, s >> 24, (~(a ^ b) & (t ^ a)) >> 23, uint32_t(t == 0)};
 }
 
+// Saturated, an overflow gives the limit of a's sign; then N is a's sign and so the
+// opposite of the wrapped sum's, which LT keeps, and Z is clear.
 [[gnu::always_inline]] inline alu_out_t add_saturated(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
-  if (!s.ovf) {
-    const uint8_t nz = nz_flags(s.t);
-    return {s.t, kAllFlags, uint8_t(nz | flag(s.carry, ES5510_C) | flag(nz & ES5510_N, ES5510_LT))};
-  }
-  const bool neg = a & kSign24;
-  return {neg ? kSign24 : 0x7FFFFFu, kAllFlags,
-          uint8_t(flag(neg, ES5510_N) | flag(s.carry, ES5510_C) | ES5510_V |
-                  flag(!(s.t & kSign24), ES5510_LT))};
+  const uint32_t n = s.n ^ s.v;
+  return {s.v ? 0x7FFFFFu + (a >> 23) : s.t, kAllFlags,
+          uint8_t(n << 7 | s.c << 6 | s.v << 5 | n << 4 | (s.z & ~s.v) << 3)};
 }
 
 [[gnu::always_inline]] inline alu_out_t add_modular(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
-  const bool n = s.t & kSign24;
   return {s.t, kAllFlags,
-          uint8_t(nz_flags(s.t) | flag(s.carry, ES5510_C) | flag(s.ovf, ES5510_V) |
-                  flag(n != s.ovf, ES5510_LT))};
+          uint8_t(s.n << 7 | s.c << 6 | s.v << 5 | (s.n ^ s.v) << 4 | s.z << 3)};
 }
 
 alu_out_t logic(uint32_t r) { return {r, ES5510_N | ES5510_Z, nz_flags(r)}; }

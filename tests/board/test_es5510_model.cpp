@@ -205,4 +205,47 @@ TEST(Es5510Model, PassesMatchAPlainStepModel) {
   }
 }
 
+// The additions compute their flags by bit arithmetic; this holds them to the rules
+// for each flag over corner operands and random ones.
+struct Sum {
+  uint32_t r;
+  uint8_t ccr;
+};
+
+Sum reference_add(uint32_t op, uint32_t a, uint32_t b) {
+  if (op == 13) a = 0x7FFFFF;
+  if (op == 1 || op == 3 || op == 4 || op == 13) b = (0x1000000 - b) & 0xFFFFFF;
+  const uint32_t s = a + b, t = s & 0xFFFFFF;
+  const bool a23 = a >> 23, b23 = b >> 23, t23 = t >> 23;
+  const bool ovf = a23 == b23 && t23 != a23, carry = s > 0xFFFFFF;
+  const auto flags = [](bool n, bool z, bool c, bool v, bool lt) {
+    return uint8_t((n ? ES5510_N : 0) | (z ? ES5510_Z : 0) | (c ? ES5510_C : 0) |
+                   (v ? ES5510_V : 0) | (lt ? ES5510_LT : 0));
+  };
+  if (op <= 1) {
+    if (!ovf) return {t, flags(t23, t == 0, carry, false, t23)};
+    return {a23 ? 0x800000u : 0x7FFFFFu, flags(a23, false, carry, true, !t23)};
+  }
+  return {t, flags(t23, t == 0, carry, ovf, t23 != ovf)};
+}
+
+TEST(Es5510Model, AdditionsFollowTheFlagRules) {
+  const uint32_t corners[] = {0, 1, 2, 0x3FFFFF, 0x400000, 0x7FFFFE, 0x7FFFFF,
+                              0x800000, 0x800001, 0xC00000, 0xFFFFFE, 0xFFFFFF};
+  std::mt19937 rng(24);
+  for (uint32_t op : {0u, 1u, 2u, 3u, 4u, 13u}) {
+    const auto check = [&](uint32_t a, uint32_t b) {
+      const Sum want = reference_add(op, a, b);
+      const es5510_alu_result_t got = es5510_alu(op, a, b, 0);
+      if (op != 4) {  // a compare writes no result
+        ASSERT_EQ(got.r, want.r) << op << std::hex << " " << a << " " << b;
+      }
+      ASSERT_EQ(got.ccr, want.ccr) << op << std::hex << " " << a << " " << b;
+    };
+    for (uint32_t a : corners)
+      for (uint32_t b : corners) check(a, b);
+    for (int k = 0; k < 20000; k++) check(rng() & 0xFFFFFF, rng() & 0xFFFFFF);
+  }
+}
+
 }  // namespace
