@@ -330,7 +330,6 @@ es5510_decoded_t decode(uint64_t w) {
   const uint8_t op = w >> 12 & 15, cond = w >> 7 & 1, acc = w >> 6 & 1, mem = w >> 3 & 7;
   const select_t& sel = kSelect[w >> 8 & 15];
   es5510_decoded_t f{};
-  f.key = ~w;
   f.d = uint8_t(w >> 40);
   f.c = uint8_t(w >> 32);
   f.b = uint8_t(w >> 24);
@@ -352,11 +351,17 @@ es5510_decoded_t decode(uint64_t w) {
   return f;
 }
 
-// Instruction i, decoded again only when the program word has changed.
-const es5510_decoded_t& fields(es5510_t* c, uint32_t i) {
-  es5510_decoded_t& f = c->decoded[i];
-  if (f.key != ~c->instr[i]) f = decode(c->instr[i]);
-  return f;
+// Decodes again the instructions whose words have changed since they were decoded. The
+// words are compared all at once first, as they rarely change between passes.
+void refresh_decoded(es5510_t* c) {
+  uint64_t same = ~uint64_t(0);
+  for (uint32_t i = 0; i < ES5510_INSTRS; i++) same &= c->decoded_key[i] ^ c->instr[i];
+  if (same == ~uint64_t(0)) return;
+  for (uint32_t i = 0; i < ES5510_INSTRS; i++) {
+    if (c->decoded_key[i] == ~c->instr[i]) continue;
+    c->decoded[i] = decode(c->instr[i]);
+    c->decoded_key[i] = ~c->instr[i];
+  }
 }
 
 }  // namespace
@@ -374,11 +379,12 @@ void es5510_run_frame(es5510_t* c) {
   if (c->halt) return;
   if (c->pass_done) c->pc = 0;
   c->pass_done = 0;
+  refresh_decoded(c);
+  const es5510_decoded_t* decoded = c->decoded;
   uint32_t pc = c->pc;
   while (pc < ES5510_INSTRS) {
     const uint32_t i = pc++;
-    const es5510_decoded_t& f = fields(c, i);
-    if (f.run(c, i, f)) break;
+    if (decoded[i].run(c, i, decoded[i])) break;
   }
   c->pc = pc;
   c->pass_done = 1;
