@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -149,8 +150,15 @@ void expect_same_state(const es5510_t& got, const es5510_t& want) {
   ASSERT_EQ(got.dbase, want.dbase);
   ASSERT_EQ(got.mem_mask, want.mem_mask);
   ASSERT_EQ(got.mac_shift, want.mac_shift);
-  ASSERT_EQ(0, std::memcmp(&got.alu_st, &want.alu_st, sizeof got.alu_st));
-  ASSERT_EQ(0, std::memcmp(&got.mac_st, &want.mac_st, sizeof got.mac_st));
+  // Field by field: the stage records have padding.
+  const auto alu_fields = [](const es5510_alu_stage_t& s) {
+    return std::make_tuple(s.dest, s.wflags, s.op, s.valid, s.setcc, s.a, s.b);
+  };
+  const auto mac_fields = [](const es5510_mac_stage_t& s) {
+    return std::make_tuple(s.dest, s.wflags, s.valid, s.accumulate, s.c, s.d);
+  };
+  ASSERT_TRUE(alu_fields(got.alu_st) == alu_fields(want.alu_st));
+  ASSERT_TRUE(mac_fields(got.mac_st) == mac_fields(want.mac_st));
   for (uint32_t k = 0; k < 2; k++) {
     ASSERT_EQ(got.ram_st[k].addr, want.ram_st[k].addr) << k;
     ASSERT_EQ(got.ram_st[k].kind, want.ram_st[k].kind) << k;
