@@ -63,7 +63,7 @@ struct es5510_decoded_t {
   es5510_step_fn run;
   es5510_alu_stage_t alu[2];  // the ALU latch without its operands; [1] when executed
   es5510_mac_stage_t mac[2];  // the MAC latch likewise
-  uint8_t d, c, b, a, op, cond;
+  uint8_t d, c, b, a, cond;
 };
 
 struct es5510_t {

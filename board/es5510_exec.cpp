@@ -334,7 +334,6 @@ es5510_decoded_t decode(uint64_t w) {
   f.c = uint8_t(w >> 32);
   f.b = uint8_t(w >> 24);
   f.a = uint8_t(w >> 16);
-  f.op = op;
   f.cond = cond;
   for (uint8_t exec : {0, 1}) {
     f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4),
