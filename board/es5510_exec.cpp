@@ -239,7 +239,7 @@ uint32_t delay_address(const es5510_t* c, uint32_t i) {
 // ---- MAC and ALU stages ------------------------------------------------------------------
 
 [[gnu::always_inline]] inline void mac_complete(es5510_t* c) {
-  const es5510_mac_stage_t st = c->mac_st;
+  const es5510_mac_stage_t& st = c->mac_st;
   if (!st.valid) return;
   const es5510_mac_result_t m = mac(st.c, st.d, c->mac_shift, st.accumulate, c->mac);
   c->mac = m.mac;
@@ -248,7 +248,7 @@ uint32_t delay_address(const es5510_t* c, uint32_t i) {
 }
 
 [[gnu::always_inline]] inline void alu_complete(es5510_t* c) {
-  const es5510_alu_stage_t st = c->alu_st;
+  const es5510_alu_stage_t& st = c->alu_st;
   if (!st.valid) return;
   const es5510_alu_result_t res = alu(st.op, st.a, st.b, c->ccr);
   if (st.op != 4) deliver(c, st.wflags, st.dest, res.r);
