@@ -112,6 +112,22 @@ void load_random_program(es5510_t* chip) {
   reg_write_slow(chip, 251, 0x0C0000);  // conditions test Z
 }
 
+// The sound module bench's program: pairs of instructions that move samples between
+// the serial words through the MAC and the ALU, so that nearly every operand and
+// result is a special register.
+void load_serial_program(es5510_t* chip) {
+  constexpr uint64_t kAdd = 0, kAddu = 2, kEnd = 15;
+  for (uint32_t i = 0; i + 2 < ES5510_INSTRS; i += 2) {
+    chip->instr[i] = instruction(1, 241, 235, 240, kAddu, 0, 0, 1, 0);
+    chip->instr[i + 1] = instruction(2, 240, 237, 241, kAdd, 0, 0, 0, 0);
+  }
+  chip->instr[ES5510_INSTRS - 2] = instruction(1, 241, 239, 240, kAddu, 0, 0, 1, 0);
+  chip->instr[ES5510_INSTRS - 1] = instruction(0, 0, 0, 0, kEnd, 0, 0, 0, 0);
+  chip->gpr[1] = 0x100000;
+  chip->gpr[2] = 0x7F0000;
+  chip->halt = 0;
+}
+
 void bench_es5510(const char* what, void (*load)(es5510_t*)) {
   auto chip = std::make_unique<es5510_t>();
   es5510_init(chip.get());
@@ -135,5 +151,6 @@ int main() {
   bench_es5505();
   bench_es5510("ES5510 passes, effects program", load_effects_program);
   bench_es5510("ES5510 passes, random instructions", load_random_program);
+  bench_es5510("ES5510 passes, serial-word program", load_serial_program);
   return 0;
 }

@@ -51,18 +51,19 @@ struct es5510_ram_stage_t {
   uint8_t noop;
 };
 
+struct es5510_t;
+struct es5510_decoded_t;
+// A step specialised for one kind of instruction; true when the instruction ends the pass.
+using es5510_step_fn = bool (*)(es5510_t* chip, uint32_t i, const es5510_decoded_t& f);
+
 // An instruction word decoded once into what a step needs, so that passes do not take
-// the same words apart again every sample frame. `key` is the instruction it was made
-// from, inverted so that a zero-filled entry matches no 48-bit word: a pass decodes an
-// entry afresh whenever its key no longer matches `instr`, however the program changed.
+// the same words apart again every sample frame; `run` is the step made for the
+// instruction's kind.
 struct es5510_decoded_t {
-  uint64_t key;
+  es5510_step_fn run;
   es5510_alu_stage_t alu[2];  // the ALU latch without its operands; [1] when executed
   es5510_mac_stage_t mac[2];  // the MAC latch likewise
-  uint8_t d, c, b, a, op, cond;
-  uint8_t alu_dil, mac_dil;   // operand taken from the delay input
-  uint8_t ram_base, ram_noop;
-  uint32_t ram_kind;
+  uint8_t d, c, b, a, cond;
 };
 
 struct es5510_t {
@@ -90,7 +91,11 @@ struct es5510_t {
   es5510_alu_stage_t alu_st;
   es5510_mac_stage_t mac_st;
   es5510_ram_stage_t ram_st[2];
-  es5510_decoded_t decoded[ES5510_INSTRS];  // follows `instr`; see es5510_decoded_t
+  // `instr` decoded (see es5510_decoded_t). `decoded_key` holds the words they were made
+  // from, inverted so that zero-filled keys match no 48-bit word: a pass first decodes
+  // afresh every entry whose key no longer matches, however the program changed.
+  es5510_decoded_t decoded[ES5510_INSTRS];
+  uint64_t decoded_key[ES5510_INSTRS];
 };
 
 void es5510_init(es5510_t* chip);

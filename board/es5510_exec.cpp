@@ -4,7 +4,9 @@
 // instruction sees, and programs rely on it.
 #include "board/es5510.h"
 
+#include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -26,35 +28,32 @@ struct alu_out_t {
 uint8_t flag(bool on, uint8_t f) { return on ? f : 0; }
 uint8_t nz_flags(uint32_t r) { return flag(r & kSign24, ES5510_N) | flag(r == 0, ES5510_Z); }
 
+// A 24-bit sum and its flag bits, each 0 or 1: sign, carry out of bit 23, signed
+// overflow, zero. The additions build their flags from these by shifts alone, since
+// nearly every instruction of a program adds.
 struct sum24_t {
-  uint32_t t;
-  bool carry, ovf;
+  uint32_t t, n, c, v, z;
 };
 
 sum24_t sum24(uint32_t a, uint32_t b) {
   const uint32_t s = a + b;
   const uint32_t t = s & kMask24;
-  return {t, s > kMask24, !((a ^ b) & kSign24) && ((t ^ a) & kSign24)};
+  return {t, t >> 23, s >> 24, (~(a ^ b) & (t ^ a)) >> 23, uint32_t(t == 0)};
 }
 
+// Saturated, an overflow gives the limit of a's sign; then N is a's sign and so the
+// opposite of the wrapped sum's, which LT keeps, and Z is clear.
 [[gnu::always_inline]] inline alu_out_t add_saturated(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
-  if (!s.ovf) {
-    const uint8_t nz = nz_flags(s.t);
-    return {s.t, kAllFlags, uint8_t(nz | flag(s.carry, ES5510_C) | flag(nz & ES5510_N, ES5510_LT))};
-  }
-  const bool neg = a & kSign24;
-  return {neg ? kSign24 : 0x7FFFFFu, kAllFlags,
-          uint8_t(flag(neg, ES5510_N) | flag(s.carry, ES5510_C) | ES5510_V |
-                  flag(!(s.t & kSign24), ES5510_LT))};
+  const uint32_t n = s.n ^ s.v;
+  return {s.v ? 0x7FFFFFu + (a >> 23) : s.t, kAllFlags,
+          uint8_t(n << 7 | s.c << 6 | s.v << 5 | n << 4 | (s.z & ~s.v) << 3)};
 }
 
 [[gnu::always_inline]] inline alu_out_t add_modular(uint32_t a, uint32_t b) {
   const sum24_t s = sum24(a, b);
-  const bool n = s.t & kSign24;
   return {s.t, kAllFlags,
-          uint8_t(nz_flags(s.t) | flag(s.carry, ES5510_C) | flag(s.ovf, ES5510_V) |
-                  flag(n != s.ovf, ES5510_LT))};
+          uint8_t(s.n << 7 | s.c << 6 | s.v << 5 | (s.n ^ s.v) << 4 | s.z << 3)};
 }
 
 alu_out_t logic(uint32_t r) { return {r, ES5510_N | ES5510_Z, nz_flags(r)}; }
@@ -80,7 +79,7 @@ alu_out_t ones_magnitude(uint32_t b) {
 
 // A switch rather than a table of functions: the compiler inlines every operation into
 // the step, which the DSP runs for each of its 160 instructions every sample frame.
-inline alu_out_t alu_op(uint32_t op, uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline alu_out_t alu_op(uint32_t op, uint32_t a, uint32_t b) {
   switch (op) {
     case 0: return add_saturated(a, b);
     case 1: return add_saturated(a, neg24(b));
@@ -103,15 +102,16 @@ inline alu_out_t alu_op(uint32_t op, uint32_t a, uint32_t b) {
   }
 }
 
-inline es5510_alu_result_t alu(uint32_t op, uint32_t a, uint32_t b, uint8_t ccr) {
+[[gnu::always_inline]] inline es5510_alu_result_t alu(uint32_t op, uint32_t a, uint32_t b,
+                                                      uint8_t ccr) {
   const alu_out_t o = alu_op(op, a, b);
   return {o.r, uint8_t(((ccr & ~o.changed) | o.flags) & 0xF8)};
 }
 
 // ---- MAC ---------------------------------------------------------------------------------
 
-inline es5510_mac_result_t mac(uint32_t c, uint32_t d, uint32_t shift, bool accumulate,
-                               int64_t acc) {
+[[gnu::always_inline]] inline es5510_mac_result_t mac(uint32_t c, uint32_t d, uint32_t shift,
+                                                      bool accumulate, int64_t acc) {
   // The accumulator is kept whole, so a program that keeps accumulating while saturated
   // could run it past 64 bits; unsigned sums make that wrap instead of overflow.
   uint64_t p = uint64_t(int64_t(sext24(c)) * sext24(d)) << shift;
@@ -153,52 +153,27 @@ constexpr ram_op_t kRamOps[8] = {
     {kNoBase, ES5510_RAM_READ},    {kNoBase, ES5510_RAM_WRITE},
 };
 
-es5510_decoded_t decode(uint64_t w) {
-  const uint8_t op = w >> 12 & 15, cond = w >> 7 & 1, acc = w >> 6 & 1, mem = w >> 3 & 7;
-  const select_t& sel = kSelect[w >> 8 & 15];
-  const ram_op_t& ram = kRamOps[mem];
-  es5510_decoded_t f{};
-  f.key = ~w;
-  f.d = uint8_t(w >> 40);
-  f.c = uint8_t(w >> 32);
-  f.b = uint8_t(w >> 24);
-  f.a = uint8_t(w >> 16);
-  f.op = op;
-  f.cond = cond;
-  for (uint8_t exec : {0, 1}) {
-    f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4),
-                   0, 0};
-    f.mac[exec] = {f.c, sel.mac_dest, exec, acc, 0, 0};
-  }
-  f.alu_dil = sel.alu_dil;
-  f.mac_dil = sel.mac_dil;
-  f.ram_base = ram.base;
-  f.ram_noop = mem > 5;
-  f.ram_kind = ram.kind;
-  return f;
-}
-
-// Instruction i, decoded again only when the program word has changed.
-const es5510_decoded_t& fields(es5510_t* c, uint32_t i) {
-  es5510_decoded_t& f = c->decoded[i];
-  if (f.key != ~c->instr[i]) f = decode(c->instr[i]);
-  return f;
-}
-
 // ---- Registers and the delay-output queue ---------------------------------------------
 
 // The serial words are the special registers programs use most (every sample enters
 // and leaves through them), so they stay on the fast path beside the general registers.
 constexpr uint32_t kSerialFirst = 234, kSerialCount = 8;
 
-uint32_t read_reg(const es5510_t* c, uint32_t n) {
+[[gnu::always_inline]] inline uint32_t read_reg(const es5510_t* c, uint32_t n) {
   if (n < ES5510_GPRS) return c->gpr[n];
   const uint32_t s = n - kSerialFirst;
   if (s < kSerialCount) return uint32_t(uint16_t(c->ser[s ^ 1])) << 8;
   return reg_read_slow(c, n);
 }
 
-void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
+// An operand register of an instruction known to read general registers only.
+template <bool GprOnly>
+uint32_t operand(const es5510_t* c, uint32_t n) {
+  if constexpr (GprOnly) return c->gpr[n];
+  return read_reg(c, n);
+}
+
+[[gnu::always_inline]] inline void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
   const uint32_t s = n - kSerialFirst;
   if (n < ES5510_GPRS)
     c->gpr[n] = v & kMask24;
@@ -208,7 +183,7 @@ void write_reg(es5510_t* c, uint32_t n, uint32_t v) {
     reg_write_slow(c, n, v);
 }
 
-void push_dol(es5510_t* c, uint32_t r) {
+[[gnu::always_inline]] inline void push_dol(es5510_t* c, uint32_t r) {
   const uint16_t w = uint16_t(r >> 8);
   if (c->dol_count >= 2) {
     c->dol[0] = c->dol[1];
@@ -218,21 +193,19 @@ void push_dol(es5510_t* c, uint32_t r) {
   }
 }
 
-void deliver(es5510_t* c, uint8_t wflags, uint32_t dest, uint32_t r) {
+[[gnu::always_inline]] inline void deliver(es5510_t* c, uint8_t wflags, uint32_t dest, uint32_t r) {
   if (wflags & ES5510_TO_REG) write_reg(c, dest, r);
   if (wflags & ES5510_TO_DOL) push_dol(c, r);
 }
 
 // ---- Delay memory ----------------------------------------------------------------------
 
-uint32_t delay_address(const es5510_t* c, uint32_t i, uint32_t base) {
+template <base_t Base>
+uint32_t delay_address(const es5510_t* c, uint32_t i) {
   const uint32_t g = c->gpr[i];
-  switch (base) {
-    case kTableA: return g + c->abase;
-    case kTableB: return g + c->bbase;
-    case kNoBase: return g;
-    default: break;
-  }
+  if constexpr (Base == kTableA) return g + c->abase;
+  if constexpr (Base == kTableB) return g + c->bbase;
+  if constexpr (Base == kNoBase) return g;
   uint32_t x = g + c->dbase;
   // The line is mem_incr + dlength long; a zero length must not divide by zero. Offsets
   // rarely reach past twice the length, so one subtraction usually spares the division.
@@ -245,7 +218,7 @@ uint32_t delay_address(const es5510_t* c, uint32_t i, uint32_t base) {
 }
 
 // Completes the operation issued two steps back and returns the delay input value e.
-uint32_t delay_read_stage(es5510_t* c) {
+[[gnu::always_inline]] inline uint32_t delay_read_stage(es5510_t* c) {
   const es5510_ram_stage_t out = c->ram_st[1];
   c->ram_st[1] = c->ram_st[0];
   if (out.kind != ES5510_RAM_WRITE)
@@ -253,16 +226,9 @@ uint32_t delay_read_stage(es5510_t* c) {
   return uint32_t(c->dil) << 8;
 }
 
-// Issues instruction i's operation; returns the one issued a step earlier.
-es5510_ram_stage_t delay_issue_stage(es5510_t* c, uint32_t i, const es5510_decoded_t& f) {
-  const es5510_ram_stage_t prev = c->ram_st[0];
-  c->ram_st[0] = {es5510_word_index(c, delay_address(c, i, f.ram_base)), f.ram_kind, f.ram_noop};
-  return prev;
-}
-
 // Completes the operation issued one step back: a write stores the oldest queue entry
 // (unless it has no access), and writes and dumps both take that entry off the queue.
-void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
+[[gnu::always_inline]] inline void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
   if (st.kind == ES5510_RAM_READ) return;
   if (st.kind == ES5510_RAM_WRITE && !st.noop)
     c->dram[st.addr & ES5510_DRAM_INDEX_MASK] = c->dol[0];
@@ -272,8 +238,8 @@ void delay_write_stage(es5510_t* c, const es5510_ram_stage_t& st) {
 
 // ---- MAC and ALU stages ------------------------------------------------------------------
 
-void mac_complete(es5510_t* c) {
-  const es5510_mac_stage_t st = c->mac_st;
+[[gnu::always_inline]] inline void mac_complete(es5510_t* c) {
+  const es5510_mac_stage_t& st = c->mac_st;
   if (!st.valid) return;
   const es5510_mac_result_t m = mac(st.c, st.d, c->mac_shift, st.accumulate, c->mac);
   c->mac = m.mac;
@@ -281,8 +247,8 @@ void mac_complete(es5510_t* c) {
   deliver(c, st.wflags, st.dest, m.r);
 }
 
-void alu_complete(es5510_t* c) {
-  const es5510_alu_stage_t st = c->alu_st;
+[[gnu::always_inline]] inline void alu_complete(es5510_t* c) {
+  const es5510_alu_stage_t& st = c->alu_st;
   if (!st.valid) return;
   const es5510_alu_result_t res = alu(st.op, st.a, st.b, c->ccr);
   if (st.op != 4) deliver(c, st.wflags, st.dest, res.r);
@@ -296,40 +262,105 @@ void end_pass(es5510_t* c) {
   if (int32_t(c->dbase) < 0) c->dbase = c->dlength;
 }
 
-bool condition_holds(const es5510_t* c) {
+[[gnu::always_inline]] inline bool condition_holds(const es5510_t* c) {
   const bool any = (c->ccr & c->cmr & 0xF8) != 0;
   return any == bool(c->cmr & 4);
 }
 
-// One step for instruction i; returns true when the instruction ended the pass.
-bool step(es5510_t* c, uint32_t i) {
-  const es5510_decoded_t& f = fields(c, i);
+// What an instruction latches for its ALU: operands A and B (operations 0-7), B alone
+// (8-14), or nothing because it ends the pass (15).
+enum latch_t : uint32_t { kLatchAB, kLatchB, kLatchEnd };
+
+// One step for instruction i; returns true when the instruction ended the pass. The
+// template arguments are what the instruction word settles for every pass (its delay
+// operation, which ALU operands it latches and which come from the delay input,
+// whether every register it reads is a general one), so that each step does only the
+// work its instruction needs; the order of the sub-steps is the same for all. What a
+// step calls is forced inline: among so many variants the compiler would keep the
+// stages out of line, and their calls cost more than their work.
+template <uint32_t Mem, latch_t Latch, bool AluDil, bool MacDil, bool GprOnly>
+bool step(es5510_t* c, uint32_t i, const es5510_decoded_t& f) {
   const bool exec = !f.cond || condition_holds(c);
 
   const uint32_t e = delay_read_stage(c);
-  const es5510_ram_stage_t issued_before = delay_issue_stage(c, i, f);
+  const es5510_ram_stage_t issued_before = c->ram_st[0];
+  c->ram_st[0] = {es5510_word_index(c, delay_address<kRamOps[Mem].base>(c, i)),
+                  kRamOps[Mem].kind, uint8_t(Mem > 5)};
 
   mac_complete(c);
   es5510_mac_stage_t mac_st = f.mac[exec];
-  mac_st.c = f.mac_dil ? e : read_reg(c, f.c);
-  mac_st.d = read_reg(c, f.d);
+  mac_st.c = MacDil ? e : operand<GprOnly>(c, f.c);
+  mac_st.d = operand<GprOnly>(c, f.d);
   c->mac_st = mac_st;
 
   alu_complete(c);
   es5510_alu_stage_t alu_st = f.alu[exec];
-  const bool ends = f.op == 15;
-  if (ends) {
+  if constexpr (Latch == kLatchEnd) {
     end_pass(c);
-  } else if (f.op >= 8) {
-    alu_st.b = f.alu_dil ? e : read_reg(c, f.b);
+  } else if constexpr (Latch == kLatchB) {
+    alu_st.b = AluDil ? e : operand<GprOnly>(c, f.b);
   } else {
-    alu_st.b = read_reg(c, f.b);
-    alu_st.a = f.alu_dil ? e : read_reg(c, f.a);
+    alu_st.b = operand<GprOnly>(c, f.b);
+    alu_st.a = AluDil ? e : operand<GprOnly>(c, f.a);
   }
   c->alu_st = alu_st;
 
   delay_write_stage(c, issued_before);
-  return ends;
+  return Latch == kLatchEnd;
+}
+
+// ---- Decoding --------------------------------------------------------------------------
+
+// The step variants, indexed by mem, latch kind, ALU and MAC delay-input selects and
+// whether only general registers are read.
+constexpr uint32_t step_index(uint32_t mem, uint32_t latch, bool alu_dil, bool mac_dil,
+                              bool gpr_only) {
+  return (((mem * 3 + latch) * 2 + alu_dil) * 2 + mac_dil) * 2 + gpr_only;
+}
+
+template <uint32_t... K>
+constexpr auto make_steps(std::integer_sequence<uint32_t, K...>) {
+  return std::array<es5510_step_fn, sizeof...(K)>{
+      &step<K / 24, latch_t(K / 8 % 3), bool(K / 4 % 2), bool(K / 2 % 2), bool(K % 2)>...};
+}
+constexpr auto kSteps = make_steps(std::make_integer_sequence<uint32_t, 8 * 3 * 8>{});
+static_assert(step_index(7, 2, true, true, true) == kSteps.size() - 1);
+
+es5510_decoded_t decode(uint64_t w) {
+  const uint8_t op = w >> 12 & 15, cond = w >> 7 & 1, acc = w >> 6 & 1, mem = w >> 3 & 7;
+  const select_t& sel = kSelect[w >> 8 & 15];
+  es5510_decoded_t f{};
+  f.d = uint8_t(w >> 40);
+  f.c = uint8_t(w >> 32);
+  f.b = uint8_t(w >> 24);
+  f.a = uint8_t(w >> 16);
+  f.cond = cond;
+  for (uint8_t exec : {0, 1}) {
+    f.alu[exec] = {f.a, sel.alu_dest, op, uint8_t(exec || op == 4), uint8_t(!cond || op == 4),
+                   0, 0};
+    f.mac[exec] = {f.c, sel.mac_dest, exec, acc, 0, 0};
+  }
+  const latch_t latch = op == 15 ? kLatchEnd : op >= 8 ? kLatchB : kLatchAB;
+  // Registers the instruction latches; the delay input replaces some of them.
+  const bool gpr_only = (sel.mac_dil || f.c < ES5510_GPRS) && f.d < ES5510_GPRS &&
+                        (latch == kLatchEnd || (latch == kLatchB && sel.alu_dil) ||
+                         f.b < ES5510_GPRS) &&
+                        (latch != kLatchAB || sel.alu_dil || f.a < ES5510_GPRS);
+  f.run = kSteps[step_index(mem, latch, sel.alu_dil, sel.mac_dil, gpr_only)];
+  return f;
+}
+
+// Decodes again the instructions whose words have changed since they were decoded. The
+// words are compared all at once first, as they rarely change between passes.
+void refresh_decoded(es5510_t* c) {
+  uint64_t same = ~uint64_t(0);
+  for (uint32_t i = 0; i < ES5510_INSTRS; i++) same &= c->decoded_key[i] ^ c->instr[i];
+  if (same == ~uint64_t(0)) return;
+  for (uint32_t i = 0; i < ES5510_INSTRS; i++) {
+    if (c->decoded_key[i] == ~c->instr[i]) continue;
+    c->decoded[i] = decode(c->instr[i]);
+    c->decoded_key[i] = ~c->instr[i];
+  }
 }
 
 }  // namespace
@@ -347,9 +378,13 @@ void es5510_run_frame(es5510_t* c) {
   if (c->halt) return;
   if (c->pass_done) c->pc = 0;
   c->pass_done = 0;
+  refresh_decoded(c);
+  const es5510_decoded_t* decoded = c->decoded;
   uint32_t pc = c->pc;
-  while (pc < ES5510_INSTRS)
-    if (step(c, pc++)) break;
+  while (pc < ES5510_INSTRS) {
+    const uint32_t i = pc++;
+    if (decoded[i].run(c, i, decoded[i])) break;
+  }
   c->pc = pc;
   c->pass_done = 1;
 }
