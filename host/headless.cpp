@@ -1,0 +1,253 @@
+#include "host/headless.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/qj_pipeline.h"
+#include "board/vq.h"
+#include "host/render_view.h"
+
+// ---------------------------------------------------------------------------
+// Arguments
+
+namespace {
+
+bool is(const char* arg, const char* option)
+{
+    return std::strcmp(arg, option) == 0;
+}
+
+int32_t scale_arg(int argc, char** argv, int at)
+{
+    if (at >= argc || argv[at][0] == '-') return 1;
+    const int32_t s = std::atoi(argv[at]);
+    return s >= 1 && s <= 4 ? s : 1;
+}
+
+}  // namespace
+
+bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
+{
+    int at = 0;
+    for (int i = 1; i <= argc - 3 && !at; ++i)
+        if (is(argv[i], "--headless")) at = i;
+    if (!at) return false;
+
+    HeadlessArgs a;
+    a.frames = std::atoi(argv[at + 1]);
+    a.out = argv[at + 2];
+    a.scale = scale_arg(argc, argv, at + 3);
+    for (int i = 1; i <= argc - 2; ++i) {
+        Press p;
+        if (is(argv[i], "--press") && tq_press_parse(argv[i + 1], &p)) a.presses.push_back(p);
+        if (is(argv[i], "--wav")) a.wav = argv[i + 1];
+    }
+    *out = std::move(a);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// WAV and PPM
+
+namespace {
+
+void put_u16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put_u32(uint8_t* p, uint32_t v)
+{
+    put_u16(p, uint16_t(v));
+    put_u16(p + 2, uint16_t(v >> 16));
+}
+
+bool write_all(std::FILE* f, const void* data, size_t bytes)
+{
+    return std::fwrite(data, 1, bytes, f) == bytes;
+}
+
+}  // namespace
+
+void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
+{
+    std::memcpy(out, "RIFF", 4);
+    put_u32(out + 4, data_bytes + 36);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    put_u32(out + 16, 16);
+    put_u16(out + 20, 1);  // PCM
+    put_u16(out + 22, 2);  // channels
+    put_u32(out + 24, TQ_AUDIO_RATE);
+    put_u32(out + 28, TQ_AUDIO_RATE * 4);
+    put_u16(out + 32, 4);   // bytes per stereo frame
+    put_u16(out + 34, 16);  // bits per sample
+    std::memcpy(out + 36, "data", 4);
+    put_u32(out + 40, data_bytes);
+}
+
+bool tq_wav_write(std::FILE* f, const std::vector<int16_t>& samples)
+{
+    const uint64_t data = uint64_t(samples.size()) * 2;
+    if (data > TQ_WAV_MAX_DATA) return false;
+    uint8_t header[TQ_WAV_HEADER_SIZE];
+    tq_wav_header(header, uint32_t(data));
+    if (!write_all(f, header, sizeof header)) return false;
+    // The file is little-endian s16; write in chunks so a big-endian host could swap here.
+    std::vector<uint8_t> chunk;
+    constexpr size_t kChunkSamples = 1 << 16;
+    for (size_t i = 0; i < samples.size(); i += kChunkSamples) {
+        const size_t n = std::min(kChunkSamples, samples.size() - i);
+        chunk.resize(2 * n);
+        for (size_t k = 0; k < n; ++k) put_u16(&chunk[2 * k], uint16_t(samples[i + k]));
+        if (!write_all(f, chunk.data(), chunk.size())) return false;
+    }
+    return true;
+}
+
+bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (std::fprintf(f, "P6\n%d %d\n255\n", width, height) < 0) return false;
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* src = pixels + size_t(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * x] = uint8_t(src[x] >> 24);
+            row[3 * x + 1] = uint8_t(src[x] >> 16);
+            row[3 * x + 2] = uint8_t(src[x] >> 8);
+        }
+        if (!write_all(f, row.data(), row.size())) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The runner
+
+namespace {
+
+// The first frame the bench times: the picture settles after start-up.
+constexpr int32_t kBenchFirstFrame = 300;
+constexpr int32_t kPendingEvery = 3600;
+
+struct RenderTimes {
+    int32_t count = 0;
+    double sum_ms = 0;
+    double max_ms = 0;
+};
+
+void render_picture(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels)
+{
+    const vqv_view_t view =
+        tq_view_from_machine(m, tq_sprite_history_lagged(SH, tq_sprite_lag_from_env()));
+    vqv_render(&view, pixels.data(), scale);
+}
+
+void bench_frame(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels,
+                 RenderTimes& t)
+{
+    const int64_t t0 = tq_prof_now();
+    render_picture(m, scale, pixels);
+    const double ms = double(tq_prof_now() - t0) / 1e6;
+    ++t.count;
+    t.sum_ms += ms;
+    t.max_ms = std::max(t.max_ms, ms);
+}
+
+// Writes the sound; a file that cannot be created is skipped without a word, but a
+// failed write is an error: the file on disk would be cut short.
+bool save_wav(const char* path, const SoundCapture& capture)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return true;
+    const bool ok = tq_wav_write(f, capture.samples);
+    if (std::fclose(f) != 0 || !ok) {
+        std::perror("write wav");
+        return false;
+    }
+    return true;
+}
+
+void print_profile(int32_t frames, int64_t t0)
+{
+    // With no frame run there is nothing to average.
+    if (frames <= 0) return;
+    const double per = 1e6 * frames;
+    std::fprintf(stderr,
+                 "prof per frame (ms): main CPU %.2f | qj_run %.2f (sound CPU %.2f, sync_audio %.2f "
+                 "= ES5505 %.2f + ES5510 %.2f) | total frame loop %.2f\n",
+                 tq_prof_ns[0] / per, tq_prof_ns[1] / per, tq_prof_ns[2] / per, tq_prof_ns[3] / per,
+                 tq_prof_ns[4] / per, tq_prof_ns[5] / per, double(tq_prof_now() - t0) / per);
+}
+
+// Writes the final picture; -1 when OUT cannot be created, 0 when written, 1 on a
+// failed write.
+int save_picture(const char* path, const vq_machine_t* m, int32_t scale)
+{
+    const int32_t w = VQV_WIDTH * scale;
+    const int32_t h = VQV_HEIGHT * scale;
+    std::vector<uint32_t> pixels(size_t(w) * h, 0);
+    render_picture(m, scale, pixels);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::perror("open output");
+        return -1;
+    }
+    const bool ok = tq_ppm_write(f, pixels.data(), w, h);
+    if (std::fclose(f) != 0 || !ok) {
+        std::perror("write output");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
+{
+    const bool bench = std::getenv("TQ_BENCH") != nullptr;
+    const bool show_pending = std::getenv("TQ_AUDIO_PENDING") != nullptr;
+    std::vector<uint32_t> bench_pixels;
+    if (bench) bench_pixels.resize(size_t(VQV_WIDTH) * a.scale * VQV_HEIGHT * a.scale);
+    tq_prof_on = std::getenv("TQ_PROF") ? 1 : 0;
+    const int64_t t0 = tq_prof_now();
+
+    RenderTimes times;
+    SoundCapture capture;
+    for (int32_t i = 0; i < a.frames; ++i) {
+        tq_run_frame_with(m, BoardInputs{0xFFFF, 0xFFFF, 0xFE}, a.presses, i);
+        if (bench && i >= kBenchFirstFrame) bench_frame(m, a.scale, bench_pixels, times);
+        if (show_pending && i % kPendingEvery == kPendingEvery - 1)
+            std::fprintf(stderr, "frame %d: sound ring pending %d, cycles/frame %.1f\n", i + 1,
+                         vq_audio_pending(m), double(m->total_cycles) / (i + 1));
+        if (a.wav)
+            tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
+    }
+
+    bool ok = !a.wav || save_wav(a.wav, capture);
+    if (tq_prof_on) print_profile(a.frames, t0);
+    if (bench && times.count > 0)
+        std::printf("render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale, times.count,
+                    times.sum_ms / times.count, times.max_ms);
+
+    const int picture = save_picture(a.out, m, a.scale);
+    if (picture < 0) {
+        // The machine's worker threads still end before the process does.
+        vq_free(m);
+        return 1;
+    }
+    ok = ok && picture == 0;
+    vq_free(m);
+    return ok ? 0 : 1;
+}
+
+int tq_headless_main(vq_machine_t* m, int argc, char** argv)
+{
+    HeadlessArgs args;
+    if (!tq_headless_parse(argc, argv, &args)) {
+        vq_free(m);
+        return 1;
+    }
+    return tq_headless_run(m, args);
+}

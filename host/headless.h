@@ -1,0 +1,81 @@
+#pragma once
+// The headless runner: N frames as fast as the machine goes, with scripted presses, then
+// the last picture as a binary PPM and, on request, all of the sound as a WAV file.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "host/emulation.h"
+
+struct vq_machine_t;
+
+// What the command line asks of the runner.
+struct HeadlessArgs {
+    int32_t frames = 0;            // 0 or less runs none
+    const char* out = nullptr;     // PPM path
+    int32_t scale = 1;             // 1..4
+    std::vector<Press> presses;    // in command-line order
+    const char* wav = nullptr;     // none when null
+};
+
+// Reads the runner's arguments. False when "--headless N OUT" is not on the command line
+// ("--headless" must stand at a position from 1 to argc - 3).
+bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
+
+// --- sound capture and WAV ---------------------------------------------------
+
+inline constexpr uint32_t TQ_WAV_HEADER_SIZE = 44;
+// Largest data chunk a WAV header can describe (the RIFF size, data + 36, is 32 bits),
+// rounded down to whole stereo frames.
+inline constexpr uint64_t TQ_WAV_MAX_DATA = (0xFFFFFFFFull - 36) & ~3ull;
+
+// All of a run's sound, interleaved stereo s16, and the audio frames' carry.
+struct SoundCapture {
+    std::vector<int16_t> samples;
+    double carry = 0;
+    uint64_t limit_bytes = TQ_WAV_MAX_DATA;
+    bool full = false;  // the limit was reached; later frames add nothing
+};
+
+// Appends one video frame's share of sound, `n` stereo frames, filled by `render` (which
+// is given the first new sample and n and may deliver fewer: the rest stays silent).
+// Stops, with one line on stderr, once the data would pass `limit_bytes`.
+template <typename Render>
+void tq_capture_frame(SoundCapture& c, Render&& render);
+
+// The 44-byte header of a 48 kHz 16-bit stereo PCM file with `data_bytes` of samples.
+void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes);
+// Writes header and samples; false on a short write or a failed close.
+bool tq_wav_write(std::FILE* f, const std::vector<int16_t>& samples);
+
+// Writes a binary PPM of RGBA8888 pixels (red in bits 24-31; alpha dropped); false on a
+// short write.
+bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t height);
+
+// --- the runner --------------------------------------------------------------
+
+// Runs the headless mode on a machine made by vq_init (eeprom.nv loaded, native runtime
+// wired) and frees it. Returns the process exit code.
+int tq_headless_main(vq_machine_t* m, int argc, char** argv);
+// The same with the arguments already read.
+int tq_headless_run(vq_machine_t* m, const HeadlessArgs& args);
+
+// ---------------------------------------------------------------------------
+
+template <typename Render>
+void tq_capture_frame(SoundCapture& c, Render&& render)
+{
+    const int32_t n = tq_audio_frames_for_frame(c.carry);
+    if (c.full) return;
+    const uint64_t bytes_after = (uint64_t(c.samples.size()) + 2 * uint64_t(n)) * 2;
+    if (bytes_after > c.limit_bytes) {
+        c.full = true;
+        std::fprintf(stderr,
+                     "headless: sound stops at %llu bytes, the most a WAV file can hold\n",
+                     (unsigned long long)(c.samples.size() * 2));
+        return;
+    }
+    const size_t first = c.samples.size();
+    c.samples.resize(first + 2 * size_t(n), 0);
+    render(c.samples.data() + first, n);
+}

@@ -1,0 +1,336 @@
+#include "host/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/vq.h"
+#include "tests/host/host_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// argv for a command line written as words; argv[0] is the program.
+struct Argv {
+    std::vector<std::string> words;
+    std::vector<char*> ptrs;
+    explicit Argv(std::vector<std::string> w) : words(std::move(w))
+    {
+        words.insert(words.begin(), "tessarine");
+        for (auto& s : words) ptrs.push_back(s.data());
+    }
+    int argc() const { return int(ptrs.size()); }
+    char** argv() { return ptrs.data(); }
+};
+
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+std::vector<uint8_t> read_file(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool found;
+        int32_t frames;
+        int32_t scale;
+        size_t presses;
+        const char* wav;
+    };
+    const Case cases[] = {
+        {{"--headless", "600", "out.ppm"}, true, 600, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "3"}, true, 10, 3, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "4"}, true, 10, 4, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "5"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "0"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "abc"}, true, 10, 1, 0, nullptr},
+        // A SCALE that begins with '-' is not a SCALE: here it is an option.
+        {{"--headless", "10", "o.ppm", "-2"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "--wav", "a.wav"}, true, 10, 1, 0, "a.wav"},
+        {{"--wav", "a.wav", "--headless", "-5", "o.ppm", "--wav", "b.wav"}, true, -5, 1, 0, "b.wav"},
+        {{"--headless", "9", "o.ppm", "--press", "1:100-110", "--press", "bad", "--press",
+          "z:1-2"},
+         true, 9, 1, 2, nullptr},
+        {{"--headless", "10", "o.ppm", "--press"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "10"}, false, 0, 0, 0, nullptr},
+        {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
+        {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Argv a(c.words);
+        HeadlessArgs h;
+        const std::string line = ::testing::PrintToString(c.words);
+        ASSERT_EQ(tq_headless_parse(a.argc(), a.argv(), &h), c.found) << line;
+        if (!c.found) continue;
+        EXPECT_EQ(h.frames, c.frames) << line;
+        EXPECT_STREQ(h.out, c.frames == -5 ? "o.ppm" : h.out) << line;
+        EXPECT_EQ(h.scale, c.scale) << line;
+        EXPECT_EQ(h.presses.size(), c.presses) << line;
+        if (c.wav)
+            EXPECT_STREQ(h.wav, c.wav) << line;
+        else
+            EXPECT_EQ(h.wav, nullptr) << line;
+    }
+}
+
+TEST(Wav, HeaderFields)
+{
+    for (uint32_t d : {0u, 1954528u, uint32_t(TQ_WAV_MAX_DATA)}) {
+        uint8_t h[TQ_WAV_HEADER_SIZE];
+        tq_wav_header(h, d);
+        EXPECT_EQ(std::memcmp(h, "RIFF", 4), 0);
+        EXPECT_EQ(le32(h + 4), d + 36);
+        EXPECT_EQ(std::memcmp(h + 8, "WAVEfmt ", 8), 0);
+        EXPECT_EQ(le32(h + 16), 16u);
+        EXPECT_EQ(le16(h + 20), 1);
+        EXPECT_EQ(le16(h + 22), 2);
+        EXPECT_EQ(le32(h + 24), 48000u);
+        EXPECT_EQ(le32(h + 28), 192000u);
+        EXPECT_EQ(le16(h + 32), 4);
+        EXPECT_EQ(le16(h + 34), 16);
+        EXPECT_EQ(std::memcmp(h + 36, "data", 4), 0);
+        EXPECT_EQ(le32(h + 40), d);
+    }
+    // The largest data chunk still leaves the RIFF size unwrapped and whole frames.
+    EXPECT_LE(TQ_WAV_MAX_DATA + 36, 0xFFFFFFFFull);
+    EXPECT_EQ(TQ_WAV_MAX_DATA % 4, 0u);
+}
+
+TEST(Wav, SamplesAreLittleEndianAfterTheHeader)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::vector<int16_t> s = {1, -2, 0x1234, -32768};
+    ASSERT_TRUE(tq_wav_write(f, s));
+    std::rewind(f);
+    uint8_t bytes[64];
+    ASSERT_EQ(std::fread(bytes, 1, sizeof bytes, f), 52u);
+    std::fclose(f);
+    const uint8_t want[] = {0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80};
+    EXPECT_EQ(std::memcmp(bytes + 44, want, 8), 0);
+    EXPECT_EQ(le32(bytes + 40), 8u);
+}
+
+TEST(SoundCapture, EveryFrameAddsItsShareWhateverTheRingDelivers)
+{
+    SoundCapture c;
+    int calls = 0;
+    for (int i = 0; i < 600; ++i)
+        tq_capture_frame(c, [&](int16_t* dst, int32_t n) {
+            ++calls;
+            // The ring delivers only half; the rest must stay silent.
+            for (int32_t k = 0; k < n; ++k) dst[k] = 1000;
+        });
+    EXPECT_EQ(calls, 600);
+    ASSERT_EQ(c.samples.size(), 2u * 488632);
+    EXPECT_EQ(c.samples[0], 1000);
+    EXPECT_EQ(c.samples[813], 1000);
+    EXPECT_EQ(c.samples[814], 0);
+    EXPECT_EQ(c.samples[1627], 0);
+    EXPECT_EQ(c.samples[1628], 1000) << "the second frame starts after the first's 814";
+}
+
+TEST(SoundCapture, StopsAtTheLargestSizeAWavHolds)
+{
+    SoundCapture c;
+    c.limit_bytes = 10000;  // three frames' worth
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 10; ++i) tq_capture_frame(c, [](int16_t*, int32_t) {});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(c.full);
+    EXPECT_EQ(c.samples.size(), 2u * (814 + 815 + 814));
+    EXPECT_LE(c.samples.size() * 2, c.limit_bytes);
+    EXPECT_NE(err.find("most a WAV file can hold"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "said once: " << err;
+}
+
+TEST(Ppm, HeaderThenRgbRows)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const uint32_t px[] = {0x11223344, 0xAABBCCDD, 0x000000FF, 0xFFFFFF00};
+    ASSERT_TRUE(tq_ppm_write(f, px, 2, 2));
+    std::rewind(f);
+    char buf[64] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    const char want[] = "P6\n2 2\n255\n\x11\x22\x33\xAA\xBB\xCC\x00\x00\x00\xFF\xFF\xFF";
+    ASSERT_EQ(n, sizeof want - 1);
+    EXPECT_EQ(std::memcmp(buf, want, n), 0);
+}
+
+TEST(Ppm, ShortWriteIsReported)
+{
+    std::FILE* f = std::fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::vector<uint32_t> px(320 * 232, 0);
+    EXPECT_FALSE(tq_ppm_write(f, px.data(), 320, 232));
+    std::fclose(f);
+}
+
+// ---------------------------------------------------------------------------
+// The runner on the self-test ROM set
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("tq_headless_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        for (const char* v : {"TQ_BENCH", "TQ_PROF", "TQ_AUDIO_PENDING", "TQ_SPRLAG"}) unsetenv(v);
+        SH = SpriteHistory{};
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the mode on a fresh machine; returns the exit code and keeps stdout and stderr.
+    int run(std::vector<std::string> words)
+    {
+        tq_host_test::MachinePtr m = tq_host_test::start_machine();
+        if (!m) return -1;
+        Argv a(std::move(words));
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int rc = tq_headless_main(m.get(), a.argc(), a.argv());
+        out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        freed = m->sound == nullptr && m->regions[0].data == nullptr;
+        frames_run = m->frame_count;
+        return rc;
+    }
+
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    fs::path dir;
+    uint64_t frames_run = 0;
+    std::string out, err;
+    bool freed = false;
+};
+
+TEST_F(HeadlessRun, NoFramesGivesTheStartPictureAndAnEmptyWav)
+{
+    ASSERT_EQ(run({"--headless", "0", path("p.ppm"), "--wav", path("s.wav")}), 0) << err;
+    EXPECT_TRUE(freed);
+    const std::vector<uint8_t> ppm = read_file(dir / "p.ppm");
+    const std::string header = "P6\n320 232\n255\n";
+    ASSERT_EQ(ppm.size(), header.size() + 320 * 232 * 3);
+    EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header);
+    const std::vector<uint8_t> wav = read_file(dir / "s.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(le32(wav.data() + 40), 0u);
+    EXPECT_EQ(le32(wav.data() + 4), 36u);
+}
+
+TEST_F(HeadlessRun, SixHundredFramesOfSound)
+{
+    ASSERT_EQ(run({"--headless", "600", path("p.ppm"), "--wav", path("s.wav")}), 0) << err;
+    const std::vector<uint8_t> wav = read_file(dir / "s.wav");
+    ASSERT_EQ(wav.size(), 44u + 1954528u);
+    uint8_t want[44];
+    tq_wav_header(want, 1954528);
+    EXPECT_EQ(std::memcmp(wav.data(), want, 44), 0);
+    EXPECT_EQ(frames_run, 600u);
+}
+
+TEST_F(HeadlessRun, PictureSizeFollowsTheScale)
+{
+    for (int scale = 1; scale <= 4; ++scale) {
+        const std::string p = path("p.ppm");
+        ASSERT_EQ(run({"--headless", "2", p, std::to_string(scale)}), 0) << err;
+        const std::vector<uint8_t> ppm = read_file(p);
+        const std::string header =
+            "P6\n" + std::to_string(320 * scale) + " " + std::to_string(232 * scale) + "\n255\n";
+        ASSERT_GE(ppm.size(), header.size());
+        EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header) << scale;
+        EXPECT_EQ(ppm.size(), header.size() + size_t(320 * scale) * (232 * scale) * 3) << scale;
+    }
+}
+
+TEST_F(HeadlessRun, OutputThatCannotBeCreated)
+{
+    EXPECT_EQ(run({"--headless", "1", path("no/such/dir/p.ppm")}), 1);
+    EXPECT_EQ(err.rfind("open output: ", 0), 0u) << err;
+    EXPECT_TRUE(freed) << "the machine's threads end before the exit";
+}
+
+TEST_F(HeadlessRun, WriteErrorsFailTheRun)
+{
+    EXPECT_EQ(run({"--headless", "1", "/dev/full"}), 1);
+    EXPECT_NE(err.find("write output"), std::string::npos) << err;
+    EXPECT_TRUE(freed);
+
+    EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", "/dev/full"}), 1);
+    EXPECT_NE(err.find("write wav"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir / "p.ppm")) << "the picture is still written";
+}
+
+TEST_F(HeadlessRun, WavThatCannotBeCreatedIsSkippedQuietly)
+{
+    EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", path("no/dir/s.wav")}), 0);
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(HeadlessRun, BenchTimesOnlyFramesAfterThe300th)
+{
+    setenv("TQ_BENCH", "1", 1);
+    ASSERT_EQ(run({"--headless", "300", path("p.ppm")}), 0) << err;
+    EXPECT_EQ(out.find("render x"), std::string::npos) << out;
+    ASSERT_EQ(run({"--headless", "303", path("p.ppm"), "2"}), 0) << err;
+    EXPECT_EQ(out.rfind("render x2: 3 frames, avg ", 0), 0u) << out;
+}
+
+TEST_F(HeadlessRun, ProfileLineAndNoDivisionByZero)
+{
+    setenv("TQ_PROF", "1", 1);
+    ASSERT_EQ(run({"--headless", "0", path("p.ppm")}), 0) << err;
+    EXPECT_EQ(err.find("prof per frame"), std::string::npos) << err;
+    ASSERT_EQ(run({"--headless", "3", path("p.ppm")}), 0) << err;
+    EXPECT_EQ(err.rfind("prof per frame (ms): main CPU ", 0), 0u) << err;
+    EXPECT_EQ(err.find("nan"), std::string::npos) << err;
+    EXPECT_EQ(err.find("inf"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessRun, PressesReachTheGamesInputPort)
+{
+    tq_host_test::MachinePtr m = tq_host_test::start_machine();
+    ASSERT_TRUE(m);
+    const std::vector<Press> presses = {{'1', 100, 110}, {'q', 0, 200}, {'x', 500, 600}};
+    int seen = 0;
+    for (int32_t i = 0; i < 150; ++i) {
+        tq_run_frame_with(m.get(), BoardInputs{0xFFFF, 0xFFFF, 0xFE}, presses, i);
+        // Bit 12 of in0 is bit 4 of the byte the game reads at 0x4A0002.
+        if (!(vq_bus_rd8(m.get(), 0x4A0002) & 0x10)) ++seen;
+        EXPECT_EQ(vq_bus_rd8(m.get(), 0x4A0003), 0xFF) << i;
+    }
+    EXPECT_EQ(seen, 11);
+}
+
+TEST_F(HeadlessRun, AudioPendingLineEvery3600Frames)
+{
+    setenv("TQ_AUDIO_PENDING", "1", 1);
+    ASSERT_EQ(run({"--headless", "3600", path("p.ppm")}), 0) << err;
+    EXPECT_EQ(err.rfind("frame 3600: sound ring pending ", 0), 0u) << err;
+    EXPECT_NE(err.find(", cycles/frame "), std::string::npos) << err;
+}
+
+}  // namespace
