@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bezel/bezel.h"
+#include "host/menu.h"
 #include "host/sdl_layer.h"
 
 namespace {
@@ -24,6 +25,7 @@ int parse_zone(const char* text) {
 }  // namespace
 
 bool bezel_preview_find_args(int argc, char** argv, BezelPreviewArgs& args) {
+  for (int i = 1; i < argc; ++i) args.with_menu |= std::strcmp(argv[i], "--with-menu") == 0;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--bezel-preview") != 0) continue;
     args.out = argv[i + 1];
@@ -81,6 +83,11 @@ int bezel_preview_run(const BezelPreviewArgs& args) {
     SDL_RenderFillRectF(renderer, &game);
     bezel.render(renderer, kPreviewW, kPreviewH, game, bezel_preview_telemetry(args.zone), cfg,
                  kPreviewTime);
+    if (args.with_menu) {
+      MenuUI menu;
+      menu.tab = 1;  // AUDIO
+      menu.render(renderer, kPreviewW, kPreviewH, Settings(), tq_version);
+    }
     SDL_RenderPresent(renderer);
     // A picture that cannot be written is a failed run, not a silent success.
     if (tqsdl_save_target_bmp(renderer, args.out) != 0) {
