@@ -1,0 +1,65 @@
+// Start-up steps of the `tessarine` entry that decide things from the command line, the
+// environment and the files around the program, kept apart from main() so they can be
+// tested without starting a process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+
+struct vq_machine_t;
+
+// Native runtime choices of the command line.
+struct NativeOptions {
+  bool native = true;                  // off: every instruction interpreted
+  bool verify = false;                 // "--native-verify"; kept even when a later
+                                       // "--interpreter" turns native mode off
+  bool report = false;                 // headless only: report at the end
+  const char* profile = nullptr;       // null: the built-in profile
+  const char* profile_out = nullptr;   // headless only: profile saved here at the end
+  std::vector<uint32_t> only;          // 68k entry addresses allowed to run natively
+  std::vector<uint32_t> skip;          // 68k entry addresses kept on the interpreter
+};
+
+// One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one
+// standing last is ignored.
+NativeOptions tq_startup_native_options(int argc, char** argv);
+
+// Appends the comma-separated hexadecimal addresses of `text` to `list`. Each entry is
+// read as strtoul reads base 16; an empty entry gives 0, and any character other than a
+// comma after a number ends the list there, keeping what was read before it.
+void tq_startup_parse_addr_list(const char* text, std::vector<uint32_t>& list);
+
+// The ROM set path: the first argument that does not begin with '-' and contains ".zip",
+// else the rom= setting, else "quelmor.zip" or "roms/quelmor.zip" in the working folder
+// when it opens for reading. Empty when none of them applies. Paths from the argument or
+// the setting are not checked here; loading the set reports them.
+std::string tq_startup_find_rom(int argc, char** argv, const Settings& settings);
+
+// What the windowed game asks of its renderer.
+struct WindowChoice {
+  std::string renderers;  // comma-separated render driver names; "auto": SDL's choice
+  bool handheld = false;
+};
+
+// The renderer list from the `renderer` setting, TQ_RENDERER (`env_renderer`, null when
+// unset) and "--renderer", and "--handheld". Handheld turns the `fullscreen` setting on
+// and a list of exactly "auto" into the drivers that suit a handheld.
+WindowChoice tq_startup_window_choice(int argc, char** argv, Settings& settings,
+                                      const char* env_renderer);
+
+// The native runtime as the entry drives it. The real runtime fills these in; until it
+// is part of the build, main() supplies stand-ins.
+struct NativeRuntimeOps {
+  void (*set_filter)(const uint32_t* only, int n_only, const uint32_t* skip, int n_skip);
+  void (*enable)(vq_machine_t* m, int verify);
+  int (*profile_load)(const char* path);  // 0, or non-zero when the file cannot be read
+  void (*profile_load_builtin)();
+};
+
+// Switches the native runtime on or off as `options` ask (filter lists, then enable,
+// then the profile) and says on stderr which mode runs.
+void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
+                       const NativeRuntimeOps& runtime);
