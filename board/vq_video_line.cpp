@@ -3,6 +3,7 @@
 #include "board/vq_video_internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -152,59 +153,102 @@ int order_layers(const vqv_line_state_t& st, line_layer_t* list) {
 
 // ---- Colour sources. Each answers the palette index and blend-weight select at output column j.
 
-uint8_t tile_pixel(const vqv_view_t& v, uint32_t tile, int row, int col) {
-    const uint8_t lo = v.tile_gfx_lo[128 * tile + 8 * row + col / 2];
-    const uint8_t* hi = v.tile_gfx_hi + 64 * tile + 4 * row + 2 * (col / 8);
-    const int bit = col & 7;
-    const int nib = (col & 1) ? lo >> 4 : lo & 15;
-    return uint8_t(nib | ((hi[0] >> bit) & 1) << 4 | ((hi[1] >> bit) & 1) << 5);
-}
+// The quotient (x_step x j) / scale, truncated toward zero. Consecutive columns, the usual case,
+// advance it without dividing.
+struct column_stepper_t {
+    int64_t x_step, scale;
+    int64_t step_div, step_mod;
+    int32_t last_j = -2;
+    int64_t quot = 0, rem = 0;
+
+    int64_t at(int32_t j) {
+        if (step_mod == 0) return step_div * j;  // scale 1, and 1:1 zoom at scales 2 and 4
+        if (last_j >= 0 && j > last_j && j - last_j <= 32) {
+            for (; last_j < j; ++last_j) {
+                quot += step_div;
+                rem += step_mod;
+                if (rem >= scale) {
+                    rem -= scale;
+                    ++quot;
+                }
+            }
+        } else {
+            const int64_t num = x_step * j;
+            quot = num / scale;
+            rem = num % scale;
+        }
+        last_j = j;
+        return quot;
+    }
+};
 
 struct pf_source_t {
     const vqv_view_t* view;
     const uint8_t* map_row;
     int32_t tile_row;
     int64_t x_base;  // 8.8, screen column 0 of the line
-    int32_t x_step;
-    int32_t scale;
     bool flip;
     int32_t colour_add;
+    column_stepper_t column;
+    // The tile row under the cursor, so that neighbouring columns read no tile map.
+    int32_t cell_key = -1;
+    const uint8_t* lo = nullptr;      // its eight bytes of low nibbles
+    unsigned plane4 = 0, plane5 = 0;  // bit c: plane 4 or 5 of column c
+    int hflip = 0, mask = 0, sel = 0;
+    int32_t base = 0;  // colour of pixel value 0
 
-    bool operator()(int32_t j, uint16_t& colour, int& sel) const {
-        int32_t x = int32_t(((x_base + int64_t(x_step) * j / scale) >> 8) + VQV_FIRST_COLUMN);
+    bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
+        int32_t x = int32_t(((x_base + column.at(j)) >> 8) + VQV_FIRST_COLUMN);
         x = flip ? ~x & 511 : x & 511;
-        const uint8_t* cell = map_row + 4 * (x >> 4);
-        const uint16_t attr = vqv_rd16(cell, 0);
-        const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
-        const int col = (x & 15) ^ (attr & 0x4000 ? 15 : 0);
-        const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
-        // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
-        const int mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
-                         ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
-        const int pixel = tile_pixel(*view, tile, row, col) & mask;
+        if (x >> 4 != cell_key) load_cell(x >> 4);
+        const int col = (x & 15) ^ hflip;
+        const unsigned nib = (lo[col >> 1] >> (4 * (col & 1))) & 15;
+        const int pixel = int(nib | ((plane4 >> col) & 1) << 4 | ((plane5 >> col) & 1) << 5) & mask;
         if (!pixel) return false;
-        colour = uint16_t((pixel + 16 * (attr & 0x1FF) + colour_add) & 0x1FFF);
-        sel = (attr >> 9) & 1;
+        colour = uint16_t((pixel + base) & 0x1FFF);
+        out_sel = sel;
         return true;
     }
+
+    void load_cell(int32_t cx) {
+        const uint8_t* cell = map_row + 4 * cx;
+        const uint16_t attr = vqv_rd16(cell, 0);
+        const uint32_t tile = vqv_rd16(cell, 2) & 0x7FFF;
+        const int row = tile_row ^ (attr & 0x8000 ? 15 : 0);
+        const uint8_t* hi = view->tile_gfx_hi + 64 * tile + 4 * row;
+        cell_key = cx;
+        lo = view->tile_gfx_lo + 128 * tile + 8 * row;
+        plane4 = hi[0] | hi[2] << 8;
+        plane5 = hi[1] | hi[3] << 8;
+        hflip = attr & 0x4000 ? 15 : 0;
+        // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
+        mask = 0x0F | ((attr & 0x400) && !(attr & 1) ? 0x10 : 0) |
+               ((attr & 0x800) && !(attr & 2) ? 0x20 : 0);
+        sel = (attr >> 9) & 1;
+        base = 16 * (attr & 0x1FF) + colour_add;
+    }
 };
+
+// Tile-map y of a playfield on sub-line n.
+int32_t pf_map_y(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int n) {
+    const int64_t y = ((pf.y_origin + int64_t(pf.y_step) * n / job.frame->scale) >> 8) + pf.row_offset;
+    return int32_t(job.flip ? ~y & 511 : y & 511);
+}
 
 // False when the playfield's map row is empty on this sub-line.
 bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, int n,
                     pf_source_t& src) {
     const vqv_frame_t& f = *job.frame;
-    int32_t y = int32_t(((pf.y_origin + int64_t(pf.y_step) * n / f.scale) >> 8) + pf.row_offset);
-    y = job.flip ? ~y & 511 : y & 511;
+    const int32_t y = pf_map_y(job, pf, n);
     const int map = k + (pf.alt_map ? 2 : 0);
     if (!f.map_rows[map][y >> 4]) return false;
     src = {job.view,
            job.view->pf_ram + 0x1000 * map + 128 * (y >> 4),
            y & 15,
            int64_t(pf.x_origin) + pf.fine_x + 10 * pf.x_step - 2560,
-           pf.x_step,
-           f.scale,
            job.flip,
-           pf.colour_add};
+           pf.colour_add,
+           {pf.x_step, f.scale, pf.x_step / f.scale, pf.x_step % f.scale}};
     return true;
 }
 
@@ -232,21 +276,33 @@ struct pixel_source_t {
     bool flip;
     bool pivot;
     int sel;
+    column_stepper_t column;  // j / scale
+    // The pattern row under the cursor, decoded.
+    int32_t cell_key = -1;
+    int32_t base = 0;  // colour of nibble 0
+    uint8_t pixels[8] = {};
 
-    bool operator()(int32_t j, uint16_t& colour, int& out_sel) const {
-        const int32_t q = j >= 0 ? j / scale : -((scale - 1 - j) / scale);
+    bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
+        const int32_t q = int32_t(j >= 0 ? column.at(j) : -((scale - 1 - j) / scale));
         int32_t x = q + x_off + VQV_FIRST_COLUMN;
         x = flip ? ~x & 511 : x & 511;
-        const uint16_t cell = vqv_rd16(cells, 2 * (x >> 3));
-        const uint8_t* pattern = pivot ? view->pivot_ram + 32 * (32 * (x >> 3) + (y >> 3))
-                                       : view->char_ram + 32 * (cell & 0xFF);
-        const int row = (y & 7) ^ (cell & 0x8000 ? 7 : 0);
-        const int col = (x & 7) ^ (cell & 0x100 ? 7 : 0);
-        const int nib = (vqv_rd32(pattern, 4 * row) >> (4 * col)) & 15;
+        if (x >> 3 != cell_key) load_cell(x >> 3);
+        const int nib = pixels[x & 7];
         if (!nib) return false;
-        colour = uint16_t(nib + 16 * ((cell >> 9) & 63));
+        colour = uint16_t(nib + base);
         out_sel = sel;
         return true;
+    }
+
+    void load_cell(int32_t cx) {
+        const uint16_t cell = vqv_rd16(cells, 2 * cx);
+        const uint8_t* pattern = pivot ? view->pivot_ram + 32 * (32 * cx + (y >> 3))
+                                       : view->char_ram + 32 * (cell & 0xFF);
+        const uint32_t row = vqv_rd32(pattern, 4 * ((y & 7) ^ (cell & 0x8000 ? 7 : 0)));
+        const int hflip = cell & 0x100 ? 7 : 0;
+        for (int col = 0; col < 8; ++col) pixels[col] = (row >> (4 * (col ^ hflip))) & 15;
+        cell_key = cx;
+        base = 16 * ((cell >> 9) & 63);
     }
 };
 
@@ -265,7 +321,7 @@ bool make_pixel_source(const vqv_band_job_t& job, const vqv_line_state_t& st, in
         return false;
     }
     src = {job.view, job.view->text_ram + 128 * text_row, y, f.x_off, f.scale, job.flip,
-           st.pivot, st.layer[kPixelLayer].sel};
+           st.pivot, st.layer[kPixelLayer].sel, {1, f.scale, 1 / f.scale, 1 % f.scale}};
     return true;
 }
 
@@ -300,16 +356,30 @@ void mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const
     r.a1 = r.top_mode == 1 ? w[sel] : w[sel + 2];
 }
 
+// A worker's records for the sub-line it composes.
+struct worker_t {
+    vqv_pixel_t* px;
+    // Output columns, ascending, whose records the layers still to come may change: a record
+    // whose second priority is above a layer's ignores it, and priorities only fall down the list.
+    int32_t* live;
+    int32_t live_count;
+};
+
 template <class Source>
-void mix_layer(vqv_pixel_t* px, const line_layer_t& ly, const Source& source,
-               const vqv_line_state_t& st, int32_t scale) {
+void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
+               int32_t scale) {
     const bool mosaic = st.layer[ly.id].mosaic;
+    const int32_t* begin = w.live;
+    const int32_t* end = begin + w.live_count;
     for (int s = 0; s < ly.span_count; ++s) {
         const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
         const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for (int32_t j = j0; j < j1; ++j) {
-            vqv_pixel_t& r = px[j];
-            if (r.top_mode == ly.mode) continue;
+        for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
+            const int32_t j = *it;
+            vqv_pixel_t& r = w.px[j];
+            // A record whose top has this mode, or whose second priority is above this layer's
+            // (the top one never is below the second), ignores the layer: skip the fetch.
+            if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
@@ -318,20 +388,34 @@ void mix_layer(vqv_pixel_t* px, const line_layer_t& ly, const Source& source,
     }
 }
 
+// Drops the columns that no layer of priority `prio` or below can change any more.
+void drop_finished_columns(worker_t& w, int prio) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < w.live_count; ++i) {
+        const int32_t j = w.live[i];
+        w.live[kept] = j;
+        kept += w.px[j].p1 <= prio;
+    }
+    w.live_count = kept;
+}
+
+int64_t output_row(const vqv_frame_t& f, int line, int n) {
+    return int64_t(line - VQV_FIRST_LINE) * f.scale + n;
+}
+
 void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const line_layer_t& ly,
-                int line, int n, vqv_pixel_t* px) {
+                int line, int n, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     if (ly.id < 4) {
         pf_source_t src;
-        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(px, ly, src, st, f.scale);
+        if (make_pf_source(job, st.pf[ly.id], ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
     } else if (ly.id < kPixelLayer) {
-        const int64_t row = int64_t(line - VQV_FIRST_LINE) * f.scale + n;
         const int g = ly.id - 4;
-        const sprite_source_t src{f.sprites + row * f.width, g, st.layer[ly.id].sel};
-        mix_layer(px, ly, src, st, f.scale);
+        sprite_source_t src{f.sprites + output_row(f, line, n) * f.width, g, st.layer[ly.id].sel};
+        mix_layer(w, ly, src, st, f.scale);
     } else {
         pixel_source_t src;
-        if (make_pixel_source(job, st, line, src)) mix_layer(px, ly, src, st, f.scale);
+        if (make_pixel_source(job, st, line, src)) mix_layer(w, ly, src, st, f.scale);
     }
 }
 
@@ -340,6 +424,11 @@ void write_row(const uint8_t* palette, const vqv_pixel_t* px, uint32_t* out, int
         const vqv_pixel_t& r = px[j];
         const uint8_t* e0 = palette + 4 * (r.c0 & 0x1FFF);
         const uint8_t* e1 = palette + 4 * (r.c1 & 0x1FFF);
+        if (r.a0 + r.a1 == 8 && (r.c0 == r.c1 || r.a0 == 0)) {
+            // One colour at full weight, the common case.
+            out[j] = uint32_t(e1[1]) << 24 | uint32_t(e1[2]) << 16 | uint32_t(e1[3]) << 8 | 0xFF;
+            continue;
+        }
         uint32_t rgba = 0xFF;
         for (int ch = 1; ch <= 3; ++ch) {
             const uint32_t v = std::min((e0[ch] * r.a0 + e1[ch] * r.a1) >> 3, 255);
@@ -349,25 +438,49 @@ void write_row(const uint8_t* palette, const vqv_pixel_t* px, uint32_t* out, int
     }
 }
 
-void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int line,
-                  vqv_pixel_t* px) {
+// Whether sub-line n > 0 shows what sub-line n - 1 showed: the same playfield rows and the same
+// sprite cells (the pixel layer and everything line RAM sets do not change within a line).
+bool repeats_previous_sub_line(const vqv_band_job_t& job, const vqv_line_state_t& st,
+                               const line_layer_t* list, int count, int line, int n) {
+    bool sprites = false;
+    for (int i = 0; i < count; ++i) {
+        const int id = list[i].id;
+        if (id < 4 && pf_map_y(job, st.pf[id], n) != pf_map_y(job, st.pf[id], n - 1)) return false;
+        sprites |= is_sprite_group(id);
+    }
+    if (!sprites) return true;
+    const vqv_frame_t& f = *job.frame;
+    const uint16_t* row = f.sprites + output_row(f, line, n) * f.width;
+    return std::memcmp(row, row - f.width, sizeof(uint16_t) * size_t(f.width)) == 0;
+}
+
+void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int line, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
     line_layer_t list[9];
     const int count = order_layers(st, list);
     const vqv_pixel_t blank{0, uint16_t(st.background & 0x1FFF), 0, 8, 0, 0, 255};
     for (int n = 0; n < f.scale; ++n) {
-        std::fill(px, px + job.width, blank);
-        for (int i = 0; i < count; ++i) draw_layer(job, st, list[i], line, n, px);
-        const int64_t row = int64_t(line - VQV_FIRST_LINE) * f.scale + n;
-        write_row(job.view->palette, px, job.out + row * job.width, job.width);
+        uint32_t* out = job.out + output_row(f, line, n) * job.width;
+        if (n > 0 && repeats_previous_sub_line(job, st, list, count, line, n)) {
+            std::memcpy(out, out - job.width, sizeof(uint32_t) * size_t(job.width));
+            continue;
+        }
+        std::fill(w.px, w.px + job.width, blank);
+        for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
+        w.live_count = job.width;
+        for (int i = 0; i < count; ++i) {
+            draw_layer(job, st, list[i], line, n, w);
+            if (i + 1 < count) drop_finished_columns(w, list[i + 1].prio);
+        }
+        write_row(job.view->palette, w.px, out, job.width);
     }
 }
 
-void compose_band(const vqv_band_job_t& job, int start, int end, vqv_pixel_t* px) {
+void compose_band(const vqv_band_job_t& job, int start, int end, worker_t& w) {
     vqv_line_state_t st = initial_state(job.pf_setup);
     for (int line = 0; line < end; ++line) {
         take_over_line(st, job.view->line_ram, job.flip ? 255 - line : line);
-        if (line >= start) compose_line(job, st, line, px);
+        if (line >= start) compose_line(job, st, line, w);
         if (line >= 1)
             for (auto& pf : st.pf) pf.y_origin += pf.y_step;
     }
@@ -410,14 +523,17 @@ int vqv_clip_spans(uint16_t ctl, const vqv_line_state_t& st, vqv_span_t spans[VQ
 }
 
 int band_main(vqv_band_job_t* job) {
-    std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[size_t(job->width)]);
-    if (!px) return 0;
+    const size_t width = size_t(job->width);
+    std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[width]);
+    std::unique_ptr<int32_t[]> live(new (std::nothrow) int32_t[width]);
+    if (!px || !live) return 0;
+    worker_t w{px.get(), live.get(), 0};
     for (;;) {
         const int b = job->next_band.fetch_add(1);
         if (b >= job->bands) break;
         const int start = VQV_FIRST_LINE + int(int64_t(VQV_HEIGHT) * b / job->bands);
         const int end = VQV_FIRST_LINE + int(int64_t(VQV_HEIGHT) * (b + 1) / job->bands);
-        compose_band(*job, start, end, px.get());
+        compose_band(*job, start, end, w);
     }
     return 0;
 }

@@ -374,6 +374,34 @@ TEST(VideoPlayfield, ZoomStretchesAndVerticalZoomsSitCrosswise) {
     }
 }
 
+TEST(VideoPlayfield, SubLinesFollowFractionalPositions) {
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    s.tile_fill(1, 1);
+    s.pf_cell(0, 3, 5, 0x0002, 1);
+    s.ctrl[2] = 0x0020u << 16;  // y scroll of a quarter pixel: the tile starts at line 47, sub-line 3
+    s.line(kPfCtl, 0, 0, 255, layer_on(5, 0));
+    const auto pic = s.render(4);
+    EXPECT_EQ(at(pic, 90, 47, 4, 2), pal(0));
+    EXPECT_EQ(at(pic, 90, 47, 4, 3), pal(33));
+
+    // A sprite placed 8.5 pixels below its block start begins half-way through line 88.
+    Scene t;
+    distinct_palette(t);
+    t.plain_setup();
+    t.sprite_fill(1, 1);
+    t.sprite(0, {1, 120 << 8, 100, 80, 0x0800 | 0x01, 0, 0});  // step 136, continues its block
+    t.sprite(1, {1, 0, 0, 0, 3 << 12 | 0x02, 0, 0});          // previous y plus one tile
+    t.sprite(2, {0, 0, 0, 0, 0, 0, 0x8002});
+    t.line(kMix, 0, 0, 255, 0x0003);
+    t.line(kSprCtl, 2, 0, 255, 0x0200);
+    t.line(kSprCtl, 3, 0, 255, 0x0005);
+    const auto spr = t.render(2);
+    EXPECT_EQ(at(spr, 104, 88, 2, 0), pal(0x1011));
+    EXPECT_EQ(at(spr, 104, 88, 2, 1), pal(0x1021));
+}
+
 // ---- Pixel layer
 
 TEST(VideoPixelLayer, TextCellsCharactersOffsetsAndFlips) {
