@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/audio_stream.h"
 
 namespace {
@@ -106,7 +108,9 @@ class AudioStreamDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = ::testing::TempDir() + "audio_stream_disk.raw";
+        // ctest runs tests side by side: one file per test and process.
+        path = ::testing::TempDir() + "audio_stream_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(getpid()) + ".raw";
         std::remove(path.c_str());
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
