@@ -98,8 +98,10 @@ void SDLCALL device_callback(void* user, Uint8* out, int len)
     tq_resampler_pull(s->resampler, reinterpret_cast<int16_t*>(out), uint32_t(len) / frame_bytes);
 }
 
-// About 10 ms per callback at 48 kHz keeps the queue measurement fine-grained.
-constexpr Uint16 kDeviceFrames = 512;
+// 10 ms per callback at 48 kHz keeps the queue measurement fine-grained; a whole number
+// of milliseconds, because drivers without a hardware clock (disk, dummy) pace their
+// callbacks with millisecond sleeps.
+constexpr Uint16 kDeviceFrames = 480;
 
 }  // namespace
 
