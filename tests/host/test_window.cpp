@@ -3,13 +3,17 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/vq.h"
@@ -72,7 +76,8 @@ protected:
     void TearDown() override
     {
         for (const char* v : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "TQ_MENU_SHOT",
-                              "TQ_PRESENT_BENCH", "TQ_RENDERER"})
+                              "TQ_PRESENT_BENCH", "TQ_RENDERER",
+                              "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS"})
             unsetenv(v);
     }
 
@@ -87,9 +92,28 @@ protected:
         EXPECT_EQ(vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg), 0) << msg;
         Settings settings;
         settings.load("settings.ini");
+        // A run that does not end by itself is closed after a minute and fails the test.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false, timed_out = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) return;
+            timed_out = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
         testing::internal::CaptureStderr();
         const int rc = tq_window_main(m, settings, int(argv.size()), argv.data());
         err = testing::internal::GetCapturedStderr();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(timed_out) << "the game did not end by itself";
         delete m;
         return rc;
     }
@@ -171,6 +195,70 @@ TEST_F(WindowGame, NoAudioDeviceStillPlays)
     EXPECT_NE(err.find("audio unavailable: "), std::string::npos) << err;
     EXPECT_NE(err.find("audio: driver ?, rate control on"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp"));
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+// Pushes key presses into the running game from another thread, once SDL is up.
+void press_keys(std::vector<SDL_Keycode> keys)
+{
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = keys[i];
+        // Refused until the game has started SDL's event queue.
+        while (SDL_PushEvent(&e) != 1) SDL_Delay(10);
+        SDL_Delay(30);
+    }
+}
+
+TEST_F(WindowGame, KeyboardDrivesFullscreenAndTheMenuUpToQuit)
+{
+    // F11, then the menu: three tabs on to SYSTEM, down to "Quit Tessarine", Return.
+    std::thread keys(press_keys, std::vector<SDL_Keycode>{SDLK_F11, SDLK_ESCAPE, SDLK_e, SDLK_e, SDLK_e, SDLK_DOWN,
+                                                          SDLK_DOWN, SDLK_RETURN});
+    const int rc = run({});
+    keys.join();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(scratch.read("settings.ini").find("fullscreen=1\n"), std::string::npos);
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+TEST_F(WindowGame, GamepadArrivesAndDrivesTheMenuUpToQuit)
+{
+    // The dummy driver's window never has the focus, without which SDL holds pad events back.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    std::thread pad([] {
+        // SDL's joysticks exist once the game has started its event queue.
+        SDL_Event nothing{};
+        nothing.type = SDL_USEREVENT;
+        while (SDL_PushEvent(&nothing) != 1) SDL_Delay(10);
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return;
+        // The game opens it when the arrival reaches its main loop.
+        SDL_GameController* opened = nullptr;
+        while (!(opened = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)))) SDL_Delay(10);
+        SDL_Joystick* joy = SDL_GameControllerGetJoystick(opened);
+        // Each state is held until the game's event pump has seen it: a press and release
+        // between two pumps would never reach it.
+        auto hold = [joy](SDL_GameControllerButton b, Uint8 state) {
+            SDL_JoystickSetVirtualButton(joy, b, state);
+            for (int i = 0; i < 500 && SDL_JoystickGetButton(joy, b) != state; ++i) SDL_Delay(10);
+            SDL_Delay(30);
+        };
+        // GUIDE opens the menu; the left shoulder goes back from VIDEO to SYSTEM; down to
+        // "Quit Tessarine"; SOUTH is Return.
+        for (SDL_GameControllerButton b :
+             {SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}) {
+            hold(b, 1);
+            hold(b, 0);
+        }
+    });
+    const int rc = run({});
+    pad.join();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(err.find("gamepad 1: "), std::string::npos) << err;
     EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
 }
 
