@@ -223,7 +223,7 @@ TEST_F(WindowGame, KeyboardDrivesFullscreenAndTheMenuUpToQuit)
     EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
 }
 
-TEST_F(WindowGame, GamepadArrivesAndDrivesTheMenuUpToQuit)
+TEST_F(WindowGame, GamepadArrivesDrivesTheMenuAndLeaves)
 {
     // The dummy driver's window never has the focus, without which SDL holds pad events back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
@@ -247,13 +247,20 @@ TEST_F(WindowGame, GamepadArrivesAndDrivesTheMenuUpToQuit)
             SDL_Delay(30);
         };
         // GUIDE opens the menu; the left shoulder goes back from VIDEO to SYSTEM; down to
-        // "Quit Tessarine"; SOUTH is Return.
-        for (SDL_GameControllerButton b :
-             {SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}) {
+        // "Quit Tessarine".
+        for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                           SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN}) {
             hold(b, 1);
             hold(b, 0);
         }
+        // The pad goes away: the game closes it. Return on the keyboard then quits.
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joy);
+        SDL_JoystickDetachVirtual(index);
+        for (int i = 0; i < 500 && SDL_GameControllerFromInstanceID(id); ++i) SDL_Delay(10);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&e);
     });
     const int rc = run({});
     pad.join();
