@@ -67,15 +67,15 @@ void build_busy_frame(Memory& m) {
         draw_tile(m.sprite_lo, m.sprite_hi, t, false);
     }
     for (auto& b : m.palette) b = uint8_t(rng());
-    for (auto& b : m.char_ram) b = uint8_t(rng());
+    for (size_t i = 32; i < m.char_ram.size(); ++i) m.char_ram[i] = uint8_t(rng());  // character 0 blank
     for (auto& b : m.pivot_ram) b = uint8_t(rng());
-    // Every map cell holds a tile; a third of the text cells hold characters.
+    // Every map cell holds a tile; the text layer is a status display in its top three rows.
     for (uint32_t off = 0; off < 0x6000; off += 4) {
         put16(m.pf_ram, off, uint16_t(rng() & 0xCFFF));
         put16(m.pf_ram, off + 2, uint16_t(1 + rng() % 2047));
     }
     for (uint32_t off = 0; off < 0x2000; off += 2)
-        put16(m.text_ram, off, rng() % 3 == 0 ? uint16_t(rng() | 1) : 0);
+        put16(m.text_ram, off, off / 128 < 3 && rng() % 3 == 0 ? uint16_t(rng() | 1) : 0);
     // 256 sprites in four priority groups, one in four of them shrunk.
     for (uint32_t i = 0; i < 256; ++i) {
         const uint16_t zoom = i % 4 == 0 ? uint16_t(rng() & 0x7F7F) : 0;

@@ -62,11 +62,14 @@ bool sprite_visible(int32_t x, int32_t y, int32_t step_x, int32_t step_y, int sc
     return x + 16 * step_x > kLeft88 && x <= right && y + 16 * step_y > kTop88 && y <= bottom;
 }
 
-uint8_t sprite_pixel(const vqv_view_t& v, uint32_t tile, int row, int col) {
-    const uint8_t lo = v.sprite_gfx_lo[128 * tile + 8 * row + col / 2];
-    const uint8_t hi = v.sprite_gfx_hi[64 * tile + 4 * row + col / 4];
-    const int nib = (col & 1) ? lo >> 4 : lo & 15;
-    return uint8_t(nib | ((hi >> (2 * (col & 3))) & 3) << 4);
+// Pixels of row `row` of a sprite tile, columns 0-15, all six bits.
+void sprite_row_pixels(const vqv_view_t& v, uint32_t tile, int row, uint8_t out[16]) {
+    const uint8_t* lo = v.sprite_gfx_lo + 128 * tile + 8 * row;
+    const uint8_t* hi = v.sprite_gfx_hi + 64 * tile + 4 * row;
+    for (int col = 0; col < 16; ++col) {
+        const int nib = (lo[col / 2] >> (4 * (col & 1))) & 15;
+        out[col] = uint8_t(nib | ((hi[col / 4] >> (2 * (col & 3))) & 3) << 4);
+    }
 }
 
 // Output cells [first, last) one source row or column covers.
@@ -85,25 +88,26 @@ void draw_sprite(const vqv_view_t& v, const sprite_draw_t& s, uint16_t* buffer, 
     for (auto& r : rows) {
         // At scale 1 every source row keeps exactly one output row, so shrunk sprites overlap
         // themselves instead of losing rows; rows outside the picture are dropped.
-        r.first = scale == 1 ? t >> 8 : std::max<int64_t>(0, t >> 8);
-        r.last = std::min(scale == 1 ? r.first + 1 : (t + row_step) >> 8, height);
-        r.first = std::max<int64_t>(0, r.first);
+        const int64_t start = t >> 8;
+        const int64_t end = scale == 1 ? start + 1 : (t + row_step) >> 8;
+        r = {std::max<int64_t>(0, start), std::min(end, height)};
         t += row_step;
     }
     const int64_t col_step = int64_t(scale) * s.step_x;
     int64_t u = int64_t(scale) * (s.x - kLeft88) + 128;
     for (auto& c : cols) {
-        c.first = std::max<int64_t>(0, u >> 8);
-        c.last = std::min((u + col_step) >> 8, width);
+        c = {std::max<int64_t>(0, u >> 8), std::min((u + col_step) >> 8, width)};
         u += col_step;
     }
 
     const uint16_t base = uint16_t(0x1000 + s.colour * 16);
     for (int k = 0; k < 16; ++k) {
         if (rows[k].first >= rows[k].last) continue;
+        uint8_t pixels[16];
+        sprite_row_pixels(v, s.tile, k ^ s.flip_y, pixels);
         for (int l = 0; l < 16; ++l) {
             if (cols[l].first >= cols[l].last) continue;
-            const uint8_t p = sprite_pixel(v, s.tile, k ^ s.flip_y, l ^ s.flip_x) & s.pixel_mask;
+            const uint8_t p = pixels[l ^ s.flip_x] & s.pixel_mask;
             if (!p) continue;
             const uint16_t value = base | p;
             for (int64_t r = rows[k].first; r < rows[k].last; ++r) {
@@ -272,6 +276,10 @@ void vqv_frame_setup(const vqv_view_t& view, int scale, uint16_t* sprites, vqv_f
         vqv_draw_sprites(view, list, count, sprites, scale, frame->flip);
     }
     mark_occupancy(view, *frame);
+    for (uint32_t i = 0; i < 8192; ++i) {
+        const uint8_t* e = view.palette + 4 * i;
+        frame->rgba[i] = uint32_t(e[1]) << 24 | uint32_t(e[2]) << 16 | uint32_t(e[3]) << 8 | 0xFF;
+    }
     pixel_layer_setup(view.ctrl, *frame);
     vqv_pf_setup(view.ctrl, pf);
 }

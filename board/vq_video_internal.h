@@ -40,6 +40,7 @@ struct vqv_frame_t {
     int32_t x_off, y_off, half_sel;  // pixel-layer origin
     bool map_rows[6][32];            // tile-map rows holding any tile
     bool text_rows[64];              // text rows holding any character
+    uint32_t rgba[8192];             // the palette in output pixel format
 };
 
 // Per-line state of one playfield.

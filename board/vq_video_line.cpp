@@ -332,37 +332,44 @@ int32_t mosaic_column(int32_t j, int32_t scale, int32_t size) {
     return j - j % scale - scale * (((q + 114) % 432) % size);
 }
 
-void mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const uint8_t* w) {
+// Mixes a layer's colour into a record; true when that set the second priority to the layer's.
+bool mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const uint8_t* w) {
     if (r.p0 < ly.prio) {
         if (!ly.opaque) {
             const uint8_t a = w[ly.mode == 1 ? sel + 2 : sel];
-            if (!a) return;
+            if (!a) return false;
             r.a0 = a;
             r.c0 = colour;
             r.p0 = uint8_t(ly.prio);
-        } else {
-            if (!w[sel] && !w[sel + 2]) return;
-            r.c0 = r.c1 = colour;
-            r.a0 = w[sel + 2];
-            r.a1 = w[sel];
-            r.p0 = r.p1 = uint8_t(ly.prio);
+            r.top_mode = uint8_t(ly.mode);
+            return false;
         }
+        if (!w[sel] && !w[sel + 2]) return false;
+        r.c0 = r.c1 = colour;
+        r.a0 = w[sel + 2];
+        r.a1 = w[sel];
+        r.p0 = r.p1 = uint8_t(ly.prio);
         r.top_mode = uint8_t(ly.mode);
-        return;
+        return true;
     }
-    if (ly.prio < r.p1) return;
+    if (ly.prio < r.p1) return false;
     r.c1 = r.p1 == ly.prio ? 0 : colour;
     r.p1 = uint8_t(ly.prio);
     r.a1 = r.top_mode == 1 ? w[sel] : w[sel + 2];
+    return true;
 }
 
 // A worker's records for the sub-line it composes.
 struct worker_t {
     vqv_pixel_t* px;
-    // Output columns, ascending, whose records the layers still to come may change: a record
-    // whose second priority is above a layer's ignores it, and priorities only fall down the list.
+    // Output columns, ascending, that the layers still to come may change. A record whose second
+    // priority is above a layer's ignores it (its top priority is never below the second), and
+    // priorities only fall down the list, so such columns are dropped; `raised` counts the
+    // records whose second priority went up since the last drop, an upper bound of what a drop
+    // would remove.
     int32_t* live;
     int32_t live_count;
+    int32_t raised;
 };
 
 template <class Source>
@@ -377,13 +384,13 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
         for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
             const int32_t j = *it;
             vqv_pixel_t& r = w.px[j];
-            // A record whose top has this mode, or whose second priority is above this layer's
-            // (the top one never is below the second), ignores the layer: skip the fetch.
+            // A record covered above this priority, or whose top has this mode, ignores the
+            // layer: skip the fetch.
             if (ly.prio < r.p1 || r.top_mode == ly.mode) continue;
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
-            if (source(src, colour, sel)) mix(r, colour, sel, ly, st.weight);
+            if (source(src, colour, sel)) w.raised += mix(r, colour, sel, ly, st.weight);
         }
     }
 }
@@ -397,6 +404,7 @@ void drop_finished_columns(worker_t& w, int prio) {
         kept += w.px[j].p1 <= prio;
     }
     w.live_count = kept;
+    w.raised = 0;
 }
 
 int64_t output_row(const vqv_frame_t& f, int line, int n) {
@@ -419,22 +427,21 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
     }
 }
 
-void write_row(const uint8_t* palette, const vqv_pixel_t* px, uint32_t* out, int32_t width) {
+void write_row(const uint32_t* rgba, const vqv_pixel_t* px, uint32_t* out, int32_t width) {
     for (int32_t j = 0; j < width; ++j) {
         const vqv_pixel_t& r = px[j];
-        const uint8_t* e0 = palette + 4 * (r.c0 & 0x1FFF);
-        const uint8_t* e1 = palette + 4 * (r.c1 & 0x1FFF);
+        const uint32_t second = rgba[r.c1 & 0x1FFF];
         if (r.a0 + r.a1 == 8 && (r.c0 == r.c1 || r.a0 == 0)) {
-            // One colour at full weight, the common case.
-            out[j] = uint32_t(e1[1]) << 24 | uint32_t(e1[2]) << 16 | uint32_t(e1[3]) << 8 | 0xFF;
+            out[j] = second;  // one colour at full weight, the common case
             continue;
         }
-        uint32_t rgba = 0xFF;
-        for (int ch = 1; ch <= 3; ++ch) {
-            const uint32_t v = std::min((e0[ch] * r.a0 + e1[ch] * r.a1) >> 3, 255);
-            rgba |= v << (32 - 8 * ch);
+        const uint32_t top = rgba[r.c0 & 0x1FFF];
+        uint32_t mixed = 0xFF;
+        for (int shift = 24; shift >= 8; shift -= 8) {
+            const uint32_t v = ((top >> shift & 0xFF) * r.a0 + (second >> shift & 0xFF) * r.a1) >> 3;
+            mixed |= std::min(v, 255u) << shift;
         }
-        out[j] = rgba;
+        out[j] = mixed;
     }
 }
 
@@ -468,11 +475,14 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
         std::fill(w.px, w.px + job.width, blank);
         for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
         w.live_count = job.width;
+        w.raised = 0;
         for (int i = 0; i < count; ++i) {
             draw_layer(job, st, list[i], line, n, w);
-            if (i + 1 < count) drop_finished_columns(w, list[i + 1].prio);
+            // Worth a pass only when many columns may have finished.
+            if (i + 1 < count && list[i + 1].prio < list[i].prio && 4 * w.raised >= w.live_count)
+                drop_finished_columns(w, list[i + 1].prio);
         }
-        write_row(job.view->palette, w.px, out, job.width);
+        write_row(f.rgba, w.px, out, job.width);
     }
 }
 
@@ -527,7 +537,7 @@ int band_main(vqv_band_job_t* job) {
     std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[width]);
     std::unique_ptr<int32_t[]> live(new (std::nothrow) int32_t[width]);
     if (!px || !live) return 0;
-    worker_t w{px.get(), live.get(), 0};
+    worker_t w{px.get(), live.get(), 0, 0};
     for (;;) {
         const int b = job->next_band.fetch_add(1);
         if (b >= job->bands) break;

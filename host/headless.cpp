@@ -94,7 +94,7 @@ bool tq_wav_write(std::FILE* f, const std::vector<int16_t>& samples)
     uint8_t header[TQ_WAV_HEADER_SIZE];
     tq_wav_header(header, uint32_t(data));
     if (!write_all(f, header, sizeof header)) return false;
-    // The file is little-endian s16; write in chunks so a big-endian host could swap here.
+    // Byte by byte into a chunk, so the file is little-endian whatever the host is.
     std::vector<uint8_t> chunk;
     constexpr size_t kChunkSamples = 1 << 16;
     for (size_t i = 0; i < samples.size(); i += kChunkSamples) {
@@ -181,9 +181,9 @@ void print_profile(int32_t frames, int64_t t0)
                  tq_prof_ns[4] / per, tq_prof_ns[5] / per, double(tq_prof_now() - t0) / per);
 }
 
-// Writes the final picture; -1 when OUT cannot be created, 0 when written, 1 on a
-// failed write.
-int save_picture(const char* path, const vq_machine_t* m, int32_t scale)
+// Renders and writes the final picture; false, with the reason on stderr, when OUT cannot
+// be created or written.
+bool save_picture(const char* path, const vq_machine_t* m, int32_t scale)
 {
     const int32_t w = VQV_WIDTH * scale;
     const int32_t h = VQV_HEIGHT * scale;
@@ -192,14 +192,14 @@ int save_picture(const char* path, const vq_machine_t* m, int32_t scale)
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         std::perror("open output");
-        return -1;
+        return false;
     }
     const bool ok = tq_ppm_write(f, pixels.data(), w, h);
     if (std::fclose(f) != 0 || !ok) {
         std::perror("write output");
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 }  // namespace
@@ -225,21 +225,16 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
             tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
     }
 
-    bool ok = !a.wav || save_wav(a.wav, capture);
+    const bool sound_ok = !a.wav || save_wav(a.wav, capture);
     if (tq_prof_on) print_profile(a.frames, t0);
     if (bench && times.count > 0)
         std::printf("render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale, times.count,
                     times.sum_ms / times.count, times.max_ms);
 
-    const int picture = save_picture(a.out, m, a.scale);
-    if (picture < 0) {
-        // The machine's worker threads still end before the process does.
-        vq_free(m);
-        return 1;
-    }
-    ok = ok && picture == 0;
+    const bool picture_ok = save_picture(a.out, m, a.scale);
+    // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
-    return ok ? 0 : 1;
+    return sound_ok && picture_ok ? 0 : 1;
 }
 
 int tq_headless_main(vq_machine_t* m, int argc, char** argv)

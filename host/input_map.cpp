@@ -204,7 +204,46 @@ InputWords tq_input_map(const InputState& s, const uint8_t* keys, int32_t key_co
     return w;
 }
 
-// --- SDL gamepad plumbing ---------------------------------------------------
+// --- SDL plumbing -------------------------------------------------------------
+
+namespace {
+
+PadState read_pad(SDL_GameController* pad)
+{
+    PadState p;
+    if (!pad) return p;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        p.button[b] = SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b)) != 0;
+    p.left_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    p.left_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    return p;
+}
+
+SDL_GameController* pad_handle(const InputState& s, SDL_JoystickID id)
+{
+    for (const PadSlot& p : s.pads)
+        if (p.id == id) return p.handle;
+    return nullptr;
+}
+
+}  // namespace
+
+InputEffect tq_input_event(InputState& s, const SDL_Event& e, uint64_t now)
+{
+    s.event_seen = true;
+    switch (e.type) {
+    case SDL_QUIT: s.running = false; return {};
+    case SDL_CONTROLLERDEVICEADDED: tq_input_open_pad(s, e.cdevice.which); return {};
+    case SDL_CONTROLLERDEVICEREMOVED: tq_input_close_pad(s, e.cdevice.which); return {};
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return tq_input_pad_button(s, e.cbutton.which, SDL_GameControllerButton(e.cbutton.button),
+                                   e.type == SDL_CONTROLLERBUTTONDOWN,
+                                   read_pad(pad_handle(s, e.cbutton.which)), now);
+    case SDL_KEYDOWN: return tq_input_key_down(s, e.key.keysym.sym, e.key.repeat != 0);
+    default: return {};
+    }
+}
 
 void tq_input_open_pad(InputState& s, int device_index)
 {
@@ -229,12 +268,6 @@ void tq_input_close_pad(InputState& s, SDL_JoystickID id)
 int32_t tq_input_read_pads(const InputState& s, PadState out[TQ_PLAYER_PADS])
 {
     const int32_t n = std::min<int32_t>(int32_t(s.pads.size()), TQ_PLAYER_PADS);
-    for (int32_t i = 0; i < n; ++i) {
-        SDL_GameController* pad = s.pads[i].handle;
-        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-            out[i].button[b] = SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b)) != 0;
-        out[i].left_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        out[i].left_y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    }
+    for (int32_t i = 0; i < n; ++i) out[i] = read_pad(s.pads[i].handle);
     return n;
 }

@@ -96,7 +96,11 @@ PadSlot tq_input_pad_removed(InputState& s, SDL_JoystickID id);
 InputWords tq_input_map(const InputState& s, const uint8_t* keys, int32_t key_count,
                         const PadState* pads, int32_t pad_count, uint64_t now);
 
-// --- SDL gamepad plumbing ---------------------------------------------------
+// --- SDL plumbing -------------------------------------------------------------
+
+// Handles one event from SDL's queue: quit, gamepads coming and going, keys and pad
+// buttons; every event sets `event_seen`. The caller does what the effect asks.
+InputEffect tq_input_event(InputState& s, const SDL_Event& e, uint64_t now);
 
 // Opens the gamepad at `device_index` and registers it; prints "gamepad N: name". A pad
 // that cannot be opened is ignored, one already open is not registered twice.

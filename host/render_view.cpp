@@ -1,5 +1,6 @@
 #include "host/render_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/vq.h"
@@ -25,6 +26,11 @@ vqv_view_t gfx_view(const vq_machine_t* m)
 }
 
 }  // namespace
+
+int32_t tq_effective_scale(int32_t render_scale, bool hd)
+{
+    return hd ? std::max(2, render_scale) : render_scale;
+}
 
 vqv_view_t tq_view_from_snapshot(const vq_machine_t* m, const RenderSnapshot& s)
 {

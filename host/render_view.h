@@ -22,6 +22,10 @@ struct RenderSnapshot {
     uint32_t ctrl[8];
 };
 
+// The scale a picture is made at: the HD path renders at scale 1 and enlarges by at
+// least two.
+int32_t tq_effective_scale(int32_t render_scale, bool hd);
+
 // The four graphics ROM regions come from the machine, which outlives every render; the
 // RAM arrays from the snapshot.
 vqv_view_t tq_view_from_snapshot(const vq_machine_t* m, const RenderSnapshot& s);

@@ -7,12 +7,6 @@
 #include "board/vq_video.h"
 #include "host/hd_upscale.h"
 
-int32_t tq_effective_scale(int32_t render_scale, bool hd)
-{
-    const int32_t scale = std::clamp(render_scale, 1, 4);
-    return hd ? std::max(2, scale) : scale;
-}
-
 AsyncRender::AsyncRender(const vq_machine_t* machine) : machine_(machine)
 {
     thread_ = std::thread([this] { run(); });

@@ -20,9 +20,6 @@ struct vq_machine_t;
 inline constexpr int32_t TQ_PICTURE_W = 320;
 inline constexpr int32_t TQ_PICTURE_H = 232;
 
-// The scale pictures are made at: HD needs at least 2, the upscaler's smallest step.
-int32_t tq_effective_scale(int32_t render_scale, bool hd);
-
 class AsyncRender {
 public:
     // Starts the worker thread on the machine, whose graphics ROM it reads while it runs.

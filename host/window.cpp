@@ -207,37 +207,12 @@ void apply(Game& g, InputEffect effect)
     }
 }
 
-void pad_event(Game& g, const TqPadEvent& p)
-{
-    switch (p.kind) {
-    case TqPadEventKind::added: tq_input_open_pad(g.input, p.device_index); break;
-    case TqPadEventKind::removed: tq_input_close_pad(g.input, p.id); break;
-    case TqPadEventKind::button: {
-        PadState pads[TQ_PLAYER_PADS];
-        const int32_t n = tq_input_read_pads(g.input, pads);
-        const int pad = tq_input_player_pad(g.input, p.id);
-        const PadState held = pad >= 0 && pad < n ? pads[pad] : PadState{};
-        apply(g, tq_input_pad_button(g.input, p.id, p.button, p.down, held, tqsdl_ticks_ns()));
-        break;
-    }
-    case TqPadEventKind::none: break;
-    }
-}
-
 void handle_events(Game& g)
 {
     InputState& in = g.input;
     in.event_seen = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        in.event_seen = true;
-        if (e.type == SDL_QUIT)
-            in.running = false;
-        else if (e.type == SDL_KEYDOWN)
-            apply(g, tq_input_key_down(in, e.key.keysym.sym, e.key.repeat != 0));
-        else
-            pad_event(g, tqsdl_gamepad_event(e));
-    }
+    while (SDL_PollEvent(&e)) apply(g, tq_input_event(in, e, tqsdl_ticks_ns()));
     int key_count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&key_count);
     PadState pads[TQ_PLAYER_PADS];

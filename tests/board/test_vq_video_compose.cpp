@@ -402,6 +402,20 @@ TEST(VideoPlayfield, SubLinesFollowFractionalPositions) {
     EXPECT_EQ(at(spr, 104, 88, 2, 1), pal(0x1021));
 }
 
+TEST(VideoPlayfield, RowsWithoutAnyTileAreSkippedEvenWhereTileZeroHasPixels) {
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    s.tile_fill(0, 1);
+    s.tile_fill(1, 2);
+    s.pf_fill(0, 0x0001, 0);          // every cell tile 0
+    s.pf_cell(0, 3, 30, 0x0001, 1);   // but map row 3 has one other tile
+    s.line(kPfCtl, 0, 0, 255, layer_on(5, 0));
+    const auto pic = s.render(1);
+    EXPECT_EQ(at(pic, 100, 50), pal(17));  // map row 3 draws its tile-0 cells
+    EXPECT_EQ(at(pic, 100, 70), pal(0));   // map row 4 holds only tile 0: skipped
+}
+
 // ---- Pixel layer
 
 TEST(VideoPixelLayer, TextCellsCharactersOffsetsAndFlips) {
@@ -430,6 +444,19 @@ TEST(VideoPixelLayer, TextCellsCharactersOffsetsAndFlips) {
         for (uint32_t p : pic) drawn += p != pal(0);
         EXPECT_EQ(drawn, 1);
     }
+}
+
+TEST(VideoPixelLayer, TextRowsWithoutCharactersAreSkipped) {
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) Scene::pattern_pixel(s.char_ram, 0, y, x, 4);  // character 0
+    s.text_cell(10, 40, 0x41);  // text row 10 holds a character, row 11 none
+    s.line(kSprCtl, 1, 0, 255, layer_on(5, 0));
+    const auto pic = s.render(1);
+    EXPECT_EQ(at(pic, 101, 80), pal(4));
+    EXPECT_EQ(at(pic, 101, 88), pal(0));
 }
 
 TEST(VideoPixelLayer, PivotBitmapTakesColoursFromTheChosenTextHalf) {

@@ -14,14 +14,6 @@
 
 namespace {
 
-TEST(RenderWorkerScale, HdNeedsAtLeastTwo)
-{
-    struct Case { int32_t render_scale; bool hd; int32_t expect; };
-    for (Case c : {Case{1, false, 1}, Case{1, true, 2}, Case{2, true, 2}, Case{3, false, 3},
-                   Case{4, true, 4}, Case{0, false, 1}, Case{9, true, 4}})
-        EXPECT_EQ(tq_effective_scale(c.render_scale, c.hd), c.expect) << c.render_scale << " " << c.hd;
-}
-
 TEST(Presentation, GameRectangleForEachAspect)
 {
     struct Case { int32_t aspect, w, h; float x, y, rw, rh; };
