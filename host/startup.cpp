@@ -29,8 +29,10 @@ constexpr FlagOption kNativeFlags[] = {
 constexpr ValueOption kNativeValues[] = {
     {"--native-profile", [](NativeOptions& o, const char* v) { o.profile = v; }},
     {"--native-profile-out", [](NativeOptions& o, const char* v) { o.profile_out = v; }},
-    {"--native-only", [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.only); }},
-    {"--native-skip", [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.skip); }},
+    {"--native-only",
+     [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.only); }},
+    {"--native-skip",
+     [](NativeOptions& o, const char* v) { tq_startup_parse_addr_list(v, o.skip); }},
 };
 
 // Searched in the working folder when neither the command line nor the settings name a set.

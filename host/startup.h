@@ -13,14 +13,14 @@ struct vq_machine_t;
 
 // Native runtime choices of the command line.
 struct NativeOptions {
-  bool native = true;                  // off: every instruction interpreted
-  bool verify = false;                 // "--native-verify"; kept even when a later
-                                       // "--interpreter" turns native mode off
-  bool report = false;                 // headless only: report at the end
-  const char* profile = nullptr;       // null: the built-in profile
-  const char* profile_out = nullptr;   // headless only: profile saved here at the end
-  std::vector<uint32_t> only;          // 68k entry addresses allowed to run natively
-  std::vector<uint32_t> skip;          // 68k entry addresses kept on the interpreter
+  bool native = true;                 // off: every instruction interpreted
+  bool verify = false;                // "--native-verify"; kept even when a later
+                                      // "--interpreter" turns native mode off
+  bool report = false;                // headless only: report at the end
+  const char* profile = nullptr;      // null: the built-in profile
+  const char* profile_out = nullptr;  // headless only: profile saved here at the end
+  std::vector<uint32_t> only;         // 68k entry addresses allowed to run natively
+  std::vector<uint32_t> skip;         // 68k entry addresses kept on the interpreter
 };
 
 // One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one

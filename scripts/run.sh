@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Builds Tessarine (optimised) and runs it. With no arguments it runs what the
-# build has to show on this machine; with arguments they go to the program.
+# Builds everything (optimised) and runs Tessarine.
+#   scripts/run.sh                        the self-test ROM set, 600 frames headless; says
+#                                         where the picture and the sound went
+#   scripts/run.sh path/to/quelmor.zip …  the program with these arguments, run from the
+#                                         folder you called this from
 set -euo pipefail
-cd "$(dirname "$0")/.."
+caller=$(pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 bash scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTQ_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
-if [ -x build/release/host/tessarine ]; then
-  exec build/release/host/tessarine "$@"
+exe=$root/build/release/host/tessarine
+
+if [ $# -gt 0 ]; then
+  cd "$caller"
+  exec "$exe" "$@"
 fi
-for b in build/release/bench/*_bench; do
-  [ -x "$b" ] && "$b"
-done
+
+mkdir -p out
+"$exe" build/release/tests/fixtures/selftest/selftest.zip \
+  --headless 600 out/selftest.ppm --wav out/selftest.wav
+echo "picture: $root/out/selftest.ppm"
+echo "sound:   $root/out/selftest.wav"

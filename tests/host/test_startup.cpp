@@ -1,0 +1,208 @@
+// Start-up decisions: native options and filter lists, the ROM search, the renderer
+// choice, and how the native runtime is driven.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/startup.h"
+#include "test_tessarine_scratch.h"
+
+namespace {
+
+using tq_entry_test::Argv;
+using tq_entry_test::InDir;
+using tq_entry_test::ScratchDir;
+using Addrs = std::vector<uint32_t>;
+
+TEST(StartupAddrList, ReadsHexEntriesUntilSomethingElseThanACommaFollows) {
+  struct Case {
+    const char* text;
+    Addrs expected;
+  };
+  const Case cases[] = {
+      {"1A2B,0x3C", {0x1A2B, 0x3C}},
+      {"1A2B;3C", {0x1A2B}},              // any other separator ends the list
+      {"", {}},
+      {"1A2B,", {0x1A2B}},                // the value ends after the comma
+      {"1A2B,,3C", {0x1A2B, 0, 0x3C}},    // an empty entry gives 0
+      {" 0x0D0C7A, 12fffe", {0x0D0C7A, 0x12FFFE}},
+      {"zz,12", {0}},                     // no digits: 0, then 'z' ends the list
+  };
+  for (const Case& c : cases) {
+    Addrs list;
+    tq_startup_parse_addr_list(c.text, list);
+    EXPECT_EQ(list, c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(StartupAddrList, AppendsToWhatIsThere) {
+  Addrs list{0x400};
+  tq_startup_parse_addr_list("402", list);
+  EXPECT_EQ(list, (Addrs{0x400, 0x402}));
+}
+
+TEST(StartupNativeOptions, LastModeSwitchWinsAndVerifyStays) {
+  struct Case {
+    std::vector<std::string> args;
+    bool native, verify;
+  };
+  const Case cases[] = {
+      {{}, true, false},
+      {{"--interpreter"}, false, false},
+      {{"--interpreter", "--native-verify"}, true, true},
+      {{"--native-verify", "--interpreter"}, false, true},
+      {{"--interpreter", "--native"}, true, false},
+      {{"--native-verify", "--native"}, true, true},
+      // An option's argument is consumed, so this "--interpreter" is a profile path.
+      {{"--native-profile", "--interpreter"}, true, false},
+  };
+  for (const Case& c : cases) {
+    Argv a(c.args);
+    const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
+    EXPECT_EQ(o.native, c.native) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.verify, c.verify) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(StartupNativeOptions, ValuesRepeatedListsAndATrailingOption) {
+  Argv a({"--native-only", "1A2B,0x3C", "--native-profile", "a.tsv", "--native-skip", "400",
+          "--native-profile", "b.tsv", "--native-only", "500", "--native-report",
+          "--native-profile-out", "out.tsv", "--native-skip"});
+  const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
+  EXPECT_EQ(o.only, (Addrs{0x1A2B, 0x3C, 0x500}));
+  EXPECT_EQ(o.skip, (Addrs{0x400}));  // the last "--native-skip" has no argument
+  EXPECT_STREQ(o.profile, "b.tsv");
+  EXPECT_STREQ(o.profile_out, "out.tsv");
+  EXPECT_TRUE(o.report);
+  EXPECT_TRUE(o.native);
+}
+
+TEST(StartupNativeOptions, NothingGivenMeansNativeWithTheBuiltInProfile) {
+  Argv a({"game.zip"});
+  const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
+  EXPECT_TRUE(o.native);
+  EXPECT_FALSE(o.verify);
+  EXPECT_FALSE(o.report);
+  EXPECT_EQ(o.profile, nullptr);
+  EXPECT_EQ(o.profile_out, nullptr);
+  EXPECT_TRUE(o.only.empty());
+  EXPECT_TRUE(o.skip.empty());
+}
+
+TEST(StartupFindRom, ArgumentThenSettingThenTheWorkingFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string setting;
+    std::vector<std::string> files;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"first zip argument", {"--wav", "x.zip.wav", "b.zip"}, "", {}, "x.zip.wav"},
+      {"dash arguments skipped", {"-a.zip", "--headless", "5", "b.zip"}, "", {}, "b.zip"},
+      {"argument not checked", {"absent.zip"}, "", {"quelmor.zip"}, "absent.zip"},
+      {"setting over files", {}, "my/set.zip", {"quelmor.zip"}, "my/set.zip"},
+      {"working folder first", {}, "", {"quelmor.zip", "roms/quelmor.zip"}, "quelmor.zip"},
+      {"then roms/", {}, "", {"roms/quelmor.zip"}, "roms/quelmor.zip"},
+      {"case matters", {"GAME.ZIP"}, "", {"Quelmor.zip"}, ""},
+      {"nothing", {"--interpreter"}, "", {"other.zip"}, ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    for (const std::string& f : c.files) dir.write(f, "PK");
+    InDir in(dir.path());
+    Settings settings;
+    settings.rom = c.setting;
+    Argv a(c.args);
+    EXPECT_EQ(tq_startup_find_rom(a.argc(), a.argv(), settings), c.expected) << c.name;
+  }
+}
+
+TEST(StartupWindowChoice, SettingEnvironmentCommandLineAndHandheld) {
+  struct Case {
+    const char* name;
+    std::string setting;
+    const char* env;
+    std::vector<std::string> args;
+    std::string renderers;
+    bool handheld;
+  };
+  const Case cases[] = {
+      {"setting", "opengl,software", nullptr, {}, "opengl,software", false},
+      {"environment over setting", "auto", "direct3d12", {}, "direct3d12", false},
+      {"command line over environment", "auto", "direct3d12", {"--renderer", "opengl"},
+       "opengl", false},
+      {"last --renderer wins", "auto", nullptr, {"--renderer", "a", "--renderer", "b"}, "b",
+       false},
+      {"--renderer standing last", "software", nullptr, {"--renderer"}, "software", false},
+      {"handheld replaces auto", "auto", nullptr, {"--handheld"}, "opengles2,vulkan,software",
+       true},
+      {"handheld keeps a chosen list", "auto", nullptr, {"--handheld", "--renderer", "opengl"},
+       "opengl", true},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.renderer = c.setting;
+    Argv a(c.args);
+    const WindowChoice w = tq_startup_window_choice(a.argc(), a.argv(), settings, c.env);
+    EXPECT_EQ(w.renderers, c.renderers) << c.name;
+    EXPECT_EQ(w.handheld, c.handheld) << c.name;
+    EXPECT_EQ(settings.fullscreen, c.handheld) << c.name;
+  }
+}
+
+// A runtime that records what the entry asks of it.
+std::vector<std::string> g_calls;
+int g_profile_result = 0;
+
+const NativeRuntimeOps kRecorder = {
+    [](const uint32_t* only, int n_only, const uint32_t* skip, int n_skip) {
+      std::string call = "filter";
+      for (int i = 0; i < n_only; ++i) call += " o" + std::to_string(only[i]);
+      for (int i = 0; i < n_skip; ++i) call += " s" + std::to_string(skip[i]);
+      if (n_only == 0 && only) call += " only-not-null";
+      if (n_skip == 0 && skip) call += " skip-not-null";
+      g_calls.push_back(call);
+    },
+    [](vq_machine_t*, int verify) { g_calls.push_back("enable " + std::to_string(verify)); },
+    [](const char* path) {
+      g_calls.push_back(std::string("profile ") + path);
+      return g_profile_result;
+    },
+    [] { g_calls.push_back("builtin"); },
+};
+
+TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    int profile_result;
+    std::vector<std::string> calls;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--interpreter", "--native-profile", "p.tsv"}, 0, {},
+       "interpreter mode (reference)\n"},
+      {{}, 0, {"filter", "enable 0", "builtin"}, "recompiled game code enabled\n"},
+      {{"--native-only", "10,20", "--native-skip", "30"}, 0,
+       {"filter o16 o32 s48", "enable 0", "builtin"}, "recompiled game code enabled\n"},
+      {{"--native-verify", "--native-profile", "p.tsv"}, 0, {"filter", "enable 1"},
+       "recompiled game code enabled (verify)\n"},
+      {{"--native-profile", "p.tsv"}, 0, {"filter", "enable 0", "profile p.tsv"},
+       "recompiled game code enabled\n"},
+      {{"--native-profile", "100%s.tsv"}, -1, {"filter", "enable 0", "profile 100%s.tsv"},
+       "cannot read profile 100%s.tsv\nrecompiled game code enabled\n"},
+  };
+  for (const Case& c : cases) {
+    g_calls.clear();
+    g_profile_result = c.profile_result;
+    Argv a(c.args);
+    ::testing::internal::CaptureStderr();
+    tq_startup_native(nullptr, tq_startup_native_options(a.argc(), a.argv()), kRecorder);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message)
+        << ::testing::PrintToString(c.args);
+    EXPECT_EQ(g_calls, c.calls) << ::testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace

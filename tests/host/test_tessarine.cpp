@@ -1,0 +1,218 @@
+// The built `tessarine` program run as a user runs it: in a folder of its own, judged by
+// its exit code, its messages and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_tessarine_scratch.h"
+
+namespace {
+
+using tq_entry_test::Argv;
+using tq_entry_test::ScratchDir;
+namespace fs = std::filesystem;
+
+constexpr const char* kNotice =
+    "Tessarine recompiles the game code of Korlith. It does NOT include the game: you must own "
+    "an original\ncopy (the quelmor.zip ROM set from your own arcade board or a legally obtained "
+    "dump) and supply it yourself.\nThe recompiled routines are derived from that game's "
+    "program; do not redistribute them or the ROM.\n";
+
+constexpr const char* kRomNotFound =
+    "Tessarine: ROM not found. Put your quelmor.zip next to the executable, in roms/, or pass it "
+    "as an argument (or rom= in settings.ini).\nYou need your own original copy of the game; it "
+    "is not provided.\n";
+
+struct ProcessResult {
+  int exit_code = -1;  // -1: did not end normally
+  std::string out, err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the program with `args` and `env` added to the environment in `dir`; the output is
+// kept outside `dir` so the folder holds only what the program made. A run that does not
+// end within a minute is killed.
+ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>& args,
+                            const EnvVars& env = {}) {
+  ScratchDir capture;
+  const std::string out_path = (capture.path() / "stdout").string();
+  const std::string err_path = (capture.path() / "stderr").string();
+  Argv argv(args);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
+      _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    execv(TQ_TESSARINE_EXE, argv.argv());
+    _exit(127);
+  }
+  ProcessResult r;
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return r;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "tessarine did not end within a minute";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  return r;
+}
+
+std::string selftest_zip() { return read_file(TQ_SELFTEST_ZIP_FILE); }
+
+TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
+  // "--bezel-preview" standing last has no OUT, so the program starts normally.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--bezel-preview"},
+                                               {"--interpreter", "--headless", "1", "o.ppm"}}) {
+    ScratchDir dir;
+    const ProcessResult r = run_tessarine(dir.path(), args);
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, std::string(kNotice) + kRomNotFound) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(dir.listing().empty()) << "nothing is written on a failed start";
+  }
+}
+
+TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
+  const std::string zip = selftest_zip();
+  ASSERT_GT(zip.size(), 64u);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string settings_ini;  // written when not empty
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", {"absent.zip"}, "", {}, "Tessarine: cannot open zip 'absent.zip'"},
+      // A path is data, never a format.
+      {"percent in the path", {"100%s%n.zip"}, "", {},
+       "Tessarine: cannot open zip '100%s%n.zip'"},
+      {"named by the setting", {}, "rom=gone/set.zip\n", {{"quelmor.zip", zip}},
+       "Tessarine: cannot open zip 'gone/set.zip'"},
+      {"not a zip", {}, "", {{"quelmor.zip", "this is not an archive\n"}},
+       "Tessarine: cannot open zip 'quelmor.zip'"},
+      {"cut short", {"half.zip"}, "", {{"half.zip", zip.substr(0, zip.size() / 2)}},
+       "Tessarine: cannot open zip 'half.zip'"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (!c.settings_ini.empty()) dir.write("settings.ini", c.settings_ini);
+    for (const auto& [name, content] : c.files) dir.write(name, content);
+    const auto before = dir.listing();
+    const ProcessResult r = run_tessarine(dir.path(), c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    const std::string expected_start = std::string(kNotice) + c.message;
+    EXPECT_EQ(r.err.substr(0, expected_start.size()), expected_start) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find('\n', expected_start.size()), r.err.size() - 1)
+        << c.name << ": one line of its own\n" << r.err;
+    EXPECT_EQ(dir.listing(), before) << c.name << ": nothing is written on a failed start";
+  }
+}
+
+TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
+  const EnvVars headless_video{{"SDL_VIDEODRIVER", "dummy"}};
+  {
+    ScratchDir dir;
+    const ProcessResult r =
+        run_tessarine(dir.path(), {"x.zip", "--list-renderers"}, headless_video);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("video driver: dummy\nrender drivers:", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << "nothing else runs\n" << r.err;
+  }
+  {
+    ScratchDir dir;
+    const ProcessResult r =
+        run_tessarine(dir.path(), {"--bezel-preview", "shot.bmp", "3"}, headless_video);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "shot.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"shot.bmp"});
+    EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << r.err;
+  }
+}
+
+bool is_selftest_picture(const std::string& ppm) {
+  const std::string header = "P6\n320 232\n255\n";
+  return ppm.size() == header.size() + 320 * 232 * 3 && ppm.compare(0, header.size(), header) == 0;
+}
+
+TEST(Tessarine, TheSelfTestSetStartsHeadlessWhereverItIsFound) {
+  const std::string zip = selftest_zip();
+  struct Case {
+    const char* name;
+    std::string zip_at;
+    std::vector<std::string> args;
+    std::string mode_line;
+  };
+  const Case cases[] = {
+      {"working folder", "quelmor.zip", {"--headless", "30", "out.ppm"},
+       "recompiled game code enabled\n"},
+      {"roms/", "roms/quelmor.zip", {"--interpreter", "--headless", "30", "out.ppm"},
+       "interpreter mode (reference)\n"},
+      {"argument", "sets/self.zip",
+       {"--headless", "30", "out.ppm", "sets/self.zip", "--native-verify"},
+       "recompiled game code enabled (verify)\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write(c.zip_at, zip);
+    const ProcessResult r = run_tessarine(dir.path(), c.args);
+    EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err, std::string(kNotice) + c.mode_line) << c.name;
+    EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "out.ppm"))) << c.name;
+    // The headless run saves neither eeprom.nv nor settings.ini.
+    std::vector<std::string> expected{c.zip_at, "out.ppm"};
+    if (fs::path(c.zip_at).has_parent_path()) expected.push_back(fs::path(c.zip_at).parent_path());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.listing(), expected) << c.name;
+  }
+}
+
+TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  dir.write("eeprom.nv", std::string(128, '\x5A'));
+  const ProcessResult r =
+      run_tessarine(dir.path(), {"--headless", "60", "out.ppm", "--wav", "out.wav"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string wav = read_file(dir.path() / "out.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
+  // 60 frames at 814.3875... stereo frames each: 48863 frames of 4 bytes.
+  EXPECT_EQ(wav.size(), 44u + 48863u * 4u);
+  EXPECT_EQ(read_file(dir.path() / "eeprom.nv"), std::string(128, '\x5A')) << "left as it was";
+}
+
+}  // namespace
