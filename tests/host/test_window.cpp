@@ -198,21 +198,23 @@ TEST_F(WindowGame, NoAudioDeviceStillPlays)
     EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
 }
 
-// Pushes key presses into the running game from another thread, once SDL is up.
+// Pushes key presses for the game to find in SDL's queue.
 void press_keys(std::vector<SDL_Keycode> keys)
 {
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (SDL_Keycode key : keys) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = keys[i];
-        // Refused until the game has started SDL's event queue.
-        while (SDL_PushEvent(&e) != 1) SDL_Delay(10);
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
         SDL_Delay(30);
     }
 }
 
 TEST_F(WindowGame, KeyboardDrivesFullscreenAndTheMenuUpToQuit)
 {
+    // SDL's queue exists before the game starts, so events can be pushed from the start;
+    // the game's own start-up and SDL_Quit take it over from there.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     // F11, then the menu: three tabs on to SYSTEM, down to "Quit Tessarine", Return.
     std::thread keys(press_keys, std::vector<SDL_Keycode>{SDLK_F11, SDLK_ESCAPE, SDLK_e, SDLK_e, SDLK_e, SDLK_DOWN,
                                                           SDLK_DOWN, SDLK_RETURN});
@@ -227,11 +229,9 @@ TEST_F(WindowGame, GamepadArrivesDrivesTheMenuAndLeaves)
 {
     // The dummy driver's window never has the focus, without which SDL holds pad events back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    // SDL's pads and queue exist before the game starts; the game takes them over.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     std::thread pad([] {
-        // SDL's joysticks exist once the game has started its event queue.
-        SDL_Event nothing{};
-        nothing.type = SDL_USEREVENT;
-        while (SDL_PushEvent(&nothing) != 1) SDL_Delay(10);
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
         if (index < 0) return;

@@ -176,6 +176,8 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
     ASSERT_TRUE(WIFEXITED(status)) << err;
     const int rc = WEXITSTATUS(status);
     ASSERT_EQ(rc, 0) << err;
+    const std::string unavailable = std::string("renderer '") + GetParam() + "' unavailable";
+    if (err.find(unavailable) != std::string::npos) GTEST_SKIP() << err;  // no such driver on this machine
     EXPECT_NE(err.find(std::string("video driver x11, renderer ") + GetParam() + ", window 1280x720"),
               std::string::npos)
         << err;
