@@ -1,5 +1,6 @@
 #include "host/audio_stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
