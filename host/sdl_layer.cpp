@@ -1,7 +1,9 @@
 #include "host/sdl_layer.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,4 +133,26 @@ int tqsdl_save_target_bmp(SDL_Renderer* renderer, const char* path) {
   if (rc == 0) rc = SDL_SaveBMP(surface, path);
   SDL_FreeSurface(surface);
   return rc == 0 ? 0 : -1;
+}
+
+uint64_t tqsdl_ticks_ns() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+void tqsdl_delay_ns(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+
+SDL_Surface* tqsdl_read_target(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  tqsdl_output_size(renderer, &w, &h);
+  if (w <= 0 || h <= 0) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!surface) return nullptr;
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, surface->pixels,
+                           surface->pitch) != 0) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
 }

@@ -44,3 +44,12 @@ void tqsdl_render_texture(SDL_Renderer* renderer, SDL_Texture* texture, const SD
 // Reads the whole render target back and writes it to `path` as a 24-bit BMP.
 // 0 on success; -1 when the read or the write fails (nothing is written on a failed read).
 int tqsdl_save_target_bmp(SDL_Renderer* renderer, const char* path);
+
+// Monotonic clock in nanoseconds; only differences between two readings mean anything.
+uint64_t tqsdl_ticks_ns();
+// Sleeps at least `ns` nanoseconds (SDL2's own delay only counts milliseconds).
+void tqsdl_delay_ns(uint64_t ns);
+
+// The whole render target read back into a new RGBA8888 surface (red in bits 24-31);
+// null when it cannot be read. The caller frees it with SDL_FreeSurface.
+SDL_Surface* tqsdl_read_target(SDL_Renderer* renderer);

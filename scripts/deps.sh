@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
-  libsdl2-dev libzip-dev
+  libsdl2-dev libzip-dev libx11-dev
   xvfb xauth sox
 )
 missing=()

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/vq.h"
+#include "host/settings.h"
+#include "host/window.h"
+#include "tests/host/test_window_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq_window_test::Scratch;
+
+TEST(WindowRenderer, ListItemsInOrderThenSdlsChoice)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, 0);
+    ASSERT_NE(window, nullptr);
+
+    struct Case { const char* list; const char* expect_name; std::vector<std::string> reported; };
+    const Case cases[] = {
+        {"bogus,software", "software", {"bogus"}},
+        {"auto", nullptr, {}},                 // SDL's choice, nothing reported
+        {",,software,", "software", {}},       // empty items are skipped silently
+        {"auto,software", "software", {"auto"}},
+        {"bogus,also-bogus", nullptr, {"bogus", "also-bogus"}},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        SDL_Renderer* r = tq_choose_renderer(window, c.list);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(r, nullptr) << c.list;
+        if (c.expect_name) {
+            SDL_RendererInfo info;
+            SDL_GetRendererInfo(r, &info);
+            EXPECT_STREQ(info.name, c.expect_name) << c.list;
+        }
+        std::string expect;
+        for (const std::string& item : c.reported) expect += "renderer '" + item + "' unavailable: ";
+        std::string seen;
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);) seen += line.substr(0, line.find(": ") + 2);
+        EXPECT_EQ(seen, expect) << c.list << "\n" << err;
+        SDL_DestroyRenderer(r);
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// The whole windowed game in this process, on a scratch working directory.
+class WindowGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (scratch.dir / "audio.raw").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (const char* v : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "TQ_MENU_SHOT",
+                              "TQ_PRESENT_BENCH", "TQ_RENDERER",
+                              "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS"})
+            unsetenv(v);
+    }
+
+    // Runs tq_window_main with these arguments after argv[0]; its stderr goes to `err`.
+    int run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "tessarine");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        auto* m = new vq_machine_t();
+        char msg[256] = {};
+        EXPECT_EQ(vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg), 0) << msg;
+        Settings settings;
+        settings.load("settings.ini");
+        // A run that does not end by itself is closed after a minute and fails the test.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false, timed_out = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) return;
+            timed_out = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        testing::internal::CaptureStderr();
+        const int rc = tq_window_main(m, settings, int(argv.size()), argv.data());
+        err = testing::internal::GetCapturedStderr();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(timed_out) << "the game did not end by itself";
+        delete m;
+        return rc;
+    }
+
+    Scratch scratch;
+    std::string err;
+};
+
+TEST_F(WindowGame, MenuShotRunSavesTheShotEepromAndSettings)
+{
+    scratch.write("settings.ini", "volume=40\nrenderer=bogus,software\n");
+    const std::string shot = (scratch.dir / "menu.bmp").string();
+    setenv("TQ_MENU_SHOT", shot.c_str(), 1);
+    ASSERT_EQ(run({}), 0) << err;
+
+    EXPECT_NE(err.find("renderer 'bogus' unavailable: "), std::string::npos) << err;
+    EXPECT_NE(err.find("video driver dummy, renderer software, window 1280x720, output 1280x720\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("audio: driver disk, rate control on, target 80 ms, cap 300 ms\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+    const std::string ini = scratch.read("settings.ini");
+    for (const char* line : {"volume=40\n", "fullscreen=0\n", "renderer=bogus,software\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << ini;
+    EXPECT_GT(fs::file_size(scratch.dir / "audio.raw"), 0u) << "the audio device ran";
+
+    // The shot shows the menu: its panel colour in the middle of the left half.
+    SDL_Surface* bmp = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(bmp, nullptr) << SDL_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(bmp);
+    ASSERT_EQ(img->w, 1280);
+    ASSERT_EQ(img->h, 720);
+    const uint8_t* p = static_cast<uint8_t*>(img->pixels) + 600 * img->pitch + 120 * 3;
+    EXPECT_NEAR(p[0], 10, 2);
+    EXPECT_NEAR(p[1], 16, 2);
+    EXPECT_NEAR(p[2], 28, 2);
+    SDL_FreeSurface(img);
+}
+
+TEST_F(WindowGame, HandheldOpensFullscreenAndKeepsItInTheSettings)
+{
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({"--handheld"}), 0) << err;
+    // The handheld list: no GLES or Vulkan renderer on the dummy driver, so software.
+    EXPECT_NE(err.find("renderer 'opengles2' unavailable: "), std::string::npos) << err;
+    EXPECT_NE(err.find("renderer 'vulkan' unavailable: "), std::string::npos) << err;
+    EXPECT_NE(err.find("renderer software, window "), std::string::npos) << err;
+    EXPECT_NE(scratch.read("settings.ini").find("fullscreen=1\n"), std::string::npos);
+}
+
+TEST_F(WindowGame, RendererOptionBeatsTheEnvironment)
+{
+    scratch.write("settings.ini", "window_scale=1\n");
+    setenv("TQ_RENDERER", "also-bogus", 1);
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({"--renderer", "bogus,software"}), 0) << err;
+    unsetenv("TQ_RENDERER");
+    EXPECT_NE(err.find("renderer 'bogus' unavailable"), std::string::npos) << err;
+    EXPECT_EQ(err.find("also-bogus"), std::string::npos) << err;
+    EXPECT_NE(err.find("renderer software, window 426x240, output 426x240\n"), std::string::npos) << err;
+}
+
+TEST_F(WindowGame, NoVideoMeansExitOneAndNothingSaved)
+{
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(err.rfind("SDL_Init failed: ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(scratch.dir / "eeprom.nv"));
+    EXPECT_FALSE(fs::exists(scratch.dir / "settings.ini"));
+}
+
+TEST_F(WindowGame, NoAudioDeviceStillPlays)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({}), 0) << err;
+    EXPECT_NE(err.find("audio unavailable: "), std::string::npos) << err;
+    EXPECT_NE(err.find("audio: driver ?, rate control on"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp"));
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+// Pushes key presses for the game to find in SDL's queue.
+void press_keys(std::vector<SDL_Keycode> keys)
+{
+    for (SDL_Keycode key : keys) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        SDL_Delay(30);
+    }
+}
+
+TEST_F(WindowGame, KeyboardDrivesFullscreenAndTheMenuUpToQuit)
+{
+    // SDL's queue exists before the game starts, so events can be pushed from the start;
+    // the game's own start-up and SDL_Quit take it over from there.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // F11, then the menu: three tabs on to SYSTEM, down to "Quit Tessarine", Return.
+    std::thread keys(press_keys, std::vector<SDL_Keycode>{SDLK_F11, SDLK_ESCAPE, SDLK_e, SDLK_e, SDLK_e, SDLK_DOWN,
+                                                          SDLK_DOWN, SDLK_RETURN});
+    const int rc = run({});
+    keys.join();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(scratch.read("settings.ini").find("fullscreen=1\n"), std::string::npos);
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+TEST_F(WindowGame, GamepadArrivesDrivesTheMenuAndLeaves)
+{
+    // The dummy driver's window never has the focus, without which SDL holds pad events back.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    // SDL's pads and queue exist before the game starts; the game takes them over.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    std::thread pad([] {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return;
+        // The game opens it when the arrival reaches its main loop.
+        SDL_GameController* opened = nullptr;
+        while (!(opened = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)))) SDL_Delay(10);
+        SDL_Joystick* joy = SDL_GameControllerGetJoystick(opened);
+        // Each state is held until the game's event pump has seen it: a press and release
+        // between two pumps would never reach it.
+        auto hold = [joy](SDL_GameControllerButton b, Uint8 state) {
+            SDL_JoystickSetVirtualButton(joy, b, state);
+            for (int i = 0; i < 500 && SDL_JoystickGetButton(joy, b) != state; ++i) SDL_Delay(10);
+            SDL_Delay(30);
+        };
+        // GUIDE opens the menu; the left shoulder goes back from VIDEO to SYSTEM; down to
+        // "Quit Tessarine".
+        for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                           SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN}) {
+            hold(b, 1);
+            hold(b, 0);
+        }
+        // The pad goes away: the game closes it. Return on the keyboard then quits.
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joy);
+        SDL_JoystickDetachVirtual(index);
+        for (int i = 0; i < 500 && SDL_GameControllerFromInstanceID(id); ++i) SDL_Delay(10);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&e);
+    });
+    const int rc = run({});
+    pad.join();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(err.find("gamepad 1: "), std::string::npos) << err;
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+TEST_F(WindowGame, PresentBenchPrintsTenRunsAndSavesNothing)
+{
+    scratch.write("settings.ini", "window_scale=1\n");  // small presents keep the run short
+    setenv("TQ_PRESENT_BENCH", "1", 1);
+    ASSERT_EQ(run({}), 0) << err;
+    std::vector<std::string> runs;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("present bench: ", 0) == 0) runs.push_back(line);
+    ASSERT_EQ(runs.size(), 10u) << err;
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(runs[k].rfind("present bench: vsync 1 delay-after-present " + std::to_string(2 * k) + " ms -> ", 0),
+                  0u)
+            << runs[k];
+    EXPECT_EQ(runs[8].rfind("present bench: vsync 0 delay-after-present 0 ms -> ", 0), 0u) << runs[8];
+    EXPECT_EQ(runs[9].rfind("present bench: vsync 0 delay-after-present 8 ms -> ", 0), 0u) << runs[9];
+    for (const std::string& r : runs) EXPECT_NE(r.find("/240"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(scratch.dir / "eeprom.nv"));
+    EXPECT_EQ(scratch.read("settings.ini"), "window_scale=1\n");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The windowed game on a real X server (Xvfb) with the software and OpenGL renderers, in
+// a child process as the program runs: the window is read back through an X connection
+// of the test's own while the game runs, then the game is told to end by a signal.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/vq.h"
+#include "host/settings.h"
+#include "host/window.h"
+#include "tests/host/test_window_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// An Xvfb server of our own; it picks a free display number and tells it through a pipe.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
+                              nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[16] = {};
+        if (pid_ > 0 && poll(&p, 1, 20000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
+            display_ = ":" + std::to_string(std::atoi(buf));
+        close(fds[0]);
+    }
+    ~Xvfb()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+bool have_xvfb()
+{
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (fs::exists(fs::path(dir) / "Xvfb")) return true;
+    return false;
+}
+
+Window find_window(Display* d, Window w, const char* title)
+{
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = find_window(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+// The window's pixels as 0xRRGGBB, read once it has shown the game for a while.
+struct Screenshot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+Screenshot take_screenshot(const std::string& display)
+{
+    Screenshot s;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return s;
+    Window w = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!(w = find_window(d, DefaultRootWindow(d), "Tessarine 0.1.0")) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (w) {
+        // Time for a few pictures to reach the window.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        if (XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+            s.w = a.width;
+            s.h = a.height;
+            for (int y = 0; y < s.h; ++y)
+                for (int x = 0; x < s.w; ++x) s.rgb.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
+            XDestroyImage(img);
+        }
+    }
+    XCloseDisplay(d);
+    return s;
+}
+
+constexpr uint32_t kBackdrop = 0xC04020;
+
+// The child's whole life: the game on the self-test set with stderr going to `err_path`.
+// The self-test program fills video memory at boot and then idles; a backdrop colour
+// painted after that makes the game's rectangle stand out from the black around it.
+int run_game(const char* err_path)
+{
+    if (!std::freopen(err_path, "w", stderr)) return 100;
+    auto* m = new vq_machine_t();
+    char msg[256] = {};
+    if (vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg) != 0) {
+        std::fprintf(stderr, "vq_init: %s\n", msg);
+        return 101;
+    }
+    for (int i = 0; i < 30; ++i) vq_run_frame(m);
+    m->video.palette[1] = uint8_t(kBackdrop >> 16);
+    m->video.palette[2] = uint8_t(kBackdrop >> 8);
+    m->video.palette[3] = uint8_t(kBackdrop);
+    Settings settings;
+    settings.load("settings.ini");
+    char arg0[] = "tessarine";
+    char* argv[] = {arg0, nullptr};
+    const int rc = tq_window_main(m, settings, 1, argv);
+    std::fflush(stderr);
+    return rc;
+}
+
+class WindowXvfb : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
+{
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    tq_window_test::Scratch scratch;
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (scratch.dir / "audio.raw").c_str(), 1);
+    // No bezel and whole multiples: the 320x232 picture fills 960x696 at (160, 12).
+    scratch.write("settings.ini", std::string("bezel=0\naspect=1\nrenderer=") + GetParam() + "\n");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(run_game((scratch.dir / "stderr.txt").c_str()));
+    const Screenshot shot = take_screenshot(server.display());
+    kill(child, SIGTERM);  // SDL turns it into a quit event
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string err = scratch.read("stderr.txt");
+    for (const char* v : {"DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) unsetenv(v);
+
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    const int rc = WEXITSTATUS(status);
+    ASSERT_EQ(rc, 0) << err;
+    const std::string unavailable = std::string("renderer '") + GetParam() + "' unavailable";
+    if (err.find(unavailable) != std::string::npos) GTEST_SKIP() << err;  // no such driver on this machine
+    EXPECT_NE(err.find(std::string("video driver x11, renderer ") + GetParam() + ", window 1280x720"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+    EXPECT_NE(scratch.read("settings.ini").find("bezel=0\n"), std::string::npos);
+    EXPECT_GT(fs::file_size(scratch.dir / "audio.raw"), 0u);
+
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
+    // Rows from 696 down carry the notice line for the first 480 frames.
+    int wrong = 0;
+    for (int y = 0; y < 696; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const bool inside = x >= 160 && x < 1120 && y >= 12;
+            if (shot.at(x, y) != (inside ? kBackdrop : 0u) && ++wrong <= 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.at(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowXvfb, ::testing::Values("software", "opengl"));
+
+}  // namespace
