@@ -10,6 +10,7 @@
 #include "host/sdl_layer.h"
 #include "host/settings.h"
 #include "host/startup.h"
+#include "host/window.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ int list_renderers() {
 
 // Settings, notice, ROM set, machine and eeprom.nv. False, with the reason on stderr,
 // when the machine could not be built.
-bool start_machine(int argc, char** argv) {
-  Settings settings;
+bool start_machine(int argc, char** argv, Settings& settings) {
   settings.load("settings.ini");
   std::fprintf(stderr, "%s", kNotice);
 
@@ -67,13 +67,6 @@ bool start_machine(int argc, char** argv) {
   return true;
 }
 
-int run_windowed() {
-  std::fprintf(stderr, "Tessarine: the windowed game is not built yet; run it with "
-                       "--headless N OUT [SCALE]\n");
-  vq_free(&M);
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +75,12 @@ int main(int argc, char** argv) {
   BezelPreviewArgs preview;
   if (bezel_preview_find_args(argc, argv, preview)) return bezel_preview_run(preview);
 
-  if (!start_machine(argc, argv)) return 1;
+  Settings settings;
+  if (!start_machine(argc, argv, settings)) return 1;
   tq_startup_native(&M, tq_startup_native_options(argc, argv), tq_startup_native_runtime());
 
   HeadlessArgs headless;
   if (tq_headless_parse(argc, argv, &headless)) return tq_headless_run(&M, headless);
-  return run_windowed();
+  // The windowed game frees the machine itself, in its shut-down order.
+  return tq_window_main(&M, settings, argc, argv);
 }

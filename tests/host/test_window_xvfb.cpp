@@ -3,6 +3,11 @@
 // of the test's own while the game runs, then the game is told to end by a signal.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/m68k_asm.h"
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -121,11 +126,9 @@ Screenshot take_screenshot(const std::string& display)
     return s;
 }
 
-constexpr uint32_t kBackdrop = 0xC04020;
-
 // The child's whole life: the game on the self-test set with stderr going to `err_path`.
-// The self-test program fills video memory at boot and then idles; a backdrop colour
-// painted after that makes the game's rectangle stand out from the black around it.
+// The self-test program draws its picture at boot and then holds it, so the window shows
+// the same picture as the headless reference at any time after the first frames.
 int run_game(const char* err_path)
 {
     if (!std::freopen(err_path, "w", stderr)) return 100;
@@ -136,9 +139,6 @@ int run_game(const char* err_path)
         return 101;
     }
     for (int i = 0; i < 30; ++i) vq_run_frame(m);
-    m->video.palette[1] = uint8_t(kBackdrop >> 16);
-    m->video.palette[2] = uint8_t(kBackdrop >> 8);
-    m->video.palette[3] = uint8_t(kBackdrop);
     Settings settings;
     settings.load("settings.ini");
     char arg0[] = "tessarine";
@@ -187,13 +187,25 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
 
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
-    // Rows from 696 down carry the notice line for the first 480 frames.
+    // The headless reference picture, 320x232 RGB after its three header lines.
+    std::ifstream ref_file(tq_test::fixture_dir() + "/video/selftest_600.ppm", std::ios::binary);
+    const std::string ref((std::istreambuf_iterator<char>(ref_file)), {});
+    const std::string header = "P6\n320 232\n255\n";
+    ASSERT_EQ(ref.size(), header.size() + 320u * 232u * 3u);
+    const auto ref_at = [&](int x, int y) {
+        const size_t i = header.size() + (size_t(y) * 320 + size_t(x)) * 3;
+        return uint32_t(uint8_t(ref[i])) << 16 | uint32_t(uint8_t(ref[i + 1])) << 8 | uint8_t(ref[i + 2]);
+    };
+    // The picture fills 960x696 at (160, 12), each of its pixels a 3x3 block (nearest
+    // filtering); black around it. Rows from 696 down carry the notice line for the
+    // first 480 frames.
     int wrong = 0;
     for (int y = 0; y < 696; ++y)
         for (int x = 0; x < 1280; ++x) {
             const bool inside = x >= 160 && x < 1120 && y >= 12;
-            if (shot.at(x, y) != (inside ? kBackdrop : 0u) && ++wrong <= 5)
-                ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.at(x, y);
+            const uint32_t want = inside ? ref_at((x - 160) / 3, (y - 12) / 3) : 0u;
+            if (shot.at(x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.at(x, y) << " not " << want;
         }
     EXPECT_EQ(wrong, 0);
 }
