@@ -44,7 +44,8 @@ uint8_t* rw_ptr(vq_machine_t* m, uint32_t a) {
 
 // Any memory-backed byte, ROM first since most reads are instruction fetches.
 uint8_t* mem_ptr(vq_machine_t* m, uint32_t a) {
-    if (a < m->regions[0].size) return m->regions[0].data + a;
+    const vq_region_t& rom = m->regions[VQ_REGION_PROGRAM];
+    if (a < rom.size) return rom.data + a;
     return rw_ptr(m, a);
 }
 
@@ -275,7 +276,8 @@ int vq_init(vq_machine_t* m, const char* zip_path, char* err, size_t err_size) {
     if (tq_romset_load(m->regions, zip_path, err, err_size) != 0) return -1;
     vq_current = m;
     vq_eeprom_init(&m->eeprom);
-    qj_board_t* sound = qj_create(m->regions[5].data, m->regions[6].data);
+    qj_board_t* sound =
+        qj_create(m->regions[VQ_REGION_SOUND_PROGRAM].data, m->regions[VQ_REGION_SAMPLES].data);
     if (!sound) {
         if (err && err_size) std::snprintf(err, err_size, "cannot create sound board");
         tq_romset_free(m->regions);
