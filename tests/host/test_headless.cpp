@@ -11,23 +11,14 @@
 
 #include "board/vq.h"
 #include "tests/host/host_machine.h"
+#include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// argv for a command line written as words; argv[0] is the program.
-struct Argv {
-    std::vector<std::string> words;
-    std::vector<char*> ptrs;
-    explicit Argv(std::vector<std::string> w) : words(std::move(w))
-    {
-        words.insert(words.begin(), "tessarine");
-        for (auto& s : words) ptrs.push_back(s.data());
-    }
-    int argc() const { return int(ptrs.size()); }
-    char** argv() { return ptrs.data(); }
-};
+using tq_test::Argv;
+using tq_test::command_line;
 
 uint32_t le32(const uint8_t* p)
 {
@@ -75,7 +66,7 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
-        Argv a(c.words);
+        Argv a = command_line(c.words);
         HeadlessArgs h;
         const std::string line = ::testing::PrintToString(c.words);
         ASSERT_EQ(tq_headless_parse(a.argc(), a.argv(), &h), c.found) << line;
@@ -208,7 +199,7 @@ protected:
     {
         tq_host_test::MachinePtr m = tq_host_test::start_machine();
         if (!m) return -1;
-        Argv a(std::move(words));
+        Argv a = command_line(std::move(words));
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         const int rc = tq_headless_main(m.get(), a.argc(), a.argv());

@@ -16,6 +16,7 @@
 #include "native/vq_native.h"
 #include "native/vqmem_shim.h"
 #include "tests/host/host_machine.h"
+#include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
 
@@ -66,12 +67,11 @@ TEST(HeadlessNativeArgs, ReportAndProfileOutputFollowTheNativeOptions)
         {{"--native-profile", "--native-report"}, false, nullptr},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"tessarine", "--headless", "5", "o.ppm"};
+        std::vector<std::string> words = {"--headless", "5", "o.ppm"};
         words.insert(words.end(), c.words.begin(), c.words.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
+        tq_test::Argv argv = tq_test::command_line(std::move(words));
         HeadlessArgs a;
-        ASSERT_TRUE(tq_headless_parse(int(argv.size()), argv.data(), &a));
+        ASSERT_TRUE(tq_headless_parse(argv.argc(), argv.argv(), &a));
         EXPECT_EQ(a.native_report, c.report) << ::testing::PrintToString(c.words);
         EXPECT_STREQ(a.native_profile_out, c.profile_out) << ::testing::PrintToString(c.words);
     }
@@ -106,12 +106,10 @@ protected:
         vq_native_set_filter(nullptr, 0, nullptr, 0);
         vq_native_enable(m.get(), 1);
 
-        words.insert(words.begin(), "tessarine");
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
+        tq_test::Argv argv = tq_test::command_line(std::move(words));
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int rc = tq_headless_main(m.get(), int(argv.size()), argv.data());
+        const int rc = tq_headless_main(m.get(), argv.argc(), argv.argv());
         out = ::testing::internal::GetCapturedStdout();
         err = ::testing::internal::GetCapturedStderr();
         freed = m->sound == nullptr && m->regions[0].data == nullptr;

@@ -3,10 +3,8 @@
 // report and saved profile, and a native run under that profile.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "native/vq_native_profile.h"
 #include "native/vq_native_verify.h"
@@ -99,16 +97,6 @@ std::string hex6(uint32_t v) {
     return text;
 }
 
-std::string report() {
-    std::FILE* f = std::tmpfile();
-    vq_native_report(f);
-    std::rewind(f);
-    std::string out;
-    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
-    std::fclose(f);
-    return out;
-}
-
 std::string row_line(uint32_t addr, const char* desc, const native_entry_stats_t& s) {
     char line[256];
     std::snprintf(line, sizeof line, "  %06X %-40s calls=%llu bail=0 verified=%llu mism=0 avg_cycles=%llu\n",
@@ -120,8 +108,7 @@ std::string row_line(uint32_t addr, const char* desc, const native_entry_stats_t
 using VerifySelftest = NativeTest;
 
 TEST_F(VerifySelftest, FrameInterruptsVerifyCleanAndTheirProfileRunsNatively) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tq_verify_selftest_" + std::to_string(getpid()) + ".tsv")).string();
+    const std::string path = temp_path("verify_selftest.tsv");
     uint32_t irq2 = 0, irq3 = 0;
     uint64_t average2 = 0, average3 = 0;
     {
