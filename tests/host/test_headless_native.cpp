@@ -17,32 +17,27 @@
 #include "native/vqmem_shim.h"
 #include "tests/host/host_machine.h"
 #include "tests/support/argv.h"
+#include "tests/support/selftest_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Where the self-test program's IRQ3 handler counts its calls.
-constexpr uint32_t kIrq3Count = 0x400004;
-constexpr uint32_t kVectorIrq3 = 27 * 4;
+using tq_selftest::bus_long;
+using tq_selftest::R_IRQ3;
+using tq_selftest::VECTOR_IRQ3;
+
 constexpr const char* kProfileHeader = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
 
 // Counts the interrupt and returns from it with the 68020's four-word frame, as the
 // handler does.
 int irq3_twin(native_ctx_t* c, native_regs_t* r)
 {
-    wr32(c, kIrq3Count, rd32(c, kIrq3Count) + 1);
+    wr32(c, R_IRQ3, rd32(c, R_IRQ3) + 1);
     r->sr = rd16(c, r->a[7]);
     r->pc = rd32(c, r->a[7] + 2);
     r->a[7] += 8;
     return 0;
-}
-
-uint32_t bus_long(vq_machine_t* m, uint32_t a)
-{
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
-    return v;
 }
 
 std::string read_text(const fs::path& p)
@@ -99,7 +94,7 @@ protected:
     {
         tq_host_test::MachinePtr m = tq_host_test::start_machine();
         if (!m) return -1;
-        irq3 = bus_long(m.get(), kVectorIrq3);
+        irq3 = bus_long(m.get(), VECTOR_IRQ3);
         table.rows = {tq_row(irq3, NATIVE_KIND_PC_SR, irq3_twin, "Kernel IRQ3", TQ_MASKS_ALL)};
         table.subsystem = {4};
         vq_native_set_table(&table);

@@ -9,19 +9,16 @@
 #include "native/vq_native_profile.h"
 #include "native/vq_native_verify.h"
 #include "tests/native/native_test_support.h"
+#include "tests/support/selftest_program.h"
 
 using namespace native_test;
 
 namespace {
 
-// What the self-test program's handlers report through.
-constexpr uint32_t R_IRQ2 = 0x400000;
-constexpr uint32_t R_IRQ3 = 0x400004;
-constexpr uint32_t R_EXCEPTION = 0x400010;
-constexpr uint32_t R_SOUND_READY = 0x400014;
+using namespace tq_selftest;
+
 constexpr uint32_t IO_WATCHDOG = 0x4A0000;
 constexpr uint32_t DPRAM = 0xC00000;
-constexpr uint32_t VECTOR_IRQ2 = 26 * 4, VECTOR_IRQ3 = 27 * 4;
 constexpr int FRAMES = 40;
 
 // Return from exception with a four-word frame, as the 68020 does.
@@ -43,12 +40,6 @@ int irq2_twin(native_ctx_t* c, native_regs_t* r) {
 int irq3_twin(native_ctx_t* c, native_regs_t* r) {
     wr32(c, R_IRQ3, rd32(c, R_IRQ3) + 1);
     return rte(c, r);
-}
-
-uint32_t bus_long(vq_machine_t* m, uint32_t a) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
-    return v;
 }
 
 // Continues where the interpreter never goes.
