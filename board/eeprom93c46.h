@@ -1,7 +1,6 @@
 #pragma once
 // 93C46 serial EEPROM in its 64 x 16-bit organisation, driven by the game
 // through three pins (CS, CLK, DI) and read back through DO.
-#include <cstddef>
 #include <cstdint>
 
 struct eeprom93c46_t {
