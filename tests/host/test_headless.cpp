@@ -11,6 +11,7 @@
 
 #include "board/vq.h"
 #include "tests/host/host_machine.h"
+#include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
@@ -185,14 +186,9 @@ class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tq_headless_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         for (const char* v : {"TQ_BENCH", "TQ_PROF", "TQ_AUDIO_PENDING", "TQ_SPRLAG"}) unsetenv(v);
         SH = SpriteHistory{};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the mode on a fresh machine; returns the exit code and keeps stdout and stderr.
     int run(std::vector<std::string> words)
@@ -212,7 +208,8 @@ protected:
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    tq_entry_test::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     uint64_t frames_run = 0;
     std::string out, err;
     bool freed = false;

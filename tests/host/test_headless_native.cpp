@@ -16,6 +16,7 @@
 #include "native/vq_native.h"
 #include "native/vqmem_shim.h"
 #include "tests/host/host_machine.h"
+#include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
 #include "tests/support/selftest_program.h"
 
@@ -76,17 +77,12 @@ class HeadlessNative : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tq_headless_native_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         SH = SpriteHistory{};
     }
     void TearDown() override
     {
         m68k_set_instr_hook_callback(nullptr);
         vq_native_set_table(nullptr);
-        fs::remove_all(dir);
     }
 
     // Runs the mode in verify mode over the twin; the exit code.
@@ -113,7 +109,8 @@ protected:
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    tq_entry_test::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     tq_native_table_t table;
     uint32_t irq3 = 0;
     std::string out, err;

@@ -1,4 +1,4 @@
-// Shared by the start-up tests: scratch folders (the program looks for
+// Shared by the host tests: scratch folders (the program looks for
 // its files in the working folder, so each case gets an empty one of its own).
 #pragma once
 
