@@ -6,6 +6,7 @@
 // for the threaded pipeline also the time the stepping thread spends in
 // qj_render waiting for the DSP worker to catch up.
 // Usage: sound_module_bench [emulated seconds, default 10]
+#include "board/tq_prof.h"
 #include "board/vexmor_qj.h"
 #include "cpu/m68k.h"
 #include "tests/fixtures/sound/qj_rig.h"
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
         const Run r = run(roms, threaded, seconds);
         std::printf("%s, host ms per emulated s: sound CPU %.1f (bus work included), end-of-run sync %.1f;"
                     " ES5505 %.1f, ES5510 %.1f",
-                    threaded ? "threaded" : "inline", ms_per_second(tq_prof_ns[2]),
-                    ms_per_second(tq_prof_ns[3]), ms_per_second(tq_prof_ns[4]), ms_per_second(tq_prof_ns[5]));
+                    threaded ? "threaded" : "inline", ms_per_second(tq_prof_ns[TQ_PROF_SOUND_CPU]),
+                    ms_per_second(tq_prof_ns[TQ_PROF_SOUND_SYNC]),
+                    ms_per_second(tq_prof_ns[TQ_PROF_WAVETABLE]), ms_per_second(tq_prof_ns[TQ_PROF_DSP]));
         if (threaded) std::printf(" (on the worker); waiting in qj_render %.1f", ms_per_second(r.render_ns));
         std::printf("\n");
     }

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr float kMinAspect = 1.48f;
+// The game picture keeps its 4:3 shape with this fraction of the height free above and below.
+constexpr float kGameAspect = 1.3333334f;
+constexpr float kGameMargin = 0.03f;
 constexpr float kGamePictureLines = 232.0f;
 constexpr float kMinPanelWidth = 48.0f;
 constexpr uint32_t kPortraitBackground = 0x101018FFu;
@@ -24,8 +27,8 @@ struct ChassisWindow {
   int lx, rx, ty, by;
 };
 ChassisWindow chassis_window(int wc, int hc) {
-  int m = static_cast<int>(0.03f * static_cast<float>(hc));
-  int gw = static_cast<int>(static_cast<float>(hc - 2 * m) * 1.3333334f);
+  int m = static_cast<int>(kGameMargin * static_cast<float>(hc));
+  int gw = static_cast<int>(static_cast<float>(hc - 2 * m) * kGameAspect);
   int lx = (wc - gw) / 2;
   return {lx, lx + gw, m, hc - m};
 }
@@ -104,8 +107,8 @@ bool BezelRenderer::is_active(int w, int h, const BezelConfig& cfg) const {
 SDL_FRect BezelRenderer::compute_game_rect(int w, int h, const BezelConfig& cfg) const {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   if (!is_active(w, h, cfg)) return {0, 0, fw, fh};
-  float gh = fh - 0.03f * fh - 0.03f * fh;
-  float gw = 1.3333334f * gh;
+  float gh = fh - kGameMargin * fh - kGameMargin * fh;
+  float gw = kGameAspect * gh;
   if (gw > 0.76f * fw) {
     gw = 0.76f * fw;
     gh = 0.75f * gw;

@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <iterator>
+
+#include "board/tq_file.h"
 
 namespace {
 
 constexpr uint32_t kWriteBusyNs = 1750000;
 constexpr uint32_t kEraseBusyNs = 1000000;
 constexpr uint32_t kAllBusyNs = 8000000;
-constexpr size_t kFileBytes = 128;
+constexpr uint16_t kErased = 0xFFFF;
+constexpr size_t kWords = std::size(eeprom93c46_t{}.words);
+constexpr size_t kFileBytes = 2 * kWords;
 
 // Opcode bits 7-6 of the command; 00 picks a special command by address bits 5-4.
 constexpr uint8_t kOpcodeCommand[4] = {0, EEPROM_CMD_WRITE, EEPROM_CMD_READ, EEPROM_CMD_ERASE};
@@ -53,12 +57,12 @@ void decode_command(eeprom93c46_t* e) {
         break;
     case EEPROM_CMD_ERASE:
         if (!e->write_enable) break;
-        e->words[e->address] = 0xFFFF;
+        e->words[e->address] = kErased;
         program(e, kEraseBusyNs);
         break;
     case EEPROM_CMD_ERAL:
         if (!e->write_enable) break;
-        fill_words(e, 0xFFFF);
+        fill_words(e, kErased);
         program(e, kAllBusyNs);
         break;
     }
@@ -108,7 +112,7 @@ void clock_rise(eeprom93c46_t* e, uint32_t di) {
 
 void vq_eeprom_init(eeprom93c46_t* e) {
     *e = {};
-    fill_words(e, 0xFFFF);
+    fill_words(e, kErased);
 }
 
 void vq_eeprom_write_pins(eeprom93c46_t* e, uint8_t byte) {
@@ -146,26 +150,15 @@ int eeprom93c46_load(eeprom93c46_t* e, const char* path) {
     const size_t got = std::fread(bytes, 1, kFileBytes, f);
     std::fclose(f);
     if (got != kFileBytes) return -1;
-    for (size_t i = 0; i < 64; ++i) e->words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    for (size_t i = 0; i < kWords; ++i) e->words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return 0;
 }
 
 int eeprom93c46_save(const eeprom93c46_t* e, const char* path) {
     uint8_t bytes[kFileBytes];
-    for (size_t i = 0; i < 64; ++i) {
+    for (size_t i = 0; i < kWords; ++i) {
         bytes[2 * i] = e->words[i] & 0xFF;
         bytes[2 * i + 1] = e->words[i] >> 8;
     }
     return tq_replace_file(path, bytes, sizeof bytes);
-}
-
-int tq_replace_file(const char* path, const void* data, size_t size) {
-    const std::string tmp = std::string(path) + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return -1;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed && std::rename(tmp.c_str(), path) == 0) return 0;
-    std::remove(tmp.c_str());
-    return -1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // 93C46 serial EEPROM in its 64 x 16-bit organisation, driven by the game
 // through three pins (CS, CLK, DI) and read back through DO.
-#include <cstddef>
 #include <cstdint>
 
 struct eeprom93c46_t {
@@ -56,8 +55,3 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds);
 // new contents are completely written; 0, or -1 with the old file left as it was.
 int eeprom93c46_load(eeprom93c46_t* e, const char* path);
 int eeprom93c46_save(const eeprom93c46_t* e, const char* path);
-
-// Writes size bytes to path through a temporary file beside it that is renamed
-// over path only after every byte and the close succeeded, so a failed write
-// never costs the previous file. 0, or -1. Shared with settings.ini.
-int tq_replace_file(const char* path, const void* data, size_t size);

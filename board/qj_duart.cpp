@@ -9,6 +9,26 @@ constexpr uint8_t ISR_CT = 0x08;
 constexpr uint8_t ISR_TX_B = 0x10;
 constexpr uint8_t ACR_TIMER = 0x40;
 constexpr uint8_t OPR_CT_OUT = 0x08;
+constexpr uint8_t SR_TX_READY = 0x0C;  // TxRDY and TxEMT: nothing is ever left to send
+constexpr double kCounterSpan = 65535.0;  // a counter run from 0xFFFF
+
+// Register numbers where reading and writing reach different registers carry both names.
+// Channel B's four registers follow channel A's at CH_B.
+enum duart_reg : unsigned {
+    REG_MR = 0,
+    REG_SR_CSR = 1,
+    REG_CR = 2,
+    REG_RB_TB = 3,
+    REG_IPCR_ACR = 4,
+    REG_ISR_IMR = 5,
+    REG_CTU = 6,
+    REG_CTL = 7,
+    CH_B = 8,
+    REG_IVR = 12,
+    REG_IP_OPCR = 13,
+    REG_START_SETOP = 14,
+    REG_STOP_RESETOP = 15,
+};
 
 // Counter/timer clock by mode (acr bits 6-4); modes 1 and 2 have none and never run.
 constexpr uint32_t kCtClock[8] = {4000000, 0, 0, 250000, 4000000, 4000000, 4000000, 250000};
@@ -44,7 +64,7 @@ void ct_events(qj_duart_t* d, uint64_t k) {
         if (ct_drives_opr(d)) d->opr |= OPR_CT_OUT;
         if (d->ct_toggle == 0) d->isr |= ISR_CT;
         // The counter wraps and counts the full range again.
-        d->ct_expiry += double(k) * (ct_tick(m) * 65535.0);
+        d->ct_expiry += double(k) * (ct_tick(m) * kCounterSpan);
     }
 }
 
@@ -52,7 +72,7 @@ void ct_sync(qj_duart_t* d, uint64_t now) {
     const double t = double(now);
     if (!d->ct_running || t < d->ct_expiry) return;
     const unsigned m = ct_mode(d->acr);
-    const double period = ct_tick(m) * ((d->acr & ACR_TIMER) ? ct_preload(d) : 65535.0);
+    const double period = ct_tick(m) * ((d->acr & ACR_TIMER) ? ct_preload(d) : kCounterSpan);
     ct_events(d, uint64_t((t - d->ct_expiry) / period) + 1);
     // The division may round one event short.
     while (d->ct_expiry <= t) ct_events(d, 1);
@@ -148,25 +168,25 @@ uint8_t qj_duart_read(qj_duart_t* d, unsigned reg, uint64_t now, unsigned* effec
     qj_duart_sync(d, now);
     *effects = 0;
     switch (reg & 15) {
-    case 0:
-    case 8: {
+    case REG_MR:
+    case CH_B + REG_MR: {
         qj_duart_channel_t& c = channel(d, reg);
         const uint8_t v = c.mr[c.mr_ptr];
         c.mr_ptr = 1;
         return v;
     }
-    case 1:
-    case 9: return tx_ready(channel(d, reg), now) ? 0x0C : 0x00;
-    case 3:
-    case 11: return 0x00;
-    case 4: return 0x0F;
-    case 5: return d->isr;
-    case 6: return uint8_t(counter_value(d, now) >> 8);
-    case 7: return uint8_t(counter_value(d, now));
-    case 12: return d->ivr;
-    case 13: return d->irq_acked ? 0xBF : 0xFF;
-    case 14: ct_start(d, now); return 0xFF;
-    case 15:
+    case REG_SR_CSR:
+    case CH_B + REG_SR_CSR: return tx_ready(channel(d, reg), now) ? SR_TX_READY : 0x00;
+    case REG_RB_TB:
+    case CH_B + REG_RB_TB: return 0x00;
+    case REG_IPCR_ACR: return 0x0F;
+    case REG_ISR_IMR: return d->isr;
+    case REG_CTU: return uint8_t(counter_value(d, now) >> 8);
+    case REG_CTL: return uint8_t(counter_value(d, now));
+    case REG_IVR: return d->ivr;
+    case REG_IP_OPCR: return d->irq_acked ? 0xBF : 0xFF;
+    case REG_START_SETOP: ct_start(d, now); return 0xFF;
+    case REG_STOP_RESETOP:
         ct_stop(d);
         *effects = QJ_DUART_EVAL_IRQ;
         return 0xFF;
@@ -178,30 +198,30 @@ unsigned qj_duart_write(qj_duart_t* d, unsigned reg, uint8_t value, uint64_t now
     qj_duart_sync(d, now);
     unsigned effects = QJ_DUART_EVAL_IRQ;
     switch (reg & 15) {
-    case 0:
-    case 8: {
+    case REG_MR:
+    case CH_B + REG_MR: {
         qj_duart_channel_t& c = channel(d, reg);
         c.mr[c.mr_ptr] = value;
         c.mr_ptr = 1;
         break;
     }
-    case 1:
-    case 9: channel(d, reg).csr = value; break;
-    case 2:
-    case 10: command(channel(d, reg), value); break;
-    case 3:
-    case 11: transmit(d, channel(d, reg), now); break;
-    case 4: write_acr(d, value, now); break;
-    case 5: d->imr = value; break;
-    case 6: d->ct_preload = uint16_t((d->ct_preload & 0x00FF) | (value << 8)); break;
-    case 7: d->ct_preload = uint16_t((d->ct_preload & 0xFF00) | value); break;
-    case 12: d->ivr = value; break;
-    case 13: d->opcr = value; break;
-    case 14:
+    case REG_SR_CSR:
+    case CH_B + REG_SR_CSR: channel(d, reg).csr = value; break;
+    case REG_CR:
+    case CH_B + REG_CR: command(channel(d, reg), value); break;
+    case REG_RB_TB:
+    case CH_B + REG_RB_TB: transmit(d, channel(d, reg), now); break;
+    case REG_IPCR_ACR: write_acr(d, value, now); break;
+    case REG_ISR_IMR: d->imr = value; break;
+    case REG_CTU: d->ct_preload = uint16_t((d->ct_preload & 0x00FF) | (value << 8)); break;
+    case REG_CTL: d->ct_preload = uint16_t((d->ct_preload & 0xFF00) | value); break;
+    case REG_IVR: d->ivr = value; break;
+    case REG_IP_OPCR: d->opcr = value; break;
+    case REG_START_SETOP:
         d->opr |= value;
         effects |= QJ_DUART_HALT_LINE;
         break;
-    case 15:
+    case REG_STOP_RESETOP:
         d->opr &= uint8_t(~value);
         effects |= QJ_DUART_HALT_LINE;
         break;

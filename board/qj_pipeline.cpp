@@ -1,18 +1,10 @@
 #include "board/qj_pipeline.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
-int tq_prof_on = 0;
-int64_t tq_prof_ns[6] = {};
-
-int64_t tq_prof_now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+#include "board/tq_prof.h"
 
 // ---- command ring and worker -------------------------------------------------
 //
@@ -100,9 +92,8 @@ dsp_cmd_t* qj_dspq_slot(qj_dspq_t* q) {
 
 void qj_dspq_commit(qj_dspq_t* q) {
     if (!q->threaded) {
-        const int64_t t0 = tq_prof_on ? tq_prof_now() : 0;
+        tq_prof_scope_t prof(TQ_PROF_DSP);
         q->apply(q->ctx, q->inline_ev);
-        if (tq_prof_on) tq_prof_ns[5] += tq_prof_now() - t0;
         return;
     }
     q->cmd_head.fetch_add(1);
@@ -117,7 +108,7 @@ void qj_dspq_drain(qj_dspq_t* q) {
         q->work_cond.notify_one();
         q->idle_cond.wait(lk, [&] { return q->cmd_tail.load(std::memory_order_acquire) == h0; });
     }
-    if (tq_prof_on) tq_prof_ns[5] += q->worker_ns.exchange(0, std::memory_order_relaxed);
+    if (tq_prof_on) tq_prof_ns[TQ_PROF_DSP] += q->worker_ns.exchange(0, std::memory_order_relaxed);
 }
 
 bool qj_audio_thread_wanted() {

@@ -33,13 +33,6 @@ struct dsp_cmd_t {
     uint64_t cur_time;
 };
 
-// Profiling switch and per-stage nanoseconds shared by the board, the sound
-// module and the host: 0 main CPU, 1 sound module step, 2 sound CPU,
-// 3 sound sync, 4 wavetable sampling, 5 effects DSP.
-extern int tq_prof_on;
-extern int64_t tq_prof_ns[6];
-int64_t tq_prof_now();
-
 // ---- command ring and worker -------------------------------------------------
 
 using qj_apply_fn = void (*)(void* ctx, const dsp_cmd_t& cmd);

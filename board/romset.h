@@ -6,6 +6,10 @@
 #include <cstdint>
 
 constexpr int VQ_REGION_COUNT = 7;
+// The regions the board and the sound module read directly.
+constexpr int VQ_REGION_PROGRAM = 0;
+constexpr int VQ_REGION_SOUND_PROGRAM = 5;
+constexpr int VQ_REGION_SAMPLES = 6;
 constexpr int TQ_ROM_COUNT = 14;
 
 // One ROM region of the machine record; data is null and size 0 when not loaded.

@@ -1,5 +1,6 @@
 #include "board/vexmor_qj.h"
 
+#include "board/tq_prof.h"
 #include "cpu/m68k.h"
 
 #include <algorithm>
@@ -21,15 +22,6 @@ uint64_t bus_now(const qj_board_t* b) {
     return b->cpu_cycles + uint64_t(std::max(m68k_cycles_run(), 0));
 }
 
-struct ProfScope {
-    int slot;
-    int64_t t0;
-    explicit ProfScope(int s) : slot(s), t0(tq_prof_on ? tq_prof_now() : 0) {}
-    ~ProfScope() {
-        if (tq_prof_on) tq_prof_ns[slot] += tq_prof_now() - t0;
-    }
-};
-
 // ---- sample pipeline --------------------------------------------------------
 
 // Produces every wavetable sample frame due up to sound-CPU cycle t.
@@ -40,7 +32,7 @@ void sync_audio(qj_board_t* b, uint64_t t) {
     while (target >= b->next_sample_time) {
         int32_t sums[8];
         {
-            ProfScope p(4);
+            tq_prof_scope_t prof(TQ_PROF_WAVETABLE);
             es5505_sample(&b->es5505, sums);
         }
         qj_pack_sample(qj_dspq_slot(&b->dsp), sums, b->gain, b->prev_sample_time,
@@ -258,7 +250,7 @@ void execute(qj_board_t* b, int cycles) {
 }
 
 void run_cpu(qj_board_t* b, uint64_t end) {
-    ProfScope p(2);
+    tq_prof_scope_t prof(TQ_PROF_SOUND_CPU);
     m68k_get_context(b->ctx_saved);
     m68k_set_context(b->ctx_sound);
     active_board = b;
@@ -343,7 +335,7 @@ int32_t qj_run(qj_board_t* b, int32_t n) {
     const uint64_t end = b->time_base + uint64_t(n);
     if (!b->reset_held && b->cpu_cycles < end) run_cpu(b, end);
     {
-        ProfScope p(3);
+        tq_prof_scope_t prof(TQ_PROF_SOUND_SYNC);
         qj_duart_sync(&b->duart, end);
         sync_audio(b, end);
     }

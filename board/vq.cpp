@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/tq_prof.h"
 #include "board/vexmor_qj.h"
 #include "cpu/m68k.h"
 
@@ -43,7 +44,8 @@ uint8_t* rw_ptr(vq_machine_t* m, uint32_t a) {
 
 // Any memory-backed byte, ROM first since most reads are instruction fetches.
 uint8_t* mem_ptr(vq_machine_t* m, uint32_t a) {
-    if (a < m->regions[0].size) return m->regions[0].data + a;
+    const vq_region_t& rom = m->regions[VQ_REGION_PROGRAM];
+    if (a < rom.size) return rom.data + a;
     return rw_ptr(m, a);
 }
 
@@ -204,16 +206,6 @@ void hold_sound_cpu(vq_machine_t* m) {
 
 // ---- stepping -------------------------------------------------------------------
 
-// Adds the wall time of f() to a profiling slot when profiling is on.
-template <typename F>
-auto profiled(int slot, F&& f) {
-    if (!tq_prof_on) return f();
-    const int64_t t0 = tq_prof_now();
-    auto r = f();
-    tq_prof_ns[slot] += tq_prof_now() - t0;
-    return r;
-}
-
 void count_watchdog(vq_machine_t* m, int64_t cycles) {
     if (!m->watchdog_armed) return;
     m->watchdog_left -= cycles;
@@ -231,14 +223,19 @@ void advance_sound(vq_machine_t* m, int64_t cycles) {
     const int64_t acc = cycles * VQ_SOUND_HZ + m->sound_clock_rem;
     m->sound_clock_rem = int32_t(acc % VQ_MAIN_HZ);
     if (acc >= VQ_MAIN_HZ && m->sound) {
-        profiled(1, [&] { return qj_run(m->sound, int32_t(acc / VQ_MAIN_HZ)); });
+        tq_prof_scope_t prof(TQ_PROF_SOUND_STEP);
+        qj_run(m->sound, int32_t(acc / VQ_MAIN_HZ));
     }
 }
 
 // One slice of the main CPU and everything that follows its time; returns
 // the cycles it took, native charges included.
 int64_t run_slice(vq_machine_t* m, int32_t slice) {
-    int64_t ran = profiled(0, [&] { return m68k_execute(slice); });
+    int64_t ran;
+    {
+        tq_prof_scope_t prof(TQ_PROF_MAIN_CPU);
+        ran = m68k_execute(slice);
+    }
     const uint64_t charge = m->native_cycles;
     m->native_cycles = 0;
     if (ran <= 0 && charge == 0) ran = slice;
@@ -279,7 +276,8 @@ int vq_init(vq_machine_t* m, const char* zip_path, char* err, size_t err_size) {
     if (tq_romset_load(m->regions, zip_path, err, err_size) != 0) return -1;
     vq_current = m;
     vq_eeprom_init(&m->eeprom);
-    qj_board_t* sound = qj_create(m->regions[5].data, m->regions[6].data);
+    qj_board_t* sound =
+        qj_create(m->regions[VQ_REGION_SOUND_PROGRAM].data, m->regions[VQ_REGION_SAMPLES].data);
     if (!sound) {
         if (err && err_size) std::snprintf(err, err_size, "cannot create sound board");
         tq_romset_free(m->regions);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/qj_pipeline.h"
+#include "board/tq_prof.h"
 #include "board/vq.h"
 #include "host/render_view.h"
 #include "host/startup.h"
@@ -183,8 +183,10 @@ void print_profile(int32_t frames, int64_t t0)
     std::fprintf(stderr,
                  "prof per frame (ms): main CPU %.2f | qj_run %.2f (sound CPU %.2f, sync_audio %.2f "
                  "= ES5505 %.2f + ES5510 %.2f) | total frame loop %.2f\n",
-                 tq_prof_ns[0] / per, tq_prof_ns[1] / per, tq_prof_ns[2] / per, tq_prof_ns[3] / per,
-                 tq_prof_ns[4] / per, tq_prof_ns[5] / per, double(tq_prof_now() - t0) / per);
+                 tq_prof_ns[TQ_PROF_MAIN_CPU] / per, tq_prof_ns[TQ_PROF_SOUND_STEP] / per,
+                 tq_prof_ns[TQ_PROF_SOUND_CPU] / per, tq_prof_ns[TQ_PROF_SOUND_SYNC] / per,
+                 tq_prof_ns[TQ_PROF_WAVETABLE] / per, tq_prof_ns[TQ_PROF_DSP] / per,
+                 double(tq_prof_now() - t0) / per);
 }
 
 // Renders and writes the final picture; false, with the reason on stderr, when OUT cannot

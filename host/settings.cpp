@@ -1,6 +1,6 @@
 #include "host/settings.h"
 
-#include "board/eeprom93c46.h"
+#include "board/tq_file.h"
 
 #include <algorithm>
 #include <cctype>

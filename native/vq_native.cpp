@@ -11,6 +11,7 @@
 #include "cpu/m68k.h"
 #include "native/tq_native_table.h"
 #include "native/vq_native_state.h"
+#include "native/vqmem_shim.h"
 #include "native/vq_native_verify.h"
 
 tq_native_state_t tq_ns = {
@@ -78,16 +79,10 @@ void read_regs(native_regs_t* r) {
     r->sr = uint16_t(m68k_get_reg(nullptr, M68K_REG_SR));
 }
 
-uint32_t bus_long(uint32_t addr) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(tq_ns.G, addr + i);
-    return v;
-}
-
 // SR goes in after A7, so that a change of supervisor state banks the written
 // A7 and brings in the other stack pointer, as RTE does.
 void write_back(const native_entry_t& row, const native_regs_t& r, uint32_t entry_a7) {
-    const uint32_t pc = row.kind == NATIVE_KIND_RTS ? bus_long(entry_a7) : r.pc;
+    const uint32_t pc = row.kind == NATIVE_KIND_RTS ? tq_nb_rd32(entry_a7) : r.pc;
     for (int i = 0; i < 8; i++) {
         m68k_set_reg(M68K_REG_D0 + i, r.d[i]);
         m68k_set_reg(M68K_REG_A0 + i, r.a[i]);

@@ -8,6 +8,7 @@
 #include "board/vq.h"
 #include "cpu/m68k.h"
 #include "native/vq_native_state.h"
+#include "native/vqmem_shim.h"
 
 verify_state_t tq_verify;
 
@@ -72,12 +73,6 @@ bool has_room(const message_t& m) { return m.len <= MSG_ROOM; }
 }
 
 bool sampled(uint64_t n) { return n < SAMPLED_FIRST || (n + 1) % SAMPLE_EVERY == 0; }
-
-uint32_t bus_long(uint32_t addr) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(tq_ns.G, addr + i);
-    return v;
-}
 
 // ---- registers ------------------------------------------------------------
 
@@ -198,7 +193,7 @@ void start_reference(uint32_t index, const native_regs_t& r, uint32_t entry_a7) 
         .entry = &row,
         .index = index,
         .entry_a7 = entry_a7,
-        .return_pc = row.kind == NATIVE_KIND_RTS ? bus_long(entry_a7) : r.pc,
+        .return_pc = row.kind == NATIVE_KIND_RTS ? tq_nb_rd32(entry_a7) : r.pc,
         .native = r,
         .start_cycles = vq_cycles_now(),
         .steps = 0,

@@ -5,7 +5,7 @@
 
 #include "bezel/bezel.h"
 #include "host/sdl_layer.h"
-#include "tests/bezel/soft_target.h"
+#include "tests/support/soft_target.h"
 
 namespace {
 

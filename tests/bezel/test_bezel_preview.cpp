@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "bezel/bezel_preview.h"
+#include "tests/support/argv.h"
 
 namespace {
 
-struct Args {
-  std::vector<std::string> text;
-  std::vector<char*> argv;
-  explicit Args(std::vector<std::string> t) : text(std::move(t)) {
-    for (std::string& s : text) argv.push_back(s.data());
-  }
-  int argc() const { return static_cast<int>(argv.size()); }
-};
+using tq_test::Argv;
 
 TEST(BezelPreviewArgs, Scan) {
   struct Case { std::vector<std::string> args; bool found; const char* out; int zone; };
@@ -34,9 +28,9 @@ TEST(BezelPreviewArgs, Scan) {
       {{"--bezel-preview", "out.bmp"}, false, nullptr, 0},  // position 0 is the program
   };
   for (const Case& c : cases) {
-    Args a(c.args);
+    Argv a(c.args);
     BezelPreviewArgs p;
-    EXPECT_EQ(bezel_preview_find_args(a.argc(), a.argv.data(), p), c.found);
+    EXPECT_EQ(bezel_preview_find_args(a.argc(), a.argv(), p), c.found);
     if (!c.found) continue;
     EXPECT_STREQ(p.out, c.out);
     EXPECT_EQ(p.zone, c.zone);

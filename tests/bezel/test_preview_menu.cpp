@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bezel/bezel_preview.h"
+#include "tests/support/argv.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ TEST(PreviewMenuArgs, WithMenuCountsAnywhere) {
       {{"tessarine", "--with-menu"}, false, true, 0},  // no preview: the flag alone does nothing
   };
   for (const Case& c : cases) {
-    std::vector<std::string> text = c.args;
-    std::vector<char*> argv;
-    for (std::string& s : text) argv.push_back(s.data());
+    tq_test::Argv argv(c.args);
     BezelPreviewArgs p;
-    EXPECT_EQ(bezel_preview_find_args(int(argv.size()), argv.data(), p), c.found);
+    EXPECT_EQ(bezel_preview_find_args(argv.argc(), argv.argv(), p), c.found);
     EXPECT_EQ(p.with_menu, c.with_menu);
     if (c.found) {
       EXPECT_EQ(p.zone, c.zone);

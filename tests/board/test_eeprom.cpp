@@ -1,4 +1,5 @@
 #include "board/eeprom93c46.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using tq_test::TempPath;
 
 constexpr uint8_t CS = EEPROM_PIN_CS, CLK = EEPROM_PIN_CLK, DI = EEPROM_PIN_DI;
 
@@ -226,19 +229,6 @@ TEST(Eeprom, CsRisingWithClockIsNotAClock) {
 }
 
 // eeprom.nv
-
-// A path in the temporary directory, unique to this process and removed (file
-// or empty directory) when the test is done with it.
-struct TempPath {
-    std::string s;
-
-    explicit TempPath(const std::string& name)
-        : s(::testing::TempDir() + "tq_eeprom_" + std::to_string(::getpid()) + "_" + name) {
-        std::remove(s.c_str());
-    }
-    ~TempPath() { std::remove(s.c_str()); }
-    const char* c_str() const { return s.c_str(); }
-};
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -12,23 +12,11 @@
 #include "board/vexmor_qj.h"
 #include "board/vq.h"
 #include "cpu/m68k.h"
+#include "tests/support/selftest_program.h"
 
 namespace {
 
-// Work RAM the self-test program reports through.
-constexpr uint32_t R_IRQ2 = 0x400000;
-constexpr uint32_t R_BOOT_MARK = 0x400008;
-constexpr uint32_t R_BOOT_COUNT = 0x40000C;
-constexpr uint32_t R_EXCEPTION = 0x400010;
-constexpr uint32_t R_SOUND_READY = 0x400014;
-constexpr uint32_t BOOT_MARK = 0x54515354;
-constexpr uint8_t SOUND_READY = 0x5A;
-
-uint32_t bus_long(vq_machine_t* m, uint32_t a) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
-    return v;
-}
+using namespace tq_selftest;
 
 // The sound module has run exactly the main CPU's cycles scaled by the ratio
 // of the two clocks, the remainder waiting in the board.

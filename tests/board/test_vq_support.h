@@ -1,7 +1,6 @@
 #pragma once
-// A main board put together by hand for tests: program ROM from an assembled
-// image, no sound module, and a stand-in for the sound module's side of the
-// bus that records what the board asks of it.
+// Test programs for the hand-made main board: a common start assembled in
+// front of each case's own code.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/vq.h"
-#include "cpu/m68k.h"
+#include "tests/support/hand_machine.h"
 #include "tests/support/m68k_asm.h"
 
 namespace vq_test {
@@ -44,50 +42,7 @@ start:  addq.l #1, R_BOOT
 )" + body;
 }
 
-struct SoundSide {
-    uint8_t dpram[2048] = {};
-    std::vector<int> resets;  // hold arguments, in call order
-};
-
-inline uint8_t fake_dpram_r(void* ctx, uint32_t i) { return static_cast<SoundSide*>(ctx)->dpram[i]; }
-inline void fake_dpram_w(void* ctx, uint32_t i, uint8_t v) { static_cast<SoundSide*>(ctx)->dpram[i] = v; }
-inline void fake_reset(void* ctx, int hold) { static_cast<SoundSide*>(ctx)->resets.push_back(hold); }
-
-struct HandMachine {
-    std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();
-    std::vector<uint8_t> rom = std::vector<uint8_t>(0x200000);
-    SoundSide sound;
-
-    // Fields as vq_init leaves them, apart from the sound module.
-    explicit HandMachine(const std::vector<uint8_t>& image = {}) {
-        std::copy(image.begin(), image.end(), rom.begin());
-        m->regions[0] = {rom.data(), rom.size()};
-        vq_eeprom_init(&m->eeprom);
-        m->dpram_read = fake_dpram_r;
-        m->dpram_write = fake_dpram_w;
-        m->sound_reset = fake_reset;
-        m->sound_ctx = &sound;
-        m->in0 = m->in1 = 0xFFFF;
-        m->system_in = 0xFE;
-    }
-
-    // The main CPU as vq_init configures it, then the power-on reset, which
-    // also makes this the machine the CPU callbacks reach. The core is shared
-    // by every test of the process, so an interrupt left pending by an earlier
-    // one is lowered first.
-    void start_cpu() {
-        m68k_init();
-        m68k_set_irq(0);
-        m68k_set_cpu_type(M68K_CPU_TYPE_68EC020);
-        m68k_set_int_ack_callback(int_ack);
-        vq_reset(m.get());
-    }
-
-    uint32_t ram_long(uint32_t a) const {
-        const uint8_t* p = m->wram + (a & 0x1FFFF);
-        return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-    }
-};
+using tq_test::HandMachine;
 
 // A started machine running `body` after the common start.
 inline std::unique_ptr<HandMachine> running(const std::string& body) {

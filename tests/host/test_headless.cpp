@@ -11,23 +11,15 @@
 
 #include "board/vq.h"
 #include "tests/host/host_machine.h"
+#include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// argv for a command line written as words; argv[0] is the program.
-struct Argv {
-    std::vector<std::string> words;
-    std::vector<char*> ptrs;
-    explicit Argv(std::vector<std::string> w) : words(std::move(w))
-    {
-        words.insert(words.begin(), "tessarine");
-        for (auto& s : words) ptrs.push_back(s.data());
-    }
-    int argc() const { return int(ptrs.size()); }
-    char** argv() { return ptrs.data(); }
-};
+using tq_test::Argv;
+using tq_test::command_line;
 
 uint32_t le32(const uint8_t* p)
 {
@@ -75,7 +67,7 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
-        Argv a(c.words);
+        Argv a = command_line(c.words);
         HeadlessArgs h;
         const std::string line = ::testing::PrintToString(c.words);
         ASSERT_EQ(tq_headless_parse(a.argc(), a.argv(), &h), c.found) << line;
@@ -194,21 +186,16 @@ class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tq_headless_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         for (const char* v : {"TQ_BENCH", "TQ_PROF", "TQ_AUDIO_PENDING", "TQ_SPRLAG"}) unsetenv(v);
         SH = SpriteHistory{};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the mode on a fresh machine; returns the exit code and keeps stdout and stderr.
     int run(std::vector<std::string> words)
     {
         tq_host_test::MachinePtr m = tq_host_test::start_machine();
         if (!m) return -1;
-        Argv a(std::move(words));
+        Argv a = command_line(std::move(words));
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         const int rc = tq_headless_main(m.get(), a.argc(), a.argv());
@@ -221,7 +208,8 @@ protected:
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    tq_entry_test::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     uint64_t frames_run = 0;
     std::string out, err;
     bool freed = false;

@@ -16,32 +16,29 @@
 #include "native/vq_native.h"
 #include "native/vqmem_shim.h"
 #include "tests/host/host_machine.h"
+#include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/argv.h"
+#include "tests/support/selftest_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Where the self-test program's IRQ3 handler counts its calls.
-constexpr uint32_t kIrq3Count = 0x400004;
-constexpr uint32_t kVectorIrq3 = 27 * 4;
+using tq_selftest::bus_long;
+using tq_selftest::R_IRQ3;
+using tq_selftest::VECTOR_IRQ3;
+
 constexpr const char* kProfileHeader = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
 
 // Counts the interrupt and returns from it with the 68020's four-word frame, as the
 // handler does.
 int irq3_twin(native_ctx_t* c, native_regs_t* r)
 {
-    wr32(c, kIrq3Count, rd32(c, kIrq3Count) + 1);
+    wr32(c, R_IRQ3, rd32(c, R_IRQ3) + 1);
     r->sr = rd16(c, r->a[7]);
     r->pc = rd32(c, r->a[7] + 2);
     r->a[7] += 8;
     return 0;
-}
-
-uint32_t bus_long(vq_machine_t* m, uint32_t a)
-{
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
-    return v;
 }
 
 std::string read_text(const fs::path& p)
@@ -66,12 +63,11 @@ TEST(HeadlessNativeArgs, ReportAndProfileOutputFollowTheNativeOptions)
         {{"--native-profile", "--native-report"}, false, nullptr},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = {"tessarine", "--headless", "5", "o.ppm"};
+        std::vector<std::string> words = {"--headless", "5", "o.ppm"};
         words.insert(words.end(), c.words.begin(), c.words.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
+        tq_test::Argv argv = tq_test::command_line(std::move(words));
         HeadlessArgs a;
-        ASSERT_TRUE(tq_headless_parse(int(argv.size()), argv.data(), &a));
+        ASSERT_TRUE(tq_headless_parse(argv.argc(), argv.argv(), &a));
         EXPECT_EQ(a.native_report, c.report) << ::testing::PrintToString(c.words);
         EXPECT_STREQ(a.native_profile_out, c.profile_out) << ::testing::PrintToString(c.words);
     }
@@ -81,17 +77,12 @@ class HeadlessNative : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tq_headless_native_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         SH = SpriteHistory{};
     }
     void TearDown() override
     {
         m68k_set_instr_hook_callback(nullptr);
         vq_native_set_table(nullptr);
-        fs::remove_all(dir);
     }
 
     // Runs the mode in verify mode over the twin; the exit code.
@@ -99,19 +90,17 @@ protected:
     {
         tq_host_test::MachinePtr m = tq_host_test::start_machine();
         if (!m) return -1;
-        irq3 = bus_long(m.get(), kVectorIrq3);
+        irq3 = bus_long(m.get(), VECTOR_IRQ3);
         table.rows = {tq_row(irq3, NATIVE_KIND_PC_SR, irq3_twin, "Kernel IRQ3", TQ_MASKS_ALL)};
         table.subsystem = {4};
         vq_native_set_table(&table);
         vq_native_set_filter(nullptr, 0, nullptr, 0);
         vq_native_enable(m.get(), 1);
 
-        words.insert(words.begin(), "tessarine");
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
+        tq_test::Argv argv = tq_test::command_line(std::move(words));
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int rc = tq_headless_main(m.get(), int(argv.size()), argv.data());
+        const int rc = tq_headless_main(m.get(), argv.argc(), argv.argv());
         out = ::testing::internal::GetCapturedStdout();
         err = ::testing::internal::GetCapturedStderr();
         freed = m->sound == nullptr && m->regions[0].data == nullptr;
@@ -120,7 +109,8 @@ protected:
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    tq_entry_test::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     tq_native_table_t table;
     uint32_t irq3 = 0;
     std::string out, err;

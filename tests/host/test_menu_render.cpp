@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/sdl_layer.h"
-#include "tests/bezel/soft_target.h"
+#include "tests/support/soft_target.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "host/settings.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,13 @@
 
 namespace {
 
+using tq_test::TempPath;
+
 auto fields(const Settings& s) {
     return std::tie(s.rom, s.window_scale, s.render_scale, s.aspect, s.linear, s.show_fps,
                     s.fullscreen, s.volume, s.boost_db, s.audio_remaster, s.hd_textures, s.bezel,
                     s.bezel_controls, s.bezel_hud, s.scanlines, s.renderer);
 }
-
-// A path in the temporary directory, unique to this process and removed (file
-// or empty directory) when the test is done with it.
-struct TempPath {
-    std::string s;
-
-    explicit TempPath(const std::string& name)
-        : s(::testing::TempDir() + "tq_settings_" + std::to_string(::getpid()) + "_" + name) {
-        std::remove(s.c_str());
-    }
-    ~TempPath() { std::remove(s.c_str()); }
-    const char* c_str() const { return s.c_str(); }
-};
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -10,7 +10,8 @@
 
 namespace {
 
-using tq_entry_test::Argv;
+using tq_test::Argv;
+using tq_test::command_line;
 using tq_entry_test::InDir;
 using tq_entry_test::ScratchDir;
 using Addrs = std::vector<uint32_t>;
@@ -31,7 +32,7 @@ TEST(StartupNativeOptions, LastModeSwitchWinsAndVerifyStays) {
       {{"--native-profile", "--interpreter"}, true, false},
   };
   for (const Case& c : cases) {
-    Argv a(c.args);
+    Argv a = command_line(c.args);
     const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
     EXPECT_EQ(o.native, c.native) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.verify, c.verify) << ::testing::PrintToString(c.args);
@@ -39,9 +40,9 @@ TEST(StartupNativeOptions, LastModeSwitchWinsAndVerifyStays) {
 }
 
 TEST(StartupNativeOptions, ValuesRepeatedListsAndATrailingOption) {
-  Argv a({"--native-only", "1A2B,0x3C", "--native-profile", "a.tsv", "--native-skip", "400",
-          "--native-profile", "b.tsv", "--native-only", "500", "--native-report",
-          "--native-profile-out", "out.tsv", "--native-skip"});
+  Argv a = command_line({"--native-only", "1A2B,0x3C", "--native-profile", "a.tsv", "--native-skip",
+                         "400", "--native-profile", "b.tsv", "--native-only", "500",
+                         "--native-report", "--native-profile-out", "out.tsv", "--native-skip"});
   const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
   EXPECT_EQ(o.only, (Addrs{0x1A2B, 0x3C, 0x500}));
   EXPECT_EQ(o.skip, (Addrs{0x400}));  // the last "--native-skip" has no argument
@@ -52,7 +53,7 @@ TEST(StartupNativeOptions, ValuesRepeatedListsAndATrailingOption) {
 }
 
 TEST(StartupNativeOptions, NothingGivenMeansNativeWithTheBuiltInProfile) {
-  Argv a({"game.zip"});
+  Argv a = command_line({"game.zip"});
   const NativeOptions o = tq_startup_native_options(a.argc(), a.argv());
   EXPECT_TRUE(o.native);
   EXPECT_FALSE(o.verify);
@@ -87,7 +88,7 @@ TEST(StartupFindRom, ArgumentThenSettingThenTheWorkingFolder) {
     InDir in(dir.path());
     Settings settings;
     settings.rom = c.setting;
-    Argv a(c.args);
+    Argv a = command_line(c.args);
     EXPECT_EQ(tq_startup_find_rom(a.argc(), a.argv(), settings), c.expected) << c.name;
   }
 }
@@ -117,7 +118,7 @@ TEST(StartupWindowChoice, SettingEnvironmentCommandLineAndHandheld) {
   for (const Case& c : cases) {
     Settings settings;
     settings.renderer = c.setting;
-    Argv a(c.args);
+    Argv a = command_line(c.args);
     const WindowChoice w = tq_startup_window_choice(a.argc(), a.argv(), settings, c.env);
     EXPECT_EQ(w.renderers, c.renderers) << c.name;
     EXPECT_EQ(w.handheld, c.handheld) << c.name;
@@ -171,7 +172,7 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
   for (const Case& c : cases) {
     g_calls.clear();
     g_profile_result = c.profile_result;
-    Argv a(c.args);
+    Argv a = command_line(c.args);
     ::testing::internal::CaptureStderr();
     tq_startup_native(nullptr, tq_startup_native_options(a.argc(), a.argv()), kRecorder);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message)

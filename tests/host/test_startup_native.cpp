@@ -21,7 +21,8 @@
 
 namespace {
 
-using tq_entry_test::Argv;
+using tq_test::Argv;
+using tq_test::command_line;
 using tq_entry_test::ScratchDir;
 
 int declines(native_ctx_t*, native_regs_t*) { return -1; }
@@ -71,7 +72,7 @@ class StartupNativeRuntime : public ::testing::Test {
 
   // Starts the runtime as the command line asks; what it said on stderr.
   std::string start(const std::vector<std::string>& args) {
-    Argv a(args);
+    Argv a = command_line(args);
     ::testing::internal::CaptureStderr();
     tq_startup_native(&machine, tq_startup_native_options(a.argc(), a.argv()),
                       tq_startup_native_runtime());

@@ -22,7 +22,8 @@
 
 namespace {
 
-using tq_entry_test::Argv;
+using tq_test::Argv;
+using tq_test::command_line;
 using tq_entry_test::ScratchDir;
 namespace fs = std::filesystem;
 
@@ -59,7 +60,7 @@ ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>&
   ScratchDir capture;
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
-  Argv argv(args);
+  Argv argv = command_line(args);
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

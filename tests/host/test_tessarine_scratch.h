@@ -1,4 +1,4 @@
-// Shared by the start-up tests: command lines, and scratch folders (the program looks for
+// Shared by the host tests: scratch folders (the program looks for
 // its files in the working folder, so each case gets an empty one of its own).
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/argv.h"
 
 namespace tq_entry_test {
 
@@ -61,22 +63,6 @@ class InDir {
 
  private:
   fs::path old_;
-};
-
-// A command line as main() receives it: the program name first, a null after the last.
-class Argv {
- public:
-  Argv(std::vector<std::string> args) : strings_(std::move(args)) {
-    strings_.insert(strings_.begin(), "tessarine");
-    for (std::string& s : strings_) ptrs_.push_back(s.data());
-    ptrs_.push_back(nullptr);
-  }
-  int argc() const { return static_cast<int>(strings_.size()); }
-  char** argv() { return ptrs_.data(); }
-
- private:
-  std::vector<std::string> strings_;
-  std::vector<char*> ptrs_;
 };
 
 }  // namespace tq_entry_test

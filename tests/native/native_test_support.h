@@ -2,9 +2,11 @@
 // A machine put together by hand around the native runtime's test program,
 // with synthetic table rows injected into the runtime.
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,10 +15,15 @@
 #include "cpu/m68k.h"
 #include "native/tq_native_table.h"
 #include "native/vq_native.h"
+#include "native/vq_native_profile.h"
 #include "native/vq_native_state.h"
 #include "native/vqmem_shim.h"
+#include "tests/support/hand_machine.h"
+#include "tests/support/temp_path.h"
 
 namespace native_test {
+
+using tq_test::temp_path;
 
 // Addresses of the test program (tests/fixtures/native/program.s).
 constexpr uint32_t ADD_ONE = 0x1000;
@@ -37,46 +44,12 @@ inline std::vector<uint8_t> read_file(const char* path) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-struct DualPort {
-    uint8_t bytes[0x800] = {};
-    int writes = 0;
-};
-
-inline uint8_t dp_read(void* ctx, uint32_t i) { return static_cast<DualPort*>(ctx)->bytes[i]; }
-inline void dp_write(void* ctx, uint32_t i, uint8_t v) {
-    auto* d = static_cast<DualPort*>(ctx);
-    d->bytes[i] = v;
-    d->writes++;
-}
-inline void no_reset(void*, int) {}
-
 // The machine record as vq_init leaves it, less the sound module, with the
 // test program as program ROM and a recording stand-in for the dual-port RAM.
-struct Machine {
-    std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();
-    std::vector<uint8_t> rom = std::vector<uint8_t>(0x200000);
-    DualPort dpram;
-
-    Machine() {
-        const std::vector<uint8_t> image = read_file(TQ_NATIVE_PROGRAM_BIN);
-        std::copy(image.begin(), image.end(), rom.begin());
-        m->regions[0] = {rom.data(), rom.size()};
-        vq_eeprom_init(&m->eeprom);
-        m->dpram_read = dp_read;
-        m->dpram_write = dp_write;
-        m->sound_reset = no_reset;
-        m->sound_ctx = &dpram;
-        m->in0 = m->in1 = 0xFFFF;
-        m->system_in = 0xFE;
-        m68k_init();
-        m68k_set_irq(0);
-        m68k_set_cpu_type(M68K_CPU_TYPE_68EC020);
-        m68k_set_int_ack_callback(int_ack);
-        vq_reset(m.get());
-    }
+struct Machine : tq_test::HandMachine {
+    Machine() : HandMachine(read_file(TQ_NATIVE_PROGRAM_BIN)) { start_cpu(); }
 
     uint8_t* ram(uint32_t a) { return vq_ram_ptr(m.get(), a); }
-    uint32_t ram_long(uint32_t a) { return rd32(nullptr, a); }
 
     // Runs from `pc` in supervisor mode with interrupts masked and the stack at STACK_TOP.
     int run_from(uint32_t pc, int cycles) {
@@ -115,6 +88,17 @@ protected:
         tq_ns.suppress_mmio = 0;
     }
 };
+
+// What vq_native_report prints.
+inline std::string report() {
+    std::FILE* f = std::tmpfile();
+    vq_native_report(f);
+    std::rewind(f);
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
+    std::fclose(f);
+    return out;
+}
 
 inline native_stats_t stats() {
     native_stats_t s;

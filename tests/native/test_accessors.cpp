@@ -76,13 +76,13 @@ TEST_F(NativeAccess, IoWritesReachTheBoardOrOnlyTheLogWhileHeldBack) {
     tq_ns.jactive = 1;
     tq_ns.jmmio = 0;
     wr8(nullptr, 0xC00000, 0x5A);
-    EXPECT_EQ(hm.dpram.bytes[0], 0x5A);
+    EXPECT_EQ(hm.sound.dpram[0], 0x5A);
     EXPECT_EQ(tq_ns.jmmio, 1u);
 
     tq_ns.suppress_mmio = 1;
     tq_ns.nmmio.n = 0;
     wr16(nullptr, 0xC00002, 0x1234);
-    EXPECT_EQ(hm.dpram.writes, 1) << "held back";
+    EXPECT_EQ(hm.sound.dpram_writes, 1) << "held back";
     EXPECT_EQ(tq_ns.jmmio, 3u);
     ASSERT_EQ(tq_ns.nmmio.n, 2u);
     EXPECT_EQ(tq_ns.nmmio.e[0].addr, 0xC00002u);

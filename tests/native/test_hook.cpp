@@ -114,7 +114,7 @@ TEST_F(NativeHook, DecliningRowLeavesRamAndRegistersAsTheyWere) {
     EXPECT_EQ(std::memcmp(&hm.m->video, video.data(), video.size()), 0);
     EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_D0), 5u);
     // The I/O write could not be taken back; the runtime counts it.
-    EXPECT_EQ(hm.dpram.bytes[0x10], 0x77);
+    EXPECT_EQ(hm.sound.dpram[0x10], 0x77);
     const native_stats_t s = stats();
     EXPECT_EQ(s.calls, 1u);
     EXPECT_EQ(s.bailouts, 1u);

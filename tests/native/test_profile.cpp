@@ -1,10 +1,8 @@
 // Filter lists, profile lines, loading a profile from text and from a file,
 // saving, and the report.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "native/vq_native_profile.h"
 #include "tests/native/native_test_support.h"
@@ -48,10 +46,6 @@ void set_counts(uint32_t row, const Counts& c) {
     s->verified = c.verified;
     s->mismatches = c.mismatches;
     s->ref_cycles = c.ref_cycles;
-}
-
-std::string temp_path(const char* name) {
-    return (std::filesystem::temp_directory_path() / ("tq_profile_" + std::to_string(getpid()) + "_" + name)).string();
 }
 
 std::string write_temp(const char* name, const std::string& text) {
@@ -261,16 +255,6 @@ TEST_F(ProfileSave, WritesVerifiedRowsWithTheirAverageAndStatus) {
 }
 
 // ---- report -------------------------------------------------------------------
-
-std::string report() {
-    std::FILE* f = std::tmpfile();
-    vq_native_report(f);
-    std::rewind(f);
-    std::string out;
-    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
-    std::fclose(f);
-    return out;
-}
 
 using NativeReport = NativeTest;
 

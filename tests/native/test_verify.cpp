@@ -3,10 +3,8 @@
 // run saves.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "native/tq_wrappers.h"
 #include "native/vq_native_profile.h"
@@ -268,7 +266,7 @@ TEST_F(Verify, DeclinedSampledCallRestoresRamAndStartsNoReference) {
     EXPECT_EQ(before, after);
     EXPECT_EQ(vq_native_verify_pending(), 0u);
     EXPECT_EQ(hm.m->mmio_observer, nullptr);
-    EXPECT_EQ(hm.dpram.writes, 0) << "held back, never performed";
+    EXPECT_EQ(hm.sound.dpram_writes, 0) << "held back, never performed";
     EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_D0), 5u);
     EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_PC), ROUTINE);
     const native_entry_stats_t* s = vq_native_entry_stats(0);
@@ -321,10 +319,6 @@ TEST_F(Verify, UnreachableContinuationTimesOutAgainstTheRow) {
 int twice_wrong(native_ctx_t*, native_regs_t* r) {
     r->d[2] *= 3;
     return 0;
-}
-
-std::string temp_path(const char* name) {
-    return (std::filesystem::temp_directory_path() / ("tq_verify_" + std::to_string(getpid()) + "_" + name)).string();
 }
 
 TEST_F(Verify, SavedProfileReadsBackAsMeasured) {

@@ -3,27 +3,22 @@
 // report and saved profile, and a native run under that profile.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "native/vq_native_profile.h"
 #include "native/vq_native_verify.h"
 #include "tests/native/native_test_support.h"
+#include "tests/support/selftest_program.h"
 
 using namespace native_test;
 
 namespace {
 
-// What the self-test program's handlers report through.
-constexpr uint32_t R_IRQ2 = 0x400000;
-constexpr uint32_t R_IRQ3 = 0x400004;
-constexpr uint32_t R_EXCEPTION = 0x400010;
-constexpr uint32_t R_SOUND_READY = 0x400014;
+using namespace tq_selftest;
+
 constexpr uint32_t IO_WATCHDOG = 0x4A0000;
 constexpr uint32_t DPRAM = 0xC00000;
-constexpr uint32_t VECTOR_IRQ2 = 26 * 4, VECTOR_IRQ3 = 27 * 4;
 constexpr int FRAMES = 40;
 
 // Return from exception with a four-word frame, as the 68020 does.
@@ -45,12 +40,6 @@ int irq2_twin(native_ctx_t* c, native_regs_t* r) {
 int irq3_twin(native_ctx_t* c, native_regs_t* r) {
     wr32(c, R_IRQ3, rd32(c, R_IRQ3) + 1);
     return rte(c, r);
-}
-
-uint32_t bus_long(vq_machine_t* m, uint32_t a) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; i++) v = v << 8 | vq_bus_rd8(m, a + i);
-    return v;
 }
 
 // Continues where the interpreter never goes.
@@ -99,16 +88,6 @@ std::string hex6(uint32_t v) {
     return text;
 }
 
-std::string report() {
-    std::FILE* f = std::tmpfile();
-    vq_native_report(f);
-    std::rewind(f);
-    std::string out;
-    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
-    std::fclose(f);
-    return out;
-}
-
 std::string row_line(uint32_t addr, const char* desc, const native_entry_stats_t& s) {
     char line[256];
     std::snprintf(line, sizeof line, "  %06X %-40s calls=%llu bail=0 verified=%llu mism=0 avg_cycles=%llu\n",
@@ -120,8 +99,7 @@ std::string row_line(uint32_t addr, const char* desc, const native_entry_stats_t
 using VerifySelftest = NativeTest;
 
 TEST_F(VerifySelftest, FrameInterruptsVerifyCleanAndTheirProfileRunsNatively) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tq_verify_selftest_" + std::to_string(getpid()) + ".tsv")).string();
+    const std::string path = temp_path("verify_selftest.tsv");
     uint32_t irq2 = 0, irq3 = 0;
     uint64_t average2 = 0, average3 = 0;
     {

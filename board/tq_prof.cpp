@@ -1,0 +1,12 @@
+#include "board/tq_prof.h"
+
+#include <chrono>
+
+int tq_prof_on = 0;
+int64_t tq_prof_ns[TQ_PROF_SLOTS] = {};
+
+int64_t tq_prof_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
