@@ -4,13 +4,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/tq_file.h"
 #include "board/vq.h"
 #include "native/vq_native_state.h"
 
 namespace {
 
-constexpr size_t LINE_SIZE = 512;  // a line holds at most 511 characters
+constexpr size_t LINE_SIZE = 512;  // a line keeps at most 511 characters
 constexpr const char* SAVED_HEADER = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
 
 const char* skip_blanks(const char* p) {
@@ -110,8 +112,19 @@ int vq_native_profile_load(const char* path) {
     std::FILE* f = std::fopen(path, "r");
     if (!f) return -1;
     profile_load_t p;
-    char line[LINE_SIZE];
-    while (std::fgets(line, sizeof line, f)) apply_line(p, line);
+    // Each line keeps its first 511 characters, as in the text reader; the tail of a long
+    // line (a long name) is dropped rather than read as a line of its own that could
+    // name a row.
+    std::string line;
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+        if (c != '\n') {
+            if (line.size() < LINE_SIZE - 1) line.push_back(char(c));
+            continue;
+        }
+        apply_line(p, line.c_str());
+        line.clear();
+    }
+    if (!line.empty()) apply_line(p, line.c_str());
     std::fclose(f);
     switch_off_unseen(p);
     return p.matched > 0 ? 0 : -1;
@@ -123,11 +136,7 @@ int vq_native_profile_load_string(const char* text) {
     for (const char* s = text; *s != '\0';) {
         const char* lf = std::strchr(s, '\n');
         const size_t len = lf ? size_t(lf - s) : std::strlen(s);
-        char line[LINE_SIZE];
-        const size_t keep = std::min(len, LINE_SIZE - 1);
-        std::memcpy(line, s, keep);
-        line[keep] = '\0';
-        apply_line(p, line);
+        apply_line(p, std::string(s, std::min(len, LINE_SIZE - 1)).c_str());
         if (!lf) break;
         s = lf + 1;
     }
@@ -136,19 +145,22 @@ int vq_native_profile_load_string(const char* text) {
 }
 
 int vq_native_profile_save(const char* path) {
-    std::FILE* f = std::fopen(path, "w");
-    if (!f) return -1;
-    std::fputs(SAVED_HEADER, f);
+    std::string text = SAVED_HEADER;
     for (uint32_t i = 0; i < tq_ns.row_count; i++) {
         const native_entry_t& e = tq_ns.rows[i];
         const native_entry_stats_t& s = tq_ns.est[i];
         if (s.verified == 0) continue;
-        std::fprintf(f, "%06X\t%s\t%llu\t%llu\t%llu\t%s\n", unsigned(e.addr), s.mismatches ? "dirty" : "clean",
-                     average_cycles(s), (unsigned long long)s.verified, (unsigned long long)s.mismatches, e.desc);
+        char row[128];
+        std::snprintf(row, sizeof row, "%06X\t%s\t%llu\t%llu\t%llu\t", unsigned(e.addr),
+                      s.mismatches ? "dirty" : "clean", average_cycles(s), (unsigned long long)s.verified,
+                      (unsigned long long)s.mismatches);
+        text += row;
+        text += e.desc;
+        text += '\n';
     }
-    // A full disk must not pass for a saved profile.
-    const bool written = !std::ferror(f);
-    return std::fclose(f) == 0 && written ? 0 : -1;
+    // Through a temporary file: a failed write (a full disk) keeps the previous profile
+    // and is never reported as saved.
+    return tq_replace_file(path, text.data(), text.size());
 }
 
 void vq_native_report(std::FILE* stream) {

@@ -14,5 +14,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 
 cmake --preset tsan >/dev/null
 cmake --build build/tsan --target tq_test_sound tq_test_host
+# Left out there: the Xvfb and present-benchmark runs are timing-bound and too slow under
+# ThreadSanitizer, and the pad test reads SDL's joystick state from its helper thread.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 -E '_NOT_BUILT$'
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 \
+    -E '_NOT_BUILT$|WindowXvfb|PresentBench|GamepadArrives'

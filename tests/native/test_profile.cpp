@@ -208,6 +208,19 @@ TEST_F(ProfileLoad, LongTextLinesKeepTheirFirst511Characters) {
     EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1}, {0, 12}, {1, 0}}));
 }
 
+TEST_F(ProfileLoad, FileLinesKeepTheirFirst511CharactersLikeText) {
+    // A long name's tail that looks like a row must not switch that row on.
+    const std::string text = std::string("000944\tclean\t1\t") + std::string(496, 'x') + "001D8A\tclean\t9\n" +
+                             "001A72\tclean" + std::string(497, ' ') + "12345\n";
+    const std::string path = write_temp("long.tsv", text);
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    EXPECT_EQ(vq_native_profile_load(path.c_str()), 0);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1}, {0, 12}, {1, 0}}));
+    std::remove(path.c_str());
+}
+
 TEST_F(ProfileLoad, FileThatIsMissingOrNamesNoRowChangesNothing) {
     const std::string none = write_temp("none.tsv", "# addr\tstatus\n123456\tclean\t5\n");
     const std::string comments = write_temp("comments.tsv", "# only a comment\n");
@@ -234,6 +247,23 @@ TEST_F(ProfileLoad, FileReadsLikeText) {
 }
 
 using ProfileSave = NativeTest;
+
+TEST_F(ProfileSave, AFailedSaveKeepsThePreviousProfile) {
+    Machine hm;
+    Table table = three_rows();
+    vq_native_set_table(&table.t);
+    vq_native_set_filter(nullptr, 0, nullptr, 0);
+    vq_native_enable(hm.m.get(), 1);
+    set_counts(0, {.calls = 5, .verified = 3, .ref_cycles = 100});
+    const std::string path = write_temp("kept.tsv", "000944\tclean\t7\n");
+    // A directory where the temporary file would go makes the write fail.
+    const std::string blocker = path + ".tmp";
+    ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
+    EXPECT_EQ(vq_native_profile_save(path.c_str()), -1);
+    EXPECT_EQ(read_all(path), "000944\tclean\t7\n");
+    ::rmdir(blocker.c_str());
+    std::remove(path.c_str());
+}
 
 TEST_F(ProfileSave, WritesVerifiedRowsWithTheirAverageAndStatus) {
     Machine hm;
