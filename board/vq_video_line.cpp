@@ -183,14 +183,6 @@ struct column_stepper_t {
     }
 };
 
-// The low nibbles of a tile row's 16 pixels, pixel c in bits 4c to 4c + 3.
-uint64_t row_nibbles(const uint8_t* lo) {
-    uint64_t v;
-    std::memcpy(&v, lo, sizeof v);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-    return v;
-}
-
 // The 16 bits of v moved to the even bits of the result.
 uint32_t spread_bits(uint32_t v) {
     v = (v | v << 8) & 0x00FF00FF;
@@ -201,7 +193,7 @@ uint32_t spread_bits(uint32_t v) {
 
 // One tile-map cell of a playfield line: its tile row, decoded.
 struct pf_cell_t {
-    uint64_t nibbles;  // see row_nibbles
+    uint64_t nibbles;  // low four bits of pixel c in bits 4c to 4c + 3
     uint32_t planes;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
     int32_t base;      // colour of pixel value 0
     uint8_t hflip;     // 0 or 15
@@ -242,7 +234,7 @@ struct pf_source_t {
             // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
             const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
             const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
-            cells[cx] = {row_nibbles(view.tile_gfx_lo + 128 * tile + 8 * row),
+            cells[cx] = {vqv_rd_le<uint64_t>(view.tile_gfx_lo + 128 * tile + 8 * row),
                          spread_bits(plane4) | spread_bits(plane5) << 1,
                          16 * (attr & 0x1FF) + colour_add, uint8_t(attr & 0x4000 ? 15 : 0),
                          uint8_t((attr >> 9) & 1)};
