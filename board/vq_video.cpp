@@ -62,14 +62,20 @@ bool sprite_visible(int32_t x, int32_t y, int32_t step_x, int32_t step_y, int sc
     return x + 16 * step_x > kLeft88 && x <= right && y + 16 * step_y > kTop88 && y <= bottom;
 }
 
-// Pixels of row `row` of a sprite tile, columns 0-15, all six bits.
-void sprite_row_pixels(const vqv_view_t& v, uint32_t tile, int row, uint8_t out[16]) {
-    const uint8_t* lo = v.sprite_gfx_lo + 128 * tile + 8 * row;
-    const uint8_t* hi = v.sprite_gfx_hi + 64 * tile + 4 * row;
-    for (int col = 0; col < 16; ++col) {
-        const int nib = (lo[col / 2] >> (4 * (col & 1))) & 15;
-        out[col] = uint8_t(nib | ((hi[col / 4] >> (2 * (col & 3))) & 3) << 4);
+// Row `row` of a sprite tile: the low four bits of pixel c at bits 4c to 4c + 3 of `lo`, bits 4
+// and 5 at bits 2c and 2c + 1 of `hi`.
+struct sprite_row_t {
+    uint64_t lo;
+    uint32_t hi;
+
+    uint8_t pixel(int col) const {
+        return uint8_t(((lo >> (4 * col)) & 15) | ((hi >> (2 * col)) & 3) << 4);
     }
+};
+
+sprite_row_t sprite_row(const vqv_view_t& v, uint32_t tile, int row) {
+    return {vqv_rd_le<uint64_t>(v.sprite_gfx_lo + 128 * tile + 8 * row),
+            vqv_rd_le<uint32_t>(v.sprite_gfx_hi + 64 * tile + 4 * row)};
 }
 
 // Output cells [first, last) one source row or column covers.
@@ -103,11 +109,11 @@ void draw_sprite(const vqv_view_t& v, const sprite_draw_t& s, uint16_t* buffer, 
     const uint16_t base = uint16_t(0x1000 + s.colour * 16);
     for (int k = 0; k < 16; ++k) {
         if (rows[k].first >= rows[k].last) continue;
-        uint8_t pixels[16];
-        sprite_row_pixels(v, s.tile, k ^ s.flip_y, pixels);
+        const sprite_row_t pixels = sprite_row(v, s.tile, k ^ s.flip_y);
+        if (!pixels.lo && !pixels.hi) continue;
         for (int l = 0; l < 16; ++l) {
             if (cols[l].first >= cols[l].last) continue;
-            const uint8_t p = pixels[l ^ s.flip_x] & s.pixel_mask;
+            const uint8_t p = pixels.pixel(l ^ s.flip_x) & s.pixel_mask;
             if (!p) continue;
             const uint16_t value = base | p;
             for (int64_t r = rows[k].first; r < rows[k].last; ++r) {

@@ -1,6 +1,8 @@
 #pragma once
 // Records and steps of the video renderer shared by its two source files and its tests.
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "board/vq_video.h"
@@ -17,6 +19,21 @@ inline uint16_t vqv_rd16(const uint8_t* p, uint32_t off) {
 
 inline uint32_t vqv_rd32(const uint8_t* p, uint32_t off) {
     return uint32_t(vqv_rd16(p, off)) << 16 | vqv_rd16(p, off + 2);
+}
+
+// Graphics rows packed low pixel first: a little-endian load puts pixel c of a row at bits
+// c x (bits per pixel) upwards. T is uint32_t or uint64_t.
+template <class T>
+T vqv_rd_le(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(T) == 8)
+            v = __builtin_bswap64(v);
+        else
+            v = __builtin_bswap32(v);
+    }
+    return v;
 }
 
 // One visible sprite of the walk. Positions and steps are 8.8 screen space; a step is the size of

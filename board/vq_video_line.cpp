@@ -183,14 +183,6 @@ struct column_stepper_t {
     }
 };
 
-// The low nibbles of a tile row's 16 pixels, pixel c in bits 4c to 4c + 3.
-uint64_t row_nibbles(const uint8_t* lo) {
-    uint64_t v;
-    std::memcpy(&v, lo, sizeof v);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-    return v;
-}
-
 // The 16 bits of v moved to the even bits of the result.
 uint32_t spread_bits(uint32_t v) {
     v = (v | v << 8) & 0x00FF00FF;
@@ -201,7 +193,7 @@ uint32_t spread_bits(uint32_t v) {
 
 // One tile-map cell of a playfield line: its tile row, decoded.
 struct pf_cell_t {
-    uint64_t nibbles;  // see row_nibbles
+    uint64_t nibbles;  // low four bits of pixel c in bits 4c to 4c + 3
     uint32_t planes;   // pixel bits 4 and 5 of pixel c in bits 2c and 2c + 1, masked
     int32_t base;      // colour of pixel value 0
     uint8_t hflip;     // 0 or 15
@@ -242,7 +234,7 @@ struct pf_source_t {
             // Planes 4 and 5 are enabled per tile, and only where the colour does not use that bit.
             const uint32_t plane4 = (attr & 0x400) && !(attr & 1) ? hi[0] | hi[2] << 8 : 0;
             const uint32_t plane5 = (attr & 0x800) && !(attr & 2) ? hi[1] | hi[3] << 8 : 0;
-            cells[cx] = {row_nibbles(view.tile_gfx_lo + 128 * tile + 8 * row),
+            cells[cx] = {vqv_rd_le<uint64_t>(view.tile_gfx_lo + 128 * tile + 8 * row),
                          spread_bits(plane4) | spread_bits(plane5) << 1,
                          16 * (attr & 0x1FF) + colour_add, uint8_t(attr & 0x4000 ? 15 : 0),
                          uint8_t((attr >> 9) & 1)};
@@ -276,6 +268,7 @@ struct sprite_source_t {
     const uint16_t* row;
     int group;
     int sel;
+    const uint64_t* columns;  // columns of this row the group covers, one bit each
 
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) const {
         if (j < 0) return false;
@@ -380,30 +373,79 @@ bool mix(vqv_pixel_t& r, uint16_t colour, int sel, const line_layer_t& ly, const
     return true;
 }
 
+// Column sets are bitmaps, one bit per output column, so that a layer visits only the columns
+// that matter by scanning for set bits instead of testing every column.
+int32_t bitmap_words(int32_t width) {
+    return (width + 63) / 64;
+}
+
+// Bits [j0, j1) of word `word`.
+uint64_t range_bits(int32_t word, int32_t j0, int32_t j1) {
+    const int32_t lo = std::max(j0 - 64 * word, 0);
+    const int32_t hi = std::min(j1 - 64 * word, 64);
+    const uint64_t below_hi = hi == 64 ? ~uint64_t(0) : (uint64_t(1) << hi) - 1;
+    return below_hi & ~((uint64_t(1) << lo) - 1);
+}
+
+// Calls visit(j), ascending, for every column j in [j0, j1) set in `bits` and, unless it is
+// null, in `also`.
+template <class Visit>
+void for_each_column(const uint64_t* bits, const uint64_t* also, int32_t j0, int32_t j1,
+                     Visit&& visit) {
+    if (j0 >= j1) return;
+    for (int32_t word = j0 / 64; word <= (j1 - 1) / 64; ++word) {
+        uint64_t m = bits[word] & range_bits(word, j0, j1);
+        if (also) m &= also[word];
+        for (; m; m &= m - 1) visit(64 * word + std::countr_zero(m));
+    }
+}
+
 // A worker's records for the sub-line it composes.
 struct worker_t {
     vqv_pixel_t* px;
-    // Output columns, ascending, that the layers still to come may change. A record whose second
-    // priority is above a layer's ignores it (its top priority is never below the second), and
-    // priorities only fall down the list, so such columns are dropped; `raised` counts the
-    // records whose second priority went up since the last drop, an upper bound of what a drop
-    // would remove.
-    int32_t* live;
-    int32_t live_count;
-    int32_t raised;
+    int32_t words;  // of each bitmap
+    // Output columns that the layers still to come may change. A record whose second priority is
+    // above a layer's ignores it (its top priority is never below the second), and priorities
+    // only fall down the list, so the columns whose second priority a layer raised (`raised`)
+    // leave the live set as soon as a layer of lower priority follows.
+    uint64_t* live;
+    uint64_t* raised;
+    // Per sprite group, the columns of the current sub-line's sprite row it covers; built on
+    // the first sprite layer of a sub-line.
+    uint64_t* sprite_columns[5];  // the fifth collects the empty cells
+    bool sprite_columns_ready;
 };
+
+void build_sprite_columns(worker_t& w, const uint16_t* row, int32_t width) {
+    // A fifth set takes the empty cells, so the loop needs no branch.
+    uint64_t* sets[5] = {w.sprite_columns[0], w.sprite_columns[1], w.sprite_columns[2],
+                         w.sprite_columns[3], w.sprite_columns[4]};
+    for (int g = 0; g < 5; ++g) std::memset(sets[g], 0, sizeof(uint64_t) * size_t(w.words));
+    for (int32_t j = 0; j < width; ++j) {
+        const uint16_t v = row[j];
+        sets[v ? (v >> 10) & 3 : 4][j / 64] |= uint64_t(1) << (j % 64);
+    }
+    w.sprite_columns_ready = true;
+}
+
+// The columns where a source may be opaque, when it knows them without a fetch (null: any).
+template <class Source>
+const uint64_t* source_columns(const Source&) {
+    return nullptr;
+}
+
+const uint64_t* source_columns(const sprite_source_t& source) {
+    return source.columns;
+}
 
 template <class Source>
 void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
                int32_t scale) {
     const bool mosaic = st.layer[ly.id].mosaic;
-    const int32_t* begin = w.live;
-    const int32_t* end = begin + w.live_count;
     for (int s = 0; s < ly.span_count; ++s) {
         const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
         const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for (const int32_t* it = std::lower_bound(begin, end, j0); it != end && *it < j1; ++it) {
-            const int32_t j = *it;
+        for_each_column(w.live, mosaic ? nullptr : source_columns(source), j0, j1, [&](int32_t j) {
             vqv_pixel_t& r = w.px[j];
             const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
@@ -411,25 +453,22 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
             // A record covered above this priority, or whose top has this mode, ignores the
             // layer. Tested before the fetch, unless the fetch is the cheaper test.
             if constexpr (Source::kFetchFirst) {
-                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) continue;
+                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) return;
             } else {
-                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) continue;
+                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) return;
             }
-            w.raised += mix(r, colour, sel, ly, st.weight);
-        }
+            w.raised[j / 64] |= uint64_t(mix(r, colour, sel, ly, st.weight)) << (j % 64);
+        });
     }
 }
 
-// Drops the columns that no layer of priority `prio` or below can change any more.
-void drop_finished_columns(worker_t& w, int prio) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < w.live_count; ++i) {
-        const int32_t j = w.live[i];
-        w.live[kept] = j;
-        kept += w.px[j].p1 <= prio;
+// Drops the columns whose second priority the layers so far raised: every later layer has a
+// lower priority.
+void drop_finished_columns(worker_t& w) {
+    for (int32_t word = 0; word < w.words; ++word) {
+        w.live[word] &= ~w.raised[word];
+        w.raised[word] = 0;
     }
-    w.live_count = kept;
-    w.raised = 0;
 }
 
 int64_t output_row(const vqv_frame_t& f, int line, int n) {
@@ -450,7 +489,9 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
         }
     } else if (ly.id < kPixelLayer) {
         const int g = ly.id - 4;
-        sprite_source_t src{f.sprites + output_row(f, line, n) * f.width, g, st.layer[ly.id].sel};
+        const uint16_t* row = f.sprites + output_row(f, line, n) * f.width;
+        if (!w.sprite_columns_ready) build_sprite_columns(w, row, f.width);
+        sprite_source_t src{row, g, st.layer[ly.id].sel, w.sprite_columns[g]};
         mix_layer(w, ly, src, st, f.scale);
     } else {
         pixel_source_t src;
@@ -512,14 +553,13 @@ void compose_line(const vqv_band_job_t& job, const vqv_line_state_t& st, int lin
             continue;
         }
         fill_records(w.px, job.width, blank);
-        for (int32_t j = 0; j < job.width; ++j) w.live[j] = j;
-        w.live_count = job.width;
-        w.raised = 0;
+        std::fill(w.live, w.live + w.words, ~uint64_t(0));
+        w.live[w.words - 1] = range_bits(w.words - 1, 0, job.width);
+        std::fill(w.raised, w.raised + w.words, 0);
+        w.sprite_columns_ready = false;
         for (int i = 0; i < count; ++i) {
             draw_layer(job, st, list[i], line, n, w);
-            // Worth a pass only when many columns may have finished.
-            if (i + 1 < count && list[i + 1].prio < list[i].prio && 4 * w.raised >= w.live_count)
-                drop_finished_columns(w, list[i + 1].prio);
+            if (i + 1 < count && list[i + 1].prio < list[i].prio) drop_finished_columns(w);
         }
         write_row(f.rgba, w.px, out, job.width);
     }
@@ -573,10 +613,13 @@ int vqv_clip_spans(uint16_t ctl, const vqv_line_state_t& st, vqv_span_t spans[VQ
 
 int band_main(vqv_band_job_t* job) {
     const size_t width = size_t(job->width);
+    const int32_t words = bitmap_words(job->width);
     std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[width]);
-    std::unique_ptr<int32_t[]> live(new (std::nothrow) int32_t[width]);
-    if (!px || !live) return 0;
-    worker_t w{px.get(), live.get(), 0, 0};
+    // The live and raised columns, then the sprite groups' columns and the empty cells.
+    std::unique_ptr<uint64_t[]> bitmaps(new (std::nothrow) uint64_t[7 * size_t(words)]);
+    if (!px || !bitmaps) return 0;
+    worker_t w{px.get(), words, bitmaps.get(), bitmaps.get() + words, {}, false};
+    for (int g = 0; g < 5; ++g) w.sprite_columns[g] = bitmaps.get() + size_t(words) * size_t(2 + g);
     for (;;) {
         const int b = job->next_band.fetch_add(1);
         if (b >= job->bands) break;

@@ -62,6 +62,9 @@ TEST(VideoCompose, MixingAndPriorities) {
         {"mode 2 blends over opaque", 0xFDFB, layer_on(7, 2), 1, layer_on(5, 0), 2, rgba(60, 120, 65)},
         {"blend with zero weight is not drawn", 0xFFF0, layer_on(7, 1), 1, layer_on(5, 0), 2,
          rgba(40, 80, 160)},
+        // The blend meets the opaque layer's second colour at the same priority: entry 0 at W2 = 0.
+        {"equal-priority blend under an opaque top clears the second colour", 0xFFF0,
+         layer_on(7, 0), 1, layer_on(7, 1), 2, rgba(0, 0, 0)},
         {"priority 0 turns the second colour into entry 0", 0x0000, layer_on(0, 0), 1, 0, 0,
          rgba(10, 20, 30)},
         {"mode 3 playfield is off", 0x0000, layer_on(9, 3), 1, 0, 0, rgba(7, 7, 7)},
@@ -148,6 +151,40 @@ TEST(VideoCompose, ClipSpans) {
         for (int i = 0; i < n; ++i) got.emplace_back(spans[i].a, spans[i].b);
         for (const auto& s : c.expect) want.emplace_back(s.a, s.b);
         EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+// The composition keeps column sets as 64-bit words; a clipped sprite group over a playfield
+// puts span, sprite and drop edges on and beside word boundaries at several scales.
+TEST(VideoCompose, EveryOutputColumnOfAClippedSpriteRow) {
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    s.tile_fill(1, 1);
+    s.pf_fill(0, 0x0001, 1);  // playfield 1: index 17 everywhere
+    s.sprite_fill(1, 1);
+    constexpr int kSprites = 6, kFirstX = 100, kLast = kFirstX + 16 * kSprites;
+    for (int i = 0; i < kSprites; ++i)
+        s.sprite(uint32_t(i), {1, 0, uint16_t(kFirstX + 16 * i), 100, 0x05, 0, 0});
+    s.sprite(kSprites, {0, 0, 0, 0, 0, 0, uint16_t(0x8000 | kSprites)});
+    // Window 0 keeps screen x [109, 175): output columns 63-128 at scale 1.
+    constexpr int kInLeft = 109, kInRight = 175;
+    s.line(0x5000, 0, 0, 255, uint16_t((kInRight + 2) << 8 | (kInLeft + 1)));
+    s.line(kPfCtl, 0, 0, 255, layer_on(5, 0));
+    s.line(kMix, 0, 0, 255, 0x0003);      // group 0 opaque
+    s.line(kSprCtl, 2, 0, 255, 0x0211);   // groups on, inside window 0
+    s.line(kSprCtl, 3, 0, 255, 0x0009);   // group 0 above the playfield
+    for (int scale : {1, 2, 3}) {
+        const auto pic = s.render(scale);
+        const int width = VQV_WIDTH * scale;
+        for (int sub = 0; sub < scale; ++sub) {
+            const uint32_t* row = pic.data() + size_t((105 - VQV_FIRST_LINE) * scale + sub) * size_t(width);
+            for (int j = 0; j < width; ++j) {
+                const int x = VQV_FIRST_COLUMN + j / scale;
+                const bool sprite = x >= kInLeft && x < kInRight && x >= kFirstX && x < kLast;
+                ASSERT_EQ(row[j], pal(sprite ? 0x1051 : 17)) << "scale " << scale << " column " << j;
+            }
+        }
     }
 }
 
