@@ -438,16 +438,15 @@ const uint64_t* source_columns(const sprite_source_t& source) {
     return source.columns;
 }
 
-template <class Source>
-void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
+template <bool Mosaic, class Source>
+void mix_spans(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
                int32_t scale) {
-    const bool mosaic = st.layer[ly.id].mosaic;
     for (int s = 0; s < ly.span_count; ++s) {
         const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
         const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for_each_column(w.live, mosaic ? nullptr : source_columns(source), j0, j1, [&](int32_t j) {
+        for_each_column(w.live, Mosaic ? nullptr : source_columns(source), j0, j1, [&](int32_t j) {
             vqv_pixel_t& r = w.px[j];
-            const int32_t src = mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
+            const int32_t src = Mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
             int sel;
             // A record covered above this priority, or whose top has this mode, ignores the
@@ -460,6 +459,16 @@ void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
             w.raised[j / 64] |= uint64_t(mix(r, colour, sel, ly, st.weight)) << (j % 64);
         });
     }
+}
+
+// Mosaic is rare: the usual path is compiled without its column arithmetic.
+template <class Source>
+void mix_layer(worker_t& w, const line_layer_t& ly, Source& source, const vqv_line_state_t& st,
+               int32_t scale) {
+    if (st.layer[ly.id].mosaic)
+        mix_spans<true>(w, ly, source, st, scale);
+    else
+        mix_spans<false>(w, ly, source, st, scale);
 }
 
 // Drops the columns whose second priority the layers so far raised: every later layer has a

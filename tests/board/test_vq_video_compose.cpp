@@ -351,6 +351,39 @@ TEST(VideoPlayfield, TileFlipsAndPixelPlanes) {
     }
 }
 
+// Every column of a scrolled 1:1 line, wrapping round the 512-pixel map: transparent pixels
+// (also plane pixels of a tile whose planes are off) show what lies below, flipped tiles mirror.
+TEST(VideoPlayfield, EveryColumnOfAScrolledLineShowsItsMapPixel) {
+    struct Cell {
+        int col;
+        uint16_t attr;
+    } cells[] = {{0, 0x0C00}, {1, 0x4C00}, {20, 0x0C00}, {30, 0x0000}, {31, 0x4C00}};
+    const uint8_t row_pixels[16] = {0x10, 0, 0, 0, 0, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20};
+    Scene s;
+    distinct_palette(s);
+    s.plain_setup();
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) s.tile_pixel(1, r, c, row_pixels[c]);
+    for (const Cell& c : cells) s.pf_cell(0, 3, c.col, c.attr, 1);
+    s.line(kPfCtl, 0, 0, 255, layer_on(5, 0));
+    auto expected = [&](int map_x) -> uint32_t {
+        for (const Cell& c : cells) {
+            if (c.col != map_x >> 4) continue;
+            const int col = (map_x & 15) ^ (c.attr & 0x4000 ? 15 : 0);
+            const int planes = (c.attr & 0x0400 ? 0x10 : 0) | (c.attr & 0x0800 ? 0x20 : 0);
+            return pal(uint32_t(row_pixels[col] & (15 | planes)));
+        }
+        return pal(0);
+    };
+    for (int scroll : {0, 1, 37, 63, 64, 200, 301, 511}) {
+        Scene one = s;
+        one.ctrl[0] = uint32_t(uint16_t(64 * scroll)) << 16;
+        const auto pic = one.render(1);
+        for (int x = VQV_FIRST_COLUMN; x < VQV_FIRST_COLUMN + VQV_WIDTH; ++x)
+            ASSERT_EQ(at(pic, x, 50), expected((x - 6 + scroll) & 511)) << scroll << " " << x;
+    }
+}
+
 TEST(VideoPlayfield, RowOffsetAlternateMapColourAddAndFineScroll) {
     struct Case {
         const char* what;
