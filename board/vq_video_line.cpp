@@ -191,6 +191,31 @@ uint32_t spread_bits(uint32_t v) {
     return (v | v << 1) & 0x55555555;
 }
 
+// The even bits of v packed into the low 16 bits of the result.
+uint32_t gather_even_bits(uint32_t v) {
+    v &= 0x55555555;
+    v = (v | v >> 1) & 0x33333333;
+    v = (v | v >> 2) & 0x0F0F0F0F;
+    v = (v | v >> 4) & 0x00FF00FF;
+    return (v | v >> 8) & 0xFFFF;
+}
+
+// Bit c set where nibble c of v is not zero.
+uint32_t nonzero_nibbles(uint64_t v) {
+    v = (v | v >> 1 | v >> 2 | v >> 3) & 0x1111111111111111;
+    v = (v | v >> 3) & 0x0303030303030303;
+    v = (v | v >> 6) & 0x000F000F000F000F;
+    v = (v | v >> 12) & 0x000000FF000000FF;
+    return uint32_t((v | v >> 24) & 0xFFFF);
+}
+
+uint32_t reverse16(uint32_t v) {
+    v = (v & 0x5555) << 1 | (v >> 1 & 0x5555);
+    v = (v & 0x3333) << 2 | (v >> 2 & 0x3333);
+    v = (v & 0x0F0F) << 4 | (v >> 4 & 0x0F0F);
+    return (v & 0x00FF) << 8 | v >> 8;
+}
+
 // One tile-map cell of a playfield line: its tile row, decoded.
 struct pf_cell_t {
     uint64_t nibbles;  // low four bits of pixel c in bits 4c to 4c + 3
@@ -222,6 +247,29 @@ struct pf_source_t {
         colour = uint16_t((pixel + c.base) & 0x1FFF);
         out_sel = c.sel;
         return true;
+    }
+
+    // For a line at 1:1 zoom without the flip screen, where column j shows map x (x0 + j) & 511:
+    // the opaque output columns, one bit each, in the `words` words of `opaque`. Built from the
+    // cells' pixel rows a word at a time, so mixing skips transparent runs by scanning bits.
+    void opaque_columns(int32_t words, uint64_t* opaque) const {
+        const int32_t x0 = int32_t((x_base >> 8) + VQV_FIRST_COLUMN) & 511;
+        // Opaque map x, one bit each, for the cells the line shows.
+        uint64_t row[8] = {};
+        const int32_t shown = std::min((x0 % 16 + 64 * words + 15) / 16, 32);
+        for (int32_t i = 0; i < shown; ++i) {
+            const int32_t cx = (x0 / 16 + i) % 32;
+            const pf_cell_t& c = cells[cx];
+            uint32_t bits = nonzero_nibbles(c.nibbles) | gather_even_bits(c.planes | c.planes >> 1);
+            if (c.hflip) bits = reverse16(bits);
+            row[cx / 4] |= uint64_t(bits) << (16 * (cx % 4));
+        }
+        for (int32_t k = 0; k < words; ++k) {
+            const int32_t x = (x0 + 64 * k) & 511;
+            const int32_t shift = x % 64;
+            const uint64_t next = row[(x / 64 + 1) % 8];
+            opaque[k] = row[x / 64] >> shift | (shift ? next << (64 - shift) : 0);
+        }
     }
 
     void read_cells(const vqv_view_t& view, const uint8_t* map_row, int tile_row, int32_t colour_add) {
@@ -262,6 +310,17 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
     src.read_cells(*job.view, job.view->pf_ram + 0x1000 * map + 128 * (y >> 4), y & 15, pf.colour_add);
     return true;
 }
+
+// A playfield at 1:1 zoom on a line whose opaque columns are known from its tile rows.
+struct unzoomed_pf_source_t {
+    static constexpr bool kFetchFirst = false;
+    pf_source_t<true>& pf;
+    const uint64_t* columns;  // the opaque columns
+
+    bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
+        return pf(j, colour, out_sel);
+    }
+};
 
 struct sprite_source_t {
     static constexpr bool kFetchFirst = true;  // one load, and most cells are another group's
@@ -414,6 +473,7 @@ struct worker_t {
     // the first sprite layer of a sub-line.
     uint64_t* sprite_columns[5];  // the fifth collects the empty cells
     bool sprite_columns_ready;
+    uint64_t* pf_opaque;  // a playfield line's opaque columns
 };
 
 void build_sprite_columns(worker_t& w, const uint16_t* row, int32_t width) {
@@ -435,6 +495,10 @@ const uint64_t* source_columns(const Source&) {
 }
 
 const uint64_t* source_columns(const sprite_source_t& source) {
+    return source.columns;
+}
+
+const uint64_t* source_columns(const unzoomed_pf_source_t& source) {
     return source.columns;
 }
 
@@ -484,6 +548,23 @@ int64_t output_row(const vqv_frame_t& f, int line, int n) {
     return int64_t(line - VQV_FIRST_LINE) * f.scale + n;
 }
 
+// Mixes a playfield line. At 1:1 zoom on an unflipped screen, output column j shows map x
+// x0 + j, so the line's opaque columns come from its tile rows a word at a time and mixing
+// visits only those; other lines test each column's pixel.
+template <bool Exact>
+void draw_pf(const vqv_band_job_t& job, worker_t& w, const line_layer_t& ly,
+             pf_source_t<Exact>& src, const vqv_line_state_t& st, int32_t scale) {
+    if constexpr (Exact) {
+        if (src.column.step_div == 256 && !job.flip) {
+            src.opaque_columns(w.words, w.pf_opaque);
+            unzoomed_pf_source_t unzoomed{src, w.pf_opaque};
+            mix_layer(w, ly, unzoomed, st, scale);
+            return;
+        }
+    }
+    mix_layer(w, ly, src, st, scale);
+}
+
 void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const line_layer_t& ly,
                 int line, int n, worker_t& w) {
     const vqv_frame_t& f = *job.frame;
@@ -491,10 +572,10 @@ void draw_layer(const vqv_band_job_t& job, const vqv_line_state_t& st, const lin
         const vqv_pf_state_t& pf = st.pf[ly.id];
         if (pf.x_step % f.scale == 0) {
             pf_source_t<true> src;
-            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+            if (make_pf_source(job, pf, ly.id, n, src)) draw_pf(job, w, ly, src, st, f.scale);
         } else {
             pf_source_t<false> src;
-            if (make_pf_source(job, pf, ly.id, n, src)) mix_layer(w, ly, src, st, f.scale);
+            if (make_pf_source(job, pf, ly.id, n, src)) draw_pf(job, w, ly, src, st, f.scale);
         }
     } else if (ly.id < kPixelLayer) {
         const int g = ly.id - 4;
@@ -624,10 +705,12 @@ int band_main(vqv_band_job_t* job) {
     const size_t width = size_t(job->width);
     const int32_t words = bitmap_words(job->width);
     std::unique_ptr<vqv_pixel_t[]> px(new (std::nothrow) vqv_pixel_t[width]);
-    // The live and raised columns, then the sprite groups' columns and the empty cells.
-    std::unique_ptr<uint64_t[]> bitmaps(new (std::nothrow) uint64_t[7 * size_t(words)]);
+    // The live and raised columns, the sprite groups' columns and the empty cells, then a
+    // playfield line's opaque columns.
+    std::unique_ptr<uint64_t[]> bitmaps(new (std::nothrow) uint64_t[8 * size_t(words)]);
     if (!px || !bitmaps) return 0;
-    worker_t w{px.get(), words, bitmaps.get(), bitmaps.get() + words, {}, false};
+    worker_t w{px.get(), words, bitmaps.get(), bitmaps.get() + words, {}, false,
+               bitmaps.get() + 7 * size_t(words)};
     for (int g = 0; g < 5; ++g) w.sprite_columns[g] = bitmaps.get() + size_t(words) * size_t(2 + g);
     for (;;) {
         const int b = job->next_band.fetch_add(1);
