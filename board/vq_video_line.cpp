@@ -447,15 +447,20 @@ uint64_t range_bits(int32_t word, int32_t j0, int32_t j1) {
 }
 
 // Calls visit(j), ascending, for every column j in [j0, j1) set in `bits` and, unless it is
-// null, in `also`.
+// null, in `also`, and sets the bits in `marked` of the columns where visit answered true.
 template <class Visit>
 void for_each_column(const uint64_t* bits, const uint64_t* also, int32_t j0, int32_t j1,
-                     Visit&& visit) {
+                     uint64_t* marked, Visit&& visit) {
     if (j0 >= j1) return;
     for (int32_t word = j0 / 64; word <= (j1 - 1) / 64; ++word) {
         uint64_t m = bits[word] & range_bits(word, j0, j1);
         if (also) m &= also[word];
-        for (; m; m &= m - 1) visit(64 * word + std::countr_zero(m));
+        uint64_t hits = 0;
+        for (; m; m &= m - 1) {
+            const int32_t bit = std::countr_zero(m);
+            hits |= uint64_t(visit(64 * word + bit)) << bit;
+        }
+        marked[word] |= hits;
     }
 }
 
@@ -508,7 +513,8 @@ void mix_spans(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
     for (int s = 0; s < ly.span_count; ++s) {
         const int32_t j0 = (std::max(ly.spans[s].a, VQV_FIRST_COLUMN) - VQV_FIRST_COLUMN) * scale;
         const int32_t j1 = (std::min(ly.spans[s].b, kVisibleEnd) - VQV_FIRST_COLUMN) * scale;
-        for_each_column(w.live, Mosaic ? nullptr : source_columns(source), j0, j1, [&](int32_t j) {
+        const uint64_t* also = Mosaic ? nullptr : source_columns(source);
+        for_each_column(w.live, also, j0, j1, w.raised, [&](int32_t j) {
             vqv_pixel_t& r = w.px[j];
             const int32_t src = Mosaic ? mosaic_column(j, scale, st.mosaic_size) : j;
             uint16_t colour;
@@ -516,11 +522,11 @@ void mix_spans(worker_t& w, const line_layer_t& ly, Source& source, const vqv_li
             // A record covered above this priority, or whose top has this mode, ignores the
             // layer. Tested before the fetch, unless the fetch is the cheaper test.
             if constexpr (Source::kFetchFirst) {
-                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) return;
+                if (!source(src, colour, sel) || ly.prio < r.p1 || r.top_mode == ly.mode) return false;
             } else {
-                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) return;
+                if (ly.prio < r.p1 || r.top_mode == ly.mode || !source(src, colour, sel)) return false;
             }
-            w.raised[j / 64] |= uint64_t(mix(r, colour, sel, ly, st.weight)) << (j % 64);
+            return mix(r, colour, sel, ly, st.weight);
         });
     }
 }
