@@ -240,6 +240,10 @@ struct pf_source_t {
     bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
         const int64_t dx = Exact ? column.step_div * j : column.at(j);
         const int32_t x = (int32_t(((x_base + dx) >> 8) + VQV_FIRST_COLUMN) ^ flip) & 511;
+        return at_map_x(x, colour, out_sel);
+    }
+
+    bool at_map_x(int32_t x, uint16_t& colour, int& out_sel) const {
         const pf_cell_t& c = cells[x >> 4];
         const int col = (x & 15) ^ c.hflip;
         const int pixel = int((c.nibbles >> (4 * col)) & 15) | int((c.planes >> (2 * col)) & 3) << 4;
@@ -252,8 +256,12 @@ struct pf_source_t {
     // For a line at 1:1 zoom without the flip screen, where column j shows map x (x0 + j) & 511:
     // the opaque output columns, one bit each, in the `words` words of `opaque`. Built from the
     // cells' pixel rows a word at a time, so mixing skips transparent runs by scanning bits.
+    int32_t first_map_x() const {
+        return int32_t((x_base >> 8) + VQV_FIRST_COLUMN) & 511;
+    }
+
     void opaque_columns(int32_t words, uint64_t* opaque) const {
-        const int32_t x0 = int32_t((x_base >> 8) + VQV_FIRST_COLUMN) & 511;
+        const int32_t x0 = first_map_x();
         // Opaque map x, one bit each, for the cells the line shows.
         uint64_t row[8] = {};
         const int32_t shown = std::min((x0 % 16 + 64 * words + 15) / 16, 32);
@@ -314,11 +322,12 @@ bool make_pf_source(const vqv_band_job_t& job, const vqv_pf_state_t& pf, int k, 
 // A playfield at 1:1 zoom on a line whose opaque columns are known from its tile rows.
 struct unzoomed_pf_source_t {
     static constexpr bool kFetchFirst = false;
-    pf_source_t<true>& pf;
+    const pf_source_t<true>& pf;
     const uint64_t* columns;  // the opaque columns
+    int32_t x0;               // map x of column 0
 
-    bool operator()(int32_t j, uint16_t& colour, int& out_sel) {
-        return pf(j, colour, out_sel);
+    bool operator()(int32_t j, uint16_t& colour, int& out_sel) const {
+        return pf.at_map_x((x0 + j) & 511, colour, out_sel);
     }
 };
 
@@ -563,7 +572,7 @@ void draw_pf(const vqv_band_job_t& job, worker_t& w, const line_layer_t& ly,
     if constexpr (Exact) {
         if (src.column.step_div == 256 && !job.flip) {
             src.opaque_columns(w.words, w.pf_opaque);
-            unzoomed_pf_source_t unzoomed{src, w.pf_opaque};
+            unzoomed_pf_source_t unzoomed{src, w.pf_opaque, src.first_map_x()};
             mix_layer(w, ly, unzoomed, st, scale);
             return;
         }
