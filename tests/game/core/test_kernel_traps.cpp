@@ -227,8 +227,8 @@ TEST_F(Kernel, Trap6And7BlockAndEnterTheSchedulerMasked) {
         uint32_t status;
         uint16_t sr;
     } cases[] = {
-        {TRAP6, 0x06, 0x60020040, 0x2F00},  // nothing pending from 6: X goes too
-        {TRAP7, 0x1234A5A5, 0x4002A5A5, 0x2F10},
+        {TRAP6, 0x06, 0x60020040, 0x2700},  // nothing pending from 6: X goes too
+        {TRAP7, 0x1234A5A5, 0x4002A5A5, 0x2710},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
@@ -237,7 +237,7 @@ TEST_F(Kernel, Trap6And7BlockAndEnterTheSchedulerMasked) {
         hm.put16(events_of(2), 0xFFFF);
         const uint32_t a7 = trap_frame(TASK_A7, {k.arg});
         const native_regs_t regs = regs_tagged(0x37);
-        const RowResult r = call_at(k.row, a7, regs, 0x2C1F);
+        const RowResult r = call_at(k.row, a7, regs, 0x2419);  // mask 4, X N C
         ASSERT_TRUE(r.done());
         native_regs_t want = regs;
         want.d[0] = k.status;
@@ -362,7 +362,9 @@ TEST_F(Kernel, Trap9WakesAWaitingReceiverOrLeavesTheValuePending) {
         EXPECT_EQ(hm.ram32(status_of(k.target)), k.want_status);
         EXPECT_EQ(hm.ram16(events_of(k.target)), k.want_events);
         EXPECT_EQ(hm.ram32(mailbox_of(k.target)), k.want_mailbox);
-        if (k.cell) EXPECT_EQ(hm.ram32(k.cell), 0x0BADCAFEu);
+        if (k.cell) {
+            EXPECT_EQ(hm.ram32(k.cell), 0x0BADCAFEu);
+        }
         std::vector<AddrRange> allowed = {{a7 - 20, a7 - 1},
                                           {status_of(k.target), status_of(k.target) + 3},
                                           {events_of(k.target), events_of(k.target) + 1},
