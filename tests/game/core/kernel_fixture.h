@@ -15,6 +15,8 @@ using namespace tq_test;
 inline constexpr AddrRange KERNEL_VARS = {0x4066B4, 0x406BAF};
 inline constexpr AddrRange FRAME_VARS = {0x4022AC, 0x4022B3};
 
+inline constexpr uint32_t TASK_STACK = 0x41D800;  // a running task's A7 before it calls the kernel
+
 // Stack tops that differ from slot to slot by more than a stride, so a slot
 // index used twice or swapped shows in the addresses.
 constexpr uint32_t stack_top(uint32_t n) { return 0x41B200 + 0x200 * n + 0x10 * n; }

@@ -9,7 +9,7 @@ constexpr uint32_t TRAP1 = 0x001E76, TRAP2 = 0x001E0E, TRAP3 = 0x001E48, TRAP4 =
                    TRAP6 = 0x001FE8, TRAP7 = 0x001FAC, TRAP8 = 0x00205C, TRAP9 = 0x0020C8, TRAP10 = 0x002156,
                    TRAP11 = 0x0021BE, TRAP12 = 0x00220E, YIELD = 0x001F62, RTE = 0x000400, IRQ5 = 0x001A6C;
 
-constexpr uint32_t TASK_A7 = 0x41D800;  // the calling task's A7 before its TRAP
+constexpr uint32_t TASK_A7 = TASK_STACK;
 
 using Kernel = KernelTest;
 
