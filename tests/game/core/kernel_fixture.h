@@ -37,6 +37,13 @@ inline native_regs_t regs_tagged(uint32_t tag) {
     return r;
 }
 
+// Registers as a row leaves them when it only moves A7 and the PC.
+inline native_regs_t moved(native_regs_t r, uint32_t a7, uint32_t pc) {
+    r.a[7] = a7;
+    r.pc = pc;
+    return r;
+}
+
 class KernelTest : public GameTest {
 protected:
     KernelTest() {

@@ -120,10 +120,7 @@ TEST_F(Sched, SpinWithEverySlotBlockedHandsTheScanBackAfterOnePass) {
     const native_regs_t regs = regs_tagged(0x42);
     const RowResult r = call_at(SCHED, TASK_STACK, regs);
     ASSERT_TRUE(r.done());
-    native_regs_t want = regs;
-    want.a[7] = KERN_SYSTEM_STACK;
-    want.pc = SCHED;
-    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(same_regs(r.regs, moved(regs, KERN_SYSTEM_STACK, SCHED)));
     EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), 31);
     EXPECT_EQ(hm.ram32(KERN_STATUS_CELL), status_of(31));
     EXPECT_EQ(hm.ram8(KERN_FROM_IDLE), 0xFF);
@@ -155,10 +152,7 @@ TEST_F(Sched, Level3RunsTheTickOnlyWhenTheVblankWasMissed) {
     const native_regs_t regs = regs_tagged(0x43);
     RowResult r = call_at(IRQ3, a7, regs);
     ASSERT_TRUE(r.done());
-    native_regs_t want = regs;
-    want.a[7] = a7;
-    want.pc = KERN_LEVEL3_DONE;
-    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(same_regs(r.regs, moved(regs, a7, KERN_LEVEL3_DONE)));
     EXPECT_EQ(hm.ram8(KERN_VBLANK_FLAG), 0);
     EXPECT_EQ(hm.ram8(KERN_LEVEL3_FLAG), 0xFF);
     EXPECT_TRUE(writes_only(r, {FRAME_VARS}));
