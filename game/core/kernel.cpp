@@ -1,5 +1,8 @@
 #include "game/core/kernel.h"
 
+#include "game/core/input.h"
+#include "game/core/soundque.h"
+
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -160,10 +163,10 @@ uint32_t Kern_Schedule(native_ctx_t* c, native_regs_t* r) { return kern_schedule
 
 const kern_tick_calls_t kern_tick_calls = {
     nullptr,  // Video_UploadScroll_Regs: not translated yet
-    nullptr,  // IO_PollInputs: not translated yet
+    IO_PollInputs,
     nullptr,  // Fn_000DFA: not translated yet
     nullptr,  // Fn_00161E: not translated yet
-    nullptr,  // Sound_PushCmd: not translated yet
+    Sound_PushCmd,
 };
 
 int kern_frame_tick(native_ctx_t* c, native_regs_t regs, const uint8_t* io, uint32_t ret,

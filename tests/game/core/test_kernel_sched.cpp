@@ -2,6 +2,7 @@
 // tick, and the system tasks' frames.
 #include <string>
 
+#include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "game/core/tasks.h"
 #include "kernel_fixture.h"
@@ -216,8 +217,9 @@ const kern_tick_calls_t LOGGING_CALLS = {
         seen(c, "F", r->a[7]);
         return 0;
     },
-    [](native_ctx_t* c) {
+    [](native_ctx_t* c) -> uint32_t {
         seen(c, "Q", g_tick->a7.back());
+        return 0;
     },
 };
 
@@ -364,11 +366,29 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
     EXPECT_EQ(hm.ram8(0x41A260), 0xA5);
 }
 
-TEST_F(Sched, Slot15FrameDeclinesWithoutItsRoutines) {
-    for (uint8_t flags : {uint8_t(0x00), uint8_t(0x02)}) {
-        hm.put8(GAME_FLAGS, flags);
-        EXPECT_TRUE(declined_clean(call_at(SLOT15_LOOP, TASK_STACK, regs_tagged(0x45))));
-    }
+// Unfrozen, the frame needs routines not translated yet and declines; frozen,
+// it only counts the held inputs and yields.
+TEST_F(Sched, Slot15FrameThroughItsRow) {
+    hm.put8(GAME_FLAGS, 0x00);
+    EXPECT_TRUE(declined_clean(call_at(SLOT15_LOOP, TASK_STACK, regs_tagged(0x45))));
+
+    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
+    hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);
+    hm.put8(input_channel_addr(3) + INPUT_CURRENT, 0x85);
+    hm.put8(input_channel_addr(3) + INPUT_PREVIOUS, 0x85);
+    hm.put8(RAM_INPUT_REPEAT, 9);
+    hm.put8(RAM_INPUT_REPEAT + 1, 4);
+    const native_regs_t regs = regs_tagged(0x45);
+    const RowResult r = call_at(SLOT15_LOOP, TASK_STACK, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = moved(regs, TASK_STACK, SLOT15_YIELD);
+    want.d[0] = 0xFFFFFF85;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(hm.ram8(RAM_INPUT_REPEAT), 0);
+    EXPECT_EQ(hm.ram8(RAM_INPUT_REPEAT + 1), 5);
+    EXPECT_EQ(hm.ram32(TASK_STACK - 4), 0x00390Eu);
+    EXPECT_TRUE(writes_only(r, {{RAM_INPUT_REPEAT, RAM_INPUT_REPEAT + 1}, {TASK_STACK - 4, TASK_STACK - 1}}));
 }
 
 std::string* g_slot15 = nullptr;
