@@ -243,7 +243,7 @@ TEST_F(Preempt, AnInterruptedTaskGoesOnFirstAfterTheTickOnTheSystemStack) {
     park(9, 0, regs_tagged(0x09));
     park(0, 0, regs_tagged(0x00));
     hm.put16(KERN_FRAME_COUNT, 0xFFFF);
-    const uint32_t a7 = trap_frame(stack_top(5) - 0x80, {}, 0x2000, 0x1B0100, 0x0068);
+    const uint32_t a7 = trap_frame(task_stack_top(5) - 0x80, {}, 0x2000, 0x1B0100, 0x0068);
     native_regs_t regs = five;
     regs.a[7] = a7;
     regs.sr = 0x2200;
@@ -334,7 +334,7 @@ TEST_F(Preempt, DeclinesBeforeTheFirstWriteThatCannotBeUndone) {
         kern_tick_calls_t calls = LOGGING_CALLS;
         if (k.drop_sound_push) calls.push_sound = nullptr;
         hm.sound.dpram[0] = 0;
-        const uint32_t a7 = trap_frame(stack_top(5) - 0x80, {}, 0x2000, 0x1B0100, 0x0068);
+        const uint32_t a7 = trap_frame(task_stack_top(5) - 0x80, {}, 0x2000, 0x1B0100, 0x0068);
         native_regs_t regs = regs_tagged(0x05);
         regs.a[7] = a7;
         const uint32_t pc = kern_preempt(&ctx, &regs, io, &calls);
@@ -353,15 +353,15 @@ TEST_F(Preempt, DeclinesBeforeTheFirstWriteThatCannotBeUndone) {
 // ---- system tasks ---------------------------------------------------------------------------
 
 TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
-    for (uint32_t a = OBJ_FREE_BITS; a < OBJ_POOL; a++) hm.put8(a, 0x5A);
+    for (uint32_t a = ::OBJ_FREE_BITS; a < ::OBJ_POOL; a++) hm.put8(a, 0x5A);
     for (uint32_t a = obj_record(10, 31); a <= 0x41A260; a++) hm.put8(a, 0xA5);
     const StackCall stack;
     const RowResult r = call_row(GROUP11_INIT, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 44), 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram32(OBJ_RUN_BITS + 44), 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 40), 0x5A5A5A5Au);
-    for (uint32_t a = obj_record(11, 0); a < obj_record(11, 0) + OBJ_GROUP_SIZE; a++) ASSERT_EQ(hm.ram8(a), 0) << hex(a);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 44), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(::OBJ_RUN_BITS + 44), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 40), 0x5A5A5A5Au);
+    for (uint32_t a = obj_record(11, 0); a < obj_record(11, 0) + ::OBJ_GROUP_SIZE; a++) ASSERT_EQ(hm.ram8(a), 0) << hex(a);
     EXPECT_EQ(hm.ram8(obj_record(11, 0) - 1), 0xA5);
     EXPECT_EQ(hm.ram8(0x41A260), 0xA5);
 }

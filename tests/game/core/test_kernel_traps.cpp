@@ -64,7 +64,7 @@ TEST_F(Kernel, Trap1ChoosesTheSlotByRequest) {
         EXPECT_EQ(hm.ram32(KERN_ACTIVE), k.active | 0x4 | 1u << n);
         EXPECT_EQ(hm.ram16(events_of(n)), 0xFFFF);
         EXPECT_EQ(hm.ram32(status_of(n)), 0x00020000u);  // owner: the creator
-        const uint32_t t = stack_top(n);
+        const uint32_t t = task_stack_top(n);
         EXPECT_EQ(hm.ram32(ctx_ptr_of(n)), t - 76);
         EXPECT_TRUE(writes_only(r, {KERNEL_VARS, {t - 76, t - 1}}));
         // Its first resume returns from exception to the start address with SR
