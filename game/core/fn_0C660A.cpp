@@ -1,5 +1,6 @@
 // Leaves of the collision and player code: bomb power and the trail-buffer reset.
 #include "game/core/leaf.h"
+#include "game/core/rng.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -7,7 +8,6 @@ constexpr uint32_t RAM_BOMB_POWER = 0x41A980;  // s32 16.16 per player index
 constexpr uint32_t PLAYER_INDEX = 34;          // word of a ship record
 constexpr uint32_t RAM_SLOT_BITS = 0x409D5E;
 constexpr uint32_t RAM_RNG3_SEED = 0x409D60;
-constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 }  // namespace
 
 // D0 amount, D1 ship record.

@@ -2,6 +2,7 @@
 // the small leaves beside them, with their wrappers.
 #include "game/core/gfx.h"
 #include "game/core/leaf.h"
+#include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
