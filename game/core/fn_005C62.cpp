@@ -425,8 +425,12 @@ step_t directive(native_ctx_t* c, native_regs_t* r) {
 
 // The format loop from A2 on, then the return sequence: D0 = characters
 // written, D2-D5 and A2-A4 reloaded from the frame, UNLK and RTS.
+// A format that its own output overwrites can run on past its checked
+// length; reading more than the longest string ends in a decline.
 int finish_format(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t start = r->a[2];
     for (;;) {
+        if (r->a[2] - start > GFX_STRING_CAP) return DECLINE;
         const uint8_t ch = rd8(c, r->a[2]++);
         if (ch != '%') {
             wr8(c, r->a[3], ch);
