@@ -5,23 +5,17 @@ namespace {
 
 using namespace gfx_test;
 
-constexpr uint32_t FONT = 0x1120A;
-
 class Font : public GfxTest {
 protected:
     StackCall stack;
-    // Every font long tells its index: high word the index, low word 0x8000 + index.
-    void SetUp() override {
-        for (uint32_t i = 0; i < 2048; i++) hm.poke_rom32(FONT + 4 * i, i << 16 | (0x8000 + i));
-    }
-    static uint32_t swapped(uint32_t i) { return (0x8000 + i) << 16 | i; }
+    void SetUp() override { rom_font(hm); }
 };
 
 TEST_F(Font, WholeFontWithHalvesExchanged) {
     const RowResult r = call_row(0x005A3A, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
-    for (uint32_t i = 0; i < 2048; i++) ASSERT_EQ(hm.ram32(CHAR_RAM + 4 * i), swapped(i)) << i;
+    for (uint32_t i = 0; i < 2048; i++) ASSERT_EQ(hm.ram32(CHAR_RAM + 4 * i), font_long_swapped(i)) << i;
     EXPECT_TRUE(writes_only(r, {{CHAR_RAM, 0x61FFFF}}));
 }
 
@@ -48,7 +42,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
         EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
         std::vector<AddrRange> ranges;
         for (uint32_t k = 0; k < c.codes.size(); k++) {
-            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), swapped(8 * c.codes[k] + i)) << k;
+            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * c.codes[k] + i)) << k;
         }
         uint32_t written = 0;
         for (const RamChange& ch : r.ram) {

@@ -5,14 +5,12 @@ namespace {
 
 using namespace gfx_test;
 
-constexpr uint32_t FONT = 0x1120A;
-
 class Banner : public GfxTest {
 protected:
     StackCall stack;
     static constexpr uint32_t LIST_ZONE1 = 0x0B1000, LIST_ZONE2 = 0x0B0000;
     void SetUp() override {
-        for (uint32_t i = 0; i < 2048; i++) hm.poke_rom32(FONT + 4 * i, i << 16 | (0x8000 + i));
+        rom_font(hm);
         hm.poke_rom32(0x5616, 0x5626);
         hm.poke_rom32(0x13D558 + 4, LIST_ZONE1);
         hm.poke_rom32(0x13D558 + 8, LIST_ZONE2);
@@ -21,7 +19,7 @@ protected:
         hm.poke_rom_bytes(0x10C00, {0, 1, 0, 3, 0x41, 0x20, 0x42, 0x43, 0x44, 0x45});
         hm.put16(0x40B2DC, 2);
     }
-    static uint32_t glyph_long(uint32_t code, uint32_t i) { return (0x8000 + 8 * code + i) << 16 | (8 * code + i); }
+    static uint32_t glyph_long(uint32_t code, uint32_t i) { return font_long_swapped(8 * code + i); }
 };
 
 TEST_F(Banner, ZoneGlyphsThenTheBannerBlock) {
