@@ -24,8 +24,7 @@ protected:
 
 TEST_F(Banner, ZoneGlyphsThenTheBannerBlock) {
     hm.poke_rom_bytes(LIST_ZONE2, {0, 2, 0, 7, 0, 3, 0, 12});
-    const native_regs_t in = entry_regs();
-    const RowResult r = call_row(0x13D11E, stack, in);
+    const RowResult r = call_row(0x13D11E, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     const uint32_t codes[] = {7, 3, 12};
     for (uint32_t k = 0; k < 3; k++)
@@ -34,32 +33,40 @@ TEST_F(Banner, ZoneGlyphsThenTheBannerBlock) {
     EXPECT_EQ(hm.ram16(0x61C024), 0x4120);
     EXPECT_EQ(hm.ram16(0x61C026), 0x4243);
     EXPECT_EQ(hm.ram16(0x61C028), 0x4445);
-    native_regs_t want = after_rts(stack, in);
-    want.a[0] = LIST_ZONE2 + 8;
-    want.a[1] = 0x61E020 + 32 * 0x20 + 32 * 2;
-    want.a[2] = FONT;
-    want.a[3] = 0x1122A + 32 * 12;
-    want.d[2] = glyph_long(12, 7);
-    want.d[1] = in.d[1] | 0xFFFF;
-    want.d[0] = in.d[0] | 0xFFFF;
-    EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 32 * 0x21, CHAR_RAM + 32 * 0x24 - 1}, {0x61C024, 0x61C029}}));
 }
 
-TEST_F(Banner, OneGlyphListLeavesTheLoopCounterBelowZero) {
-    hm.poke_rom_bytes(LIST_ZONE2, {0, 0, 0, 5});
-    const native_regs_t in = entry_regs();
-    const RowResult r = call_row(0x13D11E, stack, in);
-    ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    native_regs_t want = after_rts(stack, in);
-    want.a[0] = LIST_ZONE2 + 4;
-    want.a[1] = 0x61E020 + 32 * 0x20;
-    want.a[2] = FONT;
-    want.a[3] = 0x1122A + 32 * 5;
-    want.d[2] = glyph_long(5, 7);
-    want.d[1] = in.d[1] | 0xFFFF;
-    want.d[0] = in.d[0] | 0xFFFF;
-    EXPECT_TRUE(same_regs(r.regs, want));
+// The registers the 68k upload loop leaves, for short lists and for a list
+// word above 0x8000.
+TEST_F(Banner, RegisterResultsOfTheUploadLoop) {
+    struct Case {
+        uint16_t count;
+        uint16_t last_code;
+        uint32_t a0_step, a1_glyphs;
+        uint16_t d0;
+    } cases[] = {
+        {2, 12, 8, 2, 0xFFFF},
+        {0, 5, 4, 0, 0xFFFF},
+        {0x8000, 9, 2 * 0x8000 + 4, 0x8000, 0xFFFF},
+        {0x8001, 6, 4, 0, 0x8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.count));
+        hm.poke_rom16(LIST_ZONE2, c.count);
+        for (uint32_t k = 0; k <= c.count; k++) hm.poke_rom16(LIST_ZONE2 + 2 + 2 * k, k == c.count ? c.last_code : 1);
+        const native_regs_t in = entry_regs();
+        const RowResult r = call_row(0x13D11E, stack, in);
+        ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        native_regs_t want = after_rts(stack, in);
+        want.a[0] = LIST_ZONE2 + c.a0_step;
+        want.a[1] = 0x61E020 + 32 * 0x20 + 32 * c.a1_glyphs;
+        want.a[2] = FONT;
+        want.a[3] = 0x1122A + 32 * c.last_code;
+        want.d[2] = glyph_long(c.last_code, 7);
+        want.d[1] = in.d[1] | 0xFFFF;
+        want.d[0] = (in.d[0] & 0xFFFF0000) | c.d0;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
 }
 
 TEST_F(Banner, OversizedBannerBlockDeclinesBeforeTheUpload) {
