@@ -1,7 +1,6 @@
 #pragma once
 // Shared pieces of the tests of the tilemap, text-layer and print routines:
-// strings in ROM and RAM, text cells, and the registers a row that returns
-// like RTS leaves when it sets none of its own.
+// strings in ROM and RAM, text cells, and the font fixture.
 #include <string>
 #include <vector>
 
@@ -56,12 +55,5 @@ protected:
         for (uint32_t i = 0; i < words; i++) hm.put16(a + 2 * i, uint16_t(first + step * i));
     }
 };
-
-// The registers after a routine that returned like RTS and set none of its own.
-inline native_regs_t after_rts(const StackCall& stack, native_regs_t regs = entry_regs()) {
-    regs.a[7] = stack.entry_a7() + 4;
-    regs.pc = stack.return_address;
-    return regs;
-}
 
 }  // namespace gfx_test

@@ -114,7 +114,7 @@ TEST_F(Formatter, RegistersAndFrame) {
         const Output o = run(c.format, c.args, in);
         ASSERT_TRUE(returned_to_caller(hm, o.r, stack));
         const uint32_t f = o.frame;
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.d[0] = uint32_t(o.text.size());
         want.d[1] = c.d1;
         want.a[0] = c.a0 == 1 ? f - 2 : c.a0 == 0 ? o.r.regs.a[0] : c.a0;

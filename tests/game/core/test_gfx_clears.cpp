@@ -26,7 +26,7 @@ protected:
     RowResult call(uint32_t row) {
         const RowResult r = call_row(row, stack);
         EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
         EXPECT_TRUE(r.mmio.empty());
         return r;
     }
@@ -117,7 +117,7 @@ TEST_F(Clears, ColumnMarksKeepTheRegistersSavedBelowTheStack) {
     native_regs_t in = entry_regs();
     const RowResult r = call_row(0x005A5E, stack, in);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
     for (uint32_t y = 0; y < 29; y++) EXPECT_EQ(hm.ram16(cell(y, 0)), 1) << y;
     EXPECT_EQ(hm.ram16(cell(29, 0)), dirty16(cell(29, 0)));
     EXPECT_EQ(hm.ram16(cell(0, 1)), dirty16(cell(0, 1)));

@@ -14,7 +14,7 @@ protected:
 TEST_F(Font, WholeFontWithHalvesExchanged) {
     const RowResult r = call_row(0x005A3A, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
     for (uint32_t i = 0; i < 2048; i++) ASSERT_EQ(hm.ram32(CHAR_RAM + 4 * i), font_long_swapped(i)) << i;
     EXPECT_TRUE(writes_only(r, {{CHAR_RAM, 0x61FFFF}}));
 }
@@ -39,7 +39,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
         in.d[0] = 0x12340000 | c.first;
         const RowResult r = call_row(0x005A86, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
         std::vector<AddrRange> ranges;
         for (uint32_t k = 0; k < c.codes.size(); k++) {
             for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * c.codes[k] + i)) << k;
@@ -81,7 +81,7 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
         EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
         EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
     }
-    native_regs_t want = after_rts(stack, in);
+    native_regs_t want = returned_regs(stack, in);
     want.d[0] = 0x5555FFFF;
     want.d[2] = 0x0A;
     want.d[3] = 0x00;
@@ -130,7 +130,7 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
             for (uint32_t i = 0; i < 0x200; i += 2) ASSERT_EQ(hm.ram16(0x620000 + 0x200 * k + i), 0x100F + 0x400 * k);
         }
         EXPECT_EQ(hm.ram16(0x621000), before(0x621000));
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.d[0] = 0x00180000 | hm.ram16(m4600);
         want.d[1] = in.d[1] | 0xFFFF;
         want.d[3] = in.d[3] | 0xFFFF;

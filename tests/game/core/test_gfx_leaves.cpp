@@ -30,12 +30,12 @@ TEST_F(Leaves, StoresThroughA0) {
     RowResult r = call(0x16AB58, in);
     EXPECT_EQ(hm.ram8(SCRATCH), 0x5A);
     EXPECT_TRUE(writes_only(r, {{SCRATCH, SCRATCH}}));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
 
     r = call(0x16AB5C, in);
     EXPECT_EQ(hm.ram32(SCRATCH), 0x1122335Au);
     EXPECT_EQ(hm.ram32(SCRATCH + 4), 0x99887766u);
-    native_regs_t want = after_rts(stack, in);
+    native_regs_t want = returned_regs(stack, in);
     want.a[0] = SCRATCH + 8;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
@@ -45,7 +45,7 @@ TEST_F(Leaves, ScrollScriptStopWord) {
     hm.put16(STOP, 0x1234);
     RowResult r = call(0x16AB62, entry_regs());
     EXPECT_EQ(hm.ram16(STOP), 0xFFFF);
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
     r = call(0x16AB6A, entry_regs());
     EXPECT_EQ(hm.ram16(STOP), 0);
     EXPECT_TRUE(writes_only(r, {{STOP, STOP + 1}}));
@@ -58,7 +58,7 @@ TEST_F(Leaves, TrailBuffersFreedAndSmallSeedFromTheMainSeed) {
     EXPECT_EQ(hm.ram16(0x409D5E), 0);
     EXPECT_EQ(hm.ram16(0x409D60), 0xBEEF);
     EXPECT_TRUE(writes_only(r, {{0x409D5E, 0x409D61}}));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
 TEST_F(Leaves, BombPowerOfTheShipsPlayerIndex) {
@@ -74,7 +74,7 @@ TEST_F(Leaves, BombPowerOfTheShipsPlayerIndex) {
         const RowResult r = call(0x0C660A, in);
         EXPECT_EQ(hm.ram32(0x41A980), index == 0 ? 0x0001C000u : 0x00010000u);
         EXPECT_EQ(hm.ram32(0x41A984), index == 1 ? 0x0002C000u : 0x00020000u);
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(Leaves, StageOfTheZone) {
     const RowResult r = call(0x13CAAE, entry_regs());
     EXPECT_EQ(hm.ram16(0x40B2DE), 0x0013);
     EXPECT_TRUE(writes_only(r, {{0x40B2DE, 0x40B2DF}}));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
 // View table {x offset, y offset, x reference, y reference}, zoom 0x40, centre 0x100.
@@ -111,7 +111,7 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
         in.d[1] = 0x55550100;
         in.a[0] = VIEW;
         const RowResult r = call(c.row, in);
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.d[0] = c.d0;
         want.d[1] = 0x55550000 | c.d1;
         if (c.row == 0x13E994) want.d[2] = c.d2;
@@ -133,7 +133,7 @@ TEST_F(Leaves, RunListFillWritesEachRunAndStopsAtTheEndMark) {
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram16(DEST + 2 * i), 0x1234) << i;
     EXPECT_EQ(hm.ram16(DEST + 6), 0xABCD);
     EXPECT_EQ(hm.ram16(DEST + 8), 0x5555);
-    native_regs_t want = after_rts(stack, in);
+    native_regs_t want = returned_regs(stack, in);
     want.a[0] = DEST + 8;
     want.a[1] = LIST + 12;
     want.d[0] = 0xFFFFFFFF;
@@ -148,7 +148,7 @@ TEST_F(Leaves, RunListFillOfAnEmptyListOnlyReadsTheMark) {
     in.a[0] = 0x62A000;
     in.a[1] = 0x40A200;
     const RowResult r = call(0x16A2F6, in);
-    native_regs_t want = after_rts(stack, in);
+    native_regs_t want = returned_regs(stack, in);
     want.a[1] = 0x40A204;
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -197,7 +197,7 @@ TEST_F(Leaves, TopBitsOfAllVisibleLines) {
         for (uint32_t i = 0; i < 232; i++)
             ASSERT_EQ(hm.ram16(TABLE + 2 * i), uint16_t(((0x8001 + 0x2F03 * i) & 0x3FFF) | top)) << i;
         EXPECT_EQ(hm.ram16(TABLE + 2 * 232), uint16_t(0x8001 + 0x2F03 * 232));
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.d[0] = (in.d[0] & 0xFFFF0000) | ((0x8001 & 0x3FFF) | top);
         want.d[1] = (in.d[1] & 0xFFFF0000) | top;
         want.d[7] = in.d[7] | 0xFFFF;
@@ -231,7 +231,7 @@ TEST_F(Leaves, Bit13OverARangeOfLines) {
                 const uint16_t was = uint16_t(set ? 0x0100 + i : 0x2F00 + i);
                 EXPECT_EQ(hm.ram16(TABLE + uint32_t(2 * i)), hit ? uint16_t(was ^ 0x2000) : was) << i;
             }
-            native_regs_t want = after_rts(stack, in);
+            native_regs_t want = returned_regs(stack, in);
             const int last = c.touched.back();
             want.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t((set ? 0x0100 + last : 0x2F00 + last) ^ 0x2000);
             want.d[7] = 0x77770000 | uint16_t(last - 1);

@@ -57,7 +57,7 @@ TEST_F(Banner, RegisterResultsOfTheUploadLoop) {
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x13D11E, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.a[0] = LIST_ZONE2 + c.a0_step;
         want.a[1] = 0x61E020 + 32 * 0x20 + 32 * c.a1_glyphs;
         want.a[2] = FONT;
@@ -102,7 +102,7 @@ protected:
         in.d[7] = 0x77770000 | phase;
         const RowResult r = call_row(0x13D7A0, stack, in);
         EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
         return r;
     }
 };
@@ -201,7 +201,7 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
     fill_ram16(0x626200, 256, 0x1111, 1);
     const RowResult r = call_row(0x13D94C, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 
     EXPECT_EQ(hm.ram16(0x62622E), 0x1111 + 23);
     for (uint32_t line = 0; line < 232; line++) ASSERT_EQ(hm.ram16(0x626230 + 2 * line), 0x0CFC) << line;

@@ -26,7 +26,7 @@ TEST_F(Text, DrawStringWritesCellsAndItsFrame) {
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x005666, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.d[0] = at + 2 * uint32_t(c.s.size());
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(cell_chars(at, uint32_t(c.s.size())), c.s);
@@ -90,7 +90,7 @@ TEST_F(Text, DrawDecimalKeepsTheLastDigitsWithLeadingZeros) {
         stack.dword(c.value).word(c.digits).dword(at).word(c.colour);
         const RowResult r = call_row(0x00571A, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = after_rts(stack);
+        native_regs_t want = returned_regs(stack);
         want.d[0] = at + 2 * c.digits;
         EXPECT_TRUE(same_regs(r.regs, want));
         for (uint32_t i = 0; i < c.words.size(); i++) EXPECT_EQ(hm.ram16(at + 2 * i), c.words[i]) << i;
@@ -133,7 +133,7 @@ TEST_F(Text, WordDecimalRightAlignedInItsField) {
         stack.word(c.value).dword(BUFFER).word('*').word(uint16_t(c.width));
         const RowResult r = call_row(0x005794, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
         EXPECT_EQ(ram_text(BUFFER, uint32_t(c.text.size())), c.text);
         EXPECT_TRUE(writes_only(r, {{BUFFER, BUFFER + uint32_t(c.width)}}));
     }
@@ -174,7 +174,7 @@ TEST_F(Text, LongDecimalSplitsAtTenThousand) {
         stack.dword(c.value).dword(BUFFER).word('*').word(uint16_t(c.width));
         const RowResult r = call_row(0x0057DA, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
         EXPECT_EQ(ram_text(BUFFER, uint32_t(c.text.size()) + 1), c.text + std::string(1, '\0'));
         EXPECT_TRUE(writes_only(r, {{BUFFER, BUFFER + uint32_t(c.text.size())}}));
     }

@@ -25,7 +25,7 @@ protected:
         stack.dword(MAP_SRC).dword(dest).dword(flags);
         const RowResult r = call_row(0x0053B2, stack);
         EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
         return r;
     }
 };
@@ -105,7 +105,7 @@ TEST_F(Tilemaps, TileBlockDecodesIntoWorkRam) {
         in.a[0] = MAP_SRC;
         const RowResult r = call_row(0x0054E8, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = after_rts(stack, in);
+        native_regs_t want = returned_regs(stack, in);
         want.a[0] = TILEDEC;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram16(TILEDEC), c.s.bytes[0]);
@@ -159,7 +159,7 @@ TEST_F(BlockCopy, AttributeChoosesTheMirrorOrder) {
         stack.dword(BLOCK).dword(dest).word(c.attribute);
         const RowResult r = call_row(0x0055C8, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
         expect_block(dest, c.order, 0xFFFF, uint16_t(c.attribute << 8));
         EXPECT_TRUE(writes_only(r, {{dest, dest + 5}, {dest + 128, dest + 133}}));
     }
@@ -177,7 +177,7 @@ TEST_F(BlockCopy, MaskedCopySavesRegistersAndDeclinesOnAnUnknownOrder) {
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x005576, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_TRUE(same_regs(r.regs, after_rts(stack, in)));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
         expect_block(dest, order_of(attribute), 0x81FF, uint16_t(attribute << 8));
         const uint32_t a7 = stack.entry_a7();
         for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(hm.ram32(a7 - 44 + 4 * i), in.d[i]) << "D" << i;
