@@ -11,7 +11,8 @@
     X(tq_rows_soundque) \
     X(tq_rows_kernel) \
     X(tq_rows_tasks) \
-    X(tq_rows_obj_pool)
+    X(tq_rows_obj_pool) \
+    X(tq_rows_gfx)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)

@@ -1,0 +1,130 @@
+// Layer clears through their rows: what each clears, what it leaves, and the
+// scroll shadows of each layer.
+#include "game/core/gfx.h"
+#include "tests/game/core/gfx_fixture.h"
+
+namespace {
+
+using namespace gfx_test;
+
+constexpr uint32_t PF = 0x610000;
+constexpr uint32_t SHADOWS = 0x402258, SHADOWS_END = 0x4022A7;
+
+class Clears : public GfxTest {
+protected:
+    StackCall stack;
+    // Video RAM from the playfields to the end of line RAM and the shadows, all non-zero.
+    void dirty() {
+        fill_ram16(PF, (0x630000 - PF) / 2, 0x8F31, 0x0103);
+        fill_ram16(SHADOWS, (SHADOWS_END + 1 - SHADOWS) / 2, 0x7E01, 0x0101);
+    }
+    uint16_t dirty16(uint32_t a) const {
+        const uint32_t base = a >= PF ? PF : SHADOWS;
+        const uint16_t first = a >= PF ? 0x8F31 : 0x7E01, step = a >= PF ? 0x0103 : 0x0101;
+        return uint16_t(first + step * ((a - base) / 2));
+    }
+    RowResult call(uint32_t row) {
+        const RowResult r = call_row(row, stack);
+        EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
+        EXPECT_TRUE(r.mmio.empty());
+        return r;
+    }
+    void expect_zero(uint32_t lo, uint32_t hi) {
+        for (uint32_t a = lo; a <= hi; a += 2) ASSERT_EQ(hm.ram16(a), 0) << hex(a);
+    }
+    // A layer's shadows: long x and word y, and their committed copies.
+    void expect_shadows_clear(uint32_t layer) {
+        for (uint32_t base : {SHADOWS, SHADOWS + 0x28u}) {
+            EXPECT_EQ(hm.ram32(base + 8 * layer), 0u) << layer;
+            EXPECT_EQ(hm.ram16(base + 8 * layer + 4), 0) << layer;
+            EXPECT_EQ(hm.ram16(base + 8 * layer + 6), dirty16(base + 8 * layer + 6)) << layer;
+        }
+    }
+    // Playfield k: its map, fine-x table and shadows; the upper two also zoom and row offsets.
+    void expect_playfield_clear(uint32_t k) {
+        expect_zero(PF + 0x1000 * k, PF + 0x1000 * k + 0xFFE);
+        expect_zero(0x62A000 + 0x200 * k, 0x62A1FE + 0x200 * k);
+        if (k >= 2) {
+            for (uint32_t i = 0; i < 0x200; i += 2) {
+                ASSERT_EQ(hm.ram16(0x628000 + 0x200 * k + i), 0x0080) << i;
+                const uint32_t rows = 0x624000 + 0x200 * k + i;
+                ASSERT_EQ(hm.ram16(rows), dirty16(rows) & 0xFE00) << i;
+            }
+        }
+        expect_shadows_clear(k);
+    }
+    static AddrRange shadow(uint32_t layer, uint32_t committed) {
+        const uint32_t a = SHADOWS + 0x28 * committed + 8 * layer;
+        return {a, a + 5};
+    }
+};
+
+TEST_F(Clears, TextLayerAndItsShadows) {
+    dirty();
+    const RowResult r = call(0x005880);
+    expect_zero(TEXT, 0x61DFFE);
+    expect_shadows_clear(4);
+    EXPECT_TRUE(writes_only(r, {{TEXT, 0x61DFFF}, shadow(4, 0), shadow(4, 1)}));
+}
+
+TEST_F(Clears, FirstFortyCellsOfThirtyTextRows) {
+    dirty();
+    const RowResult r = call(0x0058AE);
+    for (uint32_t y = 0; y < 30; y++) expect_zero(cell(y, 0), cell(y, 39));
+    EXPECT_EQ(hm.ram16(cell(0, 40)), dirty16(cell(0, 40)));
+    EXPECT_EQ(hm.ram16(cell(30, 0)), dirty16(cell(30, 0)));
+    for (const RamChange& c : r.ram) {
+        const uint32_t y = (c.addr - TEXT) / 128, x = (c.addr - TEXT) % 128;
+        ASSERT_TRUE(c.addr >= TEXT && y < 30 && x < 80) << hex(c.addr);
+    }
+}
+
+TEST_F(Clears, ThirdPlayfieldWithItsLineRam) {
+    dirty();
+    const RowResult r = call(0x005956);
+    expect_playfield_clear(2);
+    EXPECT_TRUE(writes_only(r, {{0x612000, 0x612FFF}, {0x62A400, 0x62A5FF}, {0x628400, 0x6285FF},
+                                {0x624400, 0x6245FF}, shadow(2, 0), shadow(2, 1)}));
+}
+
+TEST_F(Clears, AllLayers) {
+    dirty();
+    const RowResult r = call(0x005A12);
+    expect_zero(TEXT, 0x61DFFE);
+    for (uint32_t k = 0; k < 4; k++) expect_playfield_clear(k);
+    expect_shadows_clear(4);
+    // The lower playfields keep their zoom and row offsets.
+    EXPECT_EQ(hm.ram16(0x628000), dirty16(0x628000));
+    EXPECT_EQ(hm.ram16(0x6243FE), dirty16(0x6243FE));
+    EXPECT_TRUE(writes_only(r, {{PF, 0x61DFFF}, {0x62A000, 0x62A7FF}, {0x628400, 0x6287FF}, {0x624400, 0x6247FF},
+                                {SHADOWS, SHADOWS_END}}));
+}
+
+TEST_F(Clears, ClearFromAnAddressDeclinesBelowTheTextLayer) {
+    dirty();
+    enable();
+    EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61DF80), 0);
+    expect_zero(0x61DF80, 0x61DFFE);
+    EXPECT_EQ(hm.ram16(0x61DF7E), dirty16(0x61DF7E));
+    expect_shadows_clear(4);
+    EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61BFFC), -1);
+    EXPECT_EQ(hm.ram16(0x61BFFC), dirty16(0x61BFFC));
+}
+
+TEST_F(Clears, ColumnMarksKeepTheRegistersSavedBelowTheStack) {
+    dirty();
+    native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x005A5E, stack, in);
+    ASSERT_TRUE(returned_to_caller(hm, r, stack));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
+    for (uint32_t y = 0; y < 29; y++) EXPECT_EQ(hm.ram16(cell(y, 0)), 1) << y;
+    EXPECT_EQ(hm.ram16(cell(29, 0)), dirty16(cell(29, 0)));
+    EXPECT_EQ(hm.ram16(cell(0, 1)), dirty16(cell(0, 1)));
+    const uint32_t a7 = stack.entry_a7();
+    EXPECT_EQ(hm.ram32(a7 - 12), in.d[0]);
+    EXPECT_EQ(hm.ram32(a7 - 8), in.d[1]);
+    EXPECT_EQ(hm.ram32(a7 - 4), in.a[0]);
+}
+
+}  // namespace
