@@ -7,7 +7,10 @@
 #define TQ_NATIVE_GROUPS(X) \
     X(tq_rows_runtime) \
     X(tq_rows_rng) \
-    X(tq_rows_palette)
+    X(tq_rows_palette) \
+    X(tq_rows_kernel) \
+    X(tq_rows_tasks) \
+    X(tq_rows_obj_pool)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)
