@@ -45,3 +45,15 @@ function(tq_m68k_binary out src cpuflag)
     DEPENDS ${src}
     COMMENT "Assembling ${src}")
 endfunction()
+
+# tq_game_library(NAME): a folder of translated game code (its subfolders included).
+# Its objects are archived into tq_native itself: the runtime's program table names
+# the folder's routine groups and the routines use the runtime's accessors, so the
+# two form one library and neither links the other. A folder joins by calling this
+# from its CMakeLists.txt and naming its groups in native/tq_native_groups.h.
+function(tq_game_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tq_native PRIVATE ${name})
+endfunction()

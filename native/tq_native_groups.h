@@ -5,7 +5,8 @@
 #include "native/tq_native_table.h"
 
 #define TQ_NATIVE_GROUPS(X) \
-    X(tq_rows_runtime)
+    X(tq_rows_runtime) \
+    X(tq_rows_rng)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)

@@ -104,8 +104,8 @@ constexpr native_entry_t tq_row(uint32_t addr, uint32_t kind, native_wrapper_fn 
 
 // Rows of the common families, from the address written as six hex digits.
 // Their wrappers are defined with the TQ_WRAP_ macros of tq_wrappers.h. A
-// group's library is linked into tq_native (native/CMakeLists.txt) so that the
-// program's table reaches its rows.
+// group's folder is built with tq_game_library (cmake/Tessarine.cmake), which
+// archives it into tq_native so that the program's table reaches its rows.
 #define TQ_ROW_FN(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " auto", TQ_MASKS_ARGS)
 #define TQ_ROW_FN_AS(hex, suffix, masks) tq_row(0x##hex, NATIVE_KIND_RTS, rts_Fn_##hex, "Fn 0x" #hex " " suffix, masks)
 #define TQ_ROW_OBJ(hex) tq_row(0x##hex, NATIVE_KIND_RTS, rts_native_obj_##hex, "Obj 0x" #hex, TQ_MASKS_NONE)

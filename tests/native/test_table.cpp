@@ -257,10 +257,10 @@ TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) 
     for (uint32_t n : TQ_NATIVE_FULL_ROWS) full += n;
     EXPECT_EQ(full, TQ_NATIVE_FULL_COUNT);
     // The inline random step is the runtime's own row.
-    ASSERT_FALSE(t->rows.empty());
-    EXPECT_EQ(t->rows[0].addr, 0x001D8Au);
-    EXPECT_EQ(t->rows[0].wrapper, rts_native_001D8A);
-    EXPECT_STREQ(t->rows[0].desc, "Fn 0x001D8A Rng_Next");
+    const auto rng = std::find_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == 0x001D8A; });
+    ASSERT_NE(rng, t->rows.end());
+    EXPECT_EQ(rng->wrapper, rts_native_001D8A);
+    EXPECT_STREQ(rng->desc, "Fn 0x001D8A Rng_Next");
 }
 
 }  // namespace

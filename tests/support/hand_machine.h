@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "board/vq.h"
@@ -60,6 +61,43 @@ struct HandMachine {
     uint32_t ram_long(uint32_t a) const {
         const uint8_t* p = m->wram + (a & 0x1FFFF);
         return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+
+    // Program ROM, big-endian. Translated code cannot write it (its accessors
+    // drop ROM writes), so fixtures put their tables here directly.
+    void poke_rom8(uint32_t a, uint8_t v) { rom.at(a) = v; }
+    void poke_rom16(uint32_t a, uint16_t v) {
+        poke_rom8(a, uint8_t(v >> 8));
+        poke_rom8(a + 1, uint8_t(v));
+    }
+    void poke_rom32(uint32_t a, uint32_t v) {
+        poke_rom16(a, uint16_t(v >> 16));
+        poke_rom16(a + 2, uint16_t(v));
+    }
+    void poke_rom_bytes(uint32_t a, const std::vector<uint8_t>& bytes) {
+        for (size_t i = 0; i < bytes.size(); i++) poke_rom8(a + uint32_t(i), bytes[i]);
+    }
+
+    // Any RAM-backed byte of the main address space (work, palette, video RAM), big-endian.
+    uint8_t& ram_byte(uint32_t a) const {
+        uint8_t* p = vq_ram_ptr(m.get(), a & 0xFFFFFF);
+        if (!p || (a & 0xFFFFFF) < 0x200000) throw std::out_of_range("no RAM behind this address");
+        return *p;
+    }
+    uint8_t ram8(uint32_t a) const { return ram_byte(a); }
+    uint16_t ram16(uint32_t a) const { return uint16_t(ram8(a) << 8 | ram8(a + 1)); }
+    uint32_t ram32(uint32_t a) const { return uint32_t(ram16(a)) << 16 | ram16(a + 2); }
+    void put8(uint32_t a, uint8_t v) const { ram_byte(a) = v; }
+    void put16(uint32_t a, uint16_t v) const {
+        put8(a, uint8_t(v >> 8));
+        put8(a + 1, uint8_t(v));
+    }
+    void put32(uint32_t a, uint32_t v) const {
+        put16(a, uint16_t(v >> 16));
+        put16(a + 2, uint16_t(v));
+    }
+    void put_bytes(uint32_t a, const std::vector<uint8_t>& bytes) const {
+        for (size_t i = 0; i < bytes.size(); i++) put8(a + uint32_t(i), bytes[i]);
     }
 };
 

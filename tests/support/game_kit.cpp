@@ -1,0 +1,350 @@
+#include "tests/support/game_kit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cpu/m68k.h"
+#include "native/vq_native_state.h"
+#include "native/vq_native_verify.h"
+
+namespace tq_test {
+
+namespace {
+
+constexpr uint32_t DPRAM_SIZE = 0x800;
+constexpr uint32_t RING_SIZE = 0x400;
+constexpr uint32_t RING_INDEX_OFFSET = SOUND_RING_INDEX - SOUND_RING;
+// Instructions a twin's interpreted run may take before it is given up.
+constexpr uint32_t TWIN_MAX_STEPS = 1000000;
+
+std::vector<MmioWrite>* g_mmio;
+
+void record_mmio(uint32_t addr, uint8_t value) {
+    if (g_mmio) g_mmio->push_back({addr, value});
+}
+
+// 68k address of a byte of a ram_pack snapshot: work RAM, palette RAM, then
+// the video block from sprite RAM on, as the board lays them out.
+uint32_t snapshot_addr(uint32_t off) {
+    if (off < 0x20000) return 0x400000 + off;
+    if (off < 0x28000) return 0x440000 + (off - 0x20000);
+    return 0x600000 + (off - 0x28000);
+}
+
+std::vector<uint8_t> snapshot() {
+    std::vector<uint8_t> s(TQ_SNAPSHOT_SIZE);
+    ram_pack(s.data());
+    return s;
+}
+
+void load_cpu(const native_regs_t& r) {
+    // SR first: it selects the stack pointer that A7 then sets.
+    m68k_set_reg(M68K_REG_SR, r.sr);
+    for (int i = 0; i < 8; i++) {
+        m68k_set_reg(m68k_register_t(M68K_REG_D0 + i), r.d[i]);
+        m68k_set_reg(m68k_register_t(M68K_REG_A0 + i), r.a[i]);
+    }
+    m68k_set_reg(M68K_REG_PC, r.pc);
+}
+
+native_regs_t read_cpu() {
+    native_regs_t r{};
+    for (int i = 0; i < 8; i++) {
+        r.d[i] = m68k_get_reg(nullptr, m68k_register_t(M68K_REG_D0 + i));
+        r.a[i] = m68k_get_reg(nullptr, m68k_register_t(M68K_REG_A0 + i));
+    }
+    r.pc = m68k_get_reg(nullptr, M68K_REG_PC);
+    r.sr = uint16_t(m68k_get_reg(nullptr, M68K_REG_SR));
+    return r;
+}
+
+const char* reg_name(int i) {
+    static const char* const names[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7",
+                                        "A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
+    return names[i];
+}
+
+uint32_t reg_value(const native_regs_t& r, int i) { return i < 8 ? r.d[i] : r.a[i - 8]; }
+
+}  // namespace
+
+std::string hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%06X", unsigned(v));
+    return buf;
+}
+
+bool RowResult::changed(uint32_t a) const {
+    for (const RamChange& c : ram)
+        if (c.addr == a) return true;
+    return false;
+}
+
+std::vector<uint8_t> RowResult::mmio_at(uint32_t a) const {
+    std::vector<uint8_t> out;
+    for (const MmioWrite& w : mmio)
+        if (w.addr == a) out.push_back(w.value);
+    return out;
+}
+
+StackCall& StackCall::word(uint16_t v) {
+    args.push_back(uint8_t(v >> 8));
+    args.push_back(uint8_t(v));
+    return *this;
+}
+
+StackCall& StackCall::dword(uint32_t v) {
+    word(uint16_t(v >> 16));
+    return word(uint16_t(v));
+}
+
+// The slot's second byte is whatever the stack held; a value that shows when read.
+StackCall& StackCall::byte(uint8_t v) {
+    args.push_back(v);
+    args.push_back(0xEE);
+    return *this;
+}
+
+void StackCall::place(const HandMachine& hm) const {
+    hm.put32(entry_a7(), return_address);
+    hm.put_bytes(entry_a7() + 4, args);
+}
+
+native_regs_t entry_regs() {
+    native_regs_t r{};
+    for (uint32_t i = 0; i < 8; i++) {
+        r.d[i] = 0xC3A51F1F + i * 0x01011111;
+        r.a[i] = 0xAA00A5A4 + (i << 16);
+    }
+    r.a[5] = 0x408000;
+    r.a[7] = STACK_TOP;
+    r.sr = 0x2700;
+    return r;
+}
+
+void decode_serial(const std::vector<MmioWrite>& writes, RowResult* out) {
+    bool clock = true;  // the line rests with the clock high between bits
+    int received = -1;  // -1: waiting for a start bit, else data bits so far
+    uint32_t value = 0;
+    for (const MmioWrite& w : writes) {
+        if (w.addr != SERIAL_PORT) continue;
+        const bool c = (w.value & 0x02) != 0;
+        if (c && !clock) {
+            const uint8_t bit = w.value & 0x01;
+            out->serial_bits.push_back(bit);
+            if (received < 0) {
+                if (bit == 0) received = 0, value = 0;
+            } else if (received < 8) {
+                value |= uint32_t(bit) << received++;
+            } else {
+                if (bit) out->serial.push_back(uint8_t(value));
+                else out->serial_framing_errors++;
+                received = -1;
+            }
+        }
+        clock = c;
+    }
+}
+
+std::vector<std::vector<uint8_t>> sound_ring_messages(const uint8_t* before, const uint8_t* after) {
+    auto index = [](const uint8_t* d) {
+        return ((uint32_t(d[RING_INDEX_OFFSET]) << 8 | d[RING_INDEX_OFFSET + 1]) >> 1) & (RING_SIZE - 1);
+    };
+    std::vector<std::vector<uint8_t>> msgs;
+    uint32_t i = index(before);
+    const uint32_t end = index(after);
+    while (i != end) {
+        const uint32_t left = (end - i) & (RING_SIZE - 1);
+        const uint32_t n = std::min<uint32_t>(after[i] ? after[i] : 1, left);
+        std::vector<uint8_t> msg;
+        for (uint32_t j = 0; j < n; j++) msg.push_back(after[(i + j) & (RING_SIZE - 1)]);
+        msgs.push_back(std::move(msg));
+        i = (i + n) & (RING_SIZE - 1);
+    }
+    return msgs;
+}
+
+GameTest::GameTest() {
+    hm.start_cpu();
+    set_slots({});
+    enable();
+}
+
+GameTest::~GameTest() {
+    m68k_set_instr_hook_callback(nullptr);
+    vq_native_set_table(nullptr);
+    vq_native_set_filter(nullptr, 0, nullptr, 0);
+    tq_ns.jactive = 0;
+    tq_ns.suppress_mmio = 0;
+    tq_ns.g_fm = tq_native_fm();
+    hm.m->mmio_observer = nullptr;
+    g_mmio = nullptr;
+}
+
+void GameTest::enable(const tq_native_table_t* table, std::vector<uint32_t> skip) {
+    table_ = table;
+    vq_native_set_table(table);
+    vq_native_set_filter(nullptr, 0, skip.data(), uint32_t(skip.size()));
+    vq_native_enable(hm.m.get(), 0);
+    tq_ns.g_fm = &ctx;
+}
+
+void GameTest::set_slots(const CtxSlots& s) {
+    ctx = {};
+    ctx.dpram = s.dpram ? &slot_bytes_[0] : nullptr;
+    ctx.sprite_ram = s.sprite_ram ? &slot_bytes_[1] : nullptr;
+    ctx.video_ram = s.video_ram ? &slot_bytes_[2] : nullptr;
+    ctx.eeprom = s.eeprom ? &slot_bytes_[3] : nullptr;
+}
+
+RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& before, const uint8_t* dpram_before,
+                           std::vector<MmioWrite> mmio) {
+    RowResult r;
+    r.outcome = outcome;
+    r.regs = read_cpu();
+    const std::vector<uint8_t> after = snapshot();
+    for (uint32_t off = 0; off < TQ_SNAPSHOT_SIZE; off++)
+        if (before[off] != after[off]) r.ram.push_back({snapshot_addr(off), before[off], after[off]});
+    r.sound_msgs = sound_ring_messages(dpram_before, hm.sound.dpram);
+    r.mmio = std::move(mmio);
+    decode_serial(r.mmio, &r);
+    return r;
+}
+
+RowResult GameTest::call_row(uint32_t addr, native_regs_t regs) {
+    regs.pc = addr;
+    const std::vector<uint8_t> before = snapshot();
+    uint8_t dpram[DPRAM_SIZE];
+    std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
+    std::vector<MmioWrite> log;
+    g_mmio = &log;
+    hm.m->mmio_observer = record_mmio;
+    load_cpu(regs);
+    native_stats_t s0, s1;
+    vq_native_stats(&s0);
+    tq_hook(addr);
+    vq_native_stats(&s1);
+    hm.m->mmio_observer = nullptr;
+    g_mmio = nullptr;
+    RowOutcome outcome = RowOutcome::done;
+    if (s1.calls == s0.calls) outcome = RowOutcome::not_run;
+    else if (s1.bailouts != s0.bailouts) outcome = RowOutcome::declined;
+    return finish(outcome, before, dpram, std::move(log));
+}
+
+RowResult GameTest::call_row(uint32_t addr, const StackCall& stack, native_regs_t regs) {
+    stack.place(hm);
+    regs.a[7] = stack.entry_a7();
+    return call_row(addr, regs);
+}
+
+TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const StackCall& stack,
+                          native_regs_t regs) {
+    hm.poke_rom_bytes(addr, code);
+    stack.place(hm);
+    regs.a[7] = stack.entry_a7();
+    regs.pc = addr;
+    const auto saved = std::make_unique<vq_machine_t>(*hm.m);
+    const SoundSide saved_sound = hm.sound;
+
+    TwinResult t;
+    t.native = call_row(addr, regs);
+    t.native_ram = snapshot();
+
+    *hm.m = *saved;
+    hm.sound = saved_sound;
+    const tq_native_table_t* table = table_;
+    enable(table, {addr});
+    const std::vector<uint8_t> before = snapshot();
+    uint8_t dpram[DPRAM_SIZE];
+    std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
+    std::vector<MmioWrite> log;
+    g_mmio = &log;
+    hm.m->mmio_observer = record_mmio;
+    load_cpu(regs);
+    for (uint32_t step = 0; step < TWIN_MAX_STEPS; step++) {
+        m68k_execute(1);
+        if (m68k_get_reg(nullptr, M68K_REG_PC) == stack.return_address &&
+            m68k_get_reg(nullptr, M68K_REG_A7) == stack.entry_a7() + 4) {
+            t.interp_returned = true;
+            break;
+        }
+    }
+    hm.m->mmio_observer = nullptr;
+    g_mmio = nullptr;
+    t.interp = finish(RowOutcome::done, before, dpram, std::move(log));
+    t.interp_ram = snapshot();
+    enable(table);
+    return t;
+}
+
+// ---- checks ---------------------------------------------------------------------
+
+testing::AssertionResult same_regs(const native_regs_t& got, const native_regs_t& want) {
+    std::string diff;
+    for (int i = 0; i < 16; i++)
+        if (reg_value(got, i) != reg_value(want, i))
+            diff += std::string(" ") + reg_name(i) + " " + hex(reg_value(got, i)) + " (want " + hex(reg_value(want, i)) + ")";
+    if (got.pc != want.pc) diff += " PC " + hex(got.pc) + " (want " + hex(want.pc) + ")";
+    if (diff.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "registers differ:" << diff;
+}
+
+testing::AssertionResult writes_only(const RowResult& r, std::initializer_list<AddrRange> ranges) {
+    std::string stray;
+    uint32_t n = 0;
+    for (const RamChange& c : r.ram) {
+        bool inside = false;
+        for (const AddrRange& g : ranges) inside |= c.addr >= g.lo && c.addr <= g.hi;
+        if (!inside && n++ < 8) stray += " " + hex(c.addr) + ":" + hex(c.before) + "->" + hex(c.after);
+    }
+    if (n == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << n << " byte(s) written outside the ranges:" << stray;
+}
+
+testing::AssertionResult declined_clean(const RowResult& r) {
+    if (!r.declined()) return testing::AssertionFailure() << "the row did not decline";
+    if (!r.ram.empty()) return testing::AssertionFailure() << r.ram.size() << " RAM byte(s) left changed";
+    if (!r.mmio.empty()) return testing::AssertionFailure() << r.mmio.size() << " I/O write(s) before the decline";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult returned_to_caller(const HandMachine& hm, const RowResult& r, const StackCall& stack) {
+    if (!r.done()) return testing::AssertionFailure() << "the row did not run to its end";
+    if (r.regs.pc != stack.return_address)
+        return testing::AssertionFailure() << "continues at " << hex(r.regs.pc) << ", not the caller's return";
+    if (r.regs.a[7] != stack.entry_a7() + 4)
+        return testing::AssertionFailure() << "A7 " << hex(r.regs.a[7]) << ", want " << hex(stack.entry_a7() + 4);
+    if (hm.ram32(stack.entry_a7()) != stack.return_address)
+        return testing::AssertionFailure() << "the return address was overwritten";
+    for (size_t i = 0; i < stack.args.size(); i++)
+        if (hm.ram8(stack.entry_a7() + 4 + uint32_t(i)) != stack.args[i])
+            return testing::AssertionFailure() << "argument byte at A7+" << (4 + i) << " changed";
+    return testing::AssertionSuccess();
+}
+
+std::vector<uint8_t> below_entry_a7(const HandMachine& hm, const StackCall& stack, uint32_t n) {
+    std::vector<uint8_t> out;
+    for (uint32_t a = stack.entry_a7() - n; a < stack.entry_a7(); a++) out.push_back(hm.ram8(a));
+    return out;
+}
+
+testing::AssertionResult twins_agree(const TwinResult& t) {
+    if (!t.native.done()) return testing::AssertionFailure() << "the native call did not run to its end";
+    if (!t.interp_returned) return testing::AssertionFailure() << "the interpreter never returned to the caller";
+    if (auto regs = same_regs(t.native.regs, t.interp.regs); !regs)
+        return testing::AssertionFailure() << "native against interpreted: " << regs.message();
+    std::string diff;
+    uint32_t n = 0;
+    for (uint32_t off = 0; off < TQ_SNAPSHOT_SIZE; off++)
+        if (t.native_ram[off] != t.interp_ram[off] && n++ < 8)
+            diff += " " + hex(snapshot_addr(off)) + " native=" + hex(t.native_ram[off]) + " interp=" +
+                    hex(t.interp_ram[off]);
+    if (n) return testing::AssertionFailure() << n << " RAM byte(s) differ:" << diff;
+    if (t.native.mmio != t.interp.mmio)
+        return testing::AssertionFailure() << "I/O writes differ: native " << t.native.mmio.size() << ", interpreted "
+                                           << t.interp.mmio.size();
+    return testing::AssertionSuccess();
+}
+
+}  // namespace tq_test
