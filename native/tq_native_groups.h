@@ -6,7 +6,9 @@
 
 #define TQ_NATIVE_GROUPS(X) \
     X(tq_rows_runtime) \
-    X(tq_rows_rng)
+    X(tq_rows_rng) \
+    X(tq_rows_sprite) \
+    X(tq_rows_sound_cmd)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)

@@ -42,7 +42,6 @@ inline constexpr uint32_t PLAYER_LIVES = 76;  // s16; negative = not in play
 
 inline constexpr uint32_t ROM_SINE = 0x027E40;    // s16 by byte angle; cosine a = sine a + 64
 inline constexpr uint32_t ROM_COSINE = 0x027EC0;
-inline constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 inline constexpr uint32_t RAM_RNG2_SEED = 0x40CB3C;
 inline constexpr uint32_t RAM_RNG3_SEED = 0x409D60;
 inline constexpr uint32_t RAM_RANK_BYTE = 0x40887F;
