@@ -122,6 +122,12 @@ native_regs_t entry_regs() {
     return r;
 }
 
+native_regs_t returned_regs(const StackCall& stack, native_regs_t entry) {
+    entry.a[7] = stack.entry_a7() + 4;
+    entry.pc = stack.return_address;
+    return entry;
+}
+
 void decode_serial(const std::vector<MmioWrite>& writes, RowResult* out) {
     bool clock = true;  // the line rests with the clock high between bits
     int received = -1;  // -1: waiting for a start bit, else data bits so far

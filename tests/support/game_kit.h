@@ -91,6 +91,11 @@ struct StackCall {
 // used unset or left changed shows. A5 holds the game's global base.
 native_regs_t entry_regs();
 
+// The entry registers as a routine that changed none of them leaves them when
+// it returns like RTS to the caller of `stack`: A7 above the return address
+// and PC at it. Tests set on top what the routine changes.
+native_regs_t returned_regs(const StackCall& stack, native_regs_t entry = entry_regs());
+
 // The ctx slots of a test: which parts of the machine translated code may
 // touch. The program's context has dpram and eeprom set.
 struct CtxSlots {

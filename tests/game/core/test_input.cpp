@@ -128,11 +128,9 @@ TEST_F(InputPoll, Row001A78PollsThePortsAndReturnsChannelFivesReleasedEdges) {
         const StackCall stack;
         const RowResult r = call_row(0x001A78, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = entry_regs();
+        native_regs_t want = returned_regs(stack);
         want.d[0] = f.d0;
         want.d[1] = (want.d[1] & 0xFFFFFF00) | f.d1_low;
-        want.a[7] = stack.entry_a7() + 4;
-        want.pc = stack.return_address;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(writes_only(r, {{RAM_INPUT, RAM_INPUT + 4 * INPUT_CHANNELS - 1}}));
         EXPECT_TRUE(r.mmio.empty()) << "the poll only reads the ports";
@@ -164,10 +162,8 @@ TEST_F(InputPoll, Row00391ACountsHeldFramesUpTo255) {
         const StackCall stack;
         const RowResult r = call_row(0x00391A, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        native_regs_t want = entry_regs();
+        native_regs_t want = returned_regs(stack);
         want.d[0] = c.d0;
-        want.a[7] = stack.entry_a7() + 4;
-        want.pc = stack.return_address;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram8(RAM_INPUT_REPEAT), c.want2);
         EXPECT_EQ(hm.ram8(RAM_INPUT_REPEAT + 1), c.want3);

@@ -33,22 +33,18 @@ protected:
 
     // Registers a routine leaves when its last step was a store.
     static native_regs_t after_store(const StackCall& s, uint32_t d0) {
-        native_regs_t r = entry_regs();
+        native_regs_t r = returned_regs(s);
         r.d[0] = d0;
         r.a[0] = RAM_SNDQ;
-        r.a[7] = s.entry_a7() + 4;
-        r.pc = s.return_address;
         return r;
     }
     // Registers after a flush that sent at least one byte.
     static native_regs_t after_flush(const StackCall& s) {
-        native_regs_t r = entry_regs();
+        native_regs_t r = returned_regs(s);
         r.d[0] = 0;
         r.d[1] |= 0xFFFF;
         r.a[0] = RAM_SND_SERIAL;
         r.a[1] = HW_IO_PORT13;
-        r.a[7] = s.entry_a7() + 4;
-        r.pc = s.return_address;
         return r;
     }
 };
@@ -71,13 +67,11 @@ TEST_F(SoundQueue, Row000910SendsTheLowTenBitsOfItsWord) {
     EXPECT_EQ(hm.ram8(RAM_SND_SERIAL), 0xF3) << "the shadow holds the last bit's final state";
     EXPECT_TRUE(writes_only(r, {{RAM_SND_SERIAL, RAM_SND_SERIAL}}));
 
-    native_regs_t want = entry_regs();
+    native_regs_t want = returned_regs(s);
     want.d[0] = (want.d[0] & 0xFFFF0000) | 0x3F;  // 0xFE82 >> 10
     want.d[1] |= 0xFFFF;
     want.a[0] = RAM_SND_SERIAL;
     want.a[1] = HW_IO_PORT13;
-    want.a[7] = s.entry_a7() + 4;
-    want.pc = s.return_address;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
@@ -118,9 +112,7 @@ TEST_F(SoundQueue, Row000BF6SendsOneByteAFrameAndNothingWhenEmpty) {
     ASSERT_TRUE(returned_to_caller(hm, empty, s));
     EXPECT_TRUE(empty.ram.empty());
     EXPECT_TRUE(empty.mmio.empty());
-    native_regs_t want = entry_regs();
-    want.a[7] = s.entry_a7() + 4;
-    want.pc = s.return_address;
+    native_regs_t want = returned_regs(s);
     EXPECT_TRUE(same_regs(empty.regs, want)) << "the row keeps every register";
 
     set_queue(2, 127);
@@ -175,9 +167,7 @@ TEST_F(SoundQueue, Row000CB4WritesDecimalDigitsPaddedOnTheLeft) {
         s.dword(c.v).dword(BUF).word(c.pad).word(c.width);
         const RowResult r = call_row(0x000CB4, s);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
-        native_regs_t want = entry_regs();
-        want.a[7] = s.entry_a7() + 4;
-        want.pc = s.return_address;
+        native_regs_t want = returned_regs(s);
         EXPECT_TRUE(same_regs(r.regs, want)) << "every register restored";
         const std::string text = c.text;
         Bytes expected(text.begin(), text.end());
