@@ -1,5 +1,8 @@
 #include "game/core/kernel.h"
 
+#include "game/core/input.h"
+#include "game/core/soundque.h"
+
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -59,6 +62,12 @@ void save_some(native_ctx_t* c, const native_regs_t* r, std::initializer_list<ui
 }
 
 }  // namespace
+
+// A TRAP service that is its own table wrapper: its body, then the way out it chose.
+static int trap_return_after(uint32_t (*body)(native_ctx_t*, native_regs_t*), native_ctx_t* c, native_regs_t* r) {
+    Kern_TrapReturn(c, r, body(c, r));
+    return 0;
+}
 
 // ---- helpers --------------------------------------------------------------------------
 
@@ -154,10 +163,10 @@ uint32_t Kern_Schedule(native_ctx_t* c, native_regs_t* r) { return kern_schedule
 
 const kern_tick_calls_t kern_tick_calls = {
     nullptr,  // Video_UploadScroll_Regs: not translated yet
-    nullptr,  // IO_PollInputs: not translated yet
+    IO_PollInputs,
     nullptr,  // Fn_000DFA: not translated yet
     nullptr,  // Fn_00161E: not translated yet
-    nullptr,  // Sound_PushCmd: not translated yet
+    Sound_PushCmd,
 };
 
 int kern_frame_tick(native_ctx_t* c, native_regs_t regs, const uint8_t* io, uint32_t ret,
@@ -385,10 +394,7 @@ uint32_t Kern_001FE8_Body(native_ctx_t* c, native_regs_t* r) {
     return KERN_RETURN_RTE;
 }
 
-int Fn_001FE8(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_001FE8_Body(c, r));
-    return 0;
-}
+int Fn_001FE8(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_001FE8_Body, c, r); }
 
 uint32_t Kern_001FAC_Body(native_ctx_t* c, native_regs_t* r) {
     const uint16_t wait = rd16(c, r->a[7] + 10);
@@ -399,10 +405,7 @@ uint32_t Kern_001FAC_Body(native_ctx_t* c, native_regs_t* r) {
     return KERN_SCHEDULER;
 }
 
-int Fn_001FAC(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_001FAC_Body(c, r));
-    return 0;
-}
+int Fn_001FAC(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_001FAC_Body, c, r); }
 
 uint32_t Kern_00205C(native_ctx_t* c, native_regs_t* r) {
     save_some(c, r, {0, 1, 2, 11, 12});
@@ -483,26 +486,12 @@ uint32_t Kern_00220E(native_ctx_t* c, native_regs_t* r) {
     return KERN_RETURN_RTE;
 }
 
-int Fn_00205C(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_00205C(c, r));
-    return 0;
-}
-int Fn_0020C8(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_0020C8(c, r));
-    return 0;
-}
-int Fn_002156(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_002156(c, r));
-    return 0;
-}
-int Fn_0021BE(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_0021BE(c, r));
-    return 0;
-}
-int Fn_00220E(native_ctx_t* c, native_regs_t* r) {
-    Kern_TrapReturn(c, r, Kern_00220E(c, r));
-    return 0;
-}
+// TRAPs 8-12 leave through the return from exception their bodies ask for.
+int Fn_00205C(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_00205C, c, r); }
+int Fn_0020C8(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_0020C8, c, r); }
+int Fn_002156(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_002156, c, r); }
+int Fn_0021BE(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_0021BE, c, r); }
+int Fn_00220E(native_ctx_t* c, native_regs_t* r) { return trap_return_after(Kern_00220E, c, r); }
 
 // ---- table rows ----------------------------------------------------------------------------
 

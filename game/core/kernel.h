@@ -68,7 +68,7 @@ struct kern_tick_calls_t {
     void (*poll_inputs)(native_ctx_t* ctx, const uint8_t* io);      // IO_PollInputs
     int (*coins)(native_ctx_t* ctx, native_regs_t* regs);           // Fn_000DFA, negative declines
     int (*pal_flush)(native_ctx_t* ctx, native_regs_t* regs);       // Fn_00161E, negative declines
-    void (*push_sound)(native_ctx_t* ctx);                          // Sound_PushCmd
+    uint32_t (*push_sound)(native_ctx_t* ctx);                      // Sound_PushCmd
 };
 
 // What the program's own frame tick calls.

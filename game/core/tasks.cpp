@@ -1,5 +1,6 @@
 #include "game/core/tasks.h"
 
+#include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -28,7 +29,7 @@ const task_slot15_calls_t task_slot15_calls = {
     nullptr,  // Fn_0016AA: not translated yet
     nullptr,  // Fn_0C676E: not translated yet
     nullptr,  // Fn_00144A: not translated yet
-    nullptr,  // Fn_00391A: not translated yet
+    Fn_00391A,
 };
 
 uint32_t task_slot15_frame(native_ctx_t* c, native_regs_t* r, const task_slot15_calls_t* calls) {

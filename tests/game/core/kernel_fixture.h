@@ -6,6 +6,7 @@
 
 #include "game/core/kernel.h"
 #include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
 
 namespace kernel_test {
 
@@ -15,9 +16,8 @@ using namespace tq_test;
 inline constexpr AddrRange KERNEL_VARS = {0x4066B4, 0x406BAF};
 inline constexpr AddrRange FRAME_VARS = {0x4022AC, 0x4022B3};
 
-// Stack tops that differ from slot to slot by more than a stride, so a slot
-// index used twice or swapped shows in the addresses.
-constexpr uint32_t stack_top(uint32_t n) { return 0x41B200 + 0x200 * n + 0x10 * n; }
+inline constexpr uint32_t TASK_STACK = 0x41D800;  // a running task's A7 before it calls the kernel
+
 constexpr uint32_t status_of(uint32_t n) { return KERN_STATUS + 4 * n; }
 constexpr uint32_t mailbox_of(uint32_t n) { return KERN_MAILBOX + 4 * n; }
 constexpr uint32_t events_of(uint32_t n) { return KERN_EVENTS + 2 * n; }
@@ -35,10 +35,17 @@ inline native_regs_t regs_tagged(uint32_t tag) {
     return r;
 }
 
+// Registers as a row leaves them when it only moves A7 and the PC.
+inline native_regs_t moved(native_regs_t r, uint32_t a7, uint32_t pc) {
+    r.a[7] = a7;
+    r.pc = pc;
+    return r;
+}
+
 class KernelTest : public GameTest {
 protected:
     KernelTest() {
-        for (uint32_t n = 0; n < 16; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, stack_top(n));
+        for (uint32_t n = 0; n < 16; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, task_stack_top(n));
     }
 
     // The task in `slot` runs: the scan stands on it and its context pointer is current.
@@ -49,7 +56,8 @@ protected:
     }
     void active(uint32_t mask) { hm.put32(KERN_ACTIVE, mask); }
 
-    // A saved context at h: the 15 registers of r and an exception frame.
+    // A saved context at h: the 15 registers of r and an exception frame (the
+    // idle code's; the slots' come from put_task).
     void put_context(uint32_t h, const native_regs_t& r, uint16_t sr = 0x2000, uint32_t pc = 0x1B0000) {
         for (int i = 0; i < 8; i++) hm.put32(h + 4 * i, r.d[i]);
         for (int i = 0; i < 7; i++) hm.put32(h + 32 + 4 * i, r.a[i]);
@@ -57,13 +65,9 @@ protected:
         hm.put32(h + 62, pc);
         hm.put16(h + 66, 0);
     }
-    // Slot n holds a task parked in a context below its stack top.
+    // Slot n holds a task parked in its context below its stack top.
     uint32_t park(uint32_t n, uint32_t status, const native_regs_t& r) {
-        const uint32_t h = stack_top(n) - 0x40 - 68;
-        put_context(h, r);
-        hm.put32(ctx_ptr_of(n), h);
-        hm.put32(status_of(n), status);
-        return h;
+        return put_task(hm, n, TaskSpec{.status = status, .regs = r});
     }
 
     // The 15 longs of a context, as registers (A7 = h + 60).

@@ -9,7 +9,7 @@ constexpr uint32_t TRAP1 = 0x001E76, TRAP2 = 0x001E0E, TRAP3 = 0x001E48, TRAP4 =
                    TRAP6 = 0x001FE8, TRAP7 = 0x001FAC, TRAP8 = 0x00205C, TRAP9 = 0x0020C8, TRAP10 = 0x002156,
                    TRAP11 = 0x0021BE, TRAP12 = 0x00220E, YIELD = 0x001F62, RTE = 0x000400, IRQ5 = 0x001A6C;
 
-constexpr uint32_t TASK_A7 = 0x41D800;  // the calling task's A7 before its TRAP
+constexpr uint32_t TASK_A7 = TASK_STACK;
 
 using Kernel = KernelTest;
 
@@ -64,7 +64,7 @@ TEST_F(Kernel, Trap1ChoosesTheSlotByRequest) {
         EXPECT_EQ(hm.ram32(KERN_ACTIVE), k.active | 0x4 | 1u << n);
         EXPECT_EQ(hm.ram16(events_of(n)), 0xFFFF);
         EXPECT_EQ(hm.ram32(status_of(n)), 0x00020000u);  // owner: the creator
-        const uint32_t t = stack_top(n);
+        const uint32_t t = task_stack_top(n);
         EXPECT_EQ(hm.ram32(ctx_ptr_of(n)), t - 76);
         EXPECT_TRUE(writes_only(r, {KERNEL_VARS, {t - 76, t - 1}}));
         // Its first resume returns from exception to the start address with SR
@@ -94,10 +94,7 @@ TEST_F(Kernel, Trap2SparesSlot0AndTheCallerAndLeavesTheArrays) {
     const native_regs_t regs = regs_tagged(0x32);
     const RowResult r = call_at(TRAP2, a7, regs);
     ASSERT_TRUE(r.done());
-    native_regs_t want = regs;
-    want.a[7] = a7;
-    want.pc = KERN_KILL_DONE;
-    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(same_regs(r.regs, moved(regs, a7, KERN_KILL_DONE)));
     EXPECT_EQ(hm.ram32(KERN_ACTIVE), 0x00000011u);
     EXPECT_TRUE(writes_only(r, {{KERN_ACTIVE, KERN_ACTIVE + 3}}));
 }
@@ -165,10 +162,7 @@ TEST_F(Kernel, Trap4And5SaveTheCallerAndRunTheNextSlot) {
         EXPECT_EQ(hm.ram32(ctx_ptr_of(6)), a7 - 60);
         EXPECT_EQ(hm.ram32(status_of(6)), k.status_after);
         EXPECT_EQ(hm.ram32(mailbox_of(6)), k.row == TRAP4 ? 0u : 0x77777777u);
-        native_regs_t want = eleven;
-        want.a[7] = h + 60;
-        want.pc = KERN_RESUME;
-        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(same_regs(r.regs, moved(eleven, h + 60, KERN_RESUME)));
         EXPECT_TRUE(writes_only(r, {KERNEL_VARS, {a7 - 60, a7 - 1}}));
     }
 }
@@ -183,10 +177,7 @@ TEST_F(Kernel, YieldSubroutineTurnsItsCallIntoAnExceptionFrame) {
         const RowResult r = call_at(YIELD, a7, regs, sr);
         ASSERT_TRUE(r.done());
         const uint16_t s = sr ? sr : 0x200C;
-        native_regs_t want = regs;
-        want.a[7] = a7 - 4;
-        want.pc = KERN_TRAP_YIELD;
-        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(same_regs(r.regs, moved(regs, a7 - 4, KERN_TRAP_YIELD)));
         EXPECT_EQ(hm.ram16(KERN_YIELD_SR), s);
         EXPECT_EQ(hm.ram16(a7 - 4), s);
         EXPECT_EQ(hm.ram32(a7 - 2), 0x1B5678u);
@@ -264,10 +255,7 @@ TEST_F(Kernel, ServicesReturnAtOnceFromSlotsAbove15) {
         const native_regs_t regs = regs_tagged(0x38);
         const RowResult r = call_at(row, a7, regs);
         ASSERT_TRUE(r.done());
-        native_regs_t want = regs;
-        want.a[7] = a7 + 8;
-        want.pc = 0x1B1234;
-        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(same_regs(r.regs, moved(regs, a7 + 8, 0x1B1234)));
         // Only the register saves below A7, and TRAP 6's context pointer.
         EXPECT_TRUE(writes_only(r, {{a7 - 60, a7 - 1}, {KERN_IDLE_CTX, KERN_IDLE_CTX + 3}}));
     }
@@ -293,10 +281,7 @@ TEST_F(Kernel, Traps8To12SaveTheirRegistersBelowA7) {
         const native_regs_t regs = regs_tagged(0x39);
         const RowResult r = call_at(k.row, a7, regs);
         ASSERT_TRUE(r.done());
-        native_regs_t want = regs;
-        want.a[7] = a7 + 8;
-        want.pc = 0x1B1234;
-        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(same_regs(r.regs, moved(regs, a7 + 8, 0x1B1234)));
         const uint32_t first = a7 - 4 * uint32_t(k.regs.size());
         for (size_t i = 0; i < k.regs.size(); i++) {
             const int n = k.regs[i];
@@ -421,10 +406,7 @@ TEST_F(Kernel, ReturnFromExceptionAndLevel5) {
         const native_regs_t regs = regs_tagged(0x3E);
         const RowResult r = call_at(row, a7, regs);
         ASSERT_TRUE(r.done());
-        native_regs_t want = regs;
-        want.a[7] = a7 + 8;
-        want.pc = 0x1B3456;
-        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(same_regs(r.regs, moved(regs, a7 + 8, 0x1B3456)));
         EXPECT_EQ(r.regs.sr, 0x2015);
     }
     EXPECT_EQ(hm.ram16(KERN_IRQ5_COUNT), 0);
