@@ -19,6 +19,14 @@ constexpr uint32_t FRAME = 0x0F0000;  // frame records in ROM
 constexpr uint32_t LIST = SPRITE_BANK0 + SPRITE_LIST_START;
 constexpr uint32_t PTR_RANGE_HI = RAM_SPRITE_PTR + 3;
 
+// Registers as a routine that returns like RTS to a default caller leaves them.
+native_regs_t returned(native_regs_t regs) {
+    const StackCall stack;
+    regs.a[7] = stack.entry_a7() + 4;
+    regs.pc = stack.return_address;
+    return regs;
+}
+
 struct Cell {
     uint16_t tile, attr;
 };
@@ -303,13 +311,11 @@ TEST_F(Banks, HeadersFollowTheFlipScreen) {
             for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(w(bank, 1023, i), end[i]) << "bank " << b << " w" << i;
         }
         EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), k.control);
-        native_regs_t want = regs;
+        native_regs_t want = returned(regs);
         want.d[0] = k.control;
         want.a[0] = 0x60BFF0;
         want.a[1] = 0x600020;
         want.a[2] = 0x600000;
-        want.a[7] = r.regs.a[7];
-        want.pc = r.regs.pc;
         EXPECT_TRUE(tq_test::same_regs(r.regs, want));
     }
 }
@@ -368,9 +374,7 @@ TEST_F(Banks, FrameEndsTerminateShowAndSwapTheBanks) {
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0112);  // bank 0 shown
     EXPECT_EQ(w(SPRITE_BANK0, 0, 5), 0x0112);
     EXPECT_EQ(w(SPRITE_BANK1, 0, 5), 0x0112);
-    native_regs_t want = regs;
-    want.a[7] = stack.entry_a7() + 4;
-    want.pc = stack.return_address;
+    const native_regs_t want = returned(regs);
     EXPECT_TRUE(tq_test::same_regs(r.regs, want));
     // Below A7: A0 saved by 0x001262, its return address 0x0014D4, then D0, D1, A0, A1.
     const uint32_t saves[6] = {regs.a[0], 0x0014D4, regs.d[0], regs.d[1], regs.a[0], regs.a[1]};
@@ -420,13 +424,11 @@ TEST_F(Banks, ScrollRoutineNeedsSpriteRam) {
         hm.put16(RAM_FLIP_SCREEN, k.flip_word);
         const native_regs_t regs = entry_regs();
         const RowResult r = rts(0x001C90, regs);
-        native_regs_t want = regs;
+        native_regs_t want = returned(regs);
         want.d[0] = k.d0;
         want.d[1] = 10;
         want.d[2] = 9;
         want.a[0] = 0x600020;
-        want.a[7] = r.regs.a[7];
-        want.pc = r.regs.pc;
         EXPECT_TRUE(tq_test::same_regs(r.regs, want));
         EXPECT_EQ(w(SPRITE_BANK1, 2, 2) & 0x0FFF, 0x007);
         EXPECT_EQ(w(SPRITE_BANK0, 2, 3) & 0x0FFF, 0xABC);
