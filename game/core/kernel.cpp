@@ -3,6 +3,8 @@
 #include "game/core/input.h"
 #include "game/core/soundque.h"
 
+#include <initializer_list>
+
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -43,7 +45,7 @@ void save_running_context(native_ctx_t* c, native_regs_t* r) {
     wr32(c, rd32(c, KERN_CTX_CELL), r->a[7]);
 }
 
-// The current status long's high word without its sleeping and blocked bits.
+// Clears the sleeping and blocked bits of the current status; returns its new high word.
 uint16_t make_current_runnable(native_ctx_t* c) {
     const uint32_t cell = rd32(c, KERN_STATUS_CELL);
     const uint16_t high = rd16(c, cell) & 0x3FFF;
@@ -101,9 +103,16 @@ void Kern_TrapReturn(native_ctx_t* c, native_regs_t* r, uint32_t continuation) {
 // ---- scheduler ------------------------------------------------------------------------
 
 uint32_t kern_schedule(native_ctx_t* c, native_regs_t* r, int32_t start) {
-    uint32_t s = 0;
+    // The scan position lives in the current slot word and the current status
+    // cell; it is kept here and stored whenever the scan stops, which leaves
+    // RAM as the 68k scan leaves it without journaling every step of a long
+    // scan.
+    uint32_t s = start >= 0 ? uint32_t(start) & 0xFFFF : cur_slot(c);
+    auto stop_at = [&](uint32_t pos) {
+        wr16(c, KERN_CUR_SLOT, uint16_t(pos));
+        wr32(c, KERN_STATUS_CELL, status_addr(pos));
+    };
     bool at_start = start >= 0;
-    if (at_start) s = uint32_t(start) & 0xFFFF;
     // With the spin byte set and no slot able to run, the 68k scan goes round
     // until an interrupt. A pass from slot 0 that meets neither a runnable nor
     // a sleeping slot shows that nothing can change before then, so the
@@ -111,30 +120,33 @@ uint32_t kern_schedule(native_ctx_t* c, native_regs_t* r, int32_t start) {
     // passes go on, since its count runs out.
     bool full_pass = at_start && s == 0;
     bool sleeper_seen = false;
+    bool moved = at_start;
     for (;;) {
         if (!at_start) {
-            const uint32_t cur = cur_slot(c);
-            if (cur == SCAN_POSITIONS - 1) {
+            if (s == SCAN_POSITIONS - 1) {
                 const bool spin = rd8(c, KERN_SPIN) != 0;
                 if (!spin && rd8(c, KERN_FROM_IDLE) != 0) {
+                    if (moved) stop_at(s);
                     wr8(c, KERN_IDLE_FLAG, 0xFF);
                     wr32(c, KERN_CTX_CELL, KERN_IDLE_CTX);
                     kern_load_context(c, r, rd32(c, KERN_IDLE_CTX));
                     return KERN_IDLE_CODE;
                 }
-                if (spin && full_pass && !sleeper_seen) return KERN_SCHEDULER;
+                if (spin && full_pass && !sleeper_seen) {
+                    if (moved) stop_at(s);
+                    return KERN_SCHEDULER;
+                }
                 wr8(c, KERN_FROM_IDLE, 0xFF);
                 r->a[7] = KERN_SYSTEM_STACK;
                 s = 0;
                 full_pass = true;
                 sleeper_seen = false;
             } else {
-                s = (cur + 1) & 0xFFFF;
+                s = (s + 1) & 0xFFFF;
             }
         }
         at_start = false;
-        wr16(c, KERN_CUR_SLOT, uint16_t(s));
-        wr32(c, KERN_STATUS_CELL, status_addr(s));
+        moved = true;
         uint32_t st = rd32(c, status_addr(s));
         if (!(rd32(c, KERN_ACTIVE) & bit(s)) || (st & KERN_ST_BLOCKED)) continue;
         if (st & KERN_ST_SLEEP) {
@@ -145,6 +157,7 @@ uint32_t kern_schedule(native_ctx_t* c, native_regs_t* r, int32_t start) {
             wr16(c, status_addr(s), uint16_t((st >> 16) & 0x3FFF));
             st &= 0x3FFFFFFF;
         }
+        stop_at(s);
         const uint32_t ctx_ptr = KERN_TASK_CTX + 4 * s;
         wr32(c, KERN_CTX_CELL, ctx_ptr);
         const uint32_t h = rd32(c, ctx_ptr);

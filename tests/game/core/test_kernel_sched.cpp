@@ -142,6 +142,13 @@ TEST_F(Sched, SpinWithEverySlotBlockedHandsTheScanBackAfterOnePass) {
     EXPECT_EQ(woke.regs.pc, KERN_RESUME);
     EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), 9);
     EXPECT_EQ(hm.ram32(status_of(9)), 0x00090000u);
+
+    // A count of 0 runs out after 65,536 passes, all within the one call.
+    park(9, 0x80090000, regs_tagged(0x49));
+    const RowResult longest = call_at(SCHED, KERN_SYSTEM_STACK, regs);
+    ASSERT_TRUE(longest.done());
+    EXPECT_EQ(longest.regs.pc, KERN_RESUME);
+    EXPECT_EQ(hm.ram32(status_of(9)), 0x00090000u);
 }
 
 // ---- interrupts and the preemption -------------------------------------------------------
