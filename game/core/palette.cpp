@@ -73,15 +73,20 @@ void FnAuto_QueuePalette(native_ctx_t* ctx, native_regs_t* regs, uint32_t source
     regs->a[6] = rd32(ctx, sp - 20);
 }
 
-int Fn_00161E(native_ctx_t* ctx, native_regs_t* regs) {
+bool Pal_FlushDeclines(native_ctx_t* ctx) {
     const uint16_t pending = rd16(ctx, PAL_QUEUE_PENDING);
-    if (pending & ~FLUSH_PENDING) return -1;
-    if (pending == 0) {
+    if (pending & ~FLUSH_PENDING) return true;
+    // A count past the queue is not one the game writes.
+    return pending == FLUSH_PENDING && rd16(ctx, PAL_QUEUE_COUNT) > PAL_QUEUE_SLOTS;
+}
+
+int Fn_00161E(native_ctx_t* ctx, native_regs_t* regs) {
+    if (Pal_FlushDeclines(ctx)) return -1;
+    if (rd16(ctx, PAL_QUEUE_PENDING) == 0) {
         regs->d[0] = 0;
         return 0;
     }
     const uint16_t queued = rd16(ctx, PAL_QUEUE_COUNT);
-    if (queued > PAL_QUEUE_SLOTS) return -1;  // past the queue: not a count the game writes
     wr16(ctx, PAL_QUEUE_PENDING, 0);
     uint32_t e = PAL_QUEUE;
     for (uint32_t i = 0; i < queued; i++, e += UPLOAD_SIZE) {

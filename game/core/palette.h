@@ -44,6 +44,9 @@ void FnAuto_QueuePalette(native_ctx_t* ctx, native_regs_t* regs, uint32_t source
 // The vblank flush: copies the queued runs into palette RAM when a flush is
 // pending. Declines on a pending word other than 0 or 2, or more than 32 uploads.
 int Fn_00161E(native_ctx_t* ctx, native_regs_t* regs);
+// Whether the flush would decline now. The frame tick asks before the coin
+// handler, which can write shared sound RAM that no decline undoes.
+bool Pal_FlushDeclines(native_ctx_t* ctx);
 
 // Starts a ramp of `count` colours from one palette to another over `frames`
 // frames in the first free slot; the slot's address, or 0 when none is free,
