@@ -33,9 +33,9 @@ constexpr uint32_t RELAY_KILL_POINTS = 20000;
 struct list_t {
     uint32_t start, area_end, end_ptr;
 };
-constexpr list_t TARGETS{COLL_TARGETS, COLL_SHOTS, COLL_TARGET_END};
-constexpr list_t SHOTS{COLL_SHOTS, COLL_HAZARDS, COLL_SHOT_END};
-constexpr list_t HAZARDS{COLL_HAZARDS, COLL_LISTS_END, COLL_HAZARD_END};
+constexpr list_t TARGETS{COLL_TARGET_LIST, COLL_SHOT_LIST, COLL_TARGET_END};
+constexpr list_t SHOTS{COLL_SHOT_LIST, COLL_HAZARD_LIST, COLL_SHOT_END};
+constexpr list_t HAZARDS{COLL_HAZARD_LIST, COLL_LIST_AREA_END, COLL_HAZARD_END};
 
 void append(native_ctx_t* c, const list_t& l, uint32_t obj) {
     const uint32_t e = rd32(c, l.end_ptr);
@@ -81,6 +81,17 @@ bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS_BYTE) & GF_CLEAR_ALL;
 // The vortex takes an object whose pixel x lies within -10..284 while it is open.
 bool in_vortex(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + rec::X) + 10) <= VORTEX_X_SPAN;
+}
+
+// A dying object the open vortex can reach is pulled in, its flash colour
+// dropped; any other goes on to its end state.
+int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
+    if (!in_vortex(c, obj)) {
+        wr32(c, obj + rec::HANDLER, end_state);
+        return 0;
+    }
+    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    return Obj_OrbitDebug(c, obj);
 }
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
@@ -276,12 +287,7 @@ int Obj_DieWithBonusChk(native_ctx_t* c, uint32_t obj, uint32_t value) {
 
 int Obj_DieWithBonusDbg(native_ctx_t* c, uint32_t obj, uint32_t value) {
     drop_item(c, obj, value);
-    if (!in_vortex(c, obj)) {
-        wr32(c, obj + rec::HANDLER, COLL_STATE_OFF_VORTEX);
-        return 0;
-    }
-    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
-    return Obj_OrbitDebug(c, obj);
+    return pull_or_end(c, obj, COLL_STATE_OFF_VORTEX);
 }
 
 int Obj_DieWithBonusDbgChk(native_ctx_t* c, uint32_t obj, uint32_t value) {
@@ -301,14 +307,8 @@ int Obj_0CEF0E(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (!in_vortex(c, obj)) {
-        wr32(c, obj + rec::HANDLER, COLL_STATE_DYING_OFF_VORTEX);
-        return 0;
-    }
-    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
-    return Obj_OrbitDebug(c, obj);
+    return pull_or_end(c, obj, COLL_STATE_DYING_OFF_VORTEX);
 }
-
 
 // ---- parts ----------------------------------------------------------------------
 

@@ -11,10 +11,10 @@
 #include "native/tq_native_table.h"
 
 // The three lists: entries from a fixed start up to an end pointer.
-inline constexpr uint32_t COLL_TARGETS = 0x41A988;  // 150 entries
-inline constexpr uint32_t COLL_SHOTS = 0x41ABE0;    // 64
-inline constexpr uint32_t COLL_HAZARDS = 0x41ACE0;  // 300
-inline constexpr uint32_t COLL_LISTS_END = 0x41B190;
+inline constexpr uint32_t COLL_TARGET_LIST = 0x41A988;  // 150 entries
+inline constexpr uint32_t COLL_SHOT_LIST = 0x41ABE0;    // 64
+inline constexpr uint32_t COLL_HAZARD_LIST = 0x41ACE0;  // 300
+inline constexpr uint32_t COLL_LIST_AREA_END = 0x41B190;
 inline constexpr uint32_t COLL_TARGET_END = 0x4088FE;
 inline constexpr uint32_t COLL_SHOT_END = 0x408902;
 inline constexpr uint32_t COLL_HAZARD_END = 0x408906;

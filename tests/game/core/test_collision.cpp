@@ -29,9 +29,9 @@ constexpr uint32_t rec(uint32_t j) { return 0x410060 + 3456 * 3 + 108 * j; }
 class Collision : public GameTest {
 protected:
     Collision() {
-        hm.put32(COLL_TARGET_END, COLL_TARGETS);
-        hm.put32(COLL_SHOT_END, COLL_SHOTS);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
+        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
+        hm.put32(COLL_SHOT_END, COLL_SHOT_LIST);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         // Both ships out of the way unless a test places them.
         hm.put8(P1 + F_COLL, 0xFF);
         hm.put8(P2 + F_COLL, 0xFF);
@@ -67,29 +67,29 @@ TEST_F(Collision, RegistrationAppendsToItsListsAndReportsTheHazardEnd) {
     Coll_AddEnemy_Regs(&ctx, &regs, a);
     EXPECT_EQ(regs.a[1], entry_regs().a[1]);
     Coll_AddEnemy_Regs(&ctx, &regs, b);
-    EXPECT_EQ(regs.a[1], COLL_HAZARDS + 4);
+    EXPECT_EQ(regs.a[1], COLL_HAZARD_LIST + 4);
     Coll_AddHazard(&ctx, c);
     Coll_AddEnemyHazard_Regs(&ctx, &regs, a);
-    EXPECT_EQ(regs.a[1], COLL_HAZARDS + 12);
-    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS + 8);
-    EXPECT_EQ(hm.ram32(COLL_TARGETS), b);
-    EXPECT_EQ(hm.ram32(COLL_TARGETS + 4), a);
-    EXPECT_EQ(hm.ram32(COLL_HAZARDS), b);
-    EXPECT_EQ(hm.ram32(COLL_HAZARDS + 4), c);
-    EXPECT_EQ(hm.ram32(COLL_HAZARDS + 8), a);
-    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOTS);
+    EXPECT_EQ(regs.a[1], COLL_HAZARD_LIST + 12);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + 8);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), b);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_LIST + 4), a);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), b);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 4), c);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 8), a);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOT_LIST);
 }
 
 // 150 targets, 64 shots, 300 hazards: further appends are dropped.
 TEST_F(Collision, AppendsPastAFullListAreDropped) {
-    hm.put32(COLL_TARGET_END, COLL_SHOTS);  // targets full
-    hm.put32(COLL_HAZARD_END, COLL_LISTS_END - 4);
+    hm.put32(COLL_TARGET_END, COLL_SHOT_LIST);  // targets full
+    hm.put32(COLL_HAZARD_END, COLL_LIST_AREA_END - 4);
     Coll_AddEnemyHazard(&ctx, rec(0));
     Coll_AddEnemyHazard(&ctx, rec(1));
-    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_SHOTS);
-    EXPECT_EQ(hm.ram32(COLL_SHOTS), 0u);  // the first shot entry is untouched
-    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_LISTS_END);
-    EXPECT_EQ(hm.ram32(COLL_LISTS_END - 4), rec(0));
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_SHOT_LIST);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_LIST), 0u);  // the first shot entry is untouched
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_LIST_AREA_END);
+    EXPECT_EQ(hm.ram32(COLL_LIST_AREA_END - 4), rec(0));
     EXPECT_EQ(hm.ram32(P1), 0u);  // the player record after the hazards
 }
 
@@ -101,15 +101,15 @@ TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
     };
     for (const Case& c : {Case{0, 0xFFFE0002, true}, Case{1, 0xFFFE0002, false}, Case{0, 0, false}}) {
         SCOPED_TRACE(std::to_string(c.no_hit) + " " + hex(c.box));
-        hm.put32(COLL_TARGET_END, COLL_TARGETS);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
+        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put8(0x40B0F3, c.no_hit);
         hm.put32(rec(0) + F_BOX, c.box);
         hm.put8(rec(0) + F_HIT_BY, 1);
         hm.put8(rec(0) + F_COLOUR, 0);
         EXPECT_EQ(Obj_11B06E(&ctx, rec(0)), 0);
-        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS + (c.registers ? 4 : 0));
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS + (c.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (c.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (c.registers ? 4 : 0));
         EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), 6);
     }
 }
@@ -128,8 +128,8 @@ TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
         object(rec(0), 100, 50);
         object(rec(1), int16_t(100 + c.dx), int16_t(50 + c.dy));
-        list(COLL_SHOTS, COLL_SHOT_END, {rec(0)});
-        list(COLL_TARGETS, COLL_TARGET_END, {rec(1)});
+        list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(0)});
+        list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(1)});
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram8(rec(1) + F_HIT_BY), c.hit ? 1 : 0);
         EXPECT_EQ(hm.ram8(rec(0) + F_HIT_BY), c.hit ? 0xFF : 0);
@@ -155,8 +155,8 @@ TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
         object(rec(0), 100, 50);           // the shot
         object(rec(1), 101, 50);           // registered first
         object(rec(2), 99, 51, c.last_flags);  // registered last
-        list(COLL_SHOTS, COLL_SHOT_END, {rec(0)});
-        list(COLL_TARGETS, COLL_TARGET_END, {rec(1), rec(2)});
+        list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(0)});
+        list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(1), rec(2)});
         const RowResult r = loop();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, COLL_YIELD);
@@ -195,7 +195,7 @@ TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
         object(P1, 100, 50);
         hm.put8(P1 + F_PFLAGS, 0);
         object(rec(0), 103, 52, c.flags);
-        list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0)});
+        list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0)});
         hm.put8(COLL_BOMB_STATE, c.bomb);
         hm.put32(COLL_BOMB_POWER, uint32_t(c.power));
         ASSERT_TRUE(loop().done());
@@ -219,7 +219,7 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
         object(P2, 100, 50);
         hm.put8(P2 + F_PFLAGS, 0);
         object(rec(0), 100, 50);
-        list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0)});
+        list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0)});
         hm.put32(COLL_BOMB_POWER, 0x00010000);  // player 1's power stays out with it
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram32(P1 + F_HP), 0x000A0000u);
@@ -232,9 +232,9 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
 // After the pass: previous ends kept, lists emptied, bomb power cleared, the
 // pass byte copied and the terrain scrolled with playfield 1.
 TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
-    list(COLL_TARGETS, COLL_TARGET_END, {rec(0), rec(1)});
-    list(COLL_SHOTS, COLL_SHOT_END, {rec(2)});
-    list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0), rec(1), rec(3)});
+    list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(0), rec(1)});
+    list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(2)});
+    list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0), rec(1), rec(3)});
     object(rec(2), 300, 300);
     hm.put32(COLL_BOMB_POWER + 4, 0x00050000);
     hm.put8(COLL_PASS, 0x5A);
@@ -245,12 +245,12 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
     native_regs_t want = entry_regs();
     want.pc = COLL_YIELD;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGETS + 8);
-    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 4), COLL_SHOTS + 4);
-    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 8), COLL_HAZARDS + 12);
-    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS);
-    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOTS);
-    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGET_LIST + 8);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 4), COLL_SHOT_LIST + 4);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 8), COLL_HAZARD_LIST + 12);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOT_LIST);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST);
     EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4), 0u);
     EXPECT_EQ(hm.ram8(COLL_PASS + 1), 0x5A);
     EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL), 0x0123);
@@ -260,13 +260,13 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
 
 TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
     hm.put8(COLL_TERRAIN_OFF, 0xFF);
-    list(COLL_TARGETS, COLL_TARGET_END, {rec(0)});
+    list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(0)});
     const RowResult r = call_row(COLL_INIT, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, COLL_YIELD);
     EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0);
-    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS);
-    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGETS + 4);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGET_LIST + 4);
     EXPECT_TRUE(writes_only(r, {{COLL_TERRAIN_OFF, COLL_TERRAIN_OFF}, {COLL_TARGET_END, COLL_PREV_ENDS + 11},
                                 {COLL_BOMB_POWER, COLL_BOMB_POWER + 7}}));
 }
@@ -580,8 +580,8 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.relay) + " kind " + std::to_string(c.kind) + " " + hex(uint32_t(c.part_hp)));
-        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
-        hm.put32(COLL_TARGET_END, COLL_TARGETS);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
+        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put8(parent + F_RELAY, c.relay);
         hm.put32(parent + F_HP, uint32_t(c.parent_hp));
         hm.put8(parent + F_COLOUR, 0x33);
@@ -596,7 +596,7 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         EXPECT_EQ(hm.ram32(parent + F_HP), uint32_t(c.parent_after));
         EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.killed ? 20000u : 0u);
         EXPECT_EQ((hm.ram8(parent + F_RELAY) & 0x40) != 0, c.killed);
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS + (c.registered ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (c.registered ? 4 : 0));
         // The tail of the hit relay runs in every case.
         EXPECT_EQ(hm.ram8(parent + F_HIT_BY), 3);
         EXPECT_EQ(hm.ram8(part + F_HIT_BY), 0);
