@@ -6,7 +6,9 @@
 
 #define TQ_NATIVE_GROUPS(X) \
     X(tq_rows_runtime) \
+    X(tq_rows_input) \
     X(tq_rows_rng) \
+    X(tq_rows_soundque) \
     X(tq_rows_sprite) \
     X(tq_rows_sound_cmd)
 

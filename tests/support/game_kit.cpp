@@ -122,6 +122,12 @@ native_regs_t entry_regs() {
     return r;
 }
 
+native_regs_t returned_regs(const StackCall& stack, native_regs_t entry) {
+    entry.a[7] = stack.entry_a7() + 4;
+    entry.pc = stack.return_address;
+    return entry;
+}
+
 void decode_serial(const std::vector<MmioWrite>& writes, RowResult* out) {
     bool clock = true;  // the line rests with the clock high between bits
     int received = -1;  // -1: waiting for a start bit, else data bits so far
@@ -211,25 +217,37 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
     return r;
 }
 
-RowResult GameTest::call_row(uint32_t addr, native_regs_t regs) {
-    regs.pc = addr;
+RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
     const std::vector<uint8_t> before = snapshot();
     uint8_t dpram[DPRAM_SIZE];
     std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
     std::vector<MmioWrite> log;
     g_mmio = &log;
     hm.m->mmio_observer = record_mmio;
-    load_cpu(regs);
-    native_stats_t s0, s1;
-    vq_native_stats(&s0);
-    tq_hook(addr);
-    vq_native_stats(&s1);
+    const RowOutcome outcome = body();
     hm.m->mmio_observer = nullptr;
     g_mmio = nullptr;
-    RowOutcome outcome = RowOutcome::done;
-    if (s1.calls == s0.calls) outcome = RowOutcome::not_run;
-    else if (s1.bailouts != s0.bailouts) outcome = RowOutcome::declined;
     return finish(outcome, before, dpram, std::move(log));
+}
+
+RowResult GameTest::call_row(uint32_t addr, native_regs_t regs) {
+    regs.pc = addr;
+    return observe([&] {
+        load_cpu(regs);
+        native_stats_t s0, s1;
+        vq_native_stats(&s0);
+        tq_hook(addr);
+        vq_native_stats(&s1);
+        if (s1.calls == s0.calls) return RowOutcome::not_run;
+        return s1.bailouts != s0.bailouts ? RowOutcome::declined : RowOutcome::done;
+    });
+}
+
+RowResult GameTest::capture(const std::function<void()>& body) {
+    return observe([&] {
+        body();
+        return RowOutcome::done;
+    });
 }
 
 RowResult GameTest::call_row(uint32_t addr, const StackCall& stack, native_regs_t regs) {
@@ -255,24 +273,18 @@ TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const
     hm.sound = saved_sound;
     const tq_native_table_t* table = table_;
     enable(table, {addr});
-    const std::vector<uint8_t> before = snapshot();
-    uint8_t dpram[DPRAM_SIZE];
-    std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
-    std::vector<MmioWrite> log;
-    g_mmio = &log;
-    hm.m->mmio_observer = record_mmio;
-    load_cpu(regs);
-    for (uint32_t step = 0; step < TWIN_MAX_STEPS; step++) {
-        m68k_execute(1);
-        if (m68k_get_reg(nullptr, M68K_REG_PC) == stack.return_address &&
-            m68k_get_reg(nullptr, M68K_REG_A7) == stack.entry_a7() + 4) {
-            t.interp_returned = true;
-            break;
+    t.interp = observe([&] {
+        load_cpu(regs);
+        for (uint32_t step = 0; step < TWIN_MAX_STEPS; step++) {
+            m68k_execute(1);
+            if (m68k_get_reg(nullptr, M68K_REG_PC) == stack.return_address &&
+                m68k_get_reg(nullptr, M68K_REG_A7) == stack.entry_a7() + 4) {
+                t.interp_returned = true;
+                break;
+            }
         }
-    }
-    hm.m->mmio_observer = nullptr;
-    g_mmio = nullptr;
-    t.interp = finish(RowOutcome::done, before, dpram, std::move(log));
+        return RowOutcome::done;
+    });
     t.interp_ram = snapshot();
     enable(table);
     return t;

@@ -8,6 +8,7 @@
 // interpreter never runs fixture bytes, except in a twin run, where a test
 // that has the 68k code of a row runs it against the native call.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -90,6 +91,11 @@ struct StackCall {
 // used unset or left changed shows. A5 holds the game's global base.
 native_regs_t entry_regs();
 
+// The entry registers as a routine that changed none of them leaves them when
+// it returns like RTS to the caller of `stack`: A7 above the return address
+// and PC at it. Tests set on top what the routine changes.
+native_regs_t returned_regs(const StackCall& stack, native_regs_t entry = entry_regs());
+
 // The ctx slots of a test: which parts of the machine translated code may
 // touch. The program's context has dpram and eeprom set.
 struct CtxSlots {
@@ -137,6 +143,10 @@ protected:
     // The same with a caller's stack: it is placed, and A7 is its entry A7.
     RowResult call_row(uint32_t addr, const StackCall& stack, native_regs_t regs = entry_regs());
 
+    // Runs translated code directly (a plain function a row calls) and
+    // reports what it left as a call does; the registers are the CPU's.
+    RowResult capture(const std::function<void()>& body);
+
     // Twin run: the call natively, then from the same state with the row
     // filtered out on the interpreter, which runs `code` placed at the row's
     // address until the caller's return. The machine keeps the interpreted
@@ -147,6 +157,7 @@ protected:
 private:
     uint8_t slot_bytes_[4] = {};
     const tq_native_table_t* table_ = nullptr;
+    RowResult observe(const std::function<RowOutcome()>& body);
     RowResult finish(RowOutcome outcome, const std::vector<uint8_t>& before, const uint8_t* dpram_before,
                      std::vector<MmioWrite> mmio);
 };

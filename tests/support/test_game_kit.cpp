@@ -89,10 +89,8 @@ TEST_F(GameKit, ACallReportsRegistersRamIoAndSoundRing) {
     const RowResult r = call_row(ROW_WRITES, stack, in);
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
 
-    native_regs_t want = in;
+    native_regs_t want = returned_regs(stack, in);
     want.d[1] = 7;
-    want.a[7] = stack.entry_a7() + 4;
-    want.pc = stack.return_address;
     EXPECT_TRUE(same_regs(r.regs, want));
 
     EXPECT_EQ(r.ram, (std::vector<RamChange>{{0x400100, 0, 0xCA}, {0x400101, 0, 0xFE}, {0x400102, 0, 0xF0},

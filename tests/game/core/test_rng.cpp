@@ -34,10 +34,8 @@ TEST_F(RngRows, EachCallStepsTheSeedInWorkRam) {
             const StackCall stack;
             const RowResult r = call_row(row, stack);
             ASSERT_TRUE(returned_to_caller(hm, r, stack));
-            native_regs_t want = entry_regs();
+            native_regs_t want = returned_regs(stack);
             want.d[0] = c.d0;
-            want.a[7] = stack.entry_a7() + 4;
-            want.pc = stack.return_address;
             EXPECT_TRUE(same_regs(r.regs, want));
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), c.next);
             EXPECT_TRUE(r.mmio.empty());
