@@ -9,6 +9,9 @@
     X(tq_rows_input) \
     X(tq_rows_rng) \
     X(tq_rows_soundque) \
+    X(tq_rows_kernel) \
+    X(tq_rows_tasks) \
+    X(tq_rows_obj_pool) \
     X(tq_rows_sprite) \
     X(tq_rows_sound_cmd)
 

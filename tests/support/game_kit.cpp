@@ -322,7 +322,8 @@ testing::AssertionResult declined_clean(const RowResult& r) {
 }
 
 testing::AssertionResult returned_to_caller(const HandMachine& hm, const RowResult& r, const StackCall& stack) {
-    if (!r.done()) return testing::AssertionFailure() << "the row did not run to its end";
+    if (r.outcome == RowOutcome::not_run) return testing::AssertionFailure() << "the row is not hooked";
+    if (!r.done()) return testing::AssertionFailure() << "the row declined";
     if (r.regs.pc != stack.return_address)
         return testing::AssertionFailure() << "continues at " << hex(r.regs.pc) << ", not the caller's return";
     if (r.regs.a[7] != stack.entry_a7() + 4)

@@ -1,0 +1,73 @@
+#pragma once
+// The object pool: 384 records of 108 bytes in 12 groups of 32, with one free
+// bit per record, and the services that spawn, free and reset them, the shared
+// three-frame dying sequence and the off-screen tests of the record.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+#include "native/vq_native.h"
+
+inline constexpr uint32_t OBJ_FREE_BITS = 0x410000;  // u32[12], bit 31 - j = record j free
+inline constexpr uint32_t OBJ_RUN_BITS = 0x410030;   // u32[12], copy taken when a run starts
+inline constexpr uint32_t OBJ_POOL = 0x410060;
+inline constexpr uint32_t OBJ_GROUPS = 12;
+inline constexpr uint32_t OBJ_PER_GROUP = 32;
+inline constexpr uint32_t OBJ_SIZE = 108;
+inline constexpr uint32_t OBJ_GROUP_SIZE = OBJ_SIZE * OBJ_PER_GROUP;  // 3456
+inline constexpr uint32_t OBJ_NONE = 0xFFFFFFFF;                     // a spawn that found every group full
+
+// game_obj_t: field offsets of the record that every class shares.
+enum : uint32_t {
+    OBJ_HANDLER = 0,  // u32 68k address of the current state routine
+    OBJ_GROUP = 4,    // u8
+    OBJ_SLOT = 5,     // u8 record index in its group
+    OBJ_TIMER = 6,    // u16
+    OBJ_FLAGS = 7,    // u8
+    OBJ_PARENT = 8,   // u32
+    OBJ_PARAM = 12,   // u32
+    OBJ_FRAME = 16,   // u32
+    OBJ_X = 20,       // s32 16.16
+    OBJ_Y = 24,       // s32 16.16
+    OBJ_POS_X = 58,   // s32 16.16, common view
+    OBJ_POS_Y = 62,   // s32 16.16, common view
+};
+
+// Bits of OBJ_FLAGS.
+enum : uint8_t {
+    OBJ_FL_STEP_DONE = 0x02,
+    OBJ_FL_OFFSCREEN = 0x08,
+    OBJ_FL_OFFSCREEN_CHECK = 0x10,
+    OBJ_FL_WAIT_ONSCREEN = 0x80,
+};
+
+// State routines of the dying sequence.
+inline constexpr uint32_t OBJ_DYING1 = 0x0CEE7C;
+inline constexpr uint32_t OBJ_DYING2 = 0x0CEE84;
+inline constexpr uint32_t OBJ_DYING3 = 0x0CEE8C;
+
+inline constexpr uint32_t obj_record(uint32_t group, uint32_t slot) {
+    return OBJ_POOL + OBJ_GROUP_SIZE * group + OBJ_SIZE * slot;
+}
+
+// The 68k address of the new record, or OBJ_NONE when every searched group is full.
+uint32_t Obj_Spawn(native_ctx_t* c, uint32_t parent, uint32_t handler, uint16_t first_group, uint16_t group_count,
+                   uint32_t param);
+void Obj_Free(native_ctx_t* c, uint32_t obj);
+void Obj_ResetGroups(native_ctx_t* c, uint16_t first_group, uint16_t group_count);
+void Obj_ResetPools(native_ctx_t* c);
+void Obj_ResetGroup11(native_ctx_t* c);
+
+void Obj_StartDying(native_ctx_t* c, uint32_t obj);
+int Obj_Dying1_Tick(native_ctx_t* c, uint32_t obj);
+int Obj_Dying2_Tick(native_ctx_t* c, uint32_t obj);
+int Obj_Dying3_Tick(native_ctx_t* c, uint32_t obj);
+
+void Obj_FlagOffscreen(native_ctx_t* c, uint32_t obj);
+void Obj_ArmOnScreen(native_ctx_t* c, uint32_t obj);
+
+// Register forms of the pool resets (first group and count as words at A7+4, A7+6 for 0x01060E).
+int Fn_01060E(native_ctx_t* c, native_regs_t* r);
+int Fn_010638(native_ctx_t* c, native_regs_t* r);
+int Fn_010672(native_ctx_t* c, native_regs_t* r);
+
+extern const tq_native_group_t tq_rows_obj_pool;

@@ -1,0 +1,102 @@
+#pragma once
+// Kernel state builders shared by the kernel's tests: slot stack tops in ROM,
+// the running slot, slot records, saved contexts and TRAP exception frames.
+#include <cstdint>
+#include <vector>
+
+#include "game/core/kernel.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+
+namespace kernel_test {
+
+using namespace tq_test;
+
+// Kernel variables and the event cells, as the fixtures compare them.
+inline constexpr AddrRange KERNEL_VARS = {0x4066B4, 0x406BAF};
+inline constexpr AddrRange FRAME_VARS = {0x4022AC, 0x4022B3};
+
+inline constexpr uint32_t TASK_STACK = 0x41D800;  // a running task's A7 before it calls the kernel
+
+constexpr uint32_t status_of(uint32_t n) { return KERN_STATUS + 4 * n; }
+constexpr uint32_t mailbox_of(uint32_t n) { return KERN_MAILBOX + 4 * n; }
+constexpr uint32_t events_of(uint32_t n) { return KERN_EVENTS + 2 * n; }
+constexpr uint32_t ctx_ptr_of(uint32_t n) { return KERN_TASK_CTX + 4 * n; }
+constexpr uint32_t cell_of(uint32_t receiver, uint32_t sender) { return KERN_EVENT_CELLS + 16 * receiver + 4 * sender; }
+
+// Registers whose every value is distinct and tells which register it is.
+inline native_regs_t regs_tagged(uint32_t tag) {
+    native_regs_t r = entry_regs();
+    for (uint32_t i = 0; i < 8; i++) {
+        r.d[i] = tag << 24 | 0xD00 | i;
+        r.a[i] = tag << 24 | 0xA00 | i;
+    }
+    r.a[5] = 0x408000;
+    return r;
+}
+
+// Registers as a row leaves them when it only moves A7 and the PC.
+inline native_regs_t moved(native_regs_t r, uint32_t a7, uint32_t pc) {
+    r.a[7] = a7;
+    r.pc = pc;
+    return r;
+}
+
+class KernelTest : public GameTest {
+protected:
+    KernelTest() {
+        for (uint32_t n = 0; n < 16; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, task_stack_top(n));
+    }
+
+    // The task in `slot` runs: the scan stands on it and its context pointer is current.
+    void running(uint32_t slot) {
+        hm.put16(KERN_CUR_SLOT, uint16_t(slot));
+        hm.put32(KERN_CTX_CELL, ctx_ptr_of(slot));
+        hm.put32(KERN_STATUS_CELL, status_of(slot));
+    }
+    void active(uint32_t mask) { hm.put32(KERN_ACTIVE, mask); }
+
+    // A saved context at h: the 15 registers of r and an exception frame (the
+    // idle code's; the slots' come from put_task).
+    void put_context(uint32_t h, const native_regs_t& r, uint16_t sr = 0x2000, uint32_t pc = 0x1B0000) {
+        for (int i = 0; i < 8; i++) hm.put32(h + 4 * i, r.d[i]);
+        for (int i = 0; i < 7; i++) hm.put32(h + 32 + 4 * i, r.a[i]);
+        hm.put16(h + 60, sr);
+        hm.put32(h + 62, pc);
+        hm.put16(h + 66, 0);
+    }
+    // Slot n holds a task parked in its context below its stack top.
+    uint32_t park(uint32_t n, uint32_t status, const native_regs_t& r) {
+        return put_task(hm, n, TaskSpec{.status = status, .regs = r});
+    }
+
+    // The 15 longs of a context, as registers (A7 = h + 60).
+    native_regs_t context_at(uint32_t h) const {
+        native_regs_t r{};
+        for (int i = 0; i < 8; i++) r.d[i] = hm.ram32(h + 4 * i);
+        for (int i = 0; i < 7; i++) r.a[i] = hm.ram32(h + 32 + 4 * i);
+        r.a[7] = h + 60;
+        return r;
+    }
+
+    // A TRAP's exception frame at the returned A7, its arguments above it:
+    // args[0] is the last one pushed (at A7 + 8).
+    uint32_t trap_frame(uint32_t top, std::vector<uint32_t> args, uint16_t sr = 0x2004, uint32_t pc = 0x1B1234,
+                        uint16_t vector = 0x0084) {
+        const uint32_t a7 = top - 8 - 4 * uint32_t(args.size());
+        hm.put16(a7, sr);
+        hm.put32(a7 + 2, pc);
+        hm.put16(a7 + 6, vector);
+        for (size_t i = 0; i < args.size(); i++) hm.put32(a7 + 8 + 4 * uint32_t(i), args[i]);
+        return a7;
+    }
+
+    // A row called with A7 at `a7`.
+    RowResult call_at(uint32_t addr, uint32_t a7, native_regs_t regs, uint16_t sr = 0x2700) {
+        regs.a[7] = a7;
+        regs.sr = sr;
+        return call_row(addr, regs);
+    }
+};
+
+}  // namespace kernel_test
