@@ -2,6 +2,7 @@
 
 #include "game/core/input.h"
 #include "game/core/soundque.h"
+#include "game/core/sprite.h"
 
 #include <initializer_list>
 
@@ -175,7 +176,8 @@ uint32_t Kern_Schedule(native_ctx_t* c, native_regs_t* r) { return kern_schedule
 // ---- frame tick and preemption ---------------------------------------------------------
 
 const kern_tick_calls_t kern_tick_calls = {
-    nullptr,  // Video_UploadScroll_Regs: not translated yet
+    // It declines only without sprite RAM, which the tick has refused already.
+    [](native_ctx_t* c, native_regs_t* r) { Video_UploadScroll_Regs(c, r); },
     IO_PollInputs,
     nullptr,  // Fn_000DFA: not translated yet
     nullptr,  // Fn_00161E: not translated yet

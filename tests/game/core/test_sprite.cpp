@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/sprite.h"
+#include "game/core/tasks.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -391,6 +392,19 @@ TEST_F(Banks, FrameEndsTerminateShowAndSwapTheBanks) {
     EXPECT_EQ(w(SPRITE_BANK0, 51, 6), 0);  // the last bank-0 terminator gives way to the new one
     EXPECT_EQ(w(SPRITE_BANK0, 49, 6), 0x83FF);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR + 4), 0x600310u);
+}
+
+TEST_F(Banks, SlotFifteenFrameEndsTheSpriteFrame) {
+    rts(0x00117E);
+    task_slot15_calls_t calls = task_slot15_calls;
+    calls.pal_ramps = calls.hitbox_overlay = [](native_ctx_t*, native_regs_t*) { return 0; };
+    native_regs_t regs = entry_regs();
+    ASSERT_EQ(task_slot15_frame(&ctx, &regs, &calls), SLOT15_YIELD);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), 0x608310u);
+    EXPECT_EQ(w(SPRITE_BANK0, 49, 6), 0x83FF);
+    // Its stack as the 68k call leaves it: the frame end's saves below its return address.
+    EXPECT_EQ(hm.ram32(regs.a[7] - 24), 0x0014D4u);
+    EXPECT_EQ(hm.ram32(regs.a[7] - 20), entry_regs().d[0]);
 }
 
 TEST_F(Banks, SpriteScrollGoesIntoEntry2KeepingTheHighBits) {
