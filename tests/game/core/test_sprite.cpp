@@ -213,6 +213,15 @@ TEST_F(Sprites, ColumnOffsetsWrapAsWords) {
     obj.flip(1);
     ASSERT_TRUE(draw_sub(2, 1, 0).done());
     EXPECT_EQ(tiles(2), (std::vector<uint16_t>{0x00C3, 0x00A1}));
+    // The skip to the last columns is a word too: 11999 columns of 65535 cells
+    // are 17540 bytes modulo 65536.
+    hm.poke_rom16(FRAME, 65535);
+    hm.poke_rom16(FRAME + 2, 12000);
+    hm.poke_rom16(FRAME + 4 + 17540, 0x00D4);
+    obj.flip(0);
+    hm.put32(RAM_SPRITE_PTR, LIST);
+    ASSERT_TRUE(draw_sub(1, 1, 2).done());
+    EXPECT_EQ(tiles(1), (std::vector<uint16_t>{0x00D4}));
 }
 
 TEST_F(Sprites, RegisterResultsOfADraw) {
