@@ -3,6 +3,7 @@
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/core/sprite.h"
 
 #include <initializer_list>
 
@@ -173,7 +174,8 @@ uint32_t Kern_Schedule(native_ctx_t* c, native_regs_t* r) { return kern_schedule
 // ---- frame tick and preemption ---------------------------------------------------------
 
 const kern_tick_calls_t kern_tick_calls = {
-    nullptr,  // Video_UploadScroll_Regs: not translated yet
+    // It declines only without sprite RAM, which the tick has refused already.
+    [](native_ctx_t* c, native_regs_t* r) { Video_UploadScroll_Regs(c, r); },
     IO_PollInputs,
     nullptr,  // Fn_000DFA: not translated yet
     Fn_00161E,

@@ -49,7 +49,7 @@ int draw_multi_grid(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t first_
     uint16_t column_step = uint16_t(stride * 4);
     int32_t cell_step = 4;
     if (columns_reversed) {
-        start = uint16_t(start + columns_m1 * stride * 4);
+        start = uint16_t(start + uint32_t(columns_m1) * stride * 4);
         column_step = uint16_t(-column_step);
     }
     if (cells_reversed) {
@@ -117,8 +117,8 @@ int Obj_DrawSpriteSub(native_ctx_t* c, uint32_t obj, uint16_t columns, uint16_t 
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint16_t height = rd16(c, frame), width = rd16(c, frame + 2);
     uint16_t skip = 0;
-    if (flags & 2) skip = uint16_t(skip + (width - columns) * height * 4);
-    if (flags & 1) skip = uint16_t(skip + (height - rows) * 4);
+    if (flags & 2) skip = uint16_t(skip + uint32_t(width - columns) * height * 4);
+    if (flags & 1) skip = uint16_t(skip + uint32_t(height - rows) * 4);
     const uint32_t first = frame + 4 + uint32_t(int32_t(int16_t(skip)));
     return draw_multi_grid(c, obj, rd32(c, RAM_SPRITE_PTR), first, uint16_t(rows - 1), uint16_t(columns - 1), height);
 }
