@@ -8,52 +8,46 @@
 
 #include "game/core/obj_pool.h"
 #include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
 
 namespace {
 
 using namespace tq_test;
 
 constexpr uint32_t COLL_INIT = 0x0C63E8, COLL_LOOP = 0x0C63F2, COLL_YIELD = 0x0C63F0;
-constexpr uint32_t P1 = 0x41B190, P2 = 0x41B21A;
+constexpr uint32_t P1 = PLAYER_RECS[0], P2 = PLAYER_RECS[1];
 
 enum : uint32_t {
     F_HANDLER = 0, F_FLAGS = 7, F_PARENT = 8, F_PARAM = 12, F_FRAME = 16, F_X = 20, F_Y = 24, F_COLOUR = 29,
     F_ZOOM = 30, F_KIND = 34, F_HP = 36, F_ATTACK = 40, F_BOX = 44, F_ORBIT = 44, F_ANGLE = 46, F_SCALE = 48,
     F_SELECT = 50, F_COLL = 52, F_HIT_BY = 53, F_PARTNER = 54, F_SCORE = 72, F_ITEM = 78, F_BASE_COLOUR = 79,
-    F_RELAY = 80, F_MIRROR = 100, F_PFLAGS = 101,
+    F_RELAY = 80, F_MIRROR = 100,
 };
 
 // Records of group 3.
 constexpr uint32_t rec(uint32_t j) { return 0x410060 + 3456 * 3 + 108 * j; }
 
+// An object with the box x-2..x+2, y-3..y+3, 10.0 hit points and 1.5 attack.
+template <class Rec> Rec body(int16_t x, int16_t y, uint8_t coll_flags) {
+    Rec r;
+    r.pixel_x(x).pixel_y(y).box_left(-2).box_right(2).box_top(-3).box_bottom(3);
+    r.hp(0x000A0000).attack(0x00018000).coll_flags(coll_flags);
+    return r;
+}
+
 class Collision : public GameTest {
 protected:
     Collision() {
-        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
-        hm.put32(COLL_SHOT_END, COLL_SHOT_LIST);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_SHOTS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         // Both ships out of the way unless a test places them.
-        hm.put8(P1 + F_COLL, 0xFF);
-        hm.put8(P2 + F_COLL, 0xFF);
+        ship(0, 0, 0, 0xFF);
+        ship(1, 0, 0, 0xFF);
     }
-    // An object at pixel (x, y) with the box x-2..x+2, y-3..y+3, 10.0 hit points and 1.5 attack.
-    void object(uint32_t o, int16_t x, int16_t y, uint8_t coll_flags = 0) {
-        hm.put16(o + F_X, uint16_t(x));
-        hm.put16(o + F_Y, uint16_t(y));
-        hm.put16(o + F_BOX, uint16_t(-2));
-        hm.put16(o + F_BOX + 2, 2);
-        hm.put16(o + F_BOX + 4, uint16_t(-3));
-        hm.put16(o + F_BOX + 6, 3);
-        hm.put32(o + F_HP, 0x000A0000);
-        hm.put32(o + F_ATTACK, 0x00018000);
-        hm.put8(o + F_COLL, coll_flags);
-        hm.put8(o + F_HIT_BY, 0);
-        hm.put32(o + F_PARTNER, 0);
-    }
-    void list(uint32_t start, uint32_t end_ptr, std::initializer_list<uint32_t> objs) {
-        uint32_t a = start;
-        for (uint32_t o : objs) hm.put32(a, o), a += 4;
-        hm.put32(end_ptr, a);
+    void object(uint32_t o, int16_t x, int16_t y, uint8_t coll_flags = 0) { body<GameObj>(x, y, coll_flags).write(hm, o); }
+    void ship(uint32_t n, int16_t x, int16_t y, uint8_t coll_flags = 0, uint8_t player_flags = 0) {
+        put_player(hm, n, body<PlayerRec>(x, y, coll_flags).player_flags(player_flags));
     }
     RowResult loop() { return call_row(COLL_LOOP, entry_regs()); }
 };
@@ -128,8 +122,8 @@ TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
         object(rec(0), 100, 50);
         object(rec(1), int16_t(100 + c.dx), int16_t(50 + c.dy));
-        list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(0)});
-        list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(1)});
+        put_coll_list(hm, COLL_SHOTS, {rec(0)});
+        put_coll_list(hm, COLL_TARGETS, {rec(1)});
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram8(rec(1) + F_HIT_BY), c.hit ? 1 : 0);
         EXPECT_EQ(hm.ram8(rec(0) + F_HIT_BY), c.hit ? 0xFF : 0);
@@ -155,8 +149,8 @@ TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
         object(rec(0), 100, 50);           // the shot
         object(rec(1), 101, 50);           // registered first
         object(rec(2), 99, 51, c.last_flags);  // registered last
-        list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(0)});
-        list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(1), rec(2)});
+        put_coll_list(hm, COLL_SHOTS, {rec(0)});
+        put_coll_list(hm, COLL_TARGETS, {rec(1), rec(2)});
         const RowResult r = loop();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, COLL_YIELD);
@@ -192,10 +186,9 @@ TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.bomb) + " " + hex(c.flags) + " " + hex(uint32_t(c.power)));
-        object(P1, 100, 50);
-        hm.put8(P1 + F_PFLAGS, 0);
+        ship(0, 100, 50);
         object(rec(0), 103, 52, c.flags);
-        list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0)});
+        put_coll_list(hm, COLL_HAZARDS, {rec(0)});
         hm.put8(COLL_BOMB_STATE, c.bomb);
         hm.put32(COLL_BOMB_POWER, uint32_t(c.power));
         ASSERT_TRUE(loop().done());
@@ -213,13 +206,10 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
     };
     for (const Case& c : {Case{0x01, 0x00}, Case{0x00, 0x04}}) {
         SCOPED_TRACE(hex(c.coll1) + " " + hex(c.pflags1));
-        object(P1, 100, 50);
-        hm.put8(P1 + F_COLL, c.coll1);
-        hm.put8(P1 + F_PFLAGS, c.pflags1);
-        object(P2, 100, 50);
-        hm.put8(P2 + F_PFLAGS, 0);
+        ship(0, 100, 50, c.coll1, c.pflags1);
+        ship(1, 100, 50);
         object(rec(0), 100, 50);
-        list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0)});
+        put_coll_list(hm, COLL_HAZARDS, {rec(0)});
         hm.put32(COLL_BOMB_POWER, 0x00010000);  // player 1's power stays out with it
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram32(P1 + F_HP), 0x000A0000u);
@@ -232,9 +222,9 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
 // After the pass: previous ends kept, lists emptied, bomb power cleared, the
 // pass byte copied and the terrain scrolled with playfield 1.
 TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
-    list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(0), rec(1)});
-    list(COLL_SHOT_LIST, COLL_SHOT_END, {rec(2)});
-    list(COLL_HAZARD_LIST, COLL_HAZARD_END, {rec(0), rec(1), rec(3)});
+    put_coll_list(hm, COLL_TARGETS, {rec(0), rec(1)});
+    put_coll_list(hm, COLL_SHOTS, {rec(2)});
+    put_coll_list(hm, COLL_HAZARDS, {rec(0), rec(1), rec(3)});
     object(rec(2), 300, 300);
     hm.put32(COLL_BOMB_POWER + 4, 0x00050000);
     hm.put8(COLL_PASS, 0x5A);
@@ -260,7 +250,7 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
 
 TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
     hm.put8(COLL_TERRAIN_OFF, 0xFF);
-    list(COLL_TARGET_LIST, COLL_TARGET_END, {rec(0)});
+    put_coll_list(hm, COLL_TARGETS, {rec(0)});
     const RowResult r = call_row(COLL_INIT, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, COLL_YIELD);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "tests/support/game_kit.h"
+#include "tests/support/rom_tables.h"
 
 namespace {
 
@@ -33,11 +34,9 @@ int32_t per_speed(uint32_t i) { return (i % 4 == 2 ? -1 : 1) * int32_t(0x200 + 3
 class Movement : public GameTest {
 protected:
     Movement() {
-        for (uint32_t i = 0; i < 450; i++) {
-            hm.poke_rom32(MOVE_DIR_X1 + 4 * i, uint32_t(unit(i)));
-            hm.poke_rom32(MOVE_DIR_X50 + 4 * i, uint32_t(fifty(i)));
-            hm.poke_rom32(MOVE_STEP_X + 4 * i, uint32_t(per_speed(i)));
-        }
+        rom_longs(hm, MOVE_DIR_X1, 450, [](uint32_t i) { return uint32_t(unit(i)); });
+        rom_longs(hm, MOVE_DIR_X50, 450, [](uint32_t i) { return uint32_t(fifty(i)); });
+        rom_longs(hm, MOVE_STEP_X, 450, [](uint32_t i) { return uint32_t(per_speed(i)); });
     }
     // Writes the instructions at SCRIPT and points the object at them.
     void script(std::initializer_list<std::array<uint16_t, 3>> ops, uint32_t at = SCRIPT) {
