@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"
 
@@ -17,11 +18,10 @@ enum : uint8_t {
     CF_PASS_THROUGH = 0x40,
 };
 enum : uint8_t { HIT_BY_SHOT = 1, HIT_BY_PLAYER = 2, HIT_SHOT_HIT = 0xFF };
-constexpr uint8_t FL_WAIT_ONSCREEN = 0x80;
 constexpr uint8_t PF_HIDDEN = 0x04;
 constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
 
-constexpr uint32_t PLAYER_RECS[2] = {0x41B190, 0x41B21A};
+constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
 constexpr uint32_t PF_SCROLL = 0x402258;  // playfield 1 x long, y long at +4
 constexpr uint32_t GAME_FLAGS_BYTE = 0x406BB5;
 constexpr uint8_t GF_CLEAR_ALL = 0x20;  // stage enemies end themselves
@@ -52,9 +52,9 @@ struct box_t {
 };
 
 box_t box_of(native_ctx_t* c, uint32_t o) {
-    const uint16_t x = rd16(c, o + rec::X), y = rd16(c, o + rec::Y);
-    return {int16_t(x + rd16(c, o + rec::BOX_LEFT)), int16_t(x + rd16(c, o + rec::BOX_RIGHT)),
-            int16_t(y + rd16(c, o + rec::BOX_TOP)), int16_t(y + rd16(c, o + rec::BOX_BOTTOM))};
+    const uint16_t x = rd16(c, o + OBJ_X), y = rd16(c, o + OBJ_Y);
+    return {int16_t(x + rd16(c, o + OBJ_BOX_LEFT)), int16_t(x + rd16(c, o + OBJ_BOX_RIGHT)),
+            int16_t(y + rd16(c, o + OBJ_BOX_TOP)), int16_t(y + rd16(c, o + OBJ_BOX_BOTTOM))};
 }
 
 // Touching edges overlap.
@@ -67,12 +67,12 @@ void add_long(native_ctx_t* c, uint32_t a, uint32_t v) { wr32(c, a, rd32(c, a) +
 
 void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     if (rd8(c, obj + rec::HIT_BY) == 0) {
-        wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
-    } else if (rd8(c, obj + rec::COLOUR) == first) {
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    } else if (rd8(c, obj + OBJ_COLOUR) == first) {
         wr8(c, obj + rec::HIT_BY, 0);
-        wr8(c, obj + rec::COLOUR, second);
+        wr8(c, obj + OBJ_COLOUR, second);
     } else {
-        wr8(c, obj + rec::COLOUR, first);
+        wr8(c, obj + OBJ_COLOUR, first);
     }
 }
 
@@ -80,17 +80,17 @@ bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS_BYTE) & GF_CLEAR_ALL;
 
 // The vortex takes an object whose pixel x lies within -10..284 while it is open.
 bool in_vortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + rec::X) + 10) <= VORTEX_X_SPAN;
+    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= VORTEX_X_SPAN;
 }
 
 // A dying object the open vortex can reach is pulled in, its flash colour
 // dropped; any other goes on to its end state.
 int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     if (!in_vortex(c, obj)) {
-        wr32(c, obj + rec::HANDLER, end_state);
+        wr32(c, obj + OBJ_HANDLER, end_state);
         return 0;
     }
-    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));
     return Obj_OrbitDebug(c, obj);
 }
 
@@ -109,7 +109,7 @@ void Coll_AddEnemyHazard(native_ctx_t* c, uint32_t obj) {
 }
 
 void Coll_AddEnemy(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + rec::FLAGS) & FL_WAIT_ONSCREEN) return;
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return;
     Coll_AddEnemyHazard(c, obj);
 }
 
@@ -121,12 +121,12 @@ void Coll_AddEnemyHazard_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj
 }
 
 void Coll_AddEnemy_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
-    if (rd8(c, obj + rec::FLAGS) & FL_WAIT_ONSCREEN) return;
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return;
     Coll_AddEnemyHazard_Regs(c, regs, obj);
 }
 
 int Obj_11B06E(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, BOSS_NO_HIT) == 0 && rd32(c, obj + rec::BOX_LEFT) != 0) Coll_AddEnemyHazard(c, obj);
+    if (rd8(c, BOSS_NO_HIT) == 0 && rd32(c, obj + OBJ_BOX_LEFT) != 0) Coll_AddEnemyHazard(c, obj);
     Obj_11C32C(c, obj);
     return 0;
 }
@@ -234,8 +234,8 @@ uint32_t Terrain_TestPoint(native_ctx_t* c, uint16_t x, uint16_t y) {
 
 uint32_t Obj_0D70AE(native_ctx_t* c, uint32_t obj, uint16_t px, uint16_t py) {
     const uint8_t mirror = rd8(c, obj + rec::MIRROR);
-    const uint16_t x = uint16_t(rd16(c, obj + rec::X) + ((mirror & 1) ? 79 - px : px));
-    const uint16_t y = uint16_t(rd16(c, obj + rec::Y) + ((mirror & 2) ? 63 - py : py));
+    const uint16_t x = uint16_t(rd16(c, obj + OBJ_X) + ((mirror & 1) ? 79 - px : px));
+    const uint16_t y = uint16_t(rd16(c, obj + OBJ_Y) + ((mirror & 2) ? 63 - py : py));
     return Terrain_TestPoint(c, x, y);
 }
 
@@ -248,7 +248,7 @@ void Score_OnHit(native_ctx_t* c, uint32_t obj, uint32_t points) {
     const uint8_t by = rd8(c, obj + rec::HIT_BY);
     if (by != HIT_BY_SHOT && by != HIT_BY_PLAYER) return;  // a shot's own 0xFF scores nothing
     const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
-    const uint32_t scorer = by == HIT_BY_SHOT ? rd32(c, partner + rec::PARENT) : partner;
+    const uint32_t scorer = by == HIT_BY_SHOT ? rd32(c, partner + OBJ_PARENT) : partner;
     add_long(c, scorer + rec::SCORE, points);
 }
 
@@ -268,7 +268,7 @@ void Score_AddCurrent_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t points
 
 uint32_t Obj_0CBDDE(native_ctx_t* c, uint32_t obj) {
     const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
-    return rd8(c, obj + rec::HIT_BY) == HIT_BY_SHOT ? rd32(c, partner + rec::PARENT) : partner;
+    return rd8(c, obj + rec::HIT_BY) == HIT_BY_SHOT ? rd32(c, partner + OBJ_PARENT) : partner;
 }
 
 // ---- deaths ---------------------------------------------------------------------
@@ -314,7 +314,7 @@ int Obj_0CEF0E(native_ctx_t* c, uint32_t obj) {
 
 void Obj_1170EE(native_ctx_t* c, uint32_t part, uint32_t parent) {
     wr8(c, parent + rec::HIT_BY, rd8(c, parent + rec::HIT_BY) | rd8(c, part + rec::HIT_BY));
-    wr8(c, part + rec::COLOUR, rd8(c, parent + rec::COLOUR));
+    wr8(c, part + OBJ_COLOUR, rd8(c, parent + OBJ_COLOUR));
     wr8(c, part + rec::HIT_BY, 0);
 }
 

@@ -29,25 +29,14 @@ inline constexpr uint32_t COLL_TERRAIN_SCROLL = 0x408918;  // x word, y word
 inline constexpr uint32_t COLL_TERRAIN_BITS = 0x40891C;    // 64 rows of 80 bytes
 inline constexpr uint32_t COLL_TERRAIN_OFF = 0x409D1C;     // byte: no terrain while non-zero
 
-// Fields of the object record that collision and its reactions use.
+// Fields of the object record that collision and its reactions use, beside
+// the shared ones of the pool and geometry headers.
 namespace coll_rec {
-constexpr uint32_t HANDLER = 0;
-constexpr uint32_t FLAGS = 7;
-constexpr uint32_t PARENT = 8;
-constexpr uint32_t PARAM = 12;
-constexpr uint32_t FRAME = 16;    // frame record: u16 height, u16 width
-constexpr uint32_t X = 20;        // 16.16; the integer word is the pixel
-constexpr uint32_t Y = 24;
-constexpr uint32_t COLOUR = 29;
 constexpr uint32_t ZOOM_Y = 30;
 constexpr uint32_t ZOOM_X = 31;
 constexpr uint32_t KIND = 34;     // a shot's kind, read through a part's hit partner
 constexpr uint32_t HP = 36;       // s32 16.16
 constexpr uint32_t ATTACK = 40;
-constexpr uint32_t BOX_LEFT = 44;  // s16 box edges, relative to the pixel position
-constexpr uint32_t BOX_RIGHT = 46;
-constexpr uint32_t BOX_TOP = 48;
-constexpr uint32_t BOX_BOTTOM = 50;
 constexpr uint32_t ORBIT_RADIUS = 44;  // vortex pull: excess distance << 6
 constexpr uint32_t ORBIT_ANGLE = 46;   // 8.8 byte angle
 constexpr uint32_t ORBIT_SCALE = 48;

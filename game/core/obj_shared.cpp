@@ -11,16 +11,12 @@ namespace {
 // Fields of the object record's common view that scripts use.
 namespace rec {
 constexpr uint32_t TIMER_BYTE = 6;   // op 26 writes it
-constexpr uint32_t FLAGS = 7;
 constexpr uint32_t ZOOM_Y = 30;      // with ZOOM_X the zoom word
 constexpr uint32_t ZOOM_X = 31;
 constexpr uint32_t OPCODE = 32;      // the opcode decoded last
 constexpr uint32_t COUNTER = 33;     // loop counter of ops 16 and 17
 constexpr uint32_t PLAYER_INDEX = 34;
-constexpr uint32_t AUX = 35;
 constexpr uint32_t COLL_FLAGS = 52;
-constexpr uint32_t POS_X = 58;       // s32 16.16
-constexpr uint32_t POS_Y = 62;
 constexpr uint32_t SCRIPT = 68;      // next instruction to decode
 constexpr uint32_t REM_X = 80;       // op 12; ops 14, 15, 20 count frames in its word, op 13 the angle left
 constexpr uint32_t REM_Y = 84;
@@ -31,13 +27,9 @@ constexpr uint32_t ACCEL = 100;
 }  // namespace rec
 
 enum : uint8_t {
-    FL_STEP_DONE = 0x02,
     FL_CONTINUE = 0x04,
-    FL_OFFSCREEN = 0x08,
-    FL_OFFSCREEN_CHECK = 0x10,
     FL_CLASS5 = 0x20,
     FL_CLASS6 = 0x40,
-    FL_WAIT_ONSCREEN = 0x80,
 };
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
@@ -45,9 +37,7 @@ constexpr uint32_t OP_SIZE = 6;
 constexpr uint16_t OP_LAST = 28;
 enum : uint8_t { OP_TRAVEL = 12, OP_TURN = 13, OP_ACCELERATE = 14, OP_HOME = 15, OP_WAIT = 20 };
 
-constexpr uint32_t RANK_BYTE = 0x40887F;
-constexpr uint32_t PLAYER_RECS[2] = {0x41B190, 0x41B21A};
-constexpr uint32_t PLAYER_LIVES_WORD = 76;
+constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
 constexpr uint32_t PLAYER_X_WORD = 20, PLAYER_Y_WORD = 24;
 constexpr int16_t PLAYER_AIM_DX = 23, PLAYER_AIM_DY = 15;  // the ship's centre from its corner
 
@@ -66,12 +56,12 @@ uint32_t table_long(native_ctx_t* c, uint32_t table, uint32_t degree) { return r
 
 // One instruction's decode effect; true when the pass goes on.
 bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
-    const uint32_t flags = obj + rec::FLAGS;
+    const uint32_t flags = obj + OBJ_FLAGS;
     switch (code) {
     case 0:  // halt
-        clear_bits8(c, flags, FL_WAIT_ONSCREEN);
+        clear_bits8(c, flags, OBJ_FL_WAIT_ONSCREEN);
         return false;
-    case 1: set_bits8(c, flags, FL_WAIT_ONSCREEN); return true;
+    case 1: set_bits8(c, flags, OBJ_FL_WAIT_ONSCREEN); return true;
     case 2:
         clear_bits8(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
         set_bits8(c, flags, FL_CLASS6);
@@ -86,14 +76,14 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
     case 7: wr32(c, obj + rec::TURN_RATE, rd32(c, op + 2)); return true;
     case 8: wr32(c, obj + rec::SPEED, rd32(c, op + 2)); return true;
     case 9: {  // n units scaled by rank from 0.75 to 1.0
-        const uint32_t rank = rd8(c, RANK_BYTE);
+        const uint32_t rank = rd8(c, RAM_RANK_BYTE);
         wr32(c, obj + rec::SPEED, ((rank * 4 + 3076) * rd16(c, op + 2)) << 4);
         return true;
     }
     case 10: wr32(c, obj + rec::ACCEL, rd32(c, op + 2)); return true;
     case 11: {  // scaled by rank, rounded toward zero
         const uint32_t n = rd32(c, op + 2);
-        const uint32_t p = n * (((rd8(c, RANK_BYTE) + 1) >> 2) + 192);
+        const uint32_t p = n * (((rd8(c, RAM_RANK_BYTE) + 1) >> 2) + 192);
         wr32(c, obj + rec::ACCEL, int32_t(n) >= 0 ? p >> 8 : 0u - ((0u - p) >> 8));
         return true;
     }
@@ -123,9 +113,9 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         if (left != 0) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
         return true;
     }
-    case 18: set_bits8(c, flags, FL_OFFSCREEN_CHECK); return true;
+    case 18: set_bits8(c, flags, OBJ_FL_OFFSCREEN_CHECK); return true;
     case 19:
-        wr8(c, flags, uint8_t((rd8(c, flags) & ~FL_WAIT_ONSCREEN) | FL_OFFSCREEN));
+        wr8(c, flags, uint8_t((rd8(c, flags) & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_OFFSCREEN));
         return false;
     case 21: wr16(c, obj + rec::ZOOM_Y, rd16(c, op + 2)); return true;
     case 22:
@@ -154,7 +144,7 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
     }
     case 26: wr8(c, obj + rec::TIMER_BYTE, rd8(c, op + 2)); return true;
     case 27: wr8(c, obj + rec::PLAYER_INDEX, rd8(c, op + 2)); return true;
-    case 28: wr8(c, obj + rec::AUX, rd8(c, op + 2)); return true;
+    case 28: wr8(c, obj + OBJ_AUX, rd8(c, op + 2)); return true;
     }
     return false;
 }
@@ -179,12 +169,12 @@ step_t move(native_ctx_t* c, uint32_t obj) {
     const uint32_t s = rd16(c, obj + rec::SPEED);
     const uint32_t d = rd16(c, obj + rec::HEADING);
     const step_t step{table_long(c, MOVE_STEP_X, d) * s, table_long(c, MOVE_STEP_Y, d) * s};
-    wr32(c, obj + rec::POS_X, rd32(c, obj + rec::POS_X) + step.x);
-    wr32(c, obj + rec::POS_Y, rd32(c, obj + rec::POS_Y) + step.y);
+    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + step.x);
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + step.y);
     return step;
 }
 
-void finish(native_ctx_t* c, uint32_t obj) { set_bits8(c, obj + rec::FLAGS, FL_STEP_DONE); }
+void finish(native_ctx_t* c, uint32_t obj) { set_bits8(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE); }
 
 void count_down(native_ctx_t* c, uint32_t obj) {
     const uint16_t left = uint16_t(rd16(c, obj + rec::REM_X) - 1);
@@ -202,8 +192,8 @@ struct aim_t {
 };
 
 aim_t aim_at(native_ctx_t* c, uint32_t obj, uint32_t homing, uint32_t player) {
-    const int16_t x = int16_t(rd16(c, obj + rec::POS_X) + rd16(c, homing));
-    const int16_t y = int16_t(rd16(c, obj + rec::POS_Y) + rd16(c, homing + 2));
+    const int16_t x = int16_t(rd16(c, obj + OBJ_POS_X) + rd16(c, homing));
+    const int16_t y = int16_t(rd16(c, obj + OBJ_POS_Y) + rd16(c, homing + 2));
     return {int16_t(x - int16_t(rd16(c, player + PLAYER_X_WORD) + PLAYER_AIM_DX)),
             int16_t(y - int16_t(rd16(c, player + PLAYER_Y_WORD) + PLAYER_AIM_DY))};
 }
@@ -212,8 +202,8 @@ int axis_distance(aim_t a) { return std::max(std::abs(int(a.dx)), std::abs(int(a
 
 // Turns the heading toward the nearer player in play, by at most the block's limit.
 void home(native_ctx_t* c, uint32_t obj, uint32_t homing) {
-    const bool in_play[2] = {int16_t(rd16(c, PLAYER_RECS[0] + PLAYER_LIVES_WORD)) >= 0,
-                             int16_t(rd16(c, PLAYER_RECS[1] + PLAYER_LIVES_WORD)) >= 0};
+    const bool in_play[2] = {int16_t(rd16(c, PLAYER_RECS[0] + PLAYER_LIVES)) >= 0,
+                             int16_t(rd16(c, PLAYER_RECS[1] + PLAYER_LIVES)) >= 0};
     if (!in_play[0] && !in_play[1]) return;
     aim_t aim;
     if (in_play[0] && in_play[1]) {
@@ -294,10 +284,10 @@ int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
         const uint16_t code = rd16(c, op);
         wr8(c, obj + rec::OPCODE, uint8_t(code));
         if (code > OP_LAST) return -1;
-        if (decode_op(c, obj, op, uint8_t(code))) set_bits8(c, obj + rec::FLAGS, FL_CONTINUE);
+        if (decode_op(c, obj, op, uint8_t(code))) set_bits8(c, obj + OBJ_FLAGS, FL_CONTINUE);
         wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + OP_SIZE);
-        const uint8_t flags = rd8(c, obj + rec::FLAGS);
-        wr8(c, obj + rec::FLAGS, flags & ~FL_CONTINUE);
+        const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
+        wr8(c, obj + OBJ_FLAGS, flags & ~FL_CONTINUE);
         if (!(flags & FL_CONTINUE)) return 0;
     }
     return -1;
@@ -321,7 +311,7 @@ int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uin
 
 void Obj_SetScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
     wr32(c, obj + rec::SCRIPT, script);
-    set_bits8(c, obj + rec::FLAGS, FL_STEP_DONE);
+    set_bits8(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE);
 }
 
 // ---- rows -----------------------------------------------------------------------
