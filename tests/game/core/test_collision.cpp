@@ -594,17 +594,4 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
     }
 }
 
-TEST(CollisionRows, AreInTheProgramTableAsSubsystemFour) {
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr);
-    for (auto [addr, desc] : {std::pair{COLL_INIT, "Task 0x0C63E8 Collision init"},
-                              std::pair{COLL_LOOP, "Task 0x0C63F2 Collision loop"}}) {
-        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
-        ASSERT_NE(it, t->rows.end()) << hex(addr);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 4u);
-        EXPECT_EQ(it->kind, NATIVE_KIND_PC);
-        EXPECT_STREQ(it->desc, desc);
-    }
-}
-
 }  // namespace

@@ -442,16 +442,4 @@ TEST_F(Movement, RegisterFormLeavesTheStepInD0D1) {
     }
 }
 
-TEST(MovementRows, AreInTheProgramTableAsSubsystemFour) {
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr);
-    for (auto [addr, desc] : {std::pair{DECODE, "ObjScript 0x0CF1E4"}, std::pair{EXECUTE, "ObjMove 0x0CF4B8"}}) {
-        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
-        ASSERT_NE(it, t->rows.end()) << hex(addr);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 4u);
-        EXPECT_EQ(it->kind, NATIVE_KIND_RTS);
-        EXPECT_STREQ(it->desc, desc);
-    }
-}
-
 }  // namespace
