@@ -4,6 +4,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/tasks.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr uint8_t PF_HIDDEN = 0x04;
 constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
 
 constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
-constexpr uint32_t PF_SCROLL = 0x402258;  // playfield 1 x long, y long at +4
-constexpr uint32_t GAME_FLAGS_BYTE = 0x406BB5;
 constexpr uint8_t GF_CLEAR_ALL = 0x20;  // stage enemies end themselves
 constexpr uint32_t BOSS_NO_HIT = 0x40B0F3;
 
@@ -76,7 +75,7 @@ void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     }
 }
 
-bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS_BYTE) & GF_CLEAR_ALL; }
+bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS) & GF_CLEAR_ALL; }
 
 // The vortex takes an object whose pixel x lies within -10..284 while it is open.
 bool in_vortex(native_ctx_t* c, uint32_t obj) {
@@ -182,6 +181,7 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
     }
 }
 
+// Playfield 1's scroll: x long, then y long.
 void Terrain_SyncScroll(native_ctx_t* c) {
     wr16(c, COLL_TERRAIN_SCROLL, rd16(c, PF_SCROLL));
     wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, PF_SCROLL + 4));
