@@ -69,10 +69,9 @@ TEST_F(Kernel, Trap1ChoosesTheSlotByRequest) {
         EXPECT_TRUE(writes_only(r, {KERNEL_VARS, {t - 76, t - 1}}));
         // Its first resume returns from exception to the start address with SR
         // 0x2000; the start routine sees its parameter above a return to TRAP 3.
-        native_regs_t task = regs;
+        native_regs_t task = moved(regs, t - 16, 0);
         task.d[0] = n;
-        task.a[7] = t - 16;
-        EXPECT_TRUE(same_regs(context_at(t - 76), [&] { native_regs_t w = task; w.pc = 0; return w; }()));
+        EXPECT_TRUE(same_regs(context_at(t - 76), task));
         EXPECT_EQ(hm.ram16(t - 16), 0x2000);
         EXPECT_EQ(hm.ram32(t - 14), 0x1B4000u);
         EXPECT_EQ(hm.ram16(t - 10), 0);
