@@ -158,6 +158,27 @@ TEST_F(Geometry, RandomByteKeepsTheProductsHighWord) {
     EXPECT_EQ(Rng_Mix1D60(&ctx), 0x00000005u);
 }
 
+TEST_F(Geometry, EachGeneratorStepsOnlyItsOwnSeed) {
+    // Work-RAM addresses whose bytes differ between two snapshots.
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < a.size(); i++)
+            if (a[i] != b[i]) out.push_back(0x400000 + i);
+        return out;
+    };
+    hm.put32(0x406BAA, 0x11111111);  // the main generator's seed
+    hm.put32(RAM_RNG2_SEED, 0x22222222);
+    hm.put16(RAM_RNG3_SEED, 0x3333);
+    std::vector<uint8_t> before = wram();
+    Obj_RandRange(&ctx, 77);
+    Obj_RandRangeU(&ctx, 77);
+    EXPECT_EQ(differing(before, wram()),
+              (std::vector<uint32_t>{RAM_RNG2_SEED, RAM_RNG2_SEED + 1, RAM_RNG2_SEED + 2, RAM_RNG2_SEED + 3}));
+    before = wram();
+    Rng_Mix1D60(&ctx);
+    EXPECT_EQ(differing(before, wram()), (std::vector<uint32_t>{RAM_RNG3_SEED, RAM_RNG3_SEED + 1}));
+}
+
 TEST_F(Geometry, FireChanceIsIndexedByRankOverEight) {
     hm.put8(RAM_RANK_BYTE, 0x47);
     hm.put8(RAM_RANK_BYTE - 1, 0xFF);  // the rank's high byte is not read
