@@ -1,7 +1,9 @@
 #include "game/core/kernel.h"
 
 #include "game/core/input.h"
+#include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/core/sprite.h"
 
 #include <initializer_list>
 
@@ -20,9 +22,6 @@ constexpr uint32_t RET_POLL_INNER = 0x001B8C;
 constexpr uint32_t RET_COINS = 0x001A1E;
 constexpr uint32_t RET_PAL_FLUSH = 0x001A22;
 constexpr uint32_t RET_SOUND = 0x001A26;
-
-// The palette transfer queue's flush request; any bit but bit 1 makes the flush decline.
-constexpr uint32_t PAL_QUEUE_PENDING = 0x402212;
 
 constexpr uint16_t SR_X = 0x0010;
 constexpr uint16_t SR_N = 0x0008;
@@ -175,10 +174,11 @@ uint32_t Kern_Schedule(native_ctx_t* c, native_regs_t* r) { return kern_schedule
 // ---- frame tick and preemption ---------------------------------------------------------
 
 const kern_tick_calls_t kern_tick_calls = {
-    nullptr,  // Video_UploadScroll_Regs: not translated yet
+    // It declines only without sprite RAM, which the tick has refused already.
+    [](native_ctx_t* c, native_regs_t* r) { Video_UploadScroll_Regs(c, r); },
     IO_PollInputs,
     nullptr,  // Fn_000DFA: not translated yet
-    nullptr,  // Fn_00161E: not translated yet
+    Fn_00161E,
     Sound_PushCmd,
 };
 
@@ -217,7 +217,7 @@ int kern_frame_tick(native_ctx_t* c, native_regs_t regs, const uint8_t* io, uint
 
     // The coin handler can reach shared sound RAM, which no decline undoes;
     // the palette flush's own refusal is therefore read before it.
-    if (rd16(c, PAL_QUEUE_PENDING) & ~0x0002) return -1;
+    if (Pal_FlushDeclines(c)) return -1;
 
     push_call(RET_COINS);
     if (calls->coins(c, r) < 0) return -1;

@@ -2,6 +2,8 @@
 
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
+#include "game/core/palette.h"
+#include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,9 +28,9 @@ int call(native_ctx_t* c, native_regs_t* r, uint32_t ret, int (*fn)(native_ctx_t
 }  // namespace
 
 const task_slot15_calls_t task_slot15_calls = {
-    nullptr,  // Fn_0016AA: not translated yet
+    Fn_0016AA,
     nullptr,  // Fn_0C676E: not translated yet
-    nullptr,  // Fn_00144A: not translated yet
+    Fn_00144A,
     Fn_00391A,
 };
 
