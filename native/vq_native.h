@@ -106,7 +106,5 @@ native_ctx_t* tq_native_fm();
 // The instruction hook.
 void tq_hook(unsigned pc);
 
-// Longest charge one native call may take; more than a frame is never meant.
-inline constexpr int32_t TQ_NATIVE_MAX_CHARGE = 275245;
 // Random-number steps whose charges count as idle time.
 inline constexpr uint32_t TQ_NATIVE_IDLE_ROWS[] = {0x001A72, 0x001D8A};
