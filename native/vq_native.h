@@ -71,6 +71,7 @@ struct native_stats_t {
     uint64_t mismatches;
     uint64_t idle_cycles;  // the part of charged_cycles spent in the random-number steps
     uint64_t charged_cycles;
+    uint64_t timeouts;  // verify reference runs given up; neither verified nor mismatched
 };
 
 struct native_entry_stats_t {
@@ -84,6 +85,7 @@ struct native_entry_stats_t {
     int32_t charge;   // cycles charged per successful call, 0 = none; set by the profile
     uint32_t dirty;   // 1 = switched off; set by the profile
     uint64_t charged_cycles;
+    uint64_t timeouts;
 };
 
 struct tq_native_table_t;

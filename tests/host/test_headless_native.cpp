@@ -148,10 +148,10 @@ TEST_F(HeadlessNative, ReportAndProfileComeAtTheEndEvenWhenThePictureCannotBeSav
         std::snprintf(addr, sizeof addr, "%06X", unsigned(irq3));
 
         const std::string summary = "native: 1 hooks, " + calls + " calls, 0 bailouts (0 after "
-                                    "MMIO writes), " + verified + " verified, 0 mismatches, ";
+                                    "MMIO writes), " + verified + " verified, 0 mismatches, 0 timeouts, ";
         EXPECT_EQ(out.rfind(summary, 0), 0u) << out;
         char row[160];
-        std::snprintf(row, sizeof row, "\n  %s %-40s calls=%s bail=0 verified=%s mism=0 avg_cycles=%s\n",
+        std::snprintf(row, sizeof row, "\n  %s %-40s calls=%s bail=0 verified=%s mism=0 timeouts=0 avg_cycles=%s\n",
                       addr, "Kernel IRQ3", calls.c_str(), verified.c_str(), average.c_str());
         EXPECT_NE(out.find(row), std::string::npos) << out;
         EXPECT_EQ(read_text(path("p.tsv")), std::string(kProfileHeader) + addr + "\tclean\t" +
