@@ -165,7 +165,7 @@ uint32_t segment(native_ctx_t*, native_regs_t*, uint32_t pc) {
 uint32_t other_segment(native_ctx_t*, native_regs_t*, uint32_t) { return 0x13D700; }
 
 TEST_F(NativeWrap, SegmentRowsFindTheirGroupByRange) {
-    Table segs({}, {{0x0B8404, 0x0B9359, segment}, {0x13D69A, 0x13D799, other_segment}});
+    Table segs({}, {{0x0B8404, segment}, {0x13D69A, other_segment}});
     enable(hm, segs);
     const struct {
         uint32_t pc;
