@@ -180,18 +180,37 @@ void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIV
         if (s < TQ_NATIVE_SUBSYSTEMS) counts[s]++;
 }
 
-const tq_native_table_t* tq_native_program_table() {
-    static const tq_native_table_t* table = []() -> const tq_native_table_t* {
+namespace {
+
+struct program_table_t {
+    tq_native_table_t merged;
+    char fault[256] = "";
+    bool ok = false;
+};
+
+// Merged and checked once, on first use.
+const program_table_t& program_table() {
+    static const program_table_t* table = [] {
         static const tq_native_group_t* const groups[] = {
 #define TQ_NATIVE_GROUP_ADDRESS(name) &name,
             TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_ADDRESS)
 #undef TQ_NATIVE_GROUP_ADDRESS
         };
-        static tq_native_table_t merged;
-        char err[256];
-        if (tq_native_table_build(groups, std::size(groups), &merged, err, sizeof err) == 0) return &merged;
-        std::fprintf(stderr, "vq_native: table: %s\n", err);
-        return nullptr;
+        static program_table_t t;
+        t.ok = tq_native_table_build(groups, std::size(groups), &t.merged, t.fault, sizeof t.fault) == 0;
+        return &t;
     }();
-    return table;
+    return *table;
+}
+
+}  // namespace
+
+const tq_native_table_t* tq_native_program_table() {
+    const program_table_t& t = program_table();
+    return t.ok ? &t.merged : nullptr;
+}
+
+const char* tq_native_program_table_fault() {
+    const program_table_t& t = program_table();
+    return t.ok ? nullptr : t.fault;
 }

@@ -88,8 +88,10 @@ inline constexpr uint32_t TQ_NATIVE_FULL_ROWS[TQ_NATIVE_SUBSYSTEMS] = {0,   0,  
 inline constexpr uint32_t TQ_NATIVE_FULL_COUNT = 2583;
 
 // The program's own table, merged from tq_native_groups.h on first use. Null
-// (with the fault printed once on stderr) when the groups do not pass the check.
+// when the groups do not pass the check.
 const tq_native_table_t* tq_native_program_table();
+// Null when the program's table passed its check, else the first fault found.
+const char* tq_native_program_table_fault();
 
 // Dispatches a resume point to the segment group whose range holds it;
 // 0xFFFFFFFF when no group does.

@@ -171,6 +171,8 @@ native_ctx_t* tq_native_fm() {
 
 void vq_native_set_table(const tq_native_table_t* table) { g_injected = table; }
 
+const char* vq_native_table_fault() { return chosen_table() ? nullptr : tq_native_program_table_fault(); }
+
 void vq_native_set_filter(const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip) {
     only_list.assign(only, only + (only ? n_only : 0));
     skip_list.assign(skip, skip + (skip ? n_skip : 0));

@@ -93,6 +93,9 @@ struct tq_native_table_t;
 // The table the next vq_native_enable indexes; null returns to the program's
 // own table. Tests give synthetic rows here.
 void vq_native_set_table(const tq_native_table_t* table);
+// Null when that table can run, else why not: the program's table failed its
+// check, and enabling would hook no row at all.
+const char* vq_native_table_fault();
 // Addresses that are never hooked (skip) or, when the only list is non-empty,
 // the only ones hooked. Copies both; must precede vq_native_enable.
 void vq_native_set_filter(const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip);

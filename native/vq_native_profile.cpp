@@ -108,7 +108,8 @@ bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out) {
     return end != p;
 }
 
-int vq_native_profile_load(const char* path) {
+int vq_native_profile_load(const char* path, int* matched) {
+    if (matched) *matched = 0;
     std::FILE* f = std::fopen(path, "r");
     if (!f) return -1;
     profile_load_t p;
@@ -127,7 +128,8 @@ int vq_native_profile_load(const char* path) {
     if (!line.empty()) apply_line(p, line.c_str());
     std::fclose(f);
     switch_off_unseen(p);
-    return p.matched > 0 ? 0 : -1;
+    if (matched) *matched = p.matched;
+    return 0;
 }
 
 int vq_native_profile_load_string(const char* text) {

@@ -225,12 +225,18 @@ TEST_F(ProfileLoad, FileLinesKeepTheirFirst511CharactersLikeText) {
 TEST_F(ProfileLoad, FileThatIsMissingOrNamesNoRowChangesNothing) {
     const std::string none = write_temp("none.tsv", "# addr\tstatus\n123456\tclean\t5\n");
     const std::string comments = write_temp("comments.tsv", "# only a comment\n");
-    for (const std::string& path : {temp_path("missing.tsv"), none, comments}) {
-        SCOPED_TRACE(path);
+    const struct {
+        std::string path;
+        int result;
+    } cases[] = {{temp_path("missing.tsv"), -1}, {none, 0}, {comments, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         Machine hm;
         Table table = three_rows();
         enable(hm, table);
-        EXPECT_EQ(vq_native_profile_load(path.c_str()), -1);
+        int matched = -7;
+        EXPECT_EQ(vq_native_profile_load(c.path.c_str(), &matched), c.result);
+        EXPECT_EQ(matched, 0);
         EXPECT_EQ(switches(), ALL_ON);
     }
     std::remove(none.c_str());
@@ -242,7 +248,9 @@ TEST_F(ProfileLoad, FileReadsLikeText) {
     Machine hm;
     Table table = three_rows();
     enable(hm, table);
-    EXPECT_EQ(vq_native_profile_load(path.c_str()), 0);
+    int matched = 0;
+    EXPECT_EQ(vq_native_profile_load(path.c_str(), &matched), 0);
+    EXPECT_EQ(matched, 2);
     EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1801}, {1, 0}, {1, 0}}));
     std::remove(path.c_str());
 }

@@ -260,7 +260,8 @@ TEST(NativeTable, ListedRulesAddUpToTheFamilies) {
 // The table the program runs with, as far as the routine groups have filled it.
 TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) {
     const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    EXPECT_EQ(vq_native_table_fault(), nullptr);
     char err[200] = "";
     EXPECT_EQ(tq_native_table_check(t->rows.data(), t->rows.size(), err, sizeof err), 0) << err;
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
