@@ -95,8 +95,6 @@ const char* row_fault(const native_entry_t& e) {
     return tq_native_rule_fault(e);
 }
 
-}  // namespace
-
 constexpr bool seg_ranges_sorted() {
     for (size_t i = 0; i < std::size(TQ_SEG_RANGES); i++) {
         if (TQ_SEG_RANGES[i].lo > TQ_SEG_RANGES[i].hi) return false;
@@ -105,6 +103,8 @@ constexpr bool seg_ranges_sorted() {
     return true;
 }
 static_assert(seg_ranges_sorted(), "segment ranges must be sorted and must not overlap");
+
+}  // namespace
 
 const tq_seg_range_t* tq_seg_range_of(uint32_t pc) {
     const tq_seg_range_t* end = std::end(TQ_SEG_RANGES);
