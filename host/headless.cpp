@@ -235,13 +235,17 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
 
     const bool sound_ok = !a.wav || save_wav(a.wav, capture);
     if (tq_prof_on) print_profile(a.frames, t0);
+    // A diagnostic like the others: stdout carries only the native report.
     if (bench && times.count > 0)
-        std::printf("render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale, times.count,
-                    times.sum_ms / times.count, times.max_ms);
+        std::fprintf(stderr, "render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale,
+                     times.count, times.sum_ms / times.count, times.max_ms);
 
-    const bool picture_ok = save_picture(a.out, m, a.scale);
-    // The run's measurements are worth keeping even when the picture could not be saved;
-    // the report reads the machine's cycle counters, so it comes before the machine goes.
+    // Without its picture the run failed: no report and no profile come of it.
+    if (!save_picture(a.out, m, a.scale)) {
+        vq_free(m);
+        return 1;
+    }
+    // The report reads the machine's cycle counters, so it comes before the machine goes.
     if (a.native_report) vq_native_report(stdout);
     // A profile that was asked for and not written is a failed run, not a silent success.
     bool profile_ok = true;
@@ -251,7 +255,7 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     }
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
-    return sound_ok && picture_ok && profile_ok ? 0 : 1;
+    return sound_ok && profile_ok ? 0 : 1;
 }
 
 int tq_headless_main(vq_machine_t* m, int argc, char** argv)

@@ -104,6 +104,7 @@ const NativeRuntimeOps& tq_startup_native_runtime() {
       vq_native_enable,
       vq_native_profile_load,
       [] { vq_native_profile_load_string(tq_native_profile_text); },
+      vq_native_table_fault,
   };
   return ops;
 }
@@ -113,13 +114,26 @@ void tq_startup_native(vq_machine_t* m, const NativeOptions& o, const NativeRunt
     std::fprintf(stderr, "interpreter mode (reference)\n");
     return;
   }
+  if (const char* fault = rt.table_fault()) {
+    std::fprintf(stderr, "recompiled game code off: native table: %s\n", fault);
+    return;
+  }
   rt.set_filter(list_or_null(o.only), static_cast<uint32_t>(o.only.size()), list_or_null(o.skip),
                 static_cast<uint32_t>(o.skip.size()));
   rt.enable(m, o.verify ? 1 : 0);
   // Verify measures every row afresh, so no profile may switch rows off or charge them.
   if (!o.verify) {
-    const bool from_file = o.profile && rt.profile_load(o.profile) == 0;
-    if (o.profile && !from_file) std::fprintf(stderr, "cannot read profile %s\n", o.profile);
+    bool from_file = false;
+    if (o.profile) {
+      int matched = 0;
+      if (rt.profile_load(o.profile, &matched) != 0)
+        std::fprintf(stderr, "cannot read profile %s\n", o.profile);
+      else if (matched == 0)
+        std::fprintf(stderr, "profile %s names no row of the table; keeping the built-in profile\n",
+                     o.profile);
+      else
+        from_file = true;
+    }
     // Without a usable profile every row would run, the known-bad ones included.
     if (!from_file) rt.profile_load_builtin();
   }

@@ -51,9 +51,11 @@ struct NativeRuntimeOps {
   void (*set_filter)(const uint32_t* only, uint32_t n_only, const uint32_t* skip,
                      uint32_t n_skip);
   void (*enable)(vq_machine_t* m, int verify);
-  // 0, or non-zero when the file cannot be read or names no row of the table.
-  int (*profile_load)(const char* path);
+  // 0, or non-zero when the file cannot be opened; `matched` receives the rows it named.
+  int (*profile_load)(const char* path, int* matched);
   void (*profile_load_builtin)();
+  // Null when the table is fit to run, else what is wrong with it.
+  const char* (*table_fault)();
 };
 
 // The runtime's own calls, with the profile the program carries as the built-in one.
@@ -61,6 +63,7 @@ const NativeRuntimeOps& tq_startup_native_runtime();
 
 // Switches the native runtime on or off as `options` ask (filter lists, then enable,
 // then the profile) and says on stderr which mode runs. A profile file that cannot be
-// used leaves the built-in profile in charge, never every row switched on.
+// used leaves the built-in profile in charge, never every row switched on. A table that
+// fails its check keeps native mode off, and the line says why.
 void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
                        const NativeRuntimeOps& runtime);

@@ -185,27 +185,16 @@ constexpr bool rules_sorted() {
 }
 static_assert(rules_sorted(), "listed rows must stay sorted by address");
 
-// Segment groups by their first address, with the last address they cover.
-struct seg_range_t {
-    uint32_t lo, hi;
-};
-constexpr seg_range_t SEG_GROUPS[] = {
-    {0x0B8404, 0x0B9359}, {0x0B935A, 0x0B9681}, {0x13D69A, 0x13D799}, {0x13DAD4, 0x13DE07},
-    {0x13F5B8, 0x13F69F}, {0x19F504, 0x19F683}, {0x19F708, 0x19FFEF}, {0x1A00E6, 0x1A043B},
-    {0x1A043C, 0x1A0941}, {0x1A0942, 0x1A095D}, {0x1A095E, 0x1A0A51}, {0x1A0A52, 0x1A1281},
-    {0x1A1282, 0x1A1855}, {0x1A1856, 0x1A1943}, {0x1A1944, 0x1A1A25}, {0x1A1A26, 0x1A1BA5},
-};
-constexpr seg_range_t TASK0 = {0x010174, 0x010476};
-
 bool masks_equal(const native_entry_t& row, const native_masks_t& m) {
     return std::equal(std::begin(row.mask), std::end(row.mask), std::begin(m.m));
 }
 
-bool in(const seg_range_t& g, uint32_t addr) { return addr >= g.lo && addr <= g.hi; }
+bool in(const tq_seg_range_t& g, uint32_t addr) { return addr >= g.lo && addr <= g.hi; }
 
-// "<G> group" and "seg_<G>": the segment group by its first address, which must cover the row.
+// "<G> group" and "seg_<G>": the segment range by its first address, which must cover the row.
 const char* seg_group_fault(std::string_view g, uint32_t addr) {
-    for (const seg_range_t& s : SEG_GROUPS) {
+    for (const tq_seg_range_t& s : TQ_SEG_RANGES) {
+        if (s.lo == TQ_SEG_TASK0.lo) continue;
         char name[8];
         std::snprintf(name, sizeof name, "%06X", unsigned(s.lo));
         if (g == name) return in(s, addr) ? nullptr : "resume point outside its segment group";
@@ -224,7 +213,7 @@ const char* seg_fault(const native_entry_t& row, std::string_view suffix) {
         fault = seg_group_fault(suffix.substr(4), row.addr);
         want = &NONE;
     } else if (suffix == "fn_010172" || suffix == "Task0_Main") {
-        fault = in(TASK0, row.addr) ? nullptr : "resume point outside task 0";
+        fault = in(TQ_SEG_TASK0, row.addr) ? nullptr : "resume point outside task 0";
         want = suffix == "Task0_Main" ? &ALL : &NONE;
     } else {
         return "unknown segment suffix";

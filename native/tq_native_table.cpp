@@ -95,12 +95,31 @@ const char* row_fault(const native_entry_t& e) {
     return tq_native_rule_fault(e);
 }
 
+constexpr bool seg_ranges_sorted() {
+    for (size_t i = 0; i < std::size(TQ_SEG_RANGES); i++) {
+        if (TQ_SEG_RANGES[i].lo > TQ_SEG_RANGES[i].hi) return false;
+        if (i > 0 && TQ_SEG_RANGES[i - 1].hi >= TQ_SEG_RANGES[i].lo) return false;
+    }
+    return true;
+}
+static_assert(seg_ranges_sorted(), "segment ranges must be sorted and must not overlap");
+
 }  // namespace
 
+const tq_seg_range_t* tq_seg_range_of(uint32_t pc) {
+    const tq_seg_range_t* end = std::end(TQ_SEG_RANGES);
+    const tq_seg_range_t* it =
+        std::upper_bound(std::begin(TQ_SEG_RANGES), end, pc, [](uint32_t a, const tq_seg_range_t& r) { return a < r.lo; });
+    if (it == std::begin(TQ_SEG_RANGES) || pc > (it - 1)->hi) return nullptr;
+    return it - 1;
+}
+
 const tq_seg_group_t* seg_group_of(const std::vector<tq_seg_group_t>& segs, uint32_t pc) {
-    auto it = std::upper_bound(segs.begin(), segs.end(), pc, [](uint32_t a, const tq_seg_group_t& g) { return a < g.lo; });
-    if (it == segs.begin() || pc > (it - 1)->hi) return nullptr;
-    return &*(it - 1);
+    const tq_seg_range_t* range = tq_seg_range_of(pc);
+    if (!range) return nullptr;
+    auto it = std::lower_bound(segs.begin(), segs.end(), range->lo,
+                               [](const tq_seg_group_t& g, uint32_t lo) { return g.lo < lo; });
+    return it != segs.end() && it->lo == range->lo ? &*it : nullptr;
 }
 
 int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size) {
@@ -142,10 +161,11 @@ int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_n
     std::sort(out->segs.begin(), out->segs.end(), [](const tq_seg_group_t& a, const tq_seg_group_t& b) { return a.lo < b.lo; });
     for (size_t i = 0; i < out->segs.size(); i++) {
         const tq_seg_group_t& s = out->segs[i];
-        if (s.lo > s.hi || !s.fn) return fail(err, err_size, "segment group %06X-%06X is malformed", unsigned(s.lo), unsigned(s.hi));
-        if (i > 0 && out->segs[i - 1].hi >= s.lo)
-            return fail(err, err_size, "segment groups at %06X and %06X overlap", unsigned(out->segs[i - 1].lo),
-                        unsigned(s.lo));
+        const tq_seg_range_t* range = tq_seg_range_of(s.lo);
+        if (!range || range->lo != s.lo) return fail(err, err_size, "segment group %06X starts no listed range", unsigned(s.lo));
+        if (!s.fn) return fail(err, err_size, "segment group %06X has no function", unsigned(s.lo));
+        if (i > 0 && out->segs[i - 1].lo == s.lo)
+            return fail(err, err_size, "segment group %06X given twice", unsigned(s.lo));
     }
     for (const native_entry_t& e : out->rows) {
         if (e.wrapper == ad_seg && !seg_group_of(out->segs, e.addr))
@@ -160,18 +180,37 @@ void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIV
         if (s < TQ_NATIVE_SUBSYSTEMS) counts[s]++;
 }
 
-const tq_native_table_t* tq_native_program_table() {
-    static const tq_native_table_t* table = []() -> const tq_native_table_t* {
+namespace {
+
+struct program_table_t {
+    tq_native_table_t merged;
+    char fault[256] = "";
+    bool ok = false;
+};
+
+// Merged and checked once, on first use.
+const program_table_t& program_table() {
+    static const program_table_t* table = [] {
         static const tq_native_group_t* const groups[] = {
 #define TQ_NATIVE_GROUP_ADDRESS(name) &name,
             TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_ADDRESS)
 #undef TQ_NATIVE_GROUP_ADDRESS
         };
-        static tq_native_table_t merged;
-        char err[256];
-        if (tq_native_table_build(groups, std::size(groups), &merged, err, sizeof err) == 0) return &merged;
-        std::fprintf(stderr, "vq_native: table: %s\n", err);
-        return nullptr;
+        static program_table_t t;
+        t.ok = tq_native_table_build(groups, std::size(groups), &t.merged, t.fault, sizeof t.fault) == 0;
+        return &t;
     }();
-    return table;
+    return *table;
+}
+
+}  // namespace
+
+const tq_native_table_t* tq_native_program_table() {
+    const program_table_t& t = program_table();
+    return t.ok ? &t.merged : nullptr;
+}
+
+const char* tq_native_program_table_fault() {
+    const program_table_t& t = program_table();
+    return t.ok ? nullptr : t.fault;
 }

@@ -16,13 +16,36 @@
 #include "native/vq_native.h"
 
 // A resumable task body split at its kernel calls: the segment function runs
-// from a resume point in [lo, hi] to the next kernel call and returns that
+// from a resume point of its range to the next kernel call and returns that
 // call's 68k address, or 0xFFFFFFFF for a resume point it does not know.
 using native_seg_fn = uint32_t (*)(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc);
 
-struct tq_seg_group_t {
+// The 68k ranges of the resumable task bodies. Seg_Run picks a segment
+// function by them and the row rules check segment rows against them, so both
+// read this one list.
+struct tq_seg_range_t {
     uint32_t lo;
     uint32_t hi;  // inclusive
+};
+
+// The main task's resume points; its rows name the task, not the range.
+inline constexpr tq_seg_range_t TQ_SEG_TASK0 = {0x010174, 0x010476};
+
+// Sorted, not overlapping.
+inline constexpr tq_seg_range_t TQ_SEG_RANGES[] = {
+    TQ_SEG_TASK0,         {0x0B8404, 0x0B9359}, {0x0B935A, 0x0B9681}, {0x13D69A, 0x13D799},
+    {0x13DAD4, 0x13DE07}, {0x13F5B8, 0x13F69F}, {0x19F504, 0x19F683}, {0x19F708, 0x19FFEF},
+    {0x1A00E6, 0x1A043B}, {0x1A043C, 0x1A0941}, {0x1A0942, 0x1A095D}, {0x1A095E, 0x1A0A51},
+    {0x1A0A52, 0x1A1281}, {0x1A1282, 0x1A1855}, {0x1A1856, 0x1A1943}, {0x1A1944, 0x1A1A25},
+    {0x1A1A26, 0x1A1BA5},
+};
+
+// The listed range that holds pc, or null.
+const tq_seg_range_t* tq_seg_range_of(uint32_t pc);
+
+// A routine group's segment function for the listed range that starts at lo.
+struct tq_seg_group_t {
+    uint32_t lo;
     native_seg_fn fn;
 };
 
@@ -39,20 +62,22 @@ struct tq_native_group_t {
 // Subsystems that contribute rows are numbered 4 to 13.
 inline constexpr uint32_t TQ_NATIVE_SUBSYSTEMS = 14;
 
-// A merged table: rows sorted by address, segment groups sorted by range.
+// A merged table: rows sorted by address, segment functions sorted by the
+// start of their range.
 struct tq_native_table_t {
     std::vector<native_entry_t> rows;
     std::vector<uint32_t> subsystem;  // of each row
     std::vector<tq_seg_group_t> segs;
 };
 
-// Merges the groups into `out` and checks it (tq_native_table_check, and
-// segment ranges that do not overlap). 0, or -1 with the first fault in err.
+// Merges the groups into `out` and checks it (tq_native_table_check, and one
+// segment function per listed range at most). 0, or -1 with the first fault
+// in err.
 int tq_native_table_build(const tq_native_group_t* const* groups, size_t n, tq_native_table_t* out, char* err,
                           size_t err_size);
 // The row rules on a sorted array. 0, or -1 with the first fault in err.
 int tq_native_table_check(const native_entry_t* rows, size_t n, char* err, size_t err_size);
-// The segment group of a sorted list whose range holds pc, or null.
+// The segment function of a sorted list whose listed range holds pc, or null.
 const tq_seg_group_t* seg_group_of(const std::vector<tq_seg_group_t>& segs, uint32_t pc);
 // Rows per subsystem (index = subsystem number).
 void tq_native_table_counts(const tq_native_table_t* t, uint32_t counts[TQ_NATIVE_SUBSYSTEMS]);
@@ -63,8 +88,10 @@ inline constexpr uint32_t TQ_NATIVE_FULL_ROWS[TQ_NATIVE_SUBSYSTEMS] = {0,   0,  
 inline constexpr uint32_t TQ_NATIVE_FULL_COUNT = 2583;
 
 // The program's own table, merged from tq_native_groups.h on first use. Null
-// (with the fault printed once on stderr) when the groups do not pass the check.
+// when the groups do not pass the check.
 const tq_native_table_t* tq_native_program_table();
+// Null when the program's table passed its check, else the first fault found.
+const char* tq_native_program_table_fault();
 
 // Dispatches a resume point to the segment group whose range holds it;
 // 0xFFFFFFFF when no group does.

@@ -32,10 +32,11 @@ int tq_wrap_irq(native_irq_fn fn, native_ctx_t* c, native_regs_t* r) {
     return r->pc == 0 ? -1 : 0;
 }
 
+// A continuation of 0 would send the CPU to address 0: declined like an
+// unknown resume point.
 int ad_seg(native_ctx_t* c, native_regs_t* r) {
     const uint32_t next = Seg_Run(c, r, r->pc);
-    if (next == SEG_DECLINE) return -1;
-    assert(next != 0 && "a segment's continuation of 0 would jump to address 0");
+    if (next == SEG_DECLINE || next == 0) return -1;
     r->pc = next;
     return 0;
 }

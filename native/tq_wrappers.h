@@ -7,7 +7,6 @@
 // Kind 0 wrappers follow the RTS rule: when the routine did not decline and
 // left A7 where it was on entry, A7 moves up by 4, popping the return address
 // the 68k caller pushed; the hook then continues at that return address.
-#include <cassert>
 #include <cstdint>
 
 #include "native/tq_native_rules.h"
@@ -69,10 +68,13 @@ inline int tq_wrap_fixed(native_reg_fn fn, uint32_t continuation, native_ctx_t* 
 // frame pointer, read before the call.
 int tq_wrap_frame_return(native_reg_fn fn, native_ctx_t* c, native_regs_t* r);
 
-// Trap services and the scheduler: the kernel routine gives the PC; they never decline.
+// Trap services and the scheduler: the kernel routine gives the PC. A
+// continuation of 0 would send the CPU to address 0, so it declines and the
+// interpreter runs the service instead.
 inline int tq_wrap_trap(native_kern_fn fn, native_ctx_t* c, native_regs_t* r) {
-    r->pc = fn(c, r);
-    assert(r->pc != 0 && "a kernel routine's continuation of 0 would jump to address 0");
+    const uint32_t next = fn(c, r);
+    if (next == 0) return -1;
+    r->pc = next;
     return 0;
 }
 

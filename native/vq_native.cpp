@@ -91,20 +91,18 @@ void write_back(const native_entry_t& row, const native_regs_t& r, uint32_t entr
     m68k_set_reg(M68K_REG_PC, pc);
 }
 
-// A profile's charge outside 0..TQ_NATIVE_MAX_CHARGE (a negative one comes from
-// a value of 2^31 or more) must neither lengthen the slice nor run the
-// board's slice arithmetic out of range.
-uint32_t clamped_charge(int32_t charge) { return uint32_t(std::clamp(charge, 0, TQ_NATIVE_MAX_CHARGE)); }
-
 bool idle_row(uint32_t addr) {
     return std::find(std::begin(TQ_NATIVE_IDLE_ROWS), std::end(TQ_NATIVE_IDLE_ROWS), addr) !=
            std::end(TQ_NATIVE_IDLE_ROWS);
 }
 
+// The row's charge is taken whole, even one longer than a frame: the board
+// carries the overshoot into the frames that follow. A profile value of 2^31
+// or more arrives here negative and, like 0, charges nothing.
 void charge(const native_entry_t& row, native_entry_stats_t& s) {
-    const uint32_t k = clamped_charge(s.charge);
-    if (k == 0) return;
-    m68k_modify_timeslice(-int(k));
+    if (s.charge <= 0) return;
+    const uint32_t k = uint32_t(s.charge);
+    m68k_modify_timeslice(-s.charge);
     tq_ns.gst.charged_cycles += k;
     tq_ns.G->native_cycles += k;
     s.charged_cycles += k;
@@ -172,6 +170,8 @@ native_ctx_t* tq_native_fm() {
 }
 
 void vq_native_set_table(const tq_native_table_t* table) { g_injected = table; }
+
+const char* vq_native_table_fault() { return chosen_table() ? nullptr : tq_native_program_table_fault(); }
 
 void vq_native_set_filter(const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip) {
     only_list.assign(only, only + (only ? n_only : 0));

@@ -71,6 +71,7 @@ struct native_stats_t {
     uint64_t mismatches;
     uint64_t idle_cycles;  // the part of charged_cycles spent in the random-number steps
     uint64_t charged_cycles;
+    uint64_t timeouts;  // verify reference runs given up; neither verified nor mismatched
 };
 
 struct native_entry_stats_t {
@@ -84,6 +85,7 @@ struct native_entry_stats_t {
     int32_t charge;   // cycles charged per successful call, 0 = none; set by the profile
     uint32_t dirty;   // 1 = switched off; set by the profile
     uint64_t charged_cycles;
+    uint64_t timeouts;
 };
 
 struct tq_native_table_t;
@@ -91,6 +93,9 @@ struct tq_native_table_t;
 // The table the next vq_native_enable indexes; null returns to the program's
 // own table. Tests give synthetic rows here.
 void vq_native_set_table(const tq_native_table_t* table);
+// Null when that table can run, else why not: the program's table failed its
+// check, and enabling would hook no row at all.
+const char* vq_native_table_fault();
 // Addresses that are never hooked (skip) or, when the only list is non-empty,
 // the only ones hooked. Copies both; must precede vq_native_enable.
 void vq_native_set_filter(const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip);
@@ -106,7 +111,5 @@ native_ctx_t* tq_native_fm();
 // The instruction hook.
 void tq_hook(unsigned pc);
 
-// Longest charge one native call may take; more than a frame is never meant.
-inline constexpr int32_t TQ_NATIVE_MAX_CHARGE = 275245;
 // Random-number steps whose charges count as idle time.
 inline constexpr uint32_t TQ_NATIVE_IDLE_ROWS[] = {0x001A72, 0x001D8A};

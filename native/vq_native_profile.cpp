@@ -62,8 +62,8 @@ void report_summary(std::FILE* out) {
     std::fprintf(out, "native: %u hooks, %llu calls, %llu bailouts (%llu after MMIO writes)", g.hooks,
                  (unsigned long long)g.calls, (unsigned long long)g.bailouts, (unsigned long long)g.bailouts_mmio);
     if (tq_ns.g_verify)
-        std::fprintf(out, ", %llu verified, %llu mismatches", (unsigned long long)g.verified,
-                     (unsigned long long)g.mismatches);
+        std::fprintf(out, ", %llu verified, %llu mismatches, %llu timeouts", (unsigned long long)g.verified,
+                     (unsigned long long)g.mismatches, (unsigned long long)g.timeouts);
     const vq_machine_t* m = tq_ns.G;
     if (m && m->total_cycles != 0) {
         const double all = double(m->total_cycles), idle = double(g.idle_cycles), charged = double(g.charged_cycles);
@@ -77,8 +77,8 @@ void report_row(std::FILE* out, const native_entry_t& e, const native_entry_stat
     std::fprintf(out, "  %06X %-40s calls=%llu bail=%llu", unsigned(e.addr), e.desc, (unsigned long long)s.calls,
                  (unsigned long long)s.bailouts);
     if (tq_ns.g_verify)
-        std::fprintf(out, " verified=%llu mism=%llu avg_cycles=%llu", (unsigned long long)s.verified,
-                     (unsigned long long)s.mismatches, average_cycles(s));
+        std::fprintf(out, " verified=%llu mism=%llu timeouts=%llu avg_cycles=%llu", (unsigned long long)s.verified,
+                     (unsigned long long)s.mismatches, (unsigned long long)s.timeouts, average_cycles(s));
     std::fputc('\n', out);
 }
 
@@ -108,7 +108,8 @@ bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out) {
     return end != p;
 }
 
-int vq_native_profile_load(const char* path) {
+int vq_native_profile_load(const char* path, int* matched) {
+    if (matched) *matched = 0;
     std::FILE* f = std::fopen(path, "r");
     if (!f) return -1;
     profile_load_t p;
@@ -127,7 +128,8 @@ int vq_native_profile_load(const char* path) {
     if (!line.empty()) apply_line(p, line.c_str());
     std::fclose(f);
     switch_off_unseen(p);
-    return p.matched > 0 ? 0 : -1;
+    if (matched) *matched = p.matched;
+    return 0;
 }
 
 int vq_native_profile_load_string(const char* text) {
@@ -151,8 +153,9 @@ int vq_native_profile_save(const char* path) {
         const native_entry_stats_t& s = tq_ns.est[i];
         if (s.verified == 0) continue;
         char row[128];
+        // A row whose reference run timed out was not shown to match every time.
         std::snprintf(row, sizeof row, "%06X\t%s\t%llu\t%llu\t%llu\t", unsigned(e.addr),
-                      s.mismatches ? "dirty" : "clean", average_cycles(s), (unsigned long long)s.verified,
+                      s.mismatches || s.timeouts ? "dirty" : "clean", average_cycles(s), (unsigned long long)s.verified,
                       (unsigned long long)s.mismatches);
         text += row;
         text += e.desc;

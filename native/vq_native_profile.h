@@ -31,9 +31,10 @@ struct vq_profile_row_t {
 // line without the three fields.
 bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out);
 
-// Applies the profile file at path to the enabled table. 0, or -1 when the
-// file cannot be opened or lists no row of the table; then nothing changed.
-int vq_native_profile_load(const char* path);
+// Applies the profile file at path to the enabled table. 0 when the file was
+// read, also when it names no row of the table (then nothing changed); -1 when
+// it cannot be opened. `matched`, when given, receives the rows it matched.
+int vq_native_profile_load(const char* path, int* matched = nullptr);
 // Applies a profile held in memory; returns the number of rows it matched.
 int vq_native_profile_load_string(const char* text);
 // Writes every row verified at least once, with its measured average cycles

@@ -164,16 +164,14 @@ void end_run() {
 
 native_entry_stats_t& run_stats() { return tq_ns.est[tq_verify.index]; }
 
-void count_mismatch(native_entry_stats_t& s) {
-    s.mismatches++;
-    tq_ns.gst.mismatches++;
-}
-
-// A run that never reaches its continuation proves nothing about the row, so
-// it counts against it: a saved profile then marks the row dirty.
+// A run that never reaches its continuation proves nothing about the row. It
+// is counted apart from the mismatches, which stay comparisons that found a
+// difference (and keep their printed messages); a saved profile still marks
+// the row dirty.
 void time_out() {
     std::fprintf(stderr, "VERIFY TIMEOUT %06X\n", unsigned(tq_verify.entry->addr));
-    count_mismatch(run_stats());
+    run_stats().timeouts++;
+    tq_ns.gst.timeouts++;
     end_run();
 }
 
@@ -293,7 +291,8 @@ void verify_finish() {
     const int64_t took = vq_cycles_now() - tq_verify.start_cycles;
     s.ref_cycles += uint64_t(took > 0 ? took : 0);
     if (m.mismatch) {
-        count_mismatch(s);
+        s.mismatches++;
+        tq_ns.gst.mismatches++;
         if (s.mismatches <= TQ_VERIFY_PRINTED)
             std::fprintf(stderr, "VERIFY MISMATCH %06X %s (call %llu, frame %llu):%s\n",
                          unsigned(tq_verify.entry->addr), tq_verify.entry->desc, (unsigned long long)s.calls,

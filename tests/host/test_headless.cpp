@@ -282,9 +282,10 @@ TEST_F(HeadlessRun, BenchTimesOnlyFramesAfterThe300th)
 {
     setenv("TQ_BENCH", "1", 1);
     ASSERT_EQ(run({"--headless", "300", path("p.ppm")}), 0) << err;
-    EXPECT_EQ(out.find("render x"), std::string::npos) << out;
+    EXPECT_EQ(err.find("render x"), std::string::npos) << err;
     ASSERT_EQ(run({"--headless", "303", path("p.ppm"), "2"}), 0) << err;
-    EXPECT_EQ(out.rfind("render x2: 3 frames, avg ", 0), 0u) << out;
+    EXPECT_EQ(err.rfind("render x2: 3 frames, avg ", 0), 0u) << err;
+    EXPECT_EQ(out, "") << "a diagnostic, not part of stdout";
 }
 
 TEST_F(HeadlessRun, ProfileLineAndNoDivisionByZero)

@@ -117,45 +117,46 @@ protected:
     bool freed = false;
 };
 
-TEST_F(HeadlessNative, ReportAndProfileComeAtTheEndEvenWhenThePictureCannotBeSaved)
+TEST_F(HeadlessNative, ReportAndProfileComeAtTheEndAfterThePicture)
 {
-    struct Case {
-        const char* name;
-        std::string picture;
-        int exit_code;
-    };
-    const Case cases[] = {
-        {"picture saved", path("p.ppm"), 0},
-        {"picture cannot be created", path("no/such/dir/p.ppm"), 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(path("p.tsv"));
-        ASSERT_EQ(run({"--headless", "40", c.picture, "--native-report", "--native-profile-out",
+    ASSERT_EQ(run({"--headless", "40", path("p.ppm"), "--native-report", "--native-profile-out",
+                   path("p.tsv")}),
+              0)
+        << err;
+    EXPECT_TRUE(freed);
+
+    const native_entry_stats_t& s = *vq_native_entry_stats(0);
+    ASSERT_GT(s.verified, 30u) << "an IRQ3 a frame, every one sampled";
+    EXPECT_EQ(s.mismatches, 0u);
+    const std::string calls = std::to_string(s.calls);
+    const std::string verified = std::to_string(s.verified);
+    const std::string average = std::to_string(s.ref_cycles / s.verified);
+    char addr[8];
+    std::snprintf(addr, sizeof addr, "%06X", unsigned(irq3));
+
+    const std::string summary = "native: 1 hooks, " + calls + " calls, 0 bailouts (0 after "
+                                "MMIO writes), " + verified + " verified, 0 mismatches, 0 timeouts, ";
+    EXPECT_EQ(out.rfind(summary, 0), 0u) << out;
+    char row[160];
+    std::snprintf(row, sizeof row,
+                  "\n  %s %-40s calls=%s bail=0 verified=%s mism=0 timeouts=0 avg_cycles=%s\n", addr,
+                  "Kernel IRQ3", calls.c_str(), verified.c_str(), average.c_str());
+    EXPECT_NE(out.find(row), std::string::npos) << out;
+    EXPECT_EQ(read_text(path("p.tsv")), std::string(kProfileHeader) + addr + "\tclean\t" + average +
+                                             "\t" + verified + "\t0\tKernel IRQ3\n");
+}
+
+// A picture that cannot be written fails the run before its measurements are given out.
+TEST_F(HeadlessNative, NoReportOrProfileWhenThePictureCannotBeWritten)
+{
+    for (const std::string& picture : {path("no/such/dir/p.ppm"), std::string("/dev/full")}) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(run({"--headless", "5", picture, "--native-report", "--native-profile-out",
                        path("p.tsv")}),
-                  c.exit_code)
-            << err;
+                  1);
         EXPECT_TRUE(freed);
-        EXPECT_EQ(err.rfind("open output: ", 0) == 0, c.exit_code == 1) << err;
-
-        const native_entry_stats_t& s = *vq_native_entry_stats(0);
-        ASSERT_GT(s.verified, 30u) << "an IRQ3 a frame, every one sampled";
-        EXPECT_EQ(s.mismatches, 0u);
-        const std::string calls = std::to_string(s.calls);
-        const std::string verified = std::to_string(s.verified);
-        const std::string average = std::to_string(s.ref_cycles / s.verified);
-        char addr[8];
-        std::snprintf(addr, sizeof addr, "%06X", unsigned(irq3));
-
-        const std::string summary = "native: 1 hooks, " + calls + " calls, 0 bailouts (0 after "
-                                    "MMIO writes), " + verified + " verified, 0 mismatches, ";
-        EXPECT_EQ(out.rfind(summary, 0), 0u) << out;
-        char row[160];
-        std::snprintf(row, sizeof row, "\n  %s %-40s calls=%s bail=0 verified=%s mism=0 avg_cycles=%s\n",
-                      addr, "Kernel IRQ3", calls.c_str(), verified.c_str(), average.c_str());
-        EXPECT_NE(out.find(row), std::string::npos) << out;
-        EXPECT_EQ(read_text(path("p.tsv")), std::string(kProfileHeader) + addr + "\tclean\t" +
-                                                 average + "\t" + verified + "\t0\tKernel IRQ3\n");
+        EXPECT_EQ(out, "");
+        EXPECT_FALSE(fs::exists(path("p.tsv")));
     }
 }
 

@@ -129,6 +129,8 @@ TEST(StartupWindowChoice, SettingEnvironmentCommandLineAndHandheld) {
 // A runtime that records what the entry asks of it.
 std::vector<std::string> g_calls;
 int g_profile_result = 0;
+int g_profile_matched = 0;
+const char* g_table_fault = nullptr;
 
 const NativeRuntimeOps kRecorder = {
     [](const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip) {
@@ -140,38 +142,53 @@ const NativeRuntimeOps kRecorder = {
       g_calls.push_back(call);
     },
     [](vq_machine_t*, int verify) { g_calls.push_back("enable " + std::to_string(verify)); },
-    [](const char* path) {
+    [](const char* path, int* matched) {
       g_calls.push_back(std::string("profile ") + path);
+      *matched = g_profile_matched;
       return g_profile_result;
     },
     [] { g_calls.push_back("builtin"); },
+    [] { return g_table_fault; },
 };
 
 TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
   struct Case {
     std::vector<std::string> args;
     int profile_result;
+    int profile_matched;
+    const char* table_fault;
     std::vector<std::string> calls;
     std::string message;
   };
+  constexpr const char* kFault = "row 0B7D81 (Fn 0x0B7D81 auto): odd address";
   const Case cases[] = {
-      {{"--interpreter", "--native-profile", "p.tsv"}, 0, {},
+      {{"--interpreter", "--native-profile", "p.tsv"}, 0, 1, nullptr, {},
        "interpreter mode (reference)\n"},
-      {{}, 0, {"filter", "enable 0", "builtin"}, "recompiled game code enabled\n"},
-      {{"--native-only", "10,20", "--native-skip", "30"}, 0,
+      {{}, 0, 1, nullptr, {"filter", "enable 0", "builtin"}, "recompiled game code enabled\n"},
+      {{"--native-only", "10,20", "--native-skip", "30"}, 0, 1, nullptr,
        {"filter o16 o32 s48", "enable 0", "builtin"}, "recompiled game code enabled\n"},
-      {{"--native-verify", "--native-profile", "p.tsv"}, 0, {"filter", "enable 1"},
+      {{"--native-verify", "--native-profile", "p.tsv"}, 0, 1, nullptr, {"filter", "enable 1"},
        "recompiled game code enabled (verify)\n"},
-      {{"--native-profile", "p.tsv"}, 0, {"filter", "enable 0", "profile p.tsv"},
+      {{"--native-profile", "p.tsv"}, 0, 1, nullptr, {"filter", "enable 0", "profile p.tsv"},
        "recompiled game code enabled\n"},
       // An unusable profile keeps the built-in one, so dirty rows never switch on.
-      {{"--native-profile", "100%s.tsv"}, -1,
+      {{"--native-profile", "100%s.tsv"}, -1, 0, nullptr,
        {"filter", "enable 0", "profile 100%s.tsv", "builtin"},
        "cannot read profile 100%s.tsv\nrecompiled game code enabled\n"},
+      {{"--native-profile", "p.tsv"}, 0, 0, nullptr,
+       {"filter", "enable 0", "profile p.tsv", "builtin"},
+       "profile p.tsv names no row of the table; keeping the built-in profile\n"
+       "recompiled game code enabled\n"},
+      // A table that fails its check runs nothing natively, and says so in either mode.
+      {{}, 0, 1, kFault, {}, std::string("recompiled game code off: native table: ") + kFault + "\n"},
+      {{"--native-verify"}, 0, 1, kFault, {},
+       std::string("recompiled game code off: native table: ") + kFault + "\n"},
   };
   for (const Case& c : cases) {
     g_calls.clear();
     g_profile_result = c.profile_result;
+    g_profile_matched = c.profile_matched;
+    g_table_fault = c.table_fault;
     Argv a = command_line(c.args);
     ::testing::internal::CaptureStderr();
     tq_startup_native(nullptr, tq_startup_native_options(a.argc(), a.argv()), kRecorder);
@@ -179,6 +196,7 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
         << ::testing::PrintToString(c.args);
     EXPECT_EQ(g_calls, c.calls) << ::testing::PrintToString(c.args);
   }
+  g_table_fault = nullptr;
 }
 
 }  // namespace

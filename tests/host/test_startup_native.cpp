@@ -112,12 +112,21 @@ TEST_F(StartupNativeRuntime, AProfileFileThatCannotBeUsedKeepsTheBuiltInOne) {
   ScratchDir dir;
   dir.write("none.tsv", "# addr\tstatus\tavg_cycles\n123456\tclean\t5\n");
   dir.write("comments.tsv", "# nothing but a comment\n");
-  for (const char* name : {"missing.tsv", "none.tsv", "comments.tsv"}) {
-    const std::string path = (dir.path() / name).string();
+  const struct {
+    const char* name;
+    const char* before_path;
+    const char* after_path;
+  } cases[] = {
+      {"missing.tsv", "cannot read profile ", "\n"},
+      {"none.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
+      {"comments.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir.path() / c.name).string();
     EXPECT_EQ(start({"--native-profile", path}),
-              "cannot read profile " + path + "\nrecompiled game code enabled\n")
-        << name;
-    EXPECT_EQ(switches(), builtin_switches()) << name << ": the dirty row stays off";
+              c.before_path + path + c.after_path + "recompiled game code enabled\n")
+        << c.name;
+    EXPECT_EQ(switches(), builtin_switches()) << c.name << ": the dirty row stays off";
   }
 }
 

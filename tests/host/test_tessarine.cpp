@@ -268,7 +268,7 @@ TEST(Tessarine, VerifyRunOnTheSelfTestSetReportsAndSavesItsProfile) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, std::string(kNotice) + "recompiled game code enabled (verify)\n");
   EXPECT_EQ(r.out, hooks_line_start(program_rows()) +
-                       ", 0 verified, 0 mismatches, native 0.0% of all cycles, 0.0% of "
+                       ", 0 verified, 0 mismatches, 0 timeouts, native 0.0% of all cycles, 0.0% of "
                        "non-idle cycles\n");
   EXPECT_EQ(read_file(dir.path() / "p.tsv"), kProfileHeader);
   EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "out.ppm")));

@@ -269,14 +269,52 @@ TEST_F(NativeHook, RandomStepChargesCountAsIdle) {
     EXPECT_EQ(stats().charged_cycles, stats().idle_cycles);
 }
 
-TEST_F(NativeHook, ChargesOutsideTheRangeAreClamped) {
+// A profile value of 2^31 or more arrives as a negative charge.
+TEST_F(NativeHook, ChargesOfZeroOrLessCostNothingAndOthersAreTakenWhole) {
     const Slice free = charged_slice(ADD_ONE, CALL_LOOP, 0);
     const Slice negative = charged_slice(ADD_ONE, CALL_LOOP, -500);
     EXPECT_EQ(negative.charged, 0u);
     EXPECT_EQ(negative.calls, free.calls) << "a negative charge must not lengthen the slice";
     const Slice huge = charged_slice(ADD_ONE, CALL_LOOP, INT32_MAX);
     EXPECT_EQ(huge.calls, 1u);
-    EXPECT_EQ(huge.charged, uint64_t(TQ_NATIVE_MAX_CHARGE));
+    EXPECT_EQ(huge.charged, uint64_t(INT32_MAX));
+}
+
+// The built-in profile charges some routines more than a frame (0x010336 at
+// 472,407 cycles). The frame of the call takes the whole charge and the
+// frames after it run only what is left of their time.
+TEST_F(NativeHook, AChargeLongerThanAFrameCarriesIntoTheFollowingFrames) {
+    constexpr int64_t kCharge = 472407;
+    constexpr int64_t kFrame = VQ_FRAME_ACTIVE_CYCLES + VQ_FRAME_VBLANK_CYCLES;
+    constexpr int64_t kLongestInstruction = 200;
+    Machine hm;
+    Table table({add_one_row()});
+    enable(hm, table);
+    vq_native_entry_stats(0)->charge = int32_t(kCharge);
+    vq_machine_t* m = hm.m.get();
+    m68k_set_reg(M68K_REG_SR, 0x2700);
+    m68k_set_reg(M68K_REG_A7, STACK_TOP);
+    m68k_set_reg(M68K_REG_PC, CALL_ONCE);
+    m68k_set_reg(M68K_REG_D0, 5);
+
+    vq_run_frame(m);
+    ASSERT_EQ(hm.ram_long(R_RESULT), 105u);
+    EXPECT_EQ(stats().charged_cycles, uint64_t(kCharge));
+    EXPECT_EQ(m->total_cycles - m->cycle_carry, kFrame) << "the frame's share of the time";
+    EXPECT_GE(m->cycle_carry, kCharge - kFrame);
+    EXPECT_LT(m->cycle_carry, kCharge - kFrame + kLongestInstruction);
+
+    vq_run_frame(m);
+    EXPECT_EQ(m->total_cycles - m->cycle_carry, 2 * kFrame);
+    EXPECT_LT(m->cycle_carry, kLongestInstruction) << "the charge is used up in the second frame";
+
+    for (int64_t f = 3; f <= 5; f++) {
+        vq_run_frame(m);
+        EXPECT_EQ(m->total_cycles - m->cycle_carry, f * kFrame) << "frame " << f;
+        EXPECT_LT(m->cycle_carry, kLongestInstruction) << "frame " << f;
+    }
+    EXPECT_EQ(stats().calls, 1u);
+    EXPECT_EQ(stats().charged_cycles, uint64_t(kCharge)) << "charged once";
 }
 
 TEST_F(NativeHook, AddressesBeyondTheProgramRomAreNeverHooked) {

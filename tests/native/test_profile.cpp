@@ -36,7 +36,7 @@ std::vector<Switch> switches() {
 const std::vector<Switch> ALL_ON = {{0, 0}, {0, 0}, {0, 0}};
 
 struct Counts {
-    uint64_t calls = 0, bailouts = 0, verified = 0, mismatches = 0, ref_cycles = 0;
+    uint64_t calls = 0, bailouts = 0, verified = 0, mismatches = 0, ref_cycles = 0, timeouts = 0;
 };
 
 void set_counts(uint32_t row, const Counts& c) {
@@ -46,6 +46,7 @@ void set_counts(uint32_t row, const Counts& c) {
     s->verified = c.verified;
     s->mismatches = c.mismatches;
     s->ref_cycles = c.ref_cycles;
+    s->timeouts = c.timeouts;
 }
 
 std::string write_temp(const char* name, const std::string& text) {
@@ -224,12 +225,18 @@ TEST_F(ProfileLoad, FileLinesKeepTheirFirst511CharactersLikeText) {
 TEST_F(ProfileLoad, FileThatIsMissingOrNamesNoRowChangesNothing) {
     const std::string none = write_temp("none.tsv", "# addr\tstatus\n123456\tclean\t5\n");
     const std::string comments = write_temp("comments.tsv", "# only a comment\n");
-    for (const std::string& path : {temp_path("missing.tsv"), none, comments}) {
-        SCOPED_TRACE(path);
+    const struct {
+        std::string path;
+        int result;
+    } cases[] = {{temp_path("missing.tsv"), -1}, {none, 0}, {comments, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         Machine hm;
         Table table = three_rows();
         enable(hm, table);
-        EXPECT_EQ(vq_native_profile_load(path.c_str()), -1);
+        int matched = -7;
+        EXPECT_EQ(vq_native_profile_load(c.path.c_str(), &matched), c.result);
+        EXPECT_EQ(matched, 0);
         EXPECT_EQ(switches(), ALL_ON);
     }
     std::remove(none.c_str());
@@ -241,7 +248,9 @@ TEST_F(ProfileLoad, FileReadsLikeText) {
     Machine hm;
     Table table = three_rows();
     enable(hm, table);
-    EXPECT_EQ(vq_native_profile_load(path.c_str()), 0);
+    int matched = 0;
+    EXPECT_EQ(vq_native_profile_load(path.c_str(), &matched), 0);
+    EXPECT_EQ(matched, 2);
     EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1801}, {1, 0}, {1, 0}}));
     std::remove(path.c_str());
 }
@@ -299,7 +308,7 @@ TEST_F(NativeReport, SummaryLineGrowsWithVerifyModeAndCycles) {
     const Case cases[] = {
         {"before any frame", 0, 0, 0, 0, "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes)\n"},
         {"verify mode", 1, 0, 0, 0,
-         "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), 0 verified, 0 mismatches\n"},
+         "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), 0 verified, 0 mismatches, 0 timeouts\n"},
         {"cycles", 0, 1000, 50, 250,
          "native: 3 hooks, 0 calls, 0 bailouts (0 after MMIO writes), native 25.0% of all cycles, 21.1% of "
          "non-idle cycles\n"},
@@ -335,14 +344,15 @@ TEST_F(NativeReport, OneLinePerCalledRow) {
         g.bailouts_mmio = 1;
         g.verified = 7;
         g.mismatches = 2;
+        g.timeouts = 1;
         set_counts(0, {.calls = 10, .bailouts = 3, .verified = 7, .mismatches = 2, .ref_cycles = 701});
-        set_counts(2, {.calls = 2, .bailouts = 1});
+        set_counts(2, {.calls = 2, .bailouts = 1, .timeouts = 1});
         const std::string expected =
-            verify ? "native: 3 hooks, 12 calls, 4 bailouts (1 after MMIO writes), 7 verified, 2 mismatches\n"
+            verify ? "native: 3 hooks, 12 calls, 4 bailouts (1 after MMIO writes), 7 verified, 2 mismatches, 1 timeouts\n"
                      "  000944 Fn 0x000944 auto                         calls=10 bail=3 verified=7 mism=2 "
-                     "avg_cycles=100\n"
+                     "timeouts=0 avg_cycles=100\n"
                      "  001D8A Fn 0x001D8A Rng_Next                     calls=2 bail=1 verified=0 mism=0 "
-                     "avg_cycles=0\n"
+                     "timeouts=1 avg_cycles=0\n"
                    : "native: 3 hooks, 12 calls, 4 bailouts (1 after MMIO writes)\n"
                      "  000944 Fn 0x000944 auto                         calls=10 bail=3\n"
                      "  001D8A Fn 0x001D8A Rng_Next                     calls=2 bail=1\n";

@@ -38,8 +38,8 @@ const native_entry_t GROUP_B[] = {
     tq_row(0x11B06E, NATIVE_KIND_RTS, twin, "Obj 0x011B06E", TQ_MASKS_NONE),
     tq_row(0x010174, NATIVE_KIND_PC, ad_seg, "Seg 0x010174 Task0_Main", TQ_MASKS_ALL),
 };
-const tq_seg_group_t SEGS_A[] = {{0x0B8404, 0x0B9359, seg_twin}};
-const tq_seg_group_t SEGS_B[] = {{0x010174, 0x010476, seg_twin}};
+const tq_seg_group_t SEGS_A[] = {{0x0B8404, seg_twin}};
+const tq_seg_group_t SEGS_B[] = {{0x010174, seg_twin}};
 
 const tq_native_group_t A = {"group_a", 6, GROUP_A, std::size(GROUP_A), SEGS_A, std::size(SEGS_A)};
 const tq_native_group_t B = {"group_b", 13, GROUP_B, std::size(GROUP_B), SEGS_B, std::size(SEGS_B)};
@@ -106,14 +106,33 @@ TEST(NativeTable, SegmentRowsNeedARegisteredGroup) {
     EXPECT_NE(std::string(err).find("0B935C lies in no segment group"), std::string::npos) << err;
 }
 
-TEST(NativeTable, OverlappingSegmentGroupsAreRefused) {
-    const tq_seg_group_t overlap[] = {{0x0B9000, 0x0B9400, seg_twin}};
-    const tq_native_group_t C = {"group_c", 6, nullptr, 0, overlap, 1};
-    const tq_native_group_t* groups[] = {&A, &C};
-    tq_native_table_t t;
-    char err[200] = "";
-    EXPECT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), -1);
-    EXPECT_NE(std::string(err).find("overlap"), std::string::npos) << err;
+// A group names its range by its first address; the range itself is the listed one.
+TEST(NativeTable, SegmentGroupsTakeTheirRangesFromTheOneList) {
+    const tq_seg_group_t inside[] = {{0x0B9000, seg_twin}};
+    const tq_seg_group_t again[] = {{0x0B8404, seg_twin}};
+    const tq_seg_group_t no_fn[] = {{0x13D69A, nullptr}};
+    const struct {
+        const tq_seg_group_t* segs;
+        const char* fault;
+    } cases[] = {
+        {inside, "0B9000 starts no listed range"},
+        {again, "0B8404 given twice"},
+        {no_fn, "13D69A has no function"},
+    };
+    for (const auto& c : cases) {
+        const tq_native_group_t C = {"group_c", 6, nullptr, 0, c.segs, 1};
+        const tq_native_group_t* groups[] = {&A, &C};
+        tq_native_table_t t;
+        char err[200] = "";
+        EXPECT_EQ(tq_native_table_build(groups, 2, &t, err, sizeof err), -1) << c.fault;
+        EXPECT_NE(std::string(err).find(c.fault), std::string::npos) << err;
+    }
+    // Both ends of a listed range reach its function, the next address does not.
+    const std::vector<tq_seg_group_t> segs = {{0x0B8404, seg_twin}};
+    EXPECT_NE(seg_group_of(segs, 0x0B8404), nullptr);
+    EXPECT_NE(seg_group_of(segs, 0x0B9359), nullptr);
+    EXPECT_EQ(seg_group_of(segs, 0x0B935A), nullptr);
+    EXPECT_EQ(seg_group_of(segs, 0x010200), nullptr) << "a listed range without a function";
 }
 
 TEST(NativeTable, RowRules) {
@@ -241,7 +260,8 @@ TEST(NativeTable, ListedRulesAddUpToTheFamilies) {
 // The table the program runs with, as far as the routine groups have filled it.
 TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) {
     const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    EXPECT_EQ(vq_native_table_fault(), nullptr);
     char err[200] = "";
     EXPECT_EQ(tq_native_table_check(t->rows.data(), t->rows.size(), err, sizeof err), 0) << err;
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];

@@ -297,7 +297,7 @@ TEST_F(Verify, SuccessfulSampledCallLeavesThePreCallStateToTheInterpreter) {
     EXPECT_EQ(hm.m->mmio_observer, imm_hook);
 }
 
-TEST_F(Verify, UnreachableContinuationTimesOutAgainstTheRow) {
+TEST_F(Verify, UnreachableContinuationTimesOutApartFromTheComparisons) {
     VerifyMachine hm;
     Table table({routine_row(unreachable_continuation, NATIVE_KIND_PC)});
     enable_verify(hm, table);
@@ -308,10 +308,57 @@ TEST_F(Verify, UnreachableContinuationTimesOutAgainstTheRow) {
     EXPECT_EQ(s->calls, 1u);
     EXPECT_EQ(s->samples, 1u);
     EXPECT_EQ(s->verified, 0u);
-    EXPECT_EQ(s->mismatches, 1u);
-    EXPECT_EQ(stats().mismatches, 1u);
+    EXPECT_EQ(s->mismatches, 0u);
+    EXPECT_EQ(s->timeouts, 1u);
+    EXPECT_EQ(stats().mismatches, 0u);
+    EXPECT_EQ(stats().timeouts, 1u);
     EXPECT_EQ(hm.m->mmio_observer, nullptr);
     EXPECT_EQ(hm.ram_long(RESULT), 6u) << "the interpreter carried on";
+}
+
+// Continues where the interpreter never goes for the first `Lost` calls, then
+// returns like RTS, with D1 wrong when Wrong is set.
+int g_twin_calls;
+template <int Lost, bool Wrong> int lost_then_returns(native_ctx_t* c, native_regs_t* r) {
+    correct(c, r);
+    if (++g_twin_calls <= Lost) {
+        r->pc = 0x3FFE;
+        return 0;
+    }
+    if (Wrong) r->d[1] = r->d[0] + 100;
+    r->pc = rd32(c, r->a[7]);
+    r->a[7] += 4;
+    return 0;
+}
+
+// Each call is a round of its own: while a reference run is pending nothing
+// else is sampled.
+void run_single_rounds(VerifyMachine& hm, int rounds) {
+    for (int i = 0; i < rounds; i++) hm.run_rounds(1);
+}
+
+// Time-outs do not use up the printed mismatches, and the report shows them
+// beside the comparisons.
+TEST_F(Verify, TimeOutsLeaveTheMismatchMessagesToRealMismatches) {
+    VerifyMachine hm;
+    Table table({routine_row(lost_then_returns<3, true>, NATIVE_KIND_PC)});
+    enable_verify(hm, table);
+    g_twin_calls = 0;
+    testing::internal::CaptureStderr();
+    run_single_rounds(hm, 7);
+    std::string want = "VERIFY TIMEOUT 003000\nVERIFY TIMEOUT 003000\nVERIFY TIMEOUT 003000\n";
+    for (int call = 4; call <= 6; call++)
+        want += "VERIFY MISMATCH 003000 Fn 0x003000 auto (call " + std::to_string(call) +
+                ", frame 7): D1 interp=00000006 native=00000069;\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), want);
+    const native_entry_stats_t* s = vq_native_entry_stats(0);
+    EXPECT_EQ(s->calls, 7u);
+    EXPECT_EQ(s->verified, 4u);
+    EXPECT_EQ(s->mismatches, 4u);
+    EXPECT_EQ(s->timeouts, 3u);
+    const std::string text = report();
+    EXPECT_NE(text.find(", 4 verified, 4 mismatches, 3 timeouts"), std::string::npos) << text;
+    EXPECT_NE(text.find(" calls=7 bail=0 verified=4 mism=4 timeouts=3 avg_cycles="), std::string::npos) << text;
 }
 
 // ---- the profile of a verify run ------------------------------------------------
@@ -365,19 +412,40 @@ TEST_F(Verify, SavedProfileReadsBackAsMeasured) {
     std::remove(path.c_str());
 }
 
+// A row whose reference runs timed out never counts as shown to match.
 TEST_F(Verify, TimedOutRowIsNotSavedClean) {
-    const std::string path = temp_path("timeout.tsv");
-    VerifyMachine hm;
-    Table table({routine_row(unreachable_continuation, NATIVE_KIND_PC)});
-    enable_verify(hm, table);
-    testing::internal::CaptureStderr();
-    hm.run_rounds(1);
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(vq_native_profile_save(path.c_str()), 0);
-    std::ifstream f(path);
-    const std::string text{std::istreambuf_iterator<char>(f), {}};
-    EXPECT_EQ(text, "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n");
-    std::remove(path.c_str());
+    const std::string header = "# addr\tstatus\tavg_cycles\tverified\tmismatches\tname\n";
+    struct Case {
+        const char* what;
+        native_wrapper_fn twin;
+        int rounds;
+        const char* row;  // after the address; empty: the row is not saved
+    } cases[] = {
+        {"only timed out", lost_then_returns<1, false>, 1, ""},
+        {"timed out once, matched twice", lost_then_returns<1, false>, 3, "\tdirty\t"},
+        {"matched twice", lost_then_returns<0, false>, 2, "\tclean\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp_path("timeout.tsv");
+        VerifyMachine hm;
+        Table table({routine_row(c.twin, NATIVE_KIND_PC)});
+        enable_verify(hm, table);
+        g_twin_calls = 0;
+        testing::internal::CaptureStderr();
+        run_single_rounds(hm, c.rounds);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(vq_native_profile_save(path.c_str()), 0);
+        std::ifstream f(path);
+        const std::string text{std::istreambuf_iterator<char>(f), {}};
+        if (*c.row == '\0') {
+            EXPECT_EQ(text, header);
+        } else {
+            EXPECT_EQ(text.rfind(header + "003000" + c.row, 0), 0u) << text;
+            EXPECT_NE(text.find("\t2\t0\tFn 0x003000 auto\n"), std::string::npos) << text;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

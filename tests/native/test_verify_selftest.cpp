@@ -90,7 +90,7 @@ std::string hex6(uint32_t v) {
 
 std::string row_line(uint32_t addr, const char* desc, const native_entry_stats_t& s) {
     char line[256];
-    std::snprintf(line, sizeof line, "  %06X %-40s calls=%llu bail=0 verified=%llu mism=0 avg_cycles=%llu\n",
+    std::snprintf(line, sizeof line, "  %06X %-40s calls=%llu bail=0 verified=%llu mism=0 timeouts=0 avg_cycles=%llu\n",
                   unsigned(addr), desc, (unsigned long long)s.calls, (unsigned long long)s.calls,
                   (unsigned long long)(s.ref_cycles / s.calls));
     return line;
@@ -130,7 +130,7 @@ TEST_F(VerifySelftest, FrameInterruptsVerifyCleanAndTheirProfileRunsNatively) {
         const uint64_t calls = s2.calls + s3.calls;
         std::string expected = "native: 2 hooks, " + std::to_string(calls) + " calls, 0 bailouts (0 after MMIO writes), " +
                                std::to_string(calls) +
-                               " verified, 0 mismatches, native 0.0% of all cycles, 0.0% of non-idle cycles\n";
+                               " verified, 0 mismatches, 0 timeouts, native 0.0% of all cycles, 0.0% of non-idle cycles\n";
         for (const native_entry_t& row : hm.table.t.rows) expected += row_line(row.addr, row.desc, hm.stats_of(row.addr));
         EXPECT_EQ(report(), expected);
         ASSERT_EQ(vq_native_profile_save(path.c_str()), 0);
@@ -152,7 +152,7 @@ TEST_F(VerifySelftest, FrameInterruptsVerifyCleanAndTheirProfileRunsNatively) {
 }
 
 // The board lengthens a frame whose vblank finds a reference run pending, and
-// a run that never ends is given up and counted against its row.
+// a run that never ends is given up and counted as a time-out of its row.
 TEST_F(VerifySelftest, PendingReferenceRunLengthensFramesUntilItTimesOut) {
     SelftestMachine hm;
     const uint32_t irq3 = hm.irq3;
@@ -162,7 +162,7 @@ TEST_F(VerifySelftest, PendingReferenceRunLengthensFramesUntilItTimesOut) {
     const native_entry_stats_t& s3 = hm.stats_of(irq3);
     testing::internal::CaptureStderr();
     int64_t longest = 0;
-    for (int i = 0; i < 100 && s3.mismatches == 0; i++) {
+    for (int i = 0; i < 100 && s3.timeouts == 0; i++) {
         const int64_t before = hm.m->total_cycles;
         vq_run_frame(hm.m.get());
         longest = std::max(longest, hm.m->total_cycles - before);
@@ -171,7 +171,8 @@ TEST_F(VerifySelftest, PendingReferenceRunLengthensFramesUntilItTimesOut) {
     EXPECT_GE(longest, VQ_FRAME_ACTIVE_CYCLES + int64_t(VQ_VERIFY_GRACE_STEPS) * VQ_VERIFY_GRACE_CYCLES);
     EXPECT_EQ(s3.calls, 1u);
     EXPECT_EQ(s3.verified, 0u);
-    EXPECT_EQ(s3.mismatches, 1u);
+    EXPECT_EQ(s3.timeouts, 1u);
+    EXPECT_EQ(s3.mismatches, 0u);
     EXPECT_EQ(hm.ram_long(R_EXCEPTION), 0u);
     // Vblanks while the run was pending went to the interpreter unsampled.
     EXPECT_GT(hm.ram_long(R_IRQ2), hm.stats_of(hm.irq2).samples + 5);

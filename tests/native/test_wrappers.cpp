@@ -110,11 +110,17 @@ uint32_t kernel_continue(native_ctx_t*, native_regs_t* r) {
     return 0x001F18;
 }
 
-TEST_F(NativeWrap, TrapAdapterTakesTheKernelsPcAndNeverDeclines) {
+uint32_t kernel_zero(native_ctx_t*, native_regs_t*) { return 0; }
+
+// The tests build with NDEBUG, as the program does: this is the release logic.
+TEST_F(NativeWrap, TrapAdapterTakesTheKernelsPcAndDeclinesOnlyOnZero) {
     EXPECT_EQ(tq_wrap_trap(kernel_continue, nullptr, &r), 0);
     EXPECT_EQ(r.pc, 0x001F18u);
     EXPECT_EQ(r.d[0], 1u);
     EXPECT_EQ(r.a[7], SP);
+    r.pc = 0x123456;
+    EXPECT_EQ(tq_wrap_trap(kernel_zero, nullptr, &r), -1) << "never a jump to address 0";
+    EXPECT_EQ(r.pc, 0x123456u);
 }
 
 uint8_t g_io_seen[32];
@@ -143,8 +149,6 @@ TEST_F(NativeWrap, InterruptAdapterReadsTheIoImageThenDeclinesOnZero) {
     }
 }
 
-uint32_t kernel_zero(native_ctx_t*, native_regs_t*) { return 0; }
-
 TEST_F(NativeWrap, TaskFrameDeclinesOnZero) {
     EXPECT_EQ(tq_wrap_task_frame(kernel_continue, nullptr, &r), 0);
     EXPECT_EQ(r.pc, 0x001F18u);
@@ -160,12 +164,13 @@ TEST_F(NativeWrap, TaskFrameDeclinesOnZero) {
 uint32_t g_seg_pc;
 uint32_t segment(native_ctx_t*, native_regs_t*, uint32_t pc) {
     g_seg_pc = pc;
+    if (pc == 0x0B8700) return 0;
     return pc == 0x0B8500 ? 0x0B8520 : 0xFFFFFFFF;
 }
 uint32_t other_segment(native_ctx_t*, native_regs_t*, uint32_t) { return 0x13D700; }
 
 TEST_F(NativeWrap, SegmentRowsFindTheirGroupByRange) {
-    Table segs({}, {{0x0B8404, 0x0B9359, segment}, {0x13D69A, 0x13D799, other_segment}});
+    Table segs({}, {{0x0B8404, segment}, {0x13D69A, other_segment}});
     enable(hm, segs);
     const struct {
         uint32_t pc;
@@ -175,6 +180,7 @@ TEST_F(NativeWrap, SegmentRowsFindTheirGroupByRange) {
         {0x0B8500, 0, 0x0B8520},           // a resume point of the first group
         {0xFF0B8500, 0, 0x0B8520},         // only 24 address bits count
         {0x0B8600, -1, 0x0B8600},          // in the range, but no resume point of it
+        {0x0B8700, -1, 0x0B8700},          // a continuation of 0 would jump to address 0
         {0x13D69A, 0, 0x13D700},           // first address of the second group
         {0x13D799, 0, 0x13D700},           // and its last
         {0x0B8402, -1, 0x0B8402},          // before every group
@@ -187,7 +193,7 @@ TEST_F(NativeWrap, SegmentRowsFindTheirGroupByRange) {
         EXPECT_EQ(ad_seg(nullptr, &r), c.result);
         EXPECT_EQ(r.pc, c.next);
     }
-    EXPECT_EQ(g_seg_pc, 0x0B8600u);
+    EXPECT_EQ(g_seg_pc, 0x0B8700u);
 }
 
 int g_step_result;
