@@ -189,3 +189,21 @@ void tq_romset_free(vq_region_t regions[VQ_REGION_COUNT]) {
         regions[r] = {};
     }
 }
+
+bool tq_zip_members(const char* zip_path, std::vector<tq_zip_member_t>* out) {
+    out->clear();
+    int zerr = 0;
+    ZipPtr za(zip_path ? zip_open(zip_path, ZIP_RDONLY, &zerr) : nullptr);
+    if (!za) return false;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_CRC;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded) continue;
+        if (is_directory(za.get(), index, st)) continue;
+        out->push_back({st.name, st.size, st.crc});
+    }
+    return true;
+}

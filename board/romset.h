@@ -4,6 +4,8 @@
 // wires its ROMs, into the seven ROM regions of the machine.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int VQ_REGION_COUNT = 7;
 // The regions the board and the sound module read directly.
@@ -49,3 +51,15 @@ int tq_romset_load(vq_region_t regions[VQ_REGION_COUNT], const char* zip_path, c
 
 // Frees the regions and zeroes their descriptors.
 void tq_romset_free(vq_region_t regions[VQ_REGION_COUNT]);
+
+// A file member of a zip as the archive's directory records it.
+struct tq_zip_member_t {
+    std::string name;  // full name inside the archive, folders included
+    uint64_t size;     // uncompressed
+    uint32_t crc;
+};
+
+// The file members of the zip at zip_path in archive order, leaving out what the
+// loader leaves out (directories, entries without a CRC or size). False when the
+// archive cannot be opened.
+bool tq_zip_members(const char* zip_path, std::vector<tq_zip_member_t>* out);

@@ -4,27 +4,21 @@
 
 #include <chrono>
 #include <cstdio>
-#include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "native/tq_native_table.h"
 #include "test_tessarine_scratch.h"
 #include "tests/support/m68k_asm.h"
+#include "tests/support/process.h"
 #include "tests/support/tone_probe.h"
 
 namespace {
 
-using tq_test::Argv;
-using tq_test::command_line;
 using tq_entry_test::ScratchDir;
+using tq_test::EnvVars;
+using tq_test::ProcessResult;
+using tq_test::read_file;
 namespace fs = std::filesystem;
 
 constexpr const char* kNotice =
@@ -38,59 +32,13 @@ constexpr const char* kRomNotFound =
     "as an argument (or rom= in settings.ini).\nYou need your own original copy of the game; it "
     "is not provided.\n";
 
-struct ProcessResult {
-  int exit_code = -1;  // -1: did not end normally
-  std::string out, err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-using EnvVars = std::vector<std::pair<std::string, std::string>>;
-
-// Runs the program with `args` and `env` added to the environment in `dir`; the output is
-// kept outside `dir` so the folder holds only what the program made. A run that does not
-// end within a minute is killed.
+// The program's name stands as argv[0], as a shell would put it; a run that does not end
+// within a minute is killed.
 ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>& args,
                             const EnvVars& env = {}) {
-  ScratchDir capture;
-  const std::string out_path = (capture.path() / "stdout").string();
-  const std::string err_path = (capture.path() / "stderr").string();
-  Argv argv = command_line(args);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
-      _exit(127);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execv(TQ_TESSARINE_EXE, argv.argv());
-    _exit(127);
-  }
-  ProcessResult r;
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return r;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "tessarine did not end within a minute";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  r.out = read_file(out_path);
-  r.err = read_file(err_path);
-  return r;
+  std::vector<std::string> words = args;
+  words.insert(words.begin(), TQ_TESSARINE_EXE);
+  return tq_test::run_process(dir, std::move(words), env, std::chrono::seconds(60));
 }
 
 std::string selftest_zip() { return read_file(TQ_SELFTEST_ZIP_FILE); }

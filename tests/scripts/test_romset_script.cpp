@@ -1,0 +1,160 @@
+// scripts/romset.sh, the step of scripts/run.sh that sets the release build up for a
+// user's ROM set, run on a small build tree of its own with sets made from the self-test
+// set's members under other contents, as a user's own dump differs from the placeholders.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/romset.h"
+#include "tests/fixtures/selftest/selftest_gen.h"
+#include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using tq_entry_test::ScratchDir;
+using tq_selftest::Bytes;
+using tq_test::ProcessResult;
+using tq_test::read_file;
+namespace fs = std::filesystem;
+
+constexpr int kRowM5408 = 9, kRowM5413 = 10;
+constexpr std::chrono::seconds kBuildLimit(600);
+
+Bytes read_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The self-test set's members, each with its last bytes changed so its CRC-32 is not
+// the one the build was given.
+std::unique_ptr<tq_selftest::RomSet> foreign_members() {
+    auto set = std::make_unique<tq_selftest::RomSet>();
+    std::string err;
+    EXPECT_TRUE(tq_selftest::build(read_bytes(TQ_SELFTEST_MAIN_BIN),
+                                   read_bytes(TQ_SELFTEST_SOUND_BIN), set.get(), &err))
+        << err;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) tq_selftest::force_crc32(set->member[i], ~ROMS[i].crc);
+    return set;
+}
+
+std::string foreign_crc_setting() {
+    std::string s;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%s0x%08x", i ? ";" : "", unsigned(~ROMS[i].crc));
+        s += crc;
+    }
+    return s;
+}
+
+void write_zip(const fs::path& path, const std::vector<tq_selftest::ZipFile>& files) {
+    std::string err;
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(tq_selftest::write_zip(path.string(), files, &err)) << err;
+}
+
+ProcessResult run(const fs::path& dir, std::vector<std::string> words) {
+    return tq_test::run_process(dir, std::move(words), {}, kBuildLimit);
+}
+
+ProcessResult romset_sh(const fs::path& dir, const fs::path& build, const std::string& zip) {
+    return run(dir, {"bash", TQ_SOURCE_DIR "/scripts/romset.sh", build.string(), zip});
+}
+
+bool is_picture(const std::string& ppm) {
+    const std::string header = "P6\n320 232\n255\n";
+    return ppm.size() == header.size() + 320 * 232 * 3 && ppm.compare(0, header.size(), header) == 0;
+}
+
+TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise) {
+    ScratchDir work;
+    const fs::path build = work.path() / "build";
+    // Unoptimised and without tests or benchmarks: the program at its cheapest to compile.
+    const ProcessResult configured =
+        run(work.path(), {"cmake", "-S", TQ_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
+                          "-DCMAKE_BUILD_TYPE=Debug", "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"});
+    ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
+    const ProcessResult built = run(work.path(), {"cmake", "--build", build.string()});
+    ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+    const fs::path cache = build / "CMakeCache.txt";
+    const std::string default_cache = read_file(cache);
+
+    const auto set = foreign_members();
+    std::vector<tq_selftest::ZipFile> named, renamed;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        named.push_back({ROMS[i].name, &set->member[i]});
+        renamed.push_back({"dump/part" + std::to_string(i) + ".bin", &set->member[i]});
+    }
+    // Names that a shell would act on, were the path ever read as a command.
+    const std::string zip = "my sets/quelmor;$(touch pwned).zip";
+    write_zip(work.path() / zip, named);
+
+    // A build that recognises the set, here its own self-test set, is not touched.
+    const ProcessResult own =
+        romset_sh(work.path(), build, (build / "tests/fixtures/selftest/selftest.zip").string());
+    EXPECT_EQ(own.exit_code, 0) << own.err;
+    EXPECT_EQ(own.out + own.err, "");
+    EXPECT_EQ(read_file(cache), default_cache);
+
+    {
+        std::vector<tq_selftest::ZipFile> files = named;
+        files.erase(files.begin() + kRowM5408);
+        write_zip(work.path() / "lacking.zip", files);
+        const Bytes half(set->member[kRowM5413].begin(),
+                         set->member[kRowM5413].begin() + ROMS[kRowM5413].length / 2);
+        files = named;
+        files[kRowM5413].data = &half;
+        write_zip(work.path() / "short.zip", files);
+    }
+    const struct {
+        const char* zip;
+        std::string says;
+    } bad[] = {
+        {"lacking.zip", "romset: m54-08 (2097152 bytes) missing\n"},
+        {"short.zip", "romset: m54-13 (262144 bytes) has 131072 bytes\n"},
+    };
+    for (const auto& b : bad) {
+        const ProcessResult r = romset_sh(work.path(), build, b.zip);
+        EXPECT_EQ(r.exit_code, 1) << b.zip;
+        EXPECT_EQ(r.err, std::string("romset: ") + b.zip +
+                             " is not a ROM set this build knows, and members are missing or "
+                             "have the wrong size:\n" + b.says)
+            << b.zip;
+        EXPECT_EQ(r.out, "") << b.zip;
+        EXPECT_EQ(read_file(cache), default_cache) << b.zip << ": nothing changed";
+    }
+
+    const ProcessResult first = romset_sh(work.path(), build, zip);
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+    const std::string said = "configured for your ROM set: 14 members found\n";
+    ASSERT_GE(first.out.size(), said.size());
+    EXPECT_EQ(first.out.substr(first.out.size() - said.size()), said) << first.out;
+    EXPECT_NE(read_file(cache).find("TQ_ROM_CRCS:STRING=" + foreign_crc_setting() + "\n"),
+              std::string::npos)
+        << "kept in the build's cache";
+    EXPECT_FALSE(fs::exists(work.path() / "pwned"));
+
+    const ProcessResult again = romset_sh(work.path(), build, zip);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.out + again.err, "") << "a configured set starts at once";
+
+    // The loader still knows members by CRC alone, so a renamed copy loads too.
+    write_zip(work.path() / "renamed.zip", renamed);
+    for (const std::string& z : {zip, std::string("renamed.zip")}) {
+        const ProcessResult game =
+            run(work.path(), {(build / "host/tessarine").string(), z, "--headless", "30", "out.ppm"});
+        EXPECT_EQ(game.exit_code, 0) << z << "\n" << game.err;
+        EXPECT_TRUE(is_picture(read_file(work.path() / "out.ppm"))) << z;
+        fs::remove(work.path() / "out.ppm");
+    }
+    EXPECT_FALSE(fs::exists(work.path() / "pwned"));
+}
+
+}  // namespace

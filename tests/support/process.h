@@ -1,0 +1,86 @@
+#pragma once
+// Runs a program as a user runs it from a shell: in a given folder, with words as its
+// arguments (no shell between), judged by its exit code and what it printed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/argv.h"
+
+namespace tq_test {
+
+struct ProcessResult {
+  int exit_code = -1;  // -1: did not end normally
+  std::string out, err;
+};
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs `words` (the program, found on PATH unless it is a path, then its arguments) in
+// `dir` with `env` added to the environment. The output is kept outside `dir`, so the
+// folder holds only what the program made. A run that outlasts `limit` is killed.
+inline ProcessResult run_process(const std::filesystem::path& dir, std::vector<std::string> words,
+                                 const EnvVars& env, std::chrono::seconds limit) {
+  ProcessResult r;
+  std::string capture = (std::filesystem::temp_directory_path() / "tq_capture_XXXXXX").string();
+  if (!mkdtemp(capture.data())) {
+    ADD_FAILURE() << "mkdtemp failed";
+    return r;
+  }
+  const std::string out_path = capture + "/stdout";
+  const std::string err_path = capture + "/stderr";
+  Argv argv(std::move(words));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
+      _exit(127);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    execvp(argv.argv()[0], argv.argv());
+    _exit(127);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+  } else {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << argv.argv()[0] << " did not end within " << limit.count() << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(capture, ec);
+  return r;
+}
+
+}  // namespace tq_test
