@@ -9,9 +9,14 @@
     X(tq_rows_input) \
     X(tq_rows_rng) \
     X(tq_rows_soundque) \
+    X(tq_rows_palette) \
     X(tq_rows_kernel) \
     X(tq_rows_tasks) \
-    X(tq_rows_obj_pool)
+    X(tq_rows_obj_pool) \
+    X(tq_rows_sprite) \
+    X(tq_rows_sound_cmd) \
+    X(tq_rows_obj_shared) \
+    X(tq_rows_collision)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)

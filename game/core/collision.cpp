@@ -1,0 +1,363 @@
+#include "game/core/collision.h"
+
+#include <algorithm>
+
+#include "game/core/obj_pool.h"
+#include "native/tq_wrappers.h"
+
+namespace {
+
+namespace rec = coll_rec;
+
+enum : uint8_t {
+    CF_NO_HARM = 0x01,    // deals no damage to what it touches
+    CF_NO_DAMAGE = 0x02,  // takes no damage
+    CF_BOMB_ON_TRIGGER = 0x10,
+    CF_BOMB_IMMUNE = 0x20,
+    CF_PASS_THROUGH = 0x40,
+};
+enum : uint8_t { HIT_BY_SHOT = 1, HIT_BY_PLAYER = 2, HIT_SHOT_HIT = 0xFF };
+constexpr uint8_t FL_WAIT_ONSCREEN = 0x80;
+constexpr uint8_t PF_HIDDEN = 0x04;
+constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
+
+constexpr uint32_t PLAYER_RECS[2] = {0x41B190, 0x41B21A};
+constexpr uint32_t PF_SCROLL = 0x402258;  // playfield 1 x long, y long at +4
+constexpr uint32_t GAME_FLAGS_BYTE = 0x406BB5;
+constexpr uint8_t GF_CLEAR_ALL = 0x20;  // stage enemies end themselves
+constexpr uint32_t BOSS_NO_HIT = 0x40B0F3;
+
+constexpr uint16_t VORTEX_X_SPAN = 294;               // x -10..284 is on screen for the vortex
+constexpr uint32_t RELAY_KILL_POINTS = 20000;
+
+struct list_t {
+    uint32_t start, area_end, end_ptr;
+};
+constexpr list_t TARGETS{COLL_TARGETS, COLL_SHOTS, COLL_TARGET_END};
+constexpr list_t SHOTS{COLL_SHOTS, COLL_HAZARDS, COLL_SHOT_END};
+constexpr list_t HAZARDS{COLL_HAZARDS, COLL_LISTS_END, COLL_HAZARD_END};
+
+void append(native_ctx_t* c, const list_t& l, uint32_t obj) {
+    const uint32_t e = rd32(c, l.end_ptr);
+    if (e < l.start || e + 4 > l.area_end) return;  // full (or a wild end): dropped
+    wr32(c, e, obj);
+    wr32(c, l.end_ptr, e + 4);
+}
+
+// The end of a list's entries, never past its area.
+uint32_t list_end(native_ctx_t* c, const list_t& l) { return std::min(rd32(c, l.end_ptr), l.area_end); }
+
+struct box_t {
+    int16_t left, right, top, bottom;
+};
+
+box_t box_of(native_ctx_t* c, uint32_t o) {
+    const uint16_t x = rd16(c, o + rec::X), y = rd16(c, o + rec::Y);
+    return {int16_t(x + rd16(c, o + rec::BOX_LEFT)), int16_t(x + rd16(c, o + rec::BOX_RIGHT)),
+            int16_t(y + rd16(c, o + rec::BOX_TOP)), int16_t(y + rd16(c, o + rec::BOX_BOTTOM))};
+}
+
+// Touching edges overlap.
+bool overlap(const box_t& a, const box_t& b) {
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+void sub_long(native_ctx_t* c, uint32_t a, uint32_t v) { wr32(c, a, rd32(c, a) - v); }
+void add_long(native_ctx_t* c, uint32_t a, uint32_t v) { wr32(c, a, rd32(c, a) + v); }
+
+void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
+    if (rd8(c, obj + rec::HIT_BY) == 0) {
+        wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    } else if (rd8(c, obj + rec::COLOUR) == first) {
+        wr8(c, obj + rec::HIT_BY, 0);
+        wr8(c, obj + rec::COLOUR, second);
+    } else {
+        wr8(c, obj + rec::COLOUR, first);
+    }
+}
+
+bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS_BYTE) & GF_CLEAR_ALL; }
+
+// The vortex takes an object whose pixel x lies within -10..284 while it is open.
+bool in_vortex(native_ctx_t* c, uint32_t obj) {
+    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + rec::X) + 10) <= VORTEX_X_SPAN;
+}
+
+void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
+    const uint8_t item = rd8(c, obj + rec::ITEM);
+    if (item) Obj_Spawn(c, obj, COLL_ITEM_STATE, 0, 1, (param_high & 0xFFFFFF00) | item);
+}
+
+}  // namespace
+
+// ---- registration ---------------------------------------------------------------
+
+void Coll_AddEnemyHazard(native_ctx_t* c, uint32_t obj) {
+    append(c, TARGETS, obj);
+    append(c, HAZARDS, obj);
+}
+
+void Coll_AddEnemy(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, obj + rec::FLAGS) & FL_WAIT_ONSCREEN) return;
+    Coll_AddEnemyHazard(c, obj);
+}
+
+void Coll_AddHazard(native_ctx_t* c, uint32_t obj) { append(c, HAZARDS, obj); }
+
+void Coll_AddEnemyHazard_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
+    Coll_AddEnemyHazard(c, obj);
+    regs->a[1] = rd32(c, COLL_HAZARD_END);
+}
+
+void Coll_AddEnemy_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
+    if (rd8(c, obj + rec::FLAGS) & FL_WAIT_ONSCREEN) return;
+    Coll_AddEnemyHazard_Regs(c, regs, obj);
+}
+
+int Obj_11B06E(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, BOSS_NO_HIT) == 0 && rd32(c, obj + rec::BOX_LEFT) != 0) Coll_AddEnemyHazard(c, obj);
+    Obj_11C32C(c, obj);
+    return 0;
+}
+
+// ---- the pass -------------------------------------------------------------------
+
+void Coll_PlayerShotsVsEnemies(native_ctx_t* c) {
+    const uint32_t shots_end = list_end(c, SHOTS), targets_end = list_end(c, TARGETS);
+    for (uint32_t se = SHOTS.start; se < shots_end; se += 4) {
+        const uint32_t shot = rd32(c, se);
+        const box_t sb = box_of(c, shot);
+        for (uint32_t te = targets_end; te > TARGETS.start; te -= 4) {
+            const uint32_t t = rd32(c, te - 4);
+            if (!overlap(sb, box_of(c, t))) continue;
+            const uint8_t tf = rd8(c, t + rec::COLL_FLAGS);
+            wr8(c, t + rec::HIT_BY, HIT_BY_SHOT);
+            wr8(c, shot + rec::HIT_BY, HIT_SHOT_HIT);
+            wr32(c, t + rec::HIT_PARTNER, shot);
+            wr32(c, shot + rec::HIT_PARTNER, t);
+            if (!(tf & CF_NO_HARM)) sub_long(c, shot + rec::HP, rd32(c, t + rec::ATTACK));
+            if (!(tf & CF_NO_DAMAGE)) sub_long(c, t + rec::HP, rd32(c, shot + rec::ATTACK));
+            if (!(tf & CF_PASS_THROUGH)) break;
+        }
+    }
+}
+
+void Coll_PlayersVsHazards(native_ctx_t* c) {
+    const uint32_t hazards_end = list_end(c, HAZARDS);
+    for (uint32_t p = 0; p < 2; p++) {
+        const uint32_t player = PLAYER_RECS[p];
+        if (rd8(c, player + rec::COLL_FLAGS) != 0 || (rd8(c, player + rec::PLAYER_FLAGS) & PF_HIDDEN)) continue;
+        const box_t pb = box_of(c, player);
+        for (uint32_t he = hazards_end; he > HAZARDS.start; he -= 4) {
+            const uint32_t h = rd32(c, he - 4);
+            const uint8_t hf = rd8(c, h + rec::COLL_FLAGS);
+            if (!(hf & CF_BOMB_IMMUNE)) {
+                const uint8_t bomb = rd8(c, COLL_BOMB_STATE);
+                const int32_t power = int32_t(rd32(c, COLL_BOMB_POWER + 4 * p));
+                if (power > 0 && ((bomb & COLL_BOMB_TRIGGERED) || !(hf & CF_BOMB_ON_TRIGGER))) {
+                    wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
+                    wr32(c, h + rec::HIT_PARTNER, player);
+                    if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + rec::HP, uint32_t(power));
+                }
+                if (bomb & COLL_BOMB_TRIGGERED) continue;  // the bomb keeps hazards off the ships
+            }
+            if (!overlap(box_of(c, h), pb)) continue;
+            wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
+            wr32(c, h + rec::HIT_PARTNER, player);
+            wr32(c, player + rec::HIT_PARTNER, h);
+            if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + rec::HP, rd32(c, player + rec::ATTACK));
+            if (!(hf & CF_NO_HARM)) sub_long(c, player + rec::HP, rd32(c, h + rec::ATTACK));
+        }
+    }
+}
+
+void Terrain_SyncScroll(native_ctx_t* c) {
+    wr16(c, COLL_TERRAIN_SCROLL, rd16(c, PF_SCROLL));
+    wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, PF_SCROLL + 4));
+}
+
+void Coll_ResetLists(native_ctx_t* c) {
+    const list_t lists[] = {TARGETS, SHOTS, HAZARDS};
+    for (uint32_t i = 0; i < 3; i++) {
+        wr32(c, COLL_PREV_ENDS + 4 * i, rd32(c, lists[i].end_ptr));
+        wr32(c, lists[i].end_ptr, lists[i].start);
+    }
+    wr32(c, COLL_BOMB_POWER, 0);
+    wr32(c, COLL_BOMB_POWER + 4, 0);
+}
+
+void TaskCollision_Init(native_ctx_t* c) {
+    wr8(c, COLL_TERRAIN_OFF, 0);
+    Coll_ResetLists(c);
+}
+
+void TaskCollision_Frame(native_ctx_t* c) {
+    wr8(c, COLL_PASS + 1, rd8(c, COLL_PASS));
+    Coll_PlayerShotsVsEnemies(c);
+    Coll_PlayersVsHazards(c);
+    Terrain_SyncScroll(c);
+    Coll_ResetLists(c);
+}
+
+// ---- terrain --------------------------------------------------------------------
+
+uint32_t Terrain_TestPoint_Regs(native_ctx_t* c, native_regs_t* regs, uint16_t x, uint16_t y) {
+    if (rd8(c, COLL_TERRAIN_OFF)) {
+        regs->d[0] &= 0xFFFFFF00;
+        return 0;
+    }
+    const uint32_t column = (uint16_t(x + rd16(c, COLL_TERRAIN_SCROLL)) >> 3) & 1023;
+    const uint32_t row = (uint16_t(y + rd16(c, COLL_TERRAIN_SCROLL + 2)) >> 3) & 63;
+    // Rows are 640 cells; columns past 639 run on into the next row.
+    const uint32_t index = row * 640 + column;
+    const uint32_t hit = (rd8(c, COLL_TERRAIN_BITS + index / 8) >> (7 - index % 8)) & 1;
+    regs->d[1] = row * 640;
+    regs->d[0] = ((regs->d[1] + column) & 0xFFFFFF00) | (hit ? 0xFF : 0x00);
+    return hit;
+}
+
+uint32_t Terrain_TestPoint(native_ctx_t* c, uint16_t x, uint16_t y) {
+    native_regs_t scratch{};
+    return Terrain_TestPoint_Regs(c, &scratch, x, y);
+}
+
+uint32_t Obj_0D70AE(native_ctx_t* c, uint32_t obj, uint16_t px, uint16_t py) {
+    const uint8_t mirror = rd8(c, obj + rec::MIRROR);
+    const uint16_t x = uint16_t(rd16(c, obj + rec::X) + ((mirror & 1) ? 79 - px : px));
+    const uint16_t y = uint16_t(rd16(c, obj + rec::Y) + ((mirror & 2) ? 63 - py : py));
+    return Terrain_TestPoint(c, x, y);
+}
+
+// ---- hit reactions --------------------------------------------------------------
+
+void Obj_HitFlash(native_ctx_t* c, uint32_t obj) { flash(c, obj, 0x40, 0x42); }
+void Obj_11C32C(native_ctx_t* c, uint32_t obj) { flash(c, obj, 6, 8); }
+
+void Score_OnHit(native_ctx_t* c, uint32_t obj, uint32_t points) {
+    const uint8_t by = rd8(c, obj + rec::HIT_BY);
+    if (by != HIT_BY_SHOT && by != HIT_BY_PLAYER) return;  // a shot's own 0xFF scores nothing
+    const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
+    const uint32_t scorer = by == HIT_BY_SHOT ? rd32(c, partner + rec::PARENT) : partner;
+    add_long(c, scorer + rec::SCORE, points);
+}
+
+void Score_AddCurrent(native_ctx_t* c, uint32_t points) {
+    add_long(c, rd32(c, COLL_SCORING_PLAYER) + rec::SCORE, points);
+}
+
+void Score_OnHit_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t points) {
+    Score_OnHit(c, obj, points);
+    regs->d[0] = points;
+}
+
+void Score_AddCurrent_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t points) {
+    Score_AddCurrent(c, points);
+    regs->d[0] = points;
+}
+
+uint32_t Obj_0CBDDE(native_ctx_t* c, uint32_t obj) {
+    const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
+    return rd8(c, obj + rec::HIT_BY) == HIT_BY_SHOT ? rd32(c, partner + rec::PARENT) : partner;
+}
+
+// ---- deaths ---------------------------------------------------------------------
+
+int Obj_DieWithBonus(native_ctx_t* c, uint32_t obj, uint32_t value) {
+    drop_item(c, obj, value);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+int Obj_DieWithBonusChk(native_ctx_t* c, uint32_t obj, uint32_t value) {
+    if (!clear_all(c)) drop_item(c, obj, value);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+int Obj_DieWithBonusDbg(native_ctx_t* c, uint32_t obj, uint32_t value) {
+    drop_item(c, obj, value);
+    if (!in_vortex(c, obj)) {
+        wr32(c, obj + rec::HANDLER, COLL_STATE_OFF_VORTEX);
+        return 0;
+    }
+    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    return Obj_OrbitDebug(c, obj);
+}
+
+int Obj_DieWithBonusDbgChk(native_ctx_t* c, uint32_t obj, uint32_t value) {
+    if (!clear_all(c)) return Obj_DieWithBonusDbg(c, obj, value);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+int Obj_0CEE48(native_ctx_t* c, uint32_t obj) {
+    if (!clear_all(c)) drop_item(c, obj, 0);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+int Obj_0CEF0E(native_ctx_t* c, uint32_t obj) {
+    if (clear_all(c)) {
+        Obj_StartDying(c, obj);
+        return 0;
+    }
+    if (!in_vortex(c, obj)) {
+        wr32(c, obj + rec::HANDLER, COLL_STATE_DYING_OFF_VORTEX);
+        return 0;
+    }
+    wr8(c, obj + rec::COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    return Obj_OrbitDebug(c, obj);
+}
+
+
+// ---- parts ----------------------------------------------------------------------
+
+void Obj_1170EE(native_ctx_t* c, uint32_t part, uint32_t parent) {
+    wr8(c, parent + rec::HIT_BY, rd8(c, parent + rec::HIT_BY) | rd8(c, part + rec::HIT_BY));
+    wr8(c, part + rec::COLOUR, rd8(c, parent + rec::COLOUR));
+    wr8(c, part + rec::HIT_BY, 0);
+}
+
+void Obj_117058(native_ctx_t* c, uint32_t part, uint32_t parent) {
+    if (!(rd8(c, parent + rec::RELAY) & RELAY_BLOCKED) && int32_t(rd32(c, parent + rec::HP)) > 0) {
+        int32_t damage = int32_t(rd32(c, part + rec::HP));  // parts collect their damage in hp
+        if (damage != 0) {
+            wr32(c, part + rec::HP, 0);
+            const uint8_t kind = rd8(c, rd32(c, part + rec::HIT_PARTNER) + rec::KIND);
+            if (kind != 0 && kind != 4 && kind != 5) damage >>= 1;
+        }
+        const int32_t hp = int32_t(rd32(c, parent + rec::HP) + uint32_t(damage));
+        wr32(c, parent + rec::HP, uint32_t(hp));
+        if (hp <= 0) {
+            const uint32_t player = Obj_0CBDDE(c, parent);
+            if (int32_t(player) >= 0) add_long(c, player + rec::SCORE, RELAY_KILL_POINTS);
+            wr8(c, parent + rec::RELAY, rd8(c, parent + rec::RELAY) | RELAY_KILLED);
+        } else {
+            Obj_0D0DC2(c, parent);
+        }
+    }
+    Obj_1170EE(c, part, parent);
+}
+
+// ---- rows -----------------------------------------------------------------------
+
+namespace {
+constexpr uint32_t COLLISION_TASK_YIELD = 0x0C63F0;
+}  // namespace
+
+int ad_task_coll_init(native_ctx_t* c, native_regs_t* r) {
+    return tq_wrap_task_fixed(r, COLLISION_TASK_YIELD, [&] { TaskCollision_Init(c); });
+}
+
+int ad_task_coll(native_ctx_t* c, native_regs_t* r) {
+    return tq_wrap_task_fixed(r, COLLISION_TASK_YIELD, [&] { TaskCollision_Frame(c); });
+}
+
+namespace {
+constexpr native_entry_t ROWS[] = {
+    tq_row(0x0C63E8, NATIVE_KIND_PC, ad_task_coll_init, "Task 0x0C63E8 Collision init", TQ_MASKS_NONE),
+    tq_row(0x0C63F2, NATIVE_KIND_PC, ad_task_coll, "Task 0x0C63F2 Collision loop", TQ_MASKS_NONE),
+};
+}  // namespace
+
+const tq_native_group_t tq_rows_collision = {"collision", 4, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,109 @@
+#pragma once
+// Geometry and chance shared by the object routines of every game subsystem:
+// directions as byte angles (256 a turn) or degrees, vector lengths, ranged
+// random numbers, aiming at the players and moving along a direction. All of
+// it is table-driven from the game's ROM and works in the 68k's 16-bit and
+// 16.16 arithmetic, so the results match the interpreted routines bit for bit.
+//
+// Several routines exist in the game program as private copies under other
+// names; those names are kept as aliases of one implementation here.
+#include <cstdint>
+
+#include "native/vq_native.h"
+
+// Fields of the object record that these routines and the sprite list use.
+enum : uint32_t {
+    OBJ_PARENT = 8,
+    OBJ_PARAM = 12,  // parts: s8 x offset +12, s8 y offset +13, radius +14, byte angle +15
+    OBJ_FRAME = 16,
+    OBJ_X = 20,      // 16.16; the integer word is the pixel column
+    OBJ_REL_X = 22,
+    OBJ_Y = 24,
+    OBJ_REL_Y = 26,
+    OBJ_FLIP = 28,    // as a word, its high byte is XORed into attribute words
+    OBJ_COLOUR = 29,
+    OBJ_ZOOM = 30,    // word: vertical zoom byte, then horizontal
+    OBJ_ANGLE = 32,
+    OBJ_AUX = 35,
+    OBJ_BOX_LEFT = 44,
+    OBJ_BOX_RIGHT = 46,
+    OBJ_BOX_TOP = 48,
+    OBJ_BOX_BOTTOM = 50,
+    OBJ_SPEED = 66,
+    OBJ_WORLD_X = 80,
+    OBJ_WORLD_Y = 84,
+    OBJ_RING_ROTATION = 84,  // ring parts: its high byte is the tilt angle
+    OBJ_FIRE_POINT = 104,    // address of {s16 dx, s16 dy}
+};
+
+inline constexpr uint32_t PLAYER1_REC = 0x41B190;
+inline constexpr uint32_t PLAYER2_REC = 0x41B21A;
+inline constexpr uint32_t PLAYER_LIVES = 76;  // s16; negative = not in play
+
+inline constexpr uint32_t ROM_SINE = 0x027E40;    // s16 by byte angle; cosine a = sine a + 64
+inline constexpr uint32_t ROM_COSINE = 0x027EC0;
+inline constexpr uint32_t RAM_RNG2_SEED = 0x40CB3C;
+inline constexpr uint32_t RAM_RNG3_SEED = 0x409D60;
+inline constexpr uint32_t RAM_RANK_BYTE = 0x40887F;
+inline constexpr uint32_t RAM_SCROLL_VEL = 0x40C224;  // x long, then y long at +4
+
+// Byte angle 0..255 of (dx, dy): 0 along +x, 64 along +y.
+uint32_t Obj_Atan2(native_ctx_t* ctx, int16_t dx, int16_t dy);
+inline uint32_t Polar_Angle256(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_Atan2(ctx, dx, dy); }
+inline uint32_t Obj_AtanByte(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_Atan2(ctx, dx, dy); }
+
+// Degrees 0..359 of (dx, dy); the 68k subroutine 0x0D0E52.
+uint32_t Angle360(native_ctx_t* ctx, int16_t dx, int16_t dy);
+// The same angle with the arguments in the other order.
+inline uint32_t Obj_Atan256(native_ctx_t* ctx, int16_t dy, int16_t dx) { return Angle360(ctx, dx, dy); }
+
+// Length of (dx, dy) from the square-root table; Obj_DistScaled also reports
+// the table's scale shift (4, 8, 12 or 16) when `scale` is given.
+uint32_t Obj_DistScaled(native_ctx_t* ctx, int16_t dx, int16_t dy, uint32_t* scale);
+inline uint32_t Obj_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
+inline uint32_t Polar_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
+
+// Random number of about -m..m (Obj_RandRange) or 0..m (Obj_RandRangeU) from
+// ram_rng2_seed, which steps on every call.
+int16_t Obj_RandRange(native_ctx_t* ctx, uint16_t m);
+uint16_t Obj_RandRangeU(native_ctx_t* ctx, uint16_t m);
+
+// One step of ram_rng3_seed: low word = the new seed >> 8 (the random byte),
+// high word = the high word of the 32-bit old seed * 5 + 1.
+uint32_t Rng_Mix1D60(native_ctx_t* ctx);
+inline uint32_t Obj_Next4Way(native_ctx_t* ctx) { return Rng_Mix1D60(ctx); }
+
+// The fire-chance word of the current rank.
+uint16_t Diff_FireChance(native_ctx_t* ctx);
+
+// Aims the object at the nearer player inside the range and arc of the aim
+// parameters `params` (+8 min, +10 max distance, +12/+14 arc in degrees,
+// +16 fire bias, +18 fire value): writes the angle to +66 and, on a random
+// draw under the fire chance, the fire value to +35. The 68k subroutine 0x0D09B8.
+void Obj_AimAtPlayers(native_ctx_t* ctx, uint32_t obj, uint32_t params);
+
+// Byte angle from (x, y) to the centre of the record at `rec`; `rec` itself
+// when it is not a positive long.
+uint32_t Obj_AimAtPlayer17AF9A(native_ctx_t* ctx, uint32_t rec, int16_t x, int16_t y);
+
+// Byte angle from a's hit-box centre to b's.
+uint32_t Obj_0CC3C6(native_ctx_t* ctx, uint32_t a, uint32_t b);
+
+// Moves the object by its speed (+66) along a byte angle.
+void Obj_MoveByAngle(native_ctx_t* ctx, uint32_t obj, uint32_t angle);
+// Register form: object in A0, angle in D0; leaves D0 = the angle, D1 = the x
+// step, D2 = the y step and A3 = the sine table.
+int FnAuto_MoveByAngle(native_ctx_t* ctx, native_regs_t* regs);
+
+// Subtracts the stage scroll velocity from the position.
+void Obj_SubScrollVel(native_ctx_t* ctx, uint32_t obj);
+// Moves along a byte angle with the x part foreshortened by the ring tilt.
+void Obj_117154(native_ctx_t* ctx, uint32_t obj, uint32_t angle);
+// Places a part at its polar offset (Obj_PolarPlace) or its fixed offset
+// (Obj_InheritOffsetPos) from its parent's anchor. Both return 0.
+int Obj_PolarPlace(native_ctx_t* ctx, uint32_t obj);
+int Obj_InheritOffsetPos(native_ctx_t* ctx, uint32_t obj);
+
+// One frame of curved motion on the work block at +12; the displacement goes
+// to *out_x and *out_y. 0, or -1 to decline when the step leaves its tables.
+int Obj_0CF898(native_ctx_t* ctx, uint32_t obj, int32_t* out_x, int32_t* out_y);

@@ -1,0 +1,342 @@
+#include "game/core/obj_shared.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/core/obj_common.h"
+#include "native/tq_wrappers.h"
+
+namespace {
+
+// Fields of the object record's common view that scripts use.
+namespace rec {
+constexpr uint32_t TIMER_BYTE = 6;   // op 26 writes it
+constexpr uint32_t FLAGS = 7;
+constexpr uint32_t ZOOM_Y = 30;      // with ZOOM_X the zoom word
+constexpr uint32_t ZOOM_X = 31;
+constexpr uint32_t OPCODE = 32;      // the opcode decoded last
+constexpr uint32_t COUNTER = 33;     // loop counter of ops 16 and 17
+constexpr uint32_t PLAYER_INDEX = 34;
+constexpr uint32_t AUX = 35;
+constexpr uint32_t COLL_FLAGS = 52;
+constexpr uint32_t POS_X = 58;       // s32 16.16
+constexpr uint32_t POS_Y = 62;
+constexpr uint32_t SCRIPT = 68;      // next instruction to decode
+constexpr uint32_t REM_X = 80;       // op 12; ops 14, 15, 20 count frames in its word, op 13 the angle left
+constexpr uint32_t REM_Y = 84;
+constexpr uint32_t HEADING = 88;     // s32 16.16 degrees
+constexpr uint32_t TURN_RATE = 92;
+constexpr uint32_t SPEED = 96;       // integer word: the speed index 0..50
+constexpr uint32_t ACCEL = 100;
+}  // namespace rec
+
+enum : uint8_t {
+    FL_STEP_DONE = 0x02,
+    FL_CONTINUE = 0x04,
+    FL_OFFSCREEN = 0x08,
+    FL_OFFSCREEN_CHECK = 0x10,
+    FL_CLASS5 = 0x20,
+    FL_CLASS6 = 0x40,
+    FL_WAIT_ONSCREEN = 0x80,
+};
+constexpr uint8_t COLL_NO_DAMAGE = 0x02;
+
+constexpr uint32_t OP_SIZE = 6;
+constexpr uint16_t OP_LAST = 28;
+enum : uint8_t { OP_TRAVEL = 12, OP_TURN = 13, OP_ACCELERATE = 14, OP_HOME = 15, OP_WAIT = 20 };
+
+constexpr uint32_t RANK_BYTE = 0x40887F;
+constexpr uint32_t PLAYER_RECS[2] = {0x41B190, 0x41B21A};
+constexpr uint32_t PLAYER_LIVES_WORD = 76;
+constexpr uint32_t PLAYER_X_WORD = 20, PLAYER_Y_WORD = 24;
+constexpr int16_t PLAYER_AIM_DX = 23, PLAYER_AIM_DY = 15;  // the ship's centre from its corner
+
+constexpr uint32_t FULL_TURN = 360u << 16;
+constexpr int32_t MAX_SPEED = 50;
+
+// A pass of continuing instructions ends at a motion; loops of ops 17, 24 and
+// 25 repeat at most 256 times each. A script that jumps back over its loop
+// counter (or zooms by 0 in a loop) never does.
+constexpr uint32_t DECODE_CAP = 0x10000;
+
+void set_bits8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
+void clear_bits8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) & ~bits); }
+
+uint32_t table_long(native_ctx_t* c, uint32_t table, uint32_t degree) { return rd32(c, table + 4 * degree); }
+
+// One instruction's decode effect; true when the pass goes on.
+bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
+    const uint32_t flags = obj + rec::FLAGS;
+    switch (code) {
+    case 0:  // halt
+        clear_bits8(c, flags, FL_WAIT_ONSCREEN);
+        return false;
+    case 1: set_bits8(c, flags, FL_WAIT_ONSCREEN); return true;
+    case 2:
+        clear_bits8(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        set_bits8(c, flags, FL_CLASS6);
+        return true;
+    case 3:
+        set_bits8(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        clear_bits8(c, flags, FL_CLASS6);
+        return true;
+    case 4: set_bits8(c, flags, FL_CLASS5); return true;
+    case 5: clear_bits8(c, flags, FL_CLASS5); return true;
+    case 6: wr32(c, obj + rec::HEADING, rd32(c, op + 2)); return true;
+    case 7: wr32(c, obj + rec::TURN_RATE, rd32(c, op + 2)); return true;
+    case 8: wr32(c, obj + rec::SPEED, rd32(c, op + 2)); return true;
+    case 9: {  // n units scaled by rank from 0.75 to 1.0
+        const uint32_t rank = rd8(c, RANK_BYTE);
+        wr32(c, obj + rec::SPEED, ((rank * 4 + 3076) * rd16(c, op + 2)) << 4);
+        return true;
+    }
+    case 10: wr32(c, obj + rec::ACCEL, rd32(c, op + 2)); return true;
+    case 11: {  // scaled by rank, rounded toward zero
+        const uint32_t n = rd32(c, op + 2);
+        const uint32_t p = n * (((rd8(c, RANK_BYTE) + 1) >> 2) + 192);
+        wr32(c, obj + rec::ACCEL, int32_t(n) >= 0 ? p >> 8 : 0u - ((0u - p) >> 8));
+        return true;
+    }
+    case OP_TRAVEL: {
+        const uint32_t d = rd16(c, obj + rec::HEADING);
+        const uint32_t n = rd16(c, op + 2);
+        const uint32_t q = n / 50, r = n % 50;
+        wr32(c, obj + rec::REM_X, table_long(c, MOVE_DIR_X1, d) * r + table_long(c, MOVE_DIR_X50, d) * q);
+        wr32(c, obj + rec::REM_Y, table_long(c, MOVE_DIR_Y1, d) * r + table_long(c, MOVE_DIR_Y50, d) * q);
+        return false;
+    }
+    case OP_TURN: {
+        const uint32_t list = rd32(c, MOVE_TURN_LISTS + 4 * rd16(c, obj + rec::SPEED));
+        const int32_t n = int16_t(rd16(c, op + 2));
+        const uint32_t rate = n >= 0 ? rd32(c, list + 4 * uint32_t(n)) : 0u - rd32(c, list + 4 * uint32_t(-n));
+        wr32(c, obj + rec::TURN_RATE, rate);
+        wr32(c, obj + rec::REM_X, uint32_t(rd16(c, op + 4)) << 16);
+        return false;
+    }
+    case OP_ACCELERATE:
+    case OP_HOME:
+    case OP_WAIT: wr16(c, obj + rec::REM_X, rd16(c, op + 2)); return false;
+    case 16: wr8(c, obj + rec::COUNTER, rd8(c, op + 3)); return true;
+    case 17: {
+        const uint8_t left = uint8_t(rd8(c, obj + rec::COUNTER) - 1);
+        wr8(c, obj + rec::COUNTER, left);
+        if (left != 0) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+        return true;
+    }
+    case 18: set_bits8(c, flags, FL_OFFSCREEN_CHECK); return true;
+    case 19:
+        wr8(c, flags, uint8_t((rd8(c, flags) & ~FL_WAIT_ONSCREEN) | FL_OFFSCREEN));
+        return false;
+    case 21: wr16(c, obj + rec::ZOOM_Y, rd16(c, op + 2)); return true;
+    case 22:
+    case 24: {  // zoom down; 24 loops until it reaches 0
+        const uint8_t z = rd8(c, obj + rec::ZOOM_Y), n = rd8(c, op + 2);
+        if (z < n) {
+            wr16(c, obj + rec::ZOOM_Y, 0);
+        } else {
+            wr8(c, obj + rec::ZOOM_Y, uint8_t(z - n));
+            wr8(c, obj + rec::ZOOM_X, uint8_t(z - n));
+            if (code == 24) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+        }
+        return true;
+    }
+    case 23:
+    case 25: {  // zoom up; 25 loops until it reaches 0xFF
+        const uint32_t z = rd8(c, obj + rec::ZOOM_Y) + rd8(c, op + 2);
+        if (z > 255) {
+            wr16(c, obj + rec::ZOOM_Y, 0xFFFF);
+        } else {
+            wr8(c, obj + rec::ZOOM_Y, uint8_t(z));
+            wr8(c, obj + rec::ZOOM_X, uint8_t(z));
+            if (code == 25) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+        }
+        return true;
+    }
+    case 26: wr8(c, obj + rec::TIMER_BYTE, rd8(c, op + 2)); return true;
+    case 27: wr8(c, obj + rec::PLAYER_INDEX, rd8(c, op + 2)); return true;
+    case 28: wr8(c, obj + rec::AUX, rd8(c, op + 2)); return true;
+    }
+    return false;
+}
+
+// heading + delta, its integer word brought back into 0..359 once.
+uint32_t wrap_heading(uint32_t h) {
+    if (int32_t(h) < 0) return h + FULL_TURN;
+    if ((h >> 16) >= 360) return h - FULL_TURN;
+    return h;
+}
+
+void turn_by_rate(native_ctx_t* c, uint32_t obj) {
+    wr32(c, obj + rec::HEADING, wrap_heading(rd32(c, obj + rec::HEADING) + rd32(c, obj + rec::TURN_RATE)));
+}
+
+struct step_t {
+    uint32_t x, y;
+};
+
+// Moves by the speed along the heading and gives the step taken.
+step_t move(native_ctx_t* c, uint32_t obj) {
+    const uint32_t s = rd16(c, obj + rec::SPEED);
+    const uint32_t d = rd16(c, obj + rec::HEADING);
+    const step_t step{table_long(c, MOVE_STEP_X, d) * s, table_long(c, MOVE_STEP_Y, d) * s};
+    wr32(c, obj + rec::POS_X, rd32(c, obj + rec::POS_X) + step.x);
+    wr32(c, obj + rec::POS_Y, rd32(c, obj + rec::POS_Y) + step.y);
+    return step;
+}
+
+void finish(native_ctx_t* c, uint32_t obj) { set_bits8(c, obj + rec::FLAGS, FL_STEP_DONE); }
+
+void count_down(native_ctx_t* c, uint32_t obj) {
+    const uint16_t left = uint16_t(rd16(c, obj + rec::REM_X) - 1);
+    wr16(c, obj + rec::REM_X, left);
+    if (left == 0) finish(c, obj);
+}
+
+// Travel ends once the remaining distance has passed zero in the step's direction.
+bool passed(uint32_t rem, uint32_t step) {
+    return int32_t(step) >= 0 ? int32_t(rem) < 0 : int32_t(rem) >= 0;
+}
+
+struct aim_t {
+    int16_t dx, dy;
+};
+
+aim_t aim_at(native_ctx_t* c, uint32_t obj, uint32_t homing, uint32_t player) {
+    const int16_t x = int16_t(rd16(c, obj + rec::POS_X) + rd16(c, homing));
+    const int16_t y = int16_t(rd16(c, obj + rec::POS_Y) + rd16(c, homing + 2));
+    return {int16_t(x - int16_t(rd16(c, player + PLAYER_X_WORD) + PLAYER_AIM_DX)),
+            int16_t(y - int16_t(rd16(c, player + PLAYER_Y_WORD) + PLAYER_AIM_DY))};
+}
+
+int axis_distance(aim_t a) { return std::max(std::abs(int(a.dx)), std::abs(int(a.dy))); }
+
+// Turns the heading toward the nearer player in play, by at most the block's limit.
+void home(native_ctx_t* c, uint32_t obj, uint32_t homing) {
+    const bool in_play[2] = {int16_t(rd16(c, PLAYER_RECS[0] + PLAYER_LIVES_WORD)) >= 0,
+                             int16_t(rd16(c, PLAYER_RECS[1] + PLAYER_LIVES_WORD)) >= 0};
+    if (!in_play[0] && !in_play[1]) return;
+    aim_t aim;
+    if (in_play[0] && in_play[1]) {
+        const aim_t a1 = aim_at(c, obj, homing, PLAYER_RECS[0]);
+        const aim_t a2 = aim_at(c, obj, homing, PLAYER_RECS[1]);
+        aim = axis_distance(a1) > axis_distance(a2) ? a2 : a1;  // a tie goes to player 1
+    } else {
+        aim = aim_at(c, obj, homing, PLAYER_RECS[in_play[0] ? 0 : 1]);
+    }
+    uint32_t wanted = Angle360(c, aim.dx, aim.dy);
+    if (wanted == 360) wanted = 0;
+
+    const uint32_t heading = rd32(c, obj + rec::HEADING);
+    int32_t d = int32_t(wanted) - int32_t(heading >> 16);
+    if (d < 0) d += 360;
+    const uint32_t limit = rd32(c, homing + 4);
+    const int32_t limit_deg = int16_t(limit >> 16);
+    uint32_t h;
+    if (d <= 180 && limit_deg < d) h = wrap_heading(heading + limit);
+    else if (d > 180 && limit_deg < 360 - d) h = wrap_heading(heading - limit);
+    else h = wanted << 16 | (heading & 0xFFFF);
+    wr32(c, obj + rec::HEADING, h);
+}
+
+// One frame of the motion; *step gets the step when the object moved.
+int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, step_t* step) {
+    const uint8_t code = rd8(c, obj + rec::OPCODE);
+    if (code > OP_LAST) return -1;
+    switch (code) {
+    case OP_TRAVEL: {
+        *step = move(c, obj);
+        const uint32_t rem_x = rd32(c, obj + rec::REM_X) - step->x;
+        wr32(c, obj + rec::REM_X, rem_x);
+        if (passed(rem_x, step->x)) {
+            finish(c, obj);
+            break;
+        }
+        const uint32_t rem_y = rd32(c, obj + rec::REM_Y) - step->y;
+        wr32(c, obj + rec::REM_Y, rem_y);
+        if (passed(rem_y, step->y)) finish(c, obj);
+        break;
+    }
+    case OP_TURN: {
+        turn_by_rate(c, obj);
+        *step = move(c, obj);
+        const int32_t rate = int32_t(rd32(c, obj + rec::TURN_RATE));
+        const uint32_t left = rd32(c, obj + rec::REM_X) - (rate < 0 ? 0u - uint32_t(rate) : uint32_t(rate));
+        wr32(c, obj + rec::REM_X, left);
+        if (int32_t(left) < 0) finish(c, obj);
+        break;
+    }
+    case OP_ACCELERATE: {
+        turn_by_rate(c, obj);
+        uint32_t speed = rd32(c, obj + rec::SPEED) + rd32(c, obj + rec::ACCEL);
+        if (int32_t(speed) < 0) speed = 0;
+        else if (int32_t(speed >> 16) > MAX_SPEED) speed = uint32_t(MAX_SPEED) << 16 | (speed & 0xFFFF);
+        wr32(c, obj + rec::SPEED, speed);
+        *step = move(c, obj);
+        count_down(c, obj);
+        break;
+    }
+    case OP_HOME:
+        home(c, obj, homing);
+        *step = move(c, obj);
+        count_down(c, obj);
+        break;
+    case OP_WAIT: count_down(c, obj); break;
+    default: break;  // the other instructions have no motion
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
+    for (uint32_t n = 0; n < DECODE_CAP; n++) {
+        const uint32_t op = rd32(c, obj + rec::SCRIPT);
+        const uint16_t code = rd16(c, op);
+        wr8(c, obj + rec::OPCODE, uint8_t(code));
+        if (code > OP_LAST) return -1;
+        if (decode_op(c, obj, op, uint8_t(code))) set_bits8(c, obj + rec::FLAGS, FL_CONTINUE);
+        wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + OP_SIZE);
+        const uint8_t flags = rd8(c, obj + rec::FLAGS);
+        wr8(c, obj + rec::FLAGS, flags & ~FL_CONTINUE);
+        if (!(flags & FL_CONTINUE)) return 0;
+    }
+    return -1;
+}
+
+int ObjScript_CF4B8(native_ctx_t* c, uint32_t obj, uint32_t homing) {
+    step_t step{};
+    return execute(c, obj, homing, &step);
+}
+
+int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t homing) {
+    const uint8_t code = rd8(c, obj + rec::OPCODE);
+    step_t step{};
+    if (execute(c, obj, homing, &step) < 0) return -1;
+    if (code >= OP_TRAVEL && code <= OP_HOME) {
+        regs->d[0] = step.x;
+        regs->d[1] = step.y;
+    }
+    return 0;
+}
+
+void Obj_SetScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
+    wr32(c, obj + rec::SCRIPT, script);
+    set_bits8(c, obj + rec::FLAGS, FL_STEP_DONE);
+}
+
+// ---- rows -----------------------------------------------------------------------
+
+int rts_native_obj_0CF1E4(native_ctx_t* c, native_regs_t* r) { return tq_wrap_obj(ObjScript_CF1E4, c, r); }
+
+int rts_native_obj_0CF4B8(native_ctx_t* c, native_regs_t* r) {
+    return tq_wrap_obj_call(r, [&] { return ObjScript_CF4B8(c, r->a[0], r->a[1]); });
+}
+
+namespace {
+constexpr native_entry_t ROWS[] = {
+    tq_row(0x0CF1E4, NATIVE_KIND_RTS, rts_native_obj_0CF1E4, "ObjScript 0x0CF1E4", TQ_MASKS_NONE),
+    tq_row(0x0CF4B8, NATIVE_KIND_RTS, rts_native_obj_0CF4B8, "ObjMove 0x0CF4B8", TQ_MASKS_NONE),
+};
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_shared = {"obj_shared", 4, ROWS, std::size(ROWS), nullptr, 0};

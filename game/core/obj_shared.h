@@ -1,0 +1,36 @@
+#pragma once
+// Movement scripts: many enemies move along a list of 6-byte instructions in
+// ROM (set heading, speed, turn rate or acceleration; travel, turn,
+// accelerate, home, wait; loops, zoom and flags). The decoder reads
+// instructions until one of them starts a motion; the executor carries that
+// motion out once a frame and sets `step_done` when it has finished, so that
+// the owner decodes again. Headings are 16.16 degrees 0..359; motion comes
+// from the game's per-degree tables in ROM.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// ROM tables, s32 16.16 by integer degree d at +4d.
+inline constexpr uint32_t MOVE_DIR_X1 = 0x0D1EDC;   // one unit of travel
+inline constexpr uint32_t MOVE_DIR_Y1 = 0x0D2044;
+inline constexpr uint32_t MOVE_DIR_X50 = 0x0D263C;  // fifty units
+inline constexpr uint32_t MOVE_DIR_Y50 = 0x0D27A4;
+inline constexpr uint32_t MOVE_STEP_X = 0x0D2D64;   // motion per unit of speed
+inline constexpr uint32_t MOVE_STEP_Y = 0x0D2ECC;
+inline constexpr uint32_t MOVE_TURN_LISTS = 0x0D348E;  // u32 list of turn rates per speed index
+
+// Decodes the object's script up to the next motion. 0, or -1 on an opcode
+// above 28 (or a pass that never reaches a motion).
+int ObjScript_CF1E4(native_ctx_t* ctx, uint32_t obj);
+// One frame of the decoded motion; `homing` is the owner's block {s16 dx,
+// s16 dy, u32 largest turn a frame}. 0, or -1 on a motion above 28.
+int ObjScript_CF4B8(native_ctx_t* ctx, uint32_t obj, uint32_t homing);
+// The executor as register-form callers see it: after a travel, turn,
+// accelerate or homing frame D0 and D1 hold the x and y step just taken.
+int ObjScript_CF4B8_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t homing);
+
+// Starts a script: the owner decodes its first instruction on its next frame.
+void Obj_SetScript(native_ctx_t* ctx, uint32_t obj, uint32_t script);
+inline void Obj_StartScript(native_ctx_t* ctx, uint32_t obj, uint32_t script) { Obj_SetScript(ctx, obj, script); }
+
+extern const tq_native_group_t tq_rows_obj_shared;

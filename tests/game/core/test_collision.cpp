@@ -1,0 +1,620 @@
+// Collision and hit handling: registration, the collision task's rows, the
+// terrain test, hit reactions, scoring, deaths with item drops, the vortex
+// pull and parts relaying their hits.
+#include "game/core/collision.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/core/obj_pool.h"
+#include "tests/support/game_kit.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t COLL_INIT = 0x0C63E8, COLL_LOOP = 0x0C63F2, COLL_YIELD = 0x0C63F0;
+constexpr uint32_t P1 = 0x41B190, P2 = 0x41B21A;
+
+enum : uint32_t {
+    F_HANDLER = 0, F_FLAGS = 7, F_PARENT = 8, F_PARAM = 12, F_FRAME = 16, F_X = 20, F_Y = 24, F_COLOUR = 29,
+    F_ZOOM = 30, F_KIND = 34, F_HP = 36, F_ATTACK = 40, F_BOX = 44, F_ORBIT = 44, F_ANGLE = 46, F_SCALE = 48,
+    F_SELECT = 50, F_COLL = 52, F_HIT_BY = 53, F_PARTNER = 54, F_SCORE = 72, F_ITEM = 78, F_BASE_COLOUR = 79,
+    F_RELAY = 80, F_MIRROR = 100, F_PFLAGS = 101,
+};
+
+// Records of group 3.
+constexpr uint32_t rec(uint32_t j) { return 0x410060 + 3456 * 3 + 108 * j; }
+
+class Collision : public GameTest {
+protected:
+    Collision() {
+        hm.put32(COLL_TARGET_END, COLL_TARGETS);
+        hm.put32(COLL_SHOT_END, COLL_SHOTS);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
+        // Both ships out of the way unless a test places them.
+        hm.put8(P1 + F_COLL, 0xFF);
+        hm.put8(P2 + F_COLL, 0xFF);
+    }
+    // An object at pixel (x, y) with the box x-2..x+2, y-3..y+3, 10.0 hit points and 1.5 attack.
+    void object(uint32_t o, int16_t x, int16_t y, uint8_t coll_flags = 0) {
+        hm.put16(o + F_X, uint16_t(x));
+        hm.put16(o + F_Y, uint16_t(y));
+        hm.put16(o + F_BOX, uint16_t(-2));
+        hm.put16(o + F_BOX + 2, 2);
+        hm.put16(o + F_BOX + 4, uint16_t(-3));
+        hm.put16(o + F_BOX + 6, 3);
+        hm.put32(o + F_HP, 0x000A0000);
+        hm.put32(o + F_ATTACK, 0x00018000);
+        hm.put8(o + F_COLL, coll_flags);
+        hm.put8(o + F_HIT_BY, 0);
+        hm.put32(o + F_PARTNER, 0);
+    }
+    void list(uint32_t start, uint32_t end_ptr, std::initializer_list<uint32_t> objs) {
+        uint32_t a = start;
+        for (uint32_t o : objs) hm.put32(a, o), a += 4;
+        hm.put32(end_ptr, a);
+    }
+    RowResult loop() { return call_row(COLL_LOOP, entry_regs()); }
+};
+
+// ---- registration ---------------------------------------------------------------
+
+TEST_F(Collision, RegistrationAppendsToItsListsAndReportsTheHazardEnd) {
+    const uint32_t a = rec(0), b = rec(1), c = rec(2);
+    hm.put8(a + F_FLAGS, 0x80);  // dormant: not registered
+    native_regs_t regs = entry_regs();
+    Coll_AddEnemy_Regs(&ctx, &regs, a);
+    EXPECT_EQ(regs.a[1], entry_regs().a[1]);
+    Coll_AddEnemy_Regs(&ctx, &regs, b);
+    EXPECT_EQ(regs.a[1], COLL_HAZARDS + 4);
+    Coll_AddHazard(&ctx, c);
+    Coll_AddEnemyHazard_Regs(&ctx, &regs, a);
+    EXPECT_EQ(regs.a[1], COLL_HAZARDS + 12);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS + 8);
+    EXPECT_EQ(hm.ram32(COLL_TARGETS), b);
+    EXPECT_EQ(hm.ram32(COLL_TARGETS + 4), a);
+    EXPECT_EQ(hm.ram32(COLL_HAZARDS), b);
+    EXPECT_EQ(hm.ram32(COLL_HAZARDS + 4), c);
+    EXPECT_EQ(hm.ram32(COLL_HAZARDS + 8), a);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOTS);
+}
+
+// 150 targets, 64 shots, 300 hazards: further appends are dropped.
+TEST_F(Collision, AppendsPastAFullListAreDropped) {
+    hm.put32(COLL_TARGET_END, COLL_SHOTS);  // targets full
+    hm.put32(COLL_HAZARD_END, COLL_LISTS_END - 4);
+    Coll_AddEnemyHazard(&ctx, rec(0));
+    Coll_AddEnemyHazard(&ctx, rec(1));
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_SHOTS);
+    EXPECT_EQ(hm.ram32(COLL_SHOTS), 0u);  // the first shot entry is untouched
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_LISTS_END);
+    EXPECT_EQ(hm.ram32(COLL_LISTS_END - 4), rec(0));
+    EXPECT_EQ(hm.ram32(P1), 0u);  // the player record after the hazards
+}
+
+TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
+    struct Case {
+        uint8_t no_hit;
+        uint32_t box;
+        bool registers;
+    };
+    for (const Case& c : {Case{0, 0xFFFE0002, true}, Case{1, 0xFFFE0002, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.no_hit) + " " + hex(c.box));
+        hm.put32(COLL_TARGET_END, COLL_TARGETS);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
+        hm.put8(0x40B0F3, c.no_hit);
+        hm.put32(rec(0) + F_BOX, c.box);
+        hm.put8(rec(0) + F_HIT_BY, 1);
+        hm.put8(rec(0) + F_COLOUR, 0);
+        EXPECT_EQ(Obj_11B06E(&ctx, rec(0)), 0);
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS + (c.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS + (c.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), 6);
+    }
+}
+
+// ---- the pass -------------------------------------------------------------------
+
+// The shot's box is x-2..x+2 at (100, 50); a target at dx touches it at |dx| = 4.
+TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
+    struct Case {
+        int16_t dx, dy;
+        bool hit;
+    };
+    const Case cases[] = {{4, 0, true}, {5, 0, false}, {-4, 0, true}, {-5, 0, false},
+                          {0, 6, true}, {0, 7, false}, {0, -6, true}, {0, -7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        object(rec(0), 100, 50);
+        object(rec(1), int16_t(100 + c.dx), int16_t(50 + c.dy));
+        list(COLL_SHOTS, COLL_SHOT_END, {rec(0)});
+        list(COLL_TARGETS, COLL_TARGET_END, {rec(1)});
+        ASSERT_TRUE(loop().done());
+        EXPECT_EQ(hm.ram8(rec(1) + F_HIT_BY), c.hit ? 1 : 0);
+        EXPECT_EQ(hm.ram8(rec(0) + F_HIT_BY), c.hit ? 0xFF : 0);
+    }
+}
+
+// A shot hits the target registered last; one with coll_flags bit 6 lets it go
+// on to the next. Bit 1 spares the target's hit points, bit 0 the shot's.
+TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
+    struct Case {
+        uint8_t last_flags;
+        bool first_hit;
+        uint32_t shot_hp, last_hp;
+    };
+    const Case cases[] = {
+        {0x00, false, 0x00088000, 0x00088000},
+        {0x40, true, 0x00070000, 0x00088000},  // through: both targets take the shot
+        {0x02, false, 0x00088000, 0x000A0000},
+        {0x01, false, 0x000A0000, 0x00088000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.last_flags));
+        object(rec(0), 100, 50);           // the shot
+        object(rec(1), 101, 50);           // registered first
+        object(rec(2), 99, 51, c.last_flags);  // registered last
+        list(COLL_SHOTS, COLL_SHOT_END, {rec(0)});
+        list(COLL_TARGETS, COLL_TARGET_END, {rec(1), rec(2)});
+        const RowResult r = loop();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, COLL_YIELD);
+        EXPECT_EQ(r.regs.a[7], entry_regs().a[7]);
+        EXPECT_EQ(hm.ram8(rec(2) + F_HIT_BY), 1);
+        EXPECT_EQ(hm.ram32(rec(2) + F_PARTNER), rec(0));
+        EXPECT_EQ(hm.ram32(rec(2) + F_HP), c.last_hp);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HP), c.shot_hp);
+        EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), c.first_hit ? rec(1) : rec(2));
+        EXPECT_EQ(hm.ram8(rec(1) + F_HIT_BY), c.first_hit ? 1 : 0);
+    }
+}
+
+// Hazards meet player 1 then player 2, last hazard first. Bomb power reaches
+// hazards without bit 5 (with bit 4 only while the bomb is triggered), and a
+// triggered bomb keeps those hazards off the ships.
+TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
+    struct Case {
+        uint8_t bomb, flags;
+        int32_t power;
+        uint8_t hit_by;
+        uint32_t hazard_hp, ship_hp;
+    };
+    const Case cases[] = {
+        {0x00, 0x00, 0, 2, 0x00088000, 0x00088000},          // contact only
+        {0x00, 0x00, 0x00020000, 2, 0x00068000, 0x00088000},  // power and contact
+        {0x01, 0x00, 0x00020000, 2, 0x00080000, 0x000A0000},  // triggered: power, no contact
+        {0x01, 0x20, 0x00020000, 2, 0x00088000, 0x00088000},  // immune: contact as usual
+        {0x00, 0x10, 0x00020000, 2, 0x00088000, 0x00088000},  // power waits for the trigger
+        {0x01, 0x10, 0x00020000, 2, 0x00080000, 0x000A0000},
+        {0x00, 0x02, 0x00020000, 2, 0x000A0000, 0x00088000},  // takes no damage at all
+        {0x00, 0x01, -0x00020000, 2, 0x00088000, 0x000A0000}, // harmless; negative power does nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.bomb) + " " + hex(c.flags) + " " + hex(uint32_t(c.power)));
+        object(P1, 100, 50);
+        hm.put8(P1 + F_PFLAGS, 0);
+        object(rec(0), 103, 52, c.flags);
+        list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0)});
+        hm.put8(COLL_BOMB_STATE, c.bomb);
+        hm.put32(COLL_BOMB_POWER, uint32_t(c.power));
+        ASSERT_TRUE(loop().done());
+        EXPECT_EQ(hm.ram8(rec(0) + F_HIT_BY), c.hit_by);
+        EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P1);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HP), c.hazard_hp);
+        EXPECT_EQ(hm.ram32(P1 + F_HP), c.ship_hp);
+        EXPECT_EQ(hm.ram32(COLL_BOMB_POWER), 0u);  // cleared after the pass
+    }
+}
+
+TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
+    struct Case {
+        uint8_t coll1, pflags1;
+    };
+    for (const Case& c : {Case{0x01, 0x00}, Case{0x00, 0x04}}) {
+        SCOPED_TRACE(hex(c.coll1) + " " + hex(c.pflags1));
+        object(P1, 100, 50);
+        hm.put8(P1 + F_COLL, c.coll1);
+        hm.put8(P1 + F_PFLAGS, c.pflags1);
+        object(P2, 100, 50);
+        hm.put8(P2 + F_PFLAGS, 0);
+        object(rec(0), 100, 50);
+        list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0)});
+        hm.put32(COLL_BOMB_POWER, 0x00010000);  // player 1's power stays out with it
+        ASSERT_TRUE(loop().done());
+        EXPECT_EQ(hm.ram32(P1 + F_HP), 0x000A0000u);
+        EXPECT_EQ(hm.ram32(P2 + F_HP), 0x00088000u);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HP), 0x00088000u);
+        EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P2);
+    }
+}
+
+// After the pass: previous ends kept, lists emptied, bomb power cleared, the
+// pass byte copied and the terrain scrolled with playfield 1.
+TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
+    list(COLL_TARGETS, COLL_TARGET_END, {rec(0), rec(1)});
+    list(COLL_SHOTS, COLL_SHOT_END, {rec(2)});
+    list(COLL_HAZARDS, COLL_HAZARD_END, {rec(0), rec(1), rec(3)});
+    object(rec(2), 300, 300);
+    hm.put32(COLL_BOMB_POWER + 4, 0x00050000);
+    hm.put8(COLL_PASS, 0x5A);
+    hm.put32(0x402258, 0x01234567);
+    hm.put32(0x40225C, 0x89ABCDEF);
+    const RowResult r = loop();
+    ASSERT_TRUE(r.done());
+    native_regs_t want = entry_regs();
+    want.pc = COLL_YIELD;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGETS + 8);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 4), COLL_SHOTS + 4);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 8), COLL_HAZARDS + 12);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOTS);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS);
+    EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4), 0u);
+    EXPECT_EQ(hm.ram8(COLL_PASS + 1), 0x5A);
+    EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL), 0x0123);
+    EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL + 2), 0x89AB);
+    EXPECT_TRUE(r.mmio.empty());
+}
+
+TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
+    hm.put8(COLL_TERRAIN_OFF, 0xFF);
+    list(COLL_TARGETS, COLL_TARGET_END, {rec(0)});
+    const RowResult r = call_row(COLL_INIT, entry_regs());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, COLL_YIELD);
+    EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGETS);
+    EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGETS + 4);
+    EXPECT_TRUE(writes_only(r, {{COLL_TERRAIN_OFF, COLL_TERRAIN_OFF}, {COLL_TARGET_END, COLL_PREV_ENDS + 11},
+                                {COLL_BOMB_POWER, COLL_BOMB_POWER + 7}}));
+}
+
+// A wild end pointer cannot send the pass beyond its list's area.
+TEST_F(Collision, ThePassWalksNoFurtherThanEachListArea) {
+    hm.put32(COLL_SHOT_END, 0x41F000);
+    hm.put32(COLL_TARGET_END, 0x400000);
+    EXPECT_TRUE(loop().done());
+}
+
+// ---- terrain --------------------------------------------------------------------
+
+TEST_F(Collision, TerrainCellsByScrolledPoint) {
+    hm.put16(COLL_TERRAIN_SCROLL, 16);
+    hm.put16(COLL_TERRAIN_SCROLL + 2, 0xFFF8);  // -8
+    // Row 2, column 5 (byte 2 x 80 + 0, bit 2); row 3's first byte, bit 7,
+    // is column 640 of row 2.
+    hm.put8(COLL_TERRAIN_BITS + 160, 0x04);
+    hm.put8(COLL_TERRAIN_BITS + 240, 0x80);
+    struct Case {
+        uint16_t x, y;
+        uint32_t hit, row, column;
+    };
+    const Case cases[] = {
+        {24, 24, 1, 2, 5},   // (40, 16)
+        {31, 31, 1, 2, 5},   // the same cell's far corner
+        {32, 24, 0, 2, 6},
+        {5104, 24, 1, 2, 640},  // columns past 639 run on into the next row
+        {uint16_t(-16), 24, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        native_regs_t regs = entry_regs();
+        EXPECT_EQ(Terrain_TestPoint_Regs(&ctx, &regs, c.x, c.y), c.hit);
+        EXPECT_EQ(regs.d[1], c.row * 640);
+        EXPECT_EQ(regs.d[0], ((c.row * 640 + c.column) & 0xFFFFFF00) | (c.hit ? 0xFF : 0));
+        EXPECT_EQ(Terrain_TestPoint(&ctx, c.x, c.y), c.hit);
+    }
+    hm.put8(COLL_TERRAIN_OFF, 1);
+    native_regs_t regs = entry_regs();
+    EXPECT_EQ(Terrain_TestPoint_Regs(&ctx, &regs, 24, 24), 0u);
+    EXPECT_EQ(regs.d[0], entry_regs().d[0] & 0xFFFFFF00);
+    EXPECT_EQ(regs.d[1], entry_regs().d[1]);
+}
+
+// The object at (20, 30) tests the cell at (40, 40) as its frame point
+// (20, 10), or (59, 10) mirrored in x, or (20, 53) mirrored in y.
+TEST_F(Collision, FramePointsMirrorByTheObjectsBits) {
+    hm.put8(COLL_TERRAIN_BITS + 400, 0x04);  // row 5, column 5
+    hm.put16(rec(0) + F_X, 20);
+    hm.put16(rec(0) + F_Y, 30);
+    struct Case {
+        uint8_t mirror;
+        uint16_t px, py;
+        uint32_t hit;
+    };
+    const Case cases[] = {{0, 20, 10, 1}, {0, 59, 10, 0}, {1, 59, 10, 1}, {1, 20, 10, 0},
+                          {2, 20, 53, 1}, {3, 59, 53, 1}, {3, 20, 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mirror) + " " + std::to_string(c.px) + "," + std::to_string(c.py));
+        hm.put8(rec(0) + F_MIRROR, c.mirror);
+        EXPECT_EQ(Obj_0D70AE(&ctx, rec(0), c.px, c.py), c.hit);
+    }
+}
+
+// ---- hit reactions and score ----------------------------------------------------
+
+TEST_F(Collision, AHitFlashesTwoFramesThenRestoresTheBaseColour) {
+    const uint32_t o = rec(0);
+    struct Flash {
+        void (*fn)(native_ctx_t*, uint32_t);
+        uint8_t first, second;
+    };
+    for (const Flash& f : {Flash{Obj_HitFlash, 0x40, 0x42}, Flash{Obj_11C32C, 6, 8}}) {
+        hm.put8(o + F_BASE_COLOUR, 0x13);
+        hm.put8(o + F_COLOUR, 0x13);
+        hm.put8(o + F_HIT_BY, 1);
+        const uint8_t want[] = {f.first, f.second, 0x13, 0x13};
+        for (uint8_t w : want) {
+            f.fn(&ctx, o);
+            EXPECT_EQ(hm.ram8(o + F_COLOUR), w);
+        }
+    }
+}
+
+TEST_F(Collision, ScoreGoesToTheShotsOwnerOrTheShip) {
+    const uint32_t o = rec(0), shot = rec(1);
+    hm.put32(shot + F_PARENT, P2);
+    struct Case {
+        uint8_t hit_by;
+        uint32_t partner, scorer;
+    };
+    for (const Case& c : {Case{1, shot, P2}, Case{2, P1, P1}, Case{0xFF, P1, 0}, Case{0, P1, 0}}) {
+        SCOPED_TRACE(int(c.hit_by));
+        hm.put32(P1 + F_SCORE, 1000);
+        hm.put32(P2 + F_SCORE, 2000);
+        hm.put8(o + F_HIT_BY, c.hit_by);
+        hm.put32(o + F_PARTNER, c.partner);
+        native_regs_t regs = entry_regs();
+        Score_OnHit_Regs(&ctx, &regs, o, 800);
+        EXPECT_EQ(regs.d[0], 800u);
+        EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.scorer == P1 ? 1800u : 1000u);
+        EXPECT_EQ(hm.ram32(P2 + F_SCORE), c.scorer == P2 ? 2800u : 2000u);
+        if (c.scorer) {
+            EXPECT_EQ(Obj_0CBDDE(&ctx, o), c.scorer);
+        }
+    }
+    hm.put32(COLL_SCORING_PLAYER, P2);
+    native_regs_t regs = entry_regs();
+    Score_AddCurrent_Regs(&ctx, &regs, 50);
+    EXPECT_EQ(hm.ram32(P2 + F_SCORE), 2050u);
+    EXPECT_EQ(regs.d[0], 50u);
+}
+
+// ---- deaths ---------------------------------------------------------------------
+
+class Deaths : public Collision {
+protected:
+    static constexpr uint32_t ITEM_REC = 0x410060 + 2 * 108;  // group 0, record 2
+    Deaths() {
+        hm.put32(0x410000, 0x3FFFFFFF);  // group 0: records 0 and 1 taken
+        hm.put8(rec(0) + F_ITEM, 0x2C);
+        hm.put8(rec(0) + F_BASE_COLOUR, 0x21);
+        hm.put16(rec(0) + F_X, 100);
+    }
+    bool spawned() { return hm.ram32(0x410000) == 0x1FFFFFFF; }
+};
+
+TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
+    struct Case {
+        int (*fn)(native_ctx_t*, uint32_t, uint32_t);
+        uint8_t game_flags;
+        bool item;
+    };
+    const Case cases[] = {
+        {Obj_DieWithBonus, 0x20, true},
+        {Obj_DieWithBonusChk, 0x00, true},
+        {Obj_DieWithBonusChk, 0x20, false},
+        {Obj_DieWithBonusDbgChk, 0x20, false},
+    };
+    for (const Case& c : cases) {
+        hm.put32(0x410000, 0x3FFFFFFF);
+        hm.put8(0x406BB5, c.game_flags);
+        hm.put32(rec(0) + F_HANDLER, 0x0D1234);
+        EXPECT_EQ(c.fn(&ctx, rec(0), 0xABCDEF99), 0);
+        EXPECT_EQ(spawned(), c.item);
+        if (c.item) {
+            EXPECT_EQ(hm.ram32(ITEM_REC + F_HANDLER), COLL_ITEM_STATE);
+            EXPECT_EQ(hm.ram32(ITEM_REC + F_PARENT), rec(0));
+            EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0xABCDEF2Cu);
+        }
+        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+    }
+    hm.put32(0x410000, 0x3FFFFFFF);
+    hm.put8(0x406BB5, 0);
+    hm.put8(rec(0) + F_ITEM, 0);
+    EXPECT_EQ(Obj_DieWithBonus(&ctx, rec(0), 0xABCDEF99), 0);
+    EXPECT_FALSE(spawned());
+}
+
+TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
+    hm.put8(0x406BB5, 0);
+    EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0x0000002Cu);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+
+    struct Case {
+        uint8_t bomb;
+        int16_t x;
+        uint32_t dbg_state, dying_state;
+    };
+    // Outside the vortex or off its x range (-10..284) the object goes to its end state.
+    for (const Case& c : {Case{0x00, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
+                          Case{0x02, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
+                          Case{0x02, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
+        SCOPED_TRACE(std::to_string(c.bomb) + " " + std::to_string(c.x));
+        hm.put8(COLL_BOMB_STATE, c.bomb);
+        hm.put16(rec(0) + F_X, uint16_t(c.x));
+        hm.put32(0x410000, 0x3FFFFFFF);
+        EXPECT_EQ(Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
+        EXPECT_TRUE(spawned());
+        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.dbg_state);
+        EXPECT_EQ(Obj_0CEF0E(&ctx, rec(0)), 0);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.dying_state);
+    }
+    hm.put8(0x406BB5, 0x20);
+    EXPECT_EQ(Obj_0CEF0E(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+}
+
+// ---- the vortex pull ------------------------------------------------------------
+
+// The object at (200, 116) with a 1 x 1 frame at zoom 0 has its centre 8
+// pixels right and down: (208, 124), 48 and 8 from the vortex centre. The
+// root table makes that 49 pixels, the angle table byte angle 0x20; sine 0x22
+// is 0x2000 and its cosine -0x1000.
+class Vortex : public Deaths {
+protected:
+    static constexpr uint32_t FRAME_1X1 = 0x0A0000, FRAME_3X2 = 0x0A0100, FRAME_FIRST = 0x0A0300;
+    static constexpr uint32_t FRAME_TABLE = 0x0A0200;
+    static constexpr uint32_t SPRITES = 0x600310;
+    Vortex() {
+        hm.poke_rom32(FRAME_1X1, 0x00010001);
+        hm.poke_rom32(FRAME_3X2, 0x00020003);  // 2 cells high, 3 wide
+        hm.poke_rom32(FRAME_FIRST, 0x00010001);
+        for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAME_TABLE + 4 * i, FRAME_1X1);
+        hm.poke_rom32(FRAME_TABLE, FRAME_FIRST);
+        hm.poke_rom32(FRAME_TABLE + 4 * 13, FRAME_3X2);
+        hm.poke_rom16(0x028340 + 2 * 18, 0x3100);     // (48, 8): 2 x 2368 >> 8 = 18
+        hm.poke_rom8(0x026E40 + 8 * 64 + 48, 0x20);
+        hm.poke_rom16(0x027E40 + 2 * 0x22, 0x2000);
+        hm.poke_rom16(0x027E40 + 2 * 0x62, uint16_t(-0x1000));
+        hm.put32(0x407360, SPRITES);
+        const uint32_t o = rec(0);
+        hm.put32(o + F_FRAME, FRAME_1X1);
+        hm.put32(o + F_X, 200u << 16);
+        hm.put32(o + F_Y, 116u << 16);
+        hm.put16(o + F_ZOOM, 0);
+        hm.put8(o + F_SELECT, 11);
+        hm.put32(o + F_PARAM, FRAME_TABLE);
+        hm.put16(COLL_VORTEX_RADIUS, 100);
+        hm.put8(COLL_BOMB_STATE, 0x02);
+    }
+};
+
+TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
+    hm.put16(COLL_VORTEX_RADIUS, 197);  // 4 x 49 = 196 quarter pixels
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(hm.ram16(rec(0) + F_X), 208);
+    EXPECT_EQ(hm.ram16(rec(0) + F_Y), 124);
+    EXPECT_EQ(hm.ram8(rec(0) + F_COLL), 0xFF);
+    EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
+    EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 0);
+}
+
+TEST_F(Vortex, AClosedVortexOnlyRecordsTheOrbit) {
+    hm.put8(COLL_BOMB_STATE, 0x01);
+    ASSERT_EQ(Obj_OrbitDebug(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 96 << 6);
+    EXPECT_EQ(hm.ram16(rec(0) + F_ANGLE), 0x2000);
+    EXPECT_EQ(hm.ram16(rec(0) + F_SCALE), 256);
+}
+
+// One circling frame: angle + 0x200, radius - radius / 32, placed about
+// (160, 116) at zoom 0 and drawn.
+TEST_F(Vortex, AnOpenVortexCirclesDrawsAndKeepsTheObject) {
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
+    const uint32_t o = rec(0);
+    EXPECT_EQ(hm.ram16(o + F_ANGLE), 0x2200);
+    EXPECT_EQ(hm.ram16(o + F_ORBIT), 0x1800 - 0xC0);
+    // K = 0x1740 >> 6 + 100 = 193: x = 193 x -0x1000 + 160.0, y = 193 x 0x2000 + 116.0,
+    // then the corner 8 pixels up and left again.
+    EXPECT_EQ(hm.ram32(o + F_X), 0x0093F000u - 0x00080000u);
+    EXPECT_EQ(hm.ram32(o + F_Y), 0x008C2000u - 0x00080000u);
+    EXPECT_EQ(hm.ram16(o + F_ZOOM), 0);
+    EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_1X1);
+    EXPECT_EQ(hm.ram32(0x407360), SPRITES + 16);
+    EXPECT_EQ(hm.ram32(o + F_HANDLER), COLL_STATE_VORTEX);
+}
+
+// Entered past its clearing of +50, the frame is chosen after the angle step
+// and before the corner is placed, so the corner uses the new frame's size.
+TEST_F(Vortex, PastTheClearingTheFrameTableChoosesTheFrame) {
+    const uint32_t o = rec(0);
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, o, true), 0);
+    EXPECT_EQ(hm.ram8(o + F_SELECT), 11);
+    EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_3X2);  // (0x2200 + 0x4800) >> 11 = 13
+    EXPECT_EQ(hm.ram16(o + F_X), 0x93 - 24);      // 3 cells wide
+    EXPECT_EQ(hm.ram16(o + F_Y), 0x8C - 16);      // 2 cells high
+
+    // With bit 4 or 5 of +50 it takes the table's first frame.
+    hm.put32(o + F_FRAME, FRAME_1X1);
+    hm.put32(o + F_X, 200u << 16);
+    hm.put32(o + F_Y, 116u << 16);
+    hm.put16(o + F_ZOOM, 0);
+    hm.put8(o + F_SELECT, 0x1B);
+    ASSERT_EQ(Obj_OrbitDebug(&ctx, o, true), 0);
+    EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_FIRST);
+}
+
+TEST_F(Vortex, DyingInTheVortexRestoresTheColourAndIsPulled) {
+    hm.put8(0x406BB5, 0);
+    hm.put8(rec(0) + F_COLOUR, 0x40);
+    ASSERT_EQ(Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
+    EXPECT_TRUE(spawned());
+    EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), 0x21);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX);
+    EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
+}
+
+// ---- parts ----------------------------------------------------------------------
+
+TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
+    const uint32_t part = rec(0), parent = rec(1), shot = rec(2);
+    struct Case {
+        uint8_t relay, kind;
+        int32_t parent_hp, part_hp;
+        int32_t parent_after;
+        bool killed, registered;
+    };
+    const Case cases[] = {
+        {0x00, 4, 0x00050000, -0x00020000, 0x00030000, false, true},
+        {0x00, 1, 0x00050000, -0x00020000, 0x00040000, false, true},  // halved
+        {0x00, 1, 0x00050000, -0x00000003, 0x0004FFFE, false, true},  // -3 >> 1 = -2
+        {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false},
+        {0x04, 0, 0x00050000, -0x00020000, 0x00050000, false, false},  // relay blocked
+        {0x00, 0, 0x00000000, -0x00020000, 0x00000000, false, false},  // parent already down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.relay) + " kind " + std::to_string(c.kind) + " " + hex(uint32_t(c.part_hp)));
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS);
+        hm.put8(parent + F_RELAY, c.relay);
+        hm.put32(parent + F_HP, uint32_t(c.parent_hp));
+        hm.put8(parent + F_COLOUR, 0x33);
+        hm.put8(parent + F_HIT_BY, 2);
+        hm.put32(parent + F_PARTNER, P1);  // a ship's contact: the ship scores
+        hm.put32(P1 + F_SCORE, 0);
+        hm.put32(part + F_HP, uint32_t(c.part_hp));
+        hm.put8(part + F_HIT_BY, 1);
+        hm.put32(part + F_PARTNER, shot);
+        hm.put8(shot + F_KIND, c.kind);
+        Obj_117058(&ctx, part, parent);
+        EXPECT_EQ(hm.ram32(parent + F_HP), uint32_t(c.parent_after));
+        EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.killed ? 20000u : 0u);
+        EXPECT_EQ((hm.ram8(parent + F_RELAY) & 0x40) != 0, c.killed);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARDS + (c.registered ? 4 : 0));
+        // The tail of the hit relay runs in every case.
+        EXPECT_EQ(hm.ram8(parent + F_HIT_BY), 3);
+        EXPECT_EQ(hm.ram8(part + F_HIT_BY), 0);
+        EXPECT_EQ(hm.ram8(part + F_COLOUR), 0x33);
+    }
+}
+
+TEST(CollisionRows, AreInTheProgramTableAsSubsystemFour) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    for (auto [addr, desc] : {std::pair{COLL_INIT, "Task 0x0C63E8 Collision init"},
+                              std::pair{COLL_LOOP, "Task 0x0C63F2 Collision loop"}}) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 4u);
+        EXPECT_EQ(it->kind, NATIVE_KIND_PC);
+        EXPECT_STREQ(it->desc, desc);
+    }
+}
+
+}  // namespace
