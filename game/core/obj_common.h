@@ -9,16 +9,13 @@
 // names; those names are kept as aliases of one implementation here.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 
-// Fields of the object record that these routines and the sprite list use.
+// Further fields of the object record that these routines and the sprite list
+// use; OBJ_PARAM holds a part's s8 x offset, s8 y offset, radius and byte angle.
 enum : uint32_t {
-    OBJ_PARENT = 8,
-    OBJ_PARAM = 12,  // parts: s8 x offset +12, s8 y offset +13, radius +14, byte angle +15
-    OBJ_FRAME = 16,
-    OBJ_X = 20,      // 16.16; the integer word is the pixel column
-    OBJ_REL_X = 22,
-    OBJ_Y = 24,
+    OBJ_REL_X = 22,  // part classes: the fraction word of x
     OBJ_REL_Y = 26,
     OBJ_FLIP = 28,    // as a word, its high byte is XORed into attribute words
     OBJ_COLOUR = 29,

@@ -7,15 +7,19 @@
 
 #include "game/core/obj_common.h"
 #include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
 
 namespace {
 
+using tq_test::GameObj;
 using tq_test::GameTest;
 using tq_test::hex;
+using tq_test::PlayerRec;
 
-constexpr uint32_t OBJ = 0x410060;
-constexpr uint32_t PARENT = 0x410060 + 108;
-constexpr uint32_t OBJ_B = 0x410060 + 2 * 108;
+constexpr uint32_t OBJ = tq_test::obj_addr(3, 0);
+constexpr uint32_t PARENT = tq_test::obj_addr(3, 1);
+constexpr uint32_t OBJ_B = tq_test::obj_addr(3, 2);
 
 int16_t sine_at(uint32_t i) { return int16_t(i * 211 - 20000); }       // 320 entries
 uint8_t atan_byte(uint32_t i) { return uint8_t(i * 7 + (i >> 6) * 3); }   // 64 x 64
@@ -30,20 +34,17 @@ int16_t fire_chance_at(uint32_t i) { return int16_t(i * 9 - 100); }
 class Geometry : public GameTest {
 protected:
     Geometry() {
-        for (uint32_t i = 0; i < 320; i++) hm.poke_rom16(0x027E40 + 2 * i, uint16_t(sine_at(i)));
-        for (uint32_t i = 0; i < 4096; i++) {
-            hm.poke_rom8(0x026E40 + i, atan_byte(i));
-            hm.poke_rom8(0x0D0EBC + i, degree_byte(i));
-        }
-        for (uint32_t q = 0; q < 4; q++) {
-            hm.poke_rom16(0x006492 + 2 * q, BYTE_BASE[q]);
-            hm.poke_rom16(0x0D0EB4 + 2 * q, DEGREE_BASE[q]);
-        }
-        for (uint32_t t = 0; t < 512; t++) hm.poke_rom16(0x028340 + 2 * t, root_at(t));
-        for (uint32_t j = 0; j < 16; j++) hm.poke_rom16(0x179530 + 2 * j, RAND_MASKS[j]);
-        for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x0D0D42 + 2 * i, uint16_t(fire_chance_at(i)));
-        // The twin routine's table must never be read.
-        for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x0D0D02 + 2 * i, 0x7FFF);
+        using namespace tq_test;
+        rom_words(hm, ROM_SIN, SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_at(i)); });
+        rom_bytes(hm, ROM_ATAN_BYTE, 64 * 64, atan_byte);
+        rom_bytes(hm, ROM_ATAN_DEG, 64 * 64, degree_byte);
+        rom_words(hm, ROM_ATAN_BYTE_BASES, 4, [](uint32_t q) { return BYTE_BASE[q]; });
+        rom_words(hm, ROM_ATAN_DEG_BASES, 4, [](uint32_t q) { return DEGREE_BASE[q]; });
+        rom_words(hm, ROM_ROOTS, ROOT_ENTRIES, root_at);
+        rom_words(hm, 0x179530, 16, [](uint32_t j) { return RAND_MASKS[j]; });
+        rom_words(hm, 0x0D0D42, 32, [](uint32_t i) { return uint16_t(fire_chance_at(i)); });
+        // The twin aim routine's table must never be read.
+        rom_words(hm, 0x0D0D02, 32, [](uint32_t) { return uint16_t(0x7FFF); });
     }
 
     uint32_t byte_angle(uint32_t quadrant, uint32_t index) const {
@@ -176,18 +177,17 @@ struct Player {
 class Aim : public Geometry {
 protected:
     Aim() {
-        hm.put32(OBJ + OBJ_FIRE_POINT, FIRE_POINT);
         hm.poke_rom16(FIRE_POINT, uint16_t(-6));
         hm.poke_rom16(FIRE_POINT + 2, 9);
-        hm.put16(OBJ + OBJ_X, 150);  // fire point at (144, 109)
-        hm.put16(OBJ + OBJ_Y, 100);
-        hm.put8(OBJ + OBJ_AUX, 0x5A);
-        hm.put16(OBJ + OBJ_SPEED, 0x7777);
+        shooter(150, 100);  // fire point at (144, 109)
         params(40, 200, 0, 359, 0);
         hm.put16(RAM_RNG3_SEED, 0x1234);
         hm.put8(RAM_RANK_BYTE, 0x20);  // fire chance entry 4
     }
 
+    void shooter(int16_t x, int16_t y) {
+        tq_test::put_obj(hm, 3, 0, GameObj{}.pixel_x(x).pixel_y(y).fire_point(FIRE_POINT).aux(0x5A).speed(0x7777));
+    }
     void params(uint16_t min, uint16_t max, uint16_t arc_start, uint16_t arc_end, int16_t bias) {
         hm.poke_rom16(PARAMS + 8, min);
         hm.poke_rom16(PARAMS + 10, max);
@@ -197,12 +197,10 @@ protected:
         hm.poke_rom16(PARAMS + 18, 0xA3C7);  // fire value: its low byte is written
     }
     void players(Player p1, Player p2) {
-        for (auto [rec, p] : {std::pair{PLAYER1_REC, p1}, std::pair{PLAYER2_REC, p2}}) {
-            hm.put16(rec + PLAYER_LIVES, uint16_t(p.lives));
-            hm.put16(rec + OBJ_X, uint16_t(p.x));
-            hm.put16(rec + OBJ_Y, uint16_t(p.y));
-        }
+        tq_test::put_player(hm, 0, PlayerRec{}.lives(p1.lives).pixel_x(p1.x).pixel_y(p1.y));
+        tq_test::put_player(hm, 1, PlayerRec{}.lives(p2.lives).pixel_x(p2.x).pixel_y(p2.y));
     }
+    GameObj shooter_now() const { return GameObj::at(hm, OBJ); }
     // The vector the routine measures to a player at (px, py).
     uint32_t angle_to(int16_t px, int16_t py) { return Angle360(&ctx, int16_t(144 - (px + 23)), int16_t(109 - (py + 15))); }
 };
@@ -228,8 +226,8 @@ TEST_F(Aim, ChoosesThePlayerInRangeAndArcWithTheSmallerReach) {
     };
     for (const Case& k : cases) {
         players(k.p1, k.p2);
+        shooter(150, 100);
         hm.put16(RAM_RNG3_SEED, 0x1234);
-        hm.put16(OBJ + OBJ_SPEED, 0x7777);
         const std::vector<uint8_t> before = wram();
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
         if (k.chosen == 0) {
@@ -237,14 +235,14 @@ TEST_F(Aim, ChoosesThePlayerInRangeAndArcWithTheSmallerReach) {
             continue;
         }
         const Player& p = k.chosen == 1 ? k.p1 : k.p2;
-        EXPECT_EQ(hm.ram16(OBJ + OBJ_SPEED), angle_to(p.x, p.y)) << k.what;
+        EXPECT_EQ(uint16_t(shooter_now().speed()), angle_to(p.x, p.y)) << k.what;
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), uint16_t(0x1234 * 5 + 1)) << k.what;
     }
 }
 
 TEST_F(Aim, ArcIsInclusiveAndWrapsThroughZero) {
     players({1, 40, 79}, {-1, 0, 0});  // dx 81, dy 15: table index 40 x 64 + 7 after one shift
-    const uint32_t cell = 0x0D0EBC + 40 * 64 + 7;
+    const uint32_t cell = tq_test::ROM_ATAN_DEG + 40 * 64 + 7;
     struct Case {
         uint16_t start, end;
         uint8_t angle;  // made by the table byte over base 3
@@ -256,9 +254,10 @@ TEST_F(Aim, ArcIsInclusiveAndWrapsThroughZero) {
     for (const Case& k : cases) {
         params(40, 200, k.start, k.end, 0);
         hm.poke_rom8(cell, uint8_t(k.angle - DEGREE_BASE[0]));
-        hm.put16(OBJ + OBJ_SPEED, 0x7777);
+        shooter(150, 100);
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
-        EXPECT_EQ(hm.ram16(OBJ + OBJ_SPEED), k.aims ? k.angle : 0x7777) << k.start << "-" << k.end << " " << int(k.angle);
+        EXPECT_EQ(uint16_t(shooter_now().speed()), k.aims ? k.angle : 0x7777)
+            << k.start << "-" << k.end << " " << int(k.angle);
     }
 }
 
@@ -272,46 +271,35 @@ TEST_F(Aim, FiresWhenTheRandomByteIsBelowBiasPlusRankChanceSigned) {
     for (const Case& k : cases) {
         params(40, 200, 0, 359, k.bias);
         hm.put16(RAM_RNG3_SEED, 0x1234);
-        hm.put8(OBJ + OBJ_AUX, 0x5A);
+        shooter(150, 100);
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
-        EXPECT_EQ(hm.ram8(OBJ + OBJ_AUX), k.fires ? 0xC7 : 0x5A) << k.bias;
+        EXPECT_EQ(shooter_now().aux(), k.fires ? 0xC7 : 0x5A) << k.bias;
     }
 }
 
 TEST_F(Aim, FirePointOffScreenReturnsAtOnce) {
     players({1, 40, 20}, {1, 40, 20});
     for (auto [x, y] : {std::pair{45, 100}, std::pair{302, 100}, std::pair{150, 6}, std::pair{150, 215}}) {
-        hm.put16(OBJ + OBJ_X, uint16_t(x));  // fire point x - 6, y + 9
-        hm.put16(OBJ + OBJ_Y, uint16_t(y));
+        shooter(int16_t(x), int16_t(y));  // fire point x - 6, y + 9
         const std::vector<uint8_t> before = wram();
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
         EXPECT_EQ(wram(), before) << x << "," << y;
     }
-    hm.put16(OBJ + OBJ_X, 46);  // fire point x 40 and y 223: the edges are inside
-    hm.put16(OBJ + OBJ_Y, 214);
+    shooter(46, 214);  // fire point x 40 and y 223: the edges are inside
     Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
     EXPECT_NE(hm.ram16(RAM_RNG3_SEED), 0x1234);
 }
 
 TEST_F(Geometry, AnglesBetweenRecordsAndPoints) {
     // The point (x, y) to the record's centre (+24, +16).
-    hm.put16(OBJ + OBJ_X, 100);
-    hm.put16(OBJ + OBJ_Y, 50);
+    tq_test::put_obj(hm, 3, 0, GameObj{}.pixel_x(100).pixel_y(50));
     EXPECT_EQ(Obj_AimAtPlayer17AF9A(&ctx, OBJ, 120, 60), byte_angle(0, 6 * 64 + 4));
     EXPECT_EQ(Obj_AimAtPlayer17AF9A(&ctx, 0, 120, 60), 0u);
     EXPECT_EQ(Obj_AimAtPlayer17AF9A(&ctx, 0xFFFFFFF0, 120, 60), 0xFFFFFFF0u);
 
     // Hit-box centres: the box sums' difference is halved as one arithmetic shift.
-    hm.put16(OBJ + OBJ_X, 10);
-    hm.put16(OBJ + OBJ_Y, 20);
-    hm.put16(OBJ_B + OBJ_X, 30);
-    hm.put16(OBJ_B + OBJ_Y, 15);
-    for (auto [field, v] : {std::pair{OBJ_BOX_LEFT, -4}, std::pair{OBJ_BOX_RIGHT, 5}, std::pair{OBJ_BOX_TOP, -6},
-                            std::pair{OBJ_BOX_BOTTOM, 2}})
-        hm.put16(OBJ + field, uint16_t(v));
-    for (auto [field, v] : {std::pair{OBJ_BOX_LEFT, -8}, std::pair{OBJ_BOX_RIGHT, 8}, std::pair{OBJ_BOX_TOP, 0},
-                            std::pair{OBJ_BOX_BOTTOM, 3}})
-        hm.put16(OBJ_B + field, uint16_t(v));
+    tq_test::put_obj(hm, 3, 0, GameObj{}.pixel_x(10).pixel_y(20).box_left(-4).box_right(5).box_top(-6).box_bottom(2));
+    tq_test::put_obj(hm, 3, 2, GameObj{}.pixel_x(30).pixel_y(15).box_left(-8).box_right(8).box_top(0).box_bottom(3));
     // dx = 20 + ((0 - 1) >> 1) = 19; dy = -5 + ((3 - -4) >> 1) = -2.
     EXPECT_EQ(Obj_0CC3C6(&ctx, OBJ, OBJ_B), byte_angle(2, 19 * 64 + 2));
 }
@@ -319,73 +307,70 @@ TEST_F(Geometry, AnglesBetweenRecordsAndPoints) {
 // ---- movement and placement ----------------------------------------------------
 
 TEST_F(Geometry, MoveByAngleAddsSpeedTimesCosineAndSine) {
-    hm.put32(OBJ + OBJ_X, 0x00640000);
-    hm.put32(OBJ + OBJ_Y, 0xFFF08000);
-    hm.put16(OBJ + OBJ_SPEED, uint16_t(-300));
+    tq_test::put_obj(hm, 3, 0, GameObj{}.x(0x00640000).y(int32_t(0xFFF08000)).speed(-300));
     Obj_MoveByAngle(&ctx, OBJ, 0x1C5);  // byte angle 0xC5
     const int32_t x_step = -300 * sine_at(0xC5 + 64), y_step = -300 * sine_at(0xC5);
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_X), uint32_t(0x00640000 + x_step));
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_Y), uint32_t(0xFFF08000u + uint32_t(y_step)));
+    EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x00640000 + x_step);
+    EXPECT_EQ(GameObj::at(hm, OBJ).y(), int32_t(0xFFF08000) + y_step);
 
     native_regs_t r = tq_test::entry_regs();
     const native_regs_t entry = r;
     r.a[0] = OBJ;
     r.d[0] = 0x00000105;
     ASSERT_EQ(FnAuto_MoveByAngle(&ctx, &r), 0);
-    EXPECT_EQ(r.d[0], 0x00000105u);
-    EXPECT_EQ(r.d[1], uint32_t(-300 * sine_at(5 + 64)));
-    EXPECT_EQ(r.d[2], uint32_t(-300 * sine_at(5)));
-    EXPECT_EQ(r.a[3], 0x027E40u);
-    EXPECT_EQ(r.d[3], entry.d[3]);
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_X), uint32_t(0x00640000 + x_step) + r.d[1]);
+    native_regs_t want = entry;
+    want.a[0] = OBJ;
+    want.d[0] = 0x00000105;
+    want.d[1] = uint32_t(-300 * sine_at(5 + 64));
+    want.d[2] = uint32_t(-300 * sine_at(5));
+    want.a[3] = 0x027E40;
+    EXPECT_TRUE(tq_test::same_regs(r, want));
+    EXPECT_EQ(GameObj::at(hm, OBJ).x(), int32_t(0x00640000 + x_step + want.d[1]));
 }
 
 TEST_F(Geometry, TiltedMoveForeshortensOnlyX) {
-    hm.put32(OBJ + OBJ_X, 0x00100000);
-    hm.put32(OBJ + OBJ_Y, 0x00200000);
-    hm.put16(OBJ + OBJ_SPEED, 900);
-    hm.put16(OBJ + OBJ_RING_ROTATION, 0x3A7F);  // tilt byte 0x3A
+    // Ring parts keep their rotation word at +84; its high byte is the tilt.
+    tq_test::put_obj(hm, 3, 0, GameObj{}.x(0x00100000).y(0x00200000).speed(900).move_rem_y(0x3A7F0000));
     Obj_117154(&ctx, OBJ, 0x10);
     const int32_t x_part = int16_t((900 * sine_at(0x10 + 64)) >> 14);
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_X), uint32_t(0x00100000 + x_part * sine_at(0x3A + 64)));
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_Y), uint32_t(0x00200000 + 900 * sine_at(0x10)));
+    EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x00100000 + x_part * sine_at(0x3A + 64));
+    EXPECT_EQ(GameObj::at(hm, OBJ).y(), 0x00200000 + 900 * sine_at(0x10));
 }
 
 TEST_F(Geometry, SubScrollVelocity) {
-    hm.put32(OBJ + OBJ_X, 0x00100000);
-    hm.put32(OBJ + OBJ_Y, 0x00050000);
+    tq_test::put_obj(hm, 3, 0, GameObj{}.x(0x00100000).y(0x00050000));
     hm.put32(RAM_SCROLL_VEL, 0x00018000);
     hm.put32(RAM_SCROLL_VEL + 4, 0xFFFF0000);
     Obj_SubScrollVel(&ctx, OBJ);
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_X), 0x000E8000u);
-    EXPECT_EQ(hm.ram32(OBJ + OBJ_Y), 0x00060000u);
+    EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x000E8000);
+    EXPECT_EQ(GameObj::at(hm, OBJ).y(), 0x00060000);
 }
 
 TEST_F(Geometry, PartsArePlacedOnTheirParentsAnchor) {
-    hm.put32(OBJ + OBJ_PARENT, PARENT);
-    hm.put16(PARENT + OBJ_WORLD_X, 200);
-    hm.put16(PARENT + OBJ_WORLD_Y, 150);
-    hm.put_bytes(OBJ + OBJ_PARAM, {0xFB, 0x07, 100, 0x30});  // x -5, y 7, radius 100, angle 0x30
-    hm.put16(OBJ + OBJ_WORLD_X + 2, 0xABCD);                  // fraction words stay
+    tq_test::put_obj(hm, 3, 1, GameObj{}.world_x(200 << 16).world_y(150 << 16));
+    // x -5, y 7, radius 100, angle 0x30; the fraction words of the anchor stay.
+    tq_test::put_obj(hm, 3, 0,
+                     GameObj{}.parent(PARENT).param_dx(-5).param_dy(7).param_radius(100).param_angle(0x30).world_x(0xABCD));
     ASSERT_EQ(Obj_PolarPlace(&ctx, OBJ), 0);
     // floor(400 x value / 65536)
     auto offset = [](int32_t v) { return int16_t((v * 400) >> 16); };
     const int16_t rel_x = int16_t(-5 + offset(sine_at(0x30 + 64))), rel_y = int16_t(7 + offset(sine_at(0x30)));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_ANGLE), 0x3000);
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_REL_X), uint16_t(rel_x));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_REL_Y), uint16_t(rel_y));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_WORLD_X), uint16_t(200 + rel_x));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_WORLD_Y), uint16_t(150 + rel_y));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_X), uint16_t(200 + rel_x));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_Y), uint16_t(150 + rel_y));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_WORLD_X + 2), 0xABCD);
+    GameObj o = GameObj::at(hm, OBJ);
+    EXPECT_EQ(o.angle(), 0x3000);
+    EXPECT_EQ(o.rel_x(), rel_x);
+    EXPECT_EQ(o.rel_y(), rel_y);
+    EXPECT_EQ(o.world_x(), (200 + rel_x) << 16 | 0xABCD);
+    EXPECT_EQ(o.world_pixel_y(), 150 + rel_y);
+    EXPECT_EQ(o.pixel_x(), 200 + rel_x);
+    EXPECT_EQ(o.pixel_y(), 150 + rel_y);
 
-    hm.put16(OBJ + OBJ_ANGLE, 0x1111);
+    o.angle(0x1111).write(hm, OBJ);
     ASSERT_EQ(Obj_InheritOffsetPos(&ctx, OBJ), 0);
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_ANGLE), 0x1111);
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_REL_X), uint16_t(-5));
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_X), 195);
-    EXPECT_EQ(hm.ram16(OBJ + OBJ_Y), 157);
+    o = GameObj::at(hm, OBJ);
+    EXPECT_EQ(o.angle(), 0x1111);
+    EXPECT_EQ(o.rel_x(), -5);
+    EXPECT_EQ(o.x(), 195 << 16 | uint16_t(-5));  // the fraction word of x is rel_x
+    EXPECT_EQ(o.pixel_y(), 157);
 }
 
 // ---- curved motion -------------------------------------------------------------
@@ -396,7 +381,7 @@ protected:
     static constexpr uint32_t X1 = 0x0D1EDC, Y1 = 0x0D2044, X50 = 0x0D263C, Y50 = 0x0D27A4;
 
     Curve() {
-        hm.put32(OBJ + OBJ_PARAM, W);
+        tq_test::put_obj(hm, 3, 0, GameObj{}.param(W));
         for (uint32_t d = 0; d < 360; d++) {  // every entry distinct, so a wrong degree shows
             hm.poke_rom32(X1 + 4 * d, 0x1000 + d);
             hm.poke_rom32(Y1 + 4 * d, 0x2000 + d);
@@ -451,3 +436,43 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
 }
 
 }  // namespace
+
+// ---- with the tables the game's tables stand for --------------------------------
+
+class RealTables : public GameTest {
+protected:
+    RealTables() { tq_test::rom_geometry(hm); }
+};
+
+TEST_F(RealTables, AnglesPointWhereTheirVectorsPoint) {
+    struct Case {
+        int16_t dx, dy;
+        uint32_t byte_angle, degrees;
+    } cases[] = {
+        {10, 0, 0, 0},     {0, 10, 64, 90},     {-10, 0, 128, 180},  {0, -10, 192, 270},  {10, 10, 32, 45},
+        {-10, 5, 109, 153}, {-5, -10, 173, 243}, {10, -5, 237, 333},
+        {64, -1, 0, 0},  // scaled to (32, -0): 270 + 90 comes out as 0
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(Obj_Atan2(&ctx, k.dx, k.dy), k.byte_angle) << k.dx << "," << k.dy;
+        EXPECT_EQ(Angle360(&ctx, k.dx, k.dy), k.degrees) << k.dx << "," << k.dy;
+    }
+}
+
+TEST_F(RealTables, LengthsAndCurvedSteps) {
+    EXPECT_EQ(Obj_Distance(&ctx, 3, 4), 5u);
+    EXPECT_EQ(Obj_Distance(&ctx, -6, 8), 10u);
+    EXPECT_EQ(Obj_Distance(&ctx, 0, 16), 16u);
+    EXPECT_EQ(Obj_Distance(&ctx, 160, 0), 160u);
+    EXPECT_NEAR(double(Obj_Distance(&ctx, 1600, 0)), 1600, 4);
+
+    // Heading and lateral angle equal: 10 units straight along 30 degrees, y up.
+    const uint32_t w = 0x40A000;
+    tq_test::put_obj(hm, 3, 0, GameObj{}.param(w));
+    const uint32_t block[] = {30u << 16, 0, 10u << 16, 0, 30u << 16, 0, 0, 0};
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, block[i]);
+    int32_t x, y;
+    ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);
+    EXPECT_NEAR(x / 65536.0, 8.660, 0.001);
+    EXPECT_NEAR(y / 65536.0, -5.0, 0.001);
+}

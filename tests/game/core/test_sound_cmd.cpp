@@ -11,16 +11,9 @@ namespace {
 using tq_test::entry_regs;
 using tq_test::GameTest;
 using tq_test::hex;
+using tq_test::returned_regs;
 using tq_test::RowResult;
 using tq_test::StackCall;
-
-// Registers as a routine that returns like RTS to a default caller leaves them.
-native_regs_t returned(native_regs_t regs) {
-    const StackCall stack;
-    regs.a[7] = stack.entry_a7() + 4;
-    regs.pc = stack.return_address;
-    return regs;
-}
 
 using Msgs = std::vector<std::vector<uint8_t>>;
 
@@ -272,7 +265,7 @@ TEST_F(Sound, ScratchMessageGoesIntoAnyRingBase) {
     regs.a[1] = 0xC00100;
     regs.d[1] = 0x123403FE;  // index 0x3FE: wraps after two bytes
     RowResult r = rts(0x003998, StackCall{}, regs);
-    native_regs_t want = returned(regs);
+    native_regs_t want = returned_regs(StackCall{}, regs);
     want.d[0] = 0x0000FFFF;
     want.d[1] = 0x12340003;
     want.a[2] = RAM_SND_MSG + 5;
@@ -298,7 +291,7 @@ TEST_F(Sound, CountPrefixedBlocks) {
     RowResult r = rts(0x0039B8, StackCall{}, regs);
     EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC003FF, 0xD1}, {0xC00000, 0xD2}, {0xC00001, 0xD3},
                                                        {SND_INDEX, 0x00}, {SND_INDEX + 1, 0x04}}));
-    EXPECT_TRUE(tq_test::same_regs(r.regs, returned(regs)));
+    EXPECT_TRUE(tq_test::same_regs(r.regs, returned_regs(StackCall{}, regs)));
 
     regs.a[0] = 0x40A005;  // a count of 0 copies nothing
     EXPECT_EQ(rts(0x0039B8, StackCall{}, regs).mmio.size(), 2u);
@@ -349,7 +342,7 @@ TEST_F(Sound, WorkRamTableCopiesEveryRecordBehindTheMarker) {
                                          {RAM_SND_MARKER, p - 1}}));
     for (uint32_t k = 0; k < 15; k++)
         EXPECT_EQ(hm.ram32(stack.entry_a7() - 60 + 4 * k), k < 8 ? regs.d[k] : regs.a[k - 8]) << k;
-    const native_regs_t want = returned(regs);
+    const native_regs_t want = returned_regs(StackCall{}, regs);
     EXPECT_TRUE(tq_test::same_regs(r.regs, want));
 
     // Played from the copy from now on.

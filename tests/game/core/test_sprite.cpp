@@ -2,30 +2,24 @@
 // the frame end that swaps the banks, and the sprite scroll.
 #include <vector>
 
-#include "game/core/obj_common.h"
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
 
 namespace {
 
 using tq_test::entry_regs;
+using tq_test::GameObj;
 using tq_test::GameTest;
 using tq_test::hex;
+using tq_test::returned_regs;
 using tq_test::RowResult;
 using tq_test::StackCall;
 
-constexpr uint32_t OBJ = 0x410060;
+constexpr uint32_t OBJ = tq_test::obj_addr(0, 0);
 constexpr uint32_t FRAME = 0x0F0000;  // frame records in ROM
 constexpr uint32_t LIST = SPRITE_BANK0 + SPRITE_LIST_START;
 constexpr uint32_t PTR_RANGE_HI = RAM_SPRITE_PTR + 3;
-
-// Registers as a routine that returns like RTS to a default caller leaves them.
-native_regs_t returned(native_regs_t regs) {
-    const StackCall stack;
-    regs.a[7] = stack.entry_a7() + 4;
-    regs.pc = stack.return_address;
-    return regs;
-}
 
 struct Cell {
     uint16_t tile, attr;
@@ -34,14 +28,14 @@ struct Cell {
 class Sprites : public GameTest {
 protected:
     Sprites() {
-        hm.put32(OBJ + OBJ_FRAME, FRAME);
-        hm.put16(OBJ + OBJ_X, 0x1050);
-        hm.put16(OBJ + OBJ_Y, 100);
-        hm.put16(OBJ + OBJ_ZOOM, 0x2010);
+        obj.frame(FRAME).pixel_x(0x1050).pixel_y(100).zoom_y(0x20).zoom_x(0x10);
         hm.put32(RAM_SPRITE_PTR, LIST);
         // Words an append leaves alone carry a mark, so a stray write shows.
         for (uint32_t a = LIST; a < LIST + 0x800; a += 2) hm.put16(a, 0x5A5A);
     }
+
+    GameObj obj;  // placed by every draw
+    void place() { tq_test::put_obj(hm, 0, 0, obj); }
 
     void single(uint16_t tile, uint16_t attr) {
         hm.poke_rom32(FRAME, 0x00010001);
@@ -65,6 +59,7 @@ protected:
     }
 
     RowResult draw(uint32_t addr = 0x001282, native_regs_t regs = entry_regs()) {
+        place();
         regs.a[0] = OBJ;
         const StackCall stack;
         RowResult r = call_row(addr, stack, regs);
@@ -87,9 +82,9 @@ TEST_F(Sprites, SingleTileTakesOneEntryWithFlipAndColourInItsAttribute) {
     } cases[] = {{0x00, 0x00, 0x0217}, {0x03, 0x00, 0x0117}, {0x01, 0x25, 0x0325}};
     for (const Case& k : cases) {
         single(0x1ABC, 0x0217);
-        hm.put8(OBJ + OBJ_FLIP, k.flip);
-        hm.put8(OBJ + OBJ_COLOUR, k.colour);
-        hm.put16(OBJ + OBJ_Y, 0xF005);
+        obj.flip(k.flip);
+        obj.colour(k.colour);
+        obj.pixel_y(int16_t(0xF005));
         hm.put32(RAM_SPRITE_PTR, LIST);
         const RowResult r = draw();
         EXPECT_EQ(word(0, 0), 0x1ABC);
@@ -121,9 +116,9 @@ TEST_F(Sprites, GridGapsTakeTheirOwnYAndEmptyColumnsLeaveAPlaceholder) {
     // Column 0: tile, gap, tile; column 1 empty; column 2: tile, tile, gap. No
     // vertical zoom, so the rows lie 16 pixels apart; a colour override.
     grid(3, 3, {{0x11, 0x0301}, {0, 0x7777}, {0x13, 0x0303}, {0, 1}, {0, 2}, {0, 3}, {0x17, 0x0307}, {0x18, 0x0308}, {0, 9}});
-    hm.put16(OBJ + OBJ_ZOOM, 0x0044);
-    hm.put16(OBJ + OBJ_Y, 10);
-    hm.put8(OBJ + OBJ_COLOUR, 0x33);
+    obj.zoom_y(0x00).zoom_x(0x44);
+    obj.pixel_y(10);
+    obj.colour(0x33);
     const RowResult r = draw();
     ASSERT_TRUE(r.done());
     const uint16_t M = 0x5A5A;
@@ -149,7 +144,7 @@ TEST_F(Sprites, FlipByteOrdersColumnsAndCells) {
         {0x81, {4, 3, 2, 1}, 0x8140},  // any other value reverses both; its bit 7 is x-mode 2 on the first entry
     };
     for (const Case& k : cases) {
-        hm.put8(OBJ + OBJ_FLIP, k.flip);
+        obj.flip(k.flip);
         hm.put32(RAM_SPRITE_PTR, LIST);
         draw();
         EXPECT_EQ(tiles(4), k.order) << "flip " << int(k.flip);
@@ -167,6 +162,7 @@ TEST_F(Sprites, OversizedGridDeclinesBeforeWriting) {
         hm.poke_rom16(FRAME + 2, k.width);
         hm.poke_rom16(FRAME + 4, 0x0001);
         hm.put32(RAM_SPRITE_PTR, LIST);
+        place();
         const StackCall stack;
         native_regs_t regs = entry_regs();
         regs.a[0] = OBJ;
@@ -195,7 +191,7 @@ TEST_F(Sprites, SubRectangleTakesFirstOrLastCellsAndColumns) {
         {3, 3, {9, 8, 6, 5}},
     };
     for (const Case& k : cases) {
-        hm.put8(OBJ + OBJ_FLIP, k.flip);
+        obj.flip(k.flip);
         hm.put32(RAM_SPRITE_PTR, LIST);
         const RowResult r = draw_sub(2, 2, k.flags);
         ASSERT_TRUE(r.done());
@@ -213,15 +209,16 @@ TEST_F(Sprites, ColumnOffsetsWrapAsWords) {
     hm.poke_rom16(FRAME + 4, 0x00A1);
     hm.poke_rom16(FRAME + 4 + 36000, 0x00B2);
     hm.poke_rom16(FRAME + 4 - 29536, 0x00C3);
-    hm.put8(OBJ + OBJ_FLIP, 1);
+    obj.flip(1);
     ASSERT_TRUE(draw_sub(2, 1, 0).done());
     EXPECT_EQ(tiles(2), (std::vector<uint16_t>{0x00C3, 0x00A1}));
 }
 
 TEST_F(Sprites, RegisterResultsOfADraw) {
     single(0x1ABC, 0x0217);
-    hm.put8(OBJ + OBJ_FLIP, 0x01);
-    hm.put8(OBJ + OBJ_COLOUR, 0x25);
+    obj.flip(0x01);
+    obj.colour(0x25);
+    place();
     native_regs_t r = entry_regs();
     const native_regs_t entry = r;
     ASSERT_EQ(Obj_DrawSprite_Regs(&ctx, &r, OBJ), 0);
@@ -311,7 +308,7 @@ TEST_F(Banks, HeadersFollowTheFlipScreen) {
             for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(w(bank, 1023, i), end[i]) << "bank " << b << " w" << i;
         }
         EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), k.control);
-        native_regs_t want = returned(regs);
+        native_regs_t want = returned_regs(StackCall{}, regs);
         want.d[0] = k.control;
         want.a[0] = 0x60BFF0;
         want.a[1] = 0x600020;
@@ -374,7 +371,7 @@ TEST_F(Banks, FrameEndsTerminateShowAndSwapTheBanks) {
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0112);  // bank 0 shown
     EXPECT_EQ(w(SPRITE_BANK0, 0, 5), 0x0112);
     EXPECT_EQ(w(SPRITE_BANK1, 0, 5), 0x0112);
-    const native_regs_t want = returned(regs);
+    const native_regs_t want = returned_regs(StackCall{}, regs);
     EXPECT_TRUE(tq_test::same_regs(r.regs, want));
     // Below A7: A0 saved by 0x001262, its return address 0x0014D4, then D0, D1, A0, A1.
     const uint32_t saves[6] = {regs.a[0], 0x0014D4, regs.d[0], regs.d[1], regs.a[0], regs.a[1]};
@@ -424,7 +421,7 @@ TEST_F(Banks, ScrollRoutineNeedsSpriteRam) {
         hm.put16(RAM_FLIP_SCREEN, k.flip_word);
         const native_regs_t regs = entry_regs();
         const RowResult r = rts(0x001C90, regs);
-        native_regs_t want = returned(regs);
+        native_regs_t want = returned_regs(StackCall{}, regs);
         want.d[0] = k.d0;
         want.d[1] = 10;
         want.d[2] = 9;
