@@ -16,7 +16,8 @@
     X(tq_rows_sprite) \
     X(tq_rows_sound_cmd) \
     X(tq_rows_obj_shared) \
-    X(tq_rows_collision)
+    X(tq_rows_collision) \
+    X(tq_rows_obj_anim)
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
 TQ_NATIVE_GROUPS(TQ_NATIVE_GROUP_DECLARE)
