@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -481,6 +482,108 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
     for (uint32_t i = 0; i < sprites_drawn(); i++) xs.push_back(int16_t(sprite_x(i) + 8 - 100));
     // |key + 0x4000|: A's 5 and B's 7 lie nearer the side than 9; 5 first.
     EXPECT_EQ(xs, (std::vector<int16_t>{3, 6, 4}));
+}
+
+// A body and two parts from a part table: the body from its looping frame
+// list in colour 130, each part with its own flip and hit-flash colour.
+TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
+    const uint32_t table = 0x187000, list = 0x188000;
+    for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FRAMES + 16 * i, 0x00010001);
+    hm.poke_rom32(ROM_PART_TABLES + 4 * 1, table);
+    hm.poke_rom32(ROM_PART_LISTS + 4 * 2, list);
+    hm.poke_rom_bytes(table, {2, 0x02, 4, uint8_t(-2)});
+    hm.poke_rom32(table + 4, FRAMES + 16), hm.poke_rom_bytes(table + 8, {1, 2, 0x01, 0x20});
+    hm.poke_rom32(table + 12, FRAMES + 32), hm.poke_rom_bytes(table + 16, {uint8_t(-3), 0, 0x00, 0x21});
+    hm.poke_rom16(table + 20, 0x8000);
+    hm.poke_rom16(list, 1), hm.poke_rom32(list + 2, FRAMES + 48);
+    hm.poke_rom16(list + 6, 0xFFFF);
+    put_obj(hm, 5, 3, GameObj().pixel_x(100).pixel_y(50).flip(0x40).colour(7).base_colour(9));
+    hm.put16(obj + 92, 1);
+    hm.put16(obj + 58, 0);
+    hm.put16(obj + 62, 0);
+    ASSERT_EQ(Obj_0D8294(&ctx, obj), 0);
+    ASSERT_EQ(sprites_drawn(), 3u);
+    // With zoom bytes of 0 an offset counts whole: x + dx - 8 w.
+    const int16_t want_x[] = {100 + 4 - 8, 100 + 1 - 8, 100 - 3 - 8};
+    const int16_t want_y[] = {50 - 2 - 8, 50 + 2 - 8, 50 - 8};
+    const uint16_t want_tile[] = {0, 0, 0};
+    const uint16_t want_attr[] = {0x0282, 0x0120, 0x0021};
+    for (uint32_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sprite_x(i), want_x[i]);
+        EXPECT_EQ(sprite_y(i), want_y[i]);
+        EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i), want_tile[i]);
+        EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i + 8), want_attr[i]);
+    }
+    const GameObj o = rec();
+    EXPECT_EQ(o.flip(), 0x40);  // kept round every draw
+    EXPECT_EQ(o.colour(), 0x21);  // the last hit-flash step: the last part's base colour
+    EXPECT_EQ(o.frame(), FRAMES + 32);
+    EXPECT_EQ(o.pixel_x(), 100);
+
+    // A table with no end marker declines.
+    for (uint32_t i = 0; i < 300; i++) {
+        hm.poke_rom32(table + 4 + 8 * i, FRAMES + 16);
+        hm.poke_rom32(table + 8 + 8 * i, 0);
+    }
+    put_obj(hm, 5, 3, GameObj().pixel_x(100).pixel_y(50));
+    hm.put16(obj + 92, 1);
+    EXPECT_EQ(Obj_0D8294(&ctx, obj), -1);
+}
+
+TEST_F(Init, PulseAndProjections) {
+    rom_sine(hm);
+    // Growing to 256 turns the pulse round; the point moves by radius x cos, sin.
+    put_obj(hm, 5, 3, GameObj().angle(0x0010).speed(252).move_rem_y(0x00010000).heading(0x00020000));
+    Obj_0D8378(&ctx, obj);
+    EXPECT_EQ(rec().speed(), 256);
+    EXPECT_EQ(rec().player_index(), 0xFF);
+    EXPECT_EQ(rec().move_rem_y(), 0x00010000 + ((256 * sin_entry(16 + 64)) >> 8));
+    EXPECT_EQ(rec().heading(), 0x00020000 + ((256 * sin_entry(16)) >> 8));
+    // Shrinking to 0 ends it and moves the restart counter by a random 120..135.
+    hm.put32(RAM_RNG_SEED, 0x00010000);  // steps to 0x00070005
+    put_obj(hm, 5, 3, GameObj().speed(4).player_index(1).counter(3));
+    Obj_0D8378(&ctx, obj);
+    EXPECT_EQ(rec().speed(), 0);
+    EXPECT_EQ(rec().player_index(), 0);
+    EXPECT_EQ(rec().counter(), 3 + 7 + 120);
+
+    // Projection about the screen centre by the depth word.
+    put_obj(hm, 5, 3, GameObj());
+    hm.put16(obj + 84, uint16_t(-10));
+    hm.put16(obj + 88, 20);
+    hm.put16(obj + 96, 0x0040);
+    Obj_0D825E(&ctx, obj);
+    EXPECT_EQ(rec().zoom_x(), 0x40);
+    EXPECT_EQ(rec().zoom_y(), 0x40);
+    EXPECT_EQ(rec().x(), -10 * 192 * 256 + (160 << 16));
+    EXPECT_EQ(rec().y(), 20 * 192 * 256 + (116 << 16));
+
+    // A ring part at ring angle 0 with no tilt.
+    const uint32_t parent = obj_addr(3, 0);
+    put_obj(hm, 3, 0, GameObj().x(0x00500000).y(0x00400000));
+    put_obj(hm, 5, 3, GameObj().parent(parent).param(0x00000000));
+    hm.put16(RAM_RING_ROTATION, 0);
+    hm.put16(RAM_RING_TILT, 0);
+    Obj_116BE6(&ctx, obj);
+    const int32_t l = (16384 * 3) >> 10;
+    EXPECT_EQ(rec().x(), ((l * sin_entry(244) - 0x220000) >> 14) * 16384 + 0x00500000);
+    EXPECT_EQ(rec().y(), 0x00400000 - l * sin_entry(308) + 0x90000);
+}
+
+TEST_F(Init, HookedSoundPlaysTheAlternativeCommand) {
+    hm.poke_rom16(ROM_SND_LAST, 200);
+    hm.put32(RAM_SND_TABLE, 0x185000);
+    hm.poke_rom32(0x185000 + 4 * 5, 0x186000);
+    hm.poke_rom_bytes(0x186000, {0, 6, 0x31});
+    hm.poke_rom32(0x185000 + 4 * 88, 0x186010);
+    hm.poke_rom_bytes(0x186010, {0, 9, 0x32});
+    for (const uint8_t alt : {0, 1}) {
+        hm.put8(RAM_SND_ALT, alt);
+        const RowResult r = capture([&] { Sound_PlayHooked(&ctx, 5); });
+        ASSERT_EQ(r.sound_msgs.size(), 2u);
+        EXPECT_EQ(r.sound_msgs[1], (std::vector<uint8_t>{4, 0x86, uint8_t(alt ? 9 : 6), uint8_t(alt ? 0x32 : 0x31)}));
+    }
 }
 
 }  // namespace
