@@ -8,8 +8,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
-#include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
+#include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -572,12 +572,7 @@ TEST_F(Init, PulseAndProjections) {
 }
 
 TEST_F(Init, HookedSoundPlaysTheAlternativeCommand) {
-    hm.poke_rom16(ROM_SND_LAST, 200);
-    hm.put32(RAM_SND_TABLE, 0x185000);
-    hm.poke_rom32(0x185000 + 4 * 5, 0x186000);
-    hm.poke_rom_bytes(0x186000, {0, 6, 0x31});
-    hm.poke_rom32(0x185000 + 4 * 88, 0x186010);
-    hm.poke_rom_bytes(0x186010, {0, 9, 0x32});
+    put_alt_sound_commands(hm);
     for (const uint8_t alt : {0, 1}) {
         hm.put8(RAM_SND_ALT, alt);
         const RowResult r = capture([&] { Sound_PlayHooked(&ctx, 5); });

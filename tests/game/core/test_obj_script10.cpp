@@ -6,7 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
-#include "game/core/sound_cmd.h"
+#include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -242,13 +242,7 @@ TEST_F(Script, SpawnSteps) {
 }
 
 TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {
-    // Command 5 on channel 6; command 88 (5 in the alternative set) on channel 9.
-    hm.poke_rom16(ROM_SND_LAST, 200);
-    hm.put32(RAM_SND_TABLE, 0x185000);
-    hm.poke_rom32(0x185000 + 4 * 5, 0x186000);
-    hm.poke_rom_bytes(0x186000, {0, 6, 0x31});
-    hm.poke_rom32(0x185000 + 4 * 88, 0x186010);
-    hm.poke_rom_bytes(0x186010, {0, 9, 0x32});
+    put_alt_sound_commands(hm);
     struct Case {
         uint8_t alt;
         uint8_t channel;
