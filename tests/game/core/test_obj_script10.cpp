@@ -296,4 +296,29 @@ TEST_F(Script, UnknownStepsAndEndlessZeroFrameRunsDecline) {
     EXPECT_EQ(walk(), -1);
 }
 
+// The 12-byte form carries a third operand of its own; the turn toward the
+// target object's point masks the heading with o2's low byte and adds its high byte.
+TEST_F(Script, TwelveByteListsAndTheMaskedTurnTowardTheTarget) {
+    const uint32_t e = SCRIPT + 0x200;
+    hm.poke_rom32(e, SET_VELOCITIES), hm.poke_rom16(e + 4, 0);
+    hm.poke_rom16(e + 6, 0x1111), hm.poke_rom16(e + 8, 0x2222), hm.poke_rom16(e + 10, 0x3333);
+    hm.poke_rom32(e + 12, 0x178ECC), hm.poke_rom16(e + 16, 2);
+    hm.poke_rom16(e + 18, 0x0010), hm.poke_rom16(e + 20, 0x40F0);
+    const uint32_t target = obj_addr(5, 0);
+    put_obj(hm, 5, 0, GameObj().pixel_x(36).pixel_y(4));  // + (24, 16): (10, -30) from the anchor
+    hm.put32(obj + OBJ_SCRIPT, e);
+    hm.put16(obj + OBJ_SCRIPT_TIMER, 0);
+    put_obj(hm, 3, 0, GameObj(rec()).target(target).world_x(0x00320000).world_y(0x00320000).angle(0x0077));
+    ASSERT_EQ(Obj_Script12(&ctx, obj), 0);
+    EXPECT_EQ(hm.ram16(obj + 94), 0x3333);
+    EXPECT_EQ(rec().velocity2(), 0x2222);
+    EXPECT_EQ(rec().script(), e + 12);
+    EXPECT_EQ(rec().script_timer(), 1);
+    const uint32_t a = uint8_t((Obj_Atan2(&ctx, 10, -30) & 0xF0) + 0x40);
+    EXPECT_EQ(rec().angle(), a << 8 | 0x77);
+    EXPECT_EQ(rec().speed(), 0x1111 + 0x10);
+    const int32_t v = (0x1121 + 32) >> 6;
+    EXPECT_EQ(rec().world_y(), 0x00320000 + v * sin_entry(a));
+}
+
 }  // namespace
