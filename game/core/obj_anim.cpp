@@ -225,7 +225,7 @@ void apply_dir(native_ctx_t* c, uint32_t obj, Sector s, uint32_t layout, uint32_
 
 enum class Kind { none, timed, dir };
 
-struct TypeSpec {
+struct TypeRule {
     Kind start;
     Kind tick;
     uint32_t layout;
@@ -235,7 +235,7 @@ struct TypeSpec {
 
 // The typed controller. Type 1 starts on a sector a quarter turn on from its
 // frame step's; type 10 applies its attribute only at the start.
-constexpr TypeSpec ANIM_TYPES[17] = {
+constexpr TypeRule ANIM_TYPES[17] = {
     {Kind::timed, Kind::timed, 0, Sector::dir16, false},
     {Kind::dir, Kind::dir, 0, Sector::dir16, false},
     {Kind::dir, Kind::dir, 0, Sector::dir32, false},
@@ -256,7 +256,7 @@ constexpr TypeSpec ANIM_TYPES[17] = {
 };
 
 // The part controller: types 3, 11 and 13 step as timed lists too.
-constexpr TypeSpec PART_TYPES[17] = {
+constexpr TypeRule PART_TYPES[17] = {
     ANIM_TYPES[0],
     ANIM_TYPES[1],
     ANIM_TYPES[2],
@@ -294,7 +294,7 @@ int start_type11(native_ctx_t* c, uint32_t obj) {
 int ctl_init(native_ctx_t* c, uint32_t obj, uint16_t type, Ctl ctl) {
     if (type > 16) return -1;
     if (ctl == Ctl::anim && type == 11) return start_type11(c, obj);
-    const TypeSpec& t = (ctl == Ctl::anim ? ANIM_TYPES : PART_TYPES)[type];
+    const TypeRule& t = (ctl == Ctl::anim ? ANIM_TYPES : PART_TYPES)[type];
     switch (t.start) {
     case Kind::none: return -1;
     case Kind::timed: apply_timed(c, obj, rd32(c, obj + OBJ_ANIM_LIST), t.layout); return 0;
@@ -307,7 +307,7 @@ int ctl_init(native_ctx_t* c, uint32_t obj, uint16_t type, Ctl ctl) {
     return -1;
 }
 
-int timed_step(native_ctx_t* c, uint32_t obj, const TypeSpec& t, Ctl ctl) {
+int timed_step(native_ctx_t* c, uint32_t obj, const TypeRule& t, Ctl ctl) {
     const uint32_t size = layout_size(true, t.layout);
     const uint32_t cur = rd32(c, obj + OBJ_ANIM_LIST);
     const uint32_t offset_at = cur + size - 2;  // the last two bytes of an entry with an offset
@@ -334,6 +334,8 @@ int timed_step(native_ctx_t* c, uint32_t obj, const TypeSpec& t, Ctl ctl) {
         const uint16_t type = rd16(c, list);
         wr16(c, obj + OBJ_ANIM_TYPE, type);
         wr32(c, obj + OBJ_ANIM_LIST, list + 2);
+        // The part controller hands the frame to the new list's start; the
+        // typed controller still counts the frame down after it.
         const int r = ctl_init(c, obj, type, ctl);
         if (ctl == Ctl::part || r < 0) return r;
     }
@@ -343,7 +345,7 @@ int timed_step(native_ctx_t* c, uint32_t obj, const TypeSpec& t, Ctl ctl) {
 
 int ctl_tick(native_ctx_t* c, uint32_t obj, uint16_t type, Ctl ctl) {
     if (type > 16) return -1;
-    const TypeSpec& t = (ctl == Ctl::anim ? ANIM_TYPES : PART_TYPES)[type];
+    const TypeRule& t = (ctl == Ctl::anim ? ANIM_TYPES : PART_TYPES)[type];
     switch (t.tick) {
     case Kind::none: return -1;
     case Kind::timed: return timed_step(c, obj, t, ctl);
