@@ -1,0 +1,36 @@
+#pragma once
+// List scripts of the scripted enemies and bosses: ROM lists of 10- or
+// 12-byte entries {u32 step routine, u16 frames, u16 operands...}. The
+// walker runs the current entry's step every frame until its frame count
+// runs out and then moves to the next entry; an entry whose routine is 0 is a
+// jump with a repeat count. Steps are named by the 68k address of the game's
+// routine; the walker carries out the ones it knows and declines on any
+// other, so that the game's own walker runs that frame.
+#include <cstdint>
+
+#include "native/vq_native.h"
+
+// Fields of the list-script view of the object record.
+enum : uint32_t {
+    OBJ_SCRIPT = 68,        // u32 current entry
+    OBJ_SCRIPT_TIMER = 72,  // s16 frames left; negative: for ever
+    OBJ_LOOP_COUNT = 74,    // s16 repeat counter of jump entries
+    OBJ_TARGET = 76,        // u32 object, or s16 x at +76 and s16 y at +78
+    OBJ_VELOCITY2 = 92,     // s16
+    OBJ_SCRIPT_WORD = 94,   // u16
+};
+
+inline constexpr uint32_t RAM_SCRIPT_BOSS_FLAGS = 0x40CB3A;  // word of flag bits the scripts set and clear
+inline constexpr uint32_t RAM_SCRIPT_BOSS_SPAWNED = 0x40CB26;
+inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;
+inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;
+
+// 0, or -1 when the walker meets a step it does not know (or a run of
+// zero-frame entries that does not end).
+int Obj_Script10(native_ctx_t* ctx, uint32_t obj);
+int Obj_Script12(native_ctx_t* ctx, uint32_t obj);
+int script_walk(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size);
+
+// The steering step on its own, with the current entry's operands.
+void Obj_Script10_SteerTo(native_ctx_t* ctx, uint32_t obj);
+void Obj_Script10_SetHeading(native_ctx_t* ctx, uint32_t obj);
