@@ -34,7 +34,8 @@ uint16_t single_attribute(native_ctx_t* c, uint32_t obj, uint32_t frame) {
 int draw_multi_grid(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t first_cell, uint16_t rows_m1,
                     uint16_t columns_m1, uint16_t stride) {
     const uint32_t rows = uint32_t(rows_m1) + 1, columns = uint32_t(columns_m1) + 1;
-    if (rows * columns > SPRITE_MAX_GRID_CELLS) return -1;
+    // 65536 x 65536 cells (a frame of zero height and width) is 2^32: count in 64 bits.
+    if (uint64_t(rows) * columns > SPRITE_MAX_GRID_CELLS) return -1;
 
     const uint8_t flip = rd8(c, obj + OBJ_FLIP);
     const uint8_t colour = rd8(c, obj + OBJ_COLOUR);

@@ -157,7 +157,7 @@ TEST_F(Sprites, OversizedGridDeclinesBeforeWriting) {
     struct Case {
         uint16_t height, width;
         bool draws;
-    } cases[] = {{64, 64, true}, {64, 65, false}, {0, 1, false}, {1, 0, false}};
+    } cases[] = {{64, 64, true}, {64, 65, false}, {0, 1, false}, {1, 0, false}, {0, 0, false}};
     for (const Case& k : cases) {
         hm.poke_rom16(FRAME, k.height);
         hm.poke_rom16(FRAME + 2, k.width);
