@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/tq_number.h"
 #include "board/tq_prof.h"
 #include "board/vq.h"
 #include "host/render_view.h"
@@ -23,7 +24,7 @@ bool is(const char* arg, const char* option)
 int32_t scale_arg(int argc, char** argv, int at)
 {
     if (at >= argc || argv[at][0] == '-') return 1;
-    const int32_t s = std::atoi(argv[at]);
+    const int32_t s = tq_atoi(argv[at]);
     return s >= 1 && s <= 4 ? s : 1;
 }
 
@@ -37,7 +38,7 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
     if (!at) return false;
 
     HeadlessArgs a;
-    a.frames = std::atoi(argv[at + 1]);
+    a.frames = tq_atoi(argv[at + 1]);
     a.out = argv[at + 2];
     a.scale = scale_arg(argc, argv, at + 3);
     for (int i = 1; i <= argc - 2; ++i) {

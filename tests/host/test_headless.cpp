@@ -62,6 +62,14 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
           "z:1-2"},
          true, 9, 1, 2, nullptr},
         {{"--headless", "10", "o.ppm", "--press"}, true, 10, 1, 0, nullptr},
+        // Numbers past 32 bits saturate: atoi would wrap these to 1215752191 frames, one
+        // frame, and scale 1 then 2 (4294967298).
+        {{"--headless", "99999999999", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
+        {{"--headless", "4294967297", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
+        {{"--headless", "-4294967297", "o.ppm"}, true, INT32_MIN, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "4294967298"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "12x", "o.ppm", "2x"}, true, 12, 2, 0, nullptr},
+        {{"--headless", "many", "o.ppm"}, true, 0, 1, 0, nullptr},
         {{"--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
