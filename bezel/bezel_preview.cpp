@@ -1,11 +1,11 @@
 #include "bezel/bezel_preview.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "bezel/bezel.h"
+#include "board/tq_number.h"
 #include "host/menu.h"
 #include "host/sdl_layer.h"
 
@@ -14,14 +14,6 @@ namespace {
 constexpr int kPreviewW = 1280, kPreviewH = 720;
 constexpr float kPreviewTime = 1.4f;
 
-// Decimal like atoi, but an out-of-range number saturates instead of being undefined.
-int parse_zone(const char* text) {
-  long v = std::strtol(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 bool bezel_preview_find_args(int argc, char** argv, BezelPreviewArgs& args) {
@@ -29,7 +21,7 @@ bool bezel_preview_find_args(int argc, char** argv, BezelPreviewArgs& args) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--bezel-preview") != 0) continue;
     args.out = argv[i + 1];
-    args.zone = i + 2 < argc && argv[i + 2][0] != '-' ? parse_zone(argv[i + 2]) : 0;
+    args.zone = i + 2 < argc && argv[i + 2][0] != '-' ? tq_atoi(argv[i + 2]) : 0;
     return true;
   }
   return false;

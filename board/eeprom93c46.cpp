@@ -97,7 +97,10 @@ void clock_rise(eeprom93c46_t* e, uint32_t di) {
         break;
     case EEPROM_READ:
         e->data_shift = e->bits == 0 ? uint32_t(e->words[e->address]) << 16 : e->data_shift * 2 + 1;
-        ++e->bits;
+        // A read lasts while CS stays high, so a program may clock it without end. After
+        // 32 clocks DO shows 1s for good, and the count only tells the first clock from
+        // the rest: it stops at its limit instead of overflowing.
+        if (e->bits < INT32_MAX) ++e->bits;
         break;
     case EEPROM_WRITE_DATA:
         e->data_shift = e->data_shift * 2 + di;

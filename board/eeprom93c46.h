@@ -10,7 +10,7 @@ struct eeprom93c46_t {
     uint8_t write_enable;  // set by EWEN, cleared by EWDS
     uint8_t command;       // eeprom_command of the decoded command
     uint8_t address;       // word address of the decoded command
-    int32_t bits;          // bits shifted in the current phase
+    int32_t bits;          // bits shifted in the current phase (a read stops at INT32_MAX)
     uint32_t cmd_shift;
     uint32_t data_shift;   // write data in, read data out (bit 31 is DO)
     uint32_t busy_ns;      // programming time left after an erase or write

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/tq_number.h"
 #include "board/tq_prof.h"
 
 // ---- command ring and worker -------------------------------------------------
@@ -113,7 +114,7 @@ void qj_dspq_drain(qj_dspq_t* q) {
 
 bool qj_audio_thread_wanted() {
     const char* v = std::getenv("TQ_AUDIO_THREAD");
-    return v == nullptr || std::atoi(v) != 0;
+    return v == nullptr || tq_atoi(v) != 0;
 }
 
 // ---- sample frames ---------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/tq_number.h"
 #include "board/vq.h"
 #include "host/audio_remaster.h"
 #include "host/render_view.h"
@@ -56,9 +57,14 @@ void press_key(char key, BoardInputs& inputs)
 
 bool tq_press_parse(const char* text, Press* out)
 {
-    Press p{};
-    if (std::sscanf(text, "%c:%d-%d", &p.key, &p.from, &p.to) != 3) return false;
-    *out = p;
+    // What sscanf's "%c:%d-%d" takes, with numbers that saturate rather than wrap: any one
+    // key character, a colon, a number, a dash and a number; whatever follows is ignored.
+    if (text[0] == '\0' || text[1] != ':') return false;
+    const tq_number_t from = tq_number_read(text + 2);
+    if (!from.digits || *from.end != '-') return false;
+    const tq_number_t to = tq_number_read(from.end + 1);
+    if (!to.digits) return false;
+    *out = Press{text[0], tq_number_i32(from), tq_number_i32(to)};
     return true;
 }
 
@@ -106,7 +112,7 @@ const uint8_t* tq_sprite_history_lagged(const SpriteHistory& history, int32_t la
 int32_t tq_sprite_lag_from_env()
 {
     const char* v = std::getenv("TQ_SPRLAG");
-    return v ? std::atoi(v) : TQ_SPRITE_LAG_DEFAULT;
+    return v ? tq_atoi(v) : TQ_SPRITE_LAG_DEFAULT;
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +169,7 @@ int32_t tq_audio_frames_for_frame(double& carry)
 AudioRateControl tq_rate_control_from_env(const char* audio_ctrl, const char* target_ms)
 {
     AudioRateControl rc;
-    if (audio_ctrl) rc.enabled = std::atoi(audio_ctrl) != 0;
+    if (audio_ctrl) rc.enabled = tq_atoi(audio_ctrl) != 0;
     rc.cap_ms = rc.enabled ? TQ_AUDIO_CAP_MS : TQ_AUDIO_CAP_MS_UNCONTROLLED;
     if (target_ms) {
         const double t = std::atof(target_ms);

@@ -27,6 +27,7 @@ struct Press {
 };
 
 // Reads one press written "%c:%d-%d"; false (out untouched) unless all three values read.
+// Frame numbers beyond the int32 range saturate.
 bool tq_press_parse(const char* text, Press* out);
 // Reads a comma-separated list of presses; items that do not read are skipped.
 std::vector<Press> tq_press_parse_list(const char* text);
@@ -71,7 +72,7 @@ extern SpriteHistory SH;
 void tq_sprite_history_push(SpriteHistory& history, const uint8_t* sprite_ram);
 // The copy `lag` frames behind the newest; any lag works, taken modulo four.
 const uint8_t* tq_sprite_history_lagged(const SpriteHistory& history, int32_t lag);
-// atoi of TQ_SPRLAG, or 2 when the variable is not set.
+// atoi of TQ_SPRLAG (saturating), or 2 when the variable is not set.
 int32_t tq_sprite_lag_from_env();
 
 // ---------------------------------------------------------------------------

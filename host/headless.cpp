@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "board/tq_number.h"
 #include "board/tq_prof.h"
 #include "board/vq.h"
 #include "host/render_view.h"
@@ -23,7 +25,7 @@ bool is(const char* arg, const char* option)
 int32_t scale_arg(int argc, char** argv, int at)
 {
     if (at >= argc || argv[at][0] == '-') return 1;
-    const int32_t s = std::atoi(argv[at]);
+    const int32_t s = tq_atoi(argv[at]);
     return s >= 1 && s <= 4 ? s : 1;
 }
 
@@ -37,7 +39,7 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
     if (!at) return false;
 
     HeadlessArgs a;
-    a.frames = std::atoi(argv[at + 1]);
+    a.frames = tq_atoi(argv[at + 1]);
     a.out = argv[at + 2];
     a.scale = scale_arg(argc, argv, at + 3);
     for (int i = 1; i <= argc - 2; ++i) {
@@ -93,22 +95,51 @@ void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
     put_u32(out + 40, data_bytes);
 }
 
-bool tq_wav_write(std::FILE* f, const std::vector<int16_t>& samples)
+namespace {
+
+// Reports the failed call's reason and ends the capture: the file on disk is cut short.
+bool wav_failed(SoundCapture& c)
 {
-    const uint64_t data = uint64_t(samples.size()) * 2;
-    if (data > TQ_WAV_MAX_DATA) return false;
+    std::perror("write wav");
+    if (c.file) std::fclose(c.file);
+    c.file = nullptr;
+    c.failed = true;
+    return false;
+}
+
+}  // namespace
+
+bool tq_wav_begin(SoundCapture& c, std::FILE* f)
+{
+    c.file = f;
+    // Sizes of no data: the real ones go in at the end, once they are known.
     uint8_t header[TQ_WAV_HEADER_SIZE];
-    tq_wav_header(header, uint32_t(data));
-    if (!write_all(f, header, sizeof header)) return false;
-    // Byte by byte into a chunk, so the file is little-endian whatever the host is.
-    std::vector<uint8_t> chunk;
-    constexpr size_t kChunkSamples = 1 << 16;
-    for (size_t i = 0; i < samples.size(); i += kChunkSamples) {
-        const size_t n = std::min(kChunkSamples, samples.size() - i);
-        chunk.resize(2 * n);
-        for (size_t k = 0; k < n; ++k) put_u16(&chunk[2 * k], uint16_t(samples[i + k]));
-        if (!write_all(f, chunk.data(), chunk.size())) return false;
+    tq_wav_header(header, 0);
+    return write_all(f, header, sizeof header) || wav_failed(c);
+}
+
+void tq_wav_append_frame(SoundCapture& c)
+{
+    // Byte by byte, so the file is little-endian whatever the host is.
+    c.bytes.resize(2 * c.frame.size());
+    for (size_t k = 0; k < c.frame.size(); ++k) put_u16(&c.bytes[2 * k], uint16_t(c.frame[k]));
+    if (!write_all(c.file, c.bytes.data(), c.bytes.size())) {
+        wav_failed(c);
+        return;
     }
+    c.data_bytes += c.bytes.size();
+}
+
+bool tq_wav_finish(SoundCapture& c)
+{
+    if (c.failed) return false;
+    if (!c.file) return true;
+    uint8_t header[TQ_WAV_HEADER_SIZE];
+    tq_wav_header(header, uint32_t(c.data_bytes));
+    if (std::fseek(c.file, 0, SEEK_SET) != 0 || !write_all(c.file, header, sizeof header))
+        return wav_failed(c);
+    // The close writes what is still buffered, so it can fail like any write.
+    if (std::fclose(std::exchange(c.file, nullptr)) != 0) return wav_failed(c);
     return true;
 }
 
@@ -161,20 +192,6 @@ void bench_frame(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pi
     t.max_ms = std::max(t.max_ms, ms);
 }
 
-// Writes the sound; a file that cannot be created is skipped without a word, but a
-// failed write is an error: the file on disk would be cut short.
-bool save_wav(const char* path, const SoundCapture& capture)
-{
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return true;
-    const bool ok = tq_wav_write(f, capture.samples);
-    if (std::fclose(f) != 0 || !ok) {
-        std::perror("write wav");
-        return false;
-    }
-    return true;
-}
-
 void print_profile(int32_t frames, int64_t t0)
 {
     // With no frame run there is nothing to average.
@@ -223,17 +240,20 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
 
     RenderTimes times;
     SoundCapture capture;
+    // Opened before the first frame so the sound can go out as it is made. A file that
+    // cannot be created is skipped without a word, as if no sound had been asked for.
+    if (a.wav)
+        if (std::FILE* f = std::fopen(a.wav, "wb")) tq_wav_begin(capture, f);
     for (int32_t i = 0; i < a.frames; ++i) {
         tq_run_frame_with(m, BoardInputs{0xFFFF, 0xFFFF, 0xFE}, a.presses, i);
         if (bench && i >= kBenchFirstFrame) bench_frame(m, a.scale, bench_pixels, times);
         if (show_pending && i % kPendingEvery == kPendingEvery - 1)
             std::fprintf(stderr, "frame %d: sound ring pending %d, cycles/frame %.1f\n", i + 1,
                          vq_audio_pending(m), double(m->total_cycles) / (i + 1));
-        if (a.wav)
-            tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
+        tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
     }
 
-    const bool sound_ok = !a.wav || save_wav(a.wav, capture);
+    const bool sound_ok = tq_wav_finish(capture);
     if (tq_prof_on) print_profile(a.frames, t0);
     // A diagnostic like the others: stdout carries only the native report.
     if (bench && times.count > 0)

@@ -31,24 +31,38 @@ inline constexpr uint32_t TQ_WAV_HEADER_SIZE = 44;
 // rounded down to whole stereo frames.
 inline constexpr uint64_t TQ_WAV_MAX_DATA = (0xFFFFFFFFull - 36) & ~3ull;
 
-// All of a run's sound, interleaved stereo s16, and the audio frames' carry.
+// A run's sound on its way into a WAV file. Each video frame's samples go to the file as
+// the frame ends, so memory stays the same over any length of run; the header's sizes are
+// written last.
 struct SoundCapture {
-    std::vector<int16_t> samples;
+    std::FILE* file = nullptr;     // null: no capture, or it ended on a failed write
+    std::vector<int16_t> frame;    // one video frame's samples, interleaved stereo s16
+    std::vector<uint8_t> bytes;    // the same little-endian, as they go to the file
+    uint64_t data_bytes = 0;       // sample bytes written so far
     double carry = 0;
     uint64_t limit_bytes = TQ_WAV_MAX_DATA;
-    bool full = false;  // the limit was reached; later frames add nothing
+    bool full = false;    // the limit was reached; later frames add nothing
+    bool failed = false;  // a write failed; the file was closed and nothing more is written
 };
-
-// Appends one video frame's share of sound, `n` stereo frames, filled by `render` (which
-// is given the first new sample and n and may deliver fewer: the rest stays silent).
-// Stops, with one line on stderr, once the data would pass `limit_bytes`.
-template <typename Render>
-void tq_capture_frame(SoundCapture& c, Render&& render);
 
 // The 44-byte header of a 48 kHz 16-bit stereo PCM file with `data_bytes` of samples.
 void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes);
-// Writes header and samples; false on a short write or a failed close.
-bool tq_wav_write(std::FILE* f, const std::vector<int16_t>& samples);
+
+// Starts a capture into `f`, which it then owns: a header for no data yet. A failed
+// write anywhere in the capture prints "write wav" and the reason on stderr once, closes
+// the file and sets `failed`.
+bool tq_wav_begin(SoundCapture& c, std::FILE* f);
+// Appends one video frame's share of sound, n stereo frames, filled by `render` (which
+// is given the first sample and n and may deliver fewer: the rest stays silent). Stops,
+// with one line on stderr, once the data would pass `limit_bytes`. Does nothing without
+// a file.
+template <typename Render>
+void tq_capture_frame(SoundCapture& c, Render&& render);
+// Writes `c.frame` to the file.
+void tq_wav_append_frame(SoundCapture& c);
+// Writes the sizes into the header and closes the file. False when the capture failed
+// earlier or a write, the seek back or the close fails now.
+bool tq_wav_finish(SoundCapture& c);
 
 // Writes a binary PPM of RGBA8888 pixels (red in bits 24-31; alpha dropped); false on a
 // short write.
@@ -68,16 +82,16 @@ template <typename Render>
 void tq_capture_frame(SoundCapture& c, Render&& render)
 {
     const int32_t n = tq_audio_frames_for_frame(c.carry);
-    if (c.full) return;
-    const uint64_t bytes_after = (uint64_t(c.samples.size()) + 2 * uint64_t(n)) * 2;
+    if (c.full || !c.file) return;
+    const uint64_t bytes_after = c.data_bytes + 4 * uint64_t(n);
     if (bytes_after > c.limit_bytes) {
         c.full = true;
         std::fprintf(stderr,
                      "headless: sound stops at %llu bytes, the most a WAV file can hold\n",
-                     (unsigned long long)(c.samples.size() * 2));
+                     (unsigned long long)c.data_bytes);
         return;
     }
-    const size_t first = c.samples.size();
-    c.samples.resize(first + 2 * size_t(n), 0);
-    render(c.samples.data() + first, n);
+    c.frame.assign(2 * size_t(n), 0);
+    render(c.frame.data(), n);
+    tq_wav_append_frame(c);
 }

@@ -1,10 +1,9 @@
 #include "host/settings.h"
 
 #include "board/tq_file.h"
+#include "board/tq_number.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -39,20 +38,6 @@ constexpr BoolKey kBoolKeys[] = {
     {"bezel_controls", &Settings::bezel_controls}, {"bezel_hud", &Settings::bezel_hud},
 };
 
-// atoi's reading (leading blanks, a sign, digits up to the first other
-// character, 0 when there are none) but saturating instead of overflowing.
-int parse_int(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    constexpr int64_t kLimit = int64_t(INT_MAX) + 1;
-    int64_t v = 0;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
-        v = std::min(v * 10 + (s[i] - '0'), kLimit);
-    return int(std::clamp<int64_t>(negative ? -v : v, INT_MIN, INT_MAX));
-}
-
 template <class Table, class Fn>
 void apply_key(const Table& table, const std::string& key, Fn&& set) {
     for (const auto& k : table)
@@ -67,8 +52,8 @@ void apply_line(Settings& s, const std::string& line) {
     std::string value = line.substr(eq + 1);
     value.erase(std::min(value.find_first_of("\r\n"), value.size()));
     apply_key(kTextKeys, key, [&](const TextKey& k) { s.*k.field = value; });
-    apply_key(kIntKeys, key, [&](const IntKey& k) { s.*k.field = parse_int(value); });
-    apply_key(kBoolKeys, key, [&](const BoolKey& k) { s.*k.field = parse_int(value) != 0; });
+    apply_key(kIntKeys, key, [&](const IntKey& k) { s.*k.field = tq_atoi(value.c_str()); });
+    apply_key(kBoolKeys, key, [&](const BoolKey& k) { s.*k.field = tq_atoi(value.c_str()) != 0; });
 }
 
 void repair(Settings& s) {

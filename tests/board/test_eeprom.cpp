@@ -102,6 +102,54 @@ TEST(Eeprom, ReadShowsDummyZeroThenDataThenZerosThenOnes) {
     EXPECT_EQ(seen, "1011111011101111" "0000000000000000" "11111111");
 }
 
+bool same_but_words(const eeprom93c46_t& a, const eeprom93c46_t& b) {
+    return a.state == b.state && a.pins == b.pins && a.write_enable == b.write_enable &&
+           a.command == b.command && a.address == b.address && a.bits == b.bits &&
+           a.cmd_shift == b.cmd_shift && a.data_shift == b.data_shift && a.busy_ns == b.busy_ns;
+}
+
+// The read's record after k clocks, in closed form: the word's bits then the 1s shifted in
+// behind it, and a count that stops at its limit.
+uint32_t read_shift_after(uint16_t word, uint64_t k) {
+    if (k > 32) return 0xFFFFFFFF;
+    const uint64_t shifted = (uint64_t(word) << 16 << (k - 1)) | ((1ull << (k - 1)) - 1);
+    return uint32_t(shifted);
+}
+
+TEST(Eeprom, ReadHeldOpenFollowsItsClosedForm) {
+    Chip c;
+    c.e.words[9] = 0xC3A5;
+    c.command(2, 9);
+    for (uint64_t k = 1; k <= 100; ++k) {
+        c.clock(0);
+        ASSERT_EQ(c.e.data_shift, read_shift_after(0xC3A5, k)) << k;
+        ASSERT_EQ(c.e.bits, int32_t(k)) << k;
+    }
+}
+
+TEST(Eeprom, ReadHeldOpenPastTwoToThe32ClocksKeepsShowingOnes) {
+    // The record as the closed form has it three clocks short of the count's limit; no
+    // other field changes during a read.
+    Chip c;
+    c.e.words[9] = 0xC3A5;
+    c.command(2, 9);
+    c.e.bits = INT32_MAX - 3;
+    c.e.data_shift = read_shift_after(0xC3A5, uint64_t(INT32_MAX) - 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.clock(0), 1);
+    EXPECT_EQ(c.e.bits, INT32_MAX);
+    EXPECT_EQ(c.e.state, EEPROM_READ);
+    // From here a clock changes nothing, so the 2^31st, the 2^32nd and every later clock
+    // find the same record: DO stays 1 for as long as CS is held.
+    const eeprom93c46_t before = c.e;
+    EXPECT_EQ(c.clock(1), 1);
+    EXPECT_EQ(c.clock(0), 1);
+    EXPECT_TRUE(same_but_words(before, c.e));
+    EXPECT_EQ(std::memcmp(before.words, c.e.words, sizeof before.words), 0);
+    // Dropping CS still ends the read.
+    c.deselect();
+    EXPECT_EQ(c.e.state, EEPROM_IDLE);
+}
+
 TEST(Eeprom, WralAndsIntoEveryWordWhileWriteStores) {
     Chip c;
     c.ewen();
@@ -233,12 +281,6 @@ TEST(Eeprom, CsRisingWithClockIsNotAClock) {
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-bool same_but_words(const eeprom93c46_t& a, const eeprom93c46_t& b) {
-    return a.state == b.state && a.pins == b.pins && a.write_enable == b.write_enable &&
-           a.command == b.command && a.address == b.address && a.bits == b.bits &&
-           a.cmd_shift == b.cmd_shift && a.data_shift == b.data_shift && a.busy_ns == b.busy_ns;
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {

@@ -27,6 +27,13 @@ TEST(Press, ParsesThreeValuesOrNothing)
         {"abc", false, {}},
         {"", false, {}},
         {"x:a-3", false, {}},
+        {"z: 4-+5 and more", true, {'z', 4, 5}},
+        {"::1-2", true, {':', 1, 2}},
+        {"z:4-", false, {}},
+        {"z:4 -5", false, {}},
+        // Frame numbers past 32 bits saturate; sscanf wraps this one to frames 0 to 1.
+        {"z:4294967296-4294967297", true, {'z', INT32_MAX, INT32_MAX}},
+        {"z:-99999999999-99999999999", true, {'z', INT32_MIN, INT32_MAX}},
     };
     for (const Case& c : cases) {
         Press p{'?', 7, 7};
@@ -132,6 +139,8 @@ TEST(SpriteHistory, LagComesFromTheEnvironment)
     EXPECT_EQ(tq_sprite_lag_from_env(), 0);
     setenv("TQ_SPRLAG", "junk", 1);
     EXPECT_EQ(tq_sprite_lag_from_env(), 0);
+    setenv("TQ_SPRLAG", "4294967297", 1);  // not 1
+    EXPECT_EQ(tq_sprite_lag_from_env(), INT32_MAX);
     unsetenv("TQ_SPRLAG");
 }
 
@@ -257,6 +266,7 @@ TEST(RateControl, EnvironmentChoosesModeTargetAndCap)
         {nullptr, nullptr, true, 80, 300},
         {"0", nullptr, false, 80, 200},
         {"junk", nullptr, false, 80, 200},
+        {"4294967296", nullptr, true, 80, 300},  // not 0 wrapped round
         {"2", "40", true, 40, 300},
         {nullptr, "120.5", true, 120.5, 300},
         // A target that is not a positive number would make every step NaN.

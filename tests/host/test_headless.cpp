@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "tests/host/host_machine.h"
 #include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
+#include "tests/support/temp_path.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,7 @@ namespace {
 
 using tq_test::Argv;
 using tq_test::command_line;
+using tq_test::TempPath;
 
 uint32_t le32(const uint8_t* p)
 {
@@ -62,6 +65,14 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
           "z:1-2"},
          true, 9, 1, 2, nullptr},
         {{"--headless", "10", "o.ppm", "--press"}, true, 10, 1, 0, nullptr},
+        // Numbers past 32 bits saturate: atoi would wrap these to 1215752191 frames, one
+        // frame, and scale 1 then 2 (4294967298).
+        {{"--headless", "99999999999", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
+        {{"--headless", "4294967297", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
+        {{"--headless", "-4294967297", "o.ppm"}, true, INT32_MIN, 1, 0, nullptr},
+        {{"--headless", "10", "o.ppm", "4294967298"}, true, 10, 1, 0, nullptr},
+        {{"--headless", "12x", "o.ppm", "2x"}, true, 12, 2, 0, nullptr},
+        {{"--headless", "many", "o.ppm"}, true, 0, 1, 0, nullptr},
         {{"--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
@@ -106,52 +117,99 @@ TEST(Wav, HeaderFields)
     EXPECT_EQ(TQ_WAV_MAX_DATA % 4, 0u);
 }
 
-TEST(Wav, SamplesAreLittleEndianAfterTheHeader)
+int16_t sample_at(const std::vector<uint8_t>& wav, size_t i)
 {
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
-    const std::vector<int16_t> s = {1, -2, 0x1234, -32768};
-    ASSERT_TRUE(tq_wav_write(f, s));
-    std::rewind(f);
-    uint8_t bytes[64];
-    ASSERT_EQ(std::fread(bytes, 1, sizeof bytes, f), 52u);
-    std::fclose(f);
-    const uint8_t want[] = {0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80};
-    EXPECT_EQ(std::memcmp(bytes + 44, want, 8), 0);
-    EXPECT_EQ(le32(bytes + 40), 8u);
+    return int16_t(le16(wav.data() + TQ_WAV_HEADER_SIZE + 2 * i));
 }
 
-TEST(SoundCapture, EveryFrameAddsItsShareWhateverTheRingDelivers)
+TEST(SoundCapture, FramesGoToTheFileAsTheyComeAndTheSizesLast)
 {
+    const TempPath path("capture.wav");
     SoundCapture c;
+    ASSERT_TRUE(tq_wav_begin(c, std::fopen(path.c_str(), "wb")));
     int calls = 0;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 600; ++i) {
         tq_capture_frame(c, [&](int16_t* dst, int32_t n) {
             ++calls;
             // The ring delivers only half; the rest must stay silent.
             for (int32_t k = 0; k < n; ++k) dst[k] = 1000;
+            if (i == 0) dst[0] = 1, dst[1] = -2, dst[2] = 0x1234, dst[3] = -32768;
         });
+        // Written as it comes: the file holds every frame so far, memory only the last.
+        ASSERT_EQ(std::ftell(c.file), long(TQ_WAV_HEADER_SIZE + c.data_bytes)) << i;
+        ASSERT_LE(c.frame.size(), 2u * 815) << i;
+    }
     EXPECT_EQ(calls, 600);
-    ASSERT_EQ(c.samples.size(), 2u * 488632);
-    EXPECT_EQ(c.samples[0], 1000);
-    EXPECT_EQ(c.samples[813], 1000);
-    EXPECT_EQ(c.samples[814], 0);
-    EXPECT_EQ(c.samples[1627], 0);
-    EXPECT_EQ(c.samples[1628], 1000) << "the second frame starts after the first's 814";
+    EXPECT_EQ(c.data_bytes, 4u * 488632);
+    ASSERT_TRUE(tq_wav_finish(c));
+    EXPECT_EQ(c.file, nullptr);
+
+    const std::vector<uint8_t> wav = read_file(path.s);
+    ASSERT_EQ(wav.size(), TQ_WAV_HEADER_SIZE + 4u * 488632);
+    uint8_t header[TQ_WAV_HEADER_SIZE];
+    tq_wav_header(header, 4 * 488632);
+    EXPECT_EQ(std::memcmp(wav.data(), header, sizeof header), 0);
+    const uint8_t little_endian[] = {0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80};
+    EXPECT_EQ(std::memcmp(wav.data() + TQ_WAV_HEADER_SIZE, little_endian, 8), 0);
+    EXPECT_EQ(sample_at(wav, 813), 1000);
+    EXPECT_EQ(sample_at(wav, 814), 0);
+    EXPECT_EQ(sample_at(wav, 1627), 0);
+    EXPECT_EQ(sample_at(wav, 1628), 1000) << "the second frame starts after the first's 814";
+    EXPECT_EQ(sample_at(wav, 2 * 488632 - 1), 0);
 }
 
 TEST(SoundCapture, StopsAtTheLargestSizeAWavHolds)
 {
+    const TempPath path("capped.wav");
     SoundCapture c;
     c.limit_bytes = 10000;  // three frames' worth
+    ASSERT_TRUE(tq_wav_begin(c, std::fopen(path.c_str(), "wb")));
+    int calls = 0;
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 10; ++i) tq_capture_frame(c, [](int16_t*, int32_t) {});
+    for (int i = 0; i < 10; ++i) tq_capture_frame(c, [&](int16_t*, int32_t) { ++calls; });
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(c.full);
-    EXPECT_EQ(c.samples.size(), 2u * (814 + 815 + 814));
-    EXPECT_LE(c.samples.size() * 2, c.limit_bytes);
-    EXPECT_NE(err.find("most a WAV file can hold"), std::string::npos) << err;
+    EXPECT_EQ(calls, 3) << "the sound ring is not read past the limit";
+    const uint32_t data = 4 * (814 + 815 + 814);
+    EXPECT_EQ(c.data_bytes, data);
+    EXPECT_LE(c.data_bytes, c.limit_bytes);
+    EXPECT_NE(err.find("headless: sound stops at 9772 bytes, the most a WAV file can hold"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "said once: " << err;
+    ASSERT_TRUE(tq_wav_finish(c));
+    const std::vector<uint8_t> wav = read_file(path.s);
+    ASSERT_EQ(wav.size(), TQ_WAV_HEADER_SIZE + data);
+    EXPECT_EQ(le32(wav.data() + 40), data);
+    EXPECT_EQ(le32(wav.data() + 4), data + 36);
+}
+
+TEST(SoundCapture, AFailedWriteEndsTheCaptureWithOneMessage)
+{
+    std::FILE* f = std::fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    SoundCapture c;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(tq_wav_begin(c, f));
+    int calls = 0;
+    for (int i = 0; i < 3; ++i) tq_capture_frame(c, [&](int16_t*, int32_t) { ++calls; });
+    EXPECT_FALSE(tq_wav_finish(c));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(c.failed);
+    EXPECT_EQ(c.file, nullptr) << "closed";
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(err.rfind("write wav: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "said once: " << err;
+}
+
+TEST(SoundCapture, NoFileNoCapture)
+{
+    SoundCapture c;
+    int calls = 0;
+    for (int i = 0; i < 3; ++i) tq_capture_frame(c, [&](int16_t*, int32_t) { ++calls; });
+    EXPECT_EQ(calls, 0) << "without a WAV file the sound ring is not read";
+    EXPECT_TRUE(tq_wav_finish(c));
 }
 
 TEST(Ppm, HeaderThenRgbRows)
@@ -229,6 +287,32 @@ TEST_F(HeadlessRun, NoFramesGivesTheStartPictureAndAnEmptyWav)
     EXPECT_EQ(le32(wav.data() + 4), 36u);
 }
 
+// The file the whole run wrote, byte for byte: the same 600 frames run through the board
+// on a fresh machine, their sound kept in memory and laid out as a WAV file here.
+std::vector<uint8_t> wav_of_frames_in_memory(int32_t frames)
+{
+    tq_host_test::MachinePtr m = tq_host_test::start_machine();
+    if (!m) return {};
+    std::vector<int16_t> samples;
+    double carry = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+        tq_run_frame_with(m.get(), BoardInputs{0xFFFF, 0xFFFF, 0xFE}, {}, i);
+        carry += 814.3875127248049;
+        const int32_t n = int32_t(carry);
+        carry -= n;
+        const size_t first = samples.size();
+        samples.resize(first + 2 * size_t(n), 0);
+        vq_audio_render(m.get(), samples.data() + first, n);
+    }
+    std::vector<uint8_t> wav(TQ_WAV_HEADER_SIZE);
+    tq_wav_header(wav.data(), uint32_t(2 * samples.size()));
+    for (int16_t s : samples) {
+        wav.push_back(uint8_t(uint16_t(s)));
+        wav.push_back(uint8_t(uint16_t(s) >> 8));
+    }
+    return wav;
+}
+
 TEST_F(HeadlessRun, SixHundredFramesOfSound)
 {
     ASSERT_EQ(run({"--headless", "600", path("p.ppm"), "--wav", path("s.wav")}), 0) << err;
@@ -238,6 +322,13 @@ TEST_F(HeadlessRun, SixHundredFramesOfSound)
     tq_wav_header(want, 1954528);
     EXPECT_EQ(std::memcmp(wav.data(), want, 44), 0);
     EXPECT_EQ(frames_run, 600u);
+
+    SH = SpriteHistory{};
+    const std::vector<uint8_t> in_memory = wav_of_frames_in_memory(600);
+    ASSERT_EQ(in_memory.size(), wav.size());
+    // Not silence: a file of zeros would match a run that lost its sound.
+    EXPECT_NE(std::count(in_memory.begin() + 44, in_memory.end(), 0), long(in_memory.size() - 44));
+    EXPECT_TRUE(in_memory == wav) << "the streamed file differs from the one built in memory";
 }
 
 TEST_F(HeadlessRun, PictureSizeFollowsTheScale)

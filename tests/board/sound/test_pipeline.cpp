@@ -216,6 +216,7 @@ TEST(CommandRing, StoppingAppliesEverythingQueued) {
 TEST(CommandRing, EnvironmentChoosesInlineMode) {
     const struct { const char* value; bool threaded; } cases[] = {
         {nullptr, true}, {"1", true}, {"2x", true}, {"0", false}, {"", false}, {"off", false},
+        {"4294967296", true},  // not 0 wrapped round
     };
     for (const auto& c : cases) {
         if (c.value)
