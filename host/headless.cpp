@@ -1,6 +1,8 @@
 #include "host/headless.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -240,10 +242,18 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
 
     RenderTimes times;
     SoundCapture capture;
-    // Opened before the first frame so the sound can go out as it is made. A file that
-    // cannot be created is skipped without a word, as if no sound had been asked for.
-    if (a.wav)
-        if (std::FILE* f = std::fopen(a.wav, "wb")) tq_wav_begin(capture, f);
+    // Opened before the first frame so the sound can go out as it is made. Sound that was
+    // asked for and cannot be kept fails the run before it starts, rather than ending in
+    // a success without the file.
+    if (a.wav) {
+        std::FILE* f = std::fopen(a.wav, "wb");
+        if (!f) {
+            std::fprintf(stderr, "cannot create wav %s: %s\n", a.wav, std::strerror(errno));
+            vq_free(m);
+            return 1;
+        }
+        tq_wav_begin(capture, f);
+    }
     for (int32_t i = 0; i < a.frames; ++i) {
         tq_run_frame_with(m, BoardInputs{0xFFFF, 0xFFFF, 0xFE}, a.presses, i);
         if (bench && i >= kBenchFirstFrame) bench_frame(m, a.scale, bench_pixels, times);

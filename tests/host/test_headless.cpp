@@ -363,10 +363,13 @@ TEST_F(HeadlessRun, WriteErrorsFailTheRun)
     EXPECT_TRUE(fs::exists(dir / "p.ppm")) << "the picture is still written";
 }
 
-TEST_F(HeadlessRun, WavThatCannotBeCreatedIsSkippedQuietly)
+TEST_F(HeadlessRun, WavThatCannotBeCreatedFailsBeforeTheRun)
 {
-    EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", path("no/dir/s.wav")}), 0);
-    EXPECT_EQ(err, "");
+    const std::string wav = path("no/dir/s.wav");
+    EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", wav}), 1);
+    EXPECT_EQ(err.rfind("cannot create wav " + wav + ": ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(dir / "p.ppm")) << "no picture from a run that did not start";
+    EXPECT_TRUE(freed);
 }
 
 TEST_F(HeadlessRun, BenchTimesOnlyFramesAfterThe300th)
