@@ -92,13 +92,15 @@ protected:
         EXPECT_EQ(vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg), 0) << msg;
         Settings settings;
         settings.load("settings.ini");
-        // A run that does not end by itself is closed after a minute and fails the test.
+        // A run that does not end by itself is closed after three minutes and fails the
+        // test. The present bench alone paces 2,400 presents at 60 Hz plus its delays,
+        // close to a minute on an idle machine, so the guard leaves it room.
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false, timed_out = false;
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) return;
+            if (ended.wait_for(lock, std::chrono::seconds(180), [&] { return done; })) return;
             timed_out = true;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
