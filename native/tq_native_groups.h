@@ -22,6 +22,7 @@
     X(tq_rows_line_attr) \
     X(tq_rows_linefx) \
     X(tq_rows_bg_palette) \
+    X(tq_rows_bg_dispatch) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

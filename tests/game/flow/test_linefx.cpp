@@ -4,40 +4,20 @@
 #include <tuple>
 
 #include "game/flow/linefx_176390.h"
+#include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
 
 using namespace tq_test;
+using namespace persp_model;
 
 constexpr uint32_t LINE_OFFSET = 0x4022AA;
 constexpr uint32_t FLIP = 0x4022A8;
 constexpr uint32_t PHASE = 0x40C298;
 constexpr uint32_t MODE = 0x40C2A0;
 constexpr uint32_t ROWS_T = 0x62A200, ZOOMS_T = 0x628200, FIELD_T = 0x624400, FLAGS_T = 0x627400;
-
-int32_t wrap16(int64_t v) { return int32_t(int16_t(uint16_t(uint64_t(v)))); }
-int32_t wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
-
-// The perspective row written out again from its definition, in 64-bit
-// arithmetic with the 68k's wraps made explicit.
-struct Row {
-    uint16_t z, word;
-};
-Row model_row(int32_t y, int32_t k) {
-    const int32_t d = wrap16(int64_t(y) + 160);
-    uint16_t z = 0x6100;
-    if (d != 0) {
-        const double exact = -40960.0 / d;
-        const int64_t q = int64_t(std::trunc(exact));
-        if (q >= -32768 && q <= 32767) z = uint16_t(q + 256);
-    }
-    const int64_t m = wrap32(int64_t(wrap16(36 - int64_t(k))) * wrap16(z) * 64);
-    const int64_t r = int64_t(std::trunc(double(m) / 50.0));
-    const int64_t v = (r >= -32768 && r <= 32767) ? r : m;
-    return {z, uint16_t(uint16_t(uint64_t(v)) ^ 0x3F)};
-}
 
 TEST(PerspRow, EveryPhaseWordAgreesWithTheDefinition) {
     for (int32_t k : {1, 0, 36, 37, -300, 0x7FFF, -0x8000}) {
