@@ -97,8 +97,8 @@ int Fn_176236(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
-int LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint32_t a0, uint32_t a1, uint32_t a2,
-                  uint32_t a3) {
+void LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint32_t a0, uint32_t a1, uint32_t a2,
+                   uint32_t a3) {
     wr32(c, LFX_PHASE, d0);
     wr16(c, LFX_BAND_START, uint16_t(d7));
     wr32(c, LFX_MODE, d0 << 7);
@@ -129,7 +129,6 @@ int LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint32
         wr32(c, LFX_SHEAR, rd32(c, LFX_SHEAR) + rd32(c, LFX_SHEAR_STEP));
         j++;
     } while (j <= end);
-    return 0;
 }
 
 namespace {
@@ -305,8 +304,7 @@ TQ_WRAP_FN(17671E)
 TQ_WRAP_FN(1767C8)
 TQ_WRAP_FN(176B68)
 int rts_LineFx_176390(native_ctx_t* c, native_regs_t* r) {
-    return tq_wrap_obj_call(
-        r, [&] { return LineFx_176390(c, r->d[0], r->d[1], r->d[7], r->a[0], r->a[1], r->a[2], r->a[3]); });
+    return tq_wrap_never(r, [&] { LineFx_176390(c, r->d[0], r->d[1], r->d[7], r->a[0], r->a[1], r->a[2], r->a[3]); });
 }
 
 namespace {

@@ -22,9 +22,9 @@ void LineFx_StoreRow(native_ctx_t* ctx, uint32_t rows, uint32_t zooms, int32_t l
 int Fn_176130(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_176208(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_176236(native_ctx_t* ctx, native_regs_t* regs);
-// The band perspective: 0 done, negative for a band start line below 0.
-int LineFx_176390(native_ctx_t* ctx, uint32_t d0, uint32_t d1, uint32_t d7, uint32_t a0, uint32_t a1, uint32_t a2,
-                  uint32_t a3);
+// The band perspective floor over lines D7 .. D7 + band length.
+void LineFx_176390(native_ctx_t* ctx, uint32_t d0, uint32_t d1, uint32_t d7, uint32_t a0, uint32_t a1, uint32_t a2,
+                   uint32_t a3);
 int Fn_176490(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_1764F2(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_176710(native_ctx_t* ctx, native_regs_t* regs);

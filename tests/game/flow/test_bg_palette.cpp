@@ -35,6 +35,10 @@ protected:
                            0x1680AEu, 0x164BAAu, 0x025A80u})
             for (uint32_t i = 0; i < 0x100; i++) hm.poke_rom8(a + i, rom_byte(a + i));
     }
+    RowResult run_on_empty_queue(uint32_t row, const native_regs_t& in) {
+        hm.put16(QUEUE_COUNT, 0);
+        return call_row(row, stack, in);
+    }
     std::vector<Upload> queued() const {
         std::vector<Upload> out;
         for (uint32_t i = 0; i < hm.ram16(QUEUE_COUNT); i++)
@@ -74,11 +78,10 @@ TEST_F(BgPalette, BandedBlendsQueueEachBlock) {
     };
     for (const Banded& c : cases) {
         SCOPED_TRACE(hex(c.row));
-        hm.put16(QUEUE_COUNT, 0);
         hm.put16(QUEUE_PENDING, 0);
         native_regs_t in = entry_regs();
         in.d[7] = 0x77771234;
-        const RowResult r = call_row(c.row, stack, in);
+        const RowResult r = run_on_empty_queue(c.row, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         expect_blocks(c.blocks, c.n, [&](uint32_t k) { return k & 1 ? c.a_odd : c.a; }, c.b, c.weight);
         std::vector<Upload> want;
@@ -125,9 +128,8 @@ TEST_F(BgPalette, FixedFadesRunTheirFadeAndSetD7) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row));
-        hm.put16(QUEUE_COUNT, 0);
-        native_regs_t in = entry_regs();
-        const RowResult r = call_row(c.row, stack, in);
+        const native_regs_t in = entry_regs();
+        const RowResult r = run_on_empty_queue(c.row, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         if (c.gradient)
             expect_blocks(c.blocks, 16, [&](uint32_t) { return c.a + 64; }, c.a,
@@ -154,9 +156,8 @@ TEST_F(BgPalette, CopiesQueueTheirColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row));
-        hm.put16(QUEUE_COUNT, 0);
-        native_regs_t in = entry_regs();
-        const RowResult r = call_row(c.row, stack, in);
+        const native_regs_t in = entry_regs();
+        const RowResult r = run_on_empty_queue(c.row, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         for (uint32_t i = 0; i < c.bytes; i++) ASSERT_EQ(hm.ram8(c.to + i), rom_byte(c.from + i)) << i;
         EXPECT_EQ(queued(), std::vector<Upload>{c.upload});
