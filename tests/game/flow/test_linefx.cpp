@@ -300,11 +300,6 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
         want.a[4] = 0x027EC0;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
-    native_regs_t wrong_way = entry_regs();
-    wrong_way.d[7] = 10;
-    wrong_way.d[5] = 11;
-    wrong_way.a[0] = FIELD_T;
-    EXPECT_TRUE(declined_clean(call_row(0x176490, stack, wrong_way)));
 }
 
 TEST_F(LineFx, WholeFirstWordThenNibbles) {
@@ -359,6 +354,26 @@ TEST_F(LineFx, SplitTiltAboveAndBelowTheSplitLine) {
             out.d[7] = 0x77770000 | uint16_t(std::max(split + 2, 256));
             EXPECT_TRUE(same_regs(r.regs, out));
         }
+    }
+}
+
+// Ranges the line tables cannot hold, or walks that run the wrong way, decline.
+TEST_F(LineFx, RunawayRangesDecline) {
+    struct Case {
+        uint32_t row;
+        uint16_t d5, d6, d7;
+    } cases[] = {
+        {0x176710, 0, 49, 50}, {0x176710, 0, 300, 0}, {0x17671E, 0, 0, 0xFFFF}, {0x17671E, 0, 0, 256},
+        {0x1764F2, 10, 0, 11}, {0x176490, 11, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.row) + " D7 " + std::to_string(c.d7));
+        native_regs_t in = entry_regs();
+        in.d[5] = c.d5;
+        in.d[6] = c.d6;
+        in.d[7] = c.d7;
+        in.a[0] = FIELD_T;
+        EXPECT_TRUE(declined_clean(call_row(c.row, stack, in)));
     }
 }
 
