@@ -19,6 +19,10 @@
     X(tq_rows_obj_shared) \
     X(tq_rows_collision) \
     X(tq_rows_obj_anim) \
+    X(tq_rows_line_attr) \
+    X(tq_rows_linefx) \
+    X(tq_rows_bg_palette) \
+    X(tq_rows_bg_dispatch) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

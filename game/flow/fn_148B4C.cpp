@@ -1,0 +1,157 @@
+// The line attribute programs: priority nibbles per playfield and the
+// section-7 and blend words, written over the 232 visible lines.
+#include "game/flow/line_attr.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+
+namespace {
+
+constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
+constexpr uint16_t LAST_LINE = 231;
+
+constexpr uint32_t PRIO_PF1 = 0x62B000;
+constexpr uint32_t PRIO_PF2 = 0x62B200;
+constexpr uint32_t PRIO_PF3 = 0x62B400;
+constexpr uint32_t PRIO_PF4 = 0x62B600;
+constexpr uint32_t SECTION7_3 = 0x627600;
+constexpr uint32_t BLEND = 0x626000;
+constexpr uint16_t BLEND_WORD = 0x02FF;
+
+uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
+
+// Lines first..last: the low nibble becomes n. The last word written.
+uint16_t nibble_fill(native_ctx_t* c, uint32_t base, uint16_t first, uint16_t last, uint16_t n) {
+    const uint32_t at = table(c, base);
+    uint16_t w = 0;
+    for (uint32_t line = first; line <= last; line++) {
+        w = uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n);
+        wr16(c, at + 2 * line, w);
+    }
+    return w;
+}
+
+// Section-7 word s and the blend word, line by line.
+void word_fills(native_ctx_t* c, uint16_t s) {
+    const uint32_t sec7 = table(c, SECTION7_3);
+    const uint32_t blend = table(c, BLEND);
+    for (uint32_t line = 0; line <= LAST_LINE; line++) {
+        wr16(c, sec7 + 2 * line, s);
+        wr16(c, blend + 2 * line, BLEND_WORD);
+    }
+}
+
+struct Fill {
+    uint32_t base;
+    uint16_t first, last, nibble;
+};
+constexpr Fill FILLS[] = {
+    {PRIO_PF3, 0, 114, 8},
+    {PRIO_PF3, 115, LAST_LINE, 0xA},
+    {PRIO_PF1, 0, LAST_LINE, 0xD},
+    {PRIO_PF4, 0, LAST_LINE, 6},
+};
+
+struct Block {
+    uint16_t first, last, nibble;
+};
+// Overlapping at 53..55 as the game has it: the later range wins.
+constexpr Block BLOCKS[] = {
+    {0, 23, 0xA},    {24, 55, 8},   {53, 71, 0xA},   {72, 87, 8},    {88, 95, 0xA},        {96, 135, 8},
+    {136, 143, 0xA}, {144, 159, 8}, {160, 175, 0xA}, {176, 207, 8}, {208, LAST_LINE, 0xA},
+};
+
+}  // namespace
+
+int Fn_148B4C(native_ctx_t* c, native_regs_t* r) {
+    word_fills(c, 0xECCC);
+    tq_set_low_word(&r->d[0], 0xECCC);
+    // The table walk saves and restores A0, A1, D6 and D7.
+    uint16_t last = 0;
+    for (const Fill& f : FILLS) last = nibble_fill(c, f.base, f.first, f.last, f.nibble);
+    tq_set_low_word(&r->d[1], last);
+    return 0;
+}
+
+int Fn_160814(native_ctx_t* c, native_regs_t* r) {
+    word_fills(c, 0xECCC);
+    nibble_fill(c, PRIO_PF3, 0, 114, 8);
+    nibble_fill(c, PRIO_PF3, 115, LAST_LINE, 0xA);
+    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 0xD);
+    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 6));
+    tq_set_low_word(&r->d[0], 6);
+    return 0;
+}
+
+int Fn_148C26(native_ctx_t* c, native_regs_t* r) {
+    word_fills(c, 0x9CCC);
+    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 0xE);
+    nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
+    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 8));
+    tq_set_low_word(&r->d[0], 8);
+    return 0;
+}
+
+int Fn_14A562(native_ctx_t* c, native_regs_t* r) {
+    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 8);
+    nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 6);
+    nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 0xA);
+    word_fills(c, 0xEEEE);
+    tq_set_low_word(&r->d[0], 0xEEEE);
+    tq_set_low_word(&r->d[1], BLEND_WORD);
+    return 0;
+}
+
+int Fn_14D6E2(native_ctx_t* c, native_regs_t* r) {
+    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 0xA));
+    tq_set_low_word(&r->d[0], 10);
+    return 0;
+}
+
+int Fn_151D68(native_ctx_t* c, native_regs_t* r) { return Fn_14D6E2(c, r); }
+
+int Fn_14F3B4(native_ctx_t* c, native_regs_t* r) {
+    nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 2);
+    tq_set_low_word(&r->d[1], 0);
+    r->a[0] = table(c, PRIO_PF4);
+    for (int32_t line = LAST_LINE; line >= 0; line--) {
+        const uint16_t w = rd16(c, r->a[0] + 2 * uint32_t(line)) & 0x3FFF;
+        wr16(c, r->a[0] + 2 * uint32_t(line), w);
+        tq_set_low_word(&r->d[0], w);
+    }
+    tq_set_low_word(&r->d[7], 0xFFFF);
+    return 0;
+}
+
+int Fn_158758(native_ctx_t* c, native_regs_t* r) {
+    nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 3);
+    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 4));
+    tq_set_low_word(&r->d[0], 4);
+    return 0;
+}
+
+int Fn_15894E(native_ctx_t* c, native_regs_t* r) {
+    uint16_t last = 0;
+    for (const Block& b : BLOCKS) last = nibble_fill(c, PRIO_PF1, b.first, b.last, b.nibble);
+    tq_set_low_word(&r->d[1], last);
+    tq_set_low_word(&r->d[0], 10);
+    return 0;
+}
+
+TQ_WRAP_FN(148B4C)
+TQ_WRAP_FN(148C26)
+TQ_WRAP_FN(14A562)
+TQ_WRAP_FN(14D6E2)
+TQ_WRAP_FN(14F3B4)
+TQ_WRAP_FN(151D68)
+TQ_WRAP_FN(158758)
+TQ_WRAP_FN(15894E)
+TQ_WRAP_FN(160814)
+
+namespace {
+constexpr native_entry_t ROWS[] = {
+    TQ_ROW_FN(148B4C), TQ_ROW_FN(148C26), TQ_ROW_FN(14A562), TQ_ROW_FN(14D6E2), TQ_ROW_FN(14F3B4),
+    TQ_ROW_FN(151D68), TQ_ROW_FN(158758), TQ_ROW_FN(15894E), TQ_ROW_FN(160814),
+};
+}  // namespace
+
+const tq_native_group_t tq_rows_line_attr = {"line_attr", 6, ROWS, std::size(ROWS), nullptr, 0};
