@@ -7,6 +7,8 @@
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/game_views.h"
+#include "tests/support/obj_lifecycle.h"
 
 namespace {
 
@@ -19,14 +21,10 @@ class ZoneFx : public GameTest {
 protected:
     RowResult rts(uint32_t addr, native_regs_t regs = entry_regs()) { return call_row(addr, StackCall{}, regs); }
     native_regs_t back(native_regs_t entry = entry_regs()) { return returned_regs(StackCall{}, entry); }
-    uint32_t free_ramp_slots() const {
-        uint32_t n = 0;
-        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) n += hm.ram16(PAL_RAMPS + 6 * s) == 0;
-        return n;
-    }
 };
 
 TEST_F(ZoneFx, TheZonesStreamOfListB) {
+    fill_rom_pattern(hm, 0x010000, 0x1AFFFF);  // a wrong zone or list entry reads the pattern
     hm.put16(ZONE, 3);
     hm.poke_rom8(0x13D61C + 2, 0x01);
     hm.poke_rom8(0x13D61C + 3, 0x0A);  // stream 2, quotient 1
@@ -100,11 +98,11 @@ TEST_F(Dimming, DimsEveryPaletteOfTheZonesList) {
     for (uint32_t i = 0; i < 5; i++)
         EXPECT_EQ(uint32_t(saves[4 * i]) << 24 | saves[4 * i + 1] << 16 | saves[4 * i + 2] << 8 | saves[4 * i + 3],
                   want_saves[i]) << i;
-    EXPECT_EQ(free_ramp_slots(), PAL_RAMP_SLOTS - 2);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 0), 32);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x0200);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 4), 0x0480);
+    const std::vector<RampSlot> slots = {{0, 32, 60, 0x0200}, {1, 32, 60, 0x0480}};
+    EXPECT_EQ(ramp_slots(hm), slots);
+    // Each ramp heads for its own palette's dimmed copy: 0x10 20 30 to 0x0B 16 21 in 60 frames.
+    EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x1000, 0x2000, 0x3000, -21, -42, -64}));
+    EXPECT_EQ(ramp_colour(hm, 1, 0), (RampColour{0xF000, 0xE000, 0xD000, -320, -298, -277}));
     EXPECT_EQ(hm.ram32(PAL_SCRATCH), 0x00A59A8Fu);  // palette B's colour 0 dimmed last
 }
 
@@ -112,8 +110,9 @@ TEST_F(Dimming, TheWayBackRampsFromTheDimmedCopies) {
     const RowResult r = rts(0x13D19E);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
-    EXPECT_EQ(free_ramp_slots(), PAL_RAMP_SLOTS - 2);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x0200);
+    const std::vector<RampSlot> slots = {{0, 32, 60, 0x0200}, {1, 32, 60, 0x0480}};
+    EXPECT_EQ(ramp_slots(hm), slots);
+    EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x0B00, 0x1600, 0x2100, 21, 42, 64}));
 }
 
 TEST_F(Dimming, AnEmptyListQueuesNothingAndARunawayListDeclines) {
@@ -121,7 +120,7 @@ TEST_F(Dimming, AnEmptyListQueuesNothingAndARunawayListDeclines) {
     const RowResult r = rts(0x13D156);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
-    EXPECT_EQ(free_ramp_slots(), PAL_RAMP_SLOTS);
+    EXPECT_TRUE(ramp_slots(hm).empty());
 
     hm.put16(ZONE, 0);  // a list of zero entries without an end
     EXPECT_TRUE(declined_clean(rts(0x13D156)));
@@ -133,9 +132,7 @@ TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
     RowResult r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], PAL_RAMPS);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS), 20);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 8);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x0A30);
+    EXPECT_EQ(ramp_slots(hm), std::vector<RampSlot>{(RampSlot{0, 20, 8, 0x0A30})});
     for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
@@ -145,6 +142,7 @@ TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
 // Bytes +3 .. +9 by stage: stage 7 lands past the nine the reset copies.
 TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
     constexpr uint32_t ROUTE = 0x40CBC4;
+    fill_rom_pattern(hm, 0x190000, 0x19FFFF);
     for (uint32_t i = 0; i < 12; i++) hm.poke_rom8(0x19F28E + i, uint8_t(0xA0 + i));
     for (uint32_t z = 0; z < 28; z++) {
         hm.poke_rom8(0x19F2C6 + 2 * z, uint8_t(0x40 + z));
@@ -174,6 +172,7 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
 }
 
 TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
+    set_slots({.video_ram = true});
     hm.put8(0x406BB4, 0x41);
     hm.put8(0x409D36, 0xFF);
     const RowResult r = call_row(0x13F436, entry_regs());
@@ -183,6 +182,7 @@ TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
     EXPECT_EQ(hm.ram32(0x440000), 0x00000060u);
     EXPECT_EQ(hm.ram8(0x406BB4), 0x43);
     EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
+    EXPECT_EQ(hm.ram16(0x626000), 0x0800);  // a line-RAM marker of the unflipped screen
     EXPECT_EQ(r.regs.a[0], 0x005C38u);
     EXPECT_EQ(r.regs.a[1], 0x621000u);
     EXPECT_EQ(r.regs.a[7], entry_regs().a[7]);
@@ -245,6 +245,29 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
     native_regs_t regs = entry_regs();
     regs.a[0] = obj;
     EXPECT_TRUE(declined_clean(call_row(0x13EF62, StackCall{}, regs)));
+}
+
+// From the spawn to the free: the start state once, then the cue every frame.
+TEST_F(MusicCue, LifecycleFromStartToFree) {
+    hm.poke_rom8(EVENTS + 6, 0x80);
+    hm.poke_rom16(EVENTS, 50);
+    hm.put32(0x40B308, EVENTS);
+    hm.put16(ZONE, 2);
+    hm.put16(STAGE, 3);
+    cue(2, 5, 3, 10, 7, 20);
+    put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62));
+    const RowCaller call = [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); };
+    Lifecycle life = run_obj_lifecycle(hm, call, obj, 6);
+    EXPECT_EQ(life.end, LifecycleEnd::frame_cap);
+    const std::vector<uint32_t> states = {0x13EF62, 0x13EFA0, 0x13EFA0, 0x13EFA0, 0x13EFA0, 0x13EFA0};
+    EXPECT_EQ(life.states(), states);
+    for (uint32_t f = 0; f < 6; f++) EXPECT_EQ(life.frames[f].result.sound_msgs.empty(), f != 4) << f;
+    EXPECT_EQ(life.frames.back().after.timer(), 5);
+
+    hm.put8(0x406BB5, 0x04);
+    life = run_obj_lifecycle(hm, call, obj, 6);
+    EXPECT_EQ(life.end, LifecycleEnd::freed);
+    EXPECT_EQ(life.frames.size(), 1u);
 }
 
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
