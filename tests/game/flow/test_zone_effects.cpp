@@ -349,6 +349,30 @@ TEST_F(MusicCue, LastStagePlaysTheAlternativeAndRaisesItsVolume) {
     EXPECT_EQ(hm.ram16(0x40B302), 5);
 }
 
+// The alternative set raises codes 1..64 only.
+TEST_F(MusicCue, AlternativeSetRaisesCodesUpTo64) {
+    for (const auto& [code, channel] : {std::pair{64, 20}, std::pair{147, 21}, std::pair{65, 22}, std::pair{148, 23}}) {
+        hm.poke_rom32(0x185000 + 4 * code, 0x186100 + 0x10 * uint32_t(channel));
+        hm.poke_rom_bytes(0x186100 + 0x10 * uint32_t(channel), {0, uint8_t(channel), 0x40});
+    }
+    hm.put16(ZONE, 2);
+    hm.put16(STAGE, 3);
+    hm.put8(0x40B306, 0xFF);
+    struct Case {
+        uint16_t code;
+        uint8_t channel;
+    };
+    for (const Case k : {Case{64, 21}, Case{65, 22}}) {
+        SCOPED_TRACE(k.code);
+        cue(2, k.code, 3, 10, -1, 20);
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        const RowResult r = frame(3);
+        ASSERT_FALSE(r.sound_msgs.empty());
+        EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, k.channel}));
+        EXPECT_EQ(hm.ram16(0x40B302), k.code);  // the stored code is the zone's own
+    }
+}
+
 TEST_F(MusicCue, ClosingSoundOnlyWithBossMusic) {
     hm.put16(ZONE, 2);
     cue(2, 5, 3, 10, 7, 20);
