@@ -23,6 +23,13 @@
     X(tq_rows_linefx) \
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
+    X(tq_rows_fn_0C640A) \
+    X(tq_rows_stage_timeline) \
+    X(tq_rows_fn_13CB3A) \
+    X(tq_rows_fn_13DE08) \
+    X(tq_rows_obj_13EF62) \
+    X(tq_rows_fn_13F436) \
+    X(tq_rows_fn_19F270) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

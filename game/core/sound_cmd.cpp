@@ -312,6 +312,18 @@ int Fn_003CE0(native_ctx_t* c, native_regs_t* r) {
     });
 }
 
+void Sound_ChannelVolume(native_ctx_t* c, int16_t command, uint8_t level, uint8_t volume1, uint8_t volume2) {
+    with_dpram(c, [&](native_ctx_t* cc) {
+        const uint32_t rec = record_of(cc, command);
+        const uint8_t channel = rd8(cc, rec + REC_CHANNEL);
+        if (rd8(cc, channel_entry(channel)) == 0) return;
+        const auto resolve = [&](uint8_t v) { return v & 0x80 ? rd8(cc, rec + REC_VALUE) : v; };
+        uint16_t i = read_index(cc);
+        send(cc, &i, {7, 0x89, channel, resolve(volume1), resolve(volume2), level, 0});
+        store_index(cc, i);
+    });
+}
+
 int Fn_003D54(native_ctx_t* c, native_regs_t* r) {
     return run_writer(c, r, gate_t::channel, [&](const writer_args_t& a, uint16_t* i) {
         resolve_arg(c, a, 9);

@@ -28,6 +28,10 @@ inline constexpr uint32_t RAM_SND_TRACKS = 0x408818;    // u8[4][8]: track value
 void Sound_PlayCmd(native_ctx_t* ctx, int16_t command);
 // Stops what `command` started and forgets it; no mute or range test.
 void Sound_PlayCmdForced(native_ctx_t* ctx, int16_t command);
+// The channel volume message of Fn_003CE0 with plain arguments, for callers
+// that hold no stack frame: sent only while the command's channel is active, a
+// volume byte with bit 7 set standing for the command's own value.
+void Sound_ChannelVolume(native_ctx_t* ctx, int16_t command, uint8_t level, uint8_t volume1, uint8_t volume2);
 void Sound_StopAll(native_ctx_t* ctx);
 // The track half of Sound_StopAll; the track cells keep their values.
 void Sound_StopAllPart2(native_ctx_t* ctx);

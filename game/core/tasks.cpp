@@ -4,6 +4,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/sprite.h"
+#include "game/objects/fn_0C640A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,7 +30,7 @@ int call(native_ctx_t* c, native_regs_t* r, uint32_t ret, int (*fn)(native_ctx_t
 
 const task_slot15_calls_t task_slot15_calls = {
     Fn_0016AA,
-    nullptr,  // Fn_0C676E: not translated yet
+    Fn_0C676E,
     Fn_00144A,
     Fn_00391A,
 };

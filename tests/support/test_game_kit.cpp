@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "native/tq_wrappers.h"
+#include "tests/support/game_views.h"
 #include "tests/support/m68k_asm.h"
 
 namespace {
@@ -231,6 +232,31 @@ TEST_F(GameKit, TwinRunComparesTheRowWithItsCode) {
     const testing::AssertionResult agree = twins_agree(bad);
     EXPECT_FALSE(agree);
     EXPECT_NE(std::string(agree.message()).find("D1"), std::string::npos) << agree.message();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tq_test;
+
+// Line words by display line: the offset moves the table, the flip reverses it.
+TEST_F(GameTest, LineWordsFollowTheOffsetAndTheFlip) {
+    for (uint32_t i = 0; i < 256 + 24; i++) hm.put16(0x626000 + 2 * i, uint16_t(0x1000 + i));
+    EXPECT_EQ(line_words(hm, 0x626000, 0, 2), (std::vector<uint16_t>{0x1000, 0x1001}));
+    hm.put16(RAM_LINE_OFFSET, 0x30);
+    EXPECT_EQ(line_word(hm, 0x626000, 1), 0x1019);
+    hm.put16(RAM_FLIP_SCREEN, 1);
+    EXPECT_EQ(line_word(hm, 0x626000, 0), 0x1000 + 24 + 255);
+}
+
+TEST_F(GameTest, RomPatternIsNeverZeroAndDiffersBetweenNeighbours) {
+    fill_rom_pattern(hm, 0x13D000, 0x13D0FF);
+    for (uint32_t a = 0x13D000; a <= 0x13D0FF; a++) {
+        ASSERT_NE(hm.rom.at(a), 0) << hex(a);
+        if (a > 0x13D000) ASSERT_NE(hm.rom.at(a), hm.rom.at(a - 1)) << hex(a);
+    }
+    EXPECT_EQ(hm.rom.at(0x13D100), 0);
 }
 
 }  // namespace

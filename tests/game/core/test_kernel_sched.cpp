@@ -373,12 +373,9 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
     EXPECT_EQ(hm.ram8(0x41A260), 0xA5);
 }
 
-// Unfrozen, the frame needs routines not translated yet and declines; frozen,
-// it only counts the held inputs and yields.
+// Frozen, the frame only counts the held inputs and yields (the unfrozen frame
+// is run with the hit-box overlay it calls).
 TEST_F(Sched, Slot15FrameThroughItsRow) {
-    hm.put8(GAME_FLAGS, 0x00);
-    EXPECT_TRUE(declined_clean(call_at(SLOT15_LOOP, TASK_STACK, regs_tagged(0x45))));
-
     hm.put8(GAME_FLAGS, 0x02);
     hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
     hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);

@@ -1,0 +1,33 @@
+// The start of the developer zone-select task, up to its loop.
+#include "game/core/gfx.h"
+#include "game/flow/zone_effects.h"
+#include "native/tq_wrappers.h"
+
+namespace {
+constexpr uint32_t RAM_TERRAIN_OFF = 0x409D1C;
+constexpr uint32_t PAL_COLOUR0 = 0x440000;
+constexpr uint32_t BACKDROP = 0x00000060;
+constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
+constexpr uint8_t SF_PAUSE = 0x02;
+constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
+constexpr uint8_t PF_CLEARED = 0x84;
+}  // namespace
+
+int Fn_13F436(native_ctx_t* c, native_regs_t* r) {
+    wr8(c, RAM_TERRAIN_OFF, 0xFF);
+    wr32(c, PAL_COLOUR0, BACKDROP);
+    Gfx_ClearPf3(c);
+    Gfx_InitLineRam_Regs(c, r);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | SF_PAUSE);
+    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & ~PF_CLEARED);
+    return 0;
+}
+
+namespace {
+TQ_WRAP_FIXED(13F436, Fn_13F436)
+constexpr native_entry_t ROWS[] = {
+    tq_row(0x13F436, NATIVE_KIND_PC, native_13F436, "Fn 0x13F436 auto", TQ_MASKS_ARGS),
+};
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_13F436 = {"fn_13F436", 6, ROWS, std::size(ROWS), nullptr, 0};

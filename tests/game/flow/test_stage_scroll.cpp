@@ -1,0 +1,307 @@
+// Palette-animation stream starts, the stage scroll with its block streamer,
+// and the background step that runs natively.
+#include "game/flow/stage_timeline.h"
+
+#include "tests/support/game_kit.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t SCROLL_STEP = 0x16A3E0, BG_STEP = 0x144BB6, BG_CONTINUE = 0x144CF0;
+constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
+constexpr uint32_t SCRIPT_STEP = 0x40C288, SCRIPT_COUNTDOWN = 0x40C292, SCRIPT_STOP = 0x40C294;
+constexpr uint32_t STAGE_VEL = 0x40C224, LAYER_VEL = 0x40C22C, LAYER_POS = 0x40C204, SCROLL_PREV = 0x40C1E4;
+constexpr uint32_t PF_SCROLL = 0x402258, LAYER_LIMIT = 0x40C25C, LAYER_STREAM = 0x40C264, LAYER_FLAGS = 0x40C284;
+constexpr uint32_t PF_RAM = 0x610000;
+
+// ---- stream starts --------------------------------------------------------------
+
+class StreamStart : public GameTest {
+protected:
+    StreamStart() {
+        // Entry i of list A: stream 0x1A0000 + 0x100 i, count 0x10 + i; of list B: 0x1B0000 + ..., 0x20 + i.
+        for (uint32_t i = 0; i < 6; i++) {
+            hm.poke_rom32(FX_LIST_A + 8 * i, 0x1A0000 + 0x100 * i);
+            hm.poke_rom32(FX_LIST_A + 8 * i + 4, 0x10 + i);
+        }
+        for (uint32_t i = 0; i < 8; i++) {
+            hm.poke_rom32(FX_LIST_B + 8 * i, 0x1B0000 + 0x100 * i);
+            hm.poke_rom32(FX_LIST_B + 8 * i + 4, 0x20 + i);
+        }
+    }
+};
+
+TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
+    struct Case {
+        bool list_b;
+        uint32_t n;
+        uint32_t index, d0;
+    };
+    const Case cases[] = {
+        {false, 6, 0, 0x00010000},      // 6 mod 6
+        {false, 0x10B, 5, 0x00010005},  // only the low byte counts: 11 = 6 + 5
+        {true, 9, 1, 0x00010001},
+        {true, 0xFE, 6, 0x001F0006},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.n));
+        hm.put16(PALANIM_MODE, 0x5555);
+        native_regs_t regs = entry_regs();
+        const RowResult r = capture([&] {
+            if (k.list_b) Fx_StartB_Regs(&ctx, &regs, k.n);
+            else Fx_StartA_Regs(&ctx, &regs, k.n);
+        });
+        const uint32_t base = k.list_b ? 0x1B0000 : 0x1A0000, count = (k.list_b ? 0x20 : 0x10) + k.index;
+        EXPECT_EQ(hm.ram16(PALANIM_MODE), k.list_b ? 1 : 0);
+        EXPECT_EQ(hm.ram32(PALANIM_PTR), base + 0x100 * k.index);
+        EXPECT_EQ(hm.ram16(PALANIM_COUNT), count + 1);
+        EXPECT_EQ(regs.a[0], k.list_b ? FX_LIST_B : FX_LIST_A);
+        EXPECT_EQ(regs.d[0], k.d0);
+        EXPECT_EQ(regs.d[1], count + 1);
+        EXPECT_TRUE(writes_only(r, {{PALANIM_PTR, PALANIM_MODE + 1}}));
+    }
+}
+
+// An entry without frames leaves a running stream alone; only the mode changes.
+TEST_F(StreamStart, AnEntryWithoutFramesWritesOnlyTheMode) {
+    hm.poke_rom32(FX_LIST_B + 8 * 2 + 4, 0);
+    hm.poke_rom32(FX_LIST_A + 8 * 3 + 4, 0xFFFF0003);
+    hm.put32(PALANIM_PTR, 0x00123456);
+    hm.put16(PALANIM_COUNT, 7);
+    hm.put16(PALANIM_MODE, 0);
+    native_regs_t regs = entry_regs();
+    RowResult r = capture([&] { Fx_StartB_Regs(&ctx, &regs, 2); });
+    EXPECT_EQ(hm.ram16(PALANIM_MODE), 1);
+    EXPECT_EQ(regs.d[1], 0u);
+    EXPECT_TRUE(writes_only(r, {{PALANIM_MODE, PALANIM_MODE + 1}}));
+    r = capture([&] { Fx_StartA(&ctx, 3); });
+    EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
+    EXPECT_EQ(hm.ram32(PALANIM_PTR), 0x00123456u);
+    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 7);
+}
+
+// ---- the scroll step ------------------------------------------------------------
+
+class StageScroll : public GameTest {
+protected:
+    RowResult step() { return call_row(SCROLL_STEP, StackCall{}); }
+    void layer_x(uint32_t n, uint32_t prev_shadow, uint32_t vel) {
+        hm.put32(LAYER_POS + 8 * n, prev_shadow);
+        hm.put32(PF_SCROLL + 8 * n, prev_shadow);
+        if (n == 0) hm.put32(STAGE_VEL, vel);
+        else hm.put32(LAYER_VEL + 8 * (n - 1), vel);
+    }
+};
+
+// A step of f frames rules f + 1 frames; a step of 0 frames gives way on the next frame.
+TEST_F(StageScroll, ScriptStepsRuleTheirFramesPlusOne) {
+    constexpr uint32_t SCRIPT = 0x150000;
+    hm.poke_rom32(SCRIPT + 8, 0x00018000);
+    hm.poke_rom16(SCRIPT + 12, 0x0100);  // 1/16 pixel: 0x1000 is one
+    hm.poke_rom16(SCRIPT + 14, 0);
+    hm.poke_rom32(SCRIPT + 16, 0xFFFE0000);
+    hm.poke_rom16(SCRIPT + 20, 0xFFFE);
+    hm.poke_rom16(SCRIPT + 22, 0x8001);
+    hm.put32(SCRIPT_STEP, SCRIPT);
+    hm.put16(SCRIPT_COUNTDOWN, 1);
+    struct Frame {
+        uint32_t step, vx, vy;
+        uint16_t countdown, stop;
+    };
+    const Frame frames[] = {
+        {SCRIPT, 0, 0, 0, 0},
+        {SCRIPT + 8, 0x00018000, 0x1000, 0, 0},
+        {SCRIPT + 16, 0xFFFE0000, 0xFFFFFFE0, 0x8001, 0xFFFF},
+        {SCRIPT + 16, 0xFFFE0000, 0xFFFFFFE0, 0x8001, 0xFFFF},  // ended: the last velocity stays
+    };
+    uint32_t x = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(hex(f.step));
+        const RowResult r = step();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(SCRIPT_STEP), f.step);
+        EXPECT_EQ(hm.ram32(STAGE_VEL), f.vx);
+        EXPECT_EQ(hm.ram32(STAGE_VEL + 4), f.vy);
+        EXPECT_EQ(hm.ram16(SCRIPT_COUNTDOWN), f.countdown);
+        EXPECT_EQ(hm.ram16(SCRIPT_STOP), f.stop);
+        x += f.vx;
+        EXPECT_EQ(hm.ram32(PF_SCROLL), x);
+        EXPECT_EQ(hm.ram32(LAYER_POS), x);
+    }
+}
+
+// Layer 0 takes the stage velocity whatever its parallax bit; a parallax layer
+// multiplies factor and velocity with their low 8 bits dropped; the others
+// move by their own velocity. Each keeps the previous shadow.
+TEST_F(StageScroll, LayersMoveByStageOwnOrParallaxVelocity) {
+    hm.put16(SCRIPT_STOP, 0xFFFF);
+    hm.put32(STAGE_VEL, 0x000180FF);
+    hm.put32(STAGE_VEL + 4, 0xFFFF0080);
+    hm.put8(LAYER_FLAGS + 0, 0x02);
+    hm.put8(LAYER_FLAGS + 1, 0x02);
+    hm.put32(LAYER_VEL + 0, 0x00010000);  // 1.0
+    hm.put32(LAYER_VEL + 4, 0x00008000);  // 0.5
+    hm.put32(LAYER_VEL + 8, 0x00003000);  // layer 2: its own velocity
+    hm.put32(LAYER_VEL + 12, 0xFFFFF000);
+    hm.put8(LAYER_FLAGS + 3, 0x02);
+    hm.put32(LAYER_VEL + 16, 0xFFFF0000);  // -1.0 of the stage velocity
+    hm.put32(LAYER_VEL + 20, 0);
+    for (uint32_t n = 0; n < 4; n++) {
+        hm.put32(LAYER_POS + 8 * n, 0x00100000 * (n + 1));
+        hm.put32(LAYER_POS + 8 * n + 4, 0x00200000 * (n + 1));
+        hm.put32(PF_SCROLL + 8 * n, 0xA0000 + n);
+        hm.put32(PF_SCROLL + 8 * n + 4, 0xB0000 + n);
+    }
+    ASSERT_TRUE(step().done());
+    const uint32_t dx[4] = {0x000180FF, 0x00018000, 0x00003000, 0xFFFE8000};
+    const uint32_t dy[4] = {0xFFFF0080, 0xFFFF8000, 0xFFFFF000, 0};
+    for (uint32_t n = 0; n < 4; n++) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(hm.ram32(SCROLL_PREV + 8 * n), 0xA0000 + n);
+        EXPECT_EQ(hm.ram32(SCROLL_PREV + 8 * n + 4), 0xB0000 + n);
+        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * n), 0x00100000 * (n + 1) + dx[n]);
+        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * n), 0x00100000 * (n + 1) + dx[n]);
+        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
+        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
+    }
+}
+
+// Block columns stream in at x = 32 + 128k: the one entering on the right
+// going forward, the one on the left going back; the limits clamp the whole
+// pixel words only.
+TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
+    constexpr uint32_t INDEX = 0x160000, BLOCKS = 0x161000, MAPS = 0x162000;
+    // Block number of column j, row r: 16 j + r + 1; its map is one literal cell naming it.
+    for (uint32_t j = 0; j < 8; j++)
+        for (uint32_t row = 0; row < 4; row++) hm.poke_rom16(INDEX + 8 * j + 2 * row, uint16_t(16 * j + row + 1));
+    for (uint32_t e = 0; e < 128; e++) {
+        hm.poke_rom32(BLOCKS + 4 * e, MAPS + 16 * e);
+        hm.poke_rom_bytes(MAPS + 16 * e, {1, 1, 0, 0});
+        hm.poke_rom32(MAPS + 16 * e + 4, 0x00AB0000 | e);
+    }
+    constexpr uint32_t N = 2;  // layer 2, playfield 3
+    struct Case {
+        const char* name;
+        int16_t from;
+        int32_t vel;
+        int16_t limit;
+        int32_t column;  // drawn, -1 none
+        uint32_t pos_x;  // position x after the step
+    };
+    const Case cases[] = {
+        {"forward over 32", 31, 0x00020000, 97, 3, 0x00218000},
+        {"forward over 160 into slot 0", 159, 0x00020000, 400, 4, 0x00A18000},
+        {"back over 160", 161, -0x00020000, 400, 0, 0x009F8000},
+        {"back from 100 to 90", 100, -0x000A0000, 400, -1, 0x005A8000},
+        {"near the limit", 31, 0x00020000, 96, -1, 0x00218000},
+        {"onto the limit", 90, 0x000A0000, 100, -1, 0x00648000},
+        {"below 0", 5, -0x00080000, 400, -1, 0x00008000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (uint32_t a = PF_RAM + 0x1000 * N; a < PF_RAM + 0x1000 * (N + 1); a += 4) hm.put32(a, 0);
+        hm.put16(SCRIPT_STOP, 0xFFFF);
+        hm.put8(LAYER_FLAGS + N, 0x04);
+        hm.put32(LAYER_STREAM + 8 * N, INDEX);
+        hm.put32(LAYER_STREAM + 8 * N + 4, BLOCKS);
+        hm.put16(LAYER_LIMIT + 2 * N, uint16_t(k.limit));
+        layer_x(N, uint32_t(k.from) << 16 | 0x8000, uint32_t(k.vel));
+        const RowResult r = step();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * N), k.pos_x);
+        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * N), k.pos_x);
+        bool any = false;
+        for (uint32_t a = PF_RAM + 0x1000 * N; a < PF_RAM + 0x1000 * (N + 1); a += 4) any |= hm.ram32(a) != 0;
+        EXPECT_EQ(any, k.column >= 0);
+        if (k.column < 0) continue;
+        for (uint32_t row = 0; row < 4; row++) {
+            const uint32_t cell = PF_RAM + 0x1000 * N + (uint32_t(k.column) & 3) * 32 + 0x400 * row;
+            EXPECT_EQ(hm.ram32(cell), 0x00AB0000u | (16 * uint32_t(k.column) + row + 1)) << row;
+        }
+    }
+}
+
+// ---- the background step ----------------------------------------------------------
+
+class StageBg : public GameTest {
+protected:
+    static constexpr uint32_t PHASE = 0x40B384, ROUTINE = 0x40BBDA, LIMIT_PTR = 0x40BBB6, MARK = 0x40BBAE,
+                              STOP_PTR = 0x40BBB2, LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
+    StageBg() {
+        hm.put32(ROUTINE, 0x1458D0);
+        hm.put32(LIMIT_PTR, LIMIT);
+        hm.put16(LIMIT, 200);
+        hm.put32(STOP_PTR, STOP);
+        hm.put32(STOP, 0x01000000);
+        hm.put16(SCRIPT_STOP, 0xFFFF);
+        // Marks at x 40.0, 50.0 and 60.0; the current one is 50.0.
+        for (uint32_t i = 0; i < 3; i++) hm.put32(MARKS + 6 * i, (40 + 10 * i) << 16);
+        hm.put32(MARK, MARKS + 6);
+        hm.put32(STAGE_VEL, 0x00020000);
+    }
+    RowResult bg() { return call_row(BG_STEP, entry_regs()); }
+};
+
+TEST_F(StageBg, DeclinesOutsideItsPhasesAndRoutine) {
+    struct Case {
+        const char* name;
+        uint16_t phase;
+        uint32_t routine;
+        uint32_t stop;
+    };
+    const Case cases[] = {
+        {"phase 63", 63, 0x1458D0, 0x01000000},
+        {"another background", 64, 0x1458D2, 0x01000000},
+        {"phase at its limit", 200, 0x1458D0, 0x01000000},
+        {"at the stop position", 64, 0x1458D0, 0x00020000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hm.put16(PHASE, k.phase);
+        hm.put32(ROUTINE, k.routine);
+        hm.put32(STOP, k.stop);
+        EXPECT_TRUE(declined_clean(bg()));
+    }
+}
+
+TEST_F(StageBg, FrozenItDoesNothing) {
+    hm.put8(0x406BB5, 0x02);
+    hm.put16(PHASE, 10);
+    const RowResult r = bg();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, BG_CONTINUE);
+    EXPECT_TRUE(r.ram.empty());
+}
+
+// From phase 64 it scrolls, follows the marks either way and counts the phase on.
+TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
+    struct Case {
+        const char* name;
+        uint32_t from;
+        int32_t vel;
+        uint32_t mark;
+    };
+    const Case cases[] = {
+        {"onto the next mark", 0x00300000, 0x00020000, MARKS + 12},
+        {"short of it", 0x002F0000, 0x00010000, MARKS + 6},
+        {"back past the previous", 0x00290000, -0x00020000, MARKS},
+        {"back onto the previous", 0x00290000, -0x00010000, MARKS + 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hm.put16(PHASE, 64);
+        hm.put32(MARK, MARKS + 6);
+        hm.put32(LAYER_POS, k.from);
+        hm.put32(PF_SCROLL, k.from);
+        hm.put32(STAGE_VEL, uint32_t(k.vel));
+        const RowResult r = bg();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, BG_CONTINUE);
+        EXPECT_EQ(hm.ram32(PF_SCROLL), k.from + uint32_t(k.vel));
+        EXPECT_EQ(hm.ram32(MARK), k.mark);
+        EXPECT_EQ(hm.ram16(PHASE), 65);
+    }
+}
+
+}  // namespace
