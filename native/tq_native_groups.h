@@ -18,6 +18,7 @@
     X(tq_rows_sound_cmd) \
     X(tq_rows_obj_shared) \
     X(tq_rows_collision) \
+    X(tq_rows_coins) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

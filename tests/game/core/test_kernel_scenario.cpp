@@ -65,7 +65,8 @@ TEST_F(KernelScenario, NativeAndInterpretedRunsAgreeAndFollowTheScanOrder) {
     const std::vector<uint8_t> interp_ram = run(image, false);
 
     // The kernel's rows ran; only the vblank entry and the preemption declined
-    // (the tick needs routines not translated yet), once each a frame.
+    // (the frame tick needs sprite RAM, which the test context leaves out),
+    // once each a frame.
     EXPECT_GT(s1.calls - s0.calls, 100u);
     EXPECT_EQ(s1.bailouts - s0.bailouts, 2u * FRAMES);
 
