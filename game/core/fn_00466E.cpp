@@ -175,6 +175,12 @@ bool image_valid(native_ctx_t* c) {
     return block_sum(c, RAM_HISCORE_IMAGE, HISCORE_BLOCK_BYTES / 2) == 0;
 }
 
+// The driver's registers after EWDS.
+void driver_result(native_regs_t* r, uint32_t result) {
+    r->d[0] = r->a[0] = result;
+    r->d[1] = 0xFFFF;
+}
+
 void put_flag(native_ctx_t* c, uint32_t addr, bool set) { wr8(c, addr, set ? 1 : 0); }
 
 void unpack_settings(native_ctx_t* c) {
@@ -201,9 +207,8 @@ int Fn_00466E(native_ctx_t* ctx, native_regs_t* regs) {
     ewen(ctx, regs);
     for (uint32_t n = EEP_WORDS; n-- > 0;) wr16(ctx, image + 2 * n, read_word(ctx, regs, n));
     ewds(ctx, regs);
+    driver_result(regs, image);
     regs->d[0] = 0x400;
-    regs->d[1] = 0xFFFF;
-    regs->a[0] = image;
     return 0;
 }
 
@@ -223,8 +228,7 @@ int Fn_0046C0(native_ctx_t* ctx, native_regs_t* regs) {
         }
     }
     ewds(ctx, regs);
-    regs->d[0] = regs->a[0] = result;
-    regs->d[1] = 0xFFFF;
+    driver_result(regs, result);
     return 0;
 }
 
@@ -240,8 +244,7 @@ int Fn_004762(native_ctx_t* ctx, native_regs_t* regs) {
         }
     }
     ewds(ctx, regs);
-    regs->d[0] = regs->a[0] = result;
-    regs->d[1] = 0xFFFF;
+    driver_result(regs, result);
     return 0;
 }
 
