@@ -21,6 +21,7 @@
     X(tq_rows_coins) \
     X(tq_rows_settings) \
     X(tq_rows_boot) \
+    X(tq_rows_ramtest) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -35,3 +35,40 @@ int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs);
 int Kernel_CoinStart010420(native_ctx_t* ctx);
 
 extern const tq_native_group_t tq_rows_boot;
+
+// ---- RAM test and boot ----------------------------------------------------------------
+
+enum ramtest_width : uint32_t { RAMTEST_BYTES = 0, RAMTEST_WORDS = 1, RAMTEST_LONGS = 2 };
+
+struct ramtest_block_t {
+    uint32_t base;
+    uint32_t name;  // ROM address of the block's name text
+    uint32_t size;  // bytes
+    uint32_t ret;   // where the 68k test goes on after the block (kept in A6)
+    uint32_t width;
+};
+inline constexpr uint32_t RAMTEST_BLOCKS = 11;
+inline constexpr uint32_t RAMTEST_EARLY_BLOCKS = 3;
+extern const ramtest_block_t RAMTEST_TABLE[RAMTEST_BLOCKS];
+
+// Reads back a unit of `width` at addr; the test's seam for a failing cell.
+using ramtest_read_fn = uint32_t (*)(native_ctx_t* ctx, uint32_t addr, uint32_t width);
+uint32_t ramtest_read(native_ctx_t* ctx, uint32_t addr, uint32_t width);
+// One block: 1 on the first bad unit (A0 the unit, D0 the bytes to the end,
+// D1 the pattern, D2 the value read, A2 the 68k report routine), else 0 with
+// A0 = base + size and D0 = 0.
+int RamTest_Block(native_ctx_t* ctx, native_regs_t* regs, const ramtest_block_t& b, ramtest_read_fn read);
+// Blocks [0, count) in table order; on a failure the error screen of that
+// block. 1 on a failure, 0 when all pass, -1 when the screen cannot be drawn.
+int RamTest_Blocks(native_ctx_t* ctx, native_regs_t* regs, uint32_t count, ramtest_read_fn read);
+int RamTest_000402(native_ctx_t* ctx, native_regs_t* regs);
+// Row 0x000402: blocks 0-2; declines on a failing block.
+int Fn_000402_Early(native_ctx_t* ctx, native_regs_t* regs);
+
+void reset_hw_init(native_ctx_t* ctx, native_regs_t* regs);
+// Row 0x010000: the hardware initialisation only.
+int Fn_010000_Init(native_ctx_t* ctx, native_regs_t* regs);
+// The whole boot routine: 0, or negative when a callee declines or the RAM
+// test fails (its error screen stays).
+int Fn_010000(native_ctx_t* ctx, native_regs_t* regs);
+extern const tq_native_group_t tq_rows_ramtest;
