@@ -22,6 +22,7 @@
     X(tq_rows_settings) \
     X(tq_rows_boot) \
     X(tq_rows_ramtest) \
+    X(tq_rows_task0) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -72,3 +72,8 @@ int Fn_010000_Init(native_ctx_t* ctx, native_regs_t* regs);
 // test fails (its error screen stays).
 int Fn_010000(native_ctx_t* ctx, native_regs_t* regs);
 extern const tq_native_group_t tq_rows_ramtest;
+
+// The main task's segments from a resume point in 0x010174-0x010476 to its
+// next kernel request: that request's TRAP address, or 0xFFFFFFFF to decline.
+uint32_t Seg_Task0_Main(native_ctx_t* ctx, native_regs_t* regs, uint32_t pc);
+extern const tq_native_group_t tq_rows_task0;
