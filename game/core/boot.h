@@ -23,6 +23,11 @@ inline constexpr uint32_t CREDIT_LINE_CELL = 0x61CE3E;
 inline constexpr uint32_t CREDIT_COUNT_CELL = 0x61CE4C;
 inline constexpr uint32_t HALT_TEXT_CELL = 0x61C792;
 
+// The 68k call of 0x005666: colour word, cell and string pushed, then JSR,
+// its frame below; D0 = the cell after the text. The call's own return
+// address is not reproduced. -1 for a text longer than the text layer.
+int boot_draw_text(native_ctx_t* ctx, native_regs_t* regs, uint32_t str, uint32_t cell, uint16_t colour);
+
 int Fn_001C2C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_004216(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_01010A(native_ctx_t* ctx, native_regs_t* regs);

@@ -1,12 +1,10 @@
 // The EEPROM image: the bit-banged driver of the serial EEPROM, the block
 // checksum, defaults from the game ROM, the settings reload and the
 // high-score copies.
-#include <initializer_list>
-
 #include "game/core/gfx.h"
 #include "game/core/settings.h"
 #include "game/core/sprite.h"
-#include "native/tq_wrappers.h"
+#include "game/core/nested_call.h"
 
 namespace {
 
@@ -111,24 +109,8 @@ uint16_t image_word(native_ctx_t* c, uint32_t image, uint32_t n) { return rd16(c
 
 // ---- nested calls ----------------------------------------------------------------------
 
-// A call of a register-form routine with long arguments pushed as the 68k
-// caller pushes them (the first one lowest). The call's return address is
-// not reproduced. The registers come back as the callee leaves them.
-int call(native_ctx_t* c, native_regs_t* r, native_reg_fn fn, std::initializer_list<uint32_t> args = {}) {
-    const uint32_t a7 = r->a[7];
-    uint32_t at = a7 - 4 * uint32_t(args.size());
-    for (uint32_t v : args) {
-        wr32(c, at, v);
-        at += 4;
-    }
-    r->a[7] = a7 - 4 * uint32_t(args.size()) - 4;
-    const int result = fn(c, r);
-    r->a[7] = a7;
-    return result;
-}
-
 int checksum(native_ctx_t* c, native_regs_t* r, uint32_t block, uint32_t length) {
-    return call(c, r, Fn_004BD2, {block, length});
+    return nested_call(c, r, Fn_004BD2, nested_long_args({block, length}));
 }
 
 void checksum_both(native_ctx_t* c, native_regs_t* r) {
@@ -155,7 +137,7 @@ int write_failed(native_ctx_t* c) {
 }
 
 int write_image(native_ctx_t* c, native_regs_t* r) {
-    call(c, r, Fn_0046C0, {RAM_SETTINGS});
+    nested_call(c, r, Fn_0046C0, nested_long_args({RAM_SETTINGS}));
     return r->d[0] != 0 ? write_failed(c) : 0;
 }
 
@@ -291,10 +273,10 @@ int Fn_004C78(native_ctx_t* ctx, native_regs_t* regs) {
 int Fn_004D06(native_ctx_t* ctx, native_regs_t* regs) {
     if (!ctx->eeprom) return -1;
     const uint32_t a2 = regs->a[2];
-    call(ctx, regs, Fn_00466E, {RAM_SETTINGS});
+    nested_call(ctx, regs, Fn_00466E, nested_long_args({RAM_SETTINGS}));
     unpack_settings(ctx);
-    call(ctx, regs, Fn_004C78);
-    call(ctx, regs, Fn_004C12);
+    nested_call(ctx, regs, Fn_004C78);
+    nested_call(ctx, regs, Fn_004C12);
     regs->a[2] = a2;
     return 0;
 }
@@ -331,18 +313,18 @@ int Fn_005030(native_ctx_t* ctx, native_regs_t* regs) {
 
 int Fn_005080(native_ctx_t* ctx, native_regs_t* regs) {
     if (!ctx->eeprom) return -1;
-    call(ctx, regs, Fn_004E46);
-    call(ctx, regs, Fn_004E84);
-    call(ctx, regs, Fn_004F58);
-    call(ctx, regs, Fn_005030);
+    nested_call(ctx, regs, Fn_004E46);
+    nested_call(ctx, regs, Fn_004E84);
+    nested_call(ctx, regs, Fn_004F58);
+    nested_call(ctx, regs, Fn_005030);
     checksum_both(ctx, regs);
     if (write_image(ctx, regs) < 0) return -1;
-    return call(ctx, regs, Fn_004D06);
+    return nested_call(ctx, regs, Fn_004D06);
 }
 
 int Fn_00509A(native_ctx_t* ctx, native_regs_t* regs) {
     if (!ctx->eeprom) return -1;
-    call(ctx, regs, Fn_00466E, {RAM_SETTINGS});
+    nested_call(ctx, regs, Fn_00466E, nested_long_args({RAM_SETTINGS}));
     copy_bytes(ctx, ROM_HISCORE_DEFAULTS, RAM_HISCORE_IMAGE, HISCORE_ENTRY_BYTES);
     checksum_both(ctx, regs);
     return write_image(ctx, regs);

@@ -9,6 +9,19 @@
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
+int boot_draw_text(native_ctx_t* c, native_regs_t* r, uint32_t str, uint32_t cell, uint16_t colour) {
+    const uint32_t a7 = r->a[7];
+    wr16(c, a7 - 2, colour);
+    wr32(c, a7 - 6, cell);
+    wr32(c, a7 - 10, str);
+    native_regs_t call = *r;
+    call.a[7] = a7 - 14;
+    uint32_t next = 0;
+    if (Text_DrawString(c, &call, str, cell, colour, &next) < 0) return -1;
+    r->d[0] = next;
+    return 0;
+}
+
 namespace {
 
 constexpr uint16_t TEXT_COLOUR = 7, TEXT_COLOUR_DIM = 8;
@@ -29,25 +42,9 @@ bool service_edge(native_ctx_t* c) {
     return !(pressed & 0x08) || !(pressed & 0x10);
 }
 
-// The 68k call of 0x005666: colour word, cell and string pushed, then JSR;
-// its frame goes below. D0 = the cell after the text. The call's own return
-// address is not reproduced.
-int draw_text(native_ctx_t* c, native_regs_t* r, uint32_t str, uint32_t cell, uint16_t colour) {
-    const uint32_t a7 = r->a[7];
-    wr16(c, a7 - 2, colour);
-    wr32(c, a7 - 6, cell);
-    wr32(c, a7 - 10, str);
-    native_regs_t call = *r;
-    call.a[7] = a7 - 14;
-    uint32_t next = 0;
-    if (Text_DrawString(c, &call, str, cell, colour, &next) < 0) return -1;
-    r->d[0] = next;
-    return 0;
-}
-
 // The credit label and the credits as one hexadecimal digit (10 shows "A").
 int credit_count(native_ctx_t* c, native_regs_t* r) {
-    if (draw_text(c, r, ROM_TEXT_CREDIT, CREDIT_LINE_CELL, TEXT_COLOUR) < 0) return -1;
+    if (boot_draw_text(c, r, ROM_TEXT_CREDIT, CREDIT_LINE_CELL, TEXT_COLOUR) < 0) return -1;
     r->d[0] = Gfx_DrawHex(c, rd16(c, RAM_CREDITS), 1, CREDIT_COUNT_CELL, TEXT_COLOUR);
     return 0;
 }
@@ -92,7 +89,7 @@ int Fn_01010A(native_ctx_t* ctx, native_regs_t* regs) {
     Gfx_ClearAllLayers(ctx);
     Fn_005A3A(ctx, regs);
     Video_UploadScroll_Regs(ctx, regs);
-    return draw_text(ctx, regs, message, HALT_TEXT_CELL, TEXT_COLOUR);
+    return boot_draw_text(ctx, regs, message, HALT_TEXT_CELL, TEXT_COLOUR);
 }
 
 int Fn_01014E(native_ctx_t* ctx, native_regs_t* regs) {
@@ -106,12 +103,12 @@ int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
     if (service_edge(ctx) || !texts_fit(ctx)) return -1;
     if (rd8(ctx, RAM_FREE_PLAY)) {
         const uint16_t colour = (rd8(ctx, RAM_FRAME_LOW) & 0x04) ? TEXT_COLOUR : TEXT_COLOUR_DIM;
-        draw_text(ctx, regs, ROM_TEXT_FREE_PLAY, CREDIT_LINE_CELL, colour);
+        boot_draw_text(ctx, regs, ROM_TEXT_FREE_PLAY, CREDIT_LINE_CELL, colour);
     } else if ((rd8(ctx, RAM_GAME_FLAGS) & 0x80) && region_2(ctx) &&
                (rd16(ctx, RAM_CREDITS) != 0 ||
                 (rd16(ctx, RAM_COINS_FIRST) != 0 &&
                  int16_t(rd16(ctx, RAM_COUNT_A)) >= int16_t(rd16(ctx, RAM_COINS_FIRST))))) {
-        draw_text(ctx, regs, ROM_TEXT_READY, CREDIT_LINE_CELL, TEXT_COLOUR);
+        boot_draw_text(ctx, regs, ROM_TEXT_READY, CREDIT_LINE_CELL, TEXT_COLOUR);
     } else {
         credit_count(ctx, regs);
     }

@@ -10,7 +10,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/objects/player_task.h"
-#include "native/tq_wrappers.h"
+#include "game/core/nested_call.h"
 
 namespace {
 
@@ -55,19 +55,6 @@ void push(native_ctx_t* c, native_regs_t* r, uint32_t v) {
 void pop(native_regs_t* r, uint32_t longs) { r->a[7] += 4 * longs; }
 void replace_top(native_ctx_t* c, const native_regs_t* r, uint32_t v) { wr32(c, r->a[7], v); }
 
-// A nested call of a register-form routine with the argument bytes the
-// caller pushed (lowest address first); its own return address is not
-// reproduced. The registers come back as the callee leaves them.
-int call(native_ctx_t* c, native_regs_t* r, native_reg_fn fn, const std::vector<uint8_t>& args = {}) {
-    const uint32_t a7 = r->a[7];
-    const uint32_t at = a7 - uint32_t(args.size());
-    for (uint32_t i = 0; i < args.size(); i++) wr8(c, at + i, args[i]);
-    r->a[7] = at - 4;
-    const int result = fn(c, r);
-    r->a[7] = a7;
-    return result;
-}
-
 void clear_text_and_playfields(native_ctx_t* c) {
     Gfx_ClearTextLayerFrom(c, TEXT_LAYER);
     Gfx_ClearPlayfields(c);
@@ -80,11 +67,11 @@ uint32_t scene_reset(native_ctx_t* c, native_regs_t* r) {
     wr8(c, RAM_GAME_FLAGS, 0);
     wr8(c, RAM_TASK_SPIN, 0);
     Sound_StopAll(c);
-    if (call(c, r, Fn_001070) < 0) return DECLINE;
+    if (nested_call(c, r, Fn_001070) < 0) return DECLINE;
     Sprite_ClearAll(c);
     clear_text_and_playfields(c);
     Gfx_InitLineRam_Regs(c, r);
-    if (call(c, r, Fn_0014DA) < 0) return DECLINE;
+    if (nested_call(c, r, Fn_0014DA) < 0) return DECLINE;
     push(c, r, 4);
     push(c, r, SLOT4_TASK);
     return TRAP_CREATE_SLOT4;
@@ -121,7 +108,7 @@ bool attract_starts(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
-    if (call(c, r, Fn_01033C) < 0) return to_service(c, r);
+    if (nested_call(c, r, Fn_01033C) < 0) return to_service(c, r);
     if (!attract_starts(c, r)) return TRAP_YIELD_ATTRACT;
     Sound_StopAll(c);
     Sprite_ClearAll(c);
@@ -131,7 +118,7 @@ uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
-    if (call(c, r, Fn_01033C) < 0) return to_service(c, r);
+    if (nested_call(c, r, Fn_01033C) < 0) return to_service(c, r);
     if (!(rd8(c, RAM_GAME_FLAGS) & 0x01)) return TRAP_YIELD_GAME;
     push(c, r, KILL_ALL_BUT_0);
     return TRAP_KILL_GAME;
@@ -140,17 +127,9 @@ uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
 uint32_t boot_message(native_ctx_t* c, native_regs_t* r) {
     if (gfx_string_length(c, ROM_BOOT_TEXT) < 0) return DECLINE;
     Fn_005A3A(c, r);
-    if (call(c, r, Fn_0050DC) < 0) return DECLINE;
+    if (nested_call(c, r, Fn_0050DC) < 0) return DECLINE;
     if (r->d[0] != 0) return to_service(c, r);
-    const uint32_t a7 = r->a[7];
-    wr16(c, a7 - 2, 7);
-    wr32(c, a7 - 6, BOOT_TEXT_CELL);
-    wr32(c, a7 - 10, ROM_BOOT_TEXT);
-    native_regs_t inner = *r;
-    inner.a[7] = a7 - 14;
-    uint32_t next = 0;
-    Text_DrawString(c, &inner, ROM_BOOT_TEXT, BOOT_TEXT_CELL, 7, &next);
-    r->d[0] = next;
+    boot_draw_text(c, r, ROM_BOOT_TEXT, BOOT_TEXT_CELL, 7);
     push(c, r, BOOT_SLEEP);
     return TRAP_SLEEP_BOOT;
 }
@@ -174,7 +153,7 @@ uint32_t volume_and_scene(native_ctx_t* c, native_regs_t* r) {
     Sound_PlayCmd(c, 149);
     const uint16_t v = rd16(c, RAM_CFG_WORD);
     const uint8_t hi = uint8_t(v >> 8), lo = uint8_t(v);
-    call(c, r, Fn_003CBA, {hi, lo, hi, lo, hi, lo, hi, lo});
+    nested_call(c, r, Fn_003CBA, {hi, lo, hi, lo, hi, lo, hi, lo});
     Gfx_ClearTextLayerFrom(c, TEXT_LAYER);
     return scene_reset(c, r);
 }
@@ -186,7 +165,7 @@ uint32_t service_entry(native_ctx_t* c, native_regs_t* r) {
     wr8(c, RAM_SND_MUTE, 0);
     Sprite_ClearAll(c);
     clear_text_and_playfields(c);
-    if (call(c, r, Fn_0014DA) < 0) return DECLINE;
+    if (nested_call(c, r, Fn_0014DA) < 0) return DECLINE;
     Sound_StopAll(c);
     return TRAP_YIELD_SERVICE;
 }
