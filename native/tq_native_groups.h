@@ -30,6 +30,11 @@
     X(tq_rows_obj_13EF62) \
     X(tq_rows_fn_13F436) \
     X(tq_rows_fn_19F270) \
+    X(tq_rows_coins) \
+    X(tq_rows_settings) \
+    X(tq_rows_boot) \
+    X(tq_rows_ramtest) \
+    X(tq_rows_task0) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

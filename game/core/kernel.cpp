@@ -1,5 +1,6 @@
 #include "game/core/kernel.h"
 
+#include "game/core/devboard.h"
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
@@ -177,7 +178,7 @@ const kern_tick_calls_t kern_tick_calls = {
     // It declines only without sprite RAM, which the tick has refused already.
     [](native_ctx_t* c, native_regs_t* r) { Video_UploadScroll_Regs(c, r); },
     IO_PollInputs,
-    nullptr,  // Fn_000DFA: not translated yet
+    Fn_000DFA,
     Fn_00161E,
     Sound_PushCmd,
 };

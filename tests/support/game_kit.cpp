@@ -18,9 +18,11 @@ constexpr uint32_t RING_INDEX_OFFSET = SOUND_RING_INDEX - SOUND_RING;
 constexpr uint32_t TWIN_MAX_STEPS = 1000000;
 
 std::vector<MmioWrite>* g_mmio;
+const std::function<void(uint32_t, uint8_t)>* g_mmio_seam;
 
 void record_mmio(uint32_t addr, uint8_t value) {
     if (g_mmio) g_mmio->push_back({addr, value});
+    if (g_mmio_seam && *g_mmio_seam) (*g_mmio_seam)(addr, value);
 }
 
 // 68k address of a byte of a ram_pack snapshot: work RAM, palette RAM, then
@@ -223,10 +225,12 @@ RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
     std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
     std::vector<MmioWrite> log;
     g_mmio = &log;
+    g_mmio_seam = &mmio_seam;
     hm.m->mmio_observer = record_mmio;
     const RowOutcome outcome = body();
     hm.m->mmio_observer = nullptr;
     g_mmio = nullptr;
+    g_mmio_seam = nullptr;
     return finish(outcome, before, dpram, std::move(log));
 }
 

@@ -131,6 +131,9 @@ protected:
 
     HandMachine hm;
     native_ctx_t ctx{};
+    // Called after each I/O write is recorded, while a call runs: a seam
+    // through which a test changes a device between two writes of a routine.
+    std::function<void(uint32_t addr, uint8_t value)> mmio_seam;
 
     // Enables the runtime again over the given table (null: the program's own)
     // with the given rows filtered out.

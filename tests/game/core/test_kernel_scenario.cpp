@@ -57,6 +57,7 @@ protected:
 TEST_F(KernelScenario, NativeAndInterpretedRunsAgreeAndFollowTheScanOrder) {
     const std::vector<uint8_t> image = program();
     ASSERT_FALSE(image.empty());
+    // Every subsystem-4 row of the program's table is on.
 
     const native_stats_t s0 = [] { native_stats_t s; vq_native_stats(&s); return s; }();
     const std::vector<uint8_t> native_ram = run(image, true);
@@ -65,7 +66,8 @@ TEST_F(KernelScenario, NativeAndInterpretedRunsAgreeAndFollowTheScanOrder) {
     const std::vector<uint8_t> interp_ram = run(image, false);
 
     // The kernel's rows ran; only the vblank entry and the preemption declined
-    // (the tick needs routines not translated yet), once each a frame.
+    // (the frame tick needs sprite RAM, which the test context leaves out),
+    // once each a frame.
     EXPECT_GT(s1.calls - s0.calls, 100u);
     EXPECT_EQ(s1.bailouts - s0.bailouts, 2u * FRAMES);
 
@@ -99,6 +101,34 @@ TEST_F(KernelScenario, NativeAndInterpretedRunsAgreeAndFollowTheScanOrder) {
             ADD_FAILURE() << hex(a) << " native " << int(native_ram[i]) << " interpreted " << int(interp_ram[i]);
     }
     EXPECT_EQ(differ, 0u);
+}
+
+// With every context slot set the frame tick has sprite RAM too, and the
+// vertical blank runs natively end to end: no row declines. The scenario's
+// own 68k tick only counts frames, so the native tick's inputs, coins and
+// serial queue are its own; the tasks, the kernel's variables and the frame
+// count come out as the interpreter's.
+TEST_F(KernelScenario, EverySlotSetRunsTheVblankNatively) {
+    const std::vector<uint8_t> image = program();
+    ASSERT_FALSE(image.empty());
+    set_slots({.dpram = true, .sprite_ram = true, .video_ram = true, .eeprom = true});
+    native_stats_t s0;
+    vq_native_stats(&s0);
+    const std::vector<uint8_t> native_ram = run(image, true);
+    native_stats_t s1;
+    vq_native_stats(&s1);
+    const std::vector<uint8_t> interp_ram = run(image, false);
+    EXPECT_GT(s1.calls - s0.calls, 100u);
+    EXPECT_EQ(s1.bailouts - s0.bailouts, 0u);
+    EXPECT_EQ(log_of(native_ram), log_of(interp_ram));
+    EXPECT_EQ(log_of(native_ram).size(), 44u);
+    auto same = [&](uint32_t lo, uint32_t hi) {
+        for (uint32_t a = lo; a <= hi; a++)
+            if (native_ram[a - 0x400000] != interp_ram[a - 0x400000]) return testing::AssertionFailure() << hex(a);
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(same(TASK_IDLE_CTX, TASK_EVENTS + 31)) << "the kernel's variables";
+    EXPECT_TRUE(same(KERN_FRAME_COUNT, KERN_FRAME_COUNT + 1));
 }
 
 }  // namespace

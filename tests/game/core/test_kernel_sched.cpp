@@ -170,18 +170,42 @@ TEST_F(Sched, Level3RunsTheTickOnlyWhenTheVblankWasMissed) {
     EXPECT_TRUE(declined_clean(r));
 }
 
-// Without every routine of the frame tick, or without sprite RAM, the
-// preemption declines whole and the interpreter runs the 68k one.
-TEST_F(Sched, PreemptionEntriesDeclineWithoutTheFrameTicksRoutines) {
-    for (bool sprite_ram : {false, true}) {
-        set_slots({.sprite_ram = sprite_ram});
-        running(5);
-        active(0x21);
-        hm.put8(KERN_VBLANK_FLAG, 0);
-        const uint32_t a7 = trap_frame(TASK_STACK, {}, 0x2000, 0x1B0100, 0x0068);
+// Without sprite RAM, or when the coin handler refuses (the coin channel's
+// bit 0 reads 0 while the coin mechanism is on), the preemption declines
+// whole and the interpreter runs the 68k one; otherwise the frame tick has
+// every routine and the preemption runs natively.
+TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
+    struct Case {
+        const char* name;
+        bool sprite_ram;
+        uint16_t buttons;  // the coin channel's low bits come from its high byte
+        bool declines;
+    };
+    const Case cases[] = {
+        {"no sprite RAM", false, 0xFFFF, true},
+        {"the coin handler refuses", true, 0xFEFF, true},
+        {"every routine runs", true, 0xFFFF, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        set_slots({.sprite_ram = k.sprite_ram});
+        set_inputs(hm, 0xFF, k.buttons, 0xFFFF);
         for (uint32_t row : {IRQ1, IRQ2, IRQ3, PREEMPT}) {
             SCOPED_TRACE(hex(row));
-            EXPECT_TRUE(declined_clean(call_at(row, a7, regs_tagged(0x44))));
+            running(5);
+            active(0x21);
+            hm.put8(KERN_VBLANK_FLAG, 0);
+            hm.put16(KERN_FRAME_COUNT, 7);
+            hm.put8(0x402239, 0xFF);  // coin mechanism on
+            hm.put8(0x402220, 0xFF);  // the coin switches were up: nothing is released
+            const uint32_t a7 = trap_frame(TASK_STACK, {}, 0x2000, 0x1B0100, 0x0068);
+            const RowResult r = call_at(row, a7, regs_tagged(0x44));
+            if (k.declines) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                EXPECT_TRUE(r.done());
+                if (row != IRQ3) EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran";
+            }
         }
     }
 }

@@ -1,0 +1,173 @@
+// Start-up and main-task services: scroll bases, rank reset, halt, screen
+// reset, the credit lines and the service-switch reset, through their rows.
+#include "game/core/boot.h"
+#include "game/core/devboard.h"
+#include "tests/support/game_kit.h"
+
+namespace {
+
+using namespace tq_test;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t FLIP = 0x4022A8;
+constexpr uint32_t FRAME_LOW = 0x4022AD;
+
+class BootServices : public GameTest {
+protected:
+    BootServices() {
+        hm.poke_rom_bytes(ROM_TEXT_FREE_PLAY, {'F', 'R', 'E', 'E', 0});
+        hm.poke_rom_bytes(ROM_TEXT_CREDIT, {'C', 'R', 0});
+        hm.poke_rom_bytes(ROM_TEXT_READY, {'P', 'U', 'S', 'H', 0});
+        hm.put8(RAM_SYS_PRESSED, 0xFF);  // no service input edge
+        set_slots({.sprite_ram = true, .video_ram = true});
+    }
+    // The text cells from `cell` on: {attribute, character} pairs.
+    Bytes cells(uint32_t cell, uint32_t n) const {
+        Bytes out;
+        for (uint32_t i = 0; i < 2 * n; i++) out.push_back(hm.ram8(cell + i));
+        return out;
+    }
+};
+
+TEST_F(BootServices, ScrollBasesByFlipScreen) {
+    for (bool flipped : {false, true}) {
+        hm.put16(FLIP, flipped ? 1 : 0);
+        const StackCall s;
+        const RowResult r = call_row(0x001C2C, s);
+        ASSERT_TRUE(returned_to_caller(hm, r, s));
+        EXPECT_EQ(hm.ram16(RAM_VREG_BASE), flipped ? 0x2600 : 0xF600);
+        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 2), flipped ? 0x8B80 : 0xFF80);
+        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 6), flipped ? 0x8000 : 0xF400);
+        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 16), flipped ? 158 : 41);
+        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 18), flipped ? 256 : 24);
+        EXPECT_TRUE(writes_only(r, {{RAM_VREG_BASE, RAM_VREG_BASE + 19}}));
+        native_regs_t want = returned_regs(s);
+        want.a[0] = 0x402256;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(BootServices, RankResetSetsTheAccumulatorFromTheDifficulty) {
+    for (uint32_t a = 0x40887A; a < 0x40888C; a++) hm.put8(a, 0xEE);
+    hm.put8(RAM_DIFFICULTY, 3);
+    const StackCall s;
+    const RowResult r = call_row(0x004216, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(hm.ram32(0x40887A), 0x00180000u) << "difficulty x 8.0";
+    EXPECT_EQ(hm.ram32(0x40887E), 0xEEEEEEEEu) << "not one of the reset fields";
+    EXPECT_EQ(hm.ram32(0x408882), 0u);
+    EXPECT_EQ(hm.ram32(0x408886), 0u);
+    EXPECT_EQ(hm.ram16(0x40888A), 0u);
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(s)));
+    const native_regs_t e = entry_regs();
+    const uint32_t saves = s.entry_a7() - 20;
+    EXPECT_EQ(hm.ram32(saves), e.d[0]);
+    EXPECT_EQ(hm.ram32(saves + 12), e.a[0]);
+    EXPECT_EQ(hm.ram32(saves + 16), e.a[1]);
+}
+
+TEST_F(BootServices, CreditLineCases) {
+    struct Case {
+        const char* name;
+        bool free_play;
+        uint8_t frame_low;
+        uint8_t game_flags;
+        uint16_t region, credits, first, counted;
+        Bytes want;  // the cells from the credit line's cell on
+    };
+    const Case cases[] = {
+        {"free play, bright", true, 0x04, 0, 0, 0, 0, 0, {14, 'F', 14, 'R', 14, 'E', 14, 'E'}},
+        {"free play, dim", true, 0x03, 0, 0, 0, 0, 0, {16, 'F', 16, 'R', 16, 'E', 16, 'E'}},
+        {"credits 3", false, 0, 0, 0, 3, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"credits 10 show A", false, 0, 0, 0, 10, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"region 2, credit wanted, coins reached", false, 0, 0x80, 2, 0, 2, 2, {14, 'P', 14, 'U', 14, 'S', 14, 'H'}},
+        {"region 2, coins short", false, 0, 0x80, 2, 0, 2, 1, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"region 1, credits", false, 0, 0x80, 1, 1, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (uint32_t i = 0; i < 32; i++) hm.put8(CREDIT_LINE_CELL + i, 0);
+        hm.put8(RAM_FREE_PLAY, k.free_play);
+        hm.put8(FRAME_LOW, k.frame_low);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_SYS_FLAGS, 0x85);
+        hm.poke_rom16(0x1FFFFE, k.region);
+        hm.put16(RAM_CREDITS, k.credits);
+        hm.put16(RAM_COINS_FIRST, k.first);
+        hm.put16(RAM_COUNT_A, k.counted);
+        const StackCall s;
+        const RowResult r = call_row(0x01033C, s);
+        ASSERT_TRUE(returned_to_caller(hm, r, s));
+        EXPECT_EQ(cells(CREDIT_LINE_CELL, uint32_t(k.want.size() / 2)), k.want);
+        if (!k.free_play && k.want[1] == 'C') {
+            const char digit = "0123456789ABCDEF"[k.credits & 0xF];
+            EXPECT_EQ(cells(CREDIT_COUNT_CELL, 1), (Bytes{14, uint8_t(digit)}));
+        }
+        EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0x85) << "the frame's flags latched";
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x05) << "the one-frame request cleared";
+    }
+
+    for (uint8_t edge : {uint8_t(0xF7), uint8_t(0xEF)}) {
+        hm.put8(RAM_SYS_PRESSED, edge);
+        EXPECT_TRUE(declined_clean(call_row(0x01033C, StackCall{}))) << hex(edge);
+    }
+}
+
+TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
+    hm.put16(RAM_CREDITS, 10);
+    hm.put8(RAM_GAME_FLAGS, 0x00);
+    const StackCall s;
+    RowResult r = call_row(0x010352, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_TRUE(r.ram.empty());
+
+    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.put8(RAM_SYS_PRESSED, 0xE7);  // the service inputs are not its business
+    r = call_row(0x010352, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(cells(CREDIT_LINE_CELL, 2), (Bytes{14, 'C', 14, 'R'}));
+    EXPECT_EQ(cells(CREDIT_COUNT_CELL, 1), (Bytes{14, 'A'}));
+    EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0x80) << "no latch";
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(s))) << "the row keeps every register";
+}
+
+TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
+    hm.put8(RAM_COIN_MECH, 0xFF);
+    hm.put8(RAM_COIN_OUT, 0x0F);
+    hm.put8(0x406BBC, 1);
+    const StackCall s;
+    RowResult r = call_row(0x010420, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_TRUE(r.ram.empty());
+
+    hm.put8(RAM_SYS_PRESSED, 0xEF);
+    r = call_row(0x010420, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
+    EXPECT_EQ(hm.ram8(0x406BBC), 0);
+}
+
+TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
+    hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
+    hm.put8(0x61C000, 0x55);
+    native_regs_t regs = entry_regs();
+    regs.a[0] = 0x000F91;
+    RowResult r = call_row(0x01010A, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x01014Cu);
+    EXPECT_EQ(cells(HALT_TEXT_CELL, 4), (Bytes{14, 'H', 14, 'A', 14, 'L', 14, 'T'}));
+    EXPECT_EQ(r.regs.d[0], HALT_TEXT_CELL + 8);
+
+    set_slots({.sprite_ram = false, .video_ram = true});
+    EXPECT_TRUE(declined_clean(call_row(0x01010A, regs))) << "the scroll upload needs sprite RAM";
+
+    hm.put8(0x61C000, 0x55);
+    r = call_row(0x01014E, entry_regs());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x010170u);
+    EXPECT_EQ(r.regs.d[0], 0u);
+    EXPECT_EQ(hm.ram8(0x61C000), 0) << "the layers cleared";
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The RAM test with a failing cell through its read seam, the early RAM
+// test and hardware initialisation rows, and the whole boot routine's coin
+// set-up by region.
+#include "game/core/boot.h"
+#include "game/core/devboard.h"
+#include "game/core/settings.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+
+namespace {
+
+using namespace tq_test;
+using Bytes = std::vector<uint8_t>;
+
+class RamTestBoot : public GameTest {
+protected:
+    RamTestBoot() { set_slots({.sprite_ram = true, .video_ram = true}); }
+    Bytes chars(uint32_t cell, uint32_t n) const {
+        Bytes out;
+        for (uint32_t i = 0; i < n; i++) out.push_back(hm.ram8(cell + 2 * i + 1));
+        return out;
+    }
+};
+
+// Bit 0 of the word at 0x600010 stuck at 0.
+uint32_t stuck_bit(native_ctx_t* c, uint32_t addr, uint32_t width) {
+    const uint32_t v = ramtest_read(c, addr, width);
+    return addr == 0x600010 ? v & ~1u : v;
+}
+
+TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
+    hm.poke_rom_bytes(RAMTEST_TABLE[2].name, {'S', 'P', 'R', 0});
+    native_regs_t regs = entry_regs();
+    int result = 0;
+    capture([&] { result = RamTest_Block(&ctx, &regs, RAMTEST_TABLE[2], stuck_bit); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(regs.a[0], 0x600010u);
+    EXPECT_EQ(regs.d[0], 0xFFF0u);
+    EXPECT_EQ(regs.d[1], 0xFFFFu);
+    EXPECT_EQ(regs.d[2], 0xFFFEu);
+    EXPECT_EQ(regs.a[2], 0x000574u);
+
+    regs = entry_regs();
+    capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(regs.a[6], RAMTEST_TABLE[2].ret) << "the failing block's return address";
+    EXPECT_EQ(chars(0x61C314, 3), (Bytes{'S', 'P', 'R'}));
+    EXPECT_EQ(chars(0x61C42C, 4), (Bytes{'0', '0', '1', '0'})) << "4 digits of the address in a word block";
+    EXPECT_EQ(chars(0x61C530, 4), (Bytes{'F', 'F', 'F', 'F'}));
+    EXPECT_EQ(chars(0x61C630, 4), (Bytes{'F', 'F', 'F', 'E'}));
+    EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
+}
+
+TEST_F(RamTestBoot, EarlyRowTestsThreeBlocksAndContinues) {
+    hm.put16(0x600100, 0x1234);
+    const RowResult r = call_row(0x000402, entry_regs());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x000450u);
+    EXPECT_EQ(r.regs.a[0], 0x610000u);
+    EXPECT_EQ(r.regs.d[0], 0u);
+    EXPECT_EQ(r.regs.a[6], 0x000450u);
+    EXPECT_EQ(hm.ram16(0x600100), 0) << "every unit ends at the last pattern, 0";
+    EXPECT_TRUE(writes_only(r, {{0x600000, 0x60FFFF}, {0x620000, 0x620FFF}, {0x622000, 0x62FFFF}}));
+}
+
+TEST_F(RamTestBoot, InitRowWritesTheHardwareInOrder) {
+    const RowResult r = call_row(0x010000, entry_regs());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x010080u);
+    EXPECT_EQ(r.regs.a[5], 0x408000u);
+    EXPECT_EQ(r.regs.d[0], 0u);
+    std::vector<uint32_t> order;
+    for (const MmioWrite& w : r.mmio) order.push_back(w.addr);
+    const std::vector<uint32_t> first = {0x4A0000, 0x4A0006, 0x4A0016, 0x4A0004, 0x4A0014};
+    ASSERT_GE(order.size(), first.size());
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 5), first);
+    EXPECT_EQ(r.mmio[2].value, 0xFF);
+}
+
+TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
+    set_inputs(hm, 0xFF, 0xFFFF, 0xFFFF);
+    for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
+    hm.m->eeprom.words[SET_COIN_A / 2] = 0x3213;  // slot A 3 coins 2 credits, slot B 1 coin 3 credits
+    struct Case {
+        uint8_t region;
+        uint16_t first;
+        uint32_t count_b_ptr;
+        uint32_t set_b;
+    };
+    for (const Case& k : {Case{1, 0, RAM_COUNT_B, 0x00010003}, Case{2, 1, RAM_COUNT_A, 0x00030002}}) {
+        SCOPED_TRACE(int(k.region));
+        hm.poke_rom16(0x1FFFFE, k.region);
+        native_regs_t regs = entry_regs();
+        int result = -1;
+        capture([&] { result = Fn_010000(&ctx, &regs); });
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(hm.ram16(RAM_SET_A), 3);
+        EXPECT_EQ(hm.ram16(RAM_SET_A + 2), 2);
+        EXPECT_EQ(hm.ram16(RAM_COINS_FIRST), k.first);
+        EXPECT_EQ(hm.ram32(RAM_COUNT_B_PTR), k.count_b_ptr);
+        EXPECT_EQ(hm.ram32(RAM_SET_B), k.set_b);
+        EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0xFF);
+        EXPECT_EQ(hm.ram8(RAM_SLOT_A), 30);
+        EXPECT_EQ(hm.ram16(0x621000), 0x00F0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The EEPROM image: the driver against the board's 93C46 model, checksums,
+// validation, defaults from the game ROM, the settings reload and the
+// high-score copies.
+#include <string>
+
+#include "game/core/settings.h"
+#include "tests/support/game_kit.h"
+
+namespace {
+
+using namespace tq_test;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t IMAGE = RAM_SETTINGS;
+constexpr AddrRange IMAGE_RAM{RAM_SETTINGS, RAM_HISCORE_IMAGE + HISCORE_BLOCK_BYTES - 1};
+constexpr AddrRange PORT_RAM{RAM_EEP_SR, RAM_EEP_SHADOW};
+
+// The commands of the port writes: a CS-high stretch's DI bits sampled at
+// rising clocks, named by the opcode after the start bit.
+std::vector<std::string> eeprom_commands(const std::vector<uint8_t>& port) {
+    std::vector<std::string> out;
+    std::string bits;
+    uint8_t prev = 0;
+    auto finish = [&] {
+        const size_t start = bits.find('1');
+        if (start != std::string::npos && start + 2 < bits.size()) {
+            const std::string op = bits.substr(start + 1, 2);
+            if (op == "10") out.push_back("READ");
+            else if (op == "11") out.push_back("ERASE");
+            else if (op == "01") out.push_back("WRITE");
+            else out.push_back(bits.substr(start + 3, 2) == "11" ? "EWEN" : "EWDS");
+        }
+        bits.clear();
+    };
+    for (uint8_t b : port) {
+        if ((b & 0x10) && (b & 0x08) && !(prev & 0x08)) bits += (b & 0x04) ? '1' : '0';
+        if ((prev & 0x10) && !(b & 0x10)) finish();
+        prev = b;
+    }
+    return out;
+}
+
+size_t count(const std::vector<std::string>& v, const char* what) { return size_t(std::count(v.begin(), v.end(), what)); }
+
+class Settings : public GameTest {
+protected:
+    uint16_t& chip(uint32_t n) { return hm.m->eeprom.words[n]; }
+    // Chip words that tell their address apart: 0x4000 + 0x0101 * n.
+    void fill_chip() {
+        for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = uint16_t(0x4000 + 0x0101 * n);
+    }
+    void image_from_chip() {
+        for (uint32_t n = 0; n < EEP_WORDS; n++) hm.put16(IMAGE + 2 * n, chip(n));
+    }
+    void chip_from_image() {
+        for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = hm.ram16(IMAGE + 2 * n);
+    }
+    static StackCall image_arg() {
+        StackCall s;
+        s.dword(IMAGE);
+        return s;
+    }
+    // Game ROM tables: identification, defaults, version word, default
+    // high scores, failure text and region word, every byte distinct.
+    void rom_tables() {
+        hm.poke_rom_bytes(ROM_SETTINGS_DEFAULTS, {'Q', 'L', 'M', 'R', '1', 0xEE});
+        hm.poke_rom32(ROM_SETTINGS_DEFAULTS + SET_MAGIC, SETTINGS_MAGIC);
+        hm.poke_rom16(ROM_SETTINGS_DEFAULTS + SET_WORD_A, 0x6016);
+        hm.poke_rom_bytes(ROM_SETTINGS_DEFAULTS + SET_COIN_A, {0x21, 0x13, 0x07, 0xA1, 0xA2, 0xA3});
+        hm.poke_rom_bytes(ROM_SETTINGS_DEFAULTS + SET_NIBBLES, {0x12, 0x34, 0x56, 0x70});
+        hm.poke_rom16(ROM_SETTINGS_DEFAULTS + SET_WORD_B, 0xC700);
+        hm.poke_rom16(ROM_SETTINGS_DEFAULTS + 26, 0xB1B2);
+        hm.poke_rom16(ROM_SETTINGS_DEFAULTS + 28, 0xB3B4);
+        hm.poke_rom16(ROM_SETTINGS_DEFAULTS + 18, 0xDEAD);  // not the version: that comes from its own word
+        for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) hm.poke_rom8(ROM_HISCORE_DEFAULTS + i, uint8_t(0x80 + i));
+        hm.poke_rom16(ROM_VERSION, 0x0105);
+        hm.poke_rom_bytes(ROM_EEP_FAIL_TEXT, {'E', 'R', 'R', 0});
+        hm.poke_rom16(ROM_REGION_BYTE - 1, 0x5A02);
+    }
+};
+
+TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
+    fill_chip();
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x00466E, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(hm.ram16(IMAGE + 2 * n), chip(n)) << n;
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    ASSERT_EQ(cmds.size(), 66u);
+    EXPECT_EQ(cmds.front(), "EWEN");
+    EXPECT_EQ(cmds.back(), "EWDS");
+    EXPECT_EQ(count(cmds, "READ"), 64u);
+    EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_EEP_PORT).size()) << "only the EEPROM port is written";
+    EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
+    EXPECT_TRUE(writes_only(r, {IMAGE_RAM, PORT_RAM}));
+    native_regs_t want = returned_regs(s);
+    want.d[0] = 0x400;
+    want.d[1] = 0xFFFF;
+    want.a[0] = IMAGE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
+    fill_chip();
+    image_from_chip();
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x0046C0, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    EXPECT_EQ(count(cmds, "READ"), 64u);
+    EXPECT_EQ(count(cmds, "ERASE"), 0u);
+    EXPECT_EQ(count(cmds, "WRITE"), 0u);
+    EXPECT_EQ(r.regs.d[0], 0u);
+    EXPECT_EQ(r.regs.a[0], 0u);
+
+    // The compare agrees; one differing word makes it -1.
+    EXPECT_EQ(call_row(0x004762, s).regs.d[0], 0u);
+    chip(17) ^= 0x0100;
+    const RowResult cmp = call_row(0x004762, s);
+    EXPECT_EQ(cmp.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(cmp.regs.a[0], 0xFFFFFFFFu);
+    EXPECT_EQ(count(eeprom_commands(cmp.mmio_at(HW_EEP_PORT)), "READ"), 64u - 17u) << "stops at the first difference";
+}
+
+TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
+    fill_chip();
+    image_from_chip();
+    hm.put16(IMAGE + 2 * 5, 0x1234);
+    hm.put16(IMAGE + 2 * 40, 0xFFFF);
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x0046C0, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(chip(5), 0x1234);
+    EXPECT_EQ(chip(40), 0xFFFF);
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    EXPECT_EQ(count(cmds, "READ"), 66u);
+    EXPECT_EQ(count(cmds, "ERASE"), 2u);
+    EXPECT_EQ(count(cmds, "WRITE"), 2u);
+    native_regs_t want = returned_regs(s);
+    want.d[0] = want.a[0] = 0;
+    want.d[1] = 0xFFFF;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+// A word that does not read back as written ends the write with 255; the
+// words below it are not visited.
+TEST_F(Settings, ReadBackFailureStopsTheWrite) {
+    fill_chip();
+    image_from_chip();
+    hm.put16(IMAGE + 2 * 50, 0x1234);
+    hm.put16(IMAGE + 2 * 10, 0x5678);
+    mmio_seam = [&](uint32_t, uint8_t) {
+        if (chip(50) == 0x1234) chip(50) = 0x1235;  // a stuck bit
+    };
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x0046C0, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(r.regs.d[0], EEP_WRITE_FAILED);
+    EXPECT_EQ(r.regs.a[0], EEP_WRITE_FAILED);
+    EXPECT_EQ(chip(10), 0x4000 + 0x0101 * 10) << "not visited";
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    EXPECT_EQ(cmds.back(), "EWDS");
+    EXPECT_EQ(count(cmds, "WRITE"), 1u);
+
+    // The high-score store takes the failure path: screen, latches, decline.
+    const StackCall plain;
+    const RowResult store = call_row(0x004C42, plain);
+    EXPECT_TRUE(store.declined());
+    EXPECT_TRUE(store.ram.empty()) << "RAM writes are undone";
+    EXPECT_EQ(store.mmio_at(0x4A0004), Bytes{0});
+    EXPECT_EQ(store.mmio_at(0x4A0014), Bytes{0});
+}
+
+TEST_F(Settings, ChecksumMakesTheBlockSumZero) {
+    struct Case {
+        std::vector<uint16_t> words;
+        uint32_t d0, d1;
+    };
+    const Case cases[] = {
+        {{0x1000, 0x0200, 0x0030, 0xEDD0}, 0, 0xEDD0},          // already valid: unchanged
+        {{0x1000, 0x0200, 0x0030, 0x0000}, 0x1230, 0xEDD0},
+        {{0xFFFF, 0xFFFF, 0x0002, 0x0001}, 0x0001, 0x0000},     // 16-bit wrap
+    };
+    for (const Case& k : cases) {
+        for (uint32_t i = 0; i < k.words.size(); i++) hm.put16(0x407000 + 2 * i, k.words[i]);
+        StackCall s;
+        s.dword(0x407000).dword(8);
+        const RowResult r = call_row(0x004BD2, s);
+        ASSERT_TRUE(returned_to_caller(hm, r, s));
+        native_regs_t want = returned_regs(s);
+        want.d[0] = k.d0;
+        want.d[1] = k.d1;
+        want.a[1] = 0x407000;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(hm.ram16(0x407006), k.d1);
+        EXPECT_TRUE(writes_only(r, {{0x407006, 0x407007}}));
+    }
+}
+
+// Defaults from the ROM tables, written to a fresh chip, reloaded, and
+// then accepted by the validation.
+TEST_F(Settings, DefaultsReachTheChipAndValidate) {
+    rom_tables();
+    const StackCall s;
+    EXPECT_TRUE(call_row(0x0050DC, s).declined()) << "a fresh chip reads as 0xFF bytes";
+    ASSERT_TRUE(call_row(0x00466E, image_arg()).done());
+    EXPECT_TRUE(declined_clean(call_row(0x0050DC, s)));
+
+    const RowResult r = call_row(0x005080, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(hm.ram8(IMAGE), 'Q');
+    EXPECT_EQ(hm.ram8(IMAGE + SET_REGION), 0x02) << "the region byte, not the ROM table's sixth byte";
+    EXPECT_EQ(hm.ram32(IMAGE + SET_MAGIC), SETTINGS_MAGIC);
+    EXPECT_EQ(hm.ram16(IMAGE + SET_VERSION), 0x0105);
+    EXPECT_EQ(hm.ram16(IMAGE + 28), 0xB3B4);
+    EXPECT_EQ(hm.ram16(RAM_HISCORE_IMAGE + HISCORE_SPARE_WORDS), 0xFFFF);
+    for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(chip(n), hm.ram16(IMAGE + 2 * n)) << n;
+    // The reload that follows unpacked the settings and the high scores.
+    EXPECT_EQ(hm.ram8(RAM_CFG), 0x21);
+    EXPECT_EQ(hm.ram8(RAM_CFG + 1), 0x13);
+    EXPECT_EQ(hm.ram16(RAM_CFG_WORD), 0x0007);
+    EXPECT_EQ(hm.ram8(RAM_HISCORES), 0x80);
+    EXPECT_EQ(hm.ram8(RAM_HISCORES + HISCORE_ENTRY_BYTES - 1), 0x80 + 59);
+
+    native_regs_t entry = entry_regs();
+    const RowResult ok = call_row(0x0050DC, s, entry);
+    ASSERT_TRUE(returned_to_caller(hm, ok, s));
+    EXPECT_TRUE(writes_only(ok, {{s.entry_a7() - 8, s.entry_a7() - 1}}))
+        << "checksums rewritten unchanged; only the checksum calls' arguments below the stack";
+    EXPECT_EQ(ok.regs.d[0], 0u);
+    for (uint32_t i = 2; i <= 5; i++) EXPECT_EQ(ok.regs.d[i], entry.d[i]);
+    for (uint32_t i = 2; i <= 4; i++) EXPECT_EQ(ok.regs.a[i], entry.a[i]);
+}
+
+// Each validation test on its own breaks an otherwise valid image.
+TEST_F(Settings, ValidationRejectsEachFault) {
+    rom_tables();
+    ASSERT_TRUE(call_row(0x005080, StackCall{}).done());
+    struct Case {
+        const char* name;
+        uint32_t addr;
+        uint8_t xor_mask;
+    };
+    const Case cases[] = {
+        {"identification", IMAGE + 4, 0x01},
+        {"region", IMAGE + SET_REGION, 0x80},
+        {"settings checksum", IMAGE + 27, 0x01},
+        {"high-score checksum", RAM_HISCORE_IMAGE + 7, 0x10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hm.put8(k.addr, uint8_t(hm.ram8(k.addr) ^ k.xor_mask));
+        EXPECT_TRUE(declined_clean(call_row(0x0050DC, StackCall{})));
+        hm.put8(k.addr, uint8_t(hm.ram8(k.addr) ^ k.xor_mask));
+    }
+    // Magic and version with the checksum kept right.
+    for (uint32_t field : {uint32_t(SET_MAGIC + 3), uint32_t(SET_VERSION + 1)}) {
+        hm.put8(IMAGE + field, uint8_t(hm.ram8(IMAGE + field) + 1));
+        hm.put8(IMAGE + SET_CHECKSUM + 1, uint8_t(hm.ram8(IMAGE + SET_CHECKSUM + 1) - 1));
+        EXPECT_TRUE(declined_clean(call_row(0x0050DC, StackCall{}))) << field;
+        hm.put8(IMAGE + field, uint8_t(hm.ram8(IMAGE + field) - 1));
+        hm.put8(IMAGE + SET_CHECKSUM + 1, uint8_t(hm.ram8(IMAGE + SET_CHECKSUM + 1) + 1));
+    }
+    EXPECT_TRUE(call_row(0x0050DC, StackCall{}).done());
+}
+
+TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
+    struct Case {
+        uint16_t a, b;
+        uint16_t flip;
+        uint8_t b3a, b3b, b3c, b3d, b3e, b3f;
+        uint16_t lives, bombs;
+    };
+    const Case cases[] = {
+        {0x8003, 0x3A00, 0xFFFF, 0, 1, 3, 0, 0, 0, 7, 2},
+        {0x6016, 0xC500, 0, 5, 0, 2, 1, 1, 1, 0, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.a) + " " + hex(k.b));
+        for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = 0;
+        chip(SET_WORD_A / 2) = k.a;
+        chip(SET_WORD_B / 2) = k.b;
+        chip(SET_NIBBLES / 2) = 0x1234;
+        chip(SET_NIBBLES / 2 + 1) = 0x5670;
+        native_regs_t entry = entry_regs();
+        const StackCall s;
+        const RowResult r = call_row(0x004D06, s, entry);
+        ASSERT_TRUE(returned_to_caller(hm, r, s));
+        EXPECT_EQ(hm.ram16(0x4022A8), k.flip);
+        EXPECT_EQ(hm.ram8(0x40223A), k.b3a);
+        EXPECT_EQ(hm.ram8(0x40223B), k.b3b);
+        EXPECT_EQ(hm.ram8(0x40223C), k.b3c);
+        EXPECT_EQ(hm.ram8(0x40223D), k.b3d);
+        EXPECT_EQ(hm.ram8(0x40223E), k.b3e);
+        EXPECT_EQ(hm.ram8(0x40223F), k.b3f);
+        EXPECT_EQ(hm.ram16(RAM_START_LIVES), k.lives);
+        EXPECT_EQ(hm.ram16(RAM_START_BOMBS), k.bombs);
+        const uint16_t factor = uint16_t(48 + 16 * (k.a & 3));
+        for (uint32_t i = 0; i < DERIVED_COUNT; i++)
+            EXPECT_EQ(hm.ram16(RAM_DERIVED + 2 * i), uint16_t((i + 2) * factor)) << i;
+        EXPECT_EQ(r.regs.a[2], entry.a[2]);
+        EXPECT_EQ(r.regs.a[1], RAM_DERIVED);
+        EXPECT_EQ(r.regs.d[0], 0u);
+    }
+}
+
+TEST_F(Settings, DerivedTableAtDifficultyTwo) {
+    hm.put16(IMAGE + SET_WORD_A, 0x0002);
+    hm.put_bytes(IMAGE + SET_NIBBLES, {0x12, 0x34, 0x56, 0x70});
+    const StackCall s;
+    const RowResult r = call_row(0x004C78, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    const uint16_t want[] = {160, 240, 320, 400, 480, 560, 640};
+    for (uint32_t i = 0; i < DERIVED_COUNT; i++) EXPECT_EQ(hm.ram16(RAM_DERIVED + 2 * i), want[i]);
+    native_regs_t regs = returned_regs(s);
+    regs.a[0] = RAM_SETTINGS;
+    regs.a[1] = RAM_DERIVED;
+    regs.d[1] = 48;
+    EXPECT_TRUE(same_regs(r.regs, regs));
+}
+
+TEST_F(Settings, DriverRowsDeclineWithoutTheEepromSlot) {
+    set_slots({.eeprom = false});
+    for (uint32_t row : {0x00466E, 0x0046C0, 0x004762}) EXPECT_TRUE(declined_clean(call_row(row, image_arg()))) << hex(row);
+    for (uint32_t row : {0x004C42, 0x004D06, 0x005080, 0x00509A}) EXPECT_TRUE(declined_clean(call_row(row, StackCall{}))) << hex(row);
+}
+
+}  // namespace

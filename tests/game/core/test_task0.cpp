@@ -1,0 +1,202 @@
+// The main task's resume points: each runs to its kernel request and
+// returns that request's TRAP address with the request's arguments on the
+// stack; the attract and game waits decide between waiting, starting and
+// the service entry.
+#include "game/core/boot.h"
+#include "game/core/devboard.h"
+#include "game/core/settings.h"
+#include "tests/support/game_kit.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t STACK = 0x403000;  // the task's A7 when it resumes
+constexpr uint32_t OLD[3] = {0x11111111, 0x22222222, 0x33333333};
+
+class Task0 : public GameTest {
+protected:
+    Task0() {
+        set_slots({.sprite_ram = true, .video_ram = true});
+        hm.put8(RAM_SYS_PRESSED, 0xFF);
+        for (uint32_t i = 0; i < 3; i++) hm.put32(STACK + 4 * i, OLD[i]);
+        hm.put8(0x402225, 0xFF);
+        hm.put8(0x402229, 0xFF);
+    }
+    RowResult resume(uint32_t pc) {
+        native_regs_t regs = entry_regs();
+        regs.a[7] = STACK;
+        return call_row(pc, regs);
+    }
+    // The longs from A7 up.
+    std::vector<uint32_t> stack(const RowResult& r, uint32_t n) const {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < n; i++) out.push_back(hm.ram32(r.regs.a[7] + 4 * i));
+        return out;
+    }
+};
+
+TEST_F(Task0, ResumePointsReturnTheirTrapWithItsArguments) {
+    hm.poke_rom32(0, 0x0041F000);
+    hm.put8(0x40223B, 0x5A);
+    struct Case {
+        uint32_t pc, trap;
+        int32_t a7_moved;  // bytes
+        std::vector<uint32_t> top;
+    };
+    const Case cases[] = {
+        {0x010270, 0x01027E, 0, {0x0038AC, 15, OLD[2]}},
+        {0x010280, 0x010282, 8, {OLD[2]}},
+        {0x010284, 0x010296, -8, {0x0B8404, 1, OLD[0]}},
+        {0x010298, 0x01029A, 8, {OLD[2]}},
+        {0x010308, 0x010316, -4, {0x004146, 1, OLD[1]}},
+        {0x010318, 0x010320, 8, {OLD[2]}},
+        {0x010432, 0x010438, -4, {0xFFFE, OLD[0]}},
+        {0x01043A, 0x01044C, -8, {0x1A1A26, 1, 0x0041F000, OLD[1]}},
+        {0x010476, 0x010474, 0, {OLD[0]}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.pc));
+        for (uint32_t i = 0; i < 3; i++) hm.put32(STACK + 4 * i, OLD[i]);
+        const RowResult r = resume(k.pc);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, k.trap);
+        EXPECT_EQ(int32_t(r.regs.a[7] - STACK), k.a7_moved);
+        EXPECT_EQ(stack(r, uint32_t(k.top.size())), k.top);
+    }
+    EXPECT_EQ(hm.ram8(0x406BBC), 0) << "0x010318 unmutes after 0x010284 set the attract mute";
+    native_regs_t regs = entry_regs();
+    EXPECT_EQ(Seg_Run(&ctx, &regs, 0x010300), 0xFFFFFFFFu) << "not a resume point";
+}
+
+TEST_F(Task0, BootMessageNeedsAValidImage) {
+    EXPECT_TRUE(resume(0x010174).declined());
+    // The smallest valid image over a zeroed ROM: magic and the checksum.
+    hm.put32(RAM_SETTINGS + SET_MAGIC, SETTINGS_MAGIC);
+    hm.put16(RAM_SETTINGS + SET_CHECKSUM, uint16_t(-(0x0001 + 0x874A)));
+    hm.poke_rom_bytes(0x01047A, {'O', 'K', 0});
+    const RowResult r = resume(0x010174);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0101A6u);
+    EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{180});
+    EXPECT_EQ(hm.ram8(0x61C79D), 'O');
+}
+
+TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
+    struct Case {
+        uint8_t sys;
+        uint8_t switches;
+        uint8_t d0;
+    };
+    for (const Case& k : {Case{0xFF, 0x00, 0x00}, Case{0xEF, 0x80, 0x00}, Case{0xF7, 0x40, 0xFF}, Case{0xE7, 0xC0, 0xFF}}) {
+        SCOPED_TRACE(hex(k.sys));
+        hm.put8(0x40221C, k.sys);
+        const RowResult r = resume(0x0101A8);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0101F8u);
+        EXPECT_EQ(r.regs.a[7], STACK);  // one popped, one pushed
+        EXPECT_EQ(hm.ram32(STACK), 180u);
+        EXPECT_EQ(hm.ram8(0x406BB6), k.switches);
+        EXPECT_EQ(r.regs.d[0] & 0xFF, k.d0);
+    }
+}
+
+TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
+    for (uint32_t pc : {0x010236, 0x010336, 0x0101FA}) {
+        SCOPED_TRACE(hex(pc));
+        hm.put8(RAM_SYS_FLAGS, 0x81);
+        hm.put8(RAM_GAME_FLAGS, 0x81);
+        const RowResult r = resume(pc);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x01026Eu);
+        const uint32_t base = pc == 0x010236 ? STACK : STACK + 4;
+        EXPECT_EQ(r.regs.a[7], base - 8);
+        EXPECT_EQ(stack(r, 2), (std::vector<uint32_t>{0x010488, 4}));
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
+        EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
+    }
+}
+
+TEST_F(Task0, AttractWaitCases) {
+    struct Case {
+        const char* name;
+        bool free_play;
+        uint8_t p2_locked, p1, p2;
+        uint16_t first, credits, counted, set_a;
+        uint32_t trap;
+        int in_game;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"free play, both starts", true, 0, 0x7F, 0x7F, 0, 0, 0, 0, 0x010306, 0},
+        {"free play, player 2 locked out", true, 1, 0xFF, 0x7F, 0, 0, 0, 0, 0x01029A, 0},
+        {"free play, no presses", true, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0x01029A, 1},
+        {"free play, player 2 starts", true, 0, 0xFF, 0x7F, 0, 0, 0, 0, 0x010306, 1},
+        {"multi-coin, one of two counted", false, 0, 0xFF, 0xFF, 3, 0, 1, 2, 0x010306, -1},
+        {"multi-coin, a credit", false, 0, 0xFF, 0xFF, 3, 1, 0, 2, 0x010306, -1},
+        {"multi-coin, nothing inserted", false, 0, 0xFF, 0xFF, 3, 0, 0, 2, 0x01029A, -1},
+        {"no credits, no coins", false, 0, 0xFF, 0xFF, 0, 0, 0, 1, 0x01029A, -1},
+        {"a credit", false, 0, 0xFF, 0xFF, 0, 1, 0, 1, 0x010306, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        hm.put16(0x409D38, 0xEEEE);
+        hm.put8(RAM_FREE_PLAY, k.free_play);
+        hm.put8(0x40223A, k.p2_locked);
+        hm.put8(0x402225, k.p1);
+        hm.put8(0x402229, k.p2);
+        hm.put16(RAM_COINS_FIRST, k.first);
+        hm.put16(RAM_CREDITS, k.credits);
+        hm.put16(RAM_COUNT_A, k.counted);
+        hm.put16(RAM_SET_A, k.set_a);
+        const RowResult r = resume(0x01029C);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, k.trap);
+        if (k.trap == 0x010306) EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0x7FFE});
+        else EXPECT_EQ(r.regs.a[7], STACK);
+        if (k.in_game >= 0) EXPECT_EQ(hm.ram16(0x409D38), k.in_game);
+    }
+
+    hm.put8(RAM_FREE_PLAY, 0);
+    hm.put16(RAM_CREDITS, 0);
+    hm.put16(RAM_COINS_FIRST, 0);
+    hm.put8(0x40223D, 1);  // random start
+    hm.put32(0x406BAA, 0xF8001234);
+    RowResult r = resume(0x01029C);
+    EXPECT_EQ(r.regs.pc, 0x010306u) << "a draw of 0 starts";
+    hm.put32(0x406BAA, 0xF8011234);
+    r = resume(0x01029C);
+    EXPECT_EQ(r.regs.pc, 0x01029Au);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 1u);
+
+    hm.put8(RAM_SYS_PRESSED, 0xF7);
+    r = resume(0x01029C);
+    EXPECT_EQ(r.regs.pc, 0x010438u) << "a service edge goes to the service entry";
+    EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});
+}
+
+TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
+    hm.put8(RAM_SYS_FLAGS, 0x00);
+    RowResult r = resume(0x010322);
+    EXPECT_EQ(r.regs.pc, 0x010320u);
+    hm.put8(RAM_SYS_FLAGS, 0x01);  // latched by the credit line first
+    r = resume(0x010322);
+    EXPECT_EQ(r.regs.pc, 0x010334u);
+    EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});
+    hm.put8(RAM_SYS_PRESSED, 0xEF);
+    EXPECT_EQ(resume(0x010322).regs.pc, 0x010438u);
+}
+
+TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {
+    hm.put8(RAM_COIN_MECH, 0xFF);
+    hm.put8(RAM_COIN_OUT, 0x0F);
+    hm.put8(0x406BBC, 1);
+    const RowResult r = resume(0x01044E);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x010474u);
+    EXPECT_EQ(r.regs.a[7], STACK + 12);
+    EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
+    EXPECT_EQ(hm.ram8(0x406BBC), 0);
+}
+
+}  // namespace
