@@ -2,6 +2,8 @@
 // pieces of a slot step, the coin sound sequencer and the credit checks.
 #include "game/core/devboard.h"
 #include "game/core/devboard_step.h"
+#include "game/core/obj_init.h"
+#include "game/core/sound_cmd.h"
 #include "game/objects/player_task.h"
 
 namespace {
@@ -15,12 +17,6 @@ bool debounce_overflows(native_ctx_t* c, uint32_t slot, uint8_t cb, uint32_t bit
     return bit_clear(cb, bit) && uint8_t(rd8(c, slot + COIN_SLOT_DEBOUNCE) + 1) > COIN_DEBOUNCE_MAX;
 }
 
-// The sequencer's frame that plays the coin sound. The hooked sound play is
-// not translated yet, so that frame declines.
-bool sequencer_plays(native_ctx_t* c) {
-    return rd8(c, RAM_COIN_EVENTS) != 0 && rd8(c, RAM_COIN_DELAY) == 0 && mech_on(c);
-}
-
 void sequencer(native_ctx_t* c) {
     const uint8_t events = rd8(c, RAM_COIN_EVENTS);
     if (events == 0) return;
@@ -31,6 +27,12 @@ void sequencer(native_ctx_t* c) {
     }
     wr8(c, RAM_COIN_DELAY, 1);
     wr8(c, RAM_COIN_EVENTS, uint8_t(events - 1));
+    if (!mech_on(c)) return;
+    // The coin sound plays even while the game has sound muted.
+    const uint8_t mute = rd8(c, RAM_SND_MUTE);
+    wr8(c, RAM_SND_MUTE, 0);
+    Sound_PlayHooked(c, COIN_SOUND);
+    wr8(c, RAM_SND_MUTE, mute);
 }
 
 void set_or_clear(native_ctx_t* c, uint32_t a, uint32_t n, bool set) {
@@ -47,8 +49,6 @@ int Fn_000DFA(native_ctx_t* ctx, native_regs_t* regs) {
               debounce_overflows(ctx, RAM_SLOT_A, cb, COIN_CH_SLOT_A) ||
               debounce_overflows(ctx, RAM_SLOT_B, cb, COIN_CH_SLOT_B)))
         return -1;
-    if (sequencer_plays(ctx)) return -1;
-
     sequencer(ctx);
     tq_set_low_byte(&regs->d[1], cb);
     tq_set_low_byte(&regs->d[3], uint8_t(~rd8(ctx, RAM_COIN_RELEASED)));
@@ -108,7 +108,6 @@ int Fn_000F1C(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_000FA8(native_ctx_t* ctx, native_regs_t*) {
-    if (sequencer_plays(ctx)) return -1;
     sequencer(ctx);
     return 0;
 }

@@ -249,7 +249,7 @@ constexpr native_entry_t ROWS[] = {
 #undef SEG_START
 #undef SEG_MAIN
 
-constexpr tq_seg_group_t SEGS[] = {{0x010174, 0x010476, Seg_Task0_Main}};
+constexpr tq_seg_group_t SEGS[] = {{TQ_SEG_TASK0.lo, Seg_Task0_Main}};
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "game/core/devboard.h"
+#include "game/core/obj_init.h"
+#include "game/core/sound_cmd.h"
 #include "game/core/soundque.h"
+#include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -129,9 +132,9 @@ TEST_F(Coins, HandlerCountsACoinPerReleaseAndCompletesTheSet) {
 }
 
 // The sound event of a completed set: one frame of delay, then the event is
-// taken. With the mechanism off no sound plays; with it on the sound would
-// play through the hooked sound play, which is not native yet.
-TEST_F(Coins, SequencerSpacesEventsAndDeclinesWhereTheSoundPlays) {
+// taken. With the mechanism off no sound plays; with it on the coin sound
+// plays through the hooked sound play, muted or not, and the mute byte is kept.
+TEST_F(Coins, SequencerSpacesEventsAndPlaysTheCoinSound) {
     put(standard().events(2).delay(1), IDLE, IDLE, false);
     const StackCall s;
     ASSERT_TRUE(call_row(0x000FA8, s).done());
@@ -143,11 +146,27 @@ TEST_F(Coins, SequencerSpacesEventsAndDeclinesWhereTheSoundPlays) {
     EXPECT_EQ(CoinRec::at(hm).events(), 1);
     EXPECT_TRUE(r.sound_msgs.empty());
 
-    put(standard().events(1).delay(0), IDLE, IDLE, true);
-    EXPECT_TRUE(declined_clean(call_row(0x000FA8, s)));
-    EXPECT_TRUE(declined_clean(call_row(0x000DFA, s)));
+    put_alt_sound_commands(hm, COIN_SOUND);
+    struct Case {
+        uint32_t row;
+        uint8_t alt, channel, value;
+    } cases[] = {{0x000FA8, 0, 6, 0x31}, {0x000FA8, 1, 9, 0x32}, {0x000DFA, 0, 6, 0x31}};
+    for (const Case& k : cases) {
+        put(standard().events(2).delay(0), IDLE, IDLE, true);
+        hm.put8(RAM_SND_ALT, k.alt);
+        hm.put8(RAM_SND_MUTE, 1);
+        r = call_row(k.row, s);
+        ASSERT_TRUE(r.done()) << tq_test::hex(k.row);
+        EXPECT_EQ(CoinRec::at(hm).events(), 1);
+        EXPECT_EQ(CoinRec::at(hm).delay(), 1);
+        EXPECT_EQ(hm.ram8(RAM_SND_MUTE), 1) << "the mute byte comes back";
+        ASSERT_EQ(r.sound_msgs.size(), 2u) << tq_test::hex(k.row);
+        EXPECT_EQ(r.sound_msgs[1], (std::vector<uint8_t>{4, 0x86, k.channel, k.value}));
+    }
     put(standard().events(0).delay(0), IDLE, IDLE, true);
-    EXPECT_TRUE(call_row(0x000FA8, s).done()) << "nothing to play";
+    r = call_row(0x000FA8, s);
+    EXPECT_TRUE(r.done()) << "nothing to play";
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 TEST_F(Coins, HandlerCases) {

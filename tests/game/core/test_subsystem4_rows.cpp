@@ -4,10 +4,8 @@
 
 namespace {
 
-// Subsystem 4 is complete once every group of the layer has landed; the
-// check is switched on when the last of them (animation, initialisers and
-// list scripts) is merged.
-TEST(Subsystem4Rows, DISABLED_EveryRowOfTheLayerIsInTheTable) {
+// Every routine group of the game system layer is in the table.
+TEST(Subsystem4Rows, EveryRowOfTheLayerIsInTheTable) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
