@@ -48,6 +48,25 @@ void rom_directions(HandMachine& hm);
 // Every table above.
 void rom_geometry(HandMachine& hm);
 
+// ---- object tables ------------------------------------------------------------------
+
+// Work blocks of the movers: 64 longs, entry e the RAM block at WORK_BLOCK_RAM + 0x40 e
+// (group 5 slot n takes entry n, any other group slot n entry 32 + n).
+inline constexpr uint32_t ROM_WORK_BLOCK_TABLE = 0x0CECE4;
+inline constexpr uint32_t WORK_BLOCK_RAM = 0x40A000;
+constexpr uint32_t work_block(uint32_t group, uint32_t slot) {
+    return WORK_BLOCK_RAM + 0x40 * (group == 5 ? slot : slot + 32);
+}
+void rom_work_blocks(HandMachine& hm);
+// Colour by item code, 256 bytes that differ from their index.
+inline constexpr uint32_t ROM_ITEM_COLOUR_TABLE = 0x0CEE40;
+constexpr uint8_t item_colour(uint32_t item) { return uint8_t(0x80 + item * 3); }
+void rom_item_colours(HandMachine& hm);
+// Depth scale by zoom byte: 256 16.16 longs, each naming its index.
+inline constexpr uint32_t ROM_DEPTH_SCALES = 0x0D4A5A;
+constexpr uint32_t depth_scale(uint32_t zoom) { return 0x00010000 - zoom * 0xF1; }
+void rom_depth_scale(HandMachine& hm);
+
 // ---- tables of any shape ---------------------------------------------------------
 
 void rom_bytes(HandMachine& hm, uint32_t addr, uint32_t n, const std::function<uint8_t(uint32_t)>& value);
