@@ -26,15 +26,6 @@ enum : uint8_t { DORMANT = 0, ACTIVE = 1, BREAKING_UP = 2, BROKEN = 3 };
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
-// The script's decode and motion; the motion leaves its step in D0 and D1.
-int step_script(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + OBJ_ANGLE) != 0 && ObjScript_CF4B8_Regs(c, r, obj, MOVER) < 0) return -1;
-    return 0;
-}
-
 void show_at_script_position(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
@@ -57,10 +48,8 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) return break_up(c, r, obj);
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (step_script(c, r, obj) < 0) return -1;
-    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-    if ((flags & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_Y) + 64) <= 311)
-        wr8(c, obj + OBJ_FLAGS, uint8_t((flags & 0x7D) | OBJ_FL_STEP_DONE));
+    if (Wave_StepScript(c, r, obj, MOVER) < 0) return -1;
+    Wave_ArmOnRow(c, obj);
     if (s16(rd16(c, obj + OBJ_POS_X)) < RIGHT_EDGE) {
         Obj_FlagOffscreen(c, obj);
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
@@ -83,7 +72,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (step_script(c, r, obj) < 0) return -1;
+    if (Wave_StepScript(c, r, obj, MOVER) < 0) return -1;
     show_at_script_position(c, obj);
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) return Obj_DrawSprite_Regs(c, r, obj);

@@ -56,12 +56,7 @@ int Obj_EBA96_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EBB12_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
-    Obj_InitPalette(c, obj);
-    Obj_StartScript(c, obj, SCRIPT);
-    Obj_SetAnim(c, obj, ANIM_PHASE_270);
-    wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Wave_Start(c, obj, MOVER, SCRIPT, ANIM_PHASE_270, MEMBER_MAIN);
     return 0;
 }
 
@@ -73,16 +68,8 @@ int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-
-    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + OBJ_ANGLE) != 0 && ObjScript_CF4B8(c, obj, MOVER) < 0) return -1;
-
-    // Armed once its row comes within -64..247; from then it steps its script.
-    const uint8_t now = rd8(c, obj + OBJ_FLAGS);
-    if ((now & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_Y) + 64) <= 311)
-        wr8(c, obj + OBJ_FLAGS, uint8_t((now & 0x7D) | OBJ_FL_STEP_DONE));
+    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    Wave_ArmOnRow(c, obj);
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

@@ -100,6 +100,30 @@ void Wave_MemberDeath(native_ctx_t* c, uint32_t obj, bool destroyed, int16_t off
     Enemy_MemberDies(c, obj, blast, BONUS);
 }
 
+void Wave_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t script, uint32_t anim, uint32_t main) {
+    Obj_InitMover(c, obj, mover);
+    Obj_InitPalette(c, obj);
+    Obj_StartScript(c, obj, script);
+    Obj_SetAnim(c, obj, anim);
+    wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
+    wr32(c, obj + OBJ_HANDLER, main);
+}
+
+int Wave_StepScript(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t mover) {
+    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
+    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
+    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
+    if (rd8(c, obj + OBJ_ANGLE) == 0) return 0;
+    native_regs_t scratch{};
+    return ObjScript_CF4B8_Regs(c, regs ? regs : &scratch, obj, mover);
+}
+
+void Wave_ArmOnRow(native_ctx_t* c, uint32_t obj) {
+    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
+    if ((flags & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_Y) + 64) <= 311)
+        wr8(c, obj + OBJ_FLAGS, uint8_t((flags & 0x7D) | OBJ_FL_STEP_DONE));
+}
+
 int Wave_MemberCaught(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
@@ -111,12 +135,7 @@ int Obj_EC65E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
-    Obj_InitPalette(c, obj);
-    Obj_StartScript(c, obj, SCRIPT);
-    Obj_SetAnim(c, obj, ANIM);
-    wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Wave_Start(c, obj, MOVER, SCRIPT, ANIM, MEMBER_MAIN);
     return 0;
 }
 
@@ -127,12 +146,7 @@ int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-
-    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + OBJ_ANGLE) != 0 && ObjScript_CF4B8(c, obj, MOVER) < 0) return -1;
-
+    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;

@@ -426,6 +426,8 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
     hm.poke_rom16(T3_MOVER + MOVER_ARC_HIGH, 359);
     hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, 0x0100);
     hm.poke_rom16(T3_MOVER + MOVER_FIRE_DELAY, 0x0907);
+    // This family's chance comes from the players' aim table; the other would never fire.
+    rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-512); });
     struct Case {
         uint8_t cooldown;
         bool shot_room;
