@@ -175,4 +175,35 @@ TEST_F(Common, AimSubroutineTakesItsOwnRankTableAndTiesGoToPlayerOne) {
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0501);
 }
 
+TEST_F(Common, SharedStepsLeaveTheirRegisters) {
+    native_regs_t r = entry_regs();
+    const uint32_t d1 = r.d[1];
+    hm.put16(RAM_RNG3_SEED, 0xBEEF);
+    EXPECT_EQ(Enemy_Next4Way_Regs(&ctx, &r), uint32_t((0xBEEF * 5 + 1) >> 8 & 0xFF));
+    EXPECT_EQ(r.d[0], (entry_regs().d[0] & 0xFFFF0000) | ((0xBEEF * 5 + 1) >> 8 & 0xFF));
+
+    pool_all_free(hm);
+    EXPECT_EQ(Enemy_Spawn_Regs(&ctx, &r, OBJ, 0x0DC586, 3, 2, 0), obj_addr(3, 0));
+    EXPECT_EQ(r.d[0], obj_addr(3, 0));
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 11, s, false);
+    Enemy_Spawn_Regs(&ctx, &r, OBJ, 0x0DC586, 11, 1, 0);
+    EXPECT_EQ(r.d[0], 0xFFFFFFFFu);
+
+    put_obj(hm, 5, 2, GameObj{}.param(work_block(5, 2)));
+    hm.put32(work_block(5, 2) + 8, 0x002D0000);   // heading 45
+    hm.put32(work_block(5, 2) + 16, 0x00030000);  // speed 3
+    int32_t dx = 0, dy = 0;
+    ASSERT_EQ(Enemy_Curve_Regs(&ctx, &r, OBJ, &dx, &dy), 0);
+    EXPECT_NE(dx, 0);
+    EXPECT_EQ(r.d[0], uint32_t(dx));
+    EXPECT_EQ(r.d[1], uint32_t(dy));
+    EXPECT_NE(r.d[1], d1);
+
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00024000);
+    put_obj(hm, 5, 2, GameObj{}.pos_y(0x00100000));
+    Enemy_ScrollY_Regs(&ctx, &r, OBJ + 62);
+    EXPECT_EQ(GameObj::at(hm, OBJ).pos_y(), 0x000DC000);
+    EXPECT_EQ(r.d[0], 0x00024000u);
+}
+
 }  // namespace

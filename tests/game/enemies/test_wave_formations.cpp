@@ -323,13 +323,20 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
     EXPECT_EQ(obj(MEMBER).handler(), T3_MAIN) << "x = 285 is beyond the vortex";
 }
 
-TEST_F(Formation, ScriptDeclineDeclinesTheMainClean) {
+TEST_F(Formation, ScriptOrDrawDeclineDeclinesTheMainClean) {
     leader(0, 1, 0, T43_LEADER);
     hm.poke_rom16(T43_SCRIPT + 0x40, 29);
+    constexpr uint32_t BROKEN_FRAME = 0x0E0030;  // a grid of 0 x 0: 65536 x 65536 cells
     for (const uint32_t row : {T43_MAIN, T3_MAIN}) {
         put_obj(hm, 5, 0, member(row).flags(OBJ_STEP_DONE).script(T43_SCRIPT + 0x40));
         EXPECT_TRUE(declined_clean(call_obj(row, MEMBER))) << hex(row);
+        put_obj(hm, 5, 0, member(row).frame(BROKEN_FRAME).aux(1));
+        EXPECT_TRUE(declined_clean(call_obj(row, MEMBER))) << hex(row) << ": no shot after a failed draw";
     }
+    put_obj(hm, 5, 0, member(BREAK_MEMBER).timer_byte(1).frame(BROKEN_FRAME));
+    native_regs_t regs = entry_regs();
+    regs.a[0] = MEMBER;
+    EXPECT_TRUE(declined_clean(call_row(BREAK_MEMBER, StackCall{}, regs)));
 }
 
 // ---- the wave ------------------------------------------------------------------------
