@@ -71,6 +71,10 @@ void rom_directions(HandMachine& hm) {
     rom_longs(hm, ROM_DIR_50, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(50, i)); });
 }
 
+void rom_motion_steps(HandMachine& hm) {
+    rom_longs(hm, ROM_MOTION_STEPS, DIR_ENTRIES, [](uint32_t i) { return uint32_t(motion_step_entry(i)); });
+}
+
 void rom_geometry(HandMachine& hm) {
     rom_sine(hm);
     rom_atan_byte(hm);

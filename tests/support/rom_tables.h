@@ -29,6 +29,12 @@ inline constexpr uint32_t ROM_DIR_50 = 0x0D263C;
 inline constexpr uint32_t DIR_Y_OFFSET = 90;
 inline constexpr uint32_t DIR_ENTRIES = 360 + DIR_Y_OFFSET;
 
+// Motion per unit of speed by degree, 16.16: X[d] at entry d, Y[d] at entry
+// d + 90 (0x0D3034 and 0x0D3304 are entries 90 and 270 of the Y view). Signed
+// entries that name their index.
+inline constexpr uint32_t ROM_MOTION_STEPS = 0x0D2D64;
+constexpr int32_t motion_step_entry(uint32_t i) { return (i % 4 == 2 ? -1 : 1) * int32_t(0x200 + 3 * i); }
+
 int16_t sin_entry(uint32_t a);
 // Byte angle of the vector (col, row): the entry at row x 64 + col.
 uint8_t atan_byte_entry(uint32_t row, uint32_t col);
@@ -45,6 +51,7 @@ void rom_atan_byte(HandMachine& hm);
 void rom_atan_deg(HandMachine& hm);
 void rom_roots(HandMachine& hm);
 void rom_directions(HandMachine& hm);
+void rom_motion_steps(HandMachine& hm);
 // Every table above.
 void rom_geometry(HandMachine& hm);
 

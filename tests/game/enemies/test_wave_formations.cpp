@@ -517,7 +517,11 @@ TEST_F(BreakUp, LeaderWaitPopsItsOwnReturnAndClearsItsFlagWhenEmpty) {
 
 TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     leader(0, 3, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(1).pos_x(fix(-70)).flags(OBJ_OFFSCREEN_CHECK));
+    rom_motion_steps(hm);
+    // Travelling at heading 30, speed 2: the motion's y step stays in D1.
+    put_obj(hm, 5, 0,
+            breaker(1).pos_x(fix(-70)).flags(OBJ_OFFSCREEN_CHECK).move_op(12).heading(fix(30)).move_speed(fix(2))
+                .move_rem_x(0x10000000).move_rem_y(0x10000000));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
@@ -526,6 +530,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     EXPECT_EQ(obj(MEMBER).handler(), DYING);
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = SCROLL_Y;
+    want.d[1] = uint32_t(motion_step_entry(120) * 2);
     want.a[1] = LEADER;
     EXPECT_TRUE(same_regs(r.regs, want));
 
