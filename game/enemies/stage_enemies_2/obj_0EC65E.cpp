@@ -141,8 +141,9 @@ int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) return Wave_MemberCaught(c, obj);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
-        Wave_MemberDeath(c, obj, int32_t(rd32(c, obj + ENEMY_HP)) <= 0, 15, 180);
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed || Enemy_ClearAll(c)) {
+        Wave_MemberDeath(c, obj, destroyed, 15, 180);
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
