@@ -57,7 +57,6 @@ inline constexpr uint8_t GAME_FLAG_CLEAR_ALL = 0x20;
 inline constexpr uint32_t RAM_BOMB_STATE = 0x409D58;
 inline constexpr uint8_t BOMB_VORTEX = 0x02;
 inline constexpr uint32_t RAM_SCROLL_VEL_Y = 0x40C228;
-inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;
 inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;  // u32 16.16 by zoom byte
 inline constexpr uint32_t ROM_FORMATION_SIZE = 0x0D0CC2;
 
