@@ -10,6 +10,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/fn_0CEFF8.h"
+#include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 constexpr uint32_t MOVER = 0x0EC136;
 constexpr uint32_t ANIM_ACTIVE = 0x0EC29E;
 constexpr uint32_t ANIM_BREAK_UP = 0x0EC2DA;
+constexpr uint32_t PIECE_START = 0x0EC352;
+constexpr uint32_t PIECE_FRAMES[2] = {0x0EC58E, 0x0EC5C4};
+constexpr int16_t PIECE_OFFSETS[2][2] = {{3, 5}, {14, 11}};  // pixels from the member's corner
 constexpr uint8_t COUNTS = 2;  // a member stands for two of its leader's count
 constexpr uint32_t EIGHT_PIXELS = 8u << 16;
 constexpr int16_t RIGHT_EDGE = 320;  // never flagged off screen beyond it
@@ -76,9 +81,27 @@ int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     show_at_script_position(c, obj);
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) return Obj_DrawSprite_Regs(c, r, obj);
-    // The two pieces come from the chain spawner, which has no native form
-    // yet: the interpreter runs this frame.
-    return -1;
+
+    r->a[1] = PIECE_START;
+    tq_set_low_word(&r->d[1], 2);
+    Fn_0CEFF8(c, r);
+    if (s16(r->d[0]) < 0) {
+        // No room for both pieces: the member's two places in its group go at once.
+        Enemy_CountDown(c, obj, COUNTS);
+        Obj_StartDying(c, obj);
+        r->a[1] = rd32(c, obj + OBJ_PARENT);
+        return 0;
+    }
+    for (uint32_t i = 0; i < 2; i++) {
+        const uint32_t piece = rd32(c, RAM_CHILD_LIST + 4 * i);
+        wr32(c, piece + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(PIECE_OFFSETS[i][0])) << 16));
+        wr32(c, piece + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(PIECE_OFFSETS[i][1])) << 16));
+        wr32(c, piece + OBJ_FRAME, PIECE_FRAMES[i]);
+        r->a[2] = piece;
+    }
+    wr8(c, obj + OBJ_TIMER, BROKEN);
+    r->a[1] = RAM_CHILD_LIST + 4;
+    return 0;
 }
 
 }  // namespace

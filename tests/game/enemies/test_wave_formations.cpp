@@ -597,17 +597,54 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
     }
 }
 
-TEST_F(BreakUp, BreakingUpDrawsUntilItsAnimationEndsThenNeedsTheChainSpawner) {
+TEST_F(BreakUp, BreakingUpDrawsUntilItsAnimationEndsThenSplitsInTwo) {
     leader(0, 2, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(2).behaviour(BREAK_ANIM).behaviour_timer(2));
+    put_obj(hm, 5, 0, breaker(2).behaviour(BREAK_ANIM).behaviour_timer(2).item(7));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MEMBER).y(), fix(80) - int32_t(SCROLL_Y));
     EXPECT_EQ(r.regs.a[1], SPRITE_START + 16);
 
-    r = call_fn(BREAK_MEMBER, MEMBER);
-    EXPECT_TRUE(declined_clean(r)) << "the pieces come from a routine not translated yet";
+    r = call_fn(BREAK_MEMBER, MEMBER, &entry);
+    ASSERT_TRUE(r.done());
+    const uint32_t first = obj_addr(5, 1), second = obj_addr(5, 2);
+    EXPECT_EQ(hm.ram32(0x40A862), first);
+    EXPECT_EQ(hm.ram32(0x40A866), second);
+    const int32_t y = fix(80) - 2 * int32_t(SCROLL_Y);
+    EXPECT_EQ(obj(first).handler(), 0x0EC352u);
+    EXPECT_EQ(obj(first).x(), fix(123));
+    EXPECT_EQ(obj(first).y(), y + fix(5));
+    EXPECT_EQ(obj(first).frame(), 0x0EC58Eu);
+    EXPECT_EQ(obj(first).item(), 0);
+    EXPECT_EQ(obj(second).x(), fix(134));
+    EXPECT_EQ(obj(second).y(), y + fix(11));
+    EXPECT_EQ(obj(second).frame(), 0x0EC5C4u);
+    EXPECT_EQ(obj(second).item(), 7) << "the second piece carries the member's item";
+    EXPECT_EQ(obj(MEMBER).timer_byte(), 3);
+    EXPECT_EQ(obj(MEMBER).handler(), BREAK_MEMBER);
+    EXPECT_EQ(leader_count(), 2) << "the pieces decide the count from here";
+    EXPECT_EQ(r.regs.a[1], 0x40A866u);
+    EXPECT_EQ(r.regs.a[2], second);
+    EXPECT_EQ(r.regs.a[3], second);
+    EXPECT_EQ(r.regs.d[0], second & 0xFFFF0000);
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0xFFFFu);
+}
+
+TEST_F(BreakUp, NoRoomForThePiecesCountsBothPlacesDown) {
+    leader(0, 3, 0, BREAK_LEADER);
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 6, s, false);
+    for (uint32_t s = 2; s < 32; s++) obj_set_free(hm, 5, s, false);  // room for one piece only
+    put_obj(hm, 5, 0, breaker(2).behaviour(BREAK_ANIM).behaviour_timer(1));
+    native_regs_t entry;
+    const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1)) << "the piece made is taken back";
+    EXPECT_EQ(leader_count(), 1);
+    EXPECT_EQ(obj(LEADER).flags() & 1, 0) << "not an escape";
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(r.regs.a[1], LEADER);
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
 }
 
 TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
