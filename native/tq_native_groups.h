@@ -35,6 +35,11 @@
     X(tq_rows_boot) \
     X(tq_rows_ramtest) \
     X(tq_rows_task0) \
+    X(tq_rows_wave_formations) \
+    X(tq_rows_fn_0CEFF8) \
+    X(tq_rows_obj_0CCBC0) \
+    X(tq_rows_obj_0CDDA6) \
+    X(tq_rows_fn_0CC2DE) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -12,7 +12,6 @@ constexpr uint32_t ROM_ATAN_DEG = 0x0D0EBC;    // 64 x 64 bytes
 constexpr uint32_t ROM_ATAN_DEG_BASE = 0x0D0EB4;
 constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr uint32_t ROM_RAND_MASKS = 0x179530;
-constexpr uint32_t ROM_FIRE_CHANCE = 0x0D0D42;
 constexpr uint32_t ROM_DIR1_X = 0x0D1EDC;   // s32 16.16 by degree, one unit
 constexpr uint32_t ROM_DIR1_Y = 0x0D2044;
 constexpr uint32_t ROM_DIR50_X = 0x0D263C;  // fifty units
@@ -161,9 +160,13 @@ uint32_t Rng_Mix1D60(native_ctx_t* c) {
     return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
 }
 
-uint16_t Diff_FireChance(native_ctx_t* c) { return rd16(c, ROM_FIRE_CHANCE + 2 * (rd8(c, RAM_RANK_BYTE) >> 3)); }
+namespace {
+uint16_t rank_word(native_ctx_t* c, uint32_t table) { return rd16(c, table + 2 * (rd8(c, RAM_RANK_BYTE) >> 3)); }
+}  // namespace
 
-void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params) {
+uint16_t Diff_FireChance(native_ctx_t* c) { return rank_word(c, ROM_FIRE_CHANCE); }
+
+void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t chance_table) {
     const uint32_t fire_point = rd32(c, obj + OBJ_FIRE_POINT);
     const uint16_t fx = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, fire_point));
     const uint16_t fy = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, fire_point + 2));
@@ -195,7 +198,7 @@ void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params) {
     if (!found) return;
     wr16(c, obj + OBJ_SPEED, best_angle);
     const int16_t draw = s16(Rng_Mix1D60(c));
-    const int16_t chance = s16(rd16(c, params + AIM_BIAS) + Diff_FireChance(c));
+    const int16_t chance = s16(rd16(c, params + AIM_BIAS) + rank_word(c, chance_table));
     if (draw < chance) wr8(c, obj + OBJ_AUX, rd8(c, params + AIM_FIRE_VALUE + 1));
 }
 

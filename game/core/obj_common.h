@@ -73,11 +73,18 @@ inline uint32_t Obj_Next4Way(native_ctx_t* ctx) { return Rng_Mix1D60(ctx); }
 // The fire-chance word of the current rank.
 uint16_t Diff_FireChance(native_ctx_t* ctx);
 
+// Rank tables of the fire chance: the one Diff_FireChance and 0x0D09B8 read,
+// and the one of the stage enemies' own aim routine 0x0D07B4.
+inline constexpr uint32_t ROM_FIRE_CHANCE = 0x0D0D42;
+inline constexpr uint32_t ROM_AIM_FIRE_CHANCE = 0x0D0D02;
+
 // Aims the object at the nearer player inside the range and arc of the aim
 // parameters `params` (+8 min, +10 max distance, +12/+14 arc in degrees,
 // +16 fire bias, +18 fire value): writes the angle to +66 and, on a random
-// draw under the fire chance, the fire value to +35. The 68k subroutine 0x0D09B8.
-void Obj_AimAtPlayers(native_ctx_t* ctx, uint32_t obj, uint32_t params);
+// draw under the fire bias plus the rank word of `chance_table`, the fire
+// value to +35. The 68k subroutine 0x0D09B8 with ROM_FIRE_CHANCE; the game
+// keeps a copy at 0x0D07B4 that differs only in reading ROM_AIM_FIRE_CHANCE.
+void Obj_AimAtPlayers(native_ctx_t* ctx, uint32_t obj, uint32_t params, uint32_t chance_table = ROM_FIRE_CHANCE);
 
 // Byte angle from (x, y) to the centre of the record at `rec`; `rec` itself
 // when it is not a positive long.

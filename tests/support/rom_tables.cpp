@@ -40,6 +40,14 @@ void rom_index_words(HandMachine& hm, uint32_t addr, uint32_t n, uint32_t tag) {
     rom_words(hm, addr, n, [&](uint32_t i) { return index_word(tag, i); });
 }
 
+void rom_work_blocks(HandMachine& hm) {
+    rom_longs(hm, ROM_WORK_BLOCK_TABLE, 64, [](uint32_t e) { return WORK_BLOCK_RAM + 0x40 * e; });
+}
+
+void rom_item_colours(HandMachine& hm) { rom_bytes(hm, ROM_ITEM_COLOUR_TABLE, 256, item_colour); }
+
+void rom_depth_scale(HandMachine& hm) { rom_longs(hm, ROM_DEPTH_SCALES, 256, depth_scale); }
+
 void rom_sine(HandMachine& hm) {
     rom_words(hm, ROM_SIN, SIN_ENTRIES, [](uint32_t a) { return uint16_t(sin_entry(a)); });
 }
@@ -61,6 +69,10 @@ void rom_roots(HandMachine& hm) { rom_words(hm, ROM_ROOTS, ROOT_ENTRIES, root_en
 void rom_directions(HandMachine& hm) {
     rom_longs(hm, ROM_DIR_1, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(1, i)); });
     rom_longs(hm, ROM_DIR_50, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(50, i)); });
+}
+
+void rom_motion_steps(HandMachine& hm) {
+    rom_longs(hm, ROM_MOTION_STEPS, DIR_ENTRIES, [](uint32_t i) { return uint32_t(motion_step_entry(i)); });
 }
 
 void rom_geometry(HandMachine& hm) {

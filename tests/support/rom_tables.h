@@ -29,6 +29,12 @@ inline constexpr uint32_t ROM_DIR_50 = 0x0D263C;
 inline constexpr uint32_t DIR_Y_OFFSET = 90;
 inline constexpr uint32_t DIR_ENTRIES = 360 + DIR_Y_OFFSET;
 
+// Motion per unit of speed by degree, 16.16: X[d] at entry d, Y[d] at entry
+// d + 90 (0x0D3034 and 0x0D3304 are entries 90 and 270 of the Y view). Signed
+// entries that name their index.
+inline constexpr uint32_t ROM_MOTION_STEPS = 0x0D2D64;
+constexpr int32_t motion_step_entry(uint32_t i) { return (i % 4 == 2 ? -1 : 1) * int32_t(0x200 + 3 * i); }
+
 int16_t sin_entry(uint32_t a);
 // Byte angle of the vector (col, row): the entry at row x 64 + col.
 uint8_t atan_byte_entry(uint32_t row, uint32_t col);
@@ -45,8 +51,28 @@ void rom_atan_byte(HandMachine& hm);
 void rom_atan_deg(HandMachine& hm);
 void rom_roots(HandMachine& hm);
 void rom_directions(HandMachine& hm);
+void rom_motion_steps(HandMachine& hm);
 // Every table above.
 void rom_geometry(HandMachine& hm);
+
+// ---- object tables ------------------------------------------------------------------
+
+// Work blocks of the movers: 64 longs, entry e the RAM block at WORK_BLOCK_RAM + 0x40 e
+// (group 5 slot n takes entry n, any other group slot n entry 32 + n).
+inline constexpr uint32_t ROM_WORK_BLOCK_TABLE = 0x0CECE4;
+inline constexpr uint32_t WORK_BLOCK_RAM = 0x40A000;
+constexpr uint32_t work_block(uint32_t group, uint32_t slot) {
+    return WORK_BLOCK_RAM + 0x40 * (group == 5 ? slot : slot + 32);
+}
+void rom_work_blocks(HandMachine& hm);
+// Colour by item code, 256 bytes that differ from their index.
+inline constexpr uint32_t ROM_ITEM_COLOUR_TABLE = 0x0CEE40;
+constexpr uint8_t item_colour(uint32_t item) { return uint8_t(0x80 + item * 3); }
+void rom_item_colours(HandMachine& hm);
+// Depth scale by zoom byte: 256 16.16 longs, each naming its index.
+inline constexpr uint32_t ROM_DEPTH_SCALES = 0x0D4A5A;
+constexpr uint32_t depth_scale(uint32_t zoom) { return 0x00010000 - zoom * 0xF1; }
+void rom_depth_scale(HandMachine& hm);
 
 // ---- tables of any shape ---------------------------------------------------------
 

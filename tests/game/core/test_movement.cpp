@@ -29,14 +29,14 @@ enum : uint32_t {
 // one-unit table holds x(i) at 0x0D1EDC + 4i and, 90 entries on, y.
 int32_t unit(uint32_t i) { return (i % 3 == 1 ? -1 : 1) * int32_t(0x1000 + 0x11 * i); }
 int32_t fifty(uint32_t i) { return (i % 2 ? -1 : 1) * int32_t(0x30000 + 0x101 * i); }
-int32_t per_speed(uint32_t i) { return (i % 4 == 2 ? -1 : 1) * int32_t(0x200 + 3 * i); }
+constexpr auto per_speed = tq_test::motion_step_entry;
 
 class Movement : public GameTest {
 protected:
     Movement() {
         rom_longs(hm, MOVE_DIR_X1, 450, [](uint32_t i) { return uint32_t(unit(i)); });
         rom_longs(hm, MOVE_DIR_X50, 450, [](uint32_t i) { return uint32_t(fifty(i)); });
-        rom_longs(hm, MOVE_STEP_X, 450, [](uint32_t i) { return uint32_t(per_speed(i)); });
+        rom_motion_steps(hm);
     }
     // Writes the instructions at SCRIPT and points the object at them.
     void script(std::initializer_list<std::array<uint16_t, 3>> ops, uint32_t at = SCRIPT) {

@@ -298,6 +298,18 @@ TEST_F(Aim, FiresWhenTheRandomByteIsBelowBiasPlusRankChanceSigned) {
     }
 }
 
+TEST_F(Aim, TheStageEnemiesCopyTakesItsChanceFromTheOtherRankTable) {
+    players({1, 40, 20}, {-1, 0, 0});
+    // Random byte 91 again; rank entry 4 of 0x0D0D42 is -64, of 0x0D0D02 0x7FFF.
+    params(40, 200, 0, 359, 0);
+    for (const uint32_t table : {ROM_FIRE_CHANCE, ROM_AIM_FIRE_CHANCE}) {
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        shooter(150, 100);
+        Obj_AimAtPlayers(&ctx, OBJ, PARAMS, table);
+        EXPECT_EQ(shooter_now().aux(), table == ROM_AIM_FIRE_CHANCE ? 0xC7 : 0x5A) << hex(table);
+    }
+}
+
 TEST_F(Aim, FirePointOffScreenReturnsAtOnce) {
     players({1, 40, 20}, {1, 40, 20});
     for (auto [x, y] : {std::pair{45, 100}, std::pair{302, 100}, std::pair{150, 6}, std::pair{150, 215}}) {

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(Init, MoverTakesTheWorkBlockOfItsGroupAndSlot) {
     rom_pattern(REC, 56, 0x11);
-    for (uint32_t i = 0; i < 64; i++) hm.poke_rom32(ROM_WORK_BLOCKS + 4 * i, 0x40A000 + 0x40 * i);
+    rom_work_blocks(hm);
     struct Case {
         uint32_t group, slot, entry;
     } cases[] = {{5, 3, 3}, {6, 3, 35}, {3, 31, 63}};

@@ -1,0 +1,146 @@
+#pragma once
+// What the stage enemies share: the ROM parameter record their movers start
+// from, the per-slot work block, the fields a formation leader keeps for its
+// members, the tests every MAIN state makes (bomb vortex, clear-all flag), the
+// aim, measure and turn subroutines, the formation protocol between a leader
+// and its members, and the registers the shared steps leave for the states
+// that run in register form.
+#include <cstdint>
+
+#include "native/vq_native.h"
+
+// mover_record: the 56-byte ROM record of a family.
+enum : uint32_t {
+    MOVER_AIM_DX = 0,       // s16, steering point of homing
+    MOVER_AIM_DY = 2,       // s16
+    MOVER_TURN_STEP = 4,    // u32 16.16 degrees a frame
+    MOVER_AIM_MIN = 8,      // u16
+    MOVER_AIM_MAX = 10,     // u16, per axis
+    MOVER_ARC_LOW = 12,     // u16 degrees
+    MOVER_ARC_HIGH = 14,    // u16; below the low one the arc wraps through 0
+    MOVER_FIRE_BIAS = 16,   // s16
+    MOVER_FIRE_DELAY = 18,  // u16, its low byte goes to +35
+    MOVER_HP = 20,          // u16
+    MOVER_ATTACK = 22,      // u16
+    MOVER_BOX_X = 24,       // u32 left and right
+    MOVER_BOX_Y = 28,       // u32 top and bottom
+    MOVER_PAIRS = 32,       // 4 x {u16 value, u32 rate}
+};
+
+// work_block: four {s32 value, s32 rate} 16.16 pairs and the animation key.
+enum : uint32_t {
+    WORK_PAIR0 = 8,
+    WORK_PAIR1 = 16,
+    WORK_PAIR2 = 24,
+    WORK_PAIR3 = 32,
+    WORK_PAIR_RATE = 4,  // from a pair's value to its rate
+    WORK_ANIM_KEY = 40,
+};
+
+// Fields of a formation leader, of a member, and of the stage enemies in general.
+enum : uint32_t {
+    FORM_SPAWN_COUNT = 33,     // u8 members still to spawn
+    FORM_MEMBER_COUNT = 34,    // u8 members spawned and not gone
+    FORM_SPAWN_INTERVAL = 35,  // u8 frames to the next spawn
+    ENEMY_COOLDOWN = 35,       // u8 fire delay of an aiming member
+    ENEMY_HP = 36,             // s32 16.16
+    ENEMY_AIM_ANGLE = 66,      // s16 degrees
+    ENEMY_ITEM = 78,           // u8 item dropped, 0 none
+    ENEMY_BASE_COLOUR = 79,    // u8
+    ENEMY_DRIFT_DIR = 88,      // u16, handed to the explosion
+    ENEMY_DRIFT_SPEED = 96,    // u16
+};
+inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
+
+inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
+inline constexpr uint8_t GAME_FLAG_CLEAR_ALL = 0x20;
+inline constexpr uint32_t RAM_BOMB_STATE = 0x409D58;
+inline constexpr uint8_t BOMB_VORTEX = 0x02;
+inline constexpr uint32_t RAM_SCROLL_VEL_Y = 0x40C228;
+inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;  // u32 16.16 by zoom byte
+inline constexpr uint32_t ROM_FORMATION_SIZE = 0x0D0CC2;
+
+// Objects the stage enemies spawn and hand over to.
+inline constexpr uint32_t OBJ_SCORE_POPUP = 0x117B44;
+inline constexpr uint32_t OBJ_ITEM = 0x117C28;
+inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6
+inline constexpr uint32_t ENEMY_GROUP_COUNT = 2;
+inline constexpr uint32_t EXPLOSION_GROUP_FIRST = 3;  // groups 3-4
+inline constexpr uint32_t SHOT_GROUP_FIRST = 9;       // groups 9-10
+
+// The open bomb vortex catches an object whose pixel x lies within -10..284.
+bool Enemy_VortexCatches(native_ctx_t* ctx, uint32_t obj);
+bool Enemy_ClearAll(native_ctx_t* ctx);
+// 16.16 scale of pixel offsets at the object's zoom byte +30.
+uint32_t Enemy_DepthScale(native_ctx_t* ctx, uint32_t obj);
+
+// ---- aiming ------------------------------------------------------------------------
+
+// The aim subroutine 0x0D07B4: Obj_AimAtPlayers with the stage enemies' own
+// rank table of fire chances.
+void Enemy_Aim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+
+// Argument order of the angle routine of an aim test, which each family keeps
+// its own: the vector as (dx, dy) or as (dy, dx).
+enum class AimOrder { dx_dy, dy_dx };
+
+struct AimMeasure {
+    uint16_t angle;
+    uint16_t adx, ady;
+};
+
+// 0x0D07E4: the player is in range and arc of the record; -1 when not (or out
+// of play), else 0 with the measure.
+int Obj_AimWindowTest(native_ctx_t* ctx, uint32_t obj, uint32_t player, uint32_t rec, AimOrder order,
+                      AimMeasure* out);
+// 0x0D06E0: the same without any window.
+int Obj_AimMeasure(native_ctx_t* ctx, uint32_t obj, uint32_t player, AimOrder order, AimMeasure* out);
+// The rule a caller picks between both players with: the smaller of the
+// larger axis distances, or of the smaller ones; ties go to player 1.
+enum class AimTie { larger_axis, smaller_axis };
+// Index 0 or 1 of the chosen player, -1 when neither passed.
+int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule);
+
+// 0x0D0BBC: turns the heading (+88) toward +66 by the record's step (+4).
+void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+
+// ---- formations --------------------------------------------------------------------
+
+// Places a member just spawned by its leader.
+using Enemy_PlaceFn = void (*)(native_ctx_t* ctx, uint32_t leader, uint32_t member);
+
+// One frame of a leader of the ticking kind: ends it under the clear-all flag
+// or with no member left, else spawns its next member `period` frames after
+// the last (a failed spawn loses that member), places it, and gives the last
+// one the leader's item.
+void Enemy_LeaderTick(native_ctx_t* ctx, uint32_t leader, uint32_t member_start, uint8_t period,
+                      Enemy_PlaceFn place);
+// A leader whose members some other code spawns: ends once none is left.
+int Enemy_WaitForMembers(native_ctx_t* ctx, uint32_t leader);
+
+// A member ends one way or another: the leader's count goes down by `n`.
+// True when that made it 0 with no member escaped (the group bonus is due).
+bool Enemy_CountDown(native_ctx_t* ctx, uint32_t member, uint8_t n);
+// A member left the screen: counts down, cancels the group bonus, ends.
+void Enemy_Escape(native_ctx_t* ctx, uint32_t member, uint8_t n);
+
+// The end of a member destroyed (or cleared) after its explosion was spawned
+// (`last` = that spawn's result): the count-down, then the item drop and the
+// group bonus of `bonus` points with its popup as due.
+void Enemy_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t last, uint32_t bonus);
+// A member the vortex caught (+29 restored): `value` to the scoring player,
+// the count-down, the group bonus, the item drop and the pull-in. Negative
+// when the pull-in declines.
+int Enemy_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint32_t bonus);
+
+// ---- registers the shared steps leave ----------------------------------------------
+
+// Random draw: D0's low word = the byte drawn.
+uint32_t Enemy_Next4Way_Regs(native_ctx_t* ctx, native_regs_t* regs);
+// Spawn: D0 = the result.
+uint32_t Enemy_Spawn_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t parent, uint32_t state,
+                          uint16_t first_group, uint16_t group_count, uint32_t param);
+// Curved motion: D0 and D1 = the displacement; negative when it declines.
+int Enemy_Curve_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int32_t* dx, int32_t* dy);
+// Scroll compensation of the y long at `at` alone (+24 or +62): D0 = the velocity.
+void Enemy_ScrollY_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t at);

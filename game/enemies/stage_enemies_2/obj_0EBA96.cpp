@@ -1,0 +1,91 @@
+// Type 3, the enemy dispatcher's default: a leader that releases a member
+// every 10 frames at its x on pixel row 116; members ride a full-range wave,
+// turn their animation at the wave's two crests and fire aimed shots.
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MEMBER_START = 0x0EBB12;
+constexpr uint32_t MEMBER_MAIN = 0x0EBB4A;
+constexpr uint32_t MOVER = 0x0EBD98;
+constexpr uint32_t SCRIPT = 0x0EBDD0;
+constexpr uint32_t ANIM_PHASE_90 = 0x0EBDFA;
+constexpr uint32_t ANIM_PHASE_270 = 0x0EBE36;  // also the first
+constexpr uint8_t PERIOD = 10;
+constexpr uint32_t ENTRY_Y = 0x740000;
+constexpr uint16_t AMPLITUDE_CAP = 4095;
+constexpr uint32_t SHOT = 0x0D9092;
+constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
+constexpr uint32_t EIGHT_PIXELS = 8u << 16;
+
+void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
+    wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
+    wr32(c, member + OBJ_Y, ENTRY_Y);
+}
+
+void fire(native_ctx_t* c, uint32_t obj) {
+    uint8_t cool = rd8(c, obj + ENEMY_COOLDOWN);
+    if (cool != 0) {
+        wr8(c, obj + ENEMY_COOLDOWN, --cool);
+        if (cool != 0) return;
+    }
+    Obj_AimAtPlayers(c, obj, MOVER);
+    if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    if (shot == OBJ_NONE) return;
+    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + EIGHT_PIXELS);
+    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + EIGHT_PIXELS);
+    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + SHOT_LAUNCH, 0);
+}
+
+}  // namespace
+
+int Obj_EBA96_Tick(native_ctx_t* c, uint32_t obj) {
+    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    return 0;
+}
+
+int Obj_EBB12_Tick(native_ctx_t* c, uint32_t obj) {
+    Wave_Start(c, obj, MOVER, SCRIPT, ANIM_PHASE_270, MEMBER_MAIN);
+    return 0;
+}
+
+int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
+    if (Enemy_VortexCatches(c, obj)) return Wave_MemberCaught(c, obj);
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed || Enemy_ClearAll(c)) {
+        Wave_MemberDeath(c, obj, destroyed, 8, -1);
+        return 0;
+    }
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    Wave_ArmOnRow(c, obj);
+    Obj_FlagOffscreen(c, obj);
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, obj, 1);
+        return 0;
+    }
+
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    Wave_Offset(c, obj, AMPLITUDE_CAP, true);
+    const uint16_t phase = rd16(c, rd32(c, obj + OBJ_PARAM) + WORK_PAIR0);
+    if (phase == 90) Obj_SetAnim(c, obj, ANIM_PHASE_90);
+    else if (phase == 270) Obj_SetAnim(c, obj, ANIM_PHASE_270);
+    Obj_StepScript(c, obj);
+    Coll_AddEnemyHazard(c, obj);
+    Obj_BlinkColour(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    fire(c, obj);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Homing segment chains: an emitter releases four or eight segments one frame
+// apart; the head homes on the targeted player and every other segment
+// retraces its predecessor's path two updates behind, read from a ring of four
+// packed positions in the predecessor. The last segment moves and draws the
+// whole chain.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+#include "native/vq_native.h"
+
+enum : uint32_t {
+    SEG_FACED = 62,      // u8 0xFF once the head has faced its target
+    SEG_END_FLAGS = 63,  // u8 bit 0 ended by the level or a bomb, bit 1 ending
+    SEG_PRED = 68,       // u32 the segment nearer the head; 0 for the head
+    SEG_SUCC = 72,       // u32 the segment nearer the tail; 0 for the last
+    SEG_RING = 76,       // u32[4] packed entries
+    SEG_CURSOR = 58,     // u16 next ring slot to write
+    EMIT_RELEASED = 34,  // u16 segments started so far
+    EMIT_LAST = 68,      // u32 last segment spawned
+};
+
+inline constexpr uint32_t SEG_STATE_START = 0x0CDE50;
+inline constexpr uint32_t SEG_STATE_TICK = 0x0CDF68;
+inline constexpr uint32_t SEG_STATE_ENDING = 0x0CDF84;
+inline constexpr uint32_t EMIT_STATE_TICK = 0x0CDDF8;
+inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+// Followers of a chain longer than this come only from broken links.
+inline constexpr uint32_t SEG_MAX_CHAIN = 384;
+
+// The packed ring entry of a position, direction, attack bit, end flags and turn bits.
+uint32_t Seg_Pack(int16_t x, int16_t y, uint8_t dir, uint32_t attack_bit, uint32_t flags, uint32_t turn);
+
+int Obj_CDDA6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDDB0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDDF8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDE50_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDEF4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDF68_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_CDF84_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_0CDDA6;

@@ -1,0 +1,432 @@
+// Mines, scatter bombs, re-aiming darts and stretching shots through their
+// rows, with the register results of the register-form states, and the
+// rank-shrunk random range.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/core/collision.h"
+#include "game/core/obj_script10.h"
+#include "game/core/rng.h"
+#include "game/core/tasks.h"
+#include "game/objects/fn_0CC2DE.h"
+#include "game/objects/obj_0CDDA6.h"
+#include "tests/game/objects/proj_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t MINE_ANIM = 0x0CC710, BURST_ANIM = 0x0CC742, BOMB_ANIM = 0x0CCB8E;
+
+class Small : public ProjTest {
+protected:
+    const uint32_t obj = obj_addr(9, 6);
+    const uint32_t parent = obj_addr(3, 2);
+    const uint32_t shooter = obj_addr(0, 5);
+    const uint32_t player = PLAYER1_REC;
+
+    Small() {
+        rom_atan_byte(hm);
+        rom_roots(hm);
+        rom_longs(hm, DART_FRAMES, 32, [](uint32_t i) { return frame_rec(i); });
+        for (uint32_t list : {MINE_ANIM, BURST_ANIM, BOMB_ANIM}) {
+            const uint32_t f = list == MINE_ANIM ? 10 : list == BURST_ANIM ? 11 : 12;
+            hm.poke_rom16(list, 5);
+            hm.poke_rom32(list + 2, frame_rec(f));
+            hm.poke_rom16(list + 6, uint16_t(-1));
+        }
+        hm.poke_rom32(0x062D98, 0x00010001);
+        hm.poke_rom16(0x062D98 + 4, 0x0777);
+        put_obj(hm, 3, 2, GameObj().x(0x00801111).y(0x00602222));
+        hm.put16(RAM_RANK_WORD, 128);
+    }
+
+    RowResult call_regs(uint32_t row, native_regs_t* regs) {
+        *regs = entry_regs();
+        regs->a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, *regs);
+        EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        *regs = returned_regs(stack, *regs);
+        return r;
+    }
+    GameObj rec() const { return GameObj::at(hm, obj); }
+};
+
+// ---- random range --------------------------------------------------------------------
+
+TEST_F(Small, TheRandomRangeShrinksWithRankAndIsNeverZero) {
+    struct Case {
+        uint16_t n, rank;
+        uint32_t d1;
+    };
+    const Case cases[] = {{1, 128, 0x00000001}, {0, 128, 1},          {100, 128, 0x00000064},
+                          {100, 0, 0x00000096}, {100, 256, 0x00000032}, {7, 383, 1},  // 0x0700 below the low word
+                          {300, 129, 0xD400012A}, {1000, 200, 0xC00002CE}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.n) + " at " + std::to_string(k.rank));
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put32(RAM_RNG_SEED, 0x9ABC1234);
+        native_regs_t want;
+        native_regs_t regs = entry_regs();
+        regs.d[0] = 0xFFFF0000u | k.n;
+        regs.a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(0x0CC2DE, stack, regs);
+        ASSERT_TRUE(r.done());
+        want = returned_regs(stack, regs);
+        const uint32_t seed = 0x9ABC1234u * 7 + 5;
+        const uint16_t range = uint16_t(k.d1), high = uint16_t(seed >> 16);
+        want.d[1] = k.d1;
+        want.d[0] = uint32_t(high / range) << 16 | high % range;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
+        EXPECT_TRUE(writes_only(r, {{RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
+    }
+}
+
+// ---- mine ----------------------------------------------------------------------------
+
+TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
+    for (uint32_t row : {0x0CC570u, 0x0CCA8Eu}) {
+        SCOPED_TRACE(hex(row));
+        const bool mine = row == 0x0CC570;
+        put_obj(hm, 9, 6, GameObj().handler(row).parent(parent).param(0x06FB9A77).hp(0x50000).colour(3).base_colour(4));
+        native_regs_t want;
+        const RowResult r = call_regs(row, &want);
+        ASSERT_TRUE(r.done());
+        const GameObj o = rec();
+        EXPECT_EQ(o.x(), 0x00801111 + ((6 - 8) << 16));
+        EXPECT_EQ(o.y(), 0x00602222 + ((-5 - 8) << 16));
+        EXPECT_EQ(o.angle(), 0x9A);
+        EXPECT_EQ(o.box_left(), mine ? 1 : 3);
+        EXPECT_EQ(o.box_right(), mine ? 14 : 12);
+        EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), mine ? 0x0A00 : 0x0C00);
+        EXPECT_EQ(o.speed(), 0);
+        EXPECT_EQ(o.attack(), 0x10000);
+        EXPECT_EQ(o.hp(), mine ? 1 : 0x50000);
+        EXPECT_EQ(o.behaviour_timer(), mine ? 10 : 0);
+        EXPECT_EQ(o.base_colour(), mine ? 0 : 4);
+        EXPECT_EQ(o.timer(), mine ? 600 : 0);
+        EXPECT_EQ(o.handler(), mine ? MINE_STATE_TICK : BOMB_STATE_TICK);
+        want.d[0] = 0x06FB0000 | uint16_t(-13);
+        want.d[1] = 0x9A;
+        want.a[1] = parent;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
+    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00000000));
+    native_regs_t want;
+    ASSERT_TRUE(call_regs(0x0CC570, &want).done());
+    uint16_t drift = 0x0A00;
+    for (int f = 1; f <= 34; f++) {
+        SCOPED_TRACE(f);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const int32_t x0 = rec().x();
+        const RowResult r = call_regs(MINE_STATE_TICK, &want);
+        ASSERT_TRUE(r.done());
+        drift = (drift - 80) & 0x8000 ? 0 : uint16_t(drift - 80);
+        EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), drift);
+        EXPECT_EQ(rec().speed(), drift >> 8);
+        EXPECT_EQ(rec().x() - x0, (drift >> 8) * SIN_ONE);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{obj});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
+        EXPECT_EQ(sprite_tile(0), frame_tile(10));
+        want.d[0] = uint32_t(rec().pixel_x() & 0xFFF) << 16;
+        // D1: the x step's high word, its low word the draw's flip bits (none).
+        want.d[1] = uint32_t((drift >> 8) * SIN_ONE) & 0xFFFF0000u;
+        want.a[1] = COLL_HAZARD_LIST + 4;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(rec().timer(), 600 - f);
+    }
+    EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), 0) << "halted within 32 frames";
+}
+
+TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
+    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent));
+    native_regs_t want;
+    ASSERT_TRUE(call_regs(0x0CC570, &want).done());
+    put_obj(hm, 0, 5, GameObj().parent(player));
+    hm.put32(player + 72, 0x500);
+    hm.put32(obj + 36, 0);
+    hm.put8(obj + 53, 1);
+    hm.put32(obj + 54, shooter);
+    const int16_t x = rec().pixel_x(), y = rec().pixel_y();
+    const RowResult r = call_regs(MINE_STATE_TICK, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(player + 72), 0x500u + 10);
+    const GameObj o = rec();
+    EXPECT_EQ(o.handler(), MINE_STATE_BURST);
+    EXPECT_EQ(o.pixel_x(), x - 8);
+    EXPECT_EQ(o.pixel_y(), y - 8);
+    EXPECT_EQ(o.box_right(), 27);
+    EXPECT_EQ(o.colour(), 28);
+    EXPECT_EQ(o.coll_flags() & 2, 2);
+    EXPECT_EQ(o.timer(), 40);
+    want.d[0] = 10;
+    want.a[1] = player;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(sprites(), 0u);
+}
+
+TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST).x(100 << 16).y(100 << 16).timer(40));
+    native_regs_t want;
+    for (int f = 1; f <= 40; f++) {
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = call_regs(MINE_STATE_BURST, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 9, 6), f == 40) << f;
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
+        EXPECT_EQ(r.regs.d[1] & 0xFFFF, 100u) << "the y word, last tested";
+        EXPECT_EQ(r.regs.a[1], COLL_HAZARD_LIST + 4);
+    }
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST).x(301 << 16).y(100 << 16).timer(40));
+    const RowResult r = call_regs(MINE_STATE_BURST, &want);
+    EXPECT_TRUE(obj_is_free(hm, 9, 6));
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, 301u);
+}
+
+TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
+    hm.put8(GAME_FLAGS, 0x10);
+    struct Case {
+        uint32_t state;
+        uint32_t effect;
+        int16_t dx;
+    };
+    for (const Case& k : {Case{MINE_STATE_TICK, 0, 0}, Case{MINE_STATE_BURST, 1, 8}}) {
+        put_obj(hm, 9, 6, GameObj().handler(k.state).x(100 << 16).y(90 << 16));
+        native_regs_t want;
+        const RowResult r = call_regs(k.state, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+        EXPECT_EQ(rec().pixel_x(), 100 + k.dx);
+        want.d[0] = (want.d[0] & 0xFFFF0000u) | (k.effect ? 9 : 0);
+        want.a[1] = death_rec(k.effect) + 2;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(played(r, 9), k.effect == 1);
+    }
+}
+
+TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
+    hm.put32(COLL_SCORING_PLAYER, player);
+    hm.put32(player + 72, 0x40);
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK).x(50 << 16).y(60 << 16).hp(1).behaviour_timer(10)
+                          .colour(6).base_colour(2).frame(frame_rec(1)).timer(100));
+    native_regs_t want;
+    const RowResult r = call_regs(MINE_STATE_TICK, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(player + 72), 0x40u + 10);
+    EXPECT_TRUE(rec().handler() == COLL_STATE_VORTEX || rec().handler() == COLL_STATE_VORTEX_END);
+    EXPECT_EQ(r.regs.d[0], 10u);
+    EXPECT_EQ(r.regs.a[1], player);
+}
+
+// ---- scatter bomb --------------------------------------------------------------------
+
+TEST_F(Small, TheScatterBombStopsAndScattersSixteenFragmentsUnchecked) {
+    for (uint32_t room : {32u, 3u}) {
+        SCOPED_TRACE(room);
+        pool_all_free(hm);
+        put_obj(hm, 3, 2, GameObj().x(0x00801111).y(0x00602222));
+        for (uint32_t g : {5u, 6u})
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, g == 6 && s < room);
+        put_obj(hm, 9, 6, GameObj().handler(0x0CCA8E).parent(parent).param(0x10100000));
+        native_regs_t want;
+        ASSERT_TRUE(call_regs(0x0CCA8E, &want).done());
+        int frames = 0;
+        RowResult r;
+        while (rec().handler() == BOMB_STATE_TICK && frames < 60) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_coll_list(hm, COLL_HAZARDS, {});
+            r = call_regs(BOMB_STATE_TICK, &want);
+            ASSERT_TRUE(r.done());
+            frames++;
+        }
+        EXPECT_EQ(frames, 39);
+        EXPECT_EQ(rec().handler(), BOMB_STATE_SCATTERED);
+        EXPECT_EQ(int16_t(hm.ram16(obj + MINE_DRIFT)), -48) << "left negative";
+        const uint32_t made = std::min(room, 16u);
+        for (uint32_t k = 0; k < made; k++) {
+            const GameObj f = GameObj::at(hm, obj_addr(6, k));
+            EXPECT_EQ(f.handler(), BOMB_FRAGMENT);
+            EXPECT_EQ(f.parent(), obj);
+            EXPECT_EQ(f.param(), 0x08080000u + 0x1000 * k);
+        }
+        want.d[0] = room >= 16 ? obj_addr(6, 15) : 0xFFFFFFFF;
+        want.d[1] = 0x08080000;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(Small, TheScatterBombOutOfBoundsEndsInADeathEffect) {
+    put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK).x(100 << 16).y(-31 << 16));
+    hm.put16(obj + MINE_DRIFT, 0x0800);
+    native_regs_t want;
+    const RowResult r = call_regs(BOMB_STATE_TICK, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    EXPECT_EQ(r.regs.a[1], death_rec(1) + 2);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 9u);
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, uint16_t(-31)) << "the y word that failed";
+}
+
+// ---- dart ----------------------------------------------------------------------------
+
+TEST_F(Small, TheDartGetsItsPassesFromTheRank) {
+    for (auto [rank, passes] : {std::pair{0, 5}, {128, 6}, {0x0E80, -32 + 2}}) {
+        hm.put16(RAM_RANK_WORD, uint16_t(rank));
+        put_obj(hm, 9, 6, GameObj().handler(0x0CC756).parent(parent).param(0x04FC7B00));
+        ASSERT_TRUE(call_obj(0x0CC756, obj).done());
+        const GameObj o = rec();
+        EXPECT_EQ(int16_t(hm.ram16(obj + DART_PASSES)), passes) << rank;
+        EXPECT_EQ(o.frame(), frame_rec(((0x7B + 4) & 0xFF) >> 3));
+        EXPECT_EQ(o.timer(), 38);
+        EXPECT_EQ(o.hp(), 1);
+        EXPECT_EQ(o.x(), 0x00801111 + ((4 - 8) << 16));
+        EXPECT_EQ(o.handler(), DART_STATE_FLIGHT);
+    }
+}
+
+TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
+    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(300 << 16).y(100 << 16).angle(0).hp(1).timer(38)
+                          .frame(frame_rec(0)));
+    hm.put16(obj + DART_PASSES, 3);
+    hm.put32(RAM_TARGET_PLAYER, player);
+    hm.put16(player + 20, 100);
+    hm.put16(player + 24, 50);
+    hm.put16(player + 44, 4);
+    hm.put16(player + 46, 12);  // centre x + 8
+    hm.put16(player + 48, 6);
+    hm.put16(player + 50, 10);  // centre y + 8
+    for (int f = 1; f <= 38; f++) {
+        put_coll_list(hm, COLL_HAZARDS, {});
+        const int32_t x0 = rec().x();
+        ASSERT_TRUE(call_obj(DART_STATE_FLIGHT, obj).done());
+        // The last frame's move is 0, then the pause shifts it 4 pixels.
+        EXPECT_EQ(rec().x() - x0, ((39 - f) >> 1) * SIN_ONE + (f == 38 ? 4 << 16 : 0)) << f;
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
+    }
+    // Past x max (300) and not freed: only x min and the y bounds are tested.
+    EXPECT_FALSE(obj_is_free(hm, 9, 6));
+    GameObj o = rec();
+    EXPECT_EQ(o.handler(), DART_STATE_PAUSE);
+    EXPECT_EQ(hm.ram16(obj + DART_PASSES), 2);
+    EXPECT_EQ(o.angle(), 160);
+    EXPECT_EQ(o.frame(), 0x062D98u);
+    EXPECT_EQ(o.speed(), 2);
+    EXPECT_EQ(o.timer(), 16);
+    for (int f = 1; f <= 16; f++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
+        if (f < 16) EXPECT_EQ(hm.ram16(SPRITE_START + 2), uint16_t((0x80 - 8 * f) * 0x101)) << f;
+    }
+    o = rec();
+    EXPECT_EQ(o.handler(), DART_STATE_FLIGHT);
+    EXPECT_EQ(o.timer(), 38);
+    // Aimed from its own position at the player's box centre less 8.
+    const int16_t dx = int16_t(100 + 8 - 8 - o.pixel_x()), dy = int16_t(50 + 8 - 8 - o.pixel_y());
+    EXPECT_LT(dx, 0);
+    EXPECT_LT(dy, 0);
+    EXPECT_GT(o.angle(), 128);
+    EXPECT_LT(o.angle(), 192);
+    EXPECT_EQ(o.frame(), frame_rec(((o.angle() + 4) >> 3) & 31));
+}
+
+TEST_F(Small, ADartWithoutATargetFliesOffInDirection128) {
+    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE).x(100 << 16).y(100 << 16).angle(160).speed(2).timer(1)
+                          .frame(0x062D98));
+    hm.put32(RAM_TARGET_PLAYER, 0);
+    ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
+    EXPECT_EQ(rec().angle(), 128);
+    EXPECT_EQ(rec().frame(), frame_rec(16));
+}
+
+TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
+    struct Case {
+        int16_t x, y;
+        uint16_t passes;
+        bool freed, effect;
+    };
+    for (const Case& k : {Case{100, 100, 1, false, true}, Case{-21, 100, 3, true, false}, Case{100, 251, 3, true, false},
+                          Case{-20, -30, 3, false, false}}) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(k.x << 16).y(k.y << 16).angle(0x40).hp(1).timer(1)
+                              .frame(frame_rec(0)));
+        hm.put16(obj + DART_PASSES, k.passes);
+        const RowResult r = call_obj(DART_STATE_FLIGHT, obj);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 9, 6), k.freed);
+        EXPECT_EQ(rec().handler(), k.freed ? DART_STATE_FLIGHT : k.effect ? PROJ_STATE_DEATH : DART_STATE_PAUSE);
+    }
+}
+
+TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put16(COLL_VORTEX_RADIUS, 8);
+    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(40 << 16).y(30 << 16).hp(1).timer(10)
+                          .frame(frame_rec(0)).param(0x12345678));
+    const RowResult r = call_obj(DART_STATE_FLIGHT, obj);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX);
+    EXPECT_EQ(hm.ram8(obj + 50), 11);
+    EXPECT_EQ(rec().param(), DART_FRAMES);
+    EXPECT_EQ(rec().frame(), frame_rec(uint16_t(hm.ram16(obj + 46) + 0x4800) >> 11));
+}
+
+// ---- stretching shot -----------------------------------------------------------------
+
+TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
+    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW).x(200 << 16).y(100 << 16).angle(0x80).speed(1).hp(1)
+                          .timer(2).zoom_x(0x80).box_right(5).frame(frame_rec(7)));
+    native_regs_t want;
+    RowResult r = call_regs(STRETCH_STATE_GROW, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().zoom_x(), 0x80 - 24);
+    EXPECT_EQ(rec().box_right(), 8);
+    const int32_t h = -SIN_ONE;  // cosine of 0x80 at speed 1
+    EXPECT_EQ(rec().x(), (200 << 16) + h);
+    want.d[0] = uint32_t(199 & 0xFFF) << 16;  // the frame's attribute word is 0
+    want.d[1] = (uint32_t(h) & 0xFFFF0000u);
+    want.d[2] = uint32_t(1 * sin_entry(0x80));
+    want.a[1] = SPRITE_START + 16;
+    want.a[3] = ROM_SINE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(rec().handler(), STRETCH_STATE_GROW);
+
+    hm.put16(RAM_RANK_WORD, 0);
+    r = call_regs(STRETCH_STATE_GROW, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), STRETCH_STATE_FLIGHT);
+    EXPECT_EQ(rec().speed(), (24 * 3072) >> 12);
+    const uint32_t p = uint32_t(24 * 3072) << 4;
+    EXPECT_EQ(r.regs.d[0], p << 16 | p >> 16);
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, 3072u);
+}
+
+TEST_F(Small, TheStretchingShotEndsPastTheLeftEdge) {
+    // Speed 4: one pixel to the left a frame.
+    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_FLIGHT).x(-18 << 16).y(100 << 16).angle(0x80).speed(4).hp(1)
+                          .frame(frame_rec(7)));
+    native_regs_t want;
+    RowResult r = call_regs(STRETCH_STATE_FLIGHT, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), STRETCH_STATE_FLIGHT) << "x -19 is above x min";
+    r = call_regs(STRETCH_STATE_FLIGHT, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    EXPECT_EQ(r.regs.d[0], 9u) << "the sound word, zero-extended";
+    EXPECT_EQ(r.regs.a[1], death_rec(1) + 2);
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, uint16_t(-20)) << "x min itself ends it";
+    EXPECT_EQ(r.regs.d[2], entry_regs().d[2]) << "D2 kept in flight";
+}
+
+}  // namespace
