@@ -3,6 +3,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The shot record {u16 hp, u16 attack, u32 box left/right, u32 box top/bottom}.
-constexpr uint32_t REC_HP = 0, REC_ATTACK = 2, REC_BOX_X = 4, REC_BOX_Y = 8;
+// Where the hit points lie in the shared initialiser's record.
+constexpr uint32_t MOVER_REC_HP = 20;
 
 // A launch faster or farther than this is left to the interpreter.
 constexpr uint16_t LAUNCH_LIMIT = 50;
@@ -50,20 +51,11 @@ uint16_t rank_speed(native_ctx_t* c) { return rd16(c, ROM_RANK_SPEED + 2u * (rd8
 void add_word(native_ctx_t* c, uint32_t at, uint16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
 
+// The shot record is the tail of the mover record the shared initialiser
+// reads from +20 on; shots take damage, and check the screen edges.
 void shot_setup(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr32(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + coll_rec::HP, uint32_t(rd16(c, rec + REC_HP)) << 16);
-    wr32(c, obj + coll_rec::ATTACK, uint32_t(rd16(c, rec + REC_ATTACK)) << 16);
-    wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + REC_BOX_X));
-    wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + REC_BOX_Y));
+    Obj_0CEDE4(c, obj, rec - MOVER_REC_HP);
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
-    wr8(c, obj + coll_rec::HIT_BY, 0);
-    wr16(c, obj + OBJ_TIMER, 0);
-    wr16(c, obj + OBJ_ANGLE, 0);
-    wr16(c, obj + coll_rec::KIND, 0);
-    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_X));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_Y));
-    wr8(c, obj + coll_rec::BASE_COLOUR, 0);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
 }
 
