@@ -18,18 +18,15 @@
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
+#include "tests/game/objects/object_rows.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FRAMES = 0x180000;  // one-tile frame records, 16 bytes apart
-constexpr uint32_t GRID = 0x181000;    // a 2 x 3 grid frame
-constexpr uint32_t SPRITE_START = SPRITE_BANK0 + SPRITE_LIST_START;
-constexpr uint32_t SCROLL_X = 0x00003000, SCROLL_Y = 0x00005000;
+constexpr uint32_t GRID = 0x181000;  // a 2 x 3 grid frame
 constexpr uint32_t SOUND_TABLE = 0x185000, SOUND_RECORDS = 0x186000;
 
-constexpr uint32_t frame_rec(uint32_t i) { return FRAMES + 16 * i; }
 constexpr uint32_t velocity_long(uint32_t i) { return 0x00004000 + i * 0x0203; }
 constexpr uint32_t zoom_long(uint32_t i) { return 0x00010000 + i * 0x00012345; }
 
@@ -48,17 +45,12 @@ uint16_t seed_giving(uint32_t lo, uint32_t hi, uint32_t then_low6 = 64) {
 }
 uint16_t seed_giving(uint32_t b) { return seed_giving(b, b); }
 
-class Effects : public GameTest {
+class Effects : public ObjectRowTest {
 protected:
     const uint32_t obj = obj_addr(3, 2);
     const uint32_t parent = obj_addr(9, 5);
 
     Effects() {
-        for (uint32_t i = 0; i < 16; i++) {
-            hm.poke_rom32(frame_rec(i), 0x00010001);
-            hm.poke_rom16(frame_rec(i) + 4, uint16_t(0x0100 + i));
-            hm.poke_rom16(frame_rec(i) + 6, uint16_t(0x0A30 + i));
-        }
         hm.poke_rom_bytes(GRID, {0, 2, 0, 3});
         // Spawn record: hit points 0x0104 and attack 0x0206 at +20, the box at +24.
         hm.poke_rom16(EXPL_SPAWN_RECORD + 20, 0x0104);
@@ -79,18 +71,8 @@ protected:
             hm.poke_rom32(SOUND_TABLE + 4 * n, SOUND_RECORDS + 4 * n);
             hm.poke_rom_bytes(SOUND_RECORDS + 4 * n, {0, uint8_t(n & 0x1F), uint8_t(n)});
         }
-        pool_all_free(hm);
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        hm.put32(RAM_SCROLL_VEL, SCROLL_X);
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
     }
 
-    void entry(uint32_t at, int16_t frames, uint16_t attr, uint32_t frame, uint32_t fire) {
-        hm.poke_rom16(at, uint16_t(frames));
-        hm.poke_rom16(at + 2, attr);
-        hm.poke_rom32(at + 4, frame);
-        hm.poke_rom32(at + 8, fire);
-    }
     // An explosion as a spawner leaves it: centre (100, 90), direction and speed.
     void put_explosion(uint32_t state, uint16_t direction, uint16_t speed, uint32_t frame_word = 0) {
         put_obj(hm, 3, 2, GameObj().handler(state).x(0x00648000).y(0x005A4000).frame(frame_word).flip(0x77)
@@ -98,20 +80,8 @@ protected:
         hm.put16(obj + EXPL_DIRECTION, direction);
         hm.put16(obj + EXPL_SPEED, speed);
     }
-    RowResult call_obj(uint32_t row) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            // The register form's results have a test of their own.
-            if (row != 0x0DC340) {
-                EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-            }
-        }
-        return r;
-    }
+    // The register form's results have a test of their own.
+    RowResult call_obj(uint32_t row) { return ObjectRowTest::call_obj(row, obj, row == 0x0DC340); }
     GameObj rec() const { return GameObj::at(hm, obj); }
     // The commands played, from the value byte of each command's second message.
     static std::vector<uint32_t> sounds(const RowResult& r) {

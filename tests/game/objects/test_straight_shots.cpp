@@ -14,17 +14,13 @@
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
+#include "tests/game/objects/object_rows.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FRAMES = 0x180000;  // one-tile frame records, 16 bytes apart
-constexpr uint32_t SPRITE_START = SPRITE_BANK0 + SPRITE_LIST_START;
 constexpr uint32_t SHOT_GROUP = 9, SHOT_SLOT = 4;
-constexpr uint32_t SCROLL_X = 0x00003000, SCROLL_Y = 0x00005000;
-
-constexpr uint32_t frame_rec(uint32_t i) { return FRAMES + 16 * i; }
 
 // Direction longs that reveal their table and index; the y tables are the x
 // tables read 90 entries on, as in the game.
@@ -53,16 +49,12 @@ constexpr ShotRec REC_RANK15{0x0DA08E, 11, 13, 0xFFF00010, 0xFFF10011, 0x0DA09A,
 constexpr ShotRec LIST_FALLING{0x0D91DC, 3, 5, 0xFFF8000A, 0xFFFA000C, 0x0DBD72, frame_rec(4), 0x0404, 0xF4000004};
 constexpr ShotRec FRAME_SINGLE{0x0D91DC, 3, 5, 0xFFF8000A, 0xFFFA000C, 0x0D9D94, frame_rec(5), 0x0505, 0xF5000005};
 
-class StraightShot : public GameTest {
+class StraightShot : public ObjectRowTest {
 protected:
     const uint32_t shot = obj_addr(SHOT_GROUP, SHOT_SLOT);
     const uint32_t parent = obj_addr(3, 1);
 
     StraightShot() {
-        for (uint32_t i = 0; i < 16; i++) {
-            hm.poke_rom32(frame_rec(i), 0x00010001);
-            hm.poke_rom16(frame_rec(i) + 4, uint16_t(0x0100 + i));
-        }
         rom_longs(hm, ROM_LAUNCH_X, 450, launch_long);
         rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
         rom_words(hm, ROM_RANK_SPEED, 32, [](uint32_t n) { return rank_word(n); });
@@ -72,37 +64,17 @@ protected:
             hm.poke_rom32(s.rec + 4, s.box_x);
             hm.poke_rom32(s.rec + 8, s.box_y);
         }
-        for (const ShotRec& s : {REC_SHOT, REC_TARGET, REC_RANK15, LIST_FALLING}) behaviour(s.sprite, 2, s.attr, s.frame, s.fire);
+        for (const ShotRec& s : {REC_SHOT, REC_TARGET, REC_RANK15, LIST_FALLING}) entry(s.sprite, 2, s.attr, s.frame, s.fire);
         hm.poke_rom16(FRAME_SINGLE.sprite, FRAME_SINGLE.attr);
         hm.poke_rom32(FRAME_SINGLE.sprite + 2, FRAME_SINGLE.frame);
         hm.poke_rom32(FRAME_SINGLE.sprite + 6, FRAME_SINGLE.fire);
-        pool_all_free(hm);
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        hm.put32(RAM_SCROLL_VEL, SCROLL_X);
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
     }
 
-    void behaviour(uint32_t at, int16_t frames, uint16_t attr, uint32_t frame, uint32_t fire) {
-        hm.poke_rom16(at, uint16_t(frames));
-        hm.poke_rom16(at + 2, attr);
-        hm.poke_rom32(at + 4, frame);
-        hm.poke_rom32(at + 8, fire);
-    }
     void set_rank_index(uint32_t n) { hm.put8(RAM_RANK_BYTE, uint8_t(8 * n + 5)); }
 
-    RowResult call_obj(uint32_t row) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = shot;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-        }
-        return r;
-    }
+    RowResult call_obj(uint32_t row) { return ObjectRowTest::call_obj(row, shot); }
     GameObj rec() const { return GameObj::at(hm, shot); }
     uint16_t heading() const { return hm.ram16(shot + SHOT_HEADING); }
     uint16_t speed() const { return hm.ram16(shot + SHOT_SPEED); }
@@ -284,7 +256,7 @@ protected:
                 GameObj().handler(row).x(0x00100000).y(0x00100000).pos_x(0x00640000).pos_y(0x00500000)
                     .world_x(0x00028000).world_y(int32_t(0xFFFEC000)).hp(0x00010000).colour(0x11)
                     .flags(OBJ_OFFSCREEN_CHECK).behaviour(REC_SHOT.sprite).behaviour_timer(1).frame(frame_rec(9)));
-        behaviour(REC_SHOT.sprite + 12, 5, 0x0707, frame_rec(7), 0xF7000007);
+        entry(REC_SHOT.sprite + 12, 5, 0x0707, frame_rec(7), 0xF7000007);
     }
     void set_terrain(uint16_t px, uint16_t py) {
         const uint32_t index = (py >> 3) * 640 + (px >> 3);
