@@ -40,6 +40,9 @@
     X(tq_rows_obj_0CCBC0) \
     X(tq_rows_obj_0CDDA6) \
     X(tq_rows_fn_0CC2DE) \
+    X(tq_rows_obj_0D901A) \
+    X(tq_rows_obj_0DC076) \
+    X(tq_rows_obj_0DBDA2) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -1,0 +1,45 @@
+#pragma once
+// Straight enemy shots: a start state, run once, places the shot, gives it its
+// hit points, box, sprite and a rank-scaled velocity along a heading in
+// degrees; a flight state then moves it every frame until it leaves the
+// screen, hits terrain, is shot down or is swept into the bomb vortex.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// Object fields of the shots beyond the shared ones.
+enum : uint32_t {
+    SHOT_HEADING = 88,     // u16 degrees 0..359
+    SHOT_SPEED = 96,       // u16
+    SHOT_COLOUR_SRC = 107, // u8: the falling shot's colour each frame, the fire point's last byte
+};
+
+inline constexpr uint32_t ROM_LAUNCH_X = 0x0D1EDC;  // s32 16.16 per degree; y 90 entries on
+inline constexpr uint32_t ROM_LAUNCH_Y = 0x0D2044;
+inline constexpr uint32_t ROM_VELOCITY_X = 0x0D2D64;
+inline constexpr uint32_t ROM_VELOCITY_Y = 0x0D2ECC;
+inline constexpr uint32_t ROM_RANK_SPEED = 0x0D0D82;  // u16 per (rank byte >> 3)
+
+// Impact sprites the flights leave when shot down.
+inline constexpr uint32_t IMPACT_SMALL = 0x0DBDA2;
+inline constexpr uint32_t IMPACT_SCROLLED = 0x0DBE98;
+inline constexpr uint32_t IMPACT_TARGET = 0x0DBF16;
+
+// Starts: 0, or -1 when the launch is left to the interpreter.
+int Obj_D901A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9056_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9092_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9224_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9C88_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9D9E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DB074_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DBC1A_Tick(native_ctx_t* ctx, uint32_t obj);
+// Flights: 0, or negative only when a shared routine they call declines.
+int Obj_D9116_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D92B4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9CE8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9E06_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_D9FC8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DBCAE_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_0D901A;

@@ -1,0 +1,48 @@
+#pragma once
+// Explosions, and the steps the impact sprites share with them: a start state
+// sounds, places the sprite, picks one of three animations at random and sets
+// a drift; a tick state moves the sprite, steps its behaviour table and draws
+// it until the table ends, then starts the dying sequence.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+enum : uint32_t {
+    EXPL_DIRECTION = 88,  // u16 degrees 0..359
+    EXPL_SPEED = 96,      // u16 0..50
+};
+
+inline constexpr uint32_t EXPL_SPAWN_RECORD = 0x0D8FE2;
+inline constexpr uint32_t EXPL_TABLE1 = 0x0DC124, EXPL_TABLE2 = 0x0DC1CC, EXPL_TABLE3 = 0x0DC238;
+inline constexpr uint32_t EXPL_ZOOM_SIZES = 0x0D4A5A;  // s32 16.16 per zoom byte
+
+// Where a looping entry's back offset o lands, E being the marker entry:
+// at E - o, at E + 2 - o, or at E + 2 - o within the low 16 bits of a 24-bit
+// cursor (the bits above turn 0xFF when the subtraction borrows).
+enum class ExplLanding { entry, offset_word, offset_word_24 };
+
+// One behaviour step of these effects (o signed except in the 24-bit form).
+void Expl_StepTable(native_ctx_t* ctx, uint32_t obj, ExplLanding landing);
+// One tick: move by the velocity less the scroll (x scroll when asked), step,
+// draw while the timer runs, else start dying. 0, or -1 when the draw declines.
+int Expl_Tick(native_ctx_t* ctx, uint32_t obj, bool scroll_x, ExplLanding landing);
+
+int Obj_DC076_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC328_Tick(native_ctx_t* ctx, uint32_t obj);
+int Fn_0DC340(native_ctx_t* ctx, native_regs_t* regs);
+int Obj_DC358_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC43E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC456_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC46E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC486_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC49A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC56E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC586_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC5B6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC6D0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC0F8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC3F6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC542_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_DC674_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_0DC076;

@@ -1,0 +1,498 @@
+// Explosions and impact sprites through their rows: sounds, the random choice
+// of animation, the spread of the drift, the zoomed member, the register form,
+// and the ticks with their different landings of a looping table.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sound_cmd.h"
+#include "game/core/sprite.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+#include "tests/game/objects/object_rows.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t GRID = 0x181000;  // a 2 x 3 grid frame
+constexpr uint32_t SOUND_TABLE = 0x185000, SOUND_RECORDS = 0x186000;
+
+constexpr uint32_t velocity_long(uint32_t i) { return 0x00004000 + i * 0x0203; }
+constexpr uint32_t zoom_long(uint32_t i) { return 0x00010000 + i * 0x00012345; }
+
+// The random byte ram_rng3_seed gives at its next step, and a seed whose next
+// byte lies in lo..hi and, when asked, whose byte after that has these low six bits.
+uint32_t next_byte(uint16_t seed) { return uint16_t(seed * 5 + 1) >> 8; }
+uint16_t seed_giving(uint32_t lo, uint32_t hi, uint32_t then_low6 = 64) {
+    for (uint32_t s = 0; s < 0x10000; s++) {
+        const uint32_t b = next_byte(uint16_t(s));
+        if (b < lo || b > hi) continue;
+        if (then_low6 < 64 && (next_byte(uint16_t(s * 5 + 1)) & 63) != then_low6) continue;
+        return uint16_t(s);
+    }
+    ADD_FAILURE() << "no seed";
+    return 0;
+}
+uint16_t seed_giving(uint32_t b) { return seed_giving(b, b); }
+
+class Effects : public ObjectRowTest {
+protected:
+    const uint32_t obj = obj_addr(3, 2);
+    const uint32_t parent = obj_addr(9, 5);
+
+    Effects() {
+        hm.poke_rom_bytes(GRID, {0, 2, 0, 3});
+        // Spawn record: hit points 0x0104 and attack 0x0206 at +20, the box at +24.
+        hm.poke_rom16(EXPL_SPAWN_RECORD + 20, 0x0104);
+        hm.poke_rom16(EXPL_SPAWN_RECORD + 22, 0x0206);
+        hm.poke_rom32(EXPL_SPAWN_RECORD + 24, 0xFFF0000F);
+        hm.poke_rom32(EXPL_SPAWN_RECORD + 28, 0xFFEE0011);
+        entry(EXPL_TABLE1, 4, 0x0101, frame_rec(1), 0xF1000001);
+        entry(EXPL_TABLE2, 5, 0x0202, frame_rec(2), 0xF2000002);
+        entry(EXPL_TABLE3, 6, 0x0303, frame_rec(3), 0xF3000003);
+        entry(IMPACT_TABLE_SMALL, 7, 0x0404, frame_rec(4), 0xF4000004);
+        entry(IMPACT_TABLE_BURST, 8, 0x0505, frame_rec(5), 0xF5000005);
+        rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
+        rom_longs(hm, EXPL_ZOOM_SIZES, 256, zoom_long);
+        // Sound command n plays {3, 0x81, n & 0x1F} and {4, 0x86, n & 0x1F, n}.
+        hm.poke_rom16(ROM_SND_LAST, 200);
+        hm.put32(RAM_SND_TABLE, SOUND_TABLE);
+        for (uint32_t n = 1; n < 200; n++) {
+            hm.poke_rom32(SOUND_TABLE + 4 * n, SOUND_RECORDS + 4 * n);
+            hm.poke_rom_bytes(SOUND_RECORDS + 4 * n, {0, uint8_t(n & 0x1F), uint8_t(n)});
+        }
+    }
+
+    // An explosion as a spawner leaves it: centre (100, 90), direction and speed.
+    void put_explosion(uint32_t state, uint16_t direction, uint16_t speed, uint32_t frame_word = 0) {
+        put_obj(hm, 3, 2, GameObj().handler(state).x(0x00648000).y(0x005A4000).frame(frame_word).flip(0x77)
+                              .colour(0x66).zoom_y(0x55).zoom_x(0x44).timer(0x1234).coll_flags(0x99).base_colour(0x88));
+        hm.put16(obj + EXPL_DIRECTION, direction);
+        hm.put16(obj + EXPL_SPEED, speed);
+    }
+    // The register form's results have a test of their own.
+    RowResult call_obj(uint32_t row) { return ObjectRowTest::call_obj(row, obj, row == 0x0DC340); }
+    GameObj rec() const { return GameObj::at(hm, obj); }
+    // The commands played, from the value byte of each command's second message.
+    static std::vector<uint32_t> sounds(const RowResult& r) {
+        std::vector<uint32_t> out;
+        for (const auto& m : r.sound_msgs)
+            if (m.size() == 4 && m[1] == 0x86) out.push_back(m[3]);
+        return out;
+    }
+};
+
+// ---- explosion starts ----------------------------------------------------------------------
+
+struct StartCase {
+    uint32_t row;
+    uint32_t sound;  // 0: none
+    bool spread;
+    bool scroll_x;
+    uint32_t next;
+};
+
+constexpr StartCase STARTS[] = {
+    {0x0DC076, 0, false, false, 0x0DC0F8},  {0x0DC328, 51, false, false, 0x0DC0F8},
+    {0x0DC340, 22, false, false, 0x0DC0F8}, {0x0DC358, 53, false, true, 0x0DC3F6},
+    {0x0DC43E, 52, false, true, 0x0DC3F6},  {0x0DC456, 51, false, true, 0x0DC3F6},
+    {0x0DC46E, 22, false, true, 0x0DC3F6},  {0x0DC486, 53, true, false, 0x0DC542},
+    {0x0DC49A, 0, true, false, 0x0DC542},   {0x0DC56E, 50, true, false, 0x0DC542},
+    {0x0DC586, 52, true, false, 0x0DC542},  {0x0DC5B6, 22, true, false, 0x0DC542},
+};
+
+TEST_F(Effects, EveryStartSoundsPlacesPicksAnAnimationAndDrifts) {
+    for (const bool alt : {false, true}) {
+        for (const StartCase& k : STARTS) {
+            SCOPED_TRACE(hex(k.row) + (alt ? " alternative" : ""));
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            // A random byte of 52..153 picks table 2; the spread draw's low six bits are 40.
+            hm.put16(RAM_RNG3_SEED, seed_giving(52, 153, 40));
+            put_explosion(k.row, 20, 3);
+            const RowResult r = call_obj(k.row);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});
+            const GameObj o = rec();
+            EXPECT_EQ(o.handler(), k.next);
+            // Centre to corner, then the scroll.
+            EXPECT_EQ(o.x(), 0x004C8000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
+            EXPECT_EQ(o.y(), 0x00424000 - int32_t(SCROLL_Y));
+            EXPECT_EQ(o.pos_x(), 0x004C8000);
+            EXPECT_EQ(o.pos_y(), 0x00424000);
+            EXPECT_EQ(o.hp(), 0x01040000);
+            EXPECT_EQ(o.attack(), 0x02060000);
+            EXPECT_EQ(o.box_left(), -16);
+            EXPECT_EQ(o.box_right(), 15);
+            EXPECT_EQ(o.box_top(), -18);
+            EXPECT_EQ(o.box_bottom(), 17);
+            EXPECT_EQ(o.coll_flags(), 0x02);
+            EXPECT_EQ(o.hit_by(), 0);
+            EXPECT_EQ(o.colour(), 0);
+            EXPECT_EQ(o.zoom_y(), 0);
+            EXPECT_EQ(o.base_colour(), 0);
+            EXPECT_EQ(o.behaviour(), EXPL_TABLE2);
+            EXPECT_EQ(o.behaviour_timer(), 5);
+            EXPECT_EQ(o.flip(), 0x02);
+            EXPECT_EQ(o.frame(), frame_rec(2));
+            EXPECT_EQ(o.fire_point(), 0xF2000002u);
+            const uint32_t d = k.spread ? 20 + 40 - 32 : 20;
+            EXPECT_EQ(uint32_t(o.world_x()), 3 * velocity_long(d));
+            EXPECT_EQ(uint32_t(o.world_y()), 3 * velocity_long(d + 90));
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), uint16_t(seed_giving(52, 153, 40) * (k.spread ? 25 : 5) + (k.spread ? 6 : 1)));
+        }
+    }
+    hm.put8(RAM_SND_ALT, 0);
+}
+
+TEST_F(Effects, AnInvalidDirectionOrSpeedStillSoundsThenDiesUndrawn) {
+    for (const auto& [direction, speed] : {std::pair<uint16_t, uint16_t>{360, 0}, {0, 51}, {0xFFFF, 0}}) {
+        for (const StartCase& k : STARTS) {
+            SCOPED_TRACE(hex(k.row) + " " + std::to_string(direction) + "/" + std::to_string(speed));
+            hm.put16(RAM_RNG3_SEED, 0x4321);
+            put_explosion(k.row, direction, speed);
+            const RowResult r = call_obj(k.row);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{k.sound} : std::vector<uint32_t>{});
+            EXPECT_EQ(rec().handler(), OBJ_DYING1);
+            EXPECT_TRUE(writes_only(r, {{obj, obj + 3}, {0x406BBE, 0x406C4F}}));  // the sound's own bookkeeping
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x4321);
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
+        }
+    }
+}
+
+TEST_F(Effects, TheRandomByteChoosesTheTableAtItsBoundaries) {
+    const std::pair<uint32_t, uint32_t> picks[] = {
+        {0, EXPL_TABLE1}, {51, EXPL_TABLE1}, {52, EXPL_TABLE2}, {153, EXPL_TABLE2}, {154, EXPL_TABLE3}, {255, EXPL_TABLE3}};
+    for (const auto& [byte, table] : picks) {
+        SCOPED_TRACE(byte);
+        hm.put16(RAM_RNG3_SEED, seed_giving(byte));
+        put_explosion(0x0DC328, 0, 0);
+        ASSERT_TRUE(call_obj(0x0DC328).done());
+        EXPECT_EQ(rec().behaviour(), table);
+    }
+}
+
+TEST_F(Effects, SpreadDirectionsWrapAroundTheCircle) {
+    const struct {
+        uint16_t direction;
+        uint32_t low6;
+        uint32_t want;
+    } cases[] = {{0, 0, 328}, {359, 63, 30}, {31, 0, 359}, {328, 63, 359}, {329, 63, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.direction);
+        hm.put16(RAM_RNG3_SEED, seed_giving(0, 255, k.low6));
+        put_explosion(0x0DC486, k.direction, 2);
+        ASSERT_TRUE(call_obj(0x0DC486).done());
+        EXPECT_EQ(uint32_t(rec().world_x()), 2 * velocity_long(k.want));
+        EXPECT_EQ(uint32_t(rec().world_y()), 2 * velocity_long(k.want + 90));
+    }
+}
+
+TEST_F(Effects, TheNoSoundStartLeavesDirectionsAbove50ToTheInterpreter) {
+    const struct {
+        uint16_t direction, speed;
+        bool declines;
+        uint32_t handler;
+    } cases[] = {{50, 0, false, 0x0DC0F8}, {51, 0, true, 0}, {359, 50, true, 0}, {360, 0, false, OBJ_DYING1},
+                 {51, 51, false, OBJ_DYING1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.direction) + "/" + std::to_string(k.speed));
+        put_explosion(0x0DC076, k.direction, k.speed);
+        const RowResult r = call_obj(0x0DC076);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(rec().handler(), k.handler);
+        }
+    }
+}
+
+TEST_F(Effects, AnOversizedFirstFrameDeclinesBeforeTheSound) {
+    // A grid one cell down and 0 (65536) across.
+    hm.poke_rom32(EXPL_TABLE2 + 4, GRID + 0x100);
+    hm.poke_rom32(GRID + 0x100, 0x00010000);
+    hm.put16(RAM_RNG3_SEED, seed_giving(100));
+    put_explosion(0x0DC328, 0, 0);
+    EXPECT_TRUE(declined_clean(call_obj(0x0DC328)));
+    hm.put16(RAM_RNG3_SEED, seed_giving(10));  // table 1 draws
+    put_explosion(0x0DC328, 0, 0);
+    EXPECT_TRUE(call_obj(0x0DC328).done());
+}
+
+TEST_F(Effects, TheZoomedStartOffsetsByItsZoomSize) {
+    for (const uint32_t zoom : {0x0000u, 0x40C0u, 0xFF00u}) {
+        SCOPED_TRACE(zoom);
+        hm.put16(RAM_RNG3_SEED, seed_giving(200));
+        put_explosion(0x0DC6D0, 90, 1, zoom << 16);
+        const RowResult r = call_obj(0x0DC6D0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(sounds(r), std::vector<uint32_t>{51});
+        const GameObj o = rec();
+        const int32_t h = int32_t((zoom_long(zoom >> 8) * 24) >> 16) << 16;
+        EXPECT_EQ(o.get<uint16_t>(30), zoom);
+        EXPECT_EQ(o.x(), 0x00648000 - h);
+        EXPECT_EQ(o.y(), 0x005A4000 - h - int32_t(SCROLL_Y));
+        EXPECT_EQ(o.pos_x(), 0x00648000);  // the point before the offset
+        EXPECT_EQ(o.pos_y(), 0x005A4000);
+        EXPECT_EQ(o.behaviour(), EXPL_TABLE3);
+        EXPECT_EQ(o.handler(), 0x0DC674u);
+    }
+}
+
+TEST_F(Effects, TheRegisterFormLeavesTheDrawsRegisters) {
+    const StackCall stack;
+    // A one-tile frame: D0 = x pixel << 16 | the attribute drawn, D1.w = the flip bits.
+    hm.put16(RAM_RNG3_SEED, seed_giving(100));
+    put_explosion(0x0DC340, 0, 0);
+    native_regs_t regs = entry_regs();
+    regs.a[0] = obj;
+    RowResult r = call_row(0x0DC340, stack, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = returned_regs(stack, regs);
+    want.d[0] = (0x004Cu << 16) | (0x0A32 ^ 0x0200);
+    want.d[1] = (regs.d[1] & 0xFFFF0000) | 0x0200;
+    want.a[1] = SPRITE_START + 16;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(sounds(r), std::vector<uint32_t>{22});
+
+    // A grid frame: D0 = 0xFFFF, D1 = (height << 16) - 1.
+    hm.poke_rom32(EXPL_TABLE2 + 4, GRID);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    hm.put16(RAM_RNG3_SEED, seed_giving(100));
+    put_explosion(0x0DC340, 0, 0);
+    r = call_row(0x0DC340, stack, regs);
+    ASSERT_TRUE(r.done());
+    want.d[0] = 0x0000FFFF;
+    want.d[1] = (2u << 16) - 1;
+    want.a[1] = hm.ram32(RAM_SPRITE_PTR);  // where the grid's entries ended
+    EXPECT_GT(want.a[1], SPRITE_START + 16);
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    // Ended at the validity test: nothing but the sound and the dying state.
+    put_explosion(0x0DC340, 400, 0);
+    r = call_row(0x0DC340, stack, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
+    EXPECT_EQ(rec().handler(), OBJ_DYING1);
+}
+
+// ---- explosion and impact ticks -----------------------------------------------------------
+
+// A table of one entry of `frames` frames and a marker whose back offset is o.
+constexpr uint32_t LOOP = 0x0C0000;
+
+struct TickCase {
+    uint32_t row;
+    bool scroll_x;
+    uint32_t landing_for_12;  // where a back offset of 12 lands
+};
+
+constexpr TickCase TICKS[] = {
+    {0x0DC0F8, false, LOOP},     {0x0DC3F6, true, LOOP + 2}, {0x0DC542, false, LOOP + 2},
+    {0x0DC674, false, LOOP + 2}, {0x0DBDE8, false, LOOP + 2}, {0x0DBEE6, true, LOOP + 2},
+    {0x0DBF70, false, LOOP + 2},
+};
+
+class EffectTick : public Effects {
+protected:
+    void put_ticking(uint32_t row, uint16_t timer, uint32_t cursor = LOOP) {
+        put_obj(hm, 3, 2, GameObj().handler(row).x(0x00500000).y(0x00400000).world_x(int32_t(0xFFFE0000))
+                              .world_y(0x00008000).behaviour(cursor).behaviour_timer(timer).frame(frame_rec(9)));
+    }
+};
+
+TEST_F(EffectTick, EachTickMovesAndDrawsWhileItsTimerRuns) {
+    entry(LOOP, 3, 0x0606, frame_rec(6), 0xF6000006);
+    for (const TickCase& k : TICKS) {
+        SCOPED_TRACE(hex(k.row));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_ticking(k.row, 2);
+        ASSERT_TRUE(call_obj(k.row).done());
+        const GameObj o = rec();
+        EXPECT_EQ(o.x(), 0x00500000 - 0x00020000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
+        EXPECT_EQ(o.y(), 0x00400000 + 0x00008000 - int32_t(SCROLL_Y));
+        EXPECT_EQ(o.behaviour_timer(), 1);
+        EXPECT_EQ(o.handler(), k.row);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    }
+}
+
+TEST_F(EffectTick, ALoopingEntryLandsWhereEachTickCountsFrom) {
+    // Landing two bytes on reads an entry that straddles the first one: its
+    // frames word is the attribute 0x0606 and its frame the long 0x00180018.
+    entry(LOOP, 3, 0x0606, 0x00190018, 0x00180018);
+    entry(LOOP + 12, -1, 12, 0, 0);
+    for (const uint32_t at : {0x190018u, 0x180018u}) hm.poke_rom32(at, 0x00010001);
+    for (const TickCase& k : TICKS) {
+        SCOPED_TRACE(hex(k.row));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_ticking(k.row, 1);
+        ASSERT_TRUE(call_obj(k.row).done());
+        const GameObj o = rec();
+        const bool first = k.landing_for_12 == LOOP;
+        EXPECT_EQ(o.behaviour(), k.landing_for_12);
+        EXPECT_EQ(o.behaviour_timer(), first ? 3 : 0x0606);
+        EXPECT_EQ(o.frame(), first ? 0x00190018u : 0x00180018u);
+        EXPECT_EQ(o.handler(), k.row);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    }
+}
+
+TEST_F(EffectTick, AHoldingMarkerOrAnEmptyEntryEndsTheEffectUndrawn) {
+    const struct {
+        int16_t frames;
+        uint16_t second;  // the back offset, or the attribute of an entry
+    } ends[] = {{-1, 0}, {int16_t(0x8000), 0}, {0, 0x0707}};
+    for (const auto& end : ends) {
+        entry(LOOP, 1, 0x0606, frame_rec(6), 0);
+        entry(LOOP + 12, end.frames, end.second, frame_rec(7), 0xF7000007);
+        for (const TickCase& k : TICKS) {
+            SCOPED_TRACE(hex(k.row) + " frames " + std::to_string(end.frames));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_ticking(k.row, 1);
+            ASSERT_TRUE(call_obj(k.row).done());
+            const GameObj o = rec();
+            EXPECT_EQ(o.handler(), OBJ_DYING1);
+            EXPECT_EQ(o.behaviour(), LOOP + 12);
+            EXPECT_EQ(o.behaviour_timer(), 0);
+            EXPECT_EQ(o.frame(), end.frames == 0 ? frame_rec(7) : frame_rec(9));
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
+        }
+    }
+}
+
+TEST_F(EffectTick, TheBurstTickKeepsItsCursorIn24Bits) {
+    // The marker at 0x0B0004 (cursor 0x7F0AFFF8 + 12 in 24 bits); its offset
+    // word at 0x0B0006.
+    const uint32_t marker = 0x0B0004;
+    const struct {
+        uint16_t offset;
+        uint32_t lands;
+    } cases[] = {{4, 0x0B0002}, {6, 0x0B0000}, {8, 0xFFFFFE}, {0x8000, 0xFF8006}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.offset);
+        entry(marker, -1, k.offset, 0, 0);
+        put_ticking(0x0DBF70, 1, 0x7F0AFFF8);
+        const RowResult r = capture([&] { Obj_DBF70_Tick(&ctx, obj); });
+        EXPECT_EQ(rec().behaviour(), k.lands);
+    }
+    // The other ticks take the offset as signed and keep the whole long.
+    entry(marker, -1, 0x8000, 0, 0);
+    put_ticking(0x0DBDE8, 1, 0x000AFFF8);
+    capture([&] { Obj_DBDE8_Tick(&ctx, obj); });
+    EXPECT_EQ(rec().behaviour(), 0x0B0006u + 0x8000u);
+}
+
+TEST_F(EffectTick, TheStationaryBurstStepsBeforeItMovesAndNotOnItsLastFrame) {
+    entry(LOOP, 2, 0x0606, frame_rec(6), 0);
+    entry(LOOP + 12, -1, 0, 0, 0);
+    put_ticking(0x0DC03A, 2);
+    ASSERT_TRUE(call_obj(0x0DC03A).done());
+    EXPECT_EQ(rec().x(), 0x00500000 - int32_t(SCROLL_X));  // its velocity is not used
+    EXPECT_EQ(rec().y(), 0x00400000 - int32_t(SCROLL_Y));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    ASSERT_TRUE(call_obj(0x0DC03A).done());
+    EXPECT_EQ(rec().x(), 0x00500000 - int32_t(SCROLL_X));
+    EXPECT_EQ(rec().handler(), OBJ_DYING1);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+}
+
+// ---- impact starts -----------------------------------------------------------------------
+
+TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
+    const struct {
+        uint32_t row;
+        bool follows;
+        uint32_t table;
+        bool scroll_x;
+        uint32_t sound;
+        uint32_t next;
+    } cases[] = {
+        {0x0DBDA2, true, IMPACT_TABLE_SMALL, false, 0, 0x0DBDE8},
+        {0x0DBE98, true, IMPACT_TABLE_SMALL, true, 0, 0x0DBEE6},
+        {0x0DBF16, true, IMPACT_TABLE_BURST, false, 53, 0x0DBF70},
+        {0x0DC008, false, IMPACT_TABLE_BURST, true, 0, 0x0DC03A},
+    };
+    for (const bool alt : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(hex(k.row) + (alt ? " alternative" : ""));
+            hm.put8(RAM_SND_ALT, alt);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_obj(hm, 9, 5, GameObj().x(0x00300000).y(0x00200000).world_x(int32_t(0xFFFE0000)).world_y(0x00010000));
+            put_obj(hm, 3, 2, GameObj().handler(k.row).parent(parent).x(0x00700000).y(0x00600000)
+                                  .world_x(0x11111111).world_y(0x22222222).colour(0x33));
+            const RowResult r = call_obj(k.row);
+            ASSERT_TRUE(r.done());
+            const GameObj o = rec();
+            const int32_t x = k.follows ? 0x00300000 : 0x00700000, y = k.follows ? 0x00200000 : 0x00600000;
+            EXPECT_EQ(o.pos_x(), x);
+            EXPECT_EQ(o.pos_y(), y);
+            EXPECT_EQ(o.x(), x - (k.scroll_x ? int32_t(SCROLL_X) : 0));
+            EXPECT_EQ(o.y(), y - int32_t(SCROLL_Y));
+            EXPECT_EQ(o.world_x(), k.follows ? int32_t(0xFFFE0000) : 0x11111111);
+            EXPECT_EQ(o.world_y(), k.follows ? 0x00010000 : 0x22222222);
+            EXPECT_EQ(o.hp(), 0x01040000);
+            EXPECT_EQ(o.coll_flags(), 0x02);
+            EXPECT_EQ(o.colour(), 0);
+            EXPECT_EQ(o.behaviour(), k.table);
+            EXPECT_EQ(o.frame(), k.table == IMPACT_TABLE_SMALL ? frame_rec(4) : frame_rec(5));
+            EXPECT_EQ(o.handler(), k.next);
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+            EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});
+            EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3},
+                                        {SPRITE_START, SPRITE_START + 15}, {0x406BBE, 0x406C4F}}));
+        }
+    }
+    hm.put8(RAM_SND_ALT, 0);
+}
+
+TEST_F(Effects, ABulletsBurstKeepsMovingAtTheBulletsSpeed) {
+    entry(IMPACT_TABLE_SMALL, 5, 0x0404, frame_rec(4), 0);
+    put_obj(hm, 9, 5, GameObj().x(0x00300000).y(0x00200000).world_x(int32_t(0xFFFE0000)));
+    put_obj(hm, 3, 2, GameObj().handler(0x0DBDA2).parent(parent));
+    ASSERT_TRUE(call_obj(0x0DBDA2).done());
+    Obj_Free(&ctx, parent);  // the parent may go; the burst no longer reads it
+    int32_t x = rec().x();
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(call_obj(rec().handler()).done());
+        x -= 0x00020000;
+        EXPECT_EQ(rec().x(), x);
+    }
+}
+
+TEST(EffectRows, ExplosionAndImpactRowsOfSubsystemFive) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const uint32_t rows[] = {0x0DBDA2, 0x0DBDE8, 0x0DBE98, 0x0DBEE6, 0x0DBF16, 0x0DBF70, 0x0DC008, 0x0DC03A,
+                             0x0DC076, 0x0DC0F8, 0x0DC328, 0x0DC340, 0x0DC358, 0x0DC3F6, 0x0DC43E, 0x0DC456,
+                             0x0DC46E, 0x0DC486, 0x0DC49A, 0x0DC542, 0x0DC56E, 0x0DC586, 0x0DC5B6, 0x0DC674,
+                             0x0DC6D0};
+    for (uint32_t addr : rows) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);
+        EXPECT_EQ(it->kind, uint32_t(NATIVE_KIND_RTS)) << hex(addr);
+        if (addr == 0x0DC340) {
+            EXPECT_STREQ(it->desc, "Fn 0x0DC340 auto");
+            EXPECT_EQ(it->mask[0], 0xFFFFFFFFu);
+        } else {
+            EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr));
+        }
+    }
+}
+
+}  // namespace
