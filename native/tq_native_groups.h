@@ -24,6 +24,7 @@
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
     X(tq_rows_floor_wave) \
+    X(tq_rows_bg_middle) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
