@@ -54,11 +54,6 @@ uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
 int16_t sw(uint32_t v) { return int16_t(uint16_t(v)); }
 
-void nibble_fill(native_ctx_t* c, uint32_t base, uint16_t n) {
-    const uint32_t at = table(c, base);
-    for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++)
-        wr16(c, at + 2 * line, uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n));
-}
 
 void flat_row(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t line) {
     LineFx_StoreRow(c, table(c, rows), table(c, zooms), line, LineFx_Row{0, 0, FLAT_ROW});
@@ -132,8 +127,14 @@ void checkerboard(native_ctx_t* c) {
 
 }  // namespace
 
+void Bg_NibbleFill(native_ctx_t* c, uint32_t base, uint16_t n) {
+    const uint32_t at = table(c, base);
+    for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++)
+        wr16(c, at + 2 * line, uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n));
+}
+
 int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF3, 4);
+    Bg_NibbleFill(c, PRIO_PF3, 4);
     quadratic_rows(c, 95, 0);
     wr32(c, LFX_PHASE, 0);
     wr16(c, LFX_MODE, 2);
@@ -143,7 +144,7 @@ int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, LFX_PHASE, 0);
     wr16(c, LFX_MODE, 3);
     for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, ROWS_PF4, ZOOM_PF4, line);
-    nibble_fill(c, PRIO_PF4, 3);
+    Bg_NibbleFill(c, PRIO_PF4, 3);
     wr8(c, PF4_FLAGS, 0);
     wr32(c, PF4_VEL_X, 0x6000);
     wr32(c, PF4_VEL_Y, 0);
@@ -155,7 +156,7 @@ int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF2, 9);
+    Bg_NibbleFill(c, PRIO_PF2, 9);
     wr8(c, PF2_FLAGS, 6);
     wr32(c, PF2_STREAM, 0x15FD1C);
     wr32(c, PF2_STREAM + 4, 0x15FEEC);
@@ -184,7 +185,7 @@ int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF2, 5);
+    Bg_NibbleFill(c, PRIO_PF2, 5);
     wr8(c, PF2_FLAGS, 2);
     const uint32_t y = rd32(c, PF4_SCROLL_Y);
     wr32(c, PF2_POS_X, 0);

@@ -18,7 +18,7 @@ TEST(FlowRows, BackgroundGroupsAreInTheProgramTable) {
         const tq_native_group_t* g;
         size_t rows;
     } groups[] = {{&tq_rows_bg_dispatch, 4}, {&tq_rows_bg_palette, 20}, {&tq_rows_line_attr, 9}, {&tq_rows_linefx, 10}, {&tq_rows_floor_wave, 10},
-                    {&tq_rows_bg_middle, 26}};
+                    {&tq_rows_bg_middle, 26}, {&tq_rows_rising_floor, 17}};
     size_t total = 0;
     for (const Group& g : groups) {
         SCOPED_TRACE(g.g->name);
@@ -34,7 +34,7 @@ TEST(FlowRows, BackgroundGroupsAreInTheProgramTable) {
             EXPECT_EQ(t->subsystem[size_t(at - t->rows.begin())], 6u);
         }
     }
-    EXPECT_EQ(total, 79u);
+    EXPECT_EQ(total, 96u);
 }
 
 }  // namespace
