@@ -11,9 +11,6 @@ void Gfx_DrawTilemapAttr_00523A(native_ctx_t* ctx, uint32_t stream, uint32_t des
 // The same with colour 0xFE and no flip.
 void Gfx_DrawTilemapAttr_00523A_const(native_ctx_t* ctx, uint32_t stream, uint32_t dest);
 
-// The low nibble of a priority table's words, lines 0..231.
-void Bg_NibbleFill(native_ctx_t* ctx, uint32_t base, uint16_t n);
-
 // Programs and object states (A0 = the object).
 int Fn_158F9A(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_15EF96(native_ctx_t* ctx, native_regs_t* regs);

@@ -5,6 +5,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/flow/bg_floor.h"
+#include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -127,14 +128,9 @@ void checkerboard(native_ctx_t* c) {
 
 }  // namespace
 
-void Bg_NibbleFill(native_ctx_t* c, uint32_t base, uint16_t n) {
-    const uint32_t at = table(c, base);
-    for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++)
-        wr16(c, at + 2 * line, uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n));
-}
 
 int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
-    Bg_NibbleFill(c, PRIO_PF3, 4);
+    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 4);
     quadratic_rows(c, 95, 0);
     wr32(c, LFX_PHASE, 0);
     wr16(c, LFX_MODE, 2);
@@ -144,7 +140,7 @@ int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, LFX_PHASE, 0);
     wr16(c, LFX_MODE, 3);
     for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, ROWS_PF4, ZOOM_PF4, line);
-    Bg_NibbleFill(c, PRIO_PF4, 3);
+    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 3);
     wr8(c, PF4_FLAGS, 0);
     wr32(c, PF4_VEL_X, 0x6000);
     wr32(c, PF4_VEL_Y, 0);
@@ -156,7 +152,7 @@ int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
-    Bg_NibbleFill(c, PRIO_PF2, 9);
+    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 9);
     wr8(c, PF2_FLAGS, 6);
     wr32(c, PF2_STREAM, 0x15FD1C);
     wr32(c, PF2_STREAM + 4, 0x15FEEC);
@@ -185,7 +181,7 @@ int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
-    Bg_NibbleFill(c, PRIO_PF2, 5);
+    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 5);
     wr8(c, PF2_FLAGS, 2);
     const uint32_t y = rd32(c, PF4_SCROLL_Y);
     wr32(c, PF2_POS_X, 0);

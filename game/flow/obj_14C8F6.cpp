@@ -4,6 +4,7 @@
 #include "game/core/palette.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/bg_middle.h"
+#include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -173,9 +174,9 @@ int Obj_14CDCC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_14D75A_Tick(native_ctx_t* c, uint32_t obj) {
-    Bg_NibbleFill(c, PRIO_PF2, 0xA);
-    Bg_NibbleFill(c, PRIO_PF3, 8);
-    Bg_NibbleFill(c, PRIO_PF4, 4);
+    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 8);
+    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 4);
     const uint32_t sec7 = table(c, SECTION7_4), blend = table(c, BLEND_1);
     for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++) {
         wr16(c, sec7 + 2 * line, 0xDDD9);
