@@ -183,8 +183,10 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     fill(ROWS2);
     fill(PRIO2);
     hm.put32(PF1_X, 0x01230000);
-    hm.put32(PF1_Y, 0x00450000);
+    hm.put32(PF1_Y, 0x00451234);
     for (uint32_t a = 0x611000; a < 0x612000; a += 4) hm.put32(a, 0x55555555);
+    hm.put32(0x402288, 0x66667777);
+    hm.put32(0x40228C, 0x77778888);
     const RowResult r = call(0x15EF96);
     ASSERT_TRUE(r.done());
     for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(ROWS2 + 2 * i), 0) << i;
@@ -194,9 +196,11 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     }
     for (uint32_t a = 0x611000; a < 0x612000; a += 4) ASSERT_EQ(hm.ram32(a), 0u);
     EXPECT_EQ(hm.ram32(0x40C20C), 0x01230000u);
-    EXPECT_EQ(hm.ram32(0x40C210), 0x00450000u);
+    EXPECT_EQ(hm.ram32(0x40C210), 0x00451234u);
     EXPECT_EQ(hm.ram32(0x402260), 0u);
-    EXPECT_EQ(hm.ram32(0x402264), 0x00000000u);  // its word cleared after the copy
+    EXPECT_EQ(hm.ram32(0x402264), 0x00001234u);  // only its integer word is cleared after the copy
+    EXPECT_EQ(hm.ram32(0x402288), 0u);
+    EXPECT_EQ(hm.ram32(0x40228C), 0x00008888u);
     EXPECT_EQ(hm.ram32(0x40C26C), 0x15FD1Cu);
     EXPECT_EQ(hm.ram32(0x40C270), 0x15FEECu);
     EXPECT_EQ(hm.ram8(0x40C285), 6);
@@ -204,7 +208,7 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     EXPECT_EQ(hm.ram16(MODE), 1);
     native_regs_t want = returned_regs(stack);
     want.d[0] = 0x01230000;
-    want.d[1] = 0x00450000;
+    want.d[1] = 0x00451234;
     want.a[0] = ROWS2 + 0x20;
     want.a[1] = 0x402264;
     EXPECT_TRUE(same_regs(r.regs, want));
