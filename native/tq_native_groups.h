@@ -43,6 +43,9 @@
     X(tq_rows_obj_0D901A) \
     X(tq_rows_obj_0DC076) \
     X(tq_rows_obj_0DBDA2) \
+    X(tq_rows_floor_wave) \
+    X(tq_rows_bg_middle) \
+    X(tq_rows_rising_floor) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -19,16 +19,6 @@ constexpr uint16_t BLEND_WORD = 0x02FF;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 
-// Lines first..last: the low nibble becomes n. The last word written.
-uint16_t nibble_fill(native_ctx_t* c, uint32_t base, uint16_t first, uint16_t last, uint16_t n) {
-    const uint32_t at = table(c, base);
-    uint16_t w = 0;
-    for (uint32_t line = first; line <= last; line++) {
-        w = uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n);
-        wr16(c, at + 2 * line, w);
-    }
-    return w;
-}
 
 // Section-7 word s and the blend word, line by line.
 void word_fills(native_ctx_t* c, uint16_t s) {
@@ -62,39 +52,49 @@ constexpr Block BLOCKS[] = {
 
 }  // namespace
 
+uint16_t LineAttr_NibbleFill(native_ctx_t* c, uint32_t base, uint16_t first, uint16_t last, uint16_t n) {
+    const uint32_t at = table(c, base);
+    uint16_t w = 0;
+    for (uint32_t line = first; line <= last; line++) {
+        w = uint16_t((rd16(c, at + 2 * line) & 0xFFF0) | n);
+        wr16(c, at + 2 * line, w);
+    }
+    return w;
+}
+
 int Fn_148B4C(native_ctx_t* c, native_regs_t* r) {
     word_fills(c, 0xECCC);
     tq_set_low_word(&r->d[0], 0xECCC);
     // The table walk saves and restores A0, A1, D6 and D7.
     uint16_t last = 0;
-    for (const Fill& f : FILLS) last = nibble_fill(c, f.base, f.first, f.last, f.nibble);
+    for (const Fill& f : FILLS) last = LineAttr_NibbleFill(c, f.base, f.first, f.last, f.nibble);
     tq_set_low_word(&r->d[1], last);
     return 0;
 }
 
 int Fn_160814(native_ctx_t* c, native_regs_t* r) {
     word_fills(c, 0xECCC);
-    nibble_fill(c, PRIO_PF3, 0, 114, 8);
-    nibble_fill(c, PRIO_PF3, 115, LAST_LINE, 0xA);
-    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 0xD);
-    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 6));
+    LineAttr_NibbleFill(c, PRIO_PF3, 0, 114, 8);
+    LineAttr_NibbleFill(c, PRIO_PF3, 115, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 0xD);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 6));
     tq_set_low_word(&r->d[0], 6);
     return 0;
 }
 
 int Fn_148C26(native_ctx_t* c, native_regs_t* r) {
     word_fills(c, 0x9CCC);
-    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 0xE);
-    nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
-    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 8));
+    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 0xE);
+    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 8));
     tq_set_low_word(&r->d[0], 8);
     return 0;
 }
 
 int Fn_14A562(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF1, 0, LAST_LINE, 8);
-    nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 6);
-    nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 8);
+    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 6);
+    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 0xA);
     word_fills(c, 0xEEEE);
     tq_set_low_word(&r->d[0], 0xEEEE);
     tq_set_low_word(&r->d[1], BLEND_WORD);
@@ -102,7 +102,7 @@ int Fn_14A562(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_14D6E2(native_ctx_t* c, native_regs_t* r) {
-    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 0xA));
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA));
     tq_set_low_word(&r->d[0], 10);
     return 0;
 }
@@ -110,7 +110,7 @@ int Fn_14D6E2(native_ctx_t* c, native_regs_t* r) {
 int Fn_151D68(native_ctx_t* c, native_regs_t* r) { return Fn_14D6E2(c, r); }
 
 int Fn_14F3B4(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF2, 0, LAST_LINE, 2);
+    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 2);
     tq_set_low_word(&r->d[1], 0);
     r->a[0] = table(c, PRIO_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
@@ -123,15 +123,15 @@ int Fn_14F3B4(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_158758(native_ctx_t* c, native_regs_t* r) {
-    nibble_fill(c, PRIO_PF4, 0, LAST_LINE, 3);
-    tq_set_low_word(&r->d[1], nibble_fill(c, PRIO_PF3, 0, LAST_LINE, 4));
+    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 3);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 4));
     tq_set_low_word(&r->d[0], 4);
     return 0;
 }
 
 int Fn_15894E(native_ctx_t* c, native_regs_t* r) {
     uint16_t last = 0;
-    for (const Block& b : BLOCKS) last = nibble_fill(c, PRIO_PF1, b.first, b.last, b.nibble);
+    for (const Block& b : BLOCKS) last = LineAttr_NibbleFill(c, PRIO_PF1, b.first, b.last, b.nibble);
     tq_set_low_word(&r->d[1], last);
     tq_set_low_word(&r->d[0], 10);
     return 0;

@@ -6,6 +6,10 @@
 
 #include "native/tq_native_table.h"
 
+// Lines first..last of a priority table: the low nibble becomes n. The last
+// word written.
+uint16_t LineAttr_NibbleFill(native_ctx_t* ctx, uint32_t base, uint16_t first, uint16_t last, uint16_t n);
+
 int Fn_148B4C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_160814(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_148C26(native_ctx_t* ctx, native_regs_t* regs);

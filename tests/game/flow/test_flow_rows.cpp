@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "game/flow/bg_dispatch.h"
+#include "game/flow/bg_floor.h"
+#include "game/flow/bg_middle.h"
 #include "game/flow/bg_palette.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
@@ -15,7 +17,8 @@ TEST(FlowRows, BackgroundGroupsAreInTheProgramTable) {
     struct Group {
         const tq_native_group_t* g;
         size_t rows;
-    } groups[] = {{&tq_rows_bg_dispatch, 4}, {&tq_rows_bg_palette, 20}, {&tq_rows_line_attr, 9}, {&tq_rows_linefx, 10}};
+    } groups[] = {{&tq_rows_bg_dispatch, 4}, {&tq_rows_bg_palette, 20}, {&tq_rows_line_attr, 9}, {&tq_rows_linefx, 10}, {&tq_rows_floor_wave, 10},
+                    {&tq_rows_bg_middle, 26}, {&tq_rows_rising_floor, 17}};
     size_t total = 0;
     for (const Group& g : groups) {
         SCOPED_TRACE(g.g->name);
@@ -31,7 +34,7 @@ TEST(FlowRows, BackgroundGroupsAreInTheProgramTable) {
             EXPECT_EQ(t->subsystem[size_t(at - t->rows.begin())], 6u);
         }
     }
-    EXPECT_EQ(total, 43u);
+    EXPECT_EQ(total, 96u);
 }
 
 }  // namespace

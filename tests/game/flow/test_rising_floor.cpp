@@ -1,0 +1,267 @@
+// The rising-floor zone's objects, through their rows, frame by frame.
+#include <vector>
+
+#include "game/core/palette.h"
+#include "game/flow/bg_floor.h"
+#include "tests/game/flow/persp_model.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+
+namespace {
+
+using namespace tq_test;
+using namespace persp_model;
+
+constexpr uint32_t LINE_OFFSET = 0x4022AA;
+constexpr uint32_t FLIP = 0x4022A8;
+constexpr uint32_t SPEED = 0x40BBE0, POS = 0x40BDE0;
+constexpr uint32_t ROWS4 = 0x62A600, ZOOM4 = 0x628600;
+constexpr uint32_t BLEND2 = 0x626200;
+constexpr uint16_t W(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }
+
+class Rising : public GameTest {
+protected:
+    StackCall stack;
+    uint32_t obj = 0;
+    void SetUp() override {
+        pool_all_free(hm);
+        hm.put16(LINE_OFFSET, 0x20);
+    }
+    void spawn(uint32_t state, GameObj o = GameObj()) { obj = put_obj(hm, 4, 7, o.handler(state)); }
+    RowResult frame() {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return call_row(hm.ram32(obj), stack, in);
+    }
+    bool freed() const { return obj_is_free(hm, 4, 7); }
+    uint16_t row(uint32_t line) const { return hm.ram16(ROWS4 + 0x20 + 2 * line); }
+    uint8_t zoom(uint32_t line) const { return hm.ram8(ZOOM4 + 0x20 + 2 * line); }
+    // Ramp slot n as {count, frames, offset}.
+    std::vector<uint16_t> slot(uint32_t n) const {
+        return {hm.ram16(PAL_RAMPS + 6 * n), hm.ram16(PAL_RAMPS + 6 * n + 2), hm.ram16(PAL_RAMPS + 6 * n + 4)};
+    }
+};
+
+// The rising row with factor g, written out from its definition.
+Row rising(int32_t y, int32_t g) {
+    const int32_t d = wrap16(y + 160);
+    const uint16_t z = d == 0 ? 256 : uint16_t(-40960 / d + 256);
+    const int64_t m = wrap32(int64_t(g) * wrap16(z) * 64);
+    const int64_t q = m / 50;
+    return {z, uint16_t(uint16_t((q >= -32768 && q <= 32767) ? q : m) ^ 0x3F)};
+}
+
+TEST_F(Rising, FirstRisingFrameGivesEveryLineTheSameRow) {
+    for (auto [f, g] : {std::pair{0, 60}, std::pair{1, 6}}) {
+        SCOPED_TRACE(f);
+        hm.put16(FLIP, uint16_t(f));
+        for (uint32_t l = 0; l < 232; l++) {
+            hm.put16(SPEED + 2 * l, 0);
+            hm.put32(POS + 4 * l, 0);
+        }
+        hm.put32(0x40C234, 0x1000);
+        hm.put32(0x40C23C, 0x2000);
+        spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(-300)) << 16));
+        ASSERT_TRUE(frame().done());
+        const Row want = rising(0, g);
+        for (uint32_t l = 0; l < 232; l++) {
+            ASSERT_EQ(hm.ram16(SPEED + 2 * l), 64) << l;
+            ASSERT_EQ(hm.ram32(POS + 4 * l), 0xF200u) << l;
+            ASSERT_EQ(row(l), want.word) << l;
+            ASSERT_EQ(zoom(l), uint8_t(want.z)) << l;
+        }
+        EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-299));
+        EXPECT_EQ(hm.ram32(0x40C234), 0x1000u);  // too early for the layers to speed up
+        EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
+    }
+}
+
+TEST_F(Rising, RisingFloorRowsPerLineAndTheEnd) {
+    // Lines at the divisor's zero, at its overflow and ordinary positions.
+    const int16_t ys[4] = {-161, -160, -159, 40};
+    for (uint32_t l = 0; l < 4; l++) {
+        hm.put16(SPEED + 2 * l, uint16_t(-64));  // S + 64 = 0: Y moves by 0xF000
+        hm.put32(POS + 4 * l, uint32_t(uint16_t(ys[l])) << 16);
+    }
+    spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(-191)) << 16));
+    hm.put32(0x40C234, 0x1000);
+    hm.put32(0x40C23C, 0x2000);
+    frame();
+    for (uint32_t l = 0; l < 4; l++) {
+        SCOPED_TRACE(l);
+        const int32_t y = int16_t(((uint32_t(uint16_t(ys[l])) << 16) + 0xF000) >> 16);
+        EXPECT_EQ(row(l), rising(y, 60).word);
+        EXPECT_EQ(zoom(l), uint8_t(rising(y, 60).z));
+    }
+    EXPECT_EQ(zoom(1), 0);  // y = -160: zoom 256
+    EXPECT_EQ(hm.ram32(0x40C234), 0x1780u);
+    EXPECT_EQ(hm.ram32(0x40C23C), 0x2000u + 62);
+    // The counter reaching 1 ends the rise without a row.
+    hm.put16(obj + 68, 0);
+    hm.put16(ROWS4 + 0x20, 0x1234);
+    frame();
+    EXPECT_EQ(row(0), 0x1234);
+    EXPECT_EQ(hm.ram16(obj + 6), 104);
+    EXPECT_EQ(hm.ram32(obj), 0x14CB12u);
+}
+
+TEST_F(Rising, WaitBeforeTheThreeRampsCountsThenDeclines) {
+    spawn(0x14CB12, GameObj().timer(3));
+    EXPECT_TRUE(frame().done());
+    EXPECT_EQ(hm.ram16(obj + 6), 2);
+    EXPECT_TRUE(frame().done());
+    EXPECT_EQ(hm.ram16(obj + 6), 1);
+    native_regs_t in = entry_regs();
+    in.a[0] = obj;
+    EXPECT_TRUE(declined_clean(call_row(0x14CB12, stack, in)));
+}
+
+TEST_F(Rising, StartDrawsTheFloorThenSpawnsTheRampsAfter215Frames) {
+    hm.poke_rom_bytes(0x06702C, {1, 1, 0, 0, 0x12, 0x34, 0x00, 0x01});
+    hm.poke_rom_bytes(0x067112, {1, 1, 0, 0, 0x12, 0x34, 0x00, 0x02});
+    spawn(0x14C8F6);
+    frame();
+    for (uint32_t j = 0; j < 4; j++) {
+        EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0x12FE0001u) << j;
+        EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0x12FE0002u) << j;
+    }
+    EXPECT_EQ(hm.ram16(obj + 6), 215);
+    for (uint32_t n = 1; n < 215; n++) frame();
+    EXPECT_TRUE(obj_is_free(hm, 0, 0));
+    EXPECT_EQ(hm.ram32(obj), 0x14C9FEu);
+    frame();
+    EXPECT_EQ(hm.ram32(obj_addr(0, 0)), 0x14CC12u);
+    EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
+}
+
+TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
+    struct Step {
+        uint32_t state, to, next;
+        uint16_t count, frames, offset;
+    } steps[] = {
+        {0x14CC12, 0x0203C0, 0x14CC4C, 4, 62, 0x3F80}, {0x14CC4C, 0x0203D0, 0x14CC8C, 4, 62, 0x3F90},
+        {0x14CC8C, 0x0203E0, 0x14CCCC, 4, 62, 0x3FA0}, {0x14CCCC, 0x0203F0, 0x14CD0C, 4, 62, 0x3FB0},
+        {0x14CD0C, 0x020400, 0x14CD44, 1, 62, 0x3FC0}, {0x14CD4C, 0x020410, 0x14CD84, 1, 62, 0x3FD0},
+        {0x14CD8C, 0x020420, 0x14CDC4, 1, 31, 0x3FE0},
+    };
+    uint32_t n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(hex(s.state));
+        hm.put16(PAL_RAMPS + 6 * n, 0);  // the slot is free again
+        spawn(s.state, GameObj().timer(s.state == 0x14CC12 ? 0x5555 : 2));
+        if (s.state != 0x14CC12) {
+            frame();
+            EXPECT_EQ(hm.ram32(obj), s.state);
+            EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 * n), 0);
+        }
+        frame();
+        EXPECT_EQ(slot(n), (std::vector<uint16_t>{s.count, s.frames, s.offset}));
+        EXPECT_EQ(hm.ram16(obj + 6), 64);
+        EXPECT_EQ(hm.ram32(obj), s.next);
+        n = (n + 1) % 2;
+    }
+    // The last one waits while its timer is 2..0x8000, then ramps and frees.
+    for (uint16_t t : {uint16_t(0x8000), uint16_t(2)}) {
+        spawn(0x14CDCC, GameObj().timer(t));
+        frame();
+        EXPECT_EQ(hm.ram16(obj + 6), t - 1);
+        EXPECT_FALSE(freed());
+    }
+    hm.put16(PAL_RAMPS, 0);
+    hm.put16(PAL_RAMPS + 6, 0);
+    frame();
+    EXPECT_EQ(slot(0), (std::vector<uint16_t>{4, 31, 0x3FF0}));
+    EXPECT_TRUE(freed());
+}
+
+TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
+    hm.put32(0x40C214, 0x111);
+    hm.put32(0x402270, 0x222);
+    spawn(0x14CB96, GameObj().timer(1));
+    frame();
+    EXPECT_EQ(hm.ram32(0x40C214), 0u);
+    EXPECT_EQ(hm.ram32(0x402270), 0u);
+    EXPECT_EQ(slot(0), (std::vector<uint16_t>{32, 180, 0x900}));
+    EXPECT_TRUE(freed());
+}
+
+TEST_F(Rising, BlendPulseEveryNineFrames) {
+    spawn(0x14D75A);
+    frame();
+    EXPECT_EQ(hm.ram16(0x627600 + 0x20 + 2 * 231), 0xDDD9);
+    EXPECT_EQ(hm.ram16(0x626000 + 0x20), 0x02FF);
+    EXPECT_EQ(hm.ram16(0x62B200 + 0x20) & 0xF, 0xA);
+    EXPECT_EQ(hm.ram16(0x62B400 + 0x20) & 0xF, 8);
+    EXPECT_EQ(hm.ram16(0x62B600 + 0x20) & 0xF, 4);
+    frame();
+    EXPECT_EQ(hm.ram32(0x40C20C), 0x180000u);
+    EXPECT_EQ(hm.ram32(0x402260), 0x180000u);
+    EXPECT_EQ(hm.ram16(obj + 6), 9);
+    // Pulse k (the counter's low four bits, signed): level max(|v| - 3, 0).
+    const uint16_t levels[16] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 0, 0};
+    for (uint32_t k = 0; k < 16; k++) {
+        for (uint32_t n = 0; n < 8; n++) frame();
+        hm.put16(BLEND2 + 0x20, 0xEEEE);
+        frame();
+        ASSERT_EQ(hm.ram16(BLEND2 + 0x20), W(levels[k])) << k;
+        ASSERT_EQ(hm.ram16(BLEND2 + 0x20 + 2 * 231), W(levels[k])) << k;
+        ASSERT_EQ(hm.ram32(obj + 68), k + 1);
+    }
+    EXPECT_EQ(hm.ram32(obj), 0x14D86Eu);
+}
+
+TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
+    for (uint32_t l = 0; l < 232; l++) {
+        hm.put16(SPEED + 2 * l, uint16_t(64 * l));
+        hm.put32(POS + 4 * l, 0x00100000 + 0x1000 * l);
+    }
+    spawn(0x14F1A6, GameObj().script(uint32_t(uint16_t(-5)) << 16));
+    native_regs_t in = entry_regs();
+    in.a[0] = obj;
+    EXPECT_TRUE(declined_clean(call_row(0x14F1A6, stack, in)));
+
+    set_slots({.video_ram = true});
+    for (auto [f, k] : {std::pair{0, 30}, std::pair{1, -24}}) {  // factors 6 and 60
+        SCOPED_TRACE(f);
+        hm.put16(FLIP, uint16_t(f));
+        std::vector<uint32_t> pos(232);
+        for (uint32_t l = 0; l < 232; l++) pos[l] = hm.ram32(POS + 4 * l) - uint32_t(0xF000 + 8 * int16_t(hm.ram16(SPEED + 2 * l)));
+        const std::vector<uint16_t> speed = [&] {
+            std::vector<uint16_t> s(232);
+            for (uint32_t l = 0; l < 232; l++) s[l] = uint16_t(hm.ram16(SPEED + 2 * l) - 64);
+            return s;
+        }();
+        const RowResult r = call_row(0x14F1A6, stack, in);
+        ASSERT_TRUE(r.done());
+        for (uint32_t l = 0; l < 232; l++) {
+            const Row want = model_row(int16_t(pos[l] >> 16), k);
+            ASSERT_EQ(hm.ram32(POS + 4 * l), pos[l]) << l;
+            ASSERT_EQ(hm.ram16(SPEED + 2 * l), speed[l]) << l;
+            ASSERT_EQ(row(l), want.word) << l;
+            ASSERT_EQ(zoom(l), uint8_t(want.z)) << l;
+        }
+        const int32_t d = int16_t(pos[0] >> 16) + 160;
+        native_regs_t want = returned_regs(stack, in);
+        want.d[0] = uint32_t(uint16_t(-40960 % d)) << 16 | model_row(int16_t(pos[0] >> 16), k).z;
+        want.d[1] = uint16_t(d);
+        want.a[1] = SPEED;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(hm.ram32(obj), 0x14F1A6u);
+    }
+    // Line 0 at y = -160: the fallback zoom and quotient.
+    hm.put16(SPEED, 0);
+    hm.put32(POS, uint32_t(uint16_t(-160)) << 16 | 0xF000);
+    const RowResult r = call_row(0x14F1A6, stack, in);
+    EXPECT_EQ(r.regs.d[0], 0xFFFF6100u);
+    EXPECT_EQ(r.regs.d[1], 0u);
+    EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-2));
+    // Counting past 0 frees the record and draws nothing, slot or not.
+    set_slots({});
+    hm.put16(obj + 68, 0);
+    hm.put16(ROWS4 + 0x20, 0x4321);
+    EXPECT_TRUE(call_row(0x14F1A6, stack, in).done());
+    EXPECT_TRUE(freed());
+    EXPECT_EQ(row(0), 0x4321);
+}
+
+}  // namespace
