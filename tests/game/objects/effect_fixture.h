@@ -74,8 +74,13 @@ inline std::vector<uint32_t> draws(uint32_t seed, int n) {
 }
 inline uint32_t seed_where(int n, const std::function<bool(const std::vector<uint32_t>&)>& want,
                            uint32_t from = 0x12345678) {
-    for (uint32_t s = from;; s += 0x10001)
+    // Seeds spread over all bits: neighbouring seeds draw related numbers.
+    for (uint32_t i = 0; i < (1u << 22); i++) {
+        const uint32_t s = from + i * 0x9E3779B9u;
         if (want(draws(s, n))) return s;
+    }
+    ADD_FAILURE() << "no seed gives the draws wanted";
+    return from;
 }
 
 // Object rows are entered with the object in A0 by a caller's JSR.
