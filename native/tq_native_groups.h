@@ -22,6 +22,7 @@
     X(tq_rows_obj_13E4EE) \
     X(tq_rows_obj_13E9E8) \
     X(tq_rows_obj_11800C) \
+    X(tq_rows_obj_0CABAC) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
