@@ -23,6 +23,7 @@
     X(tq_rows_obj_13E9E8) \
     X(tq_rows_obj_11800C) \
     X(tq_rows_obj_0CABAC) \
+    X(tq_rows_obj_0C9D7E) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
