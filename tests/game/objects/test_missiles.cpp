@@ -181,6 +181,60 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
     }
 }
 
+TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
+    launch_rec(5, 0);
+    hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
+    for (int16_t y : {int16_t(223), int16_t(224)}) {
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                              .pixel_y(y).speed(8).angle(0));
+        hm.put32(msl + 72, 0x0CA950);
+        hm.put16(msl + 70, 36);
+        hm.put8(msl + 78, 0xFF);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        const bool switched = y == 224;  // look-ahead y + 7 above 230
+        EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << y;
+        EXPECT_EQ(hm.ram8(msl + 78), switched ? 0 : 0xFF);
+        EXPECT_EQ(rec().speed(), switched ? 8 / 4 + 1 : 9);
+        EXPECT_EQ(rec().angle(), switched ? 0xA500 : 0);
+    }
+}
+
+TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
+    const uint32_t exhaust = 0x1D9000;
+    rom_longs(hm, exhaust, 8, [](uint32_t) { return FRAMES; });
+    put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
+    const uint32_t right = put_obj(hm, 6, 0, GameObj().pixel_x(150).pixel_y(100).box_top(0).box_bottom(16));
+    const uint32_t below = put_obj(hm, 6, 1, GameObj().pixel_x(100).pixel_y(150).box_left(0).box_right(16));
+    const uint32_t never = put_obj(hm, 6, 2, GameObj().coll_flags(COLL_HOMING_NEVER));
+    struct Case {
+        uint16_t from;
+        std::vector<uint32_t> list;
+        std::vector<uint8_t> flags;  // of right, below
+        uint16_t to;
+    };
+    const Case cases[] = {
+        {0x0000, {never, below}, {0, 0}, 0x0200},           // a quarter turn away: 512
+        {0x01FF, {right}, {0, 0}, 0x00FF},                  // -511: half of it
+        {0x0200, {right}, {0, 0}, 0x0000},                  // -512: the clamp
+        {0x0000, {below, right}, {0, 4}, 0x0000},           // below preferred: the first plain entry, right
+        {0x0000, {right, below}, {4, 4}, 0x0200},           // only preferred ones: the last, below
+    };
+    for (const Case& k : cases) {
+        hm.put8(right + 52, k.flags[0]);
+        hm.put8(below + 52, k.flags[1]);
+        put_coll_list(hm, COLL_TARGETS, k.list);
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                              .pixel_y(100).speed(0).angle(k.from));
+        hm.put32(msl + 72, 0x0CA910);
+        hm.put8(msl + 76, 0xFF);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
+        EXPECT_EQ(rec().pixel_x(), 100);  // the exhaust's move is undone
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
+    }
+}
+
 class HitMarks : public Missiles {
 protected:
     HitMarks() {
