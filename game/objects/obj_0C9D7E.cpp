@@ -12,6 +12,7 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/flow/obj_11800C.h"
+#include "game/objects/obj_0CABAC.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 
@@ -54,12 +55,6 @@ constexpr uint32_t TARGET_CAP = 150;
 
 inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
-
-void append_shot(native_ctx_t* c, uint32_t obj) {
-    const uint32_t end = rd32(c, COLL_SHOT_END);
-    wr32(c, end, obj);
-    wr32(c, COLL_SHOT_END, end + 4);
-}
 
 void give_back(native_ctx_t* c, uint32_t obj) {
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
@@ -260,7 +255,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         missile_end(c, obj, true);
         return finish(0);
     }
-    append_shot(c, obj);
+    Shot_AppendPlayerShot(c, obj);
 
     uint16_t heading = rd16(c, obj + OBJ_ANGLE);
     if (rd8(c, obj + MSL_HOMING)) {
@@ -278,13 +273,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         uint32_t target = 0;
         if (pick_target(c, &target) < 0) return -1;
         if (target) {
-            const int16_t dx = int16_t(rd16(c, target + OBJ_X) +
-                                       (uint16_t(rd16(c, target + OBJ_BOX_LEFT) + rd16(c, target + OBJ_BOX_RIGHT)) >> 1) -
-                                       (rd16(c, obj + OBJ_X) + 8));
-            const int16_t dy = int16_t(rd16(c, target + OBJ_Y) +
-                                       (uint16_t(rd16(c, target + OBJ_BOX_TOP) + rd16(c, target + OBJ_BOX_BOTTOM)) >> 1) -
-                                       (rd16(c, obj + OBJ_Y) + 8));
-            const int16_t turn = int16_t((Obj_Atan2(c, dx, dy) << 8) - heading);
+            const int16_t turn = int16_t((Shot_AimAtTarget(c, obj, target) << 8) - heading);
             if (turn >= 512) heading = uint16_t(heading + 512);
             else if (turn < -511) heading = uint16_t(heading - 512);
             else heading = uint16_t(heading + (turn >> 1));
@@ -328,7 +317,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_CA28C_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + MSL_HP)) > 0) {
         if (Obj_Animate(c, obj, ROM_BLAST_ANIM) < 0) return -1;
-        append_shot(c, obj);
+        Shot_AppendPlayerShot(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
         const uint16_t t = rd16(c, obj + BLAST_TIMER);
         wr16(c, obj + BLAST_TIMER, uint16_t(t - 1));

@@ -41,6 +41,22 @@ uint32_t frame_by_heading(native_ctx_t* c, uint32_t table, uint16_t heading) {
 
 }  // namespace
 
+uint32_t Shot_AimAtTarget(native_ctx_t* c, uint32_t shot, uint32_t target) {
+    const int16_t dx = int16_t(rd16(c, target + OBJ_X) +
+                               (uint16_t(rd16(c, target + OBJ_BOX_LEFT) + rd16(c, target + OBJ_BOX_RIGHT)) >> 1) -
+                               (rd16(c, shot + OBJ_X) + 8));
+    const int16_t dy = int16_t(rd16(c, target + OBJ_Y) +
+                               (uint16_t(rd16(c, target + OBJ_BOX_TOP) + rd16(c, target + OBJ_BOX_BOTTOM)) >> 1) -
+                               (rd16(c, shot + OBJ_Y) + 8));
+    return Obj_Atan2(c, dx, dy);
+}
+
+void Shot_AppendPlayerShot(native_ctx_t* c, uint32_t shot) {
+    const uint32_t end = rd32(c, COLL_SHOT_END);
+    wr32(c, end, shot);
+    wr32(c, COLL_SHOT_END, end + 4);
+}
+
 int Obj_CABAC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
@@ -80,15 +96,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
             target = t;
             if (f & 0x04) break;
         }
-        if (target) {
-            const int16_t dx = int16_t(rd16(c, target + OBJ_X) +
-                                       (uint16_t(rd16(c, target + OBJ_BOX_LEFT) + rd16(c, target + OBJ_BOX_RIGHT)) >> 1) -
-                                       (rd16(c, obj + OBJ_X) + 8));
-            const int16_t dy = int16_t(rd16(c, target + OBJ_Y) +
-                                       (uint16_t(rd16(c, target + OBJ_BOX_TOP) + rd16(c, target + OBJ_BOX_BOTTOM)) >> 1) -
-                                       (rd16(c, obj + OBJ_Y) + 8));
-            aim = uint16_t(Obj_Atan2(c, dx, dy) << 8);
-        }
+        if (target) aim = uint16_t(Shot_AimAtTarget(c, obj, target) << 8);
     }
     // A 32nd of the difference a frame: from below it stops up to 31 short.
     const uint16_t heading0 = rd16(c, obj + OBJ_ANGLE);
@@ -124,9 +132,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
             wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + RAY_ACCEL));
             wr32(c, obj + OBJ_FRAME, frame_by_heading(c, ROM_POD_RAY_FRAMES, heading));
             if (Obj_DrawSprite(c, obj) < 0) return -1;
-            const uint32_t shot_end = rd32(c, COLL_SHOT_END);
-            wr32(c, shot_end, obj);
-            wr32(c, COLL_SHOT_END, shot_end + 4);
+            Shot_AppendPlayerShot(c, obj);
             wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
             return 0;
         }
