@@ -46,6 +46,11 @@
     X(tq_rows_floor_wave) \
     X(tq_rows_bg_middle) \
     X(tq_rows_rising_floor) \
+    X(tq_rows_obj_13E4EE) \
+    X(tq_rows_obj_13E9E8) \
+    X(tq_rows_obj_11800C) \
+    X(tq_rows_obj_0CABAC) \
+    X(tq_rows_obj_0C9D7E) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

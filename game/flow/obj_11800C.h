@@ -1,0 +1,30 @@
+#pragma once
+// Small stage effect objects: a bomb-power timer, a follower that marks a
+// hit on a hand-coded boss inside the boss's box, rising, drifting and
+// flying animated sprites, and a state that only frees its record.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+inline constexpr uint32_t OBJ_STATE_FOLLOWER = 0x118242;
+inline constexpr uint32_t OBJ_STATE_FOLLOWER_TICK = 0x1182A8;
+inline constexpr uint32_t ROM_FOLLOWER_FRAME = 0x04F1B4;
+inline constexpr uint32_t RAM_FOLLOWER_BOX = 0x40B0C2;  // s16 x min, x max, y min, y max
+
+// Object states: 0, or -1 when an animation walk or a draw declines.
+int Obj_11800C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1180F8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118B3C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118B74_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118E88_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118EDE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118F4E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_118F84_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// Register-form states, object in A0; they leave the registers as the
+// game's routines do.
+int Fn_118242(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1182A8(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_118C4A(native_ctx_t* ctx, native_regs_t* regs);
+
+extern const tq_native_group_t tq_rows_obj_11800C;

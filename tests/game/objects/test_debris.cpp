@@ -1,0 +1,191 @@
+// Debris fragments and puff trails through their rows.
+#include "game/objects/obj_13E4EE.h"
+
+#include "game/core/obj_common.h"
+#include "game/core/rng.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t FRAGMENT_ROW = 0x13E4EE, FRAGMENT_TICK_ROW = 0x13E5B2;
+constexpr uint32_t PUFF_ROW = 0x13EE08, PUFF_TICK_ROW = 0x13EE50;
+constexpr uint32_t KIND_LISTS = 0x1D0000;  // list of kind k at KIND_LISTS + 0x100 k
+constexpr uint32_t FRAMES = 0x1D1000;
+
+class Debris : public EffectTest {
+protected:
+    const uint32_t src = obj_addr(3, 4);
+    const uint32_t frag = obj_addr(5, 2);
+
+    Debris() {
+        rom_sine(hm);
+        for (uint32_t k = 0; k < 5; k++) hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * k, KIND_LISTS + 0x100 * k);
+        put_obj(hm, 3, 4, GameObj().x(0x00640000 | 0x1234).y(0x00320000 | 0x5678));
+    }
+    void fragment(uint32_t param) {
+        // The fraction words of the centre point are not the start's to write.
+        put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_ROW).parent(src).param(param).flip(0xAA).colour(0xBB)
+                              .zoom_y(7));
+        hm.put16(frag + 78, 0xABCD);
+        hm.put16(frag + 82, 0xDCBA);
+    }
+};
+
+TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
+    // Speed 5 at angle 0x30 (velocity from the cosine, then the sine entry).
+    const uint32_t seed = seed_where(4, [](const auto& d) { return (d[0] & 7) == 5 && (d[1] & 0xFF) == 0x30; });
+    hm.put32(RAM_RNG_SEED, seed);
+    fragment(0xFD070001);  // dx -3, dy +7, kind 1: no kind re-draw
+    const auto d = draws(seed, 3);
+
+    const RowResult r = run_obj(FRAGMENT_ROW, frag);
+    ASSERT_TRUE(r.done());
+    const GameObj o = GameObj::at(hm, frag);
+    EXPECT_EQ(hm.ram16(frag + 76), 100 - 3);
+    EXPECT_EQ(hm.ram16(frag + 80), 50 + 7);
+    EXPECT_EQ(hm.ram16(frag + 78), 0xABCD);
+    EXPECT_EQ(hm.ram16(frag + 82), 0xDCBA);
+    EXPECT_EQ(int32_t(hm.ram32(frag + 68)), 5 * sin_entry(0x30 + 64));
+    EXPECT_EQ(int32_t(hm.ram32(frag + 72)), 5 * sin_entry(0x30));
+    EXPECT_EQ(o.param(), KIND_LISTS + 0x100);
+    EXPECT_EQ(o.flip(), d[2] & 3);  // the third draw: kinds 0 and 1 draw no new kind
+    EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(o.zoom_y(), 0);
+    EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    EXPECT_TRUE(writes_only(r, {{frag, frag + tq_test::OBJ_SIZE - 1}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
+}
+
+TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
+    struct Case {
+        uint16_t kind;
+        uint32_t n;  // the third draw AND 15
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {3, 0, 3}, {4, 0, 4}, {2, 1, 2}, {4, 3, 2}, {2, 4, 3}, {4, 9, 3}, {3, 10, 4}, {3, 12, 4}, {2, 15, 4},
+    };
+    for (const Case& k : cases) {
+        const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 15) == k.n; });
+        hm.put32(RAM_RNG_SEED, seed);
+        fragment(k.kind);
+        ASSERT_TRUE(run_obj(FRAGMENT_ROW, frag).done());
+        EXPECT_EQ(GameObj::at(hm, frag).param(), KIND_LISTS + 0x100 * k.want) << k.kind << " n " << k.n;
+        EXPECT_EQ(GameObj::at(hm, frag).flip(), draws(seed, 4)[3] & 3);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
+    }
+}
+
+TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
+    const uint32_t list = KIND_LISTS, grid = FRAMES;
+    put_grid_frame(hm, grid, 2, 3, 0x0700);  // 2 cells down, 3 across
+    put_anim_list(hm, list, {{2, grid}, {-1, 0}});
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list));
+    hm.put32(frag + 76, 0x00500000);
+    hm.put32(frag + 80, 0x00400000);
+    hm.put32(frag + 68, 0x00018000);
+    hm.put32(frag + 72, 0xFFFF0000);
+    hm.put32(RAM_SCROLL_VEL, 0x00004000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00002000);
+
+    const RowResult r = run_obj(FRAGMENT_TICK_ROW, frag);
+    ASSERT_TRUE(r.done());
+    GameObj o = GameObj::at(hm, frag);
+    EXPECT_EQ(o.pixel_x(), 0x50 - 8 * 3);
+    EXPECT_EQ(o.pixel_y(), 0x40 - 8 * 2);
+    EXPECT_EQ(o.frame(), grid);
+    EXPECT_EQ(hm.ram32(frag + 76), 0x00500000u + 0x18000 + 0x10000 - 0x4000);
+    EXPECT_EQ(hm.ram32(frag + 80), 0x00400000u - 0x10000 - 0x2000);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 0x50 - 24);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 0x40 - 16);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u);
+    EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
+
+    ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    EXPECT_FALSE(obj_is_free(hm, 5, 2));
+    ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 2));
+}
+
+TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {
+    put_tile_frame(hm, FRAMES, 0x0801);
+    put_anim_list(hm, KIND_LISTS, {{1, FRAMES}, {0, FRAMES}});
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS));
+    for (int i = 0; i < 5; i++) ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    EXPECT_FALSE(obj_is_free(hm, 5, 2));
+}
+
+// ---- puff trails ------------------------------------------------------------------------------
+
+class Puffs : public EffectTest {
+protected:
+    const uint32_t parent = obj_addr(4, 1);
+    const uint32_t trail = obj_addr(6, 7);
+    Puffs() {
+        put_tile_frame(hm, FRAMES, 0x0901);
+        put_anim_list(hm, ROM_PUFF_ANIM, {{3, FRAMES}, {0, FRAMES}});
+        put_obj(hm, 4, 1, GameObj().x(100 << 16).y(50 << 16));
+    }
+    uint32_t slot(uint32_t i) const { return hm.ram32(trail + 68 + 4 * i); }
+};
+
+TEST_F(Puffs, StartUnpacksItsParameter) {
+    put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300).hp(77).fire_point(0xDEAD));
+    ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
+    const GameObj o = GameObj::at(hm, trail);
+    EXPECT_EQ(o.box_left(), 4);
+    EXPECT_EQ(o.box_top(), -2);
+    EXPECT_EQ(o.speed(), 3);
+    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(slot(i), 0u) << i;
+    EXPECT_EQ(o.flip(), 1);
+    EXPECT_EQ(o.hp(), 0);
+    EXPECT_EQ(o.timer(), 16);
+    EXPECT_EQ(o.handler(), PUFF_TICK_ROW);
+}
+
+TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
+    hm.put32(RAM_RNG_SEED, 0x00020000);  // high word AND 3 = 2
+    put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300));
+    ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
+
+    // Frame 1 emits: x 100 + 4 - 8, y 50 - 2 + 2 - 10; drawn before the drift of 3.
+    uint32_t from = hm.ram32(RAM_SPRITE_PTR);
+    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    EXPECT_EQ(hm.ram16(from + 4), 96);
+    EXPECT_EQ(hm.ram16(from + 6), 40);
+    EXPECT_EQ(slot(0), uint32_t(93) << 22 | uint32_t(40) << 13 | 0 << 5 | 1);
+    EXPECT_EQ(slot(1), 0u);
+
+    std::vector<size_t> drawn = {1};
+    int frame = 1;
+    while (!obj_is_free(hm, 6, 7) && frame < 40) {
+        from = hm.ram32(RAM_SPRITE_PTR);
+        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        drawn.push_back(tiles_from(from).size());
+        frame++;
+    }
+    // Puffs come on frames 1, 3, ... 15 and show for three frames each; the
+    // last one is removed (undrawn) on frame 18, which frees the trail.
+    EXPECT_EQ(frame, 18);
+    const std::vector<size_t> want = {1, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 1, 0};
+    EXPECT_EQ(drawn, want);
+}
+
+TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
+    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(16).speed(3));
+    const uint32_t y_field = uint32_t(-20 & 0x1FF) << 13;
+    for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, uint32_t(-510 + int(i)) << 22 | y_field);
+    const uint32_t from = hm.ram32(RAM_SPRITE_PTR);
+    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 4) << 4) >> 4, -510);
+    EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 6) << 4) >> 4, -20);
+    EXPECT_EQ(slot(0) >> 22, 511u);  // -513 wraps round to 511
+    EXPECT_EQ(slot(2) >> 22, uint32_t(-511) & 0x3FF);
+    EXPECT_EQ(tiles_from(from).size(), 10u);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// Player missiles through their rows: launch steering and allowance, the
+// flight to the screen edge, the blast and spark ends, and boss hit marks.
+#include "game/objects/obj_0C9D7E.h"
+
+#include "game/core/collision.h"
+#include "game/core/obj_init.h"
+#include "game/core/rng.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t START_ROW = 0x0C9D7E, GROUND_ROW = 0x0C9DEC, TICK_ROW = 0x0C9F2E, BLAST_ROW = 0x0CA28C;
+constexpr uint32_t INPUT = 0x40A000;
+constexpr uint32_t LAUNCH_REC = 0x1D7000;  // s8 dx, s8 dy, direction, blast size
+constexpr uint32_t FRAMES = 0x1D8000;
+
+class Missiles : public EffectTest {
+protected:
+    const uint32_t msl = obj_addr(7, 4);
+    const uint32_t ship = PLAYER_RECS[0];
+
+    Missiles() {
+        rom_geometry(hm);
+        put_tile_frame(hm, FRAMES, 0x0F01);
+        for (uint32_t t : {0x0CA910u, 0x0CA930u, 0x0CA950u}) rom_longs(hm, t, 8, [](uint32_t) { return FRAMES; });
+        put_anim_list(hm, 0x0CA2CC, {{100, FRAMES}, {-1, 0}});
+        rom_words(hm, 0x0CC112, 4, [](uint32_t i) { return uint16_t(std::array<int16_t, 4>{-16, 320, -16, 232}[i]); });
+        // Launch entries {heading, turn} by direction: index-revealing.
+        for (uint32_t d = 0; d < 4; d++) {
+            hm.poke_rom16(0x0C9E86 + 4 * d, uint16_t(d == 2 ? 0x9000 : 0x1000 + 0x100 * d));
+            hm.poke_rom16(0x0C9E88 + 4 * d, uint16_t(-(int)(64 + 16 * d)));
+        }
+        rom_bytes(hm, 0x0CA2EC, 32, [](uint32_t i) { return uint8_t(i % 4 == 0 ? -(int)(i / 4) - 1 : i % 4 == 1 ? 20 + i : i % 4 == 2 ? 0x80 + i : 0); });
+        put_sound_commands(hm, {51, 134});
+        put_coll_list(hm, COLL_SHOTS, {});
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_ship(12, 0);
+        hm.put8(INPUT, 0xFF);
+    }
+    void put_ship(int16_t allowance, uint8_t flags) {
+        PlayerRec p;
+        p.x(0x00640000).y(0x00500000).player_flags(flags).script(INPUT);
+        p.put<uint16_t>(86, 6);
+        p.put<int16_t>(92, allowance);
+        put_player(hm, 0, p);
+    }
+    void launch_rec(uint8_t dir, uint8_t size) { hm.poke_rom_bytes(LAUNCH_REC, {0xFC, 0x06, dir, size}); }
+    int16_t allowance() const { return int16_t(hm.ram16(ship + 92)); }
+    GameObj rec() const { return GameObj::at(hm, msl); }
+};
+
+TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
+    struct Case {
+        uint8_t dir, input;
+        uint16_t heading;
+        int16_t turn;
+    };
+    // Direction 1: heading 0x1100, turn -80; direction 2: heading 0x9000 (negative), turn -96.
+    const Case cases[] = {
+        {1, 0xFF, 0x1100, -80},
+        {1, 0xFB, 0x1100 + 3072, -80 + (-80 >> 2)},           // left
+        {1, 0xF7, uint16_t(0x1100 - 4096), -80 + (-80 >> 3)},  // right
+        {1, 0xF3, 0x1100 + 3072, -100},                        // both: left
+        {2, 0xFB, 0x9000 - 3072, -96 - 24},                    // negative heading
+        {6, 0xF7, 0x9000 + 4096, -96 - 12},                    // direction AND 3
+    };
+    for (const Case& k : cases) {
+        launch_rec(k.dir, 0);
+        hm.put8(INPUT, k.input);
+        put_ship(12, 0);
+        put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC).flip(5).hp(-1));
+        ASSERT_TRUE(run_obj(START_ROW, msl).done());
+        EXPECT_EQ(rec().angle(), k.heading) << int(k.dir) << " " << hex(k.input);
+        EXPECT_EQ(rec().get<int16_t>(68), k.turn) << int(k.dir) << " " << hex(k.input);
+        EXPECT_EQ(rec().pixel_x(), 100 - 4);
+        EXPECT_EQ(rec().pixel_y(), 80 + 6);
+        EXPECT_EQ(rec().speed(), 8);
+        EXPECT_EQ(rec().hp(), 0x10000);
+        EXPECT_EQ(rec().attack(), 0x18000 + 6 * 1024);
+        EXPECT_EQ(rec().behaviour(), 0x0CA910u);
+        EXPECT_EQ(allowance(), 11);
+        EXPECT_EQ(rec().handler(), TICK_ROW);
+    }
+}
+
+TEST_F(Missiles, AllowanceAndDestroyedShipsRefuseTheLaunch) {
+    struct Case {
+        uint32_t row;
+        int16_t allowance;
+        uint8_t flags;
+        bool launched;
+        uint32_t table;
+    };
+    const Case cases[] = {
+        {START_ROW, 1, 0, true, 0x0CA930},  {START_ROW, 0, 0, false, 0}, {START_ROW, -3, 0, false, 0},
+        {GROUND_ROW, 1, 0, true, 0x0CA950}, {GROUND_ROW, 0, 0, false, 0}, {START_ROW, 5, 1, false, 0},
+    };
+    launch_rec(0, 3);
+    for (const Case& k : cases) {
+        put_ship(k.allowance, k.flags);
+        put_obj(hm, 7, 4, GameObj().handler(k.row).parent(ship).param(LAUNCH_REC));
+        ASSERT_TRUE(run_obj(k.row, msl).done());
+        EXPECT_EQ(obj_is_free(hm, 7, 4), !k.launched) << hex(k.row) << " " << k.allowance;
+        EXPECT_EQ(allowance(), k.launched ? k.allowance - 1 : k.allowance);
+        if (k.launched) {
+            EXPECT_EQ(rec().behaviour(), k.table);
+            EXPECT_EQ(hm.ram8(msl + 78), k.row == GROUND_ROW ? 0xFF : 0);
+        }
+    }
+}
+
+TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
+    launch_rec(0, 0);
+    put_ship(12, 0);
+    put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC));
+    ASSERT_TRUE(run_obj(START_ROW, msl).done());
+    int frames = 0;
+    uint16_t heading = 0x1000;
+    while (!obj_is_free(hm, 7, 4) && frames < 200) {
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        frames++;
+        if (obj_is_free(hm, 7, 4)) break;
+        if (frames <= 36) heading = uint16_t(heading - 64 - 16);
+        EXPECT_EQ(rec().angle(), heading) << frames;
+        EXPECT_EQ(coll_list(hm, COLL_SHOTS), std::vector<uint32_t>{msl});
+    }
+    EXPECT_LT(frames, 200);
+    EXPECT_EQ(allowance(), 12);
+}
+
+TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
+    launch_rec(0, 8);
+    put_ship(11, 0);
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60));
+    hm.put8(msl + 77, 8);
+    ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+    GameObj o = rec();
+    EXPECT_EQ(o.handler(), BLAST_ROW);
+    EXPECT_EQ(o.player_index(), 5);
+    EXPECT_EQ(o.hp(), 10000 << 16);
+    EXPECT_EQ(o.attack(), 0x1400);
+    EXPECT_EQ(o.box_left(), -1);   // entry 0
+    EXPECT_EQ(o.box_right(), 21);
+    EXPECT_EQ(o.zoom_y(), 0x82);
+    EXPECT_EQ(o.zoom_x(), 0x82);
+    EXPECT_EQ(o.pixel_x(), 50 + 7 - ((255 - 0x82) >> 4));
+    EXPECT_EQ(o.timer(), 20);
+    int ticks = 0;
+    while (!obj_is_free(hm, 7, 4) && ticks < 30) {
+        ASSERT_TRUE(run_obj(BLAST_ROW, msl).done());
+        ticks++;
+    }
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(allowance(), 12);
+}
+
+TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
+    for (bool hard : {false, true}) {
+        const uint32_t target = put_obj(hm, 6, 0, GameObj().coll_flags(hard ? COLL_NO_DAMAGE_TAKEN : 0));
+        put_ship(11, 0);
+        hm.put32(RAM_RNG_SEED, 0x12345678);
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).angle(0x4080)
+                              .hit_by(1).hit_partner(target).x(0x00320000).y(0x00280000).colour(9));
+        hm.put8(msl + 77, 0);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        const GameObj o = rec();
+        EXPECT_EQ(o.handler(), OBJ_STATE_SHOT_SPARK);
+        EXPECT_EQ(allowance(), 12);
+        // Moved 16 along 0x40 (straight down): the centre is 8 further.
+        EXPECT_EQ(o.script(), 0x00320000u + 0x80000);
+        EXPECT_EQ(o.behaviour(), 0x00280000u + uint32_t(16 * sin_entry(0x40)) + 0x80000);
+        const uint32_t r = (next_seed(0x12345678) >> 16) & 0x3F;
+        EXPECT_EQ(o.counter(), hard ? uint8_t(0x40 + r + 96) : 0x40);
+        EXPECT_EQ(o.hit_partner(), hard ? 0x0CAB02u : 0x0CAAE8u);
+        EXPECT_EQ(o.speed(), 0);
+        EXPECT_EQ(o.colour(), 0);
+    }
+}
+
+TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
+    launch_rec(5, 0);
+    hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
+    for (int16_t y : {int16_t(223), int16_t(224)}) {
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                              .pixel_y(y).speed(8).angle(0));
+        hm.put32(msl + 72, 0x0CA950);
+        hm.put16(msl + 70, 36);
+        hm.put8(msl + 78, 0xFF);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        const bool switched = y == 224;  // look-ahead y + 7 above 230
+        EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << y;
+        EXPECT_EQ(hm.ram8(msl + 78), switched ? 0 : 0xFF);
+        EXPECT_EQ(rec().speed(), switched ? 8 / 4 + 1 : 9);
+        EXPECT_EQ(rec().angle(), switched ? 0xA500 : 0);
+    }
+}
+
+TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
+    const uint32_t exhaust = 0x1D9000;
+    rom_longs(hm, exhaust, 8, [](uint32_t) { return FRAMES; });
+    put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
+    const uint32_t right = put_obj(hm, 6, 0, GameObj().pixel_x(150).pixel_y(100).box_top(0).box_bottom(16));
+    const uint32_t below = put_obj(hm, 6, 1, GameObj().pixel_x(100).pixel_y(150).box_left(0).box_right(16));
+    const uint32_t never = put_obj(hm, 6, 2, GameObj().coll_flags(COLL_HOMING_NEVER));
+    struct Case {
+        uint16_t from;
+        std::vector<uint32_t> list;
+        std::vector<uint8_t> flags;  // of right, below
+        uint16_t to;
+    };
+    const Case cases[] = {
+        {0x0000, {never, below}, {0, 0}, 0x0200},           // a quarter turn away: 512
+        {0x01FF, {right}, {0, 0}, 0x00FF},                  // -511: half of it
+        {0x0200, {right}, {0, 0}, 0x0000},                  // -512: the clamp
+        {0x0000, {below, right}, {0, 4}, 0x0000},           // below preferred: the first plain entry, right
+        {0x0000, {right, below}, {4, 4}, 0x0200},           // only preferred ones: the last, below
+    };
+    for (const Case& k : cases) {
+        hm.put8(right + 52, k.flags[0]);
+        hm.put8(below + 52, k.flags[1]);
+        put_coll_list(hm, COLL_TARGETS, k.list);
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                              .pixel_y(100).speed(0).angle(k.from));
+        hm.put32(msl + 72, 0x0CA910);
+        hm.put8(msl + 76, 0xFF);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
+        EXPECT_EQ(rec().pixel_x(), 100);  // the exhaust's move is undone
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
+    }
+}
+
+class HitMarks : public Missiles {
+protected:
+    HitMarks() {
+        hm.put8(0x40B0F4, 1);
+        hm.put16(0x40B0D2, 200);
+        hm.put16(0x40B0D6, 100);
+        put_grid_frame(hm, FRAMES + 0x40, 3, 5, 0x0F10);
+    }
+    // A missile that hit a boss part (group 3) whose box centre lands on (x, y).
+    RowResult hit(int16_t x, int16_t y) {
+        const uint32_t part = put_obj(hm, 3, 31, GameObj());
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).hit_by(1)
+                              .hit_partner(part).pixel_x(int16_t(x - 7)).pixel_y(int16_t(y - 7)).box_left(2)
+                              .box_right(13).box_top(2).box_bottom(13).frame(FRAMES + 0x40));
+        hm.put32(msl + 72, 0x0CA910);
+        return run_obj(TICK_ROW, msl);
+    }
+};
+
+TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
+    struct Case {
+        uint16_t count;
+        int16_t x, y;
+        bool marked;
+        uint32_t cell;
+    };
+    const Case cases[] = {
+        {0, 200 - 17, 100 + 33, true, 0x0002FFFF},   // -17 / 16 = -1, 33 / 16 = 2
+        {31, 200 + 15, 100 - 15, true, 0x00000000},  // the 32nd mark
+        {32, 200 + 40, 100, false, 0},
+    };
+    for (const Case& k : cases) {
+        hm.put16(RAM_HIT_MARK_COUNT, k.count);
+        for (uint32_t i = 0; i < k.count; i++) hm.put32(RAM_HIT_MARKS + 4 * i, 0x7F000000 | i);
+        const RowResult r = hit(k.x, k.y);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), k.count + k.marked);
+        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{51} : std::vector<uint8_t>{});
+        if (!k.marked) continue;
+        EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4 * k.count), k.cell);
+        const GameObj follower = GameObj::at(hm, obj_addr(3, 0));
+        EXPECT_EQ(follower.handler(), 0x118242u);
+        EXPECT_EQ(follower.param(), uint32_t(uint16_t(k.x - 200)) << 16 | uint16_t(k.y - 100));
+        const GameObj frag = GameObj::at(hm, obj_addr(5, 0));
+        EXPECT_EQ(frag.handler(), 0x13E4EEu);
+        EXPECT_EQ(frag.param(), uint32_t(40) << 24 | uint32_t(24) << 16 | 2);
+        obj_set_free(hm, 3, 0, true);
+        obj_set_free(hm, 5, 0, true);
+    }
+}
+
+TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
+    hm.put16(RAM_HIT_MARK_COUNT, 1);
+    hm.put32(RAM_HIT_MARKS, 0x00010001);
+    RowResult r = hit(200 + 20, 100 + 20);
+    EXPECT_TRUE(played(r).empty());
+    EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 1);
+
+    for (uint32_t g = 3; g <= 4; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0);
+    hm.put8(RAM_SND_ALT, 1);
+    r = hit(200 + 40, 100);
+    EXPECT_TRUE(played(r).empty());
+    EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 1);
+    EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4), 0x00000002u);
+
+    hm.put32(OBJ_FREE_BITS + 12, 0x7FFFFFFF);
+    r = hit(200 + 40, 100);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{134});
+    EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 2);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Radial burst of rays through its rows: the emitter's ten distinct
+// directions with and without failed spawns, the ray's start and its clipped,
+// blinking draw.
+#include "game/objects/obj_13E9E8.h"
+
+#include <set>
+
+#include "game/core/kernel.h"
+#include "game/core/obj_init.h"
+#include "game/core/palette.h"
+#include "game/core/rng.h"
+#include "game/core/tasks.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t EMITTER_ROW = 0x13E9E8, EMITTER_TICK_ROW = 0x13EA38;
+constexpr uint32_t RAY_ROW = 0x13EA54, RAY_TICK_ROW = 0x13EB4C;
+constexpr uint32_t GROWING = 0x1D2000;  // octant table of the growing frame
+constexpr uint32_t GRID = 0x1D3000, FINAL_GRID = 0x1D3100;
+
+class Rays : public EffectTest {
+protected:
+    const uint32_t emitter = obj_addr(2, 5);
+    const uint32_t ray = obj_addr(9, 0);
+
+    Rays() {
+        rom_sine(hm);
+        put_sound_commands(hm, {57, 140});
+        hm.poke_rom_bytes(ROM_FLIP_BY_QUADRANT, {0x10, 0x11, 0x12, 0x13});
+        rom_bytes(hm, ROM_RAY_COLOURS, 12, [](uint32_t i) { return uint8_t(0x20 + i); });
+        rom_words(hm, ROM_RAY_PAL_OFFSETS, 8, [](uint32_t o) { return uint16_t(0x100 * (o + 1)); });
+        put_grid_frame(hm, GRID, 4, 5, 0x0100);
+        put_grid_frame(hm, FINAL_GRID, 4, 5, 0x0200);
+        for (uint32_t o = 0; o < 8; o++) {
+            hm.poke_rom16(GROWING + 8 * o, uint16_t(10 + o));
+            hm.poke_rom16(GROWING + 8 * o + 2, uint16_t(20 + o));
+            hm.poke_rom32(GROWING + 8 * o + 4, GRID);
+            hm.poke_rom16(ROM_RAY_FINAL + 8 * o, uint16_t(30 + o));
+            hm.poke_rom16(ROM_RAY_FINAL + 8 * o + 2, uint16_t(40 + o));
+            hm.poke_rom32(ROM_RAY_FINAL + 8 * o + 4, FINAL_GRID);
+        }
+        put_anim_list(hm, ROM_RAY_ANIM, {{2, GROWING}, {0, GROWING}});
+        hm.put16(RAM_STAGE, 2);
+        hm.put32(RAM_RNG_SEED, 0x0BADF00D);
+    }
+
+    // New rays waiting for their start state, in pool order.
+    std::vector<uint32_t> new_rays() const {
+        std::vector<uint32_t> out;
+        for (uint32_t g = 9; g <= 10; g++)
+            for (uint32_t s = 0; s < 32; s++)
+                if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == RAY_ROW) out.push_back(obj_addr(g, s));
+        return out;
+    }
+    uint16_t ray_palette(uint32_t obj) const {
+        const GameObj o = GameObj::at(hm, obj);
+        return uint16_t(o.colour() * 64 + 0x100 * (((o.counter() >> 4) & 7) + 1) + 0x4004);
+    }
+
+    struct Burst {
+        std::vector<int> frames;         // frame of each ray start
+        std::vector<uint32_t> dirs;      // direction of each
+        std::vector<uint8_t> sounds;     // commands played by the ray starts
+        int freed_at = -1;
+        bool declined = false;
+    };
+    // Runs the emitter from its start, and each new ray's start the frame it appears,
+    // until the emitter is freed or declines. `blocked(frame)` fills groups 9-10 for that frame.
+    Burst burst(const std::function<bool(int)>& blocked = [](int) { return false; }) {
+        put_obj(hm, 2, 5, GameObj().handler(EMITTER_ROW).param(32));
+        Burst b;
+        for (int frame = 0; frame < 400; frame++) {
+            const bool block = blocked(frame);
+            for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, block ? 0 : hm.ram32(OBJ_FREE_BITS + 4 * g));
+            const RowResult r = run_obj(frame == 0 ? EMITTER_ROW : EMITTER_TICK_ROW, emitter);
+            if (block) for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, free_except_rays(g));
+            if (r.declined()) {
+                EXPECT_TRUE(declined_clean(r));
+                b.declined = true;
+                return b;
+            }
+            EXPECT_TRUE(r.done());
+            for (uint32_t a : new_rays()) {
+                const RowResult s = run_obj(RAY_ROW, a);
+                EXPECT_TRUE(s.done());
+                b.frames.push_back(frame);
+                b.dirs.push_back(GameObj::at(hm, a).param() & 15);
+                for (uint8_t c : played(s)) b.sounds.push_back(c);
+            }
+            if (obj_is_free(hm, 2, 5)) {
+                b.freed_at = frame;
+                return b;
+            }
+        }
+        return b;
+    }
+    // The free bits of group g with the started rays kept.
+    uint32_t free_except_rays(uint32_t g) const {
+        uint32_t bits = 0xFFFFFFFF;
+        for (uint32_t s = 0; s < 32; s++)
+            if (hm.ram32(obj_addr(g, s)) == RAY_TICK_ROW) bits &= ~(1u << (31 - s));
+        return bits;
+    }
+};
+
+TEST_F(Rays, TenRaysInDistinctDirectionsEverySixteenFrames) {
+    const Burst b = burst();
+    EXPECT_EQ(b.frames, (std::vector<int>{0, 16, 32, 48, 64, 80, 96, 112, 128, 144}));
+    EXPECT_EQ(std::set<uint32_t>(b.dirs.begin(), b.dirs.end()).size(), 10u);
+    EXPECT_EQ(b.freed_at, 160);
+    EXPECT_EQ(b.sounds, (std::vector<uint8_t>{57, 57, 57, 57, 57}));  // rays 0, 2, 4, 6, 8
+    // The used-direction mask names exactly the ten directions.
+    uint32_t mask = 0;
+    for (uint32_t d : b.dirs) mask |= 1u << d;
+    EXPECT_EQ(hm.ram32(emitter + 58), mask);
+}
+
+TEST_F(Rays, FailedSpawnsUseUpADirectionAndAreTriedAgain) {
+    const Burst b = burst([](int f) { return f == 16 || f == 48; });
+    EXPECT_EQ(b.frames, (std::vector<int>{0, 32, 64, 80, 96, 112, 128, 144, 160, 176}));
+    EXPECT_EQ(b.freed_at, 192);
+    EXPECT_EQ(std::set<uint32_t>(b.dirs.begin(), b.dirs.end()).size(), 10u);
+    EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 12);
+}
+
+TEST_F(Rays, AllSixteenDirectionsTakenDeclinesBeforeSearching) {
+    const Burst b = burst([](int) { return true; });
+    EXPECT_TRUE(b.declined);
+    EXPECT_TRUE(b.frames.empty());
+    EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
+    EXPECT_EQ(hm.ram16(emitter + 6), 1);  // the expiry that would search is undone
+}
+
+TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
+    struct Case {
+        int16_t stage;
+        uint16_t number;
+        uint8_t want_colour_base;
+        bool sound;
+    };
+    const Case cases[] = {{3, 0, 0x20, true}, {4, 1, 0x24, false}, {6, 2, 0x24, true}, {7, 5, 0x28, false}};
+    for (const Case& k : cases) {
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
+        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).counter(0).speed(int16_t(-200)));
+        hm.put16(emitter + 34, k.number);
+        const uint32_t seed = seed_where(2, [](const auto& d) { return (d[0] & 0xFF) == 0x50; });
+        hm.put32(RAM_RNG_SEED, seed);
+        const uint32_t jitter = draws(seed, 2)[1] & 15;
+        // Direction 9: quadrant 2, octant 4 (angle 0x90).
+        put_obj(hm, 9, 0, GameObj().handler(RAY_ROW).parent(emitter).param(0xABCD1239).hp(5).x(0x12345678));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+
+        const RowResult r = run_obj(RAY_ROW, ray);
+        ASSERT_TRUE(r.done());
+        const GameObj o = GameObj::at(hm, ray);
+        EXPECT_EQ(o.get<uint16_t>(34), k.number);
+        EXPECT_EQ(hm.ram16(emitter + 34), k.number + 1);
+        EXPECT_EQ(o.speed(), (-200 * (0x50 + 64)) >> 8);
+        EXPECT_EQ(o.angle(), 0x1290);
+        EXPECT_EQ(o.flip(), 0x12);
+        EXPECT_EQ(o.colour(), k.want_colour_base + 2);
+        EXPECT_EQ(o.hp(), 0);
+        // The offset is one move by the speed from 0, at the angle plus jitter - 8.
+        const uint32_t a = (0x90 + jitter - 8) & 0xFF;
+        const int32_t speed = o.speed();
+        EXPECT_EQ(o.box_left(), int16_t(uint32_t(speed * sin_entry(a + 64)) >> 16));
+        EXPECT_EQ(o.box_top(), int16_t(uint32_t(speed * sin_entry(a)) >> 16));
+        EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 1);
+        EXPECT_EQ(hm.ram16(PAL_QUEUE), 6);
+        EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), ROM_RAY_PALETTE);
+        EXPECT_EQ(hm.ram16(PAL_QUEUE + 6), ray_palette(ray));
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{57} : std::vector<uint8_t>{}) << k.number;
+        EXPECT_EQ(o.handler(), RAY_TICK_ROW);
+    }
+    // The alternative sound set.
+    hm.put8(RAM_SND_ALT, 1);
+    hm.put16(emitter + 34, 4);
+    put_obj(hm, 9, 0, GameObj().handler(RAY_ROW).parent(emitter).param(9));
+    EXPECT_EQ(played(run_obj(RAY_ROW, ray)), std::vector<uint8_t>{140});
+}
+
+TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
+    struct Case {
+        uint8_t flip;
+        int16_t fx, fy;  // focus; octant 3 adds (13, 23) mirrored by the flip
+        bool drawn;
+        int16_t x, y;
+        uint32_t cells;
+    };
+    const Case cases[] = {
+        {0, 100, 100, true, 113, 123, 4 * 5},
+        {0, 287, 177, true, 300, 200, 3 * 2},   // 32 lines and 20 columns left
+        {3, 100, 100, true, 87 - 16 * 5, 77 - 16 * 4, 4 * 5},
+        {2, 100, 43, true, 113, 20 - 16 * 3, 3 * 5},
+        {0, 100, 209, false, 113, 232, 0},      // no line left below
+        {1, 333, 100, false, 320, 123, 0},
+        {2, 100, 7, false, 113, -16, 0},
+        {0, -28, 100, true, -15, 123, 4 * 5},   // x' = -15 is drawn whole ...
+        {0, -29, 100, false, -16, 123, 0},      // ... -16 not at all
+    };
+    for (const Case& k : cases) {
+        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0));
+        hm.put16(RAM_FOCUS, uint16_t(k.fx));
+        hm.put16(RAM_FOCUS + 2, uint16_t(k.fy));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run_obj(RAY_TICK_ROW, ray);
+        ASSERT_TRUE(r.done());
+        const GameObj o = GameObj::at(hm, ray);
+        const bool drawn = hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST;
+        EXPECT_EQ(drawn, k.drawn) << int(k.flip) << " " << k.fx << "," << k.fy;
+        EXPECT_EQ(o.pixel_x(), k.x) << k.fx;
+        EXPECT_EQ(o.pixel_y(), k.y) << k.fy;
+        EXPECT_EQ(o.frame(), GRID);
+        if (k.drawn) {
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.cells);
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(k.x) & 0xFFF);
+        }
+        EXPECT_EQ(o.handler(), RAY_TICK_ROW);
+    }
+}
+
+TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
+    hm.put16(RAM_FOCUS, 100);
+    hm.put16(RAM_FOCUS + 2, 100);
+    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16));
+    hm.put16(ray + 34, 3);
+    const uint16_t pal = ray_palette(ray);
+    for (uint16_t frame = 0; frame < 4; frame++) {
+        hm.put16(KERN_FRAME_COUNT, frame);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
+        if (frame % 2) EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33);  // final octant table
+        EXPECT_EQ(GameObj::at(hm, ray).hit_by() & 1, 1);
+    }
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 40);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), pal);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0);  // one ramp only
+}
+
+TEST_F(Rays, EndOfZoneFreesTheRay) {
+    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035));
+    hm.put8(GAME_FLAGS, 0x08);
+    const RowResult r = run_obj(RAY_TICK_ROW, ray);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+}
+
+}  // namespace
