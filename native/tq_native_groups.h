@@ -41,6 +41,7 @@
     X(tq_rows_obj_0CDDA6) \
     X(tq_rows_fn_0CC2DE) \
     X(tq_rows_obj_0CC11C) \
+    X(tq_rows_fn_13F25C) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
