@@ -173,13 +173,6 @@ void copy_pos(native_ctx_t* c, uint32_t to, uint32_t from) {
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
 }
 
-// 0x0CFA86
-void look_load(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr8(c, obj + OBJ_FLIP, uint8_t(rd16(c, rec)));
-    wr32(c, obj + OBJ_FRAME, rd32(c, rec + 2));
-    wr32(c, obj + OBJ_FIRE_POINT, rd32(c, rec + 6));
-}
-
 // 0x0CBE66: the last two writes read whatever the parameter long holds.
 void stat_load(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + 76, rd16(c, rec));
@@ -234,7 +227,7 @@ void row_of_three(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t step) {
 bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     switch (a.op) {
     case Op::init: Obj_InitMover(c, obj, a.a); break;
-    case Op::look: look_load(c, obj, a.a); break;
+    case Op::look: Obj_SetFrame(c, obj, a.a); break;
     case Op::stat: stat_load(c, obj, a.a); break;
     case Op::anim: Obj_SetAnim(c, obj, a.a); break;
     case Op::script: Obj_StartScript(c, obj, a.a); break;
@@ -288,7 +281,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
         wr8(c, obj + F_BASE_COLOUR, v);
         break;
     }
-    case Op::look_at: look_load(c, obj, a.a + int16_t(rd16(c, a.b))); break;
+    case Op::look_at: Obj_SetFrame(c, obj, a.a + int16_t(rd16(c, a.b))); break;
     case Op::set8: wr8(c, obj + a.b, uint8_t(a.a)); break;
     case Op::set16: wr16(c, obj + a.b, uint16_t(a.a)); break;
     case Op::set32: wr32(c, obj + a.b, a.a); break;
