@@ -1,12 +1,15 @@
 // The stage timeline over frames through its task rows: events due together,
 // skipped and blocking times, the end event, a frozen game, full groups and
 // the once-per-zone palette stream; and the zone timeline reset.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/flow/stage_timeline.h"
+#include "native/tq_native_rules.h"
+#include "native/tq_native_table.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
@@ -198,6 +201,24 @@ TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
     EXPECT_TRUE(obj_is_free(hm, 4, 31));
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(below_entry_a7(hm, stack, 4), (std::vector<uint8_t>{0, 3, 0, 2})) << "the pushed group words";
+}
+
+TEST(TimelineRows, TheSevenRowsAreSubsystemSixRowsOfTheirRules) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const struct {
+        uint32_t addr, kind;
+    } rows[] = {{0x13F2B6, NATIVE_KIND_PC}, {0x13F2C6, NATIVE_KIND_PC}, {0x13F2CC, NATIVE_KIND_PC}, {0x13F2D4, NATIVE_KIND_PC},
+                {0x13F428, NATIVE_KIND_RTS}, {0x13CACE, NATIVE_KIND_RTS}, {0x13F25C, NATIVE_KIND_RTS}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(hex(row.addr));
+        const auto it =
+            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
+        ASSERT_NE(it, t->rows.end());
+        EXPECT_EQ(it->kind, row.kind);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 6u);
+        EXPECT_EQ(tq_native_rule_fault(*it), nullptr);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The enemy type dispatcher through its row: which kinds it takes, the fields
 // every kind gets, the kinds grouped by what they do, and the spawning kinds
 // with room and without.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/objects/obj_0CC11C.h"
+#include "native/tq_native_rules.h"
+#include "native/tq_native_table.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
@@ -103,8 +106,21 @@ TEST_F(Dispatcher, AKindOutsideTheTableDeclinesBeforeAnyWrite) {
     }
 }
 
+TEST(DispatcherRow, IsAnObjectRowOfSubsystemFive) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const auto it = std::find_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == DISP_STATE; });
+    ASSERT_NE(it, t->rows.end());
+    EXPECT_EQ(it->kind, NATIVE_KIND_RTS);
+    EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u);
+    EXPECT_EQ(tq_native_rule_fault(*it), nullptr);
+}
+
 TEST_F(Dispatcher, TheCommonFieldsKeepTheNegatedScrollFraction) {
-    ASSERT_TRUE(run(3).done());
+    const RowResult r = run(3);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{disp, disp + 107}, {BLOCKS + 0x40 * 7, BLOCKS + 0x40 * 7 + 39}}));
+    EXPECT_TRUE(r.mmio.empty());
     const GameObj o = d();
     EXPECT_EQ(uint32_t(o.x()), (150u << 16) | (uint32_t(-0x00123456) & 0xFFFF));
     EXPECT_EQ(uint32_t(o.y()), (uint32_t(uint16_t(-24)) << 16) | (uint32_t(-int32_t(0xFFEE8001)) & 0xFFFF));
