@@ -231,6 +231,12 @@ TEST_F(Dispatcher, LooksPickedByATableWord) {
     EXPECT_EQ(d().base_colour(), d().colour());
     EXPECT_EQ(d().coll_flags() & 6, 4);
     EXPECT_EQ(d().script(), 0x0F3B28u) << "scripts start at +68";
+    // Kinds 143, 144, 166 and 167 write 900 over the high word of the block pointer.
+    ASSERT_TRUE(run(166).done());
+    EXPECT_EQ(d().param(), 900u << 16 | ((BLOCKS + 0x40 * 7) & 0xFFFF));
+    EXPECT_EQ(d().colour(), 124);
+    EXPECT_EQ(d().base_colour(), 124);
+    EXPECT_EQ(d().handler(), 0x0F95FEu);
 }
 
 TEST_F(Dispatcher, StatKindsCopyTheParameterIntoTheCountAndItem) {
