@@ -51,6 +51,8 @@
     X(tq_rows_obj_11800C) \
     X(tq_rows_obj_0CABAC) \
     X(tq_rows_obj_0C9D7E) \
+    X(tq_rows_obj_0CC11C) \
+    X(tq_rows_fn_13F25C) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

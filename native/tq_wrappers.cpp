@@ -42,10 +42,12 @@ int ad_seg(native_ctx_t* c, native_regs_t* r) {
 }
 
 int tq_wrap_timeline_step(native_step_fn step, native_ctx_t* c, native_regs_t* r) {
-    if (step(c, nullptr) == 0) {
+    const int res = step(c, nullptr);
+    if (res < 0) return -1;
+    if (res == 0) {
         r->pc = TIMELINE_YIELD;
     } else {
-        r->a[0] = rd32(c, TIMELINE_CURSOR + 2);
+        r->a[0] = rd32(c, TIMELINE_CURSOR) + 2;
         r->pc = TIMELINE_END;
     }
     return 0;

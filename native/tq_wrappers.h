@@ -98,7 +98,7 @@ template <class Call> int tq_wrap_task_fixed(native_regs_t* r, uint32_t continua
 }
 
 // The stage timeline task: its loop row (skips the step while the game is
-// frozen) and its step row. Neither declines.
+// frozen) and its step row. They decline only when the step does.
 int tq_wrap_timeline_loop(native_step_fn step, native_ctx_t* c, native_regs_t* r);
 int tq_wrap_timeline_step(native_step_fn step, native_ctx_t* c, native_regs_t* r);
 

@@ -23,3 +23,27 @@ void StageScroll_Step(native_ctx_t* ctx);
 int StageBg_Step(native_ctx_t* ctx);
 
 extern const tq_native_group_t tq_rows_stage_timeline;
+
+// ---- the stage timeline and the zone start ---------------------------------------------
+
+inline constexpr uint32_t TL_ROM_LISTS = 0x13F9D4;   // a timeline address per zone
+inline constexpr uint32_t TL_RAM_EVENTS = 0x40C2B4;  // the developer tools' timeline
+inline constexpr uint32_t TL_CURSOR = 0x40B308;      // u32 next event not yet spawned
+inline constexpr uint32_t TL_POSITION = 0x40B30C;    // u32 16.16
+inline constexpr uint32_t TL_SPEED = 0x40B310;       // u32 16.16
+inline constexpr uint32_t TL_PREVIOUS = 0x40B314;    // u16 whole part after the last step
+inline constexpr uint32_t TL_FLAGS = 0x40B31A;       // u8 0xFF once list A's stream 1 started
+inline constexpr uint32_t TL_DISPATCHER = 0x0CC11C;
+// More events due at one time than this come only from a broken RAM timeline.
+inline constexpr uint32_t TL_MAX_DUE = 1024;
+
+// 0 nothing more this frame, 1 the end event is due, -1 declines (the cap, before any write).
+int StageTimeline_Step(native_ctx_t* ctx, uint32_t* spawn_count);
+// The zone start, its twin and the zone timeline reset, in register form.
+int Fn_13F428(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13CACE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13F25C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13F2C6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13F2B6(native_ctx_t* ctx, native_regs_t* regs);
+
+extern const tq_native_group_t tq_rows_fn_13F25C;

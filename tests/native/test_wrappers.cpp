@@ -205,7 +205,7 @@ int timeline_step(native_ctx_t*, uint32_t* spawn_count) {
 }
 
 TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
-    wr32(nullptr, 0x40B30A, 0x00ABCDEF);  // the long two bytes into the cursor
+    wr32(nullptr, 0x40B308, 0x0040C2BC);  // the cursor on the end event
     const struct {
         uint8_t flags;
         int step;
@@ -214,7 +214,7 @@ TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
     } cases[] = {
         {0x02, 1, 0, 0x13F2CA, 0},           // frozen: no step
         {0x00, 0, 1, 0x13F2CA, 0},           // stepped, more events to come
-        {0xFD, 1, 1, 0x13F342, 0x00ABCDEF},  // stepped onto the end-of-list record
+        {0xFD, 1, 1, 0x13F342, 0x0040C2BE},  // stepped onto the end event: its spawn record
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.flags));
@@ -227,6 +227,11 @@ TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
         EXPECT_EQ(r.pc, c.pc);
         EXPECT_EQ(r.a[0], c.a0);
     }
+    // A step that declines makes the row decline.
+    wr8(nullptr, 0x406BB5, 0);
+    g_step_result = -1;
+    EXPECT_EQ(tq_wrap_timeline_loop(timeline_step, nullptr, &r), -1);
+    EXPECT_EQ(tq_wrap_timeline_step(timeline_step, nullptr, &r), -1);
 }
 
 // Shaped like the object release routine: one long argument above the return address.

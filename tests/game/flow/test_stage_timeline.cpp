@@ -1,0 +1,224 @@
+// The stage timeline over frames through its task rows: events due together,
+// skipped and blocking times, the end event, a frozen game, full groups and
+// the once-per-zone palette stream; and the zone timeline reset.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/flow/stage_timeline.h"
+#include "native/tq_native_rules.h"
+#include "native/tq_native_table.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/game_views.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t YIELD = 0x13F2CA, END = 0x13F342;
+constexpr uint32_t LOOP_ROW = 0x13F2CC, STEP_ROW = 0x13F2D4;
+constexpr uint32_t GAME_FLAGS = 0x406BB5;
+constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
+
+struct Ev {
+    uint16_t when;
+    uint8_t item, kind;
+};
+
+class Timeline : public GameTest {
+protected:
+    Timeline() {
+        pool_all_free(hm);
+        hm.put32(TL_POSITION, 0);
+        hm.put32(TL_SPEED, 0x00010000);
+        hm.put16(TL_PREVIOUS, 0xFFFF);
+        hm.put8(TL_FLAGS, 0xFF);
+    }
+    // Events from the RAM timeline's start; x and y reveal the index.
+    void events(const std::vector<Ev>& evs) {
+        for (uint32_t i = 0; i < evs.size(); i++) {
+            const uint32_t e = TL_RAM_EVENTS + 8 * i;
+            hm.put16(e, evs[i].when);
+            hm.put16(e + 2, uint16_t(100 + i));
+            hm.put16(e + 4, uint16_t(200 + i));
+            hm.put8(e + 6, evs[i].item);
+            hm.put8(e + 7, evs[i].kind);
+        }
+        hm.put32(TL_CURSOR, TL_RAM_EVENTS);
+    }
+    RowResult frame(uint32_t row = LOOP_ROW) {
+        native_regs_t regs = entry_regs();
+        RowResult r = call_row(row, regs);
+        EXPECT_TRUE(r.done());
+        return r;
+    }
+    // Spawn records of the dispatchers in groups 5-6, in pool order.
+    std::vector<uint32_t> dispatchers() const {
+        std::vector<uint32_t> out;
+        for (uint32_t g : {5u, 6u})
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                if (!obj_is_free(hm, g, s)) {
+                    const GameObj o = GameObj::at(hm, obj_addr(g, s));
+                    EXPECT_EQ(o.handler(), TL_DISPATCHER);
+                    EXPECT_EQ(o.parent(), o.param());
+                    out.push_back(o.param());
+                }
+        return out;
+    }
+    static uint32_t rec(uint32_t i) { return TL_RAM_EVENTS + 8 * i + 2; }
+};
+
+TEST_F(Timeline, EventsOfOneTimeSpawnTogetherAndTheEndWaitsForItsTime) {
+    events({{2, 5, 3}, {2, 6, 44}, {3, 0, 7}, {5, 0x80, 0}});
+    frame();
+    EXPECT_TRUE(dispatchers().empty());
+    RowResult r = frame();
+    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
+    frame();
+    EXPECT_EQ(dispatchers().size(), 3u);
+    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 24);
+    r = frame();  // whole part 4: the end event is not due yet
+    EXPECT_EQ(r.regs.pc, YIELD);
+    r = frame();
+    EXPECT_EQ(r.regs.pc, END);
+    EXPECT_EQ(r.regs.a[0], rec(3));
+    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 24) << "the cursor stays on the end event";
+    EXPECT_EQ(hm.ram16(TL_PREVIOUS), 5);
+    EXPECT_EQ(dispatchers().size(), 3u);
+}
+
+TEST_F(Timeline, AnEventAtATimeTheClockNeverShowsBlocksTheList) {
+    struct Case {
+        uint32_t speed;
+        std::vector<Ev> evs;
+    } cases[] = {
+        {0x00010000, {{0, 0, 3}, {1, 0, 3}, {2, 0x80, 0}}},  // time 0 is gone after the first step
+        {0x00020000, {{3, 0, 3}, {4, 0, 3}, {6, 0x80, 0}}},  // a speed of 2 skips time 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        pool_all_free(hm);
+        hm.put32(TL_POSITION, 0);
+        hm.put16(TL_PREVIOUS, 0xFFFF);
+        hm.put32(TL_SPEED, c.speed);
+        events(c.evs);
+        for (int f = 0; f < 8; f++) EXPECT_EQ(frame().regs.pc, YIELD) << f;
+        EXPECT_TRUE(dispatchers().empty());
+        EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS);
+    }
+}
+
+TEST_F(Timeline, ASlowClockScansEachWholePartOnce) {
+    hm.put32(TL_SPEED, 0x00004000);
+    events({{1, 0, 3}, {2, 0x80, 0}});
+    for (int f = 1; f <= 7; f++) {
+        frame();
+        EXPECT_EQ(dispatchers().size(), f >= 4 ? 1u : 0u) << f;
+    }
+    EXPECT_EQ(hm.ram32(TL_POSITION), 0x0001C000u);
+    EXPECT_EQ(frame().regs.pc, END);
+}
+
+TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
+    events({{1, 0, 3}, {9, 0x80, 0}});
+    hm.put8(GAME_FLAGS, 0x02);
+    RowResult r = frame();
+    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_TRUE(r.ram.empty());
+    r = frame(STEP_ROW);
+    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(hm.ram32(TL_POSITION), 0x00010000u);
+    EXPECT_EQ(dispatchers(), std::vector<uint32_t>{rec(0)});
+}
+
+TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
+    for (uint32_t g : {5u, 6u})
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
+    events({{1, 0, 3}, {1, 0, 5}, {2, 0x80, 0}});
+    EXPECT_EQ(frame().regs.pc, YIELD);
+    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 16);
+    EXPECT_EQ(frame().regs.pc, END);
+}
+
+TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {
+    hm.poke_rom32(FX_LIST_A + 8, 0x1B0300);
+    hm.poke_rom32(FX_LIST_A + 12, 0x00000009);
+    events({{50, 0x80, 0}});
+    hm.put8(TL_FLAGS, 0);
+    hm.put16(PALANIM_COUNT, 3);
+    hm.put16(PALANIM_MODE, 7);
+    frame();
+    EXPECT_EQ(hm.ram8(TL_FLAGS), 0) << "the zone's stream is still running";
+    EXPECT_EQ(hm.ram16(PALANIM_MODE), 7);
+    hm.put16(PALANIM_COUNT, 0xFFFF);
+    frame();
+    EXPECT_EQ(hm.ram8(TL_FLAGS), 0xFF);
+    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 10);
+    EXPECT_EQ(hm.ram32(PALANIM_PTR), 0x1B0300u);
+    EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
+    hm.put16(PALANIM_COUNT, 0);
+    hm.put16(PALANIM_MODE, 7);
+    frame();
+    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 0) << "once per zone";
+    EXPECT_EQ(hm.ram16(PALANIM_MODE), 7);
+}
+
+TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
+    for (uint32_t i = 0; i <= TL_MAX_DUE; i++) hm.put16(TL_RAM_EVENTS + 8 * i, 1);
+    hm.put32(TL_CURSOR, TL_RAM_EVENTS);
+    hm.put8(TL_FLAGS, 0);
+    EXPECT_TRUE(declined_clean(call_row(STEP_ROW, entry_regs())));
+}
+
+TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
+    fill_rom_pattern(hm, 0x13F000, 0x13FFFF);
+    hm.poke_rom32(TL_ROM_LISTS + 4 * 6, 0x150000);
+    hm.put16(0x40B2DC, 6);
+    hm.put32(TL_POSITION, 0x00123456);
+    hm.put32(TL_SPEED, 0x00030000);
+    hm.put8(0x406BB4, 0xFF);
+    hm.put8(0x409D36, 0xFF);
+    obj_set_free(hm, 3, 4, false);
+    obj_set_free(hm, 4, 31, false);
+    obj_set_free(hm, 5, 0, false);
+    const StackCall stack;
+    const RowResult r = call_row(0x13F25C, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(returned_to_caller(hm, r, stack));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
+    EXPECT_EQ(hm.ram32(TL_CURSOR), 0x150000u);
+    EXPECT_EQ(hm.ram32(TL_POSITION), 0u);
+    EXPECT_EQ(hm.ram32(TL_SPEED), 0x00010000u);
+    EXPECT_EQ(hm.ram16(TL_PREVIOUS), 0xFFFF);
+    EXPECT_EQ(hm.ram8(TL_FLAGS), 0);
+    EXPECT_EQ(hm.ram8(0x406BB4), 0xE7);
+    EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
+    EXPECT_TRUE(obj_is_free(hm, 3, 4));
+    EXPECT_TRUE(obj_is_free(hm, 4, 31));
+    EXPECT_FALSE(obj_is_free(hm, 5, 0));
+    EXPECT_EQ(below_entry_a7(hm, stack, 4), (std::vector<uint8_t>{0, 3, 0, 2})) << "the pushed group words";
+}
+
+TEST(TimelineRows, TheSevenRowsAreSubsystemSixRowsOfTheirRules) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const struct {
+        uint32_t addr, kind;
+    } rows[] = {{0x13F2B6, NATIVE_KIND_PC}, {0x13F2C6, NATIVE_KIND_PC}, {0x13F2CC, NATIVE_KIND_PC}, {0x13F2D4, NATIVE_KIND_PC},
+                {0x13F428, NATIVE_KIND_RTS}, {0x13CACE, NATIVE_KIND_RTS}, {0x13F25C, NATIVE_KIND_RTS}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(hex(row.addr));
+        const auto it =
+            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
+        ASSERT_NE(it, t->rows.end());
+        EXPECT_EQ(it->kind, row.kind);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 6u);
+        EXPECT_EQ(tq_native_rule_fault(*it), nullptr);
+    }
+}
+
+}  // namespace
