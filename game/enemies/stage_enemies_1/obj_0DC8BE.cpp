@@ -22,10 +22,7 @@ constexpr uint32_t EXPLOSION = 0x0DC456;
 constexpr uint32_t SHOT = 0x0D9224;
 constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t LAUNCH = 16;
-constexpr uint32_t ARM_MARGIN = 64;  // arms once pixel x + 64 is below 400
-constexpr uint16_t ARM_SPAN = 400;
 constexpr uint8_t RECOVER_FRAMES = 10;
-constexpr uint8_t FL_ARMED = 0x02;
 
 struct Offset {
     int16_t x, y;
@@ -54,14 +51,6 @@ void move_by(native_ctx_t* c, uint32_t at, const Offset& o) {
 void scroll(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
-}
-
-// Clears the wait-on-screen bit once the object comes within reach of the screen.
-void arm_on_screen(native_ctx_t* c, uint32_t obj) {
-    const uint8_t fl = rd8(c, obj + OBJ_FLAGS);
-    if (!(fl & OBJ_FL_WAIT_ONSCREEN)) return;
-    if (uint16_t(rd16(c, obj + OBJ_POS_X) + ARM_MARGIN) >= ARM_SPAN) return;
-    wr8(c, obj + OBJ_FLAGS, uint8_t((fl & ~OBJ_FL_WAIT_ONSCREEN) | FL_ARMED));
 }
 
 void explode(native_ctx_t* c, uint32_t obj, const Offset& at) {
@@ -171,7 +160,7 @@ int turret_tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (rd8(c, obj + TURRET_SUBSTATE) == 0) {  // wait on screen
-        arm_on_screen(c, obj);
+        Obj_ArmOnScreen(c, obj);
         const uint8_t fl = rd8(c, obj + OBJ_FLAGS);
         if (!(fl & OBJ_FL_WAIT_ONSCREEN)) {
             wr8(c, obj + OBJ_FLAGS, uint8_t(fl | OBJ_FL_OFFSCREEN_CHECK));
@@ -198,7 +187,7 @@ int Obj_DC77A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     scroll(c, obj);
-    arm_on_screen(c, obj);
+    Obj_ArmOnScreen(c, obj);
     if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
         Obj_FlagOffscreen(c, obj);
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
