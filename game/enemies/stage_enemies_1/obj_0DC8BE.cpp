@@ -53,6 +53,18 @@ void scroll(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
 }
 
+bool ends_off_screen(native_ctx_t* c, uint32_t obj) {
+    Obj_FlagOffscreen(c, obj);
+    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN)) return false;
+    Obj_StartDying(c, obj);
+    return true;
+}
+
+void draw_at_ground(native_ctx_t* c, uint32_t obj) {
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+}
+
 void explode(native_ctx_t* c, uint32_t obj, const Offset& at) {
     const uint32_t child = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (child == OBJ_NONE) return;
@@ -152,13 +164,8 @@ int turret_tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
         return 0;
     }
     scroll(c, obj);
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Obj_StartDying(c, obj);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (ends_off_screen(c, obj)) return 0;
+    draw_at_ground(c, obj);
     if (rd8(c, obj + TURRET_SUBSTATE) == 0) {  // wait on screen
         Obj_ArmOnScreen(c, obj);
         const uint8_t fl = rd8(c, obj + OBJ_FLAGS);
@@ -188,15 +195,8 @@ int Obj_DC77A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     scroll(c, obj);
     Obj_ArmOnScreen(c, obj);
-    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
-        Obj_FlagOffscreen(c, obj);
-        if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-            Obj_StartDying(c, obj);
-            return 0;
-        }
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) && ends_off_screen(c, obj)) return 0;
+    draw_at_ground(c, obj);
     Coll_AddTarget(c, obj);
     Obj_BlinkColour(c, obj);
     if (rd8(c, obj + OBJ_COLOUR) == 0) return 0;
