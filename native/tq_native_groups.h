@@ -41,6 +41,7 @@
     X(tq_rows_obj_0CDDA6) \
     X(tq_rows_fn_0CC2DE) \
     X(tq_rows_obj_0DC8BE) \
+    X(tq_rows_obj_0DDAE0) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

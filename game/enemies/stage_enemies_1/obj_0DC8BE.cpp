@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t TURRET_HEADING = 8;      // s32 16.16 degrees
-constexpr uint32_t TURRET_SUBSTATE = 6;     // u8
 constexpr uint32_t MOVER_FRAME_TABLE = 56;  // frame records by heading
 constexpr uint32_t MOVER_FIRE_LISTS = 216;  // firing lists by heading
 constexpr uint32_t EXPLOSION = 0x0DC456;
@@ -24,34 +23,26 @@ constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t LAUNCH = 16;
 constexpr uint8_t RECOVER_FRAMES = 10;
 
-struct Offset {
-    int16_t x, y;
-};
+int turret_work(native_ctx_t* c, uint32_t obj, const Turret& t);
 
-struct Turret {
-    uint32_t rec;  // mover_record with the aim window
-    uint32_t catch_points;
-    uint32_t catch_frame;
-    Offset caught;
-    uint32_t kill_points;
-    Offset explosion;
-    Offset muzzle;
-};
-
-constexpr Turret TYPE_96{0x0DCAEE, 800, 0x063F80, {20, 20}, 800, {36, 38}, {29, 36}};
-constexpr Turret TYPE_120{0x0DD020, 800, 0x063F80, {20, -4}, 800, {36, 9}, {29, 11}};
+constexpr Turret TYPE_96{0x0DCAEE, 800, 0x063F80, {20, 20}, 800, {36, 38}, {29, 36}, 0, turret_work};
+constexpr Turret TYPE_120{0x0DD020, 800, 0x063F80, {20, -4}, 800, {36, 9}, {29, 11}, 0, turret_work};
 
 uint32_t pixels(int16_t n) { return uint32_t(int32_t(n)) << 16; }
 
-void move_by(native_ctx_t* c, uint32_t at, const Offset& o) {
+void move_by(native_ctx_t* c, uint32_t at, const Turret_Offset& o) {
     wr16(c, at + OBJ_X, uint16_t(rd16(c, at + OBJ_X) + o.x));
     wr16(c, at + OBJ_Y, uint16_t(rd16(c, at + OBJ_Y) + o.y));
 }
 
-void scroll(native_ctx_t* c, uint32_t obj) {
+}  // namespace
+
+void Turret_Scroll(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
 }
+
+namespace {
 
 bool ends_off_screen(native_ctx_t* c, uint32_t obj) {
     Obj_FlagOffscreen(c, obj);
@@ -65,7 +56,7 @@ void draw_at_ground(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
 }
 
-void explode(native_ctx_t* c, uint32_t obj, const Offset& at) {
+void explode(native_ctx_t* c, uint32_t obj, const Turret_Offset& at) {
     const uint32_t child = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (child == OBJ_NONE) return;
     wr32(c, child + OBJ_X, rd32(c, obj + OBJ_X));
@@ -144,7 +135,9 @@ int turret_work(native_ctx_t* c, uint32_t obj, const Turret& t) {
     }
 }
 
-int turret_tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
+}  // namespace
+
+int Turret_Tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, t.catch_points);
@@ -163,17 +156,19 @@ int turret_tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    scroll(c, obj);
+    if (t.list != 0 && rd8(c, obj + TURRET_SUBSTATE) > 1) return -1;
+    Turret_Scroll(c, obj);
     if (ends_off_screen(c, obj)) return 0;
     draw_at_ground(c, obj);
     if (rd8(c, obj + TURRET_SUBSTATE) == 0) {  // wait on screen
         Obj_ArmOnScreen(c, obj);
         const uint8_t fl = rd8(c, obj + OBJ_FLAGS);
         if (!(fl & OBJ_FL_WAIT_ONSCREEN)) {
+            if (t.list != 0) Obj_SetAnim(c, obj, t.list);
             wr8(c, obj + OBJ_FLAGS, uint8_t(fl | OBJ_FL_OFFSCREEN_CHECK));
             wr8(c, obj + TURRET_SUBSTATE, 1);
         }
-    } else if (turret_work(c, obj, t) < 0) {
+    } else if (t.work(c, obj, t) < 0) {
         return -1;
     }
     Coll_AddEnemyHazard(c, obj);
@@ -181,10 +176,8 @@ int turret_tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
     return Obj_DrawSprite(c, obj);
 }
 
-}  // namespace
-
-int Obj_DC8BE_Tick(native_ctx_t* c, uint32_t obj) { return turret_tick(c, obj, TYPE_96); }
-int Obj_DCDF2_Tick(native_ctx_t* c, uint32_t obj) { return turret_tick(c, obj, TYPE_120); }
+int Obj_DC8BE_Tick(native_ctx_t* c, uint32_t obj) { return Turret_Tick(c, obj, TYPE_96); }
+int Obj_DCDF2_Tick(native_ctx_t* c, uint32_t obj) { return Turret_Tick(c, obj, TYPE_120); }
 
 // Its destruction is the game's own routine, left to the interpreter.
 int Obj_DC77A_Tick(native_ctx_t* c, uint32_t obj) {
@@ -193,7 +186,7 @@ int Obj_DC77A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    scroll(c, obj);
+    Turret_Scroll(c, obj);
     Obj_ArmOnScreen(c, obj);
     if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) && ends_off_screen(c, obj)) return 0;
     draw_at_ground(c, obj);
