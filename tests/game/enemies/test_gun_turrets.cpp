@@ -374,4 +374,135 @@ TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
     EXPECT_EQ(obj().handler(), DYING);
 }
 
+// ---- projector turrets and their hazards ------------------------------------------
+
+constexpr uint32_t T98 = 0x0DDAE0, T123 = 0x0DE214;
+constexpr uint32_t LIST98 = 0x0DDCC8, LIST123 = 0x0DE3F8;
+constexpr uint32_t SEEN98 = 0x0DE064, SEEN98_MAIN = 0x0DE0B6, HID98 = 0x0DE140, HID98_MAIN = 0x0DE18C;
+constexpr uint32_t SEEN123 = 0x0DE794, SEEN123_MAIN = 0x0DE7E0, HID123 = 0x0DE86A, HID123_MAIN = 0x0DE8B0;
+constexpr uint32_t HID_LIST = 0x0DE1D4;
+
+class Projector : public Turret {
+protected:
+    Projector() {
+        rom_directions(hm);
+        // A firing entry of two frames at angle 30 (type 123: 31), a silent one, a hold.
+        for (const uint32_t l : {LIST98, LIST123}) {
+            const uint16_t angle = l == LIST98 ? 30 : 31;
+            hm.poke_rom16(l, 2);
+            hm.poke_rom16(l + 2, 0x05);
+            hm.poke_rom32(l + 4, frame(1));
+            hm.poke_rom32(l + 8, uint32_t(angle) << 16 | 0x2222);
+            hm.poke_rom16(l + 12, 1);
+            hm.poke_rom16(l + 14, 0x06);
+            hm.poke_rom32(l + 16, frame(2));
+            hm.poke_rom32(l + 20, 0x8000001E);
+            hm.poke_rom16(l + 24, 0x8000);
+            hm.poke_rom16(l + 26, 0);
+        }
+        // Hazard records and lists, each telling itself apart.
+        for (const uint32_t init : {0x0DE0E4u, 0x0DE1B4u, 0x0DE80Eu, 0x0DE8D8u}) {
+            hm.poke_rom16(init + 20, uint16_t(init & 0xFF));
+            hm.poke_rom16(init + 22, 1);
+            hm.poke_rom32(init + 24, 0xFFF80008);
+            hm.poke_rom32(init + 28, 0xFFF40006);
+        }
+        for (const uint32_t l : {0x0DE104u, HID_LIST, 0x0DE82Eu}) {
+            hm.poke_rom16(l, 2);
+            hm.poke_rom16(l + 2, uint16_t(l & 0x7F));
+            hm.poke_rom32(l + 4, frame(3));
+            hm.poke_rom32(l + 8, 0);
+            hm.poke_rom16(l + 12, 0x8000);
+            hm.poke_rom16(l + 14, 0);
+        }
+    }
+    std::vector<uint32_t> live(uint32_t group) const {
+        std::vector<uint32_t> out;
+        for (uint32_t s = 0; s < 32; s++)
+            if (!obj_is_free(hm, group, s)) out.push_back(obj_addr(group, s));
+        return out;
+    }
+};
+
+TEST_F(Projector, ArmingStartsTheListAndEachFiringFramePlacesAVisibleThenAnInvisibleHazard) {
+    put_obj(hm, 5, 3, turret(T98, 0).timer(OBJ_WAIT_ONSCREEN).frame(frame(0)));
+    ASSERT_TRUE(call(T98).done());
+    EXPECT_EQ(sub(), 1);
+    EXPECT_EQ(obj().behaviour(), LIST98);
+    EXPECT_EQ(obj().behaviour_timer(), 2);
+    EXPECT_EQ(obj().frame(), frame(1));
+    EXPECT_TRUE(live(9).empty());
+
+    ASSERT_TRUE(call(T98).done());
+    ASSERT_EQ(live(9), (std::vector<uint32_t>{obj_addr(9, 0), obj_addr(9, 1)}));
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SEEN98);
+    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), HID98);
+    for (const uint32_t h : live(9)) {
+        EXPECT_EQ(obj(h).heading() >> 16, 30);
+        EXPECT_EQ(obj(h).parent(), TURRET);
+    }
+    ASSERT_TRUE(call(T98).done());  // the silent entry
+    ASSERT_TRUE(call(T98).done());  // the hold: the list restarts
+    EXPECT_EQ(live(9).size(), 2u);
+    EXPECT_EQ(obj().behaviour(), LIST98);
+    EXPECT_EQ(obj().behaviour_timer(), 2);
+    EXPECT_EQ(sub(), 1);
+
+    // With one record left in the shot groups only the visible hazard comes.
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);
+    for (uint32_t s = 3; s < 32; s++) obj_set_free(hm, 9, s, false);
+    put_obj(hm, 5, 3, turret(T123, 1).behaviour(LIST123).behaviour_timer(2).fire_point(0x001F0000));
+    ASSERT_TRUE(call(T123).done());
+    EXPECT_EQ(obj(obj_addr(9, 2)).handler(), SEEN123);
+    EXPECT_EQ(obj(obj_addr(9, 2)).heading() >> 16, 31);
+}
+
+TEST_F(Projector, SubStateTwoDeclinesBeforeAnyWrite) {
+    for (const uint32_t row : {T98, T123}) {
+        put_obj(hm, 5, 3, turret(row, 2));
+        EXPECT_TRUE(declined_clean(call(row))) << hex(row);
+    }
+}
+
+TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw) {
+    struct Case {
+        uint32_t row, main, init, list;
+        int32_t drop, reach;
+        bool drawn;
+    } cases[] = {
+        {SEEN98, SEEN98_MAIN, 0x0DE0E4, 0x0DE104, 32, 50, true},
+        {HID98, HID98_MAIN, 0x0DE1B4, HID_LIST, 32, 25, false},
+        {SEEN123, SEEN123_MAIN, 0x0DE80E, 0x0DE82E, 0, 50, true},
+        {HID123, HID123_MAIN, 0x0DE8D8, HID_LIST, 0, 25, false},
+    };
+    constexpr uint32_t HAZARD = obj_addr(9, 4);
+    for (const Case& k : cases) {
+        hm.put32(SPRITE_PTR, SPRITE_START);
+        put_obj(hm, 5, 3, turret(T98, 1).x(0x00960123).y(0x00640456));
+        put_obj(hm, 9, 4, GameObj{}.handler(k.row).parent(TURRET).heading(int32_t(137u << 16)).flags(0x10));
+        ASSERT_TRUE(call(k.row, HAZARD).done()) << hex(k.row);
+        const GameObj h = obj(HAZARD);
+        EXPECT_EQ(h.handler(), k.main);
+        EXPECT_EQ(uint32_t(h.x()), 0x00960123u + (16u << 16) + uint32_t(k.reach) * uint32_t(dir_entry(1, 137)));
+        EXPECT_EQ(uint32_t(h.y()),
+                  0x00640456u + uint32_t(k.drop << 16) + uint32_t(k.reach) * uint32_t(dir_entry(1, 137 + 90)));
+        EXPECT_EQ(h.hp(), fix(int32_t(k.init & 0xFF)));
+        EXPECT_EQ(h.behaviour(), k.list);
+        EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.row);
+
+        // MAIN: scrolls its own point, a hazard only, until its list holds.
+        hm.put32(SPRITE_PTR, SPRITE_START);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(call(k.main, HAZARD).done());
+        EXPECT_EQ(obj(HAZARD).x(), h.x() - int32_t(SCROLL_X));
+        EXPECT_EQ(obj(HAZARD).y(), h.y() - int32_t(SCROLL_Y));
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{HAZARD});
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.main);
+        ASSERT_TRUE(call(k.main, HAZARD).done());
+        EXPECT_EQ(obj(HAZARD).handler(), DYING) << hex(k.main);
+    }
+}
+
 }  // namespace
