@@ -42,6 +42,7 @@
     X(tq_rows_fn_0CC2DE) \
     X(tq_rows_obj_0DC8BE) \
     X(tq_rows_obj_0DDAE0) \
+    X(tq_rows_obj_0E0266) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
