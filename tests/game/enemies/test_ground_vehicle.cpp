@@ -61,12 +61,7 @@ protected:
         put_obj(hm, 6, 0, GameObj{}.handler(COMPANION).parent(GUN));
         put_obj(hm, 6, 1, GameObj{}.handler(EMITTER).parent(BODY));
     }
-    RowResult call(uint32_t obj) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        return call_row(GameObj::at(hm, obj).handler(), stack, regs);
-    }
+    RowResult call(uint32_t obj) { return call_obj_row(GameObj::at(hm, obj).handler(), obj); }
     // One frame of the object loop over the four objects, in slot order.
     void frame() {
         for (const uint32_t a : {BODY, GUN, DRAWER, EMIT})

@@ -117,14 +117,7 @@ protected:
             .base_colour(0x0C)
             .item(5);
     }
-    RowResult call(uint32_t row, uint32_t obj = TURRET) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-        return r;
-    }
+    RowResult call(uint32_t row, uint32_t obj = TURRET) { return call_obj_row(row, obj); }
     GameObj obj(uint32_t a = TURRET) const { return GameObj::at(hm, a); }
     uint8_t sub() const { return uint8_t(obj().timer() >> 8); }
     uint16_t heading() const { return uint16_t(obj().parent() >> 16); }

@@ -56,14 +56,7 @@ protected:
                               .pos_y(fix(122)));
         put_obj(hm, 5, 1, GameObj{}.param(BODY).frame(GUN_FRAME).x(fix(84)).y(fix(87)));
     }
-    RowResult call(uint32_t row, uint32_t obj) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-        return r;
-    }
+    RowResult call(uint32_t row, uint32_t obj) { return call_obj_row(row, obj); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     void body_state(uint8_t s) { put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(s << 8))); }
     std::vector<uint8_t> sprites() const {
