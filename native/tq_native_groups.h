@@ -41,6 +41,7 @@
     X(tq_rows_obj_0CDDA6) \
     X(tq_rows_fn_0CC2DE) \
     X(tq_rows_obj_0DC8BE) \
+    X(tq_rows_obj_0DD314) \
     X(tq_rows_obj_0DDAE0) \
     X(tq_rows_obj_0E0266) \
     X(tq_rows_obj_0E04CC) \

@@ -34,6 +34,9 @@ void Turret_Scroll(native_ctx_t* ctx, uint32_t obj);
 int Obj_DC77A_Tick(native_ctx_t* ctx, uint32_t obj);  // hidden target block
 int Obj_DC8BE_Tick(native_ctx_t* ctx, uint32_t obj);  // type 96 MAIN
 int Obj_DCDF2_Tick(native_ctx_t* ctx, uint32_t obj);  // type 120 MAIN
+// Three-way turrets.
+int Obj_DD314_Tick(native_ctx_t* ctx, uint32_t obj);  // type 97 MAIN
+int Obj_DD6FC_Tick(native_ctx_t* ctx, uint32_t obj);  // type 121 MAIN
 // Projector turrets and their hazards.
 int Obj_DDAE0_Tick(native_ctx_t* ctx, uint32_t obj);  // type 98 MAIN
 int Obj_DE214_Tick(native_ctx_t* ctx, uint32_t obj);  // type 123 MAIN
@@ -48,3 +51,4 @@ int Obj_DE8B0_Tick(native_ctx_t* ctx, uint32_t obj);
 
 extern const tq_native_group_t tq_rows_obj_0DC8BE;
 extern const tq_native_group_t tq_rows_obj_0DDAE0;
+extern const tq_native_group_t tq_rows_obj_0DD314;
