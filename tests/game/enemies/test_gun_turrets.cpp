@@ -498,4 +498,57 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
     }
 }
 
+// ---- three-way turrets -----------------------------------------------------------
+
+constexpr uint32_t T97 = 0x0DD314, T121 = 0x0DD6FC;
+constexpr uint32_t REST97 = 0x0DD642, REST121 = 0x0DDA26, FIRE97 = 0x0DD670, FIRE121 = 0x0DDA54;
+
+TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
+    struct Case {
+        uint32_t row, rest, fire;
+        int16_t muzzle_y;
+        uint16_t angles[3];
+        uint32_t free_slots;
+    } cases[] = {
+        {T97, REST97, FIRE97, 44, {128, 148, 167}, 3},
+        {T121, REST121, FIRE121, 3, {232, 212, 193}, 2},
+    };
+    hm.put8(RAM_RANK_BYTE, 0x35);  // rest 30 - 3
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);
+        for (uint32_t s = k.free_slots; s < 32; s++) obj_set_free(hm, 9, s, false);
+        hm.poke_rom16(k.rest, 0x0044);
+        hm.poke_rom32(k.rest + 2, frame(4));
+        hm.poke_rom32(k.rest + 6, fire_point(3));
+        // A firing entry of two frames, a hold.
+        hm.poke_rom16(k.fire, 2);
+        hm.poke_rom32(k.fire + 4, frame(2));
+        hm.poke_rom32(k.fire + 8, 0x00001234);
+        hm.poke_rom16(k.fire + 12, 0x8000);
+        hm.poke_rom16(k.fire + 14, 0);
+        put_obj(hm, 5, 3, turret(k.row, 4).behaviour(k.fire).behaviour_timer(2).fire_point(0x00001234));
+        ASSERT_TRUE(call(k.row).done()) << hex(k.row);
+        for (uint32_t i = 0; i < 3; i++) {
+            if (i >= k.free_slots) continue;
+            const GameObj shot = obj(obj_addr(9, i));
+            EXPECT_EQ(shot.handler(), SHOT);
+            EXPECT_EQ(shot.heading() >> 16, k.angles[i]) << hex(k.row) << " shot " << i;
+            EXPECT_EQ(shot.x(), fix(150 + 39));
+            EXPECT_EQ(shot.y(), fix(100 + k.muzzle_y));
+            EXPECT_EQ(shot.frame() >> 16, 27u);
+        }
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 5);
+        EXPECT_EQ(obj().frame(), frame(4));
+        EXPECT_EQ(obj().flip(), 0x44);
+        EXPECT_EQ(obj().fire_point(), fire_point(3));
+        EXPECT_EQ(obj().aux(), 27);
+        EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
+    }
+    put_obj(hm, 5, 3, turret(T97, 6));
+    const RowResult r = call(T97);
+    EXPECT_TRUE(r.done()) << "an unknown sub-state only does no work";
+}
+
 }  // namespace
