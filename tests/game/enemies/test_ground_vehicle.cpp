@@ -159,4 +159,41 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), 0x0DF7EAu);
 }
 
+TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecline) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    for (int i = 0; i < 3; i++) frame();
+    constexpr uint32_t LIST = 0x0E0200;
+    struct Case {
+        uint16_t angle;
+        bool projectile;
+        uint8_t body_sub;
+    } cases[] = {{0x0021, true, 1}, {0x0000, false, 2}, {0x8000, false, 1}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        for (const uint32_t a : {BODY, GUN}) obj_set_free(hm, 5, a == BODY ? 0 : 1, false);
+        put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0100 | (obj(BODY).flags()))));
+        hm.poke_rom16(LIST, 3);
+        hm.poke_rom32(LIST + 4, FRAME);
+        hm.poke_rom32(LIST + 8, uint32_t(k.angle) << 16);
+        put_obj(hm, 5, 1,
+                obj(GUN).timer(0x0200).behaviour(LIST).behaviour_timer(3).fire_point(uint32_t(k.angle) << 16));
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(sub(BODY), k.body_sub) << k.angle;
+        EXPECT_EQ(!obj_is_free(hm, 2, 0), k.projectile) << k.angle;
+        if (!k.projectile) continue;
+        const GameObj p = obj(obj_addr(2, 0));
+        EXPECT_EQ(p.handler(), EXPLOSION);
+        EXPECT_EQ(p.parent(), GUN);
+        EXPECT_EQ(p.param(), 0x0D9092u);
+        EXPECT_EQ(p.x(), obj(GUN).x() + fix(32));
+        EXPECT_EQ(p.y(), obj(GUN).y() + fix(30));
+        EXPECT_EQ(p.heading() >> 16, k.angle);
+        EXPECT_EQ(p.move_speed() >> 16, 15);
+    }
+    put_obj(hm, 5, 1, obj(GUN).timer(0x0600));
+    EXPECT_TRUE(declined_clean(call(GUN)));
+    put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0600 | obj(BODY).flags())));
+    EXPECT_TRUE(declined_clean(call(BODY)));
+}
+
 }  // namespace
