@@ -53,6 +53,11 @@
     X(tq_rows_obj_0C9D7E) \
     X(tq_rows_obj_0CC11C) \
     X(tq_rows_fn_13F25C) \
+    X(tq_rows_obj_0DC8BE) \
+    X(tq_rows_obj_0DD314) \
+    X(tq_rows_obj_0DDAE0) \
+    X(tq_rows_obj_0E0266) \
+    X(tq_rows_obj_0E04CC) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

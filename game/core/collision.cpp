@@ -114,6 +114,8 @@ void Coll_AddEnemy(native_ctx_t* c, uint32_t obj) {
 
 void Coll_AddHazard(native_ctx_t* c, uint32_t obj) { append(c, HAZARDS, obj); }
 
+void Coll_AddTarget(native_ctx_t* c, uint32_t obj) { append(c, TARGETS, obj); }
+
 void Coll_AddEnemyHazard_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
     Coll_AddEnemyHazard(c, obj);
     regs->a[1] = rd32(c, COLL_HAZARD_END);

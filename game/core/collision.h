@@ -65,6 +65,7 @@ inline void Obj_0D0DE4(native_ctx_t* ctx, uint32_t obj) { Coll_AddEnemy(ctx, obj
 void Coll_AddEnemyHazard(native_ctx_t* ctx, uint32_t obj);
 inline void Obj_0D0DC2(native_ctx_t* ctx, uint32_t obj) { Coll_AddEnemyHazard(ctx, obj); }
 void Coll_AddHazard(native_ctx_t* ctx, uint32_t obj);
+void Coll_AddTarget(native_ctx_t* ctx, uint32_t obj);  // can be shot, never hurts
 // Register forms: after registering in both lists A1 = the new hazard end.
 void Coll_AddEnemy_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 void Coll_AddEnemyHazard_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);

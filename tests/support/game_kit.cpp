@@ -260,6 +260,15 @@ RowResult GameTest::call_row(uint32_t addr, const StackCall& stack, native_regs_
     return call_row(addr, regs);
 }
 
+RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj) {
+    native_regs_t regs = entry_regs();
+    regs.a[0] = obj;
+    const StackCall stack;
+    RowResult r = call_row(addr, stack, regs);
+    if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(addr);
+    return r;
+}
+
 TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const StackCall& stack,
                           native_regs_t regs) {
     hm.poke_rom_bytes(addr, code);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HEADING = 88;  // s32 16.16 degrees
+constexpr uint32_t OBJ_HEADING = 8;  // s32 16.16 degrees, in place of the parent
 constexpr uint16_t VORTEX_X_SPAN = 294;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }

@@ -101,7 +101,7 @@ enum class AimTie { larger_axis, smaller_axis };
 // Index 0 or 1 of the chosen player, -1 when neither passed.
 int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule);
 
-// 0x0D0BBC: turns the heading (+88) toward +66 by the record's step (+4).
+// 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 
 // ---- formations --------------------------------------------------------------------

@@ -76,9 +76,9 @@ TEST_F(Common, TurnStepsTheShorterWayAndLandsOnTheTarget) {
     };
     for (const Case& k : cases) {
         hm.poke_rom32(REC + MOVER_TURN_STEP, k.step);
-        put_obj(hm, 5, 2, GameObj{}.heading(k.heading).speed(k.target));
+        put_obj(hm, 5, 2, GameObj{}.parent(uint32_t(k.heading)).speed(k.target));
         Obj_TurnToAim(&ctx, OBJ, REC);
-        EXPECT_EQ(GameObj::at(hm, OBJ).heading(), k.want) << hex(uint32_t(k.heading)) << " to " << k.target;
+        EXPECT_EQ(int32_t(GameObj::at(hm, OBJ).parent()), k.want) << hex(uint32_t(k.heading)) << " to " << k.target;
     }
 }
 

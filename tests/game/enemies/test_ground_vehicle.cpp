@@ -1,0 +1,199 @@
+// The type-161 ground vehicle: body, gun, draw companion and emitter run
+// together through their rows for several frames.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t BODY_MAIN = 0x0E04CC, GUN_START = 0x0DEC9E, GUN_MAIN = 0x0DECF8;
+constexpr uint32_t COMPANION = 0x0E0266, EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
+constexpr uint32_t GUN_REC = 0x0DEFE6, GUN_FRAMES = 0x0DF01E;
+constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, IDLE = 0x0DEC56, ESCAPE = 0x0E06F0;
+constexpr uint32_t FRAME = 0x0E0000, FIRE_POINT = 0x0E0100;
+constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
+constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
+constexpr uint32_t SCROLL_X = 0x00010000;
+constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
+
+int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
+
+class Vehicle : public GameTest {
+protected:
+    Vehicle() {
+        pool_all_free(hm);
+        rom_geometry(hm);
+        rom_work_blocks(hm);
+        rom_item_colours(hm);
+        hm.poke_rom32(FRAME, 0x00010001);
+        hm.poke_rom32(FRAME + 4, 0x01230040);
+        hm.poke_rom16(GUN_REC + MOVER_HP, 2);
+        hm.poke_rom32(GUN_REC + MOVER_TURN_STEP, 0x00030000);
+        hm.poke_rom16(GUN_REC + MOVER_AIM_MAX, 400);
+        hm.poke_rom16(GUN_REC + MOVER_ARC_HIGH, 359);
+        hm.poke_rom16(GUN_REC + MOVER_FIRE_DELAY, 4);
+        hm.poke_rom16(GUN_FRAMES, 0x07);  // every heading shows record 0
+        hm.poke_rom32(GUN_FRAMES + 2, FRAME);
+        hm.poke_rom32(GUN_FRAMES + 6, FIRE_POINT);
+        for (const uint32_t l : {SWING, WRECK, IDLE}) {
+            hm.poke_rom16(l, 2);
+            hm.poke_rom16(l + 2, uint16_t(l & 0x3F));
+            hm.poke_rom32(l + 4, FRAME);
+            hm.poke_rom16(l + 12, 0x8000);
+        }
+        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SCROLL_VEL, SCROLL_X);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        // The dispatcher's set-up: body in MAIN right of the play area, gun,
+        // companion and emitter just spawned.
+        put_obj(hm, 5, 0, GameObj{}.handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
+                              .pos_y(fix(150)).coll_flags(0x02).hp(fix(5)).behaviour(IDLE).behaviour_timer(2)
+                              .frame(FRAME).script(0x0E06CC));
+        put_obj(hm, 5, 1, GameObj{}.handler(GUN_START).parent(BODY));
+        put_obj(hm, 6, 0, GameObj{}.handler(COMPANION).parent(GUN));
+        put_obj(hm, 6, 1, GameObj{}.handler(EMITTER).parent(BODY));
+    }
+    RowResult call(uint32_t obj) { return call_obj_row(GameObj::at(hm, obj).handler(), obj); }
+    // One frame of the object loop over the four objects, in slot order.
+    void frame() {
+        for (const uint32_t a : {BODY, GUN, DRAWER, EMIT})
+            if (!obj_is_free(hm, a == BODY || a == GUN ? 5 : 6, a == BODY || a == DRAWER ? 0 : 1))
+                ASSERT_TRUE(call(a).done()) << hex(a);
+    }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    uint8_t sub(uint32_t a) const { return uint8_t(obj(a).timer() >> 8); }
+    void player_at_angle_of(int16_t ddx, int16_t ddy) {
+        const GameObj g = obj(GUN);  // fire point {0, 0}
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(g.pixel_x() - 23 - ddx)).pixel_y(
+                              int16_t(g.pixel_y() - 15 - ddy)));
+    }
+};
+
+TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
+    frame();
+    EXPECT_EQ(obj(GUN).handler(), GUN_MAIN);
+    EXPECT_EQ(obj(GUN).parent(), 113u << 16);
+    EXPECT_EQ(obj(BODY).player_index(), 0) << "x 322: not entered";
+    EXPECT_EQ(obj(BODY).coll_flags(), 0x02);
+    frame();
+    EXPECT_EQ(obj(BODY).player_index(), 0) << "x 321";
+    EXPECT_EQ(obj(GUN).speed(), 113) << "no aim before the body has entered";
+    frame();
+    const GameObj b = obj(BODY);
+    EXPECT_EQ(b.player_index(), 1) << "x 320";
+    EXPECT_EQ(b.flags() & 0x30, 0x30);
+    EXPECT_EQ(b.coll_flags(), 0);
+    EXPECT_EQ(b.heading() >> 16, 180) << "right of x 295 it turns back at once";
+    EXPECT_EQ(obj(GUN).x(), b.x() - fix(16));
+    EXPECT_EQ(obj(GUN).y(), b.y() - fix(33));
+    EXPECT_EQ(obj(DRAWER).handler(), 0x0E0278u);
+
+    // Further in, where the gun's fire point lies inside the aim window.
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_obj(hm, 5, 0, obj(BODY).pos_x(fix(200)));
+    frame();
+    EXPECT_EQ(obj(GUN).pixel_x(), 184);
+    // Aim at 135: same side of 90 as the heading, it turns by 3.
+    player_at_angle_of(-50, 50);
+    frame();
+    const uint16_t angle = uint16_t(obj(GUN).speed());
+    ASSERT_GT(angle, 100);
+    EXPECT_EQ(obj(GUN).parent() >> 16, 116u);
+    EXPECT_EQ(sub(GUN), 1);
+
+    // Aim into 80-100: the count-down is cancelled, the heading left alone.
+    put_obj(hm, 5, 1, obj(GUN).aux(0));
+    player_at_angle_of(0, 60);
+    frame();
+    ASSERT_LE(uint16_t(obj(GUN).speed() - 80), 20);
+    EXPECT_EQ(obj(GUN).aux(), 0);
+    EXPECT_EQ(obj(GUN).parent() >> 16, 116u);
+
+    // Heading 92 after the turn and an aim below 90: the swing list, 134.
+    put_obj(hm, 5, 1, obj(GUN).parent(95u << 16).aux(0));
+    player_at_angle_of(50, 50);
+    frame();
+    EXPECT_EQ(sub(GUN), 4);
+    EXPECT_EQ(obj(GUN).speed(), 134);
+    EXPECT_EQ(obj(GUN).parent(), 134u << 16);
+    EXPECT_EQ(obj(GUN).behaviour(), SWING);
+    frame();
+    frame();
+    EXPECT_EQ(sub(GUN), 1) << "back to tracking at the swing list's end";
+}
+
+TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
+    for (int i = 0; i < 3; i++) frame();
+    put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    frame();
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+    EXPECT_EQ(sub(GUN), 5);
+    EXPECT_EQ(obj(GUN).behaviour(), WRECK);
+    EXPECT_EQ(obj(GUN).colour(), 0);
+    const GameObj e = obj(obj_addr(3, 0));
+    EXPECT_EQ(e.handler(), EXPLOSION);
+    EXPECT_EQ(e.heading() >> 16, 180);
+    EXPECT_EQ(e.move_speed() >> 16, 4);
+    EXPECT_EQ(sub(BODY), 4);
+    frame();
+    EXPECT_EQ(sub(BODY), 5);
+    EXPECT_EQ(obj(BODY).script(), ESCAPE);
+    EXPECT_EQ(obj(GUN).x(), obj(BODY).x() + fix(1));
+    EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(8));
+    int frames = 0;
+    while (obj_is_free(hm, 9, 0) && frames < 10) {
+        frame();
+        frames++;
+    }
+    EXPECT_LE(frames, 7);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), 0x0DF7EAu);
+}
+
+TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecline) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    for (int i = 0; i < 3; i++) frame();
+    constexpr uint32_t LIST = 0x0E0200;
+    struct Case {
+        uint16_t angle;
+        bool projectile;
+        uint8_t body_sub;
+    } cases[] = {{0x0021, true, 1}, {0x0000, false, 2}, {0x8000, false, 1}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        for (const uint32_t a : {BODY, GUN}) obj_set_free(hm, 5, a == BODY ? 0 : 1, false);
+        put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0100 | (obj(BODY).flags()))));
+        hm.poke_rom16(LIST, 3);
+        hm.poke_rom32(LIST + 4, FRAME);
+        hm.poke_rom32(LIST + 8, uint32_t(k.angle) << 16);
+        put_obj(hm, 5, 1,
+                obj(GUN).timer(0x0200).behaviour(LIST).behaviour_timer(3).fire_point(uint32_t(k.angle) << 16));
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(sub(BODY), k.body_sub) << k.angle;
+        EXPECT_EQ(!obj_is_free(hm, 2, 0), k.projectile) << k.angle;
+        if (!k.projectile) continue;
+        const GameObj p = obj(obj_addr(2, 0));
+        EXPECT_EQ(p.handler(), EXPLOSION);
+        EXPECT_EQ(p.parent(), GUN);
+        EXPECT_EQ(p.param(), 0x0D9092u);
+        EXPECT_EQ(p.x(), obj(GUN).x() + fix(32));
+        EXPECT_EQ(p.y(), obj(GUN).y() + fix(30));
+        EXPECT_EQ(p.heading() >> 16, k.angle);
+        EXPECT_EQ(p.move_speed() >> 16, 15);
+    }
+    put_obj(hm, 5, 1, obj(GUN).timer(0x0600));
+    EXPECT_TRUE(declined_clean(call(GUN)));
+    put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0600 | obj(BODY).flags())));
+    EXPECT_TRUE(declined_clean(call(BODY)));
+}
+
+}  // namespace
