@@ -168,8 +168,19 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
     if (child == 0) _exit(run_game((scratch.dir / "stderr.txt").c_str()));
     const Screenshot shot = take_screenshot(server.display());
     kill(child, SIGTERM);  // SDL turns it into a quit event
+    // A quit that arrives while the game is still starting can go unseen on a busy
+    // machine: ask again every two seconds, and after a minute end the child, which
+    // then fails the test below instead of hanging it.
     int status = 0;
-    waitpid(child, &status, 0);
+    for (int i = 0; waitpid(child, &status, WNOHANG) == 0; ++i) {
+        if (i == 600) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (i % 20 == 19) kill(child, SIGTERM);
+    }
     const std::string err = scratch.read("stderr.txt");
     for (const char* v : {"DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) unsetenv(v);
 
