@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,9 +101,14 @@ struct Screenshot {
     uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
+// Xlib's default handler ends the process on any protocol error (a window read
+// while it is still being mapped, say); the test reports a failed read instead.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 Screenshot take_screenshot(const std::string& display)
 {
     Screenshot s;
+    XSetErrorHandler(ignore_x_error);
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return s;
     Window w = 0;
@@ -112,9 +118,16 @@ Screenshot take_screenshot(const std::string& display)
     if (w) {
         // Time for a few pictures to reach the window.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        XWindowAttributes a;
-        XGetWindowAttributes(d, w, &a);
-        if (XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+        XWindowAttributes a{};
+        XImage* img = nullptr;
+        // A read refused while the window is still settling is tried again.
+        for (int tries = 0; !img && tries < 20; ++tries) {
+            if (tries) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            XSync(d, False);
+            if (XGetWindowAttributes(d, w, &a) && a.width > 0 && a.height > 0)
+                img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        }
+        if (img) {
             s.w = a.width;
             s.h = a.height;
             for (int y = 0; y < s.h; ++y)
@@ -165,7 +178,11 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(run_game((scratch.dir / "stderr.txt").c_str()));
+    if (child == 0) {
+        // The game holds the test's output open: it must not outlive the test.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        _exit(run_game((scratch.dir / "stderr.txt").c_str()));
+    }
     const Screenshot shot = take_screenshot(server.display());
     kill(child, SIGTERM);  // SDL turns it into a quit event
     // A quit that arrives while the game is still starting can go unseen on a busy
