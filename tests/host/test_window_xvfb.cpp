@@ -94,46 +94,75 @@ Window find_window(Display* d, Window w, const char* title)
     return found;
 }
 
-// The window's pixels as 0xRRGGBB, read once it has shown the game for a while.
+// The window's pixels as 0xRRGGBB, read once it has shown the game for a while, and
+// what the reader last saw of the window when it could not read it.
 struct Screenshot {
     int w = 0, h = 0;
     std::vector<uint32_t> rgb;
+    std::string trouble = "no window titled \"Tessarine 0.1.0\" appeared";
     uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
 // Xlib's default handler ends the process on any protocol error (a window read
-// while it is still being mapped, say); the test reports a failed read instead.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+// while it is still being mapped, or one destroyed under us); the test notes the
+// error and tries again instead.
+int last_x_error = 0;
+int note_x_error(Display*, XErrorEvent* e)
+{
+    last_x_error = e->error_code;
+    return 0;
+}
 
+// The pixels are read from the root window over the game window's rectangle: without
+// a window manager nothing covers it, and unlike a read of the window itself this
+// cannot be refused for a window that SDL replaced with another of the same title.
+// The window is looked up afresh on every try for the same reason.
 Screenshot take_screenshot(const std::string& display)
 {
     Screenshot s;
-    XSetErrorHandler(ignore_x_error);
+    XSetErrorHandler(note_x_error);
     Display* d = XOpenDisplay(display.c_str());
-    if (!d) return s;
-    Window w = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!(w = find_window(d, DefaultRootWindow(d), "Tessarine 0.1.0")) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (w) {
-        // Time for a few pictures to reach the window.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (!d) {
+        s.trouble = "cannot connect to " + display;
+        return s;
+    }
+    const Window root = DefaultRootWindow(d);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    Clock::time_point viewable_since{};
+    bool viewable = false;
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XSync(d, False);
+        const Window w = find_window(d, root, "Tessarine 0.1.0");
         XWindowAttributes a{};
-        XImage* img = nullptr;
-        // A read refused while the window is still settling is tried again.
-        for (int tries = 0; !img && tries < 20; ++tries) {
-            if (tries) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            XSync(d, False);
-            if (XGetWindowAttributes(d, w, &a) && a.width > 0 && a.height > 0)
-                img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!w || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) {
+            if (w) s.trouble = "window not viewable (map state " + std::to_string(a.map_state) + ")";
+            viewable = false;
+            continue;
         }
-        if (img) {
-            s.w = a.width;
-            s.h = a.height;
-            for (int y = 0; y < s.h; ++y)
-                for (int x = 0; x < s.w; ++x) s.rgb.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-            XDestroyImage(img);
+        if (!viewable) viewable_since = Clock::now();
+        viewable = true;
+        // Time for a few pictures to reach the window.
+        if (Clock::now() - viewable_since < std::chrono::seconds(3)) continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) continue;
+        last_x_error = 0;
+        XImage* img = XGetImage(d, root, x, y, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        XSync(d, False);
+        if (!img) {
+            s.trouble = "reading " + std::to_string(a.width) + "x" + std::to_string(a.height) + " at " +
+                        std::to_string(x) + "," + std::to_string(y) + " failed (X error " +
+                        std::to_string(last_x_error) + ")";
+            continue;
         }
+        s.w = a.width;
+        s.h = a.height;
+        for (int py = 0; py < s.h; ++py)
+            for (int px = 0; px < s.w; ++px) s.rgb.push_back(uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
+        XDestroyImage(img);
+        s.trouble.clear();
+        break;
     }
     XCloseDisplay(d);
     return s;
@@ -213,7 +242,7 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
     EXPECT_NE(scratch.read("settings.ini").find("bezel=0\n"), std::string::npos);
     EXPECT_GT(fs::file_size(scratch.dir / "audio.raw"), 0u);
 
-    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.w, 1280) << shot.trouble;
     ASSERT_EQ(shot.h, 720);
     // The headless reference picture, 320x232 RGB after its three header lines.
     std::ifstream ref_file(tq_test::fixture_dir() + "/video/selftest_600.ppm", std::ios::binary);
