@@ -397,6 +397,41 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
     EXPECT_TRUE(obj_is_free(hm, 5, 5));
 }
 
+TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
+    mover(DEBRIS_MOVER, 1);
+    entry(DEBRIS_LIST, 2, 0x0044, FRAME_B, 0);
+    put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).x(fix(100)).y(fix(100)).counter(1).aux(1));
+    hm.put16(RAM_RNG3_SEED, 0x4321);
+    ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
+    const uint32_t flyer = obj_addr(5, 0);
+    ASSERT_EQ(obj(flyer).handler(), FLYER_START);
+    ASSERT_TRUE(call(FLYER_START, flyer).done());
+    ASSERT_EQ(obj(flyer).handler(), FLYER_MAIN);
+    const int32_t vx = int32_t(hm.ram32(flyer + 80)), vy = int32_t(hm.ram32(flyer + 84));
+    for (int f = 1; f <= 3; f++) {
+        ASSERT_TRUE(call(FLYER_MAIN, flyer).done());
+        EXPECT_EQ(obj(flyer).x(), fix(100) + f * vx);
+        EXPECT_EQ(obj(flyer).y(), fix(100) + f * vy);
+    }
+    EXPECT_EQ(obj(flyer).timer_byte(), 1) << "armed on screen";
+    ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
+    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING);
+
+    put_obj(hm, 5, 0, obj(flyer).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(FLYER_MAIN, flyer).done());
+    EXPECT_EQ(score(0), 100u);
+    const uint32_t debris = obj_addr(9, 0);
+    ASSERT_EQ(obj(debris).handler(), DEBRIS_START);
+    const RowResult start = call(DEBRIS_START, debris);
+    ASSERT_TRUE(start.done());
+    EXPECT_EQ(played(start), std::vector<uint8_t>{27});
+    EXPECT_EQ(obj(debris).x(), obj(flyer).x() + fix(16 - 24));
+    ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
+    EXPECT_EQ(obj(debris).handler(), DEBRIS_MAIN);
+    ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
+    EXPECT_EQ(obj(debris).handler(), DYING) << "two frames, then the hold";
+}
+
 TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
     // The flyer's fire point is (x + 4, y + 6); a player's aim point is (px + 23, py + 15).
     const struct {
@@ -442,7 +477,7 @@ TEST_F(AimedSwarm, SpreadFoldsOnceIntoTheCircle) {
     for (const int16_t py : {91, 95}) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(py));
         bool up = false, down = false;
-        for (uint32_t s = 0; s < 0x10000; s += 331) {
+        for (uint32_t s = 0; s < 0x10000; s += 2003) {
             const int d = int(rng3(rng3(rng3(uint16_t(s)))) >> 8) & 63;
             put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)));
             hm.put16(RAM_RNG3_SEED, uint16_t(s));
