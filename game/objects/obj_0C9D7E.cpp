@@ -14,7 +14,6 @@
 #include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0CABAC.h"
 #include "game/objects/obj_13E4EE.h"
-#include "game/objects/player_shot.h"
 #include "native/tq_wrappers.h"
 
 namespace {
