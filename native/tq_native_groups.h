@@ -58,6 +58,9 @@
     X(tq_rows_obj_0DDAE0) \
     X(tq_rows_obj_0E0266) \
     X(tq_rows_obj_0E04CC) \
+    X(tq_rows_enemy_bullet) \
+    X(tq_rows_obj_0CBC78) \
+    X(tq_rows_obj_0CAEBA) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
