@@ -81,8 +81,8 @@ uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
 
 uint32_t Enemy_0CC24A(native_ctx_t* c, uint32_t obj) {
     const int16_t cx = box_centre_x(c, obj), cy = box_centre_y(c, obj);
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_NO_FIRE_WINDOW + 2 * i)); };
-    return cx >= bound(0) && cx <= bound(1) && cy >= bound(2) && cy <= bound(3);
+    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_FIRE_WINDOW + 2 * i)); };
+    return !(cx >= bound(0) && cx <= bound(1) && cy >= bound(2) && cy <= bound(3));
 }
 
 uint32_t Enemy_0CC306(native_ctx_t* c, int16_t a, int16_t b) {
@@ -127,6 +127,7 @@ int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_0D5E56_AI(native_ctx_t* c, uint32_t obj) {
+    // Held while a player is close, outside the window, or at a rank whose word is negative.
     if (Enemy_0CC1E0(c, obj)) return 0;
     if (Enemy_0CC24A(c, obj)) return 0;
     if (s16(rank_fire_word(c)) < 0) return 0;

@@ -22,7 +22,7 @@ inline constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C;  // u32 ship records
 inline constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;    // s16
 inline constexpr uint32_t RAM_SCRIPT_BOSS_ANIM = 0x40CB7C; // u16: bits 12, 13 pick a part's animation list
 
-inline constexpr uint32_t ROM_NO_FIRE_WINDOW = 0x0CC288;  // s16 x min, x max, y min, y max
+inline constexpr uint32_t ROM_FIRE_WINDOW = 0x0CC288;  // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_TILT_FRAMES = 0x0D5964;     // u32 frame record per tilt 0..3
 
 inline constexpr uint32_t OBJ_STATE_ENEMY_SHOT = 0x0D901A;
@@ -38,8 +38,8 @@ uint32_t Aim_0CC33A(native_ctx_t* ctx, uint32_t obj, int16_t dx, int16_t dy, uin
 uint32_t Rand_0CC2BC(native_ctx_t* ctx, uint16_t a);
 
 // Fire permission: 1 when a player in play is within 80 pixels on both axes
-// (box centres), and 1 when the object's box centre lies inside the window
-// where enemies hold their fire.
+// (box centres), and 1 when the object's box centre lies outside the window
+// enemies fire from.
 uint32_t Enemy_0CC1E0(native_ctx_t* ctx, uint32_t obj);
 uint32_t Enemy_0CC24A(native_ctx_t* ctx, uint32_t obj);
 // 1 when the rank fire word is at least (a + b) >> 1, signed.

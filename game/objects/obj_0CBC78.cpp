@@ -282,7 +282,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
 
     const int16_t cx = int16_t(rd16(c, a + OBJ_X) + (s16(rd16(c, a + OBJ_BOX_LEFT) + rd16(c, a + OBJ_BOX_RIGHT)) >> 1));
     const int16_t cy = int16_t(rd16(c, a + OBJ_Y) + (s16(rd16(c, a + OBJ_BOX_TOP) + rd16(c, a + OBJ_BOX_BOTTOM)) >> 1));
-    const auto window = [&](uint32_t i) { return rom_s16(c, ROM_NO_FIRE_WINDOW + 2 * i); };
+    const auto window = [&](uint32_t i) { return rom_s16(c, ROM_FIRE_WINDOW + 2 * i); };
     if (cx < window(0) || cx > window(1) || cy < window(2) || cy > window(3)) {
         set_d0_byte(0xFF);
         return;
