@@ -1,12 +1,12 @@
 #include "game/objects/enemy_bullet.h"
 
 #include "game/core/collision.h"
-#include "game/core/tasks.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "game/core/tasks.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"

@@ -1,7 +1,6 @@
 #include "game/objects/obj_0CBC78.h"
 
 #include "game/core/collision.h"
-#include "game/core/tasks.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -9,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
+#include "game/core/tasks.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_13E4EE.h"
