@@ -62,6 +62,9 @@
     X(tq_rows_obj_117B44) \
     X(tq_rows_swarm_launchers) \
     X(tq_rows_formation_attackers) \
+    X(tq_rows_enemy_bullet) \
+    X(tq_rows_obj_0CBC78) \
+    X(tq_rows_obj_0CAEBA) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
