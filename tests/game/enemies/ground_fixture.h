@@ -17,6 +17,8 @@
 namespace tq_test {
 
 inline int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
+// The sub-state byte +6 of the stage enemies that keep one.
+inline uint8_t sub(const GameObj& o) { return o.timer_byte(); }
 
 // One behaviour entry {frames, attribute, frame, data long}.
 struct Beh {

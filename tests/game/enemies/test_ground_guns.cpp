@@ -41,8 +41,6 @@ constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 constexpr uint32_t TRIO_GUN = obj_addr(5, 7), TRIO_COVER = obj_addr(5, 0), TRIO_BASE = obj_addr(5, 1);
 constexpr uint32_t SCROLL_X = 0x00018000;
 
-uint8_t sub(const GameObj& o) { return o.timer_byte(); }
-
 class Ground : public GroundTest {
 protected:
     Ground() {
