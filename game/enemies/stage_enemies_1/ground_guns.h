@@ -19,6 +19,11 @@ inline constexpr uint32_t WALKER_BURST = 0x0E35BE;   // the burst a walker spawn
 uint32_t Ground_Explode(native_ctx_t* ctx, uint32_t obj, uint32_t state, int16_t dx, int16_t dy, uint16_t drift_dir,
                         uint16_t drift_speed);
 
+// The vortex catch of the gun and the walker: colour restored, `points` to
+// the scoring player, sub-state 0, then the pull-in (just the end under the
+// clear-all flag); negative when the pull-in declines.
+int Ground_Caught(native_ctx_t* ctx, uint32_t obj, uint32_t points);
+
 // Turns the walker's gun angle toward its aim angle +66 by the record's turn
 // step, then starts the direction animation of `anim_set` for the new angle
 // unless it is the one already running.

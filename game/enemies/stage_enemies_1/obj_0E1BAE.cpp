@@ -125,16 +125,18 @@ uint32_t Ground_Explode(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t d
     return e;
 }
 
+int Ground_Caught(native_ctx_t* c, uint32_t obj, uint32_t points) {
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    Obj_RelayTimer(c, points);
+    set_sub(c, obj, 0);
+    if (!Enemy_ClearAll(c)) return Obj_ExplodeTick(c, obj);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
 // The gun never draws itself: its base does.
 int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        Obj_RelayTimer(c, GUN_POINTS);
-        set_sub(c, obj, GUN_GONE);
-        if (!Enemy_ClearAll(c)) return Obj_ExplodeTick(c, obj);
-        Obj_StartDying(c, obj);
-        return 0;
-    }
+    if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, GUN_POINTS);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, GUN_POINTS);
         gun_dies(c, obj);

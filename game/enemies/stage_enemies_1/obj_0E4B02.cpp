@@ -78,14 +78,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
 
-    if (Enemy_VortexCatches(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        Obj_RelayTimer(c, POINTS);
-        set_sub(c, obj, WALKER_GONE);
-        if (!Enemy_ClearAll(c)) return Obj_ExplodeTick(c, obj);
-        Obj_StartDying(c, obj);
-        return 0;
-    }
+    if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, POINTS);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);

@@ -25,10 +25,10 @@ void Squadron_Dies(native_ctx_t* ctx, uint32_t obj, const Squadron& s, bool dest
 // member's record and the off-screen test. Negative when a script step
 // declines, 1 when the member escaped (and ended), else 0.
 int Squadron_Moves(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
-// The single aimed shot of types 10 and 29 while their gun is ready: aims
-// while the script allows it, counts the fire delay down and fires. True
-// when a shot left.
-bool Squadron_AimedShot(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+// The gun of types 10 and 29 in its sub-states `aiming` and `aiming` + 1:
+// aims while the script allows it, counts the fire delay down to a single
+// aimed shot, then cools down for 30 frames. False for any other sub-state.
+bool Squadron_GunWork(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint8_t aiming);
 // Collision registration, hit flash and drawing; negative when the draw declines.
 int Squadron_Show(native_ctx_t* ctx, uint32_t obj);
 

@@ -35,7 +35,7 @@ constexpr uint8_t COOL_DOWN = 30;
 constexpr uint8_t FL_MAY_FIRE = 0x20;  // set and cleared by the movement script
 constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
-enum : uint8_t { AIMING = 0, COOLING = 1 };
+constexpr uint8_t AIMING = 0;  // then 1, cooling down
 
 void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
@@ -55,7 +55,9 @@ int Squadron_Moves(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     return 1;
 }
 
-bool Squadron_AimedShot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+namespace {
+
+bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     if (rd8(c, delay) == 0) {
         if (rd8(c, obj + OBJ_FLAGS) & FL_MAY_FIRE) Obj_AimAtPlayers(c, obj, rec);
@@ -71,6 +73,25 @@ bool Squadron_AimedShot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
     wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
     wr16(c, shot + SHOT_LAUNCH, 0);
+    return true;
+}
+
+}  // namespace
+
+bool Squadron_GunWork(native_ctx_t* c, uint32_t obj, uint32_t rec, uint8_t aiming) {
+    const uint32_t delay = obj + ENEMY_COOLDOWN;
+    const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
+    if (sub == aiming) {
+        if (aimed_shot(c, obj, rec)) {
+            wr8(c, delay, COOL_DOWN);
+            wr8(c, obj + GROUND_SUBSTATE, uint8_t(aiming + 1));
+        }
+        return true;
+    }
+    if (sub != aiming + 1) return false;
+    const uint8_t was = rd8(c, delay);
+    wr8(c, delay, uint8_t(was - 1));
+    if (was == 1) wr8(c, obj + GROUND_SUBSTATE, aiming);
     return true;
 }
 
@@ -103,23 +124,7 @@ int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
     if (moved != 0) return moved < 0 ? -1 : 0;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    const uint32_t delay = obj + ENEMY_COOLDOWN;
-    switch (rd8(c, obj + GROUND_SUBSTATE)) {
-    case AIMING:
-        if (Squadron_AimedShot(c, obj, RECORD)) {
-            wr8(c, delay, COOL_DOWN);
-            wr8(c, obj + GROUND_SUBSTATE, COOLING);
-        }
-        break;
-    case COOLING: {
-        const uint8_t was = rd8(c, delay);
-        wr8(c, delay, uint8_t(was - 1));
-        if (was == 1) wr8(c, obj + GROUND_SUBSTATE, AIMING);
-        break;
-    }
-    default:
-        return -1;
-    }
+    if (!Squadron_GunWork(c, obj, RECORD, AIMING)) return -1;
     Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + ENEMY_DRIFT_DIR));
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;

@@ -24,10 +24,9 @@ constexpr uint32_t ANIM = 0x0F3894;
 constexpr uint8_t PERIOD = 20;
 constexpr Squadron TYPE_29{400, 8, 8};
 
-constexpr uint8_t COOL_DOWN = 30;
 constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
-enum : uint8_t { WAITING = 0, AIMING = 1, COOLING = 2 };
+constexpr uint8_t WAITING = 0, AIMING = 1;  // then 2, cooling down
 
 void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
@@ -65,28 +64,13 @@ int Obj_F35B4_Tick(native_ctx_t* c, uint32_t obj) {
     if (moved != 0) return moved < 0 ? -1 : 0;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    const uint32_t delay = obj + ENEMY_COOLDOWN;
-    switch (rd8(c, obj + GROUND_SUBSTATE)) {
-    case WAITING:
+    if (rd8(c, obj + GROUND_SUBSTATE) == WAITING) {
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             Obj_SetAnim(c, obj, ANIM);
             wr8(c, obj + GROUND_SUBSTATE, AIMING);
         }
-        break;
-    case AIMING:
-        if (Squadron_AimedShot(c, obj, RECORD)) {
-            wr8(c, delay, COOL_DOWN);
-            wr8(c, obj + GROUND_SUBSTATE, COOLING);
-        }
-        break;
-    case COOLING: {
-        const uint8_t was = rd8(c, delay);
-        wr8(c, delay, uint8_t(was - 1));
-        if (was == 1) wr8(c, obj + GROUND_SUBSTATE, AIMING);
-        break;
-    }
-    default:
+    } else if (!Squadron_GunWork(c, obj, RECORD, AIMING)) {
         return -1;
     }
     Obj_StepScript(c, obj);

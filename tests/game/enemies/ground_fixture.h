@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -93,6 +94,23 @@ inline void put_terrain(const HandMachine& hm, int16_t x, int16_t y, bool on = t
 
 inline void clear_terrain(const HandMachine& hm) {
     for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
+}
+
+// The rows are object rows of the subsystem in the program's table,
+// described by their address, and the subsystem counts at least as many.
+inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    for (const uint32_t addr : rows) {
+        const auto it =
+            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], subsystem) << hex(addr);
+        EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr));
+    }
+    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
+    tq_native_table_counts(t, counts);
+    EXPECT_GE(counts[subsystem], rows.size());
 }
 
 inline constexpr uint32_t SCORING_PLAYER = 0x409D50;

@@ -589,18 +589,7 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
 // ---- the table --------------------------------------------------------------------------
 
 TEST(SquadronRows, NineObjectRowsOfStageEnemiesTwo) {
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (const uint32_t addr : {LEAD48, START48, MAIN48, LEAD10, START10, MAIN10, LEAD29, START29, MAIN29}) {
-        const auto it =
-            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
-        ASSERT_NE(it, t->rows.end()) << hex(addr);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 8u) << hex(addr);
-        EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr));
-    }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[8], 9u);
+    expect_obj_rows({LEAD48, START48, MAIN48, LEAD10, START10, MAIN10, LEAD29, START29, MAIN29}, 8);
 }
 
 }  // namespace

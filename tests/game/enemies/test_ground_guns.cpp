@@ -718,20 +718,9 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
 // ---- the table ---------------------------------------------------------------------
 
 TEST(GroundGunRows, TwelveObjectRowsOfStageEnemiesOne) {
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    const uint32_t rows[] = {GUN, COVER_START, COVER, BASE_START, BASE, BARREL_START,
-                             BARREL, WALKER, BURST_START, BURST, SHOT_START, SHOT};
-    for (const uint32_t addr : rows) {
-        const auto it =
-            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
-        ASSERT_NE(it, t->rows.end()) << hex(addr);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 7u) << hex(addr);
-        EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr));
-    }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[7], 12u);
+    expect_obj_rows({GUN, COVER_START, COVER, BASE_START, BASE, BARREL_START, BARREL, WALKER, BURST_START, BURST,
+                     SHOT_START, SHOT},
+                    7);
 }
 
 }  // namespace
