@@ -159,7 +159,8 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     show_script_position(c, obj);
-    gun_work(c, obj);
+    // Its own script may have moved it to a sub-state it has no work for.
+    if (gun_work(c, obj) < 0) return -1;
     Coll_AddEnemyHazard(c, obj);
     Obj_BlinkColour(c, obj);
     return 0;

@@ -384,6 +384,10 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
     }
     put_obj(hm, 5, 0, member(MAIN48, 5));
     EXPECT_TRUE(declined_clean(call(MAIN48)));
+    // Its script may set such a sub-state too.
+    put_script(hm, 0x0E0F00, {{OP_SUBSTATE, byte_operand(5)}, {OP_WAIT, frames_operand(9)}});
+    put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(MAIN48)));
 }
 
 TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {

@@ -307,8 +307,10 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
         uint32_t row;
         uint8_t sub;
         uint32_t script;
-    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {BASE, 4, 0}};
+    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0}};
     hm.poke_rom16(0x0E0F00, 29);
+    // A script that hands the gun its sub-state 4 itself.
+    put_script(hm, 0x0E0F10, {{OP_SUBSTATE, byte_operand(4)}, {OP_WAIT, frames_operand(9)}});
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(TRIO_COVER));
         put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0))
