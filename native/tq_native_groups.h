@@ -58,6 +58,8 @@
     X(tq_rows_obj_0DDAE0) \
     X(tq_rows_obj_0E0266) \
     X(tq_rows_obj_0E04CC) \
+    X(tq_rows_player_shot) \
+    X(tq_rows_obj_117B44) \
     X(tq_rows_obj_0E1BAE) \
     X(tq_rows_obj_0E35BE) \
     X(tq_rows_obj_0E4B02) \
