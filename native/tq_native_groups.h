@@ -65,6 +65,12 @@
     X(tq_rows_enemy_bullet) \
     X(tq_rows_obj_0CBC78) \
     X(tq_rows_obj_0CAEBA) \
+    X(tq_rows_obj_0E1BAE) \
+    X(tq_rows_obj_0E35BE) \
+    X(tq_rows_obj_0E4B02) \
+    X(tq_rows_obj_0F28EA) \
+    X(tq_rows_obj_0F302E) \
+    X(tq_rows_obj_0F34F6) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
