@@ -2,7 +2,11 @@
 # frame with every subsystem-4 row of the program's table native, against the
 # interpreter alone: frames per second of each and the native share of cycles.
 set(TQ_KERNEL_SCENARIO_BIN ${CMAKE_CURRENT_BINARY_DIR}/kernel_scenario.bin)
-tq_m68k_binary(${TQ_KERNEL_SCENARIO_BIN} ${CMAKE_SOURCE_DIR}/tests/fixtures/kernel/scenario.s -mcpu=68ec020)
+tq_m68k_binary(${TQ_KERNEL_SCENARIO_BIN} ${CMAKE_SOURCE_DIR}/tests/fixtures/kernel/scenario.s
+               "-mcpu=68ec020;-I;${CMAKE_SOURCE_DIR}/tests/fixtures/kernel")
+# The fixture includes the shared kernel pieces: rebuild when any of them changes.
+file(GLOB TQ_KERNEL_FIXTURE_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/kernel/*.s)
+add_custom_command(OUTPUT ${TQ_KERNEL_SCENARIO_BIN} APPEND DEPENDS ${TQ_KERNEL_FIXTURE_PARTS})
 add_custom_target(tq_kernel_scenario_bin DEPENDS ${TQ_KERNEL_SCENARIO_BIN})
 add_executable(kernel_bench ${CMAKE_CURRENT_LIST_DIR}/kernel_bench.cpp)
 target_link_libraries(kernel_bench PRIVATE tq_native tq_board tq_cpu Threads::Threads)

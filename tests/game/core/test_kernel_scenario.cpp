@@ -29,7 +29,7 @@ protected:
         std::ifstream in(fixture_dir() + "/kernel/scenario.s");
         const std::string src{std::istreambuf_iterator<char>(in), {}};
         EXPECT_FALSE(src.empty());
-        const AsmResult a = assemble(src, "-mcpu=68ec020");
+        const AsmResult a = assemble(src, "-mcpu=68ec020 -I " + fixture_dir() + "/kernel");
         EXPECT_TRUE(a.ok) << a.log;
         return a.bytes;
     }
