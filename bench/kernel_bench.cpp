@@ -42,8 +42,8 @@ std::vector<uint8_t> binary(const char* path) {
 
 // The busy task wakes at the vertical blank and works into the next frame;
 // this many more cycles, without an interrupt, let the last frame's work end.
-constexpr int32_t WORK_CYCLES = 200000;
-constexpr uint32_t BUSY_SCRATCH_LO = 0x407F00, BUSY_SCRATCH_HI = 0x407F7F;  // the 68k bodies' temporaries
+constexpr int32_t WORK_CYCLES = 250000;
+constexpr uint32_t BUSY_SCRATCH_LO = 0x407F00, BUSY_SCRATCH_HI = 0x407FFF;  // the 68k bodies' temporaries
 constexpr uint32_t BUSY_SPAWNED = 0x408004, BUSY_LIVE = 0x408010;
 
 // Every row of the program's table switched on, charged the cycles the

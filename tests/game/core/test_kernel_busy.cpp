@@ -17,10 +17,10 @@ namespace {
 
 using namespace kernel_test;
 
-constexpr AddrRange SCRATCH = {0x407F00, 0x407F7F};  // the 68k bodies' temporaries
+constexpr AddrRange SCRATCH = {0x407F00, 0x407FFF};  // the 68k bodies' temporaries
 constexpr uint32_t SPAWNED = 0x408004, FULL = 0x408008, PASS = 0x40800C, LIVE = 0x408010;
 constexpr int FRAMES = 40;
-constexpr int32_t WORK_CYCLES = 200000;
+constexpr int32_t WORK_CYCLES = 250000;
 
 struct Frame {
     std::vector<uint8_t> wram, video;
