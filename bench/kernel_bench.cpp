@@ -7,9 +7,9 @@
 // palette and text routines. The busy frame is also run natively with the
 // program's own context, where the fixture's 68k frame tick runs in place of
 // the native one: that run must leave the memory of the interpreted run.
-// Usage: kernel_bench [frames, default 3000]
+// Usage: kernel_bench [frames, default 3000] [rounds, default 3]
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,42 +136,64 @@ size_t differing_bytes(const Figures& a, const Figures& b) {
     return n;
 }
 
-void print_native(const char* label, const Figures& native, const Figures& interp) {
-    std::printf("  %s %10.1f frames/s (%.2fx), %llu native calls, %llu declined, native share of cycles %.2f%%\n",
-                label, native.fps, native.fps / interp.fps, (unsigned long long)native.stats.calls,
-                (unsigned long long)native.stats.bailouts,
-                native.cycles ? 100.0 * double(native.stats.charged_cycles) / double(native.cycles) : 0.0);
+// The machine is shared with other work: each mode runs `rounds` times, the
+// modes taking turns, and the best round counts; the spread is printed too.
+struct Series {
+    Figures best;
+    double slowest = 0;
+};
+
+std::vector<Series> run_rounds(const std::vector<uint8_t>& image, long frames, int rounds,
+                               const std::vector<Mode>& modes) {
+    std::vector<Series> out(modes.size());
+    for (int r = 0; r < rounds; r++) {
+        for (size_t m = 0; m < modes.size(); m++) {
+            Figures f = run(image, frames, modes[m]);
+            if (r == 0 || f.fps < out[m].slowest) out[m].slowest = f.fps;
+            if (r == 0 || f.fps > out[m].best.fps) out[m].best = std::move(f);
+        }
+    }
+    return out;
+}
+
+void print_interp(const char* label, const Series& interp) {
+    std::printf("  %s %10.1f frames/s (slowest round %.1f)\n", label, interp.best.fps, interp.slowest);
+}
+
+void print_native(const char* label, const Series& native, const Series& interp) {
+    const Figures& n = native.best;
+    std::printf("  %s %10.1f frames/s (slowest round %.1f), %.2fx the interpreter, %llu native calls, %llu declined, "
+                "native share of cycles %.2f%%\n",
+                label, n.fps, native.slowest, n.fps / interp.best.fps, (unsigned long long)n.stats.calls,
+                (unsigned long long)n.stats.bailouts,
+                n.cycles ? 100.0 * double(n.stats.charged_cycles) / double(n.cycles) : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 3000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     const std::vector<uint8_t> plain = binary(TQ_KERNEL_SCENARIO_BIN);
-    const Figures interp = run(plain, frames, Mode::interpreter);
-    const Figures native = run(plain, frames, Mode::every_slot);
-    std::printf("kernel scenario, %ld frames\n", frames);
-    std::printf("  interpreter: %10.1f frames/s\n", interp.fps);
-    std::printf("  native:      %10.1f frames/s (%.2fx), %llu native calls, %llu declined\n", native.fps,
-                native.fps / interp.fps, (unsigned long long)native.stats.calls,
-                (unsigned long long)native.stats.bailouts);
-    std::printf("  native share of cycles: %.2f%%\n",
-                native.cycles ? 100.0 * double(native.stats.charged_cycles) / double(native.cycles) : 0.0);
+    const std::vector<Series> k = run_rounds(plain, frames, rounds, {Mode::interpreter, Mode::every_slot});
+    std::printf("kernel scenario, %ld frames, best of %d rounds\n", frames, rounds);
+    print_interp("interpreter:", k[0]);
+    print_native("native:     ", k[1], k[0]);
 
     const std::vector<uint8_t> busy = binary(TQ_KERNEL_BUSY_BIN);
-    const Figures busy_interp = run(busy, frames, Mode::interpreter);
-    const Figures busy_program = run(busy, frames, Mode::program_context);
-    const Figures busy_native = run(busy, frames, Mode::every_slot);
-    std::printf("busy frame, %ld frames, %u objects run in the last, %u spawned in all\n", frames,
-                long_at(busy_interp.wram, BUSY_LIVE), long_at(busy_interp.wram, BUSY_SPAWNED));
-    std::printf("  interpreter:     %10.1f frames/s\n", busy_interp.fps);
-    print_native("native:         ", busy_native, busy_interp);
-    print_native("program context:", busy_program, busy_interp);
-    const size_t differ = differing_bytes(busy_program, busy_interp);
+    const std::vector<Series> b =
+        run_rounds(busy, frames, rounds, {Mode::interpreter, Mode::every_slot, Mode::program_context});
+    const Figures& interp = b[0].best;
+    std::printf("busy frame, %ld frames, best of %d rounds; %u objects run in the last frame, %u spawned in all\n",
+                frames, rounds, long_at(interp.wram, BUSY_LIVE), long_at(interp.wram, BUSY_SPAWNED));
+    print_interp("interpreter:    ", b[0]);
+    print_native("native:         ", b[1], b[0]);
+    print_native("program context:", b[2], b[0]);
+    const size_t differ = differing_bytes(b[2].best, interp);
     std::printf("  memory after the program-context run and the interpreted run: %s (%zu bytes differ)\n",
                 differ ? "DIFFERENT" : "identical", differ);
     std::printf("  memory after the every-slot run: %zu bytes differ (the native frame tick's own work)\n",
-                differing_bytes(busy_native, busy_interp));
+                differing_bytes(b[1].best, interp));
     return differ ? 1 : 0;
 }
