@@ -6,12 +6,9 @@
 // native run and the interpreted run agree on work RAM and video memory after
 // every frame.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "kernel_fixture.h"
 #include "native/vq_native_state.h"
-#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -28,26 +25,13 @@ struct Frame {
 
 class KernelBusy : public KernelTest {
 protected:
-    std::vector<uint8_t> program() {
-        std::ifstream in(fixture_dir() + "/kernel/busy.s");
-        const std::string src{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_FALSE(src.empty());
-        const AsmResult a = assemble(src, "-mcpu=68ec020 -I " + fixture_dir() + "/kernel");
-        EXPECT_TRUE(a.ok) << a.log;
-        return a.bytes;
-    }
-
     // Boots the program and runs the frames; returns the memory after each,
     // taken once the task has done the frame's work: it wakes at the vertical
     // blank and works into the next frame, so each frame is followed by enough
     // cycles for the work, in which no interrupt comes.
     std::vector<Frame> run(const std::vector<uint8_t>& image, bool native) {
-        std::fill(hm.rom.begin(), hm.rom.end(), 0);
-        std::copy(image.begin(), image.end(), hm.rom.begin());
-        hm.start_cpu();
+        boot(image, native);
         std::memset(&hm.m->video, 0, sizeof hm.m->video);  // a reset keeps it; the other run drew there
-        if (native) enable();
-        else m68k_set_instr_hook_callback(nullptr);
         std::vector<Frame> out;
         const auto* video = reinterpret_cast<const uint8_t*>(&hm.m->video);
         for (int f = 0; f < FRAMES; f++) {
@@ -83,7 +67,7 @@ protected:
 };
 
 TEST_F(KernelBusy, NativeRowsAndTheirBodiesLeaveTheSameMemoryEveryFrame) {
-    const std::vector<uint8_t> image = program();
+    const std::vector<uint8_t> image = kernel_program("busy.s");
     ASSERT_FALSE(image.empty());
 
     native_stats_t s0;
