@@ -52,6 +52,10 @@ protected:
             if (m.size() == 4 && m[1] == 0x86) out.push_back(m[3]);
         return out;
     }
+    uint16_t sprite_tile(uint32_t n) const { return hm.ram16(SPRITE_START + 16 * n); }
+    int16_t sprite_x_at(uint32_t n) const { return int16_t(hm.ram16(SPRITE_START + 16 * n + 4) << 4) >> 4; }
+    int16_t sprite_y_at(uint32_t n) const { return int16_t(hm.ram16(SPRITE_START + 16 * n + 6) << 4) >> 4; }
+    uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_START) / 16; }
     // A register-form row: every register but D0, D1 and A1 as the caller left it.
     RowResult call_regs(uint32_t row, uint32_t obj, native_regs_t regs = entry_regs()) {
         regs.a[0] = obj;
