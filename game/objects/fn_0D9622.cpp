@@ -27,19 +27,11 @@ void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at
 int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16w(rd16(c, obj + at)); }
 uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
 
-bool in_play(native_ctx_t* c, uint32_t player) { return word_at(c, player, PLAYER_LIVES) >= 0; }
-
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(right));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(top));
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
-}
-
-// Velocity of a speed along a heading in degrees.
-void set_heading(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t degrees) {
-    wr32(c, obj + SEEK_VEL_X, speed * rd32(c, ROM_VELOCITY_X + 4 * degrees));
-    wr32(c, obj + SEEK_VEL_Y, speed * rd32(c, ROM_VELOCITY_Y + 4 * degrees));
 }
 
 bool shot_down(native_ctx_t* c, uint32_t obj) {
@@ -79,31 +71,32 @@ bool level_with(native_ctx_t* c, uint32_t obj, uint32_t player, Working* w) {
     return false;
 }
 
+// The horizontal beam it turns into: toward 0 degrees (the player is ahead
+// of it to the right) or back toward 180.
+struct SeekTurn {
+    uint32_t list;
+    int16_t box_left, box_right;
+    uint32_t degrees;
+    uint8_t phase;
+};
+constexpr SeekTurn TURN_ZERO{SEEK_LIST_ZERO, 80, 87, 0, 2};
+constexpr SeekTurn TURN_BACK{SEEK_LIST_BACK, 8, 15, 180, 1};
+
 void seek_turn(native_ctx_t* c, uint32_t obj, uint32_t player, const SeekFlight& k, Working* w) {
     const uint16_t speed = uint16_t(rd16(c, obj + SEEK_SPEED) + 3);
     wr16(c, obj + SEEK_SPEED, speed);
-    uint32_t list;
-    if (int16_t(word_at(c, obj, OBJ_X) + k.zero_bias - word_at(c, player, PLAYER_X)) < 0) {
-        list = SEEK_LIST_ZERO;
-        Obj_SetAnim(c, obj, list);
-        add_word(c, obj + OBJ_X, k.zero_shift);
-        wr16(c, obj + OBJ_BOX_LEFT, 80);
-        wr16(c, obj + OBJ_BOX_RIGHT, 87);
-        set_heading(c, obj, speed, 0);
-        wr8(c, obj + SEEK_PHASE, 2);
-    } else {
-        list = SEEK_LIST_BACK;
-        Obj_SetAnim(c, obj, list);
-        add_word(c, obj + OBJ_X, k.back_shift);
-        wr16(c, obj + OBJ_BOX_LEFT, 8);
-        wr16(c, obj + OBJ_BOX_RIGHT, 15);
-        set_heading(c, obj, speed, 180);
-        wr8(c, obj + SEEK_PHASE, 1);
-    }
+    const bool zero = int16_t(word_at(c, obj, OBJ_X) + k.zero_bias - word_at(c, player, PLAYER_X)) < 0;
+    const SeekTurn& t = zero ? TURN_ZERO : TURN_BACK;
+    Obj_SetAnim(c, obj, t.list);
+    add_word(c, obj + OBJ_X, zero ? k.zero_shift : k.back_shift);
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(t.box_left));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(t.box_right));
+    Shot_SetVelocity(c, obj, speed, t.degrees);
+    wr8(c, obj + SEEK_PHASE, t.phase);
     add_word(c, obj + OBJ_Y, 2);
     wr16(c, obj + OBJ_BOX_TOP, 4);
     wr16(c, obj + OBJ_BOX_BOTTOM, 9);
-    *w = {rd32(c, obj + SEEK_VEL_X), rd32(c, obj + SEEK_VEL_Y), list};
+    *w = {rd32(c, obj + SEEK_VEL_X), rd32(c, obj + SEEK_VEL_Y), t.list};
 }
 
 int seek_flight(native_ctx_t* c, native_regs_t* r, const SeekFlight& k) {
@@ -131,10 +124,10 @@ int seek_flight(native_ctx_t* c, native_regs_t* r, const SeekFlight& k) {
     const int16_t x = word_at(c, obj, OBJ_X);
     if (phase == 0 && rd8(c, obj + SEEK_HOLD) == 0 && (k.second ? x <= 288 : x >= 0)) {
         uint32_t target = 0;
-        if (in_play(c, PLAYER1_REC) && level_with(c, obj, PLAYER1_REC, &w)) target = PLAYER1_REC;
+        if (Shot_PlayerInPlay(c, PLAYER1_REC) && level_with(c, obj, PLAYER1_REC, &w)) target = PLAYER1_REC;
         if (!target) {
             w.w2 = PLAYER2_REC;
-            if (in_play(c, PLAYER2_REC) && level_with(c, obj, PLAYER2_REC, &w)) target = PLAYER2_REC;
+            if (Shot_PlayerInPlay(c, PLAYER2_REC) && level_with(c, obj, PLAYER2_REC, &w)) target = PLAYER2_REC;
         }
         if (target) seek_turn(c, obj, target, k, &w);
     }
@@ -178,7 +171,7 @@ int swerve_off(native_ctx_t* c, uint32_t obj, int16_t dy, int16_t top, uint32_t 
     add_word(c, obj + OBJ_Y, dy);
     wr16(c, obj + SEEK_SPEED, speed);
     set_box(c, obj, 4, 11, top, int16_t(top + 7));
-    set_heading(c, obj, speed, degrees);
+    Shot_SetVelocity(c, obj, speed, degrees);
     wr8(c, obj + SEEK_PHASE, next);
     return 0;
 }
@@ -189,12 +182,12 @@ int swerve_step(native_ctx_t* c, uint32_t obj, uint8_t phase) {
     case 0:
         if (held) return 0;
         for (const uint32_t p : {PLAYER1_REC, PLAYER2_REC}) {
-            if (!in_play(c, p)) continue;
+            if (!Shot_PlayerInPlay(c, p)) continue;
             if (rd16(c, obj + SEEK_SPEED) < abs16(word_at(c, obj, OBJ_X) - 9 - word_at(c, p, PLAYER_X))) continue;
             const uint16_t speed = uint16_t(rd16(c, obj + SEEK_SPEED) - 10);
             if (!speed_ok(speed)) return -1;
             wr16(c, obj + SEEK_SPEED, speed);
-            set_heading(c, obj, speed, 180);
+            Shot_SetVelocity(c, obj, speed, 180);
             wr8(c, obj + SEEK_HOLD, 6);
             wr8(c, obj + SEEK_PHASE, int16_t(word_at(c, obj, OBJ_Y) - 8 - word_at(c, p, PLAYER_Y)) >= 0 ? 1 : 4);
             return 0;
@@ -234,7 +227,7 @@ int Fn_0D9622(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_BASE_COLOUR));
     const uint16_t speed = uint16_t(Shot_RankSpeed(c) + 25);
     wr16(c, obj + SEEK_SPEED, speed);
-    set_heading(c, obj, speed, 135);
+    Shot_SetVelocity(c, obj, speed, 135);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL + 4));
     r->d[1] = rd32(c, obj + SEEK_VEL_Y);
@@ -257,7 +250,7 @@ int Obj_DA20E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartBehaviour(c, obj, SWERVE_LIST_START);
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
     wr16(c, obj + SEEK_SPEED, speed);
-    set_heading(c, obj, speed, 180);
+    Shot_SetVelocity(c, obj, speed, 180);
     // The drawn position only: the world position keeps the launch point.
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL + 4));
     if (Obj_DrawSprite(c, obj) < 0) return -1;

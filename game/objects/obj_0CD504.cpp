@@ -158,22 +158,6 @@ int spark_step(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-// The ram projectile and the spark start at the parent plus the spawn offsets.
-void place_at_parent(native_ctx_t* c, uint32_t obj, int16_t bias) {
-    wr16(c, obj + BEAM_OFFSET_X, uint16_t(bias + s8b(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + BEAM_OFFSET_Y, uint16_t(bias + s8b(rd8(c, obj + OBJ_PARAM + 1))));
-    wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
-    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
-    wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    wr16(c, obj + OBJ_COLL_WORD, 0);
-    wr32(c, obj + OBJ_ATTACK, ONE);
-    add_word(c, obj + OBJ_X, pixel(c, obj, BEAM_OFFSET_X));
-    add_word(c, obj + OBJ_Y, pixel(c, obj, BEAM_OFFSET_Y));
-    wr16(c, obj + OBJ_ANIM_LIST, 0);
-    wr16(c, obj + OBJ_ANIM_TIMER, 0);
-}
-
 }  // namespace
 
 // ---- horizontal beam -----------------------------------------------------------------------
@@ -257,7 +241,7 @@ int Obj_CD74E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + RAM_DRIFT, RAM_DRIFT_START);
     wr16(c, obj + OBJ_SPEED, 0);
-    place_at_parent(c, obj, -8);
+    Proj_PlaceAtParent(c, obj, -8, -8);
     wr32(c, obj + OBJ_HP, ONE);
     wr32(c, obj + OBJ_ATTACK, RAM_ATTACK);
     wr8(c, obj + OBJ_BASE_COLOUR, RAM_COLOUR);
@@ -405,7 +389,7 @@ int Obj_CDC1E_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- directional spark ---------------------------------------------------------------------
 
 int Obj_CDCA0_Tick(native_ctx_t* c, uint32_t obj) {
-    place_at_parent(c, obj, -16);
+    Proj_PlaceAtParent(c, obj, -16, -16);
     const uint32_t w = (rd16(c, obj + OBJ_ANGLE) + 7) & 0xFF;
     wr32(c, obj + SPARK_LIST, rd32(c, SPARK_LISTS + 4 * ((w >> 4) & 7)));
     wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUADRANT_FLIP + (w >> 6)) ^ 3));

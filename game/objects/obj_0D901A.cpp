@@ -85,8 +85,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
 
     Shot_Setup(c, obj, k.record);
     if (k.homing_target) wr8(c, obj + coll_rec::COLL_FLAGS, 0x04);
-    wr32(c, obj + OBJ_WORLD_X, s * rd32(c, ROM_VELOCITY_X + 4 * h));
-    wr32(c, obj + OBJ_WORLD_Y, s * rd32(c, ROM_VELOCITY_Y + 4 * h));
+    Shot_SetVelocity(c, obj, s, h);
     if (k.single_frame)
         Obj_SetFrame(c, obj, k.sprite);
     else
@@ -182,6 +181,13 @@ void Shot_Setup(native_ctx_t* c, uint32_t obj, uint32_t rec, bool offscreen_chec
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
     if (offscreen_check) wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
 }
+
+void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t degrees) {
+    wr32(c, obj + OBJ_WORLD_X, speed * rd32(c, ROM_VELOCITY_X + 4 * degrees));
+    wr32(c, obj + OBJ_WORLD_Y, speed * rd32(c, ROM_VELOCITY_Y + 4 * degrees));
+}
+
+bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
 
 bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;

@@ -27,13 +27,6 @@ void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at
 int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16w(rd16(c, obj + at)); }
 uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
 
-bool in_play(native_ctx_t* c, uint32_t player) { return word_at(c, player, PLAYER_LIVES) >= 0; }
-
-void set_heading(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t degrees) {
-    wr32(c, obj + LAUNCH_VEL_X, speed * rd32(c, ROM_VELOCITY_X + 4 * degrees));
-    wr32(c, obj + LAUNCH_VEL_Y, speed * rd32(c, ROM_VELOCITY_Y + 4 * degrees));
-}
-
 void set_flip_y(native_ctx_t* c, uint32_t obj, bool on) {
     const uint8_t f = rd8(c, obj + OBJ_FLIP);
     wr8(c, obj + OBJ_FLIP, on ? uint8_t(f | FLIP_Y) : uint8_t(f & ~FLIP_Y));
@@ -90,7 +83,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     wr8(c, obj + k.zoom_at, k.zoom);
     wr8(c, obj + OBJ_FLAGS, uint8_t(rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK));
     Obj_SetFrame(c, obj, k.frame);
-    set_heading(c, obj, speed, k.degrees);
+    Shot_SetVelocity(c, obj, speed, k.degrees);
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
@@ -207,10 +200,10 @@ int bomb_released(native_ctx_t* c, uint32_t obj, const Bomb& k, native_regs_t* r
     add_long(c, obj + OBJ_POS_X, k.register_form ? w->w0 : w->w0 - rd32(c, RAM_SCROLL_VEL));
     if (int32_t(rd32(c, obj + OBJ_POS_X)) < 0) return 0;
     uint32_t target = 0;
-    if (in_play(c, PLAYER1_REC) && level_with(c, obj, PLAYER1_REC, w)) target = PLAYER1_REC;
+    if (Shot_PlayerInPlay(c, PLAYER1_REC) && level_with(c, obj, PLAYER1_REC, w)) target = PLAYER1_REC;
     if (!target) {
         w->w2 = PLAYER2_REC;
-        if (in_play(c, PLAYER2_REC) && level_with(c, obj, PLAYER2_REC, w)) target = PLAYER2_REC;
+        if (Shot_PlayerInPlay(c, PLAYER2_REC) && level_with(c, obj, PLAYER2_REC, w)) target = PLAYER2_REC;
     }
     if (!target) return 0;
     show_world(c, obj);
@@ -268,11 +261,11 @@ int bomb_turn(native_ctx_t* c, uint32_t obj, bool to_zero, const Bomb& k, native
     const uint16_t speed = uint16_t(Shot_RankSpeed(c) + 20);
     int16_t m;
     if (to_zero) {
-        set_heading(c, obj, speed, 0);
+        Shot_SetVelocity(c, obj, speed, 0);
         if (k.split) set_flip_y(c, obj, true);
         m = 7;
     } else {
-        set_heading(c, obj, speed, 180);
+        Shot_SetVelocity(c, obj, speed, 180);
         if (!k.split) set_flip_y(c, obj, true);
         m = k.split ? -8 : -7;
     }
