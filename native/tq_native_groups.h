@@ -58,6 +58,10 @@
     X(tq_rows_obj_0DDAE0) \
     X(tq_rows_obj_0E0266) \
     X(tq_rows_obj_0E04CC) \
+    X(tq_rows_player_shot) \
+    X(tq_rows_obj_117B44) \
+    X(tq_rows_swarm_launchers) \
+    X(tq_rows_formation_attackers) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \
