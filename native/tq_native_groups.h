@@ -71,6 +71,12 @@
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
+    X(tq_rows_obj_0CD504) \
+    X(tq_rows_obj_0CE9FC) \
+    X(tq_rows_fn_0CEEF0) \
+    X(tq_rows_obj_0D936A) \
+    X(tq_rows_fn_0D9622) \
+    X(tq_rows_obj_0DA64C) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
