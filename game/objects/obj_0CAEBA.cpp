@@ -10,6 +10,7 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CABAC.h"
+#include "game/objects/player_shot.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 

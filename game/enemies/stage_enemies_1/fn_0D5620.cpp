@@ -8,6 +8,7 @@
 #include "game/core/rng.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0CBC78.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -60,9 +61,13 @@ bool Swarm_CentreOnScreen(native_ctx_t* c, uint32_t obj, int16_t* tested) {
     return within(c, ROM_SCREEN_Y, *tested);
 }
 
-// The plain fire test belongs to the swarm flyer, which has no native form
-// yet: the interpreter runs it.
-int Fn_0D5620(native_ctx_t*, native_regs_t*) { return -1; }
+// The plain fire test is the swarm flyer's own, in its register form.
+int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
+    if (s16(rd16(c, RAM_PLAYERS_COUNT)) > int16_t(PLAYERS_CAP)) return -1;
+    Obj_CBF8A_0D5620(c, r->a[0], r);
+    r->a[7] += 4;
+    return 0;
+}
 
 int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];

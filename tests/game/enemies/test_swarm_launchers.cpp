@@ -245,12 +245,6 @@ TEST_F(SwarmTest, RankCountInD0sLowWordAndTheEmptyRoutineOnlyReturns) {
     EXPECT_TRUE(r.ram.empty());
 }
 
-TEST_F(SwarmTest, ThePlainFireTestIsLeftToTheInterpreter) {
-    native_regs_t in = entry_regs();
-    in.a[0] = MEMBER;
-    EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
-}
-
 class AimedFire : public SwarmTest {
 protected:
     AimedFire() {
@@ -275,6 +269,41 @@ protected:
         return call_row(AIMED_FIRE, StackCall{}, *in);
     }
 };
+
+// The plain test fires straight down the swarm's own line (no aim) from groups 9-10,
+// also with nobody in play, and leaves its registers like the aimed one.
+TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
+    native_regs_t in = entry_regs();
+    in.a[0] = MEMBER;
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).pixel_x(95).pixel_y(90));
+    RowResult r = call_row(FIRE_TEST, StackCall{}, in);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.d[0] = (in.d[0] & 0xFFFFFF00) | 0xFF;  // near player 2: no shot
+    want.a[1] = PLAYERS_IN_PLAY + 8;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(r.ram.empty());
+
+    in_play({});
+    put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(299)));  // centre 301: off the screen
+    r = call_row(FIRE_TEST, StackCall{}, in);
+    ASSERT_TRUE(r.done());
+    want.a[1] = PLAYERS_IN_PLAY;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(r.ram.empty());
+
+    put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(100)));
+    hm.put32(RAM_SEED, 0);
+    r = call_row(FIRE_TEST, StackCall{}, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], obj_addr(9, 0)) << "a shot with nobody in play";
+    EXPECT_EQ(r.regs.d[1] & 0xFFFF, (60u + 16u) >> 1);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
+
+    hm.put16(PLAYERS_COUNT, 9);  // more players than the list holds
+    EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
+}
 
 TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     native_regs_t in;
