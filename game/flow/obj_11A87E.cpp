@@ -75,6 +75,15 @@ void rush_lines(native_ctx_t* c, uint16_t sec7_or, uint16_t sec7_and, uint16_t b
     }
 }
 
+// At the timer's expiry one more steering flag goes off and the next step is armed.
+int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames, uint32_t next) {
+    if (!timer_expires(c, obj)) return 0;
+    or8(c, RAM_PLAYER_FLAGS, flag);
+    wr16(c, obj + OBJ_TIMER, frames);
+    set_state(c, obj, next);
+    return 0;
+}
+
 }  // namespace
 
 // ---- title glint -------------------------------------------------------------------------
@@ -125,21 +134,8 @@ int Obj_11AA5E_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-int Obj_11AAB8_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
-    or8(c, RAM_PLAYER_FLAGS, 0x04);
-    wr16(c, obj + OBJ_TIMER, 32);
-    set_state(c, obj, STATE_RUSH_3);
-    return 0;
-}
-
-int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
-    or8(c, RAM_PLAYER_FLAGS, 0x08);
-    wr16(c, obj + OBJ_TIMER, 16);
-    set_state(c, obj, STATE_RUSH_4);
-    return 0;
-}
+int Obj_11AAB8_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x04, 32, STATE_RUSH_3); }
+int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x08, 16, STATE_RUSH_4); }
 
 int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!timer_expires(c, obj)) return 0;

@@ -59,13 +59,6 @@ int step_list(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t list) {
     return 0;
 }
 
-// Timer +6 counted down: whether it stays (the value before was 2 or more).
-bool timer_runs(native_ctx_t* c, uint32_t obj) {
-    const uint16_t old = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
-    return uint16_t(old - 2) < 0x7FFF;
-}
-
 // Life word +96 counted down: whether it went negative.
 bool life_ends(native_ctx_t* c, uint32_t obj) {
     const uint16_t life = uint16_t(rd16(c, obj + FX_LIFE) - 1);
@@ -127,6 +120,12 @@ int burst_piece(native_ctx_t* c, native_regs_t* r, uint32_t x_accel, uint32_t sl
 
 }  // namespace
 
+bool Fx_TimerStays(native_ctx_t* c, uint32_t obj) {
+    const uint16_t old = rd16(c, obj + OBJ_TIMER);
+    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
+    return uint16_t(old - 2) < 0x7FFF;
+}
+
 int Fn_0C061E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     wr32(c, RAM_FX_SLOTS, 0);
@@ -178,7 +177,7 @@ int Fn_0C08AC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0C092E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
-    if (timer_runs(c, obj)) return 0;
+    if (Fx_TimerStays(c, obj)) return 0;
     wr16(c, obj + FX_LIFE, 30);
     wr32(c, obj + OBJ_HANDLER, STATE_RISER);
     return 0;
@@ -221,7 +220,7 @@ int Fn_0C1A56(native_ctx_t* c, native_regs_t* r) { return burst_piece(c, r, 384,
 
 int Fn_0C1B0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
-    if (timer_runs(c, obj)) return 0;
+    if (Fx_TimerStays(c, obj)) return 0;
     const uint32_t table = LINE_WIPE + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < LINE_WIPE_WORDS; i++) wr16(c, table + 2 * i, 0xEEEE);
     r->d[0] = 0x0000EEEE;

@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/flow/linefx_176390.h"
+#include "game/objects/fn_0C061E.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -69,9 +70,7 @@ int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0C2F06(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint16_t old = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
-    if (uint16_t(old - 2) < 0x7FFF) return 0;
+    if (Fx_TimerStays(c, obj)) return 0;
     wr8(c, RAM_PICTURE_DONE, 0xFF);
     wr32(c, r->a[7] - 4, obj);
     Obj_Free(c, obj);

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
+#include "game/objects/fn_0C061E.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -57,11 +58,7 @@ int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
 // Timer +6 counted down: whether the state moves on (the value before was
 // 1, 0 or negative).
-bool timer_expires(native_ctx_t* c, uint32_t obj) {
-    const uint16_t old = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
-    return uint16_t(old - 2) >= 0x7FFF;
-}
+bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
 
 bool ship_shown(native_ctx_t* c, uint32_t ship) {
     return s16(rd16(c, ship + PLAYER_LIVES)) >= 0 && !(rd8(c, ship + SHIP_PFLAGS) & SHIP_HIDDEN);

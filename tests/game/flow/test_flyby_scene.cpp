@@ -7,7 +7,10 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/tasks.h"
+#include "game/flow/fn_11A312.h"
+#include "game/flow/obj_11A87E.h"
 #include "tests/game/objects/effect_fixture.h"
+#include "tests/game/objects/group_rows.h"
 #include "tests/support/game_views.h"
 #include "tests/support/obj_lifecycle.h"
 #include "tests/support/rom_tables.h"
@@ -301,6 +304,19 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     } while ((x >> 16) < 320);
     EXPECT_EQ(life.frames.size(), frames);
     EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), 0x0507);
+}
+
+}  // namespace
+
+// ---- rows in the program's table ---------------------------------------------------------
+
+namespace {
+
+TEST(PresentationRows, TheFlyByCarrierAndTitleGroupsAreInTheProgramTable) {
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_obj_11967A, 6, false));
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11A312, 6, true));
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_obj_11A87E, 6, false));
+    EXPECT_EQ(tq_rows_obj_11967A.row_count + tq_rows_fn_11A312.row_count + tq_rows_obj_11A87E.row_count, 13u + 5 + 9);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"
+#include "game/objects/fn_0C2DF2.h"
+#include "game/objects/obj_0C7DBA.h"
 #include "tests/game/objects/effect_fixture.h"
+#include "tests/game/objects/group_rows.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rom_tables.h"
 
@@ -544,6 +547,19 @@ TEST_F(EffectSprites, BrokenFramesAndListsDeclineUntouched) {
     put_anim_list(hm, LIST, {{-1, 0}});
     put_obj(hm, 4, 3, GameObj().handler(0x0C12F6).script(LIST).frame(TILE));
     EXPECT_TRUE(declined_clean(run(0x0C12F6, {})));
+}
+
+}  // namespace
+
+// ---- rows in the program's table ---------------------------------------------------------
+
+namespace {
+
+TEST(EffectRows, TheEffectGroupsAreInTheProgramTable) {
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_0C061E, 5, true));
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_0C2DF2, 5, true));
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_obj_0C7DBA, 5, false));
+    EXPECT_EQ(tq_rows_fn_0C061E.row_count + tq_rows_fn_0C2DF2.row_count + tq_rows_obj_0C7DBA.row_count, 23u + 5 + 14);
 }
 
 }  // namespace
