@@ -71,6 +71,15 @@ void end_in_slot(native_ctx_t* c, uint32_t obj, uint32_t slot) {
     Obj_Free(c, obj);
 }
 
+void drifter_start(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t x, uint32_t y, uint16_t angle,
+                   uint32_t next) {
+    wr32(c, obj + FX_LIST, list);
+    wr32(c, obj + OBJ_X, x);
+    wr32(c, obj + OBJ_Y, y);
+    wr16(c, obj + FX_LIFE, angle);
+    wr32(c, obj + OBJ_HANDLER, next);
+}
+
 int drifter(native_ctx_t* c, native_regs_t* r, uint32_t dx, uint32_t slot) {
     const uint32_t obj = obj_of(r);
     add_long(c, obj + OBJ_X, dx);
@@ -137,11 +146,7 @@ int Fn_0C061E(native_ctx_t* c, native_regs_t* r) {
 int Fn_0C0630(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     Obj_ResetFields(c, obj);
-    wr32(c, obj + FX_LIST, LIST_DRIFTER_A);
-    wr32(c, obj + OBJ_X, 128 << 16);
-    wr32(c, obj + OBJ_Y, 112 << 16);
-    wr16(c, obj + FX_LIFE, 132);
-    wr32(c, obj + OBJ_HANDLER, STATE_DRIFTER_A);
+    drifter_start(c, obj, LIST_DRIFTER_A, 128 << 16, 112 << 16, 132, STATE_DRIFTER_A);
     return 0;
 }
 
@@ -151,12 +156,8 @@ int Fn_0C06AE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     wr32(c, r->a[7] - 4, RET_DRIFTER_B_RESET);
     Obj_ResetFields(c, obj);
-    wr32(c, obj + FX_LIST, LIST_DRIFTER_B);
     wr8(c, obj + OBJ_COLOUR, 164);
-    wr32(c, obj + OBJ_X, 0);
-    wr32(c, obj + OBJ_Y, 64 << 16);
-    wr16(c, obj + FX_LIFE, 140);
-    wr32(c, obj + OBJ_HANDLER, STATE_DRIFTER_B);
+    drifter_start(c, obj, LIST_DRIFTER_B, 0, 64 << 16, 140, STATE_DRIFTER_B);
     return 0;
 }
 
