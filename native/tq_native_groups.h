@@ -77,6 +77,12 @@
     X(tq_rows_obj_0D936A) \
     X(tq_rows_fn_0D9622) \
     X(tq_rows_obj_0DA64C) \
+    X(tq_rows_fn_0C061E) \
+    X(tq_rows_fn_0C2DF2) \
+    X(tq_rows_obj_0C7DBA) \
+    X(tq_rows_obj_11967A) \
+    X(tq_rows_fn_11A312) \
+    X(tq_rows_obj_11A87E) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
