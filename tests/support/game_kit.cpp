@@ -260,12 +260,15 @@ RowResult GameTest::call_row(uint32_t addr, const StackCall& stack, native_regs_
     return call_row(addr, regs);
 }
 
-RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj) {
+RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after) {
     native_regs_t regs = entry_regs();
     regs.a[0] = obj;
     const StackCall stack;
     RowResult r = call_row(addr, stack, regs);
-    if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(addr);
+    if (r.done()) {
+        EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(addr);
+        if (regs_after == RegsAfter::kept) EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(addr);
+    }
     return r;
 }
 

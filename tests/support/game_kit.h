@@ -146,8 +146,11 @@ protected:
     // The same with a caller's stack: it is placed, and A7 is its entry A7.
     RowResult call_row(uint32_t addr, const StackCall& stack, native_regs_t regs = entry_regs());
     // An object state row with A0 = obj from a plain JSR; a completed call
-    // is checked to have returned to its caller.
-    RowResult call_obj_row(uint32_t addr, uint32_t obj);
+    // is checked to have returned to its caller and, with RegsAfter::kept
+    // (a state that is not a register form), to have left every register as
+    // it was.
+    enum class RegsAfter { any, kept };
+    RowResult call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after = RegsAfter::any);
 
     // Runs translated code directly (a plain function a row calls) and
     // reports what it left as a call does; the registers are the CPU's.

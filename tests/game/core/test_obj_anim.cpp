@@ -37,17 +37,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     }
 
-    RowResult call_obj(uint32_t row) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-        }
-        return r;
-    }
+    RowResult call_obj(uint32_t row) { return call_obj_row(row, obj, RegsAfter::kept); }
     GameObj rec() const { return GameObj::at(hm, obj); }
 
     // A behaviour entry.

@@ -44,17 +44,7 @@ protected:
     // The row called with A0 = obj; a state that is done returns like RTS
     // and, unless it is a register form, leaves every register as it was.
     RowResult call_obj(uint32_t row, uint32_t obj, bool register_form = false) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            if (!register_form) {
-                EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-            }
-        }
-        return r;
+        return call_obj_row(row, obj, register_form ? RegsAfter::any : RegsAfter::kept);
     }
 };
 

@@ -74,17 +74,7 @@ protected:
         return false;
     }
 
-    RowResult call_obj(uint32_t row, uint32_t obj) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-        }
-        return r;
-    }
+    RowResult call_obj(uint32_t row, uint32_t obj) { return call_obj_row(row, obj, RegsAfter::kept); }
     uint16_t sprite_tile(uint32_t n) const { return hm.ram16(SPRITE_START + 16 * n); }
     int16_t sprite_x(uint32_t n) const { return int16_t(hm.ram16(SPRITE_START + 16 * n + 4) << 4) >> 4; }
     int16_t sprite_y(uint32_t n) const { return int16_t(hm.ram16(SPRITE_START + 16 * n + 6) << 4) >> 4; }

@@ -52,15 +52,7 @@ protected:
     RowResult run(uint8_t kind, uint32_t group = 5, uint32_t slot = 7) {
         event(kind);
         const uint32_t at = put_obj(hm, group, slot, GameObj().handler(DISP_STATE).parent(REC).param(REC).hp(0x7777).timer(9));
-        native_regs_t regs = entry_regs();
-        regs.a[0] = at;
-        const StackCall stack;
-        RowResult r = call_row(DISP_STATE, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
-        }
-        return r;
+        return call_obj_row(DISP_STATE, at, RegsAfter::kept);
     }
     GameObj d() const { return GameObj::at(hm, disp); }
     std::vector<uint32_t> children(std::initializer_list<uint32_t> groups) const {
