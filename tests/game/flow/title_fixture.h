@@ -5,6 +5,7 @@
 // script. Each text names where it was read from, so a wrong string shows.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
@@ -60,7 +61,7 @@ struct Timed {
 };
 
 // Entries {s16 time, u32 routine} from `at`.
-inline void rom_timed_longs(HandMachine& hm, uint32_t at, std::initializer_list<Timed> entries) {
+inline void rom_timed_longs(HandMachine& hm, uint32_t at, const std::vector<Timed>& entries) {
     for (const Timed& e : entries) {
         hm.poke_rom16(at, uint16_t(e.time));
         hm.poke_rom32(at + 2, e.value);
@@ -69,7 +70,7 @@ inline void rom_timed_longs(HandMachine& hm, uint32_t at, std::initializer_list<
 }
 
 // Entries {s16 time, u16 level} from `at`.
-inline void rom_timed_words(HandMachine& hm, uint32_t at, std::initializer_list<Timed> entries) {
+inline void rom_timed_words(HandMachine& hm, uint32_t at, const std::vector<Timed>& entries) {
     for (const Timed& e : entries) {
         hm.poke_rom16(at, uint16_t(e.time));
         hm.poke_rom16(at + 2, uint16_t(e.value));
