@@ -139,12 +139,6 @@ constexpr uint32_t CAPTION_FRAMES = 30;
 
 uint16_t region(native_ctx_t* c) { return rd16(c, TITLE_REGION_WORD); }
 
-// D0 as the game leaves it after a palette ramp request.
-void ramp(native_ctx_t* c, native_regs_t* r, uint32_t from, uint32_t to, uint16_t offset, int16_t frames) {
-    const uint32_t slot = Pal_QueueRamp(c, from, to, offset, frames, FADE_COLOURS);
-    r->d[0] = slot ? slot : 0xFFFFFFFF;
-}
-
 // D0 = the cell after the string; false when the string has lost its end.
 bool draw_string(native_ctx_t* c, native_regs_t* r, uint32_t str, uint32_t cell, uint16_t colour) {
     uint32_t next = 0;
@@ -280,7 +274,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
 
     case LOGO:
         title_line_ram_setup(c, r);
-        ramp(c, r, BLACK, LOGO_COLOURS, LOGO_PALETTE, LOGO_FADE_FRAMES);
+        title_ramp(c, r, BLACK, LOGO_COLOURS, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 2, LOGO_SLEEP_FADE);
     case LOGO_DRAW:
         title_pop(c, r);
@@ -288,7 +282,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         return title_sleep(c, r, 120, LOGO_SLEEP_SHOWN);
     case LOGO_FADE_OUT:
         title_pop(c, r);
-        ramp(c, r, LOGO_COLOURS, BLACK, LOGO_PALETTE, LOGO_FADE_FRAMES);
+        title_ramp(c, r, LOGO_COLOURS, BLACK, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 60, LOGO_SLEEP_FADING);
     case LOGO_CLEAR:
         title_pop(c, r);
@@ -428,6 +422,12 @@ void title_spawn_task(native_ctx_t* c, native_regs_t* r, uint32_t slot, uint32_t
     wr32(c, a7 - 8, kept_start);
     wr32(c, a7 - 4, kept_slot);
     r->d[0] = k.d[0];
+}
+
+void title_ramp(native_ctx_t* c, native_regs_t* r, uint32_t from, uint32_t to, uint16_t offset, int16_t frames,
+                uint16_t count) {
+    const uint32_t slot = Pal_QueueRamp(c, from, to, offset, frames, count);
+    r->d[0] = slot ? slot : 0xFFFFFFFF;
 }
 
 void title_line_ram_setup(native_ctx_t* c, native_regs_t* r) {

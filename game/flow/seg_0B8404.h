@@ -68,6 +68,10 @@ title_next_t title_return(native_ctx_t* c, native_regs_t* r);
 // Creates task `slot` at `start` through the kernel's create service for a
 // requested slot: D0 = the slot, or 0 when it is taken.
 void title_spawn_task(native_ctx_t* c, native_regs_t* r, uint32_t slot, uint32_t start);
+// A palette ramp request as the title code makes it: D0 = the ramp slot, or
+// 0xFFFFFFFF when none was free.
+void title_ramp(native_ctx_t* c, native_regs_t* r, uint32_t from, uint32_t to, uint16_t offset, int16_t frames,
+                uint16_t count = 32);
 // The line-RAM initialisation with the registers the game's routine leaves.
 void title_line_ram_setup(native_ctx_t* c, native_regs_t* r);
 // The registers the game's palette-bank routine leaves for list header h

@@ -69,23 +69,23 @@ enum : uint32_t {
     HOLD = 0x0B9632,
     END_YIELD = 0x0B967E,
     END = 0x0B9680,
-    DRAWN_RETURN = 0x0B93E0,  // return point the sound call leaves behind
+    SOUND_CALL_RETURN = 0x0B93E0,  // return point the sound call leaves behind
 };
 
 // Intro events and program steps with a native form.
 enum : uint32_t {
-    EV_FLOOR_SCENE = 0x0B9BCC,
+    EV_0B9BCC = 0x0B9BCC,
     EV_TYPEWRITER = 0x0B9E58,
-    EV_LIGHT_UP = 0x0BB530,
-    EV_OBJ_D248 = 0x0B9E80,
-    EV_TEXT_OBJECTS = 0x0B9EA0,
-    EV_ZOOM_D47E = 0x0B9EE4,
-    EV_ZOOM_D630 = 0x0B9F04,
-    EV_ZOOM_D8C0 = 0x0B9F2A,
-    EV_RAMPS = 0x0B9F4A,
-    EV_SKY = 0x0B9F9C,
-    EV_SKY_END = 0x0BA010,
-    EV_PANORAMA = 0x0BA0A6,
+    EV_0BB530 = 0x0BB530,
+    EV_0B9E80 = 0x0B9E80,
+    EV_0B9EA0 = 0x0B9EA0,
+    EV_0B9EE4 = 0x0B9EE4,
+    EV_0B9F04 = 0x0B9F04,
+    EV_0B9F2A = 0x0B9F2A,
+    EV_0B9F4A = 0x0B9F4A,
+    EV_0B9F9C = 0x0B9F9C,
+    EV_0BA010 = 0x0BA010,
+    EV_0BA0A6 = 0x0BA0A6,
 };
 enum : uint32_t {
     PR_IDLE_START = 0x0B934E,
@@ -94,21 +94,20 @@ enum : uint32_t {
     PR_PULSE = 0x0B9854,
     PR_DEPTH = 0x0B9948,
     PR_DEPTH_NEXT = 0x0B9964,  // no native form
-    PR_HOLD_START = 0x0B9B7A,
-    PR_HOLD = 0x0B9B84,
+    PR_0B9B7A = 0x0B9B7A,
+    PR_0B9B84 = 0x0B9B84,
 };
-constexpr uint32_t PASSING_EVENTS[] = {EV_TYPEWRITER, EV_LIGHT_UP,  EV_OBJ_D248, EV_TEXT_OBJECTS,
-                                       EV_ZOOM_D47E,  EV_ZOOM_D630, EV_ZOOM_D8C0, EV_RAMPS,
-                                       EV_SKY,        EV_SKY_END,   EV_PANORAMA};
-constexpr uint32_t NATIVE_PROGRAMS[] = {PR_IDLE_START, PR_IDLE, PR_PULSE_START, PR_PULSE, PR_DEPTH, PR_HOLD_START};
+constexpr uint32_t PASSING_EVENTS[] = {EV_TYPEWRITER, EV_0BB530, EV_0B9E80, EV_0B9EA0, EV_0B9EE4, EV_0B9F04,
+                                       EV_0B9F2A,     EV_0B9F4A, EV_0B9F9C, EV_0BA010, EV_0BA0A6};
+constexpr uint32_t NATIVE_PROGRAMS[] = {PR_IDLE_START, PR_IDLE, PR_PULSE_START, PR_PULSE, PR_DEPTH, PR_0B9B7A};
 
-constexpr uint32_t PANORAMA_MAPS[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
+constexpr uint32_t EVENT_0BA0A6_MAPS[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
                                       0x6D8F2, 0x6DD6C, 0x6DA3E, 0x6D8F2, 0x6DDC2, 0x6DB04};
 struct Upload {
     uint32_t source;
     uint16_t offset;
 };
-constexpr Upload PANORAMA_PALETTES[] = {
+constexpr Upload EVENT_0BA0A6_PALETTES[] = {
     {0x22040, 0x1500}, {0x22740, 0x1C00}, {0x22340, 0x1800}, {0x226C0, 0x1B80}, {0x22640, 0x1B00}, {0x224C0, 0x1980},
     {0x220C0, 0x1580}, {0x219C0, 0x0E80}, {0x223C0, 0x1880}, {0x21940, 0x0E00}, {0x22840, 0x1D00}, {0x22240, 0x1700},
 };
@@ -137,23 +136,16 @@ template <class Fn> void flat_range(int32_t s, Fn&& fn) {
     }
 }
 
-// D0 as the game leaves it after a ramp request.
-void ramp(native_ctx_t* c, native_regs_t* r, uint32_t from, uint32_t to, uint16_t offset, int16_t frames,
-          uint16_t count = FADE_COLOURS) {
-    const uint32_t slot = Pal_QueueRamp(c, from, to, offset, frames, count);
-    r->d[0] = slot ? slot : 0xFFFFFFFF;
-}
-
 void spawn(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t state) {
     r->d[0] = Obj_Spawn(c, parent, state, 0, 1, 0);
 }
 
-// A block of four playfield-4 columns: map i at the cell its column and row give.
+// Playfield 4's block at `column` (32 bytes across each) and `row` (0x400 down each).
 uint32_t pf4_block(uint32_t column, uint32_t row) { return (0x30980 + column + 32 * row) << 5; }
 
 // ---- intro events ---------------------------------------------------------------------
 
-void floor_scene(native_ctx_t* c, native_regs_t* r) {
+void event_0B9BCC(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t j = 0; j < 4; j++) {
         const uint32_t base = pf4_block(j, 0);
         Gfx_DrawCompressedTilemap(c, 0x67590, base, 0);
@@ -177,7 +169,7 @@ void floor_scene(native_ctx_t* c, native_regs_t* r) {
     r->a[1] = PF_SCROLL + 16 + 4;
 }
 
-void panorama(native_ctx_t* c, native_regs_t* r) {
+void event_0BA0A6(native_ctx_t* c, native_regs_t* r) {
     fill_lines(c, LINE_PRIORITY + 0x200, 0x3007);
     gradient_shade(c, LINE_ROWS_PF2, LINE_ZOOM_PF2, 0, 1);
     gradient_shade(c, LINE_ROWS_PF4, LINE_ZOOM_PF4, 0, 3);
@@ -193,39 +185,39 @@ void panorama(native_ctx_t* c, native_regs_t* r) {
     Mem_WritePair64(c, LAYER_POS + 24, PF_SCROLL + 24, r->d[0], r->d[1]);
     r->a[0] = LAYER_POS + 24 + 4;
     r->a[1] = PF_SCROLL + 24 + 4;
-    for (uint32_t i = 0; i < std::size(PANORAMA_MAPS); i++)
-        Gfx_DrawCompressedTilemap(c, PANORAMA_MAPS[i], pf4_block(i / 3, i % 3), 0);
-    for (const Upload& u : PANORAMA_PALETTES) Pal_QueueUpload(c, u.source, u.offset, FADE_COLOURS);
+    for (uint32_t i = 0; i < std::size(EVENT_0BA0A6_MAPS); i++)
+        Gfx_DrawCompressedTilemap(c, EVENT_0BA0A6_MAPS[i], pf4_block(i / 3, i % 3), 0);
+    for (const Upload& u : EVENT_0BA0A6_PALETTES) Pal_QueueUpload(c, u.source, u.offset, FADE_COLOURS);
 }
 
 void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
     switch (routine) {
-    case EV_FLOOR_SCENE: floor_scene(c, r); break;
+    case EV_0B9BCC: event_0B9BCC(c, r); break;
     case EV_TYPEWRITER:
         Fx_StartA_Regs(c, r, 5);
         r->d[0] = Obj_Spawn(c, r->a[0], 0x0BE248, 0, 1, 0x0BE534);
         break;
-    case EV_LIGHT_UP:
-        ramp(c, r, BLACK, 0x01E080, 0x6B80, 75);
+    case EV_0BB530:
+        title_ramp(c, r, BLACK, 0x01E080, 0x6B80, 75);
         spawn(c, r, r->a[0], 0x0BB572);
         break;
-    case EV_OBJ_D248: spawn(c, r, r->a[0], 0x0BD248); break;
-    case EV_TEXT_OBJECTS:
+    case EV_0B9E80: spawn(c, r, r->a[0], 0x0BD248); break;
+    case EV_0B9EA0:
         Gfx_ClearTextLayer(c);
         spawn(c, r, r->a[0], 0x0BD282);
         spawn(c, r, r->a[0], 0x0BD398);
         break;
-    case EV_ZOOM_D47E: spawn(c, r, r->a[0], 0x0BD47E); break;
-    case EV_ZOOM_D630:
+    case EV_0B9EE4: spawn(c, r, r->a[0], 0x0BD47E); break;
+    case EV_0B9F04:
         Gfx_ClearPf2AndLineRam(c);
         spawn(c, r, r->a[0], 0x0BD630);
         break;
-    case EV_ZOOM_D8C0: spawn(c, r, r->a[0], 0x0BD8C0); break;
-    case EV_RAMPS:
-        ramp(c, r, 0x026940, 0x0267C0, 0x1000, 96);
-        ramp(c, r, 0x0BA026, 0x020340, 0x880, 96);
+    case EV_0B9F2A: spawn(c, r, r->a[0], 0x0BD8C0); break;
+    case EV_0B9F4A:
+        title_ramp(c, r, 0x026940, 0x0267C0, 0x1000, 96);
+        title_ramp(c, r, 0x0BA026, 0x020340, 0x880, 96);
         break;
-    case EV_SKY:
+    case EV_0B9F9C:
         r->a[0] = LAYER_VEL;
         r->d[1] = 0x8000;
         wr32(c, LAYER_VEL, 0);
@@ -235,11 +227,11 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
         spawn(c, r, LAYER_VEL, 0x0BB654);
         wr32(c, INTRO_OBJECT, r->d[0]);
         break;
-    case EV_SKY_END:
+    case EV_0BA010:
         Obj_Free(c, rd32(c, INTRO_OBJECT));
         Gfx_ClearPf0b(c);
         break;
-    case EV_PANORAMA: panorama(c, r); break;
+    case EV_0BA0A6: event_0BA0A6(c, r); break;
     }
 }
 
@@ -248,18 +240,18 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
 void pulse(native_ctx_t* c, native_regs_t* r, int16_t t) {
     const uint16_t m = uint16_t(t) & 0x7F;
     tq_set_low_word(&r->d[0], m);
-    constexpr uint32_t RED = 0x026D94, BLUE = 0x026DA4;
+    constexpr uint32_t PULSE_A = 0x026D94, PULSE_B = 0x026DA4;
     switch (m) {
     case 0:
-        ramp(c, r, RED, BLACK, 0x1454, 63, 4);
-        ramp(c, r, BLUE, BLACK, 0x1464, 31, 6);
+        title_ramp(c, r, PULSE_A, BLACK, 0x1454, 63, 4);
+        title_ramp(c, r, PULSE_B, BLACK, 0x1464, 31, 6);
         break;
-    case 32: ramp(c, r, BLACK, BLUE, 0x1464, 16, 6); break;
+    case 32: title_ramp(c, r, BLACK, PULSE_B, 0x1464, 16, 6); break;
     case 64:
-        ramp(c, r, BLACK, RED, 0x1454, 63, 4);
-        ramp(c, r, BLUE, BLACK, 0x1464, 31, 6);
+        title_ramp(c, r, BLACK, PULSE_A, 0x1454, 63, 4);
+        title_ramp(c, r, PULSE_B, BLACK, 0x1464, 31, 6);
         break;
-    case 96: ramp(c, r, BLACK, BLUE, 0x1464, 31, 6); break;
+    case 96: title_ramp(c, r, BLACK, PULSE_B, 0x1464, 31, 6); break;
     }
     wr32(c, INTRO_PROGRAM, PR_PULSE);
 }
@@ -276,7 +268,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
         wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, PF_SCROLL + 20));
         wr32(c, INTRO_PROGRAM, PR_DEPTH_NEXT);
         return 0;
-    case PR_HOLD:
+    case PR_0B9B84:
         wr8(c, LAYER_FLAGS, 0);
         r->d[0] = r->d[1] = 0;
         Mem_WritePair64(c, LAYER_POS, PF_SCROLL, 0, 0);
@@ -285,7 +277,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
         wr32(c, SCROLL_VEL, 0);
         wr32(c, SCROLL_VEL + 4, 0);
         [[fallthrough]];
-    case PR_HOLD_START: wr32(c, INTRO_PROGRAM, PR_HOLD); return 0;
+    case PR_0B9B7A: wr32(c, INTRO_PROGRAM, PR_0B9B84); return 0;
     default: return -1;
     }
 }
@@ -317,11 +309,11 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
 
 title_next_t ramps(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
     title_pop(c, r);
-    ramp(c, r, BLACK, 0x0BA026, 0x880, 150);
-    ramp(c, r, BLACK, 0x026940, 0x1000, 150);
+    title_ramp(c, r, BLACK, 0x0BA026, 0x880, 150);
+    title_ramp(c, r, BLACK, 0x026940, 0x1000, 150);
     // The sound call's argument and return address stay below A7.
     wr16(c, r->a[7] - 2, 66);
-    wr32(c, r->a[7] - 6, DRAWN_RETURN);
+    wr32(c, r->a[7] - 6, SOUND_CALL_RETURN);
     sounds->add(title_sounds_t::hooked, 66);
     return title_yield(RAMPS_YIELD);
 }
@@ -359,8 +351,8 @@ title_next_t banner_setup(native_ctx_t* c, native_regs_t* r, uint16_t t, title_s
     Mem_WritePair64(c, r->a[0], r->a[1], r->d[0], r->d[1]);
     r->a[0] += 4;
     r->a[1] += 4;
-    ramp(c, r, 0x00198E, 0x0207C0, 0xD00, 127);
-    ramp(c, r, BLACK, 0x020140, 0x680, 127);
+    title_ramp(c, r, 0x00198E, 0x0207C0, 0xD00, 127);
+    title_ramp(c, r, BLACK, 0x020140, 0x680, 127);
     sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, 67));
     sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, 47));
     sounds->add(title_sounds_t::hooked, 20);
@@ -396,7 +388,7 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
         fade_banner(c, r);
         wr16(c, INTRO_PHASE, 2);
     } else if (q == 63) {
-        ramp(c, r, 0x0BE434, 0x0207C0, 0xD00, 64);
+        title_ramp(c, r, 0x0BE434, 0x0207C0, 0xD00, 64);
         fade_banner(c, r);
         wr16(c, INTRO_PHASE, 64);
     } else {
@@ -422,7 +414,7 @@ title_next_t hold(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
         wr16(c, INTRO_PHASE, uint16_t(phase + 1));
         return title_yield(HOLD_YIELD);
     }
-    ramp(c, r, 0x0BE4B4, 0x0207C0, 0xD00, 64);
+    title_ramp(c, r, 0x0BE4B4, 0x0207C0, 0xD00, 64);
     sounds->add(title_sounds_t::hooked, 78);
     return title_yield(END_YIELD);
 }
@@ -459,11 +451,11 @@ int background_supported(native_ctx_t* c, int16_t t, bool first) {
         if (s16(rd16(c, events)) > t) break;
         if (n == INTRO_LIST_CAP) return 0;
         const uint32_t routine = rd32(c, events + 2);
-        if (routine == EV_FLOOR_SCENE) d = 0;
+        if (routine == EV_0B9BCC) d = 0;
         else if (!listed(routine, PASSING_EVENTS)) return 0;
     }
     if (s16(rd16(c, programs)) <= t) p = rd32(c, programs + 2);
-    if (p == PR_HOLD) return (d & STREAMING_PF2_TO_4) == 0;
+    if (p == PR_0B9B84) return (d & STREAMING_PF2_TO_4) == 0;
     if (d & LAYER_STREAMING) return 0;
     return listed(p, NATIVE_PROGRAMS);
 }
@@ -489,7 +481,7 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
         if (s16(rd16(c, e)) > t) break;
         if (n == INTRO_LIST_CAP) return -1;
         r->a[0] = rd32(c, e + 2);
-        if (r->a[0] != EV_FLOOR_SCENE && !listed(r->a[0], PASSING_EVENTS)) return -1;
+        if (r->a[0] != EV_0B9BCC && !listed(r->a[0], PASSING_EVENTS)) return -1;
         run_event(c, r, r->a[0]);
         wr32(c, INTRO_EVENT_AT, e + 6);
     }
