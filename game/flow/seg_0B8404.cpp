@@ -460,8 +460,7 @@ int title_palette_bank_registers(native_ctx_t* c, native_regs_t* r, uint32_t h, 
 }
 
 uint32_t Seg_0B8404(native_ctx_t* c, native_regs_t* regs, uint32_t pc) {
-    static constexpr tq_seg_range_t RANGE = {0x0B8404, 0x0B9359};
-    return title_seg_run(c, regs, pc, RANGE, step);
+    return title_seg_run(c, regs, pc, *tq_seg_range_of(TITLE_FLOW_TASK), step);
 }
 
 namespace {

@@ -547,8 +547,7 @@ int fade_banner(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t Seg_0B935A(native_ctx_t* c, native_regs_t* regs, uint32_t pc) {
-    static constexpr tq_seg_range_t RANGE = {0x0B935A, 0x0B9681};
-    return title_seg_run(c, regs, pc, RANGE, step);
+    return title_seg_run(c, regs, pc, *tq_seg_range_of(TITLE_BG_TASK), step);
 }
 
 namespace {

@@ -162,6 +162,135 @@ TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProg
                                {0x626200, 0x6263FF}}));
 }
 
+// ---- intro events and the scroll step's registers ----------------------------------------
+
+class IntroFrame : public TitleBackground {
+protected:
+    static constexpr uint32_t EV = 0x0BE600, PR = 0x0BE700, BR = 0x0BE800;
+
+    // One frame at phase 0 with these events due and the idle program.
+    RowResult frame(std::vector<Timed> events, native_regs_t* regs) {
+        events.push_back({NEVER, 0});
+        rom_timed_longs(hm, EV, events);
+        rom_timed_longs(hm, PR, {{NEVER, 0}});
+        rom_timed_words(hm, BR, {{NEVER, 0}});
+        cursors(EV, PR, PR_IDLE, BR);
+        hm.put16(INTRO_PHASE, 0);
+        EXPECT_EQ(background_supported(&ctx, 0, false), 1);
+        return capture([&] { EXPECT_EQ(background_frame(&ctx, regs), 0); });
+    }
+};
+
+TEST_F(IntroFrame, Event0B9BCCDrawsTheFloorBlocksAndSetsTheLayersBeforeTheScrollStep) {
+    rom_one_cell_map(hm, 0x67590, 0xD0000001);
+    rom_one_cell_map(hm, 0x6766A, 0xD0000002);
+    rom_one_cell_map(hm, 0x90956, 0xD0000003);
+    hm.put32(LAYER_FLAGS, 0x06060606);
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0B9BCC}}, &regs);
+    for (uint32_t j = 0; j < 4; j++) {
+        EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0xD0000001u) << j;
+        EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0xD0000002u) << j;
+        EXPECT_EQ(hm.ram32(0x613800 + 32 * j), 0xD0000001u) << j;
+        EXPECT_EQ(hm.ram32(0x613C00 + 32 * j), 0xD0000002u) << j;
+    }
+    EXPECT_EQ(hm.ram32(0x612218), 0xD0000003u);
+    EXPECT_EQ(hm.ram32(LAYER_FLAGS), 0u);
+    EXPECT_EQ(hm.ram16(0x40C294), 0xFFFF);
+    EXPECT_EQ(hm.ram32(0x40C238), 0x3000u);
+    EXPECT_EQ(hm.ram32(0x40C23C), 0x0C00u);
+    EXPECT_EQ(hm.ram32(0x40C240), 0x1800u);
+    // The event's playfield-3 position, then one scroll step of its own y velocity.
+    EXPECT_EQ(hm.ram32(0x40C218), 0xFFCA0000u + 0x3000);
+    EXPECT_EQ(regs.d[1], 0xFFCA0000u);
+    EXPECT_EQ(regs.a[1], 0x40226Cu);
+    EXPECT_EQ(regs.d[0], 0x1800u) << "the scroll step's D0";
+}
+
+TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
+    const uint32_t maps[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
+                             0x6D8F2, 0x6DD6C, 0x6DA3E, 0x6D8F2, 0x6DDC2, 0x6DB04};
+    for (uint32_t m : maps) rom_one_cell_map(hm, m, 0xE0000000 | m);
+    for (uint32_t line = 0; line < 256; line++) hm.put16(0x624600 + 2 * line, 0x5A5A);
+    hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0BA0A6}}, &regs);
+    for (uint32_t line : {0u, 231u}) {
+        EXPECT_EQ(line_word(hm, 0x62B200, line), 0x3007) << line;
+        EXPECT_EQ(hm.ram16(0x62A200 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(0x62A600 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(0x624600 + 2 * line), 0x5A00) << line;
+    }
+    EXPECT_EQ(hm.ram16(0x624600 + 2 * 232), 0x5A5A);
+    EXPECT_EQ(hm.ram16(LFX_MODE), 3) << "the second shade's mode";
+    EXPECT_EQ(hm.ram32(0x40C20C), 0x00800000u);
+    EXPECT_EQ(hm.ram32(0x402264), 0xFF400000u);
+    EXPECT_EQ(hm.ram32(0x40C21C), 0x00800000u);
+    for (uint32_t i = 0; i < 12; i++)
+        EXPECT_EQ(hm.ram32(((i / 3) + (i % 3) * 32 + 0x30980) << 5), 0xE0000000 | maps[i]) << i;
+    const std::vector<PalUpload> queued = pal_uploads(hm);
+    ASSERT_EQ(queued.size(), 12u);
+    EXPECT_EQ(queued.front(), (PalUpload{32, 0x22040, 0x1500}));
+    EXPECT_EQ(queued.back(), (PalUpload{32, 0x22240, 0x1700}));
+    EXPECT_EQ(regs.a[0], PR_IDLE) << "the program step's";
+}
+
+TEST_F(IntroFrame, TypewriterStartsItsStreamAndObjectOnTheStreamList) {
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0B9E58}}, &regs);
+    EXPECT_EQ(hm.ram32(0x402214), STREAM_A5);
+    EXPECT_EQ(hm.ram16(0x402218), STREAM_A5_COUNT + 1);
+    EXPECT_EQ(hm.ram16(0x40221A), 0);
+    const GameObj o = GameObj::at(hm, obj_addr(0, 0));
+    EXPECT_EQ(o.handler(), 0x0BE248u);
+    EXPECT_EQ(o.parent(), 0x016890u);
+    EXPECT_EQ(o.param(), 0x0BE534u);
+}
+
+TEST_F(IntroFrame, Event0BA010FreesTheObjectOf0B9F9C) {
+    const uint32_t obj = put_obj(hm, 0, 3, GameObj{});
+    hm.put32(INTRO_OBJECT, obj);
+    hm.put32(0x611000, 0x12345678);
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0BA010}}, &regs);
+    EXPECT_TRUE(obj_is_free(hm, 0, 3));
+    EXPECT_EQ(hm.ram32(0x611000), 0u);
+}
+
+struct ScrollRegs {
+    uint32_t flags;
+    uint32_t d0, d1;
+};
+
+TEST_F(IntroFrame, ScrollStepLeavesTheLastParallaxLayersRegisters) {
+    // Stage y velocity 0x00012345 (>> 8: 0x123); playfield 4's y factor 0x00034500.
+    const ScrollRegs cases[] = {
+        {0x00000000, 0x00034500, 0xABCDEF01},
+        {0x00020000, 0x00034500, 0x00000123},
+        {0x00000002, uint32_t(0x0345 * 0x0123), 0x00000123},
+    };
+    for (const ScrollRegs& sc : cases) {
+        SCOPED_TRACE(hex(sc.flags));
+        hm.put32(LAYER_FLAGS, sc.flags);
+        hm.put32(0x40C228, 0x00012345);
+        hm.put32(0x40C240, 0x00034500);
+        hm.put16(0x40C294, 0xFFFF);
+        native_regs_t regs = entry_regs();
+        regs.d[1] = 0xABCDEF01;
+        frame({}, &regs);
+        EXPECT_EQ(regs.d[0], sc.d0);
+        EXPECT_EQ(regs.d[1], sc.d1);
+    }
+    // A running script whose countdown reached 0 leaves its step in A0.
+    hm.put32(LAYER_FLAGS, 0);
+    hm.put16(0x40C294, 0);
+    hm.put16(0x40C292, 1);
+    hm.put32(0x40C288, 0x16AC00);
+    native_regs_t regs = entry_regs();
+    frame({}, &regs);
+    EXPECT_EQ(regs.a[0], 0x16AC00u);
+}
+
 struct SupportCase {
     const char* what;
     std::vector<Timed> events;
