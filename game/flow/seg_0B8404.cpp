@@ -37,7 +37,6 @@ constexpr uint32_t RAM_RANK = 0x40887E;
 constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 constexpr uint32_t RAM_ZONE = 0x40B2DC;
 constexpr uint32_t RAM_FREE_PLAY = 0x40223F;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t RAM_LAST_SCORE_ZONES = 0x406D08;  // the fifth high-score entry
 constexpr uint32_t RAM_LAST_SCORE_ROUTE = 0x406D09;
 
