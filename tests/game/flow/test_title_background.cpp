@@ -1,0 +1,519 @@
+// The title background task through its rows, and the intro program's
+// native test and frame: entry registers, the intro's start and frames, the
+// banner's set-up and sweep, its end into the kernel.
+#include <algorithm>
+
+#include "game/core/palette.h"
+#include "game/flow/linefx_176390.h"
+#include "game/flow/seg_0B8404.h"
+#include "game/flow/seg_0B935A.h"
+#include "native/tq_wrappers.h"
+#include "tests/support/game_records.h"
+#include "tests/support/game_views.h"
+#include "title_fixture.h"
+
+namespace {
+
+using namespace title_test;
+
+constexpr uint32_t LAYER_FLAGS = 0x40C284;
+constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
+constexpr uint32_t SLANT = 0x624400, BLEND = 0x626200, ZOOM_PF3 = 0x628400, ROWS_PF3 = 0x62A400;
+
+// Intro routines.
+constexpr uint32_t EV_FLOOR = 0x0B9BCC, EV_D248 = 0x0B9E80, EV_D47E = 0x0B9EE4, EV_D8C0 = 0x0B9F2A, EV_SKY = 0x0B9F9C;
+constexpr uint32_t NOT_NATIVE = 0x0BB572;
+constexpr uint32_t PR_IDLE_START = 0x0B934E, PR_IDLE = 0x0B9358, PR_PULSE_START = 0x0B984A, PR_PULSE = 0x0B9854;
+constexpr uint32_t PR_DEPTH_NEXT = 0x0B9964, PR_HOLD = 0x0B9B84;
+
+class TitleBackground : public GameTest {
+protected:
+    TitleBackground() {
+        title_rom(hm, 0);
+        rom_sine(hm);
+        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
+        pool_all_free(hm);
+        hm.put16(TASK_CURRENT, 2);
+        hm.put32(TASK_ACTIVE, 1u << 1 | 1u << 2);
+    }
+
+    StackCall task_stack(uint32_t top, uint32_t below = 0) {
+        StackCall s;
+        s.return_address = top;
+        s.dword(below);
+        return s;
+    }
+
+    // Intro lists in RAM-free form: the cursors point at lists placed in ROM.
+    void cursors(uint32_t events, uint32_t programs, uint32_t program, uint32_t brightness) {
+        hm.put32(INTRO_EVENT_AT, events);
+        hm.put32(INTRO_PROGRAM_AT, programs);
+        hm.put32(INTRO_PROGRAM, program);
+        hm.put32(INTRO_BRIGHT_AT, brightness);
+    }
+};
+
+// ---- entry and ramps ----------------------------------------------------------------------
+
+TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
+    hm.put32(TASK_ACTIVE, 1u << 1);
+    hm.put16(INTRO_PHASE, 77);
+    const StackCall stack = task_stack(0x001E48);
+    const native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B935A, stack, in);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = in;
+    want.a[2] = BANK_B_RECORDS + 6;
+    want.d[2] = (in.d[2] & 0xFFFF0000) | 0xFFFF;
+    want.d[0] = 0x00180000 | hm.ram16(0x6247FE);
+    want.d[1] = 0x0000FFFF;  // the stream count 10 in the low word, then the set-up's 0xFFFF
+    want.d[3] = 0x0000FFFF;
+    want.a[0] = 0x005C38;
+    want.a[1] = 0x621000;
+    want.a[7] = stack.entry_a7() - 4;
+    want.pc = 0x0B9388;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(hm.ram32(r.regs.a[7]), 5u);
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 0);
+    EXPECT_EQ(hm.ram32(0x402214), STREAM_B7);
+    EXPECT_EQ(hm.ram16(0x402218), STREAM_B7_COUNT + 1);
+    EXPECT_EQ(hm.ram16(0x40221A), 1);
+    EXPECT_TRUE(hm.ram32(TASK_ACTIVE) & 1u << 4);
+    EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
+}
+
+TEST_F(TitleBackground, RampsLeaveTheSoundCallsTracesBelowTheStack) {
+    const StackCall stack = task_stack(5, 0x001E48);
+    const native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B938A, stack, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 150, 0x880}, {1, 32, 150, 0x1000}}));
+    EXPECT_EQ(r.regs.d[0], 0x4019B6u) << "the second ramp's slot";
+    const uint32_t a7 = stack.entry_a7() + 4;
+    EXPECT_EQ(r.regs.a[7], a7);
+    EXPECT_EQ(hm.ram16(a7 - 2), 66);
+    EXPECT_EQ(hm.ram32(a7 - 6), 0x0B93E0u);
+    EXPECT_EQ(r.regs.pc, 0x0B93E4u);
+}
+
+// ---- intro ------------------------------------------------------------------------------------
+
+TEST_F(TitleBackground, IntroStartDeclinesBeforeWritingWhenItsFirstFrameIsNotNative) {
+    rom_timed_longs(hm, EVENTS, {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
+    EXPECT_TRUE(declined_clean(call_row(0x0B93E6, task_stack(0x001E48))));
+}
+
+TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
+    rom_timed_longs(hm, EVENTS, {{0, EV_D248}, {0, EV_SKY}, {3, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_words(hm, BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
+    rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
+    hm.put16(INTRO_DONE, 0x5555);
+    const StackCall stack = task_stack(0x001E48);
+    const native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B93E6, stack, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B9496u);
+    EXPECT_EQ(hm.ram16(INTRO_DONE), 0);
+    for (uint32_t pf = 0; pf < 4; pf++) {
+        EXPECT_EQ(line_word(hm, 0x62B000 + 0x200 * pf, 0), 0x300C - 2 * pf) << pf;
+        EXPECT_EQ(line_word(hm, 0x62B000 + 0x200 * pf, 231), 0x300C - 2 * pf) << pf;
+    }
+    EXPECT_EQ(line_word(hm, BLEND, 231), 0x7FF7 - 255 * 5) << "the first brightness step";
+    EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BRIGHTNESS + 4);
+    EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EVENTS + 12);
+    EXPECT_EQ(hm.ram32(INTRO_PROGRAM_AT), PROGRAMS + 6);
+    EXPECT_EQ(hm.ram32(INTRO_PROGRAM), PR_IDLE);
+    // The events in list order: the first object's parent is its event routine.
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), EV_D248);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x0BB654u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), 0x40C22Cu);
+    EXPECT_EQ(hm.ram32(INTRO_OBJECT), obj_addr(0, 1));
+    EXPECT_EQ(hm.ram32(0x40C230), 0x8000u);
+    // Registers: the program step's A0, the last event's D1, D7 of the
+    // scroll reset, D0 from the scroll step (no parallax layer).
+    EXPECT_EQ(r.regs.a[0], PR_IDLE_START);
+    EXPECT_EQ(r.regs.d[1], 0x8000u) << "the sky event's, after the brightness step's 8";
+    EXPECT_EQ(r.regs.d[7] & 0xFFFF, 0xFFFFu);
+    EXPECT_EQ(r.regs.d[0], hm.ram32(0x40C240));
+    EXPECT_EQ(r.regs.a[7], stack.entry_a7());
+}
+
+TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProgramEntry) {
+    constexpr uint32_t EV = 0x0BE600, PR = 0x0BE640, BR = 0x0BE680;
+    rom_timed_longs(hm, EV, {{2, EV_D248}, {2, EV_D47E}, {3, EV_D8C0}, {9, NOT_NATIVE}});
+    rom_timed_longs(hm, PR, {{1, PR_IDLE_START}, {2, PR_PULSE_START}, {NEVER, 0}});
+    rom_timed_words(hm, BR, {{1, 2}, {2, 4}, {NEVER, 0}});
+    cursors(EV, PR, PR_HOLD, BR);
+    hm.put16(INTRO_PHASE, 3);
+    ASSERT_EQ(background_supported(&ctx, 3, false), 1);
+    native_regs_t regs = entry_regs();
+    const RowResult r = capture([&] { ASSERT_EQ(background_frame(&ctx, &regs), 0); });
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x0BD47Eu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 2)).handler(), 0x0BD8C0u);
+    EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EV + 18);
+    EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BR + 4);
+    EXPECT_EQ(line_word(hm, BLEND, 0), 0x7FF7 - 255 * 2);
+    EXPECT_EQ(hm.ram32(INTRO_PROGRAM_AT), PR + 6);
+    EXPECT_EQ(hm.ram32(INTRO_PROGRAM), PR_IDLE);
+    EXPECT_TRUE(writes_only(r, {{0x40B384, 0x40BBDD}, {0x40C1E4, 0x40C297}, {0x402258, 0x402277}, {0x410000, 0x41FFFF},
+                               {0x626200, 0x6263FF}}));
+}
+
+// ---- intro events and the scroll step's registers ----------------------------------------
+
+class IntroFrame : public TitleBackground {
+protected:
+    static constexpr uint32_t EV = 0x0BE600, PR = 0x0BE700, BR = 0x0BE800;
+
+    // One frame at phase 0 with these events due and the idle program.
+    RowResult frame(std::vector<Timed> events, native_regs_t* regs) {
+        events.push_back({NEVER, 0});
+        rom_timed_longs(hm, EV, events);
+        rom_timed_longs(hm, PR, {{NEVER, 0}});
+        rom_timed_words(hm, BR, {{NEVER, 0}});
+        cursors(EV, PR, PR_IDLE, BR);
+        hm.put16(INTRO_PHASE, 0);
+        EXPECT_EQ(background_supported(&ctx, 0, false), 1);
+        return capture([&] { EXPECT_EQ(background_frame(&ctx, regs), 0); });
+    }
+};
+
+TEST_F(IntroFrame, Event0B9BCCDrawsTheFloorBlocksAndSetsTheLayersBeforeTheScrollStep) {
+    rom_one_cell_map(hm, 0x67590, 0xD0000001);
+    rom_one_cell_map(hm, 0x6766A, 0xD0000002);
+    rom_one_cell_map(hm, 0x90956, 0xD0000003);
+    hm.put32(LAYER_FLAGS, 0x06060606);
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0B9BCC}}, &regs);
+    for (uint32_t j = 0; j < 4; j++) {
+        EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0xD0000001u) << j;
+        EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0xD0000002u) << j;
+        EXPECT_EQ(hm.ram32(0x613800 + 32 * j), 0xD0000001u) << j;
+        EXPECT_EQ(hm.ram32(0x613C00 + 32 * j), 0xD0000002u) << j;
+    }
+    EXPECT_EQ(hm.ram32(0x612218), 0xD0000003u);
+    EXPECT_EQ(hm.ram32(LAYER_FLAGS), 0u);
+    EXPECT_EQ(hm.ram16(0x40C294), 0xFFFF);
+    EXPECT_EQ(hm.ram32(0x40C238), 0x3000u);
+    EXPECT_EQ(hm.ram32(0x40C23C), 0x0C00u);
+    EXPECT_EQ(hm.ram32(0x40C240), 0x1800u);
+    // The event's playfield-3 position, then one scroll step of its own y velocity.
+    EXPECT_EQ(hm.ram32(0x40C218), 0xFFCA0000u + 0x3000);
+    EXPECT_EQ(regs.d[1], 0xFFCA0000u);
+    EXPECT_EQ(regs.a[1], 0x40226Cu);
+    EXPECT_EQ(regs.d[0], 0x1800u) << "the scroll step's D0";
+}
+
+TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
+    const uint32_t maps[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
+                             0x6D8F2, 0x6DD6C, 0x6DA3E, 0x6D8F2, 0x6DDC2, 0x6DB04};
+    for (uint32_t m : maps) rom_one_cell_map(hm, m, 0xE0000000 | m);
+    for (uint32_t line = 0; line < 256; line++) hm.put16(0x624600 + 2 * line, 0x5A5A);
+    hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0BA0A6}}, &regs);
+    for (uint32_t line : {0u, 231u}) {
+        EXPECT_EQ(line_word(hm, 0x62B200, line), 0x3007) << line;
+        EXPECT_EQ(hm.ram16(0x62A200 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(0x62A600 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(0x624600 + 2 * line), 0x5A00) << line;
+    }
+    EXPECT_EQ(hm.ram16(0x624600 + 2 * 232), 0x5A5A);
+    EXPECT_EQ(hm.ram16(LFX_MODE), 3) << "the second shade's mode";
+    EXPECT_EQ(hm.ram32(0x40C20C), 0x00800000u);
+    EXPECT_EQ(hm.ram32(0x402264), 0xFF400000u);
+    EXPECT_EQ(hm.ram32(0x40C21C), 0x00800000u);
+    for (uint32_t i = 0; i < 12; i++)
+        EXPECT_EQ(hm.ram32(((i / 3) + (i % 3) * 32 + 0x30980) << 5), 0xE0000000 | maps[i]) << i;
+    const std::vector<PalUpload> queued = pal_uploads(hm);
+    ASSERT_EQ(queued.size(), 12u);
+    EXPECT_EQ(queued.front(), (PalUpload{32, 0x22040, 0x1500}));
+    EXPECT_EQ(queued.back(), (PalUpload{32, 0x22240, 0x1700}));
+    EXPECT_EQ(regs.a[0], PR_IDLE) << "the program step's";
+}
+
+TEST_F(IntroFrame, TypewriterStartsItsStreamAndObjectOnTheStreamList) {
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0B9E58}}, &regs);
+    EXPECT_EQ(hm.ram32(0x402214), STREAM_A5);
+    EXPECT_EQ(hm.ram16(0x402218), STREAM_A5_COUNT + 1);
+    EXPECT_EQ(hm.ram16(0x40221A), 0);
+    const GameObj o = GameObj::at(hm, obj_addr(0, 0));
+    EXPECT_EQ(o.handler(), 0x0BE248u);
+    EXPECT_EQ(o.parent(), 0x016890u);
+    EXPECT_EQ(o.param(), 0x0BE534u);
+}
+
+TEST_F(IntroFrame, Event0BA010FreesTheObjectOf0B9F9C) {
+    const uint32_t obj = put_obj(hm, 0, 3, GameObj{});
+    hm.put32(INTRO_OBJECT, obj);
+    hm.put32(0x611000, 0x12345678);
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0BA010}}, &regs);
+    EXPECT_TRUE(obj_is_free(hm, 0, 3));
+    EXPECT_EQ(hm.ram32(0x611000), 0u);
+}
+
+struct ScrollRegs {
+    uint32_t flags;
+    uint32_t d0, d1;
+};
+
+TEST_F(IntroFrame, ScrollStepLeavesTheLastParallaxLayersRegisters) {
+    // Stage y velocity 0x00012345 (>> 8: 0x123); playfield 4's y factor 0x00034500.
+    const ScrollRegs cases[] = {
+        {0x00000000, 0x00034500, 0xABCDEF01},
+        {0x00020000, 0x00034500, 0x00000123},
+        {0x00000002, uint32_t(0x0345 * 0x0123), 0x00000123},
+    };
+    for (const ScrollRegs& sc : cases) {
+        SCOPED_TRACE(hex(sc.flags));
+        hm.put32(LAYER_FLAGS, sc.flags);
+        hm.put32(0x40C228, 0x00012345);
+        hm.put32(0x40C240, 0x00034500);
+        hm.put16(0x40C294, 0xFFFF);
+        native_regs_t regs = entry_regs();
+        regs.d[1] = 0xABCDEF01;
+        frame({}, &regs);
+        EXPECT_EQ(regs.d[0], sc.d0);
+        EXPECT_EQ(regs.d[1], sc.d1);
+    }
+    // A running script whose countdown reached 0 leaves its step in A0.
+    hm.put32(LAYER_FLAGS, 0);
+    hm.put16(0x40C294, 0);
+    hm.put16(0x40C292, 1);
+    hm.put32(0x40C288, 0x16AC00);
+    native_regs_t regs = entry_regs();
+    frame({}, &regs);
+    EXPECT_EQ(regs.a[0], 0x16AC00u);
+}
+
+struct SupportCase {
+    const char* what;
+    std::vector<Timed> events;
+    std::vector<Timed> programs;
+    uint32_t current;  // the program in RAM
+    uint32_t flags;    // the four layer flag bytes, playfield 1 high
+    int16_t t;
+    int want;
+};
+
+TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags) {
+    constexpr uint32_t EV = 0x0BE600, PR = 0x0BE700;
+    const SupportCase cases[] = {
+        {"native events and program", {{0, EV_D248}, {NEVER, 0}}, {{0, PR_IDLE_START}, {NEVER, 0}}, PR_DEPTH_NEXT, 0, 0, 1},
+        {"an event without a native form", {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
+        {"that event not yet due", {{5, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 4, 1},
+        {"a program entry not due keeps the current one", {{NEVER, 0}}, {{8, PR_IDLE}}, PR_DEPTH_NEXT, 0, 7, 0},
+        {"the due program entry replaces it", {{NEVER, 0}}, {{7, PR_PULSE}}, PR_DEPTH_NEXT, 0, 7, 1},
+        {"playfield 1 streams", {{NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04000000, 0, 0},
+        {"playfield 1 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x04000000, 0, 1},
+        {"playfield 3 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000400, 0, 0},
+        {"the floor scene clears the flags", {{0, EV_FLOOR}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04040404, 0, 1},
+        {"flags parallax only", {{NEVER, 0}}, {{NEVER, 0}}, PR_PULSE_START, 0x02020202, 0, 1},
+    };
+    for (const SupportCase& sc : cases) {
+        SCOPED_TRACE(sc.what);
+        rom_timed_longs(hm, EV, sc.events);
+        rom_timed_longs(hm, PR, sc.programs);
+        cursors(EV, PR, sc.current, 0);
+        hm.put32(LAYER_FLAGS, sc.flags);
+        EXPECT_EQ(background_supported(&ctx, sc.t, false), sc.want);
+    }
+    // From the ROM starts: the first program is read from 0x0BE3A0.
+    rom_timed_longs(hm, EVENTS, {{NEVER, 0}});
+    rom_timed_longs(hm, PROGRAMS, {{NEVER, 0}});
+    hm.put32(LAYER_FLAGS, 0);
+    hm.poke_rom32(0x0BE3A0, PR_PULSE);
+    EXPECT_EQ(background_supported(&ctx, 0, true), 1);
+    hm.poke_rom32(0x0BE3A0, PR_DEPTH_NEXT);
+    EXPECT_EQ(background_supported(&ctx, 0, true), 0);
+}
+
+TEST_F(TitleBackground, ARunawayEventListIsNotNative) {
+    constexpr uint32_t EV = 0x0BE600;
+    for (uint32_t i = 0; i < INTRO_LIST_CAP + 1; i++) {
+        hm.poke_rom16(EV + 6 * i, 0);
+        hm.poke_rom32(EV + 6 * i + 2, EV_D248);
+    }
+    hm.poke_rom16(EV + 6 * (INTRO_LIST_CAP + 1), uint16_t(NEVER));
+    cursors(EV, 0x0BE700, PR_IDLE, 0x0BE800);
+    rom_timed_longs(hm, 0x0BE700, {{NEVER, 0}});
+    EXPECT_EQ(background_supported(&ctx, 0, false), 0);
+}
+
+TEST_F(TitleBackground, IntroFrameCountsThePhaseOrDeclinesWithoutWriting) {
+    constexpr uint32_t EV = 0x0BE600, PR = 0x0BE700, BR = 0x0BE800;
+    rom_timed_longs(hm, EV, {{5, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_longs(hm, PR, {{NEVER, 0}});
+    rom_timed_words(hm, BR, {{NEVER, 0}});
+    cursors(EV, PR, PR_IDLE, BR);
+    hm.put16(INTRO_PHASE, 3);
+    RowResult r = call_row(0x0B9498, task_stack(0x001E48));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B9496u);
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 4);
+    EXPECT_TRUE(declined_clean(call_row(0x0B9498, task_stack(0x001E48)))) << "phase 5 meets the event";
+}
+
+TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
+    hm.put16(INTRO_PHASE, 40);
+    hm.put16(INTRO_DONE, 1);
+    const native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B9498, task_stack(0x001E48), in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B956Au);
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 41);
+    EXPECT_EQ(hm.ram32(0x40C218), 0x00080000u);
+    EXPECT_EQ(hm.ram32(0x40226C), 0x00080000u);
+    EXPECT_EQ(hm.ram32(0x40C20C), 0x00080000u);
+    EXPECT_EQ(hm.ram32(0x402264), 0xFFFC0000u);
+    EXPECT_EQ(r.regs.a[0], 0x40C210u);
+    EXPECT_EQ(r.regs.a[1], 0x402264u);
+    EXPECT_EQ(r.regs.d[1], 0xFFFC0000u);
+    EXPECT_EQ(r.regs.d[0], 0x4019B6u);
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 127, 0xD00}, {1, 32, 127, 0x680}}));
+}
+
+// ---- banner ------------------------------------------------------------------------------
+
+// Playfield 3's row and zoom words of a line (the zoom is the word's high byte).
+uint16_t row_word(const HandMachine& hm, uint32_t line) { return hm.ram16(ROWS_PF3 + 2 * line); }
+uint8_t zoom_byte(const HandMachine& hm, uint32_t line) { return hm.ram8(ZOOM_PF3 + 2 * line); }
+
+TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
+    for (uint32_t line = 0; line < 256; line++) hm.put16(SLANT + 2 * line, 0xA5A5);
+    hm.put32(0x406BAA, 0x1234ABCD);
+    const native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B956C, task_stack(0x001E48), in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B958Au);
+    EXPECT_EQ(hm.ram16(INTRO_DEPTH), 0x34);
+    EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 255);
+    // Slant: line h gets 254 - h in its low 9 bits, its upper bits kept;
+    // the flat range 255 down to 231 has them cleared.
+    EXPECT_EQ(hm.ram16(SLANT), 0xA400 | 254);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 100), 0xA400 | 154);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 231), 0xA400);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 255), 0xA400);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 230), 0xA400 | 24);
+    // Perspective over lines 254 .. 0 with the step of sine(127) x 32; the
+    // flat range then overwrites 255 .. 231.
+    const int32_t s = int32_t(sin_entry(127)) * 32;
+    EXPECT_EQ(r.regs.d[1], uint32_t(s));
+    for (uint32_t line : {0u, 100u, 230u}) {
+        const LineFx_Row row = LineFx_PerspRow(int16_t(uint32_t(s * int32_t(254 - line)) >> 16), 2);
+        EXPECT_EQ(row_word(hm, line), row.word) << line;
+        EXPECT_EQ(zoom_byte(hm, line), uint8_t(row.z)) << line;
+    }
+    for (uint32_t line : {231u, 254u, 255u}) {
+        EXPECT_EQ(row_word(hm, line), 0x003F) << line;
+        EXPECT_EQ(zoom_byte(hm, line), 0) << line;
+    }
+    EXPECT_FALSE(r.changed(ROWS_PF3 + 2 * 256));
+    EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram16(LFX_MODE), 2);
+    EXPECT_EQ(r.regs.a[0], ROWS_PF3);
+}
+
+TEST_F(TitleBackground, FlippedScreenSlantsTheOtherWay) {
+    hm.put16(RAM_FLIP_SCREEN, 1);
+    hm.put16(INTRO_PHASE, 100);  // N = 54
+    native_regs_t regs = entry_regs();
+    capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
+    EXPECT_EQ(hm.ram16(SLANT) & 0x1FF, uint16_t(-54) & 0x1FF);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 50) & 0x1FF, uint16_t(-4) & 0x1FF);
+    EXPECT_EQ(hm.ram16(SLANT + 2 * 54) & 0x1FF, 0);
+    EXPECT_EQ(regs.d[0] & 0xFFFF, 55u);
+    EXPECT_EQ(row_word(hm, 55), 0x003F);
+    hm.put16(RAM_FLIP_SCREEN, 0);
+    capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
+    EXPECT_EQ(hm.ram16(SLANT) & 0x1FF, 54);
+}
+
+TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
+    const uint32_t maps[] = {0x679FC, 0x67A74, 0x67A32, 0x67A3A, 0x67A48, 0x67A50, 0x67A5E, 0x67A66};
+    const uint32_t cells[] = {0x612084, 0x61231C, 0x613000, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440};
+    for (uint32_t i = 0; i < 8; i++) rom_one_cell_map(hm, maps[i], 0xB0000000 + i);
+    hm.put16(INTRO_PHASE, 1);
+    RowResult r = call_row(0x0B958C, task_stack(0x001E48));
+    ASSERT_TRUE(r.done());
+    for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(cells[i]), 0xB0000000 + i) << i;
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 2);
+    EXPECT_EQ(r.regs.pc, 0x0B958Au);
+
+    hm.put16(INTRO_PHASE, 63);
+    r = call_row(0x0B958C, task_stack(0x001E48));
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 64);
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
+
+    rom_one_cell_map(hm, 0x66F9C, 0xC0000001);
+    rom_one_cell_map(hm, 0x67A86, 0xC0000002);
+    for (uint16_t region : {0, 1}) {
+        SCOPED_TRACE(region);
+        hm.poke_rom16(REGION_WORD, region);
+        hm.put32(0x61C63E, 0);
+        hm.put16(INTRO_PHASE, 126);
+        r = call_row(0x0B958C, task_stack(0x001E48));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B9630u);
+        EXPECT_EQ(hm.ram16(INTRO_PHASE), 127);
+        EXPECT_EQ(hm.ram32(0x61151C), 0xC0000001u);
+        EXPECT_EQ(hm.ram32(0x61123C), 0xC0000002u);
+        EXPECT_EQ(text_at(hm, 0x61C63E), region == 1 ? "" : "REGION");
+    }
+
+    hm.put16(INTRO_PHASE, 127);
+    EXPECT_TRUE(declined_clean(call_row(0x0B958C, task_stack(0x001E48)))) << "past the sweep";
+}
+
+TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
+    hm.put16(INTRO_PHASE, 130);
+    RowResult r = call_row(0x0B9632, task_stack(0x001E48));
+    EXPECT_EQ(r.regs.pc, 0x0B9630u);
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 131);
+    EXPECT_TRUE(ramp_slots(hm).empty());
+
+    hm.put16(INTRO_PHASE, 143);
+    r = call_row(0x0B9632, task_stack(0x001E48));
+    EXPECT_EQ(r.regs.pc, 0x0B967Eu);
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
+
+    const StackCall stack = task_stack(0x001E48);
+    r = call_row(0x0B9680, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x001E48u);
+    EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4);
+}
+
+// ---- the rows in the table --------------------------------------------------------------------
+
+TEST(TitleRows, BothSegmentGroupsAreInTheProgramTable) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    size_t after_wait = 0;
+    for (const tq_native_group_t* g : {&tq_rows_seg_0B8404, &tq_rows_seg_0B935A}) {
+        SCOPED_TRACE(g->name);
+        EXPECT_EQ(g->subsystem, 6u);
+        for (size_t i = 0; i < g->row_count; i++) {
+            const native_entry_t& row = g->rows[i];
+            const auto at = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
+            ASSERT_NE(at, t->rows.end()) << hex(row.addr);
+            EXPECT_EQ(at->wrapper, ad_seg);
+            EXPECT_EQ(t->subsystem[size_t(at - t->rows.begin())], 6u);
+            after_wait += row.mask[NATIVE_MASK_PC] != 0;
+        }
+    }
+    EXPECT_EQ(tq_rows_seg_0B8404.row_count, 46u);
+    EXPECT_EQ(tq_rows_seg_0B935A.row_count, 15u);
+    EXPECT_EQ(after_wait, 14u + 7u);
+    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
+    tq_native_table_counts(t, counts);
+    EXPECT_GE(counts[6], 61u);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+// The boot and title flow through its rows: resume points, the palette-bank
+// registers, the notice, the demo set-up with its tasks, the captions, the
+// high-score screen and its end, and the register image of the line-RAM
+// set-up.
+#include <algorithm>
+
+#include "game/core/palette.h"
+#include "game/core/sound_cmd.h"
+#include "game/flow/seg_0B8404.h"
+#include "game/flow/seg_0B935A.h"
+#include "tests/support/game_records.h"
+#include "tests/support/game_views.h"
+#include "title_fixture.h"
+
+namespace {
+
+using namespace title_test;
+
+constexpr uint32_t SYS_FLAGS = 0x406BB4;
+constexpr uint32_t FREE_PLAY = 0x40223F;
+constexpr uint32_t RNG_SEED = 0x406BAA;
+constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
+constexpr uint32_t HISCORES = 0x406CD4;
+constexpr uint32_t ROUTE_NAMES = 0x13D5C8;
+
+class TitleFlow : public GameTest {
+protected:
+    TitleFlow() {
+        title_rom(hm, 0);
+        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
+        rom_bytes(hm, 0x13D600, 28, [](uint32_t z) { return uint8_t(0x40 + z); });
+        pool_all_free(hm);
+        hm.put16(TASK_CURRENT, 1);
+        hm.put32(TASK_ACTIVE, 1u << 1);
+    }
+
+    // Task 1's stack: the longs above A7, the first at A7.
+    StackCall task_stack(std::initializer_list<uint32_t> longs) {
+        StackCall s;
+        auto it = longs.begin();
+        if (it != longs.end()) s.return_address = *it++;
+        for (; it != longs.end(); ++it) s.dword(*it);
+        return s;
+    }
+};
+
+// ---- resume points --------------------------------------------------------------------
+
+TEST_F(TitleFlow, WaitPointsReturnThemselvesAndOtherPointsOfTheRangeAreNone) {
+    for (uint32_t pc : {0x0B8408u, 0x0B86A0u, 0x0B8984u, 0x0B89A8u, 0x0B89D4u, 0x0B89E4u, 0x0B8A22u, 0x0B8A42u,
+                        0x0B8AD4u, 0x0B8E8Au, 0x0B8EAEu, 0x0B8ED2u, 0x0B8F1Cu, 0x0B8F88u, 0x0B9060u}) {
+        const native_regs_t in = entry_regs();
+        const RowResult r = call_row(pc, in);
+        ASSERT_TRUE(r.done()) << hex(pc);
+        native_regs_t want = in;
+        want.pc = pc;
+        EXPECT_TRUE(same_regs(r.regs, want)) << hex(pc);
+        EXPECT_TRUE(r.ram.empty()) << hex(pc);
+    }
+    for (uint32_t pc : {0x0B8406u, 0x0B8F80u, 0x0B9358u}) {
+        native_regs_t regs = entry_regs();
+        EXPECT_EQ(Seg_0B8404(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+        EXPECT_EQ(Seg_Run(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+    }
+}
+
+// A return into the range at a point that is none of the segment's declines
+// the whole call.
+TEST_F(TitleFlow, AReturnToNoResumePointDeclinesTheCall) {
+    const RowResult r = call_row(0x0B86A4, task_stack({0x0B8500}));
+    EXPECT_TRUE(declined_clean(r));
+}
+
+// ---- entry and palette-bank registers -------------------------------------------------------
+
+TEST_F(TitleFlow, EntryLeavesTheBankRoutinesRegistersClearsTheScreenAndYields) {
+    const StackCall stack = task_stack({0x001E48, 0});
+    native_regs_t in = entry_regs();
+    const RowResult r = call_row(0x0B8404, stack, in);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = in;
+    want.a[7] = stack.entry_a7();
+    want.pc = 0x0B8408;
+    // List B's one record {p 9, q 0x711, r 0x722}, after list A's two.
+    want.a[0] = 0x440000;
+    want.a[1] = 0x01FB40;
+    want.a[2] = BANK_B_RECORDS + 6;
+    want.d[0] = 0x711 + 4 * 8 + 4;
+    want.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t(0x722 + 4 * 9);
+    want.d[2] = (in.d[2] & 0xFFFF0000) | 0xFFFF;
+    want.d[3] = 0x0000FFFF;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(hm.ram32(0x407360), 0x600310u) << "sprite list reset";
+    EXPECT_TRUE(writes_only(r, {{0x402258, 0x4022A5}, {0x407354, 0x40736B}, {0x600000, 0x62FFFF}}));
+}
+
+TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
+    native_regs_t r = entry_regs();
+    hm.poke_rom32(BANK_A + 4, 0xFFFFFFFF);
+    ASSERT_EQ(title_palette_bank_registers(&ctx, &r, BANK_A, 0x016900), 0);
+    EXPECT_EQ(r.a[0], BANK_A);
+    EXPECT_EQ(r.a[1], 0x016900u);
+    EXPECT_EQ(r.a[2], BANK_A_RECORDS);
+    EXPECT_EQ(r.d[0], 0u);
+    EXPECT_EQ(r.d[3], 0xFFFFFFFFu);
+    EXPECT_EQ(r.d[1], entry_regs().d[1]);
+
+    hm.poke_rom32(BANK_A + 4, 0x1000);  // 4097 records
+    EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
+}
+
+// ---- notice and logo -------------------------------------------------------------------------
+
+TEST_F(TitleFlow, TheNoticeRunsOnceThenTheLoopGoesStraightToTheLogo) {
+    const StackCall stack = task_stack({0x001E48, 0});
+    RowResult r = call_row(0x0B840A, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B86A0u);
+    EXPECT_EQ(r.regs.a[7], stack.entry_a7() - 8);
+    EXPECT_EQ(hm.ram32(r.regs.a[7]), 180u);
+    EXPECT_EQ(hm.ram32(r.regs.a[7] + 4), 0x0B8418u) << "return point";
+    EXPECT_EQ(text_at(hm, 0x61C28C + 0x900), "NOTICE 9");
+    EXPECT_EQ(r.regs.d[0], 0x61C28Cu + 0x900 + 2 * 8) << "the cell after the last line";
+    EXPECT_EQ(hm.ram8(0x40889A) & 1, 1);
+
+    r = call_row(0x0B840A, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B8984u);
+    EXPECT_EQ(hm.ram32(r.regs.a[7]), 2u);
+    EXPECT_EQ(hm.ram32(r.regs.a[7] + 4), 0x0B841Cu);
+    EXPECT_FALSE(r.changed(0x61C28D));
+}
+
+struct FlipCase {
+    uint16_t flip;
+    uint32_t marker;
+};
+
+TEST_F(TitleFlow, LogoLeavesTheLineRamSetUpRegistersOnEitherScreen) {
+    for (const FlipCase fc : {FlipCase{0, 0x6247FE}, FlipCase{1, 0x624600}}) {
+        SCOPED_TRACE(fc.flip);
+        hm.put16(RAM_FLIP_SCREEN, fc.flip);
+        hm.put16(fc.marker, 0x0123);
+        hm.put32(0x4019B0, 0);
+        const StackCall stack = task_stack({0x0B841C, 0});
+        const native_regs_t in = entry_regs();
+        const RowResult r = call_row(0x0B8956, stack, in);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = in;
+        want.d[0] = 0x4019B0;  // the first ramp slot
+        want.d[1] = (in.d[1] & 0xFFFF0000) | 0xFFFF;
+        want.d[3] = 0x0000FFFF;
+        want.a[0] = 0x005C38;
+        want.a[1] = 0x621000;
+        want.a[7] = stack.entry_a7() - 4;
+        want.pc = 0x0B8984;
+        // The ramp replaced D0; the set-up's D0 carried the marker word.
+        EXPECT_TRUE(same_regs(r.regs, want));
+        native_regs_t setup = entry_regs();
+        capture([&] { title_line_ram_setup(&ctx, &setup); });
+        EXPECT_EQ(setup.d[0], 0x00180000u | hm.ram16(fc.marker));
+        EXPECT_EQ(hm.ram16(fc.marker) & 0x8000, 0x8000);
+        EXPECT_EQ(ramp_slots(hm).front(), (RampSlot{0, 32, 60, 0x700}));
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+    }
+}
+
+// ---- demo ------------------------------------------------------------------------------
+
+struct SeedCase {
+    uint32_t seed, stepped;
+    uint16_t zone;
+};
+
+TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
+    for (const SeedCase sc : {SeedCase{0, 5, 0}, SeedCase{0x10000000, 0x70000005, 4}, SeedCase{0x0000FFFF, 0x0006FFFE, 0}}) {
+        SCOPED_TRACE(hex(sc.seed));
+        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(RNG_SEED, sc.seed);
+        const StackCall stack = task_stack({0x0B8428, 0xCAFEF00D});
+        const RowResult r = call_row(0x0B8E7A, stack);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B9060u);
+        EXPECT_EQ(hm.ram32(r.regs.a[7]), 0x0B8E80u);
+        EXPECT_EQ(hm.ram32(RNG_SEED), sc.stepped);
+        EXPECT_EQ(hm.ram16(ZONE), sc.zone);
+        EXPECT_EQ(hm.ram16(STAGE), 0x40 + sc.zone);
+        EXPECT_EQ(hm.ram8(0x4088A0), 0x81);
+        EXPECT_EQ(hm.ram16(0x409D38), 0);
+        EXPECT_EQ(hm.ram32(0x40887A), 0x00800000u);
+        EXPECT_EQ(hm.ram32(0x40887E), 0x00800000u);
+        EXPECT_EQ(r.regs.d[0], 14u) << "the last task's slot";
+        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 14);
+        const std::pair<uint32_t, uint32_t> tasks[] = {{2, 0x144B60}, {3, 0x0C63E8}, {5, 0x0C6A64},
+                                                       {6, 0x13F2C6}, {4, 0x010488}, {14, 0x010502}};
+        for (const auto& [slot, start] : tasks) {
+            const uint32_t top = task_stack_top(slot);
+            const TaskSpec t = task_context(hm, slot);
+            EXPECT_EQ(hm.ram32(TASK_CTX + 4 * slot), top - 76) << slot;
+            EXPECT_EQ(t.pc, start) << slot;
+            EXPECT_EQ(t.regs.d[0], slot);
+            EXPECT_EQ(t.status, 1u << 16) << "created by slot 1";
+            EXPECT_EQ(hm.ram16(TASK_EVENTS + 2 * slot), 0xFFFF);
+            EXPECT_EQ(hm.ram32(top - 8), 0x001E48u);
+            EXPECT_EQ(hm.ram32(top - 4), 0x0B8E80u) << "the long at the caller's A7";
+        }
+        // The requests were put below A7 for the kernel and taken away again.
+        for (uint32_t a = r.regs.a[7] - 8; a < r.regs.a[7]; a++) EXPECT_FALSE(r.changed(a)) << hex(a);
+    }
+}
+
+TEST_F(TitleFlow, ATakenSlotIsLeftAsItWas) {
+    hm.put32(TASK_ACTIVE, 1u << 1 | 1u << 14);
+    hm.put32(TASK_CTX + 4 * 14, 0x12345678);
+    const RowResult r = call_row(0x0B8FC8, task_stack({0x0B8E80, 0}));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0u);
+    EXPECT_EQ(hm.ram32(TASK_CTX + 4 * 14), 0x12345678u);
+    EXPECT_FALSE(r.changed(task_stack_top(14) - 14));
+}
+
+TEST_F(TitleFlow, GlintSpawnsThenTheCaptionRoundsBegin) {
+    const StackCall stack = task_stack({0x0B8E80, 0x0B8428});
+    native_regs_t in = entry_regs();
+    in.a[0] = 0x4A5A00;
+    const RowResult r = call_row(0x0B9062, stack, in);
+    ASSERT_TRUE(r.done());
+    const uint32_t glint = obj_addr(11, 0);
+    EXPECT_EQ(r.regs.d[0], glint);
+    EXPECT_EQ(GameObj::at(hm, glint).handler(), 0x11A87Eu);
+    EXPECT_EQ(GameObj::at(hm, glint).parent(), 0x4A5A00u);
+    EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 12);
+    EXPECT_EQ(r.regs.pc, 0x0B8E8Au);
+    EXPECT_EQ(r.regs.a[7], stack.entry_a7());
+    EXPECT_EQ(hm.ram32(r.regs.a[7]), 30u);
+}
+
+struct CaptionCase {
+    uint32_t pc;
+    uint8_t free_play;
+    const char* text;
+    uint8_t attribute;
+    uint32_t next;
+};
+
+TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
+    const CaptionCase cases[] = {
+        {0x0B8E8C, 0, "PRESS!", 16, 0x0B8EAE}, {0x0B8EB0, 0, "......", 16, 0x0B8ED2},
+        {0x0B8ED4, 0, "CREDIT", 14, 0x0B8F1C}, {0x0B8ED4, 1, "FREE!!", 14, 0x0B8F1C},
+        {0x0B8F1E, 0, "......", 16, 0x0B8E8A},
+    };
+    for (const CaptionCase& cc : cases) {
+        SCOPED_TRACE(hex(cc.pc));
+        hm.put8(FREE_PLAY, cc.free_play);
+        native_regs_t in = entry_regs();
+        in.d[1] = 0xABCD0005;
+        const StackCall stack = task_stack({30, 0x0B8428});
+        const RowResult r = call_row(cc.pc, stack, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(text_at(hm, 0x61C71C), cc.text);
+        EXPECT_EQ(hm.ram8(0x61C71C), cc.attribute);
+        EXPECT_EQ(r.regs.d[0], 0x61C71Cu + 12);
+        EXPECT_EQ(r.regs.pc, cc.next);
+        EXPECT_EQ(r.regs.a[7], stack.entry_a7());
+        EXPECT_EQ(hm.ram32(r.regs.a[7]), 30u);
+        EXPECT_EQ(r.regs.d[1], cc.pc == 0x0B8F1E ? 0xABCD0004u : 0xABCD0005u);
+    }
+}
+
+// After the thirteenth round the demo pauses the game, silences it and
+// returns into the high-score screen, all in one call.
+TEST_F(TitleFlow, LastRoundEndsTheDemoIntoTheHighScores) {
+    hm.put8(RAM_SND_CHANNELS + 5, 0x05);
+    native_regs_t in = entry_regs();
+    in.d[1] = 0xABCD0000;
+    const StackCall stack = task_stack({30, 0x0B8428, 0x0B8420});
+    const RowResult r = call_row(0x0B8F1E, stack, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[1], 0xABCDFFFFu);
+    EXPECT_TRUE(hm.ram8(SYS_FLAGS) & 0x02);
+    EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 5), 0) << "every channel stopped";
+    EXPECT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(r.regs.pc, 0x0B8F88u) << "the high-score screen's first yield";
+    EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | 299);
+    EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4) << "count and return popped, the next return pushed";
+    EXPECT_EQ(hm.ram32(r.regs.a[7]), 0x0B842Cu);
+    EXPECT_EQ(hm.ram32(r.regs.a[7] - 4), 0x0B8F82u) << "the drawer's return address";
+}
+
+// A high-score table that cannot be drawn (an entry's initials never end)
+// declines before the sound stop reaches sound RAM.
+TEST_F(TitleFlow, AnUndrawableTableDeclinesBeforeAnySound) {
+    hm.put8(RAM_SND_CHANNELS + 5, 0x05);
+    for (uint32_t a = HISCORES + 6; a < HISCORES + 6 + 5000; a++) hm.put8(a, 'A');
+    native_regs_t in = entry_regs();
+    in.d[1] = 0;
+    const RowResult r = call_row(0x0B8F1E, task_stack({30, 0x0B8428}), in);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+struct FifthEntry {
+    int8_t zones;
+    uint8_t route;
+    uint32_t d4, d5, a2_offset;
+};
+
+TEST_F(TitleFlow, HighScoreRegistersFollowTheFifthEntry) {
+    const FifthEntry cases[] = {
+        {0, 0, 0xFFFFFFF0, 0, 0},   {-5, 4, 0xFFFFFFF0, 1, 0},  {1, 4, 0xFFFFFFF0, 1, 0},
+        {3, 0, 0xFFFFFFF4, 0, 6},   {4, 4, 0xFFFFFFF6, 1, 18},  {7, 0, 0xFFFFFFFC, 0, 42},
+        {9, 4, 0xFFFFFFFC, 1, 54},
+    };
+    for (const FifthEntry& fe : cases) {
+        SCOPED_TRACE(int(fe.zones));
+        hm.put8(0x406D08, uint8_t(fe.zones));
+        hm.put8(0x406D09, fe.route);
+        const native_regs_t in = entry_regs();
+        const StackCall stack = task_stack({0x0B842C, 0});
+        const RowResult r = call_row(0x0B8F7C, stack, in);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = in;
+        want.d[4] = fe.d4;
+        want.d[5] = fe.d5;
+        want.a[1] = ROUTE_NAMES;
+        want.a[2] = ROUTE_NAMES + fe.a2_offset;
+        want.d[7] = (in.d[7] & 0xFFFF0000) | 299;
+        want.a[7] = stack.entry_a7();
+        want.pc = 0x0B8F88;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(TitleFlow, HighScoreScreenCountsDownThenEndsTheDemoTasksWhateverTheCallersSlot) {
+    native_regs_t in = entry_regs();
+    in.d[7] = 0x77770005;
+    RowResult r = call_row(0x0B8F8A, task_stack({0x0B842C}), in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[7], 0x77770004u);
+    EXPECT_EQ(r.regs.pc, 0x0B8F88u);
+    EXPECT_TRUE(r.ram.empty());
+
+    for (uint32_t slot : {1u, 0u, 2u, 9u, 15u}) {
+        SCOPED_TRACE(slot);
+        hm.put16(TASK_CURRENT, uint16_t(slot));
+        hm.put32(TASK_ACTIVE, 0xFFFF);
+        hm.put8(SYS_FLAGS, 0x0A);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        in.d[7] = 0x77770000;
+        const StackCall stack = task_stack({0x0B842C});
+        r = call_row(0x0B8F8A, stack, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0x8003u | 1u << slot);
+        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x08);
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x01FB40, 0}}));
+        EXPECT_EQ(r.regs.pc, 0x0B8408u) << "back to the loop head";
+        EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4);
+    }
+}
+
+// ---- title ------------------------------------------------------------------------------
+
+struct TitleCase {
+    uint16_t region;
+    uint32_t pc;  // where the title's start goes
+    const char* text;
+};
+
+TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
+    for (const TitleCase tc : {TitleCase{0, 0x0B8A42, "TITLE"}, TitleCase{2, 0x0B8A22, "TITLE R2"},
+                               TitleCase{3, 0x0B8A42, "TITLE R3"}}) {
+        SCOPED_TRACE(tc.region);
+        hm.poke_rom16(REGION_WORD, tc.region);
+        hm.put32(TASK_ACTIVE, 1u << 1);
+        RowResult r = call_row(0x0B89EA, task_stack({0x0B8420}));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, tc.pc);
+        EXPECT_EQ(hm.ram32(r.regs.a[7]), tc.region == 2 ? 120u : 3136u);
+        EXPECT_EQ(hm.ram32(0x610000), tc.region == 2 ? REGION2_CELL_VALUE : 0u);
+        EXPECT_EQ(bool(hm.ram32(TASK_ACTIVE) & 1u << 2), tc.region != 2) << "the title background";
+
+        r = call_row(0x0B8A44, task_stack({3136, 0x0B8420}));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(text_at(hm, 0x61CC84), tc.text);
+        EXPECT_EQ(text_at(hm, 0x61CD04), "LINE2");
+        EXPECT_EQ(r.regs.pc, 0x0B8AD4u);
+        EXPECT_EQ(hm.ram32(r.regs.a[7]), 300u);
+    }
+}
+
+}  // namespace
