@@ -104,6 +104,74 @@ protected:
         rom_words(hm, 0x0C915A, 2, [](uint32_t i) { return uint16_t(0x0700 + 0x0100 * i + 6); });
     }
 
+    // The HUD's ROM: panel places, palette bases and the two gauge
+    // descriptors, whose tile blocks are one row of two words naming
+    // {gauge, segment or unit, player index}. Gauge A has 4 units a segment,
+    // gauge B 5.
+    void rom_hud() {
+        for (uint32_t n = 0; n < 2; n++) {
+            hm.poke_rom16(0x0C914A + 4 * n, uint16_t(2 + 32 * n));  // column
+            hm.poke_rom16(0x0C914C + 4 * n, 26);                     // row
+            hm.poke_rom16(0x0C9160 + 4 * n, uint16_t(0x1000 + 0x200 * n));  // gauge palette base
+            hm.poke_rom16(0x0C915E + 4 * n, uint16_t(0x1800 + 0x200 * n));  // bar palette base
+        }
+        gauge_desc(GAUGE_A_DESC, 0xA, 4, 2, 1);
+        gauge_desc(GAUGE_B_DESC, 0xB, 5, 7, 9);
+    }
+    static constexpr uint32_t HUD_DATA = 0x1E0000;
+    static uint32_t block_addr(uint32_t tag, uint32_t i, uint32_t n) { return HUD_DATA + 0x8000 * (tag - 0xA) + 0x10 * (2 * i + n); }
+    static uint16_t block_word(uint32_t tag, uint32_t i, uint32_t n) { return uint16_t(tag << 12 | i << 4 | n); }
+    // Pointers of a descriptor's tables; "unit" blocks are tagged + 2.
+    static uint32_t blocks_table(uint32_t tag) { return HUD_DATA + 0x8000 * (tag - 0xA) + 0x4000; }
+    void gauge_desc(uint32_t desc, uint32_t tag, uint16_t units, uint16_t slot, uint16_t column) {
+        hm.poke_rom16(desc, units);
+        hm.poke_rom16(desc + 2, slot);
+        hm.poke_rom16(desc + 4, column);
+        const uint32_t table = blocks_table(tag);
+        hm.poke_rom32(desc + 6, table + 0x1000);   // tile uploads
+        hm.poke_rom32(desc + 10, table);           // segment blocks
+        hm.poke_rom32(desc + 14, 0x1F0000 + 0x100 * (tag - 0xA));  // lit colours
+        hm.poke_rom32(desc + 18, table + 0x2000);  // start blocks
+        hm.poke_rom32(desc + 22, table + 0x3000);  // unit blocks
+        for (uint32_t i = 0; i < 16; i++)
+            for (uint32_t n = 0; n < 2; n++) {
+                const uint32_t b = block_addr(tag, i, n);
+                hm.poke_rom16(b, 1);
+                hm.poke_rom16(b + 2, 2);
+                hm.poke_rom16(b + 4, block_word(tag, i, n));
+                hm.poke_rom16(b + 6, block_word(tag, i, n) | 0x0800);
+                hm.poke_rom32(table + 8 * i + 4 * n, b);
+            }
+        for (uint32_t n = 0; n < 2; n++) {
+            const uint32_t b = block_addr(tag + 2, n, 0);
+            hm.poke_rom16(b, 1);
+            hm.poke_rom16(b + 2, 1);
+            hm.poke_rom16(b + 4, block_word(tag + 2, 0, n));
+            hm.poke_rom8(b + 5, uint8_t(0x30 + n));  // the glyph slot the start block names
+            hm.poke_rom32(table + 0x2000 + 4 * n, b);
+        }
+        for (uint32_t l = 0; l < 4; l++) {
+            const uint32_t b = block_addr(tag + 2, 8 + l, 0);
+            hm.poke_rom16(b, 1);
+            hm.poke_rom16(b + 2, 1);
+            hm.poke_rom16(b + 4, block_word(tag + 2, 8 + l, 0));
+            hm.poke_rom32(table + 0x3000 + 4 * l, b);
+        }
+    }
+    // The panel cell of a gauge: row 26, column 2 + 32n + the descriptor's column.
+    static uint32_t gauge_cell(uint32_t n, uint16_t column) { return 0x61C000 + 128 * 26 + 2 * (2 + 32 * n + column); }
+
+    // One-tile frames for the ship's tilts and the row-2 sprite, so a live ship can be drawn.
+    void rom_ship_frames() {
+        for (int t = -2; t <= 2; t++) {
+            const uint32_t f = uint32_t(0x1D8000 + 8 * (t + 2));
+            put_tile_frame(hm, f, uint16_t(0x0F00 + t + 2));
+            hm.poke_rom32(uint32_t(0x0C927E + 4 * t), f);
+        }
+        put_tile_frame(hm, 0x1D8040, 0x0F10);
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(0x0C8884 + 6 * i, 0x1D8040);
+    }
+
     void put_string(uint32_t at, const std::string& s) {
         for (size_t i = 0; i <= s.size(); i++) hm.poke_rom8(at + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
     }
