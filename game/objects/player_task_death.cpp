@@ -142,11 +142,12 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, saves - 8, 11);
     wr32(c, saves - 12, ENTRY_EFFECT_START);
     wr32(c, saves - 16, RET_AFTER_SPAWN);
-    respawn_fields(c, rec);
+    const uint32_t effect = respawn_fields(c, rec);
     wr32(c, saves - 4, RET_AFTER_GAUGES);
     if (draw_both_gauges(c, rec) < 0) return -1;
     wr32(c, saves - 4, RET_AFTER_PANEL);
     native_regs_t panel = *r;
+    panel.d[0] = effect;  // D0 still holds the spawn's result
     panel.a[7] = saves - 4;
     Fn_0C8BCE(c, &panel);
     const int16_t timer = s16(uint16_t(rd16(c, RAM_ZONE_TIMER) - 1800));
