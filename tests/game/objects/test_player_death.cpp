@@ -256,4 +256,11 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D6000, 5 * 64 + 0x4000}}));
 }
 
+TEST_F(PlayerDeath, AnAnimationListWithoutAStepDeclinesTheEffectCleanly) {
+    put_anim_list(hm, 0x0C97D6, {{-1, 0}});
+    put_ship(0, ship(0));
+    const uint32_t a = put_obj(hm, 11, 0, GameObj().handler(ENTRY_EFFECT_ANIM).parent(PLAYER_RECS[0]));
+    EXPECT_TRUE(declined_clean(on(ENTRY_EFFECT_ANIM, a)));
+}
+
 }  // namespace

@@ -115,6 +115,10 @@ TEST_F(PlayerHud, WithoutTheVideoSlotTheFillDeclinesButTheFlashRuns) {
     RowResult r;
     EXPECT_EQ(bar(0, PL_GAUGE_B, 3, &r), -1);
     EXPECT_TRUE(r.ram.empty());
+    int result = 0;
+    r = capture([&] { result = hud_draw_bar_step(&ctx, PLAYER_RECS[0], GAUGE_B_DESC, 1, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(r.ram.empty());
 }
 
 TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {

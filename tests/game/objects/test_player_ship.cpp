@@ -396,4 +396,18 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
     }
 }
 
+// A draw that would decline (a grid frame larger than the sprite list
+// allows) stops the tick before the volley's sounds.
+TEST_F(PlayerShip, AnOversizedShipFrameDeclinesBeforeTheVolleySounds) {
+    hm.poke_rom32(0x0C927E, 0x1D9000);
+    hm.poke_rom16(0x1D9000, 0);  // 65536 cells down
+    hm.poke_rom16(0x1D9002, 2);
+    put_ship(0, live(0));
+    channel(0, 0xEF, 0xEF);
+    RowResult r;
+    EXPECT_EQ(tick(0, &r), -1);
+    EXPECT_TRUE(r.ram.empty());
+    EXPECT_TRUE(r.mmio.empty());
+}
+
 }  // namespace
