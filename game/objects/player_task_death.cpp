@@ -150,12 +150,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     panel.d[0] = effect;  // D0 still holds the spawn's result
     panel.a[7] = saves - 4;
     Fn_0C8BCE(c, &panel);
-    const int16_t timer = s16(uint16_t(rd16(c, RAM_ZONE_TIMER) - 1800));
-    wr16(c, RAM_ZONE_TIMER, uint16_t(timer < 0 ? 0 : timer));
-    native_regs_t leaf = *r;
-    leaf.d[0] = 0x50000;
-    leaf.d[1] = rec;
-    Leaf_0C660A(c, &leaf);
+    respawn_timer_and_power(c, r, rec);
     r->d[0] = rd32(c, sp - 12);
     r->d[1] = rd32(c, sp - 8);
     r->a[1] = rd32(c, sp - 4);

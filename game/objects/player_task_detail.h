@@ -65,6 +65,9 @@ int32_t coin_check_a(native_ctx_t* c, uint32_t rec, bool mark);
 bool alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t input);
 // The respawn's field writes; the entry effect it spawned.
 uint32_t respawn_fields(native_ctx_t* c, uint32_t rec);
+// The end of a respawn: the zone timer loses 1800 frames (not below 0) and
+// the player's bomb power gains 5.0, through the leaf routine's registers.
+void respawn_timer_and_power(native_ctx_t* c, const native_regs_t* r, uint32_t rec);
 // Gauges A and B as the respawn draws them.
 int draw_both_gauges(native_ctx_t* c, uint32_t rec);
 // Clears the two panel rows of the record's player.

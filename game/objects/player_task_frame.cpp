@@ -2,7 +2,6 @@
 // demo play, the scene set-up that prepares both records, and the choice of
 // the ship enemies aim at.
 #include "game/core/collision.h"
-#include "game/core/leaf.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
@@ -235,12 +234,7 @@ int Fn_0C6A64(native_ctx_t* c, native_regs_t* r) {
         Player_Respawn(c, rec);
         if (draw_both_gauges(c, rec) < 0) return -1;
         clear_panel_rows(c, rec);
-        const int16_t timer = s16(uint16_t(rd16(c, RAM_ZONE_TIMER) - 1800));
-        wr16(c, RAM_ZONE_TIMER, uint16_t(timer < 0 ? 0 : timer));
-        native_regs_t leaf = *r;
-        leaf.d[0] = 0x50000;
-        leaf.d[1] = rec;
-        Leaf_0C660A(c, &leaf);
+        respawn_timer_and_power(c, r, rec);
         Player_ArmRespawn(c, rec);
     }
     Player_ShotPoolReset(c);

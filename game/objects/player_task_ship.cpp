@@ -3,6 +3,7 @@
 // arming.
 #include "game/core/collision.h"
 #include "game/core/gfx.h"
+#include "game/core/leaf.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -383,6 +384,15 @@ uint32_t player_task::respawn_fields(native_ctx_t* c, uint32_t rec) {
     wr16(c, rec + PL_GAUGE_B + GAUGE_SHOWN, rd16(c, rec + PL_ARM_LEVEL));
     wr16(c, rec + PL_GAUGE_B + GAUGE_STEP, 0xFFFF);
     return effect;
+}
+
+void player_task::respawn_timer_and_power(native_ctx_t* c, const native_regs_t* r, uint32_t rec) {
+    const int16_t timer = s16(uint16_t(rd16(c, RAM_ZONE_TIMER) - 1800));
+    wr16(c, RAM_ZONE_TIMER, uint16_t(timer < 0 ? 0 : timer));
+    native_regs_t leaf = *r;
+    leaf.d[0] = 0x50000;
+    leaf.d[1] = rec;
+    Leaf_0C660A(c, &leaf);
 }
 
 int Player_Respawn(native_ctx_t* c, uint32_t rec, uint32_t* spawned) {

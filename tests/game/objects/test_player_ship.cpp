@@ -77,14 +77,25 @@ protected:
     }
 };
 
-TEST_F(PlayerShip, WithoutTheVideoSlotTheTickDeclinesBeforeWriting) {
-    set_slots({.dpram = true, .sprite_ram = false, .video_ram = false, .eeprom = true});
-    put_ship(0, live(0));
-    channel(0, 0xEF, 0xEF);
-    RowResult r;
-    EXPECT_EQ(tick(0, &r), -1);
-    EXPECT_TRUE(r.ram.empty());
-    EXPECT_TRUE(r.mmio.empty());
+// The tick declines before its first write, and so before the volley's
+// sounds: without the video slot its score print cannot be made, and a
+// frame larger than the sprite list allows would make the draw decline.
+TEST_F(PlayerShip, TickDeclinesBeforeWritingWithoutVideoOrWithAnOversizedFrame) {
+    for (const bool oversized : {false, true}) {
+        SCOPED_TRACE(oversized);
+        set_slots({.dpram = true, .sprite_ram = false, .video_ram = oversized, .eeprom = true});
+        if (oversized) {
+            hm.poke_rom32(0x0C927E, 0x1D9000);
+            hm.poke_rom16(0x1D9000, 0);  // 65536 cells down
+            hm.poke_rom16(0x1D9002, 2);
+        }
+        put_ship(0, live(0));
+        channel(0, 0xEF, 0xEF);
+        RowResult r;
+        EXPECT_EQ(tick(0, &r), -1);
+        EXPECT_TRUE(r.ram.empty());
+        EXPECT_TRUE(r.mmio.empty());
+    }
 }
 
 TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
@@ -394,20 +405,6 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         EXPECT_EQ(effect, obj_addr(11, 0));
         EXPECT_EQ(GameObj::at(hm, effect).param(), 0xFFFF0007u);  // the long at +98 as it was
     }
-}
-
-// A draw that would decline (a grid frame larger than the sprite list
-// allows) stops the tick before the volley's sounds.
-TEST_F(PlayerShip, AnOversizedShipFrameDeclinesBeforeTheVolleySounds) {
-    hm.poke_rom32(0x0C927E, 0x1D9000);
-    hm.poke_rom16(0x1D9000, 0);  // 65536 cells down
-    hm.poke_rom16(0x1D9002, 2);
-    put_ship(0, live(0));
-    channel(0, 0xEF, 0xEF);
-    RowResult r;
-    EXPECT_EQ(tick(0, &r), -1);
-    EXPECT_TRUE(r.ram.empty());
-    EXPECT_TRUE(r.mmio.empty());
 }
 
 }  // namespace
