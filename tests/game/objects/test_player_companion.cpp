@@ -107,7 +107,9 @@ TEST_F(PlayerCompanion, BlinkRampsAtZeroAndTenAndTheCounterWrapsAtTwenty) {
         ASSERT_TRUE(run_obj(TICK_ROW, me).done());
         EXPECT_EQ(ship_at(1).timer(), k.after);
         EXPECT_EQ(ramp_slots(hm).size(), k.ramp ? 1u : 0u);
-        if (k.back) EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0xA000);
+        if (k.back) {
+            EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0xA000);
+        }
     }
 }
 

@@ -29,7 +29,9 @@ protected:
     }
     RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {
         RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        }
         return r;
     }
     RowResult on(uint32_t row, uint32_t a0, native_regs_t* in = nullptr) {

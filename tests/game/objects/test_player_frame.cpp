@@ -179,7 +179,9 @@ TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
         EXPECT_EQ(hm.ram16(T_IN_PLAY_COUNT), k.count);
         EXPECT_EQ(hm.ram32(T_TARGET_PLAYER), k.target);
         EXPECT_EQ(hm.ram32(T_RNG_SEED), k.seed);
-        if (k.count == 2) EXPECT_EQ(hm.ram32(T_IN_PLAY + 4), PLAYER_RECS[1]);
+        if (k.count == 2) {
+            EXPECT_EQ(hm.ram32(T_IN_PLAY + 4), PLAYER_RECS[1]);
+        }
     }
 }
 

@@ -19,7 +19,9 @@ protected:
     }
     RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {
         RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        }
         return r;
     }
     int bar(uint32_t n, uint32_t gauge, uint16_t target, RowResult* out = nullptr) {
