@@ -122,8 +122,6 @@ int Player_Hud(native_ctx_t* ctx);
 // One gauge toward its target; declines where it must draw without the video slot.
 int hud_bar_update(native_ctx_t* ctx, uint32_t rec, uint32_t desc, uint32_t gauge, uint16_t target);
 int hud_draw_bar_step(native_ctx_t* ctx, uint32_t rec, uint32_t desc, uint16_t remainder, uint16_t quotient);
-// The gauge routine without the drawing gate: segment block and palettes.
-int hud_gauge_draw(native_ctx_t* ctx, uint32_t rec, uint32_t desc, uint16_t quotient, uint16_t remainder);
 int Player_HudRow1(native_ctx_t* ctx);
 void hud_row1_player(native_ctx_t* ctx, uint32_t rec, uint32_t ring, uint16_t colour_index);
 void Player_HudRow2(native_ctx_t* ctx);
@@ -167,7 +165,5 @@ int Obj_C685A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_C6866_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_C7480_Tick(native_ctx_t* ctx, uint32_t rec);
 int Obj_C74CC_Tick(native_ctx_t* ctx, uint32_t rec);
-// Whether the waiting panel would decline this frame (a join or continue).
-bool player_waiting_joins(native_ctx_t* ctx, uint32_t rec);
 
 extern const tq_native_group_t tq_rows_player_task;

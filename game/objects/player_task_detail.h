@@ -72,8 +72,9 @@ void respawn_timer_and_power(native_ctx_t* c, const native_regs_t* r, uint32_t r
 int draw_both_gauges(native_ctx_t* c, uint32_t rec);
 // Clears the two panel rows of the record's player.
 void clear_panel_rows(native_ctx_t* c, uint32_t rec);
-// What hud_bar_update will do, checked without writing: -1 when it would decline.
-int hud_bar_check(native_ctx_t* c, uint32_t rec, uint32_t desc, uint32_t gauge, uint16_t target);
+// Whether the waiting panel would decline this frame (a join or continue).
+bool player_waiting_joins(native_ctx_t* c, uint32_t rec);
+// Whether Player_Hud would decline, found without writing.
 int hud_check(native_ctx_t* c);
 
 }  // namespace player_task

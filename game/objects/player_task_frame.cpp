@@ -114,8 +114,8 @@ void autopilot(native_ctx_t* c, uint32_t rec, uint32_t channel) {
 // The records the frame runs: both, or player 1's alone by the setting.
 uint32_t records_run(native_ctx_t* c) { return rd8(c, RAM_ONE_PLAYER) != 0 ? 1 : 2; }
 
-// Every reason the frame declines that can be known before it writes: it
-// must not stop after a ship has started a sound.
+// Every reason the rest of the frame declines, known before a ship starts
+// a sound: it must not stop after one.
 bool frame_declines(native_ctx_t* c) {
     for (uint32_t i = 0; i < records_run(c); i++) {
         const uint32_t rec = PLAYER_RECORD[i];
@@ -135,15 +135,15 @@ bool frame_declines(native_ctx_t* c) {
 int PlayerControl_RunFrame(native_ctx_t* c) {
     const uint8_t init = rd8(c, RAM_PLAYER_INIT);
     if (!(init & 1)) return -1;
-    const bool frozen = rd8(c, RAM_GAME_FLAGS) & FLAG_FROZEN;
-    if (!frozen && frame_declines(c)) return -1;
     wr16(c, RAM_GAME_FRAME, uint16_t(rd16(c, RAM_GAME_FRAME) + 1));
-    if (frozen) return 0;
+    if (rd8(c, RAM_GAME_FLAGS) & FLAG_FROZEN) return 0;
     wr32(c, RAM_TARGET_SCAN, COLL_TARGET_LIST);
     autopilot(c, PLAYER_RECORD[0], RAM_AUTOPILOT + 1);
     autopilot(c, PLAYER_RECORD[1], RAM_AUTOPILOT + 5);
     Player_HudRow1(c);
     Player_HudRow2(c);
+    // Up to here the frame has only written work RAM; the ships' sounds follow.
+    if (frame_declines(c)) return -1;
     for (uint32_t i = 0; i < records_run(c); i++) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint8_t bit = (rd8(c, RAM_PLAYER_FLAGS) >> 1) & 1;

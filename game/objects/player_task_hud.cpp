@@ -178,10 +178,6 @@ void step_row_script(native_ctx_t* c, uint32_t script, uint32_t cursor_at, uint3
 
 }  // namespace
 
-int player_task::hud_bar_check(native_ctx_t* c, uint32_t rec, uint32_t desc, uint32_t gauge, uint16_t target) {
-    return bar_update(c, false, rec, desc, gauge, target);
-}
-
 int player_task::hud_check(native_ctx_t* c) { return hud_ships(c, false); }
 
 int player_task::draw_both_gauges(native_ctx_t* c, uint32_t rec) {
@@ -195,11 +191,6 @@ void player_task::clear_panel_rows(native_ctx_t* c, uint32_t rec) {
         wr32(c, off + 128, 0);
         wr32(c, off, 0);
     }
-}
-
-int hud_gauge_draw(native_ctx_t* c, uint32_t rec, uint32_t desc, uint16_t q, uint16_t r) {
-    if (gauge_routine(c, false, rec, desc, q, r) < 0) return -1;
-    return gauge_routine(c, true, rec, desc, q, r);
 }
 
 int hud_draw_bar_step(native_ctx_t* c, uint32_t rec, uint32_t desc, uint16_t r, uint16_t q) {

@@ -120,7 +120,7 @@ int Obj_C7480_Tick(native_ctx_t* c, uint32_t rec) {
     return 0;
 }
 
-bool player_waiting_joins(native_ctx_t* c, uint32_t rec) {
+bool player_task::player_waiting_joins(native_ctx_t* c, uint32_t rec) {
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
     if (flags & PANEL_OFF) return false;
     const bool demo = rd8(c, RAM_AUTOPILOT) & AUTOPILOT_DEMO;

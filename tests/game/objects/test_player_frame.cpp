@@ -185,41 +185,53 @@ TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
     }
 }
 
-TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeWritingAnything) {
+// Player 1 has a volley due, whose sound would go out first: every decline
+// of the frame is found before it.
+TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
+    hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
+    rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
+    hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
+    hm.poke_rom16(0x1D1100, 99);
+    put_sound_commands(hm, {41, 42});
     struct Case {
         const char* what;
         uint8_t init;
         uint32_t state2;
-        int16_t lives1, lives2;
-        bool video;
+        int16_t lives1;
+        bool video, join;
     };
     const Case cases[] = {
-        {"first run", 0, SHIP_ALIVE, 2, 2, true},
-        {"a dying ship", 1, SHIP_DYING, 2, 2, true},
-        {"no video slot for a live ship", 1, SHIP_ALIVE, 2, 2, false},
-        {"nobody in play", 1, SHIP_WAITING, -1, -1, true},
+        {"first run", 0, SHIP_ALIVE, 2, true, false},
+        {"a dying ship", 1, SHIP_DYING, 2, true, false},
+        {"no video slot for a live ship", 1, SHIP_ALIVE, 2, false, false},
+        {"nobody in play", 1, SHIP_WAITING, -1, true, false},
+        {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         two_live_ships();
-        hm.put32(PLAYER_RECS[1], k.state2);
+        put_ship(0, ship_at(0).autofire(0x0100).lives(k.lives1));
         if (k.lives1 < 0) hm.put32(PLAYER_RECS[0], SHIP_WAITING);
-        hm.put16(PLAYER_RECS[0] + 76, uint16_t(k.lives1));
-        hm.put16(PLAYER_RECS[1] + 76, uint16_t(k.lives2));
+        hm.put32(PLAYER_RECS[1], k.state2);
+        if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(-1));
+        hm.put16(0x400090, k.join ? 1 : 0);
+        channel(1, 0x7F, k.join ? 0x7F : 0xFF);
         hm.put8(T_PLAYER_INIT, k.init);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = k.video, .eeprom = true});
         RowResult r;
         EXPECT_EQ(frame(&r), -1);
-        EXPECT_TRUE(r.ram.empty());
+        EXPECT_TRUE(r.mmio.empty());
+        EXPECT_EQ(ship_at(0).autofire(), 0x0100);
+        if (!k.init) {
+            EXPECT_TRUE(r.ram.empty());
+        }
     }
-    // A join at the waiting panel.
+    // The same frame with player 2 alive runs, and the volley sounds.
     two_live_ships();
-    put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
-    hm.put16(0x400090, 1);
-    channel(1, 0x7F, 0x7F);
+    put_ship(0, ship_at(0).autofire(0x0100));
     RowResult r;
-    EXPECT_EQ(frame(&r), -1);
-    EXPECT_TRUE(r.ram.empty());
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{41});
 }
 
 TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
