@@ -189,6 +189,15 @@ protected:
     }
     uint8_t colour_at(uint16_t column, uint16_t row) const { return hm.ram8(T_TEXT + 128u * row + 2u * column); }
 
+    // A register-form row called from a plain JSR; a completed call returned like RTS.
+    RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {
+        RowResult r = call_row(row, stack, regs);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        }
+        return r;
+    }
+
     // A ship in play with its own channel, player index = record number.
     Ship ship(uint32_t n) const {
         Ship s;

@@ -27,13 +27,6 @@ protected:
         put_sound_commands(hm, {16, 99});
         hm.put16(T_START_BOMBS, 2);
     }
-    RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        }
-        return r;
-    }
     RowResult on(uint32_t row, uint32_t a0, native_regs_t* in = nullptr) {
         native_regs_t regs = entry_regs();
         regs.a[0] = a0;

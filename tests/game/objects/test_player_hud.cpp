@@ -17,13 +17,6 @@ protected:
         rom_hud();
         hm.put16(PAL_QUEUE_COUNT, 0);
     }
-    RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        }
-        return r;
-    }
     int bar(uint32_t n, uint32_t gauge, uint16_t target, RowResult* out = nullptr) {
         int result = 0;
         const uint32_t desc = gauge == PL_GAUGE_A ? GAUGE_A_DESC : GAUGE_B_DESC;
