@@ -17,8 +17,6 @@ constexpr uint32_t RAM_FRAME_LOW = 0x4022AD;
 constexpr uint32_t RAM_ROUTE_BITS = 0x40B2E0;
 constexpr uint8_t SYS_CONTINUING = 0x80;
 
-constexpr uint32_t TXT_CREDIT = 0x0C951E, TXT_INSERT_COIN = 0x0C950B, TXT_BEFORE_COUNT = 0x0C9531,
-                   TXT_ONE_COIN = 0x0C9539, TXT_COINS = 0x0C9543, TXT_BLANK = 0x0C9599;
 constexpr uint16_t TEXT_COLOUR = 7;
 
 constexpr uint32_t HISCORE_ENTRIES = 5, HISCORE_SIZE = 12;

@@ -48,6 +48,10 @@ inline constexpr uint32_t ROM_START_POS = 0x0C926E;   // {s16 x, s16 y} by index
 inline constexpr uint32_t ROM_HUD_PALETTE = 0x0C9242;
 inline constexpr uint32_t ROM_SHIP_PALETTES = 0x0C92DA;
 inline constexpr uint32_t ROM_JOIN_PALETTES = 0x0C982C;
+// Panel strings.
+inline constexpr uint32_t TXT_CREDIT = 0x0C951E, TXT_INSERT_COIN = 0x0C950B, TXT_BEFORE_COUNT = 0x0C9531,
+                          TXT_ONE_COIN = 0x0C9539, TXT_COINS = 0x0C9543, TXT_BLANK = 0x0C9599, TXT_DEMO = 0x0C954D,
+                          TXT_GAME_OVER = 0x0C9586, TXT_CONTINUE = 0x0C9560;
 // Data-driven loops stop here and decline: nothing the game holds comes near.
 inline constexpr uint32_t LOOP_CAP = 1024;
 
@@ -72,8 +76,9 @@ void respawn_timer_and_power(native_ctx_t* c, const native_regs_t* r, uint32_t r
 int draw_both_gauges(native_ctx_t* c, uint32_t rec);
 // Clears the two panel rows of the record's player.
 void clear_panel_rows(native_ctx_t* c, uint32_t rec);
-// Whether the waiting panel would decline this frame (a join or continue).
-bool player_waiting_joins(native_ctx_t* c, uint32_t rec);
+// Whether the waiting panel would decline this frame: a join or continue,
+// or a panel string without its end.
+bool player_waiting_declines(native_ctx_t* c, uint32_t rec);
 // Whether Player_Hud would decline, found without writing.
 int hud_check(native_ctx_t* c);
 

@@ -121,7 +121,7 @@ bool frame_declines(native_ctx_t* c) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint32_t state = rd32(c, rec + PL_STATE);
         if (state == SHIP_WAITING) {
-            if (player_waiting_joins(c, rec)) return true;
+            if (player_waiting_declines(c, rec)) return true;
         } else if (state != SHIP_ALIVE || alive_tick_declines(c, rec, rd32(c, rec + PL_INPUT))) {
             return true;
         }

@@ -16,7 +16,6 @@ constexpr uint32_t ROM_SHIELD_LOW = 0x0C8748, ROM_SHIELD_HIGH = 0x0C876E, ROM_SH
 constexpr uint32_t ROM_PHASE_ZOOM = 0x0C87B8;  // {u8 zoom x, u8 zoom y, s8 dx, s8 dy} by phase
 constexpr uint32_t ROM_PLAYER_COLOURS = 0x0C6912;
 constexpr uint32_t ROM_PANEL_POS = 0x0C94BA;   // {u16 column, u16 row} by index
-constexpr uint32_t TXT_BLANK = 0x0C9599, TXT_DEMO = 0x0C954D, TXT_GAME_OVER = 0x0C9586, TXT_CONTINUE = 0x0C9560;
 constexpr uint32_t RAM_CONTINUE_TEXT = 0x40223E;
 constexpr uint8_t AUTOPILOT_DEMO = 0x80, PANEL_OFF = 0x80;
 
@@ -120,7 +119,10 @@ int Obj_C7480_Tick(native_ctx_t* c, uint32_t rec) {
     return 0;
 }
 
-bool player_task::player_waiting_joins(native_ctx_t* c, uint32_t rec) {
+bool player_task::player_waiting_declines(native_ctx_t* c, uint32_t rec) {
+    for (uint32_t str : {TXT_CREDIT, TXT_INSERT_COIN, TXT_BEFORE_COUNT, TXT_ONE_COIN, TXT_COINS, TXT_BLANK, TXT_DEMO,
+                         TXT_GAME_OVER, TXT_CONTINUE})
+        if (gfx_string_length(c, str) < 0) return true;
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
     if (flags & PANEL_OFF) return false;
     const bool demo = rd8(c, RAM_AUTOPILOT) & AUTOPILOT_DEMO;

@@ -234,6 +234,21 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{41});
 }
 
+TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
+    put_string(S_DEMO, std::string(5000, 'D'));  // runs over the tables behind it, placed again below
+    hm.poke_rom32(0x0CA55C, 0x1D1000);
+    rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
+    hm.poke_rom32(0x0CA778, 0x1D1100);
+    hm.poke_rom16(0x1D1100, 99);
+    put_sound_commands(hm, {41, 42});
+    two_live_ships();
+    put_ship(0, ship_at(0).autofire(0x0100));
+    put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
+    RowResult r;
+    EXPECT_EQ(frame(&r), -1);
+    EXPECT_TRUE(r.mmio.empty());
+}
+
 TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
     two_live_ships();
     hm.put8(T_GAME_FLAGS, 0x02);
