@@ -58,6 +58,31 @@
     X(tq_rows_obj_0DDAE0) \
     X(tq_rows_obj_0E0266) \
     X(tq_rows_obj_0E04CC) \
+    X(tq_rows_player_shot) \
+    X(tq_rows_obj_117B44) \
+    X(tq_rows_swarm_launchers) \
+    X(tq_rows_formation_attackers) \
+    X(tq_rows_enemy_bullet) \
+    X(tq_rows_obj_0CBC78) \
+    X(tq_rows_obj_0CAEBA) \
+    X(tq_rows_obj_0E1BAE) \
+    X(tq_rows_obj_0E35BE) \
+    X(tq_rows_obj_0E4B02) \
+    X(tq_rows_obj_0F28EA) \
+    X(tq_rows_obj_0F302E) \
+    X(tq_rows_obj_0F34F6) \
+    X(tq_rows_obj_0CD504) \
+    X(tq_rows_obj_0CE9FC) \
+    X(tq_rows_fn_0CEEF0) \
+    X(tq_rows_obj_0D936A) \
+    X(tq_rows_fn_0D9622) \
+    X(tq_rows_obj_0DA64C) \
+    X(tq_rows_fn_0C061E) \
+    X(tq_rows_fn_0C2DF2) \
+    X(tq_rows_obj_0C7DBA) \
+    X(tq_rows_obj_11967A) \
+    X(tq_rows_fn_11A312) \
+    X(tq_rows_obj_11A87E) \
     X(tq_rows_player_task) \
     /* one line a group, each ending in a backslash */
 

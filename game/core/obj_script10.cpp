@@ -43,15 +43,7 @@ constexpr uint32_t STATE_BOSS_PART = 0x17933A, STATE_SCRIPT_SHOT = 0x1915AE;
 // Lists never run more zero-frame entries than this in one frame.
 constexpr uint32_t STEP_CAP = 256;
 
-// Sound commands wait until the walk has run without declining: a declined
-// call may not leave anything in sound RAM, which the runtime cannot undo.
-struct Sounds {
-    struct Cmd {
-        int16_t command;
-        bool forced;
-    };
-    std::vector<Cmd> cmds;
-};
+using Sounds = ScriptSounds;
 
 uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
 
@@ -219,8 +211,7 @@ void jump(native_ctx_t* c, uint32_t obj, uint32_t j, uint32_t size) {
 
 }  // namespace
 
-int script_walk(native_ctx_t* c, uint32_t obj, uint32_t size) {
-    Sounds sounds;
+int script_walk_quiet(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds) {
     for (uint32_t steps = 0;; steps++) {
         if (steps == STEP_CAP) return -1;
         const uint32_t cur = rd32(c, obj + OBJ_SCRIPT);
@@ -229,7 +220,7 @@ int script_walk(native_ctx_t* c, uint32_t obj, uint32_t size) {
             jump(c, obj, cur, size);
             break;
         }
-        if (!run_step(c, obj, op, &sounds)) return -1;
+        if (!run_step(c, obj, op, sounds)) return -1;
         int16_t t = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
         if (t < 0) break;
         if (t != 0) {
@@ -245,11 +236,21 @@ int script_walk(native_ctx_t* c, uint32_t obj, uint32_t size) {
         // A step of no frames, or one that ended itself: the next entry runs now.
         enter(c, obj, cur + size);
     }
+    return 0;
+}
+
+void script_play_sounds(native_ctx_t* c, const ScriptSounds& sounds) {
     for (const Sounds::Cmd& s : sounds.cmds) {
         const int16_t cmd = Sound_PreCmdHook(c, s.command);
         if (s.forced) Sound_PlayCmdForced(c, cmd);
         else Sound_PlayCmd(c, cmd);
     }
+}
+
+int script_walk(native_ctx_t* c, uint32_t obj, uint32_t size) {
+    ScriptSounds held;
+    if (script_walk_quiet(c, obj, size, &held) < 0) return -1;
+    script_play_sounds(c, held);
     return 0;
 }
 

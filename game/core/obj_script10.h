@@ -7,6 +7,7 @@
 // routine; the walker carries out the ones it knows and declines on any
 // other, so that the game's own walker runs that frame.
 #include <cstdint>
+#include <vector>
 
 #include "native/vq_native.h"
 
@@ -30,6 +31,20 @@ inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;
 int Obj_Script10(native_ctx_t* ctx, uint32_t obj);
 int Obj_Script12(native_ctx_t* ctx, uint32_t obj);
 int script_walk(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size);
+
+// Sound commands wait until the walk has run without declining: a declined
+// call may not leave anything in sound RAM, which the runtime cannot undo.
+struct ScriptSounds {
+    struct Cmd {
+        int16_t command;
+        bool forced;
+    };
+    std::vector<Cmd> cmds;
+};
+// The walk with its sound commands held back, for a caller that may still
+// decline after it; script_play_sounds plays them once nothing can.
+int script_walk_quiet(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size, ScriptSounds* sounds);
+void script_play_sounds(native_ctx_t* ctx, const ScriptSounds& sounds);
 
 // The steering step on its own, with the current entry's operands.
 void Obj_Script10_SteerTo(native_ctx_t* ctx, uint32_t obj);

@@ -200,6 +200,25 @@ int Fn_001608(native_ctx_t* ctx, native_regs_t* regs) {
     return 0;
 }
 
+bool Pal_BankListFits(native_ctx_t* ctx, uint32_t table, uint32_t index) {
+    const uint32_t entry = table + 8 * (index & 0xFF);
+    const uint32_t list = rd32(ctx, entry);
+    const uint32_t n = rd32(ctx, entry + 4);
+    if (int32_t(n) < 0) return true;
+    // The item loop counts down the low word of the count (dbra).
+    const uint32_t items = (n & 0xFFFF) + 1;
+    uint32_t total = 0;
+    for (uint32_t i = 0; i < items; i++) {
+        total += rd16(ctx, list + BANK_ITEM_SIZE * i);
+        if (total > BANK_LIST_MAX_LONGS) return false;
+    }
+    return true;
+}
+
+bool Pal_BankListsFit_0014DA(native_ctx_t* ctx) {
+    return Pal_BankListFits(ctx, PAL_BANK_TABLE_A, 0) && Pal_BankListFits(ctx, PAL_BANK_TABLE_B, 0);
+}
+
 int Kernel_SoundRelay(native_ctx_t* ctx, uint32_t table, uint32_t base, uint32_t index, native_regs_t* regs) {
     const uint32_t entry = table + 8 * (index & 0xFF);
     const uint32_t list = rd32(ctx, entry);
@@ -211,13 +230,8 @@ int Kernel_SoundRelay(native_ctx_t* ctx, uint32_t table, uint32_t base, uint32_t
         regs->d[3] = n;
         return 0;
     }
-    // The item loop counts down the low word of the count (dbra).
+    if (!Pal_BankListFits(ctx, table, index)) return -1;
     const uint32_t items = (n & 0xFFFF) + 1;
-    uint32_t total = 0;
-    for (uint32_t i = 0; i < items; i++) {
-        total += rd16(ctx, list + BANK_ITEM_SIZE * i);
-        if (total > BANK_LIST_MAX_LONGS) return -1;
-    }
     uint32_t end = 0;  // source offset past the last item; items continue in its 64 KB page
     uint16_t pal = 0;
     uint32_t item = list;

@@ -70,6 +70,11 @@ int Fn_001608(native_ctx_t* ctx, native_regs_t* regs);
 // the registers the 68k loader leaves. Declines when the list's items
 // together copy more than 65,536 longs.
 int Kernel_SoundRelay(native_ctx_t* ctx, uint32_t table, uint32_t base, uint32_t index, native_regs_t* regs);
+// Whether bank list `index` of `table` loads without declining; reads only, so
+// a caller can decide before its first sound or video write.
+bool Pal_BankListFits(native_ctx_t* ctx, uint32_t table, uint32_t index);
+// Whether Fn_0014DA's two lists load without declining.
+bool Pal_BankListsFit_0014DA(native_ctx_t* ctx);
 int Kernel_SoundBank0_0014DA(native_ctx_t* ctx);
 int Kernel_SoundBank1_001504(native_ctx_t* ctx);
 // List (low byte of D0) mod 6 of table A, then list 0 of table B.

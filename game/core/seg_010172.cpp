@@ -62,6 +62,8 @@ void clear_text_and_playfields(native_ctx_t* c) {
 
 // The scene reset, ending with the request for the slot-4 task.
 uint32_t scene_reset(native_ctx_t* c, native_regs_t* r) {
+    // Sound RAM writes cannot be undone: the palette load's decline is decided first.
+    if (!Pal_BankListsFit_0014DA(c)) return DECLINE;
     Fn_005A3A(c, r);
     wr8(c, RAM_SYS_FLAGS, 0);
     wr8(c, RAM_GAME_FLAGS, 0);
@@ -149,6 +151,7 @@ uint32_t startup_sounds(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t volume_and_scene(native_ctx_t* c, native_regs_t* r) {
+    if (!Pal_BankListsFit_0014DA(c)) return DECLINE;
     pop(r, 1);
     Sound_PlayCmd(c, 149);
     const uint16_t v = rd16(c, RAM_CFG_WORD);
@@ -159,6 +162,7 @@ uint32_t volume_and_scene(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t service_entry(native_ctx_t* c, native_regs_t* r) {
+    if (!Pal_BankListsFit_0014DA(c)) return DECLINE;
     pop(r, 3);
     wr8(c, RAM_COIN_MECH, 0);
     wr8(c, RAM_COIN_OUT, 0);

@@ -6,13 +6,13 @@
 // that hits a hand-coded boss leaves a hit mark on it.
 #include <cstdint>
 
+#include "game/objects/player_shot.h"
 #include "native/tq_native_table.h"
 
 inline constexpr uint32_t OBJ_STATE_MISSILE = 0x0C9D7E;
 inline constexpr uint32_t OBJ_STATE_GROUND_MISSILE = 0x0C9DEC;
 inline constexpr uint32_t OBJ_STATE_MISSILE_TICK = 0x0C9F2E;
 inline constexpr uint32_t OBJ_STATE_MISSILE_BLAST = 0x0CA28C;
-inline constexpr uint32_t OBJ_STATE_SHOT_SPARK = 0x0CAB36;
 
 inline constexpr uint32_t RAM_HIT_MARK_COUNT = 0x40B0C0;  // u16
 inline constexpr uint32_t RAM_HIT_MARKS = 0x41B50E;       // u32[32] {s16 dy / 16, s16 dx / 16}

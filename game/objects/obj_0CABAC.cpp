@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/player_shot.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -49,12 +50,6 @@ uint32_t Shot_AimAtTarget(native_ctx_t* c, uint32_t shot, uint32_t target) {
                                (uint16_t(rd16(c, target + OBJ_BOX_TOP) + rd16(c, target + OBJ_BOX_BOTTOM)) >> 1) -
                                (rd16(c, shot + OBJ_Y) + 8));
     return Obj_Atan2(c, dx, dy);
-}
-
-void Shot_AppendPlayerShot(native_ctx_t* c, uint32_t shot) {
-    const uint32_t end = rd32(c, COLL_SHOT_END);
-    wr32(c, end, shot);
-    wr32(c, COLL_SHOT_END, end + 4);
 }
 
 int Obj_CABAC_Tick(native_ctx_t* c, uint32_t obj) {

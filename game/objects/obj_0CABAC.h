@@ -19,8 +19,6 @@ inline constexpr uint32_t POD_TARGET_CAP = 150;
 // Byte angle from the player shot's centre (pixel + 8) to the centre of the
 // target's hit box; the missiles aim the same way.
 uint32_t Shot_AimAtTarget(native_ctx_t* ctx, uint32_t shot, uint32_t target);
-// Appends the object to the player-shot list.
-void Shot_AppendPlayerShot(native_ctx_t* ctx, uint32_t shot);
 
 int Obj_CABAC_Tick(native_ctx_t* ctx, uint32_t obj);
 // 0, or -1 when the target list runs past its capacity or a draw declines.

@@ -173,21 +173,6 @@ void copy_pos(native_ctx_t* c, uint32_t to, uint32_t from) {
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
 }
 
-// 0x0CBE66: the last two writes read whatever the parameter long holds.
-void stat_load(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr16(c, obj + 76, rd16(c, rec));
-    wr32(c, obj + F_HP, uint32_t(rd16(c, rec + 2)) << 16);
-    wr32(c, obj + F_ATTACK, uint32_t(rd16(c, rec + 4)) << 16);
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, rec + 6))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, rec + 7))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, rec + 8))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, rec + 9))));
-    wr8(c, obj + F_COLL, rd8(c, rec + 10));
-    wr8(c, obj + F_STAT_EXTRA, rd8(c, rec + 11));
-    wr16(c, obj + F_ALIVE, rd16(c, obj + OBJ_PARAM + 2));
-    wr8(c, obj + F_ITEM, rd8(c, obj + OBJ_PARAM));
-}
-
 void lead(native_ctx_t* c, uint32_t obj, uint8_t n) {
     wr8(c, obj + F_SPAWN_LEFT, n);
     wr8(c, obj + F_ALIVE, n);
@@ -228,7 +213,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     switch (a.op) {
     case Op::init: Obj_InitMover(c, obj, a.a); break;
     case Op::look: Obj_SetFrame(c, obj, a.a); break;
-    case Op::stat: stat_load(c, obj, a.a); break;
+    case Op::stat: Obj_0CBE66(c, obj, a.a); break;
     case Op::anim: Obj_SetAnim(c, obj, a.a); break;
     case Op::script: Obj_StartScript(c, obj, a.a); break;
     case Op::lead_r: lead(c, obj, uint8_t(Disp_RankCount(c) + a.a)); break;
@@ -292,6 +277,21 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
 }
 
 }  // namespace
+
+// 0x0CBE66: the last two writes read whatever the parameter long holds.
+void Obj_0CBE66(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+    wr16(c, obj + 76, rd16(c, rec));
+    wr32(c, obj + F_HP, uint32_t(rd16(c, rec + 2)) << 16);
+    wr32(c, obj + F_ATTACK, uint32_t(rd16(c, rec + 4)) << 16);
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, rec + 6))));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, rec + 7))));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, rec + 8))));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, rec + 9))));
+    wr8(c, obj + F_COLL, rd8(c, rec + 10));
+    wr8(c, obj + F_STAT_EXTRA, rd8(c, rec + 11));
+    wr16(c, obj + F_ALIVE, rd16(c, obj + OBJ_PARAM + 2));
+    wr8(c, obj + F_ITEM, rd8(c, obj + OBJ_PARAM));
+}
 
 uint16_t Disp_RankCount(native_ctx_t* c) { return rd16(c, ROM_RANK_COUNTS + 2 * (rd8(c, RAM_RANK_BYTE) >> 3)); }
 

@@ -15,6 +15,10 @@ inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;   // two longs
 
 // The rank-scaled member count.
 uint16_t Disp_RankCount(native_ctx_t* ctx);
+// The stat-block load 0x0CBE66 of a 12-byte stat record: points, hit points,
+// attack, box bytes, collision flags and death sound; +34 and +78 come from
+// the spawn parameter.
+void Obj_0CBE66(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // Whether the dispatcher's table has a row for the kind.
 bool Disp_Accepts(uint8_t kind);
 

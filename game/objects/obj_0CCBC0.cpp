@@ -125,8 +125,6 @@ int16_t Proj_RankFactor(native_ctx_t* c) { return int16_t(uint16_t(rd16(c, RAM_R
 
 void Obj_LoadProjRecord(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + PROJ_SCORE, rd16(c, rec));
-    wr16(c, obj + PROJ_OFFSET_X, uint16_t(s8b(rd8(c, rec + 2))));
-    wr16(c, obj + PROJ_OFFSET_Y, uint16_t(s8b(rd8(c, rec + 3))));
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8b(rd8(c, rec + 4))));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8b(rd8(c, rec + 5))));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8b(rd8(c, rec + 6))));
@@ -135,9 +133,12 @@ void Obj_LoadProjRecord(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + PROJ_ANIM_SOURCE, rd32(c, rec + 10));
     wr8(c, obj + PROJ_BEHAVIOUR, rd8(c, rec + 14));
     wr16(c, obj + PROJ_DEATH_INDEX, uint16_t(s8b(rd8(c, rec + 15))));
+    Proj_PlaceAtParent(c, obj, s8b(rd8(c, rec + 2)), s8b(rd8(c, rec + 3)));
+}
 
-    add_word(c, obj + PROJ_OFFSET_X, s8b(rd8(c, obj + OBJ_PARAM)));
-    add_word(c, obj + PROJ_OFFSET_Y, s8b(rd8(c, obj + OBJ_PARAM + 1)));
+void Proj_PlaceAtParent(native_ctx_t* c, uint32_t obj, int16_t base_x, int16_t base_y) {
+    wr16(c, obj + PROJ_OFFSET_X, uint16_t(base_x + s8b(rd8(c, obj + OBJ_PARAM))));
+    wr16(c, obj + PROJ_OFFSET_Y, uint16_t(base_y + s8b(rd8(c, obj + OBJ_PARAM + 1))));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
 
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);

@@ -34,6 +34,9 @@ inline constexpr uint32_t ROM_DEATH_EFFECTS = 0x0CD444;  // u32 per index
 int16_t Proj_RankFactor(native_ctx_t* ctx);
 // Loads a projectile record and places the object at its parent plus the offsets.
 void Obj_LoadProjRecord(native_ctx_t* ctx, uint32_t obj, uint32_t record);
+// Places the object at its parent plus the offsets base + the parameter's
+// s8 bytes +12 and +13, heading the parameter's byte +14, with attack 1.0.
+void Proj_PlaceAtParent(native_ctx_t* ctx, uint32_t obj, int16_t base_x, int16_t base_y);
 // Plays the effect's sound and hands the object to the death-effect state.
 void Obj_StartDeathEffect(native_ctx_t* ctx, uint32_t obj, int16_t index);
 

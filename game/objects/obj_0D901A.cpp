@@ -46,18 +46,8 @@ constexpr ShotStart START_D9D9E{Place::spawner, Speed::spawner5, false, true, fa
 constexpr ShotStart START_DB074{Place::spawner, Speed::rank15, true, true, true, 0x0DA08E, false, 0x0DA09A, false, false, 0x0D9FC8};
 constexpr ShotStart START_DBC1A{Place::spawner, Speed::random, true, false, true, REC_SHOT, false, 0x0DBD72, true, false, 0x0DBCAE};
 
-uint16_t rank_speed(native_ctx_t* c) { return rd16(c, ROM_RANK_SPEED + 2u * (rd8(c, RAM_RANK_BYTE) >> 3)); }
-
 void add_word(native_ctx_t* c, uint32_t at, uint16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-
-// The shot record is the tail of the mover record the shared initialiser
-// reads from +20 on; shots take damage, and check the screen edges.
-void shot_setup(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    Obj_0CEDE4(c, obj, rec - MOVER_REC_HP);
-    wr8(c, obj + coll_rec::COLL_FLAGS, 0);
-    wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-}
 
 int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     // Every decline is settled on what the spawner left, before anything is
@@ -66,8 +56,8 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     if (k.distance_limit && distance > LAUNCH_LIMIT) return -1;
     uint16_t s = 0;
     switch (k.speed) {
-    case Speed::rank13: s = uint16_t(rank_speed(c) + 13); break;
-    case Speed::rank15: s = uint16_t(rank_speed(c) + 15); break;
+    case Speed::rank13: s = uint16_t(Shot_RankSpeed(c) + 13); break;
+    case Speed::rank15: s = uint16_t(Shot_RankSpeed(c) + 15); break;
     case Speed::spawner: s = rd16(c, obj + SHOT_SPEED); break;
     case Speed::spawner5: s = uint16_t(rd16(c, obj + SHOT_SPEED) + 5); break;
     case Speed::random: s = uint16_t((Obj_Next4Way(c) & 7) + 28); break;
@@ -93,10 +83,9 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     add_word(c, obj + OBJ_X, uint16_t(-8));
     add_word(c, obj + OBJ_Y, uint16_t(-8));
 
-    shot_setup(c, obj, k.record);
+    Shot_Setup(c, obj, k.record);
     if (k.homing_target) wr8(c, obj + coll_rec::COLL_FLAGS, 0x04);
-    wr32(c, obj + OBJ_WORLD_X, s * rd32(c, ROM_VELOCITY_X + 4 * h));
-    wr32(c, obj + OBJ_WORLD_Y, s * rd32(c, ROM_VELOCITY_Y + 4 * h));
+    Shot_SetVelocity(c, obj, s, h);
     if (k.single_frame)
         Obj_SetFrame(c, obj, k.sprite);
     else
@@ -133,16 +122,12 @@ constexpr ShotFlight FLIGHT_DBCAE{true, IMPACT_SCROLLED, true, false, true};
 // Gravity of the falling shot, 16.16 pixels per frame per frame.
 constexpr uint32_t FALL_STEP = 14000;
 
-bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
-}
-
 bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
     return Terrain_TestPoint(c, uint16_t(rd16(c, obj + x_at) + 8), uint16_t(rd16(c, obj + y_at) + 8)) != 0;
 }
 
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
-    if (vortex_on_screen(c, obj)) return Obj_ExplodeTick(c, obj);
+    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
     if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, GAME_FLAGS) & 0x20)) {
         Obj_Spawn(c, obj, k.impact, 9, 2, 0);
         Obj_StartDying(c, obj);
@@ -186,6 +171,27 @@ int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
 }
 
 }  // namespace
+
+uint16_t Shot_RankSpeed(native_ctx_t* c) { return rd16(c, ROM_RANK_SPEED + 2u * (rd8(c, RAM_RANK_BYTE) >> 3)); }
+
+// The shot record is the tail of the mover record the shared initialiser
+// reads from +20 on; shots take damage.
+void Shot_Setup(native_ctx_t* c, uint32_t obj, uint32_t rec, bool offscreen_check) {
+    Obj_0CEDE4(c, obj, rec - MOVER_REC_HP);
+    wr8(c, obj + coll_rec::COLL_FLAGS, 0);
+    if (offscreen_check) wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
+}
+
+void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t degrees) {
+    wr32(c, obj + OBJ_WORLD_X, speed * rd32(c, ROM_VELOCITY_X + 4 * degrees));
+    wr32(c, obj + OBJ_WORLD_Y, speed * rd32(c, ROM_VELOCITY_Y + 4 * degrees));
+}
+
+bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
+
+bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
+    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+}
 
 int Obj_D901A_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D901A); }
 int Obj_D9056_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D9056); }

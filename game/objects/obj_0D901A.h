@@ -25,6 +25,20 @@ inline constexpr uint32_t IMPACT_SMALL = 0x0DBDA2;
 inline constexpr uint32_t IMPACT_SCROLLED = 0x0DBE98;
 inline constexpr uint32_t IMPACT_TARGET = 0x0DBF16;
 
+// The rank speed word of the current rank.
+uint16_t Shot_RankSpeed(native_ctx_t* ctx);
+// The shot set-up from a {hp, attack, box x, box y} record: hit points,
+// attack, box, cleared fields, world position = drawn position, takes damage.
+// `offscreen_check` arms the off-screen flag of +7.
+void Shot_Setup(native_ctx_t* ctx, uint32_t obj, uint32_t rec, bool offscreen_check = true);
+// The bomb vortex is open and the shot's drawn x lies where it pulls.
+bool Shot_InVortex(native_ctx_t* ctx, uint32_t obj);
+
+// +80/+84 = the speed along a heading in degrees, from the velocity tables.
+void Shot_SetVelocity(native_ctx_t* ctx, uint32_t obj, uint16_t speed, uint32_t degrees);
+// The player record is in play (its lives word is not negative).
+bool Shot_PlayerInPlay(native_ctx_t* ctx, uint32_t player);
+
 // Starts: 0, or -1 when the launch is left to the interpreter.
 int Obj_D901A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_D9056_Tick(native_ctx_t* ctx, uint32_t obj);

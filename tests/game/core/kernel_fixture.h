@@ -1,12 +1,18 @@
 #pragma once
 // Kernel state builders shared by the kernel's tests: slot stack tops in ROM,
-// the running slot, slot records, saved contexts and TRAP exception frames.
+// the running slot, slot records, saved contexts and TRAP exception frames;
+// the programs of tests/fixtures/kernel, assembled and booted.
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "game/core/kernel.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/m68k_asm.h"
 
 namespace kernel_test {
 
@@ -89,6 +95,26 @@ protected:
         hm.put16(a7 + 6, vector);
         for (size_t i = 0; i < args.size(); i++) hm.put32(a7 + 8 + 4 * uint32_t(i), args[i]);
         return a7;
+    }
+
+    // A program of tests/fixtures/kernel, assembled with the kernel pieces it includes.
+    static std::vector<uint8_t> kernel_program(const std::string& name) {
+        std::ifstream in(fixture_dir() + "/kernel/" + name);
+        const std::string src{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_FALSE(src.empty()) << name;
+        const AsmResult a = assemble(src, "-mcpu=68ec020 -I " + fixture_dir() + "/kernel");
+        EXPECT_TRUE(a.ok) << a.log;
+        return a.bytes;
+    }
+
+    // Puts the program alone in ROM and restarts the CPU from its vectors,
+    // with the native rows on or off.
+    void boot(const std::vector<uint8_t>& image, bool native) {
+        std::fill(hm.rom.begin(), hm.rom.end(), 0);
+        std::copy(image.begin(), image.end(), hm.rom.begin());
+        hm.start_cpu();
+        if (native) enable();
+        else m68k_set_instr_hook_callback(nullptr);
     }
 
     // A row called with A7 at `a7`.

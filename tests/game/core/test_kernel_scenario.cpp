@@ -2,12 +2,8 @@
 // several frames with the native rows on and with the interpreter alone: the
 // tasks' logs, the kernel variables and the stacks come out the same, and the
 // logs follow the scan order.
-#include <fstream>
-#include <iterator>
-
 #include "kernel_fixture.h"
 #include "native/vq_native_state.h"
-#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -25,22 +21,11 @@ struct Entry {
 
 class KernelScenario : public KernelTest {
 protected:
-    std::vector<uint8_t> program() {
-        std::ifstream in(fixture_dir() + "/kernel/scenario.s");
-        const std::string src{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_FALSE(src.empty());
-        const AsmResult a = assemble(src, "-mcpu=68ec020");
-        EXPECT_TRUE(a.ok) << a.log;
-        return a.bytes;
-    }
+    std::vector<uint8_t> program() { return kernel_program("scenario.s"); }
 
     // Boots the program and runs the frames; returns work RAM.
     std::vector<uint8_t> run(const std::vector<uint8_t>& image, bool native) {
-        std::fill(hm.rom.begin(), hm.rom.end(), 0);
-        std::copy(image.begin(), image.end(), hm.rom.begin());
-        hm.start_cpu();
-        if (native) enable();
-        else m68k_set_instr_hook_callback(nullptr);
+        boot(image, native);
         for (int f = 0; f < FRAMES; f++) vq_run_frame(hm.m.get());
         return std::vector<uint8_t>(hm.m->wram, hm.m->wram + 0x20000);
     }

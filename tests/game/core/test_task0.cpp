@@ -4,6 +4,7 @@
 // the service entry.
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
+#include "game/core/palette.h"
 #include "game/core/settings.h"
 #include "tests/support/game_kit.h"
 
@@ -115,6 +116,24 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
     }
+}
+
+// A palette bank list too long to load declines the scene reset and the service
+// entry before their first write: the sound stop and the screen clears before
+// the load could not be undone.
+TEST_F(Task0, OversizedBankListDeclinesBeforeAnyWrite) {
+    constexpr uint32_t LIST = 0x030000;
+    hm.poke_rom32(PAL_BANK_TABLE_A, LIST);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 4, 1);  // two items
+    hm.poke_rom16(LIST, 0x8001);
+    hm.poke_rom16(LIST + 6, 0x8000);  // 65,537 longs together
+    for (uint32_t pc : {0x010236, 0x010336, 0x0101FA, 0x01044E}) {
+        SCOPED_TRACE(hex(pc));
+        hm.put8(RAM_SYS_FLAGS, 0x81);
+        EXPECT_TRUE(declined_clean(resume(pc)));
+    }
+    hm.poke_rom16(LIST + 6, 0x7FFF);  // exactly 65,536
+    EXPECT_TRUE(resume(0x010236).done());
 }
 
 TEST_F(Task0, AttractWaitCases) {

@@ -1,0 +1,39 @@
+#include "game/enemies/stage_enemies_1/swarm_launchers.h"
+
+#include <iterator>
+
+#include "native/tq_wrappers.h"
+
+TQ_WRAP_OBJ(0D540A, Obj_D540A_Tick)
+TQ_WRAP_OBJ(0D5464, Obj_D5464_Tick)
+TQ_WRAP_OBJ(0D56C6, Obj_D56C6_Tick)
+TQ_WRAP_OBJ(0D572C, Obj_D572C_Tick)
+TQ_WRAP_OBJ(0D5974, Obj_D5974_Tick)
+TQ_WRAP_OBJ(0D59F0, Obj_D59F0_Tick)
+TQ_WRAP_OBJ(0D5C64, Obj_D5C64_Tick)
+TQ_WRAP_OBJ(0D5CD0, Obj_D5CD0_Tick)
+TQ_WRAP_FN(0D5620)
+TQ_WRAP_FN(0D58BE)
+TQ_WRAP_FN(0D5880)
+TQ_WRAP_FN(0D588C)
+TQ_WRAP_FN(0D5DE6)
+TQ_WRAP_FN(0D5E02)
+TQ_WRAP_FN(0D5E1E)
+TQ_WRAP_FN(0D5E3A)
+TQ_WRAP_OBJ(0D7A86, Obj_D7A86_Tick)
+TQ_WRAP_FN(0D7C66)
+TQ_WRAP_FN(0D0C7A)
+TQ_WRAP_FN(0D4FF6)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {
+    TQ_ROW_OBJ(0D540A), TQ_ROW_OBJ(0D5464), TQ_ROW_OBJ(0D56C6), TQ_ROW_OBJ(0D572C), TQ_ROW_OBJ(0D5974),
+    TQ_ROW_OBJ(0D59F0), TQ_ROW_OBJ(0D5C64), TQ_ROW_OBJ(0D5CD0), TQ_ROW_FN(0D5620),  TQ_ROW_FN(0D58BE),
+    TQ_ROW_FN(0D5880),  TQ_ROW_FN(0D588C),  TQ_ROW_FN(0D5DE6),  TQ_ROW_FN(0D5E02),  TQ_ROW_FN(0D5E1E),
+    TQ_ROW_FN(0D5E3A),  TQ_ROW_OBJ(0D7A86), TQ_ROW_FN(0D7C66),  TQ_ROW_FN(0D0C7A),  TQ_ROW_FN(0D4FF6),
+};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_swarm_launchers = {"swarm_launchers", 7, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,55 @@
+// Debris: a short animated piece that drifts along its heading against the
+// scroll and ends with its behaviour list.
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t DEBRIS_MAIN = 0x0E60EA;
+constexpr uint32_t STATS = 0x0EABAA;  // only its fields from +20 on
+constexpr uint32_t LIST = 0x0E612A;
+constexpr int16_t SOUND = 27;
+constexpr uint16_t MAX_SPEED = 50;
+constexpr int16_t BACK_X = 24, BACK_Y = 16;
+
+void add_pixels(native_ctx_t* c, uint32_t at, int32_t pixels) { wr16(c, at, uint16_t(rd16(c, at) + pixels)); }
+
+}  // namespace
+
+int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
+    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    if (speed > MAX_SPEED) return -1;
+    add_pixels(c, obj + OBJ_X, -BACK_X);
+    add_pixels(c, obj + OBJ_Y, -BACK_Y);
+    Obj_InitMoverB(c, obj, STATS);
+    Obj_SetAnim(c, obj, LIST);
+    Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + ENEMY_DRIFT_DIR)));
+    Obj_SubScrollVel(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    Sound_PlayHooked(c, SOUND);
+    wr32(c, obj + OBJ_HANDLER, DEBRIS_MAIN);
+    return 0;
+}
+
+// A list ending in a hold, or an entry of 0 frames, ends the debris undrawn.
+int Obj_E60EA_Tick(native_ctx_t* c, uint32_t obj) {
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + rd32(c, obj + ATTACK_VEL_X) - rd32(c, RAM_SCROLL_VEL));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + ATTACK_VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    const int16_t drift = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    if (drift != 0) {
+        add_pixels(c, obj + OBJ_X, -drift);
+        add_pixels(c, obj + OBJ_Y, -drift);
+    }
+    Obj_AnimStep(c, obj);
+    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
+        Obj_StartDying(c, obj);
+        return 0;
+    }
+    return Obj_DrawSprite(c, obj) < 0 ? -1 : 0;
+}

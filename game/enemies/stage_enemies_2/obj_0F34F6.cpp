@@ -1,0 +1,90 @@
+// Type 29: members start at the leader's position scattered up and down by
+// up to 32 pixels, arm once on screen and fire single shots at the nearer
+// player while their script allows it.
+#include <iterator>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MEMBER_START = 0x0F3582;
+constexpr uint32_t MEMBER_MAIN = 0x0F35B4;
+constexpr uint32_t RECORD = 0x0F3826;
+constexpr uint32_t SCRIPT = 0x0F385E;
+constexpr uint32_t ANIM = 0x0F3894;
+constexpr uint8_t PERIOD = 20;
+constexpr Squadron TYPE_29{400, 8, 8};
+
+constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
+
+constexpr uint8_t WAITING = 0, AIMING = 1;  // then 2, cooling down
+
+void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
+    wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
+    wr32(c, member + OBJ_Y, rd32(c, leader + OBJ_Y));
+    const uint32_t r = Obj_Next4Way(c);
+    wr16(c, member + OBJ_Y, uint16_t(rd16(c, member + OBJ_Y) + (r & 0x3F) - 32));
+}
+
+}  // namespace
+
+int Obj_F34F6_Tick(native_ctx_t* c, uint32_t obj) {
+    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    return 0;
+}
+
+int Obj_F3582_Tick(native_ctx_t* c, uint32_t obj) {
+    Obj_InitMover(c, obj, RECORD);
+    Obj_InitPalette(c, obj);
+    Obj_StartScript(c, obj, SCRIPT);
+    Obj_SetAnim(c, obj, ANIM);
+    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
+    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    return 0;
+}
+
+// Registers for collisions even while it waits to arm off screen.
+int Obj_F35B4_Tick(native_ctx_t* c, uint32_t obj) {
+    if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_29);
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed || Enemy_ClearAll(c)) {
+        Squadron_Dies(c, obj, TYPE_29, destroyed);
+        return 0;
+    }
+    const int moved = Squadron_Moves(c, obj, RECORD);
+    if (moved != 0) return moved < 0 ? -1 : 0;
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (rd8(c, obj + GROUND_SUBSTATE) == WAITING) {
+        Obj_ArmOnScreen(c, obj);
+        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
+            Obj_SetAnim(c, obj, ANIM);
+            wr8(c, obj + GROUND_SUBSTATE, AIMING);
+        }
+    } else if (!Squadron_GunWork(c, obj, RECORD, AIMING)) {
+        return -1;
+    }
+    Obj_StepScript(c, obj);
+    return Squadron_Show(c, obj);
+}
+
+TQ_WRAP_OBJ(0F34F6, Obj_F34F6_Tick)
+TQ_WRAP_OBJ(0F3582, Obj_F3582_Tick)
+TQ_WRAP_OBJ(0F35B4, Obj_F35B4_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F34F6), TQ_ROW_OBJ(0F3582), TQ_ROW_OBJ(0F35B4)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_0F34F6 = {"obj_0F34F6", 8, ROWS, std::size(ROWS), nullptr, 0};

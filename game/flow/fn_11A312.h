@@ -1,0 +1,23 @@
+#pragma once
+// The item carrier that crosses the screen after a player's defeat and drops
+// power-up items at frame counts from a ROM table, and the set-up of flyers
+// that take their kind, height and random picks from the next entry of an
+// owner object's list before going on in the game's interpreted routines.
+//
+// Register-form routines, object in A0, which stays.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+inline constexpr uint32_t OBJ_STATE_POWER_UP_ITEM = 0x117C28;
+
+int Fn_11A956(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_11A966(native_ctx_t* ctx, native_regs_t* regs);
+// 0, or -1 when an animation walk or a draw declines.
+int Fn_11A994(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_11A312(native_ctx_t* ctx, native_regs_t* regs);
+// 0, or -1 (before any write) for a kind outside the kind table or a pick
+// table with a count of 0.
+int Fn_11A320(native_ctx_t* ctx, native_regs_t* regs);
+
+extern const tq_native_group_t tq_rows_fn_11A312;

@@ -1,0 +1,116 @@
+// Playfield picture fade and stack-argument text routine, 0x0C2DF2-0x0C2F20.
+#include "game/objects/fn_0C2DF2.h"
+
+#include <iterator>
+
+#include "game/core/gfx.h"
+#include "game/core/nested_call.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/palette.h"
+#include "game/flow/linefx_176390.h"
+#include "game/objects/fn_0C061E.h"
+#include "native/tq_wrappers.h"
+
+namespace {
+
+constexpr uint32_t STATE_TILEMAP = 0x0C2E80, STATE_HOLD = 0x0C2EC6, STATE_FADE_OUT = 0x0C2F06;
+constexpr uint32_t RAM_LAYER_POS_PF1 = 0x40C204, RAM_PF_SCROLL_PF1 = 0x402258;
+constexpr uint32_t LINE_ZOOM_PF1 = 0x628000, LINE_ROWS_PF1 = 0x62A000, LINE_PRIO_PF1 = 0x62B000;
+constexpr uint32_t VISIBLE_LINES = 232;
+constexpr uint32_t COLOURS_DARK = 0x00190E, COLOURS_PICTURE = 0x0201C0;
+constexpr uint16_t PICTURE_PALETTE = 0x0700, PICTURE_COLOURS = 32;
+constexpr uint32_t PICTURE_TILEMAP = 0x066F9C, PICTURE_CELL = 0x61039C;
+// What the set-up leaves in A1: the end of the playfield-1 scroll shadow it wrote.
+constexpr uint32_t SETUP_A1 = 0x40225C;
+
+void fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
+    const uint32_t at = table + rd16(c, RAM_LINE_OFFSET);
+    for (uint32_t i = 0; i < VISIBLE_LINES; i++) wr16(c, at + 2 * i, value);
+}
+
+}  // namespace
+
+int Fn_0C2DF2(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    Mem_WritePair64(c, RAM_LAYER_POS_PF1, RAM_PF_SCROLL_PF1, 8 << 16, 0);
+    Obj_16AB26(c, RAM_SCROLL_VEL, 0, 0);
+    fill_lines(c, LINE_ZOOM_PF1, 0x0080);
+    if (nested_call(c, r, Fn_176130, nested_long_args({LINE_ROWS_PF1})) < 0) return -1;
+    const uint32_t ramp = Pal_QueueRamp(c, COLOURS_DARK, COLOURS_PICTURE, PICTURE_PALETTE, 30, PICTURE_COLOURS);
+    wr32(c, obj + OBJ_HANDLER, STATE_TILEMAP);
+    r->a[0] = obj;
+    r->d[0] = ramp != 0 ? ramp : 0xFFFFFFFF;
+    r->d[1] = 0;
+    r->a[1] = SETUP_A1;
+    return 0;
+}
+
+int Fn_0C2E80(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    wr32(c, r->a[7] - 4, obj);
+    fill_lines(c, LINE_PRIO_PF1, 0x300C);
+    Gfx_DrawCompressedTilemap(c, PICTURE_TILEMAP, PICTURE_CELL, 0);
+    wr16(c, obj + OBJ_TIMER, 89);
+    wr32(c, obj + OBJ_HANDLER, STATE_HOLD);
+    return 0;
+}
+
+int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const int16_t old = int16_t(rd16(c, obj + OBJ_TIMER));
+    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
+    if (old > 1) return 0;
+    r->d[0] = Pal_QueueRamp(c, COLOURS_PICTURE, COLOURS_DARK, PICTURE_PALETTE, 60, PICTURE_COLOURS);
+    wr16(c, obj + OBJ_TIMER, 60);
+    wr32(c, obj + OBJ_HANDLER, STATE_FADE_OUT);
+    return 0;
+}
+
+int Fn_0C2F06(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (Fx_TimerStays(c, obj)) return 0;
+    wr8(c, RAM_PICTURE_DONE, 0xFF);
+    wr32(c, r->a[7] - 4, obj);
+    Obj_Free(c, obj);
+    return 0;
+}
+
+int Fn_0C2F20(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t sp = r->a[7];
+    const uint32_t str = rd32(c, sp + 4);
+    const int32_t length = gfx_string_length(c, str);
+    if (length < 0) return -1;
+    uint32_t dest = rd32(c, sp + 8);
+    const uint8_t attribute = uint8_t(rd16(c, sp + 12) * 2);
+    // LINK A6 and the saves of A1 and D7, which come back unchanged.
+    wr32(c, sp - 4, r->a[6]);
+    wr32(c, sp - 8, r->a[1]);
+    wr32(c, sp - 12, r->d[7]);
+    for (int32_t i = 0; i < length; i++, dest += 2) {
+        // The routine skips pairs aimed below 0x200000; the bus drops those bytes alike.
+        wr8(c, dest, attribute);
+        wr8(c, dest + 1, rd8(c, str + uint32_t(i)));
+    }
+    r->d[0] = dest;
+    r->a[0] = str + uint32_t(length) + 1;
+    r->a[7] = sp + 4;
+    return 0;
+}
+
+TQ_WRAP_FN(0C2DF2)
+TQ_WRAP_FN(0C2E80)
+TQ_WRAP_FN(0C2EC6)
+TQ_WRAP_FN(0C2F06)
+TQ_WRAP_FN(0C2F20)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {
+    TQ_ROW_FN(0C2DF2), TQ_ROW_FN(0C2E80), TQ_ROW_FN(0C2EC6), TQ_ROW_FN(0C2F06), TQ_ROW_FN(0C2F20),
+};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_0C2DF2 = {"fn_0C2DF2", 5, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,31 @@
+#pragma once
+// The ship transition sequence: the controls go off, the transition counter
+// rises to 15 (the ships switch to fixed frames), overlays are laid over both
+// ships, particles stream out of them with growing density, their palettes
+// blend toward a second colour set and back while a colour ring cycles, and
+// then the counter falls back to 0 and the controls come back.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+inline constexpr uint32_t RAM_SHIP_PHASE = 0x409D4A;    // u16, 0 = normal flight
+inline constexpr uint32_t RAM_SHIP_BLEND = 0x41B3F6;    // 31 colour longs per player
+inline constexpr uint32_t SHIP_BLEND_COLOURS = 31;
+
+// Object states: 0, or -1 when an animation walk or a draw declines.
+int Obj_C7DBA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7DCA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7DDE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7E10_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7E5E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7EE6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7EF4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7F14_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C7F3E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C80DC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C8168_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C8208_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C8218_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C823E_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_0C7DBA;

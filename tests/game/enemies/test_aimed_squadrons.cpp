@@ -1,0 +1,599 @@
+// The aimed-shot squadrons of enemy types 48, 10 and 29 through their rows:
+// a type-48 squadron from the dispatcher to its group bonus, the leaders'
+// placements, the members' shared ends, the terrain walk and ceiling burst
+// of type 48, and the single aimed shots of types 10 and 29.
+#include <algorithm>
+#include <vector>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_shared.h"
+#include "game/objects/obj_0CC11C.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+// Rows.
+constexpr uint32_t LEAD48 = 0x0F28EA, START48 = 0x0F2964, MAIN48 = 0x0F299C;
+constexpr uint32_t LEAD10 = 0x0F302E, START10 = 0x0F30B4, MAIN10 = 0x0F30F6;
+constexpr uint32_t LEAD29 = 0x0F34F6, START29 = 0x0F3582, MAIN29 = 0x0F35B4;
+// ROM they read.
+constexpr uint32_t REC48 = 0x0F2DEC, CEILING_REC = 0x0F2E24, SCRIPT48 = 0x0F2E5C, ANIM225 = 0x0F2F16,
+                   ANIM315 = 0x0F2F8E, MUZZLE48 = 0x0F3006;
+constexpr uint32_t REC10 = 0x0F334E, SCRIPT10 = 0x0F3386, DIR_ANIMS10 = 0x0F33C8, FIRE_POINT10 = 0x0F34C8;
+constexpr uint32_t REC29 = 0x0F3826, SCRIPT29 = 0x0F385E, ANIM29 = 0x0F3894;
+constexpr uint32_t LEADER_REC48 = 0x0EABE2;
+// Spawned objects and end states.
+constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+// Fabricated frames and tables.
+constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint32_t fire_point(uint32_t i) { return FIRE_POINTS + 4 * i; }
+constexpr uint32_t dir_anim(uint32_t k) { return DIR_ANIM_AREA + 0x20 * k; }
+
+constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
+constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
+constexpr uint32_t SCROLL_Y = 0x00008000;
+
+class Squad : public GroundTest {
+protected:
+    Squad() {
+        for (uint32_t i = 0; i < 16; i++) {
+            put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
+            hm.poke_rom16(fire_point(i), uint16_t(4 + i));
+            hm.poke_rom16(fire_point(i) + 2, uint16_t(2 + i));
+        }
+        hm.poke_rom16(MUZZLE48, 12);
+        hm.poke_rom16(MUZZLE48 + 2, 3);
+        // These families aim with the players' table, which fires always; the other never.
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
+        rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
+        put_mover(hm, REC48, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0905,
+                              .pair_values = {10, 20, 30, 40}, .pair_rates = {0x00010000, 0x00008000, 0, 0}});
+        put_mover(hm, CEILING_REC, {.fire_bias = 100, .fire_delay = 0x0904});
+        put_mover(hm, REC10, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, REC29, {.hp = 5, .fire_bias = 100, .fire_delay = 0x0902});
+        for (const uint32_t s : {SCRIPT48, SCRIPT10, SCRIPT29})
+            put_script(hm, s, {{OP_SUBSTATE, byte_operand(s == SCRIPT29 ? 0 : 1)}, {OP_WAIT, frames_operand(4000)}});
+        put_behaviour(hm, ANIM225, {{9, 0x21, frame(1), 225u << 16 | 0x0042}}, 0);
+        put_behaviour(hm, ANIM315, {{9, 0x22, frame(2), 315u << 16 | 0x0042}}, 0);
+        put_behaviour(hm, ANIM29, {{9, 0x23, frame(3), fire_point(3)}}, 0);
+        rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
+        for (uint32_t k = 0; k < 4; k++) {
+            hm.poke_rom32(DIR_ANIMS10 + 4 * k, dir_anim(k));
+            put_behaviour(hm, dir_anim(k), {{7, uint16_t(0x30 + k), frame(8 + k), fire_point(k)}}, 0);
+        }
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+    }
+    void leader(uint8_t members, uint32_t state = LEAD48, uint8_t flags = 0) {
+        put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
+    }
+    // A member in MAIN at pixel (x, y) with the sub-state given, its script waiting.
+    GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
+        return GameObj{}
+            .handler(state)
+            .timer_byte(sub)
+            .parent(LEADER)
+            .param(work_block(5, 0))
+            .pos_x(fix(x))
+            .pos_y(fix(y))
+            .x(fix(x))
+            .y(fix(y))
+            .hp(fix(2))
+            .frame(frame(1))
+            .fire_point(fire_point(0))
+            .behaviour(ANIM225)
+            .behaviour_timer(9)
+            .move_op(OP_WAIT)
+            .move_count(4000)
+            .heading(int32_t(0x00B40000))
+            .move_speed(0x00070000)
+            .colour(0x33)
+            .base_colour(0x33);
+    }
+    uint8_t count() const { return obj(LEADER).player_index(); }
+    bool escaped() const { return obj(LEADER).flags() & 1; }
+    RowResult call(uint32_t row, uint32_t a = MEMBER) { return run_obj(row, a); }
+};
+
+// ---- a type-48 squadron from the dispatcher on ---------------------------------------
+
+TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusOnce) {
+    hm.put16(EVENT, 300);
+    hm.put16(EVENT_REC, 200);
+    hm.put16(EVENT_REC + 2, 100);
+    hm.put8(EVENT_REC + 4, 5);
+    hm.put8(EVENT_REC + 5, 48);
+    put_mover(hm, LEADER_REC48, {.hp = 1});
+    put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
+    ASSERT_TRUE(call(DISP_STATE, LEADER).done());
+    ASSERT_EQ(obj(LEADER).handler(), LEAD48);
+    ASSERT_EQ(count(), 3) << "rank word 0 + 3";
+
+    const std::set<uint32_t> states{LEAD48, START48, MAIN48};
+    std::vector<int> spawn_frames;
+    for (int n = 1; n <= 80; n++) {
+        const size_t before = live(5, START48).size() + live(5, MAIN48).size();
+        const Frame f = run_frame(states);
+        ASSERT_TRUE(f.declined.empty()) << "frame " << n;
+        if (live(5, START48).size() + live(5, MAIN48).size() > before) spawn_frames.push_back(n);
+    }
+    EXPECT_EQ(spawn_frames, (std::vector<int>{1, 36, 71}));
+    const std::vector<uint32_t> members = live(5, MAIN48);
+    ASSERT_EQ(members.size(), 3u);
+    for (const uint32_t m : members) {
+        const GameObj o = obj(m);
+        EXPECT_EQ(o.parent(), LEADER);
+        EXPECT_EQ(o.pos_x(), fix(200));
+        EXPECT_EQ(o.item(), m == members.back() ? 5 : 0) << "the last carries the leader's item";
+        EXPECT_EQ(o.coll_flags(), 0x04);
+        EXPECT_EQ(sub(o), 1) << "set by its script";
+    }
+    EXPECT_EQ(obj(LEADER).counter(), 0);
+
+    // The first two fall to player 1, the last to player 2's shot.
+    put_player(hm, 1, PlayerRec{}.lives(1));
+    for (size_t i = 0; i < 3; i++) {
+        GameObj o = obj(members[i]);
+        if (i < 2) o.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
+        else o.hp(-1).hit_by(1).hit_partner(obj_addr(9, 30));
+        o.write(hm, members[i]);
+    }
+    put_obj(hm, 9, 30, GameObj{}.parent(PLAYER_RECS[1]));
+    run_frame(states);
+    EXPECT_EQ(score(0), 800u);
+    EXPECT_EQ(score(1), 400u + 4000u);
+    EXPECT_EQ(live(3, BLAST).size(), 3u);
+    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(obj(popups[0]).param(), 4000u);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(obj(items[0]).param(), (popups[0] & 0xFFFFFF00) | 5) << "the popup's upper bytes";
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(obj(LEADER).handler(), DYING) << "the leader runs after its members";
+    const GameObj blast = obj(live(3, BLAST)[0]);
+    EXPECT_EQ(blast.x(), obj(members[0]).x() + fix(16));
+    EXPECT_EQ(blast.y(), obj(members[0]).y() + fix(7));
+    EXPECT_EQ(blast.heading() >> 16, obj(members[0]).heading() >> 16);
+    EXPECT_EQ(blast.move_speed() >> 16, obj(members[0]).move_speed() >> 16);
+}
+
+TEST_F(Squad, LeadersSpacePlaceAndEquipTheirMembersByFamily) {
+    struct Case {
+        uint32_t leader, start;
+        int interval;
+    } cases[] = {{LEAD48, START48, 35}, {LEAD10, START10, 20}, {LEAD29, START29, 20}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, GameObj{}.handler(k.leader).counter(2).player_index(2).aux(1).x(0x00C81234).y(fix(100)).item(4));
+        hm.put16(RAM_RNG3_SEED, 0x2345);
+        ASSERT_TRUE(call(k.leader, LEADER).done());
+        const uint16_t s1 = uint16_t(0x2345 * 5 + 1);
+        GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.handler(), k.start);
+        EXPECT_EQ(m.x(), 0x00C81234);
+        EXPECT_EQ(m.pixel_y(), k.leader == LEAD29 ? 100 + ((s1 >> 8) & 0x3F) - 32 : 100);
+        EXPECT_EQ(m.item(), 0);
+        const GameObj l = obj(LEADER);
+        EXPECT_EQ(l.aux(), k.interval);
+        EXPECT_EQ(l.x(), k.leader == LEAD10 ? 0x00C81234 - fix(30) : 0x00C81234) << "type 10 steps up and left";
+        EXPECT_EQ(l.y(), k.leader == LEAD10 ? fix(70) : fix(100));
+        for (int i = 1; i < k.interval; i++) ASSERT_TRUE(call(k.leader, LEADER).done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 1)) << hex(k.leader);
+        ASSERT_TRUE(call(k.leader, LEADER).done());
+        EXPECT_EQ(obj(obj_addr(5, 1)).item(), 4) << hex(k.leader);
+        EXPECT_EQ(obj(obj_addr(5, 1)).pixel_x(), k.leader == LEAD10 ? 170 : 200);
+    }
+}
+
+TEST_F(Squad, StartsFillTheirFieldsAndInstallTheirMain) {
+    struct Case {
+        uint32_t row, main, rec, script, anim;
+        uint8_t coll;
+    } cases[] = {
+        {START48, MAIN48, REC48, SCRIPT48, ANIM225, 0x04},
+        {START10, MAIN10, REC10, SCRIPT10, 0, 0x06},
+        {START29, MAIN29, REC29, SCRIPT29, ANIM29, 0x06},
+    };
+    for (const Case& k : cases) {
+        hm.put32(work_block(5, 0) + ANIM_KEY, 0xDEADBEEF);
+        put_obj(hm, 5, 0, GameObj{}.handler(k.row).item(3).coll_flags(0xFF).x(fix(9)).y(fix(7)).behaviour(0x1234));
+        ASSERT_TRUE(call(k.row).done()) << hex(k.row);
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.handler(), k.main);
+        EXPECT_EQ(m.hp(), fix(k.row == START48 ? 3 : k.row == START10 ? 4 : 5));
+        EXPECT_EQ(m.coll_flags(), k.coll) << hex(k.row);
+        EXPECT_EQ(m.colour(), item_colour(3));
+        EXPECT_EQ(m.script(), k.script);
+        EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
+        EXPECT_EQ(m.param(), work_block(5, 0));
+        EXPECT_EQ(m.pos_y(), fix(7));
+        if (k.anim) {
+            EXPECT_EQ(m.behaviour(), k.anim);
+            continue;
+        }
+        EXPECT_EQ(m.behaviour(), 0x1234u) << "type 10 picks its animation by heading later";
+        EXPECT_EQ(hm.ram32(work_block(5, 0) + ANIM_KEY), 0u);
+        EXPECT_EQ(m.fire_point(), FIRE_POINT10);
+        EXPECT_EQ(m.heading() >> 16, 270);
+        EXPECT_EQ(m.move_speed() >> 16, 18);
+    }
+}
+
+// ---- the ends every member shares ------------------------------------------------------
+
+TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
+    struct Case {
+        const char* what;
+        uint32_t row;
+        uint8_t members, escaped;
+        bool vortex, clear_all;
+        int32_t hp;
+        uint32_t killer, scoring;
+        bool blast, popup, item;
+        uint32_t item_upper;  // 0xFFFFFFFF: the blast's, 0xFFFFFFFE: the popup's
+    } cases[] = {
+        {"caught, not last", MAIN29, 2, 0, true, false, fix(1), 0, 400, false, false, true, 400},
+        {"caught, last", MAIN29, 1, 0, true, false, fix(1), 0, 4400, false, true, true, 0xFFFFFFFE},
+        {"caught, last after an escape", MAIN48, 1, 1, true, false, fix(1), 0, 400, false, false, true, 400},
+        {"caught under clear-all", MAIN48, 1, 0, true, true, fix(1), 0, 400, false, false, false, 0},
+        {"destroyed, not last", MAIN10, 2, 0, false, false, 0, 500, 0, true, false, true, 0xFFFFFFFF},
+        {"destroyed, last", MAIN10, 1, 0, false, false, 0, 5500, 0, true, true, true, 0xFFFFFFFE},
+        {"destroyed under clear-all", MAIN29, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
+        {"cleared alive", MAIN48, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        leader(k.members, LEAD48, k.escaped);
+        put_obj(hm, 5, 0,
+                member(k.row, 1).hp(k.hp).item(6).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).fire_point(0));
+        ASSERT_TRUE(call(k.row).done()) << k.what;
+        EXPECT_EQ(score(0), k.killer) << k.what;
+        EXPECT_EQ(score(1), k.scoring) << k.what;
+        EXPECT_EQ(count(), k.members - 1) << k.what;
+        EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
+        ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
+        if (k.vortex) EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what;
+        if (k.popup) EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what;
+        if (!k.item) continue;
+        const uint32_t upper = k.item_upper == 0xFFFFFFFE ? popups.at(0)
+                               : k.item_upper == 0xFFFFFFFF ? live(3, BLAST).at(0)
+                                                            : k.item_upper;
+        EXPECT_EQ(obj(items[0]).param(), (upper & 0xFFFFFF00) | 6) << k.what;
+    }
+}
+
+TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus) {
+    leader(2);
+    fill_group(3);
+    fill_group(4);
+    put_obj(hm, 5, 0, member(MAIN48, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    put_player(hm, 0, PlayerRec{}.lives(2));
+    ASSERT_TRUE(call(MAIN48).done());
+    ASSERT_EQ(live(0, ITEM).size(), 1u);
+    EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 0xFFFFFF06u);
+
+    // Escapes: type 48 below x -32, types 10 and 29 by the off-screen flag.
+    struct Case {
+        uint32_t row;
+        int16_t x;
+        uint8_t flags;
+        bool escapes;
+    } cases[] = {{MAIN48, -33, 0, true}, {MAIN48, -32, 0, false}, {MAIN10, -65, OBJ_OFFSCREEN_CHECK, true},
+                 {MAIN29, -65, OBJ_OFFSCREEN_CHECK, true}, {MAIN29, -64, OBJ_OFFSCREEN_CHECK, false}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(-1));
+        leader(2);
+        put_obj(hm, 5, 0, member(k.row, 1, k.x).flags(k.flags).item(6));
+        ASSERT_TRUE(call(k.row).done()) << hex(k.row) << " " << k.x;
+        EXPECT_EQ(escaped(), k.escapes) << hex(k.row) << " " << k.x;
+        EXPECT_EQ(count(), k.escapes ? 1 : 2);
+        EXPECT_EQ(obj(MEMBER).handler(), k.escapes ? DYING : k.row);
+        EXPECT_TRUE(live(0, ITEM).empty() && live(3, BLAST).empty());
+    }
+    // The last member destroyed after an escape pays its value only.
+    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_obj(hm, 5, 1, member(MAIN29, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).parent(LEADER));
+    leader(1, LEAD29, 1);
+    ASSERT_TRUE(call(MAIN29, obj_addr(5, 1)).done());
+    EXPECT_EQ(score(0), 400u);
+    EXPECT_TRUE(live(0, POPUP).empty());
+}
+
+// ---- type 48 ---------------------------------------------------------------------------
+
+TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
+    // At (100, 90): probes (80, 119), (116, 120), (92, 120) and (116, 118) lie in four cells.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int16_t, int16_t>> terrain;
+        int16_t y;
+        uint32_t timer, timer_after;
+        int16_t y_after;
+    } cases[] = {
+        {"standing, timer run out: climbs", {{80, 119}}, 90, 0x0000ABCD, 0x0000ABCD, 89},
+        {"standing, timer running", {{80, 119}}, 90, 0x00010000, 0x0000AAAB, 90},
+        {"standing, a step of the timer", {{80, 119}}, 90, 0x00015555, 0x00010000, 90},
+        {"ahead and behind clear: drops", {}, 90, 0x00020005, 0x00090005, 92},
+        {"too low to drop", {}, 201, 0x00020005, 0x00090005, 201},
+        {"ground behind", {{92, 120}}, 90, 0, 0x00090000, 90},
+        {"step ahead, nothing above", {{116, 120}}, 90, 0, 0x00090000, 90},
+        {"step ahead and above it", {{116, 120}, {116, 118}}, 90, 0, 0x00090000, 89},
+    };
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    leader(1);
+    for (const Case& k : cases) {
+        clear_terrain(hm);
+        for (const auto& [x, y] : k.terrain) put_terrain(hm, x, int16_t(y + (k.y - 90)));
+        put_obj(hm, 5, 0, member(MAIN48, 0, 100, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        const RowResult r = call(MAIN48);
+        ASSERT_TRUE(r.done()) << k.what;
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(uint32_t(m.move_speed()), k.timer_after) << k.what;
+        EXPECT_EQ(m.pos_y() >> 16, k.y_after) << k.what;
+        EXPECT_EQ(m.fire_point(), MUZZLE48) << k.what;
+        EXPECT_EQ(m.flags() & OBJ_STEP_DONE, 0) << k.what;
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x1234) << k.what << ": no aim, no draw";
+    }
+    // An aim that sets the fire delay sends it off the floor on a random heading of 50-81.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    hm.put16(RAM_RNG3_SEED, 0x1234);
+    put_obj(hm, 5, 0, member(MAIN48, 0, 100, 90));
+    ASSERT_TRUE(call(MAIN48).done());
+    const uint16_t s1 = uint16_t(0x1234 * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.heading() >> 16, ((s2 >> 8) & 0x1F) + 50);
+    EXPECT_EQ(m.aux(), 0);
+    EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
+    EXPECT_EQ(uint16_t(m.speed()), uint16_t(Angle360(&ctx, 112 - 83, 93 - 165)));
+}
+
+TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
+    struct Case {
+        const char* what;
+        uint8_t sub;
+        int16_t y;
+        bool terrain_above;
+        uint32_t timer;
+        bool done;
+    } cases[] = {
+        {"rise, high enough", 2, 49, false, 0, true},   {"rise, still low", 2, 50, false, 0, false},
+        {"rise, ceiling above", 2, 90, true, 0, true},  {"landing, timer run out", 3, 90, false, 0x0000FFFF, true},
+        {"landing, timer left", 3, 90, false, 0x00010000, false}, {"scripted", 1, 90, true, 0, false},
+    };
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    leader(1);
+    for (const Case& k : cases) {
+        clear_terrain(hm);
+        if (k.terrain_above) put_terrain(hm, 116, int16_t(k.y - 30));
+        put_obj(hm, 5, 0, member(MAIN48, k.sub, 100, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        ASSERT_TRUE(call(MAIN48).done()) << k.what;
+        EXPECT_EQ(obj(MEMBER).flags() & OBJ_STEP_DONE, k.done ? OBJ_STEP_DONE : 0) << k.what;
+        EXPECT_EQ(obj(MEMBER).pos_y(), fix(k.y)) << k.what;
+    }
+    put_obj(hm, 5, 0, member(MAIN48, 5));
+    EXPECT_TRUE(declined_clean(call(MAIN48)));
+    // Its script may set such a sub-state too.
+    put_script(hm, 0x0E0F00, {{OP_SUBSTATE, byte_operand(5)}, {OP_WAIT, frames_operand(9)}});
+    put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(MAIN48)));
+}
+
+TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(150));
+    for (const int16_t x : {40, 31}) {
+        pool_all_free(hm);
+        leader(1);
+        put_obj(hm, 5, 0, member(MAIN48, 4, x, 60).fire_point(225u << 16).speed(0x1111));
+        std::vector<int> shot_frames;
+        for (int n = 1; n <= 30; n++) {
+            const size_t before = live(9, SHOT).size();
+            put_obj(hm, 5, 0, obj(MEMBER).pos_x(fix(x)).pos_y(fix(60) + int32_t(SCROLL_Y)));
+            ASSERT_TRUE(call(MAIN48).done()) << n;
+            if (live(9, SHOT).size() > before) shot_frames.push_back(n);
+            if (n == 1) {
+                const GameObj m = obj(MEMBER);
+                EXPECT_EQ(m.player_index(), 3) << "a burst of three armed";
+                EXPECT_EQ(m.aux(), 4) << "the ceiling record's delay";
+                EXPECT_EQ(m.fire_point(), 225u << 16) << "restored after the aim";
+            }
+        }
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.player_index(), 0) << x;
+        EXPECT_EQ(m.aux(), 19) << x << ": 30 frames of rest from the third shot, 11 of them gone";
+        if (x < 32) {
+            EXPECT_TRUE(shot_frames.empty());
+            continue;
+        }
+        EXPECT_EQ(shot_frames, (std::vector<int>{5, 12, 19}));
+        const GameObj s = obj(live(9, SHOT)[0]);
+        EXPECT_EQ(s.heading() >> 16, 225);
+        EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
+        EXPECT_EQ(s.x(), fix(x + 16));
+    }
+    // An aim toward the other side turns the gun first and arms nothing.
+    pool_all_free(hm);
+    leader(1);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-20).pixel_y(150));
+    put_obj(hm, 5, 0, member(MAIN48, 4, 150, 60).fire_point(225u << 16));
+    ASSERT_TRUE(call(MAIN48).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM315);
+    EXPECT_EQ(obj(MEMBER).player_index(), 0);
+}
+
+TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
+    struct Case {
+        std::vector<std::pair<int16_t, int16_t>> terrain;
+        int16_t y, y_after;
+    } cases[] = {
+        // At (100, 63) the probes (84, 48), (84, 47) and (116, 48) lie in three cells.
+        {{{84, 48}}, 63, 65},  // in the ceiling: down 2
+        {{}, 63, 62},          // nothing above: up 1
+        {{}, 29, 29},          // never above row 29
+        {{{84, 47}}, 63, 63},  // touching it
+        {{{116, 48}}, 63, 63},
+    };
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    leader(1);
+    for (const Case& k : cases) {
+        clear_terrain(hm);
+        for (const auto& [x, y] : k.terrain) put_terrain(hm, x, y);
+        put_obj(hm, 5, 0, member(MAIN48, 4, 100, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        ASSERT_TRUE(call(MAIN48).done());
+        EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.y;
+    }
+}
+
+// The wobble in the work block's four accumulators, computed here from the kit's tables.
+TEST_F(Squad, TypeFortyEightWobblesItsSpriteByTheFourAccumulators) {
+    leader(1);
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    struct Pairs {
+        uint32_t a, ar, s, sr, b, br, p, pr;
+    } cases[] = {
+        {0x00140000, 0x00010000, 0x00280000, 0x00018000, 0x00C80000, 0xFFF60000, 0x00100000, 0},
+        {0x01660000, 0x00020000, 0x00310000, 0x00028000, 0x00010000, 0xFFFE0000, 0x01500000, 0x00010000},
+    };
+    for (const Pairs& k : cases) {
+        const uint32_t w = work_block(5, 0);
+        const uint32_t v[8] = {k.a, k.ar, k.s, k.sr, k.b, k.br, k.p, k.pr};
+        for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, v[i]);
+        put_obj(hm, 5, 0, member(MAIN48, 1, 120, 80).pos_y(fix(80) + int32_t(SCROLL_Y)));
+        ASSERT_TRUE(call(MAIN48).done());
+        auto wrap = [](uint32_t x) {
+            if (int32_t(x) < 0) return x + (360u << 16);
+            return int16_t(x >> 16) > 359 ? x - (360u << 16) : x;
+        };
+        const uint32_t A = wrap(k.a + k.ar), B = wrap(k.b + k.br), P = wrap(k.p + k.pr);
+        uint32_t S = k.s + k.sr;
+        if (int32_t(S) < 0) S = 0;
+        else if ((S >> 16) > 50) S = (50u << 16) | (S & 0xFFFF);
+        EXPECT_EQ(hm.ram32(w + 8), A);
+        EXPECT_EQ(hm.ram32(w + 16), S);
+        EXPECT_EQ(hm.ram32(w + 24), B);
+        EXPECT_EQ(hm.ram32(w + 32), P);
+        const uint32_t a = A >> 16, s = S >> 16, b = B >> 16, p = P >> 16;
+        auto c = [](uint32_t i) { return uint32_t(dir_entry(1, i + DIR_Y_OFFSET)); };
+        auto c50 = [](uint32_t i) { return uint32_t(dir_entry(50, i + DIR_Y_OFFSET)); };
+        const uint32_t m = (a + 360 - b) % 360;
+        const uint32_t h = (s * c(m)) >> 16;
+        const uint32_t kk = m > 179 ? h : uint32_t(-int32_t(h));
+        const uint32_t n = ((((kk & 0xFFFF) * c(p)) >> 16) + kk) & 0xFFFF;
+        const uint32_t q = (b + (m > 179 ? 90 : 270)) % 360;
+        EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(fix(80)) + c(a) * s + (n / 50) * c50(q) + c(q) * (n % 50));
+    }
+}
+
+// ---- types 10 and 29 ------------------------------------------------------------------------
+
+TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
+    leader(1, LEAD10);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    struct Case {
+        const char* what;
+        uint8_t flags, delay;
+        bool room;
+        bool aimed, shot;
+        uint8_t sub_after, delay_after;
+    } cases[] = {
+        {"not allowed", 0, 0, true, false, false, 0, 0},
+        {"allowed, aims and counts", 0x20, 0, true, true, false, 0, 2},
+        {"counts to the shot", 0, 1, true, false, true, 1, 30},
+        {"no room: aims again", 0x20, 1, false, false, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        leader(1, LEAD10);
+        hm.put32(work_block(5, 0) + ANIM_KEY, 0);
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        if (!k.room) {
+            fill_group(9);
+            fill_group(10);
+        }
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, member(MAIN10, 0).flags(k.flags).aux(k.delay).speed(77).heading(int32_t(200u << 16)));
+        const RowResult r = call(MAIN10);
+        ASSERT_TRUE(r.done()) << k.what;
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x1234, k.aimed) << k.what;
+        EXPECT_EQ(sub(m), k.sub_after) << k.what;
+        EXPECT_EQ(m.aux(), k.delay_after) << k.what;
+        EXPECT_EQ(m.behaviour(), dir_anim(200 / 90)) << k.what << ": the animation of its heading";
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x100 + 8 + 200 / 90)});
+        const std::vector<uint32_t> shots = k.room ? live(9, SHOT) : std::vector<uint32_t>{};
+        ASSERT_EQ(shots.size(), k.shot ? 1u : 0u) << k.what;
+        if (!k.shot) continue;
+        EXPECT_EQ(obj(shots[0]).x(), m.x() + fix(8));
+        EXPECT_EQ(obj(shots[0]).y(), m.y() + fix(8));
+        EXPECT_EQ(obj(shots[0]).heading() >> 16, 77);
+        EXPECT_EQ(obj(shots[0]).frame() >> 16, 0u);
+    }
+    // Cooling down it counts back to aiming; an unknown sub-state declines.
+    put_obj(hm, 5, 0, member(MAIN10, 1).aux(1));
+    ASSERT_TRUE(call(MAIN10).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0);
+    put_obj(hm, 5, 0, member(MAIN10, 2));
+    EXPECT_TRUE(declined_clean(call(MAIN10)));
+}
+
+TEST_F(Squad, TypeTenIsCaughtByTheVortexOnlyAfterItHasDrawnItself) {
+    leader(2, LEAD10);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 5, 0, member(MAIN10, 0).colour(0x40));
+    ASSERT_TRUE(call(MAIN10).done());
+    EXPECT_GE(tiles_from(SPRITE_FIRST).size(), 1u);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS).front(), MEMBER) << "registered before the catch";
+    EXPECT_EQ(score(1), 500u);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(obj(MEMBER).colour(), 0x33);
+}
+
+TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
+    leader(1, LEAD29);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    struct Case {
+        int16_t x;
+        bool armed;
+    } cases[] = {{336, false}, {335, true}};
+    for (const Case& k : cases) {
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00));
+        ASSERT_TRUE(call(MAIN29).done());
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;
+        EXPECT_EQ(sub(m), k.armed ? 1 : 0) << k.x;
+        EXPECT_EQ(m.behaviour() == ANIM29, k.armed) << k.x;
+    }
+    put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1));
+    ASSERT_TRUE(call(MAIN29).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    EXPECT_EQ(obj(MEMBER).aux(), 30);
+    EXPECT_EQ(live(9, SHOT).size(), 1u);
+    put_obj(hm, 5, 0, obj(MEMBER).aux(1));
+    ASSERT_TRUE(call(MAIN29).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
+    put_obj(hm, 5, 0, member(MAIN29, 3));
+    EXPECT_TRUE(declined_clean(call(MAIN29)));
+    hm.poke_rom16(0x0E0F00, 29);
+    put_obj(hm, 5, 0, member(MAIN29, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(MAIN29)));
+}
+
+// ---- the table --------------------------------------------------------------------------
+
+TEST(SquadronRows, NineObjectRowsOfStageEnemiesTwo) {
+    expect_obj_rows({LEAD48, START48, MAIN48, LEAD10, START10, MAIN10, LEAD29, START29, MAIN29}, 8);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The trailing-link chain through its four rows: the leader's set-up and
+// links, its swerving two-step move, and a whole chain over frames as the
+// game runs it (links of groups 5-6 before the leader of group 9), coming
+// alive from the leader's end and shortening from it.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/core/collision.h"
+#include "game/core/rng.h"
+#include "game/objects/obj_0CE9FC.h"
+#include "tests/game/objects/proj_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t LEADER_START = 0x0CE9FC;
+constexpr uint32_t LINK_GROUP = 5;
+
+class LinkChain : public ProjTest {
+protected:
+    const uint32_t leader = obj_addr(9, 0);
+    const uint32_t parent = obj_addr(3, 1);
+
+    LinkChain() {
+        rom_atan_byte(hm);
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(LINK_FRAMES + 4 * i, frame_rec(i));
+        put_obj(hm, 3, 1, GameObj().x(0x00641111).y(0x00502222));
+        hm.put32(RAM_RNG_SEED, 0x13579BDF);
+    }
+    void spawn_leader(uint8_t dir) {
+        put_obj(hm, 9, 0, GameObj().handler(LEADER_START).parent(parent).param(0xFB060000u | dir << 8));
+    }
+    std::vector<uint32_t> live_links() const {
+        std::vector<uint32_t> out;
+        for (uint32_t g = LINK_GROUP; g < LINK_GROUP + 2; g++)
+            for (uint32_t s = 0; s < 32; s++)
+                if (!obj_is_free(hm, g, s)) out.push_back(obj_addr(g, s));
+        return out;
+    }
+};
+
+TEST_F(LinkChain, TheLeaderStartsAtItsParentWithEightLinksEachToldThePreviousOne) {
+    spawn_leader(0x40);
+    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    const GameObj o = GameObj::at(hm, leader);
+    EXPECT_EQ(o.x(), 0x00641111 + (-5 << 16));
+    EXPECT_EQ(o.y(), 0x00502222 + (6 << 16));
+    EXPECT_EQ(o.angle(), 0x40);
+    EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_X), o.x() + sin_entry(0x40 + 64) * 4000);
+    EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_Y), o.y() + sin_entry(0x40) * 4000);
+    EXPECT_EQ(o.speed(), 28);
+    EXPECT_EQ(o.timer(), 30);
+    EXPECT_EQ(o.handler(), CHAIN_STATE_LEADER);
+    const std::vector<uint32_t> links = live_links();
+    ASSERT_EQ(links.size(), 8u);
+    EXPECT_EQ(o.get<uint32_t>(CHAIN_NEWEST), links.back());
+    for (uint32_t i = 0; i < 8; i++) {
+        const GameObj l = GameObj::at(hm, links[i]);
+        EXPECT_EQ(l.handler(), LINK_STATE_START);
+        EXPECT_EQ(l.parent(), leader);
+        EXPECT_EQ(l.param(), i ? links[i - 1] : 0u);
+    }
+}
+
+TEST_F(LinkChain, FullGroupsGiveFewerLinksAndALeaderWithNoneFreesItselfUnmoved) {
+    for (uint32_t s = 0; s < 32; s++) {
+        obj_set_free(hm, 5, s, false);
+        obj_set_free(hm, 6, s, s >= 29);
+    }
+    spawn_leader(0);
+    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    EXPECT_EQ(hm.ram32(leader + CHAIN_NEWEST), obj_addr(6, 31));
+    EXPECT_EQ(hm.ram32(obj_addr(6, 31) + 12), obj_addr(6, 30));
+
+    for (uint32_t s = 29; s < 32; s++) obj_set_free(hm, 6, s, false);
+    spawn_leader(0);
+    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    EXPECT_EQ(hm.ram32(leader + CHAIN_NEWEST), 0u);
+    const int32_t x = GameObj::at(hm, leader).x();
+    const RowResult r = call_obj(CHAIN_STATE_LEADER, leader);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    EXPECT_EQ(GameObj::at(hm, leader).x(), x);
+    EXPECT_FALSE(r.changed(RAM_RNG_SEED));
+}
+
+TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsPoint) {
+    const uint32_t link = obj_addr(5, 0);
+    for (const uint32_t seed : {0x00000000u, 0x12345678u, 0xFFFF0000u, 0x0ABC0000u}) {
+        SCOPED_TRACE(hex(seed));
+        hm.put32(RAM_RNG_SEED, seed);
+        put_obj(hm, 5, 0, GameObj().handler(LINK_STATE).param(0).hit_by(0));
+        hm.put8(link + LINK_WAITING, 255);
+        // At (100, 100) heading 0x40 at speed 28; the point lies straight right.
+        put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER).x(100 << 16).y(100 << 16).angle(0x40).speed(28));
+        hm.put32(leader + CHAIN_NEWEST, link);
+        hm.put32(leader + CHAIN_TARGET_X, 4000 << 16);
+        hm.put32(leader + CHAIN_TARGET_Y, 107 << 16);
+        ASSERT_TRUE(call_obj(CHAIN_STATE_LEADER, leader).done());
+        const uint32_t next = rng_step(seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next);
+        const uint32_t a = (0 + ((next >> 16) & 63) - 32) & 0xFF;
+        const GameObj o = GameObj::at(hm, leader);
+        EXPECT_EQ(o.angle(), a);
+        EXPECT_EQ(o.x(), (100 << 16) + 28 * sin_entry(0x40 + 64) + 28 * sin_entry(a + 64));
+        EXPECT_EQ(o.y(), (100 << 16) + 28 * sin_entry(0x40) + 28 * sin_entry(a));
+        const GameObj l = GameObj::at(hm, link);
+        EXPECT_EQ(l.x(), o.x());
+        EXPECT_EQ(l.y(), o.y());
+        EXPECT_EQ(l.angle(), o.angle());
+        EXPECT_EQ(l.get<uint8_t>(LINK_WAITING), 0) << "the oldest is woken";
+    }
+}
+
+TEST_F(LinkChain, LinksComeAliveFromTheLeaderEndFollowOneFrameApartAndExpireInTheSameOrder) {
+    spawn_leader(0x20);
+    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    const std::vector<uint32_t> links = live_links();  // oldest first
+    ASSERT_EQ(links.size(), 8u);
+    std::map<uint32_t, std::pair<int32_t, int32_t>> before;
+    int leader_freed = 0;
+    for (int f = 1; f <= 40 && !leader_freed; f++) {
+        SCOPED_TRACE(f);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        std::vector<uint32_t> drawn;
+        for (uint32_t i = 0; i < links.size(); i++) {
+            const uint32_t l = links[i];
+            if (obj_is_free(hm, LINK_GROUP, i)) continue;
+            const uint32_t state = hm.ram32(l);
+            const uint32_t sprites_before = sprites();
+            ASSERT_TRUE(call_obj(state, l).done());
+            if (sprites() > sprites_before) drawn.push_back(l);
+        }
+        ASSERT_TRUE(call_obj(hm.ram32(leader), leader).done());
+        if (obj_is_free(hm, 9, 0)) leader_freed = f;
+
+        // Frame 1 starts the links; then one more comes alive each frame, and
+        // from frame 21 the oldest expires each frame.
+        const size_t alive = f < 2 ? 0 : f <= 20 ? std::min<size_t>(f - 1, 8) : size_t(std::max(0, 28 - f));
+        EXPECT_EQ(drawn.size(), alive);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), drawn);
+        // Drawn where the last leader pass put it, 8 pixels up and left.
+        for (uint32_t i = 0; i < drawn.size(); i++) {
+            const uint32_t l = drawn[i];
+            EXPECT_EQ(sprite_x(i), int16_t(before[l].first >> 16) - 8);
+            EXPECT_EQ(sprite_y(i), int16_t(before[l].second >> 16) - 8);
+        }
+        for (const uint32_t l : links) before[l] = {int32_t(hm.ram32(l + 20)), int32_t(hm.ram32(l + 24))};
+    }
+    EXPECT_EQ(leader_freed, 28) << "the frame its last link expired";
+    EXPECT_TRUE(live_links().empty());
+}
+
+TEST_F(LinkChain, EachActiveLinkTakesItsOlderNeighboursPlaceOfTheFrameBefore) {
+    spawn_leader(0x20);
+    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    const std::vector<uint32_t> links = live_links();
+    for (const uint32_t l : links) ASSERT_TRUE(call_obj(LINK_STATE_START, l).done());
+    std::vector<int32_t> prev_x(links.size());
+    for (int f = 1; f <= 12; f++) {
+        SCOPED_TRACE(f);
+        for (uint32_t i = 0; i < links.size(); i++) prev_x[i] = int32_t(hm.ram32(links[i] + 20));
+        ASSERT_TRUE(call_obj(CHAIN_STATE_LEADER, leader).done());
+        for (uint32_t i = 1; i < links.size(); i++) {
+            const bool active = hm.ram8(links[i] + LINK_WAITING) == 0;
+            EXPECT_EQ(active, int(i) < f) << i;
+            if (active) EXPECT_EQ(int32_t(hm.ram32(links[i] + 20)), prev_x[i - 1]) << i;
+            else EXPECT_EQ(int32_t(hm.ram32(links[i] + 20)), prev_x[i]) << i;
+        }
+        EXPECT_EQ(hm.ram32(links[0] + 20), hm.ram32(leader + 20));
+    }
+}
+
+TEST_F(LinkChain, ALinkWaitsUnseenThenFlipsAndFramesByItsDirection) {
+    const uint32_t link = obj_addr(5, 3);
+    put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).x(90 << 16).y(70 << 16).angle(0x7A).timer(20));
+    hm.put8(link + LINK_WAITING, 255);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    RowResult r = call_obj(LINK_STATE, link);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(r.ram.empty()) << "nothing but its state, which it keeps";
+
+    hm.put8(link + LINK_WAITING, 0);
+    r = call_obj(LINK_STATE, link);
+    ASSERT_TRUE(r.done());
+    // (0x7A + 8) & 0xFF = 0x82: frame (0x82 >> 4) & 7 = 0, quadrant 2.
+    const GameObj o = GameObj::at(hm, link);
+    EXPECT_EQ(o.frame(), frame_rec(0));
+    EXPECT_EQ(o.flip(), FLIPS[2] ^ 1);
+    EXPECT_EQ(o.timer(), 19);
+    EXPECT_EQ(sprite_x(0), 82);
+    EXPECT_EQ(sprite_y(0), 62);
+    EXPECT_EQ(o.pixel_x(), 90);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{link});
+}
+
+TEST_F(LinkChain, ABrokenRingOfLinksDeclines) {
+    const uint32_t a = obj_addr(5, 0), b = obj_addr(5, 1);
+    put_obj(hm, 5, 0, GameObj().handler(LINK_STATE));
+    put_obj(hm, 5, 1, GameObj().handler(LINK_STATE));
+    hm.put32(a + LINK_OLDER, b);
+    hm.put32(b + LINK_OLDER, a);
+    put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER));
+    hm.put32(leader + CHAIN_NEWEST, a);
+    EXPECT_TRUE(declined_clean(call_obj(CHAIN_STATE_LEADER, leader)));
+}
+
+}  // namespace
