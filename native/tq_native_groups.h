@@ -85,6 +85,7 @@
     X(tq_rows_obj_11A87E) \
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
+    X(tq_rows_player_task) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -1,0 +1,261 @@
+// A destroyed ship: its explosion, the death state with the rank's fall and
+// the respawn in place or the end of its game, and the entry effect.
+#include "game/core/palette.h"
+#include "game/core/soundque.h"
+#include "tests/game/objects/player_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t DYING_ROW = 0x0C7B48, DEATH_ROW = 0x0C7B7C;
+constexpr uint32_t FRAMES = 0x1D4000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+class PlayerDeath : public PlayerTaskTest {
+protected:
+    PlayerDeath() {
+        rom_hud();
+        for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x0D00 + i));
+        put_anim_list(hm, 0x0C928A, {{3, frame(1)}, {2, frame(2)}, {-1, 0}});
+        for (uint32_t n = 0; n < 2; n++) {
+            hm.poke_rom16(0x0C926E + 4 * n, uint16_t(40 + n));
+            hm.poke_rom16(0x0C9270 + 4 * n, uint16_t(90 + n));
+            hm.poke_rom32(0x0C92DA + 4 * n, 0x1D6000 + 0x80 * n);
+            hm.poke_rom32(0x0C982C + 4 * n, 0x1D7000 + 0x80 * n);
+        }
+        put_sound_commands(hm, {16, 99});
+        hm.put16(T_START_BOMBS, 2);
+    }
+    RowResult on(uint32_t row, uint32_t a0, native_regs_t* in = nullptr) {
+        native_regs_t regs = entry_regs();
+        regs.a[0] = a0;
+        if (in) *in = regs;
+        return reg_row(row, regs);
+    }
+};
+
+TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
+    struct Case {
+        uint16_t cursor, counter;
+        uint16_t cursor_after, counter_after;
+        uint32_t frame;
+    };
+    hm.put32(T_SHAKE, 0x00030000);
+    hm.put32(T_SHAKE + 4, 0xFFFE0000);
+    for (const Case k : {Case{0, 0, 0, 1, frame(1)}, Case{0, 3, 6, 1, frame(2)}, Case{6, 1, 6, 2, frame(2)}}) {
+        SCOPED_TRACE(k.counter);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3));
+        native_regs_t in;
+        const RowResult r = on(DYING_ROW, PLAYER_RECS[0], &in);
+        ASSERT_TRUE(r.done());
+        const Ship s = ship_at(0);
+        EXPECT_EQ(s.handler(), SHIP_DYING);
+        EXPECT_EQ(s.get<uint16_t>(58), k.cursor_after);
+        EXPECT_EQ(s.fx_cursor(), k.counter_after);
+        EXPECT_EQ(s.frame(), k.frame);
+        EXPECT_EQ(s.pixel_x(), 100);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 103);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 78);
+        native_regs_t want = returned_regs(StackCall(), in);
+        want.a[1] = SPRITE_FIRST + 16;
+        want.d[0] = uint32_t(103) << 16 | 0x0003;
+        want.d[1] = in.d[1] & 0xFFFF0000;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+    // At the end marker: the delay and the death state, nothing drawn.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_ship(0, ship(0).handler(SHIP_DYING).tilt(6 << 16).fx_cursor(2));
+    RowResult r = on(DYING_ROW, PLAYER_RECS[0]);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(ship_at(0).handler(), SHIP_DEATH);
+    EXPECT_EQ(ship_at(0).timer(), 30);
+    EXPECT_EQ(r.regs.a[1], 0x0C928Au);
+    EXPECT_EQ(uint16_t(r.regs.d[0]), 12);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    // A step of 0 frames holds the ship in its dying state.
+    put_anim_list(hm, 0x0C928A, {{0, frame(5)}, {-1, 0}});
+    put_ship(0, ship(0).handler(SHIP_DYING).frame(frame(4)));
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(on(DYING_ROW, PLAYER_RECS[0]).done());
+    EXPECT_EQ(ship_at(0).handler(), SHIP_DYING);
+    EXPECT_EQ(ship_at(0).frame(), frame(4));
+}
+
+TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
+    put_ship(1, ship(1).handler(SHIP_DEATH).timer(2));
+    RowResult r = on(DEATH_ROW, PLAYER_RECS[1]);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(ship_at(1).timer(), 1);
+    EXPECT_EQ(ship_at(1).handler(), SHIP_DEATH);
+
+    struct Case {
+        int32_t rank, rank_after;
+        uint16_t shot, shot_after;
+    };
+    for (const Case k : {Case{0x00800000, 0x00780000, 6, 3}, Case{-0x00100000, -0x000F0000, 2, 2}, Case{0, 0, 8, 3}}) {
+        SCOPED_TRACE(k.shot);
+        pool_all_free(hm);
+        hm.put32(T_RANK_ACCUM, uint32_t(k.rank));
+        hm.put16(T_RANK_DEATHS, 5);
+        hm.put16(T_ZONE_TIMER, 2000);
+        hm.put32(T_BOMB_POWER + 4, 0x100);
+        put_ship(1, ship(1).handler(SHIP_DEATH).timer(1).lives(2).shot_level(k.shot).arm_level(14).missile_level(5)
+                            .continue_timer(0).coll_flags(0xFF));
+        native_regs_t in;
+        const StackCall stack;
+        r = reg_row(DEATH_ROW, [&] {
+            in = entry_regs();
+            in.a[0] = PLAYER_RECS[1];
+            return in;
+        }(), stack);
+        ASSERT_TRUE(r.done());
+        const Ship s = ship_at(1);
+        EXPECT_EQ(s.handler(), SHIP_ALIVE);
+        EXPECT_EQ(s.lives(), 1);
+        EXPECT_EQ(s.timer(), 0);
+        EXPECT_EQ(s.shot_level(), k.shot_after);
+        EXPECT_EQ(s.arm_level(), 10);
+        EXPECT_EQ(s.entry_timer(), 210);
+        EXPECT_EQ(s.coll_flags(), 0);
+        EXPECT_EQ(int32_t(hm.ram32(T_RANK_ACCUM)), k.rank_after);
+        EXPECT_EQ(hm.ram32(T_RANK_AUX), 0x00990000u);
+        EXPECT_EQ(hm.ram16(T_RANK_DEATHS), 305);
+        EXPECT_EQ(hm.ram16(T_ZONE_TIMER), 200);
+        EXPECT_EQ(hm.ram32(T_BOMB_POWER + 4), 0x50100u);
+        EXPECT_EQ(hm.ram16(gauge_cell(1, 1)), block_word(0xA, 1, 1));  // missile level 5: segment 1
+        EXPECT_EQ(hm.ram16(gauge_cell(1, 9)), block_word(0xB, 2, 1));  // arm level 10: segment 2
+        const GameObj effect = GameObj::at(hm, obj_addr(11, 0));
+        EXPECT_EQ(effect.handler(), ENTRY_EFFECT_START);
+        EXPECT_EQ(effect.parent(), PLAYER_RECS[1]);
+        EXPECT_EQ(effect.param(), 0x00000000u);
+        native_regs_t want = returned_regs(stack, in);
+        want.d[0] = uint32_t(k.rank >> 4);
+        EXPECT_TRUE(same_regs(r.regs, want));
+        // The respawn's frames below the stack.
+        const uint32_t a7 = stack.entry_a7();
+        EXPECT_EQ(hm.ram32(a7 - 12), want.d[0]);
+        EXPECT_EQ(hm.ram32(a7 - 8), in.d[1]);
+        EXPECT_EQ(hm.ram32(a7 - 4), in.a[1]);
+        EXPECT_EQ(hm.ram32(a7 - 44), in.d[1]);
+        EXPECT_EQ(hm.ram32(a7 - 28), in.a[0]);
+        // The panel clear's return and saves, over the spawn's arguments.
+        EXPECT_EQ(hm.ram32(a7 - 48), 0x0C6DCAu);
+        EXPECT_EQ(hm.ram32(a7 - 52), in.a[2]);
+        EXPECT_EQ(hm.ram32(a7 - 56), in.a[1]);
+        EXPECT_EQ(hm.ram32(a7 - 60), obj_addr(11, 0));
+    }
+}
+
+TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
+    put_ship(0, ship(0).handler(SHIP_DEATH).timer(1).lives(0).score(123456).continue_timer(0));
+    hm.put16(T_STAGE, 4);
+    for (uint32_t a = 0x61C706; a < 0x61C790; a++) hm.put8(a, 0x55);
+    native_regs_t in = entry_regs();
+    in.a[0] = PLAYER_RECS[0];
+    const StackCall stack;
+    const RowResult r = reg_row(DEATH_ROW, in, stack);
+    ASSERT_TRUE(r.done());
+    const Ship s = ship_at(0);
+    EXPECT_EQ(s.handler(), SHIP_WAITING);
+    EXPECT_EQ(s.lives(), -1);
+    EXPECT_EQ(s.continue_timer(), 1199);
+    EXPECT_EQ(s.coll_flags(), 0xFF);
+    EXPECT_EQ(hm.ram16(T_CONTINUE_TIMER), 1199);
+    // The icon rows in colour 0, twice.
+    EXPECT_EQ(text_at(0x61C706, 2), "..");
+    EXPECT_EQ(text_at(0x61C786, 2), "..");
+    EXPECT_EQ(hm.ram8(0x61C786), 0);
+    EXPECT_EQ(r.regs.a[1], 0x61C786u);
+    EXPECT_EQ(r.regs.a[2], 0x0C915Au);
+    EXPECT_EQ(r.regs.d[0], 0x61C78Au);
+    EXPECT_EQ(r.regs.a[0], in.a[0]);
+    // The score message's arguments below the stack, and the message queued.
+    const uint32_t a7 = stack.entry_a7();
+    EXPECT_EQ(hm.ram8(a7 - 16), 0);
+    EXPECT_EQ(hm.ram32(a7 - 14), 123456u);
+    EXPECT_EQ(hm.ram16(a7 - 10), 4);
+    EXPECT_EQ(hm.ram32(a7 - 20), 0x0C7BD0u);
+    EXPECT_EQ(hm.ram8(RAM_SNDQ), 0xB8);
+    EXPECT_TRUE(r.mmio.empty());
+}
+
+TEST_F(PlayerDeath, EntryEffectOfARespawnOnlyRestoresTheShipPalette) {
+    put_ship(1, ship(1).ship_colour(6));
+    const uint32_t a = put_obj(hm, 11, 4, GameObj().handler(ENTRY_EFFECT_START).parent(PLAYER_RECS[1]).param(0x04AF0000));
+    native_regs_t in;
+    const RowResult r = on(ENTRY_EFFECT_START, a, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 11, 4));
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D6080, 6 * 64 + 0x4000}}));
+    native_regs_t want = returned_regs(StackCall(), in);
+    want.d[0] = 0x1D6080;
+    want.d[1] = 6 * 64 + 0x4000;
+    want.a[1] = PLAYER_RECS[1];
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
+    put_tile_frame(hm, 0x056ED0, 0x0C00);
+    put_grid_frame(hm, 0x1D5000, 2, 3, 0x0C10);
+    put_anim_list(hm, 0x0C97D6, {{5, 0x1D5000}, {-1, 0}});
+    put_ship(0, ship(0).ship_colour(5).x(60 << 16).y(100 << 16));
+    for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
+        hm.put8(T_SND_ALT, alt);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        const uint32_t a =
+            put_obj(hm, 11, 0, GameObj().handler(ENTRY_EFFECT_START).parent(PLAYER_RECS[0]).param(0xFFFF0000).hp(9).zoom_y(3));
+        const RowResult r = on(ENTRY_EFFECT_START, a);
+        ASSERT_TRUE(r.done());
+        const GameObj o = GameObj::at(hm, a);
+        EXPECT_EQ(o.handler(), ENTRY_EFFECT_ZOOM);
+        EXPECT_EQ(o.colour(), 5);
+        EXPECT_EQ(o.hp(), 0);  // reset fields
+        EXPECT_EQ(o.frame(), 0x00056ED0u);
+        EXPECT_EQ(o.get<uint16_t>(46), 1536);
+        EXPECT_EQ(ship_at(0).pflags(), PL_FIRE_LOCKED | PL_HIDDEN);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 99 : 16)});
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D7000, 5 * 64 + 0x4000}}));
+        EXPECT_EQ(r.regs.d[0], 0x1D7000u);
+    }
+    // Twenty frames of zoom: x drifts out and back while the ramp climbs.
+    const uint32_t a = obj_addr(11, 0);
+    int frames = 0;
+    while (GameObj::at(hm, a).handler() == ENTRY_EFFECT_ZOOM && frames < 40) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const GameObj before = GameObj::at(hm, a);
+        ASSERT_TRUE(on(ENTRY_EFFECT_ZOOM, a).done());
+        const uint8_t zoom = uint8_t(before.get<uint16_t>(34) >> 8);
+        // One-tile frame: its size words are 1, so the zoom pulls the sprite by (zoom - 256) / 32.
+        const int pull = (int(zoom) - 256) >> 5;
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(60 + 19 + (before.get<uint32_t>(44) >> 22) + pull));
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), uint16_t(zoom << 8 | zoom));
+        frames++;
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(GameObj::at(hm, a).get<uint16_t>(34), 0);
+    // The animation runs until the ramp passes 192, then the ship shows again.
+    frames = 0;
+    while (GameObj::at(hm, a).handler() == ENTRY_EFFECT_ANIM && frames < 400) {
+        ASSERT_TRUE(on(ENTRY_EFFECT_ANIM, a).done());
+        EXPECT_EQ(GameObj::at(hm, a).frame(), 0x1D5000u);
+        frames++;
+    }
+    EXPECT_EQ(frames, 74);  // 672 a frame: the high byte passes 192 at 193 x 256 / 672
+    EXPECT_EQ(GameObj::at(hm, a).handler(), ENTRY_EFFECT_END);
+    EXPECT_EQ(ship_at(0).pflags(), 0);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(on(ENTRY_EFFECT_END, a).done());
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D6000, 5 * 64 + 0x4000}}));
+}
+
+TEST_F(PlayerDeath, AnAnimationListWithoutAStepDeclinesTheEffectCleanly) {
+    put_anim_list(hm, 0x0C97D6, {{-1, 0}});
+    put_ship(0, ship(0));
+    const uint32_t a = put_obj(hm, 11, 0, GameObj().handler(ENTRY_EFFECT_ANIM).parent(PLAYER_RECS[0]));
+    EXPECT_TRUE(declined_clean(on(ENTRY_EFFECT_ANIM, a)));
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// The scene set-up of both ship records, the per-scene clear, the choice of
+// the ship enemies aim at, and the control frame with its autopilot.
+#include "game/core/collision.h"
+#include "game/core/palette.h"
+#include "tests/game/objects/player_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t SETUP_ROW = 0x0C6A64, SCENE_INIT_ROW = 0x0C6B36, PICK_ROW = 0x0C6E10;
+constexpr uint32_t SCENE_PARENT = 0x410A00;
+
+class PlayerFrame : public PlayerTaskTest {
+protected:
+    PlayerFrame() {
+        rom_hud();
+        rom_ship_frames();
+        for (uint32_t n = 0; n < 2; n++) {
+            hm.poke_rom32(0x0C9262 + 6 * n, CHANNEL[n]);
+            hm.poke_rom8(0x0C9266 + 6 * n, uint8_t(5 + n));
+            hm.poke_rom8(0x0C9267 + 6 * n, uint8_t(0x40 + n));
+            hm.poke_rom16(0x0C926E + 4 * n, uint16_t(40 + n));
+            hm.poke_rom16(0x0C9270 + 4 * n, uint16_t(90 + n));
+        }
+        hm.put16(T_START_LIVES, 3);
+        hm.put16(T_START_BOMBS, 2);
+        hm.put8(T_PLAYER_INIT, 1);
+    }
+    RowResult setup(uint16_t in_game, native_regs_t* regs_out = nullptr) {
+        hm.put16(T_IN_GAME, in_game);
+        native_regs_t regs = entry_regs();
+        regs.a[0] = SCENE_PARENT;
+        if (regs_out) *regs_out = regs;
+        return call_row(SETUP_ROW, StackCall(), regs);
+    }
+    int frame(RowResult* out = nullptr) {
+        int result = 0;
+        const RowResult r = capture([&] { result = PlayerControl_RunFrame(&ctx); });
+        if (out) *out = r;
+        return result;
+    }
+    // Both ships alive and idle, in the middle of the screen.
+    void two_live_ships() {
+        hm.put16(T_ROW2_CURSOR, 0);  // the attached sprite's frame list is short
+        for (uint32_t n = 0; n < 2; n++) {
+            put_ship(n, ship(n).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40));
+            channel(n, 0xFF, 0xFF);
+        }
+    }
+    // Terrain at a screen point (no scroll).
+    void terrain(int x, int y) {
+        const uint32_t at = T_TERRAIN_BITS + 80 * ((uint32_t(y) >> 3) & 63) + ((uint32_t(x) >> 6) & 0x7F);
+        hm.put8(at, uint8_t(hm.ram8(at) | (0x80 >> ((uint32_t(x) >> 3) & 7))));
+    }
+};
+
+TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
+    struct Case {
+        uint16_t in_game;
+        uint16_t zone_timer, zone_after;
+        uint32_t a1;
+    };
+    for (const Case k : {Case{0, 5000, 3200, 0x0C926E}, Case{1, 1000, 0, 0x0C9272}, Case{2, 1000, 1000, 0x0C926E}}) {
+        SCOPED_TRACE(k.in_game);
+        pool_all_free(hm);
+        for (uint32_t n = 0; n < 2; n++) put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5));
+        for (uint32_t a = 0x61C000 + 0x700; a < 0x61C000 + 0x990; a++) hm.put8(a, 0x55);  // both panels
+        hm.put16(T_ZONE_TIMER, k.zone_timer);
+        hm.put32(T_BOMB_POWER + 4, 0x1234);
+        hm.put32(T_BOMB_POWER, 0x4321);
+        native_regs_t in;
+        const RowResult r = setup(k.in_game, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0C6A9Au);
+        EXPECT_EQ(r.regs.a[7], STACK_TOP - 4);  // the continuation finds the caller's stack as it was
+        EXPECT_EQ(r.regs.d[0], (obj_addr(7, 0) & 0xFFFF0000) | 0xFFFF);
+        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 2);
+        EXPECT_EQ(r.regs.a[0], 0x410354u);
+        EXPECT_EQ(r.regs.a[1], k.a1);
+        EXPECT_EQ(r.regs.a[2], 0x41B284u);
+        // The companion first, then two pods per ship with the ship as parent.
+        EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).handler(), COMPANION_START);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), SCENE_PARENT);
+        for (uint32_t j = 1; j <= 4; j++) {
+            const GameObj pod = GameObj::at(hm, obj_addr(7, j));
+            EXPECT_EQ(pod.handler(), 0x0CABACu);
+            EXPECT_EQ(pod.parent(), PLAYER_RECS[(j - 1) / 2]);
+            EXPECT_EQ(pod.param(), j % 2 ? 0x0000FFF4u : 27u);
+        }
+        for (uint32_t n = 0; n < 2; n++) {
+            const Ship s = ship_at(n);
+            EXPECT_EQ(s.input(), CHANNEL[n]);
+            EXPECT_EQ(s.ship_colour(), 5 + n);
+            EXPECT_EQ(s.entry_byte(), 0x40 + n);
+            EXPECT_EQ(s.index(), n);
+            EXPECT_EQ(s.score(), 0u);
+            EXPECT_EQ(s.missile_level(), 0);
+            EXPECT_EQ(s.shot_allowance(), 15);
+            EXPECT_EQ(s.missile_allowance(), 12);
+            EXPECT_EQ(s.defeat(), 0x7F);
+            EXPECT_EQ(s.byte_103(), 0xFF);
+            EXPECT_EQ(s.gauge_a_flash(), 0);
+            if (n == k.in_game) {
+                EXPECT_EQ(s.handler(), SHIP_ARMING);
+                EXPECT_EQ(s.lives(), 3);
+                EXPECT_EQ(s.continue_timer(), 0);
+                EXPECT_EQ(s.pixel_x(), 40 + int(n));
+                EXPECT_EQ(s.entry_timer(), 210);
+                EXPECT_EQ(s.coll_flags(), 0);
+                EXPECT_EQ(hm.ram32(T_BOMB_POWER + 4 * n), (n ? 0x1234u : 0x4321u) + 0x50000);
+                // Both gauges drawn at level 0, the panel rows cleared.
+                EXPECT_EQ(hm.ram16(gauge_cell(n, 1)), block_word(0xA, 0, n));
+                EXPECT_EQ(hm.ram16(gauge_cell(n, 9)), block_word(0xB, 0, n));
+                EXPECT_EQ(hm.ram32(0x61C000 + 0x706 + 0x100 * n), 0u);
+                EXPECT_EQ(hm.ram32(0x61C000 + 0x786 + 0x100 * n + 16), 0u);
+            } else {
+                EXPECT_EQ(s.handler(), SHIP_CLEAR_ICONS);
+                EXPECT_EQ(s.lives(), -1);
+                EXPECT_EQ(s.coll_flags(), 0xFF);
+                EXPECT_EQ(s.continue_timer(), -1);
+                EXPECT_EQ(s.gauge_b_step(), -1);
+                EXPECT_EQ(hm.ram32(0x61C000 + 0x706 + 0x100 * n), 0x55555555u);
+            }
+        }
+        EXPECT_EQ(hm.ram16(T_ZONE_TIMER), k.zone_after);
+        const GameObj pool = GameObj::at(hm, 0x410354);
+        EXPECT_EQ(pool.frame(), 0x00028740u);
+        EXPECT_TRUE(r.mmio.empty());
+    }
+}
+
+TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) {
+    for (const uint8_t init : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(init));
+        hm.put8(T_PLAYER_INIT, init);
+        hm.put16(T_AUTOFIRE_RATE, 7);
+        hm.put8(T_PLAYER_FLAGS, 0xFF);
+        hm.put16(T_GAME_FRAME, 99);
+        hm.put8(T_BOMB_STATE, 0x86);
+        hm.put32(T_SHAKE, 0x30000);
+        for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        ASSERT_TRUE(setup(2).done());
+        EXPECT_EQ(hm.ram8(T_PLAYER_INIT), 1);
+        EXPECT_EQ(hm.ram16(T_AUTOFIRE_RATE), init ? 7 : 29);
+        EXPECT_EQ(hm.ram8(T_PLAYER_FLAGS), init ? 0xE1 : 0);
+        EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
+        EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
+        EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
+        for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
+        EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);
+        const std::vector<PalUpload> want = {
+            {3, 0x0C9242, 0x354}, {8, 0x0C9242, 0x360}, {3, 0x0C9242, 0x094}, {8, 0x0C9242, 0x0A0}};
+        EXPECT_EQ(pal_uploads(hm), want);
+    }
+    EXPECT_TRUE(declined_clean(call_obj_row(SCENE_INIT_ROW, 0)));
+}
+
+TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
+    struct Case {
+        int16_t lives1, lives2;
+        uint32_t seed;
+        uint16_t count;
+        uint32_t target;
+    };
+    const Case cases[] = {
+        {-1, -1, 0x00050000, 0, 0},
+        {-1, 0, 0x00050000, 1, PLAYER_RECS[1]},
+        {2, 1, 0x00050000, 2, PLAYER_RECS[1]},
+        {2, 1, 0xFFFE0000, 2, PLAYER_RECS[0]},
+    };
+    for (const Case& k : cases) {
+        put_ship(0, ship(0).lives(k.lives1));
+        put_ship(1, ship(1).lives(k.lives2));
+        hm.put32(T_TARGET_PLAYER, 0x99);
+        hm.put32(T_RNG_SEED, k.seed);
+        ASSERT_TRUE(call_obj_row(PICK_ROW, 0).done());
+        EXPECT_EQ(hm.ram16(T_IN_PLAY_COUNT), k.count);
+        EXPECT_EQ(hm.ram32(T_TARGET_PLAYER), k.target);
+        EXPECT_EQ(hm.ram32(T_RNG_SEED), k.seed);
+        if (k.count == 2) {
+            EXPECT_EQ(hm.ram32(T_IN_PLAY + 4), PLAYER_RECS[1]);
+        }
+    }
+}
+
+// Player 1 has a volley due, whose sound would go out first: every decline
+// of the frame is found before it.
+TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
+    hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
+    rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
+    hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
+    hm.poke_rom16(0x1D1100, 99);
+    put_sound_commands(hm, {41, 42});
+    struct Case {
+        const char* what;
+        uint8_t init;
+        uint32_t state2;
+        int16_t lives1;
+        bool video, join;
+    };
+    const Case cases[] = {
+        {"first run", 0, SHIP_ALIVE, 2, true, false},
+        {"a dying ship", 1, SHIP_DYING, 2, true, false},
+        {"no video slot for a live ship", 1, SHIP_ALIVE, 2, false, false},
+        {"nobody in play", 1, SHIP_WAITING, -1, true, false},
+        {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        two_live_ships();
+        put_ship(0, ship_at(0).autofire(0x0100).lives(k.lives1));
+        if (k.lives1 < 0) hm.put32(PLAYER_RECS[0], SHIP_WAITING);
+        hm.put32(PLAYER_RECS[1], k.state2);
+        if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(-1));
+        hm.put16(0x400090, k.join ? 1 : 0);
+        channel(1, 0x7F, k.join ? 0x7F : 0xFF);
+        hm.put8(T_PLAYER_INIT, k.init);
+        set_slots({.dpram = true, .sprite_ram = false, .video_ram = k.video, .eeprom = true});
+        RowResult r;
+        EXPECT_EQ(frame(&r), -1);
+        EXPECT_TRUE(r.mmio.empty());
+        EXPECT_EQ(ship_at(0).autofire(), 0x0100);
+        if (!k.init) {
+            EXPECT_TRUE(r.ram.empty());
+        }
+    }
+    // The same frame with player 2 alive runs, and the volley sounds.
+    two_live_ships();
+    put_ship(0, ship_at(0).autofire(0x0100));
+    RowResult r;
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+}
+
+TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
+    put_string(S_DEMO, std::string(5000, 'D'));  // runs over the tables behind it, placed again below
+    hm.poke_rom32(0x0CA55C, 0x1D1000);
+    rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
+    hm.poke_rom32(0x0CA778, 0x1D1100);
+    hm.poke_rom16(0x1D1100, 99);
+    put_sound_commands(hm, {41, 42});
+    two_live_ships();
+    put_ship(0, ship_at(0).autofire(0x0100));
+    put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
+    RowResult r;
+    EXPECT_EQ(frame(&r), -1);
+    EXPECT_TRUE(r.mmio.empty());
+}
+
+TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
+    two_live_ships();
+    hm.put8(T_GAME_FLAGS, 0x02);
+    hm.put16(T_GAME_FRAME, 0xFFFF);
+    RowResult r;
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
+    EXPECT_TRUE(writes_only(r, {{T_GAME_FRAME, T_GAME_FRAME + 1}}));
+}
+
+TEST_F(PlayerFrame, OnePlayerSettingRunsOnlyThePlayerOneRecord) {
+    two_live_ships();
+    hm.put32(PLAYER_RECS[1], 0x12345678);  // a state the frame does not run
+    hm.put8(0x40223A, 1);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(ship_at(1).handler(), 0x12345678u);
+    hm.put8(0x40223A, 0);
+    EXPECT_EQ(frame(), -1);
+}
+
+TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
+    struct Case {
+        int16_t g, h;  // target pixel position; ship at (100, 80)
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {300, 150, 0xFD},  // x outside 41..259: only y steers (down)
+        {230, 80, 0xFF},   // 100 between g - 150 and g - 120
+        {260, 80, 0xFF},   // outside the x window
+        {259, 80, 0xF7},   // x < g - 150: right
+        {41, 80, 0xFB},    // x > g - 120: left
+        {230, 96, 0xFD},   // h - 15 > y: down
+        {230, 64, 0xFE},   // h + 15 < y: up
+        {230, 95, 0xFF},   // within 15 either way
+        {230, 192, 0xFF},  // outside the y window
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.g) + "," + std::to_string(k.h));
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, 0x01);
+        put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
+                            .input(0x4088A1));
+        hm.put32(COLL_TARGET_LIST, 0x410800);
+        hm.put16(0x410800 + 20, uint16_t(k.g));
+        hm.put16(0x410800 + 24, uint16_t(k.h));
+        hm.put16(T_GAME_FRAME, 4);  // the frame after is not a fire frame
+        hm.put32(T_RNG_SEED, 0x00010000);  // nor a bomb draw
+        hm.put8(0x4088A1, 0xF0);
+        ASSERT_EQ(frame(), 0);
+        const uint8_t want = k.want;
+        EXPECT_EQ(hm.ram8(0x4088A1), want);
+        EXPECT_EQ(hm.ram8(0x4088A3), 0xF0);
+        EXPECT_EQ(hm.ram8(0x4088A2), uint8_t(~0xF0 | want));
+        EXPECT_EQ(hm.ram8(0x4088A4), uint8_t(~want | 0xF0));
+        EXPECT_EQ(ship_at(1).input(), CHANNEL[1]);  // ship 2 keeps its own channel
+    }
+}
+
+TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) {
+    struct Case {
+        const char* what;
+        int probe;         // 1..3: terrain ahead at x + 20 + 8 probe
+        bool free_below;   // the cell 8 below the probe is free
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {"first probe, wall below", 1, false, 0xFA},
+        {"first probe, space below", 1, true, 0xF9},
+        {"third probe, space below", 3, true, 0xFD},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, 0x02);
+        put_ship(1, ship(1).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
+                            .input(0x4088A5).x(96 << 16).y(80 << 16));
+        const int px = 96 + 20 + 8 * k.probe;
+        terrain(px, 94);
+        // The column above is free; below it is a wall unless asked otherwise.
+        if (!k.free_below)
+            for (int y = 102; y <= 200; y += 8) terrain(px, y);
+        hm.put16(T_GAME_FRAME, 4);
+        hm.put32(T_RNG_SEED, 0x00010000);
+        ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(hm.ram8(0x4088A5), k.want);
+    }
+}
+
+TEST_F(PlayerFrame, AutopilotGivesTheDemoLoadoutOnceAndPressesStartForAShipOutOfPlay) {
+    two_live_ships();
+    hm.put8(T_AUTOPILOT, 0x81);
+    put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40).shot_level(1)
+                        .missile_level(40).arm_level(20));
+    hm.put32(COLL_TARGET_LIST, 0x410800);
+    ASSERT_EQ(frame(), 0);
+    Ship s = ship_at(0);
+    EXPECT_EQ(s.input(), 0x4088A1u);
+    EXPECT_EQ(s.shot_level(), 9);
+    EXPECT_EQ(s.missile_level(), 33);
+    EXPECT_EQ(s.arm_level(), 14);
+    EXPECT_EQ(s.shield(), 100);
+    EXPECT_EQ(s.gauge_a_shown(), 32);
+    EXPECT_EQ(s.gauge_b_shown(), 13);
+    put_ship(0, s.shot_level(2));
+    ASSERT_EQ(frame(), 0);
+    EXPECT_EQ(ship_at(0).shot_level(), 2);
+
+    // Player 2 out of play under the autopilot without bit 7: a start edge.
+    put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
+    hm.put8(T_AUTOPILOT, 0x02);
+    hm.put8(0x4088A5, 0xFF);
+    ASSERT_EQ(frame(), 0);
+    EXPECT_EQ(hm.ram8(0x4088A6) & 0x80, 0);
+}
+
+TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
+    struct Case {
+        uint8_t demo_input;
+        uint8_t mask;  // 0: one random direction
+    };
+    for (const Case k : {Case{0x20, 0xEE}, Case{0x10, 0xED}, Case{0x30, 0}, Case{0x00, 0}}) {
+        SCOPED_TRACE(int(k.demo_input));
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, 0x01);
+        hm.put8(T_GAME_FLAGS, 0x04);
+        hm.put8(T_DEMO_INPUT, k.demo_input);
+        put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
+                            .input(0x4088A1));
+        hm.put32(COLL_TARGET_LIST, 0x410800);
+        hm.put16(T_GAME_FRAME, 4);
+        hm.put32(T_RNG_SEED, 0x00010000);
+        hm.put8(0x4088A1, 0xFF);
+        ASSERT_EQ(frame(), 0);
+        const uint8_t edges = hm.ram8(0x4088A2);  // no natural edge: current and previous are both 0xFF
+        if (k.mask) {
+            EXPECT_EQ(edges, k.mask);
+        } else {
+            const uint32_t seed = (0x00010000u * 7 + 5) * 7 + 5;  // the bomb draw, then this one
+            EXPECT_EQ(edges, uint8_t(~((1u << ((seed >> 16) & 3)) | 0x10)));
+        }
+    }
+}
+
+}  // namespace

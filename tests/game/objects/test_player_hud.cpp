@@ -1,0 +1,287 @@
+// The HUD: the two animated rows, the gauges that flash and fill one unit at
+// a time, the bar colours, and the panel routines the game code calls.
+#include "game/core/palette.h"
+#include "tests/game/objects/player_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t ROW1_ROW = 0x0C8488, ROW2_ROW = 0x0C87F8, LIVES_ROW = 0x0C8AB4, DIGIT_ROW = 0x0C8B48,
+                   CLEAR_ROW = 0x0C8BCE, FLASH_ROW = 0x0C8C64, GAUGES_ROW = 0x0C8E1A;
+constexpr uint32_t RING[2] = {0x41B32E, 0x41B392};
+
+class PlayerHud : public PlayerTaskTest {
+protected:
+    PlayerHud() {
+        rom_hud();
+        hm.put16(PAL_QUEUE_COUNT, 0);
+    }
+    int bar(uint32_t n, uint32_t gauge, uint16_t target, RowResult* out = nullptr) {
+        int result = 0;
+        const uint32_t desc = gauge == PL_GAUGE_A ? GAUGE_A_DESC : GAUGE_B_DESC;
+        const RowResult r = capture([&] { result = hud_bar_update(&ctx, PLAYER_RECS[n], desc, gauge, target); });
+        if (out) *out = r;
+        return result;
+    }
+};
+
+TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
+    // Script steps {frames, value}: 2 frames, 3 frames, then back.
+    rom_words(hm, 0x0C8746, 7, [](uint32_t i) { return std::array<uint16_t, 7>{2, 0, 0, 3, 0, 0, 0xFFFF}[i]; });
+    hm.poke_rom8(0x0C8548, 9);
+    hm.poke_rom8(0x0C8549, 12);
+    for (uint32_t t = 0; t < 3; t++) {
+        hm.poke_rom32(0x0C854A + 4 * t, 0x1C8000 + 0x100 * t);
+        rom_longs(hm, 0x1C8000 + 0x100 * t, 25, [t](uint32_t k) { return 0x00A00000 + 0x100 * t + k; });
+    }
+    put_ship(0, ship(0).arm_level(14).lives(-1));  // out of play: its row still runs
+    put_ship(1, ship(1).arm_level(5).shield_timer(3));
+    for (uint32_t n = 0; n < 2; n++)
+        for (uint32_t i = 0; i < 25; i++) hm.put32(RING[n] + 4 * i, 0x100 * n + i);
+    hm.put16(T_GAME_FRAME, 53);  // colour 53 mod 25 = 3
+    hm.put16(T_ROW1_CURSOR, 0);
+    hm.put16(T_ROW1_COUNT, 1);
+    const RowResult r = call_obj_row(ROW1_ROW, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(T_ROW1_CURSOR), 6);
+    EXPECT_EQ(hm.ram16(T_ROW1_COUNT), 0);
+    for (uint32_t n = 0; n < 2; n++)
+        for (uint32_t i = 0; i < 24; i++) EXPECT_EQ(hm.ram32(RING[n] + 4 * i), 0x100 * n + i + 1);
+    EXPECT_EQ(hm.ram32(RING[0] + 96), 0x00A00200u + 3);  // table 14 / 5 = 2, colour 3
+    EXPECT_EQ(hm.ram32(RING[1] + 96), 0x00FF2020u);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{25, RING[0], 9 * 64 + 0x4004}, {25, RING[1], 12 * 64 + 0x4004}}));
+    // At the last step the cursor goes back to the start.
+    hm.put16(T_ROW1_COUNT, 2);
+    ASSERT_TRUE(call_obj_row(ROW1_ROW, 0).done());
+    EXPECT_EQ(hm.ram16(T_ROW1_CURSOR), 0);
+}
+
+TEST_F(PlayerHud, RowTwoStepsItsCursor) {
+    rom_words(hm, 0x0C8882, 10, [](uint32_t i) { return std::array<uint16_t, 10>{1, 0, 0, 4, 0, 0, 2, 0, 0, 0x8000}[i]; });
+    struct Case {
+        uint16_t cursor, count, cursor_after, count_after;
+    };
+    for (const Case k : {Case{0, 0, 6, 0}, Case{6, 2, 6, 3}, Case{6, 3, 12, 0}, Case{12, 1, 0, 0}}) {
+        hm.put16(T_ROW2_CURSOR, k.cursor);
+        hm.put16(T_ROW2_COUNT, k.count);
+        const RowResult r = call_obj_row(ROW2_ROW, 0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(T_ROW2_CURSOR), k.cursor_after);
+        EXPECT_EQ(hm.ram16(T_ROW2_COUNT), k.count_after);
+        EXPECT_TRUE(writes_only(r, {{T_ROW2_CURSOR, T_ROW2_COUNT + 1}}));
+    }
+}
+
+TEST_F(PlayerHud, GaugeIdlesAtItsTargetFlashesNineFramesThenFills) {
+    put_ship(1, ship(1).gauge_a_shown(5).gauge_a_step(-1).gauge_a_byte(0x77));
+    RowResult r;
+    EXPECT_EQ(bar(1, PL_GAUGE_A, 5, &r), 0);
+    EXPECT_TRUE(r.ram.empty());
+
+    EXPECT_EQ(bar(1, PL_GAUGE_A, 6, &r), 0);
+    Ship s = ship_at(1);
+    EXPECT_EQ(s.gauge_a_step(), 0);
+    EXPECT_EQ(s.gauge_a_flash(), -8);
+    EXPECT_EQ(s.gauge_a_byte(), 0);
+    // Unit 5 mod 4 = 1 of the gauge's palette: base 0x1200 + 4 x (slot 2 + 1).
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x0C8CCE - 36, 0x1200 + 12}}));
+    for (int i = 0; i < 8; i++) ASSERT_EQ(bar(1, PL_GAUGE_A, 6), 0);
+    EXPECT_EQ(ship_at(1).gauge_a_flash(), 0);
+    EXPECT_EQ(pal_uploads(hm).size(), 9u);
+
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    EXPECT_EQ(bar(1, PL_GAUGE_A, 6, &r), 0);
+    s = ship_at(1);
+    EXPECT_EQ(s.gauge_a_shown(), 6);
+    EXPECT_EQ(s.gauge_a_step(), -1);
+    // Segment 1 of player 2's blocks, two lit colours and two of the unlit palette.
+    EXPECT_EQ(hm.ram16(gauge_cell(1, 1)), block_word(0xA, 1, 1));
+    EXPECT_EQ(hm.ram16(gauge_cell(1, 1) + 2), block_word(0xA, 1, 1) | 0x0800);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{2, 0x1F0000, 0x1208}, {2, 0x0C9242, 0x1210}}));
+}
+
+TEST_F(PlayerHud, WithoutTheVideoSlotTheFillDeclinesButTheFlashRuns) {
+    set_slots({.dpram = true, .sprite_ram = false, .video_ram = false, .eeprom = true});
+    put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(-1));
+    EXPECT_EQ(bar(0, PL_GAUGE_B, 3), 0);
+    EXPECT_EQ(ship_at(0).gauge_b_flash(), -8);
+    put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(0).gauge_b_flash(0));
+    RowResult r;
+    EXPECT_EQ(bar(0, PL_GAUGE_B, 3, &r), -1);
+    EXPECT_TRUE(r.ram.empty());
+    int result = 0;
+    r = capture([&] { result = hud_draw_bar_step(&ctx, PLAYER_RECS[0], GAUGE_B_DESC, 1, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(r.ram.empty());
+}
+
+TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
+    // Step 0: 2 frames of block S; step 1: 1 frame with no block; then the end.
+    const uint32_t S = block_addr(0xA, 15, 0);
+    rom_words(hm, 0x0C8FB2, 9, [S](uint32_t i) {
+        return std::array<uint16_t, 9>{2, uint16_t(S >> 16), uint16_t(S), 1, 0, 0, 0, 0, 0}[i];
+    });
+    rom_words(hm, 0x0C903C, 2, [](uint32_t i) { return uint16_t(i == 1 ? 6 : 0); });
+    put_ship(0, ship(0).gauge_a_shown(3).gauge_a_step(0).gauge_a_flash(0));
+    ASSERT_EQ(bar(0, PL_GAUGE_A, 9), 0);
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 15, 0));
+    EXPECT_EQ(ship_at(0).gauge_a_flash(), 1);
+    ASSERT_EQ(bar(0, PL_GAUGE_A, 9), 0);  // its second frame draws nothing
+    EXPECT_EQ(ship_at(0).gauge_a_flash(), 2);
+    // Step 1 starts: unit 3 queues the whole unlit palette and draws unit block 1 at its offset.
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_EQ(bar(0, PL_GAUGE_A, 9), 0);
+    Ship s = ship_at(0);
+    EXPECT_EQ(s.gauge_a_step(), 6);
+    EXPECT_EQ(s.gauge_a_flash(), 1);
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 1) + 6), block_word(0xC, 9, 0));
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{4, 0x0C9242, 0x1008}}));
+    // Past the script's end the unit fills in the same call.
+    ASSERT_EQ(bar(0, PL_GAUGE_A, 9), 0);
+    s = ship_at(0);
+    EXPECT_EQ(s.gauge_a_shown(), 4);
+    EXPECT_EQ(s.gauge_a_step(), -1);
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 1, 0));
+}
+
+TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) {
+    for (uint32_t t = 0; t < 4; t++) hm.poke_rom32(0x0C91A6 + 4 * t, 0x1C9000 + 0x40 * t);
+    struct Case {
+        uint8_t phase, phase_after;
+        uint32_t back;  // bytes the window starts before table + 20
+    };
+    for (const Case k : {Case{0x10, 0x13, 1}, Case{0x5D, 0x00, 0}, Case{0x60, 0x03, 0}, Case{0x3D, 0x40, 4}}) {
+        SCOPED_TRACE(int(k.phase));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        put_ship(0, ship(0).lives(-1));
+        put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_b_shown(11).hud_phase(k.phase));
+        hm.put16(T_GAME_FRAME, 16 + 8 * 2);
+        int result = 0;
+        capture([&] { result = Player_Hud(&ctx); });
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(ship_at(1).hud_phase(), k.phase_after);
+        const uint32_t src = 0x0C9196 - 4 * 0;  // frame 32: (32 >> 3) & 3 = 0
+        const std::vector<PalUpload> want = {
+            {6, 0x1C9000 + 0x40 * 2 + 20 - k.back, 0x1A00 + 16}, {4, src, 0x418}, {4, src, 0x4D8}, {4, src, 0x518}};
+        EXPECT_EQ(pal_uploads(hm), want);
+    }
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    hm.put16(T_GAME_FRAME, 3 * 8 + 1);
+    capture([&] { Player_Hud(&ctx); });
+    EXPECT_EQ(pal_uploads(hm).size(), 1u);
+}
+
+TEST_F(PlayerHud, GaugesRowDrawsBothGaugesForTheCurrentLevels) {
+    put_ship(0, ship(0).missile_level(6).arm_level(4));
+    native_regs_t regs = entry_regs();
+    regs.a[0] = PLAYER_RECS[0];
+    const RowResult r = reg_row(GAUGES_ROW, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall(), regs)));
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 1, 0));
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 9)), block_word(0xB, 0, 0));
+    const std::vector<PalUpload> want = {
+        {2, 0x1F0000, 0x1008}, {2, 0x0C9242, 0x1010}, {4, 0x1F0100, 0x101C}, {1, 0x0C9242, 0x102C}};
+    EXPECT_EQ(pal_uploads(hm), want);
+}
+
+TEST_F(PlayerHud, PanelClearKeepsItsSavesBelowTheStack) {
+    put_ship(1, ship(1));
+    for (uint32_t a = 0x61C000 + 0x800; a < 0x61C000 + 0x900; a++) hm.put8(a, 0x66);
+    native_regs_t regs = entry_regs();
+    regs.a[0] = PLAYER_RECS[1];
+    const StackCall stack;
+    const RowResult r = reg_row(CLEAR_ROW, regs, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
+    for (uint32_t i = 0; i < 20; i++) {
+        EXPECT_EQ(hm.ram8(0x61C806 + i), 0);
+        EXPECT_EQ(hm.ram8(0x61C886 + i), 0);
+    }
+    EXPECT_EQ(hm.ram8(0x61C806 + 20), 0x66);
+    const std::vector<uint8_t> saves = below_entry_a7(hm, stack, 12);
+    const uint32_t a7 = stack.entry_a7();
+    EXPECT_EQ(hm.ram32(a7 - 4), regs.a[2]);
+    EXPECT_EQ(hm.ram32(a7 - 8), regs.a[1]);
+    EXPECT_EQ(hm.ram32(a7 - 12), regs.d[0]);
+    EXPECT_EQ(saves.size(), 12u);
+}
+
+TEST_F(PlayerHud, FlashStepQueuesOneColourWithItsArgumentsBelowTheStack) {
+    put_ship(1, ship(1));
+    const uint32_t gauge = PLAYER_RECS[1] + PL_GAUGE_B;
+    hm.put16(gauge + GAUGE_FLASH, uint16_t(-4));
+    native_regs_t regs = entry_regs();
+    regs.a[1] = PLAYER_RECS[1];
+    regs.a[2] = GAUGE_B_DESC;
+    regs.a[3] = gauge;
+    regs.d[1] = 3;
+    const StackCall stack;
+    const RowResult r = reg_row(FLASH_ROW, regs, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(int16_t(hm.ram16(gauge + GAUGE_FLASH)), -3);
+    native_regs_t want = returned_regs(stack, regs);
+    const uint16_t offset = 0x1200 + 4 * 3 + 4 * 7;
+    want.d[0] = (regs.d[0] & 0xFFFF0000) | offset;
+    want.a[0] = 0x0C8CCE - 16;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x0C8CCE - 16, offset}}));
+    const uint32_t a7 = stack.entry_a7();
+    EXPECT_EQ(hm.ram32(a7 - 4), regs.d[2]);
+    EXPECT_EQ(hm.ram32(a7 - 8), regs.d[1]);
+    EXPECT_EQ(hm.ram32(a7 - 12), 1u);
+    EXPECT_EQ(hm.ram32(a7 - 16), want.d[0]);
+    EXPECT_EQ(hm.ram32(a7 - 20), want.a[0]);
+}
+
+TEST_F(PlayerHud, LivesDigitShowsUpToTen) {
+    hm.poke_rom32(0x5616, 0x5626);  // the plain copy order for modes 34 and 36
+    for (uint32_t d = 0; d <= 11; d++) {
+        const uint32_t b = 0x1CA000 + 8 * d;
+        hm.poke_rom16(b, 1);
+        hm.poke_rom16(b + 2, 1);
+        hm.poke_rom16(b + 4, uint16_t(0x0130 + d));
+        hm.poke_rom32(0x0C8B5E + 4 * d, b);
+    }
+    hm.poke_rom16(0x010B5C, 1);
+    hm.poke_rom16(0x010B5E, 2);
+    hm.poke_rom16(0x010B60, 0x014C);
+    hm.poke_rom16(0x010B62, 0x0156);
+    struct Case {
+        uint32_t n;
+        int16_t lives;
+        uint16_t digit;
+        uint32_t cell;
+    };
+    for (const Case k : {Case{0, 3, 0x0133, 0x61C09E}, Case{1, 12, 0x013A, 0x61C0AC}, Case{0, -1, 0x013A, 0x61C09E}}) {
+        SCOPED_TRACE(k.lives);
+        put_ship(k.n, ship(k.n).lives(k.lives));
+        native_regs_t regs = entry_regs();
+        regs.a[1] = PLAYER_RECS[k.n];
+        const StackCall stack;
+        const RowResult r = reg_row(LIVES_ROW, regs, stack);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
+        EXPECT_EQ(hm.ram16(k.cell) & 0x81FF, 0x014C);
+        EXPECT_EQ(hm.ram16(k.cell + 2) & 0x81FF, 0x0156);
+        EXPECT_EQ(hm.ram16(k.cell + 4) & 0x81FF, k.digit);
+        const uint32_t a7 = stack.entry_a7();
+        EXPECT_EQ(hm.ram32(a7 - 4), regs.a[1]);
+        EXPECT_EQ(hm.ram32(a7 - 8), regs.a[0]);
+        EXPECT_EQ(hm.ram32(a7 - 12), regs.d[0]);
+        EXPECT_EQ(hm.ram16(a7 - 14), k.n ? 34 : 36);
+        EXPECT_EQ(hm.ram32(a7 - 18), k.cell + 4);
+        EXPECT_EQ(hm.ram32(a7 - 22), 0x1CA000 + 8 * ((k.digit - 0x130) & 0xFF));
+    }
+    // A digit from the table at A0 by the lives word.
+    put_ship(0, ship(0).lives(4));
+    native_regs_t regs = entry_regs();
+    regs.a[0] = 0x0C8B5E;
+    regs.a[1] = PLAYER_RECS[0];
+    const RowResult r = reg_row(DIGIT_ROW, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0x1CA000u + 32);
+}
+
+}  // namespace

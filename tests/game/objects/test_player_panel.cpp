@@ -1,0 +1,231 @@
+// A ship out of play: the coin check of its panel, the panel and failure
+// texts, the join that ends in the defeat bookkeeping, high-score insertion,
+// and the state that clears the bomb-icon rows.
+#include <array>
+
+#include "game/core/devboard.h"
+#include "tests/game/objects/player_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t HISCORE_ROW = 0x13D638, COIN_ROW = 0x0C77BE, WAIT_ROW = 0x0C74CC, ICONS_ROW = 0x0C7480;
+constexpr uint32_t FREE_PLAY = 0x40223F, SETTING_BIT6 = 0x40223D, FRAME_LOW = 0x4022AD, ROUTE = 0x40B2E0,
+                   CONTINUE_TEXT = 0x40223E;
+
+class PlayerPanel : public PlayerTaskTest {
+protected:
+    // Five entries, each 12 bytes that name their entry, scores falling.
+    void table() {
+        for (uint32_t e = 0; e < 5; e++)
+            for (uint32_t i = 0; i < 12; i++) hm.put8(T_HISCORES + 12 * e + i, uint8_t(0x10 * (e + 1) + i));
+        const std::array<uint32_t, 5> scores = {900, 700, 500, 300, 100};
+        for (uint32_t e = 0; e < 5; e++) hm.put32(T_HISCORES + 12 * e, scores[e]);
+    }
+    std::vector<uint8_t> entry(uint32_t e) const {
+        std::vector<uint8_t> out;
+        for (uint32_t i = 0; i < 12; i++) out.push_back(hm.ram8(T_HISCORES + 12 * e + i));
+        return out;
+    }
+    void coins(uint16_t first, uint16_t credits, uint16_t counted, uint16_t set_a) {
+        hm.put16(RAM_COINS_FIRST, first);
+        hm.put16(RAM_CREDITS, credits);
+        hm.put16(RAM_COUNT_A, counted);
+        hm.put16(RAM_SET_A, set_a);
+    }
+};
+
+TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
+    struct Case {
+        uint32_t score;
+        int16_t rank;
+    };
+    for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{100, -1}, Case{50, -1}}) {
+        SCOPED_TRACE(k.score);
+        table();
+        const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
+        put_ship(0, ship(0).score(k.score).stage_reached(6));
+        hm.put8(ROUTE, 0x5A);
+        native_regs_t regs = entry_regs();
+        regs.a[0] = PLAYER_RECS[0];
+        const StackCall stack;
+        const RowResult r = call_row(HISCORE_ROW, stack, regs);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
+        EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
+        if (k.rank < 0) {
+            EXPECT_EQ(r.regs.a[1], T_HISCORES + 60);
+            EXPECT_TRUE(r.ram.empty());
+            continue;
+        }
+        const uint32_t e = uint32_t(k.rank);
+        EXPECT_EQ(r.regs.a[1], T_HISCORES + 12 * e);
+        for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
+        for (uint32_t i = e + 1; i < 5; i++) {
+            std::vector<uint8_t> moved = before[i - 1];
+            moved[10] = before[i][10];  // the last two bytes stay where they were
+            moved[11] = before[i][11];
+            EXPECT_EQ(entry(i), moved) << i;
+        }
+        std::vector<uint8_t> mine = before[e];  // the initials stay; the next loop moved them down too
+        mine[0] = 0, mine[1] = 0, mine[2] = uint8_t(k.score >> 8), mine[3] = uint8_t(k.score);
+        mine[4] = 6, mine[5] = 0x5A;
+        EXPECT_EQ(entry(e), mine);
+    }
+}
+
+TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
+    struct Case {
+        uint8_t free_play;
+        int16_t continuing;
+        uint16_t first, credits, counted, set_a;
+        uint8_t result;
+        bool marked;
+    };
+    const Case cases[] = {
+        {1, 5, 3, 0, 0, 4, 0x00, false},     // free play answers first, untouched flags
+        {0, 5, 3, 0, 1, 4, 0x02, true},      // a continue counts the first coins
+        {0, 5, 0, 0, 0, 4, 0xFF, true},      // ... or without them only credits
+        {0, 5, 0, 1, 0, 4, 0x00, true},
+        {0, -1, 3, 0, 1, 0x0104, 0x03, false},  // joining: the set word less the coins, in full
+        {0, -1, 3, 0, 0, 4, 0xFF, false},
+        {0, -1, 3, 2, 1, 4, 0x00, false},
+        {0, -1, 0, 0, 0, 4, 0xFF, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
+        hm.put8(FREE_PLAY, k.free_play);
+        hm.put8(T_SYS_FLAGS, 0x11);
+        coins(k.first, k.credits, k.counted, k.set_a);
+        put_ship(0, ship(0).continue_timer(k.continuing));
+        native_regs_t regs = entry_regs();
+        regs.a[0] = PLAYER_RECS[0];
+        const StackCall stack;
+        const RowResult r = call_row(COIN_ROW, stack, regs);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
+        EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
+        EXPECT_EQ(hm.ram8(T_SYS_FLAGS), k.marked ? 0x91 : 0x11);
+    }
+    hm.put8(FREE_PLAY, 0);
+    hm.put8(SETTING_BIT6, 0x40);
+    EXPECT_EQ(Player_CoinCheckB(&ctx), 0x40);
+    hm.put8(FREE_PLAY, 2);
+    EXPECT_EQ(Player_CoinCheckB(&ctx), 2);
+}
+
+TEST_F(PlayerPanel, FailureTextFollowsTheCodeAndBlinksOnFrameBitFive) {
+    struct Case {
+        uint8_t frame;
+        int32_t code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0x00, 0, "GO"}, {0x00, -1, "INS"}, {0x00, 1, "NEED1COIN"}, {0x00, 3, "NEED3COINS"}, {0x20, 3, "___"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        hm.put8(FRAME_LOW, k.frame);
+        int32_t end = 0;
+        const RowResult r = capture([&] { end = Player_FailText(&ctx, k.code, 5, 9); });
+        EXPECT_EQ(text_row(5, 9, uint32_t(k.text.size())), k.text);
+        EXPECT_EQ(end, int32_t(T_TEXT + 128 * 9 + 2 * (5 + k.text.size())));
+        EXPECT_TRUE(writes_only(r, {{T_TEXT + 128 * 9 + 10, uint32_t(end) - 1}}));
+        EXPECT_EQ(colour_at(5, 9), 14);  // colour 7
+    }
+    EXPECT_EQ(hm.ram16(T_TEXT + 128 * 9 + 2 * 9), (7 << 9) | '3');  // the digit cell
+}
+
+TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
+    struct Case {
+        const char* what;
+        uint8_t player_flags, autopilot, continue_text;
+        int16_t continuing;
+        uint16_t credits;
+        std::array<std::string, 3> rows;  // rows y .. y + 2 of player 2's panel
+    };
+    const Case cases[] = {
+        {"panel off", 0x80, 0, 1, 0, 0, {"___", "___", "___"}},
+        {"demo", 0, 0x80, 1, 0, 1, {"GO", "___", "DEMO"}},
+        {"game over", 0, 0, 1, 0, 0, {"INS", "___", "OVER"}},
+        {"continue", 0, 0, 1, 9, 1, {"GO", "___", "CONT"}},
+        {"continue without its text", 0, 0, 0, 9, 1, {"___", "DEMO", "___"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t a = T_TEXT; a < T_TEXT + 0x800; a += 4) hm.put32(a, 0);
+        hm.put8(T_PLAYER_FLAGS, k.player_flags);
+        hm.put8(T_AUTOPILOT, k.autopilot);
+        hm.put8(CONTINUE_TEXT, k.continue_text);
+        coins(0, k.credits, 0, 0);
+        put_ship(1, ship(1).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
+        channel(1, 0xFF, 0xFF);
+        const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[1]);
+        ASSERT_TRUE(r.done());
+        for (uint16_t i = 0; i < 3; i++)
+            EXPECT_EQ(text_row(40, uint16_t(5 + i), uint32_t(k.rows[i].size())), k.rows[i]) << i;
+        EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
+        EXPECT_TRUE(writes_only(r, {{T_TEXT, T_TEXT + 0x7FF}, {T_SYS_FLAGS, T_SYS_FLAGS}}));
+    }
+}
+
+TEST_F(PlayerPanel, StartWithACreditDeclinesAfterTheBookkeeping) {
+    coins(0, 1, 0, 0);
+    put_ship(0, ship(0).lives(-1).continue_timer(-1).handler(WAIT_ROW));
+    channel(0, 0x7F, 0x7F);
+    EXPECT_TRUE(declined_clean(run_obj(WAIT_ROW, PLAYER_RECS[0])));
+    // Without a credit, or without the press, the panel stays.
+    coins(0, 0, 0, 0);
+    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
+    coins(0, 1, 0, 0);
+    channel(0, 0xFF, 0xFF);
+    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
+}
+
+TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials) {
+    table();
+    hm.put16(T_START_BOMBS, 3);
+    put_ship(0, ship(0).score(800).continue_timer(40).defeat(0x01).shot_level(7).arm_level(14));
+    int result = 0;
+    const RowResult r = capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 800u);
+    EXPECT_EQ(entry(1)[6], 'C');
+    EXPECT_EQ(entry(1)[7], 'N');
+    EXPECT_EQ(entry(1)[8], 'T');
+    EXPECT_EQ(entry(1)[9], 0);
+    const Ship s = ship_at(0);
+    EXPECT_EQ(s.score(), 0u);
+    EXPECT_EQ(s.defeat(), 0x81);
+    EXPECT_EQ(s.shot_level(), 3);  // the respawn's weapon loss
+    EXPECT_EQ(s.arm_level(), 10);
+    EXPECT_FALSE(obj_is_free(hm, 7, 0));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).handler(), 0x11A956u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).handler(), ENTRY_EFFECT_START);
+    EXPECT_TRUE(r.mmio.empty());
+
+    // A player who never joined only loses the score.
+    table();
+    put_ship(1, ship(1).score(800).continue_timer(-1));
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[1]); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 700u);
+    EXPECT_EQ(ship_at(1).score(), 0u);
+    EXPECT_EQ(Player_StageFail(&ctx), -1);
+}
+
+TEST_F(PlayerPanel, ClearStateBlanksBothIconRowsInColourZero) {
+    put_ship(1, ship(1).lives(-1).handler(ICONS_ROW));
+    for (uint32_t a = T_TEXT + 0x806; a < T_TEXT + 0x906; a++) hm.put8(a, 0x77);
+    const RowResult r = run_obj(ICONS_ROW, PLAYER_RECS[1]);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(text_at(T_TEXT + 0x806, 2), "..");
+    EXPECT_EQ(text_at(T_TEXT + 0x886, 2), "..");
+    EXPECT_EQ(hm.ram8(T_TEXT + 0x806), 0);
+    EXPECT_EQ(hm.ram8(T_TEXT + 0x80A + 1), 0x77);  // only the string's cells
+    EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
+}
+
+}  // namespace
