@@ -111,6 +111,10 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().pixel_y(), 40) << "it does not move while waiting";
         EXPECT_EQ(me().handler(), CHARGE);
     }
+    // A player count past the list's two records is not the game's: declined.
+    place(CHARGE, 40, 40);
+    hm.put16(PLAYERS_COUNT, 3);
+    EXPECT_TRUE(declined_clean(tick(CHARGE)));
 }
 
 TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
