@@ -61,6 +61,9 @@
     X(tq_rows_player_shot) \
     X(tq_rows_obj_117B44) \
     X(tq_rows_swarm_launchers) \
+    X(tq_rows_obj_0D5EE8) \
+    X(tq_rows_obj_0D6192) \
+    X(tq_rows_obj_0D64BA) \
     X(tq_rows_formation_attackers) \
     X(tq_rows_enemy_bullet) \
     X(tq_rows_obj_0CBC78) \

@@ -27,8 +27,9 @@ void Stat_CreditKiller(native_ctx_t* ctx, uint32_t obj);
 // Debris of `kind` at the object, packed from its frame record's size.
 uint32_t Stat_Debris(native_ctx_t* ctx, uint32_t obj, uint16_t kind);
 // The end of a destroyed or cleared object: death sound, debris and the
-// family's end state, which frees the record the next frame.
-void Stat_EndPath(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
+// family's end state, which frees the record the next frame. Returns the
+// debris spawn's result.
+uint32_t Stat_EndPath(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
 // Caught by the bomb vortex: colour restored, points to the scoring player,
 // the pull-in. Negative when the pull-in declines.
 int Stat_VortexCatch(native_ctx_t* ctx, uint32_t obj);

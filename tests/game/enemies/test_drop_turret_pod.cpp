@@ -1,0 +1,623 @@
+// The dropping charge, the pop-up turret and the dart pod with its darts,
+// each state called through its row on fabricated stat records, windows,
+// frame records and animation lists.
+#include <algorithm>
+#include <vector>
+
+#include "game/core/collision.h"
+#include "game/core/sprite.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t CHARGE = 0x0D5EE8, BURST = 0x0D5FFE, CHARGE_END = 0x0D609A;
+constexpr uint32_t SHUT = 0x0D6192, OPENING = 0x0D6242, FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
+constexpr uint32_t POD = 0x0D64BA, POD_OPEN = 0x0D653C, POD_LAUNCH = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
+constexpr uint32_t DART = 0x0D67F6, TUMBLE = 0x0D6846, HOMING = 0x0D6958, DART_END = 0x0D6ACA;
+constexpr uint32_t FLASH = 0x118F4E, PUFF = 0x118B3C, DEBRIS = 0x13E4EE, TURRET_SHOT = 0x0D9056;
+constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878, SEED = 0x406BAA;
+constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_PLAYER = 0x409D28;
+constexpr uint32_t CLEAR_ALL = 0x406BB5, SCORING = 0x409D50;
+constexpr uint32_t ME = obj_addr(5, 1);
+constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
+
+int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
+
+class StatFamilies : public GameTest {
+protected:
+    StatFamilies() {
+        pool_all_free(hm);
+        rom_geometry(hm);
+        put_tile_frame(hm, TILE, 0x0321);
+        for (uint32_t f : {0x0641ECu, 0x05D830u, 0x0645C8u, 0x0646C4u}) put_tile_frame(hm, f, uint16_t(f >> 4));
+        // The caught frame: two words the vortex results read (2 down, 3 across).
+        put_grid_frame(hm, 0x05D84C, 2, 3, 0x0400);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_sound_commands(hm, {12, 50, 51});
+        // Limits: left -20, right 300, top 8, bottom 230.
+        hm.poke_rom16(0x0CC112, uint16_t(-20));
+        hm.poke_rom16(0x0CC114, 300);
+        hm.poke_rom16(0x0CC116, 8);
+        hm.poke_rom16(0x0CC118, 230);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8));
+        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200).box_right(8).box_bottom(8));
+        in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
+    }
+    void in_play(const std::vector<uint32_t>& players) {
+        for (uint32_t i = 0; i < players.size(); i++) hm.put32(PLAYERS_IN_PLAY + 4 * i, players[i]);
+        hm.put16(PLAYERS_COUNT, uint16_t(players.size()));
+    }
+    void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
+        put_obj(hm, 5, 1, o.handler(state).pixel_x(x).pixel_y(y).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x21));
+        set<uint16_t>(76, 300);
+        set<uint8_t>(101, 12);
+    }
+    template <class T> void set(uint32_t off, T v) {
+        GameObj o = GameObj::at(hm, ME);
+        o.put<T>(off, v);
+        o.write(hm, ME);
+    }
+    template <class T> T get(uint32_t off) const { return me().get<T>(off); }
+    GameObj me() const { return GameObj::at(hm, ME); }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    void move_player(int n, int16_t x, int16_t y) {
+        put_player(hm, uint32_t(n), PlayerRec::at(hm, PLAYER_RECS[n]).pixel_x(x).pixel_y(y));
+    }
+    RowResult tick(uint32_t state) { return call_obj_row(state, ME); }
+    uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
+};
+
+// ---- dropping charge ---------------------------------------------------------------------
+
+class DropCharge : public StatFamilies {
+protected:
+    DropCharge() {
+        // Trigger: player x - x in -8..24; burst: in -30..30 and less than 50 below.
+        for (auto [at, v] : {std::pair{0x0D6160u, -8}, {0x0D6162u, 24}, {0x0D6164u, -30}, {0x0D6166u, 30}, {0x0D6168u, 50}})
+            hm.poke_rom16(at, uint16_t(int16_t(v)));
+        put_anim_list(hm, 0x0D6114, {{4, TILE}, {-1, 0}});
+        put_anim_list(hm, 0x0D6128, {{2, TILE}, {0, 0}});
+    }
+    void dropping(int16_t life, int16_t x, int16_t y) {
+        place(CHARGE, x, y, GameObj{}.angle(0x4000).speed(4).player_index(0xFF).timer(uint16_t(life)));
+    }
+};
+
+TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
+    const struct {
+        int16_t x, player_x;
+        bool drops, freed;
+    } cases[] = {
+        {40, 32, true, false}, {40, 31, false, false}, {40, 64, true, false}, {40, 65, false, false},
+        {-19, 0, true, false}, {-20, 0, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.player_x);
+        move_player(0, k.player_x, 60);
+        place(CHARGE, k.x, 40);
+        const RowResult r = tick(CHARGE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+        if (k.freed) continue;
+        EXPECT_EQ(me().player_index(), k.drops ? 0xFF : 0);
+        EXPECT_EQ(me().frame(), 0x0641ECu);
+        EXPECT_EQ(me().pixel_y(), 40) << "it does not move while waiting";
+        EXPECT_EQ(me().handler(), CHARGE);
+    }
+    // A player count past the list's two records is not the game's: declined.
+    place(CHARGE, 40, 40);
+    hm.put16(PLAYERS_COUNT, 3);
+    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+}
+
+TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
+    // Player 1 at (40, 60); the charge at x 50 after its drop is 10 to its right.
+    const struct {
+        int16_t life_before, player_y;
+        bool bursts;
+    } cases[] = {
+        {38, 70, false},   // frame 39: never
+        {39, 90, true},    // frame 40 with a player 90 - 41 = 49 below
+        {39, 91, false},   // 50 below is not less than 50
+        {118, 300, false}, // frame 119, nobody below
+        {119, 300, true},  // frame 120 bursts at once
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.life_before);
+        move_player(0, 40, k.player_y);
+        move_player(1, 250, 300);
+        dropping(k.life_before, 50, 40);
+        const RowResult r = tick(CHARGE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40)) << "dropped straight down at speed 4";
+        if (!k.bursts) {
+            EXPECT_EQ(me().timer(), k.life_before + 1);
+            EXPECT_EQ(me().handler(), CHARGE);
+            EXPECT_TRUE(played(r).empty());
+            continue;
+        }
+        EXPECT_EQ(me().handler(), BURST);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{51});
+        EXPECT_EQ(me().pixel_x(), 50 - 24);
+        EXPECT_EQ(me().timer(), 43);
+        EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
+                  (std::vector<int16_t>{9, 4, 70, 27}));
+        EXPECT_EQ(me().colour(), 0);
+        EXPECT_EQ(me().hit_by(), 0);
+    }
+    // Falling past the bottom limit frees it.
+    dropping(5, 50, 229);
+    ASSERT_TRUE(tick(CHARGE).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
+    place(BURST, 50, 40, GameObj{}.timer(2).hit_by(2).hit_partner(PLAYER_RECS[1]));
+    hm.put16(PLAYER_RECS[1] + 78, 1003);
+    RowResult r = tick(BURST);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 1003 - 250);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    EXPECT_EQ(me().hit_by(), 2) << "the hit is never cleared";
+    put_coll_list(hm, COLL_HAZARDS, {});
+    r = tick(BURST);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 753 - 188) << "the drain repeats";
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "life 0: drawn but harmless";
+    EXPECT_EQ(me().handler(), BURST);
+    // The list's end marker frees it.
+    ASSERT_TRUE(tick(BURST).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched) {
+    place(CHARGE, 50, 40, GameObj{}.hp(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
+    set<int32_t>(36, 0);
+    RowResult r = tick(CHARGE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_EQ(me().handler(), CHARGE_END);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+
+    native_regs_t in = entry_regs();
+    in.a[0] = ME;
+    r = call_row(CHARGE_END, StackCall{}, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in)));
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+// ---- pop-up turret -----------------------------------------------------------------------
+
+class PopupTurret : public StatFamilies {
+protected:
+    PopupTurret() {
+        put_anim_list(hm, 0x0D6426, {{1, TILE}, {0, 0}});
+        put_anim_list(hm, 0x0D6464, {{1, TILE}, {0, 0}});
+    }
+    // The firing state with its animation over, so its next frame tests the rhythm.
+    void fired_out(int16_t x = 100) { place(FIRING, x, 80, GameObj{}.anim_list(0x00060000)); }
+    RowResult fire(native_regs_t in = entry_regs()) {
+        in.a[0] = ME;
+        return call_row(FIRING, StackCall{}, in);
+    }
+};
+
+TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
+    const struct {
+        int16_t player_x;
+        bool opens;
+    } cases[] = {{100 - 141, false}, {100 - 140, true}, {100 + 140, true}, {100 + 141, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.player_x);
+        move_player(0, k.player_x, 60);
+        move_player(1, 1000, 60);
+        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42).hit_by(1));
+        obj_set_free(hm, 0, 0, true);
+        const RowResult r = tick(SHUT);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().frame(), 0x05D830u);
+        EXPECT_EQ(me().handler(), k.opens ? OPENING : SHUT);
+        EXPECT_EQ(me().coll_flags(), k.opens ? 0x40 : 0x42);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0), k.opens);
+        if (k.opens) {
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), FLASH);
+            EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
+        }
+    }
+}
+
+TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
+    const struct {
+        uint16_t rank, frame;
+        bool fires;
+    } cases[] = {
+        {0, 0, true}, {0, 36, true}, {0, 48, false}, {0, 13, false}, {0, 96, true},  // k = 12
+        {352, 3, true}, {352, 4, false},                                             // k = 1
+        {353, 4, false}, {384, 8, true}, {384, 12, false},                           // k = 0
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        obj_set_free(hm, 9, 0, true);
+        obj_set_free(hm, 9, 1, true);
+        fired_out();
+        ASSERT_TRUE(fire().done());
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
+        EXPECT_EQ(me().handler(), FIRING);
+        EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
+        if (!k.fires) continue;
+        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
+        EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0B139B00u);
+        EXPECT_EQ(obj(obj_addr(9, 1)).param(), 0x2513E500u);
+    }
+}
+
+TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
+    hm.put16(GAME_FRAME, 0);
+    // The firing list starts two steps in: put its end marker there.
+    put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {0, 0}});
+    place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(OPENING).done());
+    EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
+              (std::vector<int16_t>{10, 12, 37, 31}));
+    EXPECT_EQ(me().handler(), FIRING);
+    EXPECT_FALSE(obj_is_free(hm, 9, 0));
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
+}
+
+TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
+    hm.put16(GAME_FRAME, 1);  // rank 0: no pair
+    // Drawn: the sprite results with D0's low word replaced by the pixel x.
+    fired_out(0x1234 - 0x1000);
+    hm.poke_rom16(0x0CC114, 0x3000);
+    native_regs_t in = entry_regs();
+    RowResult r = fire(in);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = 0x02340234;
+    want.d[1] = in.d[1] & 0xFFFF0000;
+    want.a[1] = SPRITE_FIRST + SPRITE_ENTRY_SIZE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    // Destroyed: D0 = the debris, A1 = the killer, D1 untouched.
+    fired_out();
+    set<int32_t>(36, 0);
+    set<uint8_t>(53, 2);
+    set<uint32_t>(54, PLAYER_RECS[0]);
+    r = fire(in);
+    ASSERT_TRUE(r.done());
+    want.d[0] = obj_addr(0, 0);
+    want.d[1] = in.d[1];
+    want.a[1] = PLAYER_RECS[0];
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(me().handler(), TURRET_END);
+    EXPECT_EQ(score(0), 300u);
+
+    // Caught inside the vortex radius. Caught frame 2 x 3, zoom bytes 0:
+    // dx = 150 - 160 + 24 = 14, dy = 110 - 116 + 16 = 10, s = 2 x 296 = 592:
+    // index 592 >> 8 = 2, shift 8.
+    fired_out(150);
+    set<int32_t>(24, fix(110));
+    set<uint16_t>(30, 0);
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+    hm.put32(SCORING, PLAYER_RECS[1]);
+    r = fire(in);
+    ASSERT_TRUE(r.done());
+    const uint32_t scaled = uint32_t(root_entry(2)) << 8;
+    const uint32_t root = scaled << 16 | scaled >> 16;
+    const uint16_t reach = uint16_t(4 * root);
+    EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - 0x7000));
+    EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 10);
+    EXPECT_EQ(r.regs.a[1], 0x05D850u);
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_EQ(me().frame(), 0x05D84Cu);
+}
+
+TEST_F(PopupTurret, LeavesOutsideTheLimitsAndEndStateFrees) {
+    const struct {
+        int16_t x;
+        bool freed;
+    } cases[] = {{-21, true}, {-20, false}, {300, false}, {301, true}};
+    hm.put16(GAME_FRAME, 1);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.x);
+        fired_out(k.x);
+        ASSERT_TRUE(fire().done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+    }
+    place(TURRET_END, 0, 0);
+    ASSERT_TRUE(tick(TURRET_END).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+// ---- dart pod ----------------------------------------------------------------------------
+
+class DartPod : public StatFamilies {
+protected:
+    DartPod() {
+        put_anim_list(hm, 0x0D67BC, {{1, TILE}, {0, 0}});
+        put_anim_list(hm, 0x0D67D0, {{1, TILE}, {0, 0}});
+    }
+    void pod(uint32_t state, uint16_t phase, uint16_t step, GameObj o = GameObj{}) {
+        place(state, 100, 80, o);
+        set<uint16_t>(94, phase);
+        set<uint16_t>(96, step);
+    }
+};
+
+TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
+    pod(POD, 0, 0x100);
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    EXPECT_TRUE(declined_clean(tick(POD)));
+    hm.put8(COLL_BOMB_STATE, 0);
+
+    set<int32_t>(36, 0);
+    set<uint8_t>(53, 2);
+    set<uint32_t>(54, PLAYER_RECS[0]);
+    RowResult r = tick(POD);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(me().handler(), POD_END);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_TRUE(obj_is_free(hm, 0, 0));
+
+    // Cleared: the debris goes to group 1 alone, parameter 2.
+    pod(POD, 0, 0x100);
+    obj_set_free(hm, 0, 0, false);
+    hm.put8(CLEAR_ALL, 0x20);
+    r = tick(POD);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(me().handler(), POD_END);
+    EXPECT_EQ(obj(obj_addr(1, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(1, 0)).param(), 2u);
+}
+
+TEST_F(DartPod, ApproachOpensOnceThePhaseHighBytePasses29OnScreen) {
+    const struct {
+        int16_t x;
+        uint16_t phase, step;
+        uint32_t next;
+        uint16_t phase_after;
+    } cases[] = {
+        {100, 0x1D00, 0x00FF, POD, 0x1DFF},      // 29: not yet
+        {100, 0x1D00, 0x0100, POD_OPEN, 0x1E00},  // 30
+        {300, 0x1D00, 0x0100, POD, 0x1D00},       // at the right limit: no phase
+        {100, 0x7F00, 0x0100, POD, 0x8000},       // the high byte turns negative
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << hex(k.phase));
+        pod(POD, k.phase, k.step, GameObj{}.anim_list(0x00120000));
+        set<int16_t>(20, k.x);
+        ASSERT_TRUE(tick(POD).done());
+        EXPECT_EQ(me().handler(), k.next);
+        EXPECT_EQ(me().get<uint16_t>(94), k.phase_after);
+        EXPECT_EQ(me().frame(), 0x0645C8u);
+        EXPECT_EQ(me().anim_list(), k.next == POD_OPEN ? 0u : 0x00120000u);
+    }
+}
+
+TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
+    // The opening ends: a dart at the pod + (12, 16), the flash, three in the burst.
+    pod(POD_OPEN, 0x3300, 0x0A00, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(POD_OPEN).done());
+    EXPECT_EQ(me().handler(), POD_LAUNCH);
+    EXPECT_EQ(me().timer(), 3);
+    EXPECT_EQ(me().get<uint16_t>(94), 0);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), FLASH);
+    EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x14180000u);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DART);
+    EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(112));
+    EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(96));
+
+    // Launching: a dart once the phase passes 9, the pause after the third.
+    const struct {
+        uint16_t left, phase;
+        uint32_t next;
+        uint16_t left_after, phase_after;
+        bool dart;
+    } steps[] = {
+        {3, 0xFF00, POD_LAUNCH, 3, 0x0900, false},  // 9 is not past 9
+        {3, 0x0100, POD_LAUNCH, 2, 0, true},
+        {1, 0x0100, POD_PAUSE, 0, 0, false},
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(testing::Message() << k.left << " " << hex(k.phase));
+        pod(POD_LAUNCH, k.phase, 0x0A00, GameObj{}.timer(k.left).anim_list(0x00060000));
+        obj_set_free(hm, 9, 0, true);
+        ASSERT_TRUE(tick(POD_LAUNCH).done());
+        EXPECT_EQ(me().handler(), k.next);
+        EXPECT_EQ(me().timer(), k.left_after);
+        EXPECT_EQ(me().get<uint16_t>(94), k.phase_after);
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.dart);
+    }
+
+    // The pause runs at twice the step up to 60, then starts the next burst.
+    for (const auto& [phase, relaunch] : {std::pair{uint16_t(0x2700), false}, {uint16_t(0x2800), true}}) {
+        pod(POD_PAUSE, phase, 0x0A00);
+        obj_set_free(hm, 9, 0, true);
+        ASSERT_TRUE(tick(POD_PAUSE).done());
+        EXPECT_EQ(me().handler(), relaunch ? POD_LAUNCH : POD_PAUSE);
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
+        if (relaunch) EXPECT_EQ(me().timer(), 3);
+    }
+    // Off screen in the pause: freed.
+    pod(POD_PAUSE, 0, 1);
+    set<int16_t>(24, 233);
+    ASSERT_TRUE(tick(POD_PAUSE).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+// ---- darts ---------------------------------------------------------------------------------
+
+class TumblingDart : public StatFamilies {
+protected:
+    TumblingDart() {
+        hm.poke_rom16(0x0D6AD8, 40);
+        hm.poke_rom16(0x0D6ADA, 1);
+        hm.poke_rom16(0x0D6ADC, 3);
+        hm.poke_rom_bytes(0x0D6ADE, {0xFC, 0xFD, 5, 6, 0x00, 12});
+        for (uint32_t i = 0; i < 8; i++) {
+            put_tile_frame(hm, 0x0E1000 + 0x10 * i, uint16_t(0x100 + i));
+            put_tile_frame(hm, 0x0E2000 + 0x10 * i, uint16_t(0x200 + i));
+            hm.poke_rom32(0x0D6AE4 + 4 * i, 0x0E1000 + 0x10 * i);
+            hm.poke_rom32(0x0D6B04 + 4 * i, 0x0E2000 + 0x10 * i);
+        }
+        hm.poke_rom_bytes(0x0D6B24, {0x10, 0x11, 0x12, 0x13});
+        hm.poke_rom_bytes(0x0CC10E, {0x20, 0x21, 0x22, 0x23});
+    }
+};
+
+TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
+    hm.put32(SEED, 0x00012345);
+    place(DART, 112, 96, GameObj{}.param(0x07000009).speed(99));
+    ASSERT_TRUE(tick(DART).done());
+    const uint32_t high = next_seed(0x00012345) >> 16;
+    const uint16_t angle = uint16_t(((high & 7) | 0xC8) << 8);
+    EXPECT_EQ(me().angle(), angle);
+    EXPECT_EQ(me().speed(), 8);
+    EXPECT_EQ(me().get<int32_t>(84), 8 * sin_entry((angle >> 8) + 64u));
+    EXPECT_EQ(me().get<int32_t>(88), 8 * sin_entry(angle >> 8));
+    EXPECT_LT(me().get<int32_t>(88), 0) << "angles 200-207 point up and to the right";
+    EXPECT_EQ(me().get<uint16_t>(76), 40);
+    EXPECT_EQ(me().hp(), fix(1));
+    EXPECT_EQ(me().item(), 7);
+    EXPECT_EQ(me().get<uint32_t>(58), 0u);
+    EXPECT_EQ(me().get<uint32_t>(62), 0xB800u);
+    EXPECT_EQ(me().timer(), 66);
+    EXPECT_EQ(me().handler(), TUMBLE);
+}
+
+TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrames) {
+    // Spin 14.0 + 0x0002B800 = 16.72 -> integer word 0; rate decays by 1/32.
+    place(TUMBLE, 100, 100, GameObj{}.timer(2));
+    set<uint32_t>(58, 0x000E0000);
+    set<uint32_t>(62, 0x0002B800);
+    set<int32_t>(84, 0x00018000);
+    set<int32_t>(88, -0x00020000);
+    ASSERT_TRUE(tick(TUMBLE).done());
+    EXPECT_EQ(me().get<uint32_t>(58), 0x0000B800u);
+    EXPECT_EQ(me().get<uint32_t>(62), 0x0002B800u - 0x0002B800u / 32);
+    EXPECT_EQ(me().frame(), 0x0E1000u);
+    EXPECT_EQ(me().flip(), 0x20);
+    EXPECT_EQ(me().x(), fix(100) + 0x18000);
+    EXPECT_EQ(me().y(), fix(98));
+    EXPECT_EQ(me().get<int32_t>(88), -0x20000 + 0x1000);
+    EXPECT_EQ(me().handler(), TUMBLE);
+
+    // Spin word 13 after this frame: frame 5, flip quarter 3; life runs out.
+    hm.put16(RANK_WORD, 0);
+    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    set<uint32_t>(58, 0x000C0000);
+    set<uint32_t>(62, 0x00010000);
+    ASSERT_TRUE(tick(TUMBLE).done());
+    EXPECT_EQ(me().frame(), 0x0E1050u);
+    EXPECT_EQ(me().flip(), 0x23);
+    EXPECT_EQ(me().handler(), HOMING);
+    EXPECT_EQ(me().get<int16_t>(34), 13) << "(3072 x 9) >> 11 at rank 0";
+    EXPECT_EQ(me().angle(), uint16_t(5 * 4096 - 0x4000));
+    EXPECT_EQ(me().speed(), 0);
+    EXPECT_EQ(me().timer(), 0);
+    EXPECT_EQ(me().get<uint32_t>(62), PLAYER_RECS[1]);
+    EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
+              (std::vector<int16_t>{1, 1, 14, 14}));
+
+    // Out past the left edge or the top limit it ends.
+    for (const auto& [x, y] : {std::pair{int16_t(-17), int16_t(100)}, {int16_t(100), int16_t(6)}}) {
+        place(TUMBLE, x, y, GameObj{}.timer(20));
+        ASSERT_TRUE(tick(TUMBLE).done());
+        EXPECT_EQ(me().handler(), DART_END) << x << " " << y;
+    }
+}
+
+TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
+    // The target's box centre (204, 104) is straight to the right of the dart's: angle byte 0.
+    move_player(1, 200, 100);
+    const struct {
+        uint16_t angle, after;
+    } turns[] = {
+        {0x0300, uint16_t(0x0300 - 640)},  // d = -3
+        {0x0200, 0x0100},                   // d = -2: half of it
+        {0xFE00, 0xFF00},                   // d = 2
+        {0xFD00, uint16_t(0xFD00 + 640)},   // d = 3
+        {0x0010, 0x0010},                   // d = 0
+    };
+    for (const auto& k : turns) {
+        SCOPED_TRACE(hex(k.angle));
+        place(HOMING, 100, 100, GameObj{}.angle(k.angle).speed(0).timer(10).box_right(8).box_bottom(8));
+        set<int16_t>(34, 0);
+        set<uint32_t>(62, PLAYER_RECS[1]);
+        ASSERT_TRUE(tick(HOMING).done());
+        EXPECT_EQ(me().angle(), k.after);
+        EXPECT_EQ(me().timer(), 11);
+    }
+    // Below top speed it only speeds up; the puff comes on life multiples of 8.
+    for (const auto& [life, puff] : {std::pair{uint16_t(8), true}, {uint16_t(9), false}}) {
+        place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(life));
+        set<int16_t>(34, 13);
+        obj_set_free(hm, 9, 0, true);
+        ASSERT_TRUE(tick(HOMING).done());
+        EXPECT_EQ(me().speed(), 4);
+        EXPECT_EQ(me().angle(), 0x4000);
+        EXPECT_EQ(me().y(), fix(96) + 3 * sin_entry(0x40)) << "moved by the old speed along angle 0x40";
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
+        if (puff) EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF);
+    }
+    // After 300 frames it flies straight on.
+    place(HOMING, 100, 96, GameObj{}.angle(0x0300).speed(0).timer(299));
+    set<uint32_t>(62, PLAYER_RECS[1]);
+    ASSERT_TRUE(tick(HOMING).done());
+    EXPECT_EQ(me().angle(), 0x0300);
+}
+
+TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+        obj_set_free(hm, 0, 0, true);
+        place(HOMING, 100, 96, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+        set<uint16_t>(76, 40);
+        if (destroyed)
+            set<int32_t>(36, 0);
+        else
+            hm.put8(CLEAR_ALL, 0x20);
+        const RowResult r = tick(HOMING);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().handler(), DART_END);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{50});
+        EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+        EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
+        EXPECT_EQ(score(0), destroyed ? 40u : 0u);
+        hm.put8(CLEAR_ALL, 0);
+    }
+    place(DART_END, 0, 0);
+    ASSERT_TRUE(tick(DART_END).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST(DropTurretPodRows, SixteenRowsOfStageEnemiesOne) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    const uint32_t rows[] = {CHARGE, BURST, CHARGE_END, SHUT, OPENING, FIRING, TURRET_END, POD,
+                             POD_OPEN, POD_LAUNCH, POD_PAUSE, POD_END, DART, TUMBLE, HOMING, DART_END};
+    for (const uint32_t a : rows) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
+        ASSERT_NE(it, t->rows.end()) << hex(a);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 7u) << hex(a);
+    }
+}
+
+}  // namespace
