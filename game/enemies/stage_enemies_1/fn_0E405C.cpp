@@ -46,7 +46,7 @@ void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUB
 uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 // The 16.16 depth scale of a zoom byte.
-uint32_t depth_scale(native_ctx_t* c, uint32_t obj) { return rd32(c, ROM_DEPTH_SCALE + 4u * rd8(c, obj + OBJ_ZOOM)); }
+uint32_t depth_scale(native_ctx_t* c, uint32_t obj) { return Enemy_DepthScale(c, obj); }
 // The scale's integer part times the pixels at scale 1.0.
 uint32_t scaled(uint32_t z, uint16_t pixels) { return uint32_t(uint16_t(z >> 16)) * pixels; }
 void add_pixels(native_ctx_t* c, uint32_t at, uint32_t add) { wr16(c, at, uint16_t(rd16(c, at) + add)); }

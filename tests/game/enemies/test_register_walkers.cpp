@@ -84,16 +84,6 @@ protected:
             .colour(0x1C);
     }
 
-    // A row called with the object in A0; done rows return to the caller.
-    RowResult call(uint32_t row, uint32_t obj, native_regs_t* in = nullptr) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        if (in) *in = regs;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-        return r;
-    }
     // One pass of the object loop over records in the given states; a record
     // spawned during the pass first runs on the next one.
     std::vector<uint16_t> frame_of(const std::set<uint32_t>& states) {
@@ -105,7 +95,7 @@ protected:
                 if (!obj_is_free(hm, g, s)) running.push_back(obj_addr(g, s));
         for (const uint32_t a : running) {
             if (!states.count(hm.ram32(a))) continue;
-            EXPECT_TRUE(call(hm.ram32(a), a).done()) << hex(hm.ram32(a)) << " at " << hex(a);
+            EXPECT_TRUE(run_fn(hm.ram32(a), a).done()) << hex(hm.ram32(a)) << " at " << hex(a);
         }
         return tiles_from(SPRITE_FIRST);
     }
@@ -143,7 +133,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
         put_obj(hm, 5, 2, GameObj{}.handler(k.row).timer_byte(0).parent(0x00123456).flags(0));
         hm.put32(work_block(5, 2) + ANIM_KEY, 0xDEADBEEF);
         native_regs_t in;
-        const RowResult r = call(k.row, WALK, &in);
+        const RowResult r = run_fn(k.row, WALK, &in);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj w = obj(WALK);
         EXPECT_EQ(w.handler(), k.main) << k.what;
@@ -172,7 +162,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
     fill_group(6);
     put_obj(hm, 5, 2, GameObj{}.handler(W131_START).timer_byte(0).flags(0));
     native_regs_t in;
-    const RowResult r = call(W131_START, WALK, &in);
+    const RowResult r = run_fn(W131_START, WALK, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(WALK).handler(), DYING);
     native_regs_t want = returned_regs(StackCall{}, in);
@@ -198,7 +188,7 @@ TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
         put_obj(hm, 5, 2, walker(k.row, k.zoom));
         hm.put32(work_block(5, 2) + ANIM_KEY, 0);
         native_regs_t in;
-        const RowResult r = call(k.row, WALK, &in);
+        const RowResult r = run_fn(k.row, WALK, &in);
         ASSERT_TRUE(r.done()) << hex(k.row) << " zoom " << int(k.zoom);
         EXPECT_EQ(registered(WALK), k.registers) << hex(k.row) << " zoom " << int(k.zoom);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.draws ? 1u : 0u) << hex(k.row);
@@ -219,13 +209,13 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
     for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
         pool_all_free(hm);
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK));
-        ASSERT_TRUE(call(row, WALK).done()) << hex(row);
+        ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
         EXPECT_EQ(obj(WALK).parent(), 90u << 16) << hex(row);
         EXPECT_EQ(obj(WALK).speed(), 0) << hex(row) << ": the aim angle stays";
         EXPECT_TRUE(live(9, BURST).empty());
 
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).aux(1));
-        ASSERT_TRUE(call(row, WALK).done()) << hex(row);
+        ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
         EXPECT_EQ(obj(WALK).aux(), 0) << hex(row);
         EXPECT_EQ(live(9, BURST).size(), 1u) << hex(row) << ": the running count-down fires";
         EXPECT_EQ(sub(obj(WALK)), 2) << hex(row);
@@ -242,7 +232,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2));
         put_obj(hm, 5, 2, walker(k.row, 2).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-        ASSERT_TRUE(call(k.row, WALK).done()) << hex(k.row);
+        ASSERT_TRUE(run_fn(k.row, WALK).done()) << hex(k.row);
         EXPECT_EQ(score(0), 300u) << hex(k.row);
         EXPECT_EQ(sub(obj(WALK)), 0);
         EXPECT_EQ(obj(WALK).handler(), DYING);
@@ -263,19 +253,19 @@ TEST_F(RegWalkers, TheType131DecoderStopsOnABadOpcodeWhereTheOthersDecline) {
     // Op 17 jumping back over op 16, which sets its count again: no motion is ever reached.
     put_script(hm, LOOP, {{16, 0x00020000}, {17, 12}});
     put_obj(hm, 5, 2, walker(W131).script(BAD).flags(OBJ_STEP_DONE | MAY_AIM).move_op(0));
-    ASSERT_TRUE(call(W131, WALK).done());
+    ASSERT_TRUE(run_fn(W131, WALK).done());
     const GameObj w = obj(WALK);
     EXPECT_EQ(w.move_op(), 29);
     EXPECT_EQ(w.script(), BAD) << "the cursor stays on the instruction";
     EXPECT_EQ(w.flags() & OBJ_STEP_DONE, 0);
-    ASSERT_TRUE(call(W131, WALK).done()) << "nor does the next frame decline";
+    ASSERT_TRUE(run_fn(W131, WALK).done()) << "nor does the next frame decline";
 
     for (const uint32_t row : {W133, W4560, W2EAC}) {
         put_obj(hm, 5, 2, walker(row).script(BAD).flags(OBJ_STEP_DONE));
-        EXPECT_TRUE(declined_clean(call(row, WALK))) << hex(row);
+        EXPECT_TRUE(declined_clean(run_fn(row, WALK))) << hex(row);
     }
     put_obj(hm, 5, 2, walker(W131).script(LOOP).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(call(W131, WALK)));
+    EXPECT_TRUE(declined_clean(run_fn(W131, WALK)));
 }
 
 // ---- the type-131 walker's parts ---------------------------------------------------
@@ -289,7 +279,7 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
         put_obj(hm, 5, 2, walker(W131, zoom));
         put_obj(hm, 5, 3, GameObj{}.handler(OVERLAY_START).parent(WALK).flags(0));
         native_regs_t in;
-        RowResult r = call(OVERLAY_START, OVL, &in);
+        RowResult r = run_fn(OVERLAY_START, OVL, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(OVL).handler(), OVERLAY);
         EXPECT_EQ(obj(OVL).behaviour(), OVERLAY_BEH);
@@ -299,7 +289,7 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
         EXPECT_TRUE(same_regs(r.regs, want));
 
         put_obj(hm, 5, 3, obj(OVL).flip(0).colour(0));
-        r = call(OVERLAY, OVL, &in);
+        r = run_fn(OVERLAY, OVL, &in);
         ASSERT_TRUE(r.done());
         const int32_t z = int32_t(SCALE[zoom] >> 16);
         EXPECT_EQ(obj(OVL).x(), fix(200 + 17 * z)) << int(zoom);
@@ -312,7 +302,7 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 32);
     }
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
-    const RowResult r = call(OVERLAY, OVL);
+    const RowResult r = run_fn(OVERLAY, OVL);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OVL).handler(), DYING);
     EXPECT_EQ(r.regs.a[1], WALK);
@@ -324,7 +314,7 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
     put_obj(hm, 5, 2, walker(W131));
     put_obj(hm, 5, 4, GameObj{}.handler(EMITTER_START).parent(WALK).flags(0));
     native_regs_t in;
-    const RowResult r = call(EMITTER_START, EMT, &in);
+    const RowResult r = run_fn(EMITTER_START, EMT, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(EMT).handler(), EMITTER);
     EXPECT_EQ(obj(EMT).aux(), 7);
@@ -397,7 +387,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
     for (const Case& k : cases) {
         build();
         put_obj(hm, 9, k.ends, obj(P[k.ends]).behaviour_timer(1));
-        const RowResult r = call(PUFF, P[k.ends]);
+        const RowResult r = run_fn(PUFF, P[k.ends]);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(P[k.ends]).handler(), DYING);
         EXPECT_EQ(r.regs.a[1], k.ends == 0 ? EMT : P[0]) << "the previous node";
@@ -406,7 +396,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
         if (k.ends == 1) EXPECT_EQ(obj(P[0]).move_rem_y(), int32_t(P[2]));
         // The emitter walks what is left, oldest last.
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult e = call(EMITTER, EMT);
+        const RowResult e = run_fn(EMITTER, EMT);
         ASSERT_TRUE(e.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
         EXPECT_EQ(e.regs.a[0], P[2]) << "the last puff visited";
@@ -415,7 +405,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
     // A list that never ends is not walked.
     build();
     put_obj(hm, 9, 2, obj(P[2]).move_rem_y(int32_t(P[0])));
-    EXPECT_TRUE(declined_clean(call(EMITTER, EMT)));
+    EXPECT_TRUE(declined_clean(run_fn(EMITTER, EMT)));
 }
 
 TEST_F(RegWalkers, AScaledPuffStartsAtTheZoomedOffsetDriftsTwiceTheScaleAndFollowsTheWalkersHeight) {
@@ -425,7 +415,7 @@ TEST_F(RegWalkers, AScaledPuffStartsAtTheZoomedOffsetDriftsTwiceTheScaleAndFollo
     constexpr uint32_t PF = obj_addr(9, 5);
     put_obj(hm, 9, 5, GameObj{}.handler(PUFF_START).parent(EMT).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
     native_regs_t in;
-    RowResult r = call(PUFF_START, PF, &in);
+    RowResult r = run_fn(PUFF_START, PF, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(sub(obj(PF)), 0) << "shown from now on";
     EXPECT_EQ(obj(PF).x(), fix(200 + 28));
@@ -438,7 +428,7 @@ TEST_F(RegWalkers, AScaledPuffStartsAtTheZoomedOffsetDriftsTwiceTheScaleAndFollo
     EXPECT_TRUE(same_regs(r.regs, want));
 
     put_obj(hm, 5, 2, obj(WALK).y(fix(90)).zoom_y(2));
-    r = call(PUFF, PF, &in);
+    r = run_fn(PUFF, PF, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(PF).x(), fix(200 + 28 - 4));
     EXPECT_EQ(obj(PF).y(), fix(90 + 66)) << "the walker's height at its current zoom";
@@ -456,10 +446,10 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_obj(hm, 5, 2, walker(W2EAC, 2));
     put_obj(hm, 5, 3, GameObj{}.handler(FLAT_OVERLAY_START).parent(WALK).flags(0));
-    ASSERT_TRUE(call(FLAT_OVERLAY_START, OVL).done());
+    ASSERT_TRUE(run_fn(FLAT_OVERLAY_START, OVL).done());
     EXPECT_EQ(obj(OVL).handler(), FLAT_OVERLAY);
     native_regs_t in;
-    RowResult r = call(FLAT_OVERLAY, OVL, &in);
+    RowResult r = run_fn(FLAT_OVERLAY, OVL, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OVL).x(), fix(217));
     EXPECT_EQ(obj(OVL).y(), fix(123));
@@ -474,22 +464,22 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     // A grid frame: D1 from the frame record's first long.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_obj(hm, 5, 3, obj(OVL).frame(GRID).behaviour_timer(9));
-    r = call(FLAT_OVERLAY, OVL, &in);
+    r = run_fn(FLAT_OVERLAY, OVL, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
     EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "((0x00030002 - 1) << 16) | 0xFFFF";
 
     // The unscaled emitter and puff.
     put_obj(hm, 5, 4, GameObj{}.handler(FLAT_EMITTER_START).parent(WALK).flags(0));
-    r = call(FLAT_EMITTER_START, EMT, &in);
+    r = run_fn(FLAT_EMITTER_START, EMT, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(EMT).handler(), FLAT_EMITTER);
     EXPECT_EQ(r.regs.d[0], 4u);
     EXPECT_EQ(r.regs.a[1], PART_REC + 0x34);
-    for (int f = 0; f < 7; f++) ASSERT_TRUE(call(FLAT_EMITTER, EMT).done());
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(FLAT_EMITTER, EMT).done());
     ASSERT_EQ(live(9, FLAT_PUFF_START).size(), 1u);
     const uint32_t pf = live(9, FLAT_PUFF_START)[0];
-    r = call(FLAT_PUFF_START, pf, &in);
+    r = run_fn(FLAT_PUFF_START, pf, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).handler(), FLAT_PUFF);
     EXPECT_EQ(obj(pf).x(), fix(214));
@@ -497,7 +487,7 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     EXPECT_EQ(r.regs.d[0], 0x0022u);
     EXPECT_EQ(r.regs.a[1], WALK);
     put_obj(hm, 5, 2, obj(WALK).y(fix(50)));
-    r = call(FLAT_PUFF, pf, &in);
+    r = run_fn(FLAT_PUFF, pf, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).x(), fix(212));
     EXPECT_EQ(obj(pf).y(), fix(122)) << "it never follows the walker";
