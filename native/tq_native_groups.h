@@ -71,6 +71,10 @@
     X(tq_rows_obj_0E1BAE) \
     X(tq_rows_obj_0E35BE) \
     X(tq_rows_obj_0E4B02) \
+    X(tq_rows_fn_0E2EAC) \
+    X(tq_rows_fn_0E405C) \
+    X(tq_rows_obj_0E262A) \
+    X(tq_rows_fn_0E4D8E) \
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \

@@ -30,6 +30,11 @@ int Ground_Caught(native_ctx_t* ctx, uint32_t obj, uint32_t points);
 void Walker_TurnGun(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint32_t anim_set);
 // The walker's frame while it aims: the aim test (0x0D07B4) and the turning.
 void Walker_AimAndTurn(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint32_t anim_set);
+// The walker's scroll: x only while its burst runs, y always.
+void Walker_Scroll(native_ctx_t* ctx, uint32_t obj);
+// Aiming and turning while the fire delay +35 is 0, then its count-down,
+// which spawns the burst when it runs out.
+void Walker_AimAndFire(native_ctx_t* ctx, uint32_t obj, uint32_t anim_set);
 
 // Type-102 gun, its cover and its base.
 int Obj_E1BAE_Tick(native_ctx_t* ctx, uint32_t obj);  // gun MAIN

@@ -45,11 +45,12 @@ void walk_terrain(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + HEADING, LEFTWARD);
 }
 
-// Aiming and firing outside the burst.
-void aim_and_fire(native_ctx_t* c, uint32_t obj) {
+}  // namespace
+
+void Walker_AimAndFire(native_ctx_t* c, uint32_t obj, uint32_t anim_set) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     if (rd8(c, delay) == 0) {
-        Walker_AimAndTurn(c, obj, WALKER_RECORD, DIRECTION_ANIMS);
+        Walker_AimAndTurn(c, obj, WALKER_RECORD, anim_set);
         if (sub_of(c, obj) == WALKER_COOLING) wr8(c, delay, 0);
         if (rd8(c, delay) == 0) return;
     }
@@ -61,7 +62,15 @@ void aim_and_fire(native_ctx_t* c, uint32_t obj) {
         set_sub(c, obj, WALKER_FIRING);
 }
 
-}  // namespace
+void Walker_Scroll(native_ctx_t* c, uint32_t obj) {
+    // While the burst runs the script is paused and the walker holds its place in the world.
+    if (sub_of(c, obj) == WALKER_FIRING) {
+        wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
+        wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    }
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+}
 
 int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + AWAKE) == 0 && int16_t(rd16(c, obj + OBJ_POS_X)) <= WAKE_X) {
@@ -70,14 +79,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + AWAKE, 1);
         set_sub(c, obj, WALKER_WALKING);
     }
-    // While the burst runs the script is paused and the walker holds its place in the world.
-    if (sub_of(c, obj) == WALKER_FIRING) {
-        wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
-        wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-
+    Walker_Scroll(c, obj);
     if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, POINTS);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
@@ -98,7 +100,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         walk_terrain(c, obj);
-        aim_and_fire(c, obj);
+        Walker_AimAndFire(c, obj, DIRECTION_ANIMS);
     }
     Obj_AnimStep(c, obj);
     Coll_AddEnemyHazard(c, obj);

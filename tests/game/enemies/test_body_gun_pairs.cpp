@@ -1,0 +1,425 @@
+// The body-and-gun pairs of enemy types 103 and 105, the type-103 shooter and
+// its numbered shots, each called through its row on fabricated records,
+// frame entries and behaviour tables.
+#include <algorithm>
+#include <vector>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+// Rows.
+constexpr uint32_t BODY103 = 0x0E262A, GUN103_START = 0x0E27C0, GUN103 = 0x0E2804, SHOOTER = 0x0E2C4C,
+                   SHOT_START = 0x0E2CA0, SHOT = 0x0E2D1E, BODY105 = 0x0E4D8E, GUN105_START = 0x0E4EBC,
+                   GUN105 = 0x0E4F0A;
+// ROM they read.
+constexpr uint32_t GUN103_REC = 0x0E29F2, BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK = 0x0E27B6, GUN_LOOK = 0x0E2A2A,
+                   FIRING_ANIM = 0x0E2A34, AFTER_ANIM = 0x0E2B9C, WRECK_ANIM = 0x0E2BE4, SHOT_REC = 0x0E2DCE,
+                   SHOT_LOOKS = 0x0E2DEE, STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;
+constexpr uint32_t BODY105_LOOKS = 0x0E4E8E, GUN105_REC = 0x0E513A, GUN105_OFFSETS = 0x0E5172,
+                   GUN105_FRAMES = 0x0E5182, GUN105_FIRING = 0x0E5222;
+constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224,
+                   DYING = 0x0CEE7C, GUN_LEFT = 0x0CEF44;
+constexpr uint32_t FRAMES = 0x0E0000, ENTRIES = 0x0E0800, ANIMS = 0x0E0A00;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
+constexpr uint32_t entry(uint32_t i) { return ENTRIES + 10 * i; }
+// Fire point longs of the firing animation: the high word is what the gun reads.
+constexpr uint32_t FLASH_ONLY = 0x00000BAD, SHOOTS = 0xFFFF0BAD, NOTHING = 0x00050BAD;
+
+constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1);
+
+class Pairs : public GroundTest {
+protected:
+    Pairs() {
+        for (uint32_t i = 0; i < 40; i++) put_tile_frame(hm, frame(i), tile(i));
+        // Frame entries {attribute, frame, fire point}; entry i shows tile i.
+        for (uint32_t i = 0; i < 20; i++) put_entry(entry(i), uint16_t(0x0A00 + i), frame(i));
+        put_entry(BODY_LOOK, 0x0A21, frame(21));
+        put_entry(BODY_FIRING_LOOK, 0x0A22, frame(22));
+        put_entry(GUN_LOOK, 0x0A23, frame(23));
+        put_mover(hm, GUN103_REC, {.hp = 2});
+        put_mover(hm, GUN105_REC, {.hp = 2, .turn = 0x00030000});
+        put_mover(hm, SHOT_REC, {.hp = 1});
+        put_behaviour(hm, FIRING_ANIM,
+                      {{1, 0x11, frame(24), NOTHING}, {1, 0x12, frame(25), FLASH_ONLY}, {1, 0x13, frame(26), SHOOTS}});
+        put_behaviour(hm, AFTER_ANIM, {{1, 0x14, frame(27), 0}});
+        put_behaviour(hm, WRECK_ANIM, {{3, 0x15, frame(28), 0}}, 0);
+        for (uint32_t n = 0; n < 8; n++) hm.poke_rom32(SHOT_LOOKS + 4 * n, entry(n));
+        hm.poke_rom32(STEP_X_135, 0xFFFF4AFC);
+        hm.poke_rom32(STEP_Y_135, 0x0000B504);
+        for (uint32_t p = 0; p < 4; p++) {
+            hm.poke_rom32(BODY105_LOOKS + 4 * p, entry(10 + p));
+            hm.poke_rom16(GUN105_OFFSETS + 4 * p, uint16_t(3 + p));
+            hm.poke_rom16(GUN105_OFFSETS + 4 * p + 2, uint16_t(-(7 + p)));
+        }
+        rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 45)); });
+        for (uint32_t k = 0; k < 8; k++) put_entry(GUN105_FRAMES + 10 * k, uint16_t(0x0B00 + k), frame(30 + k));
+        rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(GUN105_FIRING + 4 * k, ANIMS + 0x40 * k);
+        hm.put8(COLL_TERRAIN_OFF, 1);
+        put_tile_frame(hm, 0x0643D4, 0x1F0);  // the caught bodies' frames
+        put_tile_frame(hm, 0x05DA8C, 0x1F1);
+    }
+    void put_entry(uint32_t at, uint16_t attr, uint32_t f, uint32_t fire_point = 0) {
+        hm.poke_rom16(at, attr);
+        hm.poke_rom32(at + 2, f);
+        hm.poke_rom32(at + 6, fire_point);
+    }
+    GameObj body(uint32_t state, uint8_t sub_state) const {
+        return GameObj{}
+            .handler(state)
+            .timer_byte(sub_state)
+            .flags(OBJ_OFFSCREEN_CHECK)
+            .pos_x(fix(150))
+            .pos_y(fix(80))
+            .x(fix(150))
+            .y(fix(80))
+            .hp(fix(3))
+            .frame(frame(21))
+            .base_colour(0x1C)
+            .colour(0x1C);
+    }
+};
+
+// ---- type 103 ----------------------------------------------------------------------
+
+class Pair103 : public Pairs {
+protected:
+    void start_pair() {
+        pool_all_free(hm);
+        put_obj(hm, 5, 0, body(BODY103, 2));
+        put_obj(hm, 5, 1, GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06));
+        ASSERT_TRUE(run_obj(GUN103_START, GUN).done());
+    }
+};
+
+TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShooterFrame) {
+    start_pair();
+    GameObj g = obj(GUN);
+    EXPECT_EQ(g.handler(), GUN103);
+    EXPECT_EQ(sub(g), 1);
+    EXPECT_EQ(g.x(), fix(150 - 24));
+    EXPECT_EQ(g.y(), fix(80 - 32));
+    EXPECT_EQ(g.frame(), frame(23));
+    EXPECT_EQ(g.coll_flags() & 0x02, 0);
+
+    put_obj(hm, 5, 1, obj(GUN).aux(1));
+    struct Step {
+        uint8_t gun_sub, body_sub_after_gun;
+        uint32_t body_frame;  // shown by the body's frame before the gun's
+        size_t shooters;
+    } steps[] = {
+        {2, 2, frame(21), 0},  // the count-down runs out: the firing table starts
+        {2, 3, frame(21), 0},  // the flash entry
+        {2, 3, frame(22), 1},  // the body shows the flash; the shooter entry
+        {3, 2, frame(22), 1},  // the body shows the shooter's flash; the table holds
+        {1, 2, frame(21), 1},  // back to aiming
+    };
+    for (size_t i = 0; i < std::size(steps); i++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(BODY103, BODY).done()) << i;
+        EXPECT_EQ(obj(BODY).frame(), steps[i].body_frame) << i;
+        ASSERT_TRUE(run_obj(GUN103, GUN).done()) << i;
+        EXPECT_EQ(sub(obj(GUN)), steps[i].gun_sub) << i;
+        EXPECT_EQ(sub(obj(BODY)), steps[i].body_sub_after_gun) << i;
+        EXPECT_EQ(live(9, SHOOTER_OBJ).size(), steps[i].shooters) << i;
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << i << ": the gun, then its body";
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), tile(steps[i].body_frame == frame(21) ? 21 : 22)) << i;
+    }
+    EXPECT_EQ(obj(GUN).frame(), frame(23)) << "back at rest";
+}
+
+TEST_F(Pair103, DestroyingEitherSide) {
+    // The body: 200 points, its explosion, and the gun leaves next frame without points.
+    start_pair();
+    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_obj(hm, 5, 0, obj(BODY).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    EXPECT_EQ(score(0), 200u);
+    ASSERT_EQ(live(3, BLAST).size(), 1u);
+    EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(158));
+    EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(88));
+    EXPECT_EQ(obj(BODY).handler(), DYING);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    EXPECT_EQ(obj(GUN).handler(), GUN_LEFT);
+    EXPECT_EQ(score(0), 200u);
+    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+
+    // The gun: 400 points and a wreck that rides the living body, drawn but never hit.
+    start_pair();
+    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x42));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    EXPECT_EQ(score(0), 400u);
+    ASSERT_EQ(live(3, BLAST).size(), 1u);
+    EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(150 - 24 + 32));
+    EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(80 - 32 + 26));
+    EXPECT_EQ(sub(obj(GUN)), 4);
+    EXPECT_EQ(obj(GUN).x(), fix(142));
+    EXPECT_EQ(obj(GUN).y(), fix(65));
+    EXPECT_EQ(obj(GUN).frame(), frame(28));
+    EXPECT_EQ(obj(GUN).colour(), 0);
+    EXPECT_EQ(sub(obj(BODY)), 2) << "the body lives on";
+    put_coll_list(hm, COLL_HAZARDS, {});
+    put_obj(hm, 5, 0, obj(BODY).pos_x(fix(160)));
+    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    EXPECT_EQ(obj(GUN).x(), fix(152)) << "the wreck follows the body";
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(28), tile(21)}));
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY}) << "the wreck never registers";
+}
+
+TEST_F(Pair103, DeclinesOnlyInSubStatesItHasNoWorkFor) {
+    start_pair();
+    put_obj(hm, 5, 0, obj(BODY).timer_byte(5));
+    EXPECT_TRUE(declined_clean(run_obj(BODY103, BODY)));
+    put_obj(hm, 5, 0, obj(BODY).timer_byte(2));
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(5));
+    EXPECT_TRUE(declined_clean(run_obj(GUN103, GUN)));
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(5).hp(0));
+    EXPECT_TRUE(run_obj(GUN103, GUN).done()) << "a destroyed gun becomes a wreck whatever its sub-state";
+}
+
+constexpr uint32_t SHOOTER_AT = obj_addr(9, 0);
+
+TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
+    start_pair();
+    put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(2));
+    native_regs_t in;
+    RowResult r = run_fn(SHOOTER, SHOOTER_AT, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(live(9, SHOT_START).empty());
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.a[1] = GUN;
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    std::vector<uint32_t> shots;
+    for (int f = 0; f < 5 && hm.ram32(SHOOTER_AT) == SHOOTER; f++) {
+        r = run_fn(SHOOTER, SHOOTER_AT, &in);
+        ASSERT_TRUE(r.done());
+        for (const uint32_t s : live(9, SHOT_START))
+            if (std::find(shots.begin(), shots.end(), s) == shots.end()) {
+                shots.push_back(s);
+                EXPECT_EQ(r.regs.d[0], s);
+                EXPECT_EQ(r.regs.a[1], s);
+            }
+    }
+    ASSERT_EQ(shots.size(), 3u) << "three shots, two frames apart, then the shooter ends";
+    EXPECT_EQ(hm.ram32(SHOOTER_AT), DYING);
+    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram8(shots[i] + 16), 3 - i);
+
+    for (uint32_t i = 0; i < 3; i++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        r = run_fn(SHOT_START, shots[i], &in);
+        ASSERT_TRUE(r.done());
+        const GameObj s = obj(shots[i]);
+        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.x(), fix(126 + 10));
+        EXPECT_EQ(s.y(), fix(48 - 2));
+        EXPECT_EQ(s.frame(), frame(3 - i)) << "the number picks the look";
+        EXPECT_EQ(s.move_rem_x(), int32_t(40u * 0xFFFF4AFCu));
+        EXPECT_EQ(s.move_rem_y(), int32_t(40u * 0x0000B504u));
+        EXPECT_EQ(r.regs.d[0] >> 16, 136u);
+        EXPECT_EQ(r.regs.d[1], ((40u * 0x0000B504u) & 0xFFFF0000) | (3 - i) << 8) << "the flip byte over the velocity";
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+    }
+    // Spawned after the gun was destroyed: the shot ends in its START.
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(4));
+    put_obj(hm, 9, 5, GameObj{}.handler(SHOT_START).parent(SHOOTER_AT));
+    r = run_fn(SHOT_START, obj_addr(9, 5), &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(obj_addr(9, 5)), DYING);
+    EXPECT_EQ(r.regs.a[1], GUN);
+}
+
+TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
+    pool_all_free(hm);
+    constexpr uint32_t S = obj_addr(9, 3);
+    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(fix(1)).frame(frame(2))
+                             .pos_x(fix(100)).pos_y(fix(120)).move_rem_x(-fix(3)).move_rem_y(fix(2));
+    put_obj(hm, 9, 3, shot);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    native_regs_t in;
+    RowResult r = run_fn(SHOT, S, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(S).x(), fix(97));
+    EXPECT_EQ(obj(S).y(), fix(122));
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
+    EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the draw image (flip 0) over the terrain image";
+    EXPECT_EQ(r.regs.d[0], 97u << 16 | 0x0005);
+
+    // With terrain on, a set cell ends it; the terrain image is the last one left.
+    hm.put8(COLL_TERRAIN_OFF, 0);
+    clear_terrain(hm);
+    put_terrain(hm, 97 + 8, 122 + 8);
+    put_obj(hm, 9, 3, shot);
+    r = run_fn(SHOT, S, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(S).handler(), DYING);
+    EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
+
+    put_obj(hm, 9, 3, GameObj(shot).hp(0));
+    r = run_fn(SHOT, S, &in);
+    ASSERT_TRUE(r.done());
+    ASSERT_EQ(live(9, SHOT_END).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+}
+
+// ---- type 105 ----------------------------------------------------------------------
+
+class Pair105 : public Pairs {
+protected:
+    void start_pair() {
+        pool_all_free(hm);
+        put_obj(hm, 5, 0, body(BODY105, 1).counter(31).param(0x12345678));
+        put_obj(hm, 5, 1, GameObj{}.handler(GUN105_START).parent(BODY).flags(0).coll_flags(0x06));
+        native_regs_t in;
+        const RowResult r = run_fn(GUN105_START, GUN, &in);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = returned_regs(StackCall{}, in);
+        want.d[0] = (in.d[0] & 0xFFFF0000) | 0x0B02;  // 109 degrees: entry 2
+        want.a[1] = BODY;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+};
+
+TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAiming) {
+    start_pair();
+    GameObj g = obj(GUN);
+    EXPECT_EQ(g.handler(), GUN105);
+    EXPECT_EQ(g.param(), BODY);
+    EXPECT_EQ(g.parent(), 0x006D0000u);
+    EXPECT_EQ(g.speed(), 109);
+    EXPECT_EQ(g.frame(), frame(32));
+    EXPECT_EQ(g.x(), fix(150));
+    EXPECT_EQ(g.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+    EXPECT_EQ(sub(g), 0);
+
+    // The body's counter passes 32: phase 1, and the gun takes phase 1's offset.
+    ASSERT_TRUE(run_fn(BODY105, BODY).done());
+    EXPECT_EQ(obj(BODY).aux(), 1);
+    EXPECT_EQ(obj(BODY).frame(), frame(11));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    native_regs_t in;
+    const RowResult r = run_fn(GUN105, GUN, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(GUN).x(), fix(150 + 4));
+    EXPECT_EQ(obj(GUN).y(), fix(80 - 8));
+    EXPECT_EQ(sub(obj(GUN)), 1) << "on screen: armed";
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(11)}));
+    EXPECT_EQ(r.regs.a[0], BODY);
+    EXPECT_EQ(r.regs.d[0], 150u << 16 | 0x0B1C) << "the body's draw image: phase 1's flip over attribute 5";
+    EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 32);
+}
+
+TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
+    start_pair();
+    put_obj(hm, 5, 0, obj(BODY).timer_byte(1));
+    put_behaviour(hm, ANIMS + 0x40 * 2, {{1, 0x16, frame(5), uint32_t(45) << 16}, {1, 0x17, frame(6), 0xFFFF0000}});
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(1).flags(OBJ_OFFSCREEN_CHECK));
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 2);
+    EXPECT_EQ(obj(GUN).behaviour(), ANIMS + 0x40 * 2) << "the firing animation of its direction";
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(BODY)), 1) << "a negative fire point frees the body";
+    put_obj(hm, 5, 1, obj(GUN).behaviour(ANIMS + 0x40 * 2 - 12 + 12).behaviour_timer(0).fire_point(uint32_t(45) << 16));
+    put_obj(hm, 5, 1, obj(GUN).fire_point(uint32_t(45) << 16).behaviour_timer(2));
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_EQ(live(9, ENEMY_SHOT).size(), 1u);
+    const GameObj s = obj(live(9, ENEMY_SHOT)[0]);
+    EXPECT_EQ(s.x(), obj(GUN).x() + fix(53));
+    EXPECT_EQ(s.y(), obj(GUN).y() + fix(37));
+    EXPECT_EQ(s.heading() >> 16, 45);
+    EXPECT_EQ(hm.ram16(live(9, ENEMY_SHOT)[0] + 16), 27);
+    EXPECT_EQ(sub(obj(BODY)), 2) << "held";
+    const uint8_t counter = obj(BODY).counter();
+    ASSERT_TRUE(run_fn(BODY105, BODY).done());
+    EXPECT_EQ(obj(BODY).counter(), counter) << "a held body does not animate";
+
+    // The table runs out: the cool-down, which the aim does not reset.
+    put_obj(hm, 5, 1, obj(GUN).behaviour_timer(1).behaviour(ANIMS + 0x40 * 2 + 12));
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 3);
+    EXPECT_EQ(obj(GUN).aux(), 10);
+    EXPECT_EQ(sub(obj(BODY)), 1);
+    for (int f = 9; f >= 1; f--) {
+        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        EXPECT_EQ(obj(GUN).aux(), f);
+        EXPECT_EQ(sub(obj(GUN)), 3);
+    }
+    EXPECT_NE(obj(GUN).speed(), 109) << "the aim angle still follows the player";
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 1);
+}
+
+TEST_F(Pair105, EndsOfThePair) {
+    struct Case {
+        const char* what;
+        int32_t body_hp, gun_hp;
+        int16_t gun_x;
+        uint32_t points;
+        bool blast;
+    } cases[] = {
+        {"gun destroyed", fix(3), 0, 150, 300, true},
+        {"body destroyed", 0, fix(2), 150, 300, true},
+        {"gun off screen", fix(3), fix(2), 400, 0, false},
+    };
+    for (const Case& k : cases) {
+        start_pair();
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_obj(hm, 5, 0, obj(BODY).hp(k.body_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).x(fix(k.gun_x)));
+        put_obj(hm, 5, 1, obj(GUN).hp(k.gun_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).flags(OBJ_OFFSCREEN_CHECK));
+        // Body, then gun, for two frames.
+        for (int f = 0; f < 2; f++) {
+            if (hm.ram32(BODY) == BODY105) ASSERT_TRUE(run_fn(BODY105, BODY).done()) << k.what;
+            if (hm.ram32(GUN) == GUN105) ASSERT_TRUE(run_fn(GUN105, GUN).done()) << k.what;
+        }
+        EXPECT_EQ(hm.ram32(BODY), DYING) << k.what;
+        EXPECT_EQ(hm.ram32(GUN), DYING) << k.what;
+        EXPECT_EQ(score(0), k.points) << k.what;
+        const std::vector<uint32_t> blasts = live(3, BLAST);
+        ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";
+        if (k.blast) EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
+    }
+}
+
+TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
+    start_pair();
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_player(hm, 1, PlayerRec{}.lives(2));
+    native_regs_t in;
+    const RowResult r = run_fn(BODY105, BODY, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY});
+    EXPECT_EQ(sub(obj(BODY)), 0);
+    EXPECT_EQ(obj(BODY).frame(), 0x05DA8Cu) << "pulled in showing its caught frame";
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_EQ(r.regs.d[0], 300u);
+}
+
+// ---- the table ---------------------------------------------------------------------
+
+TEST(BodyGunPairRows, NineRowsOfStageEnemiesOne) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    const uint32_t objs[] = {BODY103, GUN103_START, GUN103};
+    const uint32_t fns[] = {SHOOTER, SHOT_START, SHOT, BODY105, GUN105_START, GUN105};
+    auto check = [&](uint32_t a, const std::string& desc) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
+        ASSERT_NE(it, t->rows.end()) << hex(a);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 7u) << hex(a);
+        EXPECT_EQ(std::string(it->desc), desc);
+    };
+    for (const uint32_t a : objs) check(a, "Obj 0x" + hex(a).substr(2));
+    for (const uint32_t a : fns) check(a, "Fn 0x" + hex(a).substr(2) + " auto");
+}
+
+}  // namespace
