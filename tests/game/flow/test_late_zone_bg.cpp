@@ -7,7 +7,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
-#include "tests/game/objects/effect_fixture.h"
+#include "tests/game/flow/register_state_test.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rom_tables.h"
 
@@ -19,20 +19,12 @@ constexpr uint16_t L = 0x100;
 constexpr uint32_t BLEND_2 = 0x626200;
 constexpr uint32_t PF2_X = 0x402260, PF2_LAST_X = 0x40C1EC, PF3_X = 0x402268;
 
-class LateZoneBg : public EffectTest {
+class LateZoneBg : public RegisterStateTest {
 protected:
     const uint32_t obj = obj_addr(2, 7);
     LateZoneBg() { hm.put16(RAM_LINE_OFFSET, L); }
     GameObj rec() const { return GameObj::at(hm, obj); }
-    RowResult run_fn(uint32_t row, native_regs_t* want) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-        *want = returned_regs(stack, regs);
-        return r;
-    }
+    RowResult run_fn(uint32_t row, native_regs_t* want) { return run_state(row, obj, want); }
     uint16_t blend() const { return hm.ram16(BLEND_2 + L); }
     void mark_blend() {
         for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND_2 + L + 2 * line, 0x1234);

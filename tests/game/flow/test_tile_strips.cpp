@@ -8,7 +8,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
-#include "tests/game/objects/effect_fixture.h"
+#include "tests/game/flow/register_state_test.h"
 #include "tests/support/game_views.h"
 
 namespace {
@@ -26,21 +26,12 @@ void put_cell_map(HandMachine& hm, uint32_t at, uint32_t value) {
     hm.poke_rom32(at + 2 + 2, value);
 }
 
-class BgObjects : public EffectTest {
+class BgObjects : public RegisterStateTest {
 protected:
     const uint32_t obj = obj_addr(4, 3);
     GameObj rec() const { return GameObj::at(hm, obj); }
 
-    // A register-form row entered with A0 = the record; returns the registers.
-    RowResult run_fn(uint32_t row, native_regs_t* want) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-        *want = returned_regs(stack, regs);
-        return r;
-    }
+    RowResult run_fn(uint32_t row, native_regs_t* want) { return run_state(row, obj, want); }
 };
 
 // ---- tile strips ---------------------------------------------------------------------------------
