@@ -28,6 +28,9 @@
     X(tq_rows_fn_13CB3A) \
     X(tq_rows_fn_13DE08) \
     X(tq_rows_obj_13EF62) \
+    X(tq_rows_obj_13DE92) \
+    X(tq_rows_fn_14740C) \
+    X(tq_rows_fn_164654) \
     X(tq_rows_fn_13F436) \
     X(tq_rows_fn_19F270) \
     X(tq_rows_coins) \

@@ -1,0 +1,309 @@
+// Background sequences of the late zones through their rows: the playfield 3
+// swap at the middle of its fade, the random floor, its hand-over at x 704
+// and end past 1408, the freeing order of the hand-over's last state, the
+// velocity swings, the scenery ripple and the second blend fades.
+#include "game/flow/fn_164654.h"
+
+#include "game/core/palette.h"
+#include "game/core/rng.h"
+#include "game/flow/bg_middle.h"
+#include "tests/game/flow/register_state_test.h"
+#include "tests/support/game_views.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint16_t L = 0x100;
+constexpr uint32_t BLEND_2 = 0x626200;
+constexpr uint32_t PF2_X = 0x402260, PF2_LAST_X = 0x40C1EC, PF3_X = 0x402268;
+
+class LateZoneBg : public RegisterStateTest {
+protected:
+    const uint32_t obj = obj_addr(2, 7);
+    LateZoneBg() { hm.put16(RAM_LINE_OFFSET, L); }
+    GameObj rec() const { return GameObj::at(hm, obj); }
+    RowResult run_fn(uint32_t row, native_regs_t* want) { return run_state(row, obj, want); }
+    uint16_t blend() const { return hm.ram16(BLEND_2 + L); }
+    void mark_blend() {
+        for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND_2 + L + 2 * line, 0x1234);
+    }
+};
+
+TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
+    hm.put32(0x402270, 0x01230000);
+    hm.put32(0x402274, 0x00450000);
+    put_obj(hm, 2, 7, GameObj().handler(0x164654));
+    native_regs_t want;
+    ASSERT_TRUE(run_fn(0x164654, &want).done());
+    EXPECT_EQ(hm.ram16(0x62B000 + L), 0xB00A);
+    EXPECT_EQ(hm.ram16(0x62B400 + L + 2 * 231), 0xB008);
+    EXPECT_EQ(rec().get<uint16_t>(68), 64);
+
+    // The fade runs 64 ... 0 with levels (u >> 2) rising to 8 and falling back.
+    uint32_t frames = 0, swaps = 0;
+    while (!obj_is_free(hm, 2, 7) && frames < 100) {
+        const uint16_t u = rec().get<uint16_t>(68);
+        hm.put32(0x40C214, 0);
+        const RowResult r = run_fn(0x164692, &want);
+        ASSERT_TRUE(r.done());
+        const uint16_t n = (u >> 2) < 8 ? u >> 2 : 16 - (u >> 2);
+        EXPECT_EQ(blend(), Bg_BlendLevel(n > 8 ? 8 : n)) << u;
+        if (hm.ram32(0x40C214) != 0) {
+            swaps++;
+            EXPECT_EQ(u, 32);
+            EXPECT_EQ(r.regs.d[0], 0x01230000u);
+            EXPECT_EQ(r.regs.d[1], 0x00450000u);
+            EXPECT_EQ(r.regs.a[1], 0x40226Cu);
+        } else {
+            EXPECT_EQ(r.regs.d[0] & 0xFFFF, n) << u;
+            EXPECT_EQ(r.regs.d[1] & 0xFFFF, 4u) << u;
+        }
+        frames++;
+    }
+    EXPECT_EQ(frames, 65u);
+    EXPECT_EQ(swaps, 1u);
+    EXPECT_EQ(hm.ram32(0x402268), 0x01230000u);
+    EXPECT_EQ(hm.ram32(0x40226C), 0x00450000u);
+    EXPECT_EQ(hm.ram32(0x40C234), 0x14000u);
+}
+
+TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {
+    // First draw 0x40000000: 12 x 0x4000 + 0xC0000 gives y 15; the next,
+    // 0xC0000005: 15 x -0x4000 + 0xC0000 gives y 8.
+    hm.put32(RAM_RNG_SEED, 0x2DB6DB6D);
+    hm.put16(0x40C2A0, 4);
+    put_obj(hm, 2, 7, GameObj().handler(0x165636));
+    native_regs_t want;
+    const RowResult r = run_fn(0x165636, &want);
+    ASSERT_TRUE(r.done());
+    // y 15: q = -40960 / 175 = -234, z 22, row 32 x 22 x 64 / 50 = 901;
+    // y 8: q = -243, z 13, row 532.
+    EXPECT_EQ(hm.ram16(0x62A200 + L), 901 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(0x628200 + L), 22);
+    EXPECT_EQ(hm.ram16(0x62A200 + L + 2), 532 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(0x628200 + L + 2), 13);
+    EXPECT_EQ(hm.ram32(0x402264), 0x100000u);
+    EXPECT_EQ(hm.ram8(0x40C285), 4);
+    EXPECT_EQ(hm.ram16(0x40C25E), 1471);
+    EXPECT_EQ(rec().handler(), 0x1656E2u);
+    want.d[0] = 0x1665A2;
+    want.d[1] = 0x166612;
+    want.a[1] = 0x402264;
+    want.d[6] = (want.d[6] & 0xFFFF0000) | 231;
+    want.d[7] &= 0xFFFF0000;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
+    struct Case {
+        int16_t last, x;
+        bool hands_over, ends;
+        uint16_t level;
+    };
+    const Case cases[] = {
+        {600, 703, false, false, 0},  {703, 704, true, false, 0},   {704, 800, false, false, 1},
+        {600, 1500, true, true, 8},   {1400, 1409, false, true, 8}, {1400, 1408, false, false, 8},
+        {100, 440, false, false, 3},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        hm.put32(RAM_BG_RIPPLE_OBJ, 0x11111111);
+        hm.put16(PF2_X, uint16_t(k.x));
+        hm.put16(PF2_LAST_X, uint16_t(k.last));
+        hm.put16(0x628200 + L, 0);
+        put_obj(hm, 2, 7, GameObj().handler(0x1656E2));
+        native_regs_t want;
+        const RowResult r = run_fn(0x1656E2, &want);
+        ASSERT_TRUE(r.done());
+        const uint32_t ripple = obj_addr(0, 0);
+        EXPECT_EQ(hm.ram32(RAM_BG_RIPPLE_OBJ), k.hands_over ? ripple : 0x11111111u) << k.x;
+        EXPECT_EQ(!obj_is_free(hm, 0, 0), k.hands_over) << k.x;
+        if (k.hands_over) {
+            EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1659F0u);
+            EXPECT_EQ(r.regs.d[0], ripple);
+        }
+        EXPECT_EQ(rec().handler(), k.ends ? 0x1657EEu : 0x1656E2u) << k.x;
+        EXPECT_EQ(hm.ram16(0x628200 + L) == 0x0080, k.ends) << k.x;
+        EXPECT_EQ(blend(), Bg_BlendLevel(k.level)) << k.x;
+        if (!k.hands_over) {
+            const uint16_t e = uint16_t(k.x <= 704 ? 704 - k.x : k.x - 704);
+            EXPECT_EQ(r.regs.d[1], uint32_t(e % 88) << 16 | uint32_t(e / 88)) << k.x;
+            EXPECT_EQ(r.regs.d[0] & 0xFFFF, 4u);
+        }
+    }
+}
+
+TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
+    put_obj(hm, 2, 7, GameObj().handler(0x1657EE).timer(8));
+    hm.put16(obj + 68, 7);
+    uint32_t frames = 0;
+    std::vector<uint16_t> levels;
+    native_regs_t want;
+    while (rec().handler() == 0x1657EEu && frames < 200) {
+        mark_blend();
+        const RowResult r = run_fn(0x1657EE, &want);
+        ASSERT_TRUE(r.done());
+        if (blend() != 0x1234) levels.push_back(blend());
+        frames++;
+    }
+    EXPECT_EQ(frames, 8u * 8u);  // the timer fires on the call that finds 1
+    std::vector<uint16_t> want_levels;
+    for (int n = 7; n >= 0; n--) want_levels.push_back(Bg_BlendLevel(uint16_t(n)));
+    EXPECT_EQ(levels, want_levels);
+    EXPECT_EQ(rec().handler(), 0x1659B0u);
+    EXPECT_EQ(hm.ram16(0x62B200 + L), 0xB00D);
+    EXPECT_EQ(hm.ram16(0x62B400 + L), 0x3008);
+    EXPECT_EQ(hm.ram32(0x40C274), 0x166676u);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1663C4, 0x5900}}));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x1121AEu);
+}
+
+TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
+    struct Case {
+        uint32_t ripple;  // what the hand-over stored
+        bool ripple_freed;
+    };
+    const Case cases[] = {{obj_addr(0, 4), true}, {0xFFFFFFFF, false}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_obj(hm, 0, 4, GameObj().handler(0x165A1A));
+        hm.put32(RAM_BG_RIPPLE_OBJ, k.ripple);
+        put_obj(hm, 2, 7, GameObj().handler(0x1659B0));
+        hm.put16(0x62A600 + L + 2 * 100, 0x5555);
+        native_regs_t want;
+        hm.put16(PF3_X, 448);
+        RowResult r = run_fn(0x1659B0, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_FALSE(obj_is_free(hm, 2, 7));
+        EXPECT_FALSE(obj_is_free(hm, 0, 4));
+        EXPECT_TRUE(writes_only(r, {{obj, obj + 3}}));
+
+        hm.put16(PF3_X, 449);
+        r = run_fn(0x1659B0, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 2, 7));
+        EXPECT_EQ(obj_is_free(hm, 0, 4), k.ripple_freed);
+        EXPECT_EQ(hm.ram16(0x62A600 + L + 2 * 100), 0);
+        EXPECT_EQ(r.regs.a[0], 0x62A600u + L);
+    }
+}
+
+TEST_F(LateZoneBg, RippleBendsPlayfieldFourRowsAndKeepsItsRecordInA0) {
+    // One segment over the whole screen: start 0x10000 (64 a line), step 0.
+    hm.poke_rom16(0x16649E, 232);
+    hm.poke_rom32(0x16649E + 2, 0x10000);
+    hm.poke_rom32(0x16649E + 6, 0);
+    for (uint32_t row : {0x1659F0u, 0x165A1Au}) {
+        for (uint32_t line = 0; line < 232; line++) hm.put16(0x62A600 + L + 2 * line, 0x3F);
+        put_obj(hm, 2, 7, GameObj().handler(row));
+        native_regs_t want;
+        const RowResult r = run_fn(row, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(0x62A600 + L), 64 ^ 0x3F);
+        EXPECT_EQ(hm.ram16(0x62A600 + L + 2 * 231), 64 ^ 0x3F);
+        EXPECT_EQ(r.regs.a[0], obj);
+        EXPECT_EQ(rec().handler(), 0x165A1Au);
+    }
+}
+
+TEST_F(LateZoneBg, VelocitySwingsAndTheirCounters) {
+    hm.put32(0x40C240, 0x10000);
+    hm.put32(0x40C230, 0x20000);
+    put_obj(hm, 2, 7, GameObj().handler(0x16714A));
+    hm.put16(obj + 68, 1);
+    native_regs_t want;
+    ASSERT_TRUE(run_fn(0x16714A, &want).done());
+    EXPECT_EQ(rec().handler(), 0x16714Au);
+    ASSERT_TRUE(run_fn(0x16714A, &want).done());
+    EXPECT_EQ(rec().handler(), 0x16716Eu);
+    EXPECT_EQ(rec().get<uint16_t>(68), 127);
+    EXPECT_EQ(hm.ram32(0x40C240), 0x10000u - 2 * 576);
+    EXPECT_EQ(hm.ram32(0x40C230), 0x20000u - 2 * 416);
+    for (int i = 0; i < 128; i++) ASSERT_TRUE(run_fn(0x16716E, &want).done());
+    EXPECT_TRUE(obj_is_free(hm, 2, 7));
+    EXPECT_EQ(hm.ram32(0x40C240), 0x10000u + 126 * 576);
+
+    hm.put32(0x40C22C, 0);
+    hm.put32(0x40C234, 0);
+    put_obj(hm, 2, 7, GameObj().handler(0x1671A0));
+    hm.put16(obj + 68, 0);
+    ASSERT_TRUE(run_fn(0x1671A0, &want).done());
+    EXPECT_EQ(hm.ram32(0x40C22C), 1024u);
+    EXPECT_EQ(hm.ram32(0x40C234), 256u);
+    EXPECT_TRUE(obj_is_free(hm, 2, 7));
+}
+
+TEST_F(LateZoneBg, SceneryChangeStartsItsRippleAndFadeThenEnds) {
+    put_obj(hm, 2, 7, GameObj().handler(0x1672A8));
+    native_regs_t want;
+    RowResult r = run_fn(0x1672A8, &want);
+    ASSERT_TRUE(r.done());
+    const uint32_t ripple = obj_addr(0, 0);
+    EXPECT_EQ(hm.ram32(RAM_BG_SCENERY_OBJ), ripple);
+    EXPECT_EQ(r.regs.d[0], ripple);
+    EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1673DEu);
+    r = run_fn(0x1673AA, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x16742Cu);
+    EXPECT_EQ(r.regs.d[0], obj_addr(0, 1));
+    ASSERT_TRUE(run_fn(0x1673D0, &want).done());
+    EXPECT_TRUE(obj_is_free(hm, 2, 7));
+}
+
+TEST_F(LateZoneBg, SceneryRippleRowsFollowTheSineOfThePhaseByte) {
+    rom_sine(hm);
+    put_obj(hm, 2, 7, GameObj().handler(0x1673DE));
+    hm.put32(obj + 68, 0x12345678);
+    native_regs_t want;
+    ASSERT_TRUE(run_fn(0x1673DE, &want).done());
+    EXPECT_EQ(hm.ram32(obj + 68), 0u);
+    hm.put32(obj + 68, 0x00400000);  // angle byte 0x40; the next line 0xC0
+    const RowResult r = run_fn(0x1673EA, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(0x62A000 + L), uint16_t(6144 ^ 0x3F));
+    EXPECT_EQ(hm.ram16(0x62A000 + L + 2), uint16_t(-6144 ^ 0x3F));
+    EXPECT_EQ(hm.ram32(obj + 68), 0x00421000u);
+    EXPECT_EQ(hm.ram32(0x40C298), 0x00400000u + 232u * 0x80F000u);
+    want.d[1] = 0x80F000;
+    want.a[1] = 0x027E40;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(LateZoneBg, SecondFadesAndTheDrawingSlotDecline) {
+    struct Case {
+        uint32_t row;
+        int16_t u;
+        uint16_t d0;   // level before clamping
+        uint16_t level;
+        bool freed;
+    };
+    const Case cases[] = {
+        {0x16743A, 128, 8, 8, false}, {0x16743A, 100, 7, 7, false}, {0x16743A, 0, 4, 4, true},
+        {0x1674CC, 128, 4, 4, false}, {0x1674CC, 31, 8, 8, false},  {0x1674CC, 0, 8, 8, true},
+        {0x1674CC, -1, 9, 8, true},   {0x1674CC, -40, 10, 8, true},
+    };
+    set_slots(CtxSlots{.video_ram = true});
+    for (const Case& k : cases) {
+        mark_blend();
+        put_obj(hm, 2, 7, GameObj().handler(k.row));
+        hm.put16(obj + 68, uint16_t(k.u));
+        native_regs_t want;
+        const RowResult r = run_fn(k.row, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(blend(), Bg_BlendLevel(k.level)) << hex(k.row) << " " << k.u;
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.d0) << hex(k.row) << " " << k.u;
+        EXPECT_EQ(obj_is_free(hm, 2, 7), k.freed) << hex(k.row) << " " << k.u;
+    }
+    put_obj(hm, 2, 7, GameObj().handler(0x1674BE));
+    native_regs_t want;
+    ASSERT_TRUE(run_fn(0x1674BE, &want).done());
+    EXPECT_EQ(rec().get<uint16_t>(68), 128);
+    EXPECT_EQ(rec().handler(), 0x1674CCu);
+
+    set_slots(CtxSlots{.video_ram = false});
+    EXPECT_TRUE(declined_clean(run_fn(0x1674CC, &want)));
+}
+
+}  // namespace
