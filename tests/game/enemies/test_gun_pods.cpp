@@ -5,6 +5,8 @@
 
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/mounted_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -37,7 +39,6 @@ constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t ME = obj_addr(5, 0), CHILD = obj_addr(5, 1), GRANDCHILD = obj_addr(5, 2);
 constexpr uint32_t SCORING = 0x409D50;
 
-int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 uint32_t shot_slot(uint32_t n) { return obj_addr(9, n); }
 
 // Frame record i of the pod's cycle, its list and its offset pair, each
@@ -70,10 +71,7 @@ protected:
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 4);
     }
-    void angle_bases(uint16_t q0, uint16_t q1, uint16_t q2, uint16_t q3) {
-        const uint16_t b[4] = {q0, q1, q2, q3};
-        rom_words(hm, ROM_ATAN_DEG_BASES, 4, [&](uint32_t i) { return b[i]; });
-    }
+    void angle_bases(uint16_t q0, uint16_t q1, uint16_t q2, uint16_t q3) { put_degree_bases(hm, q0, q1, q2, q3); }
     // An aim record reaching the whole screen in every direction, firing
     // whenever it finds a player (fire value `reload`).
     void aim_rec(uint32_t rec, uint8_t reload, uint16_t hp = 2) {
@@ -87,14 +85,11 @@ protected:
         hm.poke_rom32(rec + MOVER_BOX_X, 0xFFF8000A);
         hm.poke_rom32(rec + MOVER_BOX_Y, 0xFFF4000C);
     }
-    // A behaviour entry {frames, attribute, frame, data}.
+    // One behaviour entry, held after it until the next entry is written.
     void entry(uint32_t at, uint16_t frames, uint32_t data, uint32_t frame = TILE) {
-        hm.poke_rom16(at, frames);
-        hm.poke_rom16(at + 2, 0);
-        hm.poke_rom32(at + 4, frame);
-        hm.poke_rom32(at + 8, data);
+        put_behaviour(hm, at, {{int16_t(frames), 0, frame, data}});
     }
-    void hold(uint32_t at) { hm.poke_rom16(at, 0x8000); }
+    void hold(uint32_t at) { put_behaviour(hm, at, {}); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     uint16_t word(uint32_t a) const { return hm.ram16(a); }
     uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
