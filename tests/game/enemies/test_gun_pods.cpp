@@ -441,6 +441,54 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
     }
 }
 
+TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
+    entry(0x0E938E, 5, 0);
+    entry(0x0E9590, 2, 0);
+    hold(0x0E9590 + 12);
+    struct Case {
+        uint16_t seed;
+        uint8_t flags;
+        bool want_open;
+    };
+    ASSERT_EQ(((uint16_t(0x01B0 * 5 + 1)) >> 8) & 0xFF, 8);
+    ASSERT_EQ(((uint16_t(0x01E0 * 5 + 1)) >> 8) & 0xFF, 9);
+    const Case cases[] = {{0x01B0, 0x20, true}, {0x01E0, 0x20, false}, {0x0000, 0x00, false}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        group(2);
+        hm.put8(ME + 7, k.flags);
+        hm.put16(RAM_RNG3_SEED, k.seed);
+        ASSERT_TRUE(call(CARRIER, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_open ? 3 : 2) << k.seed;
+        EXPECT_EQ(handlers_in_group(9), k.want_open ? std::vector<uint32_t>{0x0E953A} : std::vector<uint32_t>{})
+            << k.seed;
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != k.seed, k.flags != 0) << "drawn only when the script allows";
+        if (!k.want_open) continue;
+        EXPECT_EQ(obj(ME).script(), 0x0E92E8u);
+        EXPECT_EQ(obj(ME).behaviour(), 0x0E938Eu);
+    }
+
+    // The flash sits 8 pixels above the carrier while its list runs.
+    const uint32_t F = shot_slot(0);
+    group(3);
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
+    ASSERT_TRUE(call(0x0E953A, F).done());
+    EXPECT_EQ(obj(F).handler(), 0x0E9556u);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(0x0E9556, F).done());
+    EXPECT_EQ(obj(F).x(), fix(120));
+    EXPECT_EQ(obj(F).y(), fix(52));
+    EXPECT_EQ(sprites_drawn(), 1u);
+    ASSERT_TRUE(call(0x0E9556, F).done());
+    EXPECT_EQ(obj(F).handler(), DYING);
+
+    // Opening ends when the script halts.
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 4);
+    EXPECT_EQ(obj(ME).script(), 0x0E92FAu);
+    EXPECT_EQ(obj(ME).behaviour(), 0x0E9316u);
+}
+
 TEST_F(HatchCarrier, DrawerShowsItsPartOnlyWhileTheCarrierIsNeitherWaitingNorOpening) {
     struct Case {
         uint8_t sub;
@@ -550,6 +598,50 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
         EXPECT_EQ(obj(CHILD).handler(), k.next);
         EXPECT_EQ(obj(CHILD).hp(), k.want_hp);
     }
+}
+
+TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
+    constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
+    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
+    struct Case {
+        uint32_t row;
+        uint8_t zoom;
+        uint16_t speed;
+        int16_t want_y;
+    };
+    const Case cases[] = {
+        {DROPPER, 0, 7, 60 - 3},  // speed - 10 pixels
+        {DROPPER, 0, 10, 60},     // full speed: none
+        {SCALED, 3, 4, 60 - 6},   // high word of Z x 6 (6.75)
+        {SCALED, 0, 12, 60},
+    };
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, dropper(k.row, 4).zoom_y(k.zoom).move_speed(int32_t(uint32_t(k.speed) << 16)));
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(obj(ME).y(), fix(k.want_y)) << std::hex << k.row << std::dec << " " << k.speed;
+    }
+
+    // The scaled drawer takes the zoom word and places itself by Z.
+    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7));
+    put_obj(hm, 5, 1, GameObj{}.handler(SCALED_DRAWER).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
+    ASSERT_TRUE(call(SCALED_DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).zoom_y(), 3);
+    EXPECT_EQ(obj(CHILD).zoom_x(), 7);
+    EXPECT_EQ(obj(CHILD).x(), fix(200 - 36)) << "Z >> 11";
+    EXPECT_EQ(obj(CHILD).y(), fix(60 + 28)) << "(Z x 25) >> 16";
+
+    // Its explosion carries the zoom word and is moved by Z as well.
+    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
+    ASSERT_TRUE(call(SCALED, ME).done());
+    const uint32_t e = obj_addr(3, 0);
+    EXPECT_EQ(obj(e).handler(), 0x0DC6D0u);
+    EXPECT_EQ(obj(e).x(), fix(200 + 18)) << "Z >> 12";
+    EXPECT_EQ(obj(e).y(), fix(60 + 22)) << "(Z x 5) >> 14";
+    EXPECT_EQ(word(e + 16), 0x0307);
+    EXPECT_EQ(word(e + 88), 180);
+    EXPECT_EQ(word(e + 96), 5);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).handler(), DYING);
 }
 
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
