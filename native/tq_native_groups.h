@@ -96,6 +96,8 @@
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
     X(tq_rows_player_task) \
+    X(tq_rows_gun_pods) \
+    X(tq_rows_beam_launchers) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

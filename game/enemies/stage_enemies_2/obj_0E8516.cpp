@@ -1,0 +1,181 @@
+// The gun pod: a 16-frame cycle whose frames with a fire point aim and run a
+// firing list; destroyed, it fires a spread from the frame's offset point and
+// leaves a flash. Its small effects drift down and end with their lists.
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t AIM_REC = 0x0E88C4, SPREAD_AIM_REC = 0x0E88FC;
+constexpr uint32_t FRAME_OFFSETS = 0x0E8934;  // {s16 dx, s16 dy} by frame index
+constexpr uint32_t FRAMES = 0x0E8974;         // u32 frame record by frame index
+constexpr uint32_t FIRING_LISTS = 0x0E89E6;   // u32 list by frame index
+constexpr uint32_t SMALL_EFFECT = 0x0E8B26, MUZZLE_EFFECT = 0x0E8BEA, FLASH = 0x0E8CAE;
+constexpr uint32_t AIMED_SHOT = 0x0D9224;
+constexpr uint32_t CAUGHT_FRAME = 0x05E104;
+constexpr uint32_t POINTS = 300;
+constexpr uint8_t RELOAD = 10;
+constexpr int16_t SPREAD = 20;
+
+enum : uint32_t {
+    F_CLOCK = 33,  // u8
+    F_INDEX = 34,  // u8 frame 0-15
+    F_SHOT_LAUNCH = 16,
+};
+enum : uint8_t { WAITING = 0, WATCHING = 1, FIRING = 2, COOLING = 3 };
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX)); }
+
+uint32_t spawn_at_frame_offset(native_ctx_t* c, uint32_t obj, uint32_t state) {
+    const uint32_t pair = offset_pair(c, obj);
+    return Pod_SpawnAt(c, obj, state, s16(rd16(c, pair)), s16(rd16(c, pair + 2)));
+}
+
+void fire_list_shot(native_ctx_t* c, uint32_t obj) {
+    const int16_t heading = s16(rd16(c, obj + OBJ_FIRE_POINT));
+    if (heading < 0) return;
+    const uint32_t shot = Pod_SpawnAt(c, obj, AIMED_SHOT, 24, 44);
+    if (shot == OBJ_NONE) return;
+    wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(heading));
+    wr16(c, shot + F_SHOT_LAUNCH, 25);
+}
+
+int by_sub_state(native_ctx_t* c, uint32_t obj) {
+    switch (rd8(c, obj + OBJ_TIMER)) {
+    case WAITING:
+        Obj_ArmOnScreen(c, obj);
+        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
+            wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
+            wr8(c, obj + OBJ_TIMER, WATCHING);
+        }
+        return 0;
+    case WATCHING:
+        if (rd32(c, obj + OBJ_FIRE_POINT) == 0) return 0;
+        Enemy_Aim(c, obj, AIM_REC);
+        if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return 0;
+        wr8(c, obj + ENEMY_COOLDOWN, 0);
+        Obj_SetAnim(c, obj, rd32(c, FIRING_LISTS + 4 * uint32_t(rd8(c, obj + F_INDEX))));
+        wr8(c, obj + OBJ_TIMER, FIRING);
+        spawn_at_frame_offset(c, obj, MUZZLE_EFFECT);
+        return 0;
+    case FIRING:
+        Obj_AnimStep(c, obj);
+        if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) {
+            fire_list_shot(c, obj);
+        } else {
+            wr8(c, obj + ENEMY_COOLDOWN, RELOAD);
+            wr8(c, obj + OBJ_TIMER, COOLING);
+        }
+        return 0;
+    case COOLING: {
+        const uint8_t n = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
+        wr8(c, obj + ENEMY_COOLDOWN, n);
+        if (n == 0) wr8(c, obj + OBJ_TIMER, WATCHING);
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+uint16_t fold(int16_t a) {
+    if (a < 0) return uint16_t(a + 360);
+    if (a >= 360) return uint16_t(a - 360);
+    return uint16_t(a);
+}
+
+// The spread leaves from the frame's offset point; a shot that finds no room
+// ends the pod there and then, without its flash.
+int destruction(native_ctx_t* c, uint32_t obj) {
+    const uint32_t pair = offset_pair(c, obj);
+    const int16_t dx = s16(rd16(c, pair)), dy = s16(rd16(c, pair + 2));
+    wr32(c, obj + OBJ_FIRE_POINT, pair);
+    if (!Enemy_ClearAll(c)) {
+        wr8(c, obj + ENEMY_COOLDOWN, 0);
+        Enemy_Aim(c, obj, SPREAD_AIM_REC);
+        if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
+            const int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
+            for (const int16_t d : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
+                const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, dx, dy);
+                if (shot == OBJ_NONE) {
+                    Obj_StartDying(c, obj);
+                    return 0;
+                }
+                wr16(c, shot + F_SHOT_LAUNCH, 0);
+                wr16(c, shot + ENEMY_DRIFT_DIR, fold(int16_t(angle + d)));
+            }
+        }
+    }
+    Pod_SpawnAt(c, obj, FLASH, dx, dy);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+// The effects' common START: back by the start offset, drifting down the
+// screen at ten units of the heading-90 step.
+int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, uint32_t main, bool sound) {
+    Pod_AddPixels(c, obj + OBJ_X, int16_t(-offset));
+    Pod_AddPixels(c, obj + OBJ_Y, int16_t(-offset));
+    Obj_InitMoverB(c, obj, POD_EFFECT_MOVER);
+    Obj_SetAnim(c, obj, list);
+    wr32(c, obj + OBJ_EFFECT_VEL_X, 10 * rd32(c, MOVE_STEP_X + 4 * 90));
+    wr32(c, obj + OBJ_EFFECT_VEL_Y, 10 * rd32(c, MOVE_STEP_Y + 4 * 90));
+    Pod_Scroll(c, obj, OBJ_X, true);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    if (sound) Sound_PlayHooked(c, 50);
+    wr32(c, obj + OBJ_HANDLER, main);
+    return 0;
+}
+
+}  // namespace
+
+int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
+    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        Score_OnHit(c, obj, POINTS);
+        return destruction(c, obj);
+    }
+    if (Enemy_ClearAll(c)) return destruction(c, obj);
+    if (rd8(c, obj + OBJ_TIMER) > COOLING) return -1;
+
+    Pod_Scroll(c, obj, OBJ_POS_X, true);
+    Obj_FlagOffscreen(c, obj);
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Obj_StartDying(c, obj);
+        return 0;
+    }
+    if (rd8(c, obj + OBJ_TIMER) != FIRING) {
+        const uint8_t clock = uint8_t(rd8(c, obj + F_CLOCK) + 1);
+        wr8(c, obj + F_CLOCK, clock);
+        wr8(c, obj + F_INDEX, (clock >> 2) & 15);
+        Obj_SetFrame(c, obj, rd32(c, FRAMES + 4 * uint32_t((clock >> 2) & 15)));
+    }
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (by_sub_state(c, obj) < 0) return -1;
+    if ((Rng_Mix1D60(c) & 0xFF) == 0) spawn_at_frame_offset(c, obj, SMALL_EFFECT);
+    Coll_AddEnemyHazard(c, obj);
+    Obj_HitFlash(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    if (!Enemy_VortexCatches(c, obj)) return 0;
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    Score_AddCurrent(c, POINTS);
+    wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
+    Pod_AddPixels(c, obj + OBJ_X, 4);
+    Pod_AddPixels(c, obj + OBJ_Y, 16);
+    return Obj_OrbitDebug(c, obj);
+}
+
+int Obj_E8B26_Tick(native_ctx_t* c, uint32_t obj) { return effect_start(c, obj, 8, 0x0E8BA2, 0x0E8B72, false); }
+int Obj_E8BEA_Tick(native_ctx_t* c, uint32_t obj) { return effect_start(c, obj, 8, 0x0E8C66, 0x0E8C36, false); }
+int Obj_E8CAE_Tick(native_ctx_t* c, uint32_t obj) { return effect_start(c, obj, 16, 0x0E8D42, 0x0E8D12, true); }
+int Obj_E8C36_Tick(native_ctx_t* c, uint32_t obj) { return Obj_E8B72_Tick(c, obj); }
+int Obj_E8D12_Tick(native_ctx_t* c, uint32_t obj) { return Obj_E8B72_Tick(c, obj); }

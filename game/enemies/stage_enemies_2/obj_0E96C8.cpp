@@ -1,0 +1,67 @@
+// The triple gunner: a scripted enemy whose list fires three shots down and to
+// both sides on the frames that ask for it, and that can be hit only while its
+// script says so.
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MOVER = 0x0E98C6;
+constexpr uint32_t LISTS = 0x0E9B5A;  // u32 list by request
+constexpr uint32_t EXPLOSION = 0x0DC456;
+constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
+constexpr uint32_t POINTS = 300;
+constexpr uint16_t HEADINGS[3] = {45, 90, 135};
+constexpr uint8_t FL_CAN_BE_HIT = 0x40;
+
+int destruction(native_ctx_t* c, uint32_t obj) {
+    Pod_Explosion(c, obj, EXPLOSION, 32, 20, 0, 0);
+    Obj_StartDying(c, obj);
+    return 0;
+}
+
+}  // namespace
+
+int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
+    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        Score_OnHit(c, obj, POINTS);
+        return destruction(c, obj);
+    }
+    if (Enemy_ClearAll(c)) return destruction(c, obj);
+    const int moved = Pod_ScriptedMove(c, obj, MOVER, false);
+    if (moved < 0) return -1;
+    if (moved > 0) {
+        Obj_StartDying(c, obj);
+        return 0;
+    }
+    const uint8_t request = rd8(c, obj + OBJ_TIMER);
+    if (request != 0) {
+        Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
+        wr8(c, obj + OBJ_TIMER, 0);
+    }
+    Obj_AnimStep(c, obj);
+    if (rd16(c, obj + OBJ_FIRE_POINT) != 0) {
+        for (const uint16_t heading : HEADINGS) {
+            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, 23, 10);
+            if (shot == OBJ_NONE) break;
+            wr16(c, shot + OBJ_FRAME, 0);
+            wr16(c, shot + ENEMY_DRIFT_DIR, heading);
+        }
+    }
+    if (rd8(c, obj + OBJ_FLAGS) & FL_CAN_BE_HIT) Obj_0D0DC2(c, obj);
+    Obj_HitFlash(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    if (!Enemy_VortexCatches(c, obj)) return 0;
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    Obj_RelayTimer(c, POINTS);
+    wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
+    Pod_AddPixels(c, obj + OBJ_X, 6);
+    Pod_AddPixels(c, obj + OBJ_Y, 7);
+    return Obj_ExplodeTick(c, obj);
+}

@@ -1,0 +1,720 @@
+// Gun pods and their effects, the hatch carrier with its children, the triple
+// gunner, the droppers with their drawers and the diver, each called through
+// its row on fabricated records, frame tables and lists.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/mounted_fixture.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+// Rows.
+constexpr uint32_t POD = 0x0E8516;
+constexpr uint32_t SMALL_START = 0x0E8B26, MUZZLE_START = 0x0E8BEA, MUZZLE_MAIN = 0x0E8C36;
+constexpr uint32_t FLASH_START = 0x0E8CAE, FLASH_MAIN = 0x0E8D12, EFFECT_MAIN = 0x0E8B72;
+constexpr uint32_t CARRIER = 0x0E8DFE, DRAWER_START = 0x0E940A, DRAWER = 0x0E9426;
+constexpr uint32_t WEAK_START = 0x0E949E, WEAK = 0x0E94BC;
+constexpr uint32_t GUNNER = 0x0E96C8;
+constexpr uint32_t DROPPER = 0x0E9DE0, DROPPER_DRAWER_START = 0x0EA28C, DROPPER_DRAWER = 0x0EA29E;
+constexpr uint32_t SCALED = 0x0EA45E, SCALED_DRAWER = 0x0EA848;
+constexpr uint32_t DIVER = 0x0EA8EE;
+// ROM.
+constexpr uint32_t POD_AIM = 0x0E88C4, POD_SPREAD_AIM = 0x0E88FC;
+constexpr uint32_t POD_OFFSETS = 0x0E8934, POD_FRAMES = 0x0E8974, POD_LISTS = 0x0E89E6;
+constexpr uint32_t CARRIER_REC = 0x0E9250, EFFECT_MOVER = 0x0EABAA;
+constexpr uint32_t DROPPER_LISTS = 0x0EA134, DRAWER_LISTS = 0x0EA2FA;
+constexpr uint32_t DROPPER_ATTACK = 0x0EA0B0, SCALED_ATTACK = 0x0EA7B2;
+constexpr uint32_t TILE = 0x0E0000;
+// Objects and states.
+constexpr uint32_t SHOT = 0x0D9092, AIMED_SHOT = 0x0D9224;
+constexpr uint32_t DYING = 0x0CEE7C;
+constexpr uint32_t ME = obj_addr(5, 0), CHILD = obj_addr(5, 1), GRANDCHILD = obj_addr(5, 2);
+constexpr uint32_t SCORING = 0x409D50;
+
+uint32_t shot_slot(uint32_t n) { return obj_addr(9, n); }
+
+// Frame record i of the pod's cycle, its list and its offset pair, each
+// telling its index apart; odd frames have a fire point.
+uint32_t pod_frame_rec(uint32_t i) { return 0x0E7000 + 16 * i; }
+uint32_t pod_list(uint32_t i) { return 0x0E7400 + 0x40 * i; }
+int16_t pod_dx(uint32_t i) { return int16_t(3 + i); }
+int16_t pod_dy(uint32_t i) { return int16_t(20 - 2 * int(i)); }
+constexpr uint32_t FIRE_POINT = 0x0E7F00;  // {2, 4}
+
+class PodFamilies : public GameTest {
+protected:
+    PodFamilies() {
+        pool_all_free(hm);
+        rom_motion_steps(hm);
+        rom_work_blocks(hm);
+        rom_item_colours(hm);
+        rom_depth_scale(hm);
+        put_tile_frame(hm, TILE, 0x0101);
+        put_sound_commands(hm, {50});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150));
+        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20));
+        hm.put32(SCORING, PLAYER_RECS[1]);
+        // Degree angles by quadrant alone: the aims here come out at the base
+        // of the quadrant the player lies in.
+        angle_bases(10, 100, 200, 300);
+        hm.poke_rom16(FIRE_POINT, 2);
+        hm.poke_rom16(FIRE_POINT + 2, 4);
+    }
+    void angle_bases(uint16_t q0, uint16_t q1, uint16_t q2, uint16_t q3) { put_degree_bases(hm, q0, q1, q2, q3); }
+    // An aim record reaching the whole screen in every direction, firing
+    // whenever it finds a player (fire value `reload`).
+    void aim_rec(uint32_t rec, uint8_t reload, uint16_t hp = 2) {
+        hm.poke_rom16(rec + MOVER_AIM_MIN, 0);
+        hm.poke_rom16(rec + MOVER_AIM_MAX, 400);
+        hm.poke_rom16(rec + MOVER_ARC_LOW, 0);
+        hm.poke_rom16(rec + MOVER_ARC_HIGH, 359);
+        hm.poke_rom16(rec + MOVER_FIRE_BIAS, 0x7000);
+        hm.poke_rom16(rec + MOVER_FIRE_DELAY, reload);
+        hm.poke_rom16(rec + MOVER_HP, hp);
+        hm.poke_rom32(rec + MOVER_BOX_X, 0xFFF8000A);
+        hm.poke_rom32(rec + MOVER_BOX_Y, 0xFFF4000C);
+    }
+    // One behaviour entry, held after it until the next entry is written.
+    void entry(uint32_t at, uint16_t frames, uint32_t data, uint32_t frame = TILE) {
+        put_behaviour(hm, at, {{int16_t(frames), 0, frame, data}});
+    }
+    void hold(uint32_t at) { put_behaviour(hm, at, {}); }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    uint16_t word(uint32_t a) const { return hm.ram16(a); }
+    uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
+    RowResult call(uint32_t row, uint32_t o) { return call_obj_row(row, o); }
+    void fill_shot_groups(uint32_t leave_free) {
+        for (uint32_t g = 9; g <= 10; g++)
+            for (uint32_t s = 0; s < 32; s++) {
+            hm.put32(obj_addr(g, s), 0);  // no handler left over from an earlier case
+            obj_set_free(hm, g, s, g == 9 && s < leave_free);
+        }
+    }
+    std::vector<uint32_t> handlers_in_group(uint32_t g) const {
+        std::vector<uint32_t> out;
+        for (uint32_t s = 0; s < 32; s++)
+            if (!obj_is_free(hm, g, s)) out.push_back(obj(obj_addr(g, s)).handler());
+        return out;
+    }
+};
+
+// ---- gun pod ------------------------------------------------------------------------
+
+class GunPod : public PodFamilies {
+protected:
+    GunPod() {
+        for (uint32_t i = 0; i < 16; i++) {
+            hm.poke_rom32(POD_FRAMES + 4 * i, pod_frame_rec(i));
+            hm.poke_rom16(pod_frame_rec(i), uint16_t(i));
+            hm.poke_rom32(pod_frame_rec(i) + 2, TILE);
+            hm.poke_rom32(pod_frame_rec(i) + 6, (i & 1) ? FIRE_POINT : 0);
+            hm.poke_rom16(POD_OFFSETS + 4 * i, uint16_t(pod_dx(i)));
+            hm.poke_rom16(POD_OFFSETS + 4 * i + 2, uint16_t(pod_dy(i)));
+            hm.poke_rom32(POD_LISTS + 4 * i, pod_list(i));
+        }
+        aim_rec(POD_AIM, 7);
+        aim_rec(POD_SPREAD_AIM, 9);
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+    }
+    // A pod in MAIN at pixel (120, 60) showing frame `index`.
+    GameObj pod(uint8_t sub, uint8_t clock, uint8_t index) const {
+        return GameObj{}
+            .handler(POD)
+            .timer(uint16_t(sub << 8))
+            .counter(clock)
+            .player_index(index)
+            .pos_x(fix(120))
+            .pos_y(fix(60))
+            .x(fix(120))
+            .y(fix(60))
+            .hp(fix(2))
+            .frame(TILE)
+            .hit_by(2)  // rammed by player 1's ship
+            .hit_partner(PLAYER_RECS[0])
+            .base_colour(0x33)
+            .colour(0x33);
+    }
+};
+
+TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));  // nobody to aim at
+    struct Case {
+        uint8_t sub, clock, cooldown;
+        uint8_t want_clock, want_index, want_sub, want_cooldown;
+    };
+    const Case cases[] = {
+        {1, 3, 0, 4, 1, 1, 0},     // the fourth frame shows frame 1
+        {1, 62, 0, 63, 15, 1, 0},  // the last of the cycle
+        {1, 63, 0, 64, 0, 1, 0},   // back to the first
+        {3, 255, 2, 0, 0, 3, 1},   // the clock wraps; cooling counts down
+        {3, 8, 1, 9, 2, 1, 0},     // cooling ends in watching
+    };
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, pod(k.sub, k.clock, 9).aux(k.cooldown));
+        ASSERT_TRUE(call(POD, ME).done());
+        const GameObj p = obj(ME);
+        EXPECT_EQ(p.counter(), k.want_clock) << int(k.clock);
+        EXPECT_EQ(p.player_index(), k.want_index) << int(k.clock);
+        EXPECT_EQ(p.flip(), k.want_index) << "frame record of the index";
+        EXPECT_EQ(p.fire_point(), (k.want_index & 1) ? FIRE_POINT : 0u);
+        EXPECT_EQ(p.timer_byte(), k.want_sub);
+        EXPECT_EQ(p.aux(), k.want_cooldown);
+    }
+}
+
+TEST_F(GunPod, WatchesFiresItsFrameListAndCools) {
+    // Frame 5's list: two frames with heading 90 (the first is loaded as the
+    // list starts, before any step), one without, then the end.
+    entry(pod_list(5), 2, 0x005A0000);
+    entry(pod_list(5) + 12, 1, 0xFFFF0000);
+    hold(pod_list(5) + 24);
+
+    // Clock 19 -> 20: frame 5, which has a fire point; the aim finds player 1.
+    put_obj(hm, 5, 0, pod(1, 19, 4));
+    ASSERT_TRUE(call(POD, ME).done());
+    GameObj p = obj(ME);
+    EXPECT_EQ(p.timer_byte(), 2);
+    EXPECT_EQ(p.aux(), 0) << "the aim's reload is taken";
+    EXPECT_EQ(p.speed(), 200) << "player 1 lies down-left: quadrant 2";
+    EXPECT_EQ(p.behaviour(), pod_list(5));
+    const GameObj muzzle = obj(shot_slot(0));
+    EXPECT_EQ(muzzle.handler(), MUZZLE_START);
+    EXPECT_EQ(muzzle.x(), fix(120 + pod_dx(5)));
+    EXPECT_EQ(muzzle.y(), fix(60 + pod_dy(5)));
+
+    // Firing: the frame does not advance; the list's headings leave as shots.
+    const uint32_t before = handlers_in_group(9).size();
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).counter(), 20);
+    ASSERT_EQ(handlers_in_group(9).size(), before + 1);
+    const uint32_t shot = shot_slot(before);
+    EXPECT_EQ(obj(shot).handler(), AIMED_SHOT);
+    EXPECT_EQ(obj(shot).x(), fix(144));
+    EXPECT_EQ(obj(shot).y(), fix(104));
+    EXPECT_EQ(word(shot + 88), 90);
+    EXPECT_EQ(word(shot + 16), 25);
+
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(handlers_in_group(9).size(), before + 1) << "a negative heading fires nothing";
+    ASSERT_TRUE(call(POD, ME).done());
+    p = obj(ME);
+    EXPECT_EQ(p.timer_byte(), 3) << "the list holds on its end";
+    EXPECT_EQ(p.aux(), 10);
+}
+
+TEST_F(GunPod, FrameWithoutFirePointDoesNotAim) {
+    put_obj(hm, 5, 0, pod(1, 15, 3).speed(77));  // clock 16: frame 4, no fire point
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 1);
+    EXPECT_EQ(obj(ME).speed(), 77);
+}
+
+TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
+    struct Case {
+        uint16_t aim;
+        uint16_t want[3];
+    };
+    const Case cases[] = {{10, {10, 350, 30}}, {350, {350, 330, 10}}, {200, {200, 180, 220}}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        angle_bases(1, 2, k.aim, 3);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
+        const RowResult r = call(POD, ME);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(score(0), 300u);
+        EXPECT_EQ(obj(ME).fire_point(), POD_OFFSETS + 4 * 6) << "points at the frame's offset pair";
+        for (uint32_t i = 0; i < 3; i++) {
+            const GameObj s = obj(shot_slot(i));
+            EXPECT_EQ(s.handler(), SHOT);
+            EXPECT_EQ(word(shot_slot(i) + 88), k.want[i]) << k.aim << " shot " << i;
+            EXPECT_EQ(word(shot_slot(i) + 16), 0);
+            EXPECT_EQ(s.x(), fix(120 + pod_dx(6)));
+            EXPECT_EQ(s.y(), fix(60 + pod_dy(6)));
+        }
+        EXPECT_EQ(obj(shot_slot(3)).handler(), FLASH_START);
+        EXPECT_EQ(obj(shot_slot(3)).x(), fix(120 + pod_dx(6)));
+        EXPECT_EQ(obj(shot_slot(3)).y(), fix(60 + pod_dy(6)));
+    }
+}
+
+TEST_F(GunPod, DestructionWithoutSpreadLeavesOnlyTheFlash) {
+    struct Case {
+        const char* what;
+        bool clear_all;
+        int16_t lives;
+        uint32_t want_score;
+    };
+    const Case cases[] = {
+        {"the aim finds nobody", false, -1, 300},
+        {"cleared", true, 2, 0},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(40).pixel_y(150).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0, pod(1, 0, 2).hp(k.clear_all ? fix(1) : 0).aux(5));
+        ASSERT_TRUE(call(POD, ME).done()) << k.what;
+        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{FLASH_START}) << k.what;
+        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(score(0), k.want_score) << k.what;
+        EXPECT_EQ(obj(ME).aux(), k.clear_all ? 5 : 0) << "a clear-all skips the aim";
+    }
+}
+
+TEST_F(GunPod, FailedSpreadShotEndsThePodWithoutItsFlash) {
+    fill_shot_groups(2);
+    put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(shot_slot(0)).handler(), SHOT);
+    EXPECT_EQ(obj(shot_slot(1)).handler(), SHOT);
+    EXPECT_EQ(handlers_in_group(9).size(), 32u) << "nothing else was placed";
+}
+
+TEST_F(GunPod, SubStateAboveCoolingDeclinesUntouched) {
+    put_obj(hm, 5, 0, pod(4, 3, 0));
+    EXPECT_TRUE(declined_clean(call(POD, ME)));
+}
+
+// ---- pod effects ----------------------------------------------------------------------
+
+TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
+    struct Case {
+        uint32_t start, main, list;
+        int16_t offset;
+        bool sound;
+    };
+    const Case cases[] = {
+        {SMALL_START, EFFECT_MAIN, 0x0E8BA2, 8, false},
+        {MUZZLE_START, MUZZLE_MAIN, 0x0E8C66, 8, false},
+        {FLASH_START, FLASH_MAIN, 0x0E8D42, 16, true},
+    };
+    aim_rec(EFFECT_MOVER, 0, 1);
+    // The heading-90 entries of both step tables.
+    hm.poke_rom32(0x0D2ECC, 0x1234);
+    hm.poke_rom32(0x0D3034, 0x15678);
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(1)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    for (const Case& k : cases) {
+        entry(k.list, 1, 0);
+        hold(k.list + 12);
+        put_obj(hm, 9, 0, GameObj{}.handler(k.start).x(fix(100)).y(fix(50)));
+        const uint32_t e = shot_slot(0);
+        const RowResult r = call(k.start, e);
+        ASSERT_TRUE(r.done());
+        GameObj g = obj(e);
+        EXPECT_EQ(g.handler(), k.main);
+        EXPECT_EQ(g.x(), fix(100 - k.offset - 1));
+        EXPECT_EQ(g.y(), fix(50 - k.offset + 2));
+        EXPECT_EQ(g.behaviour(), k.list);
+        const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
+        EXPECT_EQ(int32_t(hm.ram32(e + 80)), vx);
+        EXPECT_EQ(int32_t(hm.ram32(e + 84)), vy);
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+
+        // Its MAIN moves by the velocity against the scroll, and ends with the list.
+        ASSERT_TRUE(call(k.main, e).done());
+        g = obj(e);
+        EXPECT_EQ(g.x(), int32_t(fix(100 - k.offset - 2) + vx));
+        EXPECT_EQ(g.y(), int32_t(fix(50 - k.offset + 4) + vy));
+        EXPECT_EQ(g.handler(), DYING);
+    }
+}
+
+// ---- hatch carrier --------------------------------------------------------------------
+
+class HatchCarrier : public PodFamilies {
+protected:
+    HatchCarrier() {
+        aim_rec(CARRIER_REC, 6, 4);
+        entry(0x0E9316, 5, 0);
+        entry(0x0E946E, 5, 0);
+    }
+    // The carrier at (120, 60), its drawer and the weak point, as the
+    // dispatcher leaves them chained.
+    void group(uint8_t sub, int32_t weak_hp = fix(1)) {
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(CARRIER).timer(uint16_t(sub << 8)).pos_x(fix(120)).pos_y(fix(60)).x(fix(120))
+                    .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT));
+        put_obj(hm, 5, 1, GameObj{}.handler(DRAWER).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
+        put_obj(hm, 5, 2,
+                GameObj{}.handler(WEAK).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    }
+    uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_FIRST) / SPRITE_ENTRY_SIZE; }
+};
+
+TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
+    group(4, 0);
+    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 5);
+    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+    EXPECT_EQ(score(0), 400u);
+
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    // Player 1 lies down-left of the fire point: the aim says 200.
+    const uint16_t want[8] = {200, 155, 110, 65, 20, 335, 290, 245};
+    for (uint32_t i = 0; i < 8; i++) {
+        const GameObj s = obj(shot_slot(i));
+        EXPECT_EQ(s.handler(), SHOT) << i;
+        EXPECT_EQ(word(shot_slot(i) + 88), want[i]) << i;
+        EXPECT_EQ(word(shot_slot(i) + 16), 0);
+        EXPECT_EQ(s.x(), fix(127));
+        EXPECT_EQ(s.y(), fix(69));
+    }
+    EXPECT_EQ(handlers_in_group(9).size(), 8u);
+    const GameObj blast = obj(obj_addr(3, 0));
+    EXPECT_EQ(blast.handler(), 0x0DC43Eu);
+    EXPECT_EQ(blast.x(), fix(128));
+    EXPECT_EQ(blast.y(), fix(76));
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(score(0), 400u) << "nothing for the carrier itself";
+
+    // Its drawer goes with it.
+    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).handler(), DYING);
+}
+
+TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
+    struct Case {
+        const char* what;
+        int16_t lives;
+        uint32_t free_shots;
+        uint32_t want_shots;
+        bool want_explosion;
+    };
+    const Case cases[] = {
+        {"aim finds nobody", -1, 32, 0, true},
+        {"third shot finds no room", 2, 2, 2, false},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        fill_shot_groups(k.free_shots);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(40).pixel_y(150));
+        group(5);
+        ASSERT_TRUE(call(CARRIER, ME).done()) << k.what;
+        uint32_t shots = 0;
+        for (uint32_t s = 0; s < 32; s++) shots += obj(shot_slot(s)).handler() == SHOT;
+        EXPECT_EQ(shots, k.want_shots) << k.what;
+        EXPECT_EQ(!obj_is_free(hm, 3, 0), k.want_explosion) << k.what;
+        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).timer_byte(), 0);
+    }
+}
+
+TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
+    struct Case {
+        int16_t player_x;
+        uint8_t want_sub;
+    };
+    // |120 - x - 15| against 70.
+    const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1}};
+    for (const Case& k : cases) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150));
+        group(1);
+        ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
+        const GameObj c = obj(ME);
+        EXPECT_EQ(c.timer_byte(), k.want_sub) << k.player_x;
+        if (k.want_sub == 2) {
+            EXPECT_EQ(c.script(), 0x0E92ACu);
+            EXPECT_EQ(c.behaviour(), 0x0E9316u);
+            EXPECT_TRUE(c.flags() & OBJ_STEP_DONE);
+        }
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME}) << "registers, never draws";
+        EXPECT_EQ(sprites_drawn(), 0u);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_coll_list(hm, COLL_TARGETS, {});
+    }
+}
+
+TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
+    entry(0x0E938E, 5, 0);
+    entry(0x0E9590, 2, 0);
+    hold(0x0E9590 + 12);
+    struct Case {
+        uint16_t seed;
+        uint8_t flags;
+        bool want_open;
+    };
+    ASSERT_EQ(((uint16_t(0x01B0 * 5 + 1)) >> 8) & 0xFF, 8);
+    ASSERT_EQ(((uint16_t(0x01E0 * 5 + 1)) >> 8) & 0xFF, 9);
+    const Case cases[] = {{0x01B0, 0x20, true}, {0x01E0, 0x20, false}, {0x0000, 0x00, false}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        group(2);
+        hm.put8(ME + 7, k.flags);
+        hm.put16(RAM_RNG3_SEED, k.seed);
+        ASSERT_TRUE(call(CARRIER, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_open ? 3 : 2) << k.seed;
+        EXPECT_EQ(handlers_in_group(9), k.want_open ? std::vector<uint32_t>{0x0E953A} : std::vector<uint32_t>{})
+            << k.seed;
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != k.seed, k.flags != 0) << "drawn only when the script allows";
+        if (!k.want_open) continue;
+        EXPECT_EQ(obj(ME).script(), 0x0E92E8u);
+        EXPECT_EQ(obj(ME).behaviour(), 0x0E938Eu);
+    }
+
+    // The flash sits 8 pixels above the carrier while its list runs.
+    const uint32_t F = shot_slot(0);
+    group(3);
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
+    ASSERT_TRUE(call(0x0E953A, F).done());
+    EXPECT_EQ(obj(F).handler(), 0x0E9556u);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(0x0E9556, F).done());
+    EXPECT_EQ(obj(F).x(), fix(120));
+    EXPECT_EQ(obj(F).y(), fix(52));
+    EXPECT_EQ(sprites_drawn(), 1u);
+    ASSERT_TRUE(call(0x0E9556, F).done());
+    EXPECT_EQ(obj(F).handler(), DYING);
+
+    // Opening ends when the script halts.
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 4);
+    EXPECT_EQ(obj(ME).script(), 0x0E92FAu);
+    EXPECT_EQ(obj(ME).behaviour(), 0x0E9316u);
+}
+
+TEST_F(HatchCarrier, DrawerShowsItsPartOnlyWhileTheCarrierIsNeitherWaitingNorOpening) {
+    struct Case {
+        uint8_t sub;
+        uint32_t want_sprites;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 2}};
+    for (const Case& k : cases) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        group(k.sub);
+        ASSERT_TRUE(call(DRAWER, CHILD).done());
+        EXPECT_EQ(sprites_drawn(), k.want_sprites) << int(k.sub);
+        if (k.want_sprites == 2) {
+            EXPECT_EQ(obj(CHILD).x(), fix(120));
+            EXPECT_EQ(obj(CHILD).y(), fix(92));
+        }
+    }
+}
+
+// ---- droppers -----------------------------------------------------------------------
+
+class Droppers : public PodFamilies {
+protected:
+    Droppers() {
+        entry(0x0E0400, 5, 0xFFFF0000);
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.poke_rom32(DROPPER_LISTS + 4 * i, 0x0E0400 + 0x20 * i);
+            hm.poke_rom32(DRAWER_LISTS + 4 * i, 0x0E0500 + 0x20 * i);
+            entry(0x0E0400 + 0x20 * i, uint16_t(5 + i), 0xFFFF0000);
+            entry(0x0E0500 + 0x20 * i, uint16_t(9 + i), 0xFFFF0000);
+        }
+    }
+    GameObj dropper(uint32_t row, uint8_t sub, int16_t x = 200) const {
+        return GameObj{}
+            .handler(row)
+            .timer(uint16_t(sub << 8))
+            .pos_x(fix(x))
+            .pos_y(fix(60))
+            .x(fix(x))
+            .y(fix(60))
+            .hp(fix(3))
+            .frame(TILE)
+            .behaviour(0x0E0400)
+            .behaviour_timer(5)
+            .fire_point(0xFFFF0000);
+    }
+};
+
+TEST_F(Droppers, AttackDistanceGrowsWithRank) {
+    struct Case {
+        uint32_t row;
+        uint8_t rank, zoom;
+        int16_t distance;
+        uint8_t want_sub;
+        uint32_t want_script;
+    };
+    const Case cases[] = {
+        {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
+        {DROPPER, 0, 0, 113, 2, 0},
+        {DROPPER, 255, 0, 150, 3, DROPPER_ATTACK},
+        {DROPPER, 255, 0, 151, 2, 0},
+        {SCALED, 255, 0, 150, 3, SCALED_ATTACK},
+        {SCALED, 255, 1, 0, 2, 0},  // not at full size: never attacks
+    };
+    for (const Case& k : cases) {
+        hm.put8(RAM_RANK_BYTE, k.rank);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150));
+        put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
+        ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
+        EXPECT_EQ(obj(ME).script(), k.want_script) << int(k.rank) << " " << k.distance;
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.zoom == 0 ? 1u : 0u) << "hit only at full size";
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_coll_list(hm, COLL_TARGETS, {});
+    }
+}
+
+TEST_F(Droppers, ListRequestIsClearedByTheDrawerNotTheDropper) {
+    put_obj(hm, 5, 0, dropper(DROPPER, 4).player_index(2));
+    put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER).parent(ME).frame(TILE));
+    ASSERT_TRUE(call(DROPPER, ME).done());
+    EXPECT_EQ(obj(ME).player_index(), 2) << "the request stands";
+    EXPECT_EQ(obj(ME).behaviour(), 0x0E0440u);
+    EXPECT_EQ(obj(ME).behaviour_timer(), 6) << "restarted (7 frames) and stepped once";
+
+    ASSERT_TRUE(call(DROPPER_DRAWER, CHILD).done());
+    EXPECT_EQ(obj(ME).player_index(), 0);
+    const GameObj d = obj(CHILD);
+    EXPECT_EQ(d.behaviour(), 0x0E0540u);
+    EXPECT_EQ(d.behaviour_timer(), 10);
+    EXPECT_EQ(d.x(), fix(200 - 32));
+    EXPECT_EQ(d.y(), fix(60 + 25));
+}
+
+TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
+    // The plain drawer's record is the one whose hit points lie at 0x0EABBA,
+    // four bytes before those of the record the scaled drawer takes.
+    hm.poke_rom16(0x0EABBA, 5);
+    hm.poke_rom16(0x0EABBE, 9);
+    struct Case {
+        uint32_t row, next;
+        int32_t want_hp;
+    };
+    const Case cases[] = {{DROPPER_DRAWER_START, DROPPER_DRAWER, fix(5)}, {0x0EA836, SCALED_DRAWER, fix(9)}};
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 1, GameObj{}.handler(k.row).parent(ME));
+        ASSERT_TRUE(call(k.row, CHILD).done());
+        EXPECT_EQ(obj(CHILD).handler(), k.next);
+        EXPECT_EQ(obj(CHILD).hp(), k.want_hp);
+    }
+}
+
+TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
+    constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
+    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
+    struct Case {
+        uint32_t row;
+        uint8_t zoom;
+        uint16_t speed;
+        int16_t want_y;
+    };
+    const Case cases[] = {
+        {DROPPER, 0, 7, 60 - 3},  // speed - 10 pixels
+        {DROPPER, 0, 10, 60},     // full speed: none
+        {SCALED, 3, 4, 60 - 6},   // high word of Z x 6 (6.75)
+        {SCALED, 0, 12, 60},
+    };
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, dropper(k.row, 4).zoom_y(k.zoom).move_speed(int32_t(uint32_t(k.speed) << 16)));
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(obj(ME).y(), fix(k.want_y)) << std::hex << k.row << std::dec << " " << k.speed;
+    }
+
+    // The scaled drawer takes the zoom word and places itself by Z.
+    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7));
+    put_obj(hm, 5, 1, GameObj{}.handler(SCALED_DRAWER).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
+    ASSERT_TRUE(call(SCALED_DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).zoom_y(), 3);
+    EXPECT_EQ(obj(CHILD).zoom_x(), 7);
+    EXPECT_EQ(obj(CHILD).x(), fix(200 - 36)) << "Z >> 11";
+    EXPECT_EQ(obj(CHILD).y(), fix(60 + 28)) << "(Z x 25) >> 16";
+
+    // Its explosion carries the zoom word and is moved by Z as well.
+    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
+    ASSERT_TRUE(call(SCALED, ME).done());
+    const uint32_t e = obj_addr(3, 0);
+    EXPECT_EQ(obj(e).handler(), 0x0DC6D0u);
+    EXPECT_EQ(obj(e).x(), fix(200 + 18)) << "Z >> 12";
+    EXPECT_EQ(obj(e).y(), fix(60 + 22)) << "(Z x 5) >> 14";
+    EXPECT_EQ(word(e + 16), 0x0307);
+    EXPECT_EQ(word(e + 88), 180);
+    EXPECT_EQ(word(e + 96), 5);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).handler(), DYING);
+}
+
+TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
+    for (const uint8_t sub : {0, 5}) {
+        put_obj(hm, 5, 0, dropper(DROPPER, sub));
+        EXPECT_TRUE(declined_clean(call(DROPPER, ME))) << int(sub);
+    }
+}
+
+// ---- triple gunner and diver --------------------------------------------------------
+
+TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo) {
+    struct Case {
+        uint8_t flags;
+        uint32_t free_shots;
+        std::vector<uint16_t> want_headings;
+        bool want_registered;
+    };
+    const Case cases[] = {
+        {0x40, 32, {45, 90, 135}, true},
+        {0x00, 32, {45, 90, 135}, false},
+        {0x40, 2, {45, 90}, true},  // stops at the first spawn that fails
+    };
+    entry(0x0E0600, 5, 0x00010000);
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        fill_shot_groups(k.free_shots);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(GUNNER).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0x00010000));
+        ASSERT_TRUE(call(GUNNER, ME).done());
+        std::vector<uint16_t> headings;
+        for (uint32_t s = 0; s < 32; s++) {
+            const uint32_t a = shot_slot(s);
+            if (obj(a).handler() != SHOT) continue;
+            headings.push_back(word(a + 88));
+            EXPECT_EQ(obj(a).x(), fix(123));
+            EXPECT_EQ(obj(a).y(), fix(80));
+        }
+        EXPECT_EQ(headings, k.want_headings);
+        EXPECT_EQ(!coll_list(hm, COLL_HAZARDS).empty(), k.want_registered) << int(k.flags);
+    }
+}
+
+TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
+    struct Case {
+        uint8_t sub, hit_by, angle;
+        int16_t player_x, player_y;
+        uint8_t want_sub;
+        uint32_t want_script;
+    };
+    const uint32_t OLD = 0x0E0700;
+    // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
+    const Case cases[] = {
+        {0, 0, 0, 93, 62, 1, 0x0EAB6E},   // straight below
+        {0, 0, 0, 63, 62, 1, 0x0EAB6E},   // at the edge of reach
+        {0, 0, 0, 62, 62, 0, OLD},        // just out of reach
+        {0, 0, 0, 93, 61, 0, OLD},        // not low enough
+        {0, 1, 0, 93, 20, 1, 0x0EAB50},   // hit while watching
+        {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
+        {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
+    };
+    for (const Case& k : cases) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(k.player_y));
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
+                    .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(DIVER, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.sub) << " " << k.player_x << "," << k.player_y;
+        EXPECT_EQ(obj(ME).script(), k.want_script) << int(k.sub) << " " << k.player_x << "," << k.player_y;
+    }
+}
+
+}  // namespace
