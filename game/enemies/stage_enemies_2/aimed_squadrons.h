@@ -31,6 +31,9 @@ int Squadron_Moves(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 bool Squadron_GunWork(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint8_t aiming);
 // Collision registration, hit flash and drawing; negative when the draw declines.
 int Squadron_Show(native_ctx_t* ctx, uint32_t obj);
+// A leader's placement of its next member: at the leader's position, up to
+// 32 pixels higher or 31 lower at random.
+void Squadron_PlaceScattered(native_ctx_t* ctx, uint32_t leader, uint32_t member);
 
 // Type 48.
 int Obj_F28EA_Tick(native_ctx_t* ctx, uint32_t obj);  // leader

@@ -28,17 +28,17 @@ constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
 constexpr uint8_t WAITING = 0, AIMING = 1;  // then 2, cooling down
 
-void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
+}  // namespace
+
+void Squadron_PlaceScattered(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
     wr32(c, member + OBJ_Y, rd32(c, leader + OBJ_Y));
     const uint32_t r = Obj_Next4Way(c);
     wr16(c, member + OBJ_Y, uint16_t(rd16(c, member + OBJ_Y) + (r & 0x3F) - 32));
 }
 
-}  // namespace
-
 int Obj_F34F6_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, Squadron_PlaceScattered);
     return 0;
 }
 

@@ -1,0 +1,143 @@
+// Type 32: a leader releases five-way shooters every 40 frames at its own
+// position scattered up and down; each flies one of four scripts picked at
+// random, fires single aimed shots with a cool-down and, destroyed, sprays a
+// fan of five shots before it explodes.
+#include <iterator>
+
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/five_way_shooters.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MEMBER_START = 0x0F4DDE;
+constexpr uint32_t MEMBER_MAIN = 0x0F4E1E;
+constexpr uint32_t RECORD = 0x0F51F2;
+constexpr uint32_t SCRIPTS = 0x0F522A;  // four longs
+constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};  // sub-states 2, 3, 4
+constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
+constexpr uint32_t EXPLOSION = 0x0DC486;
+constexpr uint32_t SHOT = 0x0D9092;
+constexpr uint32_t FAN_SHOT = 0x0D9D9E;
+constexpr uint8_t PERIOD = 40;
+constexpr Squadron TYPE_32{4000, 24, 16};
+
+constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
+constexpr uint16_t FAN[] = {140, 160, 180, 200, 220};
+constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
+
+enum : uint8_t { WAITING = 0, FLYING = 1, ANIM_REQUEST_FIRST = 2, ANIM_REQUEST_LAST = 4 };
+
+uint32_t spawn_at_gun(native_ctx_t* c, uint32_t obj, uint32_t state) {
+    const uint32_t o = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    if (o == OBJ_NONE) return o;
+    wr32(c, o + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
+    wr32(c, o + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
+    return o;
+}
+
+uint32_t blast(native_ctx_t* c, uint32_t obj) {
+    return Ground_Explode(c, obj, EXPLOSION, TYPE_32.blast_dx, TYPE_32.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
+                          rd16(c, obj + ENEMY_DRIFT_SPEED));
+}
+
+// The fan of five; the explosion follows only when every shot found a
+// record. The last spawn result goes on as the item's upper parameter bits.
+uint32_t fan_and_blast(native_ctx_t* c, uint32_t obj) {
+    for (const uint16_t angle : FAN) {
+        const uint32_t shot = spawn_at_gun(c, obj, FAN_SHOT);
+        if (shot == OBJ_NONE) return shot;
+        wr16(c, shot + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+        wr16(c, shot + ENEMY_DRIFT_DIR, angle);
+    }
+    return blast(c, obj);
+}
+
+// The cool-down counts to 1, and the frame it leaves 1 aims again.
+void gun(native_ctx_t* c, uint32_t obj) {
+    const uint32_t delay = obj + ENEMY_COOLDOWN;
+    const uint8_t cool = rd8(c, delay);
+    if (cool != 0) {
+        wr8(c, delay, uint8_t(cool - 1));
+        if (cool > 1) return;
+    }
+    const uint32_t kept = rd32(c, obj + OBJ_FIRE_POINT);
+    wr32(c, obj + OBJ_FIRE_POINT, AIM_FIRE_POINT);
+    Obj_AimAtPlayers(c, obj, RECORD);
+    wr32(c, obj + OBJ_FIRE_POINT, kept);
+    if (rd8(c, delay) == 0) return;
+    const uint32_t shot = spawn_at_gun(c, obj, SHOT);
+    if (shot == OBJ_NONE) return;
+    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + SHOT_LAUNCH, 0);
+}
+
+}  // namespace
+
+int Obj_F4D52_Tick(native_ctx_t* c, uint32_t obj) {
+    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, Squadron_PlaceScattered);
+    return 0;
+}
+
+int Obj_F4DDE_Tick(native_ctx_t* c, uint32_t obj) {
+    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_InitPalette(c, obj);
+    Obj_StartScript(c, obj, rd32(c, SCRIPTS + 4 * (Obj_Next4Way(c) & 3)));
+    Obj_StartBehaviour(c, obj, ANIM_REQUESTS[0]);
+    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
+    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    return 0;
+}
+
+int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
+    if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_32);
+    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        Obj_0D0E04(c, obj, TYPE_32.value);
+        Enemy_MemberDies(c, obj, fan_and_blast(c, obj), 10 * TYPE_32.value);
+        return 0;
+    }
+    if (Enemy_ClearAll(c)) {
+        Enemy_MemberDies(c, obj, blast(c, obj), 10 * TYPE_32.value);
+        return 0;
+    }
+    if (rd8(c, obj + GROUND_SUBSTATE) > ANIM_REQUEST_LAST) return -1;
+    const int moved = Squadron_Moves(c, obj, RECORD);
+    if (moved != 0) return moved < 0 ? -1 : 0;
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    // The script writes the sub-state itself, so it is read after the step.
+    const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
+    if (sub == WAITING) {
+        Obj_ArmOnScreen(c, obj);
+        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) wr8(c, obj + GROUND_SUBSTATE, FLYING);
+    } else if (sub >= ANIM_REQUEST_FIRST && sub <= ANIM_REQUEST_LAST && (rd32(c, obj + OBJ_FIRE_POINT) >> 16) != 0) {
+        // Only a behaviour entry whose data long has a high word allows the change.
+        Obj_SetAnim(c, obj, ANIM_REQUESTS[sub - ANIM_REQUEST_FIRST]);
+        wr8(c, obj + GROUND_SUBSTATE, FLYING);
+    }
+    Obj_StepScript(c, obj);
+    if (Squadron_Show(c, obj) < 0) return -1;
+    gun(c, obj);
+    return 0;
+}
+
+TQ_WRAP_OBJ(0F4D52, Obj_F4D52_Tick)
+TQ_WRAP_OBJ(0F4DDE, Obj_F4DDE_Tick)
+TQ_WRAP_OBJ(0F4E1E, Obj_F4E1E_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F4D52), TQ_ROW_OBJ(0F4DDE), TQ_ROW_OBJ(0F4E1E)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_0F4D52 = {"obj_0F4D52", 8, ROWS, std::size(ROWS), nullptr, 0};
