@@ -27,6 +27,7 @@
     X(tq_rows_stage_timeline) \
     X(tq_rows_fn_13CB3A) \
     X(tq_rows_fn_13DE08) \
+    X(tq_rows_fn_13E7EE) \
     X(tq_rows_obj_13EF62) \
     X(tq_rows_obj_13DE92) \
     X(tq_rows_fn_14740C) \
