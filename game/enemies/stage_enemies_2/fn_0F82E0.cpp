@@ -366,22 +366,22 @@ constexpr carrier_kind_t CARRIER_163{0x0F8F0A, 0x0F8F52, 10, 22, 26, UPPER_A_STA
 constexpr carrier_kind_t CARRIER_164{0x0F93E0, 0x0F9428, 6, 17, -9, UPPER_B_START,
                                      0x0F9D9E, 0x0F9DD6, 0x0F9F86, BODY_167};
 
-// The wreck and its spark emitter, each placed below the carrier.
+// A piece spawned into the shot groups at the carrier's anchor moved by
+// (dx, dy) pixels; A1 keeps it when there was room.
+uint32_t shed_piece(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state, int16_t dx, int16_t dy) {
+    const uint32_t piece = spawn(c, r, obj, state, SHOT_GROUP_FIRST);
+    if (piece == OBJ_NONE) return piece;
+    r->a[1] = piece;
+    wr32(c, piece + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    add_px(c, piece + OBJ_X, dx);
+    wr32(c, piece + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    add_px(c, piece + OBJ_Y, dy);
+    return piece;
+}
+
+// The wreck, and only with it the spark emitter.
 void shed(native_ctx_t* c, native_regs_t* r, uint32_t obj, const carrier_kind_t& k) {
-    const uint32_t wreck = spawn(c, r, obj, k.wreck, SHOT_GROUP_FIRST);
-    if (wreck == OBJ_NONE) return;
-    r->a[1] = wreck;
-    wr32(c, wreck + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    add_px(c, wreck + OBJ_X, k.wreck_dx);
-    wr32(c, wreck + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    add_px(c, wreck + OBJ_Y, 22);
-    const uint32_t emitter = spawn(c, r, obj, EMITTER_START, SHOT_GROUP_FIRST);
-    if (emitter == OBJ_NONE) return;
-    r->a[1] = emitter;
-    wr32(c, emitter + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    add_px(c, emitter + OBJ_X, k.emitter_dx);
-    wr32(c, emitter + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    add_px(c, emitter + OBJ_Y, 38);
+    if (shed_piece(c, r, obj, k.wreck, k.wreck_dx, 22) != OBJ_NONE) shed_piece(c, r, obj, EMITTER_START, k.emitter_dx, 38);
 }
 
 // Hanging at the anchor while the table runs; on its hold entry it lands.
