@@ -467,7 +467,13 @@ void wreck_start(native_ctx_t* c, native_regs_t* r, uint32_t table) {
 
 }  // namespace
 
-int Fn_0F82E0(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_143); }
+// The type-143 body probes and aims with its own code, which leaves D1 alone.
+int Fn_0F82E0(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t d1 = r->d[1];
+    if (body_tick(c, r, BODY_143) < 0) return -1;
+    r->d[1] = d1;
+    return 0;
+}
 int Fn_0F8836(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_144); }
 int Fn_0F95FE(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_166_KIND); }
 int Fn_0F9AD4(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_167_KIND); }

@@ -194,6 +194,24 @@ TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryO
     EXPECT_EQ(obj(B).x(), obj(B).pos_x());
 }
 
+TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
+    struct Case {
+        uint32_t row;
+        int16_t probe_x;  // the left probe's x at pixel x 150
+    } cases[] = {{BODY143, 150}, {BODY166, 150}, {BODY144, 166}, {BODY167, 166}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        clear_terrain(hm);
+        put_terrain(hm, k.probe_x, 116);
+        put_obj(hm, 5, 1, body(k.row));
+        native_regs_t in{};
+        const RowResult r = run_fn(k.row, B, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(word(B, HEADING), 0);
+        EXPECT_EQ(r.regs.d[1], k.row == BODY143 ? in.d[1] : (116u >> 3) * 640);
+    }
+}
+
 TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     put_obj(hm, 5, 1, body(BODY143));
     hm.put16(B + LIFETIME, 1);
