@@ -1,0 +1,448 @@
+// Ground walker bodies and their upper parts, the landing carriers, and a
+// destroyed carrier's wreck, spark emitter and sparks, each called through
+// its register-form row on fabricated records and behaviour tables.
+#include <vector>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/sound_cmd.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t BODY143 = 0x0F82E0, BODY144 = 0x0F8836, BODY166 = 0x0F95FE, BODY167 = 0x0F9AD4;
+constexpr uint32_t UPPER_A_START = 0x0F8692, UPPER_A = 0x0F86B4, UPPER_B_START = 0x0F8C1E;
+constexpr uint32_t CARRIER163 = 0x0F8D54, CARRIER164 = 0x0F922C;
+constexpr uint32_t SPARK_START = 0x0F917A, SPARK = 0x0F91CA, EMITTER_START = 0x0F9108, WRECK_START = 0x0F8F52;
+constexpr uint32_t REC143 = 0x0F854E, REC144 = 0x0F8ADA, REC166 = 0x0F986C, REC167 = 0x0F9D9E;
+constexpr uint32_t UPPER_REC = 0x0F872A, DEBRIS_REC = 0x0F824C;
+constexpr uint32_t UPPER_A_TABLE = 0x0F8762, WRECKED163 = 0x0F8F0A, LANDED166 = 0x0F9A54, SCRIPT166 = 0x0F98A4;
+constexpr uint32_t SPARK_TABLES = 0x10238C, SPARK_TABLE0 = 0x102400;
+constexpr uint32_t EXPLOSION = 0x0DC456, DYING = 0x0CEE7C;
+constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+constexpr uint32_t SUBSTATE = 6, LIFETIME = 12, COUNTDOWN = 34, REQUEST = 35, AIM = 66, HEADING = 88;
+constexpr uint8_t CHECK_OFFSCREEN = 0x10;
+
+class WalkerPairs : public GroundTest {
+protected:
+    WalkerPairs() {
+        for (uint32_t i = 0; i < 40; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
+        rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
+        clear_terrain(hm);
+        for (const uint32_t rec : {REC143, REC144, REC166, REC167})
+            put_mover(hm, rec, {.hp = 4, .aim_min = 10, .aim_max = 300, .fire_bias = -1000});
+        put_mover(hm, UPPER_REC, {.hp = 1});
+        put_mover(hm, DEBRIS_REC, {.hp = 1});
+        hm.poke_rom32(FIRE_POINT, 0);
+        put_behaviour(hm, BODY_TABLE, {{50, 0x0011, frame(1), FIRE_POINT}}, 0);
+        // The upper part's two tables: entry n of each draws its own frame.
+        put_behaviour(hm, UPPER_A_TABLE, {{9, 0x21, frame(10), 0}, {9, 0x22, frame(11), 12u << 16}}, 0);
+        put_behaviour(hm, UPPER_A_TABLE + 60, {{9, 0x23, frame(12), 0}, {9, 0x24, frame(13), 12u << 16}}, 0);
+        put_behaviour(hm, WRECKED163, {{40, 0x0031, frame(20), 0}});
+        put_behaviour(hm, LANDED166, {{50, 0x0041, frame(21), FIRE_POINT}}, 0);
+        put_behaviour(hm, SPARK_TABLE0, {{60, 0x0051, frame(22), 0}}, 0);
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(SPARK_TABLES + 4 * i, SPARK_TABLE0 + 0x40 * i);
+        for (uint32_t i = 1; i < 4; i++) put_behaviour(hm, SPARK_TABLE0 + 0x40 * i, {{60, uint16_t(0x52 + i), frame(23 + i), 0}}, 0);
+    }
+
+    // A walking body at pixel (150, 100) heading left, nothing counting down.
+    GameObj body(uint32_t handler, uint8_t sub = 2) const {
+        GameObj o = GameObj{}
+                        .handler(handler)
+                        .timer_byte(sub)
+                        .flags(CHECK_OFFSCREEN)
+                        .param(work_block(5, 1))
+                        .pos_x(fix(150))
+                        .pos_y(fix(100))
+                        .x(fix(150))
+                        .y(fix(100))
+                        .hp(fix(4))
+                        .frame(frame(1))
+                        .behaviour(BODY_TABLE)
+                        .behaviour_timer(30)
+                        .fire_point(FIRE_POINT)
+                        .base_colour(0x1C)
+                        .colour(0x1C);
+        o.put<uint16_t>(LIFETIME, 500);
+        o.put<uint16_t>(HEADING, 180);
+        return o;
+    }
+    uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
+    uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
+    // A curved-motion work block that moves by nothing, or whose step leaves its tables.
+    void curve(uint32_t block, bool off_tables) {
+        for (uint32_t i = 0; i < 8; i++) hm.put32(block + 8 + 4 * i, 0);
+        if (!off_tables) return;
+        hm.put32(block + 8, 90u << 16);
+        hm.put32(block + 16, 10u << 16);
+        hm.poke_rom32(0x0D2044 + 4 * 90, 0x00010000);
+    }
+};
+
+constexpr uint32_t B = obj_addr(5, 1);
+
+// ---- bodies -------------------------------------------------------------------
+
+TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
+    struct Case {
+        const char* what;
+        uint32_t row;
+        int16_t x;
+        bool terrain_ahead;
+        uint8_t sub_after;
+    } cases[] = {
+        {"143 at 296 still drifts in", BODY143, 296, false, 1},
+        {"143 at 295 is in", BODY143, 295, false, 2},
+        {"166 at 295 is in", BODY166, 295, false, 2},
+        {"144 at 39 still walks in", BODY144, 39, false, 1},
+        {"144 at 40 is in", BODY144, 40, false, 2},
+        {"167 at 20 without terrain ahead", BODY167, 20, false, 1},
+        {"167 at 20 with terrain ahead", BODY167, 20, true, 2},
+        {"144 ignores terrain ahead", BODY144, 20, true, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        clear_terrain(hm);
+        if (k.terrain_ahead) put_terrain(hm, int16_t(k.x + 47), 116);
+        hm.put32(RAM_SCROLL_VEL, 0x00020000);
+        put_obj(hm, 5, 1, body(k.row, 1).flags(0).pos_x(fix(k.x)).x(fix(k.x)));
+        ASSERT_TRUE(run_fn(k.row, B).done());
+        EXPECT_EQ(byte(B, SUBSTATE), k.sub_after);
+        EXPECT_EQ(bool(byte(B, OBJ_FLAGS) & CHECK_OFFSCREEN), k.sub_after == 2);
+        const bool drifts = k.row == BODY143 || k.row == BODY166;
+        // Those that drift in are compensated after the test, so 295 still counts.
+        EXPECT_EQ(obj(B).pos_x(), fix(k.x) - (drifts ? 0x00020000 : 0));
+        if (!drifts && k.sub_after == 2) EXPECT_LE(byte(B, COUNTDOWN), 31);
+    }
+}
+
+TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
+    // Player 1: dx 27, dy -65; player 2 nearer on x only: dx 10, dy -80.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(117).pixel_y(165));
+    const uint16_t p1_dydx = uint16_t(Angle360(&ctx, -65, 27)), p2_dydx = uint16_t(Angle360(&ctx, -80, 10));
+    const uint16_t p1_dxdy = uint16_t(Angle360(&ctx, 27, -65));
+    ASSERT_NE(p1_dydx, p2_dydx);
+    ASSERT_NE(p1_dydx, p1_dxdy);
+    struct Case {
+        uint32_t row;
+        uint16_t angle;
+    } cases[] = {{BODY143, p1_dydx}, {BODY144, p2_dydx}, {BODY166, p2_dydx}, {BODY167, p1_dxdy}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        put_obj(hm, 5, 1, body(k.row));
+        ASSERT_TRUE(run_fn(k.row, B).done());
+        EXPECT_EQ(word(B, AIM), k.angle);
+        EXPECT_EQ(byte(B, REQUEST), 0);  // the chance is below any draw
+        EXPECT_EQ(byte(B, SUBSTATE), 2);
+    }
+}
+
+TEST_F(WalkerPairs, AFirePointOffTheScreenAimsAtNothingAndDrawsNoChance) {
+    put_obj(hm, 5, 1, body(BODY143).x(fix(39)).pos_x(fix(39)));
+    const uint32_t seed = hm.ram32(RAM_RNG3_SEED);
+    ASSERT_TRUE(run_fn(BODY143, B).done());
+    EXPECT_EQ(word(B, AIM), 0);
+    EXPECT_EQ(hm.ram32(RAM_RNG3_SEED), seed);
+    EXPECT_EQ(byte(B, COUNTDOWN), 0);
+}
+
+TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
+    struct Case {
+        const char* what;
+        int32_t hp;
+        bool clear_all;
+        uint32_t points;
+        int16_t blast_dx;
+        uint32_t row;
+    } cases[] = {
+        {"143 destroyed", 0, false, 800, 16, BODY143},
+        {"144 destroyed", -3, false, 800, 32, BODY144},
+        {"166 cleared", 4, true, 0, 16, BODY166},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+        put_obj(hm, 5, 1, body(k.row).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const RowResult r = run_fn(k.row, B);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), k.points);
+        EXPECT_EQ(byte(B, SUBSTATE), 0);
+        EXPECT_EQ(hm.ram32(B), DYING);
+        const std::vector<uint32_t> blasts = live(3, EXPLOSION);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(obj(blasts[0]).pixel_x(), 150 + k.blast_dx);
+        EXPECT_EQ(obj(blasts[0]).pixel_y(), 124);
+        EXPECT_EQ(r.regs.d[0], blasts[0]);
+        EXPECT_EQ(r.regs.a[1], blasts[0]);
+    }
+    hm.put8(0x406BB5, 0);
+}
+
+TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryOn) {
+    put_obj(hm, 5, 1, body(BODY143, 7));
+    EXPECT_TRUE(declined_clean(run_fn(BODY143, B)));
+    put_obj(hm, 5, 1, body(BODY166, 7));
+    ASSERT_TRUE(run_fn(BODY166, B).done());
+    EXPECT_EQ(obj(B).x(), obj(B).pos_x());
+}
+
+TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
+    struct Case {
+        uint32_t row;
+        int16_t probe_x;  // the left probe's x at pixel x 150
+    } cases[] = {{BODY143, 150}, {BODY166, 150}, {BODY144, 166}, {BODY167, 166}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        clear_terrain(hm);
+        put_terrain(hm, k.probe_x, 116);
+        put_obj(hm, 5, 1, body(k.row));
+        native_regs_t in{};
+        const RowResult r = run_fn(k.row, B, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(word(B, HEADING), 0);
+        EXPECT_EQ(r.regs.d[1], k.row == BODY143 ? in.d[1] : (116u >> 3) * 640);
+    }
+}
+
+TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
+    put_obj(hm, 5, 1, body(BODY143));
+    hm.put16(B + LIFETIME, 1);
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    ASSERT_TRUE(run_fn(BODY143, B).done());
+    EXPECT_EQ(byte(B, SUBSTATE), 4);
+    ASSERT_TRUE(run_fn(BODY143, B).done());
+    EXPECT_EQ(obj(B).pixel_x(), 149);
+}
+
+// ---- upper part -----------------------------------------------------------------
+
+TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
+    put_obj(hm, 5, 1, body(BODY143, 3));
+    hm.put16(B + HEADING, 0);
+    const uint32_t upper = put_obj(hm, 5, 2, GameObj{}.handler(UPPER_A).parent(B).frame(frame(11)));
+    hm.put16(upper + HEADING, 180);
+    hm.put32(upper + 104, 12u << 16);  // the second entry is current
+    ASSERT_TRUE(run_fn(UPPER_A, upper).done());
+    EXPECT_EQ(word(upper, HEADING), 0);
+    EXPECT_EQ(obj(upper).frame(), frame(13));
+    EXPECT_EQ(obj(upper).pixel_y(), 101);
+    const std::vector<uint16_t> drawn = tiles_from(SPRITE_FIRST);
+    EXPECT_EQ(drawn, (std::vector<uint16_t>{0x101, 0x10D}));  // the body below, then itself
+
+    hm.put8(B + SUBSTATE, 0);
+    const RowResult r = run_fn(UPPER_A, upper);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(upper), DYING);
+}
+
+TEST_F(WalkerPairs, UpperPartStartsFaceTheirOwnWay) {
+    for (const auto& [row, heading] : {std::pair{UPPER_A_START, 180}, std::pair{UPPER_B_START, 0}}) {
+        const uint32_t upper = put_obj(hm, 5, 2, GameObj{}.handler(row).parent(B).param(work_block(5, 2)));
+        hm.put16(upper + HEADING, 77);
+        const RowResult r = run_fn(row, upper);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(word(upper, HEADING), heading);
+        EXPECT_EQ(hm.ram32(upper), row == UPPER_A_START ? UPPER_A : 0x0F8C3Eu);
+    }
+}
+
+// ---- carriers ------------------------------------------------------------------
+
+// Command 51 starts channel 9 with value 0x33.
+using Msgs = std::vector<std::vector<uint8_t>>;
+const Msgs CARRIER_SOUND = {{3, 0x81, 9}, {4, 0x86, 9, 0x33}};
+
+class Carriers : public WalkerPairs {
+protected:
+    Carriers() {
+        constexpr uint32_t table = 0x185000, record = 0x186000;
+        hm.poke_rom16(ROM_SND_LAST, 200);
+        hm.put32(RAM_SND_TABLE, table);
+        hm.poke_rom32(table + 4 * 51, record);
+        hm.poke_rom_bytes(record, {0, 9, 0x33});
+    }
+    static constexpr uint32_t C = obj_addr(5, 3);
+    void carrier(int32_t hp, uint8_t sub = 1) {
+        put_obj(hm, 5, 3,
+                GameObj{}
+                    .handler(CARRIER163)
+                    .timer_byte(sub)
+                    .param(work_block(5, 3))
+                    .pos_x(fix(120))
+                    .pos_y(fix(60))
+                    .hp(hp)
+                    .frame(frame(5))
+                    .behaviour(BODY_TABLE)
+                    .behaviour_timer(30));
+        curve(work_block(5, 3), false);
+    }
+};
+
+TEST_F(Carriers, AWreckingFrameThatDeclinesLeavesTheSoundRingAlone) {
+    carrier(0);
+    curve(work_block(5, 3), true);
+    EXPECT_TRUE(declined_clean(run_fn(CARRIER163, C)));
+
+    // The same frame completing sends the command once.
+    curve(work_block(5, 3), false);
+    const uint32_t score_before = score(0);
+    const RowResult r = run_fn(CARRIER163, C);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.sound_msgs, CARRIER_SOUND);
+    EXPECT_EQ(byte(C, SUBSTATE), 2);
+    EXPECT_EQ(score(0), score_before);
+    ASSERT_EQ(live(9, WRECK_START).size(), 1u);
+    ASSERT_EQ(live(9, EMITTER_START).size(), 1u);
+    const uint32_t wreck = live(9, WRECK_START)[0], emitter = live(9, EMITTER_START)[0];
+    EXPECT_EQ(obj(wreck).pixel_x(), 130);
+    EXPECT_EQ(obj(wreck).pixel_y(), 82);
+    EXPECT_EQ(obj(emitter).pixel_x(), 142);
+    EXPECT_EQ(obj(emitter).pixel_y(), 98);
+
+    // Wrecked, it neither registers nor sounds again.
+    const RowResult again = run_fn(CARRIER163, C);
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.sound_msgs.empty());
+}
+
+TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
+    fill_group(9);
+    fill_group(10);
+    carrier(0);
+    hm.put8(0x406BB5, 0x20);  // and the clear-all flag ends it in the same frame
+    const RowResult r = run_fn(CARRIER163, C);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(byte(C, SUBSTATE), 2);
+    EXPECT_EQ(r.sound_msgs, CARRIER_SOUND);
+    EXPECT_TRUE(live(9, WRECK_START).empty() && live(10, WRECK_START).empty());
+    EXPECT_TRUE(live(9, EMITTER_START).empty() && live(10, EMITTER_START).empty());
+    EXPECT_EQ(hm.ram32(C), DYING);
+    EXPECT_EQ(r.regs.a[1], WRECKED163 + 8);  // a wreck was tried
+}
+
+TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
+    carrier(fix(3), 0);
+    hm.put8(C + OBJ_COLL_FLAGS, 0x02);
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    EXPECT_EQ(byte(C, SUBSTATE), 1);
+    EXPECT_EQ(byte(C, OBJ_COLL_FLAGS) & 0x02, 0);
+    EXPECT_TRUE(byte(C, OBJ_FLAGS) & CHECK_OFFSCREEN);
+}
+
+TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperPart) {
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room" : "no room");
+        pool_all_free(hm);
+        carrier(fix(3));
+        put_behaviour(hm, 0x0E0A00, {{1, 0x0061, frame(6), 0}});
+        hm.put32(C + OBJ_BEHAVIOUR, 0x0E0A00);
+        hm.put16(C + OBJ_BEHAVIOUR_TIMER, 1);
+        if (!room) {
+            fill_group(5);
+            fill_group(6);
+        }
+        const RowResult r = run_fn(CARRIER163, C);
+        ASSERT_TRUE(r.done());
+        if (!room) {
+            EXPECT_EQ(hm.ram32(C), DYING);
+            continue;
+        }
+        ASSERT_EQ(live(5, UPPER_A_START).size() + live(6, UPPER_A_START).size(), 1u);
+        const uint32_t upper = live(5, UPPER_A_START).empty() ? live(6, UPPER_A_START)[0] : live(5, UPPER_A_START)[0];
+        EXPECT_EQ(hm.ram32(C), BODY166);
+        EXPECT_EQ(byte(C, SUBSTATE), 1);
+        EXPECT_EQ(word(C, LIFETIME), 900);
+        EXPECT_EQ(byte(C, OBJ_COLOUR), 124);
+        EXPECT_EQ(byte(C, 79), 124);
+        EXPECT_EQ(obj(C).pixel_x(), 146);
+        EXPECT_EQ(obj(C).pixel_y(), 80);
+        EXPECT_EQ(obj(C).pos_x(), obj(C).x());
+        EXPECT_EQ(hm.ram32(C + 68), SCRIPT166);
+        EXPECT_EQ(obj(C).frame(), frame(21));
+        EXPECT_EQ(r.regs.d[0], (upper & 0xFFFF0000u) | 0x0041);
+        EXPECT_EQ(r.regs.a[1], LANDED166 + 8);
+    }
+}
+
+// ---- debris -------------------------------------------------------------------
+
+TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowItsStart) {
+    const uint32_t spark = put_obj(hm, 9, 0,
+                                   GameObj{}
+                                       .handler(SPARK)
+                                       .y(fix(150))
+                                       .pos_y(fix(150))
+                                       .frame(frame(22))
+                                       .behaviour(SPARK_TABLE0)
+                                       .behaviour_timer(60));
+    hm.put32(spark + 84, uint32_t(-7) << 16);
+    std::vector<int32_t> ys;
+    for (int f = 0; f < 200 && hm.ram32(spark) == SPARK; f++) {
+        ASSERT_TRUE(run_fn(SPARK, spark).done());
+        ys.push_back(obj(spark).y());
+    }
+    ASSERT_EQ(hm.ram32(spark), DYING);
+    int rising = 0;
+    while (rising + 1 < int(ys.size()) && ys[rising + 1] < ys[rising]) rising++;
+    EXPECT_EQ(rising + 1, 33);
+    EXPECT_GT(int16_t(ys.back() >> 16), 150);
+    EXPECT_LE(int16_t(ys[ys.size() - 2] >> 16), 150);
+}
+
+TEST_F(WalkerPairs, ASparkStartDrawsTableSpreadAndRiseInThatOrderAndKeepsTheFraction) {
+    const uint32_t spark = put_obj(hm, 9, 0, GameObj{}.handler(SPARK_START).pixel_x(100));
+    hm.put32(RAM_RNG3_SEED, 0x12345678);
+    uint32_t draws[3];
+    for (uint32_t& d : draws) d = Rng_Mix1D60(&ctx) & 0xFF;
+    hm.put32(RAM_RNG3_SEED, 0x12345678);
+    hm.put16(spark + 86, 0xBEEF);
+    const RowResult r = run_fn(SPARK_START, spark);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(spark).frame(), frame((draws[0] & 3) == 0 ? 22 : 23 + (draws[0] & 3)));
+    EXPECT_EQ(obj(spark).pixel_x(), 100 + int32_t(draws[1] & 15) - 8);
+    const uint16_t rise = uint16_t(int32_t(draws[2] & 3) - 7);
+    EXPECT_EQ(word(spark, 84), rise);
+    EXPECT_EQ(word(spark, 86), 0xBEEF);
+    EXPECT_EQ(byte(spark, OBJ_COLOUR), 90);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, rise);
+    EXPECT_EQ(hm.ram32(spark), SPARK);
+}
+
+TEST_F(WalkerPairs, TheSparkEmitterThrowsForNineteenFramesAndEndsOnTheTwentieth) {
+    const uint32_t emitter = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER_START).pixel_x(80).pixel_y(90));
+    ASSERT_TRUE(run_fn(EMITTER_START, emitter).done());
+    int frames = 0;
+    for (; frames < 40 && hm.ram32(emitter) == 0x0F9120u; frames++) ASSERT_TRUE(run_fn(0x0F9120, emitter).done());
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(hm.ram32(emitter), DYING);
+    // Each spark starts where the emitter was.
+    for (const uint32_t s : live(9, SPARK_START)) EXPECT_EQ(obj(s).pixel_x(), 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WalkerPairRows, EveryRoutineIsARegisterFormRowOfStageEnemiesTwo) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    for (const uint32_t addr : {0x0F82E0u, 0x0F8692u, 0x0F86B4u, 0x0F8836u, 0x0F8C1Eu, 0x0F8C3Eu, 0x0F8D54u, 0x0F8F52u,
+                                0x0F8F6Eu, 0x0F9108u, 0x0F9120u, 0x0F917Au, 0x0F91CAu, 0x0F922Cu, 0x0F9428u, 0x0F95FEu,
+                                0x0F9AD4u}) {
+        const auto it =
+            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << tq_test::hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 8u) << tq_test::hex(addr);
+        EXPECT_EQ(std::string(it->desc), "Fn " + tq_test::hex(addr) + " auto");
+    }
+}
+
+}  // namespace
