@@ -26,6 +26,12 @@ int Obj_D79B0_Tick(native_ctx_t* ctx, uint32_t obj);
 // The flyers' steering: the angle word (+32) turns towards (dx, dy) by at
 // most `limit` a frame.
 void Flyer_Steer(native_ctx_t* ctx, uint32_t obj, int16_t dx, int16_t dy, int16_t limit);
+// Along the angle word at the speed word's (+98) whole pixels.
+void Flyer_Move(native_ctx_t* ctx, uint32_t obj);
+// In the target and hazard lists, hit flash, drawn; negative when drawing declines.
+int Flyer_Shown(native_ctx_t* ctx, uint32_t obj);
+// The box centre's pixel x (or y): position plus half of the box's two edges.
+int16_t Flyer_BoxCentre(native_ctx_t* ctx, uint32_t obj, bool y);
 
 extern const tq_native_group_t tq_rows_obj_0D6BD8;
 extern const tq_native_group_t tq_rows_obj_0D7306;

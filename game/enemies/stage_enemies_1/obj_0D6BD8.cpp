@@ -39,11 +39,8 @@ constexpr uint8_t DIR_H = 0x01, DIR_V = 0x02;
 constexpr int32_t GRAVITY = 0x8000, FALL_LIMIT = 0x80000;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-int16_t centre(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box) {
-    return s16(rd16(c, obj + pos) + uint32_t(int16_t(s16(rd16(c, obj + box) + rd16(c, obj + box + 2)) >> 1)));
-}
-int16_t centre_x(native_ctx_t* c, uint32_t obj) { return centre(c, obj, OBJ_X, OBJ_BOX_LEFT); }
-int16_t centre_y(native_ctx_t* c, uint32_t obj) { return centre(c, obj, OBJ_Y, OBJ_BOX_TOP); }
+int16_t centre_x(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, false); }
+int16_t centre_y(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, true); }
 int16_t cursor_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
 }
@@ -164,6 +161,15 @@ int start_volley(native_ctx_t* c, uint32_t obj) {
     return volley_step(c, obj, Screen::near);
 }
 
+// Terrain right at the muzzle: hop on instead.
+int volley_unless_wall(native_ctx_t* c, uint32_t obj) {
+    if (terrain(c, obj, 40, 48)) {
+        jump(c, obj, true);
+        return 0;
+    }
+    return start_volley(c, obj);
+}
+
 // Hops done: face a player above, or fire, or hop on.
 int decide(native_ctx_t* c, uint32_t obj) {
     const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
@@ -186,11 +192,7 @@ int decide(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
         return 0;
     }
-    if (terrain(c, obj, 40, 48)) {
-        jump(c, obj, true);
-        return 0;
-    }
-    return start_volley(c, obj);
+    return volley_unless_wall(c, obj);
 }
 
 }  // namespace
@@ -258,11 +260,7 @@ int Obj_D6DCC_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
         return 0;
     }
-    if (terrain(c, obj, 40, 48)) {
-        jump(c, obj, true);
-        return 0;
-    }
-    return start_volley(c, obj);
+    return volley_unless_wall(c, obj);
 }
 
 int Obj_D6E98_Tick(native_ctx_t* c, uint32_t obj) {

@@ -40,20 +40,6 @@ enum : uint32_t {
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + W_TURN_STEP)); }
 
-void move(native_ctx_t* c, uint32_t obj) {
-    wr16(c, obj + OBJ_SPEED, uint16_t(int16_t(int8_t(rd8(c, obj + W_SPEED)))));
-    Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-}
-
-int shown(native_ctx_t* c, uint32_t obj) {
-    Obj_0D0DC2(c, obj);
-    Obj_BlinkColour(c, obj);
-    return Obj_DrawSprite(c, obj);
-}
-
-int16_t box_centre(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box) {
-    return s16(rd16(c, obj + pos) + uint32_t(int16_t(s16(rd16(c, obj + box) + rd16(c, obj + box + 2)) >> 1)));
-}
 
 // The rhythm halves as the rank word climbs to 384; from there it fires
 // every frame.
@@ -66,8 +52,8 @@ void fire(native_ctx_t* c, uint32_t obj) {
     uint16_t aim = 0x7000;
     const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     if (target != 0) {
-        const int16_t dx = s16(box_centre(c, target, OBJ_X, OBJ_BOX_LEFT) - MUZZLE_X - rd16(c, obj + OBJ_X));
-        const int16_t dy = s16(box_centre(c, target, OBJ_Y, OBJ_BOX_TOP) - MUZZLE_Y - rd16(c, obj + OBJ_Y));
+        const int16_t dx = s16(Flyer_BoxCentre(c, target, false) - MUZZLE_X - rd16(c, obj + OBJ_X));
+        const int16_t dy = s16(Flyer_BoxCentre(c, target, true) - MUZZLE_Y - rd16(c, obj + OBJ_Y));
         aim = uint16_t(Obj_Atan2(c, dx, dy) * 256 - 0x1000);
     }
     const uint32_t draw = Rng_Next(c);  // its low word is the new seed's high word
@@ -91,6 +77,23 @@ void Flyer_Steer(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy, int16_t 
     wr16(c, obj + OBJ_ANGLE, uint16_t(angle + u));
 }
 
+// The speed's high byte is the speed word asr 8.
+void Flyer_Move(native_ctx_t* c, uint32_t obj) {
+    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + W_SPEED)) >> 8));
+    Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
+}
+
+int Flyer_Shown(native_ctx_t* c, uint32_t obj) {
+    Obj_0D0DC2(c, obj);
+    Obj_BlinkColour(c, obj);
+    return Obj_DrawSprite(c, obj);
+}
+
+int16_t Flyer_BoxCentre(native_ctx_t* c, uint32_t obj, bool y) {
+    const uint32_t pos = y ? OBJ_Y : OBJ_X, box = y ? OBJ_BOX_TOP : OBJ_BOX_LEFT;
+    return s16(rd16(c, obj + pos) + uint32_t(int16_t(s16(rd16(c, obj + box) + rd16(c, obj + box + 2)) >> 1)));
+}
+
 int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, FLYER_END)) return 0;
     int result;
@@ -98,8 +101,8 @@ int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t gx = s16(rd16(c, obj + W_GOAL_X)), gy = s16(rd16(c, obj + W_GOAL_Y));
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     Flyer_Steer(c, obj, s16(gx - x), s16(gy - y), s16(2 * turn_step(c, obj)));
-    move(c, obj);
-    if (shown(c, obj) < 0) return -1;
+    Flyer_Move(c, obj);
+    if (Flyer_Shown(c, obj) < 0) return -1;
     const int16_t speed = s16(rd16(c, obj + W_SPEED));
     if (speed > 1024) wr16(c, obj + W_SPEED, uint16_t(speed - (turn_step(c, obj) >> 2)));
     const uint16_t px = rd16(c, obj + OBJ_X), py = rd16(c, obj + OBJ_Y);
@@ -118,7 +121,7 @@ int Obj_D740E_Tick(native_ctx_t* c, uint32_t obj) {
     int result;
     if (Stat_CatchIfVortex(c, obj, 0, &result)) return result;
     Crawler_Bob(c, obj);
-    if (shown(c, obj) < 0) return -1;
+    if (Flyer_Shown(c, obj) < 0) return -1;
     const int16_t left = s16(rd16(c, obj + W_HOVER) - 1u);
     wr16(c, obj + W_HOVER, uint16_t(left));
     if (left > 0) {
@@ -142,13 +145,13 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
         if (!(flip & 1)) wr32(c, obj + OBJ_FRAME, FRAME_TURNED);
         wr8(c, obj + OBJ_FLIP, uint8_t(flip | 1));
     }
-    move(c, obj);
+    Flyer_Move(c, obj);
     wr16(c, obj + W_SPEED, uint16_t(rd16(c, obj + W_SPEED) + uint32_t(turn_step(c, obj) >> 1)));
     const int near = Swarm_PlayerNear(c, obj);
     if (near < 0) return -1;
     int16_t tested;
     if (!near && Swarm_CentreOnScreen(c, obj, &tested) && fire_due(c)) fire(c, obj);
-    if (shown(c, obj) < 0) return -1;
+    if (Flyer_Shown(c, obj) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_X)) > 320) return end_work(c, obj);
     wr32(c, obj + OBJ_HANDLER, FLYER_RUN);
     return 0;

@@ -44,25 +44,14 @@ bool plain_flight(native_ctx_t* c, uint32_t obj) {
     return !Stat_Destroyed(c, obj) && !Enemy_ClearAll(c) && !Enemy_VortexCatches(c, obj);
 }
 
-void move(native_ctx_t* c, uint32_t obj) {
-    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + F_SPEED)) >> 8));
-    Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-}
-
-int shown(native_ctx_t* c, uint32_t obj) {
-    Obj_0D0DC2(c, obj);
-    Obj_BlinkColour(c, obj);
-    return Obj_DrawSprite(c, obj);
-}
-
 }  // namespace
 
 int Obj_D76F4_Tick(native_ctx_t* c, uint32_t obj) {
     if (!plain_flight(c, obj)) return -1;
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     Flyer_Steer(c, obj, s16(GOAL_X - x), s16(GOAL_Y - y), s16(turn_step(c, obj) >> 1));
-    move(c, obj);
-    if (shown(c, obj) < 0) return -1;
+    Flyer_Move(c, obj);
+    if (Flyer_Shown(c, obj) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_SPEED)) <= SLOWEST) return -1;
     const int16_t speed = s16(rd16(c, obj + F_SPEED) - uint32_t(turn_step(c, obj) >> 2));
     wr16(c, obj + F_SPEED, uint16_t(speed));
@@ -82,7 +71,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     int result;
     if (Stat_CatchIfVortex(c, obj, 0, &result)) return result;
     Crawler_Bob(c, obj);
-    if (shown(c, obj) < 0) return -1;
+    if (Flyer_Shown(c, obj) < 0) return -1;
     if (Obj_AnimFrameStep(c, obj, LIST_HOVER) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, CENTRE_HOVER);
     if (!Stat_ListEnded(c, obj, LIST_HOVER)) return 0;
@@ -111,14 +100,14 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D78C0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!plain_flight(c, obj)) return -1;
-    move(c, obj);
+    Flyer_Move(c, obj);
     // The heading settles upwards, between 0xA800 and 0xD800.
     const uint16_t angle = rd16(c, obj + OBJ_ANGLE);
     const uint16_t d = uint16_t(angle - 16385u);
     if (d < 26623) wr16(c, obj + OBJ_ANGLE, uint16_t(angle + 256));
     else if (d > 38911) wr16(c, obj + OBJ_ANGLE, uint16_t(angle - 256));
     wr16(c, obj + F_SPEED, uint16_t(rd16(c, obj + F_SPEED) + uint32_t(turn_step(c, obj) >> 1)));
-    if (shown(c, obj) < 0) return -1;
+    if (Flyer_Shown(c, obj) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_Y)) < GONE_ABOVE)
         Obj_Free(c, obj);
     else
