@@ -68,6 +68,9 @@
     X(tq_rows_obj_0D5EE8) \
     X(tq_rows_obj_0D6192) \
     X(tq_rows_obj_0D64BA) \
+    X(tq_rows_obj_0D6BD8) \
+    X(tq_rows_obj_0D7306) \
+    X(tq_rows_obj_0D76F4) \
     X(tq_rows_formation_attackers) \
     X(tq_rows_enemy_bullet) \
     X(tq_rows_obj_0CBC78) \

@@ -61,6 +61,18 @@ bool Swarm_CentreOnScreen(native_ctx_t* c, uint32_t obj, int16_t* tested) {
     return within(c, ROM_SCREEN_Y, *tested);
 }
 
+int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    if (n > int16_t(PLAYERS_CAP)) return -1;
+    for (int16_t k = 0; k < n; k++) {
+        const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(k));
+        if (within(c, ROM_NEAR_X, near_delta(c, obj, player, OBJ_X, OBJ_BOX_LEFT)) &&
+            within(c, ROM_NEAR_Y, near_delta(c, obj, player, OBJ_Y, OBJ_BOX_TOP)))
+            return 1;
+    }
+    return 0;
+}
+
 // The plain fire test is the swarm flyer's own, in its register form.
 int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
     if (s16(rd16(c, RAM_PLAYERS_COUNT)) > int16_t(PLAYERS_CAP)) return -1;

@@ -84,9 +84,11 @@ void fire(native_ctx_t* c, uint32_t obj, bool right) {
     Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
 }
 
+}  // namespace
+
 // The bob turns at either limit; the position takes the word it had before
 // the step, with the new direction in its bit 0.
-void bob(native_ctx_t* c, uint32_t obj) {
+void Crawler_Bob(native_ctx_t* c, uint32_t obj) {
     const uint16_t before = rd16(c, obj + C_BOB);
     const bool rising = before & 1;
     const uint16_t after = uint16_t(rising ? before + BOB_STEP : before - BOB_STEP);
@@ -96,6 +98,8 @@ void bob(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + C_BOB, uint16_t((after & ~1u) | dir));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(int32_t(s16((before & ~1u) | dir))));
 }
+
+namespace {
 
 int steer(native_ctx_t* c, uint32_t obj) {
     const bool right = rd8(c, obj + C_FACING) & 1;
@@ -129,7 +133,7 @@ int steer(native_ctx_t* c, uint32_t obj) {
     if (Swarm_CentreOnScreen(c, obj, &tested)) fire(c, obj, right);
     const uint32_t target = rd32(c, obj + C_TARGET);
     if (uint16_t(rd16(c, target + OBJ_X) + HOVER_OFFSET - x) <= HOVER_REACH) {
-        bob(c, obj);
+        Crawler_Bob(c, obj);
         approach(c, obj + C_VEL_X, 0, 2);
         approach(c, obj + C_VEL_Y, 0, 3);
     } else {

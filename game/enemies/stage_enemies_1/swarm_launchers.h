@@ -15,6 +15,12 @@ inline constexpr uint32_t ROM_SCREEN_X = 0x0CC288, ROM_SCREEN_Y = 0x0CC28C;
 // The object's box centre lies within the screen window; *tested = the
 // coordinate tested last (x, or y once x passed).
 bool Swarm_CentreOnScreen(native_ctx_t* ctx, uint32_t obj, int16_t* tested);
+// A player in play is within the near window of the object's box centre: 1,
+// else 0; -1 when the player count is past the list's room.
+int Swarm_PlayerNear(native_ctx_t* ctx, uint32_t obj);
+// The crawler's bob: the bob word (+92) swings by a fixed step between its
+// limits and the y position follows it.
+void Crawler_Bob(native_ctx_t* ctx, uint32_t obj);
 
 // Launchers (START) and their wait states.
 int Obj_D540A_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -1,0 +1,543 @@
+// The hopping gunner and the two steering flyers, each state called through
+// its row on fabricated muzzle, window and animation data, a terrain bitmap
+// and geometric sine and angle tables.
+#include <vector>
+
+#include "game/core/collision.h"
+#include "game/core/sprite.h"
+#include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t AIRBORNE = 0x0D6BD8, LANDED = 0x0D6CEC, TURNING = 0x0D6DCC, FIRING = 0x0D6E98, GUNNER_END = 0x0D70A0;
+constexpr uint32_t APPROACH = 0x0D7306, HOVER = 0x0D740E, RUN = 0x0D747E, FLYER_END = 0x0D7570;
+constexpr uint32_t C_APPROACH = 0x0D76F4, C_HOVER = 0x0D77C4, C_LEAVE = 0x0D78C0, C_END = 0x0D79B0;
+constexpr uint32_t SHOT = 0x0D901A, FLAME = 0x0CD504, CENTRE_SHOT = 0x0CD956, DEBRIS = 0x13E4EE;
+constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878, SEED = 0x406BAA;
+constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_PLAYER = 0x409D28;
+constexpr uint32_t CLEAR_ALL = 0x406BB5;
+constexpr uint32_t ME = obj_addr(5, 1);
+constexpr uint32_t TILE = 0x0E0000;
+constexpr uint32_t MUZZLES = 0x0D71C0;
+
+int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
+// Muzzle i: x offset 10 + i, y offset -(5 + i), angle word 0x1000 i + 0x0123.
+uint32_t muzzle(int i) {
+    return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
+}
+
+class GunnerFlyers : public GameTest {
+protected:
+    GunnerFlyers() {
+        pool_all_free(hm);
+        rom_geometry(hm);
+        clear_terrain(hm);
+        put_tile_frame(hm, TILE, 0x0321);
+        for (uint32_t f : {0x0651B0u, 0x065204u, 0x06423Cu}) put_tile_frame(hm, f, uint16_t(f >> 4));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_sound_commands(hm, {12, 42});
+        for (int i = 0; i < 7; i++) hm.poke_rom32(MUZZLES + 4 * uint32_t(i), muzzle(i));
+        // The firing state's own window and the shared screen window of box centres.
+        for (auto [at, v] : {std::pair{0x0D71DCu, -50}, {0x0D71DEu, 400}, {0x0D71E0u, -50}, {0x0D71E2u, 300},
+                             {0x0CC288u, 0}, {0x0CC28Au, 300}, {0x0CC28Cu, 0}, {0x0CC28Eu, 220},
+                             {0x0CC242u, -30}, {0x0CC244u, 30}, {0x0CC246u, -30}, {0x0CC248u, 30}})
+            hm.poke_rom16(at, uint16_t(int16_t(v)));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8));
+        hm.put32(PLAYERS_IN_PLAY, PLAYER_RECS[0]);
+        hm.put16(PLAYERS_COUNT, 1);
+        hm.put32(SEED, 0x13572468);
+    }
+    void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
+        put_obj(hm, 5, 1,
+                o.handler(state).pixel_x(x).pixel_y(y).frame(TILE).hp(fix(1)).box_right(40).box_bottom(40));
+        set<uint16_t>(76, 300);
+        set<uint8_t>(101, 12);
+    }
+    template <class T> void set(uint32_t off, T v) {
+        GameObj o = GameObj::at(hm, ME);
+        o.put<T>(off, v);
+        o.write(hm, ME);
+    }
+    template <class T> T get(uint32_t off) const { return me().get<T>(off); }
+    GameObj me() const { return GameObj::at(hm, ME); }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    void move_player(int16_t x, int16_t y) {
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(x).pixel_y(y));
+    }
+    RowResult tick(uint32_t state) { return call_obj_row(state, ME); }
+    // The shots spawned in groups 9-10, by slot.
+    std::vector<uint32_t> shot_params(uint32_t handler) const {
+        std::vector<uint32_t> out;
+        for (uint32_t g : {9u, 10u})
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                if (!obj_is_free(hm, g, s) && obj(obj_addr(g, s)).handler() == handler)
+                    out.push_back(obj(obj_addr(g, s)).param());
+        return out;
+    }
+    void expect_jump(bool strong) {
+        const int16_t speed = strong ? 36 : 32;
+        const uint32_t a = strong ? 0xA8 : 0xB0;
+        EXPECT_EQ(me().handler(), AIRBORNE);
+        EXPECT_EQ(me().angle(), a << 8);
+        EXPECT_EQ(me().speed(), speed);
+        EXPECT_EQ(get<int32_t>(84), speed * sin_entry(a + 64));
+        EXPECT_EQ(get<int32_t>(88), speed * sin_entry(a));
+    }
+};
+
+// ---- hopping gunner ----------------------------------------------------------------------
+
+TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
+    const struct {
+        uint8_t dir;
+        int32_t vx, vy;
+        bool ceiling, floor;
+        int16_t dx, dy;
+        int32_t vy_after;
+        uint32_t frame;
+    } cases[] = {
+        {0, fix(2), -fix(3), false, false, 2, -3, -fix(3) + 0x8000, 0x0651B0},
+        {1, fix(2), -fix(3), false, false, -2, -3, -fix(3) + 0x8000, 0x0651B0},
+        {2, fix(2), -fix(3), false, false, 2, 3, -fix(3) + 0x8000, 0x0651B0},
+        {0, fix(2), -fix(3), true, false, 2, 0, 0x8000, 0x065204},         // a ceiling stops the rise
+        {0, 0, 0x7C000, false, false, 0, 7, 0x80000, 0x065204},             // the fall is capped
+        {0, 0, fix(4), false, true, 0, 4, 0x48000, 0x065204},               // lands
+        {0, 0, -0x4000, false, false, 0, -1, 0x4000, 0x065204},             // the top of the arc
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
+        clear_terrain(hm);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        place(AIRBORNE, 100, 100, GameObj{}.anim_list(0x00060003));
+        set<uint8_t>(100, k.dir);
+        set<int32_t>(84, k.vx);
+        set<int32_t>(88, k.vy);
+        if (k.ceiling) put_terrain(hm, 100 + 24, 100 + 24);
+        if (k.floor) put_terrain(hm, int16_t(100 + k.dx + 32), int16_t(100 + k.dy + 64));
+        const RowResult r = tick(AIRBORNE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().pixel_x(), 100 + k.dx);
+        EXPECT_EQ(me().pixel_y(), 100 + k.dy);
+        EXPECT_EQ(get<int32_t>(88), k.vy_after);
+        EXPECT_EQ(me().frame(), k.frame);
+        EXPECT_EQ(me().flip(), k.dir);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+        EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
+        EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
+    }
+}
+
+class Gunner : public GunnerFlyers {
+protected:
+    Gunner() {
+        // Landing and turning: a frame, a 0 marker, a frame, an end marker.
+        for (uint32_t list : {0x0D70EAu, 0x0D7112u}) {
+            put_anim_list(hm, list, {{1, TILE}});
+            hm.poke_rom16(list + 6, 0);
+            put_anim_list(hm, list + 8, {{1, TILE}});
+            hm.poke_rom16(list + 14, uint16_t(-1));
+        }
+        // Firing list: the marker before it picks muzzle 3, then a frame, a
+        // marker for muzzle 5, a frame, a restart marker (muzzle 0).
+        hm.poke_rom16(0x0D7146, uint16_t(-3));
+        put_anim_list(hm, 0x0D7148, {{2, TILE}});
+        hm.poke_rom16(0x0D714E, uint16_t(-1));
+        put_anim_list(hm, 0x0D7150, {{2, TILE}});
+        hm.poke_rom16(0x0D7156, uint16_t(-6));
+    }
+    // A landed gunner whose last hop is over: its next frame decides.
+    void last_hop(uint8_t dir, uint8_t strength = 0) {
+        place(LANDED, 100, 150, GameObj{}.anim_list(0x00060000).timer(1).base_colour(strength));
+        set<uint8_t>(100, dir);
+    }
+    void target(int16_t x, int16_t y) {
+        move_player(x, y);
+        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    }
+};
+
+TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
+    // Player box centres are pixel + 4; the gunner aims from its pixel + (40, 48).
+    enum Outcome { hop, turn, volley };
+    const struct {
+        bool has_target;
+        int16_t px, py;
+        uint8_t dir;
+        bool wall;
+        Outcome out;
+    } cases[] = {
+        {false, 0, 0, 0, false, hop},
+        {true, 200, 300, 0, false, hop},     // below
+        {true, 20, 194, 0, false, hop},      // level (angle byte 128)
+        {true, 300, 40, 0, false, turn},     // above to the right, facing the other way
+        {true, 300, 40, 1, false, volley},
+        {true, 20, 40, 0, false, volley},    // above to the left
+        {true, 20, 40, 1, false, turn},
+        {true, 20, 40, 0, true, hop},        // terrain right at the muzzle
+        {true, 20, 300, 2, false, volley},   // mirrored vertically, below counts as above
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " dir " << int(k.dir));
+        clear_terrain(hm);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        hm.put32(TARGET_PLAYER, 0);
+        if (k.has_target) target(k.px, k.py);
+        last_hop(k.dir);
+        if (k.wall) put_terrain(hm, 100 + 40, 150 + 48);
+        const RowResult r = tick(LANDED);
+        ASSERT_TRUE(r.done());
+        switch (k.out) {
+        case hop:
+            expect_jump(false);
+            EXPECT_EQ(me().timer(), 2) << "two more hops";
+            EXPECT_TRUE(shot_params(SHOT).empty());
+            break;
+        case turn:
+            EXPECT_EQ(me().handler(), TURNING);
+            EXPECT_EQ(me().anim_list(), 0u);
+            break;
+        case volley:
+            EXPECT_EQ(me().handler(), FIRING);
+            EXPECT_EQ(me().timer(), 79);
+            EXPECT_EQ(get<int16_t>(34), 12) << "the next shot waits 12 frames at rank 0";
+            EXPECT_EQ(shot_params(SHOT).size(), 1u) << "the first shot leaves at once";
+            EXPECT_EQ(me().anim_list() >> 16, 0u) << "past the marker onto the list";
+            break;
+        }
+    }
+    // Hops left: the landing just continues, one hop fewer.
+    last_hop(0);
+    set<uint16_t>(6, 2);
+    ASSERT_TRUE(tick(LANDED).done());
+    EXPECT_EQ(me().handler(), LANDED);
+    EXPECT_EQ(me().timer(), 1);
+    // The strong variant hops once.
+    last_hop(0, 0x21);
+    ASSERT_TRUE(tick(LANDED).done());
+    expect_jump(true);
+    EXPECT_EQ(me().timer(), 1);
+}
+
+TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
+    target(20, 40);
+    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(TURNING).done());
+    EXPECT_EQ(get<uint8_t>(100), 1);
+    EXPECT_EQ(me().handler(), TURNING);
+    EXPECT_EQ(me().anim_list() >> 16, 8u);
+    set<uint32_t>(58, 0x000E0000);  // on the end marker
+    ASSERT_TRUE(tick(TURNING).done());
+    EXPECT_EQ(me().handler(), FIRING);
+    EXPECT_EQ(shot_params(SHOT).size(), 1u);
+}
+
+TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
+    // Muzzle 5: x offset 15, y offset -10, angle word 0x5123.
+    const struct {
+        uint8_t dir, strength;
+        std::vector<uint32_t> params;
+    } cases[] = {
+        {0, 0, {0x37165123}},
+        {1, 0, {0x19162EDD}},   // -0x8000 - a, -x
+        {2, 0, {0x372AAEDD}},   // -a, -y
+        {3, 0, {0x192AD123}},
+        {0, 0x21, {0x37165123, 0x37165923, 0x37164923}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.dir));
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        // Resting on the marker for muzzle 5 with the delay about to run out.
+        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength));
+        set<uint8_t>(100, k.dir);
+        set<int16_t>(34, 1);
+        ASSERT_TRUE(tick(FIRING).done());
+        EXPECT_EQ(shot_params(SHOT), k.params);
+        EXPECT_EQ(me().anim_list() >> 16, 8u);
+        EXPECT_EQ(me().timer(), 39);
+        EXPECT_EQ(me().handler(), FIRING);
+    }
+    // The restart marker reads muzzle 0 and sends the cursor back to the start.
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40));
+    set<int16_t>(34, 1);
+    ASSERT_TRUE(tick(FIRING).done());
+    EXPECT_EQ(shot_params(SHOT), std::vector<uint32_t>{0x321B0123});
+    EXPECT_EQ(me().anim_list() >> 16, 0u);
+}
+
+TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut) {
+    const struct {
+        int16_t x, delay, frames;
+        bool jumps, freed;
+        int16_t delay_after;
+        size_t shots;
+    } cases[] = {
+        {100, 3, 40, false, false, 2, 0},   // waiting for the marker's shot
+        {20, 3, 40, true, false, 0, 0},     // waiting at x 20: abandons
+        {21, 3, 40, false, false, 2, 0},
+        {280, 1, 40, false, false, 12, 1},  // box centre 300: still in the screen window
+        {281, 1, 40, true, false, 0, 0},    // 301: off it
+        {100, 3, 1, true, false, 0, 0},     // the volley's last frame
+        {-51, 3, 40, false, true, 0, 0},    // outside the firing window: freed
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.x);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)));
+        set<int16_t>(34, k.delay);
+        ASSERT_TRUE(tick(FIRING).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+        if (k.freed) continue;
+        EXPECT_EQ(shot_params(SHOT).size(), k.shots);
+        if (k.jumps) {
+            expect_jump(false);
+            EXPECT_EQ(me().timer(), 2);
+        } else {
+            EXPECT_EQ(me().handler(), FIRING);
+            EXPECT_EQ(get<int16_t>(34), k.delay_after);
+        }
+    }
+}
+
+TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
+    place(LANDED, 100, 150, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+    set<int32_t>(36, 0);
+    RowResult r = tick(LANDED);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+    EXPECT_EQ(me().handler(), GUNNER_END);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    ASSERT_TRUE(tick(GUNNER_END).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+
+    const struct {
+        int16_t x, y;
+        bool freed;
+    } cases[] = {{-120, 100, false}, {-121, 100, true}, {500, 100, false}, {501, 100, true},
+                 {100, -80, false}, {100, 233, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        place(AIRBORNE, k.x, k.y);
+        ASSERT_TRUE(tick(AIRBORNE).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+    }
+}
+
+// ---- waypoint flyer ----------------------------------------------------------------------
+
+TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEachWay) {
+    // Goal straight below (angle byte 64) or straight right (0); speed under 256 keeps it still.
+    const struct {
+        uint16_t angle;
+        int16_t gx, gy, turn;
+        uint16_t after;
+    } steer[] = {
+        {0x0000, 100, 400, 0x100, 0x0200},  // 0x4000 to go, limited to 2 x 0x100
+        {0x3F00, 100, 400, 0x100, 0x4000},
+        {0x0100, 400, 100, 0x100, 0x0000},
+        {0x8000, 400, 100, 0x100, 0x7E00},  // u = -0x8000 is clamped to -0x200
+    };
+    for (const auto& k : steer) {
+        SCOPED_TRACE(k.angle);
+        place(APPROACH, 100, 100, GameObj{}.angle(k.angle));
+        set<int16_t>(68, k.gx);
+        set<int16_t>(72, k.gy);
+        set<int16_t>(96, k.turn);
+        set<int16_t>(98, 0x00FF);
+        ASSERT_TRUE(tick(APPROACH).done());
+        EXPECT_EQ(me().angle(), k.after);
+        EXPECT_EQ(me().handler(), APPROACH);
+    }
+    const struct {
+        int16_t x, y;
+        bool arrives;
+    } arrive[] = {{92, 100, true},  {91, 100, false}, {108, 108, true},
+                  {109, 100, false}, {100, 91, false}, {100, 92, true}};
+    for (const auto& k : arrive) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        obj_set_free(hm, 5, 0, true);
+        place(APPROACH, k.x, k.y);
+        set<int16_t>(68, 100);
+        set<int16_t>(72, 100);
+        set<int16_t>(98, 0x00FF);
+        ASSERT_TRUE(tick(APPROACH).done());
+        EXPECT_EQ(me().handler(), k.arrives ? HOVER : APPROACH);
+        if (!k.arrives) continue;
+        EXPECT_EQ(me().timer(), 110);
+        EXPECT_EQ(get<uint32_t>(80), obj_addr(5, 0));
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FLAME);
+        EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x0D1E00FFu);
+    }
+}
+
+TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
+    place(APPROACH, 100, 100);
+    set<int16_t>(68, 300);
+    set<int16_t>(72, 100);
+    set<int16_t>(96, 0x40);
+    set<int16_t>(98, 0x0410);
+    ASSERT_TRUE(tick(APPROACH).done());
+    EXPECT_EQ(me().speed(), 4);
+    EXPECT_EQ(me().x(), fix(100) + 4 * sin_entry(64));
+    EXPECT_EQ(get<int16_t>(98), 0x0400);
+    ASSERT_TRUE(tick(APPROACH).done());
+    EXPECT_EQ(get<int16_t>(98), 0x0400) << "no braking at 1024";
+}
+
+TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnlessAPlayerIsNear) {
+    place(HOVER, 100, 100, GameObj{}.timer(1));
+    set<int16_t>(98, 0x300);
+    ASSERT_TRUE(tick(HOVER).done());
+    EXPECT_EQ(me().handler(), RUN);
+    EXPECT_EQ(get<int16_t>(98), 0);
+    EXPECT_EQ(me().angle(), uint16_t((draws(0x13572468, 1)[0] & 0x3FFF) - 0x2000));
+
+    put_anim_list(hm, 0x0D7614, {{1, TILE}, {0, 0}});
+    const struct {
+        uint16_t rank, frame;
+        int16_t player_x;
+        bool fires;
+    } cases[] = {
+        {0, 12, 300, true}, {0, 13, 300, false},   // every 6th frame at rank 0
+        {320, 7, 300, true},                       // every frame from rank 320
+        {0, 12, 130, false},                       // a player within the near window
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        hm.put32(SEED, 0x13572468);
+        move_player(k.player_x, 116);
+        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000));
+        ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(me().frame(), 0x06423Cu);
+        EXPECT_EQ(me().flip() & 1, 1);
+        const uint32_t draw = draws(0x13572468, 1)[0];
+        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((0x7000 + (draw & 0x1F00)) & 0xFFFF)}
+                                             : std::vector<uint32_t>{});
+    }
+}
+
+TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
+    const struct {
+        uint32_t flame_parent;
+        bool flame_set, flame_freed;
+    } cases[] = {{ME, true, true}, {obj_addr(6, 0), true, false}, {0, false, false}};
+    for (const auto& k : cases) {
+        put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(k.flame_parent));
+        place(FLYER_END, 100, 100);
+        set<uint32_t>(80, k.flame_set ? obj_addr(5, 0) : 0xFFFFFFFF);
+        ASSERT_TRUE(tick(FLYER_END).done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 1));
+        EXPECT_EQ(obj_is_free(hm, 5, 0), k.flame_freed);
+    }
+    // Running past x 320 ends the same way at once.
+    put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(ME));
+    place(RUN, 321, 100, GameObj{}.anim_list(0x00060000));
+    set<uint32_t>(80, obj_addr(5, 0));
+    ASSERT_TRUE(tick(RUN).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    EXPECT_TRUE(obj_is_free(hm, 5, 0));
+}
+
+// ---- centre flyer ------------------------------------------------------------------------
+
+TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
+    const struct {
+        const char* what;
+        int32_t hp;
+        bool clear_all, vortex;
+        int16_t speed;
+        uint32_t state;
+    } cases[] = {
+        {"destroyed", 0, false, false, 0x1000, C_APPROACH}, {"clear-all", fix(1), true, false, 0x1000, C_APPROACH},
+        {"vortex", fix(1), false, true, 0x1000, C_APPROACH}, {"slow", fix(1), false, false, 0x0AFF, C_APPROACH},
+        {"destroyed", 0, false, false, 0x1000, C_LEAVE},     {"vortex", fix(1), false, true, 0x1000, C_LEAVE},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.put8(CLEAR_ALL, k.clear_all ? 0x20 : 0);
+        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        place(k.state, 100, 100);
+        set<int32_t>(36, k.hp);
+        set<int16_t>(98, k.speed);
+        EXPECT_TRUE(declined_clean(tick(k.state)));
+    }
+    // Speed 11 still flies natively and brakes into the hover when it runs out.
+    hm.put8(CLEAR_ALL, 0);
+    hm.put8(COLL_BOMB_STATE, 0);
+    place(C_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
+    set<int16_t>(96, 0x2C00);
+    set<int16_t>(98, 0x0B00);
+    ASSERT_TRUE(tick(C_APPROACH).done());
+    EXPECT_EQ(me().handler(), C_HOVER);
+    EXPECT_EQ(me().anim_list(), 0x00000003u) << "cursor and timer words reset";
+    EXPECT_EQ(me().timer(), 0);
+}
+
+TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
+    put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0));
+    set<int16_t>(96, 0x0800);  // a shot every frame
+    std::vector<uint8_t> sounds;
+    for (int frame = 0; frame < 3; frame++) {
+        const RowResult r = tick(C_HOVER);
+        ASSERT_TRUE(r.done());
+        for (uint8_t s : played(r)) sounds.push_back(s);
+        if (frame == 0) {
+            EXPECT_EQ(me().frame(), 0x06423Cu);
+            EXPECT_EQ(me().flip() & 1, 1);
+            EXPECT_EQ(me().angle(), 0x8000) << "(0x2345 - 0x4000) AND 0x8000";
+            EXPECT_EQ(get<uint8_t>(100) & 1, 1);
+        }
+        EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);
+    }
+    EXPECT_EQ(me().flip() & 1, 1) << "turned about once only";
+    EXPECT_EQ(shot_params(CENTRE_SHOT), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
+    EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42, 42}));
+    EXPECT_EQ(get<int16_t>(98), 0);
+
+    // Destroyed in the hover: the stat end into the hover's end state.
+    place(C_HOVER, 144, 78);
+    set<int32_t>(36, 0);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(me().handler(), C_END);
+}
+
+TEST_F(GunnerFlyers, CentreFlyerLeavesWithItsHeadingSettlingUpwardsAndIsFreedAbove48) {
+    const struct {
+        uint16_t angle, after;
+    } cases[] = {
+        {0x4001, 0x4101}, {0xA7FF, 0xA8FF}, {0xA800, 0xA800}, {0xD800, 0xD800}, {0xD801, 0xD701}, {0x4000, 0x3F00},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.angle);
+        place(C_LEAVE, 100, 100, GameObj{}.angle(k.angle));
+        set<int16_t>(96, 0x0100);
+        set<int16_t>(98, 0x0200);
+        ASSERT_TRUE(tick(C_LEAVE).done());
+        EXPECT_EQ(me().angle(), k.after);
+        EXPECT_EQ(get<int16_t>(98), 0x0280);
+        EXPECT_EQ(me().handler(), C_LEAVE);
+    }
+    place(C_LEAVE, 100, -48, GameObj{}.angle(0xC000));
+    set<int16_t>(98, 0x00FF);
+    ASSERT_TRUE(tick(C_LEAVE).done());
+    EXPECT_FALSE(obj_is_free(hm, 5, 1));
+    place(C_LEAVE, 100, -49, GameObj{}.angle(0xC000));
+    set<int16_t>(98, 0x00FF);
+    ASSERT_TRUE(tick(C_LEAVE).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+}  // namespace
