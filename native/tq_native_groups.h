@@ -87,6 +87,7 @@
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
+    X(tq_rows_obj_0FB526) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \
