@@ -181,7 +181,9 @@ void aim_at_players(native_ctx_t* c, uint32_t obj) {
 
 bool left_half(uint16_t degrees) { return degrees >= 90 && degrees <= 269; }
 
-void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
+// The fire sound is only noted here: the walker's frame still draws after it and a
+// draw can decline, so the frame plays it once nothing can decline any more.
+void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* fire_sound) {
     const uint8_t delay = uint8_t(rd8(c, obj + FIRE_DELAY) - 1);
     wr8(c, obj + FIRE_DELAY, delay);
     if (delay != 0) return;
@@ -191,11 +193,11 @@ void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker
     wr8(c, obj + SUB_STATE, FIRE);
     if (k.timed_fire) {
         wr16(c, work + WALKER_FIRE_TIMER, FIRE_FRAMES);
-        Sound_PlayHooked(c, SOUND_FIRE);
+        *fire_sound = true;
     }
 }
 
-void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
+void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* fire_sound) {
     const uint16_t timer = uint16_t(rd16(c, work + WALKER_AIM_TIMER) - 1);
     wr16(c, work + WALKER_AIM_TIMER, timer);
     if (timer == 0) {
@@ -203,7 +205,7 @@ void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
         return;
     }
     if (rd8(c, obj + FIRE_DELAY) != 0) {
-        count_fire_delay(c, obj, work, k);
+        count_fire_delay(c, obj, work, k, fire_sound);
         return;
     }
     wr32(c, work + WALKER_SAVED_LONG, rd32(c, obj + PART_RECORD));
@@ -229,7 +231,7 @@ void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
         return;
     }
     Obj_0CFA7C(c, obj, k.gun_directions, gun);
-    if (rd8(c, obj + FIRE_DELAY) != 0) count_fire_delay(c, obj, work, k);
+    if (rd8(c, obj + FIRE_DELAY) != 0) count_fire_delay(c, obj, work, k, fire_sound);
 }
 
 void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
@@ -315,11 +317,11 @@ int land_check(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, 
     return 0;
 }
 
-int run_sub_state(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
+int run_sub_state(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* fire_sound) {
     switch (rd8(c, obj + SUB_STATE)) {
         case DECIDE: decide(c, obj, work, k); return 0;
         case BEHAVIOUR: behaviour(c, obj, work, k); return 0;
-        case AIM: aim(c, obj, work, k); return 0;
+        case AIM: aim(c, obj, work, k, fire_sound); return 0;
         case FIRE: fire(c, obj, work, k); return 0;
         case WALK_LEFT_FRAME:
         case WALK_RIGHT_FRAME:
@@ -407,7 +409,8 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     const uint16_t idle = rd16(c, work + WALKER_IDLE_TIMER);
     if (idle != 0) wr16(c, work + WALKER_IDLE_TIMER, uint16_t(idle - 1));
     sync_pixels(c, obj);
-    if (run_sub_state(c, obj, work, k) < 0) return -1;
+    bool fire_sound = false;
+    if (run_sub_state(c, obj, work, k, &fire_sound) < 0) return -1;
 
     const uint32_t part = rd32(c, obj + PART_RECORD);
     if (part != rd32(c, work + WALKER_LAST_PART_RECORD)) {
@@ -420,6 +423,7 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
     if (draw_body_and_part(c, obj, work) < 0) return -1;
+    if (fire_sound) Sound_PlayHooked(c, SOUND_FIRE);
     if (k.timed_fire) wr8(c, obj + BASE_COLOUR, 0);
     return 0;
 }

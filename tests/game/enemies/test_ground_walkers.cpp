@@ -377,6 +377,19 @@ TEST_F(Walkers, TheFireDelayStartsTheFireBehaviourOfTheGunDirection) {
     }
 }
 
+// The fire sound comes before the frame's draws in the game; a draw that declines
+// (here the fire behaviour's frame, unwritten ROM: a grid of 65536 x 65536 cells)
+// must find nothing sent.
+TEST_F(Walkers, AFireFrameWhoseDrawDeclinesSendsNoSound) {
+    constexpr uint32_t NO_FRAME = 0x0E3000;
+    rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t) { return uint16_t(0); });
+    hm.poke_rom32(RECS_A.fire, FIRE_BEHAVIOURS);
+    put_behaviour(hm, FIRE_BEHAVIOURS, {{5, 0x30, NO_FRAME, part(5)}}, 0);
+    put_walker(walker(MAIN_A, 2).parent(0x01000000).speed(256).aux(1));
+    hm.put16(WORK + WALKER_AIM_TIMER, 10);
+    EXPECT_TRUE(declined_clean(call(MAIN_A)));
+}
+
 TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
     hm.poke_rom8(part(4) + 11, 1);
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
