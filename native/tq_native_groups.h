@@ -71,6 +71,10 @@
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
+    X(tq_rows_obj_0EB2BC) \
+    X(tq_rows_obj_0ED77A) \
+    X(tq_rows_obj_0EDC0A) \
+    X(tq_rows_obj_0EEB82) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \
