@@ -75,6 +75,11 @@
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \
     X(tq_rows_obj_0EEB82) \
+    X(tq_rows_obj_0ECA04) \
+    X(tq_rows_obj_0ED214) \
+    X(tq_rows_obj_0EF366) \
+    X(tq_rows_obj_0EF904) \
+    X(tq_rows_obj_0EFEDE) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \

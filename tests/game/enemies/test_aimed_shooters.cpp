@@ -75,25 +75,11 @@ protected:
     }
     // A member in MAIN at pixel (x, y) in fire state `fire`, its script waiting.
     GameObj member(uint32_t state, uint8_t fire, int16_t x = 150, int16_t y = 90) const {
-        return GameObj{}
-            .handler(state)
+        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, dir_anim(0, 0))
             .timer_byte(fire)
-            .parent(LEADER)
-            .param(work_block(5, 0))
-            .pos_x(fix(x))
-            .pos_y(fix(y))
-            .x(fix(x))
-            .y(fix(y))
-            .hp(fix(2))
-            .frame(frame(1))
-            .fire_point(FIRE_POINTS)
-            .behaviour(dir_anim(0, 0))
-            .behaviour_timer(9)
             .move_op(OP_WAIT)
             .move_count(4000)
-            .heading(int32_t(200u << 16))
-            .colour(0x33)
-            .base_colour(0x33);
+            .heading(int32_t(200u << 16));
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     bool escaped() const { return obj(LEADER).flags() & 1; }
