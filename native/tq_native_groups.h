@@ -80,6 +80,11 @@
     X(tq_rows_obj_0EF366) \
     X(tq_rows_obj_0EF904) \
     X(tq_rows_obj_0EFEDE) \
+    X(tq_rows_obj_0F0788) \
+    X(tq_rows_obj_0F0D7E) \
+    X(tq_rows_obj_0F13F4) \
+    X(tq_rows_obj_0F40DE) \
+    X(tq_rows_obj_0F238A) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \

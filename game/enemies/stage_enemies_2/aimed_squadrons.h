@@ -13,6 +13,7 @@
 struct Squadron {
     uint32_t value;  // the group bonus is ten times it
     int16_t blast_dx, blast_dy;
+    uint32_t blast = 0x0DC586;  // the explosion's state
 };
 
 // The ends every member shares. Caught: the vortex holds it (colour
