@@ -88,6 +88,20 @@
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
+    X(tq_rows_obj_0EB2BC) \
+    X(tq_rows_obj_0ED77A) \
+    X(tq_rows_obj_0EDC0A) \
+    X(tq_rows_obj_0EEB82) \
+    X(tq_rows_obj_0ECA04) \
+    X(tq_rows_obj_0ED214) \
+    X(tq_rows_obj_0EF366) \
+    X(tq_rows_obj_0EF904) \
+    X(tq_rows_obj_0EFEDE) \
+    X(tq_rows_obj_0F0788) \
+    X(tq_rows_obj_0F0D7E) \
+    X(tq_rows_obj_0F13F4) \
+    X(tq_rows_obj_0F40DE) \
+    X(tq_rows_obj_0F238A) \
     X(tq_rows_obj_0CD504) \
     X(tq_rows_obj_0CE9FC) \
     X(tq_rows_fn_0CEEF0) \

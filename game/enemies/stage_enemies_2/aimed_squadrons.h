@@ -13,6 +13,7 @@
 struct Squadron {
     uint32_t value;  // the group bonus is ten times it
     int16_t blast_dx, blast_dy;
+    uint32_t blast = 0x0DC586;  // the explosion's state
 };
 
 // The ends every member shares. Caught: the vortex holds it (colour
@@ -28,7 +29,8 @@ int Squadron_Moves(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // The gun of types 10 and 29 in its sub-states `aiming` and `aiming` + 1:
 // aims while the script allows it, counts the fire delay down to a single
 // aimed shot, then cools down for 30 frames. False for any other sub-state.
-bool Squadron_GunWork(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint8_t aiming);
+// The shot starts `shot_offset` pixels right of and below the member.
+bool Squadron_GunWork(native_ctx_t* ctx, uint32_t obj, uint32_t rec, uint8_t aiming, int16_t shot_offset = 8);
 // Collision registration, hit flash and drawing; negative when the draw declines.
 int Squadron_Show(native_ctx_t* ctx, uint32_t obj);
 // A leader's placement of its next member: at the leader's position, up to

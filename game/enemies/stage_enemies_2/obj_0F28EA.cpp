@@ -26,7 +26,6 @@ constexpr uint32_t SCRIPT = 0x0F2E5C;
 constexpr uint32_t ANIM_GUN_225 = 0x0F2F16;  // also the first
 constexpr uint32_t ANIM_GUN_315 = 0x0F2F8E;
 constexpr uint32_t MUZZLE = 0x0F3006;  // the fire point the aim is taken from
-constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 35;
 constexpr Squadron TYPE_48{400, 16, 7};
@@ -157,7 +156,7 @@ int Squadron_Caught(native_ctx_t* c, uint32_t obj, const Squadron& s) {
 
 void Squadron_Dies(native_ctx_t* c, uint32_t obj, const Squadron& s, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, s.value);
-    const uint32_t blast = Ground_Explode(c, obj, EXPLOSION, s.blast_dx, s.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
+    const uint32_t blast = Ground_Explode(c, obj, s.blast, s.blast_dx, s.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
                                           rd16(c, obj + ENEMY_DRIFT_SPEED));
     Enemy_MemberDies(c, obj, blast, 10 * s.value);
 }

@@ -57,7 +57,7 @@ int Squadron_Moves(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 
 namespace {
 
-bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec, int16_t offset) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     if (rd8(c, delay) == 0) {
         if (rd8(c, obj + OBJ_FLAGS) & FL_MAY_FIRE) Obj_AimAtPlayers(c, obj, rec);
@@ -69,8 +69,9 @@ bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     // A shot that finds no record leaves the delay run out: the member aims again.
     const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return false;
-    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
-    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
+    const uint32_t along = uint32_t(uint16_t(offset)) << 16;
+    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + along);
+    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + along);
     wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
     wr16(c, shot + SHOT_LAUNCH, 0);
     return true;
@@ -78,11 +79,11 @@ bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 
 }  // namespace
 
-bool Squadron_GunWork(native_ctx_t* c, uint32_t obj, uint32_t rec, uint8_t aiming) {
+bool Squadron_GunWork(native_ctx_t* c, uint32_t obj, uint32_t rec, uint8_t aiming, int16_t shot_offset) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
     if (sub == aiming) {
-        if (aimed_shot(c, obj, rec)) {
+        if (aimed_shot(c, obj, rec, shot_offset)) {
             wr8(c, delay, COOL_DOWN);
             wr8(c, obj + GROUND_SUBSTATE, uint8_t(aiming + 1));
         }

@@ -113,6 +113,27 @@ inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsy
     EXPECT_GE(counts[subsystem], rows.size());
 }
 
+// A formation member of group 5 slot 0 in `state` at pixel (x, y), drawn
+// with `frame` and `behaviour`, two hit points, colour 0x33 over base 0x33.
+inline GameObj formation_member(uint32_t state, uint32_t leader, int16_t x, int16_t y, uint32_t frame,
+                                uint32_t fire_point, uint32_t behaviour) {
+    return GameObj{}
+        .handler(state)
+        .parent(leader)
+        .param(work_block(5, 0))
+        .pos_x(fix(x))
+        .pos_y(fix(y))
+        .x(fix(x))
+        .y(fix(y))
+        .hp(fix(2))
+        .frame(frame)
+        .fire_point(fire_point)
+        .behaviour(behaviour)
+        .behaviour_timer(9)
+        .colour(0x33)
+        .base_colour(0x33);
+}
+
 inline constexpr uint32_t SCORING_PLAYER = 0x409D50;
 
 // A test of stage enemies that run together frame by frame.

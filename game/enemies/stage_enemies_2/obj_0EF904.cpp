@@ -1,0 +1,142 @@
+// A shooter whose movement script waits for a player: while its script sets
+// kind 1, a player within 56 pixels horizontally releases the next step. It
+// fires single aimed shots with a 30-frame pause; its group pays 30000.
+#include <cstdlib>
+#include <iterator>
+
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MAIN = 0x0EF938;
+constexpr uint32_t RECORD = 0x0EFC02;
+constexpr uint32_t SCRIPT = 0x0EFC3A, SCRIPT_ALT = 0x0EFCAC;
+constexpr uint32_t FRAMES_BY_DIR = 0x0EFD1E;
+constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
+constexpr uint32_t POINTS = 3000, BONUS = 30000;
+constexpr uint32_t SPAWN_WORD = 16;  // left by the spawner: picks the script
+constexpr uint32_t KIND = 34;        // u8, written by the script
+constexpr uint32_t HEADING = 88;
+constexpr uint32_t SHOT_LAUNCH = 16;
+enum : uint8_t { KIND_WAITS_FOR_PLAYER = 1, KIND_OWN_FRAME = 3 };
+enum : uint8_t { AIMING = 0, PAUSING = 1 };
+constexpr int32_t REACH = 56;
+constexpr uint8_t PAUSE = 30;
+constexpr uint8_t FL_MAY_FIRE = 0x20, COLL_HOMING_PREFERRED = 0x04;
+
+void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
+    if (destroyed) Obj_0D0E04(c, obj, POINTS);
+    Ground_Explode(c, obj, EXPLOSION, 24, 20, rd16(c, obj + HEADING), rd16(c, obj + ENEMY_DRIFT_SPEED));
+    if (Enemy_CountDown(c, obj, 1)) {
+        if (Enemy_ClearAll(c)) {
+            Obj_StartDying(c, obj);
+            return;
+        }
+        Obj_0D0E04(c, obj, BONUS);
+        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+    }
+    Obj_0CEE48(c, obj);
+}
+
+void release_near_player(native_ctx_t* c, uint32_t obj) {
+    for (const uint32_t p : {PLAYER1_REC, PLAYER2_REC}) {
+        if (rd16(c, p + PLAYER_LIVES) & 0x8000) continue;
+        const int16_t d = int16_t(rd16(c, obj + OBJ_POS_X) - rd16(c, p + OBJ_X) + 1);
+        if (std::abs(int32_t(d)) > REACH) continue;
+        wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
+        return;
+    }
+}
+
+// False for a fire state it does not know.
+bool fire(native_ctx_t* c, uint32_t obj) {
+    const uint32_t delay = obj + ENEMY_COOLDOWN;
+    switch (rd8(c, obj + GROUND_SUBSTATE)) {
+    case AIMING: {
+        if (rd8(c, delay) == 0) {
+            if (!(rd8(c, obj + OBJ_FLAGS) & FL_MAY_FIRE)) return true;
+            Obj_AimAtPlayers(c, obj, RECORD);
+            if (rd8(c, delay) == 0) return true;
+        }
+        const uint8_t left = uint8_t(rd8(c, delay) - 1);
+        wr8(c, delay, left);
+        if (left != 0) return true;
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        if (shot == OBJ_NONE) return true;
+        wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
+        wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (20u << 16));
+        wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+        wr16(c, shot + SHOT_LAUNCH, 0);
+        wr8(c, delay, PAUSE);
+        wr8(c, obj + GROUND_SUBSTATE, PAUSING);
+        return true;
+    }
+    case PAUSING: {
+        const uint8_t left = uint8_t(rd8(c, delay) - 1);
+        wr8(c, delay, left);
+        if (left == 0) wr8(c, obj + GROUND_SUBSTATE, AIMING);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int Obj_EF904_Tick(native_ctx_t* c, uint32_t obj) {
+    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_ClassColour(c, obj);
+    Obj_StartScript(c, obj, rd16(c, obj + SPAWN_WORD) != 0 ? SCRIPT_ALT : SCRIPT);
+    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
+    wr32(c, obj + OBJ_HANDLER, MAIN);
+    return 0;
+}
+
+// The vortex pull-in of this member is left to the interpreter.
+int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed || Enemy_ClearAll(c)) {
+        dies(c, obj, destroyed);
+        return 0;
+    }
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    Obj_ArmOnScreen(c, obj);
+    Obj_FlagOffscreen(c, obj);
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, obj, 1);
+        return 0;
+    }
+    if (rd8(c, obj + KIND) == KIND_WAITS_FOR_PLAYER) release_near_player(c, obj);
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (!fire(c, obj)) return -1;
+    if (rd8(c, obj + KIND) != KIND_OWN_FRAME) Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + HEADING));
+    Obj_0D0DE4(c, obj);
+    Obj_BlinkColour(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    return Enemy_VortexCatches(c, obj) ? -1 : 0;
+}
+
+TQ_WRAP_OBJ(0EF904, Obj_EF904_Tick)
+TQ_WRAP_OBJ(0EF938, Obj_EF938_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EF904), TQ_ROW_OBJ(0EF938)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_0EF904 = {"obj_0EF904", 8, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,84 @@
+// Family 1 of the gunner squadrons: members that arm by height, turn their
+// animation with their heading (its loop offsets unsigned) and fire single
+// aimed shots; their leader only waits for them.
+#include <iterator>
+
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/aimed_shooters.h"
+#include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t MEMBER_MAIN = 0x0F0DB8;
+constexpr uint32_t RECORD = 0x0F1046;
+constexpr uint32_t SCRIPT_A = 0x0F107E, SCRIPT_B = 0x0F1334;
+constexpr uint32_t DIRECTION_ANIMS = 0x0F10E4;
+constexpr Squadron FAMILY_1{200, 8, 8, 0x0DC486};
+constexpr int16_t SHOT_OFFSET = 16;
+
+}  // namespace
+
+int Obj_F0D7E_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers(c, obj); }
+
+int Obj_F0D8A_Tick(native_ctx_t* c, uint32_t obj) {
+    Shooter_Start(c, obj, RECORD, SCRIPT_A, 0, MEMBER_MAIN);
+    return 0;
+}
+
+int Obj_F131C_Tick(native_ctx_t* c, uint32_t obj) {
+    Shooter_Start(c, obj, RECORD, SCRIPT_B, 0, MEMBER_MAIN);
+    return 0;
+}
+
+int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed || Enemy_ClearAll(c)) {
+        Squadron_Dies(c, obj, FAMILY_1, destroyed);
+        return 0;
+    }
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    Wave_ArmOnRow(c, obj);
+    Obj_FlagOffscreen(c, obj);
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, obj, 1);
+        return 0;
+    }
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (!Shooter_FireCycle(c, obj, RECORD, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
+    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + SHOOTER_HEADING));
+    // This family's loop offsets are unsigned, as the shared step takes them.
+    Obj_AnimStep(c, obj);
+    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
+        Coll_AddTarget(c, obj);
+        Coll_AddHazard(c, obj);
+    }
+    Obj_BlinkColour(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    if (!Enemy_VortexCatches(c, obj)) return 0;
+    return Squadron_Caught(c, obj, FAMILY_1);
+}
+
+TQ_WRAP_OBJ(0F0D7E, Obj_F0D7E_Tick)
+TQ_WRAP_OBJ(0F0D8A, Obj_F0D8A_Tick)
+TQ_WRAP_OBJ(0F131C, Obj_F131C_Tick)
+TQ_WRAP_OBJ(0F0DB8, Obj_F0DB8_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F0D7E), TQ_ROW_OBJ(0F0D8A), TQ_ROW_OBJ(0F131C), TQ_ROW_OBJ(0F0DB8)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_0F0D7E = {"obj_0F0D7E", 8, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,367 @@
+// Gunner squadrons through their rows: the leaders, the starts, the type-24
+// attack that holds the script still, family 1's height arming and unsigned
+// loop offsets, family 2's bonus to the scoring player and the leader it
+// leaves waiting, family 3's declines, and the fan shooters.
+#include <vector>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_shared.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t LEAD24 = 0x0F0788, START24 = 0x0F0814, MAIN24 = 0x0F0846;
+constexpr uint32_t LEAD1 = 0x0F0D7E, START1A = 0x0F0D8A, START1B = 0x0F131C, MAIN1 = 0x0F0DB8;
+constexpr uint32_t LEAD2 = 0x0F13F4, START2A = 0x0F1400, START2B = 0x0F1814, MAIN2 = 0x0F1432;
+constexpr uint32_t LEAD3 = 0x0F40DE, START3A = 0x0F40EA, START3B = 0x0F44B4, MAIN3 = 0x0F4112;
+constexpr uint32_t LEAD_FAN = 0x0F238A, START_FAN = 0x0F241C, MAIN_FAN = 0x0F2454;
+
+constexpr uint32_t REC24 = 0x0F0B32, REC1 = 0x0F1046, REC2 = 0x0F16AC, REC3 = 0x0F4372, REC_FAN = 0x0F2750;
+constexpr uint32_t ANIM24 = 0x0F0BA0, ANIM24_ATTACK = 0x0F0C24, AIM_POINT24 = 0x0F0D20;
+constexpr uint32_t DIRS1 = 0x0F10E4, ANIM2 = 0x0F1762, ANIM2_ARMED = 0x0F1768, FRAMES3 = 0x0F43FE;
+constexpr uint32_t ANIM_FAN = 0x0F2824, ANIM_FAN_FIRED = 0x0F2860;
+
+constexpr uint32_t BLAST = 0x0DC486, BLAST_FAN = 0x0DC56E, SHOT = 0x0D9092;
+constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+
+constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400, SCRIPTS = 0x0E0C00;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
+constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
+
+class Gunners : public GroundTest {
+protected:
+    Gunners() {
+        for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
+        hm.poke_rom16(FIRE_POINTS, 6);
+        hm.poke_rom16(FIRE_POINTS + 2, 3);
+        hm.poke_rom16(AIM_POINT24, 10);
+        hm.poke_rom16(AIM_POINT24 + 2, 12);
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
+        rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
+        put_mover(hm, REC24, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, REC1, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0902});
+        put_mover(hm, REC2, {.hp = 5});
+        put_mover(hm, REC3, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0902});
+        put_mover(hm, REC_FAN, {.hp = 7});
+        for (uint32_t k = 0; k < 4; k++) hm.poke_rom32(DIRS1 + 4 * k, anim(k));
+        for (uint32_t i = 0; i < 4; i++) put_behaviour(hm, anim(i), {{9, uint16_t(0x30 + i), frame(i), FIRE_POINTS}}, 0);
+        for (const uint32_t a : {ANIM24, ANIM24_ATTACK, ANIM2, ANIM2_ARMED, ANIM_FAN, ANIM_FAN_FIRED})
+            put_behaviour(hm, a, {{9, 0x50, frame(20), FIRE_POINTS}}, 0);
+        hm.poke_rom32(FRAMES3 + 2, frame(7));
+        hm.poke_rom32(FRAMES3 + 6, FIRE_POINTS);
+        put_script(hm, SCRIPTS, {{OP_WAIT, frames_operand(4000)}});
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+    }
+    void leader(uint8_t members, uint8_t flags = 0) {
+        put_obj(hm, 7, 0, GameObj{}.handler(LEAD1).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
+    }
+    GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
+        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0))
+            .timer_byte(sub)
+            .script(SCRIPTS)
+            .move_op(OP_WAIT)
+            .move_count(4000)
+            .heading(int32_t(200u << 16));
+    }
+    uint8_t count() const { return obj(LEADER).player_index(); }
+    RowResult call(uint32_t row, uint32_t a = MEMBER) { return run_obj(row, a); }
+};
+
+// ---- leaders and starts ----------------------------------------------------------------------
+
+TEST_F(Gunners, LeadersSpawnPlaceAndSpaceTheirMembersOrOnlyWaitForThem) {
+    // Type 24: every 25 frames, y scattered by up to 32 pixels.
+    put_obj(hm, 7, 0, GameObj{}.handler(LEAD24).counter(2).player_index(2).aux(1).x(fix(200)).y(fix(100)).item(4));
+    hm.put16(RAM_RNG3_SEED, 0x2345);
+    ASSERT_TRUE(call(LEAD24, LEADER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), START24);
+    EXPECT_EQ(obj(MEMBER).pixel_y(), 100 + int((uint16_t(0x2345 * 5 + 1) >> 8) & 0x3F) - 32);
+    EXPECT_EQ(obj(LEADER).aux(), 25);
+
+    // Fan shooters: from the leader's spawn point, 40 right and +84 down each, with its script.
+    pool_all_free(hm);
+    put_obj(hm, 7, 0,
+            GameObj{}.handler(LEAD_FAN).counter(2).player_index(2).aux(1).param(SCRIPTS).pos_x(fix(60)).pos_y(fix(70))
+                .item(4).world_pixel_y(-12));
+    for (int n = 0; n < 21; n++) ASSERT_TRUE(call(LEAD_FAN, LEADER).done());
+    const GameObj a = obj(MEMBER), b = obj(obj_addr(5, 1));
+    EXPECT_EQ(a.handler(), START_FAN);
+    EXPECT_EQ(a.x(), fix(60));
+    EXPECT_EQ(a.y(), fix(70));
+    EXPECT_EQ(a.frame(), SCRIPTS) << "the script handed over in +16";
+    EXPECT_EQ(a.item(), 0);
+    EXPECT_EQ(b.x(), fix(100));
+    EXPECT_EQ(b.y(), fix(58));
+    EXPECT_EQ(b.item(), 4) << "the last spawn carries the leader's item";
+
+    // Waiting leaders end at a member count of 0 and ignore the clear-all flag.
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    for (const uint32_t l : {LEAD1, LEAD2, LEAD3}) {
+        for (const uint8_t n : {1, 0}) {
+            put_obj(hm, 7, 0, GameObj{}.handler(l).player_index(n));
+            ASSERT_TRUE(call(l, LEADER).done());
+            EXPECT_EQ(obj(LEADER).handler(), n ? l : DYING) << hex(l);
+        }
+    }
+}
+
+TEST_F(Gunners, StartsLoadTheirFamilyAndStayUnhurtExceptTheFanShooter) {
+    struct Case {
+        uint32_t row, main, script, behaviour;
+        int32_t hp;
+        uint8_t coll;
+    } cases[] = {
+        {START24, MAIN24, 0x0F0B6A, ANIM24, 3, 0x06},    {START1A, MAIN1, 0x0F107E, 0, 4, 0x06},
+        {START1B, MAIN1, 0x0F1334, 0, 4, 0x06},          {START2A, MAIN2, 0x0F16E4, ANIM2, 5, 0x06},
+        {START2B, MAIN2, 0x0F182C, ANIM2, 5, 0x06},      {START3A, MAIN3, 0x0F43AA, 0x1234, 6, 0x06},
+        {START3B, MAIN3, 0x0F44CC, 0x1234, 6, 0x06},     {START_FAN, MAIN_FAN, SCRIPTS, ANIM_FAN, 7, 0x04},
+    };
+    for (const Case& k : cases) {
+        hm.put32(work_block(5, 0) + ANIM_KEY, 0xDEADBEEF);
+        put_obj(hm, 5, 0, GameObj{}.handler(k.row).item(3).coll_flags(0xFF).behaviour(0x1234).frame(SCRIPTS));
+        ASSERT_TRUE(call(k.row).done()) << hex(k.row);
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.handler(), k.main) << hex(k.row);
+        EXPECT_EQ(m.script(), k.script) << hex(k.row);
+        EXPECT_EQ(m.hp(), fix(k.hp)) << hex(k.row);
+        EXPECT_EQ(m.coll_flags(), k.coll) << hex(k.row);
+        EXPECT_EQ(m.colour(), item_colour(3));
+        if (k.behaviour) EXPECT_EQ(m.behaviour(), k.behaviour) << hex(k.row);
+        else EXPECT_EQ(hm.ram32(work_block(5, 0) + ANIM_KEY), 0u) << hex(k.row);
+    }
+}
+
+// ---- type 24 ------------------------------------------------------------------------------------
+
+TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve) {
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20).speed(-1));
+    ASSERT_TRUE(call(MAIN24).done());
+    GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.param(), FIRE_POINTS) << "the work block pointer is gone";
+    EXPECT_EQ(m.fire_point(), FIRE_POINTS);
+    EXPECT_EQ(m.aux(), 2);
+    // The aim was taken from (150 + 10, 90 + 12), not from the animation's fire point.
+    put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20).fire_point(AIM_POINT24));
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(obj(MEMBER).speed(), m.speed());
+    for (int n = 0; n < 2; n++) ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 2) << "ready, no shot yet";
+    EXPECT_TRUE(live(9, SHOT).empty());
+}
+
+TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
+    // An attack animation: three frames of fire signal (the first spent on the
+    // frame it starts), one without, then the end.
+    put_behaviour(hm, ANIM24_ATTACK,
+                  {{3, 0x60, frame(5), 1u << 16 | 0x0200}, {1, 0x61, frame(6), 0}, {0, 0x62, frame(6), 0}});
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 3);
+    const uint32_t script = obj(MEMBER).script();
+    std::vector<size_t> shots;
+    for (int n = 0; n < 4; n++) {
+        ASSERT_TRUE(call(MAIN24).done());
+        shots.push_back(live(9, SHOT).size());
+    }
+    EXPECT_EQ(shots, (std::vector<size_t>{1, 2, 2, 2}));
+    EXPECT_EQ(obj(MEMBER).script(), script) << "held while attacking";
+    for (const uint32_t s : live(9, SHOT)) {
+        EXPECT_EQ(obj(s).heading() >> 16, 180) << "nobody in play";
+        EXPECT_EQ(obj(s).x(), fix(158));
+        EXPECT_EQ(obj(s).y(), fix(106));
+    }
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(sub(m), 4);
+    EXPECT_EQ(m.behaviour(), ANIM24);
+    EXPECT_EQ(m.aux(), 30);
+    put_obj(hm, 5, 0, member(MAIN24, 5));
+    EXPECT_TRUE(declined_clean(call(MAIN24)));
+}
+
+// ---- family 1 -----------------------------------------------------------------------------------
+
+TEST_F(Gunners, FamilyOneArmsByHeightWhateverItsXAndIsOnNoListWhileDormant) {
+    struct Case {
+        int16_t x, y;
+        bool armed;
+    } cases[] = {{150, 247, true}, {150, 248, false}, {150, -64, true}, {150, -65, false}, {400, 100, true}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        leader(2);
+        put_obj(hm, 5, 0, member(MAIN1, 0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN));
+        ASSERT_TRUE(call(MAIN1).done()) << k.x << "," << k.y;
+        EXPECT_EQ(sub(obj(MEMBER)), k.armed ? 1 : 0) << k.x << "," << k.y;
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.armed ? 1u : 0u);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.armed ? 1u : 0u);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u) << "drawn either way";
+    }
+}
+
+TEST_F(Gunners, FamilyOneJumpsBackByAnUnsignedLoopOffset) {
+    // Heading 200 picks quadrant 2; its entry lies 0x8006 bytes past the loop's start.
+    const uint32_t start = 0x0E8000, entry = start + 0x8000;
+    put_behaviour(hm, start, {{5, 0x70, frame(9), FIRE_POINTS}}, -1);
+    hm.poke_rom16(entry, 2);
+    hm.poke_rom16(entry + 2, 0x71);
+    hm.poke_rom32(entry + 4, frame(10));
+    hm.poke_rom32(entry + 8, FIRE_POINTS);
+    hm.poke_rom16(entry + 12, 0x8000);
+    hm.poke_rom16(entry + 14, uint16_t(entry + 14 - start));  // 0x800E: from the offset word back to the start
+    hm.poke_rom32(DIRS1 + 8, entry);
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN1, 1));
+    hm.put32(work_block(5, 0) + ANIM_KEY, 0);
+    ASSERT_TRUE(call(MAIN1).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), entry);
+    ASSERT_TRUE(call(MAIN1).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), start) << "0x800E bytes back";
+    EXPECT_EQ(obj(MEMBER).frame(), frame(9));
+    put_obj(hm, 5, 0, member(MAIN1, 3));
+    EXPECT_TRUE(declined_clean(call(MAIN1)));
+}
+
+// ---- ends ---------------------------------------------------------------------------------------
+
+TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
+    enum Upper : uint32_t { NONE, OF_BLAST, OF_POPUP, VALUE };
+    struct Case {
+        const char* what;
+        uint32_t main;
+        uint8_t members;
+        bool vortex;
+        uint32_t killer, scoring;
+        uint32_t blast;
+        int16_t bx, by;
+        uint32_t popup;
+        bool item;
+        Upper upper;
+        uint8_t count_after;
+    } cases[] = {
+        {"type 24 destroyed", MAIN24, 2, false, 200, 0, BLAST, 16, 16, 0, true, OF_BLAST, 1},
+        {"type 24 caught, last", MAIN24, 1, true, 0, 2200, 0, 0, 0, 2000, true, OF_POPUP, 0},
+        {"family 1 destroyed, last", MAIN1, 1, false, 2200, 0, BLAST, 8, 8, 2000, true, OF_POPUP, 0},
+        {"family 2 destroyed, last", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 5000, true, NONE, 0},
+        {"family 2 destroyed", MAIN2, 2, false, 500, 0, BLAST, 16, 16, 0, true, NONE, 1},
+        {"family 2 caught", MAIN2, 1, true, 0, 0, 0, 0, 0, 0, false, NONE, 1},
+        {"family 3 destroyed, last", MAIN3, 1, false, 3300, 0, BLAST, 16, 16, 3000, true, NONE, 0},
+        {"fan destroyed, last", MAIN_FAN, 1, false, 22000, 0, BLAST_FAN, 24, 16, 20000, true, OF_POPUP, 0},
+        {"fan destroyed", MAIN_FAN, 2, false, 2000, 0, BLAST_FAN, 24, 16, 0, true, OF_BLAST, 1},
+        {"fan caught, last", MAIN_FAN, 1, true, 0, 22000, 0, 0, 0, 20000, true, OF_POPUP, 0},
+        {"fan caught", MAIN_FAN, 2, true, 0, 2000, 0, 0, 0, 0, true, VALUE, 1},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        leader(k.members);
+        put_obj(hm, 5, 0,
+                member(k.main, 1).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6)
+                    .heading(int32_t(0x00C81111)).move_speed(0x00070000));
+        ASSERT_TRUE(call(k.main).done()) << k.what;
+        EXPECT_EQ(score(0), k.killer) << k.what;
+        EXPECT_EQ(score(1), k.scoring) << k.what;
+        EXPECT_EQ(count(), k.count_after) << k.what;
+        const std::vector<uint32_t> blasts = k.blast ? live(3, k.blast) : std::vector<uint32_t>{};
+        EXPECT_EQ(live(3, BLAST).size() + live(3, BLAST_FAN).size(), k.blast ? 1u : 0u) << k.what;
+        if (k.blast) {
+            ASSERT_EQ(blasts.size(), 1u) << k.what;
+            EXPECT_EQ(obj(blasts[0]).x(), fix(150 + k.bx)) << k.what;
+            EXPECT_EQ(obj(blasts[0]).y(), fix(90 + k.by)) << k.what;
+            EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200) << k.what;
+        }
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
+        if (k.popup) EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what;
+        ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
+        if (!k.item) continue;
+        const uint32_t upper = k.upper == OF_BLAST ? blasts.at(0) & 0xFFFFFF00
+                               : k.upper == OF_POPUP ? popups.at(0) & 0xFFFFFF00
+                               : k.upper == VALUE ? 2000u & 0xFFFFFF00
+                                                  : 0u;
+        EXPECT_EQ(obj(items[0]).param(), upper | 6) << k.what;
+    }
+}
+
+TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTheVortex) {
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    leader(1);
+    put_obj(hm, 5, 0, member(MAIN2, 1));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(live(3, BLAST).size(), 1u);
+    EXPECT_EQ(count(), 1) << "not counted down";
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 5, 0, member(MAIN3, 0));
+    EXPECT_TRUE(declined_clean(call(MAIN3)));
+    hm.put8(RAM_BOMB_STATE, 0);
+    put_obj(hm, 5, 0, member(MAIN3, 2));
+    EXPECT_TRUE(declined_clean(call(MAIN3)));
+    put_obj(hm, 5, 0, member(MAIN2, 7));
+    EXPECT_TRUE(call(MAIN2).done()) << "family 2 idles in a state it does not know";
+}
+
+TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
+    const uint32_t point = 0x0E0300;
+    hm.poke_rom16(point, 0);
+    hm.poke_rom16(point + 2, 0);
+    put_mover(hm, point + 12, {.fire_bias = 100, .fire_delay = 0x0904});
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_obj(hm, 5, 0, member(MAIN2, 1).flags(0x20).fire_point(point));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(obj(MEMBER).aux(), 3) << "the delay of that record, counted once";
+    put_obj(hm, 5, 0, member(MAIN2, 1).flags(0x20).aux(1));
+    ASSERT_TRUE(call(MAIN2).done());
+    ASSERT_EQ(live(9, SHOT).size(), 1u);
+    EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
+    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    EXPECT_EQ(obj(MEMBER).aux(), 30);
+}
+
+// ---- fan shooters -------------------------------------------------------------------------------
+
+TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
+    for (const uint32_t room : {32u, 3u}) {
+        pool_all_free(hm);
+        for (uint32_t slot = 0; slot < 32; slot++) put_obj(hm, 9, slot, GameObj{});  // no shot left from before
+        fill_group(9, room);
+        fill_group(10);
+        leader(2);
+        put_obj(hm, 5, 0, member(MAIN_FAN, 1));
+        ASSERT_TRUE(call(MAIN_FAN).done());
+        std::vector<int32_t> angles;
+        for (const uint32_t s : live(9, SHOT)) {
+            angles.push_back(obj(s).heading() >> 16);
+            EXPECT_EQ(obj(s).x(), fix(161));
+            EXPECT_EQ(obj(s).y(), fix(106));
+        }
+        const std::vector<int32_t> want =
+            room == 32 ? std::vector<int32_t>{140, 160, 180, 200, 220} : std::vector<int32_t>{140, 160, 180};
+        EXPECT_EQ(angles, want);
+        EXPECT_EQ(sub(obj(MEMBER)), 2);
+        EXPECT_EQ(obj(MEMBER).behaviour(), ANIM_FAN_FIRED);
+    }
+    ASSERT_TRUE(call(MAIN_FAN).done());
+    EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+}
+
+TEST(GunnerRows, EighteenObjectRowsOfStageEnemiesTwo) {
+    expect_obj_rows({LEAD24, START24, MAIN24, LEAD1, START1A, START1B, MAIN1, LEAD2, START2A, START2B, MAIN2, LEAD3,
+                     START3A, START3B, MAIN3, LEAD_FAN, START_FAN, MAIN_FAN},
+                    8);
+}
+
+}  // namespace

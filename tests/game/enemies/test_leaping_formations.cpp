@@ -1,0 +1,573 @@
+// Leaping, pop-up and kind-driven formation members through their rows: the
+// typed leaders' placements, the type-5 leap with its trail and splashes,
+// the type-41 turn toward the nearer player, the type-42 animation events,
+// the shooter a player's approach releases, and the kind-driven flyer.
+#include <vector>
+
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_shared.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t LEAD5 = 0x0ECA04, START5 = 0x0ECAC8, MAIN5 = 0x0ECB3A;
+constexpr uint32_t LAUNCH = 0x0ECF0C, LAUNCH_TICK = 0x0ECF3E, DROP = 0x0ECFAE, DROP_TICK = 0x0ECFDA;
+constexpr uint32_t REENTRY = 0x0ED124, REENTRY_TICK = 0x0ED156;
+constexpr uint32_t LEAD41 = 0x0ED214, START41 = 0x0ED2A0, MAIN41 = 0x0ED2D8;
+constexpr uint32_t LEAD42 = 0x0EF366, START42 = 0x0EF400, SECOND42 = 0x0EF434, MAIN42 = 0x0EF44E;
+constexpr uint32_t START_PX = 0x0EF904, MAIN_PX = 0x0EF938, START_KD = 0x0EFEDE, MAIN_KD = 0x0EFF34;
+
+constexpr uint32_t MOVER5 = 0x0ECDE0, EFFECT_MOVER = 0x0EABE2, DIRS5 = 0x0ECE18, DROP_ANIMS = 0x0ED038;
+constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
+constexpr uint32_t ANIM_LAUNCH = 0x0ECF66, ANIM_REENTRY = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
+constexpr uint32_t MOVER41 = 0x0ED56A, SCRIPT41 = 0x0ED5A2, ANIM41 = 0x0ED5FC;
+constexpr uint32_t SCRIPT41_BACK = 0x0ED5DE, ANIM41_BACK = 0x0ED6D4, SCRIPT41_ON = 0x0ED5C0, ANIM41_ON = 0x0ED650;
+constexpr uint32_t MOVER42 = 0x0EF672, ANIM42 = 0x0EF6AA, ANIM42_HIT = 0x0EF7BE;
+constexpr uint32_t REC_PX = 0x0EFC02, SCRIPT_PX = 0x0EFC3A, SCRIPT_PX_ALT = 0x0EFCAC, FRAMES_PX = 0x0EFD1E;
+constexpr uint32_t REC_KD = 0x0F029E, SCRIPT_KD = 0x0F0426, EXIT_A = 0x0F043E, EXIT_B = 0x0F045C, DIRS_KD = 0x0F047A;
+
+constexpr uint32_t BLAST = 0x0DC586, BLAST41 = 0x0DC56E, BLAST42 = 0x0DC43E, BLAST_KD = 0x0DC486;
+constexpr uint32_t SHOT = 0x0D9092, SHOT42 = 0x0DA20E, FRAGMENT = 0x0D9C88;
+constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+
+constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
+
+constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
+
+// The draws of the game's random step from a seed.
+std::vector<uint32_t> rng_bytes(uint16_t seed, int n) {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < n; i++) {
+        seed = uint16_t(seed * 5 + 1);
+        out.push_back(seed >> 8);
+    }
+    return out;
+}
+
+class Leapers : public GroundTest {
+protected:
+    Leapers() {
+        for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
+        hm.poke_rom16(FIRE_POINTS, 6);
+        hm.poke_rom16(FIRE_POINTS + 2, 3);
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
+        rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
+        put_mover(hm, MOVER5, {.hp = 3});
+        hm.poke_rom32(FRAMES_PX + 2, frame(6));  // the frame of every direction
+        hm.poke_rom32(FRAMES_PX + 6, FIRE_POINTS);
+        put_mover(hm, EFFECT_MOVER, {.hp = 1});
+        put_mover(hm, MOVER41, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
+        put_mover(hm, MOVER42, {.hp = 5});
+        put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, REC_KD, {.hp = 7, .fire_bias = 100, .fire_delay = 0x0902});
+        for (uint32_t k = 0; k < 4; k++) {
+            hm.poke_rom32(DIRS5 + 4 * k, anim(k));
+            hm.poke_rom32(DIRS_KD + 4 * k, anim(4 + k));
+        }
+        for (uint32_t i = 0; i < 8; i++) put_behaviour(hm, anim(i), {{9, uint16_t(0x30 + i), frame(i), FIRE_POINTS}}, 0);
+        for (uint32_t n = 0; n < 5; n++) {
+            hm.poke_rom32(DROP_ANIMS + 4 * n, anim(8 + n));
+            put_behaviour(hm, anim(8 + n), {{20, 0x40, frame(8 + n), FIRE_POINTS}}, 0);
+        }
+        for (const uint32_t a : {ANIM_LAUNCH, ANIM_REENTRY, ANIM_DROP_SPLASH, ANIM41, ANIM41_BACK, ANIM41_ON, ANIM42,
+                                 ANIM42_HIT})
+            put_behaviour(hm, a, {{2, 0x50, frame(20), FIRE_POINTS}, {2, 0x51, frame(21), FIRE_POINTS}});
+        for (const uint32_t s : {SCRIPT41, SCRIPT41_BACK, SCRIPT41_ON, SCRIPT_PX, SCRIPT_PX_ALT, SCRIPT_KD, EXIT_A,
+                                 EXIT_B})
+            put_script(hm, s, {{OP_WAIT, frames_operand(4000)}});
+        hm.poke_rom32(RISE, 0xFFFF0000);  // a pixel up per unit of speed
+        hm.poke_rom32(FALL, 0x00020000);  // two down
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+    }
+    void leader(uint8_t members, uint8_t flags = 0, uint32_t state = 0x0EB2B0) {
+        put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
+    }
+    GameObj member(uint32_t state, int16_t x = 150, int16_t y = 90) const {
+        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0));
+    }
+    // A scripted member waiting in its script.
+    GameObj scripted(uint32_t state, int16_t x = 150, int16_t y = 90) const {
+        return member(state, x, y).move_op(OP_WAIT).move_count(4000);
+    }
+    uint8_t count() const { return obj(LEADER).player_index(); }
+    bool escaped() const { return obj(LEADER).flags() & 1; }
+    RowResult call(uint32_t row, uint32_t a = MEMBER) { return run_obj(row, a); }
+};
+
+// ---- leaders ------------------------------------------------------------------------------
+
+TEST_F(Leapers, TypedLeadersPlaceTheirMembersByFreshDrawsAndSpaceThemByPeriod) {
+    struct Case {
+        uint32_t leader, start;
+        int period;
+    } cases[] = {{LEAD5, START5, 30}, {LEAD41, START41, 50}, {LEAD42, START42, 38}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, GameObj{}.handler(k.leader).counter(2).player_index(2).aux(1).x(0x00C81234).y(0x00641111));
+        hm.put16(RAM_RNG3_SEED, 0x2345);
+        const std::vector<uint32_t> r = rng_bytes(0x2345, 3);
+        ASSERT_TRUE(call(k.leader, LEADER).done()) << hex(k.leader);
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.handler(), k.start);
+        EXPECT_EQ(obj(LEADER).aux(), k.period) << hex(k.leader);
+        if (k.leader == LEAD5) {
+            EXPECT_EQ(m.x(), 0x00C81234 + fix(int32_t(r[0] & 0x3F) - 32));
+            EXPECT_EQ(m.y(), 0x00641111 + fix(int32_t(r[1] & 0x1F) - 16));
+            EXPECT_EQ(m.move_speed(), int32_t(0x210000 + ((r[2] & 7) << 16)));
+            EXPECT_EQ(m.move_accel(), 0x101D0);
+            EXPECT_EQ(m.move_rem_x(), 0x19C40);
+        } else if (k.leader == LEAD41) {
+            EXPECT_EQ(m.x(), 0x00C81234);
+            EXPECT_EQ(m.y(), 0x00641111 + fix(int32_t(r[0] & 0x7F) - 64));
+        } else {
+            EXPECT_EQ(m.x(), fix(int32_t(r[0] & 0x7F) + 145));
+            EXPECT_EQ(m.y(), fix(int32_t(r[1] & 0x7F) + 44));
+        }
+    }
+}
+
+// ---- type 5 -------------------------------------------------------------------------------
+
+TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
+    put_obj(hm, 5, 0, GameObj{}.handler(START5).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(START5).done());
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.handler(), MAIN5);
+    EXPECT_EQ(m.hp(), fix(3));
+    EXPECT_EQ(m.coll_flags() & 0x06, 0x04) << "takes damage at once";
+    EXPECT_EQ(m.counter(), 5);
+    EXPECT_EQ(m.aux(), 4);
+    EXPECT_EQ(m.heading() >> 16, 180);
+    EXPECT_EQ(m.pos_y(), fix(140)) << "its start line";
+    const std::vector<uint32_t> splash = live(5, LAUNCH);
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_EQ(obj(splash[0]).x(), fix(120));
+    EXPECT_EQ(obj(splash[0]).y(), fix(124));
+}
+
+TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLine) {
+    leader(1);
+    put_obj(hm, 5, 0,
+            member(MAIN5, 150, 100).move_speed(0x00020000).move_accel(0x00010000).move_rem_x(0x00018000).counter(5)
+                .aux(4).heading(int32_t(180u << 16)));
+    struct Step {
+        int16_t y;
+        int32_t x;
+        uint8_t phase;
+    } steps[] = {
+        {99, fix(150) - 0x18000, 0},      // speed 1: one up
+        {99, fix(150) - 0x30000, 0},      // speed 0: no move, still rising
+        {99, fix(150) - 0x30000, 1},      // below 0: the top, no move
+        {101, fix(150) - 0x48000, 1},     // speed 1: two down, past the line
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(call(MAIN5).done());
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.pixel_y(), s.y);
+        EXPECT_EQ(m.x(), s.x);
+        EXPECT_EQ(sub(m), s.phase);
+    }
+    EXPECT_EQ(obj(MEMBER).pos_y(), fix(100)) << "the line stays where it started";
+    EXPECT_TRUE(live(5, REENTRY).empty());
+    // Below its line on the next frame: the re-entry splash and an escape, so no group bonus.
+    ASSERT_TRUE(call(MAIN5).done());
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_TRUE(escaped());
+    EXPECT_EQ(count(), 0);
+    const std::vector<uint32_t> splash = live(5, REENTRY);
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_EQ(obj(splash[0]).pixel_y(), 101 - 16);
+    EXPECT_EQ(score(0) + score(1), 0u);
+    put_obj(hm, 5, 0, member(MAIN5).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(MAIN5)));
+}
+
+TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLine) {
+    leader(1);
+    put_obj(hm, 5, 0, member(MAIN5, 150, 100).move_speed(0x00500000).move_accel(0x00010000).counter(5).aux(4));
+    std::vector<std::pair<int, uint8_t>> drops;  // frame, number
+    for (int n = 1; n <= 20; n++) {
+        const std::vector<uint32_t> before = live(5, DROP);
+        ASSERT_TRUE(call(MAIN5).done());
+        for (const uint32_t d : live(5, DROP))
+            if (std::find(before.begin(), before.end(), d) == before.end())
+                drops.emplace_back(n, uint8_t(hm.ram8(d + 54)));
+    }
+    EXPECT_EQ(drops, (std::vector<std::pair<int, uint8_t>>{{4, 4}, {7, 3}, {10, 2}, {13, 1}, {16, 0}}));
+    // Drop 2 falls to its line at y 100 from 96: two pixels a frame, splashing 16 higher.
+    pool_all_free(hm);
+    put_obj(hm, 5, 1, GameObj{}.handler(DROP).x(fix(80)).y(fix(96)).frame(0x00640000).timer_byte(0));
+    hm.put8(obj_addr(5, 1) + 54, 2);
+    ASSERT_TRUE(call(DROP, obj_addr(5, 1)).done());
+    GameObj d = obj(obj_addr(5, 1));
+    EXPECT_EQ(d.handler(), DROP_TICK);
+    EXPECT_EQ(d.behaviour(), anim(8 + 2)) << "the animation of its number";
+    EXPECT_EQ(d.pos_y(), fix(100));
+    std::vector<int16_t> ys;
+    for (int n = 0; n < 4; n++) {
+        ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
+        ys.push_back(obj(obj_addr(5, 1)).pixel_y());
+    }
+    EXPECT_EQ(ys, (std::vector<int16_t>{98, 100, 102, 86}));
+    EXPECT_EQ(obj(obj_addr(5, 1)).behaviour(), ANIM_DROP_SPLASH);
+    EXPECT_EQ(sub(obj(obj_addr(5, 1))), 1);
+}
+
+TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
+    for (const auto& [start, tick, a] : {std::tuple{LAUNCH, LAUNCH_TICK, ANIM_LAUNCH},
+                                         std::tuple{REENTRY, REENTRY_TICK, ANIM_REENTRY}}) {
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 2, GameObj{}.handler(start).x(fix(50)).y(fix(60)));
+        const uint32_t s = obj_addr(5, 2);
+        ASSERT_TRUE(call(start, s).done());
+        EXPECT_EQ(obj(s).handler(), tick);
+        EXPECT_EQ(obj(s).behaviour(), a);
+        EXPECT_EQ(obj(s).x(), fix(49));
+        EXPECT_EQ(obj(s).y(), fix(58));
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+        // Two entries of two frames, then the hold: drawn three frames more, ended on the fourth.
+        int frames = 0;
+        while (obj(s).handler() == tick && frames < 10) {
+            ASSERT_TRUE(call(tick, s).done());
+            frames++;
+        }
+        EXPECT_EQ(frames, 4) << hex(start);
+        EXPECT_EQ(obj(s).handler(), DYING);
+        EXPECT_EQ(obj(s).x(), fix(50 - 5)) << "the start frame and four ticks";
+    }
+}
+
+TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
+    struct Case {
+        uint8_t members, escaped;
+        uint32_t killer;
+        bool popup;
+    } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        leader(k.members, k.escaped);
+        put_obj(hm, 5, 0,
+                member(MAIN5).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
+                    .move_speed(0x00070000));
+        ASSERT_TRUE(call(MAIN5).done());
+        EXPECT_EQ(score(0), k.killer);
+        const std::vector<uint32_t> blasts = live(3, BLAST);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(obj(blasts[0]).x(), fix(158));
+        EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
+        EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
+        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
+        ASSERT_EQ(live(0, ITEM).size(), 1u);
+    }
+}
+
+// ---- type 41 ------------------------------------------------------------------------------
+
+TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
+    // From (150, 90) with fire point (6, 3): dx = 156 - px - 23, dy = 93 - py - 15.
+    struct Case {
+        const char* what;
+        int16_t lives1, lives2;
+        int16_t p1x, p1y, p2x, p2y;
+        uint16_t angle;  // computed by the game's own angle routine below unless 180
+        int chosen;      // 0, 1, or -1 nobody
+    } cases[] = {
+        {"nobody in play", -1, -1, 0, 0, 0, 0, 180, -1},
+        {"player 1 alone", 2, -1, 40, 10, 0, 0, 0, 0},
+        {"player 2 strictly nearer", 2, 2, 40, 10, 100, 60, 0, 1},
+        {"a tie goes to player 1", 2, 2, 103, 28, 83, 108, 0, 0},  // both 50 away
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        leader(2);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.p1x).pixel_y(k.p1y));
+        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.p2x).pixel_y(k.p2y));
+        put_obj(hm, 5, 0, member(MAIN41).aux(5));  // no script: the approach has ended
+        ASSERT_TRUE(call(MAIN41).done()) << k.what;
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(sub(m), 1) << k.what;
+        uint16_t want = 180;
+        if (k.chosen >= 0) {
+            const int16_t px = k.chosen ? k.p2x : k.p1x, py = k.chosen ? k.p2y : k.p1y;
+            want = uint16_t(Angle360(&ctx, int16_t(156 - px - 23), int16_t(93 - py - 15)));
+        }
+        EXPECT_EQ(uint16_t(m.speed()), want) << k.what;
+        EXPECT_EQ(m.script(), want >= 180 ? SCRIPT41_BACK : SCRIPT41_ON) << k.what;
+        EXPECT_EQ(m.behaviour(), want >= 180 ? ANIM41_BACK : ANIM41_ON) << k.what;
+    }
+    // Turning, it resumes the approach once that script too has ended.
+    put_obj(hm, 5, 0, member(MAIN41).timer_byte(1));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0);
+    EXPECT_EQ(obj(MEMBER).script(), SCRIPT41);
+}
+
+TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1));
+    ASSERT_TRUE(call(MAIN41).done());
+    std::vector<uint32_t> shots = live(9, SHOT);
+    ASSERT_EQ(shots.size(), 1u);
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.aux(), 6);
+    EXPECT_EQ(obj(shots[0]).x(), m.x() + fix(12));
+    EXPECT_EQ(obj(shots[0]).heading() >> 16, m.speed());
+    for (int n = 0; n < 5; n++) ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(live(9, SHOT).size(), 1u) << "cooling down";
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(live(9, SHOT).size(), 2u) << "the cool-down reached 0: aims and fires";
+    // Beyond x -31 it escapes; the vortex is tested before anything else.
+    put_obj(hm, 5, 0, scripted(MAIN41, -32));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_TRUE(escaped());
+    leader(2);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 5, 0, scripted(MAIN41).hp(0).item(6));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(score(1), 200u) << "caught, not destroyed";
+    EXPECT_TRUE(live(3, BLAST41).empty());
+    ASSERT_EQ(live(0, ITEM).size(), 1u);
+    EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
+}
+
+// ---- type 42 ------------------------------------------------------------------------------
+
+TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
+    struct Case {
+        uint16_t event;
+        int16_t x_after;
+        bool open, shot;
+        uint8_t registered_after;
+    } cases[] = {{0, 150, false, false, 0}, {1, 158, false, false, 0}, {2, 150, true, false, 1},
+                 {3, 150, false, true, 0},  {4, 150, false, false, 0}, {5, 142, false, false, 0}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_coll_list(hm, COLL_TARGETS, {});
+        leader(2);
+        put_obj(hm, 5, 0, member(MAIN42).fire_point(uint32_t(k.event) << 16).coll_flags(0x07).player_index(1));
+        ASSERT_TRUE(call(MAIN42).done()) << k.event;
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.pixel_x(), k.x_after) << k.event;
+        EXPECT_EQ(m.coll_flags(), k.open ? 0x04 : 0x07) << k.event;
+        if (k.open) EXPECT_EQ(std::vector<int16_t>({m.box_left(), m.box_right(), m.box_top(), m.box_bottom()}),
+                              (std::vector<int16_t>{12, 25, 7, 24}));
+        EXPECT_EQ(m.player_index(), k.event == 4 ? 0 : 1) << k.event;
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.event == 4 ? 0u : 1u) << k.event;
+        const std::vector<uint32_t> shots = live(9, SHOT42);
+        ASSERT_EQ(shots.size(), k.shot ? 1u : 0u) << k.event;
+        if (k.shot) {
+            EXPECT_EQ(obj(shots[0]).x(), fix(174));
+            EXPECT_EQ(obj(shots[0]).y(), fix(106));
+        }
+    }
+    put_obj(hm, 5, 0, member(MAIN42).fire_point(6u << 16));
+    EXPECT_TRUE(declined_clean(call(MAIN42)));
+}
+
+TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimationEnds) {
+    put_behaviour(hm, 0x0E0E00, {{3, 0x60, frame(2), 3u << 16}, {0, 0x61, frame(3), 0}});
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN42).behaviour(0x0E0E00).behaviour_timer(4).fire_point(3u << 16).player_index(1));
+    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN42).done());
+    EXPECT_EQ(live(9, SHOT42).size(), 3u) << "one shot a frame over the entry's three frames";
+    ASSERT_TRUE(call(MAIN42).done());
+    EXPECT_EQ(obj(MEMBER).handler(), DYING) << "its animation ended, registered or not";
+    EXPECT_TRUE(escaped());
+    EXPECT_EQ(live(9, SHOT42).size(), 3u);
+}
+
+TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValue) {
+    put_obj(hm, 5, 0, GameObj{}.handler(START42).coll_flags(0x00));
+    ASSERT_TRUE(call(START42).done());
+    hm.put8(MEMBER + 53, 1);
+    EXPECT_EQ(obj(MEMBER).handler(), SECOND42);
+    EXPECT_EQ(obj(MEMBER).coll_flags() & 0x07, 0x07);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
+    ASSERT_TRUE(call(SECOND42).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42_HIT) << "hit on its first frame";
+    EXPECT_EQ(obj(MEMBER).handler(), MAIN42);
+
+    put_tile_frame(hm, 0x05BBAC, 0x1FF);  // the frame a caught member shows
+    struct Case {
+        bool vortex;
+        uint32_t scoring, killer, item_param;
+    } cases[] = {{true, 3300, 0, 0xB06}, {false, 0, 3300, 0xB06}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        leader(1);
+        put_obj(hm, 5, 0, member(MAIN42).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+        ASSERT_TRUE(call(MAIN42).done());
+        EXPECT_EQ(score(1), k.scoring);
+        EXPECT_EQ(score(0), k.killer);
+        ASSERT_EQ(live(0, ITEM).size(), 1u);
+        EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address";
+        EXPECT_EQ(live(0, POPUP).size(), 1u);
+        if (k.vortex) EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
+        else {
+            ASSERT_EQ(live(3, BLAST42).size(), 1u);
+            EXPECT_EQ(obj(live(3, BLAST42)[0]).x(), fix(170));
+            EXPECT_EQ(obj(live(3, BLAST42)[0]).y(), fix(106));
+        }
+    }
+}
+
+// ---- the proximity shooter ------------------------------------------------------------------
+
+TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
+    struct Case {
+        int16_t x;
+        uint8_t kind;
+        bool released;
+    } cases[] = {{155, 1, true}, {156, 1, false}, {43, 1, true}, {42, 1, false}, {100, 2, false}};
+    for (const Case& k : cases) {
+        leader(2);
+        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000));
+        ASSERT_TRUE(call(MAIN_PX).done()) << k.x;
+        EXPECT_EQ((obj(MEMBER).flags() & OBJ_STEP_DONE) != 0, k.released) << k.x << " kind " << int(k.kind);
+    }
+    // Its START picks the script by the spawner's word.
+    for (const uint16_t w : {0, 1}) {
+        put_obj(hm, 5, 0, GameObj{}.handler(START_PX).frame(uint32_t(w) << 16));
+        ASSERT_TRUE(call(START_PX).done());
+        EXPECT_EQ(obj(MEMBER).script(), w ? SCRIPT_PX_ALT : SCRIPT_PX);
+        EXPECT_EQ(obj(MEMBER).handler(), MAIN_PX);
+    }
+}
+
+TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter) {
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_obj(hm, 5, 0, scripted(MAIN_PX).flags(0x20).player_index(3).frame(frame(5)));
+    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN_PX).done());
+    ASSERT_EQ(live(9, SHOT).size(), 1u) << "a delay of 3 fires two frames after the aim";
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(obj(live(9, SHOT)[0]).x(), m.x() + fix(24));
+    EXPECT_EQ(obj(live(9, SHOT)[0]).y(), m.y() + fix(20));
+    EXPECT_EQ(sub(m), 1);
+    EXPECT_EQ(m.aux(), 30);
+    EXPECT_EQ(m.frame(), frame(5)) << "kind 3 keeps its own frame";
+    put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(MAIN_PX)));
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 5, 0, scripted(MAIN_PX));
+    EXPECT_TRUE(declined_clean(call(MAIN_PX)));
+    // Destroyed as the last: 3000 to the killer, 30000 more, the item as it stands.
+    hm.put8(RAM_BOMB_STATE, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2));
+    leader(1);
+    put_obj(hm, 5, 0, scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+    ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(score(0), 33000u);
+    EXPECT_EQ(obj(live(0, ITEM).at(0)).param(), 6u);
+    EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
+}
+
+// ---- the kind-driven flyer ------------------------------------------------------------------
+
+TEST_F(Leapers, TheKindDrivenFlyerStartsFromItsSpawnersKindAndAngle) {
+    struct Case {
+        uint16_t angle, heading;
+    } cases[] = {{200, 20}, {180, 0}, {90, 270}};
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, GameObj{}.handler(START_KD).frame(0x03000000).coll_flags(0xFF));
+        hm.put16(MEMBER + 54, k.angle);
+        ASSERT_TRUE(call(START_KD).done());
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.player_index(), 3);
+        EXPECT_EQ(m.script(), SCRIPT_KD);
+        EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
+        EXPECT_EQ(m.fire_point(), 0x0F075Au);
+        EXPECT_EQ(m.heading() >> 16, k.heading) << k.angle;
+        EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once";
+        EXPECT_EQ(m.handler(), MAIN_KD);
+    }
+}
+
+TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex) {
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_obj(hm, 5, 0, scripted(MAIN_KD).player_index(6));
+    EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "kind 6 with a step to move by";
+    put_obj(hm, 5, 0, member(MAIN_KD).player_index(6).timer_byte(2));
+    EXPECT_TRUE(call(MAIN_KD).done()) << "kind 6 with no step";
+    put_obj(hm, 5, 0, scripted(MAIN_KD));
+    EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "the aim makes a shot due";
+    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(3));
+    EXPECT_TRUE(declined_clean(call(MAIN_KD)));
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(MAIN_KD)));
+}
+
+TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
+    leader(2);
+    hm.put16(RAM_RNG3_SEED, 0x2345);
+    const uint32_t r = rng_bytes(0x2345, 1)[0];
+    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(1));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(obj(MEMBER).script(), (r & 0x80) ? EXIT_B : EXIT_A);
+    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    struct Case {
+        int16_t x, y;
+        bool gone;
+    } cases[] = {{-80, 90, false}, {-81, 90, true}, {320, 90, false}, {321, 90, true},
+                 {150, -81, true}, {150, 232, false}, {150, 233, true}};
+    for (const Case& k : cases) {
+        leader(2);
+        put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
+        ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
+        EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
+    }
+}
+
+TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom) {
+    struct Case {
+        uint32_t free_slots;  // in groups 9-10
+        size_t fragments;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        fill_group(9, k.free_slots);
+        fill_group(10);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        leader(1);
+        put_obj(hm, 5, 0,
+                member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(20u << 16))
+                    .move_speed(0x00050000));
+        ASSERT_TRUE(call(MAIN_KD).done());
+        const std::vector<uint32_t> f = live(9, FRAGMENT);
+        ASSERT_EQ(f.size(), k.fragments);
+        std::vector<int32_t> headings;
+        for (const uint32_t a : f) {
+            EXPECT_EQ(obj(a).x(), fix(190));
+            EXPECT_EQ(obj(a).move_speed() >> 16, 7);
+            headings.push_back(obj(a).heading() >> 16);
+        }
+        if (k.fragments == 2) EXPECT_EQ(headings, (std::vector<int32_t>{340, 60}));
+        EXPECT_EQ(score(0), 33000u);
+        EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
+        EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";
+        EXPECT_EQ(obj(MEMBER).pixel_y(), 114);
+    }
+}
+
+TEST(LeapingRows, TwentyObjectRowsOfStageEnemiesTwo) {
+    expect_obj_rows({LEAD5, START5, MAIN5, LAUNCH, LAUNCH_TICK, DROP, DROP_TICK, REENTRY, REENTRY_TICK, LEAD41,
+                     START41, MAIN41, LEAD42, START42, SECOND42, MAIN42, START_PX, MAIN_PX, START_KD, MAIN_KD},
+                    8);
+}
+
+}  // namespace
