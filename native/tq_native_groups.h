@@ -86,6 +86,7 @@
     X(tq_rows_obj_0BC07E) \
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
+    X(tq_rows_obj_0BB692) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

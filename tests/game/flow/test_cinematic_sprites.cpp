@@ -5,8 +5,7 @@
 
 #include <map>
 
-#include "tests/game/objects/effect_fixture.h"
-#include "tests/support/obj_lifecycle.h"
+#include "tests/game/flow/cinematic_fixture.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -16,29 +15,15 @@ using namespace tq_test;
 constexpr uint32_t OBJ = obj_addr(10, 3);
 constexpr uint32_t FRAME_A = 0x1D0000, FRAME_B = 0x1D0010;
 
-class CinematicSprites : public EffectTest {
+class CinematicSprites : public CinematicSpriteTest {
 protected:
-    CinematicSprites() {
+    CinematicSprites() : CinematicSpriteTest(OBJ) {
         put_tile_frame(hm, FRAME_A, 0x0A01);
         put_tile_frame(hm, FRAME_B, 0x0A02);
         put_tile_frame(hm, 0x03B654, 0x0A03);
         for (uint32_t list : {0x0BCB6Eu, 0x0BCDF4u, 0x0BCF92u, 0x0BCFACu, 0x0BC61Cu, 0x1D1000u})
             put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
         put_sound_commands(hm, {6, 34, 47, 49});
-        hm.put8(0x406BAB, 0);
-    }
-    Lifecycle run_life(uint32_t frames) {
-        return run_obj_lifecycle(
-            hm, [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); }, OBJ,
-            frames);
-    }
-    std::pair<int16_t, int16_t> drawn_at(uint32_t i) const {
-        return {int16_t(hm.ram16(SPRITE_FIRST + 16 * i + 4)), int16_t(hm.ram16(SPRITE_FIRST + 16 * i + 6))};
-    }
-    size_t frame(uint32_t state) {
-        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        EXPECT_TRUE(call_obj_row(state, OBJ).done()) << hex(state);
-        return tiles_from(SPRITE_FIRST).size();
     }
     // Spawned records of groups 0 and 7 by state.
     std::map<uint32_t, std::vector<uint32_t>> spawned() const {
