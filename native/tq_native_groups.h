@@ -119,6 +119,10 @@
     X(tq_rows_player_task) \
     X(tq_rows_gun_pods) \
     X(tq_rows_beam_launchers) \
+    X(tq_rows_obj_0BC07E) \
+    X(tq_rows_obj_0BD3A4) \
+    X(tq_rows_obj_0BB5C2) \
+    X(tq_rows_obj_0BB692) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

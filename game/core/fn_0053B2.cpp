@@ -79,6 +79,19 @@ void Gfx_DrawCompressedTilemap(native_ctx_t* c, uint32_t src, uint32_t dest, uin
     draw_map(c, &run, dest, flags);
 }
 
+bool Gfx_TilemapCodesKnown(native_ctx_t* c, uint32_t src) {
+    const uint32_t cells = uint32_t(rd8(c, src)) * rd8(c, src + 1);
+    src += 2;
+    for (uint32_t done = 0; done < cells;) {
+        const uint16_t code = rd16(c, src);
+        const uint8_t op = uint8_t(code >> 8);
+        if (code != 0 && (op < OP_ZERO || op > OP_COUNT_DOWN)) return false;
+        src += code != 0 && op == OP_ZERO ? 2 : 6;
+        done += code == 0 ? 1 : (code & 0xFF) + 1u;
+    }
+    return true;
+}
+
 int Fn_0054E8(native_ctx_t* c, native_regs_t* r) {
     uint32_t src = r->a[0];
     const uint16_t width = rd8(c, src), height = rd8(c, src + 1);

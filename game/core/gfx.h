@@ -45,6 +45,9 @@ int Fn_0057DA(native_ctx_t* c, native_regs_t* r);
 // Run-coded tilemap into the 4 KB playfield map holding `dest`; flags bits 30-31
 // mirror columns and rows, bits 25-31 are XORed into every cell.
 void Gfx_DrawCompressedTilemap(native_ctx_t* c, uint32_t src, uint32_t dest, uint32_t flags);
+// Whether every code word the draw above would read from src is one of the
+// kinds it knows (0, or modes 1 to 4); reads only.
+bool Gfx_TilemapCodesKnown(native_ctx_t* c, uint32_t src);
 // Run-coded tile block at A0 into the work-RAM block at 0x406D10.
 int Fn_0054E8(native_ctx_t* c, native_regs_t* r);
 // Tile-word block into the text layer, each word XOR (attribute x 256), in the

@@ -41,10 +41,10 @@ uint16_t put_field9(native_ctx_t* c, uint32_t at, uint32_t v) {
 
 }  // namespace
 
-LineFx_Row LineFx_PerspRow(int16_t y, int16_t k) {
+LineFx_Row LineFx_PerspRow(int16_t y, int16_t k, uint16_t fallback) {
     LineFx_Row out{};
     out.d = int16_t(y + 160);
-    out.z = 0x6100;
+    out.z = fallback;
     if (out.d != 0) {
         const int32_t q = -40960 / out.d;
         if (q >= INT16_MIN && q <= INT16_MAX) out.z = uint16_t(q + 256);

@@ -14,8 +14,9 @@ struct LineFx_Row {
     uint16_t z;     // zoom word (its low byte is the line's zoom byte)
     uint16_t word;  // the row word as stored (value XOR 0x3F)
 };
-// y is the integer word of the phase, k the mode word. Never divides by 0.
-LineFx_Row LineFx_PerspRow(int16_t y, int16_t k);
+// y is the integer word of the phase, k the mode word. Never divides by 0:
+// y = -160 or a quotient past 16 bits takes the zoom word `fallback`.
+LineFx_Row LineFx_PerspRow(int16_t y, int16_t k, uint16_t fallback = 0x6100);
 // Writes the row at `rows` + 2 line and its zoom byte at `zooms` + 2 line.
 void LineFx_StoreRow(native_ctx_t* ctx, uint32_t rows, uint32_t zooms, int32_t line, const LineFx_Row& row);
 

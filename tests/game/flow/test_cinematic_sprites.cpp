@@ -1,0 +1,261 @@
+// The cinematic zoom sprites through their rows: the zoom anchor of each
+// family, the movers' records, the craft's path script and burst table, the
+// burst children and the steered flyer.
+#include "game/flow/obj_0BB5C2.h"
+
+#include <map>
+
+#include "tests/game/flow/cinematic_fixture.h"
+#include "tests/support/rom_tables.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t OBJ = obj_addr(10, 3);
+constexpr uint32_t FRAME_A = 0x1D0000, FRAME_B = 0x1D0010;
+
+class CinematicSprites : public CinematicSpriteTest {
+protected:
+    CinematicSprites() : CinematicSpriteTest(OBJ) {
+        put_tile_frame(hm, FRAME_A, 0x0A01);
+        put_tile_frame(hm, FRAME_B, 0x0A02);
+        put_tile_frame(hm, 0x03B654, 0x0A03);
+        for (uint32_t list : {0x0BCB6Eu, 0x0BCDF4u, 0x0BCF92u, 0x0BCFACu, 0x0BC61Cu, 0x1D1000u})
+            put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
+        put_sound_commands(hm, {6, 34, 47, 49});
+    }
+    // Spawned records of groups 0 and 7 by state.
+    std::map<uint32_t, std::vector<uint32_t>> spawned() const {
+        std::map<uint32_t, std::vector<uint32_t>> out;
+        for (uint32_t g : {0u, 7u, 8u})
+            for (uint32_t s = 0; s < 32; s++)
+                if (!obj_is_free(hm, g, s)) out[GameObj::at(hm, obj_addr(g, s)).handler()].push_back(GameObj::at(hm, obj_addr(g, s)).param());
+        return out;
+    }
+};
+
+TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
+    const uint32_t starts[] = {0x0BB84C, 0x0BB856, 0x0BB860, 0x0BB86A, 0x0BB874};
+    for (uint32_t i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        const uint32_t rec = 0x0BB87E + 28 * i;
+        hm.poke_rom32(rec, 0x1D1000);
+        hm.poke_rom32(rec + 4, (40 + i) << 16);
+        hm.poke_rom32(rec + 8, (50 + i) << 16);
+        hm.poke_rom32(rec + 12, 0x10000 * (i + 1));
+        hm.poke_rom32(rec + 16, 0x8000);
+        hm.poke_rom16(rec + 20, uint16_t(8 + 2 * i));  // half-size width basis
+        hm.poke_rom16(rec + 22, 6);
+        hm.poke_rom_bytes(rec + 24, {uint8_t(3 + i), 2});
+        hm.poke_rom16(rec + 26, uint16_t(i));  // zoom period
+        put_obj(hm, 10, 3, GameObj().handler(starts[i]).zoom_x(0x77).hp(5));
+        ASSERT_EQ(frame(starts[i]), 0u);
+        GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(o.handler(), 0x0BB952u);
+        EXPECT_EQ(o.param(), 0x1D1000u);
+        EXPECT_EQ(o.hp(), 0);
+        EXPECT_EQ(o.get<int32_t>(68), int32_t((40 + i) << 16));
+        EXPECT_EQ(o.get<int32_t>(76), int32_t(0x10000 * (i + 1)));
+        EXPECT_EQ(o.get<uint16_t>(84), 8 + 2 * i);
+        EXPECT_EQ(o.zoom_x(), 3 + i);
+        EXPECT_EQ(o.zoom_y(), 2);
+        EXPECT_EQ(o.get<uint16_t>(88), i);
+        EXPECT_EQ(o.get<uint16_t>(92), i);
+        EXPECT_EQ(o.get<uint16_t>(96), 179);
+    }
+    // The last mover, period 4: its zoom steps on the fifth frame; the anchor
+    // moves after the draw.
+    ASSERT_EQ(frame(0x0BB952), 1u);
+    // Width basis 16 and height basis 6, halved: 8 x 256 per x zoom step, 3 x 256 per y step.
+    EXPECT_EQ(GameObj::at(hm, OBJ).x(), (44 << 16) + 7 * 8 * 256);
+    EXPECT_EQ(GameObj::at(hm, OBJ).y(), (54 << 16) + 2 * 3 * 256);
+    for (int f = 0; f < 4; f++) frame(0x0BB952);
+    EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), 6);
+    EXPECT_EQ(GameObj::at(hm, OBJ).zoom_y(), 1);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<int32_t>(68), int32_t((44 << 16) + 5 * 0x50000));
+
+    // Period 0 steps every frame until the zoom is 0; then the counter stays.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BB952).param(0x1D1000).zoom_x(2).zoom_y(9));
+    hm.put16(OBJ + 96, 2);
+    const Lifecycle life = run_life(10);
+    ASSERT_EQ(life.end, LifecycleEnd::freed);
+    ASSERT_EQ(life.frames.size(), 3u);
+    EXPECT_EQ(life.frames[0].after.zoom_x(), 1);
+    EXPECT_EQ(life.frames[1].after.zoom_x(), 0);
+    EXPECT_EQ(life.frames[1].after.zoom_y(), 7);
+    EXPECT_EQ(life.frames[2].after.get<uint16_t>(92), 0);
+}
+
+TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) {
+    // Two path steps: 100 frames of (+1, -1) pixels growing the zoom, then a
+    // step that is never left.
+    hm.poke_rom_bytes(0x0BCA0E, {0, 100, 0, 1, 0xFF, 0xFF, 0x00, 0x40, 0, 0, 0, 2, 0, 0, 0xFF, 0xF0});
+    put_obj(hm, 10, 3, GameObj().handler(0x0BC680));
+    hm.put16(OBJ + 96, 15);
+    hm.put32(OBJ + 68, 10 << 16);
+    hm.put32(OBJ + 72, 20 << 16);
+    hm.put32(OBJ + 16, FRAME_A);
+    const Lifecycle life = run_life(300);
+    ASSERT_EQ(life.end, LifecycleEnd::freed);
+    std::vector<std::pair<uint32_t, size_t>> runs;
+    for (uint32_t s : life.states()) {
+        if (runs.empty() || runs.back().first != s) runs.push_back({s, 0});
+        runs.back().second++;
+    }
+    EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{{0x0BC680, 16}, {0x0BC70A, 176}, {0x0BCA00, 1}}));
+
+    // The approach: zoom 8 x (15 - t), anchored by 0x9800 and 0x6000.
+    EXPECT_EQ(life.frames[2].after.zoom_x(), 16);
+    // The path: after 100 frames the second step; the zoom is the accumulator's high byte.
+    const GameObj at100 = life.frames[16 + 99].after;
+    EXPECT_EQ(at100.get<uint32_t>(88), 0x0BCA16u);
+    EXPECT_EQ(at100.zoom_x(), 0x19);
+    EXPECT_EQ(at100.get<int32_t>(68), int32_t((10 << 16) + 0x480000 + 100 * 256));
+    const GameObj last = life.frames[life.frames.size() - 2].after;
+    EXPECT_EQ(last.get<uint32_t>(88), 0x0BCA16u);  // a step of 0 frames holds
+    EXPECT_EQ(last.get<uint16_t>(84), 76);
+
+    // Sounds: one 34 per burst row, then the final 6 and 34.
+    std::vector<uint8_t> sounds;
+    for (const LifecycleFrame& f : life.frames)
+        for (uint8_t s : played(f.result)) sounds.push_back(s);
+    std::vector<uint8_t> want(8, 34);
+    want.push_back(6);
+    want.push_back(34);
+    EXPECT_EQ(sounds, want);
+    // The burst rows by time; the final burst at the packed position.
+    const auto kids = spawned();
+    EXPECT_EQ(kids.at(0x0BCF08), (std::vector<uint32_t>{0x200000, 0x900000, 0x580000}));
+    EXPECT_EQ(kids.at(0x0BCE8E).size(), 2u);
+    ASSERT_EQ(kids.at(0x0BCD90).size(), 1u);
+    const int16_t x = int16_t(last.get<int32_t>(68) >> 16), y = int16_t((last.get<int32_t>(72) - 0x380000) >> 16);
+    EXPECT_EQ(kids.at(0x0BCD90)[0], uint32_t(uint16_t(x + 40)) << 16 | uint16_t(y + 32));
+    EXPECT_EQ(kids.at(0x0BCE38).size(), 4u);
+}
+
+TEST_F(CinematicSprites, BurstChildrenDrawTheirSpritesForTheirLife) {
+    struct Case {
+        uint32_t start, tick;
+        uint32_t param;
+        size_t frames, sprites;
+        std::pair<int16_t, int16_t> first_frame_first, first_frame_last;
+    };
+    const Case cases[] = {
+        {0x0BCD90, 0x0BCDC0, 0x00640032, 16, 1, {100, 50}, {100, 50}},
+        {0x0BCE38, 0x0BCE52, 0x00700000, 12, 20, {304, 112}, {0, 112}},
+        {0x0BCE8E, 0x0BCEB0, 0x00500000, 12, 7, {288, 80}, {0, 80}},
+        {0x0BCF08, 0x0BCF30, 0x00580000, 12, 7, {288, 88}, {0, 88}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.start));
+        put_obj(hm, 10, 3, GameObj().handler(c.start).param(c.param).frame(FRAME_A).zoom_y(9));
+        ASSERT_EQ(frame(c.start), 0u);
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), c.tick);
+        ASSERT_EQ(frame(c.tick), c.sprites);
+        EXPECT_EQ(drawn_at(0), c.first_frame_first);
+        EXPECT_EQ(drawn_at(uint32_t(c.sprites - 1)), c.first_frame_last);
+        const Lifecycle life = run_life(40);
+        EXPECT_EQ(life.end, LifecycleEnd::freed);
+        EXPECT_EQ(life.frames.size() + 1, c.frames);
+    }
+    // The columns grow their zoom with age: 16 a frame, the y by 2048 or 0x3000 per step.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BCF08).param(0x00580000));
+    frame(0x0BCF08);
+    frame(0x0BCF30);
+    ASSERT_EQ(frame(0x0BCF30), 7u);
+    EXPECT_EQ(drawn_at(0).second, 88 + (16 * 0x3000 >> 16));
+    EXPECT_EQ(GameObj::at(hm, OBJ).flip(), 1);
+}
+
+TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
+    hm.poke_rom32(0x0BC54A, 30 << 16);
+    hm.poke_rom32(0x0BC54E, 40 << 16);
+    put_obj(hm, 10, 3, GameObj().handler(0x0BC540));
+    frame(0x0BC540);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(96), 134);
+    struct Case {
+        int16_t t;
+        size_t sprites;
+        std::vector<uint8_t> sounds;
+        bool freed;
+    };
+    for (const Case& c : {Case{65, 0, {}, false}, Case{64, 1, {49}, false}, Case{63, 0, {}, false},
+                          Case{2, 1, {}, false}, Case{0, 1, {}, true}}) {
+        SCOPED_TRACE(c.t);
+        put_obj(hm, 10, 3, GameObj().handler(0x0BC576).zoom_x(0xEE));
+        hm.put16(OBJ + 96, uint16_t(c.t));
+        hm.put32(OBJ + 68, 30 << 16);
+        hm.put32(OBJ + 72, 40 << 16);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = call_obj_row(0x0BC576, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), c.sprites);
+        if (c.t != 0) EXPECT_EQ(played(r), c.sounds);
+        EXPECT_EQ(obj_is_free(hm, 10, 3), c.freed);
+        EXPECT_EQ(!r.sound_msgs.empty(), c.t == 64 || c.t == 0);
+        if (c.t <= 64) EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), uint8_t(2 * c.t));
+        if (c.sprites) EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(30 + (2 * c.t << 15 >> 16)), int16_t(40 + (2 * c.t << 14 >> 16))));
+    }
+}
+
+TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
+    put_obj(hm, 10, 3, GameObj().handler(0x0BCC96).frame(FRAME_A).zoom_x(184).zoom_y(180));
+    hm.put32(OBJ + 76, 0x8000);
+    hm.put16(OBJ + 96, 62);
+    const Lifecycle life = run_life(20);
+    std::vector<uint32_t> want(2 + 3, 0x0BCC96);
+    want.push_back(0x0BCD82);
+    EXPECT_EQ(life.states(), want);
+    EXPECT_EQ(life.end, LifecycleEnd::freed);
+    EXPECT_EQ(life.frames[1].after.zoom_x(), 192);
+    EXPECT_EQ(life.frames[1].after.zoom_y(), 188);
+    EXPECT_EQ(played(life.frames[4].result), (std::vector<uint8_t>{6, 34}));
+    EXPECT_EQ(spawned().at(0x0BCD90).size(), 1u);
+}
+
+TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
+    rom_sine(hm);
+    struct Case {
+        uint8_t z;
+        int32_t g;
+    };
+    // The cell of pixel (120, 76): row (16 x 8) AND 0xFFC0 = 128, column 1.
+    constexpr uint8_t Q = 40;
+    hm.poke_rom8(0x0030CC + 128 + 1, Q);
+    for (const Case c : {Case{128, 63}, Case{127, 64}, Case{255, 0}}) {
+        SCOPED_TRACE(int(c.z));
+        put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(c.z).zoom_y(3));
+        hm.put32(OBJ + 92, 0x1D1000);
+        hm.put16(OBJ + 76, 20);
+        hm.put16(OBJ + 96, 9);
+        const int32_t s = 256 - c.z;
+        hm.put32(OBJ + 68, 120 << 16);
+        hm.put32(OBJ + 72, (76 << 16) + s * s);
+        const RowResult r = call_obj_row(0x0BD0EC, OBJ);
+        ASSERT_TRUE(r.done());
+        const int32_t u = sin_entry((Q + 96) & 0xFF) + 32, v = sin_entry(Q);
+        const GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(o.get<int32_t>(68), (120 << 16) + ((u * c.g) >> 2));
+        EXPECT_EQ(o.get<int32_t>(72), (76 << 16) + ((v * c.g) >> 1));
+        // The zoom shrinks with the steering until w reaches 0.
+        EXPECT_EQ(o.zoom_x(), uint8_t(c.z - 3));
+        EXPECT_EQ(o.zoom_y(), 0);
+        EXPECT_TRUE(played(r).empty());
+    }
+    // The first steered frame plays its sound; leaving on the right stops it at once.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(255).zoom_y(3));
+    hm.put32(OBJ + 92, 0x1D1000);
+    hm.put16(OBJ + 76, 9);
+    hm.put16(OBJ + 96, 9);
+    hm.put32(OBJ + 68, 433 << 16);
+    hm.put32(OBJ + 72, 1 << 16);
+    const RowResult out = call_obj_row(0x0BD0EC, OBJ);
+    ASSERT_TRUE(out.done());
+    const std::vector<uint8_t> sounds = played(out);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0], 47);  // played, then stopped
+    EXPECT_TRUE(obj_is_free(hm, 10, 3));
+}
+
+}  // namespace
