@@ -53,6 +53,8 @@
     X(tq_rows_obj_13E4EE) \
     X(tq_rows_obj_13E9E8) \
     X(tq_rows_obj_11800C) \
+    X(tq_rows_obj_118358) \
+    X(tq_rows_obj_118CF6) \
     X(tq_rows_obj_0CABAC) \
     X(tq_rows_obj_0C9D7E) \
     X(tq_rows_obj_0CC11C) \

@@ -98,6 +98,13 @@ int draw_multi_grid(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t first_
     return 0;
 }
 
+bool Sprite_FrameFits(native_ctx_t* c, uint32_t frame) {
+    if (rd32(c, frame) == SINGLE_TILE) return true;
+    const uint64_t rows = uint64_t(uint16_t(rd16(c, frame) - 1)) + 1;
+    const uint64_t columns = uint64_t(uint16_t(rd16(c, frame + 2) - 1)) + 1;
+    return rows * columns <= SPRITE_MAX_GRID_CELLS;
+}
+
 int Obj_DrawSprite(native_ctx_t* c, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t pos = rd32(c, RAM_SPRITE_PTR);

@@ -24,6 +24,9 @@ inline constexpr uint32_t SPRITE_MAX_GRID_CELLS = 4096;
 
 // Appends the object's frame (+16) to the list. 0, or -1 for an oversized grid.
 int Obj_DrawSprite(native_ctx_t* ctx, uint32_t obj);
+// Whether Obj_DrawSprite draws this frame record rather than declining; for
+// callers that draw several frames and must decline before the first.
+bool Sprite_FrameFits(native_ctx_t* ctx, uint32_t frame);
 // Appends `rows` cells of `columns` columns of the object's grid frame; flags
 // bit 0 takes the last cells of each column, bit 1 the last columns.
 int Obj_DrawSpriteSub(native_ctx_t* ctx, uint32_t obj, uint16_t columns, uint16_t rows, uint16_t flags);
