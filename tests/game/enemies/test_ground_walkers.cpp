@@ -364,7 +364,6 @@ TEST_F(Walkers, TheFireDelayStartsTheFireBehaviourOfTheGunDirection) {
             put_behaviour(hm, FIRE_BEHAVIOURS + 0x40 * k + (r == &RECS_B ? 0x200 : 0), {{5, 0x30, frame(5), part(5)}}, 0);
         }
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
-        const Records& r = row == MAIN_A ? RECS_A : RECS_B;
         put_walker(walker(row, 2).parent(0x01000000).speed(256).aux(1));
         hm.put16(WORK + WALKER_AIM_TIMER, 10);
         const RowResult res = call(row);
