@@ -196,3 +196,14 @@ void Enemy_ScrollY_Regs(native_ctx_t* c, native_regs_t* r, uint32_t at) {
     wr32(c, at, rd32(c, at) - v);
     r->d[0] = v;
 }
+
+uint32_t Enemy_FireAlongAim(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy) {
+    constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
+    const uint32_t shot = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    if (shot == OBJ_NONE) return shot;
+    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
+    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));
+    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + SHOT_LAUNCH, 0);
+    return shot;
+}

@@ -132,6 +132,10 @@ void Enemy_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t last, uint32_
 // the count-down, the group bonus, the item drop and the pull-in. Negative
 // when the pull-in declines.
 int Enemy_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint32_t bonus);
+// A shot of `state` (groups 9-10) `dx`, `dy` pixels from the shooter, heading
+// along the shooter's aim angle with its launch distance 0. The shot, or
+// OBJ_NONE when no record was free.
+uint32_t Enemy_FireAlongAim(native_ctx_t* ctx, uint32_t obj, uint32_t state, int16_t dx, int16_t dy);
 
 // ---- registers the shared steps leave ----------------------------------------------
 

@@ -24,8 +24,6 @@ constexpr uint8_t PERIOD = 10;
 constexpr uint32_t ENTRY_Y = 0x740000;
 constexpr uint16_t AMPLITUDE_CAP = 4095;
 constexpr uint32_t SHOT = 0x0D9092;
-constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
-constexpr uint32_t EIGHT_PIXELS = 8u << 16;
 
 void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
@@ -40,12 +38,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     }
     Obj_AimAtPlayers(c, obj, MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (shot == OBJ_NONE) return;
-    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + EIGHT_PIXELS);
-    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + EIGHT_PIXELS);
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-    wr16(c, shot + SHOT_LAUNCH, 0);
+    Enemy_FireAlongAim(c, obj, SHOT, 8, 8);
 }
 
 }  // namespace

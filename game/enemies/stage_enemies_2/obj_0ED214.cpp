@@ -28,7 +28,6 @@ constexpr uint32_t EXPLOSION = 0x0DC56E, SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t BLAST_OFFSET = 12, SHOT_OFFSET = 12, LEFT_EDGE = -31;
-constexpr uint32_t SHOT_LAUNCH = 16;
 constexpr uint16_t NOBODY_ANGLE = 180;
 enum : uint8_t { APPROACHING = 0, TURNING = 1 };
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
@@ -45,13 +44,7 @@ void approach(native_ctx_t* c, uint32_t obj) {
     if (cool <= 1) {
         Obj_AimAtPlayers(c, obj, MOVER);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-            const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-            if (shot != OBJ_NONE) {
-                wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(SHOT_OFFSET) << 16));
-                wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(SHOT_OFFSET) << 16));
-                wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-                wr16(c, shot + SHOT_LAUNCH, 0);
-            }
+            Enemy_FireAlongAim(c, obj, SHOT, int16_t(SHOT_OFFSET), int16_t(SHOT_OFFSET));
         }
     }
     if (rd8(c, obj + OBJ_ANGLE) != 0) return;

@@ -29,7 +29,6 @@ constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_WORD = 16;  // left by the spawner: picks the script
 constexpr uint32_t KIND = 34;        // u8, written by the script
 constexpr uint32_t HEADING = 88;
-constexpr uint32_t SHOT_LAUNCH = 16;
 enum : uint8_t { KIND_WAITS_FOR_PLAYER = 1, KIND_OWN_FRAME = 3 };
 enum : uint8_t { AIMING = 0, PAUSING = 1 };
 constexpr int32_t REACH = 56;
@@ -73,12 +72,7 @@ bool fire(native_ctx_t* c, uint32_t obj) {
         const uint8_t left = uint8_t(rd8(c, delay) - 1);
         wr8(c, delay, left);
         if (left != 0) return true;
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-        if (shot == OBJ_NONE) return true;
-        wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
-        wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (20u << 16));
-        wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-        wr16(c, shot + SHOT_LAUNCH, 0);
+        if (Enemy_FireAlongAim(c, obj, SHOT, 24, 20) == OBJ_NONE) return true;
         wr8(c, delay, PAUSE);
         wr8(c, obj + GROUND_SUBSTATE, PAUSING);
         return true;

@@ -32,7 +32,6 @@ constexpr Squadron TYPE_24{200, 16, 16, 0x0DC486};
 // The fire point is parked here while the aim runs from its own; the copy
 // stays behind (the work block pointer it overwrites is gone).
 constexpr uint32_t KEPT_FIRE_POINT = 12;
-constexpr uint32_t SHOT_LAUNCH = 16;
 enum : uint8_t { DORMANT = 0, AIMING = 1, READY = 2, ATTACKING = 3, RESTING = 4 };
 constexpr uint8_t REST = 30;
 constexpr uint8_t FL_MAY_FIRE = 0x20;
@@ -78,12 +77,7 @@ void attack(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + ENEMY_AIM_ANGLE, 180);
     wr16(c, obj + ENEMY_AIM_ANGLE, Leaper_TurnAngle(c, obj, -23, -15));
     restore_fire_point(c, obj);
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (shot == OBJ_NONE) return;
-    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
-    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-    wr16(c, shot + SHOT_LAUNCH, 0);
+    Enemy_FireAlongAim(c, obj, SHOT, 8, 16);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ constexpr uint8_t PERIOD = 20;
 constexpr int16_t NEXT_START_STEP = 30;
 constexpr Squadron TYPE_10{500, 8, 8};
 
-constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t START_HEADING = 270, START_SPEED = 18;
 constexpr uint8_t COOL_DOWN = 30;
 constexpr uint8_t FL_MAY_FIRE = 0x20;  // set and cleared by the movement script
@@ -67,14 +66,7 @@ bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec, int16_t offset) {
     wr8(c, delay, uint8_t(was - 1));
     if (was != 1) return false;
     // A shot that finds no record leaves the delay run out: the member aims again.
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (shot == OBJ_NONE) return false;
-    const uint32_t along = uint32_t(uint16_t(offset)) << 16;
-    wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + along);
-    wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + along);
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-    wr16(c, shot + SHOT_LAUNCH, 0);
-    return true;
+    return Enemy_FireAlongAim(c, obj, SHOT, int16_t(offset), int16_t(offset)) != OBJ_NONE;
 }
 
 }  // namespace
