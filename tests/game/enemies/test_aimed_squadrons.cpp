@@ -73,26 +73,12 @@ protected:
     }
     // A member in MAIN at pixel (x, y) with the sub-state given, its script waiting.
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
-        return GameObj{}
-            .handler(state)
+        return formation_member(state, LEADER, x, y, frame(1), fire_point(0), ANIM225)
             .timer_byte(sub)
-            .parent(LEADER)
-            .param(work_block(5, 0))
-            .pos_x(fix(x))
-            .pos_y(fix(y))
-            .x(fix(x))
-            .y(fix(y))
-            .hp(fix(2))
-            .frame(frame(1))
-            .fire_point(fire_point(0))
-            .behaviour(ANIM225)
-            .behaviour_timer(9)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(0x00B40000))
-            .move_speed(0x00070000)
-            .colour(0x33)
-            .base_colour(0x33);
+            .move_speed(0x00070000);
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     bool escaped() const { return obj(LEADER).flags() & 1; }

@@ -46,26 +46,12 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
     }
     GameObj member(uint8_t sub, int16_t x = 150, int16_t y = 90) const {
-        return GameObj{}
-            .handler(MAIN)
+        return formation_member(MAIN, LEADER, x, y, frame(1), GUN_DATA, ANIM_REQUESTS[0])
             .timer_byte(sub)
-            .parent(LEADER)
-            .param(work_block(5, 0))
-            .pos_x(fix(x))
-            .pos_y(fix(y))
-            .x(fix(x))
-            .y(fix(y))
-            .hp(fix(2))
-            .frame(frame(1))
-            .fire_point(GUN_DATA)
-            .behaviour(ANIM_REQUESTS[0])
-            .behaviour_timer(9)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(0x00B40000))
-            .move_speed(0x00070000)
-            .colour(0x33)
-            .base_colour(0x33);
+            .move_speed(0x00070000);
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     RowResult call(uint32_t row, uint32_t a = MEMBER) { return run_obj(row, a); }
