@@ -1,0 +1,55 @@
+#pragma once
+// The game data the boss phase and the zone clear read, fabricated at the
+// addresses they read it from: the boss start table, palette stream list A,
+// the zoom view tables, the zone-clear picture, the sound commands they
+// play, and the zone tables of the routines they call. Every table differs
+// by index, so a wrong zone, stream or table shows.
+#include <cstdint>
+#include <vector>
+
+#include "game/core/sound_cmd.h"
+#include "game/flow/seg_13F5B8.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+
+namespace boss_test {
+
+using namespace tq_test;
+
+inline constexpr uint32_t SYS_FLAGS = 0x406BB4, GAME_FLAGS = 0x406BB5;
+inline constexpr uint32_t PLAYER_FLAGS = 0x409D36;
+inline constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
+inline constexpr uint32_t ZONE_TIMER = 0x40B318;
+inline constexpr uint32_t LINE_OFFSET = 0x4022AA;
+inline constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
+
+inline constexpr uint32_t STREAMS_A = 0x16890;
+
+// Boss start state of zone z and stream i of list A with its count.
+constexpr uint32_t boss_state(uint32_t z) { return 0x150000 + 0x104 * z; }
+constexpr uint32_t stream_a(uint32_t i) { return 0x017200 + 0x10 * i; }
+constexpr int32_t stream_a_count(uint32_t i) { return int32_t(20 + 3 * i); }
+
+// Sound command n starts channel n with value n + 0x40; its two messages.
+inline constexpr uint32_t SND_TABLE = 0x185000, SND_RECORDS = 0x186000;
+inline std::vector<std::vector<uint8_t>> started(uint8_t n) {
+    return {{3, 0x81, n}, {4, 0x86, n, uint8_t(n + 0x40)}};
+}
+
+inline void rom_boss_phase(HandMachine& hm) {
+    for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(BOSS_STARTS + 4 * z, boss_state(z));
+    for (uint32_t i = 0; i < 6; i++) {
+        hm.poke_rom32(STREAMS_A + 8 * i, stream_a(i));
+        hm.poke_rom32(STREAMS_A + 8 * i + 4, uint32_t(stream_a_count(i)));
+    }
+    hm.poke_rom16(ROM_SND_LAST, 200);
+    hm.put32(RAM_SND_TABLE, SND_TABLE);
+    for (uint8_t n = 1; n < 100; n++) {
+        const uint32_t rec = SND_RECORDS + 4 * n;
+        hm.poke_rom32(SND_TABLE + 4 * n, rec);
+        hm.poke_rom_bytes(rec, {0, n, uint8_t(n + 0x40)});
+    }
+    pool_all_free(hm);
+}
+
+}  // namespace boss_test
