@@ -119,6 +119,7 @@
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
     X(tq_rows_seg_13F5B8) \
+    X(tq_rows_seg_13DAD4) \
     X(tq_rows_player_task) \
     X(tq_rows_gun_pods) \
     X(tq_rows_beam_launchers) \

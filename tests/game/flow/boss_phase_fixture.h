@@ -52,4 +52,21 @@ inline void rom_boss_phase(HandMachine& hm) {
     pool_all_free(hm);
 }
 
+// The zone-clear picture: a literal cell then a zero run of two cells.
+inline constexpr uint32_t PICTURE = 0x66DC2, PICTURE_LITERAL = 0x12345678;
+// Per-zone tables of the routines the zone clear calls: the background
+// clear (0x145670 clears playfields 1 and 2, 0x145666 nothing) and the boss
+// music word, whose bit 15 means none.
+inline constexpr uint32_t ZONE_CLEARS = 0x14567E, BOSS_MUSIC = 0x13F0F4;
+inline constexpr uint16_t NO_BOSS_MUSIC_ZONE = 9;
+
+inline void rom_zone_clear(HandMachine& hm) {
+    rom_boss_phase(hm);
+    hm.poke_rom_bytes(PICTURE, {1, 3, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x01, 0x01});
+    for (uint32_t z = 0; z < 28; z++) {
+        hm.poke_rom32(ZONE_CLEARS + 4 * z, z % 2 ? 0x145670 : 0x145666);
+        hm.poke_rom16(BOSS_MUSIC + 10 * z, z == NO_BOSS_MUSIC_ZONE ? 0x8000 : uint16_t(z));
+    }
+}
+
 }  // namespace boss_test

@@ -187,6 +187,45 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
     }
 }
 
+// Once the zone is over the boss phase calls the zone clear: its return
+// point is pushed and the zone clear's entry runs in the same call, up to
+// its first wait.
+TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
+    struct Case {
+        int16_t stage;
+        uint8_t player_flags;
+        std::vector<std::vector<uint8_t>> sounds;
+    } cases[] = {
+        {2, 0x05, {{3, 0x81, 20}, {4, 0x86, 20, 20 + 0x40}, {3, 0x81, 23}, {4, 0x86, 23, 23 + 0x40}}},
+        {7, 0x85, {{3, 0x81, 49}, {4, 0x86, 49, 49 + 0x40}, {3, 0x81, 23}, {4, 0x86, 23, 23 + 0x40}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stage);
+        pool_all_free(hm);
+        hm.put16(ZONE, 3);
+        hm.put16(STAGE, uint16_t(k.stage));
+        hm.put8(SYS_FLAGS, 0x10);
+        hm.put8(GAME_FLAGS, 0x0A);  // over, and frozen: no matter
+        hm.put8(PLAYER_FLAGS, 0x01);
+        hm.put16(ZONE_TIMER, 500);
+        native_regs_t in = entry_regs();
+        in.a[0] = BOSS_STARTS;
+        const RowResult r = call_row(FIGHT, in);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = in;
+        want.a[7] = in.a[7] - 4;
+        want.d[0] = obj_addr(0, 0);  // the burst sprite
+        want.d[7] = (in.d[7] & 0xFFFF0000) | 4;
+        want.pc = 0x13DBB8;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(hm.ram32(in.a[7] - 4), CLEAR_RETURN);
+        EXPECT_EQ(hm.ram8(PLAYER_FLAGS), k.player_flags);
+        EXPECT_EQ(hm.ram16(ZONE_TIMER), 500) << "the boss is defeated";
+        EXPECT_EQ(r.sound_msgs, k.sounds);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x13DE92u);
+    }
+}
+
 TEST_F(BossPhase, WaitPointsReturnThemselvesAndOtherPointsAreNone) {
     for (uint32_t pc : {START_WAIT, FIGHT_YIELD}) {
         const native_regs_t in = entry_regs();
