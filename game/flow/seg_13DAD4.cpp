@@ -26,11 +26,9 @@ constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t PLAYER_BURST = 0x10;
 constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
 constexpr uint32_t RAM_CLEAR_PHASE = 0x40B2FE;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 
-// Line tables, one word a line.
+// Line tables.
 constexpr uint32_t LINE_PRIORITY_PF3 = 0x62B400, LINE_BLEND = 0x626200;
-constexpr uint32_t LINES = 232;
 constexpr uint16_t PRIORITY_CLEAR = 0x700E, BLEND_CLEAR = 0x0FF9, BLEND_FLASH = 0x9FD0;
 
 // Sound commands.
@@ -84,11 +82,6 @@ title_next_t declined() { return {title_next_t::decline, 0}; }
 
 int16_t stage(native_ctx_t* c) { return int16_t(rd16(c, RAM_STAGE)); }
 
-void fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
-    const uint32_t t = table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
-    for (uint32_t i = 0; i < LINES; i++) wr16(c, t + 2 * i, value);
-}
-
 void add_clear_phase(native_ctx_t* c) { wr8(c, RAM_CLEAR_PHASE, uint8_t(rd8(c, RAM_CLEAR_PHASE) + 1)); }
 
 void set_player_flags(native_ctx_t* c, uint8_t set, uint8_t clear) {
@@ -123,8 +116,8 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     Sound_PlayHooked(c, SND_FANFARE);
     Gfx_ClearPf1AndLineRam(c);
     Fn_13E8A2(c, r);
-    fill_lines(c, LINE_PRIORITY_PF3, PRIORITY_CLEAR);
-    fill_lines(c, LINE_BLEND, BLEND_CLEAR);
+    zone_fill_lines(c, LINE_PRIORITY_PF3, PRIORITY_CLEAR);
+    zone_fill_lines(c, LINE_BLEND, BLEND_CLEAR);
     Pal_QueueUpload(c, COLOURS_CLEAR, PAL_CLEAR, 32);
     r->d[0] = Obj_Spawn(c, r->a[0], STATE_BURST_SPRITE, 0, 1, 0);
     return zone_wait(r, WAIT_START, START_WAIT);
@@ -171,7 +164,7 @@ title_next_t zoom(native_ctx_t* c, native_regs_t* r) {
 
 title_next_t flash_and_ramp(native_ctx_t* c, native_regs_t* r) {
     add_clear_phase(c);
-    fill_lines(c, LINE_BLEND, BLEND_FLASH);
+    zone_fill_lines(c, LINE_BLEND, BLEND_FLASH);
     Fn_13DE08(c, r);
     const uint32_t slot = Pal_QueueRamp(c, COLOURS_WARP, COLOURS_GLOW, PAL_CLEAR, 24, 12);
     r->d[0] = slot ? slot : 0xFFFFFFFF;

@@ -56,8 +56,7 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t spawn_boss(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t lines = LINE_SECTION7 + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
-    for (uint32_t i = 0; i < LINES; i++) wr16(c, lines + 2 * i, SECTION7_BOSS);
+    zone_fill_lines(c, LINE_SECTION7, SECTION7_BOSS);
     wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) & ~SYS_BOSS_STARTING);
     r->a[0] = BOSS_STARTS;
     const uint16_t zone = rd16(c, RAM_ZONE);
@@ -104,6 +103,11 @@ title_next_t zone_wait(native_regs_t* r, uint16_t n, uint32_t wait_pc) {
 bool zone_count_over(uint32_t* reg) {
     tq_set_low_word(reg, *reg - 1);
     return (*reg & 0xFFFF) == 0xFFFF;
+}
+
+void zone_fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
+    const uint32_t t = table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    for (uint32_t i = 0; i < LINES; i++) wr16(c, t + 2 * i, value);
 }
 
 bool zone_frozen(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FROZEN; }

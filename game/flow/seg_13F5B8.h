@@ -32,6 +32,9 @@ title_next_t zone_waited(native_ctx_t* c, native_regs_t* r, uint32_t wait_pc, Go
     return go_on();
 }
 
+// The 232 words of a line table (plus the line offset) set to one value.
+void zone_fill_lines(native_ctx_t* c, uint32_t table, uint16_t value);
+
 // The next PC, or TITLE_SEG_DECLINE.
 uint32_t Seg_13F5B8(native_ctx_t* c, native_regs_t* regs, uint32_t pc);
 

@@ -5,6 +5,7 @@
 // play, and the zone tables of the routines they call. Every table differs
 // by index, so a wrong zone, stream or table shows.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "game/core/sound_cmd.h"
@@ -34,6 +35,16 @@ constexpr int32_t stream_a_count(uint32_t i) { return int32_t(20 + 3 * i); }
 inline constexpr uint32_t SND_TABLE = 0x185000, SND_RECORDS = 0x186000;
 inline std::vector<std::vector<uint8_t>> started(uint8_t n) {
     return {{3, 0x81, n}, {4, 0x86, n, uint8_t(n + 0x40)}};
+}
+
+// The messages of commands started one after the other.
+inline std::vector<std::vector<uint8_t>> played(std::initializer_list<uint8_t> commands) {
+    std::vector<std::vector<uint8_t>> out;
+    for (uint8_t n : commands) {
+        const auto m = started(n);
+        out.insert(out.end(), m.begin(), m.end());
+    }
+    return out;
 }
 
 inline void rom_boss_phase(HandMachine& hm) {
@@ -68,5 +79,29 @@ inline void rom_zone_clear(HandMachine& hm) {
         hm.poke_rom16(BOSS_MUSIC + 10 * z, z == NO_BOSS_MUSIC_ZONE ? 0x8000 : uint16_t(z));
     }
 }
+
+// Row tests of both segments.
+class BossTest : public GameTest {
+protected:
+    // Each wait PC returns itself, registers and RAM untouched.
+    void expect_waits_return_themselves(std::initializer_list<uint32_t> waits, const native_regs_t& in) {
+        for (uint32_t pc : waits) {
+            const RowResult r = call_row(pc, in);
+            ASSERT_TRUE(r.done()) << hex(pc);
+            native_regs_t want = in;
+            want.pc = pc;
+            EXPECT_TRUE(same_regs(r.regs, want)) << hex(pc);
+            EXPECT_TRUE(r.ram.empty()) << hex(pc);
+        }
+    }
+    // PCs of the segment's range that are none of its resume points.
+    void expect_no_points(native_seg_fn seg, std::initializer_list<uint32_t> pcs) {
+        for (uint32_t pc : pcs) {
+            native_regs_t regs = entry_regs();
+            EXPECT_EQ(seg(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+            EXPECT_EQ(Seg_Run(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+        }
+    }
+};
 
 }  // namespace boss_test

@@ -14,7 +14,7 @@ using namespace boss_test;
 constexpr uint32_t START_WAIT = 0x13F5FE, START_WOKEN = 0x13F600;
 constexpr uint32_t FIGHT_YIELD = 0x13F65A, FIGHT = 0x13F65C, CLEAR_RETURN = 0x13F69E;
 
-class BossPhase : public GameTest {
+class BossPhase : public BossTest {
 protected:
     BossPhase() { rom_boss_phase(hm); }
 };
@@ -196,8 +196,8 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
         uint8_t player_flags;
         std::vector<std::vector<uint8_t>> sounds;
     } cases[] = {
-        {2, 0x05, {{3, 0x81, 20}, {4, 0x86, 20, 20 + 0x40}, {3, 0x81, 23}, {4, 0x86, 23, 23 + 0x40}}},
-        {7, 0x85, {{3, 0x81, 49}, {4, 0x86, 49, 49 + 0x40}, {3, 0x81, 23}, {4, 0x86, 23, 23 + 0x40}}},
+        {2, 0x05, played({20, 23})},
+        {7, 0x85, played({49, 23})},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);
@@ -227,20 +227,8 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
 }
 
 TEST_F(BossPhase, WaitPointsReturnThemselvesAndOtherPointsAreNone) {
-    for (uint32_t pc : {START_WAIT, FIGHT_YIELD}) {
-        const native_regs_t in = entry_regs();
-        const RowResult r = call_row(pc, in);
-        ASSERT_TRUE(r.done()) << hex(pc);
-        native_regs_t want = in;
-        want.pc = pc;
-        EXPECT_TRUE(same_regs(r.regs, want)) << hex(pc);
-        EXPECT_TRUE(r.ram.empty()) << hex(pc);
-    }
-    for (uint32_t pc : {0x13F5BAu, 0x13F602u, 0x13F69Cu}) {
-        native_regs_t regs = entry_regs();
-        EXPECT_EQ(Seg_13F5B8(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
-        EXPECT_EQ(Seg_Run(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
-    }
+    expect_waits_return_themselves({START_WAIT, FIGHT_YIELD}, entry_regs());
+    expect_no_points(Seg_13F5B8, {0x13F5BA, 0x13F602, 0x13F69C});
 }
 
 // The return point pops the zone-end code's return address and goes on

@@ -45,21 +45,13 @@ enum : uint32_t {
 };
 
 using Msgs = std::vector<std::vector<uint8_t>>;
-Msgs cat(std::initializer_list<uint8_t> commands) {
-    Msgs out;
-    for (uint8_t n : commands) {
-        const Msgs m = started(n);
-        out.insert(out.end(), m.begin(), m.end());
-    }
-    return out;
-}
 
 native_regs_t with_low(native_regs_t r, uint32_t reg, uint16_t low) {
     r.d[reg] = (r.d[reg] & 0xFFFF0000) | low;
     return r;
 }
 
-class ZoneClear : public GameTest {
+class ZoneClear : public BossTest {
 protected:
     ZoneClear() {
         rom_zone_clear(hm);
@@ -99,11 +91,11 @@ TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
         int16_t stage;
         Msgs sounds;
     } cases[] = {
-        {0, 1, cat({23})},
-        {4, 2, cat({20, 23})},
-        {27, 6, cat({20, 23})},
-        {0, 7, cat({49, 23})},
-        {25, 7, cat({49, 23})},
+        {0, 1, played({23})},
+        {4, 2, played({20, 23})},
+        {27, 6, played({20, 23})},
+        {0, 7, played({49, 23})},
+        {25, 7, played({49, 23})},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage));
@@ -295,7 +287,7 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
         EXPECT_EQ(hm.ram8(CLEAR_PHASE), 1);
         EXPECT_EQ(line_words(hm, 0x626200, 0, 232), std::vector<uint16_t>(232, 0x9FD0));
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 24, 0xA00}}));
-        EXPECT_EQ(r.sound_msgs, cat({s.flash_sound}));
+        EXPECT_EQ(r.sound_msgs, played({s.flash_sound}));
 
         // With one free slot the flash takes it and the ramp reports none.
         for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, i == 9 ? 0 : 1);
@@ -316,7 +308,7 @@ TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
     want.pc = BURST2_YIELD;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 180, 0xA00}}));
-    EXPECT_EQ(r.sound_msgs, cat({22}));
+    EXPECT_EQ(r.sound_msgs, played({22}));
     EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(1, 3), obj_addr(4, 4)}));
     EXPECT_EQ(GameObj::at(hm, obj_addr(4, 4)).param(), 0x13E05Cu);
 
@@ -336,7 +328,7 @@ TEST_F(ZoneClear, SecondBurstHandsOverToTheThirdWithItsSoundsByStage) {
     struct Case {
         int16_t stage;
         Msgs sounds;
-    } cases[] = {{3, cat({24, 22})}, {7, cat({25})}};
+    } cases[] = {{3, played({24, 22})}, {7, played({25})}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);
         hm.put16(STAGE, uint16_t(k.stage));
@@ -383,7 +375,7 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
         int16_t stage;
         Msgs sounds;
     } cases[] = {
-        {"boss music", 4, 2, cat({75})},
+        {"boss music", 4, 2, played({75})},
         {"no boss music", NO_BOSS_MUSIC_ZONE, 2, {}},
         {"last stage", 4, 7, Msgs{{4, 0x86, 49, 0}, {3, 0x82, 49}, {3, 0x81, 75}, {4, 0x86, 75, 75 + 0x40}}},
     };
@@ -435,21 +427,10 @@ TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
 }
 
 TEST_F(ZoneClear, WaitPointsReturnThemselvesAndOtherPointsAreNone) {
-    for (uint32_t pc : {START_WAIT, PICTURE_WAIT, PICTURE_WAIT_2, ZOOM_YIELD, BURST1_WAIT, RAMP_WAIT, BURST2_YIELD,
-                        BURST3_YIELD, HOLD_WAIT, END_WAIT}) {
-        const native_regs_t regs = in();
-        const RowResult r = call_row(pc, regs);
-        ASSERT_TRUE(r.done()) << hex(pc);
-        native_regs_t want = regs;
-        want.pc = pc;
-        EXPECT_TRUE(same_regs(r.regs, want)) << hex(pc);
-        EXPECT_TRUE(r.ram.empty()) << hex(pc);
-    }
-    for (uint32_t pc : {0x13DAD6u, 0x13DC3Cu, 0x13DE06u}) {
-        native_regs_t regs = in();
-        EXPECT_EQ(Seg_13DAD4(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
-        EXPECT_EQ(Seg_Run(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
-    }
+    expect_waits_return_themselves({START_WAIT, PICTURE_WAIT, PICTURE_WAIT_2, ZOOM_YIELD, BURST1_WAIT, RAMP_WAIT,
+                                    BURST2_YIELD, BURST3_YIELD, HOLD_WAIT, END_WAIT},
+                                   in());
+    expect_no_points(Seg_13DAD4, {0x13DAD6, 0x13DC3C, 0x13DE06});
 }
 
 TEST(ZoneClearRows, BothSegmentsCompareEveryRegisterAndThePcAtEveryPoint) {
