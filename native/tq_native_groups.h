@@ -118,6 +118,7 @@
     X(tq_rows_obj_11A87E) \
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
+    X(tq_rows_seg_13D69A) \
     X(tq_rows_player_task) \
     X(tq_rows_gun_pods) \
     X(tq_rows_beam_launchers) \
