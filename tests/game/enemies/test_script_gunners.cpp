@@ -456,18 +456,37 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         pool_all_free(hm);
         put_obj(hm, 5, 0, gunner(DEPTH, k.zoom).pos_x(fix(150)).pos_y(fix(80)));
         put_obj(hm, 5, 2, GameObj{}.handler(k.emitter).parent(GUN).timer_byte(1).aux(7).move_rem_y(-1));
-        for (int f = 0; f < 6; f++) EXPECT_TRUE(frame_of(states).empty());
+        // Frames 1-6 with the list empty: nothing drawn, A1 left at the gunner.
+        native_regs_t in;
+        RowResult r;
+        for (int f = 0; f < 6; f++) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            r = run_fn(k.emitter, EMT, &in);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+        }
+        native_regs_t want = returned_regs(StackCall{}, in);
+        want.a[0] = EMT;
+        want.d[0] = 0xFFFFFFFF;
+        want.a[1] = GUN;
+        EXPECT_TRUE(same_regs(r.regs, want)) << hex(k.emitter) << ": an empty list";
         // Frame 7: the element heads the list, hidden until its START has run.
-        EXPECT_TRUE(frame_of(states).empty());
+        r = run_fn(k.emitter, EMT, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
         ASSERT_EQ(live(9, k.element_start).size(), 1u) << hex(k.emitter);
         const uint32_t el = live(9, k.element_start)[0];
         EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(el));
         EXPECT_EQ(obj(el).move_rem_x(), int32_t(EMT));
         EXPECT_EQ(obj(el).move_rem_y(), -1);
         EXPECT_EQ(sub(obj(el)), 1);
+        want = returned_regs(StackCall{}, in);
+        want.a[0] = el;
+        want.d[0] = 0xFFFFFFFF;
+        want.a[1] = el;
+        EXPECT_TRUE(same_regs(r.regs, want)) << hex(k.emitter) << ": the element spawned, none drawn";
 
-        native_regs_t in;
-        RowResult r = run_fn(k.element_start, el, &in);
+        r = run_fn(k.element_start, el, &in);
         ASSERT_TRUE(r.done());
         GameObj e = obj(el);
         EXPECT_EQ(e.handler(), k.element);
@@ -475,7 +494,7 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         EXPECT_EQ(e.x(), fix(150 + k.dx)) << hex(k.element) << " zoom " << int(k.zoom);
         EXPECT_EQ(e.y(), fix(80 + k.dy)) << hex(k.element) << " zoom " << int(k.zoom);
         EXPECT_EQ(e.behaviour(), ELEMENT_LIST);
-        native_regs_t want = returned_regs(StackCall{}, in);
+        want = returned_regs(StackCall{}, in);
         want.a[1] = GUN;
         if (k.follows) {
             EXPECT_EQ(e.param(), uint32_t(k.drift)) << "twice the scale";
