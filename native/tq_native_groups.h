@@ -84,6 +84,8 @@
     X(tq_rows_fn_0E405C) \
     X(tq_rows_obj_0E262A) \
     X(tq_rows_fn_0E4D8E) \
+    X(tq_rows_obj_0E077A) \
+    X(tq_rows_fn_0E1072) \
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
