@@ -84,6 +84,8 @@
     X(tq_rows_fn_0E405C) \
     X(tq_rows_obj_0E262A) \
     X(tq_rows_fn_0E4D8E) \
+    X(tq_rows_obj_0E077A) \
+    X(tq_rows_fn_0E1072) \
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
@@ -118,6 +120,7 @@
     X(tq_rows_obj_11A87E) \
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
+    X(tq_rows_seg_13D69A) \
     X(tq_rows_seg_13F5B8) \
     X(tq_rows_seg_13DAD4) \
     X(tq_rows_player_task) \
