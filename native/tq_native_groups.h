@@ -92,6 +92,8 @@
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
+    X(tq_rows_gun_carrier) \
+    X(tq_rows_obj_0F7BD2) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \
