@@ -28,14 +28,12 @@ int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 uint32_t grandparent(native_ctx_t* c, uint32_t obj) { return rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT); }
 
-// The behaviour step of an element; true when its list has run out (the
-// element has unlinked itself and ends). D0's low word and A1 as the step
-// leaves them.
-bool element_steps(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+// The behaviour step of an element, which at the end of its list unlinks
+// itself and ends. D0's low word and A1 as the step leaves them, A1 then the
+// element before it.
+void element_steps(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_StepScript_Regs(c, r, obj);
-    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) return false;
-    Walker_PuffEnds(c, r, obj);
-    return true;
+    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
 }
 
 }  // namespace
