@@ -86,6 +86,8 @@
     X(tq_rows_fn_0DF592) \
     X(tq_rows_obj_0E262A) \
     X(tq_rows_fn_0E4D8E) \
+    X(tq_rows_obj_0E077A) \
+    X(tq_rows_fn_0E1072) \
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
@@ -120,6 +122,7 @@
     X(tq_rows_obj_11A87E) \
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
+    X(tq_rows_seg_13D69A) \
     X(tq_rows_player_task) \
     X(tq_rows_gun_pods) \
     X(tq_rows_beam_launchers) \

@@ -319,12 +319,16 @@ int Fn_0E44A6(native_ctx_t* c, native_regs_t* r) {
             r->a[1] = walker;
         }
     }
-    const uint32_t drift = rd32(c, obj + EXHAUST_DRIFT);
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - drift);
-    r->d[0] = drift;
-    Obj_StepScript_Regs(c, r, obj);
-    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
+    Walker_PuffDrifts(c, r, obj);
     return 0;
+}
+
+void Walker_PuffDrifts(native_ctx_t* c, native_regs_t* r, uint32_t puff) {
+    const uint32_t drift = rd32(c, puff + EXHAUST_DRIFT);
+    wr32(c, puff + OBJ_X, rd32(c, puff + OBJ_X) - drift);
+    r->d[0] = drift;
+    Obj_StepScript_Regs(c, r, puff);
+    if (rd16(c, puff + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, puff);
 }
 
 TQ_WRAP_FN(0E405C)

@@ -26,6 +26,9 @@ void Walker_EmitterStart(native_ctx_t* ctx, native_regs_t* regs, uint32_t main);
 int Walker_EmitterTick(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff, uint32_t escape_puff = 0);
 // A puff whose behaviour table has run out leaves the list and ends.
 void Walker_PuffEnds(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff);
+// A scaled puff's frame after its height: it drifts left by its speed (left
+// in D0), steps its behaviour table and ends at the table's end.
+void Walker_PuffDrifts(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff);
 
 int Fn_0E2EAC(native_ctx_t* ctx, native_regs_t* regs);  // walker MAIN
 int Fn_0E33A4(native_ctx_t* ctx, native_regs_t* regs);  // unscaled overlay START
