@@ -28,14 +28,6 @@ int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 uint32_t grandparent(native_ctx_t* c, uint32_t obj) { return rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT); }
 
-// The behaviour step of an element, which at the end of its list unlinks
-// itself and ends. D0's low word and A1 as the step leaves them, A1 then the
-// element before it.
-void element_steps(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Obj_StepScript_Regs(c, r, obj);
-    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
-}
-
 }  // namespace
 
 int Fn_0DF61A(native_ctx_t* c, native_regs_t* r) {
@@ -70,7 +62,8 @@ int Fn_0DF766(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 2));
     const bool runs_out = rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 1;
     const uint32_t cursor_before = rd32(c, obj + OBJ_BEHAVIOUR);
-    element_steps(c, r, obj);
+    Obj_StepScript_Regs(c, r, obj);
+    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
     if (runs_out) {
         // The step reads the word into a whole register: an attribute is
         // zero-extended, the frames word of a hold marker sign-extended.
@@ -96,10 +89,7 @@ int Fn_0E0180(native_ctx_t* c, native_regs_t* r) {
             wr8(c, obj + EXHAUST_ATTACHED, 0);
         }
     }
-    const uint32_t drift = rd32(c, obj + EXHAUST_DRIFT);
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - drift);
-    r->d[0] = drift;
-    element_steps(c, r, obj);
+    Walker_PuffDrifts(c, r, obj);
     return 0;
 }
 
