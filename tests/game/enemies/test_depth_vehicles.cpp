@@ -633,19 +633,24 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
         bool had_head;
         uint8_t vehicle_sub;
         bool puff;
+        bool old_shown = false;  // the earlier element's START has run: it is drawn
     } cases[] = {
         {"first release while escaping", false, 5, false},
         {"later release while escaping", true, 5, true},
         {"later release while idle", true, 1, false},
         {"later release in recoil", true, 3, false},
+        {"later release while escaping, the earlier one drawn", true, 5, true, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
         put_obj(hm, 5, 0, vehicle(k.vehicle_sub));
         put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(k.had_head ? int32_t(OLD) : -1));
-        if (k.had_head)
-            put_obj(hm, 9, 20, GameObj{}.handler(ELEM).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+        if (k.had_head) {
+            put_obj(hm, 9, 20,
+                    GameObj{}.handler(ELEM).timer_byte(k.old_shown ? 0 : 1).frame(frame(11)).y(fix(50))
+                        .move_rem_x(int32_t(EMT)).move_rem_y(-1));
+        }
         native_regs_t in;
         const RowResult r = run_fn(EMIT, EMT, &in);
         ASSERT_TRUE(r.done()) << k.what;
@@ -668,11 +673,17 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
         if (k.had_head) {
             EXPECT_EQ(obj(OLD).move_rem_x(), int32_t(e)) << k.what;
         }
-        // Nothing drawn (every part still waits for its START): A1 = the last spawned.
+        // With nothing drawn (every part still waits for its START) A1 = the last spawned.
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = 0xFFFFFFFF;
         want.a[0] = want_chain.back();
         want.a[1] = want_chain.front();
+        if (k.old_shown) {
+            EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(11)}) << k.what;
+            EXPECT_EQ(obj(OLD).y(), fix(50) - int32_t(SCROLL_Y)) << k.what;
+            want.d[1] = in.d[1] & 0xFFFF0000;
+            want.a[1] = SPRITE_FIRST + 16;
+        }
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
     }
 }
