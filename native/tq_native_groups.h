@@ -82,6 +82,8 @@
     X(tq_rows_obj_0E4B02) \
     X(tq_rows_fn_0E2EAC) \
     X(tq_rows_fn_0E405C) \
+    X(tq_rows_fn_0DE96C) \
+    X(tq_rows_fn_0DF592) \
     X(tq_rows_obj_0E262A) \
     X(tq_rows_fn_0E4D8E) \
     X(tq_rows_obj_0E077A) \
