@@ -384,6 +384,28 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
     }
 }
 
+TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
+    struct Case {
+        uint16_t column, row;
+        uint32_t at;
+    };
+    // Row 300 lies 0x9608 bytes on, taken as -0x69F8; row 0xFFFF is one row above the layer.
+    const Case cases[] = {{4, 300, 0x615608}, {4, 0xFFFF, 0x61BF88}, {63, 63, 0x61DFFE}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.row);
+        GameObj o;
+        o.handler(TYPER_LINE_1).timer(1).frame(TYPER_TEXT_1);
+        o.put<uint16_t>(20, k.column);
+        o.put<uint16_t>(24, k.row);
+        o.put<uint16_t>(28, 5);
+        put_obj(hm, 11, 3, o);
+        const RowResult r = frame(TYPER_LINE_1);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(k.at), 0x0A41);
+        EXPECT_TRUE(writes_only(r, {{obj, obj + 107}, {k.at, k.at + 1}}));
+    }
+}
+
 // ---- sprite text ------------------------------------------------------------------------------
 
 TEST_F(Banners, SpriteTextSpellsHeadLabelAndTailOnOneLine) {
