@@ -55,6 +55,7 @@
     X(tq_rows_obj_11800C) \
     X(tq_rows_obj_118358) \
     X(tq_rows_obj_118CF6) \
+    X(tq_rows_obj_119038) \
     X(tq_rows_obj_0CABAC) \
     X(tq_rows_obj_0C9D7E) \
     X(tq_rows_obj_0CC11C) \
