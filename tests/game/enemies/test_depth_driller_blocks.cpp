@@ -441,4 +441,222 @@ TEST_F(Beam, AnOversizedFrameDeclinesBeforeTheSound) {
     EXPECT_TRUE(declined_clean(run())) << "the flash frame too";
 }
 
+// ---- driller ------------------------------------------------------------------------------
+
+class Driller : public Families {
+protected:
+    Driller() {
+        set_slots(CtxSlots{.video_ram = true});
+        put_tile_frame(hm, 0x1C0200, 0x0D1);  // moving, vertical
+        put_tile_frame(hm, 0x1C0210, 0x0D2);  // moving, horizontal
+        put_anim_list(hm, 0x0D8A0C, {{3, 0x1C0200}, {-1, 0}});
+        put_anim_list(hm, 0x0D8A1A, {{3, 0x1C0210}, {-1, 0}});
+        put_anim_list(hm, 0x0D8A28, {{1, TILE}, {2, TILE}, {0, 0}});
+        put_anim_list(hm, 0x0D8A6C, {{1, TILE}, {0, 0}});
+        carve_rows({0xF00F, 0x0FF0});
+        hm.poke_rom_bytes(0x0CC10E, {0x10, 0x20, 0x30, 0x40});
+        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, 0xFF);
+    }
+    void carve_rows(std::vector<uint16_t> masks) {
+        hm.poke_rom16(0x0D8AB0, uint16_t(masks.size()));
+        for (uint32_t i = 0; i < masks.size(); i++) hm.poke_rom16(0x0D8AB2 + 2 * i, masks[i]);
+    }
+    void driller(uint32_t state, int16_t x, int16_t y, uint8_t heading, int16_t timer = 100, GameObj o = GameObj{}) {
+        place(state, x, y, o.timer(uint16_t(timer)).hp(fix(1)).base_colour(0x21));
+        set<uint16_t>(32, heading);
+        set<uint16_t>(76, 300);
+        set<uint8_t>(101, 12);
+    }
+    // Cell n of the bitmap, most significant bit first.
+    bool cell(uint32_t n) const { return (hm.ram8(TERRAIN_BITS + n / 8) >> (7 - n % 8)) & 1; }
+};
+
+TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
+    const struct {
+        int16_t x, y;
+        uint16_t scroll_x, scroll_y;
+    } cases[] = {
+        {100, 50, 4, 3},      // cell column (104 >> 3) = 13: starts 5 bits into a byte
+        {120, 50, 8, 3},      // column 16: on a byte boundary
+        {-20, 40, 0x2000, 0}, // the column wraps within its 10 bits
+        {100, 40, 4, 512},    // and the row within its 6: 552 >> 3 = 69 is row 5
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.scroll_x);
+        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, 0xFF);
+        hm.put16(TERRAIN_SCROLL, k.scroll_x);
+        hm.put16(TERRAIN_SCROLL + 2, k.scroll_y);
+        driller(DRILL, k.x, k.y, 0);
+        ASSERT_TRUE(call_fn(DRILL).done());
+        const uint32_t column = (uint16_t(k.x + k.scroll_x) >> 3) & 0x3FF, row = (uint16_t(k.y + k.scroll_y) >> 3) & 0x3F;
+        const uint32_t h = column + row * 640;
+        for (uint32_t r = 0; r < 2; r++)
+            for (uint32_t i = 0; i < 16; i++) {
+                const uint16_t mask = r == 0 ? 0xF00F : 0x0FF0;
+                EXPECT_EQ(cell(h + 640 * r + i), bool(mask >> (15 - i) & 1)) << r << " " << i;
+            }
+        EXPECT_TRUE(cell(h - 1));
+        EXPECT_TRUE(cell(h + 16));
+        EXPECT_TRUE(cell(h + 2 * 640)) << "two rows only";
+    }
+}
+
+TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
+    // Row 63, column 0: the second row lands on the variables after the bitmap.
+    hm.put8(TERRAIN_OFF, 0xFF);
+    hm.put8(TERRAIN_OFF + 1, 0xFF);
+    carve_rows({0xFFFF, 0x0FFF});
+    driller(DRILL, 0, 63 * 8, 0);
+    set<uint16_t>(66, 0);
+    hm.put16(TERRAIN_SCROLL, 0);
+    const RowResult r = call_fn(DRILL);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0x0F);
+    EXPECT_EQ(hm.ram8(TERRAIN_OFF + 1), 0xFF);
+
+    std::vector<uint16_t> tall(65, 0);
+    carve_rows(tall);
+    driller(DRILL, 0, 40, 0);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
+}
+
+TEST_F(Driller, ClearsThePlayfieldTileUnderItsNoseAndNeedsTheVideoSlot) {
+    hm.put16(PF1_SCROLL, 300);
+    hm.put16(PF1_SCROLL + 4, 70);
+    // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
+    const uint32_t tile = PF1_TILES + 4 * (8 * 32 + 26);
+    for (uint32_t a : {tile - 4, tile, tile + 4, tile + 128}) hm.put32(a, 0x12345678);
+    driller(DRILL, 100, 50, 0);
+    ASSERT_TRUE(call_fn(DRILL).done());
+    EXPECT_EQ(hm.ram32(tile), 0u);
+    for (uint32_t a : {tile - 4, tile + 4, tile + 128}) EXPECT_EQ(hm.ram32(a), 0x12345678u) << hex(a);
+
+    set_slots(CtxSlots{.video_ram = false});
+    driller(DRILL, 100, 50, 0);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
+}
+
+TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
+    driller(DRILL, 100, 50, 64, 100, GameObj{}.speed(3));
+    ASSERT_TRUE(call_fn(DRILL).done());
+    EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128));
+    EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64));
+    EXPECT_EQ(me().frame(), 0x1C0200u);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+    driller(DRILL, 100, 50, 128);
+    ASSERT_TRUE(call_fn(DRILL).done());
+    EXPECT_EQ(me().frame(), 0x1C0210u);
+
+    const struct {
+        int16_t x, y;
+        bool freed;
+    } cases[] = {{335, 50, false}, {336, 50, true}, {-47, 50, false}, {-48, 50, true},
+                 {100, 247, false}, {100, 248, true}, {100, -48, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        driller(DRILL, k.x, k.y, 0);
+        ASSERT_TRUE(call_fn(DRILL).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+    }
+}
+
+TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
+    hm.put16(PF1_SCROLL, 16);
+    hm.put16(PF1_SCROLL + 4, 32);
+    const struct {
+        int16_t x, y, timer;
+        uint8_t heading, item;
+        bool turns;
+        uint8_t flip;
+    } cases[] = {
+        {7, 39, 1, 0, 0, true, 0},         // on the grid lines
+        {9, 41, 1, 64, 8, true, 1},        // two past both, vertical: x flip
+        {9, 41, 1, 0, 8, true, 2},         // horizontal: y flip
+        {10, 39, 1, 0, 0, false, 0},       // three past in x
+        {7, 42, 1, 0, 0, false, 0},        // three past in y
+        {7, 39, 2, 0, 0, false, 0},        // its timer still runs
+        {7, 39, 0x7FFF, 0, 0, false, 0},   // turned already
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
+        driller(DRILL, k.x, k.y, k.heading, k.timer, GameObj{}.item(k.item).anim_list(0x00060000));
+        set<uint16_t>(62, 2);
+        ASSERT_TRUE(call_fn(DRILL).done());
+        EXPECT_EQ(me().handler(), k.turns ? TURN : DRILL);
+        EXPECT_EQ(me().flip(), k.flip);
+        if (k.turns) {
+            EXPECT_EQ(me().anim_list() >> 16, 0u);
+            EXPECT_EQ(me().anim_timer(), 0);
+        }
+    }
+}
+
+TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
+    const struct {
+        uint8_t heading, item, new_heading;
+        uint32_t frames;  // of the turn animation
+    } cases[] = {{64, 0, 128, 4}, {64, 8, 0, 4}, {0, 0, 64, 2}, {192, 0, 0, 4}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.heading) << " " << int(k.item));
+        driller(TURN, 100, 50, k.heading, 0, GameObj{}.item(k.item));
+        native_regs_t in = entry_regs();
+        RowResult r;
+        for (uint32_t f = 1; f <= k.frames; f++) {
+            put_coll_list(hm, COLL_HAZARDS, {});
+            r = call_fn(TURN, in);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), f < k.frames ? TURN : DRILL) << f;
+        }
+        EXPECT_EQ(me().get<uint8_t>(33), k.new_heading);
+        EXPECT_EQ(me().get<uint8_t>(32), 0);
+        EXPECT_EQ(me().timer(), 0x7FFF);
+        EXPECT_EQ(me().flip(), uint8_t((0x10 + 0x10 * (k.new_heading >> 6)) ^ 2));
+        EXPECT_EQ(r.regs.d[0], uint32_t(k.new_heading >> 6));
+        EXPECT_EQ(r.regs.a[1], 0x0CC10Eu);
+        EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the sprite routine's flip word, 0 then";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+    }
+}
+
+TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
+    native_regs_t in = entry_regs();
+    driller(DRILL, 0x234, 50, 0);
+    RowResult r = call_fn(DRILL, in);
+    // Out of its window, so freed, but after the draw.
+    ASSERT_TRUE(r.done());
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = 0x02340021;  // the base colour the hit flash put back
+    want.d[1] = in.d[1] & 0xFFFF0000;
+    want.a[1] = SPRITE_FIRST + SPRITE_ENTRY_SIZE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    for (uint32_t state : {DRILL, TURN}) {
+        SCOPED_TRACE(hex(state));
+        obj_set_free(hm, 0, 0, true);
+        driller(state, 100, 50, 0);
+        killed_by_shot_of(1);
+        r = call_fn(state, in);
+        ASSERT_TRUE(r.done());
+        want = returned_regs(StackCall{}, in);
+        want.a[0] = ME;
+        want.d[0] = obj_addr(0, 0);
+        want.a[1] = PLAYER_RECS[1];
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(me().handler(), DRILL_END);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+
+        hm.put8(CLEAR_ALL, 0x20);
+        obj_set_free(hm, 0, 0, true);
+        driller(state, 100, 50, 0);
+        r = call_fn(state, in);
+        hm.put8(CLEAR_ALL, 0);
+        ASSERT_TRUE(r.done());
+        want.a[1] = in.a[1];
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+    expect_frees_with_registers_kept(DRILL_END);
+}
+
 }  // namespace
