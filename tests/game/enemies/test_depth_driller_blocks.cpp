@@ -659,4 +659,82 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
     expect_frees_with_registers_kept(DRILL_END);
 }
 
+// ---- deflector -----------------------------------------------------------------------------
+
+class Deflector : public Families {
+protected:
+    Deflector() { put_anim_list(hm, 0x0D8BC6, {{1, TILE}, {1, TILE}, {0, 0}}); }
+    void deflector(int16_t x, uint8_t hit_by, uint16_t cursor = 0) {
+        put_obj(hm, 9, 0, GameObj{}.handler(0x0C0000).hp(fix(3)));
+        place(DEFLECTOR, x, 60, GameObj{}.hit_by(hit_by).hit_partner(obj_addr(9, 0)).anim_list(uint32_t(cursor) << 16).hp(0));
+        set<uint8_t>(101, 12);
+    }
+};
+
+TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
+    const struct {
+        uint8_t hit_by;
+        bool shot_dies;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.hit_by));
+        deflector(100, k.hit_by);
+        const RowResult r = call_fn(DEFLECTOR);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(obj_addr(9, 0)).hp(), k.shot_dies ? 0 : fix(3));
+        EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().handler(), DEFLECTOR) << "hit points 0 and still there";
+        EXPECT_EQ(score(0) + score(1), 0u);
+        EXPECT_TRUE(played(r).empty());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).back(), ME);
+    }
+}
+
+TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
+    const struct {
+        uint16_t cursor;
+        uint8_t hit_by;
+        uint16_t cursor_after;
+    } cases[] = {{12, 2, 0}, {12, 0, 12}, {0, 2, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
+        deflector(100, k.hit_by, k.cursor);
+        ASSERT_TRUE(call_fn(DEFLECTOR).done());
+        EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
+    }
+}
+
+TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
+    native_regs_t in = entry_regs();
+    deflector(-32, 0);
+    RowResult r = call_fn(DEFLECTOR, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = 0x0FE00005;
+    want.d[1] = in.d[1] & 0xFFFF0000;
+    want.a[1] = SPRITE_FIRST + SPRITE_ENTRY_SIZE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    deflector(-31, 0);
+    ASSERT_TRUE(call_fn(DEFLECTOR, in).done());
+    EXPECT_EQ(me().handler(), DEFLECTOR);
+
+    hm.put8(CLEAR_ALL, 0x20);
+    deflector(100, 1);
+    r = call_fn(DEFLECTOR, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(me().handler(), DEFLECTOR_END);
+    EXPECT_EQ(obj(obj_addr(9, 0)).hp(), fix(3)) << "the cleared one takes nothing";
+    const uint32_t debris = r.regs.d[0];
+    EXPECT_EQ(obj(debris).handler(), DEBRIS);
+    EXPECT_EQ(obj(debris).param(), 0x08080002u) << "offsets packed from the one-tile frame";
+    want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = debris;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    expect_frees_with_registers_kept(DEFLECTOR_END);
+}
+
 }  // namespace
