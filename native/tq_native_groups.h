@@ -76,6 +76,7 @@
     X(tq_rows_obj_0D7DD8) \
     X(tq_rows_fn_0D87F2) \
     X(tq_rows_fn_0D8AF2) \
+    X(tq_rows_fn_0D8C7E) \
     X(tq_rows_formation_attackers) \
     X(tq_rows_enemy_bullet) \
     X(tq_rows_obj_0CBC78) \

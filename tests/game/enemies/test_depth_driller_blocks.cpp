@@ -737,4 +737,181 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     expect_frees_with_registers_kept(DEFLECTOR_END);
 }
 
+// ---- wall blocks ---------------------------------------------------------------------------
+
+class WallBlocks : public Families {
+protected:
+    static constexpr uint32_t BREAKABLE = 0x1D2000, SOLID = 0x1D2100;
+    WallBlocks() {
+        // Block 1 breakable, block 5 solid; the others point nowhere useful.
+        rom_longs(hm, 0x0D8E50, 8, [](uint32_t i) { return 0x1D3000 + 0x10 * i; });
+        hm.poke_rom32(0x0D8E50 + 4 * 1, BREAKABLE);
+        hm.poke_rom32(0x0D8E50 + 4 * 5, SOLID);
+        hm.poke_rom32(BREAKABLE, TILE);
+        hm.poke_rom_bytes(BREAKABLE + 4, {0, 4, 0, 1, 0xF8, 12, 0xFE, 0xFD, 30, 31, 0x00, 3});
+        hm.poke_rom32(BREAKABLE + 16, 0x10200300);
+        hm.poke_rom32(BREAKABLE + 20, 0xF0E0C000);
+        hm.poke_rom32(BREAKABLE + 24, 0x01020300);
+        hm.poke_rom32(SOLID, TILE);
+        hm.poke_rom_bytes(SOLID + 4, {0, 9, 0, 3, 16, 0, 0, 0, 32, 32, 0x42, 0});
+        hm.poke_rom_bytes(SOLID + 16, {0, 2, 0xC0, 0x03, 0x80, 0x01});
+        put_obj(hm, 6, 31, GameObj{}.handler(0x0D8C7E).pixel_x(100).rel_x(0x1234).pixel_y(60));
+        put_tile_frame(hm, 0x1C0300, 0x0F1);
+        put_anim_list(hm, 0x0D8FCE, {{2, 0x1C0300}, {1, TILE}, {0, 0}});
+    }
+    void block(uint32_t number) {
+        put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3));
+        ASSERT_TRUE(tick(BLOCK_START).done());
+    }
+};
+
+TEST_F(WallBlocks, TheSpawningObjectFreesItselfWhateverItsSet) {
+    expect_frees_with_registers_kept(SET_OF_4);
+    expect_frees_with_registers_kept(SET_OF_3);
+    place(SET_OF_1, 0, 0);
+    ASSERT_TRUE(tick(SET_OF_1).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST_F(WallBlocks, StartTakesItsRecordByNumberAndASolidBlockJoinsTheTerrain) {
+    block(1);
+    EXPECT_EQ(me().x(), fix(100 - 8)) << "the parent's pixel, fraction 0";
+    EXPECT_EQ(me().y(), fix(60 + 12));
+    EXPECT_EQ(me().frame(), TILE);
+    EXPECT_EQ(me().hp(), fix(4));
+    EXPECT_EQ(me().attack(), fix(1));
+    EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
+              (std::vector<int16_t>{-2, -3, 30, 31}));
+    EXPECT_EQ(me().coll_flags(), 0);
+    EXPECT_EQ(me().param(), BREAKABLE + 15);
+    EXPECT_EQ(me().zoom_y(), 0);
+    EXPECT_EQ(me().base_colour(), 0);
+    EXPECT_EQ(me().handler(), BLOCK);
+
+    // The solid one at x 116, y 60 with the terrain scrolled by (4, 16):
+    // cell column 15, row 9; its two rows set 0xC003 and 0x8001 there.
+    hm.put16(TERRAIN_SCROLL, 4);
+    hm.put16(TERRAIN_SCROLL + 2, 16);
+    block(5);
+    EXPECT_EQ(me().coll_flags(), 0x42);
+    const uint32_t at = TERRAIN_BITS + (9 * 640 + 15) / 8;
+    EXPECT_EQ(hm.ram8(at), 0x01);
+    EXPECT_EQ(hm.ram8(at + 1), 0x80);
+    EXPECT_EQ(hm.ram8(at + 2), 0x06);
+    EXPECT_EQ(hm.ram8(at + 80), 0x01);
+    EXPECT_EQ(hm.ram8(at + 81), 0x00);
+    EXPECT_EQ(hm.ram8(at + 82), 0x02);
+}
+
+TEST_F(WallBlocks, ABreakableBlockPays100AndBurstsIntoItsFragments) {
+    const struct {
+        uint8_t count;
+        uint32_t spawned;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {128, 62}, {129, 0}, {255, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.count));
+        pool_all_free(hm);
+        put_obj(hm, 6, 31, GameObj{}.handler(0x0D8C7E).pixel_x(100).pixel_y(60));
+        block(1);
+        hm.poke_rom8(BREAKABLE + 15, k.count);
+        for (uint32_t i = 3; i < 128; i++) hm.poke_rom32(BREAKABLE + 16 + 4 * i, 0x00000100 * i);
+        set<uint16_t>(76, 300);  // a stat value it does not use
+        killed_by_shot_of(0);
+        const uint32_t before = score(0);
+        ASSERT_TRUE(tick(BLOCK).done());
+        EXPECT_EQ(score(0), before + 100);
+        EXPECT_EQ(me().handler(), BLOCK_END);
+        uint32_t spawned = 0;
+        for (uint32_t g = 5; g <= 6; g++)
+            for (uint32_t s = 0; s < 32; s++)
+                if (!obj_is_free(hm, g, s) && obj(obj_addr(g, s)).handler() == FRAGMENT_START) spawned++;
+        EXPECT_EQ(spawned, k.spawned);
+        if (k.count == 3) {
+            EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x10200300u);
+            EXPECT_EQ(obj(obj_addr(5, 2)).param(), 0xF0E0C000u);
+            EXPECT_EQ(obj(obj_addr(5, 3)).param(), 0x01020300u);
+            EXPECT_EQ(obj(obj_addr(5, 0)).parent(), ME);
+        }
+    }
+}
+
+TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
+    const struct {
+        uint32_t number;
+        int16_t x, y;
+        bool registers, leaves;
+    } cases[] = {
+        {1, 50, 100, true, false}, {5, 50, 100, false, false}, {1, -127, 100, true, false},
+        {1, -128, 100, true, true}, {1, 50, 7, true, true},    {1, 50, 230, true, false}, {5, 50, 231, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.number << " " << k.x << " " << k.y);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        block(k.number);
+        set<int16_t>(20, k.x);
+        set<int16_t>(24, k.y);
+        const uint32_t drawn = hm.ram32(RAM_SPRITE_PTR);
+        ASSERT_TRUE(tick(BLOCK).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.registers ? 1u : 0u);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.registers ? 1u : 0u);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), drawn + SPRITE_ENTRY_SIZE);
+        EXPECT_EQ(me().handler(), k.leaves ? BLOCK_END : BLOCK);
+    }
+    ASSERT_TRUE(tick(BLOCK_END).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
+    put_obj(hm, 6, 0, GameObj{}.handler(BLOCK).x(fix(120) + 0x4000).y(fix(70)));
+    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT_START).parent(obj_addr(6, 0)).param(0xF00A4C00).zoom_y(5).speed(9));
+    native_regs_t in = entry_regs();
+    RowResult r = call_fn(FRAGMENT_START, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(me().x(), fix(120 - 16 - 16) + 0x4000);
+    EXPECT_EQ(me().y(), fix(70 - 16 + 10));
+    EXPECT_EQ(me().angle(), 0x4C);
+    EXPECT_EQ(me().speed(), 0);
+    EXPECT_EQ(me().zoom_y(), 0);
+    EXPECT_EQ(me().handler(), FRAGMENT);
+    native_regs_t want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = 0x4C;
+    want.a[1] = obj_addr(6, 0);
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    // Two frames of the first step, one of the second, then gone.
+    const std::vector<uint16_t> tiles = {0x0F1, 0x0F1, 0x0321};
+    for (uint16_t tile : tiles) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        r = call_fn(FRAGMENT, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().handler(), FRAGMENT);
+        EXPECT_EQ(sprites(hm).at(0).tile, tile);
+        EXPECT_EQ(me().x(), fix(120 - 16 - 16) + 0x4000) << "fragments do not move";
+        EXPECT_EQ(r.regs.d[1], 0x00000000u) << "the x step's high word over the flip word";
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + SPRITE_ENTRY_SIZE);
+    }
+    r = call_fn(FRAGMENT, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    want = returned_regs(StackCall{}, in);
+    want.a[0] = ME;
+    want.d[0] = (in.d[0] & 0xFFFF0000) | 12;
+    want.d[1] = (in.d[1] & 0xFFFF0000) | 2;
+    want.a[1] = 0x0D8FCE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
+    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0x20).speed(-3));
+    const RowResult r = call_fn(FRAGMENT);
+    ASSERT_TRUE(r.done());
+    const int32_t x_step = -3 * sin_entry(0x60), y_step = -3 * sin_entry(0x20);
+    ASSERT_LT(x_step, 0);
+    EXPECT_EQ(me().x(), fix(50) + x_step);
+    EXPECT_EQ(me().y(), fix(60) + y_step);
+    EXPECT_EQ(r.regs.d[1] >> 16, uint32_t(x_step) >> 16);
+}
+
 }  // namespace
