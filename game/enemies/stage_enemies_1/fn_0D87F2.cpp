@@ -90,8 +90,6 @@ int Terrain_EditRows(native_ctx_t* c, int16_t px, int16_t py, uint32_t rows, Ter
 int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (ended(c, r, obj)) return 0;
-    // The tile clear writes playfield RAM; without it the frame stays with the 68k code.
-    if (c->video_ram == nullptr) return -1;
     if (Obj_Animate(c, obj, vertical(c, obj) ? LIST_MOVE_VERTICAL : LIST_MOVE_HORIZONTAL) < 0) return -1;
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     Obj_SubScrollVel(c, obj);

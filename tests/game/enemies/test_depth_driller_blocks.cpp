@@ -446,7 +446,6 @@ TEST_F(Beam, AnOversizedFrameDeclinesBeforeTheSound) {
 class Driller : public Families {
 protected:
     Driller() {
-        set_slots(CtxSlots{.video_ram = true});
         put_tile_frame(hm, 0x1C0200, 0x0D1);  // moving, vertical
         put_tile_frame(hm, 0x1C0210, 0x0D2);  // moving, horizontal
         put_anim_list(hm, 0x0D8A0C, {{3, 0x1C0200}, {-1, 0}});
@@ -520,7 +519,7 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     EXPECT_TRUE(declined_clean(call_fn(DRILL)));
 }
 
-TEST_F(Driller, ClearsThePlayfieldTileUnderItsNoseAndNeedsTheVideoSlot) {
+TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
     hm.put16(PF1_SCROLL, 300);
     hm.put16(PF1_SCROLL + 4, 70);
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
@@ -530,10 +529,6 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNoseAndNeedsTheVideoSlot) {
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(hm.ram32(tile), 0u);
     for (uint32_t a : {tile - 4, tile + 4, tile + 128}) EXPECT_EQ(hm.ram32(a), 0x12345678u) << hex(a);
-
-    set_slots(CtxSlots{.video_ram = false});
-    driller(DRILL, 100, 50, 0);
-    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
 }
 
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
