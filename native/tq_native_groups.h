@@ -74,6 +74,10 @@
     X(tq_rows_obj_0D6BD8) \
     X(tq_rows_obj_0D7306) \
     X(tq_rows_obj_0D76F4) \
+    X(tq_rows_obj_0D7DD8) \
+    X(tq_rows_fn_0D87F2) \
+    X(tq_rows_fn_0D8AF2) \
+    X(tq_rows_fn_0D8C7E) \
     X(tq_rows_formation_attackers) \
     X(tq_rows_enemy_bullet) \
     X(tq_rows_obj_0CBC78) \

@@ -26,10 +26,13 @@ void Stat_Load(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 void Stat_CreditKiller(native_ctx_t* ctx, uint32_t obj);
 // Debris of `kind` at the object, packed from its frame record's size.
 uint32_t Stat_Debris(native_ctx_t* ctx, uint32_t obj, uint16_t kind);
+// How the end path's debris is placed: offsets packed from the frame record's
+// size, or the kind alone (at the object's own position).
+enum class StatDebris { packed, plain };
 // The end of a destroyed or cleared object: death sound, debris and the
 // family's end state, which frees the record the next frame. Returns the
 // debris spawn's result.
-uint32_t Stat_EndPath(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
+uint32_t Stat_EndPath(native_ctx_t* ctx, uint32_t obj, uint32_t end_state, StatDebris debris = StatDebris::packed);
 // Caught by the bomb vortex: colour restored, points to the scoring player,
 // the pull-in. Negative when the pull-in declines.
 int Stat_VortexCatch(native_ctx_t* ctx, uint32_t obj);

@@ -17,12 +17,12 @@ constexpr int16_t PLAYERS_CAP = 2;
 
 bool Stat_Destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
 
-bool Stat_EndIfDead(native_ctx_t* c, uint32_t obj, uint32_t end_state, uint32_t* debris) {
+bool Stat_EndIfDead(native_ctx_t* c, uint32_t obj, uint32_t end_state, uint32_t* debris, StatDebris how) {
     if (Stat_Destroyed(c, obj))
         Stat_CreditKiller(c, obj);
     else if (!Enemy_ClearAll(c))
         return false;
-    const uint32_t d = Stat_EndPath(c, obj, end_state);
+    const uint32_t d = Stat_EndPath(c, obj, end_state, how);
     if (debris) *debris = d;
     return true;
 }

@@ -5,6 +5,7 @@
 // players in play.
 #include <cstdint>
 
+#include "game/enemies/stage_enemies_1/stat_record.h"
 #include "native/tq_native_table.h"
 
 // Screen limits the families leave or free themselves at, s16 each.
@@ -17,7 +18,8 @@ bool Stat_Destroyed(native_ctx_t* ctx, uint32_t obj);
 
 // Destroyed (points to the killer) or cleared (none): the end path into
 // `end_state`. False when neither applies. *debris = the debris spawn's result.
-bool Stat_EndIfDead(native_ctx_t* ctx, uint32_t obj, uint32_t end_state, uint32_t* debris = nullptr);
+bool Stat_EndIfDead(native_ctx_t* ctx, uint32_t obj, uint32_t end_state, uint32_t* debris = nullptr,
+                    StatDebris how = StatDebris::packed);
 
 // The vortex catch, `frame` into +16 unless 0. False when the vortex is not
 // open over the object; else *result = the pull-in's (negative declines).
