@@ -90,6 +90,7 @@
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
+    X(tq_rows_obj_0FE0AA) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \
