@@ -55,6 +55,7 @@
     X(tq_rows_obj_11800C) \
     X(tq_rows_obj_118358) \
     X(tq_rows_obj_118CF6) \
+    X(tq_rows_obj_119038) \
     X(tq_rows_obj_0CABAC) \
     X(tq_rows_obj_0C9D7E) \
     X(tq_rows_obj_0CC11C) \
@@ -82,14 +83,20 @@
     X(tq_rows_obj_0E4B02) \
     X(tq_rows_fn_0E2EAC) \
     X(tq_rows_fn_0E405C) \
+    X(tq_rows_fn_0DE96C) \
+    X(tq_rows_fn_0DF592) \
     X(tq_rows_obj_0E262A) \
     X(tq_rows_fn_0E4D8E) \
+    X(tq_rows_obj_0E077A) \
+    X(tq_rows_fn_0E1072) \
     X(tq_rows_obj_0F28EA) \
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
+    X(tq_rows_gun_carrier) \
+    X(tq_rows_obj_0F7BD2) \
     X(tq_rows_obj_0FE0AA) \
     X(tq_rows_fn_0F9FCC) \
     X(tq_rows_obj_0FF3E4) \
@@ -122,6 +129,9 @@
     X(tq_rows_obj_11A87E) \
     X(tq_rows_seg_0B8404) \
     X(tq_rows_seg_0B935A) \
+    X(tq_rows_seg_13D69A) \
+    X(tq_rows_seg_13F5B8) \
+    X(tq_rows_seg_13DAD4) \
     X(tq_rows_player_task) \
     X(tq_rows_gun_pods) \
     X(tq_rows_beam_launchers) \

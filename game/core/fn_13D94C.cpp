@@ -73,3 +73,15 @@ int Stage_DrawHighScores13D94C(native_ctx_t* c) {
     }
     return 0;
 }
+
+void Stage_HighScoresWalkRegs(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t last = RAM_HISCORES + ENTRY_BYTES * (ENTRIES - 1);
+    const int32_t z = int8_t(rd8(c, last + ENTRY_ZONES));
+    const uint32_t b = (rd8(c, last + ENTRY_ROUTE) & ROUTE_BRANCH) ? 1 : 0;
+    const int32_t m = z < 1 ? 1 : z > 7 ? 7 : z;
+    r->d[5] = b;
+    r->d[4] = uint32_t(2 * m - 18);
+    r->a[1] = ZONE_LABELS;
+    const uint32_t g = z <= 1 ? 0 : uint32_t((m - 1) * m / 2 + (m - 1) * int32_t(b));
+    r->a[2] = ZONE_LABELS + 2 * g;
+}

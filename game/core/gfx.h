@@ -97,6 +97,9 @@ int Stage_DrawBanner13D11E(native_ctx_t* c);
 int Stage_DrawBanner13D11E_Regs(native_ctx_t* c, native_regs_t* r);
 int Stage_NameEntry13D7A0(native_ctx_t* c, uint32_t obj, uint32_t initials, uint16_t phase);
 int Stage_DrawHighScores13D94C(native_ctx_t* c);
+// The registers the drawer's route-label walk leaves behind, which depend only
+// on the fifth entry: D4, D5, A1 and A2; the others are untouched.
+void Stage_HighScoresWalkRegs(native_ctx_t* c, native_regs_t* r);
 
 // ---- formatted print ----------------------------------------------------------------
 

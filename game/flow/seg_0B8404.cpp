@@ -37,8 +37,6 @@ constexpr uint32_t RAM_RANK = 0x40887E;
 constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 constexpr uint32_t RAM_ZONE = 0x40B2DC;
 constexpr uint32_t RAM_FREE_PLAY = 0x40223F;
-constexpr uint32_t RAM_LAST_SCORE_ZONES = 0x406D08;  // the fifth high-score entry
-constexpr uint32_t RAM_LAST_SCORE_ROUTE = 0x406D09;
 
 constexpr uint32_t AUTOPILOT_DEMO = 0x81;
 constexpr uint32_t RANK_DEMO = 0x00800000;  // 128.0
@@ -73,7 +71,6 @@ constexpr uint16_t CAPTION_ROUNDS = 12;  // a DBF count: 13 rounds
 constexpr uint16_t SCORE_FRAMES = 299;   // a DBF count: 300 frames
 
 constexpr uint32_t STATE_TITLE_GLINT = 0x11A87E;
-constexpr uint32_t ROUTE_NAMES = 0x13D5C8;
 
 // Demo tasks, in the order they are created.
 struct DemoTask {
@@ -213,22 +210,10 @@ title_next_t last_caption(native_ctx_t* c, native_regs_t* r, title_sounds_t* sou
 
 // ---- high scores -------------------------------------------------------------------------
 
-// The registers the drawer's route-name walk leaves after the fifth entry.
-void score_walk_registers(native_ctx_t* c, native_regs_t* r) {
-    const int32_t z = int8_t(rd8(c, RAM_LAST_SCORE_ZONES));
-    const uint32_t b = (rd8(c, RAM_LAST_SCORE_ROUTE) >> 2) & 1;
-    const int32_t m = z < 1 ? 1 : z > 7 ? 7 : z;
-    r->d[5] = b;
-    r->d[4] = uint32_t(2 * m - 18);
-    r->a[1] = ROUTE_NAMES;
-    const uint32_t g = z <= 1 ? 0 : uint32_t((m - 1) * m / 2 + (m - 1) * int32_t(b));
-    r->a[2] = ROUTE_NAMES + 2 * g;
-}
-
 title_next_t scores(native_ctx_t* c, native_regs_t* r) {
     wr32(c, r->a[7] - 4, SCORES_DRAWN);
     if (Stage_DrawHighScores13D94C(c) < 0) return declined();
-    score_walk_registers(c, r);
+    Stage_HighScoresWalkRegs(c, r);
     tq_set_low_word(&r->d[7], SCORE_FRAMES);
     return title_yield(SCORES_YIELD);
 }

@@ -25,7 +25,6 @@ constexpr uint8_t GAME_FLAG_END = 0x10;
 constexpr int16_t DEATH_PLAIN = 0, DEATH_BURST = 1;
 
 int16_t s16w(uint32_t v) { return int16_t(uint16_t(v)); }
-int8_t s8b(uint32_t v) { return int8_t(uint8_t(v)); }
 void add_word(native_ctx_t* c, uint32_t addr, int32_t v) { wr16(c, addr, uint16_t(rd16(c, addr) + v)); }
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
@@ -56,16 +55,7 @@ void death_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t index) 
 // Steps 2 and 3 shared by the mine, bomb and dart starts: placed at the parent
 // 8 pixels up and left of the parameter offsets.
 void place_launch(native_ctx_t* c, uint32_t obj) {
-    wr16(c, obj + LAUNCH_X, uint16_t(-8 + s8b(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + LAUNCH_Y, uint16_t(-8 + s8b(rd8(c, obj + OBJ_PARAM + 1))));
-    wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
-    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
-    wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    wr16(c, obj + OBJ_COLL_WORD, 0);
-    wr32(c, obj + OBJ_ATTACK, 0x10000);
-    add_word(c, obj + OBJ_X, s16w(rd16(c, obj + LAUNCH_X)));
-    add_word(c, obj + OBJ_Y, s16w(rd16(c, obj + LAUNCH_Y)));
+    Launch_PlaceAtParent(c, obj, 8);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
 }

@@ -126,16 +126,7 @@ bool outside_head_bounds(native_ctx_t* c, uint32_t seg) {
 int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
     wr16(c, obj + OBJ_TIMER, segments);
     Sound_PlayHooked(c, SOUND_EMIT);
-    wr16(c, obj + EMIT_OFFSET_X, uint16_t(-16 + s8b(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + EMIT_OFFSET_Y, uint16_t(-16 + s8b(rd8(c, obj + OBJ_PARAM + 1))));
-    wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
-    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
-    wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    wr16(c, obj + OBJ_COLL_WORD, 0);
-    wr32(c, obj + OBJ_ATTACK, 0x10000);
-    add_word(c, obj + OBJ_X, s16w(rd16(c, obj + EMIT_OFFSET_X)));
-    add_word(c, obj + OBJ_Y, s16w(rd16(c, obj + EMIT_OFFSET_Y)));
+    Launch_PlaceAtParent(c, obj, 16);
     wr16(c, obj + SEG_CURSOR, 0);
     wr16(c, obj + 62, 0);
     wr16(c, obj + OBJ_FLIP, 0);
@@ -152,6 +143,19 @@ int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
 uint32_t Seg_Pack(int16_t x, int16_t y, uint8_t dir, uint32_t attack_bit, uint32_t flags, uint32_t turn) {
     return (uint32_t(uint16_t(x)) & 0x3FF) << 22 | (uint32_t(uint16_t(y)) & 0x1FF) << 13 | uint32_t(dir) << 5 |
            (attack_bit & 1) << 4 | (flags & 3) << 2 | (turn & 3);
+}
+
+void Launch_PlaceAtParent(native_ctx_t* c, uint32_t obj, int16_t bias) {
+    wr16(c, obj + EMIT_OFFSET_X, uint16_t(-bias + s8b(rd8(c, obj + OBJ_PARAM))));
+    wr16(c, obj + EMIT_OFFSET_Y, uint16_t(-bias + s8b(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
+    wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
+    wr16(c, obj + OBJ_COLL_WORD, 0);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
+    add_word(c, obj + OBJ_X, s16w(rd16(c, obj + EMIT_OFFSET_X)));
+    add_word(c, obj + OBJ_Y, s16w(rd16(c, obj + EMIT_OFFSET_Y)));
 }
 
 int Obj_CDDA6_Tick(native_ctx_t* c, uint32_t obj) { return start_emitter(c, obj, 4); }

@@ -31,6 +31,11 @@ inline constexpr uint32_t SEG_MAX_CHAIN = 384;
 // The packed ring entry of a position, direction, attack bit, end flags and turn bits.
 uint32_t Seg_Pack(int16_t x, int16_t y, uint8_t dir, uint32_t attack_bit, uint32_t flags, uint32_t turn);
 
+// A launched part at its parent plus its parameter bytes' offsets less
+// `bias` pixels (kept at +80/+82), its angle from the third parameter byte,
+// without a collision word and with one point of attack.
+void Launch_PlaceAtParent(native_ctx_t* ctx, uint32_t obj, int16_t bias);
+
 int Obj_CDDA6_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CDDB0_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CDDF8_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -14,7 +14,6 @@ namespace {
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
 constexpr uint16_t NO_SOUND = 0;
-constexpr uint32_t SINGLE_TILE = 0x00010001;
 // The table entry's frame record.
 constexpr uint32_t ENTRY_FRAME = 4;
 
@@ -46,13 +45,6 @@ uint32_t table_for(uint32_t r) { return r <= 51 ? EXPL_TABLE1 : r <= 153 ? EXPL_
 uint32_t next_random_byte(native_ctx_t* c) { return (uint16_t(rd16(c, RAM_RNG3_SEED) * 5 + 1)) >> 8; }
 
 // Whether drawing this frame record would decline (an oversized grid).
-bool draw_declines(native_ctx_t* c, uint32_t frame) {
-    if (rd32(c, frame) == SINGLE_TILE) return false;
-    const uint64_t rows = uint64_t(uint16_t(rd16(c, frame) - 1)) + 1;
-    const uint64_t columns = uint64_t(uint16_t(rd16(c, frame + 2) - 1)) + 1;
-    return rows * columns > SPRITE_MAX_GRID_CELLS;
-}
-
 void sub_pixels(native_ctx_t* c, uint32_t at, uint16_t n) { wr16(c, at, uint16_t(rd16(c, at) - n)); }
 
 uint16_t wrap360(int32_t d) {
@@ -67,7 +59,7 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
     const bool valid = direction < 360 && speed <= 50;
     // The sound goes out before anything can be undone, so a draw that would
     // decline is found first, from the table the coming draw will pick.
-    if (valid && draw_declines(c, rd32(c, table_for(next_random_byte(c)) + ENTRY_FRAME))) return -1;
+    if (valid && !Sprite_FrameFits(c, rd32(c, table_for(next_random_byte(c)) + ENTRY_FRAME))) return -1;
     if (k.sound != NO_SOUND) Sound_PlayHooked(c, int16_t(k.sound));
     if (!valid) {
         Obj_StartDying(c, obj);

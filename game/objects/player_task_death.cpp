@@ -53,7 +53,7 @@ void effect_finish(native_ctx_t* c, native_regs_t* r, uint32_t a, uint32_t p) {
 // Places the effect on its ship with its drift and zoom, then draws it.
 int effect_place_and_draw(native_ctx_t* c, native_regs_t* r, uint32_t a) {
     const uint32_t f = rd32(c, a + PL_FRAME);
-    if (!frame_fits(c, f)) return -1;
+    if (!Sprite_FrameFits(c, f)) return -1;
     const uint32_t p = rd32(c, a + OBJ_PARENT);
     const uint8_t zoom = rd8(c, a + FX_RAMP);
     wr8(c, a + PL_ZOOM, zoom);
@@ -107,7 +107,7 @@ int Fn_0C7B48(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (!(rd8(c, rec + PL_PFLAGS) & PL_HIDDEN)) {
-        if (!frame_fits(c, rd32(c, rec + PL_FRAME))) return -1;
+        if (!Sprite_FrameFits(c, rd32(c, rec + PL_FRAME))) return -1;
         draw_shaken_regs(c, r, rec);
     }
     wr32(c, rec + PL_STATE, SHIP_DYING);
@@ -221,7 +221,7 @@ int Fn_0C95DE(native_ctx_t* c, native_regs_t* r) {
 int Fn_0C966E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a = r->a[0];
     const uint32_t p = rd32(c, a + OBJ_PARENT);
-    if (!frame_fits(c, rd32(c, a + PL_FRAME))) return -1;
+    if (!Sprite_FrameFits(c, rd32(c, a + PL_FRAME))) return -1;
     Pal_QueueUpload(c, join_palette(c, p), ship_palette_offset(c, p), 32);
     effect_place_and_draw(c, r, a);
     effect_drift(c, a, -96, 1536);

@@ -59,8 +59,6 @@ inline constexpr uint32_t LOOP_CAP = 1024;
 inline uint16_t ship_palette_offset(native_ctx_t* c, uint32_t rec) {
     return uint16_t(rd8(c, rec + PL_SHIP_COLOUR) * 64 + 0x4000);
 }
-// Whether the sprite routine would draw this frame record rather than decline.
-bool frame_fits(native_ctx_t* c, uint32_t frame);
 // player_draw_shaken with the sprite routine's registers.
 int draw_shaken_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj);
 // Player_CoinCheckA; with mark false it leaves the continue flag alone.

@@ -37,7 +37,7 @@ bool shields_fit(native_ctx_t* c) {
         const uint32_t phase = rd16(c, RAM_SHIP_PHASE) >= 8 ? ROM_SHIELD_PHASE : 0;
         const uint32_t cursor = rd16(c, RAM_HUD_ROW1_CURSOR);
         for (uint32_t table : {ROM_SHIELD_LOW, ROM_SHIELD_HIGH}) {
-            if (!frame_fits(c, rd32(c, (phase ? phase : table) + cursor))) return false;
+            if (!Sprite_FrameFits(c, rd32(c, (phase ? phase : table) + cursor))) return false;
         }
     }
     return true;

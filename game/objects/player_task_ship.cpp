@@ -105,7 +105,7 @@ bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t in
         }
     }
     if (rd8(c, rec + PL_PFLAGS) & PL_HIDDEN) return false;
-    if (rd16(c, RAM_SHIP_PHASE) == 0 && !frame_fits(c, rd32(c, ROM_ROW2_FRAMES + rd16(c, RAM_HUD_ROW2_CURSOR))))
+    if (rd16(c, RAM_SHIP_PHASE) == 0 && !Sprite_FrameFits(c, rd32(c, ROM_ROW2_FRAMES + rd16(c, RAM_HUD_ROW2_CURSOR))))
         return true;
     const uint32_t w = ROM_MUZZLE_SCRIPT + cursor;
     if (s16(rd16(c, w)) > 0) {
@@ -114,11 +114,11 @@ bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t in
         if (n > LOOP_CAP) return true;
         uint32_t e = fresh ? w + 2 : w;
         for (uint32_t i = 0; i < n; i++, e += 6)
-            if (!frame_fits(c, rd32(c, e + 2))) return true;
+            if (!Sprite_FrameFits(c, rd32(c, e + 2))) return true;
     }
-    if (!frame_fits(c, ship_frame(c, rec))) return true;
+    if (!Sprite_FrameFits(c, ship_frame(c, rec))) return true;
     if (s16(rd16(c, rec + PL_ENTRY_TIMER)) > 0 &&
-        !frame_fits(c, rd32(c, ROM_ENTRY_SPRITE + 4 + 8u * index_of(c, rec))))
+        !Sprite_FrameFits(c, rd32(c, ROM_ENTRY_SPRITE + 4 + 8u * index_of(c, rec))))
         return true;
     return false;
 }
@@ -199,13 +199,6 @@ void clamp_word(native_ctx_t* c, uint32_t at, int16_t lo, int16_t hi) {
 }
 
 }  // namespace
-
-bool player_task::frame_fits(native_ctx_t* c, uint32_t frame) {
-    if (rd32(c, frame) == 0x00010001) return true;
-    const uint64_t rows = uint64_t(uint16_t(rd16(c, frame) - 1)) + 1;
-    const uint64_t columns = uint64_t(uint16_t(rd16(c, frame + 2) - 1)) + 1;
-    return rows * columns <= SPRITE_MAX_GRID_CELLS;
-}
 
 int player_draw_shaken(native_ctx_t* c, uint32_t obj) {
     const uint16_t x = rd16(c, obj + PL_X), y = rd16(c, obj + PL_Y);

@@ -40,6 +40,7 @@ constexpr uint8_t PUFF_EVERY = 7;
 constexpr uint32_t LIST_CAP = OBJ_GROUPS * OBJ_PER_GROUP;
 
 enum : uint8_t { WALKER_GONE = 0, WALKER_WALKING = 1, WALKER_FIRING = 2, WALKER_COOLING = 3 };
+constexpr uint8_t PARENT_ESCAPING = 5;  // a depth vehicle's sub-state once it runs
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUBSTATE, s); }
@@ -98,6 +99,20 @@ void start_walker(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim
     }
     set_sub(c, obj, WALKER_WALKING);
     wr32(c, obj + OBJ_HANDLER, main);
+}
+
+// Spawns a trail part of `state` and pushes it at the head of the emitter's
+// list; the part, or 0 when no record was free.
+uint32_t push_new(native_ctx_t* c, uint32_t emitter, uint32_t state) {
+    const uint32_t part = Obj_Spawn(c, emitter, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    if (part == OBJ_NONE) return 0;
+    set_sub(c, part, 1);  // not shown until its START has run
+    const uint32_t head = rd32(c, emitter + EXHAUST_NEXT);
+    wr32(c, part + EXHAUST_PREV, emitter);
+    wr32(c, part + EXHAUST_NEXT, head);
+    wr32(c, emitter + EXHAUST_NEXT, part);
+    if (int32_t(head) >= 0) wr32(c, head + EXHAUST_PREV, part);
+    return part;
 }
 
 }  // namespace
@@ -226,7 +241,7 @@ int Fn_0E437E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E43A4(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, PUFF_START); }
 
-int Walker_EmitterTick(native_ctx_t* c, native_regs_t* r, uint32_t puff_state) {
+int Walker_EmitterTick(native_ctx_t* c, native_regs_t* r, uint32_t puff_state, uint32_t escape_puff) {
     const uint32_t obj = r->a[0], walker = rd32(c, obj + OBJ_PARENT);
     // A list that does not end within the pool is not the game's.
     uint32_t link = rd32(c, obj + EXHAUST_NEXT);
@@ -241,15 +256,11 @@ int Walker_EmitterTick(native_ctx_t* c, native_regs_t* r, uint32_t puff_state) {
         wr8(c, obj + EXHAUST_COUNTDOWN, left);
         if (left == 0) {
             wr8(c, obj + EXHAUST_COUNTDOWN, PUFF_EVERY);
-            const uint32_t puff = Obj_Spawn(c, obj, puff_state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-            if (puff != OBJ_NONE) {
-                set_sub(c, puff, 1);  // not shown until its START has run
-                const uint32_t head = rd32(c, obj + EXHAUST_NEXT);
-                wr32(c, puff + EXHAUST_PREV, obj);
-                wr32(c, puff + EXHAUST_NEXT, head);
-                wr32(c, obj + EXHAUST_NEXT, puff);
-                if (int32_t(head) >= 0) wr32(c, head + EXHAUST_PREV, puff);
-                spawned = puff;
+            const bool had_head = int32_t(rd32(c, obj + EXHAUST_NEXT)) >= 0;
+            spawned = push_new(c, obj, puff_state);
+            if (spawned != 0 && escape_puff != 0 && had_head && sub_of(c, walker) == PARENT_ESCAPING) {
+                const uint32_t puff = push_new(c, obj, escape_puff);
+                if (puff != 0) spawned = puff;
             }
         }
     }
@@ -308,12 +319,16 @@ int Fn_0E44A6(native_ctx_t* c, native_regs_t* r) {
             r->a[1] = walker;
         }
     }
-    const uint32_t drift = rd32(c, obj + EXHAUST_DRIFT);
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - drift);
-    r->d[0] = drift;
-    Obj_StepScript_Regs(c, r, obj);
-    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
+    Walker_PuffDrifts(c, r, obj);
     return 0;
+}
+
+void Walker_PuffDrifts(native_ctx_t* c, native_regs_t* r, uint32_t puff) {
+    const uint32_t drift = rd32(c, puff + EXHAUST_DRIFT);
+    wr32(c, puff + OBJ_X, rd32(c, puff + OBJ_X) - drift);
+    r->d[0] = drift;
+    Obj_StepScript_Regs(c, r, puff);
+    if (rd16(c, puff + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, puff);
 }
 
 TQ_WRAP_FN(0E405C)

@@ -20,10 +20,15 @@ inline constexpr uint32_t EXHAUST_ATTACHED = 34;   // u8 a scaled puff follows t
 void Walker_OverlayStart(native_ctx_t* ctx, native_regs_t* regs, uint32_t main);
 void Walker_EmitterStart(native_ctx_t* ctx, native_regs_t* regs, uint32_t main);
 // One frame of either emitter, spawning puffs with state `puff`; the walk of
-// its list declines when it does not end within the pool.
-int Walker_EmitterTick(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff);
+// its list declines when it does not end within the pool. With `escape_puff`
+// (the depth vehicles' trails) a release into a list that already had a head
+// is followed by one of those too while the parent escapes (sub-state 5).
+int Walker_EmitterTick(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff, uint32_t escape_puff = 0);
 // A puff whose behaviour table has run out leaves the list and ends.
 void Walker_PuffEnds(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff);
+// A scaled puff's frame after its height: it drifts left by its speed (left
+// in D0), steps its behaviour table and ends at the table's end.
+void Walker_PuffDrifts(native_ctx_t* ctx, native_regs_t* regs, uint32_t puff);
 
 int Fn_0E2EAC(native_ctx_t* ctx, native_regs_t* regs);  // walker MAIN
 int Fn_0E33A4(native_ctx_t* ctx, native_regs_t* regs);  // unscaled overlay START

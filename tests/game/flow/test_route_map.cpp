@@ -20,15 +20,7 @@ constexpr uint32_t PICTURES = 0x1C0000;  // picture frame records named by index
 constexpr uint16_t TILE_BORDER = 0xB0, TILE_BRANCH = 0xB1, TILE_BLINK_BORDER = 0xB2;
 constexpr uint16_t TILE_DOT = 0xD0, TILE_CANDIDATE = 0xD1, TILE_BLINK_DOT = 0xD2;
 
-struct Drawn {
-    uint16_t tile;
-    int x, y;
-    uint16_t zoom;
-    bool operator==(const Drawn&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Drawn& d) {
-    return os << "{" << hex(d.tile) << " " << d.x << "," << d.y << " z" << hex(d.zoom) << "}";
-}
+using Drawn = SpriteDrawn;
 
 class RouteMap : public EffectTest {
 protected:
@@ -60,12 +52,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         return run_obj(row, obj);
     }
-    std::vector<Drawn> drawn() const {
-        std::vector<Drawn> out;
-        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16)
-            out.push_back({hm.ram16(a), hm.ram16(a + 4), hm.ram16(a + 6), hm.ram16(a + 2)});
-        return out;
-    }
+    std::vector<Drawn> drawn() const { return drawn_sprites(hm); }
     GameObj rec() const { return GameObj::at(hm, obj); }
 };
 

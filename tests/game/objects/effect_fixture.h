@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,24 @@ inline void put_grid_frame(HandMachine& hm, uint32_t at, uint16_t down, uint16_t
         hm.poke_rom16(at + 4 + 4 * i, uint16_t(tile + i));
         hm.poke_rom16(at + 6 + 4 * i, 0x0003);
     }
+}
+
+// A sprite entry as tests compare it: tile word, position and zoom word.
+struct SpriteDrawn {
+    uint16_t tile;
+    int x, y;
+    uint16_t zoom;
+    bool operator==(const SpriteDrawn&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const SpriteDrawn& d) {
+    return os << "{" << hex(d.tile) << " " << d.x << "," << d.y << " z" << hex(d.zoom) << "}";
+}
+// The entries appended from `from` up to the sprite list pointer.
+inline std::vector<SpriteDrawn> drawn_sprites(const HandMachine& hm, uint32_t from = SPRITE_FIRST) {
+    std::vector<SpriteDrawn> out;
+    for (uint32_t a = from; a < hm.ram32(RAM_SPRITE_PTR); a += 16)
+        out.push_back({hm.ram16(a), hm.ram16(a + 4), hm.ram16(a + 6), hm.ram16(a + 2)});
+    return out;
 }
 
 // An animation list of {frames, frame record} steps.

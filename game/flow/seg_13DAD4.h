@@ -1,0 +1,14 @@
+#pragma once
+// The zone clear, run by the boss phase as a subroutine: jingles, the
+// zone-clear picture zoomed in on playfield 3 out of the point where the
+// boss fell, three bursts of 3-D particles, palette flashes and fades; it
+// returns to the boss phase.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+#include "native/vq_native.h"
+
+// The next PC, or TITLE_SEG_DECLINE.
+uint32_t Seg_13DAD4(native_ctx_t* c, native_regs_t* regs, uint32_t pc);
+
+extern const tq_native_group_t tq_rows_seg_13DAD4;

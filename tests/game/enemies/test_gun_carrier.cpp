@@ -1,0 +1,832 @@
+// The gun carrier with its parts and drop pods, and the type-44 formation,
+// each called through its row on a fabricated carrier chain, frame tables,
+// behaviour tables and scripts.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/gun_carrier.h"
+#include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/mounted_fixture.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+
+namespace {
+
+using namespace tq_test;
+
+// Rows.
+constexpr uint32_t CARRIER = 0x0F6700;
+constexpr uint32_t FLASH_START = 0x0F7398, FLASH_MAIN = 0x0F73F0;
+constexpr uint32_t HITBOX_START = 0x0F752E, HITBOX = 0x0F754C;
+constexpr uint32_t WRECK_DECOR_START = 0x0F75DE, WRECK_DECOR = 0x0F7618;
+constexpr uint32_t INTACT_DECOR_START = 0x0F7722, INTACT_DECOR = 0x0F773E;
+constexpr uint32_t POD_START = 0x0F778A, POD = 0x0F7800;
+constexpr uint32_t LEADER = 0x0F7BD2, MEMBER_START = 0x0F7C48, MEMBER = 0x0F7CDC, REPLACEMENT = 0x0F8158;
+// ROM.
+constexpr uint32_t MOVER = 0x0F706A, CRASH_SCRIPT = 0x0F7114;
+constexpr uint32_t GUN_FRAMES = 0x0F7168, FRAME_SET_OFFS = 0x0CFA96;
+constexpr uint32_t FIRING_TABLES = 0x0F7208, DIR_OFFSETS = 0x0D00B4;
+constexpr uint32_t WRECK_FRAME = 0x0F738A, WRECK_PIECES = 0x0F7344;
+constexpr uint32_t POD_OFFSETS = 0x0F6EFA, POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;
+constexpr uint32_t POD_STAGE_FRAMES = 0x0F7AF2, POD_CONTENTS = 0x0F7B68, POD_FRAME_REC = 0x0F7B22;
+constexpr uint32_t POD_REC = 0x0F7AD2, HITBOX_REC = 0x0F75BE, PART_REC = 0x0F8214;
+constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E;
+constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
+constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
+// Objects and states.
+constexpr uint32_t SHOT = 0x0D9092, DYING = 0x0CEE7C, POPUP = 0x117B44;
+constexpr uint32_t C = obj_addr(5, 0);
+constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
+constexpr uint32_t PODS[4] = {obj_addr(5, 5), obj_addr(5, 6), obj_addr(5, 7), obj_addr(5, 8)};
+constexpr uint32_t SOUND_CRASH = 22;
+
+// Tiles name what was drawn: the body by gun octant, the parts, the pods, their mounts, the wreck pieces.
+constexpr uint32_t TILES = 0x0E0000;
+uint32_t tile_frame(uint16_t tile) { return TILES + 8u * tile; }
+constexpr uint16_t BODY_TILE = 0x100, PART_TILE = 0x200, POD_TILE = 0x300, MOUNT_TILE = 0x310;
+constexpr uint16_t PIECE_TILE = 0x320, WRECK_TILE = 0x330, STAGE_TILE = 0x340;
+constexpr uint32_t FRAME_RECS = 0x0E8000;  // 10-byte frame records for pods by stage and the wreck
+
+struct Drawn {
+    uint16_t tile;
+    int16_t x, y;
+    bool operator==(const Drawn&) const = default;
+};
+
+class CarrierTest : public GroundTest {
+protected:
+    CarrierTest() {
+        put_sound_commands(hm, {SOUND_CRASH});
+        clear_terrain(hm);
+        put_degree_bases(hm, 10, 100, 200, 300);
+        MoverSpec m;
+        m.turn = 4u << 16;
+        m.aim_min = 0;
+        m.aim_max = 400;
+        m.fire_bias = 0x7000;
+        m.fire_delay = 2;
+        put_mover(hm, MOVER, m);
+        for (uint16_t t = 0; t < 0x400; t++) put_tile_frame(hm, tile_frame(t), t);
+        // Gun frames and firing tables by octant and by quadrant of the gun's degree.
+        for (uint32_t n = 0; n < 360; n++) {
+            hm.poke_rom16(FRAME_SET_OFFS + 2 * n, uint16_t(10 * (n / 45)));
+            hm.poke_rom16(DIR_OFFSETS + 2 * n, uint16_t(4 * (n / 90)));
+        }
+        for (uint32_t k = 0; k < 8; k++) frame_rec(GUN_FRAMES + 10 * k, uint16_t(BODY_TILE + k));
+        for (uint32_t q = 0; q < 4; q++) {
+            hm.poke_rom32(FIRING_TABLES + 4 * q, firing_table(q));
+            // Two shots at 10q + 5 degrees, muzzle row 1, then a frame without a shot.
+            put_behaviour(hm, firing_table(q),
+                          {{2, 0, tile_frame(0x3F0), uint32_t(10 * q + 5) << 16 | 0xFFFE},
+                           {1, 0, tile_frame(0x3F1), 0xFFFF0000u}});
+        }
+        frame_rec(WRECK_FRAME, WRECK_TILE);
+        for (uint32_t k = 0; k < 7; k++) frame_rec(WRECK_PIECES + 10 * k, uint16_t(PIECE_TILE + k));
+        // Pod offsets: pod i by carrier sub-state s at (40 + 10 i + s, 5 i - s).
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.poke_rom32(POD_OFFSETS + 4 * i, 0x0E9000 + 0x40 * i);
+            for (uint32_t s = 0; s < 10; s++) {
+                hm.poke_rom16(0x0E9000 + 0x40 * i + 4 * s, uint16_t(40 + 10 * i + s));
+                hm.poke_rom16(0x0E9000 + 0x40 * i + 4 * s + 2, uint16_t(5 * i - s));
+            }
+        }
+        // Mounts by pod stage: plain at (1, 2 + stage), coloured at (-1, -stage).
+        for (uint32_t s = 0; s < 12; s++) {
+            hm.poke_rom16(POD_MOUNTS + 8 * s, 1);
+            hm.poke_rom16(POD_MOUNTS + 8 * s + 2, uint16_t(2 + s));
+            hm.poke_rom32(POD_MOUNTS + 8 * s + 4, tile_frame(uint16_t(MOUNT_TILE + s)));
+            hm.poke_rom16(POD_MOUNTS_COLOURED + 8 * s, 0xFFFF);
+            hm.poke_rom16(POD_MOUNTS_COLOURED + 8 * s + 2, uint16_t(-int(s)));
+            hm.poke_rom32(POD_MOUNTS_COLOURED + 8 * s + 4, tile_frame(uint16_t(MOUNT_TILE + 0x20 + s)));
+            hm.poke_rom32(POD_STAGE_FRAMES + 4 * s, FRAME_RECS + 10 * s);
+            frame_rec(FRAME_RECS + 10 * s, uint16_t(STAGE_TILE + s));
+        }
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL + 4, 0);
+    }
+    static uint32_t firing_table(uint32_t q) { return 0x0EA000 + 0x40 * q; }
+    void frame_rec(uint32_t at, uint16_t tile) {
+        hm.poke_rom16(at, 0);
+        hm.poke_rom32(at + 2, tile_frame(tile));
+        hm.poke_rom32(at + 6, 0);
+    }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    std::vector<Drawn> drawn() const {
+        std::vector<Drawn> out;
+        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16)
+            out.push_back({hm.ram16(a), int16_t(hm.ram16(a + 4) << 4) >> 4, int16_t(hm.ram16(a + 6) << 4) >> 4});
+        return out;
+    }
+    std::vector<uint16_t> tiles() const { return tiles_from(SPRITE_FIRST); }
+
+    // The carrier at pixel (150, 80) in sub-state `s`, gun at `gun` degrees,
+    // its four parts and four pods chained behind it; pods with `pods` bits attached.
+    void build(uint8_t s, uint32_t gun = 100u << 16, uint8_t pods = 0x0F) {
+        put_obj(hm, 5, 0,
+                GameObj{}
+                    .handler(CARRIER)
+                    .timer(uint16_t(s << 8))
+                    .parent(gun)
+                    .param(work_block(5, 0))
+                    .frame(tile_frame(BODY_TILE))
+                    .x(fix(150))
+                    .y(fix(80))
+                    .pos_x(fix(150))
+                    .pos_y(fix(80))
+                    .hp(fix(5))
+                    .item(pods)
+                    .heading(0x01230000)
+                    .move_speed(0x00450000));
+        hm.put32(C + CARRIER_CHAIN, PART[1]);
+        for (uint32_t n = 1; n <= 4; n++) {
+            put_obj(hm, 5, n,
+                    GameObj{}.handler(0x0F0000 + n).timer(0x0100).parent(C).frame(tile_frame(uint16_t(PART_TILE + n))));
+            hm.put32(PART[n] + CARRIER_CHAIN, n < 4 ? PART[n + 1] : PODS[0]);
+        }
+        for (uint32_t i = 0; i < 4; i++) {
+            put_obj(hm, 5, 5 + i,
+                    GameObj{}
+                        .handler(POD)
+                        .timer(0x0100)
+                        .parent(C)
+                        .param(i << 16)
+                        .frame(tile_frame(uint16_t(POD_TILE + i)))
+                        .x(fix(10))
+                        .y(fix(10))
+                        .hp(fix(1)));
+            hm.put32(PODS[i] + CARRIER_CHAIN, i < 3 ? PODS[i + 1] : 0xFFFFFFFF);
+        }
+    }
+    uint8_t sub_of(uint32_t a) const { return hm.ram8(a + 6); }
+    RowResult frame(uint32_t row, uint32_t o) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        return run_obj(row, o);
+    }
+};
+
+TEST_F(CarrierTest, RowsAreInTheTable) {
+    expect_obj_rows({CARRIER, FLASH_START, FLASH_MAIN, HITBOX_START, HITBOX, WRECK_DECOR_START, WRECK_DECOR,
+                     INTACT_DECOR_START, INTACT_DECOR, POD_START, POD, LEADER, MEMBER_START, MEMBER, REPLACEMENT},
+                    8);
+}
+
+// The aim finds player 1, the fire request counts down, the firing table of
+// the gun's quadrant runs with a muzzle flash, its shots go out while its
+// entries last, and ten frames of cooling lead back to tracking.
+TEST_F(CarrierTest, TracksFiresAndCoolsDown) {
+    build(1, 200u << 16);
+    std::vector<uint8_t> subs;
+    std::vector<uint32_t> shots;
+    for (int f = 0; f < 16; f++) {
+        ASSERT_TRUE(frame(CARRIER, C).done()) << f;
+        subs.push_back(sub_of(C));
+        for (uint32_t s = 0; s < 32; s++)
+            if (!obj_is_free(hm, 9, s) && obj(obj_addr(9, s)).handler() == SHOT) {
+                shots.push_back(hm.ram16(obj_addr(9, s) + 88));
+                obj_set_free(hm, 9, s, true);
+                hm.put32(obj_addr(9, s), 0);
+            }
+        if (f == 1) {
+            // The flash took the firing entry's select word; the gun turned toward player 1.
+            EXPECT_EQ(obj(obj_addr(9, 0)).handler(), FLASH_START);
+            EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 16), 0xFFFE);
+        }
+    }
+    const std::vector<uint8_t> want = {1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1};
+    EXPECT_EQ(subs, want);
+    // Gun at 200 -> quadrant 2's table: one shot at 25 degrees while its first entry lasts.
+    EXPECT_EQ(shots, (std::vector<uint32_t>{25}));
+    EXPECT_GE(hm.ram16(C + 66), 200) << "player 1 lies in the quadrant-2 direction";
+    EXPECT_LT(hm.ram16(C + 66), 300);
+}
+
+// d = (aim - gun) mod 360: the short way round, snapping with the fraction kept.
+TEST_F(CarrierTest, GunTurnsTheShortWayAndSnaps) {
+    struct Case {
+        uint32_t gun;
+        uint16_t aim;
+        uint32_t want;
+    } cases[] = {
+        {0x00008000, 350, 0x01648000},      // 0.5 -> 356.5 through 0
+        {0x000A4000, 12, 0x000C4000},       // within the rate: snaps, fraction kept
+        {0x01660000, 5, 0x00020000},        // 358 -> 2 through 360
+        {0x00B40000, 0, 0x00B80000},        // d = 180 turns up
+        {0x00B40000, 100, 0x00B00000},      // down by the rate
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.gun) + " to " + std::to_string(k.aim));
+        build(1, k.gun);
+        // Off the aim's screen: the aim leaves +66 as it is.
+        hm.put32(C + 58, fix(20));
+        hm.put16(C + 66, k.aim);
+        ASSERT_TRUE(frame(CARRIER, C).done());
+        EXPECT_EQ(hm.ram32(C + 8), k.want);
+        EXPECT_EQ(tiles().at(4), BODY_TILE + (k.want >> 16) / 45) << "the gun frame of the new angle";
+    }
+}
+
+// The first defeat breaks the carrier apart without points; its crash sound
+// goes out once, and not at all when the frame declines.
+TEST_F(CarrierTest, FirstDefeatCrashesOnceWithItsSound) {
+    put_script(hm, CRASH_SCRIPT, {{OP_WAIT, frames_operand(50)}});
+    build(2);
+    hm.put32(C + 36, 0);
+    RowResult r = frame(CARRIER, C);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CRASH});
+    EXPECT_EQ(sub_of(C), 4);
+    EXPECT_EQ(hm.ram8(C + CARRIER_COUNT), 1) << "its first breaking frame already counted";
+    EXPECT_EQ(obj(C).hp(), fix(30));
+    EXPECT_EQ(obj(C).script(), CRASH_SCRIPT + 6);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 0u);
+
+    // A crash script the script decoder refuses: nothing written, no sound.
+    put_script(hm, CRASH_SCRIPT, {{29, 0}});
+    build(1);
+    hm.put32(C + 36, 0);
+    EXPECT_TRUE(declined_clean(frame(CARRIER, C)));
+}
+
+// Breaking apart: two frames a stage, then the wreck frame 5 pixels higher,
+// drawn as seven pieces 16 pixels apart climbing by the stage.
+TEST_F(CarrierTest, BreaksApartInStagesAndDrawsTheWreckInPieces) {
+    put_script(hm, CRASH_SCRIPT, {{OP_WAIT, frames_operand(50)}});
+    build(6);
+    hm.put8(C + CARRIER_COUNT, 2);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 6);
+    std::vector<Drawn> want;
+    for (int k = 0; k < 7; k++) want.push_back({uint16_t(PIECE_TILE + k), int16_t(150 + 16 * k), int16_t(80 - 2 * k)});
+    const std::vector<Drawn> got = drawn();
+    ASSERT_GE(got.size(), 10u);
+    EXPECT_EQ(got[0].tile, PART_TILE + 1) << "the parts first";
+    EXPECT_EQ(std::vector<Drawn>(got.begin() + 3, got.begin() + 10), want);
+    EXPECT_EQ(obj(C).pixel_x(), 150) << "back at its motion position";
+
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 7);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 8);
+    EXPECT_EQ(obj(C).pixel_y(), 75);
+    EXPECT_EQ(hm.ram16(C + 62), 75);
+}
+
+// Intact: parts 1-3, the side part beside the body, the body, then each pod
+// with its mount; a part 1 without a frame hides the group.
+TEST_F(CarrierTest, DrawsItsPartsAndPods) {
+    build(1, 100u << 16, 0x0B);
+    hm.put8(C + CARRIER_COUNT, 9);
+    hm.put8(PODS[2] + 6, 0);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    const std::vector<Drawn> got = drawn();
+    const std::vector<Drawn> want = {
+        {PART_TILE + 1, 0, 0},
+        {PART_TILE + 2, 0, 0},
+        {PART_TILE + 3, 0, 0},
+        {PART_TILE + 4, 150 + 92, 80 + 28},
+        {BODY_TILE, 150, 80},
+        {POD_TILE + 0, 150 + 40 + 1, 80 - 1},
+        {MOUNT_TILE + 1, 150 + 40 + 1 + 1, 80 - 1 + 3},
+        {POD_TILE + 1, 150 + 50 + 1, 80 + 5 - 1},
+        {MOUNT_TILE + 1, 150 + 50 + 2, 80 + 4 + 3},
+        {POD_TILE + 3, 150 + 70 + 1, 80 + 15 - 1},
+        {MOUNT_TILE + 1, 150 + 70 + 2, 80 + 14 + 3},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(obj(PODS[0]).pixel_x(), 191) << "placed, then back from its mount";
+
+    hm.put32(PART[1] + 16, 2);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(tiles().front(), PART_TILE + 4);
+}
+
+TEST_F(CarrierTest, ABrokenChainDeclines) {
+    build(1);
+    hm.put8(C + CARRIER_COUNT, 9);
+    hm.put32(PART[2] + CARRIER_CHAIN, 0x80000000);
+    EXPECT_TRUE(declined_clean(frame(CARRIER, C)));
+    build(1);
+    hm.put8(C + CARRIER_COUNT, 9);
+    hm.put32(PODS[1] + CARRIER_CHAIN, 0xFFFFFFFF);
+    EXPECT_TRUE(declined_clean(frame(CARRIER, C)));
+}
+
+// A second defeat pays 2000 and blows the wreck up in three blasts, each
+// spawned only after the one before; the wreck on the ground blows up without
+// points. A carrier with pods still attached stays to draw them.
+TEST_F(CarrierTest, WreckExplodesInThreeBlastsAndWaitsForItsPods) {
+    struct Case {
+        const char* what;
+        bool shot, ground;
+        uint32_t free_blasts, points, blasts;
+    } cases[] = {
+        {"shot again", true, false, 3, 2000, 3},
+        {"on the ground", false, true, 3, 0, 3},
+        {"one blast record", true, false, 1, 2000, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        build(8);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        clear_terrain(hm);
+        for (uint32_t g = 3; g <= 4; g++)
+            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, g == 3 && s < k.free_blasts);
+        if (k.shot) {
+            hm.put32(C + 36, 0);
+            hm.put8(C + 53, 2);
+            hm.put32(C + 54, PLAYER_RECS[0]);
+        }
+        if (k.ground) put_terrain(hm, 150 + 24, 80 + 32);
+        ASSERT_TRUE(frame(CARRIER, C).done());
+        EXPECT_EQ(sub_of(C), 9);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.points);
+        const uint32_t want_states[3] = {0x0DC5B6, 0x0DC49A, 0x0DC49A};
+        const int16_t dx[3] = {32, 52, 72}, dy[3] = {24, 20, 16};
+        for (uint32_t b = 0; b < k.blasts; b++) {
+            const GameObj blast = obj(obj_addr(3, b));
+            EXPECT_EQ(blast.handler(), want_states[b]) << b;
+            EXPECT_EQ(blast.pixel_x(), 150 + dx[b]) << b;
+            EXPECT_EQ(blast.pixel_y(), 80 + dy[b]) << b;
+            EXPECT_EQ(hm.ram16(obj_addr(3, b) + 88), 0x0123) << b;
+            EXPECT_EQ(hm.ram16(obj_addr(3, b) + 96), 0x0045) << b;
+        }
+        EXPECT_EQ(obj(C).handler(), CARRIER) << "pods still attached";
+        EXPECT_EQ(tiles().size(), 8u) << "the four pods and their mounts";
+    }
+    // Gone with no pod left: it ends.
+    hm.put8(C + CARRIER_PODS, 0);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 0);
+    EXPECT_EQ(obj(C).handler(), DYING);
+}
+
+TEST_F(CarrierTest, LeavingTheScreenGoesWithoutBlasts) {
+    build(1);
+    hm.put32(C + 58, fix(-121));
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 9);
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    build(1, 0, 0);
+    hm.put32(C + 62, fix(296));
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(obj(C).handler(), DYING);
+}
+
+TEST_F(CarrierTest, VortexShowsTheWreckAndPaysTheScoringPlayer) {
+    build(2);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put8(C + 79, 0x21);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(sub_of(C), 0);
+    EXPECT_EQ(obj(C).colour(), 0x21);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 2000u);
+}
+
+// ---- parts --------------------------------------------------------------------------
+
+TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
+    build(2);
+    hm.poke_rom16(HITBOX_REC + 20, 15);
+    ASSERT_TRUE(frame(HITBOX_START, PART[1]).done());
+    EXPECT_EQ(obj(PART[1]).handler(), HITBOX);
+    EXPECT_EQ(obj(PART[1]).coll_flags(), 0x04);
+    EXPECT_EQ(obj(PART[1]).hp(), fix(15));
+
+    hm.put32(PART[1] + 36, 0);
+    hm.put8(PART[1] + 53, 2);
+    hm.put32(PART[1] + 54, PLAYER_RECS[0]);
+    ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+    EXPECT_EQ(obj(C).hp(), 0);
+    EXPECT_EQ(hm.ram32(C + 54), PLAYER_RECS[0]);
+    EXPECT_EQ(obj(C).hit_by(), 2);
+    EXPECT_EQ(obj(PART[1]).hit_by(), 0);
+    EXPECT_EQ(obj(PART[1]).hp(), fix(15));
+    EXPECT_EQ(obj(PART[1]).pixel_x(), 186);
+    EXPECT_EQ(obj(PART[1]).pixel_y(), 114);
+    EXPECT_TRUE(tiles().empty());
+
+    hm.put8(C + 6, 6);
+    ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+    EXPECT_EQ(obj(PART[1]).pixel_y(), 106) << "lower on a wreck past stage 5";
+    for (uint8_t gone : {0, 9}) {
+        hm.put8(C + 6, gone);
+        ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+        EXPECT_EQ(obj(PART[1]).handler(), DYING);
+        hm.put32(PART[1], HITBOX);
+    }
+}
+
+// The wreck decoration shows from stage 4 at its variant's offset for the
+// stage; the intact one steps while the carrier is intact; both end with it.
+TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
+    build(4);
+    hm.put32(PART[2] + 16, 0x00000003);  // variant 3
+    hm.poke_rom32(WRECK_OFFSETS + 12, 0x0EB000);
+    for (uint32_t s = 0; s < 10; s++) {
+        hm.poke_rom16(0x0EB000 + 4 * s, uint16_t(s * 3));
+        hm.poke_rom16(0x0EB000 + 4 * s + 2, uint16_t(-int(s)));
+    }
+    ASSERT_TRUE(frame(WRECK_DECOR_START, PART[2]).done());
+    EXPECT_EQ(obj(PART[2]).handler(), WRECK_DECOR);
+    EXPECT_EQ(obj(PART[2]).param(), 0x0EB000u);
+    const uint16_t t = obj(PART[2]).behaviour_timer();
+    EXPECT_TRUE(t >= 1 && t <= 8) << t;
+    struct Case {
+        uint8_t carrier;
+        uint8_t shown;
+    } cases[] = {{1, 0}, {3, 0}, {9, 0}, {4, 1}, {8, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.carrier));
+        hm.put8(C + 6, k.carrier);
+        hm.put32(PART[2] + 20, 0);
+        ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
+        EXPECT_EQ(sub_of(PART[2]), k.shown);
+        if (k.shown) {
+            EXPECT_EQ(obj(PART[2]).pixel_x(), 150 + 3 * k.carrier);
+            EXPECT_EQ(obj(PART[2]).pixel_y(), 80 - k.carrier);
+        } else {
+            EXPECT_EQ(obj(PART[2]).pixel_x(), 0);
+        }
+    }
+    ASSERT_TRUE(frame(INTACT_DECOR_START, PART[3]).done());
+    EXPECT_EQ(obj(PART[3]).handler(), INTACT_DECOR);
+    for (uint8_t s : {2, 5}) {
+        hm.put8(C + 6, s);
+        ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
+        EXPECT_EQ(sub_of(PART[3]), s <= 3 ? 1 : 0);
+    }
+    hm.put8(C + 6, 0);
+    ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
+    ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
+    EXPECT_EQ(obj(PART[2]).handler(), DYING);
+    EXPECT_EQ(obj(PART[3]).handler(), DYING);
+}
+
+// The select word -1 picks row 0, -2 row 1; the flash follows the gun while
+// its animation lasts and the carrier is intact.
+TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
+    build(2);
+    for (uint32_t n = 0; n < 2; n++) {
+        hm.poke_rom16(FLASH_ROWS + 8 * n, uint16_t(7 + n));
+        hm.poke_rom16(FLASH_ROWS + 8 * n + 2, uint16_t(-3 - int(n)));
+        hm.poke_rom32(FLASH_ROWS + 8 * n + 4, 0x0EC000 + 0x20 * n);
+        put_behaviour(hm, 0x0EC000 + 0x20 * n, {{2, 0, tile_frame(uint16_t(0x3E0 + n)), 0}});
+    }
+    const uint32_t F = obj_addr(9, 0);
+    put_obj(hm, 9, 0, GameObj{}.handler(FLASH_START).parent(C).frame(0xFFFE0000));  // select word -2
+    ASSERT_TRUE(frame(FLASH_START, F).done());
+    EXPECT_EQ(obj(F).handler(), FLASH_MAIN);
+    EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3E1, 158, 76}}));
+    hm.put32(C + 20, fix(160));
+    ASSERT_TRUE(frame(FLASH_MAIN, F).done());
+    EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3E1, 168, 76}}));
+    hm.put8(C + 6, 4);
+    ASSERT_TRUE(frame(FLASH_MAIN, F).done());
+    EXPECT_EQ(obj(F).handler(), DYING);
+}
+
+// ---- drop pods ----------------------------------------------------------------------
+
+class PodTest : public CarrierTest {
+protected:
+    PodTest() {
+        build(1);
+        hm.poke_rom16(POD_FRAME_REC, 0x0011);
+        hm.poke_rom32(POD_FRAME_REC + 2, tile_frame(POD_TILE));
+        hm.poke_rom16(POD_REC + 20, 3);
+        hm.poke_rom32(RISE, 0xFFFF0000);  // one pixel up per unit of speed
+        hm.poke_rom32(FALL, 0x00008000);  // half a pixel down
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(POD_CONTENTS + 4 * k, 0x0F9000 + k);
+    }
+    uint8_t stage(uint32_t i) const { return hm.ram8(PODS[i] + 6); }
+};
+
+TEST_F(PodTest, StartHangsThePodUnderTheCarrier) {
+    for (const bool coloured : {false, true}) {
+        SCOPED_TRACE(coloured);
+        hm.put8(C + CARRIER_PODS, coloured ? 0x8F : 0x0F);
+        put_obj(hm, 5, 6, GameObj{}.handler(POD_START).parent(C).frame(0x00000002));
+        ASSERT_TRUE(frame(POD_START, PODS[1]).done());
+        const GameObj p = obj(PODS[1]);
+        EXPECT_EQ(p.handler(), POD);
+        EXPECT_EQ(hm.ram16(PODS[1] + 12), 2);
+        EXPECT_EQ(p.frame(), tile_frame(POD_TILE));
+        EXPECT_EQ(hm.ram16(PODS[1] + 88), 270);
+        EXPECT_EQ(p.move_speed(), fix(10));
+        EXPECT_EQ(p.move_accel(), 40000);
+        EXPECT_EQ(stage(1), 1);
+        EXPECT_EQ(p.coll_flags(), 0x04);
+        EXPECT_EQ(p.colour(), coloured ? 110 : 0x11 >> 8);
+        EXPECT_EQ(p.base_colour(), coloured ? 110 : 0);
+        EXPECT_EQ(p.pixel_x(), 179);
+        EXPECT_EQ(p.pixel_y(), 81);
+        EXPECT_EQ(p.hp(), fix(3));
+    }
+}
+
+// Released pod 1: 4 + 4 + 6 + 6 frames of shaking, rising until its speed
+// runs out, falling to the ground, 6 + 15 frames, then its content.
+TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
+    hm.put8(C + CARRIER_RELEASE, 2);
+    hm.put32(PODS[1] + 96, fix(10));
+    hm.put32(PODS[1] + 100, 40000);
+    put_terrain(hm, 10 + 16, 120 + 28);
+    hm.put32(PODS[1] + 24, fix(100));
+    std::vector<std::pair<uint8_t, int>> runs;
+    for (int f = 0; f < 200 && stage(1) != 0; f++) {
+        ASSERT_TRUE(frame(POD, PODS[1]).done()) << f;
+        if (runs.empty() || runs.back().first != stage(1)) runs.push_back({stage(1), 0});
+        runs.back().second++;
+        if (stage(1) == 8 && obj(PODS[1]).pixel_y() < 120) hm.put32(PODS[1] + 24, fix(120));
+    }
+    // Rising: 10.0 less 40000/65536 a frame stays positive for 16 frames.
+    const std::vector<std::pair<uint8_t, int>> want = {{3, 4}, {4, 4}, {5, 4}, {6, 6}, {7, 17},
+                                                       {8, 1}, {9, 6}, {10, 15}, {0, 1}};
+    EXPECT_EQ(runs, want);
+    EXPECT_EQ(obj(obj_addr(5, 9)).handler(), 0x0F9001u) << "pod index 1's content";
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
+}
+
+TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
+    // Attached to a wreck it waits in stage 2 and starts its release at stage 6.
+    hm.put8(C + 6, 5);
+    ASSERT_TRUE(frame(POD, PODS[0]).done());
+    EXPECT_EQ(stage(0), 2);
+    hm.put8(C + CARRIER_RELEASE, 1);
+    ASSERT_TRUE(frame(POD, PODS[0]).done());
+    EXPECT_EQ(stage(0), 6);
+    EXPECT_EQ(hm.ram8(PODS[0] + 35), 6);
+
+    // Falling past y 250: dropped from the mask, nothing released.
+    hm.put8(PODS[2] + 6, 8);
+    hm.put32(PODS[2] + 24, fix(251));
+    ASSERT_TRUE(frame(POD, PODS[2]).done());
+    EXPECT_EQ(stage(2), 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
+    EXPECT_TRUE(obj_is_free(hm, 5, 9));
+
+    // Shot: 400 to the killer, an explosion, its bit cleared.
+    hm.put32(PODS[3] + 36, 0);
+    hm.put8(PODS[3] + 53, 2);
+    hm.put32(PODS[3] + 54, PLAYER_RECS[0]);
+    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    EXPECT_EQ(stage(3), 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x03);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+    EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 26);
+
+    // Finished: it ends once the carrier has.
+    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    EXPECT_EQ(obj(PODS[3]).handler(), POD);
+    hm.put8(C + 6, 0);
+    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    EXPECT_EQ(obj(PODS[3]).handler(), DYING);
+}
+
+TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
+    hm.put8(C + 6, 9);
+    ASSERT_TRUE(frame(POD, PODS[0]).done());
+    EXPECT_EQ(stage(0), 0);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+    hm.put8(C + 6, 1);
+    hm.put8(PODS[1] + 6, 12);
+    EXPECT_TRUE(declined_clean(frame(POD, PODS[1])));
+}
+
+// ---- type 44 -------------------------------------------------------------------------
+
+class Type44Test : public CarrierTest {
+protected:
+    static constexpr uint32_t L = obj_addr(6, 0);
+    static constexpr uint32_t M = obj_addr(5, 0);
+    Type44Test() {
+        MoverSpec m;
+        m.aim_min = 0;
+        m.aim_max = 400;
+        m.fire_bias = 0x7000;
+        m.fire_delay = 5;
+        put_mover(hm, MEMBER_MOVER, m);
+        hm.poke_rom16(FIRE_POINT_44, 4);
+        hm.poke_rom16(FIRE_POINT_44 + 2, 6);
+        put_obj(hm, 6, 0,
+                GameObj{}.handler(LEADER).player_index(3).counter(3).aux(1).item(0x41).flags(0));
+        hm.put8(L + 32, 3);
+        // Degree angles by quadrant alone.
+        rom_bytes(hm, ROM_ATAN_DEG, 64 * 64, [](uint32_t) { return uint8_t(0); });
+        put_behaviour(hm, 0x0F80F0, {{4, 0, tile_frame(0x3D0), FIRE_POINT_44}});
+        put_behaviour(hm, 0x0F8120, {{4, 0, tile_frame(0x3D0), FIRE_POINT_44}});
+        for (uint32_t i = 0; i < 3; i++) put_tile_frame(hm, 0x062F54 + 0x14 * i, uint16_t(0x3D1 + i));
+    }
+    GameObj member(uint8_t sub, int16_t x, int16_t y) const {
+        return GameObj{}
+            .handler(MEMBER)
+            .timer(uint16_t(sub << 8))
+            .parent(L)
+            .frame(tile_frame(0x3D0))
+            .pos_x(fix(x))
+            .pos_y(fix(y))
+            .x(fix(x))
+            .y(fix(y))
+            .hp(fix(2))
+            .item(0x17);
+    }
+};
+
+TEST_F(Type44Test, LeaderSpawnsEveryFortyFramesAndEndsWhenAllAreGone) {
+    std::vector<int> spawned_at;
+    for (int f = 0; f < 100; f++) {
+        ASSERT_TRUE(frame(LEADER, L).done());
+        for (uint32_t s = 0; s < 32; s++)
+            if (!obj_is_free(hm, 5, s) && obj(obj_addr(5, s)).handler() == MEMBER_START) {
+                spawned_at.push_back(f);
+                EXPECT_EQ(obj(obj_addr(5, s)).item(), spawned_at.size() == 3 ? 0x41 : 0);
+                hm.put32(obj_addr(5, s), 0x0F0000);
+            }
+    }
+    EXPECT_EQ(spawned_at, (std::vector<int>{0, 40, 80}));
+    EXPECT_EQ(hm.ram8(L + 33), 0);
+
+    // No room: the member is lost from both counts.
+    hm.put8(L + 33, 1);
+    hm.put8(L + 35, 1);
+    for (uint32_t g = 5; g <= 6; g++)
+        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(hm.ram8(L + 32), 2);
+    EXPECT_EQ(hm.ram8(L + 34), 2);
+
+    hm.put8(L + 32, 0);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(obj(L).handler(), LEADER) << "members still counted";
+    hm.put8(L + 34, 0);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(obj(L).handler(), DYING);
+}
+
+// The nearer player decides the side: 200 degrees (player below the entry
+// point) enters from the top, 10 degrees from the bottom.
+TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
+    struct Case {
+        const char* what;
+        int16_t p1_lives, p1_y, p2_lives, p2_y;
+        uint16_t aim;
+        int32_t entry_y;
+        uint32_t script;
+    } cases[] = {
+        {"player 1 below", 2, 150, -1, 0, 200, -32, 0x0F80B4},
+        {"player 1 above", 2, 50, -1, 0, 10, 232, 0x0F8078},
+        {"player 2 nearer", 2, 20, 1, 140, 200, -32, 0x0F80B4},
+        {"nobody in play", -1, 50, -1, 0, 180, -32, 0x0F80B4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(k.p1_y));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(300).pixel_y(k.p2_y));
+        put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(L));
+        ASSERT_TRUE(frame(MEMBER_START, M).done());
+        const GameObj m = obj(M);
+        EXPECT_EQ(m.handler(), MEMBER);
+        EXPECT_EQ(hm.ram16(M + 66), k.aim);
+        EXPECT_EQ(m.pos_y(), fix(k.entry_y));
+        EXPECT_EQ(m.script(), k.script);
+        EXPECT_EQ(m.x(), fix(320));
+        EXPECT_EQ(m.y(), fix(116));
+        EXPECT_GE(hm.ram16(M + 58), 176);
+        EXPECT_LE(hm.ram16(M + 58), 176 + 127);
+        EXPECT_EQ(m.fire_point(), FIRE_POINT_44);
+        EXPECT_EQ(m.coll_flags(), 0x04);
+        EXPECT_TRUE(m.flags() & 0x10);
+    }
+}
+
+// It shoots with its cool-down until a player comes within 36 pixels in
+// height, then moves on; a second sprite beside it follows the heading.
+TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+    put_obj(hm, 5, 0, member(0, 200, 100));
+    std::vector<int> shots;
+    for (int f = 0; f < 12; f++) {
+        ASSERT_TRUE(frame(MEMBER, M).done()) << f;
+        for (uint32_t s = 0; s < 32; s++)
+            if (!obj_is_free(hm, 9, s)) {
+                shots.push_back(f);
+                EXPECT_EQ(obj(obj_addr(9, s)).pixel_x(), 202);
+                EXPECT_EQ(obj(obj_addr(9, s)).pixel_y(), 115);
+                obj_set_free(hm, 9, s, true);
+            }
+    }
+    // Fire value 5: a shot on the first frame, then every fifth.
+    EXPECT_EQ(shots, (std::vector<int>{0, 5, 10}));
+    EXPECT_EQ(sub_of(M), 0);
+
+    struct Case {
+        int16_t player_y;
+        uint8_t sub;
+    } cases[] = {{100 + 1 + 35, 1}, {100 + 1 + 36, 0}, {100 + 1 - 35, 1}, {100 + 1 - 36, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.player_y);
+        put_obj(hm, 5, 0, member(0, 200, 100));
+        hm.put8(M + 35, 3);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y));
+        ASSERT_TRUE(frame(MEMBER, M).done());
+        EXPECT_EQ(sub_of(M), k.sub);
+        EXPECT_EQ((obj(M).flags() & 0x02) != 0, k.sub == 1);
+    }
+
+    struct Gun {
+        uint16_t heading;
+        Drawn second;
+    } guns[] = {{100, {0x3D1, 234, 106}}, {260, {0x3D3, 234, 94}}, {180, {0x3D2, 236, 100}}};
+    for (const Gun& g : guns) {
+        SCOPED_TRACE(g.heading);
+        put_obj(hm, 5, 0, member(1, 200, 100));
+        hm.put16(M + 88, g.heading);
+        ASSERT_TRUE(frame(MEMBER, M).done());
+        EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3D0, 200, 100}, g.second}));
+        EXPECT_EQ(obj(M).frame(), tile_frame(0x3D0));
+        EXPECT_EQ(obj(M).flip(), 0);
+    }
+    put_obj(hm, 5, 0, member(2, 200, 100));
+    EXPECT_TRUE(declined_clean(frame(MEMBER, M)));
+}
+
+// Destroyed: 1000 points, an explosion, a replacement 32 pixels on with the
+// item and the leader; the last of the group adds 10000 and a popup unless
+// one escaped; with no room the member is lost and counts as escaped.
+TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
+    struct Case {
+        const char* what;
+        uint8_t live, leader_flags;
+        bool room;
+        uint32_t points;
+        bool popup;
+    } cases[] = {
+        {"not the last", 2, 0, true, 1000, false},
+        {"the last", 1, 0, true, 11000, true},
+        {"the last after an escape", 1, 0x02, true, 1000, false},
+        {"no room", 2, 0, false, 1000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(3).flags(k.leader_flags));
+        hm.put8(L + 32, k.live);
+        put_obj(hm, 5, 0, member(0, 200, 100).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(0x00070000));
+        if (!k.room)
+            for (uint32_t s = 1; s < 32; s++) obj_set_free(hm, 5, s, false);
+        if (!k.room)
+            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 6, s, false);
+        ASSERT_TRUE(frame(MEMBER, M).done());
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.points);
+        EXPECT_EQ(hm.ram8(L + 32), k.live - 1);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+        EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 224);
+        EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 7);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, k.popup);
+        if (k.room) {
+            const GameObj r = obj(obj_addr(5, 1));
+            EXPECT_EQ(r.handler(), REPLACEMENT);
+            EXPECT_EQ(r.pixel_x(), 232);
+            EXPECT_EQ(r.pixel_y(), 100);
+            EXPECT_EQ(r.item(), 0x17);
+            EXPECT_EQ(r.parent(), L);
+            EXPECT_EQ(hm.ram8(L + 34), 3);
+        } else {
+            EXPECT_EQ(hm.ram8(L + 34), 2);
+            EXPECT_TRUE(obj(L).flags() & 0x01);
+        }
+    }
+}
+
+TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
+    put_obj(hm, 5, 0, member(0, 200, 100));
+    hm.put32(M + 58, fix(-100));
+    hm.put8(M + 7, 0x10);
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    EXPECT_EQ(obj(M).handler(), DYING);
+    EXPECT_EQ(hm.ram8(L + 32), 2);
+    EXPECT_EQ(hm.ram8(L + 34), 2);
+    EXPECT_EQ(obj(L).flags() & 0x03, 0x03);
+
+    // Caught as the last one, no escape flagged: 1000 + 10000 to the scoring player.
+    put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(2));
+    hm.put8(L + 32, 1);
+    put_obj(hm, 5, 0, member(0, 200, 100).base_colour(0x2C));
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 11000u);
+    EXPECT_EQ(hm.ram8(L + 34), 1);
+    EXPECT_EQ(obj(M).colour(), 0x2C);
+    hm.put8(RAM_BOMB_STATE, 0);
+
+    const uint32_t R = obj_addr(5, 3);
+    put_obj(hm, 5, 3, GameObj{}.handler(REPLACEMENT).parent(L));
+    ASSERT_TRUE(frame(REPLACEMENT, R).done());
+    EXPECT_EQ(obj(R).handler(), 0x0EC734u);
+    EXPECT_EQ(obj(R).script(), 0x0F817Eu);
+    EXPECT_EQ(obj(R).coll_flags() & 0x06, 0x04);
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The zone clear through its rows: the jingles by zone and stage, the line
+// and palette set-up, the zoom view out of the point where the boss fell,
+// the zoom-in of sixteen steps that runs on while frozen, the background
+// clear with the warp and the first particle burst over a nearly full pool,
+// the flashes, ramps and the two later bursts, the closing sounds, and the
+// return through the boss phase to its caller.
+#include <algorithm>
+
+#include "game/core/palette.h"
+#include "game/flow/seg_13DAD4.h"
+#include "native/tq_wrappers.h"
+#include "boss_phase_fixture.h"
+#include "tests/support/game_views.h"
+
+namespace {
+
+using namespace boss_test;
+
+constexpr uint32_t TERRAIN_OFF = 0x409D1C;
+constexpr uint32_t FOCUS_X = 0x40B2FA, FOCUS_Y = 0x40B2FC, CLEAR_PHASE = 0x40B2FE, LINE_BASE = 0x40B300;
+constexpr uint32_t ZOOM_PF3 = 0x40B2EE;  // {centre x, centre y, add x, add y, zoom x, zoom y}
+constexpr uint32_t PF3_SCROLL = 0x402268, PF3_LAYER_POS = 0x40C214;
+constexpr uint32_t PARENT = 0x13F964;
+
+enum : uint32_t {
+    START_WAIT = 0x13DBB8,
+    START_WOKEN = 0x13DBBA,
+    PICTURE_WAIT = 0x13DBF8,
+    PICTURE_WAIT_2 = 0x13DBFA,
+    PICTURE_DRAW = 0x13DBFC,
+    ZOOM_YIELD = 0x13DC38,
+    ZOOM = 0x13DC3A,
+    BURST1_WAIT = 0x13DC9A,
+    BURST1_WOKEN = 0x13DC9C,
+    RAMP_WAIT = 0x13DCFC,
+    RAMP_WOKEN = 0x13DCFE,
+    BURST2_YIELD = 0x13DD56,
+    BURST2 = 0x13DD58,
+    BURST3_YIELD = 0x13DDA4,
+    BURST3 = 0x13DDA6,
+    HOLD_WAIT = 0x13DDB0,
+    HOLD_WOKEN = 0x13DDB2,
+    END_WAIT = 0x13DDEE,
+    END_WOKEN = 0x13DDF0,
+};
+
+using Msgs = std::vector<std::vector<uint8_t>>;
+
+native_regs_t with_low(native_regs_t r, uint32_t reg, uint16_t low) {
+    r.d[reg] = (r.d[reg] & 0xFFFF0000) | low;
+    return r;
+}
+
+class ZoneClear : public BossTest {
+protected:
+    ZoneClear() {
+        rom_zone_clear(hm);
+        hm.put16(ZONE, 4);
+        hm.put16(STAGE, 2);
+        hm.put16(LINE_BASE, 48);
+    }
+
+    native_regs_t in() {
+        native_regs_t r = entry_regs();
+        r.a[0] = PARENT;
+        return r;
+    }
+
+    // Every record of groups 0-7 taken but the listed ones.
+    void pool_taken_but(std::initializer_list<std::pair<uint32_t, uint32_t>> free) {
+        for (uint32_t g = 0; g < 8; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0);
+        for (const auto& [g, s] : free) obj_set_free(hm, g, s, true);
+    }
+
+    // The records of groups 0-6 that hold `state`, by address.
+    std::vector<uint32_t> holding(uint32_t state) {
+        std::vector<uint32_t> out;
+        for (uint32_t g = 0; g < 7; g++)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                if (!obj_is_free(hm, g, s) && GameObj::at(hm, obj_addr(g, s)).handler() == state)
+                    out.push_back(obj_addr(g, s));
+        return out;
+    }
+};
+
+// ---- entry ------------------------------------------------------------------------------------
+
+TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
+    struct Case {
+        uint16_t zone;
+        int16_t stage;
+        Msgs sounds;
+    } cases[] = {
+        {0, 1, played({23})},
+        {4, 2, played({20, 23})},
+        {27, 6, played({20, 23})},
+        {0, 7, played({49, 23})},
+        {25, 7, played({49, 23})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage));
+        hm.put16(ZONE, k.zone);
+        hm.put16(STAGE, uint16_t(k.stage));
+        const RowResult r = call_row(ZONE_CLEAR, in());
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.sound_msgs, k.sounds);
+        pool_all_free(hm);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+    }
+}
+
+TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAndWaits5Frames) {
+    for (const int16_t offset : {0, 0x30}) {
+        SCOPED_TRACE(offset);
+        hm.put16(LINE_OFFSET, uint16_t(offset));
+        const uint32_t l = uint32_t(offset);
+        hm.put32(0x612000, 0xDEADBEEF);
+        hm.put16(0x620802 + l, 0x0007);  // the enable block loses bit 2
+        hm.put16(0x62B400 + l - 2, 0x1111);
+        hm.put16(0x626200 + l + 2 * 232, 0x2222);
+        hm.put16(PAL_QUEUE_COUNT, 3);
+        pool_all_free(hm);
+        obj_set_free(hm, 0, 0, false);
+        const native_regs_t regs = in();
+        const RowResult r = call_row(ZONE_CLEAR, regs);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = regs;
+        want.d[0] = obj_addr(0, 1);
+        want.d[7] = (regs.d[7] & 0xFFFF0000) | 4;
+        want.pc = START_WAIT;
+        EXPECT_TRUE(same_regs(r.regs, want));
+
+        EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0xFF);
+        EXPECT_EQ(hm.ram32(0x612000), 0u) << "playfield 3 cleared";
+        EXPECT_EQ(hm.ram16(0x628400), 0x0080);
+        for (uint32_t i = 0; i < 231; i++) ASSERT_EQ(hm.ram16(0x620802 + l + 2 * i), 0x0003) << i;
+        for (uint32_t i = 0; i < 232; i++) {
+            ASSERT_EQ(hm.ram16(0x62B400 + l + 2 * i), 0x700E) << i;
+            ASSERT_EQ(hm.ram16(0x626200 + l + 2 * i), 0x0FF9) << i;
+        }
+        EXPECT_EQ(hm.ram16(0x62B400 + l - 2), 0x1111);
+        EXPECT_EQ(hm.ram16(0x626200 + l + 2 * 232), 0x2222);
+        const std::vector<PalUpload> q = pal_uploads(hm);
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_EQ(q[3], (PalUpload{32, 0x204C0, 0xA00}));
+        const GameObj sprite = GameObj::at(hm, obj_addr(0, 1));
+        EXPECT_EQ(sprite.handler(), 0x13DE92u);
+        EXPECT_EQ(sprite.parent(), PARENT);
+        EXPECT_EQ(sprite.param(), 0u);
+    }
+}
+
+// ---- zoom view and zoom-in ----------------------------------------------------------------------
+
+TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWaitFollows) {
+    hm.put16(FOCUS_X, 0x00B4);
+    hm.put16(FOCUS_Y, 0x0061);
+    for (uint32_t i = 0; i < 12; i += 2) hm.put16(ZOOM_PF3 + i, 0x7777);
+    hm.put32(PF3_SCROLL, 0x55555555);
+
+    // Frozen: the wait does not count.
+    hm.put8(GAME_FLAGS, 0x02);
+    RowResult r = call_row(START_WOKEN, with_low(in(), 7, 0));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, START_WAIT);
+    EXPECT_EQ(r.regs.d[7] & 0xFFFF, 0u);
+    EXPECT_TRUE(r.ram.empty());
+
+    hm.put8(GAME_FLAGS, 0x00);
+    const native_regs_t regs = with_low(in(), 7, 0);
+    r = call_row(START_WOKEN, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = regs;
+    want.d[7] |= 0xFFFF;
+    want.d[0] = regs.d[0] & 0xFFFF0000;
+    want.d[1] = (regs.d[1] & 0xFFFF0000) | 0x8000;
+    want.pc = PICTURE_WAIT;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    const uint16_t view[] = {0x00B4, 0x0061, 48, 48, 0, 128};
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram16(ZOOM_PF3 + 2 * i), view[i]) << i;
+    EXPECT_EQ(hm.ram16(0x628400 + 48), 0x0080) << "x zoom 0, y zoom 128";
+    EXPECT_NE(hm.ram32(PF3_SCROLL), 0x55555555u);
+    EXPECT_EQ(hm.ram32(PF3_LAYER_POS), hm.ram32(PF3_SCROLL));
+    EXPECT_EQ(hm.ram32(PF3_LAYER_POS + 4), hm.ram32(PF3_SCROLL + 4));
+}
+
+// The y zoom goes 120, 113, 105, 98 ... 8: D1 loses 0x780 a step from 0x8000
+// and the zoom word takes its high byte.
+TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
+    hm.put32(0x612004, 0xFFFFFFFF);
+    native_regs_t regs = with_low(with_low(in(), 0, 0), 1, 0x8000);
+    RowResult r = call_row(PICTURE_DRAW, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(0x612000), PICTURE_LITERAL ^ 0x02000000u);
+    EXPECT_EQ(hm.ram32(0x612004), 0x02000000u) << "a zero-run cell takes the flag bit";
+    EXPECT_EQ(hm.ram32(0x612008), 0x02000000u);
+    EXPECT_EQ(r.regs.d[3] & 0xFFFF, 15u);
+
+    std::vector<uint16_t> xs, ys;
+    for (uint32_t k = 1;; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(r.done());
+        if (k > 16) break;
+        ASSERT_EQ(r.regs.pc, ZOOM_YIELD);
+        xs.push_back(hm.ram16(ZOOM_PF3 + 8));
+        ys.push_back(hm.ram16(ZOOM_PF3 + 10));
+        EXPECT_EQ(r.regs.d[2] & 0xFFFF, ys.back()) << "D2 carries the last zoom word";
+        EXPECT_EQ(r.regs.d[2] >> 16, regs.d[2] >> 16);
+        EXPECT_EQ(hm.ram16(0x628400 + 48), uint16_t(xs.back() << 8 | ys.back()));
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0xF00u * k);
+        EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x8000u - 0x780u * k);
+        if (k == 16) break;
+        hm.put8(GAME_FLAGS, k % 3 == 0 ? 0x02 : 0x00);
+        r = call_row(ZOOM, r.regs);
+    }
+    const std::vector<uint16_t> want_x = {15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180, 195, 210, 225, 240};
+    const std::vector<uint16_t> want_y = {120, 113, 105, 98, 90, 83, 75, 68, 60, 53, 45, 38, 30, 23, 15, 8};
+    EXPECT_EQ(xs, want_x);
+    EXPECT_EQ(ys, want_y);
+    EXPECT_EQ(r.regs.d[3] & 0xFFFF, 0u);
+}
+
+// After the sixteenth step: the zone's background clear (its registers kept
+// out), the warp and a burst that fills what is left of groups 0-6.
+TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
+    hm.put16(ZONE, 5);  // clears playfields 1 and 2
+    hm.put32(0x610000, 0x11111111);
+    hm.put32(0x611000, 0x22222222);
+    hm.put8(CLEAR_PHASE, 0x55);
+    hm.put8(PLAYER_FLAGS, 0x05);
+    hm.put8(GAME_FLAGS, 0x02);  // runs frozen too
+    pool_taken_but({{0, 5}, {2, 31}, {6, 0}, {7, 0}});
+    const native_regs_t regs = with_low(in(), 3, 0);
+    const RowResult r = call_row(ZOOM, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = regs;
+    want.d[3] |= 0xFFFF;
+    want.d[0] = 0xFFFFFFFF;
+    want.d[7] = (regs.d[7] & 0xFFFF0000) | 39;
+    want.pc = BURST1_WAIT;
+    EXPECT_TRUE(same_regs(r.regs, want)) << "A0 is the parent again after the background clear";
+
+    EXPECT_EQ(hm.ram32(0x610000), 0u);
+    EXPECT_EQ(hm.ram32(0x611000), 0u);
+    EXPECT_EQ(hm.ram8(CLEAR_PHASE), 0);
+    EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x15);
+    EXPECT_EQ(holding(0x13E12C), std::vector<uint32_t>{obj_addr(0, 5)});
+    EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(2, 31), obj_addr(6, 0)}));
+    for (uint32_t a : {obj_addr(0, 5), obj_addr(2, 31), obj_addr(6, 0)}) {
+        const GameObj o = GameObj::at(hm, a);
+        EXPECT_EQ(o.parent(), PARENT) << hex(a);
+        EXPECT_EQ(o.param(), o.handler() == 0x13DEF0 ? 0x13E04Cu : 0u) << hex(a);
+    }
+    EXPECT_TRUE(obj_is_free(hm, 7, 0)) << "group 7 is outside the burst";
+}
+
+TEST_F(ZoneClear, AZoneWithoutABackgroundClearDeclinesBeforeAnyWrite) {
+    hm.put16(ZONE, 28);
+    EXPECT_TRUE(declined_clean(call_row(ZOOM, with_low(in(), 3, 0))));
+    // The steps before the last do not reach it.
+    EXPECT_TRUE(call_row(ZOOM, with_low(in(), 3, 1)).done());
+}
+
+// ---- flashes, ramps and the later bursts -------------------------------------------------------
+
+struct StageCase {
+    int16_t stage;
+    uint8_t flash_sound;
+};
+constexpr StageCase STAGES[] = {{3, 22}, {7, 25}};
+
+TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
+    for (const StageCase s : STAGES) {
+        SCOPED_TRACE(s.stage);
+        hm.put16(STAGE, uint16_t(s.stage));
+        hm.put16(LINE_OFFSET, 0x30);
+        hm.put8(CLEAR_PHASE, 0);
+        for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, 0);
+        const native_regs_t regs = with_low(in(), 7, 0);
+        RowResult r = call_row(BURST1_WOKEN, regs);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = regs;
+        want.d[0] = PAL_RAMPS + 6;
+        want.d[7] = (regs.d[7] & 0xFFFF0000) | 23;
+        want.pc = RAMP_WAIT;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(hm.ram8(CLEAR_PHASE), 1);
+        EXPECT_EQ(line_words(hm, 0x626200, 0, 232), std::vector<uint16_t>(232, 0x9FD0));
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 24, 0xA00}}));
+        EXPECT_EQ(r.sound_msgs, played({s.flash_sound}));
+
+        // With one free slot the flash takes it and the ramp reports none.
+        for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, i == 9 ? 0 : 1);
+        r = call_row(BURST1_WOKEN, regs);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
+    pool_taken_but({{1, 3}, {4, 4}});
+    const native_regs_t regs = with_low(in(), 7, 0);
+    RowResult r = call_row(RAMP_WOKEN, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = regs;
+    want.d[0] = 0xFFFFFFFF;
+    want.d[7] = (regs.d[7] & 0xFFFF0000) | 24;
+    want.pc = BURST2_YIELD;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 180, 0xA00}}));
+    EXPECT_EQ(r.sound_msgs, played({22}));
+    EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(1, 3), obj_addr(4, 4)}));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 4)).param(), 0x13E05Cu);
+
+    // Each later frame of the burst, frozen or not, fills the records freed since.
+    obj_set_free(hm, 3, 9, true);
+    hm.put8(GAME_FLAGS, 0x02);
+    r = call_row(BURST2, with_low(in(), 7, 3));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, BURST2_YIELD);
+    EXPECT_EQ(r.regs.d[7] & 0xFFFF, 2u);
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(3, 9)).param(), 0x13E05Cu);
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+TEST_F(ZoneClear, SecondBurstHandsOverToTheThirdWithItsSoundsByStage) {
+    struct Case {
+        int16_t stage;
+        Msgs sounds;
+    } cases[] = {{3, played({24, 22})}, {7, played({25})}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stage);
+        hm.put16(STAGE, uint16_t(k.stage));
+        pool_taken_but({{5, 17}});
+        const native_regs_t regs = with_low(in(), 7, 0);
+        const RowResult r = call_row(BURST2, regs);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = regs;
+        want.d[0] = 0xFFFFFFFF;
+        want.d[7] = (regs.d[7] & 0xFFFF0000) | 24;
+        want.pc = BURST3_YIELD;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(r.sound_msgs, k.sounds);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(5, 17)).param(), 0x13E06Cu);
+        for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, 0);
+    }
+}
+
+TEST_F(ZoneClear, ThirdBurstRunsItsFramesThenAHoldOf50Frames) {
+    pool_taken_but({{0, 0}});
+    RowResult r = call_row(BURST3, with_low(in(), 7, 5));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, BURST3_YIELD);
+    EXPECT_EQ(r.regs.d[7] & 0xFFFF, 4u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).param(), 0x13E06Cu);
+
+    obj_set_free(hm, 0, 0, true);
+    const native_regs_t regs = with_low(in(), 7, 0);
+    r = call_row(BURST3, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = regs;
+    want.d[7] = (regs.d[7] & 0xFFFF0000) | 49;
+    want.pc = HOLD_WAIT;
+    EXPECT_TRUE(same_regs(r.regs, want)) << "no burst on the last frame";
+    EXPECT_TRUE(obj_is_free(hm, 0, 0));
+}
+
+// ---- closing and return ------------------------------------------------------------------------
+
+TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
+    struct Case {
+        const char* what;
+        uint16_t zone;
+        int16_t stage;
+        Msgs sounds;
+    } cases[] = {
+        {"boss music", 4, 2, played({75})},
+        {"no boss music", NO_BOSS_MUSIC_ZONE, 2, {}},
+        {"last stage", 4, 7, Msgs{{4, 0x86, 49, 0}, {3, 0x82, 49}, {3, 0x81, 75}, {4, 0x86, 75, 75 + 0x40}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.put16(ZONE, k.zone);
+        hm.put16(STAGE, uint16_t(k.stage));
+        ASSERT_TRUE(call_row(ZONE_CLEAR, in()).done());  // starts the jingles
+        hm.put8(PLAYER_FLAGS, 0x94);
+        const native_regs_t regs = with_low(in(), 7, 0);
+        const RowResult r = call_row(HOLD_WOKEN, regs);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = regs;
+        want.d[7] = (regs.d[7] & 0xFFFF0000) | 59;
+        want.pc = END_WAIT;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(r.sound_msgs, k.sounds);
+        EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x84);
+        pool_all_free(hm);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+    }
+}
+
+// The last wait clears playfield 3 and returns through the boss phase, which
+// returns to the zone-end code.
+TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
+    hm.put8(CLEAR_PHASE, 1);
+    hm.put32(0x612000, 0xDEADBEEF);
+    native_regs_t regs = with_low(in(), 7, 0);
+    regs.a[7] = STACK_TOP - 8;
+    hm.put32(STACK_TOP - 8, 0x13F69E);
+    hm.put32(STACK_TOP - 4, 0x13F3A2);
+
+    hm.put8(GAME_FLAGS, 0x02);
+    RowResult r = call_row(END_WOKEN, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, END_WAIT) << "frozen";
+
+    hm.put8(GAME_FLAGS, 0x00);
+    r = call_row(END_WOKEN, regs);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = regs;
+    want.d[7] |= 0xFFFF;
+    want.a[7] = STACK_TOP;
+    want.pc = 0x13F3A2;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(hm.ram8(CLEAR_PHASE), 2);
+    EXPECT_EQ(hm.ram32(0x612000), 0u);
+}
+
+TEST_F(ZoneClear, WaitPointsReturnThemselvesAndOtherPointsAreNone) {
+    expect_waits_return_themselves({START_WAIT, PICTURE_WAIT, PICTURE_WAIT_2, ZOOM_YIELD, BURST1_WAIT, RAMP_WAIT,
+                                    BURST2_YIELD, BURST3_YIELD, HOLD_WAIT, END_WAIT},
+                                   in());
+    expect_no_points(Seg_13DAD4, {0x13DAD6, 0x13DC3C, 0x13DE06});
+}
+
+TEST(ZoneClearRows, BothSegmentsCompareEveryRegisterAndThePcAtEveryPoint) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    for (const tq_native_group_t* g : {&tq_rows_seg_13F5B8, &tq_rows_seg_13DAD4}) {
+        SCOPED_TRACE(g->name);
+        EXPECT_EQ(g->subsystem, 6u);
+        for (size_t i = 0; i < g->row_count; i++) {
+            const native_entry_t& row = g->rows[i];
+            const auto at = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
+            ASSERT_NE(at, t->rows.end()) << hex(row.addr);
+            EXPECT_EQ(at->wrapper, ad_seg);
+            EXPECT_EQ(at->kind, uint32_t(NATIVE_KIND_PC));
+            for (uint32_t m = 0; m <= NATIVE_MASK_PC; m++) EXPECT_EQ(at->mask[m], 0xFFFFFFFFu) << hex(row.addr) << " " << m;
+        }
+    }
+    EXPECT_EQ(tq_rows_seg_13F5B8.row_count + tq_rows_seg_13DAD4.row_count, 26u);
+}
+
+}  // namespace
