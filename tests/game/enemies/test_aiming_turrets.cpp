@@ -376,6 +376,28 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
     }
 }
 
+TEST_F(Turrets, TheVortexTakesTheShotsWithoutPoints) {
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    for (const uint32_t row : {FAN_SHOT_MAIN, MISSILE_MAIN})
+        for (const int16_t x : {int16_t(-10), int16_t(-11)}) {
+            pool_all_free(hm);
+            put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+            const uint32_t shot = obj_addr(9, 0);
+            put_obj(hm, 9, 0,
+                    GameObj{}.handler(row).flags(OBJ_OFFSCREEN_CHECK).x(fix(x)).y(fix(80)).pos_x(fix(x)).pos_y(fix(80))
+                        .hp(0).frame(frame(1)).colour(0x40).base_colour(0x2C));
+            ASSERT_TRUE(call(row, shot).done()) << hex(row) << " " << x;
+            const GameObj s = obj(shot);
+            EXPECT_EQ(score(1), 0u) << hex(row);
+            if (x == -10) {
+                EXPECT_EQ(s.handler(), COLL_STATE_VORTEX_END) << hex(row);
+                EXPECT_EQ(s.colour(), 0x2C) << hex(row);
+            } else {
+                EXPECT_EQ(s.handler(), DYING) << hex(row) << ": destroyed instead";
+            }
+        }
+}
+
 TEST_F(Turrets, TheMissileTurretFiresInFlaggedFramesOfItsFireBehaviour) {
     put_player(hm, 0, PlayerRec{}.lives(-1));
     // Aiming: no target, the behaviour is not stepped.
