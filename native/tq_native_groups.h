@@ -101,6 +101,10 @@
     X(tq_rows_obj_0FB526) \
     X(tq_rows_gun_carrier) \
     X(tq_rows_obj_0F7BD2) \
+    X(tq_rows_obj_0FE0AA) \
+    X(tq_rows_fn_0F9FCC) \
+    X(tq_rows_obj_0FF3E4) \
+    X(tq_rows_obj_0FFCF4) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \

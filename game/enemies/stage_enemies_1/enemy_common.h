@@ -100,6 +100,13 @@ int Obj_AimMeasure(native_ctx_t* ctx, uint32_t obj, uint32_t player, AimOrder or
 enum class AimTie { larger_axis, smaller_axis };
 // Index 0 or 1 of the chosen player, -1 when neither passed.
 int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule);
+// The aim test many families make inline: unless the fire point (+104) lies
+// outside x 40..295, y 16..223, the player the rule picks among those in the
+// record's window gives +66 its angle, and a random byte under the record's
+// fire chance plus the rank word of ROM_AIM_FIRE_CHANCE sets +35 to the low
+// byte of the record's fire delay. False when no player was picked; the
+// generator is not stepped then.
+bool Enemy_AimTest(native_ctx_t* ctx, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule);
 
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);

@@ -2,6 +2,7 @@
 // Formation attackers that turn to fire on a player level with them, the
 // aimed swarm of enemy type 122, breakable ground targets that shake when
 // hit and break into fragments, and the debris flyers and fragments leave.
+#include <cstddef>
 #include <cstdint>
 
 #include "native/tq_native_table.h"
@@ -32,6 +33,21 @@ inline constexpr uint32_t ATTACK_DEBRIS = 0x0E6082;  // groups 9-10
 
 // Velocity of `speed` along heading h (degrees) from the motion tables.
 void Attack_Velocity(native_ctx_t* ctx, uint32_t obj, uint16_t speed, int16_t h);
+// A fragment's offset from the object breaking up, its direction (+88) and
+// kind (+16 word).
+struct attack_piece_t {
+    int16_t dx, dy;
+    uint16_t heading, kind;
+};
+inline constexpr size_t ATTACK_PIECES = 5;
+// Breaks the object up: fragments of `fragment` (groups 5-6, speed 1) in table
+// order up to the first spawn that fails, then sound 37 (hooked), +6 = 0 and
+// the end.
+void Attack_BreakUp(native_ctx_t* ctx, uint32_t obj, uint32_t fragment, const attack_piece_t (&pieces)[ATTACK_PIECES]);
+// One frame of the shake after a hit: +35 counts down, the sub-state byte +6
+// goes back to 1 on the last frame, and this frame's +24 takes the y part of
+// the curve step. Negative when the curve step declines.
+int Attack_Shake(native_ctx_t* ctx, uint32_t obj);
 // A heading with a random spread of -32..31 degrees, folded once into 0..359.
 int16_t Attack_Spread(native_ctx_t* ctx, int16_t heading);
 // The spawned object at the object's position moved by `offset` pixels on

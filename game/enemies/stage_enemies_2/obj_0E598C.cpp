@@ -33,11 +33,7 @@ enum : uint32_t {
 };
 enum : uint8_t { ENDED = 0, IDLE = 1, SHAKING = 2 };
 
-struct Piece {
-    int16_t dx, dy;
-    uint16_t heading, kind;
-};
-using Pieces = Piece[5];
+using Pieces = attack_piece_t[ATTACK_PIECES];
 constexpr Pieces PIECES_E598C = {{0, 0, 135, 0}, {48, 0, 45, 1}, {0, 37, 225, 2}, {18, 38, 270, 3}, {44, 38, 315, 4}};
 constexpr Pieces PIECES_E70CE = {{0, 0, 135, 5}, {0, 48, 225, 6}, {32, -4, 45, 7}, {38, 18, 0, 8}, {38, 44, 315, 9}};
 
@@ -49,33 +45,8 @@ void show_at_position(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
 }
 
-// Fragments in table order up to the first spawn that fails.
 int break_up(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
-    const uint32_t x = rd32(c, obj + OBJ_X), y = rd32(c, obj + OBJ_Y);
-    for (const Piece& p : pieces) {
-        const uint32_t f = Obj_Spawn(c, obj, FRAGMENT_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-        if (f == OBJ_NONE) break;
-        wr32(c, f + OBJ_X, x + whole(p.dx));
-        wr32(c, f + OBJ_Y, y + whole(p.dy));
-        wr16(c, f + F_SPEED, 1);
-        wr16(c, f + F_HEADING, p.heading);
-        wr16(c, f + F_KIND, p.kind);
-    }
-    Sound_PlayHooked(c, BREAK_SOUND);
-    wr8(c, obj + OBJ_TIMER, ENDED);
-    Obj_StartDying(c, obj);
-    return 0;
-}
-
-// The y part of the curve step on the work block's pairs, for this frame's
-// registered position only.
-int shake(native_ctx_t* c, uint32_t obj) {
-    const uint8_t left = rd8(c, obj + T_SHAKE);
-    wr8(c, obj + T_SHAKE, uint8_t(left - 1));
-    if (left == 1) wr8(c, obj + OBJ_TIMER, IDLE);
-    int32_t dx, dy;
-    if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
+    Attack_BreakUp(c, obj, FRAGMENT_START, pieces);
     return 0;
 }
 
@@ -108,7 +79,7 @@ int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
         }
         break;
     case SHAKING:
-        if (shake(c, obj) < 0) return -1;
+        if (Attack_Shake(c, obj) < 0) return -1;
         break;
     default:
         return -1;
@@ -119,6 +90,35 @@ int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
 }
 
 }  // namespace
+
+// The y part of the curve step on the work block's pairs, for this frame's
+// registered position only.
+// Fragments in table order up to the first spawn that fails.
+void Attack_BreakUp(native_ctx_t* c, uint32_t obj, uint32_t fragment, const attack_piece_t (&pieces)[ATTACK_PIECES]) {
+    const uint32_t x = rd32(c, obj + OBJ_X), y = rd32(c, obj + OBJ_Y);
+    for (const attack_piece_t& p : pieces) {
+        const uint32_t f = Obj_Spawn(c, obj, fragment, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        if (f == OBJ_NONE) break;
+        wr32(c, f + OBJ_X, x + whole(p.dx));
+        wr32(c, f + OBJ_Y, y + whole(p.dy));
+        wr16(c, f + F_SPEED, 1);
+        wr16(c, f + F_HEADING, p.heading);
+        wr16(c, f + F_KIND, p.kind);
+    }
+    Sound_PlayHooked(c, BREAK_SOUND);
+    wr8(c, obj + OBJ_TIMER, ENDED);
+    Obj_StartDying(c, obj);
+}
+
+int Attack_Shake(native_ctx_t* c, uint32_t obj) {
+    const uint8_t left = rd8(c, obj + T_SHAKE);
+    wr8(c, obj + T_SHAKE, uint8_t(left - 1));
+    if (left == 1) wr8(c, obj + OBJ_TIMER, IDLE);
+    int32_t dx, dy;
+    if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
+    return 0;
+}
 
 int Obj_E598C_Tick(native_ctx_t* c, uint32_t obj) { return ground_target(c, obj, PIECES_E598C); }
 int Obj_E70CE_Tick(native_ctx_t* c, uint32_t obj) { return ground_target(c, obj, PIECES_E70CE); }

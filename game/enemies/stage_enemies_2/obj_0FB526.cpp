@@ -161,24 +161,6 @@ void behaviour(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) 
     if (entry != 0) Obj_StartBehaviour(c, obj, entry);
 }
 
-// Aims from the gun point at the nearer player in the record's window.
-void aim_at_players(native_ctx_t* c, uint32_t obj) {
-    const uint16_t gx = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, GUN_POINT));
-    const uint16_t gy = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, GUN_POINT + 2));
-    if (uint16_t(gx - 40) > 255 || uint16_t(gy - 16) > 207) return;
-    AimMeasure m[2]{};
-    bool passed[2]{};
-    const uint32_t players[2] = {PLAYER1_REC, PLAYER2_REC};
-    for (int i = 0; i < 2; i++) passed[i] = Obj_AimWindowTest(c, obj, players[i], RECORD, AimOrder::dx_dy, &m[i]) == 0;
-    const int chosen = Enemy_ChoosePlayer(m, passed, AimTie::larger_axis);
-    if (chosen < 0) return;
-    wr16(c, obj + AIM_ANGLE, m[chosen].angle);
-    const int16_t draw = int16_t(random_byte(c));
-    const uint16_t rank = rd16(c, ROM_AIM_FIRE_CHANCE + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) >> 3));
-    if (draw < s16(rd16(c, RECORD + MOVER_FIRE_BIAS) + rank))
-        wr8(c, obj + FIRE_DELAY, rd8(c, RECORD + MOVER_FIRE_DELAY + 1));
-}
-
 bool left_half(uint16_t degrees) { return degrees >= 90 && degrees <= 269; }
 
 // The fire sound is only noted here: the walker's frame still draws after it and a
@@ -210,7 +192,7 @@ void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* 
     }
     wr32(c, work + WALKER_SAVED_LONG, rd32(c, obj + PART_RECORD));
     wr32(c, obj + PART_RECORD, GUN_POINT);
-    aim_at_players(c, obj);
+    Enemy_AimTest(c, obj, RECORD, AimOrder::dx_dy, AimTie::larger_axis);
     wr32(c, obj + PART_RECORD, rd32(c, work + WALKER_SAVED_LONG));
 
     const uint16_t target = rd16(c, obj + AIM_ANGLE);
