@@ -89,6 +89,9 @@
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
+    X(tq_rows_fn_0F18E8) \
+    X(tq_rows_fn_0F1D5C) \
+    X(tq_rows_fn_0F3984) \
     X(tq_rows_obj_0FB526) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
