@@ -92,6 +92,8 @@
     X(tq_rows_fn_0F18E8) \
     X(tq_rows_fn_0F1D5C) \
     X(tq_rows_fn_0F3984) \
+    X(tq_rows_fn_0FA5FC) \
+    X(tq_rows_obj_0FEC64) \
     X(tq_rows_obj_0FB526) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \

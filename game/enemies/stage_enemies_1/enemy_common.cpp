@@ -87,14 +87,12 @@ int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule)
     return key(m[1]) < key(m[0]) ? 1 : 0;
 }
 
-void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    const uint32_t heading = rd32(c, obj + OBJ_HEADING);
-    const uint32_t step = rd32(c, rec + MOVER_TURN_STEP);
-    const int16_t target = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
-    int16_t d = s16(uint32_t(target - s16(heading >> 16)));
+uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached) {
+    int16_t d = s16(uint32_t(int16_t(target) - s16(heading >> 16)));
     if (d < 0) d = int16_t(d + 360);
     const int16_t whole = s16(step >> 16);
     uint32_t next;
+    bool set = false;
     if (d <= 180 && whole < d) {
         next = heading + step;
         if (s16(next >> 16) >= 360) next -= 360u << 16;
@@ -102,9 +100,17 @@ void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
         next = heading - step;
         if (int32_t(next) < 0) next += 360u << 16;
     } else {
-        next = uint32_t(uint16_t(target)) << 16 | (heading & 0xFFFF);
+        next = uint32_t(target) << 16 | (heading & 0xFFFF);
+        set = true;
     }
-    wr32(c, obj + OBJ_HEADING, next);
+    if (reached) *reached = set;
+    return next;
+}
+
+void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+    wr32(c, obj + OBJ_HEADING,
+         Enemy_TurnToward(rd32(c, obj + OBJ_HEADING), rd16(c, obj + ENEMY_AIM_ANGLE), rd32(c, rec + MOVER_TURN_STEP),
+                          nullptr));
 }
 
 uint32_t Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_start, uint8_t period,

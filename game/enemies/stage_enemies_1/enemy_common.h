@@ -103,6 +103,10 @@ int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule)
 
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+// The same turn on values: a 16.16 heading toward whole degrees `target` by
+// `step`; `reached` (when given) tells whether the step covered the rest of
+// the way, so that the whole part was set to the target.
+uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached);
 
 // ---- formations --------------------------------------------------------------------
 

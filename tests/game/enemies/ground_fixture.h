@@ -113,6 +113,19 @@ inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsy
     EXPECT_GE(counts[subsystem], rows.size());
 }
 
+// The same for register-form rows, described as "Fn <address> auto".
+inline void expect_fn_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    for (const uint32_t addr : rows) {
+        const auto it =
+            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], subsystem) << hex(addr);
+        EXPECT_EQ(std::string(it->desc), "Fn " + hex(addr) + " auto");
+    }
+}
+
 // A formation member of group 5 slot 0 in `state` at pixel (x, y), drawn
 // with `frame` and `behaviour`, two hit points, colour 0x33 over base 0x33.
 inline GameObj formation_member(uint32_t state, uint32_t leader, int16_t x, int16_t y, uint32_t frame,

@@ -769,17 +769,8 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
     set_clear_all(false);
 }
 
-}  // namespace
-
 TEST(CarrierBroodRows, EveryRoutineIsARegisterFormRowOfStageEnemiesTwo) {
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (const uint32_t addr : {GLOW_START, GLOW, GUNNER_START, GUNNER, GUNSHIP, LEADER, T27_START, T27, CARRIER,
-                                GHOST, BROOD}) {
-        const auto it =
-            std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
-        ASSERT_NE(it, t->rows.end()) << tq_test::hex(addr);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 8u) << tq_test::hex(addr);
-        EXPECT_EQ(std::string(it->desc), "Fn " + tq_test::hex(addr) + " auto");
-    }
+    expect_fn_rows({GLOW_START, GLOW, GUNNER_START, GUNNER, GUNSHIP, LEADER, T27_START, T27, CARRIER, GHOST, BROOD}, 8);
 }
+
+}  // namespace
