@@ -92,11 +92,6 @@ protected:
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
     uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
-    std::vector<uint32_t> live_in(uint32_t first, uint32_t state) const {
-        std::vector<uint32_t> out = live(first, state), more = live(first + 1, state);
-        out.insert(out.end(), more.begin(), more.end());
-        return out;
-    }
     void set_clear_all(bool on) { hm.put8(CLEAR_FLAGS, on ? 0x20 : 0); }
     void set_vortex(bool on) { hm.put8(BOMB, on ? 0x02 : 0); }
     // A case of a table starts on an empty pool, with no points scored yet.

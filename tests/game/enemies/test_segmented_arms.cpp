@@ -49,11 +49,6 @@ protected:
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
     uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
-    std::vector<uint32_t> live_in(uint32_t first, uint32_t state) const {
-        std::vector<uint32_t> out = live(first, state), more = live(first + 1, state);
-        out.insert(out.end(), more.begin(), more.end());
-        return out;
-    }
 
     // ---- tentacle ----
     static constexpr uint32_t H = obj_addr(5, 0);
