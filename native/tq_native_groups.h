@@ -98,6 +98,11 @@
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F82E0) \
+    X(tq_rows_fn_0F18E8) \
+    X(tq_rows_fn_0F1D5C) \
+    X(tq_rows_fn_0F3984) \
+    X(tq_rows_fn_0FA5FC) \
+    X(tq_rows_obj_0FEC64) \
     X(tq_rows_obj_0FB526) \
     X(tq_rows_gun_carrier) \
     X(tq_rows_obj_0F7BD2) \

@@ -105,14 +105,12 @@ bool Enemy_AimTest(native_ctx_t* c, uint32_t obj, uint32_t rec, AimOrder order, 
     return true;
 }
 
-void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    const uint32_t heading = rd32(c, obj + OBJ_HEADING);
-    const uint32_t step = rd32(c, rec + MOVER_TURN_STEP);
-    const int16_t target = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
-    int16_t d = s16(uint32_t(target - s16(heading >> 16)));
+uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached) {
+    int16_t d = s16(uint32_t(int16_t(target) - s16(heading >> 16)));
     if (d < 0) d = int16_t(d + 360);
     const int16_t whole = s16(step >> 16);
     uint32_t next;
+    bool set = false;
     if (d <= 180 && whole < d) {
         next = heading + step;
         if (s16(next >> 16) >= 360) next -= 360u << 16;
@@ -120,30 +118,40 @@ void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
         next = heading - step;
         if (int32_t(next) < 0) next += 360u << 16;
     } else {
-        next = uint32_t(uint16_t(target)) << 16 | (heading & 0xFFFF);
+        next = uint32_t(target) << 16 | (heading & 0xFFFF);
+        set = true;
     }
-    wr32(c, obj + OBJ_HEADING, next);
+    if (reached) *reached = set;
+    return next;
 }
 
-void Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_start, uint8_t period, Enemy_PlaceFn place) {
+void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+    wr32(c, obj + OBJ_HEADING,
+         Enemy_TurnToward(rd32(c, obj + OBJ_HEADING), rd16(c, obj + ENEMY_AIM_ANGLE), rd32(c, rec + MOVER_TURN_STEP),
+                          nullptr));
+}
+
+uint32_t Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_start, uint8_t period,
+                          Enemy_PlaceFn place) {
     if (Enemy_ClearAll(c) || rd8(c, leader + FORM_MEMBER_COUNT) == 0) {
         Obj_StartDying(c, leader);
-        return;
+        return 0;
     }
-    if (rd8(c, leader + FORM_SPAWN_COUNT) == 0) return;
+    if (rd8(c, leader + FORM_SPAWN_COUNT) == 0) return 0;
     const uint8_t interval = uint8_t(rd8(c, leader + FORM_SPAWN_INTERVAL) - 1);
     wr8(c, leader + FORM_SPAWN_INTERVAL, interval);
-    if (interval != 0) return;
+    if (interval != 0) return 0;
     const uint8_t left = uint8_t(rd8(c, leader + FORM_SPAWN_COUNT) - 1);
     wr8(c, leader + FORM_SPAWN_COUNT, left);
     wr8(c, leader + FORM_SPAWN_INTERVAL, period);
     const uint32_t member = Obj_Spawn(c, leader, member_start, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (member == OBJ_NONE) {
         wr8(c, leader + FORM_MEMBER_COUNT, uint8_t(rd8(c, leader + FORM_MEMBER_COUNT) - 1));
-        return;
+        return member;
     }
     place(c, leader, member);
     wr8(c, member + ENEMY_ITEM, left == 0 ? rd8(c, leader + ENEMY_ITEM) : 0);
+    return member;
 }
 
 int Enemy_WaitForMembers(native_ctx_t* c, uint32_t leader) {
@@ -165,17 +173,19 @@ void Enemy_Escape(native_ctx_t* c, uint32_t member, uint8_t n) {
     Obj_StartDying(c, member);
 }
 
-void Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint32_t bonus) {
+uint32_t Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint32_t bonus) {
     if (!Enemy_CountDown(c, member, 1)) {
         Obj_DieWithBonusChk(c, member, last);
-        return;
+        return last;
     }
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, member);
-        return;
+        return last;
     }
     Obj_0D0E04(c, member, bonus);
-    Obj_DieWithBonus(c, member, bonus_popup(c, member, bonus));
+    const uint32_t popup = bonus_popup(c, member, bonus);
+    Obj_DieWithBonus(c, member, popup);
+    return popup;
 }
 
 int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_t bonus) {

@@ -110,6 +110,10 @@ bool Enemy_AimTest(native_ctx_t* ctx, uint32_t obj, uint32_t rec, AimOrder order
 
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+// The same turn on values: a 16.16 heading toward whole degrees `target` by
+// `step`; `reached` (when given) tells whether the step covered the rest of
+// the way, so that the whole part was set to the target.
+uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached);
 
 // ---- formations --------------------------------------------------------------------
 
@@ -119,8 +123,8 @@ using Enemy_PlaceFn = void (*)(native_ctx_t* ctx, uint32_t leader, uint32_t memb
 // One frame of a leader of the ticking kind: ends it under the clear-all flag
 // or with no member left, else spawns its next member `period` frames after
 // the last (a failed spawn loses that member), places it, and gives the last
-// one the leader's item.
-void Enemy_LeaderTick(native_ctx_t* ctx, uint32_t leader, uint32_t member_start, uint8_t period,
+// one the leader's item. The spawn's result, or 0 on a frame without one.
+uint32_t Enemy_LeaderTick(native_ctx_t* ctx, uint32_t leader, uint32_t member_start, uint8_t period,
                       Enemy_PlaceFn place);
 // A leader whose members some other code spawns: ends once none is left.
 int Enemy_WaitForMembers(native_ctx_t* ctx, uint32_t leader);
@@ -133,8 +137,9 @@ void Enemy_Escape(native_ctx_t* ctx, uint32_t member, uint8_t n);
 
 // The end of a member destroyed (or cleared) after its explosion was spawned
 // (`last` = that spawn's result): the count-down, then the item drop and the
-// group bonus of `bonus` points with its popup as due.
-void Enemy_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t last, uint32_t bonus);
+// group bonus of `bonus` points with its popup as due. The spawn result it
+// held last: the popup's when the bonus was paid, else `last`.
+uint32_t Enemy_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t last, uint32_t bonus);
 // A member the vortex caught (+29 restored): `value` to the scoring player,
 // the count-down, the group bonus, the item drop and the pull-in. Negative
 // when the pull-in declines.

@@ -96,9 +96,10 @@ inline void clear_terrain(const HandMachine& hm) {
     for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
 }
 
-// The rows are object rows of the subsystem in the program's table,
-// described by their address, and the subsystem counts at least as many.
-inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
+// The rows are rows of the subsystem in the program's table, each described
+// as `prefix` <address> `suffix`.
+inline void expect_rows_described(std::initializer_list<uint32_t> rows, uint32_t subsystem, const std::string& prefix,
+                                  const std::string& suffix) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     for (const uint32_t addr : rows) {
@@ -106,11 +107,24 @@ inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsy
             std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], subsystem) << hex(addr);
-        EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr));
+        EXPECT_EQ(std::string(it->desc), prefix + hex(addr) + suffix);
     }
+}
+
+// The rows are object rows of the subsystem in the program's table,
+// described by their address, and the subsystem counts at least as many.
+inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
+    expect_rows_described(rows, subsystem, "Obj ", "");
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
     tq_native_table_counts(t, counts);
     EXPECT_GE(counts[subsystem], rows.size());
+}
+
+// Register-form rows, described as "Fn <address> auto".
+inline void expect_fn_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
+    expect_rows_described(rows, subsystem, "Fn ", " auto");
 }
 
 // A formation member of group 5 slot 0 in `state` at pixel (x, y), drawn
@@ -179,6 +193,12 @@ protected:
         std::vector<uint32_t> out;
         for (uint32_t s = 0; s < OBJ_SLOTS; s++)
             if (!obj_is_free(hm, group, s) && hm.ram32(obj_addr(group, s)) == state) out.push_back(obj_addr(group, s));
+        return out;
+    }
+    // The records of `state` in a pair of groups, `first` and the one after.
+    std::vector<uint32_t> live_in(uint32_t first, uint32_t state) const {
+        std::vector<uint32_t> out = live(first, state), more = live(first + 1, state);
+        out.insert(out.end(), more.begin(), more.end());
         return out;
     }
     void fill_group(uint32_t group, uint32_t leave_free = 0) {
