@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -156,11 +157,18 @@ Screenshot take_screenshot(const std::string& display)
                         std::to_string(last_x_error) + ")";
             continue;
         }
+        std::vector<uint32_t> rgb;
+        for (int py = 0; py < a.height; ++py)
+            for (int px = 0; px < a.width; ++px) rgb.push_back(uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
+        XDestroyImage(img);
+        // A loaded machine can map the window well before the first picture reaches it.
+        if (std::none_of(rgb.begin(), rgb.end(), [](uint32_t p) { return p != 0; })) {
+            s.trouble = "the window stayed black";
+            continue;
+        }
         s.w = a.width;
         s.h = a.height;
-        for (int py = 0; py < s.h; ++py)
-            for (int px = 0; px < s.w; ++px) s.rgb.push_back(uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
-        XDestroyImage(img);
+        s.rgb = std::move(rgb);
         s.trouble.clear();
         break;
     }
