@@ -88,6 +88,7 @@
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
+    X(tq_rows_fn_0F4586) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
     X(tq_rows_obj_0EB2BC) \

@@ -87,6 +87,25 @@ int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule)
     return key(m[1]) < key(m[0]) ? 1 : 0;
 }
 
+void Enemy_AimByWindow(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule,
+                       uint32_t chance_table) {
+    const uint32_t point = rd32(c, obj + OBJ_FIRE_POINT);
+    if (uint16_t(rd16(c, obj + OBJ_X) + rd16(c, point) - 40) >= 256 ||
+        uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, point + 2) - 16) >= 208)
+        return;
+    AimMeasure m[2]{};
+    const bool passed[2] = {Obj_AimWindowTest(c, obj, PLAYER1_REC, rec, order, &m[0]) == 0,
+                            Obj_AimWindowTest(c, obj, PLAYER2_REC, rec, order, &m[1]) == 0};
+    const int chosen = Enemy_ChoosePlayer(m, passed, rule);
+    if (chosen < 0) return;
+    wr16(c, obj + ENEMY_AIM_ANGLE, m[chosen].angle);
+    const uint32_t rank = rd8(c, RAM_RANK_BYTE) / 8;
+    const int16_t chance = s16(rd16(c, rec + MOVER_FIRE_BIAS) + rd16(c, chance_table + 2 * rank));
+    const uint32_t drawn = Obj_Next4Way(c);
+    if (r) r->d[0] = (r->d[0] & 0xFFFF0000) | (drawn & 0xFFFF);
+    if (int16_t(drawn & 0xFF) < chance) wr8(c, obj + ENEMY_COOLDOWN, rd8(c, rec + MOVER_FIRE_DELAY + 1));
+}
+
 void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     const uint32_t heading = rd32(c, obj + OBJ_HEADING);
     const uint32_t step = rd32(c, rec + MOVER_TURN_STEP);

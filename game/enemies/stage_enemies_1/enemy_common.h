@@ -101,6 +101,14 @@ enum class AimTie { larger_axis, smaller_axis };
 // Index 0 or 1 of the chosen player, -1 when neither passed.
 int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule);
 
+// The aim of the families that test each player with Obj_AimWindowTest:
+// from a fire point (+104) within x 40..295 and y 16..223, the player `rule`
+// picks, its angle to +66, and on a random draw under the fire bias of `rec`
+// plus the rank word of `chance_table` the fire value to +35. With `regs`,
+// the draw leaves its byte in D0's low word.
+void Enemy_AimByWindow(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t rec, AimOrder order,
+                       AimTie rule, uint32_t chance_table);
+
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 
