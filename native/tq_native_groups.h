@@ -89,6 +89,8 @@
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
     X(tq_rows_fn_0F4586) \
+    X(tq_rows_obj_0F5AFE) \
+    X(tq_rows_fn_0F618A) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_obj_0FB526) \
     X(tq_rows_obj_0EB2BC) \

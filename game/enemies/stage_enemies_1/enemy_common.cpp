@@ -107,23 +107,23 @@ void Enemy_AimByWindow(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t
 }
 
 void Obj_TurnToAim(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    const uint32_t heading = rd32(c, obj + OBJ_HEADING);
-    const uint32_t step = rd32(c, rec + MOVER_TURN_STEP);
-    const int16_t target = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
-    int16_t d = s16(uint32_t(target - s16(heading >> 16)));
+    wr32(c, obj + OBJ_HEADING, Enemy_TurnToward(rd32(c, obj + OBJ_HEADING), s16(rd16(c, obj + ENEMY_AIM_ANGLE)),
+                                                rd32(c, rec + MOVER_TURN_STEP)));
+}
+
+uint32_t Enemy_TurnToward(uint32_t angle, int16_t target, uint32_t step) {
+    int16_t d = s16(uint32_t(target - s16(angle >> 16)));
     if (d < 0) d = int16_t(d + 360);
     const int16_t whole = s16(step >> 16);
-    uint32_t next;
     if (d <= 180 && whole < d) {
-        next = heading + step;
-        if (s16(next >> 16) >= 360) next -= 360u << 16;
-    } else if (d > 180 && whole < 360 - d) {
-        next = heading - step;
-        if (int32_t(next) < 0) next += 360u << 16;
-    } else {
-        next = uint32_t(uint16_t(target)) << 16 | (heading & 0xFFFF);
+        const uint32_t next = angle + step;
+        return s16(next >> 16) >= 360 ? next - (360u << 16) : next;
     }
-    wr32(c, obj + OBJ_HEADING, next);
+    if (d > 180 && whole < 360 - d) {
+        const uint32_t next = angle - step;
+        return int32_t(next) < 0 ? next + (360u << 16) : next;
+    }
+    return uint32_t(uint16_t(target)) << 16 | (angle & 0xFFFF);
 }
 
 void Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_start, uint8_t period, Enemy_PlaceFn place) {

@@ -111,6 +111,10 @@ void Enemy_AimByWindow(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uin
 
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
 void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+// Its turn: a 16.16 angle of 0..359 degrees one `step` nearer `target` the
+// shorter way round, wrapping through 0, or onto the target's whole degree
+// (its own fraction kept) when the step would reach past it.
+uint32_t Enemy_TurnToward(uint32_t angle, int16_t target, uint32_t step);
 
 // ---- formations --------------------------------------------------------------------
 
