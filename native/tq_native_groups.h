@@ -97,6 +97,9 @@
     X(tq_rows_obj_0F302E) \
     X(tq_rows_obj_0F34F6) \
     X(tq_rows_obj_0F4D52) \
+    X(tq_rows_fn_0F4586) \
+    X(tq_rows_obj_0F5AFE) \
+    X(tq_rows_fn_0F618A) \
     X(tq_rows_fn_0F82E0) \
     X(tq_rows_fn_0F18E8) \
     X(tq_rows_fn_0F1D5C) \

@@ -87,22 +87,28 @@ int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule)
     return key(m[1]) < key(m[0]) ? 1 : 0;
 }
 
-bool Enemy_AimTest(native_ctx_t* c, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule) {
+bool Enemy_AimByWindow(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule,
+                       uint32_t chance_table) {
     const uint32_t point = rd32(c, obj + OBJ_FIRE_POINT);
-    const uint16_t px = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, point));
-    const uint16_t py = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, point + 2));
-    if (uint16_t(px - 40) > 255 || uint16_t(py - 16) > 207) return false;
+    if (uint16_t(rd16(c, obj + OBJ_X) + rd16(c, point) - 40) >= 256 ||
+        uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, point + 2) - 16) >= 208)
+        return false;
     AimMeasure m[2]{};
     const bool passed[2] = {Obj_AimWindowTest(c, obj, PLAYER1_REC, rec, order, &m[0]) == 0,
                             Obj_AimWindowTest(c, obj, PLAYER2_REC, rec, order, &m[1]) == 0};
     const int chosen = Enemy_ChoosePlayer(m, passed, rule);
     if (chosen < 0) return false;
     wr16(c, obj + ENEMY_AIM_ANGLE, m[chosen].angle);
-    const int16_t draw = int16_t(Obj_Next4Way(c) & 0xFF);
-    const uint16_t rank = rd16(c, ROM_AIM_FIRE_CHANCE + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) >> 3));
-    if (draw < s16(rd16(c, rec + MOVER_FIRE_BIAS) + rank))
-        wr8(c, obj + ENEMY_COOLDOWN, rd8(c, rec + MOVER_FIRE_DELAY + 1));
+    const uint32_t rank = rd8(c, RAM_RANK_BYTE) / 8;
+    const int16_t chance = s16(rd16(c, rec + MOVER_FIRE_BIAS) + rd16(c, chance_table + 2 * rank));
+    const uint32_t drawn = Obj_Next4Way(c);
+    if (r) r->d[0] = (r->d[0] & 0xFFFF0000) | (drawn & 0xFFFF);
+    if (int16_t(drawn & 0xFF) < chance) wr8(c, obj + ENEMY_COOLDOWN, rd8(c, rec + MOVER_FIRE_DELAY + 1));
     return true;
+}
+
+bool Enemy_AimTest(native_ctx_t* c, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule) {
+    return Enemy_AimByWindow(c, nullptr, obj, rec, order, rule, ROM_AIM_FIRE_CHANCE);
 }
 
 uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached) {

@@ -100,12 +100,16 @@ int Obj_AimMeasure(native_ctx_t* ctx, uint32_t obj, uint32_t player, AimOrder or
 enum class AimTie { larger_axis, smaller_axis };
 // Index 0 or 1 of the chosen player, -1 when neither passed.
 int Enemy_ChoosePlayer(const AimMeasure m[2], const bool passed[2], AimTie rule);
-// The aim test many families make inline: unless the fire point (+104) lies
-// outside x 40..295, y 16..223, the player the rule picks among those in the
-// record's window gives +66 its angle, and a random byte under the record's
-// fire chance plus the rank word of ROM_AIM_FIRE_CHANCE sets +35 to the low
-// byte of the record's fire delay. False when no player was picked; the
-// generator is not stepped then.
+
+// The aim of the families that test each player with Obj_AimWindowTest:
+// from a fire point (+104) within x 40..295 and y 16..223, the player `rule`
+// picks, its angle to +66, and on a random draw under the fire bias of `rec`
+// plus the rank word of `chance_table` the fire value to +35. With `regs`,
+// the draw leaves its byte in D0's low word. False when no player was picked;
+// the generator is not stepped then.
+bool Enemy_AimByWindow(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t rec, AimOrder order,
+                       AimTie rule, uint32_t chance_table);
+// The same inline test of the families that read ROM_AIM_FIRE_CHANCE.
 bool Enemy_AimTest(native_ctx_t* ctx, uint32_t obj, uint32_t rec, AimOrder order, AimTie rule);
 
 // 0x0D0BBC: turns the heading (+8) toward +66 by the record's step (+4).
@@ -113,7 +117,7 @@ void Obj_TurnToAim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // The same turn on values: a 16.16 heading toward whole degrees `target` by
 // `step`; `reached` (when given) tells whether the step covered the rest of
 // the way, so that the whole part was set to the target.
-uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached);
+uint32_t Enemy_TurnToward(uint32_t heading, uint16_t target, uint32_t step, bool* reached = nullptr);
 
 // ---- formations --------------------------------------------------------------------
 

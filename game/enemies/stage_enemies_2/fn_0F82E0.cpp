@@ -59,7 +59,7 @@ constexpr uint32_t HEADING = 88;      // u16: 0 right, 180 left
 constexpr uint32_t BEH_DATA = 104;    // u32 data long of the current behaviour entry
 constexpr uint32_t DATA_ZOOM = 105, DATA_LIFT = 106;
 // Record fields.
-constexpr uint32_t REC_FIRE_BASE = 16, REC_FIRE_VALUE = 18, REC_SCRIPT = 56, REC_FIRING = 92;
+constexpr uint32_t REC_SCRIPT = 56, REC_FIRING = 92;
 // Emitter and spark fields.
 constexpr uint32_t EMITTER_LEFT = 33;
 constexpr uint32_t SPARK_SPEED = 84;  // s32 16.16 vertical speed
@@ -136,21 +136,6 @@ int movement_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_ki
     return k.register_steps ? ObjScript_CF4B8_Regs(c, r, obj, k.record) : ObjScript_CF4B8(c, obj, k.record);
 }
 
-void aim_and_decide(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) {
-    const uint32_t point = rd32(c, obj + BEH_DATA);
-    const uint16_t fx = rd16(c, point), fy = rd16(c, point + 2);
-    if (uint16_t(rd16(c, obj + OBJ_X) + fx - 40) >= 256 || uint16_t(rd16(c, obj + OBJ_Y) + fy - 16) >= 208) return;
-    AimMeasure m[2]{};
-    const bool passed[2] = {Obj_AimWindowTest(c, obj, PLAYER1_REC, k.record, k.order, &m[0]) == 0,
-                            Obj_AimWindowTest(c, obj, PLAYER2_REC, k.record, k.order, &m[1]) == 0};
-    const int chosen = Enemy_ChoosePlayer(m, passed, k.nearer_by_max ? AimTie::larger_axis : AimTie::smaller_axis);
-    if (chosen < 0) return;
-    wr16(c, obj + ENEMY_AIM_ANGLE, m[chosen].angle);
-    const uint32_t rank = rd8(c, RAM_RANK_BYTE) / 8;
-    const int16_t chance = int16_t(rd16(c, k.record + REC_FIRE_BASE) + rd16(c, ROM_AIM_FIRE_CHANCE + 2 * rank));
-    if (int16_t(draw_random(c, r)) < chance) wr8(c, obj + FIRE_REQUEST, rd8(c, k.record + REC_FIRE_VALUE + 1));
-}
-
 bool terrain_at(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t dx) {
     return Terrain_TestPoint_Regs(c, r, uint16_t(rd16(c, obj + OBJ_POS_X) + dx),
                                   uint16_t(rd16(c, obj + OBJ_POS_Y) + 16)) != 0;
@@ -168,7 +153,8 @@ int walk(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) 
     }
     if (movement_step(c, r, obj, k) < 0) return -1;
     if (rd8(c, obj + COUNTDOWN) == 0) {
-        aim_and_decide(c, r, obj, k);
+        Enemy_AimByWindow(c, r, obj, k.record, k.order, k.nearer_by_max ? AimTie::larger_axis : AimTie::smaller_axis,
+                          ROM_AIM_FIRE_CHANCE);
         if (rd8(c, obj + FIRE_REQUEST) != 0) {
             Obj_SetAnim_Regs(c, r, obj, k.record + REC_FIRING);
             wr8(c, obj + FIRE_REQUEST, 0);

@@ -31,57 +31,68 @@ constexpr uint32_t FAN_SHOT = 0x0D9D9E;
 constexpr uint8_t PERIOD = 40;
 constexpr Squadron TYPE_32{4000, 24, 16};
 
-constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t FAN[] = {140, 160, 180, 200, 220};
 constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
 enum : uint8_t { WAITING = 0, FLYING = 1, ANIM_REQUEST_FIRST = 2, ANIM_REQUEST_LAST = 4 };
 
-uint32_t spawn_at_gun(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    const uint32_t o = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (o == OBJ_NONE) return o;
-    wr32(c, o + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
-    wr32(c, o + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
-    return o;
-}
+void member_aim(native_ctx_t* c, native_regs_t*, uint32_t obj) { Obj_AimAtPlayers(c, obj, RECORD); }
 
-uint32_t blast(native_ctx_t* c, uint32_t obj) {
+}  // namespace
+
+uint32_t FiveWay_Blast(native_ctx_t* c, uint32_t obj) {
     return Ground_Explode(c, obj, EXPLOSION, TYPE_32.blast_dx, TYPE_32.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
                           rd16(c, obj + ENEMY_DRIFT_SPEED));
 }
 
-// The fan of five; the explosion follows only when every shot found a
-// record. The last spawn result goes on as the item's upper parameter bits.
-uint32_t fan_and_blast(native_ctx_t* c, uint32_t obj) {
+uint32_t FiveWay_FanAndBlast(native_ctx_t* c, uint32_t obj, uint32_t* last_spawned) {
+    *last_spawned = OBJ_NONE;
     for (const uint16_t angle : FAN) {
-        const uint32_t shot = spawn_at_gun(c, obj, FAN_SHOT);
+        const uint32_t shot = Obj_Spawn(c, obj, FAN_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return shot;
+        *last_spawned = shot;
+        wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
+        wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
         wr16(c, shot + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
         wr16(c, shot + ENEMY_DRIFT_DIR, angle);
     }
-    return blast(c, obj);
+    const uint32_t blast = FiveWay_Blast(c, obj);
+    if (blast != OBJ_NONE) *last_spawned = blast;
+    return blast;
+}
+
+void FiveWay_SubState(native_ctx_t* c, uint32_t obj) {
+    // The script writes the sub-state itself, so it is read after the step.
+    const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
+    if (sub == WAITING) {
+        Obj_ArmOnScreen(c, obj);
+        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) wr8(c, obj + GROUND_SUBSTATE, FLYING);
+    } else if (sub >= ANIM_REQUEST_FIRST && sub <= ANIM_REQUEST_LAST && (rd32(c, obj + OBJ_FIRE_POINT) >> 16) != 0) {
+        // Only a behaviour entry whose data long has a high word allows the change.
+        Obj_SetAnim(c, obj, ANIM_REQUESTS[sub - ANIM_REQUEST_FIRST]);
+        wr8(c, obj + GROUND_SUBSTATE, FLYING);
+    }
 }
 
 // The cool-down counts to 1, and the frame it leaves 1 aims again.
-void gun(native_ctx_t* c, uint32_t obj) {
+FiveWayGun FiveWay_Gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, FiveWay_AimFn aim) {
+    FiveWayGun gun;
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     const uint8_t cool = rd8(c, delay);
     if (cool != 0) {
         wr8(c, delay, uint8_t(cool - 1));
-        if (cool > 1) return;
+        if (cool > 1) return gun;
     }
+    gun.aimed = true;
     const uint32_t kept = rd32(c, obj + OBJ_FIRE_POINT);
     wr32(c, obj + OBJ_FIRE_POINT, AIM_FIRE_POINT);
-    Obj_AimAtPlayers(c, obj, RECORD);
+    aim(c, r, obj);
     wr32(c, obj + OBJ_FIRE_POINT, kept);
-    if (rd8(c, delay) == 0) return;
-    const uint32_t shot = spawn_at_gun(c, obj, SHOT);
-    if (shot == OBJ_NONE) return;
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
-    wr16(c, shot + SHOT_LAUNCH, 0);
+    if (rd8(c, delay) == 0) return gun;
+    gun.tried = true;
+    gun.shot = Enemy_FireAlongAim(c, obj, SHOT, 24, 16);
+    return gun;
 }
-
-}  // namespace
 
 int Obj_F4D52_Tick(native_ctx_t* c, uint32_t obj) {
     Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, Squadron_PlaceScattered);
@@ -102,11 +113,12 @@ int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_32);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, TYPE_32.value);
-        Enemy_MemberDies(c, obj, fan_and_blast(c, obj), 10 * TYPE_32.value);
+        uint32_t last_spawned;
+        Enemy_MemberDies(c, obj, FiveWay_FanAndBlast(c, obj, &last_spawned), 10 * TYPE_32.value);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
-        Enemy_MemberDies(c, obj, blast(c, obj), 10 * TYPE_32.value);
+        Enemy_MemberDies(c, obj, FiveWay_Blast(c, obj), 10 * TYPE_32.value);
         return 0;
     }
     if (rd8(c, obj + GROUND_SUBSTATE) > ANIM_REQUEST_LAST) return -1;
@@ -114,19 +126,10 @@ int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (moved != 0) return moved < 0 ? -1 : 0;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    // The script writes the sub-state itself, so it is read after the step.
-    const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
-    if (sub == WAITING) {
-        Obj_ArmOnScreen(c, obj);
-        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) wr8(c, obj + GROUND_SUBSTATE, FLYING);
-    } else if (sub >= ANIM_REQUEST_FIRST && sub <= ANIM_REQUEST_LAST && (rd32(c, obj + OBJ_FIRE_POINT) >> 16) != 0) {
-        // Only a behaviour entry whose data long has a high word allows the change.
-        Obj_SetAnim(c, obj, ANIM_REQUESTS[sub - ANIM_REQUEST_FIRST]);
-        wr8(c, obj + GROUND_SUBSTATE, FLYING);
-    }
+    FiveWay_SubState(c, obj);
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;
-    gun(c, obj);
+    FiveWay_Gun(c, nullptr, obj, member_aim);
     return 0;
 }
 
