@@ -20,17 +20,45 @@ function(tq_library name)
   endif()
 endfunction()
 
-# tq_test_suite(NAME [LIBS ...]): one GoogleTest executable from every test_*.cpp in the calling folder.
+# tq_test_sources(TARGET [HEADERS ...]): test code is built for build speed. The tests
+# are most of what CI compiles, while the time they run is spent in the program's own
+# code, which keeps its optimisation (and the sanitizers) so the tests run what ships.
+# A Debug build keeps the usual flags, for stepping through a test. The precompiled
+# header holds GoogleTest, the standard headers the tests share and HEADERS.
+function(tq_test_sources target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
+    <string> <vector> ${ARGN})
+endfunction()
+
+# tq_test_suite(NAME [LIBS ...] [HEADERS ...] [SHARDS N]): one GoogleTest executable from every
+# test_*.cpp in the calling folder; HEADERS join its precompiled header. CTest runs each test in
+# a process of its own, or, with SHARDS, the tests in N processes that share them out: for
+# hundreds of short tests the start of a sanitized process costs more than the tests.
+# Every test is labelled with its executable's name, so a run can pick the executables it built.
 function(tq_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;HEADERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tq_test_support GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TQ_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  tq_test_sources(${name} ${ARG_HEADERS})
+  set(fixtures "TQ_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  if(ARG_SHARDS)
+    foreach(i RANGE 1 ${ARG_SHARDS})
+      math(EXPR index "${i} - 1")
+      add_test(NAME ${name}/shard-${i}-of-${ARG_SHARDS} COMMAND ${name})
+      set_tests_properties(${name}/shard-${i}-of-${ARG_SHARDS} PROPERTIES LABELS ${name} ENVIRONMENT
+        "${fixtures};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} ENVIRONMENT "${fixtures}")
+  endif()
 endfunction()
 
 # tq_m68k_binary(TARGET OUT SRC CPUFLAG): assemble SRC with GNU as for m68k and turn it into a flat binary.

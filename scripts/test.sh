@@ -18,4 +18,4 @@ cmake --build build/tsan --target tq_test_sound tq_test_host
 # ThreadSanitizer, and the pad test reads SDL's joystick state from its helper thread.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|WindowXvfb|PresentBench|GamepadArrives'
+    -L '^tq_test_(sound|host)$' -E 'WindowXvfb|PresentBench|GamepadArrives'

@@ -76,10 +76,12 @@ bool is_picture(const std::string& ppm) {
 TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise) {
     ScratchDir work;
     const fs::path build = work.path() / "build";
-    // Unoptimised and without tests or benchmarks: the program at its cheapest to compile.
+    // Unoptimised, without debug information, tests or benchmarks: the program at its
+    // cheapest to compile.
     const ProcessResult configured =
         run(work.path(), {"cmake", "-S", TQ_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
-                          "-DCMAKE_BUILD_TYPE=Debug", "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"});
+                          "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0", "-DCMAKE_C_FLAGS_DEBUG=-O0",
+                          "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"});
     ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
     const ProcessResult built = run(work.path(), {"cmake", "--build", build.string()});
     ASSERT_EQ(built.exit_code, 0) << built.out << built.err;

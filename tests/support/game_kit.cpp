@@ -39,6 +39,15 @@ std::vector<uint8_t> snapshot() {
     return s;
 }
 
+// A snapshot taken into `spare`, a buffer kept from an earlier call: a test makes
+// thousands of calls, and fresh half-megabyte buffers for each (faulted in, then
+// handed back to the system) cost more than the calls themselves.
+std::vector<uint8_t> snapshot_into(std::vector<uint8_t> spare) {
+    spare.resize(TQ_SNAPSHOT_SIZE);
+    ram_pack(spare.data());
+    return spare;
+}
+
 void load_cpu(const native_regs_t& r) {
     // SR first: it selects the stack pointer that A7 then sets.
     m68k_set_reg(M68K_REG_SR, r.sr);
@@ -210,9 +219,16 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
     RowResult r;
     r.outcome = outcome;
     r.regs = read_cpu();
-    const std::vector<uint8_t> after = snapshot();
-    for (uint32_t off = 0; off < TQ_SNAPSHOT_SIZE; off++)
-        if (before[off] != after[off]) r.ram.push_back({snapshot_addr(off), before[off], after[off]});
+    std::vector<uint8_t> after = snapshot_into(std::move(spare_after_));
+    // Blocks that are the same are passed over whole: a call changes a few bytes.
+    constexpr uint32_t BLOCK = 64;
+    static_assert(TQ_SNAPSHOT_SIZE % BLOCK == 0);
+    for (uint32_t block = 0; block < TQ_SNAPSHOT_SIZE; block += BLOCK) {
+        if (std::memcmp(&before[block], &after[block], BLOCK) == 0) continue;
+        for (uint32_t off = block; off < block + BLOCK; off++)
+            if (before[off] != after[off]) r.ram.push_back({snapshot_addr(off), before[off], after[off]});
+    }
+    spare_after_ = std::move(after);
     r.sound_msgs = sound_ring_messages(dpram_before, hm.sound.dpram);
     r.mmio = std::move(mmio);
     decode_serial(r.mmio, &r);
@@ -220,7 +236,7 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
 }
 
 RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
-    const std::vector<uint8_t> before = snapshot();
+    std::vector<uint8_t> before = snapshot_into(std::move(spare_before_));
     uint8_t dpram[DPRAM_SIZE];
     std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
     std::vector<MmioWrite> log;
@@ -231,7 +247,9 @@ RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
     hm.m->mmio_observer = nullptr;
     g_mmio = nullptr;
     g_mmio_seam = nullptr;
-    return finish(outcome, before, dpram, std::move(log));
+    RowResult r = finish(outcome, before, dpram, std::move(log));
+    spare_before_ = std::move(before);
+    return r;
 }
 
 RowResult GameTest::call_row(uint32_t addr, native_regs_t regs) {
@@ -267,7 +285,7 @@ RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_aft
     RowResult r = call_row(addr, stack, regs);
     if (r.done()) {
         EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(addr);
-        if (regs_after == RegsAfter::kept) EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(addr);
+        if (regs_after == RegsAfter::kept) { EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(addr); }
     }
     return r;
 }

@@ -254,7 +254,7 @@ TEST_F(GameTest, RomPatternIsNeverZeroAndDiffersBetweenNeighbours) {
     fill_rom_pattern(hm, 0x13D000, 0x13D0FF);
     for (uint32_t a = 0x13D000; a <= 0x13D0FF; a++) {
         ASSERT_NE(hm.rom.at(a), 0) << hex(a);
-        if (a > 0x13D000) ASSERT_NE(hm.rom.at(a), hm.rom.at(a - 1)) << hex(a);
+        if (a > 0x13D000) { ASSERT_NE(hm.rom.at(a), hm.rom.at(a - 1)) << hex(a); }
     }
     EXPECT_EQ(hm.rom.at(0x13D100), 0);
 }

@@ -204,7 +204,7 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
                 EXPECT_TRUE(declined_clean(r));
             } else {
                 EXPECT_TRUE(r.done());
-                if (row != IRQ3) EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran";
+                if (row != IRQ3) { EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran"; }
             }
         }
     }

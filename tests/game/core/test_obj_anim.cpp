@@ -215,7 +215,7 @@ TEST_F(Anim, OneShotListReportsItsEnd) {
         const int r = Obj_AnimFrameStepD1(&ctx, obj, list, &counter);
         EXPECT_EQ(r, want[i].result);
         EXPECT_EQ(rec().frame(), frame_rec(want[i].frame));
-        if (r == 1) EXPECT_EQ(counter, want[i].counter);
+        if (r == 1) { EXPECT_EQ(counter, want[i].counter); }
     }
     EXPECT_EQ(rec().anim_list() >> 16, 12u);  // the offset word sits on the end marker
 }

@@ -271,7 +271,7 @@ TEST_F(Init, BossPartIsPlacedAtTheAnchorAndDrawnOnlyOnScreen) {
         hm.put16(obj + 84, uint16_t(k.ex)), hm.put16(obj + 86, uint16_t(k.ey));
         EXPECT_EQ(Obj_11B09A(&ctx, obj), 0);
         EXPECT_EQ(sprites_drawn(), k.drawn ? 1u : 0u);
-        if (k.drawn) EXPECT_EQ(sprite_x(0), (100 + k.ox + k.ex) & 0xFFF);
+        if (k.drawn) { EXPECT_EQ(sprite_x(0), (100 + k.ox + k.ex) & 0xFFF); }
         EXPECT_EQ(rec().pixel_x(), 100 + k.ox);
         EXPECT_EQ(rec().pixel_y(), 80 + k.oy);
     }

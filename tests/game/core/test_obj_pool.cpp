@@ -7,6 +7,11 @@
 namespace {
 
 using namespace tq_test;
+// The kit names the pool itself; the program's own names stay out of the checks.
+using tq_test::OBJ_FREE_BITS;
+using tq_test::OBJ_POOL;
+using tq_test::OBJ_RUN_BITS;
+using tq_test::OBJ_SIZE;
 
 constexpr uint32_t SPAWN = 0x01057C;
 constexpr uint32_t FREE = 0x0105EC;

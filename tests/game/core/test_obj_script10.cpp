@@ -159,9 +159,9 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
     struct Case {
         uint8_t a;
         uint16_t want;
-    } cases[] = {{uint8_t(d - 128), uint16_t(uint8_t(d - 128) << 8 | 0x40) - 0x0300},
-                 {uint8_t(d - 127), uint16_t(uint8_t(d - 127) << 8 | 0x40) + 0x0300},
-                 {uint8_t(d + 1), uint16_t(uint8_t(d + 1) << 8 | 0x40) - 0x0300},
+    } cases[] = {{uint8_t(d - 128), uint16_t(uint16_t(uint8_t(d - 128) << 8 | 0x40) - 0x0300)},
+                 {uint8_t(d - 127), uint16_t(uint16_t(uint8_t(d - 127) << 8 | 0x40) + 0x0300)},
+                 {uint8_t(d + 1), uint16_t(uint16_t(uint8_t(d + 1) << 8 | 0x40) - 0x0300)},
                  {uint8_t(d), uint16_t(uint8_t(d) << 8 | 0x40)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.a));

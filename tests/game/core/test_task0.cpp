@@ -172,7 +172,7 @@ TEST_F(Task0, AttractWaitCases) {
         EXPECT_EQ(r.regs.pc, k.trap);
         if (k.trap == 0x010306) EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0x7FFE});
         else EXPECT_EQ(r.regs.a[7], STACK);
-        if (k.in_game >= 0) EXPECT_EQ(hm.ram16(0x409D38), k.in_game);
+        if (k.in_game >= 0) { EXPECT_EQ(hm.ram16(0x409D38), k.in_game); }
     }
 
     hm.put8(RAM_FREE_PLAY, 0);

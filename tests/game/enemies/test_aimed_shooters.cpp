@@ -287,8 +287,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
             EXPECT_EQ(b.move_speed() >> 16, 7) << k.what;
         }
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
-        if (k.popup) EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what;
-        if (k.vortex && !k.clear_all) EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what;
+        if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
+        if (k.vortex && !k.clear_all) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
         if (!k.item) continue;
         const uint32_t upper = k.upper == OF_BLAST ? blasts.at(0) & 0xFFFFFF00

@@ -248,8 +248,8 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
-        if (k.vortex) EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what;
-        if (k.popup) EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what;
+        if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
+        if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what; }
         if (!k.item) continue;
         const uint32_t upper = k.item_upper == 0xFFFFFFFE ? popups.at(0)
                                : k.item_upper == 0xFFFFFFFF ? live(3, BLAST).at(0)

@@ -262,7 +262,7 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
         ASSERT_TRUE(call(BODY_ROW, BODY).done());
         EXPECT_EQ(obj(BODY).counter(), k.want_clock);
         EXPECT_EQ(obj(BODY).aux(), k.want_frame);
-        if (k.link != 2) EXPECT_EQ(obj(BODY).flip(), 0x40 + k.want_frame);
+        if (k.link != 2) { EXPECT_EQ(obj(BODY).flip(), 0x40 + k.want_frame); }
         EXPECT_EQ(sprites_drawn(), 0u);
     }
 }

@@ -379,15 +379,15 @@ TEST_F(Pair105, EndsOfThePair) {
         put_obj(hm, 5, 1, obj(GUN).hp(k.gun_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).flags(OBJ_OFFSCREEN_CHECK));
         // Body, then gun, for two frames.
         for (int f = 0; f < 2; f++) {
-            if (hm.ram32(BODY) == BODY105) ASSERT_TRUE(run_fn(BODY105, BODY).done()) << k.what;
-            if (hm.ram32(GUN) == GUN105) ASSERT_TRUE(run_fn(GUN105, GUN).done()) << k.what;
+            if (hm.ram32(BODY) == BODY105) { ASSERT_TRUE(run_fn(BODY105, BODY).done()) << k.what; }
+            if (hm.ram32(GUN) == GUN105) { ASSERT_TRUE(run_fn(GUN105, GUN).done()) << k.what; }
         }
         EXPECT_EQ(hm.ram32(BODY), DYING) << k.what;
         EXPECT_EQ(hm.ram32(GUN), DYING) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";
-        if (k.blast) EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
+        if (k.blast) { EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what; }
     }
 }
 

@@ -452,7 +452,7 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         ASSERT_TRUE(tick(POD_PAUSE).done());
         EXPECT_EQ(me().handler(), relaunch ? POD_LAUNCH : POD_PAUSE);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
-        if (relaunch) EXPECT_EQ(me().timer(), 3);
+        if (relaunch) { EXPECT_EQ(me().timer(), 3); }
     }
     // Off screen in the pause: freed.
     pod(POD_PAUSE, 0, 1);
@@ -574,7 +574,7 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         EXPECT_EQ(me().angle(), 0x4000);
         EXPECT_EQ(me().y(), fix(96) + 3 * sin_entry(0x40)) << "moved by the old speed along angle 0x40";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
-        if (puff) EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF);
+        if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }
     }
     // After 300 frames it flies straight on.
     place(HOMING, 100, 96, GameObj{}.angle(0x0300).speed(0).timer(299));

@@ -179,7 +179,7 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
         EXPECT_TRUE(live(9, FAN_SHOT).empty()) << k.what << ": only destruction fans";
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(obj(LEADER).flags() & 1, k.escapes ? 1 : 0) << k.what;
-        if (k.vortex) EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what;
+        if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
     }
 }
 

@@ -381,7 +381,7 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
         for (uint32_t s = 0; s < 32; s++) now += obj_is_free(hm, 5, s) ? 0 : 1;
         if (now > before) launched.push_back(frame);
         before = now;
-        if (frame < 82) ASSERT_EQ(obj(SPAWNER_OBJ).handler(), SPAWNER) << frame;
+        if (frame < 82) { ASSERT_EQ(obj(SPAWNER_OBJ).handler(), SPAWNER) << frame; }
     }
     EXPECT_EQ(launched, (std::vector<int>{1, 21, 41, 61, 81}));
     EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING) << "the frame after the fifth";

@@ -65,8 +65,8 @@ protected:
     // One frame of the object loop over the four objects, in slot order.
     void frame() {
         for (const uint32_t a : {BODY, GUN, DRAWER, EMIT})
-            if (!obj_is_free(hm, a == BODY || a == GUN ? 5 : 6, a == BODY || a == DRAWER ? 0 : 1))
-                ASSERT_TRUE(call(a).done()) << hex(a);
+            if (!obj_is_free(hm, a == BODY || a == GUN ? 5 : 6, a == BODY || a == DRAWER ? 0 : 1)) {
+                ASSERT_TRUE(call(a).done()) << hex(a); }
     }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     uint8_t sub(uint32_t a) const { return uint8_t(obj(a).timer() >> 8); }

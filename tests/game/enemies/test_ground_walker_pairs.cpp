@@ -117,7 +117,7 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
         const bool drifts = k.row == BODY143 || k.row == BODY166;
         // Those that drift in are compensated after the test, so 295 still counts.
         EXPECT_EQ(obj(B).pos_x(), fix(k.x) - (drifts ? 0x00020000 : 0));
-        if (!drifts && k.sub_after == 2) EXPECT_LE(byte(B, COUNTDOWN), 31);
+        if (!drifts && k.sub_after == 2) { EXPECT_LE(byte(B, COUNTDOWN), 31); }
     }
 }
 

@@ -282,7 +282,7 @@ TEST_F(Walkers, TheWallProbeStopsAtFourCellsAndTheLandCheckJumpsByHeight) {
         const GameObj o = me();
         EXPECT_EQ(sub(o), k.sub_after) << int(k.sub) << " " << k.wall;
         EXPECT_EQ(o.behaviour(), k.behaviour) << int(k.sub) << " " << k.wall;
-        if (k.script) EXPECT_EQ(o.script(), k.script) << k.wall;
+        if (k.script) { EXPECT_EQ(o.script(), k.script) << k.wall; }
         EXPECT_EQ(work16(WALKER_WALL_HEIGHT), k.ground ? 0 : k.wall);
         EXPECT_EQ(work16(WALKER_FACING), k.facing);
         EXPECT_EQ(work16(WALKER_NEXT_SUB_STATE), k.sub_after == 1 ? 0 : 5);
@@ -403,7 +403,7 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
         EXPECT_EQ(s.pixel_x(), 120 + 7 + 4) << hex(row);
         EXPECT_EQ(s.pixel_y(), 100 - 9 - 4) << hex(row);
         EXPECT_EQ(s.heading() >> 16, 204) << hex(row);
-        if (row == MAIN_B) EXPECT_EQ(s.frame() >> 16, 0u);
+        if (row == MAIN_B) { EXPECT_EQ(s.frame() >> 16, 0u); }
         EXPECT_EQ(me().base_colour(), 0) << hex(row) << ": the fired colour lasts the frame";
         EXPECT_EQ(sub(me()), 3) << hex(row);
     }

@@ -115,7 +115,7 @@ protected:
     std::vector<Drawn> drawn() const {
         std::vector<Drawn> out;
         for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16)
-            out.push_back({hm.ram16(a), int16_t(hm.ram16(a + 4) << 4) >> 4, int16_t(hm.ram16(a + 6) << 4) >> 4});
+            out.push_back({hm.ram16(a), int16_t(int16_t(hm.ram16(a + 4) << 4) >> 4), int16_t(int16_t(hm.ram16(a + 6) << 4) >> 4)});
         return out;
     }
     std::vector<uint16_t> tiles() const { return tiles_from(SPRITE_FIRST); }

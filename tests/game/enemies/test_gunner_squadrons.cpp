@@ -283,7 +283,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
-        if (k.popup) EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what;
+        if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
         if (!k.item) continue;
         const uint32_t upper = k.upper == OF_BLAST ? blasts.at(0) & 0xFFFFFF00

@@ -322,9 +322,9 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
             EXPECT_EQ(obj(blasts[0]).y(), fix(68));
         }
         ASSERT_EQ(items.size(), k.item_upper ? 1u : 0u);
-        if (k.item_upper == 1) EXPECT_EQ(obj(items[0]).param(), (blasts[0] & 0xFFFFFF00) | 5);
-        if (k.item_upper > 1) EXPECT_EQ(obj(items[0]).param(), k.item_upper | 5);
-        if (!k.vortex) EXPECT_EQ(obj(P).handler(), DYING);
+        if (k.item_upper == 1) { EXPECT_EQ(obj(items[0]).param(), (blasts[0] & 0xFFFFFF00) | 5); }
+        if (k.item_upper > 1) { EXPECT_EQ(obj(items[0]).param(), k.item_upper | 5); }
+        if (!k.vortex) { EXPECT_EQ(obj(P).handler(), DYING); }
     }
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);

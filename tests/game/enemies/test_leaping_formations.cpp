@@ -359,8 +359,8 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.pixel_x(), k.x_after) << k.event;
         EXPECT_EQ(m.coll_flags(), k.open ? 0x04 : 0x07) << k.event;
-        if (k.open) EXPECT_EQ(std::vector<int16_t>({m.box_left(), m.box_right(), m.box_top(), m.box_bottom()}),
-                              (std::vector<int16_t>{12, 25, 7, 24}));
+        if (k.open) { EXPECT_EQ(std::vector<int16_t>({m.box_left(), m.box_right(), m.box_top(), m.box_bottom()}),
+                              (std::vector<int16_t>{12, 25, 7, 24})); }
         EXPECT_EQ(m.player_index(), k.event == 4 ? 0 : 1) << k.event;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.event == 4 ? 0u : 1u) << k.event;
         const std::vector<uint32_t> shots = live(9, SHOT42);
@@ -556,7 +556,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
             EXPECT_EQ(obj(a).move_speed() >> 16, 7);
             headings.push_back(obj(a).heading() >> 16);
         }
-        if (k.fragments == 2) EXPECT_EQ(headings, (std::vector<int32_t>{340, 60}));
+        if (k.fragments == 2) { EXPECT_EQ(headings, (std::vector<int32_t>{340, 60})); }
         EXPECT_EQ(score(0), 33000u);
         EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
         EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";

@@ -243,7 +243,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         EXPECT_EQ(b.y(), fix(100 + k.offset)) << hex(k.row);
         EXPECT_EQ(b.heading() >> 16, 180);
         EXPECT_EQ(b.move_speed() >> 16, 7);
-        if (k.blast == SCALED_BLAST) EXPECT_EQ(hm.ram16(blasts[0] + 16), 0x025A) << "the walker's zoom word";
+        if (k.blast == SCALED_BLAST) { EXPECT_EQ(hm.ram16(blasts[0] + 16), 0x025A) << "the walker's zoom word"; }
     }
 }
 
@@ -393,7 +393,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
         EXPECT_EQ(r.regs.a[1], k.ends == 0 ? EMT : P[0]) << "the previous node";
         EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(k.head));
         EXPECT_EQ(obj(P[2]).move_rem_x(), int32_t(k.prev_of_last));
-        if (k.ends == 1) EXPECT_EQ(obj(P[0]).move_rem_y(), int32_t(P[2]));
+        if (k.ends == 1) { EXPECT_EQ(obj(P[0]).move_rem_y(), int32_t(P[2])); }
         // The emitter walks what is left, oldest last.
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult e = run_fn(EMITTER, EMT);

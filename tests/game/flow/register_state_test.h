@@ -14,7 +14,7 @@ protected:
         regs.a[0] = obj;
         const StackCall stack;
         RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row); }
         *want = returned_regs(stack, regs);
         return r;
     }

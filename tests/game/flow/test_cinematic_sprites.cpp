@@ -191,11 +191,11 @@ TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
         const RowResult r = call_obj_row(0x0BC576, OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), c.sprites);
-        if (c.t != 0) EXPECT_EQ(played(r), c.sounds);
+        if (c.t != 0) { EXPECT_EQ(played(r), c.sounds); }
         EXPECT_EQ(obj_is_free(hm, 10, 3), c.freed);
         EXPECT_EQ(!r.sound_msgs.empty(), c.t == 64 || c.t == 0);
-        if (c.t <= 64) EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), uint8_t(2 * c.t));
-        if (c.sprites) EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(30 + (2 * c.t << 15 >> 16)), int16_t(40 + (2 * c.t << 14 >> 16))));
+        if (c.t <= 64) { EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), uint8_t(2 * c.t)); }
+        if (c.sprites) { EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(30 + (2 * c.t << 15 >> 16)), int16_t(40 + (2 * c.t << 14 >> 16)))); }
     }
 }
 

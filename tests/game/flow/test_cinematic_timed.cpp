@@ -70,10 +70,10 @@ TEST_F(CinematicTimed, StartStatesTakeTheirRecordsAndLife) {
         EXPECT_EQ(o.hp(), 0);
         EXPECT_EQ(o.anim_list(), 0u);
         for (size_t i = 0; i < c.fields.size(); i++) EXPECT_EQ(o.get<uint32_t>(c.fields[i]), (c.rom < 0x0BC000 ? 0xA0000000u : 0xB0000000u) | (c.rom + 4 * uint32_t(i))) << i;
-        if (c.frame) EXPECT_EQ(o.frame(), c.frame);
-        if (c.x) EXPECT_EQ(o.x(), c.x << 16 | 0x5000);  // the pixel words only
-        if (c.y) EXPECT_EQ(o.y(), c.y << 16 | 0x6000);
-        if (c.fields.empty() && !c.x) EXPECT_EQ(o.x(), 0x5000);
+        if (c.frame) { EXPECT_EQ(o.frame(), c.frame); }
+        if (c.x) { EXPECT_EQ(o.x(), c.x << 16 | 0x5000); }  // the pixel words only
+        if (c.y) { EXPECT_EQ(o.y(), c.y << 16 | 0x6000); }
+        if (c.fields.empty() && !c.x) { EXPECT_EQ(o.x(), 0x5000); }
     }
 }
 

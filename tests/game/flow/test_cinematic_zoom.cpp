@@ -88,7 +88,7 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
         EXPECT_FALSE(r.changed(c.rows + 2 * 232));
         for (int32_t n : {0, 1, 3, 100}) {
             EXPECT_EQ(word(c.offsets, uint32_t(c.centre - n)), KEPT | ramp_at(n, c.step)) << n;
-            if (c.centre + n <= 231) EXPECT_EQ(word(c.offsets, uint32_t(c.centre + n)), KEPT | ramp_at(n, 0u - c.step)) << n;
+            if (c.centre + n <= 231) { EXPECT_EQ(word(c.offsets, uint32_t(c.centre + n)), KEPT | ramp_at(n, 0u - c.step)) << n; }
         }
         EXPECT_EQ(hm.ram16(MODE), c.rows == PF3_ROWS ? 2 : 3);
         if (c.t_after == -999) {
@@ -147,7 +147,7 @@ TEST_F(CinematicZoom, FlippedScreenNegatesTheRampsAndALineOffsetMovesEverything)
         }
         EXPECT_EQ(word(PF3_ROWS, 231, c.off), 0x15A8);
         EXPECT_EQ(zoom(PF3_ZOOMS, 0, c.off), 127);
-        if (c.off) EXPECT_EQ(word(PF3_ROWS, 0), 0u);
+        if (c.off) { EXPECT_EQ(word(PF3_ROWS, 0), 0u); }
         for (uint32_t t : {PF3_OFFSETS})
             for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(t + i, KEPT | 0x155);
         for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(PF3_ROWS + i, 0);

@@ -33,7 +33,7 @@ protected:
         regs.a[0] = obj;
         const StackCall stack;
         RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row); }
         return r;
     }
     native_regs_t returned(uint32_t obj) const {

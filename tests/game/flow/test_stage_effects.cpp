@@ -35,7 +35,7 @@ protected:
         regs.a[0] = obj;
         const StackCall stack;
         RowResult r = call_row(row, stack, regs);
-        if (r.done()) EXPECT_TRUE(returned_to_caller(hm, r, stack));
+        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)); }
         *out = r.regs;
         return r;
     }

@@ -145,7 +145,7 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), 0u);
     EXPECT_EQ(hm.ram32(SHAKE_X), 0u);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0100);  // the end clears bit 0 with bits 1 and 4
-    EXPECT_EQ(line_words(hm, 0x626000, 0, 232), std::vector<uint16_t>(232, 0x1234 & 0xFFAA | 0x55));
+    EXPECT_EQ(line_words(hm, 0x626000, 0, 232), std::vector<uint16_t>(232, (0x1234 & 0xFFAA) | 0x55));
     EXPECT_EQ(line_words(hm, 0x627400, 0, 232), std::vector<uint16_t>(232, 0x0321));
     EXPECT_EQ(hm.ram16(0x626000), 0x1234);  // below the offset
     EXPECT_EQ(hm.ram16(0x62602E), 0x1234);

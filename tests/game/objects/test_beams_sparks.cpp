@@ -88,7 +88,7 @@ TEST_F(Beams, OnlyTheLeadBeamHumsAndTheAlternativeSetRaisesItsSound) {
         EXPECT_EQ(o.timer(), 40);
         EXPECT_EQ(o.handler(), BEAM_STATE_CHARGE);
         EXPECT_EQ(r.sound_msgs.size(), k.hum ? 2u : 0u);
-        if (k.hum) EXPECT_TRUE(played(r, k.hum));
+        if (k.hum) { EXPECT_TRUE(played(r, k.hum)); }
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
         const bool survives = kind == 2 || kind == 3;
         EXPECT_EQ(rec().handler(), survives ? RAM_STATE_FLY : PROJ_STATE_DEATH);
         EXPECT_EQ(played(r, 5), !survives) << "death effect 2";
-        if (survives) EXPECT_EQ(rec().hit_by(), 0);
+        if (survives) { EXPECT_EQ(rec().hit_by(), 0); }
     }
 }
 

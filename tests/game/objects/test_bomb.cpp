@@ -89,7 +89,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
                 EXPECT_EQ(coll_list(hm, COLL_SHOTS), std::vector<uint32_t>{ctl});
             }
             const bool vortex_open = frame >= 21 && frame < 21 + 1 + 60 + 62;
-            if (s.state != 0x0CB0DA) EXPECT_EQ(bool(bits() & BOMB_VORTEX), vortex_open) << "frame " << frame;
+            if (s.state != 0x0CB0DA) { EXPECT_EQ(bool(bits() & BOMB_VORTEX), vortex_open) << "frame " << frame; }
         }
     }
     EXPECT_TRUE(obj_is_free(hm, 1, 0));

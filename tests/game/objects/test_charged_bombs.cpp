@@ -304,12 +304,12 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
         flying(row, 5, 100, 80);
         const RowResult r = run(row);
         EXPECT_EQ(r.declined(), limited);
-        if (limited) EXPECT_TRUE(declined_clean(r));
+        if (limited) { EXPECT_TRUE(declined_clean(r)); }
         set_rank_speed(31);
         flying(row, 2, 100, 80);
         const RowResult t = run(row);
         EXPECT_EQ(t.declined(), limited);
-        if (limited) EXPECT_TRUE(declined_clean(t));
+        if (limited) { EXPECT_TRUE(declined_clean(t)); }
         set_rank_speed(10);
     }
 }

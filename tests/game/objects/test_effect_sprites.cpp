@@ -34,7 +34,7 @@ uint32_t tile_d0(int16_t x, uint16_t attr, uint16_t flip_word) {
 }
 
 struct Want {
-    std::optional<uint32_t> d0, d1, a1;
+    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
 };
 
 class EffectSprites : public EffectTest {
@@ -320,7 +320,7 @@ TEST_F(EffectSprites, WaitsCountTheirTimerDown) {
         ASSERT_TRUE(run(0x0C092E, {}).done());
         EXPECT_EQ(rec().timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(rec().handler(), k.stays ? 0x0C092Eu : 0x0C0942u);
-        if (!k.stays) EXPECT_EQ(hm.ram16(OBJ + 96), 30);
+        if (!k.stays) { EXPECT_EQ(hm.ram16(OBJ + 96), 30); }
 
         hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);
         put_obj(hm, 4, 3, GameObj().handler(0x0C1B0A).timer(k.timer));

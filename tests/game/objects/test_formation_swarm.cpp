@@ -378,12 +378,12 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
     const native_regs_t in = entry_regs();
     const uint32_t shot = obj_addr(9, 0);
     const Case cases[] = {
-        {"second player close", 2, 50, 0, seed_shot, in.d[0] & 0xFFFFFF00 | 0xFF, in.d[1], RAM_PLAYERS_IN_PLAY + 8},
-        {"no player in play", 0, 50, 0, seed_shot, shot, in.d[1] & 0xFFFF0000 | 0x40, RAM_PLAYERS_IN_PLAY},
-        {"first far, shot", 1, 50, 0, seed_shot, shot, in.d[1] & 0xFFFF0000 | 0x40, RAM_PLAYERS_IN_PLAY + 4},
-        {"draw too high", 1, 50, 0, seed_none, 0xFFFFFFFF, in.d[1] & 0xFFFF0000 | 0x40, RAM_PLAYERS_IN_PLAY + 4},
-        {"outside the window", 0, 299, 0, seed_shot, in.d[0] & 0xFFFFFF00 | 0xFF, in.d[1], RAM_PLAYERS_IN_PLAY},
-        {"rank word with bit 15", 0, 50, 1, seed_shot, 0xFFFFFFFF, in.d[1] & 0xFFFF0000 | 0xC000, RAM_PLAYERS_IN_PLAY},
+        {"second player close", 2, 50, 0, seed_shot, (in.d[0] & 0xFFFFFF00) | 0xFF, in.d[1], RAM_PLAYERS_IN_PLAY + 8},
+        {"no player in play", 0, 50, 0, seed_shot, shot, (in.d[1] & 0xFFFF0000) | 0x40, RAM_PLAYERS_IN_PLAY},
+        {"first far, shot", 1, 50, 0, seed_shot, shot, (in.d[1] & 0xFFFF0000) | 0x40, RAM_PLAYERS_IN_PLAY + 4},
+        {"draw too high", 1, 50, 0, seed_none, 0xFFFFFFFF, (in.d[1] & 0xFFFF0000) | 0x40, RAM_PLAYERS_IN_PLAY + 4},
+        {"outside the window", 0, 299, 0, seed_shot, (in.d[0] & 0xFFFFFF00) | 0xFF, in.d[1], RAM_PLAYERS_IN_PLAY},
+        {"rank word with bit 15", 0, 50, 1, seed_shot, 0xFFFFFFFF, (in.d[1] & 0xFFFF0000) | 0xC000, RAM_PLAYERS_IN_PLAY},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

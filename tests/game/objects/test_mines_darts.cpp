@@ -327,7 +327,7 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
     for (int f = 1; f <= 16; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
-        if (f < 16) EXPECT_EQ(hm.ram16(SPRITE_START + 2), uint16_t((0x80 - 8 * f) * 0x101)) << f;
+        if (f < 16) { EXPECT_EQ(hm.ram16(SPRITE_START + 2), uint16_t((0x80 - 8 * f) * 0x101)) << f; }
     }
     o = rec();
     EXPECT_EQ(o.handler(), DART_STATE_FLIGHT);

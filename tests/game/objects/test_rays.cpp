@@ -234,7 +234,7 @@ TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
-        if (frame % 2) EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33);  // final octant table
+        if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
         EXPECT_EQ(GameObj::at(hm, ray).hit_by() & 1, 1);
     }
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);

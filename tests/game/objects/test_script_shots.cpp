@@ -137,7 +137,7 @@ TEST_F(SteeredShot, AHarmlessStepOrTheStageEndKeepsItOffTheHazardsAndTheListsEnd
         hm.put8(GAME_FLAGS, f == 1 ? 0x20 : 0);
         ASSERT_TRUE(call_obj(t.flight, shot).done());
         hazards.push_back(coll_list(hm, COLL_HAZARDS).size());
-        if (f < 4) EXPECT_EQ(rec().handler(), t.flight);
+        if (f < 4) { EXPECT_EQ(rec().handler(), t.flight); }
     }
     // Frame 1 under the stage end, frame 2 on the first entry, frame 3 on the
     // harmless one; frame 4 reaches the hold and starts the dying sequence.

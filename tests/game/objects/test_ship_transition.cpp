@@ -135,7 +135,7 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         std::vector<uint32_t> ships;
         for (const auto& [obj, param] : spawned(PARTICLE)) ships.push_back(param);
         EXPECT_EQ(ships, k.ships);
-        if (!k.ships.empty()) EXPECT_FALSE(obj_is_free(hm, 3, 0));
+        if (!k.ships.empty()) { EXPECT_FALSE(obj_is_free(hm, 3, 0)); }
         EXPECT_EQ(hm.ram16(CTRL + 34), uint16_t(k.chance + 1));
         EXPECT_EQ(GameObj::at(hm, CTRL).timer(), 99);
     }
