@@ -218,8 +218,11 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
         GameObj o = crawling(100, 100, k.wall, 7, k.hand, false).timer_byte(2);
         o.put<int32_t>(VEL_X, 0x00008000);  // half a pixel a frame: the probe sits 8 pixels on
         put_obj(hm, 5, 0, o);
+        hm.put32(RAM_SCROLL_VEL, uint32_t(-0x1000));
+        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(-0x4000));
         ASSERT_TRUE(run().done());
-        EXPECT_EQ(obj(C).pos_x(), fix(100) + 0x8000);
+        EXPECT_EQ(obj(C).pos_x(), fix(100) + 0x8000 + 0x1000);
+        EXPECT_EQ(obj(C).pos_y(), fix(100) + 0x4000);
         EXPECT_EQ(byte(STATE), k.state);
         EXPECT_EQ(word(DIR), k.dir);
         if (k.state == 3) {
@@ -227,6 +230,8 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
             EXPECT_EQ(int32_t(lng(VEL_Y)), 10 * step_y(k.dir));
         }
     }
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
 }
 
 // ---- crawling ------------------------------------------------------------------
@@ -574,6 +579,8 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         uint32_t state_after;
     } cases[] = {
         {"caught by the vortex", true, false, fix(2), true, 0, 500, false, COLL_STATE_VORTEX},
+        {"caught as the stage clears", true, true, fix(2), true, 0, 500, false, DYING},
+        {"a sliver of hit points left", false, false, 1, true, 0, 0, false, CRAWLER},
         {"destroyed", false, false, 0, true, 500, 0, true, DYING},
         {"destroyed with no explosion record free", false, false, 0, false, 500, 0, false, DYING},
         {"cleared", false, true, fix(2), true, 0, 0, true, DYING},
@@ -596,6 +603,7 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         EXPECT_EQ(score(1), k.to_scorer);
         EXPECT_EQ(obj(C).handler(), k.state_after);
         if (k.vortex) { EXPECT_EQ(obj(C).colour(), 0x21); }
+        if (k.state_after == CRAWLER) { EXPECT_EQ(obj(C).pos_y(), fix(80)); }
         const std::vector<uint32_t> blasts = live_in(3, EXPLOSION);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (!k.blast) continue;
@@ -612,5 +620,7 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
     EXPECT_TRUE(declined_clean(run()));
     hm.put32(RAM_SCROLL_VEL, 0);
 }
+
+TEST_F(WallCrawler, ItsRowIsAnObjectRowOfSubsystemNine) { expect_obj_rows({CRAWLER}, 9); }
 
 }  // namespace
