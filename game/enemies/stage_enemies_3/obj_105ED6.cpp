@@ -43,7 +43,6 @@ enum : uint8_t { GUN_READY, GUN_BURST, GUN_SWING, GUN_FAN, GUN_COOL };
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-void add16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 uint8_t flags(native_ctx_t* c, uint32_t body) { return rd8(c, body + BIPED_FLAGS); }
 void set_flags(native_ctx_t* c, uint32_t body, uint8_t bits) { wr8(c, body + BIPED_FLAGS, flags(c, body) | bits); }
 
@@ -171,21 +170,28 @@ uint32_t shoot(native_ctx_t* c, uint32_t body, uint32_t state, int32_t dx, int32
     return shot;
 }
 
-// The flash of the current entry, drawn as the body with the flash's frame
-// at its offset.
+// Draws `obj` with another frame at the pixel position (x, y), then puts
+// its frame and position back.
+int draw_as(native_ctx_t* c, uint32_t obj, uint32_t frame, uint16_t x, uint16_t y) {
+    const uint32_t kept_frame = rd32(c, obj + OBJ_FRAME), kept_x = rd32(c, obj + OBJ_X), kept_y = rd32(c, obj + OBJ_Y);
+    wr32(c, obj + OBJ_FRAME, frame);
+    wr16(c, obj + OBJ_X, x);
+    wr16(c, obj + OBJ_Y, y);
+    const int r = Obj_DrawSprite(c, obj);
+    wr32(c, obj + OBJ_FRAME, kept_frame);
+    wr32(c, obj + OBJ_X, kept_x);
+    wr32(c, obj + OBJ_Y, kept_y);
+    return r;
+}
+
+// The flash of the current entry: the body drawn with the flash's frame at
+// the flash's offset.
 int muzzle_flash(native_ctx_t* c, uint32_t body) {
     const int16_t index = s16(rd16(c, body + OBJ_FIRE_POINT + 2));
     if (index < 0) return 0;
     const uint32_t rec = FLASHES + 8u * uint32_t(int32_t(index));
-    const uint32_t frame = rd32(c, body + OBJ_FRAME), x = rd32(c, body + OBJ_X), y = rd32(c, body + OBJ_Y);
-    wr32(c, body + OBJ_FRAME, rd32(c, rec + 4));
-    add16(c, body + OBJ_X, s16(rd16(c, rec)));
-    add16(c, body + OBJ_Y, s16(rd16(c, rec + 2)));
-    const int r = Obj_DrawSprite(c, body);
-    wr32(c, body + OBJ_FRAME, frame);
-    wr32(c, body + OBJ_X, x);
-    wr32(c, body + OBJ_Y, y);
-    return r;
+    return draw_as(c, body, rd32(c, rec + 4), uint16_t(rd16(c, body + OBJ_X) + rd16(c, rec)),
+                   uint16_t(rd16(c, body + OBJ_Y) + rd16(c, rec + 2)));
 }
 
 int gun(native_ctx_t* c, uint32_t body) {
@@ -288,15 +294,7 @@ void join_legs(native_ctx_t* c, uint32_t body) {
 int draw_exhaust(native_ctx_t* c, uint32_t piece) {
     const uint32_t exhaust = rd32(c, piece + OBJ_PARAM);
     if (exhaust == 0) return 0;
-    const uint32_t frame = rd32(c, piece + OBJ_FRAME), x = rd32(c, piece + OBJ_X), y = rd32(c, piece + OBJ_Y);
-    wr32(c, piece + OBJ_FRAME, exhaust);
-    wr16(c, piece + OBJ_X, rd16(c, piece + OBJ_POS_X));
-    wr16(c, piece + OBJ_Y, rd16(c, piece + OBJ_POS_Y));
-    const int r = Obj_DrawSprite(c, piece);
-    wr32(c, piece + OBJ_FRAME, frame);
-    wr32(c, piece + OBJ_X, x);
-    wr32(c, piece + OBJ_Y, y);
-    return r;
+    return draw_as(c, piece, exhaust, rd16(c, piece + OBJ_POS_X), rd16(c, piece + OBJ_POS_Y));
 }
 
 // Leg 1 behind the body, leg 2 in front; in each leg the hip piece, the foot,

@@ -106,18 +106,6 @@ void take_damage(native_ctx_t* c, uint32_t piece) {
 
 // ---- the head of every tick ------------------------------------------------------
 
-// A hit on a piece counts on the body while the body has none of its own
-// this frame; a piece worn out ends the body and is whole again.
-void relay_hit(native_ctx_t* c, uint32_t piece, uint32_t body) {
-    if (rd8(c, body + OBJ_HIT_BY) != 0 || int32_t(rd32(c, body + ENEMY_HP)) <= 0) return;
-    wr8(c, body + OBJ_HIT_BY, rd8(c, piece + OBJ_HIT_BY));
-    wr32(c, body + OBJ_HIT_PARTNER, rd32(c, piece + OBJ_HIT_PARTNER));
-    wr8(c, piece + OBJ_HIT_BY, 0);
-    if (int32_t(rd32(c, piece + ENEMY_HP)) > 0) return;
-    wr32(c, body + ENEMY_HP, 0);
-    wr32(c, piece + ENEMY_HP, SPARE_HP);
-}
-
 // The leg's colour, the body's flash and the hit relay while the body lives;
 // once it is gone, the launch as debris at 28..35 units, 58..121 degrees,
 // with the velocity kept at `vel`.
@@ -128,7 +116,7 @@ void head(native_ctx_t* c, uint32_t piece, const Leg& leg, bool relays, uint32_t
     if (mode_of(c, body) != BIPED_GONE) {
         const uint8_t colour = rd8(c, body + OBJ_COLOUR);
         if (!leg.first || colour != 0) wr8(c, piece + OBJ_COLOUR, colour);
-        if (relays) relay_hit(c, piece, body);
+        if (relays) Enemy_RelayHit(c, piece, body, SPARE_HP);
         return;
     }
     const uint32_t speed = 28 + (Obj_Next4Way(c) & 7);
