@@ -52,6 +52,7 @@ TEST_F(BipedLegs, EachStartPlacesItsPieceTakesItsRecordAndGoesOn) {
         pool_all_free(hm);
         link_walker();
         GameObj start = obj(piece(n));
+        start.put<uint32_t>(SEG_ANGLE, deg(7));
         put_obj(hm, 5, n, start.handler(START_OF[n]).timer(0x0955).coll_flags(0xFF).hit_by(3).hp(fix(99)).param(0x55));
         ASSERT_TRUE(run_obj(START_OF[n], piece(n)).done());
         const GameObj p = obj(piece(n));
@@ -137,6 +138,7 @@ TEST_F(BipedLegs, HitsOnFeetAndSegmentsCountOnTheBodyWhileItHasNoneOfItsOwn) {
         {"relayed", 0, fix(20), fix(4), 1, 0, fix(20), fix(4)},
         {"a worn-out piece ends the body", 0, fix(20), 0, 1, 0, 0, fix(30)},
         {"below 0 too", 0, fix(20), -1, 1, 0, 0, fix(30)},
+        {"a sliver left", 0, fix(20), 1, 1, 0, fix(20), 1},
         {"the body has its own hit", 2, fix(20), 0, 2, 1, fix(20), 0},
         {"the body has no hit points left", 0, 0, 0, 0, 1, 0, 0},
     };
@@ -233,7 +235,7 @@ TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
         const char* what;
         uint32_t n;
         Ground ground;
-        int16_t x;
+        int16_t x, y;
         uint32_t showing;  // the list shown before
         uint8_t mode;
         int16_t x_after, y_after;
@@ -241,21 +243,22 @@ TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
         uint32_t list_after;
         uint16_t timer_after;
     } cases[] = {
-        {"on flat ground", 2, flat, 100, FOOT_STANDING, 3, 100, 102, true, FOOT_STANDING, 29},
-        {"leg 2 on flat ground", 6, flat, 100, FOOT_STANDING, 3, 100, 102, true, FOOT_STANDING, 29},
-        {"over an edge on its right", 2, left_only, 107, FOOT_STANDING, 3, 106, 102, true, FOOT_STANDING, 29},
-        {"over an edge on its left", 6, right_only, 100, FOOT_STANDING, 4, 101, 102, true, FOOT_STANDING, 29},
-        {"buried", 2, buried, 100, FOOT_STANDING, 3, 100, 100, true, FOOT_STANDING, 29},
-        {"landing while airborne", 2, flat, 100, FOOT_AIRBORNE, 3, 100, 102, true, FOOT_STANDING, 59},
-        {"over a gap", 2, gap, 100, FOOT_STANDING, 3, 100, 104, false, FOOT_AIRBORNE, 59},
-        {"leg 2 over a gap", 6, gap, 100, FOOT_STANDING, 6, 100, 104, false, FOOT_AIRBORNE, 59},
-        {"still over the gap", 2, gap, 100, FOOT_AIRBORNE, 3, 100, 104, false, FOOT_AIRBORNE, 29},
-        {"held by the vortex", 2, flat, 100, FOOT_STANDING, 1, 0, 0, false, FOOT_STANDING, 29},
+        {"on flat ground", 2, flat, 100, 102, FOOT_STANDING, 3, 100, 102, true, FOOT_STANDING, 29},
+        {"low in its cell", 2, flat, 100, 104, FOOT_STANDING, 3, 100, 104, true, FOOT_STANDING, 29},
+        {"leg 2 on flat ground", 6, flat, 100, 102, FOOT_STANDING, 3, 100, 102, true, FOOT_STANDING, 29},
+        {"over an edge on its right", 2, left_only, 107, 102, FOOT_STANDING, 3, 106, 102, true, FOOT_STANDING, 29},
+        {"over an edge, deep in its cell", 2, left_only, 107, 109, FOOT_STANDING, 3, 106, 107, true, FOOT_STANDING, 29},
+        {"over an edge on its left", 6, right_only, 100, 102, FOOT_STANDING, 4, 101, 102, true, FOOT_STANDING, 29},
+        {"buried", 2, buried, 100, 102, FOOT_STANDING, 3, 100, 100, true, FOOT_STANDING, 29},
+        {"landing while airborne", 2, flat, 100, 102, FOOT_AIRBORNE, 3, 100, 102, true, FOOT_STANDING, 59},
+        {"over a gap", 2, gap, 100, 102, FOOT_STANDING, 3, 100, 104, false, FOOT_AIRBORNE, 59},
+        {"leg 2 over a gap", 6, gap, 100, 102, FOOT_STANDING, 6, 100, 104, false, FOOT_AIRBORNE, 59},
+        {"still over the gap", 2, gap, 100, 102, FOOT_AIRBORNE, 3, 100, 104, false, FOOT_AIRBORNE, 29},
+        {"held by the vortex", 2, flat, 100, 102, FOOT_STANDING, 1, 0, 0, false, FOOT_STANDING, 29},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         clear_terrain(hm);
-        const int16_t y = 102;
         if (k.ground == flat || k.ground == buried)
             for (const int16_t x : {112, 120, 128}) put_terrain(hm, x, 112);
         if (k.ground == left_only || k.ground == right_only) put_terrain(hm, 120, 112);
@@ -263,7 +266,7 @@ TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
         const uint8_t own = k.n == 2 ? BIPED_FOOT1_DOWN : BIPED_FOOT2_DOWN;
         const uint8_t other = k.n == 2 ? BIPED_FOOT2_DOWN : BIPED_FOOT1_DOWN;
         link_walker(body(k.mode, 0).item(uint8_t(own | other | BIPED_SEGMENTS_SET)));
-        foot_at(k.n, k.x, y);
+        foot_at(k.n, k.x, k.y);
         if (k.showing == FOOT_AIRBORNE) {
             hm.put32(piece(k.n) + OBJ_BEHAVIOUR, FOOT_AIRBORNE);
             hm.put32(piece(k.n) + OBJ_FIRE_POINT, 0xFFFF0000);
@@ -430,10 +433,11 @@ TEST_F(BipedLegs, TheLowerSegmentHangsFromItsFootWithItsExhaust) {
         uint8_t step;
         uint16_t angle;
         bool record, exhaust;
+        uint16_t phase;  // before the frame's count
     } cases[] = {
-        {"exhaust on", 1, 73, true, true},          // set 8: an exhaust record
-        {"its flag off", 0, 70, true, false},       // set 5: none either
-        {"no exhaust record", 1, 73, false, false},
+        {"exhaust on", 1, 73, true, true, 1},          // set 8: an exhaust record
+        {"its flag off", 0, 70, true, false, 3},       // set 5: none either
+        {"no exhaust record", 1, 73, false, false, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -442,7 +446,7 @@ TEST_F(BipedLegs, TheLowerSegmentHangsFromItsFootWithItsExhaust) {
         hm.put32(F1 + OBJ_X, uint32_t(fix(80) + 0x3000));
         hm.put32(F1 + OBJ_Y, uint32_t(fix(150)));
         hm.put32(L1 + SEG_ANGLE, deg(k.angle, 0x1000));
-        hm.put16(L1 + SEG_PHASE, 3);
+        hm.put16(L1 + SEG_PHASE, k.phase);
         hm.put32(L1 + SEG_EXHAUST, bframe(0x63));
         hm.put32(L1 + OBJ_POS_X, uint32_t(fix(11)));
         hm.put32(L1 + OBJ_POS_Y, uint32_t(fix(12)));
@@ -456,11 +460,12 @@ TEST_F(BipedLegs, TheLowerSegmentHangsFromItsFootWithItsExhaust) {
         EXPECT_EQ(p.x(), px - fix(centre_dx(i)));
         EXPECT_EQ(p.y(), py - fix(centre_dy(i)));
         EXPECT_EQ(p.frame(), bframe(0x20 + i));
-        EXPECT_EQ(word(L1, SEG_PHASE), 0);
+        const uint16_t phase = (k.phase + 1) & 3;
+        EXPECT_EQ(word(L1, SEG_PHASE), phase);
         if (k.exhaust) {
             EXPECT_EQ(p.pos_x() >> 16, p.pixel_x() + EXHAUST_DX);
             EXPECT_EQ(p.pos_y() >> 16, p.pixel_y() + EXHAUST_DY);
-            EXPECT_EQ(p.param(), bframe(0x60));
+            EXPECT_EQ(p.param(), bframe(0x60 + phase));
         } else {
             EXPECT_EQ(p.pos_x(), fix(11));
             EXPECT_EQ(p.pos_y(), fix(12));

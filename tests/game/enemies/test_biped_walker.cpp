@@ -12,13 +12,6 @@ using namespace tq_test;
 
 constexpr uint32_t WORK_ANGLE = 8, WORK_SPEED = 16, WORK_ANGLE2 = 24, WORK_ANGLE3 = 32;
 
-// The seed of ram_rng3_seed whose next draw is the byte b.
-uint16_t seed_drawing(uint8_t b) {
-    uint16_t seed = 0;
-    while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != b) seed++;
-    return seed;
-}
-
 class BipedBody : public BipedTest {
 protected:
     RowResult run_body() {
@@ -147,12 +140,14 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         int32_t hp;
         bool clear_all, explosion_free;
         uint32_t points;
+        bool ends;
     } cases[] = {
-        {"destroyed", 0, false, true, 6000},
-        {"destroyed below 0", -0x8000, false, true, 6000},
-        {"cleared", fix(1), true, true, 0},
-        {"destroyed and cleared", 0, true, true, 6000},
-        {"destroyed with no explosion record free", 0, false, false, 6000},
+        {"destroyed", 0, false, true, 6000, true},
+        {"destroyed below 0", -0x8000, false, true, 6000, true},
+        {"a sliver of hit points left", 1, false, true, 0, false},
+        {"cleared", fix(1), true, true, 0, true},
+        {"destroyed and cleared", 0, true, true, 6000, true},
+        {"destroyed with no explosion record free", 0, false, false, 6000, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -169,8 +164,8 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(score(1), k.points);
         EXPECT_EQ(score(0), 0u);
-        EXPECT_EQ(obj(WB).handler(), DYING);
-        EXPECT_EQ(mode(), BIPED_GONE);
+        EXPECT_EQ(obj(WB).handler(), k.ends ? DYING : BIPED_BODY);
+        EXPECT_EQ(mode(), k.ends ? BIPED_GONE : BIPED_SETTLING);
         const std::vector<uint32_t> popups = live(0, POPUP);
         ASSERT_EQ(popups.size(), k.points ? 1u : 0u);
         if (k.points) {
@@ -178,7 +173,8 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
             EXPECT_EQ(obj(popups[0]).parent(), WB);
         }
         const std::vector<uint32_t> blasts = live_in(3, BIPED_EXPLOSION);
-        ASSERT_EQ(blasts.size(), k.explosion_free ? 1u : 0u);
+        ASSERT_EQ(blasts.size(), k.explosion_free && k.ends ? 1u : 0u);
+        if (!k.ends) continue;
         if (k.explosion_free) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(101 + 32));
             EXPECT_EQ(obj(blasts[0]).y(), fix(80 + 40));
@@ -344,10 +340,10 @@ TEST_F(BipedBody, TheVortexTakesItOverWithinItsReachAndLetsItSettleAfterwards) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
-        link_walker(body(k.mode, k.mode == 1 ? 3 : 0, k.x));
+        link_walker(body(k.mode, k.mode == 1 ? 3 : 1, k.x));
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(mode(), k.mode_after);
-        if (k.mode_after != k.mode) { EXPECT_EQ(step(), 0); }
+        EXPECT_EQ(step(), k.mode_after != k.mode ? 0 : k.mode == 1 ? 3 : 1);
     }
     hm.put8(RAM_BOMB_STATE, 0);
 }
@@ -486,6 +482,7 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
             EXPECT_EQ(hm.ram16(shots[0] + 88), k.heading);
             EXPECT_EQ(hm.ram16(shots[0] + 16), k.launch);
             EXPECT_EQ(obj(shots[0]).parent(), WB);
+            EXPECT_EQ(obj(shots[0]).param(), 0u);
         }
         // The flash comes first, ahead of the walker's nine sprites.
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
@@ -550,6 +547,7 @@ TEST_F(BipedBody, TheFanSendsThreeProjectilesWhileItsWordIsNotNegative) {
             EXPECT_EQ(obj(s).x(), fix(101 + 52));
             EXPECT_EQ(obj(s).y(), fix(80 + 31));
             EXPECT_EQ(hm.ram16(s + 16), 10);
+            EXPECT_EQ(obj(s).param(), 0u);
         }
         EXPECT_EQ(headings, k.headings);
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
@@ -616,7 +614,11 @@ TEST_F(BipedBody, TheSwingingLegJoinsTheStandingHipAndTheWalkerIsDrawnInDepthOrd
         b.put<int32_t>(BIPED_HIP2, fix(150));
         b.put<int32_t>(BIPED_HIP2 + 4, fix(120));
         link_walker(b);
+        // Exhausts on both lower segments; the same field of the other pieces is not one.
         hm.put32(L1 + SEG_EXHAUST, bframe(0x62));
+        hm.put32(L2 + SEG_EXHAUST, bframe(0x61));
+        hm.put32(F1 + OBJ_PARAM, bframe(0x6F));
+        hm.put32(U2 + OBJ_PARAM, bframe(0x6F));
         hm.put32(L1 + OBJ_POS_X, fix(33));
         hm.put32(L1 + OBJ_POS_Y, fix(44));
         hm.put32(L2 + OBJ_POS_X, fix(55));
@@ -641,12 +643,15 @@ TEST_F(BipedBody, TheSwingingLegJoinsTheStandingHipAndTheWalkerIsDrawnInDepthOrd
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
         const std::vector<uint16_t> tiles = tiles_from(SPRITE_FIRST);
         EXPECT_EQ(tiles, (std::vector<uint16_t>{btile(0x11), btile(0x12), btile(0x13), btile(0x62), btile(0x14), btile(0),
-                                                btile(0x15), btile(0x16), btile(0x17), btile(0x18)}));
-        ASSERT_EQ(drawn.size(), 10u);
-        // The exhaust at its own position, moved with its leg.
+                                                btile(0x15), btile(0x16), btile(0x17), btile(0x61), btile(0x18)}));
+        ASSERT_EQ(drawn.size(), 11u);
+        // Each exhaust at its own position, moved with its leg.
         EXPECT_EQ(drawn[3].x, obj(L1).pos_x() >> 16);
         EXPECT_EQ(drawn[3].y, obj(L1).pos_y() >> 16);
         EXPECT_EQ(drawn[2].x, obj(L1).pixel_x());
+        EXPECT_EQ(drawn[9].x, obj(L2).pos_x() >> 16);
+        EXPECT_EQ(drawn[9].y, obj(L2).pos_y() >> 16);
+        EXPECT_EQ(drawn[8].y, obj(L2).pixel_y());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{WB});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{WB});
         EXPECT_EQ(obj(WB).colour(), 0x40);

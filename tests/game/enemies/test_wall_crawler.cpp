@@ -517,13 +517,6 @@ TEST_F(WallCrawler, TheShotLeavesWithinTheHalfTurnAwayFromTheWall) {
     }
 }
 
-// The seed of ram_rng3_seed whose next draw is the byte b.
-uint16_t seed_drawing(uint8_t b) {
-    uint16_t seed = 0;
-    while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != b) seed++;
-    return seed;
-}
-
 TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
     // Fire point (116, 116); the player in play 40 pixels left of it and 60 above.
     constexpr uint32_t POINT16 = 0x0E0910;
