@@ -224,6 +224,20 @@ TEST_F(BipedLegs, DebrisEndsPastTheLeftEdgeOrTheBottomALowerSegmentFurtherLeft) 
     }
 }
 
+TEST_F(BipedLegs, DebrisWhoseFrameCannotBeDrawnDeclinesTheFrame) {
+    constexpr uint32_t BROKEN = 0x0E5F00;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
+    for (const uint32_t n : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(n);
+        link_walker(body(BIPED_GONE, 0));
+        hm.put8(piece(n) + P_SUB, 0);
+        hm.put32(piece(n) + OBJ_FRAME, BROKEN);
+        hm.put32(piece(n) + vel_of(n), 0);
+        hm.put32(piece(n) + vel_of(n) + 4, 0);
+        EXPECT_TRUE(declined_clean(run_piece(n)));
+    }
+}
+
 // ---- foot ------------------------------------------------------------------------
 
 TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
@@ -249,6 +263,8 @@ TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
         {"over an edge on its right", 2, left_only, 107, 102, FOOT_STANDING, 3, 106, 102, true, FOOT_STANDING, 29},
         {"over an edge, deep in its cell", 2, left_only, 107, 109, FOOT_STANDING, 3, 106, 107, true, FOOT_STANDING, 29},
         {"over an edge on its left", 6, right_only, 100, 102, FOOT_STANDING, 4, 101, 102, true, FOOT_STANDING, 29},
+        {"over an edge on its left, deep in its cell", 6, right_only, 100, 109, FOOT_STANDING, 4, 101, 107, true,
+         FOOT_STANDING, 29},
         {"buried", 2, buried, 100, 102, FOOT_STANDING, 3, 100, 100, true, FOOT_STANDING, 29},
         {"landing while airborne", 2, flat, 100, 102, FOOT_AIRBORNE, 3, 100, 102, true, FOOT_STANDING, 59},
         {"over a gap", 2, gap, 100, 102, FOOT_STANDING, 3, 100, 104, false, FOOT_AIRBORNE, 59},

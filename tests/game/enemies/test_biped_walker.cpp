@@ -261,12 +261,14 @@ TEST_F(BipedBody, ATouchDownSoundGoesOutOnlyWithAFrameThatCompletes) {
     } cases[] = {
         {"a gun state above 4", 5, false, false},
         {"a piece whose frame cannot be drawn", 0, true, false},
+        {"an exhaust that cannot be drawn", 0, false, false},
         {"a frame that completes", 0, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         link_walker(body(BIPED_SETTLING, 0).item(FEET).counter(k.gun_state));
         if (k.broken_piece) hm.put32(F2 + OBJ_FRAME, BROKEN);
+        if (!k.broken_piece && k.gun_state == 0 && !k.done) hm.put32(L2 + SEG_EXHAUST, BROKEN);
         const RowResult r = run_body();
         if (!k.done) {
             EXPECT_TRUE(declined_clean(r));
