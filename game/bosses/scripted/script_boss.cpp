@@ -47,7 +47,6 @@ void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, ui
     Obj_18495E(c, obj);
     const uint32_t hp = rd32(c, obj + SBO_HP);
     wr32(c, SB_HP, hp);
-    wr32(c, SB_HP_MARK_A, hp);
     wr32(c, SB_HP_MARK_B, hp);
     const uint32_t step = hp / 10;
     wr32(c, SB_HP_STEP, step);

@@ -37,6 +37,8 @@ protected:
         rom_atan_byte(hm);
         // The bosses' sounds and their alternatives (+83).
         put_sound_commands(hm, {19, 22, 37, 48, 102, 105, 120, 131});
+        // The masks of the ranged generator, by the range's highest bit.
+        rom_words(hm, 0x179530, 16, [](uint32_t j) { return uint16_t(0xFFFF >> j); });
         ScriptBossBlock::after_reset().place(hm);
     }
 
@@ -50,6 +52,19 @@ protected:
             for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                 if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == state) out.push_back(obj_addr(g, s));
         return out;
+    }
+
+    // Takes every record of a group (records that run no state).
+    void fill_group(uint32_t group) {
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+            obj_set_free(hm, group, s, false);
+            hm.put32(obj_addr(group, s), 0);
+        }
+    }
+    bool group_empty(uint32_t group) const {
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+            if (!obj_is_free(hm, group, s)) return false;
+        return true;
     }
 
     Lifecycle run_life(uint32_t obj, uint32_t frames) {

@@ -40,6 +40,8 @@ protected:
 // 40; the picture placed; 8 frames in a flash state; the core again.
 TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
     core(INTRO);
+    hm.put8(C + 34, 0x55);
+    hm.put8(C + 35, 0x66);
     std::vector<uint32_t> states, escorts_at;
     uint32_t fade_at = 0, placed_at = 0;
     for (uint32_t f = 0; f < 66; f++) {
@@ -67,6 +69,7 @@ TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
         EXPECT_EQ(obj(escorts[i]).parent(), C);
     }
     EXPECT_EQ(obj(C).player_index(), 0);  // the byte count at +34 ran out
+    EXPECT_EQ(obj(C).aux(), 0x66);
     EXPECT_EQ(obj(P).rel_y(), -48);
 }
 
@@ -116,10 +119,16 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         EXPECT_EQ(obj(C).timer(), s.wait);
         EXPECT_EQ(block().ctl_bits(), s.ctl_bit2 == 1 ? 0x05 : s.ctl_bit2 == 0 ? 0x09 : 0x0D);
         if (s.spawns) {
-            const std::vector<uint32_t> spawned = live(3, 2, s.spawns);
-            ASSERT_EQ(spawned.size(), 1u);
-            EXPECT_EQ(obj(spawned[0]).parent(), C);
-            EXPECT_EQ(obj(spawned[0]).param(), 0u);
+            EXPECT_EQ(live(3, 2, s.spawns), std::vector<uint32_t>{obj_addr(3, 0)});
+            EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
+            EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
+            // Groups 3 and 4 only.
+            core(s.state, 1);
+            fill_group(3);
+            fill_group(4);
+            ASSERT_TRUE(run_obj(s.state, C).done());
+            EXPECT_EQ(obj(C).handler(), s.next);
+            EXPECT_TRUE(group_empty(5));
         } else {
             EXPECT_TRUE(obj_is_free(hm, 3, 0));
         }
@@ -134,6 +143,21 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         EXPECT_EQ(obj(C).colour(), s.flash ? 2 : 0);
         EXPECT_EQ(block().hp_mark_a(), s.flash ? fixed(45) : fixed(50));
         EXPECT_EQ(obj_is_free(hm, 2, 1), s.frees_part);
+    }
+}
+
+// A part that could not be spawned is the value 0xFFFFFFFF: the stages that
+// move it, change its frame or free it write nothing for it.
+TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
+    for (const uint32_t state : {0x189C56u, 0x189E2Eu, 0x189EBAu, 0x18A474u}) {
+        SCOPED_TRACE(hex(state));
+        core(state, 1);
+        hm.put32(SB_CORE_PART, 0xFFFFFFFF);
+        const RowResult r = run_obj(state, C);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(writes_only(r, {{C, C + 7}, {obj_addr(3, 0), obj_addr(3, 0) + 15}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 47},
+                                    {PF2_PICTURE, PF2_PICTURE + 0x1000}}));
+        EXPECT_FALSE(obj_is_free(hm, 2, 1));
     }
 }
 

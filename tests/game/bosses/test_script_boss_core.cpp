@@ -135,15 +135,29 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(obj(fades[i]).param(), records[i]);
 }
 
+// With groups 3 and 4 full the part's address is the failed spawn's value,
+// which every later use of it leaves harmless.
+TEST_F(Core, SetUpWithoutRoomKeepsTheFailedSpawnAsThePart) {
+    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    fill_group(3);
+    fill_group(4);
+    ASSERT_TRUE(run_obj(SET_UP, C).done());
+    EXPECT_EQ(block().core_part(), 0xFFFFFFFFu);
+    EXPECT_TRUE(group_empty(5));
+    EXPECT_EQ(obj(C).handler(), CORE);
+}
+
 // ---- the core frame -----------------------------------------------------------------
 
 TEST_F(Core, ThePhaseScriptStartsRunsAndEndsInPhaseTwo) {
     core();
     ListScript(hm, PHASE_SCRIPT).op(SET_POS, 2, 120, 70).end();
     ScriptBossBlock::at(hm).flags(0).place(hm);
+    hm.put16(C + 74, 5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(C).script(), PHASE_SCRIPT);
     EXPECT_EQ(obj(C).script_timer(), 1);
+    EXPECT_EQ(obj(C).loop_count(), 0);
     EXPECT_EQ(obj(C).world_pixel_x(), 120);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
@@ -232,11 +246,20 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     EXPECT_EQ(obj(C).timer(), 1);
     EXPECT_EQ(live(0, 1, END_OBJECT), std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(obj_addr(0, 0)).parent(), C);
+    EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
     EXPECT_TRUE(writes_only(r, {{SB_HP, SB_HP + 3}, {C, C + 7}, {obj_addr(0, 0), obj_addr(0, 0) + 15}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 3}}));
 
     const Lifecycle life = run_life(C, 3);
     EXPECT_EQ(life.states(), std::vector<uint32_t>{END});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
+
+    // The end object goes into group 0 or nowhere.
+    core();
+    hm.put16(SB_PHASE, 0xFFFF);
+    fill_group(0);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(C).handler(), END);
+    EXPECT_TRUE(group_empty(1));
 }
 
 TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
@@ -263,9 +286,9 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(obj(C).handler(), INTRO);
     EXPECT_EQ(obj(C).timer(), 2);
-    const std::vector<uint32_t> relays = live(3, 2, RELAY_START);
-    ASSERT_EQ(relays.size(), 1u);
-    EXPECT_EQ(obj(relays[0]).parent(), C);
+    EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{obj_addr(3, 0)});
+    EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
+    EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
 
     for (const int16_t req : {0, 5, -2}) {
         SCOPED_TRACE(req);
@@ -322,13 +345,27 @@ TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
     ASSERT_EQ(movers.size(), 1u);
     EXPECT_EQ(obj(movers[0]).param(), 0x17AD9Cu);
     const std::vector<uint32_t> reactions = live(3, 2, VORTEX_REACTION);
-    ASSERT_EQ(reactions.size(), 1u);
+    ASSERT_EQ(reactions, std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(reactions[0]).param(), 128u);
+    EXPECT_EQ(obj(reactions[0]).parent(), C);
     EXPECT_EQ(obj(C).aux(), 0x80);
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(3, 2, VORTEX_REACTION).size(), 1u);
     EXPECT_EQ(live(0, 1, POST_DEFEAT).size(), 1u);
+
+    // Groups 3 and 4 are where the reaction may go; with both full it is
+    // not spawned, and the core does not ask again.
+    for (const uint32_t full : {1u, 2u}) {
+        SCOPED_TRACE(full);
+        core();
+        hm.put8(BOMB_STATE, 0x02);
+        for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(live(4, 1, VORTEX_REACTION).size(), full == 1 ? 1u : 0u);
+        EXPECT_TRUE(group_empty(5));
+        EXPECT_EQ(obj(C).aux(), 0x80);
+    }
 }
 
 // ---- flash states ---------------------------------------------------------------------

@@ -80,31 +80,36 @@ protected:
 // ---- escort ------------------------------------------------------------------------------
 
 TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
-    pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5).world_x(0x0000ABCD).world_y(0x0000DCBA).player_index(0xFF).aux(0xFF).hit_by(3));
-    hm.put32(SB_RNG2_SEED, 0x2468ACE1);
-    const uint16_t speed = Obj_RandRangeU(&ctx, 512);
-    const int16_t dx = Obj_RandRange(&ctx, 32), dy = Obj_RandRange(&ctx, 25);
-    hm.put32(SB_RNG2_SEED, 0x2468ACE1);
+    for (const uint32_t seed : {0x2468ACE1u, 0xFEDCBA98u, 0x00010000u}) {
+        SCOPED_TRACE(hex(seed));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5).world_x(0x0000ABCD).world_y(0x0000DCBA).player_index(0xFF).aux(0xFF).hit_by(3));
+        hm.put32(SB_RNG2_SEED, seed);
+        const uint16_t speed = Obj_RandRangeU(&ctx, 512);
+        const int16_t dx = Obj_RandRange(&ctx, 32), dy = Obj_RandRange(&ctx, 25);
+        const uint32_t seed_after = hm.ram32(SB_RNG2_SEED);
+        hm.put32(SB_RNG2_SEED, seed);
 
-    ASSERT_TRUE(run_obj(ESCORT_START, E).done());
-    const GameObj o = obj(E);
-    EXPECT_EQ(o.angle(), 0x8000);
-    EXPECT_EQ(o.speed(), int16_t(512 + speed));
-    EXPECT_EQ(uint32_t(o.world_x()), uint32_t(uint16_t(500 + dx)) << 16 | 0xABCD);
-    EXPECT_EQ(uint32_t(o.world_y()), uint32_t(uint16_t(28 * 5 + dy)) << 16 | 0xDCBA);
-    EXPECT_EQ(o.script(), ESCORT_SCRIPT);
-    EXPECT_EQ(o.script_timer(), ListScript::FOREVER);
-    EXPECT_EQ(o.loop_count(), 0);
-    EXPECT_EQ(o.player_index(), 0);
-    EXPECT_EQ(o.aux(), 0);
-    EXPECT_EQ(o.hit_by(), 0);
-    EXPECT_EQ(o.coll_flags(), 8);
-    EXPECT_EQ(o.hp(), fixed(10));
-    EXPECT_EQ(o.attack(), fixed(1));
-    EXPECT_EQ(o.handler(), ESCORT);
-    EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{R});
-    EXPECT_EQ(obj(R).parent(), E);
+        ASSERT_TRUE(run_obj(ESCORT_START, E).done());
+        const GameObj o = obj(E);
+        EXPECT_EQ(o.angle(), 0x8000);
+        EXPECT_EQ(o.speed(), int16_t(512 + speed));
+        EXPECT_EQ(uint32_t(o.world_x()), uint32_t(uint16_t(500 + dx)) << 16 | 0xABCD);
+        EXPECT_EQ(uint32_t(o.world_y()), uint32_t(uint16_t(28 * 5 + dy)) << 16 | 0xDCBA);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), seed_after);
+        EXPECT_EQ(o.script(), ESCORT_SCRIPT);
+        EXPECT_EQ(o.script_timer(), ListScript::FOREVER);
+        EXPECT_EQ(o.loop_count(), 0);
+        EXPECT_EQ(o.player_index(), 0);
+        EXPECT_EQ(o.aux(), 0);
+        EXPECT_EQ(o.hit_by(), 0);
+        EXPECT_EQ(o.coll_flags(), 8);
+        EXPECT_EQ(o.hp(), fixed(10));
+        EXPECT_EQ(o.attack(), fixed(1));
+        EXPECT_EQ(o.handler(), ESCORT);
+        EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{R});
+        EXPECT_EQ(obj(R).parent(), E);
+    }
 }
 
 TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
@@ -145,7 +150,7 @@ TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
         const RowResult r = run_obj(ESCORT, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.gone ? ESCORT_GONE : ESCORT);
-        EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), k.gone ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, DEATH_PIECE), k.gone ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
         EXPECT_EQ(played(r), k.gone ? std::vector<uint8_t>{22} : std::vector<uint8_t>{});
         EXPECT_EQ(score(0), 1000u);
     }
@@ -178,9 +183,9 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt_sound ? 105 : 22)});
-        const std::vector<uint32_t> pieces = live(5, 2, DEATH_PIECE);
-        ASSERT_EQ(pieces.size(), 1u);
-        EXPECT_EQ(obj(pieces[0]).parent(), E);
+        EXPECT_EQ(live(5, 2, DEATH_PIECE), std::vector<uint32_t>{obj_addr(5, 0)});
+        EXPECT_EQ(obj(obj_addr(5, 0)).parent(), E);
+        EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
         EXPECT_EQ(obj(E).aux(), 0x84);
         EXPECT_EQ(obj(E).timer(), 1);
         EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
@@ -194,7 +199,7 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
 
 TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     escort();
-    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E).coll_flags(0xFF).hit_by(1));
+    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E).coll_flags(0xFF).hit_by(1).anim_type(7));
     ASSERT_TRUE(run_obj(RELAY_START, R).done());
     const GameObj r = obj(R);
     EXPECT_EQ(r.hp(), fixed(3));

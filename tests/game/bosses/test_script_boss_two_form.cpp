@@ -175,19 +175,37 @@ TEST_F(TwoForm, ThePartsComeInOrderAndFourOfThemAreKept) {
 // ---- the body script -----------------------------------------------------------------------
 
 TEST_F(TwoForm, BodyStepsAndZeroFrameEntriesRunTogetherInOneFrame) {
+    // Each step's fields alone: the anchor and velocities, then the height
+    // alone with x kept, speed and angle.
     body(1);
-    script().op(SET_POS, 0, 0x0123, 0x0045).op(SET_Y, 0, 0, 0x0067).op(VELOCITIES, 0, 0x0100, uint16_t(-0x80)).op(SPEED_ANGLE, 3, 0x0200, 0x9A00).op(WAIT, ListScript::FOREVER);
+    script().op(SET_POS, 0, 0x0123, 0x0045).op(VELOCITIES, 4, 0x0100, uint16_t(-0x80)).op(WAIT, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put16(B + 82, 0x1234);  // fraction words the set steps clear
     hm.put16(B + 86, 0x5678);
     ASSERT_TRUE(frame().done());
-    const GameObj o = obj(B);
+    GameObj o = obj(B);
     EXPECT_EQ(uint32_t(o.world_x()), 0x01230000u);
-    EXPECT_EQ(uint32_t(o.world_y()), 0x00670000u);
+    EXPECT_EQ(uint32_t(o.world_y()), 0x00450000u);
+    EXPECT_EQ(o.speed(), 0x0100);
     EXPECT_EQ(o.velocity2(), -0x80);
+    EXPECT_EQ(o.angle(), 0x4321);
+    EXPECT_EQ(o.script(), FREE_SCRIPT + 10);
+    EXPECT_EQ(o.script_timer(), 3);
+
+    body(1);
+    script().op(SET_Y, 0, 0x7777, 0x0067).op(SPEED_ANGLE, 3, 0x0200, 0x9A00).op(WAIT, ListScript::FOREVER);
+    hm.put16(B + 72, 0);
+    hm.put16(B + 82, 0x1234);
+    hm.put16(B + 86, 0x5678);
+    hm.put16(B + 92, 0x0333);
+    ASSERT_TRUE(frame().done());
+    o = obj(B);
+    EXPECT_EQ(uint32_t(o.world_x()), 0x00A01234u);
+    EXPECT_EQ(uint32_t(o.world_y()), 0x00670000u);
     EXPECT_EQ(o.speed(), 0x0200);
+    EXPECT_EQ(o.velocity2(), 0x0333);
     EXPECT_EQ(o.angle(), 0x9A00);
-    EXPECT_EQ(o.script(), FREE_SCRIPT + 30);
+    EXPECT_EQ(o.script(), FREE_SCRIPT + 10);
     EXPECT_EQ(o.script_timer(), 2);
     EXPECT_EQ(block().tf_body_angle(), 0x9A00);
 }
@@ -367,11 +385,33 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
         hm.put32(kept[i], obj_addr(5, 10 + i));
     }
     put_obj(hm, 5, 20, GameObj{}.handler(PART_DESCRIBED));
+    hm.put16(B + 6, 2);
+    RowResult wait = run_obj(FORM_CHANGE, B);
+    ASSERT_TRUE(wait.done());
+    EXPECT_TRUE(writes_only(wait, {{B + 6, B + 7}}));
     ASSERT_TRUE(run_obj(FORM_CHANGE, B).done());
     for (uint32_t i = 0; i < 4; i++) EXPECT_TRUE(obj_is_free(hm, 5, 10 + i)) << i;
     EXPECT_FALSE(obj_is_free(hm, 5, 20));
     EXPECT_EQ(block().ctl_bits(), 0);
     EXPECT_EQ(obj(B).handler(), BODY);
+
+    // With groups 3 and 4 full the second form's parts find no room
+    // (and the death piece its own groups).
+    body(4, 0);
+    ListScript(hm, SCRIPT_RISE).op(SET_Y, ListScript::FOREVER, 0, 80);
+    hm.put32(B + 68, SCRIPT_RISE);
+    hm.put16(B + 72, ListScript::FOREVER);
+    hm.put32(B + 12, 0xFFFFFFFF);  // the rise effect found no room either
+    fill_group(3);
+    fill_group(4);
+    const RowResult r2 = frame();
+    ASSERT_TRUE(r2.done());
+    EXPECT_EQ(block().phase(), 5);
+    EXPECT_EQ(live(5, 2, DEATH_PIECE), std::vector<uint32_t>{obj_addr(5, 0)});
+    EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+    EXPECT_FALSE(obj_is_free(hm, 5, 0));
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    EXPECT_EQ(obj(B).handler(), FORM_CHANGE);
 }
 
 // ---- fight -------------------------------------------------------------------------------------
@@ -399,13 +439,14 @@ TEST_F(TwoForm, EachFightPicksTheNextOfSixteenPatternsFromTheTableItsHitPointsCa
         ScriptBossBlock::at(hm).flags(0).hp_mark_a(k.mark).place(hm);
         hm.put16(B + 98, k.last);
         hm.put16(B + 74, 9);
+        hm.put16(GAME_FRAME, 1);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(hm.ram16(B + 98), k.next);
         EXPECT_EQ(obj(B).script(), (k.worn ? 0x1C2000u : 0x1C1000u) + 0x40 * k.next);
         EXPECT_EQ(obj(B).script_timer(), uint16_t((k.worn ? 200 : 100) + k.next - 1));
         EXPECT_EQ(obj(B).loop_count(), 0);
         EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
-        EXPECT_EQ(block().attack_bits() & 0x02, k.worn ? 0x02 : 0);
+        EXPECT_EQ(block().attack_bits(), k.worn ? 0x02 : 0);
     }
 }
 
@@ -444,7 +485,7 @@ TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     script(FREE_SCRIPT, 12).op(PLACE, 0, 0x0111, 0x0022, 0x0345).op(VELOCITY, 1, 0x40, uint16_t(-0x40), 0).op(HOME, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put32(B + 88, 0x77);
-    hm.put16(B + 94, uint16_t(-0x345));  // the scale step takes the entry's 0x345 back to 0
+    hm.put16(B + 94, uint16_t(-0x340));  // the scale step leaves 5 with the entry's 0x345
     hm.put16(B + 86, 0x1111);
     ASSERT_TRUE(frame().done());
     // Placed with the scale's low byte kept, then the velocity step; the home entry waits.
@@ -496,6 +537,18 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
         hm.put16(GAME_FRAME, k.frame);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().attack_bits(), k.fires ? 0x40 : 0);
+    }
+
+    // The per-boss gate word lets bit 2 through above 1.
+    for (const int16_t gate : {1, 2, -5}) {
+        SCOPED_TRACE(gate);
+        body(2);
+        script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+        hm.put16(B + 72, ListScript::FOREVER);
+        hm.put16(GAME_FRAME, 1);
+        hm.put16(SB_ATTACK_GATE, uint16_t(gate));
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(block().attack_bits(), gate > 1 ? 0x04 : 0);
     }
 
     // Full size: scripted bit off, a shake, the gate's bit; the time-out
@@ -661,11 +714,11 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     ListScript(hm, SCRIPT_EXPLOSION).op(SPEED_ANGLE, 2, 0, 0).end();
     ASSERT_TRUE(frame().done());
     const std::vector<uint32_t> bursts = live(5, 2, EXPLOSIONS);
-    ASSERT_EQ(bursts.size(), 1u);
+    ASSERT_EQ(bursts, std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(bursts[0]).param(), 0xF4084020u);
     EXPECT_EQ(obj(B).param(), bursts[0]);
     const std::vector<uint32_t> rays = live(0, 1, RAYS);
-    ASSERT_EQ(rays.size(), 1u);
+    ASSERT_EQ(rays, std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(rays[0]).param(), 24u);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(hm.ram8(SYS_FLAGS) & 0x10, 0x10);
@@ -679,11 +732,45 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     EXPECT_EQ(block().flags(), 0x01 | SB_FLAG_FIGHT_OVER);
     EXPECT_TRUE(live(5, 2, EXPLOSIONS).empty());
 
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), B);
+
     const Lifecycle life = run_life(B, 4);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{BODY, END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     EXPECT_EQ(live(0, 1, END_OBJECT).size(), 1u);
     EXPECT_EQ(obj(live(0, 1, END_OBJECT)[0]).parent(), B);
+}
+
+// Groups 5 and 6 full: the emitter's failed spawn is kept in +12 and its
+// free at the end writes nothing.
+TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
+    body(0);
+    ScriptBossBlock::at(hm).flags(0).place(hm);
+    ListScript(hm, SCRIPT_EXPLOSION).op(SPEED_ANGLE, 2, 0, 0).end();
+    fill_group(5);
+    fill_group(6);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(B).param(), 0xFFFFFFFFu);
+    EXPECT_TRUE(live(7, 1, EXPLOSIONS).empty());
+    const RowResult r = frame();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(block().phase(), -1);
+    EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SCRIPT_BOSS_BLOCK, SCRIPT_BOSS_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
+                                {FOCUS, FOCUS + 3}}));
+}
+
+// Every phase that walks a body script declines when the walk does, before
+// anything of its own.
+TEST_F(TwoForm, APhaseDeclinesWithItsScript) {
+    for (const int16_t phase : {1, 3, 4, 5, 0}) {
+        SCOPED_TRACE(phase);
+        body(phase, 0);
+        script().op(0x123456, 5);
+        hm.put16(B + 72, 5);
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put16(ZONE_TIMER, 20000);
+        EXPECT_TRUE(declined_clean(frame()));
+    }
 }
 
 TEST_F(TwoForm, TheVortexIsAnsweredFromTheFallOnAndAnUnknownPhaseDeclines) {
