@@ -290,6 +290,16 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
 
+    // The relay goes into groups 3-4 or nowhere; the intro starts all the same.
+    core();
+    hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
+    hm.put16(SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
+    fill_group(3);
+    fill_group(4);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(C).handler(), INTRO);
+    EXPECT_TRUE(group_empty(5));
+
     for (const int16_t req : {0, 5, -2}) {
         SCOPED_TRACE(req);
         core();

@@ -79,8 +79,22 @@ protected:
 
 // ---- escort ------------------------------------------------------------------------------
 
+// A seed whose third draw takes 26 from the generator: above the y range
+// of 25, which folds it back to 1.
+uint32_t seed_drawing_26_third(native_ctx_t* ctx, const HandMachine& hm) {
+    for (uint32_t k = 1; k < 100000; k++) {
+        const uint32_t seed = k * 0x9E3779B9u;
+        hm.put32(SB_RNG2_SEED, seed);
+        Obj_RandRangeU(ctx, 512);
+        Obj_RandRange(ctx, 32);
+        if ((hm.ram32(SB_RNG2_SEED) >> 16 & 0x1F) == 26) return seed;
+    }
+    ADD_FAILURE() << "no seed draws 26 third";
+    return 0;
+}
+
 TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
-    for (const uint32_t seed : {0x2468ACE1u, 0xFEDCBA98u, 0x00010000u}) {
+    for (const uint32_t seed : {0x2468ACE1u, 0xFEDCBA98u, 0x00010000u, seed_drawing_26_third(&ctx, hm)}) {
         SCOPED_TRACE(hex(seed));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5).world_x(0x0000ABCD).world_y(0x0000DCBA).player_index(0xFF).aux(0xFF).hit_by(3));

@@ -482,7 +482,7 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
 
 TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     body(2);
-    script(FREE_SCRIPT, 12).op(PLACE, 0, 0x0111, 0x0022, 0x0345).op(VELOCITY, 1, 0x40, uint16_t(-0x40), 0).op(HOME, ListScript::FOREVER);
+    script(FREE_SCRIPT, 12).op(PLACE, 0, 0x0111, 0x0022, 0x0345).op(VELOCITY, 1, 31, uint16_t(-0x40), 0).op(HOME, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put32(B + 88, 0x77);
     hm.put16(B + 94, uint16_t(-0x340));  // the scale step leaves 5 with the entry's 0x345
@@ -491,8 +491,9 @@ TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     // Placed with the scale's low byte kept, then the velocity step; the home entry waits.
     EXPECT_EQ(hm.ram32(B + 88), 0x34577u);
     EXPECT_EQ(obj(B).script(), FREE_SCRIPT + 24);
-    EXPECT_EQ(obj(B).speed(), 0x40);
-    EXPECT_EQ(uint32_t(obj(B).world_x()), (0x0111u << 16) + (1u << 14));
+    // (31 + 32) / 64 is no step yet, (-64 + 32) / 64 one quarter pixel back.
+    EXPECT_EQ(obj(B).speed(), 31);
+    EXPECT_EQ(uint32_t(obj(B).world_x()), 0x0111u << 16);
     EXPECT_EQ(block().saved_anchor_y(), 0x0022 - 1);
 
     ASSERT_TRUE(frame().done());
