@@ -113,7 +113,8 @@ struct Upload {
     uint16_t offset, count;
 };
 constexpr Upload PALETTES[] = {
-    {0x019500, 0x6400, 32}, {0x019400, 0x6300, 32}, {0x01E4C0, 0x6480, 16}, {0x016900, 0x6500, 32}, {0x019500, 0x6680, 32},
+    {0x019500, 0x6400, 32}, {0x019400, 0x6300, 32}, {0x01E4C0, 0x6480, 16},
+    {0x016900, 0x6500, 32}, {0x019500, 0x6680, 32},
 };
 
 void set_up(native_ctx_t* c, uint32_t obj) {

@@ -43,19 +43,14 @@ constexpr uint32_t PHASE_SCRIPTED = 0x18A632;
 constexpr uint32_t PHASE_SCRIPT = 0x18A684;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 
-// Line RAM the picture is shown through, 232 words a table.
+// Line RAM the picture is shown through.
 constexpr uint32_t LINE_PRIORITY = 0x62B200, LINE_BLEND = 0x626200, LINE_PF_SECTIONS = 0x626000;
-constexpr uint32_t LINE_WORDS = 232;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
-uint32_t line_table(native_ctx_t* c, uint32_t base) {
-    return base + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
-}
-
 void fill_lines(native_ctx_t* c, uint32_t base, uint16_t value) {
-    const uint32_t t = line_table(c, base);
-    for (uint32_t i = 0; i < LINE_WORDS; i++) wr16(c, t + 2 * i, value);
+    const uint32_t t = ScriptBoss_LineTable(c, base);
+    for (uint32_t i = 0; i < SB_LINE_WORDS; i++) wr16(c, t + 2 * i, value);
 }
 
 void set_up(native_ctx_t* c, uint32_t obj) {
@@ -76,9 +71,13 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_BURST_PARAM, 0x4020);
     wr16(c, SB_CLEAR_PARAM, 16);
 
-    // Playfield 2 shows the body: priority on, its sections and a half blend.
-    const uint32_t prio = line_table(c, LINE_PRIORITY);
-    for (uint32_t i = 0; i < LINE_WORDS; i++) wr16(c, prio + 2 * i, uint16_t((rd16(c, prio + 2 * i) & 0x3FFF) | 0x4000));
+    // Line RAM for the picture on playfield 2: every line's priority field,
+    // then its scene and section words and the blend the fades start from.
+    const uint32_t prio = ScriptBoss_LineTable(c, LINE_PRIORITY);
+    for (uint32_t i = 0; i < SB_LINE_WORDS; i++) {
+        const uint32_t at = prio + 2 * i;
+        wr16(c, at, uint16_t((rd16(c, at) & 0x3FFF) | 0x4000));
+    }
     fill_lines(c, LINE_RAM_SCENE, 0xDDD9);
     fill_lines(c, LINE_PF_SECTIONS, 0x02BF);
     fill_lines(c, LINE_BLEND, 0xBBBB);
@@ -89,7 +88,8 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_HANDLER, STATE_CORE);
 }
 
-// The event the block asks for can be run here: none pending, the intro, or nothing.
+// The only event the core starts itself is the intro; a pending request for
+// any other (nor "none") is left to the game's own core.
 bool event_known(native_ctx_t* c) {
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_EVENT)) return true;
     const int16_t req = s16(rd16(c, SB_EVENT_REQ));

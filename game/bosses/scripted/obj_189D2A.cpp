@@ -47,10 +47,14 @@ int settle(native_ctx_t* c, uint32_t obj, uint32_t flash) {
 
 }  // namespace
 
-int Obj_189D2A_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, FLASH_A, SECOND_A_FROM, SECOND_A_TO, 0x189D8A); }
+int Obj_189D2A_Tick(native_ctx_t* c, uint32_t obj) {
+    return start(c, obj, FLASH_A, SECOND_A_FROM, SECOND_A_TO, 0x189D8A);
+}
 int Obj_189D8A_Tick(native_ctx_t* c, uint32_t obj) { return settle(c, obj, FLASH_A); }
 // B ramps the second palette on from where A left it.
-int Obj_18A0CC_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, FLASH_B, SECOND_A_TO, SECOND_B_TO, 0x18A12C); }
+int Obj_18A0CC_Tick(native_ctx_t* c, uint32_t obj) {
+    return start(c, obj, FLASH_B, SECOND_A_TO, SECOND_B_TO, 0x18A12C);
+}
 int Obj_18A12C_Tick(native_ctx_t* c, uint32_t obj) { return settle(c, obj, FLASH_B); }
 
 TQ_WRAP_OBJ(189D2A, Obj_189D2A_Tick)

@@ -34,7 +34,6 @@ constexpr uint32_t LEVEL = 100;
 constexpr uint32_t LEVEL_STEP = 0x3333;
 constexpr int16_t LEVEL_TOP = 8;
 constexpr uint32_t LINE_BLEND = 0x626200;
-constexpr uint32_t LINE_WORDS = 232;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
@@ -68,8 +67,8 @@ void Obj_18A5A4(native_ctx_t* c, uint32_t obj) {
     if (l < 0) l = 0;
     if (l > LEVEL_TOP) l = LEVEL_TOP;
     const uint16_t word = uint16_t(0xBFB7 - 0x00FF * l);
-    const uint32_t t = LINE_BLEND + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
-    for (uint32_t i = 0; i < LINE_WORDS; i++) wr16(c, t + 2 * i, word);
+    const uint32_t t = ScriptBoss_LineTable(c, LINE_BLEND);
+    for (uint32_t i = 0; i < SB_LINE_WORDS; i++) wr16(c, t + 2 * i, word);
 }
 
 int Obj_18A540_Tick(native_ctx_t* c, uint32_t obj) {

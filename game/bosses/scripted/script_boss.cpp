@@ -92,6 +92,10 @@ void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     wr32(c, obj + OBJ_HANDLER, end_state);
 }
 
+uint32_t ScriptBoss_LineTable(native_ctx_t* c, uint32_t base) {
+    return base + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+}
+
 void ScriptBoss_FollowParent(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     const uint16_t x = uint16_t(rd16(c, parent + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X));

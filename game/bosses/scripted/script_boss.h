@@ -38,7 +38,7 @@ enum : uint32_t {
     SB_CLEAR_PARAM = 0x40CB32,     // u16 parameter of the effect spawned at the final defeat
     SB_BODY_COLOUR = 0x40CB36,     // u8 the colour the main object shows this frame; parts copy it
     SB_PHASE = 0x40CB38,           // s16 index into the main object's phase table
-    SB_ATTACK_BITS = 0x40CB3A,     // u8 attack requests to the parts; with ctl_bits, the word the list scripts set bits of
+    SB_ATTACK_BITS = 0x40CB3A,     // u8 attack requests to the parts; a word with ctl_bits to the list scripts
     SB_CTL_BITS = 0x40CB3B,        // u8, bits below
     SB_RNG2_SEED = 0x40CB3C,       // u32 seed of Obj_RandRange
     SB_EVENT_REQ = 0x40CB72,       // s16 event request of the core boss
@@ -152,6 +152,11 @@ void ScriptBoss_VortexReaction(native_ctx_t* ctx, uint32_t obj, uint32_t param);
 // The end of a boss: the end object is spawned and the object waits one
 // frame in `end_state`.
 void ScriptBoss_End(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
+
+// A line-RAM table of 232 words as the display reads it: its base moved by
+// the flip-screen line offset.
+uint32_t ScriptBoss_LineTable(native_ctx_t* ctx, uint32_t base);
+inline constexpr uint32_t SB_LINE_WORDS = 232;
 
 // Anchor and sprite at the parent's anchor plus the offsets +22/+26 (integer words).
 void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);

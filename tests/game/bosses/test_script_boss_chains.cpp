@@ -155,7 +155,9 @@ TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
         hm.put32(SB_CORE_PART, 0xFFFFFFFF);
         const RowResult r = run_obj(state, C);
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(writes_only(r, {{C, C + 7}, {obj_addr(3, 0), obj_addr(3, 0) + 15}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 47},
+        EXPECT_TRUE(writes_only(r, {{C, C + 7},
+                                    {obj_addr(3, 0), obj_addr(3, 0) + 15},
+                                    {OBJ_FREE_BITS, OBJ_FREE_BITS + 47},
                                     {PF2_PICTURE, PF2_PICTURE + 0x1000}}));
         EXPECT_FALSE(obj_is_free(hm, 2, 1));
     }
@@ -165,7 +167,8 @@ TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
 
 TEST_F(Chains, ThePlayfieldPartScrollsThePictureToTheCoreAndDrawsItsSpriteBeside) {
     core(CORE);
-    put_obj(hm, 2, 1, GameObj{}.handler(PART_START).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
+    put_obj(hm, 2, 1,
+            GameObj{}.handler(PART_START).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
     ASSERT_TRUE(run_obj(PART_START, P).done());
     EXPECT_EQ(obj(P).handler(), PART);
     EXPECT_EQ(hm.ram16(P + 28), 0);

@@ -247,7 +247,10 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     EXPECT_EQ(live(0, 1, END_OBJECT), std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(obj_addr(0, 0)).parent(), C);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
-    EXPECT_TRUE(writes_only(r, {{SB_HP, SB_HP + 3}, {C, C + 7}, {obj_addr(0, 0), obj_addr(0, 0) + 15}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 3}}));
+    EXPECT_TRUE(writes_only(r, {{SB_HP, SB_HP + 3},
+                                {C, C + 7},
+                                {obj_addr(0, 0), obj_addr(0, 0) + 15},
+                                {OBJ_FREE_BITS, OBJ_FREE_BITS + 3}}));
 
     const Lifecycle life = run_life(C, 3);
     EXPECT_EQ(life.states(), std::vector<uint32_t>{END});

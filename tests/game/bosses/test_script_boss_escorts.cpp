@@ -67,7 +67,8 @@ protected:
     }
     // The escort's relay (frame 3 on its list) and the relay's decoration.
     void relay() {
-        GameObj r = GameObj{}.handler(RELAY).parent(E).param(D).frame(frame(3)).rel_x(-8).rel_y(6).anim_list(RELAY_ANIM + 2);
+        GameObj r =
+            GameObj{}.handler(RELAY).parent(E).param(D).frame(frame(3)).rel_x(-8).rel_y(6).anim_list(RELAY_ANIM + 2);
         r.anim_timer(4);
         put_obj(hm, 3, 1, r);
         GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
@@ -97,7 +98,15 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
     for (const uint32_t seed : {0x2468ACE1u, 0xFEDCBA98u, 0x00010000u, seed_drawing_26_third(&ctx, hm)}) {
         SCOPED_TRACE(hex(seed));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5).world_x(0x0000ABCD).world_y(0x0000DCBA).player_index(0xFF).aux(0xFF).hit_by(3));
+        put_obj(hm, 3, 0,
+                GameObj{}
+                    .handler(ESCORT_START)
+                    .param(5)
+                    .world_x(0x0000ABCD)
+                    .world_y(0x0000DCBA)
+                    .player_index(0xFF)
+                    .aux(0xFF)
+                    .hit_by(3));
         hm.put32(SB_RNG2_SEED, seed);
         const uint16_t speed = Obj_RandRangeU(&ctx, 512);
         const int16_t dx = Obj_RandRange(&ctx, 32), dy = Obj_RandRange(&ctx, 25);
@@ -345,7 +354,8 @@ TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTab
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.relay_frame));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 3, 1, GameObj{}.handler(RELAY).parent(E).frame(k.relay_frame).world_x(fixed(50)).world_y(fixed(60)).colour(0x44));
+        GameObj relay = GameObj{}.handler(RELAY).parent(E).frame(k.relay_frame).colour(0x44);
+        put_obj(hm, 3, 1, relay.world_x(fixed(50)).world_y(fixed(60)));
         GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
         d.anim_timer(4);
         put_obj(hm, 3, 2, d);

@@ -482,7 +482,10 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
 
 TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     body(2);
-    script(FREE_SCRIPT, 12).op(PLACE, 0, 0x0111, 0x0022, 0x0345).op(VELOCITY, 1, 31, uint16_t(-0x40), 0).op(HOME, ListScript::FOREVER);
+    script(FREE_SCRIPT, 12)
+        .op(PLACE, 0, 0x0111, 0x0022, 0x0345)
+        .op(VELOCITY, 1, 31, uint16_t(-0x40), 0)
+        .op(HOME, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put32(B + 88, 0x77);
     hm.put16(B + 94, uint16_t(-0x340));  // the scale step leaves 5 with the entry's 0x345
