@@ -118,6 +118,7 @@ constexpr Upload PALETTES[] = {
 };
 
 void set_up(native_ctx_t* c, uint32_t obj) {
+    // The 68k subroutines 0x1847E8 (the block's reset) and 0x17B3AE (the boss palettes).
     Boss_ResetGlobals(c, obj);
     Boss_UploadPalettes(c);
     wr8(c, SB_FLASH_COLOUR, 148);

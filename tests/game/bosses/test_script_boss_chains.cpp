@@ -203,7 +203,9 @@ TEST_F(Chains, FadesStepTheBlendWordOfEveryLineAndEnd) {
         SCOPED_TRACE(hex(f.start));
         pool_all_free(hm);
         hm.put16(BLEND + 0x30 + 2 * 232, 0x5555);
-        put_obj(hm, 3, 0, GameObj{}.handler(f.start));
+        GameObj o = GameObj{}.handler(f.start);
+        o.put<int32_t>(100, fixed(5, 0x1234));  // a level left over: the start sets its own
+        put_obj(hm, 3, 0, o);
         ASSERT_TRUE(run_obj(f.start, obj_addr(3, 0)).done());
         EXPECT_EQ(hm.ram32(obj_addr(3, 0)), f.tick);
         size_t next = 0;

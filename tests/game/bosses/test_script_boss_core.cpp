@@ -129,6 +129,7 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     EXPECT_EQ(live(3, 2, PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(b.core_part(), obj_addr(3, 0));
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
+    EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
     const std::vector<uint32_t> fades = live(3, 2, PALETTE_FADE);
     ASSERT_EQ(fades.size(), 3u);
     const uint32_t records[3] = {0x18C3E8, 0x18C3F6, 0x18C404};
