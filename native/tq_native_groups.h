@@ -154,6 +154,12 @@
     X(tq_rows_obj_105ED6) \
     X(tq_rows_obj_1070DA) \
     X(tq_rows_obj_10C966) \
+    X(tq_rows_obj_1897AA) \
+    X(tq_rows_obj_189BE2) \
+    X(tq_rows_obj_18A4D4) \
+    X(tq_rows_obj_189D2A) \
+    X(tq_rows_obj_18B230) \
+    X(tq_rows_obj_184A10) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
