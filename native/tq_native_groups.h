@@ -151,6 +151,9 @@
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
     X(tq_rows_obj_0BB692) \
+    X(tq_rows_obj_112BEE) \
+    X(tq_rows_obj_1138BC) \
+    X(tq_rows_fn_1120A8) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
