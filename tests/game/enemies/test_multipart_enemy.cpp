@@ -746,7 +746,7 @@ TEST_F(CarriedCore, CaptureAnimationOfNothingButZeroWordsDeclines) {
 
 // ---- the tether --------------------------------------------------------------------------
 
-class Tether : public MultipartEnemy {
+class CoreTether : public MultipartEnemy {
 protected:
     static constexpr uint32_t CORE = obj_addr(3, 0), T = obj_addr(3, 1);
     // The body at (100, 50); the core at pixel (x, y), its place on the body
@@ -764,7 +764,7 @@ protected:
 
 // Next to its place on the body the tether draws nothing; D0 and D1 keep the
 // distances of the last test.
-TEST_F(Tether, AtItsPlaceItDrawsNothing) {
+TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
     put_tether(MP_TETHER, 80 + 16, 56 - 16);
     native_regs_t in;
     const RowResult r = run_fn(MP_TETHER, T, &in);
@@ -784,7 +784,7 @@ TEST_F(Tether, AtItsPlaceItDrawsNothing) {
 // Far from the body it draws 20 sprites: the first ten wander off the line,
 // the rest head straight for the place, and each picks its frame and flip by
 // its heading.
-TEST_F(Tether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
+TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     put_tether(MP_TETHER, 80 + 700, 56);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     native_regs_t in;
@@ -816,7 +816,7 @@ TEST_F(Tether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     EXPECT_GT(int16_t(r.regs.d[0]), -700);
 }
 
-TEST_F(Tether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
+TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     put_tether(MP_TETHER_START, 80 + 100, 56);
     const RowResult r = run_fn(MP_TETHER_START, T);
     ASSERT_TRUE(r.done());
@@ -836,7 +836,7 @@ TEST_F(Tether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     EXPECT_TRUE(d.sound_msgs.empty());
 }
 
-TEST_F(Tether, EndsWhenTheCoreSaysSo) {
+TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
     using Msgs = std::vector<std::vector<uint8_t>>;
     const Msgs stop_and_end = {{4, 0x86, SND_TETHER, 0}, {3, 0x82, SND_TETHER}, {3, 0x81, SND_TETHER_ENDS},
                                {4, 0x86, SND_TETHER_ENDS, SND_TETHER_ENDS}};
@@ -858,7 +858,7 @@ TEST_F(Tether, EndsWhenTheCoreSaysSo) {
 
 // ---- the smoke emitter ---------------------------------------------------------------------
 
-class Smoke : public MultipartEnemy {
+class SmokeEmitter : public MultipartEnemy {
 protected:
     static constexpr uint32_t S = obj_addr(3, 0);
     void put_smoke(uint32_t state, uint8_t status, uint16_t body_timer = 600) {
@@ -868,7 +868,7 @@ protected:
     }
 };
 
-TEST_F(Smoke, WaitsForTheBodyToDieBeCapturedOrGo) {
+TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
     put_smoke(MP_SMOKE_START, 0);
     ASSERT_TRUE(run_obj(MP_SMOKE_START, S).done());
     EXPECT_EQ(obj(S).handler(), MP_SMOKE_WAIT);
@@ -890,7 +890,7 @@ TEST_F(Smoke, WaitsForTheBodyToDieBeCapturedOrGo) {
 
 // Dying, the body sinks and the emitter puffs on every fourth frame: a smoke
 // puff and a debris piece at the same random offset, and sometimes a sound.
-TEST_F(Smoke, DyingBodySinksAndPuffsEveryFourthFrame) {
+TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
@@ -928,7 +928,7 @@ TEST_F(Smoke, DyingBodySinksAndPuffsEveryFourthFrame) {
 
 // Captured, it puffs on every eighth frame when a draw of 0..1023 reaches
 // the body's captured timer.
-TEST_F(Smoke, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
+TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
     const uint32_t seed = seed_where(4, [](const std::vector<uint32_t>& d) { return (hi(d[0]) & 0x3FF) == 500; });
     const struct {
         uint16_t frame, timer;
@@ -948,7 +948,7 @@ TEST_F(Smoke, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
     }
 }
 
-TEST_F(Smoke, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
+TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
     for (const uint8_t kill : {uint8_t(0), uint8_t(MP_ARMOUR_KILL)}) {
         put_smoke(MP_SMOKE, MP_DYING | MP_GONE | kill);
         const RowResult r = run_obj(MP_SMOKE, S);
@@ -972,11 +972,11 @@ TEST_F(Smoke, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
 
 // ---- the whole enemy, frame by frame ---------------------------------------------------------
 
-class WholeEnemy : public MultipartEnemy {
+class StageTableEnemy : public MultipartEnemy {
 protected:
     static constexpr uint32_t CORE = obj_addr(3, 1), FRONT = obj_addr(3, 2), BACK = obj_addr(3, 10);
     static constexpr uint32_t SMOKE = obj_addr(3, 11), FADE_OBJ = obj_addr(3, 0);
-    WholeEnemy() {
+    StageTableEnemy() {
         put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY));
         run_loops(2);
         // Down on the screen, where its parts stay in bounds.
@@ -985,7 +985,7 @@ protected:
     }
 };
 
-TEST_F(WholeEnemy, EntersAndSetsItsPartsUp) {
+TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
     EXPECT_EQ(obj(BODY).handler(), MP_BODY);
     EXPECT_EQ(obj(CORE).handler(), MP_CORE);
     EXPECT_EQ(obj(FRONT).handler(), MP_ARMOUR);
@@ -1008,7 +1008,7 @@ TEST_F(WholeEnemy, EntersAndSetsItsPartsUp) {
     EXPECT_NE(obj(BODY).x(), before.x());
 }
 
-TEST_F(WholeEnemy, KillThroughTheArmour) {
+TEST_F(StageTableEnemy, KillThroughTheArmour) {
     put_player(hm, 0, PlayerRec{}.lives(2));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(1));
     hm.put32(FRONT + 36, uint32_t(-2 * 250 * 0x10000));  // halved: exactly the body's 250
@@ -1035,7 +1035,7 @@ TEST_F(WholeEnemy, KillThroughTheArmour) {
     EXPECT_TRUE(obj_is_free(hm, 3, 11));
 }
 
-TEST_F(WholeEnemy, CoreCaptured) {
+TEST_F(StageTableEnemy, CoreCaptured) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(120));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(4));
     hm.put32(CORE + 36, uint32_t(-1));
@@ -1071,7 +1071,7 @@ TEST_F(WholeEnemy, CoreCaptured) {
     EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE);
 }
 
-TEST_F(WholeEnemy, ExitsToTheRight) {
+TEST_F(StageTableEnemy, ExitsToTheRight) {
     hm.put16(BODY + 20, 430);
     hm.put16(BODY + F_STEER, 1);
     const uint32_t fade = obj(BODY).parent();

@@ -31,7 +31,7 @@ int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
 int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
 uint16_t hi(uint32_t draw) { return uint16_t(draw); }
 
-class Steering : public MultipartTest {
+class SteeringBodies : public MultipartTest {
 protected:
     static constexpr uint32_t HELD = obj_addr(3, 0);
 
@@ -54,7 +54,7 @@ protected:
     uint32_t score(uint32_t n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
 };
 
-TEST_F(Steering, RowsOfTheBodiesAndSegments) {
+TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
     expect_obj_rows({MODEL, MODEL_DYING, MODEL_FREE, TABLE_BODY, TABLE_LEAVING, HEIGHT, HEIGHT_DYING, HEIGHT_FREE,
                      THRUSTER, THRUSTER_FREE, CHAIN_START, CHAIN_SET_UP, CHAIN, CHAIN_DYING, CHAIN_FREE, SEGMENT_START,
                      SEGMENT, SECOND, SECOND_FREED},
@@ -65,7 +65,7 @@ TEST_F(Steering, RowsOfTheBodiesAndSegments) {
 
 // All stage enemies told to end, or the hit points gone, end the body; hit
 // points at 0 win over an exit due in the same frame.
-TEST_F(Steering, EveryBodyEndsIntoItsDyingState) {
+TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
     const struct {
         uint32_t state, dying;
     } bodies[] = {{MODEL, MODEL_DYING}, {TABLE_BODY, TABLE_DYING}, {HEIGHT, HEIGHT_DYING},
@@ -94,7 +94,7 @@ TEST_F(Steering, EveryBodyEndsIntoItsDyingState) {
         }
 }
 
-TEST_F(Steering, EveryBodyHandsOverToItsCapturedState) {
+TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
     const struct {
         uint32_t state, captured;
         int16_t speed;
@@ -137,7 +137,7 @@ TEST_F(Steering, EveryBodyHandsOverToItsCapturedState) {
 // It turns its angle by 3 toward its target point (up when the target lies
 // just behind it, and up when it is straight ahead), moves along it and
 // sheds speed down to 6.
-TEST_F(Steering, ModelTurnsTowardItsTargetMovesAndSlows) {
+TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
     const struct {
         int16_t tx, ty;
         uint16_t angle, turned;
@@ -169,7 +169,7 @@ TEST_F(Steering, ModelTurnsTowardItsTargetMovesAndSlows) {
 
 // Once its steering time is over it heads up and to the right (240) and
 // leaves past x 420, freeing the object it holds.
-TEST_F(Steering, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
+TEST_F(SteeringBodies, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
     for (const int16_t x : {419, 420}) {
         GameObj o = body(MODEL, x, 100, 236, 4);
         o.put<uint16_t>(F_STEER, 1);
@@ -197,7 +197,7 @@ TEST_F(Steering, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
 
 // While steering and once its first fire cycle is over it asks for fire on
 // the frames of its rank-scaled period; near the top rank on every frame.
-TEST_F(Steering, ModelFiresOnItsRankScaledPeriod) {
+TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
     const struct {
         uint16_t rank, frame;
         uint8_t ready;
@@ -224,7 +224,7 @@ TEST_F(Steering, ModelFiresOnItsRankScaledPeriod) {
 }
 
 // Every 100 frames its target point moves and its fire cycle is ready.
-TEST_F(Steering, ModelRetargetsWhenItsTimerRunsOut) {
+TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
     for (const uint16_t timer : {2, 1, 0}) {
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
@@ -245,7 +245,7 @@ TEST_F(Steering, ModelRetargetsWhenItsTimerRunsOut) {
 
 // The open vortex moves the body once more, at a random speed of -5..10
 // along 88 more than its angle from the screen centre, and keeps its speed.
-TEST_F(Steering, VortexPullsTheBodyInsideTheScreen) {
+TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
     for (const int16_t x : {-11, -10, 200, 284, 285}) {
         hm.put8(MP_BOMB_STATE, 0x02);
         GameObj o = body(MODEL, x, 116, 0, 4);
@@ -267,7 +267,7 @@ TEST_F(Steering, VortexPullsTheBodyInsideTheScreen) {
     }
 }
 
-TEST_F(Steering, ModelWithoutItsCoreNeitherSteersNorFires) {
+TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
     hm.put16(MP_GAME_FRAME, 40);
     GameObj o = body(MODEL, 200, 100);
     o.put<uint8_t>(FIRE_READY, 0xFF);
@@ -284,7 +284,7 @@ TEST_F(Steering, ModelWithoutItsCoreNeitherSteersNorFires) {
 
 // ---- the dying waits ---------------------------------------------------------------------
 
-TEST_F(Steering, DyingWaitsEndWithTheBodyGone) {
+TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
     const struct {
         uint32_t state, next;
         bool frees_held;
@@ -314,7 +314,7 @@ TEST_F(Steering, DyingWaitsEndWithTheBodyGone) {
 // Its fire count names the next gun: it steps on the period (1 frame in 4
 // at rank 128) while a fire cycle is on, wraps after 7 and then pauses for
 // the rank-scaled 40 frames.
-TEST_F(Steering, StageTableBodyCountsItsGunsThroughAFireCycle) {
+TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
     const struct {
         uint16_t frame, timer, steer;
         uint8_t count, next;
@@ -336,7 +336,7 @@ TEST_F(Steering, StageTableBodyCountsItsGunsThroughAFireCycle) {
     }
 }
 
-TEST_F(Steering, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
+TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
     put_body(body(TABLE_BODY, 200, 100, 48, 9));
     ASSERT_TRUE(run(TABLE_BODY).done());
     EXPECT_EQ(b().angle(), 46);
@@ -352,7 +352,7 @@ TEST_F(Steering, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
     EXPECT_EQ(fire(), 0);
 }
 
-TEST_F(Steering, StageTableBodyMovesItsTargetEvery128Frames) {
+TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
     for (const uint16_t frame : {0x180, 0x181, 0x1C0}) {
         hm.put16(MP_GAME_FRAME, frame);
         put_body(body(TABLE_BODY, 200, 100));
@@ -368,7 +368,7 @@ TEST_F(Steering, StageTableBodyMovesItsTargetEvery128Frames) {
     }
 }
 
-TEST_F(Steering, StageTableBodyLeavesWithTwoFramesToGo) {
+TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
     GameObj o = body(TABLE_BODY, 421, 100);
     o.put<uint16_t>(F_STEER, 0);
     put_body(o);
@@ -385,7 +385,7 @@ TEST_F(Steering, StageTableBodyLeavesWithTwoFramesToGo) {
 
 // ---- the body that follows a player's height -------------------------------------------------
 
-TEST_F(Steering, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
+TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(50).pixel_y(120));
     const struct {
         uint16_t frame;
@@ -405,7 +405,7 @@ TEST_F(Steering, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
 // When a fire cycle comes round it stops and asks for both weapons, the
 // first on its period, until its timer is 90 past the end; then it picks
 // the target player again and waits 100 frames (at rank 128).
-TEST_F(Steering, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
+TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
     hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
     const struct {
         uint16_t frame, timer;
@@ -431,7 +431,7 @@ TEST_F(Steering, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
     }
 }
 
-TEST_F(Steering, HeightFollowerWithoutATargetPicksOneAtOnce) {
+TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
     hm.put8(MP_BOMB_STATE, 0x02);
     hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
     put_body(body(HEIGHT, 200, 100, 192, 4).timer(30).pos_x(0));
@@ -444,7 +444,7 @@ TEST_F(Steering, HeightFollowerWithoutATargetPicksOneAtOnce) {
     EXPECT_EQ(hm.ram32(MP_RNG_SEED), seed);
 }
 
-TEST_F(Steering, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
+TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
     for (const int16_t x : {300, 420}) {
         GameObj o = body(HEIGHT, x, 100, 192, 9).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, 1);
@@ -464,7 +464,7 @@ TEST_F(Steering, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
 
 // ---- the accelerating body ------------------------------------------------------------------
 
-TEST_F(Steering, ThrusterGathersSpeedThenLeavesOnAnySide) {
+TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
     const struct {
         int16_t x, y, speed;
         uint16_t thrust;
@@ -493,7 +493,7 @@ TEST_F(Steering, ThrusterGathersSpeedThenLeavesOnAnySide) {
     }
 }
 
-TEST_F(Steering, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
+TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
     hm.put8(MP_BOMB_STATE, 0x02);
     put_body(body(THRUSTER, 100, 100, 0, 3));
     set_status(MP_CORE_LOST);
@@ -506,7 +506,7 @@ TEST_F(Steering, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
 
 // ---- the chain body ---------------------------------------------------------------------------
 
-TEST_F(Steering, ChainBodySetUp) {
+TEST_F(SteeringBodies, ChainBodySetUp) {
     put_body(GameObj{}.handler(CHAIN_START).hit_by(1).colour(3).base_colour(4).coll_flags(2).timer(7));
     ASSERT_TRUE(run(CHAIN_START).done());
     EXPECT_EQ(b().handler(), CHAIN_SET_UP);
@@ -528,7 +528,7 @@ TEST_F(Steering, ChainBodySetUp) {
 
 // It homes on its target record turning at most 3 a frame in its angle's
 // high byte, and sets its part's offsets by the top bits of its angle.
-TEST_F(Steering, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
+TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(PART_OFFSETS + 4 * i, uint32_t(i + 1) << 16 | uint16_t(-int(i)));
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(284).pixel_y(92));  // aim (300, 100): along 0
     const struct {
@@ -546,7 +546,7 @@ TEST_F(Steering, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     }
 }
 
-TEST_F(Steering, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
+TEST_F(SteeringBodies, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
     for (const int16_t x : {439, 440}) {
         GameObj o = body(CHAIN, x, 100, 0xF000, 4).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, 1);
@@ -569,11 +569,11 @@ TEST_F(Steering, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
 
 // ---- the chain's segments -------------------------------------------------------------------
 
-class Chain : public Steering {
+class ChainSegments : public SteeringBodies {
 protected:
     static constexpr uint32_t SPAWN_REC = 0x0E6000, FRAME_TABLE = 0x0E6100;
     static uint32_t seg(uint32_t i) { return obj_addr(4, i); }
-    Chain() {
+    ChainSegments() {
         hm.poke_rom16(SPAWN_REC, 6);
         hm.poke_rom32(SPAWN_REC + 2, FRAME_TABLE);
         // Entry n: {n + 1, -n - 2, a 2 x 3 grid whose tiles name the entry}.
@@ -596,7 +596,7 @@ protected:
     }
 };
 
-TEST_F(Chain, SegmentsLinkFromTheBodyOutward) {
+TEST_F(ChainSegments, SegmentsLinkFromTheBodyOutward) {
     make_chain(3);
     EXPECT_EQ(int16_t(w(SEGMENTS)), -1);
     EXPECT_EQ(hm.ram32(BODY + NEWEST), seg(2));
@@ -628,7 +628,7 @@ TEST_F(Chain, SegmentsLinkFromTheBodyOutward) {
 // The segment next to the body sits on it; the others ease their angle after
 // the one before by the body's count as a shift, which with all segments
 // made (-1) is 31: a move of the difference's sign only.
-TEST_F(Chain, SegmentsFollowTheOneBeforeEasingTheirAngle) {
+TEST_F(ChainSegments, SegmentsFollowTheOneBeforeEasingTheirAngle) {
     for (const int16_t count : {-1, 1}) {
         make_chain(3);
         hm.put16(BODY + SEGMENTS, uint16_t(count));
@@ -655,7 +655,7 @@ TEST_F(Chain, SegmentsFollowTheOneBeforeEasingTheirAngle) {
 // Each segment is drawn centred on the frame of its heading's sector with the
 // entry's offset, flipped by the side it faces; a captured body mirrors it.
 // The position is put back after the draw.
-TEST_F(Chain, SegmentDrawMirrorsByHeadingAndCapture) {
+TEST_F(ChainSegments, SegmentDrawMirrorsByHeadingAndCapture) {
     const struct {
         uint16_t angle;
         uint8_t status;
@@ -689,7 +689,7 @@ TEST_F(Chain, SegmentDrawMirrorsByHeadingAndCapture) {
 // Hits pass to the body whole; a kill pays 20000 to the player its hit
 // fields name. Captured, the segments hurt enemies; once the core is
 // touched or the body dies they join no list.
-TEST_F(Chain, SegmentsRelayWholeAndJoinTheirSidesList) {
+TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
     put_player(hm, 0, PlayerRec{}.lives(2));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(1));
     const struct {
@@ -743,7 +743,7 @@ TEST_F(Chain, SegmentsRelayWholeAndJoinTheirSidesList) {
 
 // ---- the body with a second weapon -----------------------------------------------------------
 
-TEST_F(Steering, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
+TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
     const struct {
         uint16_t rank, frame;
         uint8_t ready;
@@ -766,7 +766,7 @@ TEST_F(Steering, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
     }
 }
 
-TEST_F(Steering, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
+TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(130));
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     put_body(body(SECOND, 200, 100).timer(1));
@@ -777,7 +777,7 @@ TEST_F(Steering, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     EXPECT_EQ(w(F_TARGET_Y), 146);
 }
 
-TEST_F(Steering, SecondWeaponBodyFreesItselfWhenItLeaves) {
+TEST_F(SteeringBodies, SecondWeaponBodyFreesItselfWhenItLeaves) {
     GameObj o = body(SECOND, 420, 100);
     o.put<uint16_t>(F_STEER, 1);
     put_body(o);
@@ -790,7 +790,7 @@ TEST_F(Steering, SecondWeaponBodyFreesItselfWhenItLeaves) {
 
 // ---- the rank-scaled period test ------------------------------------------------------------
 
-TEST_F(Steering, RankScaledPeriodTestGivesQuotientAndRemainder) {
+TEST_F(SteeringBodies, RankScaledPeriodTestGivesQuotientAndRemainder) {
     const struct {
         uint16_t a, rank, frame;
         uint32_t result;
