@@ -85,7 +85,9 @@ TEST_F(MultipartEnemy, EntryDeclinesForAnyOtherStageEntry) {
 }
 
 TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
-    put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234).colour(9).base_colour(9).hit_by(1));
+    GameObj entry = GameObj{}.handler(MP_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234).colour(9).base_colour(9).hit_by(1);
+    entry.put<uint16_t>(F_STATUS, 0x7F55);
+    put_obj(hm, 5, 0, entry);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
     const struct {
@@ -222,6 +224,13 @@ TEST_F(MultipartEnemy, ArmourPassesItsDamageHalvedUnlessTheHitterHitsWhole) {
 // shot's ship, or the hitter itself for a touch) gets 20000 and the part
 // stays out of the lists that frame.
 TEST_F(MultipartEnemy, ArmourKillPaysTheScorerAndMarksTheBody) {
+    // Left at the smallest positive value the body lives on.
+    put_obj(hm, 5, 0, body_at(100, 50, 0, fix(2) + 1));
+    put_shot(1);
+    ASSERT_TRUE(run_obj(MP_ARMOUR, armour_hit(-fix(4))).done());
+    EXPECT_EQ(obj(BODY).hp(), 1);
+    EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), 0);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 1u);
     for (const uint8_t hit_by : {1, 2}) {
         put_obj(hm, 5, 0, body_at(100, 50, 0, fix(2)));
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
@@ -244,14 +253,15 @@ TEST_F(MultipartEnemy, ArmourRelaysOnlyWhileTheBodyCanBeHurt) {
         uint8_t status;
         int32_t body_hp;
         bool boxed;
-        bool passes_hit, relays;
+        bool passes_hit, relays, listed;
     } cases[] = {
-        {"core touched", MP_CORE_TOUCHED, fix(10), true, false, false},
-        {"captured", MP_CAPTURED, fix(10), true, false, false},
-        {"dying", MP_DYING, fix(10), true, false, false},
-        {"core lost", MP_CORE_LOST, fix(10), true, true, true},
-        {"body dead", 0, 0, true, true, false},
-        {"no hit box", 0, fix(10), false, true, false},
+        {"core touched", MP_CORE_TOUCHED, fix(10), true, false, false, false},
+        {"captured", MP_CAPTURED, fix(10), true, false, false, false},
+        {"dying", MP_DYING, fix(10), true, false, false, false},
+        {"core lost", MP_CORE_LOST, fix(10), true, true, true, true},
+        {"body dead", 0, 0, true, true, false, false},
+        {"body barely alive: killed", 0, 1, true, true, true, false},
+        {"no hit box", 0, fix(10), false, true, false, false},
     };
     for (const auto& k : cases) {
         put_obj(hm, 5, 0, body_at(100, 50, k.status, k.body_hp).colour(0x40));
@@ -264,7 +274,7 @@ TEST_F(MultipartEnemy, ArmourRelaysOnlyWhileTheBodyCanBeHurt) {
         EXPECT_EQ(obj(a).hit_by(), 0) << k.what;
         EXPECT_EQ(obj(BODY).hp(), k.relays ? k.body_hp - fix(1) : k.body_hp) << k.what;
         EXPECT_EQ(obj(a).hp(), k.relays ? 0 : -fix(2)) << k.what;
-        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.relays ? 1u : 0u) << k.what;
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u) << k.what;
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{ARMOUR_TILE}) << k.what;
     }
 }
@@ -362,7 +372,7 @@ TEST_F(MultipartEnemy, CoreHitGivesHalfTheLossBackUnlessTheHitterHitsWhole) {
 TEST_F(MultipartEnemy, LiveCoreRegistersAnimatesFollowsAndFlashes) {
     put_obj(hm, 5, 0, body_at(100, 50));
     put_shot(4);
-    core_at(fix(5), fix(5), 1);
+    core_at(1, 1, 1);  // the smallest hit points it lives with
     hm.put8(PART + 29, 0x40);
     ASSERT_TRUE(run_obj(MP_CORE, PART).done());
     const GameObj p = obj(PART);
@@ -408,6 +418,7 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
     put_player(hm, 0, PlayerRec{}.lives(2).score(100));
     put_shot(4);
     core_at(0, fix(3), 1);
+    hm.put32(PART + 40, 0x10000);
     hm.put8(PART + 52, 0x04);
     hm.put8(PART + 79, 0x21);
     hm.put16(PAL_RAMPS, 5);  // slot 0 busy
@@ -453,6 +464,68 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     EXPECT_EQ(obj(PART).handler(), MP_KNOCKED_OFF);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED});
+}
+
+// A part whose animation never shows a frame, or whose frame is a grid too
+// large to be real, declines before it writes anything.
+TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
+    constexpr uint32_t BAD = 0x0E6000;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
+    const uint32_t tables = 0x0E6100;
+    for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(tables + 4 * i, BAD);
+    struct Case {
+        const char* what;
+        std::function<void()> rom;
+        uint32_t state, record;
+        uint8_t status;
+        uint16_t timer = 40;
+    };
+    const Case cases[] = {
+        {"fixed armour frame", [&] { put_grid_frame(hm, MP_ARMOUR_FRAME, 0, 2, 0x250); }, MP_ARMOUR, MP_ARMOUR_BACK + 6, 0},
+        {"armour animation frame", [&] { put_anim_list(hm, MP_ARMOUR_ANIM, {{2, BAD}}); }, MP_ARMOUR, MP_ARMOUR_FRONT + 6, 0},
+        {"armour animation without a frame", [&] { put_anim_list(hm, MP_ARMOUR_ANIM, {{-1, 0}}); }, MP_ARMOUR,
+         MP_ARMOUR_FRONT + 6, 0},
+        {"core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CORE, MP_CORE_RECORD + 8, 0},
+        {"core animation without a frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_CORE,
+         MP_CORE_RECORD + 8, 0},
+        {"knocked-off core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_KNOCKED_OFF,
+         MP_CORE_RECORD + 8, MP_CORE_LOST},
+        {"knocked-off core animation", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_KNOCKED_OFF,
+         MP_CORE_RECORD + 8, MP_CORE_LOST},
+        {"carried core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CARRIED,
+         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED},
+        {"carried core animation", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_CARRIED,
+         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED},
+        {"capture frame", [&] { put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CARRIED,
+         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED, 1},
+    };
+    for (const Case& k : cases) {
+        MultipartTest::put_core_record();
+        put_anim_list(hm, MP_ARMOUR_ANIM, {{2, mp_tile(ARMOUR_TILE)}, {-1, 0}});
+        put_anim_list(hm, MP_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {-1, 0}});
+        put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
+        k.rom();
+        pool_all_free(hm);
+        put_obj(hm, 5, 0, body_at(100, 50, k.status));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(60));
+        GameObj p = GameObj{}.handler(k.state).parent(BODY).param(k.record).hp(fix(5)).hit_partner(PLAYER_RECS[0]);
+        p.put<int32_t>(F_HP_SEEN, fix(5));
+        if (k.state == MP_KNOCKED_OFF) p.pixel_x(100).pixel_y(100);
+        p.timer(k.timer);
+        put_obj(hm, 3, 0, p);
+        const RowResult r = k.state == MP_ARMOUR || k.state == MP_CORE ? run_obj(k.state, PART) : run_fn(k.state, PART);
+        EXPECT_TRUE(declined_clean(r)) << k.what;
+        EXPECT_TRUE(r.sound_msgs.empty()) << k.what;
+    }
+    // The tether's frame tables hold frames it cannot draw: the start declines before its sound.
+    put_anim_list(hm, MP_TETHER_ANIM, {{4, tables}, {-1, 0}});
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_CORE_TOUCHED));
+    put_obj(hm, 3, 0, GameObj{}.handler(MP_CARRIED).parent(BODY).pixel_x(200).pixel_y(56));
+    put_obj(hm, 3, 1, GameObj{}.handler(MP_TETHER_START).parent(PART));
+    const RowResult t = run_fn(MP_TETHER_START, obj_addr(3, 1));
+    EXPECT_TRUE(declined_clean(t));
+    EXPECT_TRUE(t.sound_msgs.empty());
 }
 
 // ---- the knocked-off core ------------------------------------------------------------------
@@ -751,13 +824,13 @@ protected:
     static constexpr uint32_t CORE = obj_addr(3, 0), T = obj_addr(3, 1);
     // The body at (100, 50); the core at pixel (x, y), its place on the body
     // at offsets (dx, dy); the tether in `state`.
-    void put_tether(uint32_t state, int16_t x, int16_t y, int16_t dx = -20, int16_t dy = 6) {
+    void put_tether(uint32_t state, int16_t x, int16_t y, int16_t dx = -20, int16_t dy = 6, int16_t speed = 32) {
         put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_TOUCHED | MP_CORE_LOST));
         GameObj core = GameObj{}.handler(MP_CARRIED).parent(BODY).x(fix(x) + 0x8000).y(fix(y) + 0x4000);
         core.put<int16_t>(F_PART_DX, dx);
         core.put<int16_t>(F_PART_DY, dy);
         put_obj(hm, 3, 0, core);
-        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(CORE).speed(32).hp(5).flip(0x55).zoom_y(0x44));
+        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(CORE).speed(speed).hp(5).flip(0x55).zoom_y(0x44).timer(15));
     }
     std::vector<uint16_t> drawn() const { return tiles_from(SPRITE_FIRST); }
 };
@@ -765,7 +838,15 @@ protected:
 // Next to its place on the body the tether draws nothing; D0 and D1 keep the
 // distances of the last test.
 TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
+    // Just outside 16 pixels either way it draws.
+    for (const auto& [dx, dy] : std::initializer_list<std::pair<int16_t, int16_t>>{{17, 0}, {-17, 0}, {0, 17}, {0, -17}}) {
+        put_tether(MP_TETHER, int16_t(80 - dx), int16_t(56 - dy));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_fn(MP_TETHER, T).done());
+        EXPECT_FALSE(drawn().empty()) << dx << "," << dy;
+    }
     put_tether(MP_TETHER, 80 + 16, 56 - 16);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     native_regs_t in;
     const RowResult r = run_fn(MP_TETHER, T, &in);
     ASSERT_TRUE(r.done());
@@ -792,6 +873,11 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     ASSERT_TRUE(r.done());
     const std::vector<uint16_t> tiles = drawn();
     ASSERT_EQ(tiles.size(), 20u);
+    // The first sprite one step of 8 pixels from the core along its wandering heading.
+    const uint8_t h0 = uint8_t(128 + (hi(draws(seed, 1)[0]) & 63) - 32);
+    const std::vector<SpriteDrawn> sprites = drawn_sprites(hm);
+    EXPECT_EQ(int16_t(sprites[0].x << 4) >> 4, int32_t(fix(780) + 0x8000 + 32 * sin_entry((h0 + 64) & 255)) >> 16);
+    EXPECT_EQ(int16_t(sprites[0].y << 4) >> 4, int32_t(fix(56) + 0x4000 + 32 * sin_entry(h0)) >> 16);
     EXPECT_EQ(obj(T).timer(), 21);
     EXPECT_EQ(hm.ram32(MP_RNG_SEED), [&] {
         uint32_t s = seed;
@@ -817,7 +903,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 }
 
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
-    put_tether(MP_TETHER_START, 80 + 100, 56);
+    put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
     const RowResult r = run_fn(MP_TETHER_START, T);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_TETHER});
@@ -946,6 +1032,15 @@ TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
         for (uint32_t i = 0; i < steps; i++) s = next_seed(s);
         EXPECT_EQ(hm.ram32(MP_RNG_SEED), s) << k.frame << " " << k.timer;
     }
+}
+
+TEST_F(SmokeEmitter, GoneBodyBurstsOnlyIntoGroupFour) {
+    put_smoke(MP_SMOKE, MP_DYING | MP_GONE);
+    fill_group(4);
+    ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1)) << "no debris spills into group 5";
+    EXPECT_TRUE(obj_is_free(hm, 3, 1));
+    EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);
 }
 
 TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {

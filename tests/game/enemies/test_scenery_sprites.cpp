@@ -317,7 +317,7 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
         uint16_t m, value;
     } cases[] = {
         {127, 1, 0xBEB8}, {112, 1, 0xBEB8}, {111, 2, 0xBDB9}, {16, 7, 0xB8BE}, {15, 8, 0xB7BF},
-        {0, 8, 0xB7BF},   {200, uint16_t(-4), 0xB7BF}, {-1, 9, 0xB7BF}, {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
+        {1, 8, 0xB7BF},   {0, 8, 0xB7BF},   {200, uint16_t(-4), 0xB7BF}, {-1, 9, 0xB7BF}, {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
     };
     for (const int16_t offset : {0, -6}) {
         hm.put16(LINE_OFFSET, uint16_t(offset));
@@ -335,11 +335,40 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
             EXPECT_EQ(hm.ram16(first + 2 * 232), 0x2222);
             EXPECT_EQ(int16_t(hm.ram16(OBJ + 68)), k.counter - 1);
             EXPECT_EQ(obj_is_free(hm, 6, 3), k.counter <= 0) << k.counter;
+            if (k.counter > 0) { EXPECT_EQ(o().handler(), FADE); }
             native_regs_t want = returned_regs(StackCall{}, in);
             want.d[0] = (in.d[0] & 0xFFFF0000) | k.m;
             want.d[1] = (in.d[1] & 0xFFFF0000) | 4;
             EXPECT_TRUE(same_regs(r.regs, want)) << k.counter;
         }
+    }
+}
+
+// Every drawing routine declines, before it writes, on a frame too large to
+// be real.
+TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
+    constexpr uint32_t BAD = 0x0E6000;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);
+    put_anim_list(hm, LISTS, {{2, BAD}, {-1, 0}});
+    hm.put32(PF4_SCROLL, 0x00100000);
+    hm.put32(PF3_SCROLL, 0x00100000);
+    hm.put16(BG_PHASE, 10);
+    hm.put8(BG_DEPTH, 1);
+    const struct {
+        uint32_t state;
+        GameObj obj;
+    } cases[] = {
+        {PINNED, GameObj{}.handler(PINNED).frame(BAD).script(0x00800000)},
+        {DEPTH_PINNED, GameObj{}.handler(DEPTH_PINNED).frame(BAD).script(0x00800000)},
+        {ZOOM, GameObj{}.handler(ZOOM).frame(BAD).script(0x00FF0000)},
+        {TARGET, GameObj{}.handler(TARGET).frame(BAD).pixel_x(200).hp(fix(3))},
+        {PF3_SPRITE, GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000)},
+        {ONE_SHOT, GameObj{}.handler(ONE_SHOT).script(LISTS)},
+        {PARALLAX, GameObj{}.handler(PARALLAX).frame(BAD).pixel_x(100)},
+    };
+    for (const auto& k : cases) {
+        put(k.obj);
+        EXPECT_TRUE(declined_clean(run_fn(k.state, OBJ))) << hex(k.state);
     }
 }
 

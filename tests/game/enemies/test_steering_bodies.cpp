@@ -290,11 +290,11 @@ TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
         bool frees_held;
     } waits[] = {{MODEL_DYING, MODEL_FREE, true}, {HEIGHT_DYING, HEIGHT_FREE, false}, {CHAIN_DYING, CHAIN_FREE, true}};
     for (const auto& k : waits)
-        for (const uint16_t timer : {2, 1, 0x8000}) {
+        for (const uint16_t timer : {2, 1, 0x8000, 0x8001}) {
             put_body(body(k.state, 100, 100).timer(timer));
             set_status(MP_DYING);
             ASSERT_TRUE(run(k.state).done());
-            const bool expired = timer == 1;
+            const bool expired = timer == 1 || timer == 0x8001;
             EXPECT_EQ(b().handler(), expired ? k.next : k.state) << hex(k.state) << " " << timer;
             EXPECT_EQ(status(), expired ? MP_DYING | MP_GONE : MP_DYING);
             EXPECT_EQ(obj_is_free(hm, 3, 0), expired && k.frees_held) << hex(k.state);
@@ -700,6 +700,7 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
     } cases[] = {
         {0, fix(10), -0x30001, fix(10) - 0x30001, false, 1, 0},
         {0, fix(3), -fix(3), 0, true, 1, 0},
+        {0, fix(3), -fix(3) + 1, 1, false, 1, 0},
         {MP_CORE_LOST, fix(3), -fix(1), fix(2), false, 1, 0},
         {MP_CAPTURED, fix(10), -fix(3), fix(10), false, 0, 1},
         {MP_CORE_TOUCHED, fix(10), -fix(3), fix(7), false, 0, 0},
