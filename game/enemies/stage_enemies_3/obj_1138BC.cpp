@@ -52,8 +52,24 @@ void Body_Leave(native_ctx_t* c, uint32_t body, uint32_t next, bool free_held) {
     wr32(c, body + OBJ_HANDLER, next);
 }
 
+void Body_DyingWait(native_ctx_t* c, uint32_t body, uint32_t self, uint32_t next, bool free_held) {
+    if (Mp_CountDown(c, body + OBJ_TIMER))
+        Body_Leave(c, body, next, free_held);
+    else
+        wr32(c, body + OBJ_HANDLER, self);
+}
+
 uint32_t Body_AimAt(native_ctx_t* c, uint32_t body, int16_t x, int16_t y) {
     return Obj_Atan2(c, int16_t(x - rd16(c, body + OBJ_X)), int16_t(y - rd16(c, body + OBJ_Y)));
+}
+
+bool Body_Steer(native_ctx_t* c, uint32_t body, int16_t x, int16_t y, int16_t exit_x, uint32_t* heading) {
+    if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
+        *heading = Body_AimAt(c, body, x, y);
+        return true;
+    }
+    *heading = BODY_EXIT_ANGLE;
+    return s16(rd16(c, body + OBJ_X)) < exit_x;
 }
 
 void Body_Turn(native_ctx_t* c, uint32_t body, uint32_t target, uint8_t step) {
@@ -97,10 +113,8 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
     }
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
-        uint32_t a = BODY_EXIT_ANGLE;
-        if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
-            a = Body_AimAt(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)));
-        } else if (s16(rd16(c, body + OBJ_X)) >= BODY_EXIT_X) {
+        uint32_t a;
+        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
             Body_Leave(c, body, FREE, true);
             return 0;
         }
@@ -122,10 +136,7 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_113A2C_Tick(native_ctx_t* c, uint32_t body) {
-    if (Mp_CountDown(c, body + OBJ_TIMER))
-        Body_Leave(c, body, FREE, true);
-    else
-        wr32(c, body + OBJ_HANDLER, DYING);
+    Body_DyingWait(c, body, DYING, FREE, true);
     return 0;
 }
 

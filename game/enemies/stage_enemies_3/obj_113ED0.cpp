@@ -52,10 +52,8 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
     if (Mp_Has(c, body, MP_CORE_LOST)) {
         wr8(c, body + MP_FIRE, 0);
     } else {
-        uint32_t a = BODY_EXIT_ANGLE;
-        if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
-            a = Body_AimAt(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)));
-        } else if (s16(rd16(c, body + OBJ_X)) >= BODY_EXIT_X) {
+        uint32_t a;
+        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
             Body_Leave(c, body, LEAVING, true);
             wr16(c, body + OBJ_TIMER, LEAVING_FRAMES);
             return 0;

@@ -92,10 +92,7 @@ int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_114800_Tick(native_ctx_t* c, uint32_t body) {
-    if (Mp_CountDown(c, body + OBJ_TIMER))
-        Body_Leave(c, body, FREE, false);
-    else
-        wr32(c, body + OBJ_HANDLER, DYING);
+    Body_DyingWait(c, body, DYING, FREE, false);
     return 0;
 }
 

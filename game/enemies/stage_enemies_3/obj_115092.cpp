@@ -128,11 +128,10 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
     }
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
-        uint32_t a = BODY_EXIT_ANGLE;
-        if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
-            const uint32_t t = rd32(c, body + BODY_TARGET_OBJ);
-            a = Body_AimAt(c, body, int16_t(rd16(c, t + OBJ_X) + TARGET_DX), int16_t(rd16(c, t + OBJ_Y) + TARGET_DY));
-        } else if (s16(rd16(c, body + OBJ_X)) >= CHAIN_EXIT_X) {
+        const uint32_t t = rd32(c, body + BODY_TARGET_OBJ);
+        uint32_t a;
+        if (!Body_Steer(c, body, int16_t(rd16(c, t + OBJ_X) + TARGET_DX), int16_t(rd16(c, t + OBJ_Y) + TARGET_DY),
+                        CHAIN_EXIT_X, &a)) {
             Body_Leave(c, body, FREE, true);
             return 0;
         }
@@ -148,10 +147,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_115304_Tick(native_ctx_t* c, uint32_t body) {
-    if (Mp_CountDown(c, body + OBJ_TIMER))
-        Body_Leave(c, body, FREE, true);
-    else
-        wr32(c, body + OBJ_HANDLER, DYING);
+    Body_DyingWait(c, body, DYING, FREE, true);
     return 0;
 }
 

@@ -46,10 +46,8 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
     }
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
-        uint32_t a = BODY_EXIT_ANGLE;
-        if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
-            a = Body_AimAt(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)));
-        } else if (s16(rd16(c, body + OBJ_X)) >= BODY_EXIT_X) {
+        uint32_t a;
+        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
             Mp_Set(c, body, MP_GONE);
             Obj_Free(c, body);
             wr32(c, body + OBJ_HANDLER, FREED);

@@ -41,8 +41,14 @@ void Body_StartDying(native_ctx_t* ctx, uint32_t body, uint32_t next);
 void Body_StartCaptured(native_ctx_t* ctx, uint32_t body, uint32_t next);
 // Leaves the screen: MP_GONE, the held object freed when `free_held`, `next`.
 void Body_Leave(native_ctx_t* ctx, uint32_t body, uint32_t next, bool free_held);
+// A dying state `self`: counts the timer down, then leaves into `next`.
+void Body_DyingWait(native_ctx_t* ctx, uint32_t body, uint32_t self, uint32_t next, bool free_held);
 // Byte angle from the body's position to the point (x, y).
 uint32_t Body_AimAt(native_ctx_t* ctx, uint32_t body, int16_t x, int16_t y);
+// Counts the steering frames down and gives the heading to steer by: toward
+// (x, y) while they last, up and to the right (240) after them. False once
+// they are over with the body at x `exit_x` or beyond: it is to leave.
+bool Body_Steer(native_ctx_t* ctx, uint32_t body, int16_t x, int16_t y, int16_t exit_x, uint32_t* heading);
 // Turns the low byte of the angle word by `step` toward byte angle `target`.
 void Body_Turn(native_ctx_t* ctx, uint32_t body, uint32_t target, uint8_t step);
 // Moves along the angle word, then a speed above 6 loses 1.

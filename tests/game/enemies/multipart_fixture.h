@@ -153,7 +153,8 @@ protected:
         put_obj(hm, 5, 0, body);
         std::vector<uint32_t> out;
         uint32_t slot = 0;
-        for (const PartSpec& p : parts) out.push_back(put_obj(hm, 3, slot++, GameObj{}.handler(p.state).parent(BODY).param(p.arg)));
+        for (const PartSpec& p : parts)
+            out.push_back(put_obj(hm, 3, slot++, GameObj{}.handler(p.state).parent(BODY).param(p.arg)));
         return out;
     }
     // The stage-table body at pixel (x, y), in its steering state unless
@@ -198,7 +199,9 @@ protected:
         for (uint32_t g = 0; g < OBJ_GROUPS; g++)
             for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                 if (!obj_is_free(hm, g, s)) live.push_back({g, s});
-        const RowCaller call = [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); };
+        const RowCaller call = [&](uint32_t addr, const native_regs_t& regs) {
+            return call_row(addr, StackCall{}, regs);
+        };
         for (const auto& [g, s] : live) {
             if (obj_is_free(hm, g, s)) continue;
             const uint32_t a = obj_addr(g, s);

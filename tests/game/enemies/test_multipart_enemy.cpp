@@ -42,7 +42,8 @@ protected:
     // The core as its start leaves it with `hp` 16.16 hit points (seen `seen`).
     uint32_t core_at(int32_t hp, int32_t seen, uint8_t hit_by = 0) {
         fresh_lists();
-        GameObj o = GameObj{}.handler(MP_CORE).parent(BODY).param(MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by).hit_partner(SHOT);
+        GameObj o =
+            GameObj{}.handler(MP_CORE).parent(BODY).param(MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by).hit_partner(SHOT);
         o.put<uint16_t>(F_PART_DX, uint16_t(-20));
         o.put<uint16_t>(F_PART_DY, 6);
         o.put<int32_t>(F_HP_SEEN, seen);
@@ -51,7 +52,8 @@ protected:
     uint32_t score(uint32_t n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
     bool freed(uint32_t a) const {
         const uint32_t off = a - tq_test::OBJ_POOL;
-        return obj_is_free(hm, off / (OBJ_SLOTS * tq_test::OBJ_SIZE), off % (OBJ_SLOTS * tq_test::OBJ_SIZE) / tq_test::OBJ_SIZE);
+        return obj_is_free(hm, off / (OBJ_SLOTS * tq_test::OBJ_SIZE),
+                           off % (OBJ_SLOTS * tq_test::OBJ_SIZE) / tq_test::OBJ_SIZE);
     }
 };
 
@@ -85,7 +87,8 @@ TEST_F(MultipartEnemy, EntryDeclinesForAnyOtherStageEntry) {
 }
 
 TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
-    GameObj entry = GameObj{}.handler(MP_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234).colour(9).base_colour(9).hit_by(1);
+    GameObj entry = GameObj{}.handler(MP_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234);
+    entry.colour(9).base_colour(9).hit_by(1);
     entry.put<uint16_t>(F_STATUS, 0x7F55);
     put_obj(hm, 5, 0, entry);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
@@ -313,7 +316,8 @@ TEST_F(MultipartEnemy, CoreStartTakesRankScaledHitPointsWithinTwentyToTwoHundred
         int16_t record;
         uint16_t rank;
         int16_t hp;
-    } cases[] = {{40, 128, 200}, {5, 0, 20}, {19, 0, 20}, {20, 0, 20}, {30, 10, 50}, {200, 0, 200}, {-100, 0, 20}, {150, 26, 200}};
+    } cases[] = {{40, 128, 200}, {5, 0, 20},    {19, 0, 20},   {20, 0, 20},
+                 {30, 10, 50},   {200, 0, 200}, {-100, 0, 20}, {150, 26, 200}};
     for (const auto& k : cases) {
         put_core_record(k.record);
         hm.put16(MP_RANK_WORD, k.rank);
@@ -473,38 +477,41 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
     put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
     const uint32_t tables = 0x0E6100;
     for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(tables + 4 * i, BAD);
+    enum Broken { FIXED_FRAME, ARMOUR_FRAME, ARMOUR_LIST, CORE_FRAME, CORE_LIST, CAPTURE_FRAME };
     struct Case {
         const char* what;
-        std::function<void()> rom;
+        Broken broken;
         uint32_t state, record;
         uint8_t status;
         uint16_t timer = 40;
     };
+    constexpr uint32_t FRONT = MP_ARMOUR_FRONT + 6, BACK = MP_ARMOUR_BACK + 6, CORE_REC = MP_CORE_RECORD + 8;
+    constexpr uint8_t LOST = MP_CORE_LOST, CARRIED = MP_CORE_LOST | MP_CORE_TOUCHED;
     const Case cases[] = {
-        {"fixed armour frame", [&] { put_grid_frame(hm, MP_ARMOUR_FRAME, 0, 2, 0x250); }, MP_ARMOUR, MP_ARMOUR_BACK + 6, 0},
-        {"armour animation frame", [&] { put_anim_list(hm, MP_ARMOUR_ANIM, {{2, BAD}}); }, MP_ARMOUR, MP_ARMOUR_FRONT + 6, 0},
-        {"armour animation without a frame", [&] { put_anim_list(hm, MP_ARMOUR_ANIM, {{-1, 0}}); }, MP_ARMOUR,
-         MP_ARMOUR_FRONT + 6, 0},
-        {"core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CORE, MP_CORE_RECORD + 8, 0},
-        {"core animation without a frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_CORE,
-         MP_CORE_RECORD + 8, 0},
-        {"knocked-off core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_KNOCKED_OFF,
-         MP_CORE_RECORD + 8, MP_CORE_LOST},
-        {"knocked-off core animation", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_KNOCKED_OFF,
-         MP_CORE_RECORD + 8, MP_CORE_LOST},
-        {"carried core frame", [&] { put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CARRIED,
-         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED},
-        {"carried core animation", [&] { put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); }, MP_CARRIED,
-         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED},
-        {"capture frame", [&] { put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{3, BAD}, {-1, 0}}); }, MP_CARRIED,
-         MP_CORE_RECORD + 8, MP_CORE_LOST | MP_CORE_TOUCHED, 1},
+        {"fixed armour frame", FIXED_FRAME, MP_ARMOUR, BACK, 0},
+        {"armour animation frame", ARMOUR_FRAME, MP_ARMOUR, FRONT, 0},
+        {"armour animation without a frame", ARMOUR_LIST, MP_ARMOUR, FRONT, 0},
+        {"core frame", CORE_FRAME, MP_CORE, CORE_REC, 0},
+        {"core animation without a frame", CORE_LIST, MP_CORE, CORE_REC, 0},
+        {"knocked-off core frame", CORE_FRAME, MP_KNOCKED_OFF, CORE_REC, LOST},
+        {"knocked-off core animation", CORE_LIST, MP_KNOCKED_OFF, CORE_REC, LOST},
+        {"carried core frame", CORE_FRAME, MP_CARRIED, CORE_REC, CARRIED},
+        {"carried core animation", CORE_LIST, MP_CARRIED, CORE_REC, CARRIED},
+        {"capture frame", CAPTURE_FRAME, MP_CARRIED, CORE_REC, CARRIED, 1},
     };
     for (const Case& k : cases) {
         MultipartTest::put_core_record();
         put_anim_list(hm, MP_ARMOUR_ANIM, {{2, mp_tile(ARMOUR_TILE)}, {-1, 0}});
         put_anim_list(hm, MP_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {-1, 0}});
         put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
-        k.rom();
+        switch (k.broken) {
+        case FIXED_FRAME: put_grid_frame(hm, MP_ARMOUR_FRAME, 0, 2, 0x250); break;
+        case ARMOUR_FRAME: put_anim_list(hm, MP_ARMOUR_ANIM, {{2, BAD}}); break;
+        case ARMOUR_LIST: put_anim_list(hm, MP_ARMOUR_ANIM, {{-1, 0}}); break;
+        case CORE_FRAME: put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); break;
+        case CORE_LIST: put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); break;
+        case CAPTURE_FRAME: put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{3, BAD}, {-1, 0}}); break;
+        }
         pool_all_free(hm);
         put_obj(hm, 5, 0, body_at(100, 50, k.status));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(60));
@@ -839,7 +846,8 @@ protected:
 // distances of the last test.
 TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
     // Just outside 16 pixels either way it draws.
-    for (const auto& [dx, dy] : std::initializer_list<std::pair<int16_t, int16_t>>{{17, 0}, {-17, 0}, {0, 17}, {0, -17}}) {
+    for (const auto& [dx, dy] :
+         std::initializer_list<std::pair<int16_t, int16_t>>{{17, 0}, {-17, 0}, {0, 17}, {0, -17}}) {
         put_tether(MP_TETHER, int16_t(80 - dx), int16_t(56 - dy));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_fn(MP_TETHER, T).done());
@@ -936,7 +944,8 @@ TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
         EXPECT_TRUE(drawn().empty());
         // The start's own sound goes out first and is stopped at once.
         Msgs want = stop_and_end;
-        if (state == MP_TETHER_START) want.insert(want.begin(), {{3, 0x81, SND_TETHER}, {4, 0x86, SND_TETHER, SND_TETHER}});
+        if (state == MP_TETHER_START)
+            want.insert(want.begin(), {{3, 0x81, SND_TETHER}, {4, 0x86, SND_TETHER, SND_TETHER}});
         EXPECT_EQ(r.sound_msgs, want) << hex(state);
         EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + SND_TETHER), 0);
     }
@@ -961,8 +970,10 @@ TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
     const struct {
         uint8_t status;
         uint32_t next;
-    } cases[] = {{0, MP_SMOKE_WAIT},         {MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING | MP_ARMOUR_KILL, MP_SMOKE_WAIT},
-                 {MP_DYING, MP_SMOKE},        {MP_CAPTURED, MP_SMOKE},
+    } cases[] = {{0, MP_SMOKE_WAIT},
+                 {MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING | MP_ARMOUR_KILL, MP_SMOKE_WAIT},
+                 {MP_DYING, MP_SMOKE},
+                 {MP_CAPTURED, MP_SMOKE},
                  {MP_GONE | MP_DYING, MP_SMOKE_FREE}};
     for (const auto& k : cases) {
         put_smoke(MP_SMOKE_WAIT, k.status);

@@ -75,7 +75,8 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
     const struct {
         int16_t scroll;
         bool drawn, freed;
-    } cases[] = {{68, false, false}, {69, true, false}, {300, true, false}, {611, true, false}, {612, false, true}, {-30000, false, false}};
+    } cases[] = {{68, false, false}, {69, true, false},  {300, true, false},
+                 {611, true, false}, {612, false, true}, {-30000, false, false}};
     for (const auto& k : cases) {
         put(GameObj{}.handler(PINNED).frame(tile(1)).x(0x01020304).script(0x01F48000));
         hm.put32(PF4_SCROLL, uint32_t(k.scroll) << 16 | 0x4000);
@@ -153,7 +154,8 @@ TEST_F(Scenery, ZoomSpriteGrowsAndClosesInOnItsDriftingBase) {
         int16_t counter;
         uint8_t zoom;
         uint32_t next;
-    } cases[] = {{255, 160, ZOOM}, {100, 102, ZOOM}, {1, 3, ZOOM}, {0, 2, ZOOM_FREE}, {300, 156, ZOOM}, {-4928, 0, ZOOM_FREE}};
+    } cases[] = {{255, 160, ZOOM},  {100, 102, ZOOM}, {1, 3, ZOOM},
+                 {0, 2, ZOOM_FREE}, {300, 156, ZOOM}, {-4928, 0, ZOOM_FREE}};
     for (const auto& k : cases) {
         put(GameObj{}.handler(ZOOM).frame(tile(3)).flip(3).behaviour(0x00400000).behaviour_timer(0x0030));
         hm.put16(OBJ + 68, uint16_t(k.counter));
@@ -206,7 +208,14 @@ protected:
 };
 
 TEST_F(SceneryTarget, StartTakesItsRecordAndRankScaledHitPoints) {
-    put(GameObj{}.handler(TARGET_START).param(0xCAFE0003).hp(0x12345678).attack(0x11112222).coll_flags(2).flip(5).anim_timer(7));
+    put(GameObj{}
+            .handler(TARGET_START)
+            .param(0xCAFE0003)
+            .hp(0x12345678)
+            .attack(0x11112222)
+            .coll_flags(2)
+            .flip(5)
+            .anim_timer(7));
     native_regs_t in;
     const RowResult r = run_fn(TARGET_START, OBJ, &in);
     ASSERT_TRUE(r.done());
@@ -245,7 +254,17 @@ TEST_F(SceneryTarget, MovesWithPlayfieldTwoUntilPassedOrDestroyed) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put(GameObj{}.handler(TARGET).frame(tile(4)).pixel_x(k.x).rel_x(0x4000).hp(k.hp).zoom_x(9).flip(6).colour(0x40).hit_by(1).base_colour(100));
+        put(GameObj{}
+                .handler(TARGET)
+                .frame(tile(4))
+                .pixel_x(k.x)
+                .rel_x(0x4000)
+                .hp(k.hp)
+                .zoom_x(9)
+                .flip(6)
+                .colour(0x40)
+                .hit_by(1)
+                .base_colour(100));
         native_regs_t in;
         const RowResult r = run_fn(TARGET, OBJ, &in);
         ASSERT_TRUE(r.done());
@@ -316,8 +335,9 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
         int16_t counter;
         uint16_t m, value;
     } cases[] = {
-        {127, 1, 0xBEB8}, {112, 1, 0xBEB8}, {111, 2, 0xBDB9}, {16, 7, 0xB8BE}, {15, 8, 0xB7BF},
-        {1, 8, 0xB7BF},   {0, 8, 0xB7BF},   {200, uint16_t(-4), 0xB7BF}, {-1, 9, 0xB7BF}, {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
+        {127, 1, 0xBEB8}, {112, 1, 0xBEB8},  {111, 2, 0xBDB9},   {16, 7, 0xB8BE},
+        {15, 8, 0xB7BF},  {1, 8, 0xB7BF},    {0, 8, 0xB7BF},     {200, uint16_t(-4), 0xB7BF},
+        {-1, 9, 0xB7BF},  {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
     };
     for (const int16_t offset : {0, -6}) {
         hm.put16(LINE_OFFSET, uint16_t(offset));
@@ -379,7 +399,8 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
     const struct {
         int32_t x;
         bool drawn, freed;
-    } cases[] = {{fix(320), false, false}, {fix(319), true, false}, {fix(-48), true, false}, {fix(-48) - 1, true, true}};
+    } cases[] = {
+        {fix(320), false, false}, {fix(319), true, false}, {fix(-48), true, false}, {fix(-48) - 1, true, true}};
     for (const auto& k : cases) {
         put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_timer(2));
         hm.put32(PF3_SCROLL, uint32_t(0x00800000 - k.x));

@@ -15,7 +15,8 @@ using namespace tq_test;
 constexpr uint32_t MODEL = 0x1138BC, MODEL_DYING = 0x113A2C, MODEL_FREE = 0x113A4E, MODEL_CAPTURED = 0x11399C;
 constexpr uint32_t TABLE_BODY = 0x113ED0, TABLE_DYING = 0x114068, TABLE_CAPTURED = 0x113FBA, TABLE_LEAVING = 0x114092;
 constexpr uint32_t HEIGHT = 0x11464E, HEIGHT_DYING = 0x114800, HEIGHT_CAPTURED = 0x11474C, HEIGHT_FREE = 0x114814;
-constexpr uint32_t THRUSTER = 0x114E0E, THRUSTER_DYING = 0x114F24, THRUSTER_CAPTURED = 0x114EAA, THRUSTER_FREE = 0x114F38;
+constexpr uint32_t THRUSTER = 0x114E0E, THRUSTER_DYING = 0x114F24, THRUSTER_CAPTURED = 0x114EAA,
+                   THRUSTER_FREE = 0x114F38;
 constexpr uint32_t CHAIN_START = 0x115092, CHAIN_SET_UP = 0x11509A, CHAIN = 0x1150E0, CHAIN_DYING = 0x115304;
 constexpr uint32_t CHAIN_FREE = 0x115326, CHAIN_CAPTURED = 0x11520C, SEGMENT_START = 0x115334, SEGMENT = 0x1153B8;
 constexpr uint32_t SECOND = 0x115B3E, SECOND_DYING = 0x115CF2, SECOND_CAPTURED = 0x115C54, SECOND_FREED = 0x115D14;
@@ -38,7 +39,8 @@ protected:
     // A body in `state` at pixel (x, y) with the byte angle `angle`, speed
     // `speed` and a part held in +8 (group 3 slot 0).
     GameObj body(uint32_t state, int16_t x, int16_t y, uint16_t angle = 0, int16_t speed = 4) {
-        GameObj o = body_at(x, y, 0, fix(50), state).angle(angle).speed(speed).parent(HELD).colour(0x40).base_colour(0x12);
+        GameObj o =
+            body_at(x, y, 0, fix(50), state).angle(angle).speed(speed).parent(HELD).colour(0x40).base_colour(0x12);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));
         o.put<uint16_t>(F_TARGET_Y, uint16_t(y));
         return o.timer(50);
@@ -533,7 +535,8 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(284).pixel_y(92));  // aim (300, 100): along 0
     const struct {
         uint16_t angle, after;
-    } cases[] = {{0x0500, 0x0200}, {0x0100, 0x0000}, {0xFE40, 0x0040}, {0x8100, 0x8400}, {0x7F00, 0x7C00}, {0x8000, 0x7D00}};
+    } cases[] = {{0x0500, 0x0200}, {0x0100, 0x0000}, {0xFE40, 0x0040},
+                 {0x8100, 0x8400}, {0x7F00, 0x7C00}, {0x8000, 0x7D00}};
     for (const auto& k : cases) {
         put_body(body(CHAIN, 200, 100, k.angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
         ASSERT_TRUE(run(CHAIN).done());
