@@ -411,6 +411,7 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
         EXPECT_EQ(o().x(), k.x);
         EXPECT_EQ(tiles(), k.drawn ? std::vector<uint16_t>{0x50B} : std::vector<uint16_t>{}) << k.x;
         EXPECT_EQ(obj_is_free(hm, 6, 3), k.freed) << k.x;
+        if (!k.freed) { EXPECT_EQ(o().handler(), PF3_SPRITE); }
         if (k.drawn) {
             EXPECT_TRUE(same_regs(r.regs, drawn_regs(in)));
         } else {
@@ -475,6 +476,16 @@ TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
         }
     }
     EXPECT_EQ(shown, (std::vector<uint16_t>{0x514, 0x515, 0x515}));
+    // A list that is over from the start frees it at once.
+    put_anim_list(hm, LISTS, {{0, tile(20)}});
+    put(GameObj{}.handler(ONE_SHOT).script(LISTS));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    native_regs_t in;
+    const RowResult r = run_fn(ONE_SHOT, OBJ, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 6, 3));
+    EXPECT_TRUE(tiles().empty());
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in)));
 }
 
 // ---- the parallax sprites -----------------------------------------------------------------
@@ -523,6 +534,7 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
         {5, 0x00010000, 0x00030080, 0x00014000, 100, 0x100 * ((0x300 * 0x140) >> 8), false},
         {5, 0x00010000, 0x00020000, 0x00010000, -159, 0x100 * 0x200, true},
         {5, 0x00010000, 0x00020000, 0x00010000, -157, 0x100 * 0x200, false},
+        {5, 0x00010000, 0x00020000, 0x00010000, -158, 0x100 * 0x200, false},
         {-1, 0x00010000, 0x00020000, 0x00010000, -300, 0, false},
     };
     for (const auto& k : cases) {

@@ -325,6 +325,7 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
         {0x44, 1, 900, 3, 4, 0},       {0x45, 1, 900, 3, 3, 0},       {0x44, 0, 900, 6, 7, 0xFFFF},
         {0x44, 1, 900, 7, 0, 40},      {0x44, 1, 900, 15, 0, 40},     {0x44, 1, 900, 0x0B, 4, 0},
         {0x44, 2, 900, 3, 0, 1},       {0x44, 1, 1, 3, 0, 0},         {0x44, 0x8000, 900, 3, 0, 0x7FFF},
+        {0x46, 1, 900, 3, 3, 0},
     };
     for (const auto& k : cases) {
         hm.put16(MP_GAME_FRAME, k.frame);
@@ -335,7 +336,17 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
         ASSERT_TRUE(run(TABLE_BODY).done());
         EXPECT_EQ(fire(), k.next) << k.frame << " " << k.timer << " " << int(k.count);
         EXPECT_EQ(b().timer(), k.timer_after) << k.frame << " " << k.timer << " " << int(k.count);
+        EXPECT_EQ(b().handler(), TABLE_BODY);
     }
+    // At rank 255 the pause after a round is (5112 x 640) >> 16 = 49 frames.
+    hm.put16(MP_RANK_WORD, 255);
+    hm.put16(MP_GAME_FRAME, 0x44);
+    GameObj o = body(TABLE_BODY, 200, 100).timer(1);
+    o.put<uint8_t>(F_FIRE, 7);
+    put_body(o);
+    ASSERT_TRUE(run(TABLE_BODY).done());
+    EXPECT_EQ(fire(), 0);
+    EXPECT_EQ(b().timer(), 49);
 }
 
 TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
@@ -418,7 +429,7 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
     } cases[] = {
         {2, 5, 0x80, 3, 4, PLAYER_RECS[0]},        {60, 1, 0x83, 0, 0, PLAYER_RECS[0]},
         {51, 1, 0x82, 0, 0, PLAYER_RECS[0]},       {51, uint16_t(-88), 0x82, 0, uint16_t(-89), PLAYER_RECS[0]},
-        {51, uint16_t(-89), 0x82, 0, 100, PLAYER_RECS[1]},
+        {51, uint16_t(-89), 0x82, 0, 100, PLAYER_RECS[1]}, {50, 1, 0x82, 0, 0, PLAYER_RECS[0]},
     };
     for (const auto& k : cases) {
         hm.put16(MP_GAME_FRAME, k.frame);
@@ -430,6 +441,18 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
         EXPECT_EQ(b().speed(), k.speed) << k.frame << " " << k.timer;
         EXPECT_EQ(b().timer(), k.timer_after) << k.frame << " " << k.timer;
         EXPECT_EQ(b().pos_x(), int32_t(k.target));
+        EXPECT_EQ(b().handler(), HEIGHT);
+    }
+    // It fires only while steering frames are left after this one's.
+    for (const uint16_t steer : {2, 1}) {
+        hm.put16(MP_GAME_FRAME, 60);
+        GameObj o = body(HEIGHT, 200, 100, 192, 4).timer(1).pos_x(int32_t(PLAYER_RECS[0]));
+        o.put<uint16_t>(F_STEER, steer);
+        put_body(o);
+        hm.put8(BODY + F_FIRE, 0x80);
+        ASSERT_TRUE(run(HEIGHT).done());
+        EXPECT_EQ(fire(), steer == 2 ? 0x83 : 0x80) << steer;
+        EXPECT_EQ(b().timer(), steer == 2 ? 0 : 1) << steer;
     }
 }
 
@@ -477,6 +500,7 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
         {-99, 100, 10, 40, false, 40},  {-100, 100, 10, 40, true, 40},  {419, 100, 10, 40, false, 40},
         {420, 100, 10, 40, true, 40},   {100, -49, 10, 40, false, 40},  {100, -50, 10, 40, true, 40},
         {100, 281, 10, 40, false, 40},  {100, 282, 10, 40, true, 40},   {-100, 100, 9, 36, false, 37},
+        {100, 100, 5, 36, false, 37},   {100, 100, 12, 40, false, 40},
     };
     for (const auto& k : cases) {
         GameObj o = body(THRUSTER, k.x, k.y, 0, k.speed);
@@ -549,6 +573,16 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     }
 }
 
+TEST_F(SteeringBodies, ChainBodySlowsDownToSix) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(284).pixel_y(92));
+    for (const int16_t speed : {7, 6, 5}) {
+        put_body(body(CHAIN, 200, 100, 0, speed).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
+        ASSERT_TRUE(run(CHAIN).done());
+        EXPECT_EQ(b().speed(), speed == 7 ? 6 : speed);
+        EXPECT_EQ(b().handler(), CHAIN);
+    }
+}
+
 TEST_F(SteeringBodies, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
     for (const int16_t x : {439, 440}) {
         GameObj o = body(CHAIN, x, 100, 0xF000, 4).pos_x(int32_t(PLAYER_RECS[0]));
@@ -593,7 +627,9 @@ protected:
         hm.put16(BODY + SEGMENTS, uint16_t(n - 1));
         hm.put32(BODY + NEWEST, 0);
         for (uint32_t i = 0; i < n; i++) {
-            put_obj(hm, 4, i, GameObj{}.handler(SEGMENT_START).parent(BODY).param(SPAWN_REC).hp(7).zoom_y(3).flip(1));
+            GameObj s = GameObj{}.handler(SEGMENT_START).parent(BODY).param(SPAWN_REC).hp(7).zoom_y(3).zoom_x(4);
+            s.flip(1).colour(2).coll_flags(5).hit_by(6).script(0x11111111).behaviour(0x22222222);
+            put_obj(hm, 4, i, s);
             ASSERT_TRUE(run_obj(SEGMENT_START, seg(i)).done());
         }
     }
@@ -620,7 +656,11 @@ TEST_F(ChainSegments, SegmentsLinkFromTheBodyOutward) {
         EXPECT_EQ(s.box_bottom(), 7);
         EXPECT_EQ(s.hp(), 0);
         EXPECT_EQ(s.zoom_y(), 0);
+        EXPECT_EQ(s.zoom_x(), 0);
         EXPECT_EQ(s.flip(), 0);
+        EXPECT_EQ(s.colour(), 0);
+        EXPECT_EQ(s.coll_flags(), 0);
+        EXPECT_EQ(s.hit_by(), 0);
         EXPECT_EQ(s.angle(), 0x2000);
         EXPECT_EQ(s.x(), fix(200) + 0x1234);
         EXPECT_EQ(s.y(), fix(100) + 0x5678);
@@ -637,11 +677,13 @@ TEST_F(ChainSegments, SegmentsFollowTheOneBeforeEasingTheirAngle) {
         hm.put16(BODY + SEGMENTS, uint16_t(count));
         hm.put16(BODY + 20, 150);
         hm.put16(BODY + 22, 0x7777);
+        hm.put16(BODY + 24, 90);
         hm.put16(BODY + 32, 0x3000);
         hm.put16(seg(1) + 32, 0x1800);
         hm.put16(seg(0) + 32, 0x7000);
         ASSERT_TRUE(run_obj(SEGMENT, seg(2)).done());
         EXPECT_EQ(obj(seg(2)).pixel_x(), 150);
+        EXPECT_EQ(obj(seg(2)).y(), fix(90) + 0x5678);
         EXPECT_EQ(obj(seg(2)).rel_x(), 0x1234) << "the body's integer words only";
         EXPECT_EQ(obj(seg(2)).angle(), 0x3000);
         ASSERT_TRUE(run_obj(SEGMENT, seg(1)).done());
@@ -649,7 +691,7 @@ TEST_F(ChainSegments, SegmentsFollowTheOneBeforeEasingTheirAngle) {
         EXPECT_EQ(obj(seg(1)).angle(), a1) << count;
         // One step of its spacing speed (6) along its angle from the segment before.
         EXPECT_EQ(obj(seg(1)).x(), int32_t(fix(150) + 0x1234 + 6 * cos_of(a1 >> 8))) << count;
-        EXPECT_EQ(obj(seg(1)).y(), int32_t(fix(100) + 0x5678 + 6 * sin_of(a1 >> 8))) << count;
+        EXPECT_EQ(obj(seg(1)).y(), int32_t(fix(90) + 0x5678 + 6 * sin_of(a1 >> 8))) << count;
         ASSERT_TRUE(run_obj(SEGMENT, seg(0)).done());
         EXPECT_EQ(obj(seg(0)).angle(), count < 0 ? 0x6FFF : uint16_t(0x7000 + (int16_t(a1 - 0x7000) >> 1))) << count;
     }
@@ -687,6 +729,11 @@ TEST_F(ChainSegments, SegmentDrawMirrorsByHeadingAndCapture) {
         EXPECT_EQ(int16_t(d[0].x << 4) >> 4, 200 + k.dx - 24) << hex(k.angle) << " " << int(k.status);
         EXPECT_EQ(int16_t(d[0].y << 4) >> 4, 100 + k.dy - 16) << hex(k.angle) << " " << int(k.status);
     }
+    // A frame too large to be real: the segment declines before it writes.
+    put_grid_frame(hm, 0x0E6200 + 0x40 * 2, 0, 3, 0x620);
+    make_chain(1);
+    set_status(0);
+    EXPECT_TRUE(declined_clean(run_obj(SEGMENT, seg(0))));
 }
 
 // Hits pass to the body whole; a kill pays 20000 to the player its hit
@@ -704,6 +751,7 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         {0, fix(10), -0x30001, fix(10) - 0x30001, false, 1, 0},
         {0, fix(3), -fix(3), 0, true, 1, 0},
         {0, fix(3), -fix(3) + 1, 1, false, 1, 0},
+        {0, 1, -fix(3), 1 - fix(3), true, 1, 0},
         {MP_CORE_LOST, fix(3), -fix(1), fix(2), false, 1, 0},
         {MP_CAPTURED, fix(10), -fix(3), fix(10), false, 0, 1},
         {MP_CORE_TOUCHED, fix(10), -fix(3), fix(7), false, 0, 0},
@@ -767,7 +815,17 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         EXPECT_EQ(fire(), k.fire) << k.rank << " " << hex(k.frame) << " " << int(k.ready);
         EXPECT_EQ(b().angle(), 2) << "turns by 2";
         EXPECT_EQ(b().speed(), 8);
+        EXPECT_EQ(b().handler(), SECOND);
     }
+    // Not on the last steering frame.
+    hm.put16(MP_RANK_WORD, 128);
+    hm.put16(MP_GAME_FRAME, 0);
+    GameObj o = body(SECOND, 200, 100, 0, 9);
+    o.put<uint8_t>(FIRE_READY, 0xFF);
+    o.put<uint16_t>(F_STEER, 1);
+    put_body(o);
+    ASSERT_TRUE(run(SECOND).done());
+    EXPECT_EQ(fire(), 0);
 }
 
 TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
