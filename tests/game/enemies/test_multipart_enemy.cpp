@@ -611,6 +611,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     EXPECT_EQ(obj(popup).y(), fix(60));
     EXPECT_EQ(obj(tether).handler(), MP_TETHER_START);
     EXPECT_EQ(obj(tether).parent(), a);
+    EXPECT_EQ(obj(tether).param(), 0u);
     const GameObj p = obj(a);
     EXPECT_EQ(p.get<uint8_t>(F_TETHER_END), 0);
     EXPECT_EQ(p.angle(), 0);
