@@ -160,6 +160,9 @@
     X(tq_rows_obj_189D2A) \
     X(tq_rows_obj_18B230) \
     X(tq_rows_obj_184A10) \
+    X(tq_rows_obj_112BEE) \
+    X(tq_rows_obj_1138BC) \
+    X(tq_rows_fn_1120A8) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
