@@ -151,6 +151,11 @@
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
     X(tq_rows_obj_0BB692) \
+    X(tq_rows_obj_11AEBE) \
+    X(tq_rows_obj_11B06E) \
+    X(tq_rows_obj_11B3D2) \
+    X(tq_rows_fn_11B78C) \
+    X(tq_rows_obj_11BF5C) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
