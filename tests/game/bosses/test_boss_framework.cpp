@@ -146,8 +146,8 @@ TEST_F(HitSpark, OffsetsLeftOfAndAboveTheAnchorPackAsTwosComplementFields) {
 }
 
 TEST_F(HitSpark, APlacedSparkKeepsTheSlotsAnimationBits) {
-    // Bit 31 clear: free, whatever its low bits hold.
-    block().spark_slot(0, 0x00000ABC).write(hm);
+    // Bit 31 clear: free, whatever its other bits hold.
+    block().spark_slot(0, 0x7FFFFABC).write(hm);
     ASSERT_EQ(hit(RELAY), 0x40B0F6u);
     EXPECT_EQ(block().spark_slot(0), spark(39, -25) | 0xABC);
 }
