@@ -134,17 +134,6 @@ protected:
         for (uint32_t g = first_group; g < first_group + groups; g++)
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
     }
-    // A register-form row with the object in A0 from a plain JSR; a row that
-    // is done has returned to its caller.
-    RowResult run_fn(uint32_t row, uint32_t obj, native_regs_t* in = nullptr) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        if (in) *in = regs;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row); }
-        return r;
-    }
 };
 
 // Byte angle of a vector with both components in 0..63, from the fabricated

@@ -23,7 +23,7 @@ protected:
     SparkDrawer() {
         put_grid_frame(hm, BIG, 2, 3, 0x0900);  // 32 high, 48 wide
         put_tile_frame(hm, SMALL, 0x0A00);
-        put_anim_list(hm, SPARK_ANIM, {{2, BIG}, {2, SMALL}, {0, 0}});
+        put_anim_list(hm, SPARK_ANIM, {{2, BIG}, {1, SMALL}, {0, 0}});
         put_obj(hm, 4, 0, GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE));  // 3 right, 2 up
     }
 };
@@ -46,16 +46,20 @@ TEST_F(SparkDrawer, TheStartClearsAllEightSlots) {
 
 TEST_F(SparkDrawer, EachSparkStepsItsOwnAnimationAndIsDrawnCentredOnItsPoint) {
     block()
-        .spark_slot(0, spark(10, -20))                // new: the first entry
-        .spark_slot(2, spark(-5, 7, 6, 2))            // its last frame shown: ends
-        .spark_slot(3, spark(40, 30, 6, 1) | 3)       // second entry, bits 1-0 carried
+        .spark_slot(0, spark(10, -20))           // new: the first entry
+        .spark_slot(2, spark(-5, 7, 6, 1))       // its last frame shown: ends
+        .spark_slot(3, spark(40, 30, 6, 0) | 3)  // second entry, bits 1-0 carried
+        .spark_slot(4, spark(1, 2, 12, 0))       // parked on the list's end
+        .spark_obj(0x00410060)                   // the word after the slots is no slot
         .write(hm);
     ASSERT_TRUE(call_obj_row(DRAWER, D, RegsAfter::kept).done());
     const HandBossBlock b = block();
     EXPECT_EQ(b.spark_slot(0), spark(10, -20, 0, 1));
     EXPECT_EQ(b.spark_slot(1), 0u);
     EXPECT_EQ(b.spark_slot(2), 0u) << "a finished spark frees its slot";
-    EXPECT_EQ(b.spark_slot(3), spark(40, 30, 6, 2) | 3);
+    EXPECT_EQ(b.spark_slot(3), spark(40, 30, 6, 1) | 3);
+    EXPECT_EQ(b.spark_slot(4), 0u);
+    EXPECT_EQ(b.spark_obj(), 0x00410060u);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     ASSERT_EQ(d.size(), 7u);
     // Anchor (120, 100) + offset + the drawer's shift (3, -2) - half the frame.
@@ -72,13 +76,12 @@ TEST_F(SparkDrawer, ASparkRunsThroughItsListAndItsSlotIsFreeAgain) {
     block().anchor_x(fix(-3)).write(hm);
     block().spark_slot(5, spark(-20, -100)).write(hm);
     std::vector<uint32_t> slots;
-    for (int f = 0; f < 5; f++) {
+    for (int f = 0; f < 4; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(call_obj_row(DRAWER, D).done());
         slots.push_back(block().spark_slot(5));
     }
-    EXPECT_EQ(slots, (std::vector<uint32_t>{spark(-20, -100, 0, 1), spark(-20, -100, 0, 2), spark(-20, -100, 6, 1),
-                                            spark(-20, -100, 6, 2), 0}));
+    EXPECT_EQ(slots, (std::vector<uint32_t>{spark(-20, -100, 0, 1), spark(-20, -100, 0, 2), spark(-20, -100, 6, 1), 0}));
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty()) << "nothing left to draw";
 }
 

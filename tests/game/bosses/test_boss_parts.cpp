@@ -159,6 +159,10 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
 
 TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoilAndSmoke) {
     part(0x125786, 1, 50);
+    shot_by_player2(fix(1) - 1);
+    ASSERT_TRUE(tick(PART, P).done());
+    EXPECT_EQ(obj(P).handler(), PART) << "a sixty-five-thousandth of a hit point keeps it";
+    hm.put32(P + 36, fix(1));
     fill_groups(0, 1);
     fill_groups(5, 2);
     shot_by_player2(fix(1));
@@ -187,7 +191,7 @@ TEST_F(Parts, TheRecoilPushesTheAnchor136TableUnitsAwayAndTakesItBackIn64StepsOf
     // A part at (90, 70) with its debris point 24 right and 16 down: (114, 86);
     // the anchor lies 6 right and 14 below it.
     const uint32_t p = put_obj(hm, 4, 5, GameObj{}.pixel_x(90).pixel_y(70));
-    const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_START).parent(p).param(0x00180010));
+    const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_START).parent(p).param(0x00180010).x(-5).y(0x7777));
     const int32_t ax = fix(120) + 0x1111, ay = fix(100) + 0x2222;
     block().anchor_x(ax).anchor_y(ay).write(hm);
     ASSERT_TRUE(tick(RECOIL_START, r).done());

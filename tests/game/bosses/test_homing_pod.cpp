@@ -40,8 +40,15 @@ protected:
         hm.put16(P + 48, 8);
         hm.put16(P + 50, 24);
     }
-    // The registers a row left, against the entry ones with the given changes.
+    // The registers the rows are entered with (A0 the pod) and what a row that
+    // changed none of them leaves.
+    static native_regs_t entry() {
+        native_regs_t r = entry_regs();
+        r.a[0] = P;
+        return r;
+    }
     static native_regs_t expect(const native_regs_t& in) { return returned_regs(StackCall{}, in); }
+    RowResult run(uint32_t row) { return call_obj_row(row, P); }
     // What the sprite routine leaves after drawing the pod's one-tile frame
     // (attribute 0x0005, flip 0x02, no colour).
     uint32_t tile_d0() const { return uint32_t(hm.ram16(P + 20) & 0xFFF) << 16 | 0x0205; }
@@ -52,10 +59,10 @@ protected:
 TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5; });
     hm.put32(RNG_SEED, seed);
-    put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90C4711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000));
+    put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90C4711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
     hm.put16(P + 52, 0xFFFF);
-    native_regs_t in;
-    const RowResult r = run_fn(POD_START, P, &in);
+    const native_regs_t in = entry();
+    const RowResult r = run(POD_START);
     ASSERT_TRUE(r.done());
     const std::vector<uint32_t> d = draws(seed, 2);
     const uint16_t sum = 0x0047 + 0xE5;  // 5 - 32 as an unsigned byte: a 16-bit sum
@@ -80,6 +87,7 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     EXPECT_EQ(o.attack(), 0x27100000);
     EXPECT_EQ(hm.ram16(P + 52), 0);
     EXPECT_EQ(hm.ram16(P + 58), 0);
+    EXPECT_EQ(hm.ram16(P + 62), 0);
     EXPECT_EQ(o.flip(), 0);
     EXPECT_EQ(o.handler(), POD_WAKE);
 }
@@ -87,15 +95,15 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
 TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     pod(POD_TARGET, 100, 100, 7);
     hm.put32(TARGET_PLAYER, 0);
-    native_regs_t in;
-    RowResult r = run_fn(POD_TARGET, P, &in);
+    const native_regs_t in = entry();
+    RowResult r = run(POD_TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
     EXPECT_EQ(obj(P).handler(), POD_TARGET);
     EXPECT_EQ(obj(P).timer(), 7);
     EXPECT_EQ(obj(P).param(), 0u);
     hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
-    r = run_fn(POD_TARGET, P, &in);
+    r = run(POD_TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
     EXPECT_EQ(obj(P).param(), PLAYER_RECS[1]);
@@ -107,8 +115,8 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 
 TEST_F(Pod, TheGlideSlowsWithItsTimerAndSteersByTheHeadingWordsLowByte) {
     pod(POD_GLIDE, 100, 120, 30);
-    native_regs_t in;
-    const RowResult r = run_fn(POD_GLIDE, P, &in);
+    const native_regs_t in = entry();
+    const RowResult r = run(POD_GLIDE);
     ASSERT_TRUE(r.done());
     const int32_t dx = 15 * sin_entry(0x47 + 64), dy = 15 * sin_entry(0x47);
     EXPECT_EQ(obj(P).x(), fix(100) + dx);
@@ -131,7 +139,7 @@ TEST_F(Pod, AGlideEndsInThePlayAreaAndTheOpeningBeginsFourPixelsUpAndLeft) {
     hm.put16(P + 30, 0x1234);
     hm.put32(P + 58, 0x00060003);
     hm.put16(P + 62, 9);
-    ASSERT_TRUE(run_fn(POD_GLIDE, P).done());
+    ASSERT_TRUE(run(POD_GLIDE).done());
     EXPECT_EQ(obj(P).pixel_x(), 96);
     EXPECT_EQ(obj(P).pixel_y(), 116);
     EXPECT_EQ(hm.ram16(P + 30), 0);
@@ -152,7 +160,7 @@ TEST_F(Pod, AGlidingPodThatLeavesThePlayAreaIsFreedWithTheCoordinateThatFailedIn
     };
     for (const Case& k : cases) {
         pod(POD_GLIDE, k.x, k.y, 1);
-        const RowResult r = run_fn(POD_GLIDE, P);
+        const RowResult r = run(POD_GLIDE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 5, 2), k.freed) << k.x << "," << k.y;
         EXPECT_EQ(int16_t(r.regs.d[0]), k.d0) << k.x << "," << k.y;
@@ -168,8 +176,8 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t before = score(1);
-        native_regs_t in;
-        const RowResult r = run_fn(state, P, &in);
+        const native_regs_t in = entry();
+        const RowResult r = run(state);
         ASSERT_TRUE(r.done()) << hex(state);
         EXPECT_EQ(obj(P).handler(), VORTEX_CAUGHT) << hex(state);
         EXPECT_EQ(score(1), before + 300) << "the scoring player";
@@ -192,8 +200,8 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        native_regs_t in;
-        const RowResult r = run_fn(state, P, &in);
+        const native_regs_t in = entry();
+        const RowResult r = run(state);
         ASSERT_TRUE(r.done()) << hex(state);
         EXPECT_EQ(obj(P).handler(), VORTEX_LET_GO) << hex(state);
         EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -211,10 +219,10 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
 TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
     pod(POD_OPENING, 100, 120);
     std::vector<uint32_t> frames;
-    native_regs_t in;
+    const native_regs_t in = entry();
     for (int f = 0; f < 4; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_fn(POD_OPENING, P, &in);
+        const RowResult r = run(POD_OPENING);
         ASSERT_TRUE(r.done());
         frames.push_back(obj(P).frame());
         native_regs_t want = expect(in);
@@ -226,7 +234,7 @@ TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
     }
     EXPECT_EQ(frames, (std::vector<uint32_t>{weapon_frame(2), weapon_frame(2), weapon_frame(3), weapon_frame(3)}));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    const RowResult r = run_fn(POD_OPENING, P, &in);
+    const RowResult r = run(POD_OPENING);
     ASSERT_TRUE(r.done());
     native_regs_t want = expect(in);
     want.d[0] = (in.d[0] & 0xFFFF0000) | 12;  // the cursor on the end marker
@@ -256,13 +264,13 @@ protected:
 
 TEST_F(Turret, TheTurretAimsAtItsPlayerAnimatesJoinsTheListsAndHoldsFireForFortyFrames) {
     block().no_hit(0xFF).write(hm);
-    native_regs_t in;
+    const native_regs_t in = entry();
     for (uint16_t age = 1; age <= 39; age++) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t seed = hm.ram32(RNG_SEED);
-        const RowResult r = run_fn(POD_TURRET, P, &in);
+        const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(P).timer(), age);
         EXPECT_EQ(hm.ram32(RNG_SEED), seed) << "no roll before the 40th frame";
@@ -303,8 +311,8 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         hm.put32(RNG_SEED, seed);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        native_regs_t in;
-        const RowResult r = run_fn(POD_TURRET, P, &in);
+        const native_regs_t in = entry();
+        const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed));
         const std::vector<uint32_t> shots = live(9, 2, POD_SHOT);
@@ -326,8 +334,8 @@ TEST_F(Turret, AGridFrameLeavesTheGridResultsOfTheSpriteRoutine) {
     put_grid_frame(hm, weapon_frame(20), 2, 1, 0x0E00);
     put_anim_list(hm, TURRET_ANIM, {{4, weapon_frame(20)}, {-1, 0}});
     pod(POD_TURRET, 30, 140, 39);
-    native_regs_t in;
-    const RowResult r = run_fn(POD_TURRET, P, &in);
+    const native_regs_t in = entry();
+    const RowResult r = run(POD_TURRET);
     ASSERT_TRUE(r.done());
     native_regs_t want = expect(in);
     want.d[0] = 0x0000FFFF;
@@ -364,8 +372,8 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         hm.poke_rom16(debris_rec(2), k.record_sound ? 42 : 0);
         const uint32_t before = score(1);
-        native_regs_t in;
-        const RowResult r = run_fn(POD_TURRET, P, &in);
+        const native_regs_t in = entry();
+        const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
         hm.put8(GAME_FLAGS, 0);
         EXPECT_EQ(played(r), k.sounds);
@@ -390,7 +398,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
 
 TEST_F(Turret, ATurretWhoseAnimationNeverShowsAFrameDeclines) {
     put_anim_list(hm, TURRET_ANIM, {{0, weapon_frame(4)}, {-1, 0}});
-    EXPECT_TRUE(declined_clean(run_fn(POD_TURRET, P)));
+    EXPECT_TRUE(declined_clean(run(POD_TURRET)));
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ TEST_F(Mine, ASplitStillCountsWhenTheGroupsAreFull) {
     fill_groups(5, 2);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram16(M + 34), 2);
+    EXPECT_TRUE(live(7, 1, MINE_START).empty()) << "groups 5 and 6 only";
 }
 
 TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
@@ -244,9 +245,12 @@ TEST_F(Mine, TheVortexTakesTheMineOverBeforeItIsDrawn) {
     }
 }
 
-TEST_F(Mine, AMineWhoseAnimationNeverShowsAFrameDeclines) {
+TEST_F(Mine, AMineWhoseAnimationNeverShowsAFrameOrWhoseFrameCannotBeDrawnDeclines) {
     put_anim_list(hm, MINE_ANIM, {{0, weapon_frame(0)}, {-1, 0}});
     flying(0x40);
+    EXPECT_TRUE(declined_clean(tick()));
+    put_grid_frame(hm, weapon_frame(23), 0, 0, 0x0D00);  // 65536 x 65536 cells
+    put_anim_list(hm, MINE_ANIM, {{3, weapon_frame(23)}, {-1, 0}});
     EXPECT_TRUE(declined_clean(tick()));
 }
 
@@ -406,6 +410,12 @@ TEST_F(Missile, AMissileStaysWhileInsideThePlayAreaEdgesIncludedAndIsFreedOutsid
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{M});
         if (k.stays) { EXPECT_EQ(obj(M).handler(), MISSILE); }
     }
+}
+
+TEST_F(Missile, AMissileWhoseFrameCannotBeDrawnDeclines) {
+    put_grid_frame(hm, weapon_frame(8), 0, 0, 0x0D00);  // 65536 x 65536 cells, heading 0's frame
+    flying(0x0000);
+    EXPECT_TRUE(declined_clean(tick()));
 }
 
 TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
