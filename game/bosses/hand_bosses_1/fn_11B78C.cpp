@@ -178,48 +178,62 @@ int Fn_11BAD6(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
-int Fn_11BB3C(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t obj = r->a[0];
-    const uint32_t entry_d1 = r->d[1];
-    const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
-    const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
-    if (destroyed) {
-        add_score(c, Obj_0CBDDE(c, obj), score);
-        r->d[0] = score;
-    }
-    if (!destroyed && !HandBoss_Shutdown(c)) {
-        if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
-        const uint32_t aim = Obj_0CC3C6(c, obj, rd32(c, obj + OBJ_PARAM));
-        wr16(c, obj + OBJ_ANGLE, uint16_t((aim + AIM_ROUNDING) & 0xFF));
-        if (Obj_Animate(c, obj, TURRET_ANIM) < 0) return -1;
-        const uint16_t age = uint16_t(rd16(c, obj + OBJ_TIMER) + 1);
-        wr16(c, obj + OBJ_TIMER, age);
-        if (age > FIRST_SHOT_AGE) {
-            const uint32_t product = uint32_t(uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD))) * FIRE_CHANCE;
-            const uint32_t rotated = product >> 8 | product << 24;
-            uint16_t m = uint16_t(rotated);
-            r->d[1] = rotated;
-            if (m == 0) r->d[1] = m = 1;
-            const uint16_t draw = HandBoss_Rand(c);
-            r->d[0] = uint32_t(draw % m) << 16 | uint16_t(draw / m);
-            if (draw < m) {
-                r->d[1] = SHOT_ARG | (uint32_t(rd16(c, obj + OBJ_ANGLE)) << 8 & 0xF000);
-                r->d[0] = Obj_Spawn(c, obj, POD_SHOT, SHOT_GROUP, SHOT_GROUPS, r->d[1]);
-            }
+namespace {
+
+// The turret aims at its player and, from its 40th frame on, fires with a
+// chance of m in 65536 a frame, m = 38 at the starting rank. The roll's
+// registers stay where the sprite routine does not overwrite them.
+int turret(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const uint32_t aim = Obj_0CC3C6(c, obj, rd32(c, obj + OBJ_PARAM));
+    wr16(c, obj + OBJ_ANGLE, uint16_t((aim + AIM_ROUNDING) & 0xFF));
+    if (Obj_Animate(c, obj, TURRET_ANIM) < 0) return -1;
+    const uint16_t age = uint16_t(rd16(c, obj + OBJ_TIMER) + 1);
+    wr16(c, obj + OBJ_TIMER, age);
+    if (age > FIRST_SHOT_AGE) {
+        const uint32_t product = uint32_t(uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD))) * FIRE_CHANCE;
+        const uint32_t rotated = product >> 8 | product << 24;
+        uint16_t m = uint16_t(rotated);
+        r->d[1] = rotated;
+        if (m == 0) r->d[1] = m = 1;
+        const uint16_t draw = HandBoss_Rand(c);
+        r->d[0] = uint32_t(draw % m) << 16 | uint16_t(draw / m);
+        if (draw < m) {
+            r->d[1] = SHOT_ARG | (uint32_t(rd16(c, obj + OBJ_ANGLE)) << 8 & 0xF000);
+            r->d[0] = Obj_Spawn(c, obj, POD_SHOT, SHOT_GROUP, SHOT_GROUPS, r->d[1]);
         }
-        HandBoss_CollJoin(c, obj);
-        if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, POD_TURRET);
-        return 0;
     }
+    HandBoss_CollJoin(c, obj);
+    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    wr32(c, obj + OBJ_HANDLER, POD_TURRET);
+    return 0;
+}
+
+// A pod destroyed or shut down breaks up undrawn; D0's low word gets the
+// debris sound played, or 0, and D1 stays as it came.
+void break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Sound_PlayHooked(c, END_SOUND);
     move_pixel(c, obj, 8, 8);
     wr16(c, obj + OBJ_SPEED, 0);
     const uint16_t code = rd16(c, rd32(c, ROM_DEATH_EFFECTS + 4 * POD_DEBRIS));
     tq_set_low_word(&r->d[0], code ? uint16_t(Sound_PreCmdHook(c, int16_t(code))) : 0);
     Obj_StartDeathEffect(c, obj, POD_DEBRIS);
-    r->d[1] = entry_d1;
     r->a[1] = rd32(c, obj + OBJ_PARAM);
+}
+
+}  // namespace
+
+int Fn_11BB3C(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
+    const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
+    if (destroyed) {
+        add_score(c, Obj_0CBDDE(c, obj), score);
+        r->d[0] = score;
+    } else if (!HandBoss_Shutdown(c)) {
+        if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
+        return turret(c, r, obj);
+    }
+    break_up(c, r, obj);
     return 0;
 }
 

@@ -104,41 +104,46 @@ int Obj_11B3D2_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-int Obj_11B472_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
-    if (!HandBoss_Shutdown(c) && hit == 0) {
-        HandBoss_CollJoin(c, obj);
-        const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
-        if (speed > MINE_MIN_SPEED && (rd16(c, RAM_GAME_FRAME) & 3) == 0)
-            wr16(c, obj + OBJ_SPEED, uint16_t(speed - 1));
-        const uint8_t toward = uint8_t(Obj_AtanByte(c, int16_t(rd16(c, obj + MINE_TARGET_X) - rd16(c, obj + OBJ_X)),
-                                                    int16_t(rd16(c, obj + MINE_TARGET_Y) - rd16(c, obj + OBJ_Y))));
-        const int8_t off = int8_t(toward - rd8(c, obj + OBJ_ANGLE));
-        if (off != 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + (off > 0 ? MINE_TURN : -MINE_TURN)));
-        Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-        if (Obj_Animate(c, obj, MINE_ANIM) < 0) return -1;
-        if (HandBoss_InVortex(c, obj)) {
-            wr8(c, obj + coll_rec::FRAME_SELECT, 0);
-            wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
-            wr32(c, obj + OBJ_HANDLER, VORTEX_CAPTURE);
-            return 0;
-        }
-        if (Obj_DrawSprite(c, obj) < 0) return -1;
-        const uint16_t timer = rd16(c, obj + OBJ_TIMER);
-        wr16(c, obj + OBJ_TIMER, uint16_t(timer - 1));
-        const int16_t left = int16_t(rd16(c, obj + MINE_SPLITS) - 1);
-        if (timer == 1 && left >= 0) {
-            wr16(c, obj + MINE_SPLITS, uint16_t(left));
-            mine_split(c, obj, left, rd16(c, obj + OBJ_ANGLE));
-            mine_new_target(c, obj);
-        }
-        wr32(c, obj + OBJ_HANDLER, MINE);
+namespace {
+
+// A mine neither shot nor shut down: it joins the lists, slows, turns toward
+// its point, moves and, unless the vortex takes it, draws itself and counts
+// down to its next split.
+int mine_flight(native_ctx_t* c, uint32_t obj) {
+    HandBoss_CollJoin(c, obj);
+    const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
+    if (speed > MINE_MIN_SPEED && (rd16(c, RAM_GAME_FRAME) & 3) == 0) wr16(c, obj + OBJ_SPEED, uint16_t(speed - 1));
+    const uint8_t toward = uint8_t(Obj_AtanByte(c, int16_t(rd16(c, obj + MINE_TARGET_X) - rd16(c, obj + OBJ_X)),
+                                                int16_t(rd16(c, obj + MINE_TARGET_Y) - rd16(c, obj + OBJ_Y))));
+    const int8_t off = int8_t(toward - rd8(c, obj + OBJ_ANGLE));
+    if (off != 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + (off > 0 ? MINE_TURN : -MINE_TURN)));
+    Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
+    if (Obj_Animate(c, obj, MINE_ANIM) < 0) return -1;
+    if (HandBoss_InVortex(c, obj)) {
+        wr8(c, obj + coll_rec::FRAME_SELECT, 0);
+        wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
+        wr32(c, obj + OBJ_HANDLER, VORTEX_CAPTURE);
         return 0;
     }
-    // The end draws once more: decide that draw before the sounds go out.
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    const uint16_t timer = rd16(c, obj + OBJ_TIMER);
+    wr16(c, obj + OBJ_TIMER, uint16_t(timer - 1));
+    const int16_t left = int16_t(rd16(c, obj + MINE_SPLITS) - 1);
+    if (timer == 1 && left >= 0) {
+        wr16(c, obj + MINE_SPLITS, uint16_t(left));
+        mine_split(c, obj, left, rd16(c, obj + OBJ_ANGLE));
+        mine_new_target(c, obj);
+    }
+    wr32(c, obj + OBJ_HANDLER, MINE);
+    return 0;
+}
+
+// A mine shot (it splits while it has a split left, whether or not it can
+// spawn the two, and pays its shooter) or shut down breaks up and is drawn
+// once more; that draw is decided before the sounds go out.
+int mine_break_up(native_ctx_t* c, uint32_t obj) {
     if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
     if (!HandBoss_Shutdown(c)) {
-        // Shot: it splits in two while it has a split left, whether or not it can spawn them.
         const int16_t left = int16_t(rd16(c, obj + MINE_SPLITS) - 1);
         wr16(c, obj + MINE_SPLITS, uint16_t(left));
         if (left >= 0) mine_split(c, obj, left, 0);
@@ -147,6 +152,13 @@ int Obj_11B472_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, MINE_SOUND);
     to_debris(c, obj, MINE_DEBRIS);
     return Obj_DrawSprite(c, obj);
+}
+
+}  // namespace
+
+int Obj_11B472_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!HandBoss_Shutdown(c) && rd8(c, obj + OBJ_HIT_BY) == 0) return mine_flight(c, obj);
+    return mine_break_up(c, obj);
 }
 
 // ---- homing missile -------------------------------------------------------------------------------
@@ -190,46 +202,53 @@ int Obj_11B656_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
+namespace {
+
 // The turn rate shrinks by 12 a frame and stops turning the missile once it
 // is exactly 0; from a rate that is no multiple of 12 it passes 0, wraps to a
 // large rate and keeps turning, now away from the target.
-int Obj_11B668_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
-        add_score(c, Obj_0CBDDE(c, obj), rd16(c, obj + BOSS_OBJ_SCORE));
-    } else if (!HandBoss_Shutdown(c)) {
-        const uint8_t toward = uint8_t(Obj_0CC3C6(c, obj, rd32(c, obj + OBJ_PARAM)));
-        const uint16_t turn = rd16(c, obj + MISSILE_TURN);
-        if (turn != 0) {
-            const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
-            const uint16_t angle = rd16(c, obj + OBJ_ANGLE);
-            if (uint8_t(toward - heading) & 0x80)
-                wr16(c, obj + OBJ_ANGLE, uint16_t(angle - turn));
-            else if (toward != heading)
-                wr16(c, obj + OBJ_ANGLE, uint16_t(angle + turn));
-            wr16(c, obj + MISSILE_TURN, uint16_t(turn - MISSILE_TURN_DECAY));
-        }
-        // Only the low byte of the speed word takes the new integer speed.
-        const uint16_t speed = rd16(c, obj + MISSILE_SPEED);
-        wr8(c, obj + OBJ_SPEED + 1, uint8_t(speed >> 8));
-        wr16(c, obj + MISSILE_SPEED, uint16_t(speed + speed / 64));
-        const uint8_t h = rd8(c, obj + OBJ_ANGLE);
-        Obj_MoveByAngle(c, obj, h);
-        wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FRAMES + 4 * ((uint32_t(h + 8) >> 4) & 7)));
-        wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + uint8_t(h + 8) / 64));
-        if (HandBoss_InVortex(c, obj)) {
-            wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
-            wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
-            Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
-            return Obj_ExplodeTick(c, obj);
-        }
-        HandBoss_CollJoin(c, obj);
-        if (Obj_DrawSprite(c, obj) < 0) return -1;
-        if (in_play_area(c, int16_t(rd16(c, obj + OBJ_X)), int16_t(rd16(c, obj + OBJ_Y))))
-            wr32(c, obj + OBJ_HANDLER, MISSILE);
-        else
-            Obj_Free(c, obj);
-        return 0;
+int missile_flight(native_ctx_t* c, uint32_t obj) {
+    const uint8_t toward = uint8_t(Obj_0CC3C6(c, obj, rd32(c, obj + OBJ_PARAM)));
+    const uint16_t turn = rd16(c, obj + MISSILE_TURN);
+    if (turn != 0) {
+        const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
+        const uint16_t angle = rd16(c, obj + OBJ_ANGLE);
+        if (uint8_t(toward - heading) & 0x80)
+            wr16(c, obj + OBJ_ANGLE, uint16_t(angle - turn));
+        else if (toward != heading)
+            wr16(c, obj + OBJ_ANGLE, uint16_t(angle + turn));
+        wr16(c, obj + MISSILE_TURN, uint16_t(turn - MISSILE_TURN_DECAY));
     }
+    // Only the low byte of the speed word takes the new integer speed.
+    const uint16_t speed = rd16(c, obj + MISSILE_SPEED);
+    wr8(c, obj + OBJ_SPEED + 1, uint8_t(speed >> 8));
+    wr16(c, obj + MISSILE_SPEED, uint16_t(speed + speed / 64));
+    const uint8_t h = rd8(c, obj + OBJ_ANGLE);
+    Obj_MoveByAngle(c, obj, h);
+    wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FRAMES + 4 * ((uint32_t(h + 8) >> 4) & 7)));
+    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + uint8_t(h + 8) / 64));
+    if (HandBoss_InVortex(c, obj)) {
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
+        Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
+        return Obj_ExplodeTick(c, obj);
+    }
+    HandBoss_CollJoin(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    if (in_play_area(c, int16_t(rd16(c, obj + OBJ_X)), int16_t(rd16(c, obj + OBJ_Y))))
+        wr32(c, obj + OBJ_HANDLER, MISSILE);
+    else
+        Obj_Free(c, obj);
+    return 0;
+}
+
+}  // namespace
+
+// Destroyed (its shooter paid) or shut down, the missile breaks up undrawn.
+int Obj_11B668_Tick(native_ctx_t* c, uint32_t obj) {
+    const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
+    if (destroyed) add_score(c, Obj_0CBDDE(c, obj), rd16(c, obj + BOSS_OBJ_SCORE));
+    if (!destroyed && !HandBoss_Shutdown(c)) return missile_flight(c, obj);
     to_debris(c, obj, MISSILE_DEBRIS);
     return 0;
 }

@@ -24,7 +24,8 @@ protected:
         put_grid_frame(hm, BIG, 2, 3, 0x0900);  // 32 high, 48 wide
         put_tile_frame(hm, SMALL, 0x0A00);
         put_anim_list(hm, SPARK_ANIM, {{2, BIG}, {1, SMALL}, {0, 0}});
-        put_obj(hm, 4, 0, GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE));  // 3 right, 2 up
+        // 3 right, 2 up; its own cursor fields hold what the last spark left.
+        put_obj(hm, 4, 0, GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE).anim_list(0x00420000).anim_timer(5));
     }
 };
 
