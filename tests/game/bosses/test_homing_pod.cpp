@@ -251,6 +251,17 @@ TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
     EXPECT_EQ(o.timer(), 0);
     EXPECT_EQ(o.handler(), POD_TURRET);
     EXPECT_TRUE(drawn_sprites(hm).empty());
+
+    // A cursor already on the end marker makes the turret without a step; D1 stays.
+    pod(POD_OPENING, 100, 120);
+    hm.put16(P + 58, 12);
+    const RowResult at_end = run(POD_OPENING);
+    ASSERT_TRUE(at_end.done());
+    want = expect(in);
+    want.d[0] = (in.d[0] & 0xFFFF0000) | 12;
+    want.a[1] = OPENING_ANIM;
+    EXPECT_TRUE(same_regs(at_end.regs, want));
+    EXPECT_EQ(obj(P).handler(), POD_TURRET);
 }
 
 // ---- turret ---------------------------------------------------------------------------------------
@@ -355,6 +366,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         {"shot down, silent record", true, false, false, {53}},
         {"boss shutdown", false, false, true, {53, 42}},
     };
+
     const uint32_t shot = put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -394,6 +406,11 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         want.a[1] = debris_rec(2) + 2;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // The last 1/65536 of a hit point keeps the turret going.
+    pod(POD_TURRET, 30, 140, 5);
+    hm.put32(P + 36, 1);
+    ASSERT_TRUE(run(POD_TURRET).done());
+    EXPECT_EQ(obj(P).handler(), POD_TURRET);
 }
 
 TEST_F(Turret, ATurretWhoseAnimationNeverShowsAFrameDeclines) {

@@ -121,6 +121,15 @@ TEST_F(Mine, WhenItsTimerRunsOutAMineWithSplitsLeftSplitsAndFliesOnToANewPoint) 
     EXPECT_EQ(hm.ram16(M + 80), 130);
     EXPECT_EQ(hm.ram32(RNG_SEED), seed);
 
+    // Its last split: both children get none.
+    flying(0x40, 1, 1);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(hm.ram16(M + 34), 0);
+    const std::vector<uint32_t> last = children();
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(obj(last[2]).param(), 0u);
+    EXPECT_EQ(obj(last[3]).param(), uint32_t(obj(M).angle()));
+
     // Only a timer that was exactly 1 splits.
     for (const uint16_t timer : {uint16_t(2), uint16_t(0)}) {
         flying(0x40, 3, timer);
@@ -433,6 +442,13 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     EXPECT_EQ(obj(M).param(), debris_rec(2) + 2);
     EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);
     EXPECT_TRUE(drawn_sprites(hm).empty());
+
+    // The last 1/65536 of a hit point keeps it flying.
+    flying(0x9A55);
+    hm.put32(M + 36, 1);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(score(1), 20u);
+    EXPECT_EQ(obj(M).handler(), MISSILE);
 
     // Boss shutdown: the same break-up, no points.
     flying(0x9A55);
