@@ -157,14 +157,25 @@ TEST_F(HeadlessNative, NoReportOrProfileWhenThePictureCannotBeWritten)
     }
 }
 
-TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRun)
+TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
 {
-    const std::string profile = path("no/such/dir/p.tsv");
-    EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", profile}), 1);
-    EXPECT_TRUE(freed);
-    EXPECT_NE(err.find("cannot write profile " + profile + ": No such file or directory\n"), std::string::npos)
-        << err;
-    EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
+    const struct {
+        std::string profile;
+        const char* why;
+    } cases[] = {
+        {path("no/such/dir/p.tsv"), "No such file or directory"},
+        // Written into, never replaced by a file of its own.
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", c.profile}), 1);
+        EXPECT_TRUE(freed);
+        EXPECT_NE(err.find("cannot write profile " + c.profile + ": " + c.why + "\n"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
+        fs::remove(path("p.ppm"));
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(HeadlessNative, NothingNativeIsWrittenUnlessAskedFor)
