@@ -2,10 +2,10 @@
 
 #include "board/tq_file.h"
 #include "board/tq_number.h"
+#include "host/tq_format.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,18 +38,6 @@ constexpr BoolKey kBoolKeys[] = {
     {"bezel_controls", &Settings::bezel_controls}, {"bezel_hud", &Settings::bezel_hud},
 };
 
-__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
-    va_list ap, copy;
-    va_start(ap, fmt);
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
-    va_end(ap);
-    return out;
-}
-
 template <class Table, class Fn>
 void apply_key(const Table& table, const std::string& key, Fn&& set) {
     for (const auto& k : table)
@@ -74,7 +62,7 @@ void apply_line(Settings& s, const std::string& line, const char* path, std::vec
             return;
         }
         s.*k.field = defaults.*k.field;
-        problems.push_back(format("%s: %s=%s is not a whole number from %d to %d; using %d", path, k.key,
+        problems.push_back(tq_format("%s: %s=%s is not a whole number from %d to %d; using %d", path, k.key,
                                   value.c_str(), k.lo, k.hi, s.*k.field));
     });
     apply_key(kBoolKeys, key, [&](const BoolKey& k) {
@@ -85,7 +73,7 @@ void apply_line(Settings& s, const std::string& line, const char* path, std::vec
         }
         s.*k.field = defaults.*k.field;
         problems.push_back(
-            format("%s: %s=%s is not a whole number; using %d", path, k.key, value.c_str(), int(s.*k.field)));
+            tq_format("%s: %s=%s is not a whole number; using %d", path, k.key, value.c_str(), int(s.*k.field)));
     });
 }
 
@@ -128,7 +116,7 @@ std::vector<std::string> Settings::load(const char* path) {
     if (!read) {
         // No file at all is the usual first run, nothing to speak of.
         if (err != ENOENT)
-            problems.push_back(format("cannot read %s: %s; using the defaults", path, tq_file_strerror(err)));
+            problems.push_back(tq_format("cannot read %s: %s; using the defaults", path, tq_file_strerror(err)));
         return problems;
     }
     for (const std::string& line : lines) apply_line(*this, line, path, problems);
@@ -137,7 +125,7 @@ std::vector<std::string> Settings::load(const char* path) {
 }
 
 int Settings::save(const char* path) const {
-    const std::string text = format(
+    const std::string text = tq_format(
         "# Tessarine settings\nrom=%s\nwindow_scale=%d\nrender_scale=%d\naspect=%d\nlinear=%d\n"
         "show_fps=%d\nfullscreen=%d\nvolume=%d\nboost_db=%d\naudio_remaster=%d\nhd_textures=%d\n"
         "bezel=%d\nbezel_controls=%d\nbezel_hud=%d\nscanlines=%d\nrenderer=%s\n",

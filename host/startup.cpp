@@ -1,13 +1,13 @@
 #include "host/startup.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "board/tq_file.h"
 #include "host/emulation.h"
 #include "host/headless.h"
+#include "host/tq_format.h"
 #include "native/tq_native_profile.h"
 #include "native/vq_native.h"
 #include "native/vq_native_profile.h"
@@ -66,24 +66,15 @@ constexpr ValueSpec kValueOptions[] = {
 // negative, a path may be "-").
 bool is_option(const char* word) { return word[0] == '-' && word[1] == '-'; }
 
-__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  char text[512];
-  std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  return text;
-}
-
 // What is wrong with the values of the option at `at`, or empty; `used` receives how
 // many words after the option are its values.
 std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, int* used) {
   const int count = spec.name[1] ? 2 : 1;
   for (int k = 0; k < count; ++k) {
     const int word = at + 1 + k;
-    if (word >= argc) return format("%s: %s is missing (%s)", spec.option, spec.name[k], spec.usage);
+    if (word >= argc) return tq_format("%s: %s is missing (%s)", spec.option, spec.name[k], spec.usage);
     if (is_option(argv[word]))
-      return format("%s: %s is missing, '%s' is an option (%s)", spec.option, spec.name[k], argv[word],
+      return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.option, spec.name[k], argv[word],
                     spec.usage);
   }
   *used = count;
@@ -93,23 +84,23 @@ std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, i
     case ValueKind::addresses: {
       std::vector<uint32_t> list;
       if (!vq_native_parse_list(value, list))
-        return format("%s: '%s' holds an address outside 0 to %llX", spec.option, value,
+        return tq_format("%s: '%s' holds an address outside 0 to %llX", spec.option, value,
                       static_cast<unsigned long long>(VQ_NATIVE_ADDR_MAX));
       break;
     }
     case ValueKind::press: {
       Press p;
       if (!tq_press_parse_exact(value, &p))
-        return format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.option, value);
+        return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.option, value);
       break;
     }
     case ValueKind::headless: {
       int32_t n = 0;
       if (!tq_headless_frames(value, &n))
-        return format("%s: N '%s' is not a whole number of frames", spec.option, value);
+        return tq_format("%s: N '%s' is not a whole number of frames", spec.option, value);
       if (tq_headless_has_scale(argc, argv, at)) {
         if (!tq_headless_scale(argv[at + 3], &n))
-          return format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.option, argv[at + 3]);
+          return tq_format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.option, argv[at + 3]);
         *used = 3;
       }
       break;
