@@ -1,5 +1,6 @@
 #include "board/tq_file.h"
 #include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/device_node.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,12 @@ mode_t mode_of(const fs::path& path) {
     return st.st_mode;
 }
 
-// Saves `text` to `path`; the errno of a failure, 0 on success.
+// Saves `text` to `path`; 0 on success, else the errno of the failure (-1 when it
+// left none).
 int save(const fs::path& path, const std::string& text) {
     errno = 0;
-    return tq_replace_file(path.c_str(), text.data(), text.size()) == 0 ? 0 : errno;
+    if (tq_replace_file(path.c_str(), text.data(), text.size()) == 0) return 0;
+    return errno ? errno : -1;
 }
 
 TEST(ReplaceFile, WritesExactlyTheBytesAndLeavesNothingElse) {
@@ -102,13 +105,15 @@ TEST(ReplaceFile, ALinkStaysALinkAndItsTargetIsReplacedWhereItLies) {
 
 TEST(ReplaceFile, WhatIsNoRegularFileIsWrittenIntoNeverReplaced) {
     ScratchDir dir;
-    EXPECT_EQ(save("/dev/full", "profile"), ENOSPC);
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
-    EXPECT_EQ(save("/dev/null", "profile"), 0);
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
-    fs::create_symlink("/dev/full", dir.path() / "eeprom.nv");
+    const fs::path full = tq_test::full_device(dir.path()), null = tq_test::null_device(dir.path());
+    EXPECT_EQ(save(full, "profile"), ENOSPC);
+    EXPECT_TRUE(S_ISCHR(mode_of(full)));
+    EXPECT_EQ(save(null, "profile"), 0);
+    EXPECT_TRUE(S_ISCHR(mode_of(null)));
+    fs::create_symlink(full, dir.path() / "eeprom.nv");
     EXPECT_EQ(save(dir.path() / "eeprom.nv", "x"), ENOSPC);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "eeprom.nv"));
+    EXPECT_TRUE(S_ISCHR(mode_of(full)));
 
     fs::create_directories(dir.path() / "folder/inside");
     EXPECT_EQ(save(dir.path() / "folder", "x"), EISDIR);
@@ -167,7 +172,9 @@ TEST(OpenRegular, ReadsFilesAndLinksToThemAndRefusesTheRestAtOnce) {
         EXPECT_STREQ(buf, "text");
         std::fclose(f);
     }
-    EXPECT_EQ(tq_open_regular("/dev/null", "rb"), nullptr);
+    errno = 0;
+    EXPECT_EQ(tq_open_regular(tq_test::null_device(dir.path()).c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, TQ_ENOTREG);
     EXPECT_STREQ(tq_file_strerror(TQ_ENOTREG), "not a regular file");
     EXPECT_STREQ(tq_file_strerror(ENOENT), std::strerror(ENOENT));
 }

@@ -18,6 +18,7 @@
 #include "tests/host/host_machine.h"
 #include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
+#include "tests/support/device_node.h"
 #include "tests/support/selftest_program.h"
 
 namespace fs = std::filesystem;
@@ -159,13 +160,15 @@ TEST_F(HeadlessNative, NoReportOrProfileWhenThePictureCannotBeWritten)
 
 TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
 {
+    fs::create_directories(dir / "dev");
+    const fs::path full = tq_test::full_device(dir / "dev");
     const struct {
         std::string profile;
         const char* why;
     } cases[] = {
         {path("no/such/dir/p.tsv"), "No such file or directory"},
         // Written into, never replaced by a file of its own.
-        {"/dev/full", "No space left on device"},
+        {full.string(), "No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -175,7 +178,7 @@ TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
         EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
         fs::remove(path("p.ppm"));
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(HeadlessNative, NothingNativeIsWrittenUnlessAskedFor)

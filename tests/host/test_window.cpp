@@ -20,6 +20,7 @@
 #include "host/settings.h"
 #include "host/window.h"
 #include "tests/host/test_window_support.h"
+#include "tests/support/device_node.h"
 
 namespace {
 
@@ -205,7 +206,9 @@ TEST_F(WindowGame, NoAudioDeviceStillPlays)
 TEST_F(WindowGame, SavesThatFailAtTheEndAreSaidAndFailTheRun)
 {
     // A full disk behind eeprom.nv, and a folder where settings.ini belongs.
-    fs::create_symlink("/dev/full", scratch.dir / "eeprom.nv");
+    fs::create_directories(scratch.dir / "dev");
+    const fs::path full = tq_test::full_device(scratch.dir / "dev");
+    fs::create_symlink(full, scratch.dir / "eeprom.nv");
     fs::create_directories(scratch.dir / "settings.ini");
     setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
     EXPECT_EQ(run({}), 1);
@@ -213,7 +216,7 @@ TEST_F(WindowGame, SavesThatFailAtTheEndAreSaidAndFailTheRun)
     EXPECT_NE(err.find("cannot save settings.ini: Is a directory\n"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
     EXPECT_TRUE(fs::is_symlink(scratch.dir / "eeprom.nv"));
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_character_file(full));
     EXPECT_TRUE(fs::is_directory(scratch.dir / "settings.ini"));
 }
 
