@@ -75,6 +75,11 @@ TEST(ReplaceFile, KeepsTheOldFilesPermissions) {
         EXPECT_EQ(mode_of(path) & 07777, mode) << std::oct << mode;
         fs::remove(path);
     }
+    // A new file is made as any other: read and write for all, less the umask.
+    const mode_t umask_now = ::umask(0);
+    ::umask(umask_now);
+    ASSERT_EQ(save(path, "new"), 0);
+    EXPECT_EQ(mode_of(path) & 07777, 0666 & ~umask_now);
 }
 
 TEST(ReplaceFile, ALinkStaysALinkAndItsTargetIsReplacedWhereItLies) {
