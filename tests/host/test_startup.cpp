@@ -150,6 +150,7 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
       {{"--wav", "--headless", "3", "p.ppm"},
        "--wav: PATH is missing, '--headless' is an option (--wav PATH)"},
       {{"--headless", "3", "p.ppm", "--wav"}, "--wav: PATH is missing (--wav PATH)"},
+      {{"--headless", "3", "p.ppm", "2", "--wav"}, "--wav: PATH is missing (--wav PATH)"},
       {{"--headless", "3"}, "--headless: OUT is missing (--headless N OUT [SCALE])"},
       {{"--headless"}, "--headless: N is missing (--headless N OUT [SCALE])"},
       {{"--native-profile", "--interpreter"},

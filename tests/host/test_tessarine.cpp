@@ -208,6 +208,24 @@ TEST(Tessarine, TheSelfTestSetStartsHeadlessWhereverItIsFound) {
   }
 }
 
+// "Put your quelmor.zip next to the executable" holds: after the working folder, the
+// program looks beside itself and in the roms/ there.
+TEST(Tessarine, ASetBesideTheProgramIsFound) {
+  ScratchDir dir;
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(bin);
+  std::error_code linked;
+  fs::create_hard_link(TQ_TESSARINE_EXE, bin / "tessarine", linked);
+  if (linked) fs::copy_file(TQ_TESSARINE_EXE, bin / "tessarine");
+  dir.write("bin/roms/quelmor.zip", selftest_zip());
+  fs::create_directories(dir.path() / "work");
+  const ProcessResult r = tq_test::run_process(
+      dir.path() / "work", {(bin / "tessarine").string(), "--headless", "1", "out.ppm"}, {},
+      std::chrono::seconds(60));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "work/out.ppm")));
+}
+
 TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
   ScratchDir dir;
   dir.write("quelmor.zip", selftest_zip());
