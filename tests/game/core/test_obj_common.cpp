@@ -463,9 +463,20 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
     block(90u << 16, 0, 10u << 16, 0, 0, 0);
     hm.poke_rom32(Y1 + 4 * 90, 0x00010000);  // L = -10: off the tables
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
+    // The inline form carries on with L as the word 0xFFF6. The Y tables are
+    // the X tables 90 entries on, so Y1[0] reads X1[90] = 0x105A: P = 0xFFF6
+    // + (0xFFF6 x 0x105A) >> 16 = 0x1104F, as a word 4175 = 83 x 50 + 25, beside q = 270.
+    Obj_0CF898_Unchecked(&ctx, OBJ, &x, &y);
+    EXPECT_EQ(x, 0x105A * 10 + 83 * 0x3010E + 0x110E * 25);
+    EXPECT_EQ(y, 0x10000 * 10 + 83 * 0x4010E + 0x210E * 25);
+
     block(200u << 16, 0, 10u << 16, 0, 0, 0);
     hm.poke_rom32(Y1 + 4 * 200, 0x00060000);  // D = 200: L = 60
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
+    // P = 60 + (60 x 0x105A) >> 16 = 63 = 50 + 13 beside q = 90, whose Y50 entry is X50[180].
+    Obj_0CF898_Unchecked(&ctx, OBJ, &x, &y);
+    EXPECT_EQ(x, 0x10C8 * 10 + 0x3005A + 0x105A * 13);
+    EXPECT_EQ(y, 0x60000 * 10 + 0x300B4 + 0x10000 * 13);
 }
 
 }  // namespace
