@@ -56,9 +56,11 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(LEADER_STATE).counter(to_spawn).player_index(outstanding).aux(countdown)
                               .flags(flags).item(item).y(fix(100) | 0x1234));
     }
-    // A fighter cruising at (150, 100), its script waiting.
+    // A fighter cruising at (150, 100), its script waiting, a fraction of a
+    // hit point left.
     GameObj fighter(uint8_t sub = 0) const {
         return formation_member(FIGHTER_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, CRUISE)
+            .hp(1)
             .timer_byte(sub)
             .flags(OBJ_OFFSCREEN_CHECK)
             .move_op(OP_WAIT)
@@ -273,7 +275,8 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         uint32_t list;
     };
     // The vector from the player to the fighter: above it (angle below 180) or below.
-    for (const Case& k : {Case{20, 10, true, 135, BREAK_DOWN}, Case{20, -10, true, 225, BREAK_UP}, Case{40, 0, false, 200, CRUISE}}) {
+    for (const Case& k : {Case{20, 10, true, 135, BREAK_DOWN}, Case{20, -10, true, 225, BREAK_UP},
+                          Case{-20, 0, true, 225, BREAK_UP} /* exactly 180 */, Case{40, 0, false, 200, CRUISE}}) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         pool_all_free(hm);
         player_near(0, k.dx, k.dy);

@@ -32,9 +32,10 @@ protected:
         }
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
-    // The body at world (x, y), drawn where it was, its script waiting 50 frames.
+    // The body at world (x, y), drawn where it was, its script waiting 50
+    // frames, a fraction of a hit point left.
     uint32_t body(const TurretFamily& f, int16_t x, int16_t y, int16_t drawn_x = 0) const {
-        return put_obj(hm, 5, 0, GameObj{}.handler(f.body).param(work_block(5, 0)).timer_byte(1).hp(fix(3))
+        return put_obj(hm, 5, 0, GameObj{}.handler(f.body).param(work_block(5, 0)).timer_byte(1).hp(1)
                                       .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(drawn_x ? drawn_x : x)).y(fix(y))
                                       .move_op(20).move_count(50).heading(200 << 16 | 0x1234).move_speed(3 << 16 | 0x5678)
                                       .behaviour(BODY_LIST).behaviour_timer(5).frame(frame_of(BODY_TILE)));
@@ -211,9 +212,10 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
         bool destroyed;
     };
     for (const TurretFamily* f : BOTH)
-        for (const Case k : {Case{0, 2, true}, Case{0, 0, true}, Case{1, 0, false}, Case{2, 1, true}}) {
+        for (const Case k : {Case{0, 2, true}, Case{0, 1, true}, Case{0, 0, true}, Case{1, 0, false}, Case{2, 1, true}}) {
             SCOPED_TRACE(std::string(f->name) + " room for " + std::to_string(k.room));
             pool_all_free(hm);
+            fill_group(0);  // nor room for the popup, which looks in group 0 alone
             fill_group(3, k.room);
             fill_group(4);
             clear_all(!k.destroyed);
@@ -230,6 +232,7 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
                 EXPECT_EQ(at(obj_addr(3, i)).handler(), handlers[i]) << i;
             }
             EXPECT_EQ(at(o).handler(), DYING_STATE) << "the body ends all the same";
+            EXPECT_TRUE(live(1, POPUP_STATE).empty());
             if (f->regs) {
                 EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
                 const uint32_t credited = k.hit_by == 2 ? PLAYER_RECS[0] : k.hit_by == 1 ? PLAYER_RECS[1] : in.a[1];
@@ -247,6 +250,7 @@ TEST_F(TurretBodies, TheVortexHoldsTheScriptSwingsTheBodyAndPullsItToItsPoint) {
     const Case cases[] = {
         {200, 200, false, true},  {285, 200, true, true},    {200, 290, false, false},
         {-11, -11, true, false},  {-10, -10, false, true},   {284, 284, false, true},
+        {116, 116, false, true},  // three pixels right of the twin's pull point: a pixel more shows
     };
     vortex(true);
     for (const TurretFamily* f : BOTH)

@@ -78,7 +78,9 @@ TEST_F(TurretCarriers, PieceStartsTakeTheFamilyRecordAndTheirLooks) {
 TEST_F(TurretCarriers, TheGunBlockStartsFromItsRecordWithTheGunRecordsOverItsMotion) {
     put_mover(hm, TURRET_GUN_RECORD, {.hp = 4, .pair_values = {1, 2, 3, 4}, .pair_rates = {5, 6, 7, 8}});
     const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(0x102A70).x(fix(70)));
+    hm.put32(GUN_WORK + 40, 0xA5A5A5A5);
     ASSERT_TRUE(run_obj(0x102A70, o).done());
+    EXPECT_EQ(hm.ram32(GUN_WORK + 40), 0xA5A5A5A5u) << "ten records, no more";
     EXPECT_EQ(at(o).handler(), 0x102A9Au);
     EXPECT_EQ(at(o).hp(), fix(4));
     EXPECT_EQ(at(o).param(), GUN_WORK);
@@ -514,6 +516,26 @@ TEST_F(TurretCarriers, AShotTakesItsHeadingProbeBoxAndFrameByItsDirectionAndHand
                 EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
             }
         }
+}
+
+// A frame record whose grid could not be drawn (a zero height reads as
+// 65536 rows) makes its draw decline, and the routine with it.
+TEST_F(TurretCarriers, AFrameTooLargeToDrawDeclinesTheGunBlockAndTheShot) {
+    constexpr uint32_t BROKEN_FRAME = 0x0E7800, BROKEN_RECORD = 0x0E7900;
+    hm.poke_rom32(BROKEN_RECORD + 2, BROKEN_FRAME);
+    for (const TurretFamily* f : BOTH) {
+        SCOPED_TRACE(f->name);
+        pool_all_free(hm);
+        put_chain(*f);
+        GameObj body = at(BODY);
+        body.frame(BROKEN_FRAME).write(hm, BODY);
+        EXPECT_TRUE(declined_clean(call(*f, f->guns, GUNS)));
+
+        hm.poke_rom32(f->top_frames[1] + 4 * 6, BROKEN_RECORD);
+        const uint32_t o = put_obj(hm, 9, 0, GameObj{}.handler(f->shot).x(fix(120)).y(fix(80)));
+        hm.put16(o + 16, 6);
+        EXPECT_TRUE(declined_clean(call(*f, f->shot, o)));
+    }
 }
 
 }  // namespace
