@@ -300,10 +300,15 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     put_coll_list(hm, COLL_HAZARDS, {});
     player_near(0, 20, 10);
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1));
+    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
     hm.put16(RNG3, 0x0777);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+    EXPECT_EQ(at(o).pos_x(), fix(150)) << "x is not scrolled";
+    EXPECT_EQ(at(o).pos_y(), fix(100) - 0x8000);
+    EXPECT_EQ(at(o).x(), fix(150));
+    EXPECT_EQ(at(o).y(), fix(100) - 0x8000);
     EXPECT_EQ(hm.ram16(RNG3), 0x0777);
     EXPECT_TRUE(live(9, SHOT).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
@@ -390,9 +395,11 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
             const uint32_t base = k.popup ? popups[0] : k.vortex ? 400 : k.blast_room ? blasts[0] : 0xFFFFFFFF;
             EXPECT_EQ(at(items[0]).param(), (base & 0xFFFFFF00) | 4);
         }
+        if (k.vortex) {
+            EXPECT_EQ(at(o).colour(), 0x21) << "its hit flash put back";
+        }
         if (k.pulled) {
             EXPECT_TRUE(pulled_in(o));
-            EXPECT_EQ(at(o).colour(), 0x21);
         } else {
             EXPECT_EQ(at(o).handler(), DYING);
         }

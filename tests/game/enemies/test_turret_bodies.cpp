@@ -124,13 +124,17 @@ TEST_F(TurretBodies, EachBodyLeavesByItsOwnEdgeWithoutExploding) {
         const TurretFamily* f;
         int16_t x;
         bool leaves;
+        uint8_t op;  // the script's current operation: a wait, or halted
     };
-    for (const Case& k : {Case{&CARRIER, -101, true}, Case{&CARRIER, -100, false}, Case{&CARRIER, 341, false},
-                          Case{&MIRRORED, 341, true}, Case{&MIRRORED, 340, false}, Case{&MIRRORED, -101, false}}) {
-        SCOPED_TRACE(std::string(k.f->name) + " at " + std::to_string(k.x));
+    for (const Case& k : {Case{&CARRIER, -101, true, 20}, Case{&CARRIER, -100, false, 20}, Case{&CARRIER, 341, false, 20},
+                          Case{&MIRRORED, 341, true, 20}, Case{&MIRRORED, 340, false, 20},
+                          Case{&MIRRORED, -101, false, 20}, Case{&MIRRORED, 341, true, 0}}) {
+        SCOPED_TRACE(std::string(k.f->name) + " at " + std::to_string(k.x) + " op " + std::to_string(k.op));
         pool_all_free(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
         const uint32_t o = body(*k.f, k.x, 100);
+        GameObj g = at(o);
+        g.move_op(k.op).write(hm, o);
         native_regs_t in{};
         const RowResult r = call(*k.f, k.f->body, o, &in);
         ASSERT_TRUE(r.done());
@@ -139,7 +143,7 @@ TEST_F(TurretBodies, EachBodyLeavesByItsOwnEdgeWithoutExploding) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.leaves ? 0u : 1u);
         EXPECT_TRUE(live_in(3, BLAST_5B6).empty());
         if (k.f->regs && k.leaves) {
-            EXPECT_EQ(r.regs.a[1], k.f->homing) << "from the script's run";
+            EXPECT_EQ(r.regs.a[1], k.op ? k.f->homing : in.a[1]) << "from the script's run, made while an operation is on";
             EXPECT_EQ(r.regs.d[0], in.d[0]);
         }
     }
@@ -246,21 +250,22 @@ TEST_F(TurretBodies, TheVortexHoldsTheScriptSwingsTheBodyAndPullsItToItsPoint) {
     struct Case {
         int16_t drawn_x, x;   // last frame's drawn x and the world x
         bool script_runs, pulled;
+        int16_t y = 150;
     };
     const Case cases[] = {
         {200, 200, false, true},  {285, 200, true, true},    {200, 290, false, false},
         {-11, -11, true, false},  {-10, -10, false, true},   {284, 284, false, true},
-        {116, 116, false, true},  // three pixels right of the twin's pull point: a pixel more shows
+        {116, 116, false, true, 100},  // three pixels from the twin's pull point each way: a pixel more shows
     };
     vortex(true);
     for (const TurretFamily* f : BOTH)
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(f->name) + " drawn " + std::to_string(k.drawn_x) + " at " + std::to_string(k.x));
             pool_all_free(hm);
-            const uint32_t o = body(*f, k.x, 150, k.drawn_x);
+            const uint32_t o = body(*f, k.x, k.y, k.drawn_x);
             curve(30, 5u << 16, 4, 100, 20);
             const auto [dx, dy] = curve_step();
-            const int32_t x0 = fix(k.x) | 0x1000, y0 = (fix(150) | 0x2000) - 0x8000;
+            const int32_t x0 = fix(k.x) | 0x1000, y0 = (fix(k.y) | 0x2000) - 0x8000;
             native_regs_t in{};
             const RowResult r = call(*f, f->body, o, &in);
             ASSERT_TRUE(r.done());
@@ -275,7 +280,7 @@ TEST_F(TurretBodies, TheVortexHoldsTheScriptSwingsTheBodyAndPullsItToItsPoint) {
             EXPECT_EQ(hm.ram32(work_block(5, 0) + 8), 35u << 16);
             EXPECT_EQ(g.x(), x0 + dx);
             EXPECT_EQ(g.y(), y0 + dy);
-            const uint32_t h = pull_angle(*f, k.x, 149);
+            const uint32_t h = pull_angle(*f, k.x, int16_t(k.y - 1));
             EXPECT_EQ(g.pos_x(), int32_t(uint32_t(x0) + 7 * uint32_t(motion_step_entry(h))));
             EXPECT_EQ(g.pos_y(), int32_t(uint32_t(y0) + 7 * uint32_t(motion_step_entry(h + 90))));
             if (f->regs) {

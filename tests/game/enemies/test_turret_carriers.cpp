@@ -523,14 +523,31 @@ TEST_F(TurretCarriers, AShotTakesItsHeadingProbeBoxAndFrameByItsDirectionAndHand
 TEST_F(TurretCarriers, AFrameTooLargeToDrawDeclinesTheGunBlockAndTheShot) {
     constexpr uint32_t BROKEN_FRAME = 0x0E7800, BROKEN_RECORD = 0x0E7900;
     hm.poke_rom32(BROKEN_RECORD + 2, BROKEN_FRAME);
+    enum Broken { BODY_FRAME, GUN_BASE, GUN_TOP, FIRST_PIECE };
+    for (const TurretFamily* f : BOTH)
+        for (const Broken b : {BODY_FRAME, GUN_BASE, GUN_TOP, FIRST_PIECE}) {
+            SCOPED_TRACE(std::string(f->name) + " " + std::to_string(b));
+            pool_all_free(hm);
+            put_chain(*f);
+            still_guns(4, 5);
+            // The tables by the phases of gun 3 (base) and of gun 8 (top), used by no other gun.
+            hm.put8(GUN_WORK + 4 * 3 + 1, 7);
+            hm.put8(GUN_WORK + 4 * 8 + 3, 9);
+            const uint32_t base_entry = f->base_frames[0] + 4 * 7, top_entry = f->top_frames[1] + 4 * 9;
+            const uint32_t base_was = rom32(base_entry), top_was = rom32(top_entry);
+            if (b == GUN_BASE) hm.poke_rom32(base_entry, BROKEN_RECORD);
+            if (b == GUN_TOP) hm.poke_rom32(top_entry, BROKEN_RECORD);
+            const uint32_t broken_piece = b == BODY_FRAME ? BODY : b == FIRST_PIECE ? P1 : 0;
+            if (broken_piece) {
+                GameObj piece = at(broken_piece);
+                piece.frame(BROKEN_FRAME).write(hm, broken_piece);
+            }
+            EXPECT_TRUE(declined_clean(call(*f, f->guns, GUNS)));
+            hm.poke_rom32(base_entry, base_was);
+            hm.poke_rom32(top_entry, top_was);
+        }
     for (const TurretFamily* f : BOTH) {
-        SCOPED_TRACE(f->name);
-        pool_all_free(hm);
-        put_chain(*f);
-        GameObj body = at(BODY);
-        body.frame(BROKEN_FRAME).write(hm, BODY);
-        EXPECT_TRUE(declined_clean(call(*f, f->guns, GUNS)));
-
+        SCOPED_TRACE(std::string(f->name) + " shot");
         hm.poke_rom32(f->top_frames[1] + 4 * 6, BROKEN_RECORD);
         const uint32_t o = put_obj(hm, 9, 0, GameObj{}.handler(f->shot).x(fix(120)).y(fix(80)));
         hm.put16(o + 16, 6);

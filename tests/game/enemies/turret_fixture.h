@@ -165,6 +165,7 @@ protected:
     }
     uint8_t rom8(uint32_t a) const { return hm.rom.at(a); }
     uint16_t rom16(uint32_t a) const { return uint16_t(rom8(a) << 8 | rom8(a + 1)); }
+    uint32_t rom32(uint32_t a) const { return uint32_t(rom16(a)) << 16 | rom16(a + 2); }
 
     // Gun i's phases as its record holds them now.
     uint8_t base_phase(uint32_t i) const { return hm.ram8(GUN_WORK + 4 * i + 1); }
