@@ -115,3 +115,7 @@ int Obj_InheritOffsetPos(native_ctx_t* ctx, uint32_t obj);
 // One frame of curved motion on the work block at +12; the displacement goes
 // to *out_x and *out_y. 0, or -1 to decline when the step leaves its tables.
 int Obj_0CF898(native_ctx_t* ctx, uint32_t obj, int32_t* out_x, int32_t* out_y);
+// The same step as some families compute it inline: without the range checks,
+// so it never declines and a step outside the tables' range comes out as the
+// 16-bit arithmetic leaves it.
+void Obj_0CF898_Unchecked(native_ctx_t* ctx, uint32_t obj, int32_t* out_x, int32_t* out_y);

@@ -195,14 +195,14 @@ uint32_t Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint3
     return popup;
 }
 
-int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_t bonus) {
+int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_t bonus, uint32_t drop) {
     Obj_RelayTimer(c, value);
     const bool group_done = Enemy_CountDown(c, member, 1);
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, member);
         return 0;
     }
-    if (!group_done) return Obj_DieWithBonusDbg(c, member, 0);
+    if (!group_done) return Obj_DieWithBonusDbg(c, member, drop);
     Obj_RelayTimer(c, bonus);
     return Obj_DieWithBonusDbg(c, member, bonus_popup(c, member, bonus));
 }
