@@ -88,7 +88,7 @@ void sign_prefix(native_regs_t* r, bool negative) {
         r->d[1] = 1;
         r->a[1] = SIGN_PLUS;
     } else if (flags(r) & FL_BLANK) {
-        r->d[1] = 2;
+        r->d[1] = 1;
         r->a[1] = SIGN_BLANK;
     }
 }
@@ -150,8 +150,9 @@ void render(native_ctx_t* c, native_regs_t* r, int32_t n, bool cut = true) {
 }
 
 // Base 2, 8 and 16: digits downward from F-2 until the value is used up.
+// Only base 2 and 8, which write their own digits, take the short flag.
 void radix_field(native_ctx_t* c, native_regs_t* r, uint32_t w, uint32_t shift, uint32_t digits, uint32_t prefix) {
-    const uint32_t v = flags(r) & FL_SHORT ? (w & 0xFFFF) : w;
+    const uint32_t v = (flags(r) & FL_SHORT) && !digits ? (w & 0xFFFF) : w;
     r->d[1] = 0;
     if (v == 0 && zero_suppressed(r)) return render(c, r, 0);
     r->a[1] = v;
@@ -283,14 +284,13 @@ int packed_field(native_ctx_t* c, native_regs_t* r, uint32_t w) {
     return DONE;
 }
 
-uint32_t shift_mod64_right(uint32_t v, uint32_t s) { return (s & 63) >= 32 ? 0 : v >> (s & 63); }
 uint32_t shift_mod64_left(uint32_t v, uint32_t s) { return (s & 63) >= 32 ? 0 : v << (s & 63); }
 
 // Integer part downward from the dot at F-18, fraction digits upward after it.
 int fixed_field(native_ctx_t* c, native_regs_t* r) {
     const uint32_t w = rd32(c, r->a[4]);
-    int32_t shift = 15;
-    if (flags(r) & FL_SECOND) shift = std::min<int32_t>(second(c, r), 28);
+    uint32_t shift = 15;
+    if (flags(r) & FL_SECOND) shift = std::min<uint32_t>(uint16_t(second(c, r)), 28);
     if (!(flags(r) & FL_PRECISION)) set_precision(r, 6);
     if (precision(r) > FRACTION_ROOM) return DECLINE;
     set_flags(r, flags(r) & ~(FL_PRECISION | FL_SECOND));
@@ -303,7 +303,7 @@ int fixed_field(native_ctx_t* c, native_regs_t* r) {
         for (r->a[1] = MIN_LONG_TEXT + 10; r->a[1] != MIN_LONG_TEXT;) wr8(c, --r->a[0], rd8(c, --r->a[1]));
         tq_set_low_word(&r->d[1], 0xFFFF);
     } else {
-        signed_digits(c, r, shift_mod64_right(magnitude, uint32_t(shift)));
+        signed_digits(c, r, magnitude >> shift);
     }
     wr32(c, frame(r) - F_PUSH, r->a[0]);
     wr8(c, point, '.');
