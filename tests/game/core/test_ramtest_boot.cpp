@@ -3,6 +3,8 @@
 // set-up by region.
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
+#include "game/core/gfx.h"
+#include "game/core/palette.h"
 #include "game/core/settings.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -75,6 +77,49 @@ TEST_F(RamTestBoot, InitRowWritesTheHardwareInOrder) {
     ASSERT_GE(order.size(), first.size());
     EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 5), first);
     EXPECT_EQ(r.mmio[2].value, 0xFF);
+}
+
+// The hardware initialisation writes I/O and the boot later clears sound
+// RAM, neither of which a decline undoes: every case in which a later step
+// would decline is settled before the first write.
+TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
+    struct Case {
+        const char* what;
+        CtxSlots slots;
+        uint16_t region;
+        uint32_t bank_b_count;
+        bool endless_name;
+    };
+    const CtxSlots usual{.sprite_ram = true, .video_ram = true};
+    const Case cases[] = {
+        {"runs", usual, 1, 0xFFFFFFFF, false},
+        {"no EEPROM for the settings reload", {.sprite_ram = true, .video_ram = true, .eeprom = false}, 1, 0xFFFFFFFF, false},
+        {"no sprite RAM for the halt", {.video_ram = true}, 1, 0xFFFFFFFF, false},
+        {"a region word of unknown sign", usual, 0x8001, 0xFFFFFFFF, false},
+        {"a palette bank list past its cap", usual, 1, 1, false},
+        {"a block name without its end", usual, 1, 0xFFFFFFFF, true},
+    };
+    hm.poke_rom32(PAL_BANK_TABLE_B, 0x1E0000);
+    hm.poke_rom16(0x1E0000, 0xFFFF);  // two items of 65,535 longs each
+    hm.poke_rom16(0x1E0006, 0xFFFF);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        set_slots(k.slots);
+        hm.poke_rom16(0x1FFFFE, k.region);
+        hm.poke_rom32(PAL_BANK_TABLE_B + 4, k.bank_b_count);
+        hm.poke_rom_bytes(RAMTEST_TABLE[7].name, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, k.endless_name ? 'X' : 0));
+        native_regs_t regs = entry_regs();
+        int result = 0;
+        const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });
+        if (std::string(k.what) == "runs") {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(r.mmio.empty());
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(r.mmio.empty());
+            EXPECT_TRUE(r.ram.empty());
+        }
+    }
 }
 
 TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
