@@ -228,6 +228,7 @@ int string_field(native_ctx_t* c, native_regs_t* r, uint32_t w) {
     r->a[0] = w;
     int32_t n = 0;
     uint32_t read = 0;
+    // Reads only, so it ends within the length checked above.
     for (;;) {
         const uint8_t ch = rd8(c, w + read++);
         if (ch == 0) break;

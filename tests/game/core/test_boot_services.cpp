@@ -156,6 +156,8 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
 TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
     const StackCall s;
     hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.poke_rom8(ROM_TEXT_CREDIT, 0);
+    EXPECT_TRUE(returned_to_caller(hm, call_row(0x010352, s), s)) << "an empty text is no runaway";
     hm.poke_rom_bytes(ROM_TEXT_CREDIT, Bytes(GFX_TEXT_CELLS + 1, 'C'));
     EXPECT_TRUE(declined_clean(call_row(0x010352, s)));
 

@@ -71,12 +71,11 @@ TEST_F(RamTestBoot, InitRowWritesTheHardwareInOrder) {
     EXPECT_EQ(r.regs.pc, 0x010080u);
     EXPECT_EQ(r.regs.a[5], 0x408000u);
     EXPECT_EQ(r.regs.d[0], 0u);
-    std::vector<uint32_t> order;
-    for (const MmioWrite& w : r.mmio) order.push_back(w.addr);
-    const std::vector<uint32_t> first = {0x4A0000, 0x4A0006, 0x4A0016, 0x4A0004, 0x4A0014};
-    ASSERT_GE(order.size(), first.size());
-    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 5), first);
-    EXPECT_EQ(r.mmio[2].value, 0xFF);
+    std::vector<MmioWrite> want = {{0x4A0000, 0}, {0x4A0006, 0}, {0x4A0016, 0xFF}, {0x4A0004, 0}, {0x4A0014, 0},
+                                   {0x4C0000, 10123 >> 8}, {0x4C0001, 10123 & 0xFF}, {0x66001E, 0}, {0x66001F, 0}};
+    for (uint32_t a : {0x660000, 0x660002, 0x660004, 0x660006, 0x660008, 0x66000A, 0x66000C, 0x66000E, 0x660018, 0x66001A})
+        for (uint32_t b : {0u, 1u}) want.push_back({a + b, 0});
+    EXPECT_EQ(r.mmio, want);
 }
 
 // The hardware initialisation writes I/O and the boot later clears sound
@@ -135,10 +134,16 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     for (const Case& k : {Case{1, 0, RAM_COUNT_B, 0x00010003}, Case{2, 1, RAM_COUNT_A, 0x00030002}}) {
         SCOPED_TRACE(int(k.region));
         hm.poke_rom16(0x1FFFFE, k.region);
+        hm.put32(0x41F000, 0x5A5A5A5A);  // work RAM no later step writes
         native_regs_t regs = entry_regs();
         int result = -1;
         capture([&] { result = Fn_010000(&ctx, &regs); });
         ASSERT_EQ(result, 0);
+        EXPECT_EQ(regs.d[0], 0u);
+        EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";
+        EXPECT_EQ(hm.ram16(0x621FFE), 0) << "line RAM cleared after its first word";
+        EXPECT_EQ(hm.ram8(RAM_COIN_CHANNEL), 0xFF);
+        EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_DEBOUNCE), 30);
         EXPECT_EQ(hm.ram16(RAM_SET_A), 3);
         EXPECT_EQ(hm.ram16(RAM_SET_A + 2), 2);
         EXPECT_EQ(hm.ram16(RAM_COINS_FIRST), k.first);
