@@ -137,9 +137,10 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         hm.put32(0x41F000, 0x5A5A5A5A);  // work RAM no later step writes
         native_regs_t regs = entry_regs();
         int result = -1;
-        capture([&] { result = Fn_010000(&ctx, &regs); });
+        const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });
         ASSERT_EQ(result, 0);
         EXPECT_EQ(regs.d[0], 0u);
+        EXPECT_EQ(r.mmio_at(0x4A0000).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
         EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";
         EXPECT_EQ(hm.ram16(0x621FFE), 0) << "line RAM cleared after its first word";
         EXPECT_EQ(hm.ram8(RAM_COIN_CHANNEL), 0xFF);
