@@ -323,10 +323,14 @@ int fixed_field(native_ctx_t* c, native_regs_t* r) {
 enum step_t { NEXT, END, STEP_DECLINE };
 
 // One directive after '%': flags, numbers and marks until a conversion.
-step_t directive(native_ctx_t* c, native_regs_t* r) {
+// Its flags and digits are read up to the same cap as the format loop's
+// characters, since a format overwritten by its output can hold any run
+// of them.
+step_t directive(native_ctx_t* c, native_regs_t* r, uint32_t start) {
     set_flags(r, 0);
     tq_set_low_word(&r->d[4], 0);
     for (;;) {
+        if (r->a[2] - start > GFX_STRING_CAP) return STEP_DECLINE;
         const uint8_t h = rd8(c, r->a[2]++);
         if (h == 0) {
             wr8(c, r->a[3], 0);
@@ -371,6 +375,7 @@ step_t directive(native_ctx_t* c, native_regs_t* r) {
         case H_NUMBER: {
             uint16_t n = uint16_t(h - '0');
             for (uint8_t d; (d = rd8(c, r->a[2])) >= '0' && d <= '9'; r->a[2]++) {
+                if (r->a[2] - start > GFX_STRING_CAP) return STEP_DECLINE;
                 tq_set_low_word(&r->d[1], uint32_t(2 * n));
                 n = uint16_t(10 * n + (d - '0'));
             }
@@ -439,7 +444,7 @@ int finish_format(native_ctx_t* c, native_regs_t* r) {
             r->a[3]++;
             continue;
         }
-        const step_t s = directive(c, r);
+        const step_t s = directive(c, r, start);
         if (s == STEP_DECLINE) return DECLINE;
         if (s == END) break;
     }

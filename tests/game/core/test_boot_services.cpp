@@ -84,6 +84,7 @@ TEST_F(BootServices, CreditLineCases) {
         {"credits 10 show A", false, 0, 0, 0, 10, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
         {"region 2, credit wanted, coins reached", false, 0, 0x80, 2, 0, 2, 2, {14, 'P', 14, 'U', 14, 'S', 14, 'H'}},
         {"region 2, coins short", false, 0, 0x80, 2, 0, 2, 1, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"region 2, no first-credit coins", false, 0, 0x80, 2, 0, 0, 2, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
         {"region 1, credits", false, 0, 0x80, 1, 1, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
@@ -117,7 +118,7 @@ TEST_F(BootServices, CreditLineCases) {
 
 TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     hm.put16(RAM_CREDITS, 10);
-    hm.put8(RAM_GAME_FLAGS, 0x00);
+    hm.put8(RAM_GAME_FLAGS, 0x7F);  // every flag but the request
     const StackCall s;
     RowResult r = call_row(0x010352, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));

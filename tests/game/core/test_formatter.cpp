@@ -156,6 +156,39 @@ TEST_F(Formatter, FormatOverwrittenByItsOutputDeclines) {
     EXPECT_TRUE(declined_clean(call_row(0x005C62, stack)));
 }
 
+// A zero-filled field written over the format's end leaves a run of '0'
+// behind the next '%': read as flags, or as width digits after a '5', it ends
+// at the unwritten RAM behind it unless it runs past the cap.
+TEST_F(Formatter, FlagsAndDigitsOverwrittenByOutputRunOnlyToTheCap) {
+    struct Case {
+        const char* format;
+        uint16_t width;
+        bool done;
+    } cases[] = {
+        {"%03000d%", 3000, true},
+        {"%05000d%", 5000, false},
+        {"%03000d%5", 3000, true},
+        {"%05000d%5", 5000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.format);
+        for (uint32_t a = BUFFER; a < BUFFER + 0x1400; a += 4) hm.put32(a, 0);
+        const uint32_t len = uint32_t(std::string(k.format).size());
+        ram_string(BUFFER, k.format);
+        hm.put32(ARGS, 0);
+        stack = StackCall{};
+        stack.dword(BUFFER + len).dword(BUFFER).dword(ARGS);
+        const RowResult r = call_row(0x005C62, stack);
+        if (!k.done) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], k.width);
+        EXPECT_EQ(ram_text(BUFFER + len, k.width), std::string(k.width, '0'));
+    }
+}
+
 TEST_F(Formatter, DecimalFieldsPushTheirDigitEnd) {
     const Output o = run("%d", {12});
     EXPECT_EQ(hm.ram32(o.frame - 66), o.frame - 2);

@@ -24,10 +24,11 @@ protected:
     }
 };
 
-// Bit 0 of the word at 0x600010 stuck at 0.
+// Bit 0 of the word at g_stuck stuck at 0.
+uint32_t g_stuck = 0x600010;
 uint32_t stuck_bit(native_ctx_t* c, uint32_t addr, uint32_t width) {
     const uint32_t v = ramtest_read(c, addr, width);
-    return addr == 0x600010 ? v & ~1u : v;
+    return addr == g_stuck ? v & ~1u : v;
 }
 
 TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
@@ -51,6 +52,23 @@ TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
     EXPECT_EQ(chars(0x61C530, 4), (Bytes{'F', 'F', 'F', 'F'}));
     EXPECT_EQ(chars(0x61C630, 4), (Bytes{'F', 'F', 'F', 'E'}));
     EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
+}
+
+// The blocks run in table order from the first to the last; a failure in
+// either reports that block.
+TEST_F(RamTestBoot, TheFirstAndTheLastBlockAreTested) {
+    for (const uint32_t n : {0u, RAMTEST_BLOCKS - 1}) {
+        const ramtest_block_t& b = RAMTEST_TABLE[n];
+        SCOPED_TRACE(n);
+        g_stuck = b.base + 0x10;
+        native_regs_t regs = entry_regs();
+        int result = 0;
+        capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(regs.a[6], b.ret);
+        EXPECT_EQ(regs.a[0], b.base + 0x10);
+    }
+    g_stuck = 0x600010;
 }
 
 TEST_F(RamTestBoot, EarlyRowTestsThreeBlocksAndContinues) {
