@@ -151,6 +151,9 @@
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
     X(tq_rows_obj_0BB692) \
+    X(tq_rows_obj_105ED6) \
+    X(tq_rows_obj_1070DA) \
+    X(tq_rows_obj_10C966) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
