@@ -39,8 +39,9 @@ endfunction()
 # a process of its own, or, with SHARDS, the tests in N processes that share them out: for
 # hundreds of short tests the start of a sanitized process costs more than the tests.
 # Every test is labelled with its executable's name, so a run can pick the executables it built.
+# COST starts the suite's tests ahead of the rest, for a suite much longer than any other test.
 function(tq_test_suite name)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LIBS;HEADERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT srcs)
     return()
@@ -49,15 +50,20 @@ function(tq_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tq_test_support GTest::gtest_main Threads::Threads)
   tq_test_sources(${name} ${ARG_HEADERS})
   set(fixtures "TQ_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   if(ARG_SHARDS)
     foreach(i RANGE 1 ${ARG_SHARDS})
       math(EXPR index "${i} - 1")
       add_test(NAME ${name}/shard-${i}-of-${ARG_SHARDS} COMMAND ${name})
-      set_tests_properties(${name}/shard-${i}-of-${ARG_SHARDS} PROPERTIES LABELS ${name} ENVIRONMENT
+      set_tests_properties(${name}/shard-${i}-of-${ARG_SHARDS} PROPERTIES LABELS ${name} COST ${cost} ENVIRONMENT
         "${fixtures};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} ENVIRONMENT "${fixtures}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS ${name} COST ${cost} ENVIRONMENT "${fixtures}")
   endif()
 endfunction()
 
