@@ -156,6 +156,8 @@
     X(tq_rows_obj_11B3D2) \
     X(tq_rows_fn_11B78C) \
     X(tq_rows_obj_11BF5C) \
+    X(tq_rows_obj_123FCA) \
+    X(tq_rows_obj_124D64) \
     X(tq_rows_fn_19FFF0) \
     /* one line a group, each ending in a backslash */
 

@@ -1,0 +1,45 @@
+#pragma once
+// The boss whose head starts at 0x123FCA: a 250-hit-point boss on the hand-
+// coded boss block. The head sets the block, its palettes, a line-RAM band
+// and playfield 2 up, spawns the main object and its seventeen parts, then
+// watches the hit points and the zone timer; beaten or timed out, it sends
+// the main object drifting off and throws sparks and debris for 200 frames.
+// The main object is the controller: a chain of small states that sweeps the
+// anchor across the screen and sets the attack bits the guns read, and that
+// breaks off once the hit points have fallen far enough.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// Head: start, every frame, defeat start, defeat. The defeat's last frame
+// declines without the context's video RAM, whose line RAM it blanks.
+int Obj_123FCA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1242EC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12431E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124358_Tick(native_ctx_t* ctx, uint32_t obj);
+// Controller chain of the main object.
+int Obj_124404_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12442A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124438_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124466_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1244A2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1244DA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124524_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124532_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124550_Tick(native_ctx_t* ctx, uint32_t obj);
+// Break-off drift (object in A0; D0, D1 and A1 stay as they came).
+int Fn_124B68(native_ctx_t* ctx, native_regs_t* regs);
+// Mode part; every mode but 0 is left to the game's own code (declines).
+int Obj_124D64_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124D78_Tick(native_ctx_t* ctx, uint32_t obj);
+// Gun part.
+int Obj_124E00_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_124E30_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// Breaks the controller off its pattern: the attack bits cleared but the
+// break-off bit of cmd1, the boss untouchable, and the drift 0x124B68 that
+// goes on at `then` afterwards.
+void Boss123FCA_BreakOff(native_ctx_t* ctx, uint32_t obj, uint32_t then);
+
+extern const tq_native_group_t tq_rows_obj_123FCA;
+extern const tq_native_group_t tq_rows_obj_124D64;
