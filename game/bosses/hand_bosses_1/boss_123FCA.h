@@ -43,3 +43,15 @@ void Boss123FCA_BreakOff(native_ctx_t* ctx, uint32_t obj, uint32_t then);
 
 extern const tq_native_group_t tq_rows_obj_123FCA;
 extern const tq_native_group_t tq_rows_obj_124D64;
+
+// Later patterns of the main object and the developers' tuning display, in
+// register form (object in A0). D0, D1 and A1 stay as they came, except that
+// the display leaves the cursor value of its value adjust in D0 and D1.
+int Fn_1245E0(native_ctx_t* ctx, native_regs_t* regs);  // chase until 120 hit points
+int Fn_12477E(native_ctx_t* ctx, native_regs_t* regs);  // wait
+int Fn_12478C(native_ctx_t* ctx, native_regs_t* regs);  // entry leg
+int Fn_1247BA(native_ctx_t* ctx, native_regs_t* regs);  // wait, then the waypoints
+int Fn_124800(native_ctx_t* ctx, native_regs_t* regs);  // waypoints until 200 hit points
+int Fn_124C10(native_ctx_t* ctx, native_regs_t* regs);  // tuning display
+
+extern const tq_native_group_t tq_rows_fn_1245E0;
