@@ -159,6 +159,7 @@
     X(tq_rows_obj_123FCA) \
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
+    X(tq_rows_obj_125016) \
     X(tq_rows_fn_19FFF0) \
     /* one line a group, each ending in a backslash */
 

@@ -55,3 +55,25 @@ int Fn_124800(native_ctx_t* ctx, native_regs_t* regs);  // waypoints until 200 h
 int Fn_124C10(native_ctx_t* ctx, native_regs_t* regs);  // tuning display
 
 extern const tq_native_group_t tq_rows_fn_1245E0;
+
+// Parts of the boss that turn its attack bits into fire: the cannon, the core
+// (which also relays the damage it takes to the boss's hit points), the fan,
+// the spreader, the zoom part, and the seed shot the core fires. None declines
+// but with a callee.
+int Obj_125016_Tick(native_ctx_t* ctx, uint32_t obj);  // cannon
+int Obj_125046_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1250BC_Tick(native_ctx_t* ctx, uint32_t obj);  // core
+int Obj_1250E4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1253B0_Tick(native_ctx_t* ctx, uint32_t obj);  // fan
+int Obj_1253D0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12552E_Tick(native_ctx_t* ctx, uint32_t obj);  // spreader
+int Obj_12554E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_125D22_Tick(native_ctx_t* ctx, uint32_t obj);  // zoom part
+int Obj_125D44_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_125DAA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_125B0C_Tick(native_ctx_t* ctx, uint32_t obj);  // seed shot
+int Obj_125B88_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_125CA8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_125CFA_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_125016;
