@@ -52,7 +52,7 @@ class Guns : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(5, 3), SHOT = obj_addr(8, 0);
     Guns() {
-        for (uint32_t f : {CORE_FRAME, FAN_FRAME, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
+        for (uint32_t f : {CORE_FRAME, FAN_FRAME, 0x03A0F8u, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
         put_grid_frame(hm, ZOOM_FRAME, 2, 3, 0x0C00);
         put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
         // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
@@ -271,6 +271,80 @@ TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListB
     for (int f = 0; f < 3; f++) ASSERT_TRUE(tick(FAN).done());
     EXPECT_EQ(hm.ram8(P + 52), 0) << "its own list has no marker there";
     EXPECT_EQ(hm.ram16(P + 58), 6);
+}
+
+TEST_F(Guns, AFanWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
+    put_anim_list(hm, FAN_LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(FAN_LIST + 6, 0);
+    put_anim_list(hm, FAN_OWN_LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(FAN_OWN_LIST + 6, 0);
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    part(FAN, FAN_OWN_LIST);
+    hm.put16(P + 58, 6);
+    hm.put32(P + 16, SHOT_FRAME + 0x80);
+    block().cmd1(0x08).write(hm);
+    EXPECT_TRUE(declined_clean(call_obj_row(FAN, P)));
+}
+
+// ---- spreader and cannon --------------------------------------------------------------------------
+
+TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWaySpreadsOnce) {
+    constexpr uint32_t LIST = 0x12598C;
+    put_anim_list(hm, LIST, {{2, SHOT_FRAME}});
+    hm.poke_rom16(LIST + 6, 0);
+    put_anim_list(hm, LIST + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
+    part(0x12554E, LIST);
+    block().cmd0(0x40 | 0x20).write(hm);
+    std::vector<std::vector<uint8_t>> sounds;
+    for (int f = 0; f < 3; f++) {
+        const RowResult r = tick(0x12554E);
+        ASSERT_TRUE(r.done());
+        sounds.push_back(played(r));
+    }
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27, 41}, {}}));
+    const std::vector<uint32_t> spread{0x2801E000, 0x2A05F000, 0x2C0B0000, 0x29111000, 0x27152000};
+    EXPECT_EQ(shots(0x0CC756), spread);
+    EXPECT_EQ(shots(0x0CDCA0), spread);
+    EXPECT_EQ(block().cmd0(), 0x40);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+
+    block().cmd0(0).write(hm);
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(hm.ram16(P + 58), 8) << "past the marker";
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0) << "the second walk reached the end";
+    EXPECT_EQ(hm.ram16(P + 58), 0);
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(obj(P).frame(), 0x03A0F8u);
+}
+
+TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
+    put_obj(hm, 5, 3, GameObj{}.handler(0x125016).parent(HEAD).param(0x1258D8).coll_flags(0x10));
+    hm.poke_rom16(0x1258D8, 10);
+    hm.poke_rom16(0x1258DA, 20);
+    put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME}, {-1, 0}});
+    ASSERT_TRUE(tick(0x125016).done());
+    EXPECT_EQ(obj(P).coll_flags(), 0x0A);
+    EXPECT_EQ(obj(P).param(), 0x1258E0u);
+    EXPECT_EQ(obj(P).handler(), CANNON);
+    struct Case {
+        uint16_t rank, frame;
+        uint8_t cmd0;
+        bool fires;
+    } cases[] = {{128, 68, 0x02, true}, {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC).colour(0x33));
+        part(CANNON, 0x1258E0);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).write(hm);
+        ASSERT_TRUE(tick(CANNON).done());
+        EXPECT_EQ(shots(0x0CCE0E), k.fires ? std::vector<uint32_t>{0x16108000} : std::vector<uint32_t>{});
+        EXPECT_EQ(obj(P).colour(), 0x33);
+        EXPECT_EQ(obj(P).pixel_x(), 130);
+    }
 }
 
 // ---- zoom part ------------------------------------------------------------------------------------
