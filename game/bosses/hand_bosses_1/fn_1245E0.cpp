@@ -37,7 +37,8 @@ constexpr int16_t WAYPOINT_SPEED = 6;
 // Main object: word +34 the heading being eased to, +58 the waypoint entry's
 // offset, +62 frames spent on it.
 constexpr uint32_t TARGET_HEADING = 34, WAYPOINT = 58, WAYPOINT_FRAMES = 62;
-constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;  // {s16 frames, u16 heading word}, ended by negative frames
+// {s16 frames, u16 heading word} from 0x124B0C (headings from 0x124B0E), ended by negative frames.
+constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_CHARGE = 0x80;
 
 // Tuning display.

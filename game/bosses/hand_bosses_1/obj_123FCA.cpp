@@ -99,8 +99,8 @@ bool count_down(native_ctx_t* c, uint32_t obj, uint32_t off) {
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
-// A hit shows the flash colour for one frame with a crack; a hit that comes
-// while it shows restores the base colour first.
+// The game's subroutine 0x11C35E: a hit shows the flash colour for one frame
+// with a crack; a hit that comes while it shows restores the base colour first.
 void head_flash(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) == 0 || rd8(c, obj + OBJ_COLOUR) == HIT_FLASH_COLOUR) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));

@@ -64,7 +64,8 @@ int Obj_124D64_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-// The game's own code handles every mode bit from its table; only mode 0 runs here.
+// The game's own code runs a handler for each mode bit from its table at
+// 0x124DB4; only mode 0 runs here.
 int Obj_124D78_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_PartsEnd(c, obj)) {
         Obj_Free(c, obj);

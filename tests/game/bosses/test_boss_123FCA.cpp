@@ -118,6 +118,10 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMain
     ASSERT_TRUE(head(HEAD_START).done());
     EXPECT_EQ(block().main_obj(), 0xFFFFFFFFu);
     EXPECT_EQ(live(5, 2, 0x11B14C).size(), 4u) << "the rows into groups 5-6 still spawn";
+    uint32_t used = 0;
+    for (uint32_t g : {5u, 6u, 7u})
+        for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) used += obj_is_free(hm, g, slot) ? 0 : 1;
+    EXPECT_EQ(used, 11u) << "and only they: the rows for groups 3-4 go nowhere else";
 }
 
 TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesInTheZone) {

@@ -409,13 +409,14 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC014, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
-        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).zoom_y(3).coll_flags(4));
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
         const GameObj o = obj(obj_addr(9, 0));
         EXPECT_EQ(o.x(), fix(132) + 0x1111);
         EXPECT_EQ(o.y(), fix(118) + 0x2222);
         EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
         EXPECT_EQ(o.flip(), k.flip);
+        EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.timer(), k.arg & 0xFF);
         EXPECT_EQ(o.hp(), fix(5));
@@ -497,17 +498,80 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});
     EXPECT_EQ(obj(S).handler(), SEED_DEATH);
 
+    // Hit by a ship's shot (1): its parent too.
+    seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 1);
+    hm.put32(S + 54, SHOT);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 400u);
+    hm.put8(SND_ALT, 0);
+    hm.put32(SHOT + 72, 0);
+
     // Shut down: the same end without points.
     seed(100, 100, 30);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly().done());
-    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(score(1), 400u);
+    EXPECT_EQ(hm.ram32(SHOT + 72), 0u);
     EXPECT_EQ(obj(S).handler(), SEED_DEATH);
     for (uint32_t row : {SEED_BURST, SEED_DEATH}) {
         ASSERT_TRUE(call_obj_row(row, S, RegsAfter::kept).done());
         EXPECT_TRUE(obj_is_free(hm, 9, 0));
         obj_set_free(hm, 9, 0, false);
     }
+}
+
+TEST_F(Guns, ThePartStartsTakeOffsetAndBoxFromTheirRecordsAndOnlyTheCannonRefusesDamage) {
+    struct Case {
+        uint32_t start, rec, next;
+        uint8_t flags;
+    } cases[] = {{0x125016, 0x1258D8, CANNON, 0x0A}, {0x1250BC, 0x1258E8, CORE, 0x00},
+                 {0x1253B0, 0x125918, FAN, 0x00},    {0x12552E, 0x125984, 0x12554E, 0x00}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.start));
+        hm.poke_rom16(k.rec, uint16_t(-30));
+        hm.poke_rom16(k.rec + 2, 12);
+        hm.poke_rom_bytes(k.rec + 4, {uint8_t(-3), 4, 25, 26});
+        put_obj(hm, 5, 3, GameObj{}.handler(k.start).parent(HEAD).param(k.rec).hp(9).attack(2).coll_flags(0xF0).base_colour(5));
+        ASSERT_TRUE(tick(k.start).done());
+        const GameObj o = obj(P);
+        EXPECT_EQ(int16_t(hm.ram16(P + 80)), -30);
+        EXPECT_EQ(int16_t(hm.ram16(P + 82)), 12);
+        EXPECT_EQ(o.box_left(), -3);
+        EXPECT_EQ(o.box_top(), 4);
+        EXPECT_EQ(o.box_right(), 25);
+        EXPECT_EQ(o.box_bottom(), 26);
+        EXPECT_EQ(o.param(), k.rec + 8);
+        EXPECT_EQ(o.hp(), 0);
+        EXPECT_EQ(o.attack(), fix(1));
+        EXPECT_EQ(o.coll_flags(), k.flags);
+        EXPECT_EQ(o.base_colour(), 0);
+        EXPECT_EQ(o.handler(), k.next);
+    }
+}
+
+TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndDraws) {
+    seed(100, 100, 30);
+    hm.put8(S + 79, 0x2C);
+    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put16(VORTEX_RADIUS, 0x7FFF);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(S).colour(), 0x2C);
+    EXPECT_EQ(obj(S).handler(), VORTEX_LET_GO) << "the pull-in's state stands";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    EXPECT_EQ(obj(S).timer(), 29);
+}
+
+TEST_F(Seed, ASeedWhoseAnimationShowsNoFrameOrWhoseFrameCannotBeDrawnDeclines) {
+    put_anim_list(hm, FAN_LIST, {{0, SHOT_FRAME}, {-1, 0}});
+    seed(100, 100, 30);
+    EXPECT_TRUE(declined_clean(call_obj_row(SEED_FLIGHT, S)));
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    put_anim_list(hm, FAN_LIST, {{2, SHOT_FRAME + 0x80}, {-1, 0}});
+    EXPECT_TRUE(declined_clean(call_obj_row(SEED_FLIGHT, S)));
 }
 
 }  // namespace
