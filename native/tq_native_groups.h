@@ -171,6 +171,11 @@
     X(tq_rows_obj_10252E) \
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_123FCA) \
+    X(tq_rows_obj_124D64) \
+    X(tq_rows_fn_1245E0) \
+    X(tq_rows_obj_125016) \
+    X(tq_rows_fn_19FFF0) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
