@@ -27,6 +27,11 @@ constexpr uint32_t WRECK_KINDS = 0x1005C2, WRECK = 0x10048C;  // {u32 record, u3
 constexpr uint32_t CRATER_START = 0x100A32, BLAST_START = 0x100B94;
 constexpr uint32_t BLAST_LIST = 0x0E612A, BLAST = 0x0E60EA;
 constexpr uint32_t TURRET_EXPLOSION = 0x0DC43E;
+constexpr uint32_t CRATER_KINDS = 0x100B00, CRATER_LIST = 0x100B28, CRATER = 0x100A98;
+// Crater kinds: {s16 dx, s16 dy, u16 second sprite's x offset, u16 third's}.
+enum : uint32_t { KIND_DX = 0, KIND_DY = 2, KIND_SECOND_DX = 4, KIND_THIRD_DX = 6 };
+constexpr uint32_t SECOND_DX = 88, THIRD_DX = 96;  // u16 of the crater
+constexpr int16_t CRATER_SOUND = 36;
 
 // The body's +6: 0 once it has ended; 3 tells it its turret is gone.
 constexpr uint32_t BODY_ALIVE = 6;
@@ -315,6 +320,111 @@ int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
+// ---- the crater ------------------------------------------------------------------------------------
+
+namespace {
+
+// What the game's grid loop leaves in D2-D7, A2 and A3 after drawing a grid
+// frame of w cells a column and h columns; a one-tile frame leaves them.
+void grid_loop_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const uint32_t frame = rd32(c, obj + OBJ_FRAME);
+    if (rd32(c, frame) == 0x00010001) return;
+    const uint32_t w = rd16(c, frame), h = rd16(c, frame + 2);
+    const uint8_t flip = rd8(c, obj + OBJ_FLIP), colour = rd8(c, obj + OBJ_COLOUR);
+    const uint8_t zoom_y = rd8(c, obj + OBJ_ZOOM), zoom_x = rd8(c, obj + OBJ_ZOOM + 1);
+    const uint16_t advance = uint16_t(256 - zoom_y), y16 = uint16_t(rd16(c, obj + OBJ_Y) * 16);
+    const int32_t cell_step = flip & 2 ? -4 : 4, row_step = flip & 1 ? -4 * int32_t(w) : 4 * int32_t(w);
+    uint32_t p0 = frame + 4;
+    if (flip & 1) p0 += 4 * w * (h - 1);
+    if (flip & 2) p0 += 4 * (w - 1);
+    r->d[6] = (r->d[6] & 0xFFFF0000) | uint16_t(cell_step);
+    r->d[7] = (r->d[7] & 0xFFFF0000) | uint16_t(row_step);
+    r->a[3] = p0 + uint32_t((int32_t(h) - 1) * row_step);
+    r->a[2] = r->a[3] + uint32_t(row_step);
+    r->d[2] = uint16_t(y16 + w * advance);
+    r->d[5] = (uint32_t(uint16_t((0xFF00 | zoom_x) - 1)) << 16) | (0xFF00 | zoom_y);
+
+    uint32_t d4 = (r->d[4] & 0xFFFF0000) | (uint32_t(flip) << 8);
+    for (uint32_t row = 0; row < h; row++) {
+        d4 &= 0x7FFFCFFF;
+        uint16_t v = y16;
+        for (uint32_t i = 0; i < w; i++) {
+            const uint32_t cell = p0 + uint32_t(int32_t(row) * row_step + int32_t(i) * cell_step);
+            if (rd16(c, cell) != 0) {
+                if (d4 & 0x1000) {
+                    uint16_t d3 = uint16_t(d4 ^ rd16(c, cell + 2));
+                    if (colour != 0) d3 = uint16_t((d3 & 0xFF00) | colour);
+                    r->d[3] = d3;
+                } else {
+                    r->d[3] = uint16_t(v >> 4);
+                    d4 = (d4 & 0x7FFF0FFF) | 0x80007000;
+                }
+            } else {
+                d4 &= ~uint32_t(0x3000);
+            }
+            v = uint16_t(v + advance);
+        }
+        d4 |= 0x8000;
+        if (!(d4 & 0x80000000)) d4 |= 0x4000;
+    }
+    r->d[4] = d4;
+}
+
+int crater_draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    grid_loop_regs(c, r, obj);
+    return 0;
+}
+
+}  // namespace
+
+int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const uint32_t kind = CRATER_KINDS + 8 * uint32_t(int32_t(word(c, obj + KIND)));
+    Obj_InitMover(c, obj, SHARED_RECORD);
+    add_px(c, obj + OBJ_X, word(c, kind + KIND_DX));
+    add_px(c, obj + OBJ_Y, word(c, kind + KIND_DY));
+    wr16(c, obj + SECOND_DX, rd16(c, kind + KIND_SECOND_DX));
+    wr16(c, obj + THIRD_DX, rd16(c, kind + KIND_THIRD_DX));
+    Obj_SetAnim(c, obj, CRATER_LIST);
+    scroll_drawn(c, obj);
+    if (crater_draw(c, r, obj) < 0) return -1;
+    Sound_PlayHooked(c, CRATER_SOUND);
+    wr32(c, obj + OBJ_HANDLER, CRATER);
+    return 0;
+}
+
+int Fn_100A98(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    scroll_drawn(c, obj);
+    r->d[0] = rd32(c, RAM_SCROLL_VEL + 4);
+    Obj_StepScript_Regs(c, r, obj);
+    if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
+        Obj_StartDying(c, obj);
+        return 0;
+    }
+    if (crater_draw(c, r, obj) < 0) return -1;
+
+    // The flames either side: the entry's second frame at two offsets, the
+    // second flipped; the crater's own x, flip and frame come back from the stack.
+    const uint32_t sp = r->a[7] - 8;
+    wr16(c, sp, rd16(c, obj + OBJ_X));
+    wr8(c, sp + 2, rd8(c, obj + OBJ_FLIP));
+    wr32(c, sp + 4, rd32(c, obj + OBJ_FRAME));
+    wr32(c, obj + OBJ_FRAME, rd32(c, obj + OBJ_FIRE_POINT));
+    tq_set_low_word(&r->d[0], rd16(c, obj + SECOND_DX));
+    add_px(c, obj + OBJ_X, word(c, obj + SECOND_DX));
+    if (crater_draw(c, r, obj) < 0) return -1;
+    wr8(c, obj + OBJ_FLIP, 1);
+    tq_set_low_word(&r->d[0], rd16(c, obj + THIRD_DX));
+    add_px(c, obj + OBJ_X, word(c, obj + THIRD_DX));
+    if (crater_draw(c, r, obj) < 0) return -1;
+    wr16(c, obj + OBJ_X, rd16(c, sp));
+    wr8(c, obj + OBJ_FLIP, rd8(c, sp + 2));
+    wr32(c, obj + OBJ_FRAME, rd32(c, sp + 4));
+    return 0;
+}
+
 TQ_WRAP_OBJ(1000DE, Obj_1000DE_Tick)
 TQ_WRAP_OBJ(10010C, Obj_10010C_Tick)
 TQ_WRAP_OBJ(1002B0, Obj_1002B0_Tick)
@@ -324,12 +434,15 @@ TQ_WRAP_OBJ(1008E2, Obj_1008E2_Tick)
 TQ_WRAP_OBJ(1003E2, Obj_1003E2_Tick)
 TQ_WRAP_OBJ(10048C, Obj_10048C_Tick)
 TQ_WRAP_OBJ(100B94, Obj_100B94_Tick)
+TQ_WRAP_FN(100A32)
+TQ_WRAP_FN(100A98)
 
 namespace {
 
 constexpr native_entry_t ROWS[] = {
     TQ_ROW_OBJ(1000DE), TQ_ROW_OBJ(10010C), TQ_ROW_OBJ(1002B0), TQ_ROW_OBJ(1002CC), TQ_ROW_OBJ(1008A6),
-    TQ_ROW_OBJ(1008E2), TQ_ROW_OBJ(1003E2), TQ_ROW_OBJ(10048C), TQ_ROW_OBJ(100B94),
+    TQ_ROW_OBJ(1008E2), TQ_ROW_OBJ(1003E2), TQ_ROW_OBJ(10048C), TQ_ROW_OBJ(100B94), TQ_ROW_FN(100A32),
+    TQ_ROW_FN(100A98),
 };
 
 }  // namespace

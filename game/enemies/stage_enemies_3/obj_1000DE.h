@@ -18,5 +18,8 @@ int Obj_1008E2_Tick(native_ctx_t* ctx, uint32_t obj);  // drop
 int Obj_1003E2_Tick(native_ctx_t* ctx, uint32_t obj);  // wreckage start
 int Obj_10048C_Tick(native_ctx_t* ctx, uint32_t obj);  // wreckage in flight
 int Obj_100B94_Tick(native_ctx_t* ctx, uint32_t obj);  // small explosion start
+// The crater a landed piece leaves, register forms with the object in A0.
+int Fn_100A32(native_ctx_t* ctx, native_regs_t* regs);  // start
+int Fn_100A98(native_ctx_t* ctx, native_regs_t* regs);  // tick: the crater and its two flames
 
 extern const tq_native_group_t tq_rows_obj_1000DE;

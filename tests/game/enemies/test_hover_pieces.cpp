@@ -532,8 +532,118 @@ TEST_F(HoverPieces, TheSmallExplosionStartsMovingAlongItsHeadingWithItsSoundOrDe
     }
 }
 
+// ---- the crater ------------------------------------------------------------------------------------
+
+constexpr uint32_t CRATER = 0x100A98, CRATER_KINDS = 0x100B00, CRATER_LIST = 0x100B28;
+
+TEST_F(HoverPieces, ACraterStartsWhereItsKindPutsItDrawsItselfAndPlaysItsSound) {
+    for (uint32_t k = 0; k < 3; k++) {
+        hm.poke_rom16(CRATER_KINDS + 8 * k, uint16_t(-3 - int(k)));
+        hm.poke_rom16(CRATER_KINDS + 8 * k + 2, uint16_t(5 + k));
+        hm.poke_rom16(CRATER_KINDS + 8 * k + 4, uint16_t(20 + k));
+        hm.poke_rom16(CRATER_KINDS + 8 * k + 6, uint16_t(30 + k));
+    }
+    put_behaviour(hm, CRATER_LIST, {{5, 0x0061, frame(8), frame(9)}}, 0);
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put8(SND_ALT, alt ? 1 : 0);
+        const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER_START).x(fix(100)).y(fix(175)).flip(0));
+        hm.put16(o + 16, 2);
+        native_regs_t in{};
+        const RowResult r = run_fn(CRATER_START, o, &in);
+        ASSERT_TRUE(r.done());
+        const GameObj g = at(o);
+        EXPECT_EQ(g.handler(), CRATER);
+        EXPECT_EQ(g.x(), fix(100 - 5) - 0x00018000);
+        EXPECT_EQ(g.y(), fix(175 + 7) - 0x4000);
+        EXPECT_EQ(hm.ram16(o + 88), 22);
+        EXPECT_EQ(hm.ram16(o + 96), 32);
+        EXPECT_EQ(g.behaviour(), CRATER_LIST);
+        EXPECT_EQ(g.fire_point(), frame(9));
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 119 : 36)});
+        EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{tile(8), 93, 181, 0}}));
+        EXPECT_EQ(r.regs.d[0] >> 16, 93u);
+        EXPECT_EQ(r.regs.d[1] >> 16, in.d[1] >> 16) << "its high word kept";
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+    }
+}
+
+TEST_F(HoverPieces, ACraterDrawsItselfAndItsFlamesEitherSideAndEndsOnAHeldList) {
+    put_behaviour(hm, CRATER_LIST, {{2, 0x0061, frame(8), frame(9)}, {1, 0x0062, frame(10), frame(11)}});
+    const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100) | 0x8000).y(fix(150)).flip(2)
+                                             .behaviour(CRATER_LIST).behaviour_timer(2).frame(frame(8)).fire_point(frame(9)));
+    hm.put16(o + 88, uint16_t(-20));
+    hm.put16(o + 96, 40);
+    std::vector<std::vector<SpriteDrawn>> frames;
+    for (int n = 0; n < 3; n++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        native_regs_t in{};
+        const RowResult r = run_fn(CRATER, o, &in);
+        ASSERT_TRUE(r.done());
+        frames.push_back(drawn_sprites(hm));
+        const GameObj g = at(o);
+        if (n == 2) {
+            EXPECT_EQ(g.handler(), DYING) << "the hold marker leaves the count at 0";
+            EXPECT_EQ(r.regs.d[0], (0x00004000u & 0xFFFF0000) | 0x8000);
+            break;
+        }
+        const int x = n == 0 ? 99 : 97;  // 100.5 less a pixel and a half a frame
+        EXPECT_EQ(g.pixel_x(), x) << "its own x back from the stack";
+        EXPECT_EQ(g.flip(), n == 0 ? 2 : 0x62) << "the entry's, back from the stack";
+        EXPECT_EQ(g.frame(), n == 0 ? frame(8) : frame(10));
+        // The stack below A7: x word, flip byte, frame long.
+        const uint32_t sp = StackCall{}.entry_a7() - 8;
+        EXPECT_EQ(hm.ram16(sp), uint16_t(x));
+        EXPECT_EQ(hm.ram8(sp + 2), g.flip());
+        EXPECT_EQ(hm.ram32(sp + 4), g.frame());
+        // After the third draw: the flame flipped, 40 right of the first.
+        EXPECT_EQ(r.regs.d[0], uint32_t(x - 20 + 40) << 16 | ((0x0005 ^ 0x0100) & 0xFF00) | 0x05 | 0) << hex(r.regs.d[0]);
+        EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x0100u);
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 48);
+    }
+    const uint16_t flame0 = tile(9), flame1 = tile(11);
+    EXPECT_EQ(frames[0], (std::vector<SpriteDrawn>{{tile(8), 99, 149, 0}, {flame0, 79, 149, 0}, {flame0, 119, 149, 0}}));
+    EXPECT_EQ(frames[1], (std::vector<SpriteDrawn>{{tile(10), 97, 149, 0}, {flame1, 77, 149, 0}, {flame1, 117, 149, 0}}));
+    EXPECT_TRUE(frames[2].empty());
+}
+
+TEST_F(HoverPieces, ACratersGridFlameLeavesTheDrawingLoopsRegisters) {
+    // A grid of two cells a column and two columns, the second cell empty.
+    constexpr uint32_t GRID = 0x0E7000;
+    hm.poke_rom16(GRID, 2);
+    hm.poke_rom16(GRID + 2, 2);
+    const uint16_t cells[4][2] = {{0x700, 0x0003}, {0, 0}, {0x702, 0x0013}, {0x703, 0x0023}};
+    for (uint32_t i = 0; i < 4; i++) {
+        hm.poke_rom16(GRID + 4 + 4 * i, cells[i][0]);
+        hm.poke_rom16(GRID + 6 + 4 * i, cells[i][1]);
+    }
+    put_behaviour(hm, CRATER_LIST, {{5, 0x0061, frame(8), GRID}}, 0);
+    const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100)).y(fix(100) | 0x8000).flip(0).colour(0)
+                                             .zoom_y(0x10).zoom_x(0x20).behaviour(CRATER_LIST).behaviour_timer(3)
+                                             .frame(frame(8)).fire_point(GRID));
+    native_regs_t in{};
+    const RowResult r = run_fn(CRATER, o, &in);
+    ASSERT_TRUE(r.done());
+    // The flipped flame: its columns from the last, cells in order.
+    EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
+    EXPECT_EQ(r.regs.d[1], 0x0001FFFFu);
+    EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16 * 7) << "one tile, then three cells twice";
+    EXPECT_EQ(r.regs.d[2], uint32_t(1600 + 2 * 240));
+    EXPECT_EQ(r.regs.d[3], 100u) << "the last column's first cell sets the y";
+    EXPECT_EQ(r.regs.d[4], (((in.d[4] >> 16) & 0x7FFF) | 0x8000) << 16 | 0xC100);
+    EXPECT_EQ(r.regs.d[5], 0xFF1FFF10u);
+    EXPECT_EQ(r.regs.d[6], (in.d[6] & 0xFFFF0000) | 4);
+    EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | 0xFFF8);
+    EXPECT_EQ(r.regs.a[3], GRID + 4);
+    EXPECT_EQ(r.regs.a[2], GRID - 4);
+    EXPECT_EQ(at(o).flip(), 0);
+}
+
 TEST_F(HoverPieces, TheRowsAreObjectRowsOfItsSubsystem) {
     expect_obj_rows({TURRET_START, TURRET, SHADOW_START, SHADOW, DROP_START, DROP, WRECK_START, WRECK, BLAST_START}, 9);
+    expect_fn_rows({CRATER_START, CRATER}, 9);
 }
 
 }  // namespace
