@@ -176,6 +176,10 @@
     X(tq_rows_fn_1245E0) \
     X(tq_rows_obj_125016) \
     X(tq_rows_fn_19FFF0) \
+    X(tq_rows_obj_10524A) \
+    X(tq_rows_obj_1000DE) \
+    X(tq_rows_obj_100BDE) \
+    X(tq_rows_fn_101E68) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
