@@ -5,6 +5,7 @@
 #include "game/service/fn_19F684.h"
 #include "game/service/fn_1A006C.h"
 #include "service_fixture.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -156,6 +157,56 @@ TEST_F(ServiceRoutines, LevelBarBeyondTheTextLayerIsLeftToThe68kCode) {
     StackCall s;
     s.dword(0x61C500).dword(8 * 4097).dword(0).word(3);
     EXPECT_TRUE(declined_clean(call_row(0x1A0086, s)));
+}
+
+// The bar's steps written out in 68k code, run by the interpreter beside the
+// row: the same cells, registers and stack, the shifts into D0's high word
+// included.
+TEST_F(ServiceRoutines, LevelBarMatchesItsStepsRunByTheInterpreter) {
+    const AsmResult code = assemble(R"(
+        movem.l %d2-%d4,-(%sp)
+        movea.l 16(%sp),%a0
+        move.l  20(%sp),%d0
+        move.l  24(%sp),%d3
+        move.w  28(%sp),%d4
+        move.l  %d0,%d2
+        andi.l  #7,%d2
+        divs.l  #8,%d0
+        movea.l %a0,%a1
+        move.l  %d3,%d1
+        ble.s   2f
+1:      clr.w   (%a1)+
+        subq.l  #1,%d1
+        bne.s   1b
+2:      move.l  %d0,%d3
+        ble.s   4f
+3:      moveq   #9,%d1
+        move.w  %d4,%d0
+        lsl.l   %d1,%d0
+        addi.w  #24,%d0
+        move.w  %d0,(%a0)+
+        subq.l  #1,%d3
+        bne.s   3b
+4:      moveq   #9,%d1
+        move.w  %d4,%d0
+        lsl.l   %d1,%d0
+        addi.w  #16,%d0
+        add.w   %d2,%d0
+        move.w  %d0,(%a0)
+        movem.l (%sp)+,%d2-%d4
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(code.ok) << code.log;
+    struct Case {
+        int32_t value, cells;
+        uint16_t colour;
+    } cases[] = {{20, 3, 5}, {0, 0, 1}, {-20, 2, 5}, {9, 0, 0x9000}, {63, 9, 0x7FFF}, {-3, -4, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.value) + " " + std::to_string(k.cells) + " " + hex(k.colour));
+        StackCall s;
+        s.dword(0x61C500).dword(uint32_t(k.value)).dword(uint32_t(k.cells)).word(k.colour);
+        EXPECT_TRUE(twins_agree(twin(0x1A0086, code.bytes, s)));
+    }
 }
 
 }  // namespace
