@@ -158,7 +158,7 @@ TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
         uint8_t edges;
         uint32_t to;
     } cases[] = {
-        {0, NEXT, 1}, {3, NEXT, 0}, {0, PREV, 3}, {2, PREV, 1}, {2, NEXT & PREV, 2}, {3, NEXT & PREV, 3}, {1, NONE, 1},
+        {0, NEXT, 1}, {3, NEXT, 0}, {0, PREV, 3}, {1, PREV, 0}, {2, PREV, 1}, {2, NEXT & PREV, 2}, {3, NEXT & PREV, 3}, {1, NONE, 1},
     };
     const native_regs_t base = entered();
     for (const Case& k : cases) {
