@@ -154,6 +154,7 @@
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
     X(tq_rows_fn_1120A8) \
+    X(tq_rows_obj_1140BE) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
