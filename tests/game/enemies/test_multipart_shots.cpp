@@ -125,7 +125,8 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
 TEST_F(MultipartShots, ShortShotFacesItsAngle) {
     const struct {
         uint8_t angle, side, flip;
-    } cases[] = {{0x30, 0, 0x02}, {0x7F, 0, 0x02}, {0x80, 0, 0x00}, {0xF0, 0, 0x00}, {0x30, 1, 0x03}, {0x90, 0xFF, 0x01}};
+    } cases[] = {{0x30, 0, 0x02}, {0x7F, 0, 0x02}, {0x80, 0, 0x00},
+                 {0xF0, 0, 0x00}, {0x30, 1, 0x03}, {0x90, 0xFF, 0x01}};
     for (const auto& k : cases) {
         const uint32_t s = shot(SHORT_START, packed(0, 0, k.angle, k.side));
         ASSERT_TRUE(run_obj(SHORT_START, s).done());
