@@ -172,6 +172,10 @@
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
     X(tq_rows_obj_1140BE) \
+    X(tq_rows_obj_1165CC) \
+    X(tq_rows_fn_116922) \
+    X(tq_rows_obj_11792A) \
+    X(tq_rows_obj_1118BC) \
     X(tq_rows_obj_123FCA) \
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
