@@ -811,4 +811,265 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 8), 0x116A8Cu);
 }
 
+// ---- the input-sequence recorder ----------------------------------------------------------
+
+class Recorder : public RingEnemy {
+protected:
+    static constexpr uint32_t REC = obj_addr(3, 5);
+
+    Recorder() {
+        put_obj(hm, 5, 0, ring_body(100, 80, CAPTURED, MP_CAPTURED));
+        restart();
+    }
+    void restart() {
+        put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
+        EXPECT_TRUE(run_fn(RECORDER_START, REC).done());
+    }
+    // One frame with the stick nibble `stick` held and the button pressed or not.
+    RowResult frame(uint8_t stick, bool press = false) {
+        hm.put8(INPUT_CHANNEL, uint8_t(0xF0 | stick));
+        hm.put8(INPUT_CHANNEL + 1, press ? 0xEF : 0xFF);
+        return run_fn(RECORDER, REC);
+    }
+    // On a fresh recorder, enters the samples oldest first, pressing the
+    // button with the last one.
+    bool accepts(const std::vector<uint8_t>& samples) {
+        restart();
+        hm.put8(RING_BODY + F_FIRE, 0);
+        for (size_t i = 0; i < samples.size(); i++) EXPECT_TRUE(frame(samples[i], i + 1 == samples.size()).done());
+        return hm.ram8(RING_BODY + F_FIRE) == RING_SPIN_ATTACK;
+    }
+};
+
+TEST_F(Recorder, StartsEmptyAndKeepsTheLast64StickSamples) {
+    for (uint32_t i = 0; i < 32; i++) ASSERT_EQ(hm.ram8(REC + 68 + i), 0xFF);
+    EXPECT_EQ(obj(REC).get<uint16_t>(58), 0);
+    EXPECT_EQ(obj(REC).handler(), RECORDER);
+    native_regs_t in;
+    put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
+    const RowResult r = run_fn(RECORDER_START, REC, &in);
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(r.regs.a[1], REC + 100);
+    EXPECT_EQ(r.regs.d[1], in.d[1]);
+
+    // The first sample goes to the low nibble of the first byte (position 4),
+    // then the high nibble of the next; position 252 wraps to 0.
+    ASSERT_TRUE(frame(0x3).done());
+    EXPECT_EQ(hm.ram8(REC + 68), 0xF3);
+    ASSERT_TRUE(frame(0xA).done());
+    EXPECT_EQ(hm.ram8(REC + 69), 0xAF);
+    EXPECT_EQ(obj(REC).get<uint16_t>(58), 8);
+    for (int i = 0; i < 61; i++) ASSERT_TRUE(frame(0x5).done());
+    EXPECT_EQ(obj(REC).get<uint16_t>(58), 252);
+    ASSERT_TRUE(frame(0xC).done());
+    EXPECT_EQ(obj(REC).get<uint16_t>(58), 0);
+    EXPECT_EQ(hm.ram8(REC + 68), 0xC3) << "the newest in the oldest's place";
+    EXPECT_EQ(obj(REC).handler(), RECORDER);
+}
+
+// The motion 11, 10, 14, 6, 7 (newest last) followed by a fresh press: each
+// code within nine samples of the one before, the last within the nine
+// samples before the press, and only while the body asks for nothing.
+TEST_F(Recorder, FindsTheStickMotionBeforeThePress) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> samples;
+        bool found;
+    } cases[] = {
+        {"straight", {11, 10, 14, 6, 7}, true},
+        {"held twice each", {11, 11, 10, 10, 14, 14, 6, 6, 7, 7}, true},
+        {"eight between", {11, 0, 0, 0, 0, 0, 0, 0, 0, 10, 14, 6, 7}, true},
+        {"nine between", {11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 14, 6, 7}, false},
+        {"eight after the last", {11, 10, 14, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"nine after the last", {11, 10, 14, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"eight between everywhere",
+         {11, 1, 1, 1, 1, 1, 1, 1, 1, 10, 1, 1, 1, 1, 1, 1, 1, 1, 14, 1, 1, 1, 1, 1, 1, 1, 1, 6,
+          1, 1, 1, 1, 1, 1, 1, 1, 7, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         true},
+        {"out of order", {10, 11, 14, 6, 7}, false},
+        {"one code missing", {11, 14, 6, 7}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(accepts(k.samples), k.found);
+    }
+    // The press alone does nothing while the body already asks for something.
+    hm.put8(RING_BODY + F_FIRE, RING_FIRE);
+    for (const uint8_t v : {11, 10, 14, 6}) ASSERT_TRUE(frame(v).done());
+    ASSERT_TRUE(frame(7, true).done());
+    EXPECT_EQ(hm.ram8(RING_BODY + F_FIRE), RING_FIRE);
+    // Nor without a fresh press.
+    hm.put8(RING_BODY + F_FIRE, 0);
+    for (const uint8_t v : {11, 10, 14, 6, 7}) ASSERT_TRUE(frame(v).done());
+    EXPECT_EQ(hm.ram8(RING_BODY + F_FIRE), 0);
+}
+
+// The search leaves the return address of the last code it looked for below A7.
+TEST_F(Recorder, SearchLeavesItsReturnAddress) {
+    const struct {
+        std::vector<uint8_t> samples;
+        uint32_t ret;
+    } cases[] = {{{11, 10, 14, 6, 7}, 0x11772A + 14 * 4}, {{1, 1, 1}, 0x11772A}, {{6, 7}, 0x11772A + 14 * 2}};
+    for (const auto& k : cases) {
+        hm.put32(STACK_TOP - 8, 0);
+        accepts(k.samples);
+        EXPECT_EQ(hm.ram32(STACK_TOP - 8), k.ret);
+    }
+}
+
+// Once the body dies the recorder frees itself as the game's free call
+// does, leaving the call's stack below A7 and the registers as they were.
+TEST_F(Recorder, FreesItselfWhenTheBodyDies) {
+    set_status(MP_CAPTURED | MP_DYING);
+    native_regs_t in;
+    const RowResult r = run_fn(RECORDER, REC, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 5));
+    EXPECT_EQ(r.regs.d[0], in.d[0]);
+    EXPECT_EQ(r.regs.a[1], in.a[1]);
+    const StackCall stack;
+    EXPECT_EQ(below_entry_a7(hm, stack, 20), longs_bytes({in.d[0], REC, in.a[1], 0x117782, REC}));
+}
+
+// ---- the beam --------------------------------------------------------------------------------
+
+class RingBeam : public RingEnemy {
+protected:
+    static constexpr uint32_t GUN = obj_addr(3, 1), BEAM_OBJ = obj_addr(9, 0);
+
+    // The owner body at (200, 100) with `status`, its gun, and the beam in
+    // `state` with offsets (dx, 6) and side `side`, `left` frames to go.
+    uint32_t beam(uint32_t state, int8_t dx, uint8_t side, uint16_t left, uint8_t status = 0) {
+        fresh_lists();
+        put_obj(hm, 5, 0, ring_body(200, 100, TICK, status));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x100000).parent(RING_BODY).pixel_x(190).pixel_y(90));
+        const uint32_t arg = uint32_t(uint8_t(dx)) << 24 | 6u << 16 | 0x40u << 8 | side;
+        GameObj b = GameObj{}.handler(state).parent(GUN).param(arg).timer(left);
+        if (state == BEAM) {
+            b.put<int16_t>(80, dx);
+            b.put<int16_t>(82, 6);
+            b.put<uint16_t>(34, side);
+            b.angle(0x4000);
+        }
+        return put_obj(hm, 9, 0, b);
+    }
+    std::vector<int16_t> xs() const {
+        std::vector<int16_t> out;
+        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16) out.push_back(int16_t(hm.ram16(a + 4)));
+        return out;
+    }
+};
+
+TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
+    const uint32_t b = beam(BEAM_START, -5, 0, 0);
+    const RowResult r = run_obj(BEAM_START, b);
+    ASSERT_TRUE(r.done());
+    const GameObj o = obj(b);
+    EXPECT_EQ(o.get<int16_t>(80), -5);
+    EXPECT_EQ(o.get<int16_t>(82), 6);
+    EXPECT_EQ(o.angle(), 0x4000);
+    EXPECT_EQ(o.pixel_x(), 190 - 5);
+    EXPECT_EQ(o.pixel_y(), 90 + 6);
+    EXPECT_EQ(o.hp(), fix(1));
+    EXPECT_EQ(o.attack(), fix(1));
+    EXPECT_EQ(o.get<uint32_t>(58), 0u);
+    EXPECT_EQ(o.get<uint32_t>(62), 0u);
+    EXPECT_EQ(o.box_top(), 2);
+    EXPECT_EQ(o.box_bottom(), 13);
+    EXPECT_EQ(o.colour(), 56);
+    EXPECT_EQ(o.speed(), 0);
+    EXPECT_EQ(o.timer(), 180);
+    EXPECT_EQ(o.handler(), BEAM);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CHARGE});
+}
+
+// For its first 60 frames only the emitter glows; from then on a row of
+// beam sprites runs from the owner to the screen's edge, 16 pixels apart,
+// and the hit box grows with it.
+TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
+    const struct {
+        const char* what;
+        uint8_t side;
+        uint16_t left;
+        std::vector<int16_t> xs;  // beam sprites, then the emitter
+        int16_t box_left, box_right;
+        uint8_t flip;
+        std::vector<uint8_t> sounds;
+        bool in_hazards;
+    } cases[] = {
+        {"charging", 0, 121, {200 - 16 + 20}, 0, 0, 0, {}, false},
+        // x -12 is still drawn (its low 12 bits), -28 no longer.
+        {"starts firing", 0, 120, {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20},
+         16, 15 + 15 * 16, 0, {SND_BEAM}, true},
+        {"firing", 0, 50, {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20},
+         16, 15 + 15 * 16, 0, {}, true},
+        {"the other side", 0xFF, 50, {172, 188, 204, 220, 236, 252, 268, 284, 300, 316, 200 - 16 - 20},
+         -160, -1, 1, {}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const uint32_t b = beam(BEAM, 20, k.side, k.left);
+        hm.put16(b + 44, 0x5555);
+        hm.put16(b + 46, 0x5555);
+        const RowResult r = run_obj(BEAM, b);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(xs(), k.xs);
+        const GameObj o = obj(b);
+        EXPECT_EQ(o.handler(), BEAM);
+        EXPECT_EQ(o.timer(), k.left - 1);
+        EXPECT_EQ(played(r), k.sounds);
+        EXPECT_EQ(o.pixel_y(), k.left <= 120 ? 100 + 6 - 8 : 0) << "the emitter's place was put back";
+        EXPECT_EQ(o.flip(), k.flip);
+        if (k.left <= 120) {
+            EXPECT_EQ(o.box_left(), k.box_left);
+            EXPECT_EQ(o.box_right(), k.box_right);
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.in_hazards ? 1u : 0u);
+            EXPECT_EQ(coll_list(hm, COLL_SHOTS).size(), k.in_hazards ? 0u : 1u);
+        }
+    }
+}
+
+// The emitter steps its frame every second frame and the beam's pattern
+// slides two pixels a frame, both wrapping; the beam ends after its time.
+TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
+    const uint32_t b = beam(BEAM, 0, 0, 3);
+    hm.put32(b + 58, 0x00038000);
+    hm.put32(b + 62, 0x00070000);
+    ASSERT_TRUE(run_obj(BEAM, b).done());
+    EXPECT_EQ(hm.ram16(hm.ram32(RAM_SPRITE_PTR) - 16), EMITTER_TILE + 3) << "the emitter last";
+    EXPECT_EQ(hm.ram32(b + 58), 0x00000000u);
+    EXPECT_EQ(hm.ram32(b + 62), 0x00010000u);
+    ASSERT_TRUE(run_obj(BEAM, b).done());
+    EXPECT_EQ(hm.ram32(b + 58), 0x00008000u);
+    EXPECT_EQ(hm.ram32(b + 62), 0x00030000u);
+    ASSERT_TRUE(run_obj(BEAM, b).done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+}
+
+// The beam ends at once when its owner dies, leaves, loses its core on its
+// own side, or the bomb goes off.
+TEST_F(RingBeam, EndsWithItsOwnerOrTheBomb) {
+    const struct {
+        uint8_t status, bomb;
+        bool ends;
+    } cases[] = {{0, 0, false},
+                 {MP_DYING, 0, true},
+                 {MP_GONE, 0, true},
+                 {MP_CORE_LOST, 0, true},
+                 {MP_CORE_LOST | MP_CAPTURED, 0, false},
+                 {MP_CAPTURING, 0, false},
+                 {0, 0x01, true},
+                 {0, 0x02, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.status));
+        pool_all_free(hm);
+        hm.put8(MP_BOMB_STATE, k.bomb);
+        const uint32_t b = beam(BEAM, 0, 0, 150, k.status);
+        const RowResult r = run_obj(BEAM, b);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 9, 0), k.ends);
+        EXPECT_EQ(xs().empty(), k.ends);
+    }
+}
+
 }  // namespace
