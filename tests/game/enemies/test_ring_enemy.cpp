@@ -333,7 +333,7 @@ TEST_F(RingEnemy, LungeCycleAimsSwellsAndLunges) {
 // swells back to its start shape; after 221 frames it ends and the spin
 // falls back 16 a frame.
 TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
-    hm.put16(RAM_SHAPE, 0x3900);
+    hm.put16(RAM_SHAPE, 0x3800);
     GameObj b = ring_body(100, 80).timer(2000);
     b.put<uint8_t>(F_FIRE, RING_SPIN_ATTACK);
     b.put<uint16_t>(F_LUNGE, 1);
@@ -355,8 +355,9 @@ TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
             ASSERT_EQ(o.y() - y0, 0x4000);
             ASSERT_EQ(o.get<uint16_t>(F_LUNGE), 1) << "no lunge during the attack";
         }
-        if (frame == 1) {
-            EXPECT_EQ(hm.ram16(RAM_SHAPE), 0x3A00) << "swells back to its start, no further";
+        if (frame <= 3) {
+            EXPECT_EQ(hm.ram16(RAM_SHAPE), std::min(0x3800 + 0x100 * frame, 0x3A00))
+                << "swells back to its start, no further";
         }
         if (frame == 220) {
             EXPECT_EQ(o.get<uint8_t>(F_FIRE), RING_SPIN_ATTACK);
@@ -477,6 +478,7 @@ TEST_F(RingEnemy, RingPieceFollowsTheRing) {
         {0x1000, 0x9FFF, false},  // 0xFFFF
         {0x1000, 0xA000, true},   // wraps to 0
         {0x3000, 0x2000, false},
+        {0x0200, 0x0000, false},  // a plane speed of 55.98: the scale's last bit shows
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.angle) + " " + hex(k.rotation));
@@ -591,10 +593,11 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         uint16_t frame;
         bool fires;
         uint8_t side;
+        uint16_t head_turn = 0x2000;
     } cases[] = {
         {"fires", true, RING_FIRE, 0, 32, true, 0},
         {"not the last", false, RING_FIRE, 0, 32, false, 0},
-        {"not asked", true, RING_SPIN_ATTACK, 0, 32, false, 0},
+        {"not asked", true, RING_SPIN_ATTACK, 0, 32, false, 0, 0xFE00},  // a plane speed near a whole number
         {"off the period", true, RING_FIRE, 0, 33, false, 0},
         {"core lost", true, RING_FIRE, MP_CORE_LOST, 32, false, 0},
         {"captured", true, RING_FIRE, MP_CORE_LOST | MP_CAPTURED, 32, true, 0xFF},
@@ -608,7 +611,7 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         GameObj b = ring_body(100, 80, TICK, k.status);
         b.put<uint8_t>(F_FIRE, k.fire);
         put_obj(hm, 5, 0, b);
-        const uint32_t head = put_obj(hm, 3, 1, GameObj{}.handler(HEAD).parent(RING_BODY).param(0x2000));
+        const uint32_t head = put_obj(hm, 3, 1, GameObj{}.handler(HEAD).parent(RING_BODY).param(k.head_turn));
         GameObj lead = GameObj{}.handler(TAIL).parent(head).x(0x00481234).y(0x00305678);
         lead.put<int16_t>(F_SHAPE, 0x1000);
         lead.put<uint16_t>(F_TILT, 0x8000);
@@ -623,7 +626,7 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         const GameObj o = obj(tail);
         EXPECT_EQ(o.get<int16_t>(F_SHAPE), 0x1010 - 2) << "an eighth of -16";
         EXPECT_EQ(o.get<uint16_t>(F_TILT), 0x7F00 + 0x20);
-        const uint32_t i = uint16_t(0x2000 + 0x300) >> 8;
+        const uint32_t i = uint16_t(k.head_turn + 0x300) >> 8;
         const int16_t speed = int16_t((cos_word(uint32_t(0x3000 * sin_entry(i) * 4) >> 24) * 240) >> 16);
         const uint8_t u = uint8_t(((0x100E * cos_word(i)) >> 22) + 116);
         EXPECT_EQ(o.speed(), speed);
@@ -632,7 +635,8 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         EXPECT_EQ(o.x(), 0x00481234 + int32_t(int16_t((speed * cos_word(u)) >> 14)) * t_cos);
         EXPECT_EQ(o.y(), 0x00305678 + speed * sin_entry(u));
         // Sector of the head's turn, row 2 by its place, tilt column (0x100E + 2048) / 5120 = 1.
-        EXPECT_EQ(o.frame(), mp_tile(uint16_t(RING_TILE + 16 * 1 + 4 * 2 + 1)));
+        const uint32_t sector = uint16_t(k.head_turn + 0x300 + 0x1000) / 0x2000;
+        EXPECT_EQ(o.frame(), mp_tile(uint16_t(RING_TILE + 16 * sector + 4 * 2 + 1)));
         const std::vector<uint32_t> shots = live_in(9, RING_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (k.fires) {
@@ -809,6 +813,30 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x20u);
     EXPECT_EQ(r.regs.d[1], uint32_t(5 * cos_word(0x20)));
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 8), 0x116A8Cu);
+
+    // The vortex pulls it round the screen's centre at a random speed; the
+    // pull's move is the last call, its return address the last left.
+    hm.put8(MP_BOMB_STATE, 0x02);
+    hm.put32(MP_RNG_SEED, 0x00010000);  // the step's high word 7: speed 2
+    put_obj(hm, 5, 0, b.pixel_x(100).pixel_y(116).speed(5).angle(0x20));
+    hm.put16(RING_BODY + F_LUNGE, 5);
+    const int32_t y0 = obj(RING_BODY).y();
+    r = call_row(CAPTURED, stack, in);
+    ASSERT_TRUE(r.done());
+    const uint32_t pull = (128 + 88) & 255;  // left of the centre, turned
+    EXPECT_EQ(obj(RING_BODY).y() - y0, 2 * sin_entry(pull));
+    EXPECT_EQ(obj(RING_BODY).speed(), 5);
+    EXPECT_EQ(r.regs.d[0], pull);
+    EXPECT_EQ(r.regs.d[1], uint32_t(2 * cos_word(pull)));
+    EXPECT_EQ(hm.ram32(stack.entry_a7() - 8), 0x1134ACu);
+    EXPECT_EQ(hm.ram32(stack.entry_a7() - 4), 0x116960u);
+    // Off the centre's axis the angle counts: from (100, 100) the centre lies below right.
+    put_obj(hm, 5, 0, b.pixel_x(100).pixel_y(100).speed(5));
+    hm.put16(RING_BODY + F_LUNGE, 5);
+    hm.put32(MP_RNG_SEED, 0x00010000);
+    r = call_row(CAPTURED, stack, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], (Obj_Atan2(&ctx, -60, -16) + 88) & 255);
 }
 
 // ---- the input-sequence recorder ----------------------------------------------------------
@@ -991,29 +1019,50 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         const char* what;
         uint8_t side;
         uint16_t left;
+        int8_t dx;
+        uint16_t slide;
         std::vector<int16_t> xs;  // beam sprites, then the emitter
         int16_t box_left, box_right;
         uint8_t flip;
         std::vector<uint8_t> sounds;
         bool in_hazards;
     } cases[] = {
-        {"charging", 0, 121, {200 - 16 + 20}, 0, 0, 0, {}, false},
+        {"charging", 0, 121, 20, 0, {200 - 16 + 20}, 0, 0, 0, {}, false},
         // x -12 is still drawn (its low 12 bits), -28 no longer.
-        {"starts firing", 0, 120, {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20},
-         16, 15 + 15 * 16, 0, {SND_BEAM}, true},
-        {"firing", 0, 50, {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20},
-         16, 15 + 15 * 16, 0, {}, true},
-        {"the other side", 0xFF, 50, {172, 188, 204, 220, 236, 252, 268, 284, 300, 316, 200 - 16 - 20},
-         -160, -1, 1, {}, false},
+        {"starts firing", 0, 120, 20, 0,
+         {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
+         {SND_BEAM}, true},
+        {"firing", 0, 50, 20, 0,
+         {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
+         {}, true},
+        // Slid 3 pixels back: the last sprite at x -15, the edge's last pixel.
+        {"slid, to the left edge", 0, 50, 4, 3,
+         {193, 177, 161, 145, 129, 113, 97, 81, 65, 49, 33, 17, 1, 0xFF1, 200 - 16 + 4}, 16, 15 + 14 * 16, 0, {},
+         true},
+        {"the other side", 0xFF, 50, 20, 0, {172, 188, 204, 220, 236, 252, 268, 284, 300, 316, 200 - 16 - 20}, -160,
+         -1, 1, {}, false},
+        // Slid 6 pixels on: the last sprite at x 319.
+        {"slid, to the right edge", 0xFF, 50, 23, 6,
+         {175, 191, 207, 223, 239, 255, 271, 287, 303, 319, 200 - 16 - 23}, -160, -1, 1, {}, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        const uint32_t b = beam(BEAM, 20, k.side, k.left);
+        const uint32_t b = beam(BEAM, k.dx, k.side, k.left);
         hm.put16(b + 44, 0x5555);
         hm.put16(b + 46, 0x5555);
+        hm.put16(b + 62, k.slide);
+        hm.put8(b + 28, 0x80);
         const RowResult r = run_obj(BEAM, b);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(xs(), k.xs);
+        // Every beam sprite at the owner's y + 6 - 8 with the side's flip; the emitter 7 pixels higher.
+        const uint32_t end = hm.ram32(RAM_SPRITE_PTR);
+        for (uint32_t a = SPRITE_FIRST; a + 16 < end; a += 16) {
+            EXPECT_EQ(hm.ram16(a + 6), 100 + 6 - 8);
+            EXPECT_EQ(hm.ram16(a + 8) >> 8, k.flip);
+        }
+        EXPECT_EQ(hm.ram16(end - 16 + 6), 100 + 6 - 15);
+        EXPECT_EQ(hm.ram16(end - 16 + 8) >> 8, k.flip);
         const GameObj o = obj(b);
         EXPECT_EQ(o.handler(), BEAM);
         EXPECT_EQ(o.timer(), k.left - 1);
