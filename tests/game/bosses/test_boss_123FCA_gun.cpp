@@ -128,7 +128,7 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
         uint16_t rank, frame;
         bool fires;
         uint16_t aim = 0x40C3;
-    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 12, true}, {319, 7, true}, {320, 7, true}, {383, 7, true},
+    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 10, false}, {128, 12, true}, {319, 7, true}, {320, 7, true}, {383, 7, true},
                  {128, 8, true, 0x2A00}};  // an aim with clear low bits shows the offsets' own
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " aim " + hex(k.aim));
