@@ -433,9 +433,11 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         End how;
         uint32_t hitter, scorer;
         bool sound, blast;
+        int32_t hp = fix(2);
     };
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
+        {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
         {"shot down", SHOT, 100, 0, true, true},
         {"cleared", CLEARED, 0, 0, true, true},
         {"swallowed", SWALLOWED, 0, 100, false, false},
@@ -452,7 +454,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = run_obj(SLOW_TICK, o);
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);
