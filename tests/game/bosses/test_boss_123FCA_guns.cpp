@@ -345,6 +345,19 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         EXPECT_EQ(obj(P).colour(), 0x33);
         EXPECT_EQ(obj(P).pixel_x(), 130);
     }
+    // A frame it cannot draw declines before any shot; the end of the parts frees it.
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME + 0x80}, {-1, 0}});
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+    part(CANNON, 0x1258E0);
+    hm.put16(RANK_WORD, 128);
+    hm.put16(GAME_FRAME, 68);
+    block().cmd0(0x02).write(hm);
+    EXPECT_TRUE(declined_clean(call_obj_row(CANNON, P)));
+    end_parts();
+    ASSERT_TRUE(tick(CANNON).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 3));
 }
 
 // ---- zoom part ------------------------------------------------------------------------------------
