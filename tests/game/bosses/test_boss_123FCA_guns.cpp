@@ -423,6 +423,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
         put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
+        hm.put16(obj_addr(9, 0) + 58, 0x1234);
+        hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
         const GameObj o = obj(obj_addr(9, 0));
         EXPECT_EQ(o.x(), fix(132) + 0x1111);
@@ -441,6 +443,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         EXPECT_EQ(o.box_right(), 22);
         EXPECT_EQ(o.box_top(), 2);
         EXPECT_EQ(o.box_bottom(), 22);
+        EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 58), 0) << "its animation from the start";
+        EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 62), 0);
         EXPECT_EQ(o.handler(), SEED_FLIGHT);
     }
 }
