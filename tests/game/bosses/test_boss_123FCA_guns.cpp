@@ -481,6 +481,20 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     EXPECT_EQ(obj(S).handler(), SEED_BURST);
 }
 
+TEST_F(Seed, TheBurstFansAroundTheAngleFromItsCentreToThePlayersBoxCentre) {
+    seed(140, 122, 1);
+    ASSERT_TRUE(fly().done());
+    // Player 1's box centre is (164, 140); the shot's centre lies 16 right and
+    // below. Close to it, where a pixel either way turns the angle.
+    const int dx = 164 - (obj(S).pixel_x() + 16), dy = 140 - (obj(S).pixel_y() + 16);
+    ASSERT_TRUE(dx >= 0 && dx < 64 && dy >= 0 && dy < 64) << dx << "," << dy;
+    const uint16_t m = uint16_t((angle_of(uint32_t(dx), uint32_t(dy)) << 8) + 0x1380);
+    std::vector<uint32_t> burst;
+    for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
+    EXPECT_EQ(burst, (std::vector<uint32_t>{0x10100000u | m, 0x10100000u | uint16_t(m - 0xD00), 0x10100000u | uint16_t(m - 0x1A00),
+                                            0x10100000u | uint16_t(m - 0x2700)}));
+}
+
 TEST_F(Seed, LeavingTheScreenBurstsAtOnceWithoutCountingDown) {
     struct Case {
         int16_t x, y;
