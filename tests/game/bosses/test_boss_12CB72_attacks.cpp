@@ -14,9 +14,9 @@ constexpr uint32_t LEAD_GUN = 0x130838, GUNNER_SHOT = 0x130C76, VOLLEY_SHOT = 0x
 constexpr uint32_t DROP = 0x1309CE, TURRET = 0x1314C2;
 constexpr uint32_t DROP_LISTS = 0x12FFD4, DROP_LIST = 0x1A1000;
 
-class Attacks : public B12CB72Test {
+class Boss12CB72Attacks : public B12CB72Test {
 protected:
-    Attacks() {
+    Boss12CB72Attacks() {
         hm.put16(RANK_WORD, 384);  // every rank-timed level fires every frame
         hm.put16(GAME_FRAME, 7);
         fill_groups(3, 1);         // groups 3-4 spawns go to group 4
@@ -32,7 +32,7 @@ protected:
 
 // ---- rank intervals ---------------------------------------------------------------------------------
 
-TEST_F(Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
+TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
     struct Case {
         const char* what;
         uint32_t kind, bit_at;
@@ -73,7 +73,7 @@ TEST_F(Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
 
 // ---- lead -------------------------------------------------------------------------------------------
 
-TEST_F(Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
+TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
     hm.put8(CMD0, 0x80);
     const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == 0x3F; });
@@ -89,7 +89,7 @@ TEST_F(Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(0));
 }
 
-TEST_F(Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
+TEST_F(Boss12CB72Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
     fill_groups(3, 1);
     hm.put8(CMD0, 0x41);
@@ -107,7 +107,7 @@ TEST_F(Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
 
 // ---- gunner ------------------------------------------------------------------------------------------
 
-TEST_F(Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZero) {
+TEST_F(Boss12CB72Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZero) {
     for (uint8_t flip : {0, 1, 3, 2}) {
         SCOPED_TRACE(int(flip));
         pool_all_free(hm);
@@ -122,7 +122,7 @@ TEST_F(Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZero) {
     }
 }
 
-TEST_F(Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsAreFull) {
+TEST_F(Boss12CB72Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsAreFull) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_GUNNER}, Member{.kind = KIND_GUNNER}});
     hm.put8(CMD1, 0x01);
     ASSERT_TRUE(tick(member(1)).done());
@@ -138,7 +138,7 @@ TEST_F(Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsA
 
 // ---- turrets -----------------------------------------------------------------------------------------
 
-TEST_F(Attacks, TheTurretMemberTakesEachOfItsEvents) {
+TEST_F(Boss12CB72Attacks, TheTurretMemberTakesEachOfItsEvents) {
     struct Case {
         const char* what;
         uint8_t cmd0, cmd1;
@@ -172,7 +172,7 @@ TEST_F(Attacks, TheTurretMemberTakesEachOfItsEvents) {
 
 // ---- volley ------------------------------------------------------------------------------------------
 
-TEST_F(Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByItsFlip) {
+TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByItsFlip) {
     struct Case {
         uint8_t flip;
         std::vector<uint32_t> args;
@@ -195,10 +195,10 @@ TEST_F(Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByItsFlip) {
 
 // ---- drops -------------------------------------------------------------------------------------------
 
-class Drops : public Attacks {
+class Boss12CB72Drops : public Boss12CB72Attacks {
 protected:
     // Member 1's list: keys 3 and 5, then the end.
-    Drops() {
+    Boss12CB72Drops() {
         hm.poke_rom32(DROP_LISTS + 4 * 1, DROP_LIST);
         put_entry(0, 0x0103, 0xAAAA0003);
         put_entry(1, 0x0005, 0xAAAA0005);
@@ -211,7 +211,7 @@ protected:
     }
 };
 
-TEST_F(Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
+TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
     struct Case {
         const char* what;
         uint32_t kind;
@@ -248,7 +248,7 @@ TEST_F(Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
     }
 }
 
-TEST_F(Drops, TheKeyRunsFrom0To12) {
+TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {
     for (auto [index, after] : {std::pair<uint8_t, uint8_t>{11, 12}, {12, 0}, {0x7F, 0x80}}) {
         SCOPED_TRACE(int(index));
         pool_all_free(hm);
@@ -260,7 +260,7 @@ TEST_F(Drops, TheKeyRunsFrom0To12) {
     }
 }
 
-TEST_F(Drops, ADropListThatDoesNotEndDeclinesBeforeItsSound) {
+TEST_F(Boss12CB72Drops, ADropListThatDoesNotEndDeclinesBeforeItsSound) {
     for (uint32_t i = 0; i < 400; i++) put_entry(i, 0x0001, 0);
     hm.put8(DROP_INDEX, 5);
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_DROPPER}});

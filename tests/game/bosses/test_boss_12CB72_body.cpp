@@ -17,15 +17,15 @@ constexpr uint32_t BLANK_FRAME = 0x028740, OPEN_FRAME = 0x030C74, NECK_FRAME = 0
 int32_t cosine(uint32_t h) { return sin_entry((h + 64) & 0xFF); }
 int32_t sine(uint32_t h) { return sin_entry(h & 0xFF); }
 
-class Body : public B12CB72Test {
+class Boss12CB72Body : public B12CB72Test {
 protected:
-    Body() { hm.put16(GAME_FRAME, 1); }  // no rank-timed fire on odd frames at rank 0's long intervals
+    Boss12CB72Body() { hm.put16(GAME_FRAME, 1); }  // no rank-timed fire on odd frames at rank 0's long intervals
     GameObj m(uint32_t i) const { return obj(member(i)); }
 };
 
 // ---- boss object -----------------------------------------------------------------------------------
 
-TEST_F(Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDrawer) {
+TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDrawer) {
     put_obj(hm, 3, 1, GameObj{}.handler(BOSS_START).parent(START));
     for (uint32_t f : {M_PREV, M_NEXT, M_DRAW_PREV, M_DRAW_NEXT}) hm.put32(BOSS + f, 0x40F000);
     hm.put16(BOSS + M_INDEX, 7);
@@ -44,7 +44,7 @@ TEST_F(Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDrawer) {
     EXPECT_EQ(obj(BOSS).handler(), BOSS_WAIT);
 }
 
-TEST_F(Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
+TEST_F(Boss12CB72Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
     put_obj(hm, 3, 1, GameObj{}.handler(BOSS_WAIT).timer(1).coll_flags(0x12).hit_by(3).colour(5).base_colour(6));
     ASSERT_TRUE(tick(BOSS).done());
     EXPECT_EQ(args_of(4, 1, 0x12EF24), std::vector<uint32_t>{0});
@@ -57,7 +57,7 @@ TEST_F(Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
     EXPECT_EQ(b.handler(), BOSS_MAIN);
 }
 
-TEST_F(Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHitsAndGoesWithTheDyingOrLeftBit) {
+TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHitsAndGoesWithTheDyingOrLeftBit) {
     body({Member{.kind = KIND_LEAD}, Member{}});
     hm.put32(member(0) + 20, 0x00871234);
     hm.put32(member(0) + 24, 0xFFF0ABCD);
@@ -86,7 +86,7 @@ TEST_F(Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHitsAndGoesWit
 
 // ---- member start ------------------------------------------------------------------------------------
 
-TEST_F(Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEndOfTheChain) {
+TEST_F(Boss12CB72Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEndOfTheChain) {
     body({Member{.kind = KIND_LEAD}});
     // The chain ends at member 0 here: the drawer is not linked yet.
     hm.put32(member(0) + M_NEXT, 0);
@@ -125,7 +125,7 @@ TEST_F(Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEndOfTheChain
     EXPECT_EQ(o.handler(), MEMBER);
 }
 
-TEST_F(Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartDecline) {
+TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartDecline) {
     body({Member{.kind = KIND_LEAD}, Member{}});
     hm.put32(member(1) + M_NEXT, member(0));  // a loop
     hm.poke_rom32(0x131DE6, FRAME_SET);
@@ -137,7 +137,7 @@ TEST_F(Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartDecline) {
 
 // ---- member: motion ----------------------------------------------------------------------------------
 
-TEST_F(Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
+TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
     hm.put16(CHAIN_HEADING, 0x1080);
     hm.put16(CHAIN_SPEED, uint16_t(-3));
@@ -155,7 +155,7 @@ TEST_F(Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
     EXPECT_EQ(m(0).handler(), MEMBER);
 }
 
-TEST_F(Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsItsSpacingBehindIt) {
+TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsItsSpacingBehindIt) {
     struct Case {
         uint16_t own, follow;
         uint16_t after;
@@ -187,7 +187,7 @@ TEST_F(Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsItsSpacingBe
 
 // ---- member: projection -------------------------------------------------------------------------------
 
-TEST_F(Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
+TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
     hm.put16(CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
@@ -212,7 +212,7 @@ TEST_F(Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffs
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{member(0)});
 }
 
-TEST_F(Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
+TEST_F(Boss12CB72Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
     body({Member{.kind = KIND_LEAD, .x3 = 0x7FFFFFFF, .y3 = int32_t(0x80000000), .z3 = 0, .angle = 0x0000}});
     ASSERT_TRUE(tick(member(0)).done());
     // d = 100; 0x7FFFFF / 100 and -0x800000 / 100 overflow: -1 and 0 remain.
@@ -224,7 +224,7 @@ TEST_F(Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
     EXPECT_EQ(m(0).frame(), v.frame);
 }
 
-TEST_F(Body, MembersEnterTheCollisionListsOnlyInsideTheDepthWindowAndWhileTheBossCanBeHit) {
+TEST_F(Boss12CB72Body, MembersEnterTheCollisionListsOnlyInsideTheDepthWindowAndWhileTheBossCanBeHit) {
     struct Case {
         int16_t z;  // d = z / 2 + 100
         uint8_t no_hit;
@@ -248,7 +248,7 @@ TEST_F(Body, MembersEnterTheCollisionListsOnlyInsideTheDepthWindowAndWhileTheBos
     }
 }
 
-TEST_F(Body, TheDepthIsClampedTo0To4000BeforeTheProjection) {
+TEST_F(Boss12CB72Body, TheDepthIsClampedTo0To4000BeforeTheProjection) {
     struct Case {
         int32_t z, after;
     } cases[] = {
@@ -267,7 +267,7 @@ TEST_F(Body, TheDepthIsClampedTo0To4000BeforeTheProjection) {
     }
 }
 
-TEST_F(Body, AnOpenArmShowsTheOpenFrame) {
+TEST_F(Boss12CB72Body, AnOpenArmShowsTheOpenFrame) {
     body({Member{.kind = KIND_LEAD}});
     hm.put8(member(0) + M_ARM, 1);
     ASSERT_TRUE(tick(member(0)).done());
@@ -276,7 +276,7 @@ TEST_F(Body, AnOpenArmShowsTheOpenFrame) {
 
 // ---- member: depth order ------------------------------------------------------------------------------
 
-TEST_F(Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsTheHigherIndexFirst) {
+TEST_F(Boss12CB72Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsTheHigherIndexFirst) {
     struct Case {
         const char* what;
         uint32_t moved;
@@ -303,7 +303,7 @@ TEST_F(Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsTheHigherInde
     }
 }
 
-TEST_F(Body, AnUnknownKindOrADrawListThatDoesNotEndDeclinesBeforeAnyWrite) {
+TEST_F(Boss12CB72Body, AnUnknownKindOrADrawListThatDoesNotEndDeclinesBeforeAnyWrite) {
     body({Member{.kind = 0x12F70C}});
     EXPECT_TRUE(declined_clean(tick(member(0))));
     body({Member{.kind = KIND_LEAD}, Member{.kind = KIND_LEAD}});
@@ -315,7 +315,7 @@ TEST_F(Body, AnUnknownKindOrADrawListThatDoesNotEndDeclinesBeforeAnyWrite) {
 
 // ---- member: damage -----------------------------------------------------------------------------------
 
-TEST_F(Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPaysItsScorer) {
+TEST_F(Boss12CB72Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPaysItsScorer) {
     struct Case {
         const char* what;
         uint8_t kind;
@@ -346,7 +346,7 @@ TEST_F(Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPaysItsScorer)
     }
 }
 
-TEST_F(Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitterItself) {
+TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitterItself) {
     struct Case {
         uint8_t hit_by;
         uint32_t credited;
@@ -378,9 +378,9 @@ TEST_F(Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitterItself) {
 
 // ---- member: hit sparks in the ending ------------------------------------------------------------------
 
-class Sparks : public Body {
+class Boss12CB72Sparks : public Boss12CB72Body {
 protected:
-    Sparks() {
+    Boss12CB72Sparks() {
         block().anchor_x(fix(100)).anchor_y(fix(50)).mode(ENDING).write(hm);
         put_obj(hm, 7, 0, GameObj{}.pixel_x(130).pixel_y(60).box_left(-2).box_right(6).box_top(-10).box_bottom(4));
     }
@@ -408,7 +408,7 @@ protected:
     }
 };
 
-TEST_F(Sparks, AShotsSparkSitsAtTheMiddleOfTheOverlapOfTheTwoBoxes) {
+TEST_F(Boss12CB72Sparks, AShotsSparkSitsAtTheMiddleOfTheOverlapOfTheTwoBoxes) {
     hit(1, 0, -20, 16, -8, 8);
     fresh();
     ASSERT_TRUE(tick(member(0)).done());
@@ -417,7 +417,7 @@ TEST_F(Sparks, AShotsSparkSitsAtTheMiddleOfTheOverlapOfTheTwoBoxes) {
     EXPECT_EQ(block().spark_count(), 0);
 }
 
-TEST_F(Sparks, AShipOrBombSparkFallsAtRandomInsideTheMembersBoxAndAZeroSideGivesNoOffset) {
+TEST_F(Boss12CB72Sparks, AShipOrBombSparkFallsAtRandomInsideTheMembersBoxAndAZeroSideGivesNoOffset) {
     struct Case {
         const char* what;
         uint8_t hit_by, kind;
@@ -441,7 +441,7 @@ TEST_F(Sparks, AShipOrBombSparkFallsAtRandomInsideTheMembersBoxAndAZeroSideGives
     }
 }
 
-TEST_F(Sparks, ARandomSparkInABoxWithANegativeSideDeclines) {
+TEST_F(Boss12CB72Sparks, ARandomSparkInABoxWithANegativeSideDeclines) {
     for (bool wide : {false, true}) {
         hit(2, 0, wide ? 16 : -20, wide ? -20 : 16, wide ? -8 : 8, wide ? 8 : -8);
         fresh();
@@ -457,7 +457,7 @@ TEST_F(Sparks, ARandomSparkInABoxWithANegativeSideDeclines) {
 
 // The throttle counts hits of the member it last recorded; a first hit after
 // a pause sparks without recording it, so here the member is already the one.
-TEST_F(Sparks, HitsOnConsecutiveFramesSparkOnTheFirstAndThenOnEveryFourth) {
+TEST_F(Boss12CB72Sparks, HitsOnConsecutiveFramesSparkOnTheFirstAndThenOnEveryFourth) {
     fresh();
     std::vector<int> sparked;
     for (int n = 1; n <= 10; n++) {
@@ -470,7 +470,7 @@ TEST_F(Sparks, HitsOnConsecutiveFramesSparkOnTheFirstAndThenOnEveryFourth) {
     EXPECT_EQ(sparked, (std::vector<int>{1, 5, 9}));
 }
 
-TEST_F(Sparks, WithEverySlotBusyNoSparkIsMadeAndEachSlotVisitedIsMarked) {
+TEST_F(Boss12CB72Sparks, WithEverySlotBusyNoSparkIsMadeAndEachSlotVisitedIsMarked) {
     hit(1, 0, -20, 16, -8, 8);
     fresh();
     HandBossBlock b = block();
@@ -487,7 +487,7 @@ TEST_F(Sparks, WithEverySlotBusyNoSparkIsMadeAndEachSlotVisitedIsMarked) {
 
 // ---- member: the end ----------------------------------------------------------------------------------
 
-TEST_F(Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace) {
+TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .z3 = fix(300)}, Member{}, Member{},
           Member{.kind = KIND_NECK, .x3 = fix(20), .y3 = fix(3), .z3 = fix(500), .angle = 0x1234}});
     block().mode(ENDING).write(hm);
@@ -509,7 +509,7 @@ TEST_F(Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace) {
     EXPECT_EQ(m(3).angle(), 0x1234);
 }
 
-TEST_F(Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed) {
+TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed) {
     body({Member{.kind = KIND_LEAD}});
     block().mode(ENDING | DYING).write(hm);
     ASSERT_TRUE(tick(member(0)).done());
@@ -526,9 +526,9 @@ TEST_F(Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed) {
 
 // ---- the stretched neck -------------------------------------------------------------------------------
 
-class Neck : public Body {
+class Boss12CB72Neck : public Boss12CB72Body {
 protected:
-    Neck() {
+    Boss12CB72Neck() {
         put_tile_frame(hm, NECK_FRAME, 0x0777);
         // Predecessor at depth 200 facing 0, successor facing 0x40: the far
         // end lies 10.5 + extra / 65536... nearer the eye, straight ahead.
@@ -539,7 +539,7 @@ protected:
     }
 };
 
-TEST_F(Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPiecesFromTheFarEnd) {
+TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPiecesFromTheFarEnd) {
     hm.put16(NECK_EXTRA, 21);
     ASSERT_TRUE(tick(member(1)).done());
     EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -568,7 +568,7 @@ TEST_F(Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPiecesFromTh
     EXPECT_EQ(m(1).colour(), 3) << "the boss object's colour in the end";
 }
 
-TEST_F(Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
+TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
     struct Case {
         uint8_t boss_colour;
         uint8_t piece_colour;
@@ -588,7 +588,7 @@ TEST_F(Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
 
 // ---- drawer ------------------------------------------------------------------------------------------
 
-TEST_F(Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
+TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     body({Member{.kind = KIND_LEAD}});
     hm.put32(member(0) + M_NEXT, 0);
     hm.put32(member(0) + M_DRAW_NEXT, 0);
@@ -615,7 +615,7 @@ TEST_F(Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     EXPECT_EQ(o.handler(), DRAWER);
 }
 
-TEST_F(Body, TheDrawerDrawsTheListInItsOrderLeavingItselfOutAndGoesWithTheDyingOrLeftBit) {
+TEST_F(Boss12CB72Body, TheDrawerDrawsTheListInItsOrderLeavingItselfOutAndGoesWithTheDyingOrLeftBit) {
     body({Member{}, Member{}, Member{}}, {2, 0, 1});
     for (uint32_t i = 0; i < 3; i++) hm.put32(member(i) + 16, view(i).frame);
     const uint32_t d = drawer_of(3);

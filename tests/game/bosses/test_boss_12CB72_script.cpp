@@ -14,10 +14,10 @@ using namespace tq_test;
 
 constexpr uint32_t DUST = 0x1302F8, PUSH = 0x13029E;
 
-class Script : public B12CB72Test {
+class Boss12CB72Script : public B12CB72Test {
 protected:
     static constexpr uint32_t CONTROLLER = obj_addr(4, 0);
-    Script() {
+    Boss12CB72Script() {
         body({Member{.kind = KIND_LEAD}, Member{}});
         put_obj(hm, 4, 0, GameObj{}.handler(0x12D0E6).parent(START));
     }
@@ -36,7 +36,7 @@ protected:
 
 // One frame of a state, from a block whose words all differ, checking every
 // word the scripts write; an expectation left out means "as it was".
-TEST_F(Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
+TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
     struct In {
         uint16_t timer = 5, heading = 0x1234;
         int16_t speed = 3;
@@ -164,7 +164,7 @@ TEST_F(Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
     }
 }
 
-TEST_F(Script, TheEntriesPlaceTheLeadMemberIn3DSpace) {
+TEST_F(Boss12CB72Script, TheEntriesPlaceTheLeadMemberIn3DSpace) {
     struct Case {
         uint32_t state;
         uint16_t timer;
@@ -186,7 +186,7 @@ TEST_F(Script, TheEntriesPlaceTheLeadMemberIn3DSpace) {
 }
 
 // The turns are counted so that each lands exactly on its test's heading.
-TEST_F(Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHeadingWhereItStarted) {
+TEST_F(Boss12CB72Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHeadingWhereItStarted) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D17E).parent(START));
     hm.put16(CHAIN_HEADING, 0x8000);
     hm.put16(CHAIN_SPEED, 20);
@@ -228,7 +228,7 @@ TEST_F(Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHeadingWhereIt
     EXPECT_EQ(frames_in(0x12D31A, 100), 25) << "fires on the 52nd frame";
 }
 
-TEST_F(Script, ThePassingControllerRisesTurnsToRestAndThenFreesTheStartObjectAndItself) {
+TEST_F(Boss12CB72Script, ThePassingControllerRisesTurnsToRestAndThenFreesTheStartObjectAndItself) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12E21A).parent(START).timer(3));
     hm.put32(member(0) + M_Y3, uint32_t(fix(38)));
     hm.put16(CHAIN_HEADING, 0x7F60);
@@ -252,7 +252,7 @@ TEST_F(Script, ThePassingControllerRisesTurnsToRestAndThenFreesTheStartObjectAnd
 
 // ---- entry script in register form ---------------------------------------------------------------
 
-class EntryScript : public Script {
+class Boss12CB72EntryScript : public Boss12CB72Script {
 protected:
     // A register-form row with A0 = the controller: A0 is kept, and D0, D1
     // and A1 come back as given (-1: as they went in, high words always).
@@ -273,7 +273,7 @@ protected:
     }
 };
 
-TEST_F(EntryScript, TheLeadIsPlacedLowLeftTheReflectionStartsAndTheLeadRisesUntilX24) {
+TEST_F(Boss12CB72EntryScript, TheLeadIsPlacedLowLeftTheReflectionStartsAndTheLeadRisesUntilX24) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D542).timer(2));
     ASSERT_TRUE(fn(0x12D542).done());
     EXPECT_EQ(obj(CONTROLLER).handler(), 0x12D542u);
@@ -313,7 +313,7 @@ TEST_F(EntryScript, TheLeadIsPlacedLowLeftTheReflectionStartsAndTheLeadRisesUnti
     EXPECT_EQ(obj(CONTROLLER).timer(), 60);
 }
 
-TEST_F(EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheTurn) {
+TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheTurn) {
     struct Case {
         uint16_t heading;
         uint16_t distance;
@@ -359,7 +359,7 @@ TEST_F(EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheTurn) {
     EXPECT_TRUE(writes_only(r, {{CONTROLLER, CONTROLLER + 7}})) << "waiting";
 }
 
-TEST_F(EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThenRunsItsContinuation) {
+TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThenRunsItsContinuation) {
     struct Case {
         const char* what;
         uint16_t heading, to, step, window;
@@ -386,7 +386,7 @@ TEST_F(EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThenRunsItsCon
     }
 }
 
-TEST_F(EntryScript, ArrivingAtAContinuationWithoutANativeFormDeclinesButTurningOnDoesNot) {
+TEST_F(Boss12CB72EntryScript, ArrivingAtAContinuationWithoutANativeFormDeclinesButTurningOnDoesNot) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12E442).param(0x12D700).angle(0x8000).speed(int16_t(0xFD00)));
     hm.put16(CONTROLLER + 34, 0x0300);
     hm.put16(CHAIN_HEADING, 0x8200);

@@ -14,7 +14,7 @@ constexpr uint32_t ENDING_WAIT = 0x12D0AE, DYING_WAIT = 0x12D0C4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
 constexpr uint32_t FOCUS = 0x40B2FA, SCENE_LINES = 0x627600, DEBRIS = 0x13E4EE;
 
-class Start : public B12CB72Test {
+class Boss12CB72Start : public B12CB72Test {
 protected:
     RowResult start(uint32_t row) { return call_obj_row(row, START, RegsAfter::kept); }
     // The records of groups 3-4 other than the start object, with their states and parameters.
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesFourPalettesAndSets150HitPoints) {
+TEST_F(Boss12CB72Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesFourPalettesAndSets150HitPoints) {
     put_obj(hm, 3, 0, GameObj{}.handler(FULL));
     hm.put8(START + 89, 0x5A);
     block().cmd0(0x81).cmd1(2).cmd2(4).cmd3(8).mode(6).damaged(0xFF).hp(5).write(hm);
@@ -50,7 +50,7 @@ TEST_F(Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesFourPalette
     EXPECT_EQ(obj(START).handler(), SET_UP);
 }
 
-TEST_F(Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClearsThisBossesWords) {
+TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClearsThisBossesWords) {
     put_obj(hm, 3, 0, GameObj{}.handler(SET_UP).timer(2));
     hm.put16(NECK_EXTRA, 9);
     hm.put8(WANDER_ON, 0xFF);
@@ -78,7 +78,7 @@ TEST_F(Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClea
     EXPECT_EQ(obj(START).handler(), WAIT_END);
 }
 
-TEST_F(Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearanceWaitsForARecord) {
+TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearanceWaitsForARecord) {
     fill_groups(3, 2);
     put_obj(hm, 3, 0, GameObj{}.handler(SET_UP).timer(1));
     ASSERT_TRUE(start(SET_UP).done());
@@ -104,7 +104,7 @@ TEST_F(Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearanceWaitsFor
     EXPECT_EQ(obj(START).handler(), WAIT_END);
 }
 
-TEST_F(Start, ThePassingAppearanceLeavesTheCommandsModeHitPointsAndPalettesAlone) {
+TEST_F(Boss12CB72Start, ThePassingAppearanceLeavesTheCommandsModeHitPointsAndPalettesAlone) {
     put_obj(hm, 3, 0, GameObj{}.handler(PASSING).timer(1));
     block().cmd0(0x81).mode(4).hp(fix(7)).write(hm);
     ASSERT_TRUE(start(PASSING).done());
@@ -117,7 +117,7 @@ TEST_F(Start, ThePassingAppearanceLeavesTheCommandsModeHitPointsAndPalettesAlone
     EXPECT_TRUE(pal_uploads(hm).empty());
 }
 
-TEST_F(Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
+TEST_F(Boss12CB72Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
     struct Case {
         const char* what;
         uint16_t zone_timer;
@@ -145,7 +145,7 @@ TEST_F(Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
     }
 }
 
-TEST_F(Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIntoDebrisScaledByItsFrameAndZoom) {
+TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIntoDebrisScaledByItsFrameAndZoom) {
     body({Member{.kind = KIND_LEAD}});
     const uint32_t lead = member(0), frame = 0x1B0000;
     hm.poke_rom16(frame, 3);
@@ -202,7 +202,7 @@ TEST_F(Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIntoDebrisSc
     }
 }
 
-TEST_F(Start, AFailedControllerSpawnIsFreedAsNothing) {
+TEST_F(Boss12CB72Start, AFailedControllerSpawnIsFreedAsNothing) {
     body({Member{.kind = KIND_LEAD}});
     put_obj(hm, 3, 0, GameObj{}.handler(WAIT_END));
     block().main_obj(0xFFFFFFFF).hp(0).write(hm);
@@ -216,7 +216,7 @@ TEST_F(Start, AFailedControllerSpawnIsFreedAsNothing) {
     }
 }
 
-TEST_F(Start, After150FramesTheMembersDieTheChildrenGoAndTheSceneBandIsBlanked) {
+TEST_F(Boss12CB72Start, After150FramesTheMembersDieTheChildrenGoAndTheSceneBandIsBlanked) {
     put_obj(hm, 3, 0, GameObj{}.handler(ENDING_WAIT).timer(1));
     ASSERT_TRUE(start(ENDING_WAIT).done());
     EXPECT_EQ(obj(START).timer(), 150);
