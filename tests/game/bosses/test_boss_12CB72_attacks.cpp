@@ -66,6 +66,12 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
         ASSERT_TRUE(tick(at).done());
         EXPECT_EQ(live(k.group, 2, k.spawned).empty(), !k.fires);
+        if (k.fires && k.spawned == GUNNER_SHOT) {
+            EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0});
+        }
+        if (k.fires && k.spawned == AIMED_SHOT) {
+            EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0x3A15D000});
+        }
         EXPECT_EQ(cmd(k.bit_at), k.bit) << "a level stays set";
         hm.put8(k.bit_at, 0);
     }
@@ -182,15 +188,40 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        hm.put8(CMD1, 0x10);
+        hm.put8(CMD1, 0x11);
         const RowResult r = one(KIND_VOLLEY, k.flip);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{41});
         EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
-        EXPECT_EQ(cmd(CMD1), 0);
+        EXPECT_EQ(cmd(CMD1), 0x01) << "the volley's bit only";
     }
     pool_all_free(hm);
     EXPECT_TRUE(played(one(KIND_VOLLEY)).empty()) << "nothing without its bit";
+}
+
+// Each launch stays in its own groups: with them full nothing is launched.
+TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint8_t cmd0, cmd1;
+        uint32_t first, groups;
+    } cases[] = {
+        {"the beam", KIND_LEAD, 0x40, 0, 3, 2},
+        {"the lead's gun", KIND_LEAD, 0, 0x08, 5, 2},
+        {"turrets", KIND_TURRETS, 0x1C, 0x80, 3, 2},
+        {"the volley", KIND_VOLLEY, 0, 0x10, 9, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+        fill_groups(k.first, k.groups);
+        hm.put8(CMD0, k.cmd0);
+        hm.put8(CMD1, k.cmd1);
+        ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, k.first + k.groups, s));
+    }
 }
 
 // ---- drops -------------------------------------------------------------------------------------------
@@ -244,6 +275,9 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{60} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
         EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);
+        if (k.dropped) {
+            EXPECT_TRUE(live(7, 1, DROP).empty());
+        }
         EXPECT_EQ(cmd(CMD2), k.cmd2) << "a level";
     }
 }

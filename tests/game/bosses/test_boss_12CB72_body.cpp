@@ -368,12 +368,22 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
         EXPECT_EQ(obj(BOSS).hit_by(), k.hit_by) << "relayed to the boss object";
         EXPECT_EQ(m(0).hit_by(), 0);
     }
-    body({Member{.kind = KIND_LEAD}});
-    hm.put32(member(0) + 36, uint32_t(-fix(1)));
-    block().hp(fix(2)).write(hm);
-    const RowResult r = tick(member(0));
-    EXPECT_EQ(block().hp(), fix(1));
-    EXPECT_FALSE(r.changed(PLAYER_RECS[1] + 75)) << "no kill, no points";
+    struct Left {
+        int32_t hp;
+        bool kill;
+    } lefts[] = {{fix(1), false}, {1, false}, {0, true}};
+    for (const Left& k : lefts) {
+        SCOPED_TRACE(k.hp);
+        body({Member{.kind = KIND_LEAD}});
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+        hm.put32(PLAYER_SHOT + 72, 5);
+        hm.put32(member(0) + 54, PLAYER_SHOT);
+        hm.put32(member(0) + 36, uint32_t(-fix(1)));
+        block().hp(fix(1) + k.hp).mode(0).write(hm);
+        ASSERT_TRUE(tick(member(0)).done());
+        EXPECT_EQ(block().hp(), k.hp);
+        EXPECT_EQ(hm.ram32(PLAYER_SHOT + 72), k.kill ? 100005u : 5u) << "hit points of 0 end the boss";
+    }
 }
 
 // ---- member: hit sparks in the ending ------------------------------------------------------------------
@@ -453,6 +463,51 @@ TEST_F(Boss12CB72Sparks, ARandomSparkInABoxWithANegativeSideDeclines) {
     hit(2, 0, 16, -20, 8, -8);
     hm.put8(member(0) + 52, 0x02);  // no spark to place
     EXPECT_TRUE(tick(member(0)).done());
+}
+
+// The decline for a box with a negative side is decided before the spark is
+// recorded, so it must foresee exactly the hits that make one.
+TEST_F(Boss12CB72Sparks, ANegativeSideDeclinesExactlyWhenASparkWouldBeMade) {
+    constexpr uint32_t BUSY = 0x80000000;
+    struct Case {
+        const char* what;
+        uint8_t coll_flags;
+        bool same_member;
+        uint16_t gap, count;
+        std::vector<uint32_t> slots;
+        bool declines;
+    } cases[] = {
+        {"takes no damage", 0x02, false, 5, 0, {}, false},
+        {"another collision flag", 0x01, false, 5, 0, {}, true},
+        {"second hit in a row", 0x00, true, 1, 0, {}, false},
+        {"fourth hit in a row", 0x00, true, 1, 2, {}, false},
+        {"fifth hit in a row", 0x00, true, 1, 3, {}, true},
+        {"after a pause", 0x00, true, 2, 0, {}, true},
+        {"another member", 0x00, false, 1, 0, {}, true},
+        {"every slot busy", 0x00, false, 5, 0, {BUSY, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY}, false},
+        {"only the first slot free", 0x00, false, 5, 0, {0, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY}, true},
+        {"only the second, its lower bytes set", 0x00, false, 5, 0,
+         {BUSY, 0x00808080, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY}, true},
+        {"only the last, a stray low bit", 0x00, false, 5, 0,
+         {BUSY, BUSY, BUSY, BUSY, BUSY, BUSY, BUSY, 0x01000000}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hit(2, 0, 16, -20, -8, 8);
+        hm.put8(member(0) + 52, k.coll_flags);
+        HandBossBlock b = block();
+        for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, i < k.slots.size() ? k.slots[i] : 0);
+        b.spark_obj(k.same_member ? member(0) : member(1))
+            .spark_count(k.count)
+            .spark_frame(uint16_t(hm.ram16(GAME_FRAME) - k.gap))
+            .write(hm);
+        const RowResult r = tick(member(0));
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            EXPECT_TRUE(r.done());
+        }
+    }
 }
 
 // The throttle counts hits of the member it last recorded; a first hit after
@@ -560,7 +615,11 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(d[1].tile, 0x0777);
     EXPECT_EQ(d[0].zoom & 0xFF, 124);
     EXPECT_EQ(d[1].zoom & 0xFF, 132);
-    EXPECT_EQ(d[0].zoom >> 8, 124);
+    EXPECT_EQ(d[0].zoom, 0x7C7C);
+    EXPECT_EQ(d[1].zoom, 0x8484);
+    // Far end at (163, 112), near end at (163, 113): the second piece one line lower.
+    EXPECT_EQ(d[1].x - d[0].x, 0);
+    EXPECT_EQ(d[1].y - d[0].y, 1);
     // The neck is put back at its near end, less the raise, and projected again.
     EXPECT_EQ(s32(member(1) + M_X3), -42 * cosine(0x40) + 20 * cosine(0x40));
     EXPECT_EQ(s32(member(1) + M_Y3), 0);

@@ -42,6 +42,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         int16_t speed = 3;
         uint16_t curl = 0x0111;
         int16_t lead_x = 100, swings = 9;
+        uint8_t cmd0 = 0x01;
     };
     struct Out {
         uint32_t next = 0;
@@ -68,6 +69,8 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         {"at x 40", 0x12D140, {.lead_x = 40},
          {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {43}}},
         {"curl: brakes", 0x12D17E, {.heading = 0x8000, .speed = 3}, {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = 1}},
+        {"curl: brakes past 0", 0x12D17E, {.heading = 0x8000, .speed = 1},
+         {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = -1}},
         {"curl: stopped", 0x12D17E, {.heading = 0x8000, .speed = 0}, {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = 0}},
         {"curl: done", 0x12D17E, {.heading = 0xF900, .speed = -1},
          {.next = 0x12D1C6, .timer = 30, .heading = 0x0400, .speed = -1, .spawns = {{DUST, 40}}}},
@@ -97,10 +100,12 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
          {.next = 0x12D2B4, .timer = 60, .heading = 0x12F4, .curl = 0x00B1, .swings = 1}},
         {"swing back: the last", 0x12D2D4, {.timer = 1, .swings = 1},
          {.next = 0x12D2FC, .timer = 30, .heading = 0x12F4, .curl = 0x00B1, .swings = 0}},
-        {"bursts end", 0x12D2FC, {.timer = 1}, {.next = 0x12D31A, .timer = 0, .curl = 0, .follow = 2, .cmd0 = 0x01}},
+        {"bursts end", 0x12D2FC, {.timer = 1, .cmd0 = 0x81}, {.next = 0x12D31A, .timer = 0, .curl = 0, .follow = 2, .cmd0 = 0x01}},
         {"turn on the spot", 0x12D31A, {.heading = 0xC000, .speed = 0}, {.next = 0x12D31A, .timer = 5, .heading = 0xBD80}},
         {"turn and move", 0x12D31A, {.heading = 0xBFFF, .speed = 0}, {.next = 0x12D31A, .timer = 5, .heading = 0xBD7F, .speed = 6}},
         {"turned", 0x12D31A, {.heading = 0x8100, .speed = 6},
+         {.next = 0x12D350, .timer = 30, .heading = 0x8000, .speed = 0}},
+        {"turned, just", 0x12D31A, {.heading = 0x0281, .speed = 6},
          {.next = 0x12D350, .timer = 30, .heading = 0x8000, .speed = 0}},
         {"beam", 0x12D350, {.timer = 1}, {.next = 0x12D36C, .timer = 170, .cmd0 = 0x41}},
         {"after the beam", 0x12D36C, {.timer = 1}, {.next = 0x12D382, .timer = 60}},
@@ -134,7 +139,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         hm.put16(CHAIN_SPEED, uint16_t(k.in.speed));
         hm.put16(CHAIN_CURL, k.in.curl);
         hm.put16(CHAIN_FOLLOW, 7);
-        hm.put8(CMD0, 0x01);
+        hm.put8(CMD0, k.in.cmd0);
         hm.put8(NO_HIT, 0x55);
         hm.put8(WANDER_ON, 0x66);
         const RowResult r = run(k.state);
@@ -147,7 +152,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         EXPECT_EQ(speed(), o.speed.value_or(k.in.speed));
         EXPECT_EQ(hm.ram16(CHAIN_CURL), o.curl.value_or(k.in.curl));
         EXPECT_EQ(hm.ram16(CHAIN_FOLLOW), o.follow.value_or(7));
-        EXPECT_EQ(hm.ram8(CMD0), o.cmd0.value_or(0x01));
+        EXPECT_EQ(hm.ram8(CMD0), o.cmd0.value_or(k.in.cmd0));
         EXPECT_EQ(hm.ram8(NO_HIT), o.no_hit.value_or(0x55));
         EXPECT_EQ(hm.ram8(WANDER_ON), o.wander.value_or(0x66));
         EXPECT_EQ(s16(CONTROLLER + 62), o.swings.value_or(k.in.swings));
@@ -340,6 +345,8 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
         EXPECT_EQ(line_words(hm, 0x626000, 190, 42), std::vector<uint16_t>(42, 0x02FF));
         EXPECT_EQ(line_word(hm, 0x627600, 189), 0);
         EXPECT_EQ(line_word(hm, 0x626000, 189), 0);
+        EXPECT_EQ(line_word(hm, 0x627600, 232), 0);
+        EXPECT_EQ(line_word(hm, 0x626000, 232), 0);
         EXPECT_EQ(block().no_hit(), 0);
         EXPECT_EQ(played(r), std::vector<uint8_t>{19});
         EXPECT_EQ(hm.ram16(CHAIN_CURL), 0);

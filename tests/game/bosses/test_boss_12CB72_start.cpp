@@ -84,7 +84,7 @@ TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearan
     ASSERT_TRUE(start(SET_UP).done());
     EXPECT_EQ(block().main_obj(), 0xFFFFFFFFu);
     EXPECT_EQ(obj(START).handler(), WAIT_END);
-    EXPECT_EQ(live(4, 1, 0x11C1DE).size(), 0u) << "group 4 was full as well";
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 5, s)) << "group 4 was full as well";
 
     put_obj(hm, 3, 0, GameObj{}.handler(PASSING).timer(1));
     block().main_obj(0x1234).write(hm);
