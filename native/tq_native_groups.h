@@ -180,6 +180,10 @@
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
     X(tq_rows_obj_125016) \
+    X(tq_rows_obj_12CB72) \
+    X(tq_rows_obj_12D0E6) \
+    X(tq_rows_fn_12D542) \
+    X(tq_rows_obj_12EA24) \
     X(tq_rows_fn_19FFF0) \
     X(tq_rows_obj_10524A) \
     X(tq_rows_obj_1000DE) \
