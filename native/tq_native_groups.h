@@ -154,6 +154,7 @@
     X(tq_rows_obj_10252E) \
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_104EFA) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
