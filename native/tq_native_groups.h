@@ -155,6 +155,7 @@
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
     X(tq_rows_obj_104EFA) \
+    X(tq_rows_obj_1049C4) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
