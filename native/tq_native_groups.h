@@ -156,6 +156,7 @@
     X(tq_rows_obj_1095B0) \
     X(tq_rows_obj_104EFA) \
     X(tq_rows_obj_1049C4) \
+    X(tq_rows_fn_103D0A) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
