@@ -69,6 +69,8 @@ TEST_F(ArmedCoreArms, EachSegmentTakesTheWantedDirectionWithinItsBendOfTheOneBef
         {"an arc across 0", 355, 10, 3, 3, 3, 3},
         {"bending up across 0", 355, 10, 20, 5, 15, 20},
         {"bending down across 0", 5, 10, 300, 355, 345, 335},
+        {"a low edge at 0", 10, 10, 300, 0, 350, 340},
+        {"a high edge at 360 is 0", 350, 10, 100, 0, 10, 20},
         {"a closed core holds the arm straight", 100, 0, 200, 100, 100, 100},
     };
     rates(0, SNAP, SNAP, SNAP + 1);

@@ -235,6 +235,7 @@ TEST_F(Gunship, MarkedFramesSendARandomShotInBothPhases) {
         hm.put16(RAM_RNG3_SEED, 0x1234);
         const uint32_t draw = Rng_Mix1D60(&ctx);
         hm.put16(RAM_RNG3_SEED, 0x1234);
+        hm.put16(obj_addr(9, 0) + 16, 0xABCD);  // what a former shot left
         ASSERT_TRUE(tick().done());
         const std::vector<uint32_t> s = live(9, SHOT);
         ASSERT_EQ(s.size(), k.shot ? 1u : 0u);
@@ -279,7 +280,8 @@ TEST_F(Gunship, TheVortexHoldsItsScriptSwaysItAndPullsItToward120And84) {
     struct Case {
         int16_t x, y;
         bool held;
-    } cases[] = {{200, 150, true}, {-10, 60, true}, {284, 20, true}, {-11, 150, false}, {285, 150, false}};
+    } cases[] = {{200, 150, true}, {-10, 60, true}, {284, 20, true}, {-11, 150, false}, {285, 150, false},
+                 {121, 85, true}};  // level with the pull point after the scroll: a pixel off shows
     vortex(true);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);

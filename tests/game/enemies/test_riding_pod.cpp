@@ -88,6 +88,7 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_pair(k.carrier_state, k.pod_state, k.x, 60, k.fire);
+        hm.put16(obj_addr(9, 0) + 16, 0xABCD);  // what a former shot left
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         const GameObj p = at(PIECE);
