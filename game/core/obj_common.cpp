@@ -47,8 +47,8 @@ void fit_table(uint32_t* ax, uint32_t* ay) {
 // Quadrant 0..3: dx >= 0 and dy >= 0, dx < 0, dy < 0, both negative.
 uint32_t quadrant(int16_t dx, int16_t dy) { return (dx < 0 ? 1u : 0u) | (dy < 0 ? 2u : 0u); }
 
-// The length and its scale shift.
-uint32_t distance(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
+// The length's root long (the length in its high word) and its scale shift.
+uint32_t root_long(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
     const uint32_t e = (uint32_t(int32_t(dx) * dx) + uint32_t(int32_t(dy) * dy)) * 2;
     uint32_t t, r;
     if (e <= 510) {
@@ -62,7 +62,7 @@ uint32_t distance(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
     }
     if (scale) *scale = r;
     const uint32_t u = rd16(c, ROM_ROOTS + 2 * t);
-    return (u << r) >> 16;
+    return u << r;
 }
 
 // Masked draw from the high word of the seed, then the seed's step (which
@@ -141,7 +141,10 @@ uint32_t Angle360(native_ctx_t* c, int16_t dx, int16_t dy) {
     return a == 360 ? 0 : a;
 }
 
-uint32_t Obj_DistScaled(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) { return distance(c, dx, dy, scale); }
+uint32_t Obj_DistScaled(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
+    return root_long(c, dx, dy, scale) >> 16;
+}
+uint32_t Obj_DistRoot(native_ctx_t* c, int16_t dx, int16_t dy) { return root_long(c, dx, dy, nullptr); }
 
 int16_t Obj_RandRange(native_ctx_t* c, uint16_t m) {
     bool negative;

@@ -59,6 +59,10 @@ inline uint32_t Obj_Atan256(native_ctx_t* ctx, int16_t dy, int16_t dx) { return 
 uint32_t Obj_DistScaled(native_ctx_t* ctx, int16_t dx, int16_t dy, uint32_t* scale);
 inline uint32_t Obj_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
 inline uint32_t Polar_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
+// The root long the length is taken from: the table entry shifted left by
+// the scale, the length being its high word. The bomb vortex's catch leaves
+// the whole long in a register.
+uint32_t Obj_DistRoot(native_ctx_t* ctx, int16_t dx, int16_t dy);
 
 // Random number of about -m..m (Obj_RandRange) or 0..m (Obj_RandRangeU) from
 // ram_rng2_seed, which steps on every call.

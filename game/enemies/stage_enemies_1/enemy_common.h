@@ -154,6 +154,13 @@ int Enemy_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint3
 // OBJ_NONE when no record was free.
 uint32_t Enemy_FireAlongAim(native_ctx_t* ctx, uint32_t obj, uint32_t state, int16_t dx, int16_t dy);
 
+// ---- parts -------------------------------------------------------------------------
+
+// A hit on a part counts on its body while the body, still alive, has none
+// of its own this frame; a part worn out by it ends the body and is given
+// `spare_hp` again.
+void Enemy_RelayHit(native_ctx_t* ctx, uint32_t part, uint32_t body, uint32_t spare_hp);
+
 // ---- registers the shared steps leave ----------------------------------------------
 
 // Random draw: D0's low word = the byte drawn.
