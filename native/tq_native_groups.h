@@ -24,7 +24,7 @@
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
     X(tq_rows_fn_0C640A) \
-    X(tq_rows_stage_timeline) \
+    X(tq_rows_stage_scroll) \
     X(tq_rows_fn_13CB3A) \
     X(tq_rows_fn_13DE08) \
     X(tq_rows_fn_13E7EE) \
