@@ -17,7 +17,6 @@
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -167,7 +166,7 @@ int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (!Enemy_VortexCatches(c, obj) && Wave_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
+    if (!Enemy_VortexCatches(c, obj) && Enemy_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
     if ((rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN_CHECK) && uint16_t(rd16(c, obj + OBJ_POS_X) + 80) > LEAVE_SPAN) {
         set_state(c, obj, ENDED);
         Obj_StartDying(c, obj);

@@ -13,7 +13,6 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -143,7 +142,7 @@ int Obj_104F26_Tick(native_ctx_t* c, uint32_t obj) {
         break;
     }
     case DETACHED:
-        if (Wave_StepScript(c, nullptr, obj, POD_RECORD) < 0) return -1;
+        if (Enemy_StepScript(c, nullptr, obj, POD_RECORD) < 0) return -1;
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         if (s16(rd16(c, obj + OBJ_Y)) >= BOTTOM_Y) wr8(c, obj + POD_STATE, GONE);
