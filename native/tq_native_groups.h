@@ -174,6 +174,15 @@
     X(tq_rows_obj_104EFA) \
     X(tq_rows_obj_1049C4) \
     X(tq_rows_fn_103D0A) \
+    X(tq_rows_obj_123FCA) \
+    X(tq_rows_obj_124D64) \
+    X(tq_rows_fn_1245E0) \
+    X(tq_rows_obj_125016) \
+    X(tq_rows_fn_19FFF0) \
+    X(tq_rows_obj_10524A) \
+    X(tq_rows_obj_1000DE) \
+    X(tq_rows_obj_100BDE) \
+    X(tq_rows_fn_101E68) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
