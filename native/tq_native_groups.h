@@ -174,6 +174,7 @@
     X(tq_rows_obj_104EFA) \
     X(tq_rows_obj_1049C4) \
     X(tq_rows_fn_103D0A) \
+    X(tq_rows_fn_105356) \
     X(tq_rows_obj_123FCA) \
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
