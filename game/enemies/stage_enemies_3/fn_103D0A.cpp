@@ -152,8 +152,7 @@ constexpr uint8_t SLIDE_STEP = 15, SLIDE_FAR = 180;
 constexpr uint8_t FLASH = 112;
 constexpr int16_t BLAST_OFFSET = 31, SHOT_DX = 32, SHOT_DY = 33;
 constexpr uint16_t AREA_MARGIN = 110, AREA_X_SPAN = 476, AREA_Y_SPAN = 388;
-constexpr int16_t PULL_X = 129, PULL_Y = 85;
-constexpr uint32_t PULL_SPEED = 7;
+constexpr int16_t PULL_X = 129, PULL_Y = 85;  // the vortex pulls toward this point
 // More arms than the pool holds only come from a list that loops.
 constexpr uint32_t ARM_WALK_CAP = OBJ_GROUPS * OBJ_PER_GROUP;
 
@@ -244,21 +243,6 @@ void state_fire(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     if (r->d[0] != OBJ_NONE) wr8(c, core + OBJ_COLOUR, FLASH);
 }
 
-// Held by the vortex: it sways on its curved step while it is drawn in.
-int pulled(native_ctx_t* c, native_regs_t* r, uint32_t core) {
-    int32_t dx, dy;
-    if (Enemy_Curve_Regs(c, r, core, &dx, &dy) < 0) return -1;
-    wr32(c, core + OBJ_X, rd32(c, core + OBJ_X) + uint32_t(dx));
-    wr32(c, core + OBJ_Y, rd32(c, core + OBJ_Y) + uint32_t(dy));
-    const uint32_t h =
-        Obj_Atan256(c, int16_t(rd16(c, core + OBJ_POS_X) - PULL_X), int16_t(rd16(c, core + OBJ_POS_Y) - PULL_Y));
-    r->d[0] = PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h);
-    r->d[1] = PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h);
-    wr32(c, core + OBJ_POS_X, rd32(c, core + OBJ_POS_X) + r->d[0]);
-    wr32(c, core + OBJ_POS_Y, rd32(c, core + OBJ_POS_Y) + r->d[1]);
-    return 0;
-}
-
 // Steps 3 to 7 of a frame the core lives through: 1 when it left the area.
 int core_frame(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     Enemy_ScrollY_Regs(c, r, core + OBJ_POS_Y);
@@ -289,7 +273,7 @@ int core_frame(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     case FIRING: state_fire(c, r, core); break;
     default: return -1;
     }
-    if (Enemy_VortexCatches(c, core) && pulled(c, r, core) < 0) return -1;
+    if (Enemy_VortexCatches(c, core) && Turret_VortexPull(c, r, core, PULL_X, PULL_Y) < 0) return -1;
     return 0;
 }
 

@@ -45,8 +45,7 @@ constexpr uint16_t SPREAD_OPEN = 8, SPEED_LIMIT = 50;
 constexpr uint16_t DROP_ABOVE = 249, DROP_LAUNCH = 16, DROP_FORE_WORD = uint16_t(-6), DROP_AFT_WORD = 37;
 constexpr uint8_t DROP_PAUSE = 20;
 constexpr uint8_t FLASH = 112;
-constexpr int16_t PULL_X = 144, PULL_Y = 100;
-constexpr uint32_t PULL_SPEED = 7;
+constexpr int16_t PULL_X = 144, PULL_Y = 100;  // the vortex pulls toward this point
 constexpr uint8_t OP_TRAVEL = 12, OP_HOME = 15;
 constexpr uint16_t RIDE_GAP = 14;  // pixels from the carrier's y when closed
 constexpr int16_t RIDE_DX = -16, POD_BLAST_DX = 32;
@@ -131,22 +130,6 @@ int act(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     case DROPPING: drop(c, r, obj); break;
     default: return -1;
     }
-    return 0;
-}
-
-// Held by the vortex: it sways on its curved step while it is drawn in.
-int pulled(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->a[1] = rd32(c, obj + OBJ_PARAM);
-    int32_t dx, dy;
-    if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
-    const uint32_t h =
-        Obj_Atan256(c, int16_t(rd16(c, obj + OBJ_POS_X) - PULL_X), int16_t(rd16(c, obj + OBJ_POS_Y) - PULL_Y));
-    r->d[0] = PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h);
-    r->d[1] = PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h);
-    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + r->d[0]);
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + r->d[1]);
     return 0;
 }
 
@@ -258,7 +241,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     Obj_StepScript_Regs(c, r, obj);
     Coll_AddEnemyHazard_Regs(c, r, obj);
     Obj_BlinkColour(c, obj);
-    if (Enemy_VortexCatches(c, obj) && pulled(c, r, obj) < 0) return -1;
+    if (Enemy_VortexCatches(c, obj) && Turret_VortexPull(c, r, obj, PULL_X, PULL_Y) < 0) return -1;
     return 0;
 }
 

@@ -371,6 +371,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         bool clear_all, room;
         uint8_t state_after;
         bool dies, pays;
+        uint8_t hit_by = 1;  // 1 a shot of player 1's, 2 player 1's ship
     } cases[] = {
         {"open: closes and takes no more damage", 3, 0x00, false, true, 4, false, false},
         {"firing: dies", 8, 0x00, false, true, 0, true, true},
@@ -378,13 +379,14 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         {"taking no damage: not defeated", 4, 0x02, false, true, 4, false, false},
         {"the clear-all: no points", 4, 0x02, true, true, 0, true, false},
         {"no room for the explosion", 8, 0x00, false, false, 0, true, true},
+        {"no room, rammed by the ship", 8, 0x00, false, false, 0, true, true, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_core(k.state);
         counters(0x70000, 0xA0000);
         GameObj c = core();
-        c.hp(0).coll_flags(k.coll_flags).hit_by(1).hit_partner(SHOT_OWNER).write(hm, CORE);
+        c.hp(0).coll_flags(k.coll_flags).hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? SHOT_OWNER : PLAYER_RECS[0]);
         c.put<uint16_t>(88, 123);
         c.put<uint16_t>(96, 4);
         c.write(hm, CORE);
@@ -680,7 +682,7 @@ TEST_F(ArmedCore, TheLastArmsParentIsDrawnAndAListThatLoopsDeclines) {
     EXPECT_TRUE(declined_clean(tick()));
 }
 
-TEST_F(ArmedCore, ItDeclinesForAStateOutsideItsCycleAndWithItsScript) {
+TEST_F(ArmedCore, ItDeclinesForAStateOutsideItsCycleWithItsScriptAndForAFrameTooLargeToDraw) {
     for (const uint8_t s : {0, 9, 0xFF}) {
         SCOPED_TRACE(int(s));
         put_core(s);
@@ -690,6 +692,13 @@ TEST_F(ArmedCore, ItDeclinesForAStateOutsideItsCycleAndWithItsScript) {
     GameObj c = core();
     c.flags(OBJ_STEP_DONE).script(BAD_SCRIPT).write(hm, CORE);
     EXPECT_TRUE(declined_clean(tick()));
+    // A grid frame of 0 rows counts 65536 of them.
+    hm.poke_rom32(CORE_FRAMES[4], 0x00000001);
+    put_core(5);
+    EXPECT_TRUE(declined_clean(tick())) << "the slide sprite";
+    hm.poke_rom32(CORE_FRAMES[0], 0x00000001);
+    put_core(1);
+    EXPECT_TRUE(declined_clean(tick())) << "the core";
 }
 
 TEST_F(ArmedCore, ItsRowIsARegisterRowOfSubsystemNine) { expect_fn_rows({CORE_ROW}, 9); }

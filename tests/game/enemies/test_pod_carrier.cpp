@@ -492,7 +492,29 @@ TEST_F(PodCarrier, TheVortexPullsInOnlyPodsThatNoLongerRide) {
     vortex(false);
 }
 
-TEST_F(PodCarrier, APodDeclinesForAnUnknownSubStateAndWithItsScript) {
+TEST_F(PodCarrier, AlonePodsHomeFromTheirOwnPoints) {
+    struct Pod {
+        uint32_t row, obj, homing;
+    } pods[] = {{UPPER_ROW, UPPER, 0x1059FE}, {LOWER_ROW, LOWER, 0x105CDE}};
+    for (const Pod& p : pods) {
+        SCOPED_TRACE(hex(p.row));
+        // Player 1 is measured at (123, 165): left of the pod, right of its
+        // homing point; the record's turn step is 10 degrees.
+        hm.poke_rom32(p.homing + 4, 10u << 16);
+        for (const bool offset : {false, true}) {
+            hm.poke_rom16(p.homing, offset ? uint16_t(-300) : 0);
+            put_trio(1);
+            GameObj o = GameObj::at(hm, p.obj);
+            o.timer_byte(2).pos_x(fix(150)).pos_y(fix(165)).move_op(15).heading(90 << 16).write(hm, p.obj);
+            ASSERT_TRUE(tick(p.row, p.obj).done());
+            // The heading turns toward the pod's direction from the player.
+            EXPECT_EQ(GameObj::at(hm, p.obj).heading() >> 16, offset ? 100 : 80);
+        }
+        hm.poke_rom16(p.homing, 0);
+    }
+}
+
+TEST_F(PodCarrier, APodDeclinesForAnUnknownSubStateWithItsScriptAndForAFrameTooLargeToDraw) {
     for (const uint32_t pod : {UPPER, LOWER}) {
         const uint32_t row = pod == UPPER ? UPPER_ROW : LOWER_ROW;
         SCOPED_TRACE(hex(row));
@@ -503,7 +525,16 @@ TEST_F(PodCarrier, APodDeclinesForAnUnknownSubStateAndWithItsScript) {
         GameObj o = GameObj::at(hm, pod);
         o.timer_byte(2).flags(OBJ_STEP_DONE).script(BAD_SCRIPT).write(hm, pod);
         EXPECT_TRUE(declined_clean(tick(row, pod)));
+        // A grid frame of 0 rows counts 65536 of them.
+        put_trio(1);
+        hm.put8(pod + 6, 2);
+        hm.put32(pod + 16, BAD_SCRIPT + 0x100);
+        hm.poke_rom32(BAD_SCRIPT + 0x100, 0x00000001);
+        EXPECT_TRUE(declined_clean(tick(row, pod))) << "its own";
     }
+    put_trio(1);
+    hm.put32(CARRIER + 16, BAD_SCRIPT + 0x100);
+    EXPECT_TRUE(declined_clean(tick(LOWER_ROW, LOWER))) << "the carrier's, riding";
 }
 
 TEST_F(PodCarrier, TheirRowsAreRegisterRowsOfSubsystemNine) {
