@@ -372,7 +372,9 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         uint8_t state_after;
         bool dies, pays;
         uint8_t hit_by = 1;  // 1 a shot of player 1's, 2 player 1's ship
+        int32_t hp = 0;
     } cases[] = {
+        {"a sliver of hit points left", 8, 0x00, false, true, 8, false, false, 1, 1},
         {"open: closes and takes no more damage", 3, 0x00, false, true, 4, false, false},
         {"firing: dies", 8, 0x00, false, true, 0, true, true},
         {"opening, hit points already spent: dies", 2, 0x00, false, true, 0, true, true},
@@ -386,7 +388,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         put_core(k.state);
         counters(0x70000, 0xA0000);
         GameObj c = core();
-        c.hp(0).coll_flags(k.coll_flags).hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? SHOT_OWNER : PLAYER_RECS[0]);
+        c.hp(k.hp).coll_flags(k.coll_flags).hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? SHOT_OWNER : PLAYER_RECS[0]);
         c.put<uint16_t>(88, 123);
         c.put<uint16_t>(96, 4);
         c.write(hm, CORE);

@@ -252,7 +252,7 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
         uint8_t op;
         uint16_t speed;
         bool declines;
-    } cases[] = {{12, 50, false}, {12, 51, true}, {13, 51, true}, {15, 0xFFFF, true}, {20, 51, false}};
+    } cases[] = {{12, 50, false}, {12, 51, true}, {13, 51, true}, {15, 0xFFFF, true}, {16, 51, false}, {20, 51, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.op) + " " + std::to_string(k.speed));
         put_trio(1);
