@@ -176,6 +176,10 @@
     X(tq_rows_fn_116922) \
     X(tq_rows_obj_11792A) \
     X(tq_rows_obj_1118BC) \
+    X(tq_rows_obj_104EFA) \
+    X(tq_rows_obj_1049C4) \
+    X(tq_rows_fn_103D0A) \
+    X(tq_rows_fn_105356) \
     X(tq_rows_obj_123FCA) \
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
