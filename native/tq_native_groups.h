@@ -189,6 +189,12 @@
     X(tq_rows_fn_12D542) \
     X(tq_rows_obj_12EA24) \
     X(tq_rows_fn_19FFF0) \
+    X(tq_rows_fn_19F4A6) \
+    X(tq_rows_fn_19F684) \
+    X(tq_rows_fn_1A006C) \
+    X(tq_rows_fn_1A1BA6) \
+    X(tq_rows_seg_1A1A26) \
+    X(tq_rows_seg_1A095E) \
     X(tq_rows_obj_10524A) \
     X(tq_rows_obj_1000DE) \
     X(tq_rows_obj_100BDE) \
