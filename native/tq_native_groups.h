@@ -157,6 +157,8 @@
     X(tq_rows_obj_189D2A) \
     X(tq_rows_obj_18B230) \
     X(tq_rows_obj_184A10) \
+    X(tq_rows_obj_179C26) \
+    X(tq_rows_obj_17A50E) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -111,3 +111,10 @@ void sprite_centre(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 8 * rd16(c, frame + 2)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 8 * rd16(c, frame)));
 }
+
+int ScriptBoss_StartAnim(native_ctx_t* c, uint32_t obj, uint32_t list) {
+    const uint16_t type = rd16(c, list);
+    wr16(c, obj + OBJ_ANIM_TYPE, type);
+    wr32(c, obj + OBJ_ANIM_LIST, list + 2);
+    return Obj_AnimInit(c, obj, type);
+}

@@ -162,3 +162,7 @@ inline constexpr uint32_t SB_LINE_WORDS = 232;
 void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);
 // Moves the sprite position from the frame's centre to its top left corner.
 void sprite_centre(native_ctx_t* ctx, uint32_t obj);
+
+// Starts the animation list at `list`, whose first word is its type: +64 the
+// type, +58 the steps after it. 0, or -1 when the animation service declines.
+int ScriptBoss_StartAnim(native_ctx_t* ctx, uint32_t obj, uint32_t list);
