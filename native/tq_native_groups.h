@@ -159,6 +159,8 @@
     X(tq_rows_obj_184A10) \
     X(tq_rows_obj_179C26) \
     X(tq_rows_obj_17A50E) \
+    X(tq_rows_obj_17933A) \
+    X(tq_rows_obj_17AA2E) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

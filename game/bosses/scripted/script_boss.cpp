@@ -53,12 +53,18 @@ void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, ui
     wr32(c, SB_HP_MARK_A, hp - steps_down * step);
 }
 
+uint32_t ScriptBoss_Killer(native_ctx_t* c, uint32_t obj) {
+    const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
+    if (by != 1 && by != 2) return 0;
+    const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
+    return by == 1 ? rd32(c, hitter + OBJ_PARENT) : hitter;
+}
+
 void ScriptBoss_PayKiller(native_ctx_t* c, uint32_t obj, uint32_t points) {
     const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
     if (by != 1 && by != 2) return;
-    uint32_t killer = rd32(c, obj + OBJ_HIT_PARTNER);
-    if (by == 1) killer = rd32(c, killer + OBJ_PARENT);
     // A record of 0 puts the score into the ROM range, where the write is dropped.
+    const uint32_t killer = ScriptBoss_Killer(c, obj);
     wr32(c, killer + PLAYER_SCORE, rd32(c, killer + PLAYER_SCORE) + points);
 }
 

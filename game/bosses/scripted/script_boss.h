@@ -133,9 +133,19 @@ bool ScriptBoss_MarkStep(native_ctx_t* ctx);
 // take them, hp_step a tenth, and hp_mark_a goes `steps_down` steps lower.
 void ScriptBoss_StartHitPoints(native_ctx_t* ctx, uint32_t obj, uint16_t whole, uint32_t steps_down);
 
-// Adds `points` to the score of whoever destroyed the object: the owner of
-// the hitting shot (+53 = 1) or the hitter itself (+53 = 2); nobody otherwise.
+// Whoever destroyed the object: the owner of the hitting shot (+53 = 1) or
+// the hitter itself (+53 = 2); 0 for nobody.
+uint32_t ScriptBoss_Killer(native_ctx_t* ctx, uint32_t obj);
+// Adds `points` to the score of that killer, if there is one.
 void ScriptBoss_PayKiller(native_ctx_t* ctx, uint32_t obj, uint32_t points);
+
+// The defeat routine (68k 0x18BB50) on the object that was destroyed: pays
+// its killer 30000 (and gives the killer through `killer` when there is
+// one), raises the rank, reports the defeat in the block, marks the object
+// dead, spawns a death piece and plays the defeat sound. Returns the
+// piece's address, or 0xFFFFFFFF when there was no room. Never declines.
+uint32_t Obj_18BB50R(native_ctx_t* ctx, uint32_t obj, uint32_t* killer);
+inline uint32_t Obj_18BB50(native_ctx_t* ctx, uint32_t obj) { return Obj_18BB50R(ctx, obj, nullptr); }
 
 // Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
 // word, 1 when that is 0; and whether this game frame is one of them.
