@@ -161,6 +161,7 @@
     X(tq_rows_obj_17A50E) \
     X(tq_rows_obj_17933A) \
     X(tq_rows_obj_17AA2E) \
+    X(tq_rows_obj_17BE1C) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -147,6 +147,12 @@ void ScriptBoss_PayKiller(native_ctx_t* ctx, uint32_t obj, uint32_t points);
 uint32_t Obj_18BB50R(native_ctx_t* ctx, uint32_t obj, uint32_t* killer);
 inline uint32_t Obj_18BB50(native_ctx_t* ctx, uint32_t obj) { return Obj_18BB50R(ctx, obj, nullptr); }
 
+// One frame of the common death of the list-script enemies (68k 0x17C704):
+// the killer scores the points +98, the explosion animation runs along the
+// list script and the enemy goes on in 0x17C660 until it has played. 0, or
+// -1 when the list script, the animation or the drawing declines.
+int Obj_17C704_Body(native_ctx_t* ctx, uint32_t obj);
+
 // Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
 // word, 1 when that is 0; and whether this game frame is one of them.
 uint16_t ScriptBoss_RankPeriod(native_ctx_t* ctx, uint32_t mul, uint32_t shift);
