@@ -24,7 +24,7 @@
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
     X(tq_rows_fn_0C640A) \
-    X(tq_rows_stage_timeline) \
+    X(tq_rows_stage_scroll) \
     X(tq_rows_fn_13CB3A) \
     X(tq_rows_fn_13DE08) \
     X(tq_rows_fn_13E7EE) \
@@ -151,6 +151,9 @@
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
     X(tq_rows_obj_0BB692) \
+    X(tq_rows_obj_105ED6) \
+    X(tq_rows_obj_1070DA) \
+    X(tq_rows_obj_10C966) \
     X(tq_rows_obj_1897AA) \
     X(tq_rows_obj_189BE2) \
     X(tq_rows_obj_18A4D4) \
@@ -162,6 +165,26 @@
     X(tq_rows_obj_17933A) \
     X(tq_rows_obj_17AA2E) \
     X(tq_rows_obj_17BE1C) \
+    X(tq_rows_obj_112BEE) \
+    X(tq_rows_obj_1138BC) \
+    X(tq_rows_fn_1120A8) \
+    X(tq_rows_obj_11AEBE) \
+    X(tq_rows_obj_11B06E) \
+    X(tq_rows_obj_11B3D2) \
+    X(tq_rows_fn_11B78C) \
+    X(tq_rows_obj_11BF5C) \
+    X(tq_rows_obj_10252E) \
+    X(tq_rows_fn_1031A2) \
+    X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_123FCA) \
+    X(tq_rows_obj_124D64) \
+    X(tq_rows_fn_1245E0) \
+    X(tq_rows_obj_125016) \
+    X(tq_rows_fn_19FFF0) \
+    X(tq_rows_obj_10524A) \
+    X(tq_rows_obj_1000DE) \
+    X(tq_rows_obj_100BDE) \
+    X(tq_rows_fn_101E68) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
