@@ -165,6 +165,7 @@
     X(tq_rows_obj_17933A) \
     X(tq_rows_obj_17AA2E) \
     X(tq_rows_obj_17BE1C) \
+    X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
     X(tq_rows_fn_1120A8) \

@@ -30,10 +30,13 @@ int Obj_179F6C_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_17A016_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_17A122_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_17A42A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_17A3F4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_17A420_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
 constexpr uint32_t STATE_STILL = 0x179C26, STATE_FLYING = 0x179C6E, STATE_STUCK = 0x17A070;
+constexpr uint32_t STATE_17A420 = 0x17A420;
 
 constexpr int16_t PIECES_MAX = 30;  // starters refuse above this many live pieces
 constexpr int16_t FLASHES_MAX = 8;  // the flash counts itself first and refuses above this
@@ -43,7 +46,7 @@ constexpr uint16_t ANIM_ENDED = 0x8000;
 
 // Animation lists (type word first) and list scripts of the starters.
 constexpr uint32_t ANIM_179D26 = 0x179D5E, ANIM_DEATH = 0x179E28, ANIM_179F6C = 0x179FCE;
-constexpr uint32_t ANIM_SPARK = 0x17A190, ANIM_17A42A = 0x17A4D6, ANIM_FLASH = 0x17A0D6;
+constexpr uint32_t ANIM_SPARK = 0x17A190, ANIM_17A42A = 0x17A4D6, ANIM_17A3F4 = 0x17A4A8, ANIM_FLASH = 0x17A0D6;
 constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_PUFF = 0x179F12, SCRIPT_179F6C = 0x17A002;
 constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
 
@@ -183,11 +186,8 @@ int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
     return next(c, obj, STATE_FLYING);
 }
 
-// Debris thrown back from the parent's heading; the count is tested only
-// once the animation has started.
-int Obj_17A42A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (ScriptBoss_StartAnim(c, obj, ANIM_17A42A) < 0) return -1;
-    if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
+// Debris thrown back from the parent's heading.
+void throw_back(native_ctx_t* c, uint32_t obj) {
     count(c, 1);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
@@ -197,6 +197,27 @@ int Obj_17A42A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_WORLD_Y, rd16(c, parent + OBJ_WORLD_Y));
     wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, parent + OBJ_ANGLE) - 128 + Obj_RandRange(c, 10)));
     wr16(c, obj + OBJ_SPEED, 2);
+}
+
+// The count is tested only once the animation has started.
+int Obj_17A42A_Tick(native_ctx_t* c, uint32_t obj) {
+    if (ScriptBoss_StartAnim(c, obj, ANIM_17A42A) < 0) return -1;
+    if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
+    throw_back(c, obj);
+    return next(c, obj, STATE_FLYING);
+}
+
+// The same debris a frame late, with an animation of its own.
+int Obj_17A3F4_Tick(native_ctx_t* c, uint32_t obj) {
+    if (ScriptBoss_StartAnim(c, obj, ANIM_17A3F4) < 0) return -1;
+    wr16(c, obj + OBJ_TIMER, 1);
+    return next(c, obj, STATE_17A420);
+}
+
+// Its refusal and anything but a plain timed animation are the game's.
+int Obj_17A420_Tick(native_ctx_t* c, uint32_t obj) {
+    if (pieces(c) > PIECES_MAX || rd16(c, obj + OBJ_ANIM_TYPE) != 0) return -1;
+    throw_back(c, obj);
     return next(c, obj, STATE_FLYING);
 }
 
@@ -226,6 +247,8 @@ TQ_WRAP_OBJ(179F6C, Obj_179F6C_Tick)
 TQ_WRAP_OBJ(17A016, Obj_17A016_Tick)
 TQ_WRAP_OBJ(17A122, Obj_17A122_Tick)
 TQ_WRAP_OBJ(17A42A, Obj_17A42A_Tick)
+TQ_WRAP_OBJ(17A3F4, Obj_17A3F4_Tick)
+TQ_WRAP_OBJ(17A420, Obj_17A420_Tick)
 
 namespace {
 
@@ -233,6 +256,7 @@ constexpr native_entry_t ROWS[] = {
     TQ_ROW_OBJ(179C26), TQ_ROW_OBJ(179C6E), TQ_ROW_OBJ(17A070), TQ_ROW_OBJ(179D26),
     TQ_ROW_OBJ(179DCC), TQ_ROW_OBJ(179DEE), TQ_ROW_OBJ(179E7A), TQ_ROW_OBJ(179ED0),
     TQ_ROW_OBJ(179F6C), TQ_ROW_OBJ(17A016), TQ_ROW_OBJ(17A122), TQ_ROW_OBJ(17A42A),
+    TQ_ROW_OBJ(17A3F4), TQ_ROW_OBJ(17A420),
 };
 
 }  // namespace

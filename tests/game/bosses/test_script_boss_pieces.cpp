@@ -30,7 +30,8 @@ struct ListAt {
     uint32_t first_frame;
 };
 constexpr ListAt LISTS[] = {{0x179D5E, 1}, {0x179E28, 3}, {0x179FCE, 5}, {0x17A190, 7},
-                            {0x17A4D6, 9}, {0x17A0D6, 11}, {LIST_A, 13}, {LIST_B, 15}};
+                            {0x17A4D6, 9}, {0x17A0D6, 11}, {LIST_A, 13}, {LIST_B, 15},
+                            {0x17A4A8, 17}};
 
 uint32_t first_frame_of(uint32_t list) {
     for (const ListAt& l : LISTS)
@@ -168,6 +169,44 @@ TEST_F(Pieces, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
     }
 }
 
+// The late debris shows its own list for a frame before it flies as the
+// debris above; its refusal and a list of another type are the game's.
+TEST_F(Pieces, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
+    piece(0x17A3F4, 31);
+    ListScript(hm, 0x17A504).op(WAIT, 12);
+    const RowResult first = run_obj(0x17A3F4, O);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(obj(O).handler(), 0x17A420u);
+    EXPECT_EQ(obj(O).timer(), 1);
+    EXPECT_EQ(obj(O).anim_list(), 0x17A4A8u + 2);
+    EXPECT_EQ(obj(O).frame(), frame(17));
+    EXPECT_EQ(live_count(), 31);  // counted only once it flies
+
+    const GameObj started = obj(O);
+    EXPECT_TRUE(declined_clean(run_obj(0x17A420, O)));
+    hm.put16(SB_DEATH_PIECES, 30);
+    hm.put16(O + 64, 10);
+    EXPECT_TRUE(declined_clean(run_obj(0x17A420, O)));
+    put_obj(hm, 5, 0, started);
+
+    hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
+    const int16_t d = Obj_RandRange(&ctx, 10);
+    hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
+    ASSERT_TRUE(run_obj(0x17A420, O).done());
+    const GameObj o = obj(O);
+    EXPECT_EQ(o.handler(), FLYING);
+    EXPECT_EQ(live_count(), 31);
+    EXPECT_EQ(o.anim_list(), 0x17A4A8u + 2);
+    EXPECT_EQ(hm.ram16(O + 28), 0);
+    EXPECT_EQ(hm.ram16(O + 30), 0);
+    EXPECT_EQ(o.world_pixel_x(), 100);
+    EXPECT_EQ(o.world_pixel_y(), 50);
+    EXPECT_EQ(hm.ram8(O + 32), uint8_t(0x50 - 128 + d));
+    EXPECT_EQ(o.speed(), 2);
+    EXPECT_EQ(o.script(), 0x17A504u);
+    EXPECT_EQ(o.script_timer(), 12);
+}
+
 // The flash counts itself before its test against 8: at 7 it starts and
 // leaves 8; at 8 it is refused and the count goes back to 8.
 TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
@@ -201,7 +240,7 @@ TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
 // A list of a type the animation service leaves to the game declines the
 // start with nothing kept, the count and the sound included.
 TEST_F(Pieces, AStarterWhoseAnimationDeclinesLeavesNothing) {
-    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au}) {
+    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u}) {
         SCOPED_TRACE(hex(state));
         for (const ListAt& l : LISTS) hm.poke_rom16(l.list, 13);
         piece(state, 5);
