@@ -27,9 +27,7 @@ constexpr uint32_t KILLER = 76;        // u32 the post-defeat mover's killer, or
 constexpr uint8_t PARENT_CARRIED = 0x40;  // parent's +35 bit the fixed-script mover clears at its end
 
 void begin(native_ctx_t* c, uint32_t obj, uint32_t script, uint32_t state) {
-    wr32(c, obj + OBJ_SCRIPT, script);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
-    wr16(c, obj + OBJ_LOOP_COUNT, 0);
+    ScriptBoss_BeginScript(c, obj, script);
     wr32(c, obj + OBJ_HANDLER, state);
 }
 

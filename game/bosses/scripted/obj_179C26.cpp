@@ -76,12 +76,6 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return list == RANDOM_LIST ? Obj_AnimList179B06(c, obj) : ScriptBoss_StartAnim(c, obj, list);
 }
 
-void fly(native_ctx_t* c, uint32_t obj, uint32_t script) {
-    wr32(c, obj + OBJ_SCRIPT, script);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
-    wr16(c, obj + OBJ_LOOP_COUNT, 0);
-}
-
 int next(native_ctx_t* c, uint32_t obj, uint32_t state) {
     wr32(c, obj + OBJ_HANDLER, state);
     return 0;
@@ -152,7 +146,7 @@ int Obj_179DEE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, RANDOM_LIST) < 0) return -1;
-    fly(c, obj, SCRIPT_SMOKE);
+    ScriptBoss_BeginScript(c, obj, SCRIPT_SMOKE);
     place(c, obj);
     wr8(c, obj + PIECE_SPIN, uint8_t(Obj_RandRange(c, 2)));
     return next(c, obj, STATE_FLYING);
@@ -161,7 +155,7 @@ int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     if (start(c, obj, RANDOM_LIST) < 0) return -1;
-    fly(c, obj, SCRIPT_PUFF);
+    ScriptBoss_BeginScript(c, obj, SCRIPT_PUFF);
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
     return next(c, obj, STATE_FLYING);
@@ -170,7 +164,7 @@ int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     if (start(c, obj, ANIM_179F6C) < 0) return -1;
-    fly(c, obj, SCRIPT_179F6C);
+    ScriptBoss_BeginScript(c, obj, SCRIPT_179F6C);
     place(c, obj);
     Sound_PlayHooked(c, SOUND_179F6C);
     return next(c, obj, STATE_FLYING);
@@ -179,7 +173,7 @@ int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, ANIM_SPARK) < 0) return -1;
-    fly(c, obj, SCRIPT_SPARK);
+    ScriptBoss_BeginScript(c, obj, SCRIPT_SPARK);
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
     wr16(c, obj + OBJ_SPEED, uint16_t(512 + Obj_RandRange(c, 256)));
@@ -191,7 +185,7 @@ void throw_back(native_ctx_t* c, uint32_t obj) {
     count(c, 1);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    fly(c, obj, SCRIPT_17A42A);
+    ScriptBoss_BeginScript(c, obj, SCRIPT_17A42A);
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, obj + OBJ_WORLD_X, rd16(c, parent + OBJ_WORLD_X));
     wr16(c, obj + OBJ_WORLD_Y, rd16(c, parent + OBJ_WORLD_Y));

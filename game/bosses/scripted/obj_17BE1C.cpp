@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -28,21 +29,6 @@ constexpr uint32_t STATE_EXPLODING = 0x17C660, STATE_SPLIT = 0x17E108, FRAGMENT 
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t ANIM_ENDED = 0x8000;
 constexpr int16_t SOUND_EXPLODE = 53, SOUND_EXPLODE_ALT = 136, SOUND_SPLIT = 42, SOUND_SPLIT_ALT = 125;
-
-// The play area: strictly between these bounds (s16 words in ROM).
-constexpr uint32_t ROM_BOUND_X_LOW = 0x1849F8, ROM_BOUND_X_HIGH = 0x1849FA;
-constexpr uint32_t ROM_BOUND_Y_LOW = 0x1849FC, ROM_BOUND_Y_HIGH = 0x1849FE;
-
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
-bool strictly_between(native_ctx_t* c, int16_t v, uint32_t low, uint32_t high) {
-    return v > s16(rd16(c, low)) && v < s16(rd16(c, high));
-}
-
-bool in_play_area(native_ctx_t* c, uint32_t obj) {
-    return strictly_between(c, s16(rd16(c, obj + OBJ_WORLD_X)), ROM_BOUND_X_LOW, ROM_BOUND_X_HIGH) &&
-           strictly_between(c, s16(rd16(c, obj + OBJ_WORLD_Y)), ROM_BOUND_Y_LOW, ROM_BOUND_Y_HIGH);
-}
 
 // Sprite at the anchor, one animation step, centred. -1 when the animation declines.
 int show(native_ctx_t* c, uint32_t obj) {
@@ -93,7 +79,7 @@ int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
     // with the vortex up is the game's.
     if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) return -1;
     if (Obj_Script10(c, obj) < 0) return -1;
-    if (!in_play_area(c, obj)) {
+    if (!ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::outside)) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -124,3 +124,9 @@ int ScriptBoss_StartAnim(native_ctx_t* c, uint32_t obj, uint32_t list) {
     wr32(c, obj + OBJ_ANIM_LIST, list + 2);
     return Obj_AnimInit(c, obj, type);
 }
+
+void ScriptBoss_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
+    wr32(c, obj + OBJ_SCRIPT, script);
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
+    wr16(c, obj + OBJ_LOOP_COUNT, 0);
+}

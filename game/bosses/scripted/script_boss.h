@@ -179,6 +179,10 @@ void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);
 // Moves the sprite position from the frame's centre to its top left corner.
 void sprite_centre(native_ctx_t* ctx, uint32_t obj);
 
+// Starts the list script at `script`: +68 its first entry, +72 that entry's
+// frames, +74 no loop yet.
+void ScriptBoss_BeginScript(native_ctx_t* ctx, uint32_t obj, uint32_t script);
+
 // Starts the animation list at `list`, whose first word is its type: +64 the
 // type, +58 the steps after it. 0, or -1 when the animation service declines.
 int ScriptBoss_StartAnim(native_ctx_t* ctx, uint32_t obj, uint32_t list);
