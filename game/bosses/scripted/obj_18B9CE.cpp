@@ -70,7 +70,6 @@ constexpr uint32_t ZOOM = 100;    // u16; its high byte is the zoom
 constexpr uint32_t COLOUR = 102;  // u16; its high byte is the colour when not hit
 constexpr uint32_t HALF_HP = 104; // s32 16.16, 0 once the part has broken open
 constexpr uint32_t ZOOM_X = 31;
-constexpr uint32_t SHOT_KIND = 34;  // u8 of the hitting shot
 
 constexpr uint32_t STATE_PART = 0x18B9DE, STATE_WRECK = 0x17AA36, STATE_SPARK = 0x17A122;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
@@ -113,43 +112,12 @@ int set_up(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     return 0;
 }
 
-// Where along one axis a ricochet shows: the middle of the overlap of two
-// spans, or of a single span given twice.
-int16_t middle(int16_t left_a, int16_t right_a, int16_t left_b, int16_t right_b) {
-    const int16_t left = left_a > left_b ? left_a : left_b;
-    const int16_t right = right_a < right_b ? right_a : right_b;
-    return int16_t(left + (int16_t(right - left) >> 1));
-}
-
-struct Span {
-    int16_t low, high;
-};
-Span span(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box_low) {
-    const int16_t p = s16(rd16(c, obj + pos));
-    return {int16_t(p + s16(rd16(c, obj + box_low))), int16_t(p + s16(rd16(c, obj + box_low + 2)))};
-}
-
 // An armoured part that was hit now and then throws a spark off the point
-// of the hit, given relative to its anchor.
+// of the hit.
 void ricochet(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 5) != 0) return;
-    const Span px = span(c, obj, OBJ_X, OBJ_BOX_LEFT), py = span(c, obj, OBJ_Y, OBJ_BOX_TOP);
-    const uint16_t frame = rd16(c, RAM_GAME_FRAME);
-    const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
-    int16_t x, y;
-    if (rd8(c, obj + OBJ_HIT_BY) != 2) {
-        if ((rd8(c, hitter + SHOT_KIND) & ~0x04) != 0 && (frame & 3) != 0) return;
-        const Span sx = span(c, hitter, OBJ_X, OBJ_BOX_LEFT), sy = span(c, hitter, OBJ_Y, OBJ_BOX_TOP);
-        x = middle(px.low, px.high, sx.low, sx.high);
-        y = middle(py.low, py.high, sy.low, sy.high);
-    } else {
-        if (frame % 3 != 0) return;
-        x = int16_t(middle(px.low, px.high, px.low, px.high) + Obj_RandRange(c, uint16_t(px.high - px.low) >> 1));
-        y = int16_t(middle(py.low, py.high, py.low, py.high) + Obj_RandRange(c, uint16_t(py.high - py.low) >> 1));
-    }
-    x = int16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
-    y = int16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
-    Obj_Spawn(c, obj, STATE_SPARK, 5, 2, uint32_t(uint16_t(x)) << 16 | uint16_t(y));
+    const uint32_t at = Obj_17BA76(c, obj);
+    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_SPARK, 5, 2, at);
 }
 
 }  // namespace

@@ -12,6 +12,31 @@
 namespace {
 
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of the record credited with a kill
+constexpr uint32_t SHOT_KIND = 34;     // u8 of a player shot
+constexpr uint8_t PLAIN_SHOT_KINDS = 0x04;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+struct Span {
+    int16_t low, high;
+};
+// One axis of an object's box on the screen: its pixel word plus the box words.
+Span box_span(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box_low) {
+    const int16_t p = s16(rd16(c, obj + pos));
+    return {int16_t(p + s16(rd16(c, obj + box_low))), int16_t(p + s16(rd16(c, obj + box_low + 2)))};
+}
+
+int16_t overlap_middle(Span a, Span b) {
+    const int16_t low = a.low > b.low ? a.low : b.low;
+    const int16_t high = a.high < b.high ? a.high : b.high;
+    return int16_t(low + (uint16_t(high - low) >> 1));
+}
+
+// The box's centre moved by up to half its size.
+int16_t random_in(native_ctx_t* c, Span s) {
+    const int16_t half = int16_t(s.high - s.low) >> 1;
+    return int16_t(Obj_RandRange(c, uint16_t(half)) + s.low + half);
+}
 
 }  // namespace
 
@@ -51,6 +76,26 @@ void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, ui
     const uint32_t step = hp / 10;
     wr32(c, SB_HP_STEP, step);
     wr32(c, SB_HP_MARK_A, hp - steps_down * step);
+}
+
+uint32_t Obj_17BA76(native_ctx_t* c, uint32_t obj) {
+    constexpr uint32_t NONE = uint32_t(uint16_t(SPARK_POINT_NONE)) << 16;
+    const uint16_t frame = rd16(c, RAM_GAME_FRAME);
+    const Span px = box_span(c, obj, OBJ_X, OBJ_BOX_LEFT), py = box_span(c, obj, OBJ_Y, OBJ_BOX_TOP);
+    int16_t x, y;
+    if (rd8(c, obj + OBJ_HIT_BY) != 2) {
+        const uint32_t shot = rd32(c, obj + OBJ_HIT_PARTNER);
+        if ((rd8(c, shot + SHOT_KIND) & ~PLAIN_SHOT_KINDS) != 0 && (frame & 3) != 0) return NONE;
+        x = overlap_middle(px, box_span(c, shot, OBJ_X, OBJ_BOX_LEFT));
+        y = overlap_middle(py, box_span(c, shot, OBJ_Y, OBJ_BOX_TOP));
+    } else {
+        if (frame % 3 != 0) return NONE;
+        y = random_in(c, py);
+        x = random_in(c, px);
+    }
+    x = int16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
+    y = int16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
+    return uint32_t(uint16_t(x)) << 16 | uint16_t(y);
 }
 
 uint32_t ScriptBoss_Killer(native_ctx_t* c, uint32_t obj) {

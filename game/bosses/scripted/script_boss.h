@@ -153,6 +153,15 @@ inline uint32_t Obj_18BB50(native_ctx_t* ctx, uint32_t obj) { return Obj_18BB50R
 // -1 when the list script, the animation or the drawing declines.
 int Obj_17C704_Body(native_ctx_t* ctx, uint32_t obj);
 
+// Where a hit on a boss part shows (68k 0x17BA76), relative to the part's
+// anchor: x in the high word, y in the low word. A shot marks the middle of
+// the overlap of its box with the part's, on every fourth frame only when it
+// is of a kind other than the plain ones; the ship or its bomb a random
+// point of the part's box on every third frame. No point: x is -1.
+uint32_t Obj_17BA76(native_ctx_t* ctx, uint32_t obj);
+inline constexpr int16_t SPARK_POINT_NONE = -1;
+inline bool ScriptBoss_HasSparkPoint(uint32_t point) { return int16_t(point >> 16) != SPARK_POINT_NONE; }
+
 // Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
 // word, 1 when that is 0; and whether this game frame is one of them.
 uint16_t ScriptBoss_RankPeriod(native_ctx_t* ctx, uint32_t mul, uint32_t shift);

@@ -478,7 +478,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
                 hm.put32(SB_RNG2_SEED, seed);
                 if ((Obj_RandRange(&ctx, 5) == 0) == odds) break;
             }
-            const int16_t rx = Obj_RandRange(&ctx, 20), ry = Obj_RandRange(&ctx, 35);
+            const int16_t ry = Obj_RandRange(&ctx, 35), rx = Obj_RandRange(&ctx, 20);  // y first
             hm.put32(SB_RNG2_SEED, seed);
 
             const RowResult r = run_obj(PART, O);
@@ -494,6 +494,18 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             EXPECT_EQ(obj(sparks[0]).param(), at);
         }
     }
+    // A point whose x comes out as -1 from the anchor reads as no point.
+    put_obj(hm, 3, 0, running().coll_flags(0x02).hit_by(1).hit_partner(SHOT).world_x(fixed(166)));
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_right(16).box_bottom(8));
+    for (uint32_t seed = 0x2468ACE0;; seed += 0x9E3779B9u) {
+        hm.put32(SB_RNG2_SEED, seed);
+        if (Obj_RandRange(&ctx, 5) == 0) {
+            hm.put32(SB_RNG2_SEED, seed);
+            break;
+        }
+    }
+    ASSERT_TRUE(run_obj(PART, O).done());
+    EXPECT_TRUE(live(5, 2, SPARK).empty());
 }
 
 TEST(ScriptBossDefeatRows, EveryStateIsAnObjectRowOfSubsystemTwelve) {
