@@ -382,7 +382,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     struct Case {
         int32_t hp;
         bool breaks;
-    } cases[] = {{fixed(200, 1), false}, {fixed(200), true}, {fixed(1), true}};
+    } cases[] = {{fixed(200, 1), false}, {fixed(200), true}, {1, true}};  // the least hit point left
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)));
         put_obj(hm, 3, 0, running().hp(k.hp).hit_by(1).hit_partner(SHOT));
