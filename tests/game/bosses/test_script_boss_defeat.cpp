@@ -134,11 +134,14 @@ TEST_F(Defeat, TheListScriptMoverStopsAtTheEndOfTheFight) {
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(obj(B).world_pixel_x(), 150);
 
-    // An engine decline declines the mover.
-    boss();
-    ListScript(hm, SCRIPT).op(0x123456, 5);
-    put_obj(hm, 3, 0, GameObj{}.handler(0x179354).parent(B).script(SCRIPT).script_timer(5));
-    EXPECT_TRUE(declined_clean(run_obj(0x179354, O)));
+    // An engine decline declines each mover.
+    for (const uint32_t state : {0x179354u, 0x17ACA2u, 0x17AD56u}) {
+        SCOPED_TRACE(hex(state));
+        boss();
+        ListScript(hm, SCRIPT).op(0x123456, 5);
+        put_obj(hm, 3, 0, GameObj{}.handler(state).parent(B).script(SCRIPT).script_timer(5));
+        EXPECT_TRUE(declined_clean(run_obj(state, O)));
+    }
 }
 
 TEST_F(Defeat, TheFixedScriptMoverReleasesItsParentAtTheEnd) {
@@ -182,7 +185,7 @@ TEST_F(Defeat, ThePostDefeatMoverTakesOverTheLastHit) {
 TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     boss();
     hm.poke_rom16(0x1C1000, 0);
-    put_anim_list(hm, 0x1C1002, {{5, 0x1C0000}, {5, 0x1C0008}});
+    put_anim_list(hm, 0x1C1002, {{5, 0x1C0000}, {5, 0x1C0008}, {-1, 0}});
     GameObj w = GameObj{}.handler(0x17AA2E).parent(B).rel_x(32).rel_y(-8).frame(0x1C0000).anim_list(0x1C1002);
     w.anim_timer(3);
     put_obj(hm, 3, 0, w);
@@ -191,7 +194,9 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
 
     hm.put8(SB_BODY_COLOUR, 0x2C);
     uint32_t smoke = 0;
-    for (uint32_t seed : {0x01234567u, 0x89ABCDEFu, 0x0F1E2D3Cu, 0x55AA55AAu, 0x12121212u, 0x77777777u}) {
+    std::vector<uint32_t> seeds;
+    for (uint32_t i = 0; i < 120; i++) seeds.push_back(0x01234567u + i * 0x9E3779B9u);
+    for (uint32_t seed : seeds) {
         hm.put32(SB_RNG2_SEED, seed);
         const bool smokes = Obj_RandRange(&ctx, 20) == 0;
         hm.put32(SB_RNG2_SEED, seed);
@@ -203,7 +208,13 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
         smoke += smokes ? 1 : 0;
         EXPECT_EQ(live(5, 2, SMOKE).size(), smoke);
     }
+    EXPECT_GT(smoke, 0u);
     EXPECT_EQ(obj(O).frame(), 0x1C0008u);
+
+    // An animation the service leaves to the game declines the wreck's frame.
+    hm.put16(O + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(0x17AA36, O)));
+    hm.put16(O + 64, 0);
 
     hm.put16(SB_PHASE, 0xFFFF);
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
@@ -218,7 +229,7 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
     boss();
     hm.put16(B + 22, uint16_t(-20));
     hm.put16(B + 26, 12);
-    for (const uint32_t g : {1u, 3u, 4u, 5u, 6u, 8u, 9u, 10u}) put_obj(hm, g, 2, GameObj{}.handler(0x100000 + g));
+    for (const uint32_t g : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) put_obj(hm, g, 2, GameObj{}.handler(0x100000 + g));
     put_obj(hm, 0, 0, GameObj{}.handler(0x17AE0A).parent(B));
     hm.put8(SB_FLAGS, 0x80);
     ASSERT_TRUE(run_obj(0x17AE0A, obj_addr(0, 0)).done());
@@ -227,7 +238,7 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
     EXPECT_EQ(int16_t(hm.ram16(FOCUS)), 130);
     EXPECT_EQ(int16_t(hm.ram16(FOCUS + 2)), 102);
     for (const uint32_t g : {3u, 4u, 5u, 6u, 9u, 10u}) EXPECT_TRUE(group_empty(g)) << g;
-    for (const uint32_t g : {1u, 8u}) EXPECT_FALSE(obj_is_free(hm, g, 2)) << g;
+    for (const uint32_t g : {1u, 7u, 8u, 11u}) EXPECT_FALSE(obj_is_free(hm, g, 2)) << g;
     EXPECT_FALSE(obj_is_free(hm, 2, 0));
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
 }

@@ -150,10 +150,18 @@ TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines
         hm.put32(E + 36, 0);
         EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
     }
-    // A list script the engine leaves to the game declines the explosion too, silently.
+    // A list script the engine leaves to the game declines the explosion too,
+    // silently, and so does it or an animation type left to the game on an
+    // alive enemy's frame.
+    for (const int32_t hp : {0, fixed(3)}) {
+        SCOPED_TRACE(hp);
+        enemy(100, 100);
+        ListScript(hm, SCRIPT).op(0x123456, 4);
+        hm.put32(E + 36, uint32_t(hp));
+        EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
+    }
     enemy(100, 100);
-    ListScript(hm, SCRIPT).op(0x123456, 4);
-    hm.put32(E + 36, 0);
+    hm.put16(E + 64, 13);
     EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
 }
 
@@ -167,7 +175,7 @@ TEST_F(ListEnemy, ASplitThrowsThreeFragmentsFannedFromTheHeading) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), SPLIT);
         EXPECT_EQ(obj(E).timer(), 1);
-        const std::vector<uint32_t> f = live(9, 2, FRAGMENT);
+        const std::vector<uint32_t> f = live(9, 1, FRAGMENT);
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(obj(f[0]).param(), 0xF0u);
         EXPECT_EQ(obj(f[1]).param(), 0x10u);  // byte arithmetic

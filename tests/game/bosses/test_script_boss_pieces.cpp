@@ -234,6 +234,7 @@ TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
         EXPECT_EQ(o.rel_y(), 9);
         EXPECT_EQ(o.anim_list(), 0x17A0D6u + 2);
         EXPECT_EQ(hm.ram16(O + 28), 0);
+        EXPECT_EQ(hm.ram16(O + 30), 0);
     }
 }
 

@@ -129,12 +129,23 @@ TEST_F(ScriptStep, TheCheckAgreesWithTheStepAndWritesNothing) {
         EXPECT_TRUE(writes_only(r, {}));
         EXPECT_EQ(run(ScriptStepOps::place_turn), k.result);
     }
-    // A frame's walk over hundreds of entries without frames is cut off, in both forms.
-    ListScript s(hm, SCRIPT);
-    for (int i = 0; i < 300; i++) s.op(PLACE, 0, 1, 2);
+    // A frame's walk is cut off after 256 entries, in both forms: 255 entries
+    // without frames and a held one pass, one more does not.
+    for (const int zero_frames : {255, 256, 300}) {
+        SCOPED_TRACE(zero_frames);
+        ListScript s(hm, SCRIPT);
+        for (int i = 0; i < zero_frames; i++) s.op(PLACE, 0, 1, 2);
+        s.op(SPEED_ANGLE, ListScript::FOREVER);
+        object(0);
+        const int want = zero_frames < 256 ? 0 : -1;
+        EXPECT_EQ(Obj_178982_Check(&ctx, SCRIPT, 0, ScriptStepOps::place_turn), want);
+        EXPECT_EQ(run(ScriptStepOps::place_turn), want);
+    }
+    // An entry of 256 frames holds the walk (its frames word, not its neighbour's bytes).
+    ListScript(hm, SCRIPT).op(PLACE, 0, 1, 2).op(TURN, 0x0100, 0, 0).op(WAIT, 5);
     object(0);
-    EXPECT_EQ(Obj_178982_Check(&ctx, SCRIPT, 0, ScriptStepOps::place_turn), -1);
-    EXPECT_EQ(run(ScriptStepOps::place_turn), -1);
+    EXPECT_EQ(Obj_178982_Check(&ctx, SCRIPT, 0, ScriptStepOps::place_turn), 0);
+    EXPECT_EQ(run(ScriptStepOps::place_turn), 0);
 }
 
 }  // namespace
