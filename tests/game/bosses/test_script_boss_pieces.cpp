@@ -61,6 +61,24 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     }
     int16_t live_count() const { return int16_t(hm.ram16(SB_DEATH_PIECES)); }
+
+    // Debris started from a count of 30 on its list: at the part's anchor,
+    // heading back from the part's heading by the draw `d`, on its script
+    // (a wait of 12 frames).
+    void expect_thrown_back(uint32_t list, int16_t d) const {
+        const GameObj o = obj(O);
+        EXPECT_EQ(o.handler(), FLYING);
+        EXPECT_EQ(live_count(), 31);
+        EXPECT_EQ(o.anim_list(), list + 2);
+        EXPECT_EQ(hm.ram16(O + 28), 0);
+        EXPECT_EQ(hm.ram16(O + 30), 0);
+        EXPECT_EQ(o.world_pixel_x(), 100);
+        EXPECT_EQ(o.world_pixel_y(), 50);
+        EXPECT_EQ(hm.ram8(O + 32), uint8_t(0x50 - 128 + d));
+        EXPECT_EQ(o.speed(), 2);
+        EXPECT_EQ(o.script(), 0x17A504u);
+        EXPECT_EQ(o.script_timer(), 12);
+    }
 };
 
 // ---- starters ----------------------------------------------------------------------
@@ -154,18 +172,7 @@ TEST_F(Pieces, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
             EXPECT_EQ(live_count(), 31);
             continue;
         }
-        const GameObj o = obj(O);
-        EXPECT_EQ(o.handler(), FLYING);
-        EXPECT_EQ(live_count(), 31);
-        EXPECT_EQ(o.anim_list(), 0x17A4D6u + 2);
-        EXPECT_EQ(hm.ram16(O + 28), 0);
-        EXPECT_EQ(hm.ram16(O + 30), 0);
-        EXPECT_EQ(o.world_pixel_x(), 100);
-        EXPECT_EQ(o.world_pixel_y(), 50);
-        EXPECT_EQ(hm.ram8(O + 32), uint8_t(0x50 - 128 + d));
-        EXPECT_EQ(o.speed(), 2);
-        EXPECT_EQ(o.script(), 0x17A504u);
-        EXPECT_EQ(o.script_timer(), 12);
+        expect_thrown_back(0x17A4D6, d);
     }
 }
 
@@ -193,18 +200,7 @@ TEST_F(Pieces, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
     const int16_t d = Obj_RandRange(&ctx, 10);
     hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
     ASSERT_TRUE(run_obj(0x17A420, O).done());
-    const GameObj o = obj(O);
-    EXPECT_EQ(o.handler(), FLYING);
-    EXPECT_EQ(live_count(), 31);
-    EXPECT_EQ(o.anim_list(), 0x17A4A8u + 2);
-    EXPECT_EQ(hm.ram16(O + 28), 0);
-    EXPECT_EQ(hm.ram16(O + 30), 0);
-    EXPECT_EQ(o.world_pixel_x(), 100);
-    EXPECT_EQ(o.world_pixel_y(), 50);
-    EXPECT_EQ(hm.ram8(O + 32), uint8_t(0x50 - 128 + d));
-    EXPECT_EQ(o.speed(), 2);
-    EXPECT_EQ(o.script(), 0x17A504u);
-    EXPECT_EQ(o.script_timer(), 12);
+    expect_thrown_back(0x17A4A8, d);
 }
 
 // The flash counts itself before its test against 8: at 7 it starts and
