@@ -160,6 +160,12 @@
     X(tq_rows_obj_189D2A) \
     X(tq_rows_obj_18B230) \
     X(tq_rows_obj_184A10) \
+    X(tq_rows_obj_179C26) \
+    X(tq_rows_obj_17A50E) \
+    X(tq_rows_obj_17933A) \
+    X(tq_rows_obj_17AA2E) \
+    X(tq_rows_obj_17BE1C) \
+    X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
     X(tq_rows_fn_1120A8) \
