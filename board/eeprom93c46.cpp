@@ -1,5 +1,6 @@
 #include "board/eeprom93c46.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -147,12 +148,17 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds) {
 }
 
 int eeprom93c46_load(eeprom93c46_t* e, const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
+    // A FIFO or a device in its place would hang the start or feed it endless bytes.
+    std::FILE* f = tq_open_regular(path, "rb");
     if (!f) return -1;
     uint8_t bytes[kFileBytes];
     const size_t got = std::fread(bytes, 1, kFileBytes, f);
+    const int err = std::ferror(f) ? errno : 0;
     std::fclose(f);
-    if (got != kFileBytes) return -1;
+    if (got != kFileBytes) {
+        errno = err;
+        return -1;
+    }
     for (size_t i = 0; i < kWords; ++i) e->words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return 0;
 }

@@ -50,8 +50,9 @@ int tq_eeprom_do(const eeprom93c46_t* e);
 uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds);
 
 // eeprom.nv: the 64 words in address order, each low byte first. Load uses the
-// first 128 bytes and changes only the words; 0, or -1 (words untouched) when
-// the file cannot be opened or is shorter. Save replaces the file only once the
-// new contents are completely written; 0, or -1 with the old file left as it was.
+// first 128 bytes and changes only the words; 0, or -1 (words untouched) when the
+// file cannot be read, with errno telling why (TQ_ENOTREG for a FIFO or device in
+// its place), or is shorter, with errno 0. Save replaces the file as tq_replace_file
+// does; 0, or -1 with errno set and the old file left as it was.
 int eeprom93c46_load(eeprom93c46_t* e, const char* path);
 int eeprom93c46_save(const eeprom93c46_t* e, const char* path);

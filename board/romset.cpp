@@ -1,12 +1,17 @@
 #include "board/romset.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "board/tq_file.h"
 
 namespace {
 
@@ -74,6 +79,27 @@ struct FreeDeleter {
 };
 using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
+// Opens the archive for reading; null, with the reason in words, when it cannot be. A
+// FIFO or a device is refused before libzip reads it, as reading one could wait forever.
+ZipPtr open_zip(const char* path, std::string* why) {
+    struct stat st;
+    if (path && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = tq_file_strerror(S_ISDIR(st.st_mode) ? EISDIR : TQ_ENOTREG);
+        return nullptr;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = path ? zip_source_file_create(path, 0, -1, &error) : nullptr;
+    zip_t* za = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!za) {
+        if (source) zip_source_free(source);
+        if (!path) zip_error_set(&error, ZIP_ER_INVAL, 0);
+        *why = zip_error_strerror(&error);
+    }
+    zip_error_fini(&error);
+    return ZipPtr(za);
+}
+
 // A directory can carry any CRC field; it is known by its trailing slash or by
 // the DOS directory attribute, whichever the archiver wrote.
 bool is_directory(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
@@ -100,11 +126,13 @@ bool find_member(zip_t* za, uint32_t crc, zip_uint64_t* index, zip_stat_t* st) {
     return false;
 }
 
+enum class Read { ok, failed, bad_crc };
+
 // Reads exactly len bytes and confirms the member ends there; reading to the end
 // is also what makes libzip check the data against its CRC.
-bool read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len) {
+Read read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len) {
     zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) return false;
+    if (!f) return Read::failed;
     uint64_t got = 0;
     while (got < len) {
         const zip_int64_t n = zip_fread(f, dst + got, len - got);
@@ -113,7 +141,9 @@ bool read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len) {
     }
     uint8_t extra = 0;
     const bool ok = got == len && zip_fread(f, &extra, 1) == 0;
-    return zip_fclose(f) == 0 && ok;
+    const bool bad_crc = zip_error_code_zip(zip_file_get_error(f)) == ZIP_ER_CRC;
+    if (zip_fclose(f) == 0 && ok) return Read::ok;
+    return bad_crc ? Read::bad_crc : Read::failed;
 }
 
 void place(const rom_entry_t& row, const uint8_t* src, vq_region_t* regions) {
@@ -152,7 +182,12 @@ bool load_row(zip_t* za, const rom_entry_t& row, vq_region_t* regions, const Mes
         return false;
     }
     Buffer data(static_cast<uint8_t*>(std::malloc(row.length)));
-    if (!data || !read_exact(za, index, data.get(), row.length)) {
+    const Read read = data ? read_exact(za, index, data.get(), row.length) : Read::failed;
+    if (read == Read::bad_crc) {
+        msg.set("CRC mismatch for %s: its data does not match its CRC %08x", row.name, row.crc);
+        return false;
+    }
+    if (read != Read::ok) {
         msg.set("bad size or extract failure for %s (0 bytes)", row.name);
         return false;
     }
@@ -168,10 +203,10 @@ int tq_romset_load(vq_region_t regions[VQ_REGION_COUNT], const char* zip_path, c
     if (err && err_size) err[0] = '\0';
     for (int r = 0; r < VQ_REGION_COUNT; ++r) regions[r] = {};
 
-    int zerr = ZIP_ER_INVAL;
-    ZipPtr za(zip_path ? zip_open(zip_path, ZIP_RDONLY, &zerr) : nullptr);
+    std::string why;
+    ZipPtr za = open_zip(zip_path, &why);
     if (!za) {
-        msg.set("cannot open zip '%s' (libzip %d)", zip_path ? zip_path : "", zerr);
+        msg.set("cannot open zip '%s' (%s)", zip_path ? zip_path : "", why.c_str());
         return -1;
     }
     bool ok = allocate_regions(regions);
@@ -192,8 +227,8 @@ void tq_romset_free(vq_region_t regions[VQ_REGION_COUNT]) {
 
 bool tq_zip_members(const char* zip_path, std::vector<tq_zip_member_t>* out) {
     out->clear();
-    int zerr = 0;
-    ZipPtr za(zip_path ? zip_open(zip_path, ZIP_RDONLY, &zerr) : nullptr);
+    std::string why;
+    ZipPtr za = open_zip(zip_path, &why);
     if (!za) return false;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_CRC;

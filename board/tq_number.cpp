@@ -28,3 +28,13 @@ int32_t tq_number_i32(tq_number_t number) {
 int32_t tq_atoi(const char* text) {
     return tq_number_i32(tq_number_read(text));
 }
+
+bool tq_number_whole(const char* text, int64_t lo, int64_t hi, int64_t* out) {
+    const tq_number_t n = tq_number_read(text);
+    const char* rest = n.end;
+    while (std::isspace(static_cast<unsigned char>(*rest))) ++rest;
+    // Saturated readings lie outside any range narrower than int64's own.
+    if (!n.digits || *rest != '\0' || n.value < lo || n.value > hi) return false;
+    *out = n.value;
+    return true;
+}

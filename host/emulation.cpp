@@ -68,6 +68,17 @@ bool tq_press_parse(const char* text, Press* out)
     return true;
 }
 
+bool tq_press_parse_exact(const char* text, Press* out)
+{
+    if (text[0] == '\0' || text[1] != ':') return false;
+    const tq_number_t from = tq_number_read(text + 2);
+    if (!from.digits || *from.end != '-' || from.value != tq_number_i32(from)) return false;
+    int64_t to = 0;
+    if (!tq_number_whole(from.end + 1, INT32_MIN, INT32_MAX, &to)) return false;
+    *out = Press{text[0], int32_t(from.value), int32_t(to)};
+    return true;
+}
+
 std::vector<Press> tq_press_parse_list(const char* text)
 {
     std::vector<Press> presses;

@@ -29,6 +29,9 @@ struct Press {
 // Reads one press written "%c:%d-%d"; false (out untouched) unless all three values read.
 // Frame numbers beyond the int32 range saturate.
 bool tq_press_parse(const char* text, Press* out);
+// The same for a press given on the command line, where a typo must not pass: the
+// frames are whole numbers within the int32 range and nothing follows them.
+bool tq_press_parse_exact(const char* text, Press* out);
 // Reads a comma-separated list of presses; items that do not read are skipped.
 std::vector<Press> tq_press_parse_list(const char* text);
 

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <utility>
 
+#include "board/tq_file.h"
 #include "board/tq_number.h"
 #include "board/tq_prof.h"
 #include "board/vq.h"
 #include "host/render_view.h"
+#include "host/rom_search.h"
 #include "host/startup.h"
 #include "native/vq_native_profile.h"
 
@@ -24,14 +26,29 @@ bool is(const char* arg, const char* option)
     return std::strcmp(arg, option) == 0;
 }
 
-int32_t scale_arg(int argc, char** argv, int at)
+}  // namespace
+
+bool tq_headless_frames(const char* text, int32_t* frames)
 {
-    if (at >= argc || argv[at][0] == '-') return 1;
-    const int32_t s = tq_atoi(argv[at]);
-    return s >= 1 && s <= 4 ? s : 1;
+    int64_t n = 0;
+    if (!tq_number_whole(text, INT32_MIN, INT32_MAX, &n)) return false;
+    *frames = int32_t(n);
+    return true;
 }
 
-}  // namespace
+bool tq_headless_scale(const char* text, int32_t* scale)
+{
+    int64_t s = 0;
+    if (!tq_number_whole(text, 1, 4, &s)) return false;
+    *scale = int32_t(s);
+    return true;
+}
+
+bool tq_headless_has_scale(int argc, char** argv, int at)
+{
+    const int word = at + 3;
+    return word < argc && argv[word][0] != '-' && word != tq_startup_rom_arg(argc, argv);
+}
 
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
 {
@@ -41,12 +58,12 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
     if (!at) return false;
 
     HeadlessArgs a;
-    a.frames = tq_atoi(argv[at + 1]);
+    tq_headless_frames(argv[at + 1], &a.frames);
     a.out = argv[at + 2];
-    a.scale = scale_arg(argc, argv, at + 3);
+    if (tq_headless_has_scale(argc, argv, at)) tq_headless_scale(argv[at + 3], &a.scale);
     for (int i = 1; i <= argc - 2; ++i) {
         Press p;
-        if (is(argv[i], "--press") && tq_press_parse(argv[i + 1], &p)) a.presses.push_back(p);
+        if (is(argv[i], "--press") && tq_press_parse_exact(argv[i + 1], &p)) a.presses.push_back(p);
         if (is(argv[i], "--wav")) a.wav = argv[i + 1];
     }
     // Read by the rule of the other native options, which start-up has applied already.
@@ -254,7 +271,8 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
         }
         tq_wav_begin(capture, f);
     }
-    for (int32_t i = 0; i < a.frames; ++i) {
+    // Once the sound cannot be kept the run has failed; the frames left would be for nothing.
+    for (int32_t i = 0; i < a.frames && !capture.failed; ++i) {
         tq_run_frame_with(m, BoardInputs{0xFFFF, 0xFFFF, 0xFE}, a.presses, i);
         if (bench && i >= kBenchFirstFrame) bench_frame(m, a.scale, bench_pixels, times);
         if (show_pending && i % kPendingEvery == kPendingEvery - 1)
@@ -263,7 +281,11 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
         tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
     }
 
-    const bool sound_ok = tq_wav_finish(capture);
+    // A failed sound file fails the run as a failed picture does: nothing more is written.
+    if (!tq_wav_finish(capture)) {
+        vq_free(m);
+        return 1;
+    }
     if (tq_prof_on) print_profile(a.frames, t0);
     // A diagnostic like the others: stdout carries only the native report.
     if (bench && times.count > 0)
@@ -276,22 +298,34 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
         return 1;
     }
     // The report reads the machine's cycle counters, so it comes before the machine goes.
-    if (a.native_report) vq_native_report(stdout);
+    // A report that did not reach stdout (a full disk, a closed stream) was asked for and
+    // is lost, so the run failed.
+    bool report_ok = true;
+    if (a.native_report) {
+        vq_native_report(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "cannot write native report: %s\n", std::strerror(errno));
+            report_ok = false;
+        }
+    }
     // A profile that was asked for and not written is a failed run, not a silent success.
     bool profile_ok = true;
     if (a.native_profile_out && vq_native_profile_save(a.native_profile_out) != 0) {
-        std::fprintf(stderr, "cannot write profile %s\n", a.native_profile_out);
+        std::fprintf(stderr, "cannot write profile %s: %s\n", a.native_profile_out,
+                     tq_file_strerror(errno));
         profile_ok = false;
     }
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
-    return sound_ok && profile_ok ? 0 : 1;
+    return report_ok && profile_ok ? 0 : 1;
 }
 
 int tq_headless_main(vq_machine_t* m, int argc, char** argv)
 {
     HeadlessArgs args;
-    if (!tq_headless_parse(argc, argv, &args)) {
+    const std::string bad = tq_startup_check_args(argc, argv);
+    if (!bad.empty()) std::fprintf(stderr, "Tessarine: %s\n", bad.c_str());
+    if (!bad.empty() || !tq_headless_parse(argc, argv, &args)) {
         vq_free(m);
         return 1;
     }

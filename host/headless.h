@@ -20,9 +20,18 @@ struct HeadlessArgs {
     const char* native_profile_out = nullptr;  // the measured profile saved here at the end
 };
 
-// Reads the runner's arguments. False when "--headless N OUT" is not on the command line
-// ("--headless" must stand at a position from 1 to argc - 3).
+// Reads the runner's arguments from a command line tq_startup_check_args has passed.
+// False when "--headless N OUT" is not on it ("--headless" must stand at a position from
+// 1 to argc - 3).
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
+
+// N and SCALE as the runner takes them: whole numbers, N within the int32 range (0 or
+// less runs no frame), SCALE from 1 to 4. False, the value untouched, for anything else.
+bool tq_headless_frames(const char* text, int32_t* frames);
+bool tq_headless_scale(const char* text, int32_t* scale);
+// Whether "--headless" at `at` is followed by a SCALE: a word after OUT that does not
+// begin with '-' and is not the ROM set's path.
+bool tq_headless_has_scale(int argc, char** argv, int at);
 
 // --- sound capture and WAV ---------------------------------------------------
 
@@ -71,7 +80,8 @@ bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t h
 // --- the runner --------------------------------------------------------------
 
 // Runs the headless mode on a machine made by vq_init (eeprom.nv loaded, native runtime
-// wired) and frees it. Returns the process exit code.
+// wired) and frees it. Returns the process exit code; a command line that does not pass
+// tq_startup_check_args is 1, with its message on stderr.
 int tq_headless_main(vq_machine_t* m, int argc, char** argv);
 // The same with the arguments already read.
 int tq_headless_run(vq_machine_t* m, const HeadlessArgs& args);

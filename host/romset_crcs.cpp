@@ -1,29 +1,36 @@
-// Sets a build up for the user's ROM set; scripts/run.sh calls it with the zip the
-// program is about to load:   tq_romset_crcs ZIP
-//   - nothing on stdout, exit 0: this build recognises the set, or the zip cannot be
-//     opened (the program reports that itself);
+// Sets a build up for the user's ROM set; scripts/run.sh calls it with the arguments it
+// is about to run the program with, from the folder it runs it in:
+//   tq_romset_crcs [ARGS...]
+// The set is the one the program would load: found by the program's own search (an
+// argument, rom= in settings.ini, the working folder, the program's folder; this tool
+// is built beside the program, so its folder is the program's).
+//   - nothing on stdout, exit 0: no set is found, this build recognises it, or the zip
+//     cannot be opened (the program reports those itself);
 //   - the fourteen CRC-32 values as TQ_ROM_CRCS takes them, exit 0: every member was
 //     found by name and length, and the build needs their CRCs;
 //   - exit 1: members are missing or have the wrong length, listed on stderr.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "board/romset_match.h"
+#include "host/rom_search.h"
+#include "host/settings.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s ZIP\n", argv[0]);
-    return 2;
-  }
+  // What the settings file has wrong is the program's to say, when it starts.
+  Settings settings;
+  settings.load("settings.ini");
+  const std::string zip = tq_startup_find_rom(argc, argv, settings, tq_startup_exe_folder());
   std::vector<tq_zip_member_t> members;
-  if (!tq_zip_members(argv[1], &members) || tq_romset_recognised(members)) return 0;
+  if (zip.empty() || !tq_zip_members(zip.c_str(), &members) || tq_romset_recognised(members)) return 0;
 
   tq_row_match_t rows[TQ_ROM_COUNT];
   if (!tq_romset_match_names(members, rows)) {
     std::fprintf(stderr,
                  "romset: %s is not a ROM set this build knows, and members are missing "
                  "or have the wrong size:\n",
-                 argv[1]);
+                 zip.c_str());
     for (int i = 0; i < TQ_ROM_COUNT; ++i) {
       const auto expected = static_cast<unsigned long long>(ROMS[i].length);
       if (rows[i].state == TQ_ROW_MISSING)

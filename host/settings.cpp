@@ -2,12 +2,12 @@
 
 #include "board/tq_file.h"
 #include "board/tq_number.h"
+#include "host/tq_format.h"
 
 #include <algorithm>
-#include <cstdarg>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -44,34 +44,57 @@ void apply_key(const Table& table, const std::string& key, Fn&& set) {
         if (key == k.key) set(k);
 }
 
-void apply_line(Settings& s, const std::string& line) {
+// A value that is no number, or one out of range, gives the field its default, and the
+// user hears of it: read as atoi would, "volume=abc" would mute the game.
+void apply_line(Settings& s, const std::string& line, const char* path, std::vector<std::string>& problems) {
     if (line.empty() || line[0] == '#') return;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) return;
     const std::string key = line.substr(0, eq);
     std::string value = line.substr(eq + 1);
     value.erase(std::min(value.find_first_of("\r\n"), value.size()));
+    const Settings defaults;
     apply_key(kTextKeys, key, [&](const TextKey& k) { s.*k.field = value; });
-    apply_key(kIntKeys, key, [&](const IntKey& k) { s.*k.field = tq_atoi(value.c_str()); });
-    apply_key(kBoolKeys, key, [&](const BoolKey& k) { s.*k.field = tq_atoi(value.c_str()) != 0; });
+    apply_key(kIntKeys, key, [&](const IntKey& k) {
+        int64_t v = 0;
+        if (tq_number_whole(value.c_str(), k.lo, k.hi, &v)) {
+            s.*k.field = int(v);
+            return;
+        }
+        s.*k.field = defaults.*k.field;
+        problems.push_back(tq_format("%s: %s=%s is not a whole number from %d to %d; using %d", path, k.key,
+                                  value.c_str(), k.lo, k.hi, s.*k.field));
+    });
+    apply_key(kBoolKeys, key, [&](const BoolKey& k) {
+        int64_t v = 0;
+        if (tq_number_whole(value.c_str(), INT64_MIN, INT64_MAX, &v)) {
+            s.*k.field = v != 0;
+            return;
+        }
+        s.*k.field = defaults.*k.field;
+        problems.push_back(
+            tq_format("%s: %s=%s is not a whole number; using %d", path, k.key, value.c_str(), int(s.*k.field)));
+    });
+}
+
+// Whole lines of any length, so a long value never spills into a line of its own.
+bool read_lines(std::FILE* f, std::vector<std::string>& lines) {
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    if (std::ferror(f)) return false;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return true;
 }
 
 void repair(Settings& s) {
     const Settings defaults;
     for (const IntKey& k : kIntKeys)
         if (s.*k.field < k.lo || s.*k.field > k.hi) s.*k.field = defaults.*k.field;
-}
-
-__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
-    va_list ap, copy;
-    va_start(ap, fmt);
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
-    va_end(ap);
-    return out;
 }
 
 }  // namespace
@@ -82,16 +105,27 @@ void Settings::reset_defaults() {
     rom = std::move(keep);
 }
 
-void Settings::load(const char* path) {
-    std::ifstream in(path);
-    if (!in) return;
-    // Whole lines of any length, so a long value never spills into a line of its own.
-    for (std::string line; std::getline(in, line);) apply_line(*this, line);
+std::vector<std::string> Settings::load(const char* path) {
+    std::vector<std::string> problems;
+    // A FIFO in the file's place would hold the start until someone wrote to it.
+    std::FILE* f = tq_open_regular(path, "r");
+    std::vector<std::string> lines;
+    const bool read = f && read_lines(f, lines);
+    const int err = errno;
+    if (f) std::fclose(f);
+    if (!read) {
+        // No file at all is the usual first run, nothing to speak of.
+        if (err != ENOENT)
+            problems.push_back(tq_format("cannot read %s: %s; using the defaults", path, tq_file_strerror(err)));
+        return problems;
+    }
+    for (const std::string& line : lines) apply_line(*this, line, path, problems);
     repair(*this);
+    return problems;
 }
 
 int Settings::save(const char* path) const {
-    const std::string text = format(
+    const std::string text = tq_format(
         "# Tessarine settings\nrom=%s\nwindow_scale=%d\nrender_scale=%d\naspect=%d\nlinear=%d\n"
         "show_fps=%d\nfullscreen=%d\nvolume=%d\nboost_db=%d\naudio_remaster=%d\nhd_textures=%d\n"
         "bezel=%d\nbezel_controls=%d\nbezel_hud=%d\nscanlines=%d\nrenderer=%s\n",

@@ -1,6 +1,7 @@
 #pragma once
 // The user's choices, kept in settings.ini as key=value lines.
 #include <string>
+#include <vector>
 
 class Settings {
 public:
@@ -23,9 +24,12 @@ public:
 
     // Every field back to its default except rom.
     void reset_defaults();
-    // Applies the file at path; an unreadable file leaves everything as it was.
-    void load(const char* path);
+    // Applies the file at path; an unreadable file leaves everything as it was. Returns
+    // what the user should hear of, one line each without the line feed: a file that
+    // exists but cannot be read, and values that are no whole number or out of range
+    // (their fields take the default).
+    std::vector<std::string> load(const char* path);
     // Writes every field to path, replacing the old file only once the new one
-    // is complete. 0, or -1 when nothing could be written.
+    // is complete (tq_replace_file). 0, or -1 with errno telling why.
     int save(const char* path = "settings.ini") const;
 };

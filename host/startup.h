@@ -23,15 +23,18 @@ struct NativeOptions {
   std::vector<uint32_t> skip;         // 68k entry addresses kept on the interpreter
 };
 
+// Checks the values of every option that takes some ("--headless", "--wav", "--press",
+// "--renderer" and the native ones): each present and not an option itself, N and SCALE
+// of "--headless" whole numbers in range, addresses within the 68k's 24 bits, presses
+// of the form KEY:FROM-TO. Empty when the command line is fit to run, else the one
+// thing wrong with it, naming the option and the value (no line feed). A typo must not
+// run as some other number or file: read as atoi reads them, "--headless abc" would run
+// no frames and succeed.
+std::string tq_startup_check_args(int argc, char** argv);
+
 // One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one
 // standing last is ignored. The address lists are read by the native runtime's own rule.
 NativeOptions tq_startup_native_options(int argc, char** argv);
-
-// The ROM set path: the first argument that does not begin with '-' and contains ".zip",
-// else the rom= setting, else "quelmor.zip" or "roms/quelmor.zip" in the working folder
-// when it opens for reading. Empty when none of them applies. Paths from the argument or
-// the setting are not checked here; loading the set reports them.
-std::string tq_startup_find_rom(int argc, char** argv, const Settings& settings);
 
 // What the windowed game asks of its renderer.
 struct WindowChoice {
@@ -51,7 +54,8 @@ struct NativeRuntimeOps {
   void (*set_filter)(const uint32_t* only, uint32_t n_only, const uint32_t* skip,
                      uint32_t n_skip);
   void (*enable)(vq_machine_t* m, int verify);
-  // 0, or non-zero when the file cannot be opened; `matched` receives the rows it named.
+  // 0, or non-zero with errno set when the file cannot be read; `matched` receives the
+  // rows it named.
   int (*profile_load)(const char* path, int* matched);
   void (*profile_load_builtin)();
   // Null when the table is fit to run, else what is wrong with it.
@@ -63,7 +67,11 @@ const NativeRuntimeOps& tq_startup_native_runtime();
 
 // Switches the native runtime on or off as `options` ask (filter lists, then enable,
 // then the profile) and says on stderr which mode runs. A profile file that cannot be
-// used leaves the built-in profile in charge, never every row switched on. A table that
-// fails its check keeps native mode off, and the line says why.
+// used leaves the built-in profile in charge, never every row switched on, and the line
+// says why. A table that fails its check keeps native mode off, and the line says why.
 void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
                        const NativeRuntimeOps& runtime);
+
+// The windowed game has no end at which to give out a report or a profile; says once,
+// on stderr, of each such option given that it is ignored.
+void tq_startup_note_headless_only(const NativeOptions& options);

@@ -1,6 +1,7 @@
 #include "host/window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "bezel/bezel.h"
 #include "bezel/telemetry.h"
+#include "board/tq_file.h"
 #include "board/vq.h"
 #include "host/audio_stream.h"
 #include "host/emulation.h"
@@ -153,8 +155,10 @@ void open_audio(Game& g)
     const AudioRateControl& rc = g.shared.rate_control =
         tq_rate_control_from_env(std::getenv("TQ_AUDIO_CTRL"), std::getenv("TQ_AUDIO_TARGET_MS"));
     g.t0 = g.last_fps_time = g.interval_start = tqsdl_ticks_ns();
-    std::fprintf(stderr, "audio: driver %s, rate control %s, target %.0f ms, cap %.0f ms\n",
-                 tqsdl_current_audio_driver(), rc.enabled ? "on" : "off", rc.target_ms, rc.cap_ms);
+    // Said only of sound that plays: after "audio unavailable" it would read as if it did.
+    if (g.audio)
+        std::fprintf(stderr, "audio: driver %s, rate control %s, target %.0f ms, cap %.0f ms\n",
+                     tqsdl_current_audio_driver(), rc.enabled ? "on" : "off", rc.target_ms, rc.cap_ms);
 }
 
 void start_threads(Game& g)
@@ -473,18 +477,29 @@ void close_video(Game& g)
     SDL_Quit();
 }
 
-void shut_down(Game& g)
+// Whether `what` was saved; when not, says so with the reason.
+bool saved(int result, const char* what)
+{
+    if (result == 0) return true;
+    std::fprintf(stderr, "cannot save %s: %s\n", what, tq_file_strerror(errno));
+    return false;
+}
+
+// The process exit code: 1 when eeprom.nv or settings.ini could not be saved. Either
+// failure is said and the program still ends; the high scores of the run are lost, and
+// the user must hear of that rather than find out next time.
+int shut_down(Game& g)
 {
     g.shared.quit = true;
     g.emulation.join();
-    vq_eeprom_save(g.m, "eeprom.nv");
+    const bool eeprom = saved(vq_eeprom_save(g.m, "eeprom.nv"), "eeprom.nv");
     g.worker->stop();
     tqsdl_destroy_audio_stream(g.audio);
     g.settings.fullscreen = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    // An unwritable settings.ini must not keep the program from ending.
-    g.settings.save("settings.ini");
+    const bool settings = saved(g.settings.save("settings.ini"), "settings.ini");
     vq_free(g.m);
     close_video(g);
+    return eeprom && settings ? 0 : 1;
 }
 
 }  // namespace
@@ -534,6 +549,5 @@ int tq_window_main(vq_machine_t* m, Settings& settings, int argc, char** argv)
     g.menu_shot = std::getenv("TQ_MENU_SHOT");
     start_threads(g);
     while (g.input.running) main_pass(g);
-    shut_down(g);
-    return 0;
+    return shut_down(g);
 }

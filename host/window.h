@@ -14,7 +14,8 @@ struct vq_machine_t;
 // wired), with the settings the start-up loaded; "--renderer" and "--handheld" are read
 // from the arguments, TQ_RENDERER and the other TQ_ variables from the environment.
 // Frees the machine. Returns the process exit code: 0, or 1 when SDL, the window or
-// every renderer fails.
+// every renderer fails, or when eeprom.nv or settings.ini cannot be saved at the end
+// (said on stderr with the reason).
 int tq_window_main(vq_machine_t* m, Settings& settings, int argc, char** argv);
 
 // The first renderer of the comma-separated `list` that SDL can create on `window`, then

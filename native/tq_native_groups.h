@@ -153,6 +153,26 @@
     X(tq_rows_obj_0BD3A4) \
     X(tq_rows_obj_0BB5C2) \
     X(tq_rows_obj_0BB692) \
+    X(tq_rows_obj_105ED6) \
+    X(tq_rows_obj_1070DA) \
+    X(tq_rows_obj_10C966) \
+    X(tq_rows_obj_1897AA) \
+    X(tq_rows_obj_189BE2) \
+    X(tq_rows_obj_18A4D4) \
+    X(tq_rows_obj_189D2A) \
+    X(tq_rows_obj_18B230) \
+    X(tq_rows_obj_184A10) \
+    X(tq_rows_obj_112BEE) \
+    X(tq_rows_obj_1138BC) \
+    X(tq_rows_fn_1120A8) \
+    X(tq_rows_obj_11AEBE) \
+    X(tq_rows_obj_11B06E) \
+    X(tq_rows_obj_11B3D2) \
+    X(tq_rows_fn_11B78C) \
+    X(tq_rows_obj_11BF5C) \
+    X(tq_rows_obj_10252E) \
+    X(tq_rows_fn_1031A2) \
+    X(tq_rows_obj_1095B0) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

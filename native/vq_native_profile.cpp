@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,19 @@ constexpr const char* SAVED_HEADER = "# addr\tstatus\tavg_cycles\tverified\tmism
 const char* skip_blanks(const char* p) {
     while (std::isspace(uint8_t(*p))) p++;
     return p;
+}
+
+// A hexadecimal address as strtoul reads it (leading blanks, an optional 0x; no digits
+// read as 0), refused when it is negative or beyond the bus, which strtoul would wrap.
+bool read_address(const char* text, uint64_t* addr, const char** end) {
+    if (*skip_blanks(text) == '-') return false;
+    errno = 0;
+    char* stop = nullptr;
+    const unsigned long long value = std::strtoull(text, &stop, 16);
+    if (errno == ERANGE || value > VQ_NATIVE_ADDR_MAX) return false;
+    *addr = value;
+    *end = stop;
+    return true;
 }
 
 // The rows one profile has matched so far.
@@ -37,7 +51,7 @@ void apply_row(profile_load_t& p, const vq_profile_row_t& row) {
     p.matched++;
     native_entry_stats_t& s = tq_ns.est[i];
     if (std::strcmp(row.status, "dirty") == 0) s.dirty = 1;  // its charge stays as it was
-    else s.charge = int32_t(uint32_t(row.cycles));
+    else s.charge = int32_t(row.cycles);
 }
 
 void apply_line(profile_load_t& p, const char* line) {
@@ -84,49 +98,66 @@ void report_row(std::FILE* out, const native_entry_t& e, const native_entry_stat
 
 }  // namespace
 
-void vq_native_parse_list(const char* value, std::vector<uint32_t>& list) {
+bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list) {
     const char* p = value;
     while (*p != '\0') {
-        char* end = nullptr;
-        list.push_back(uint32_t(std::strtoul(p, &end, 16)));
-        if (*end != ',') return;
+        const char* end = nullptr;
+        uint64_t addr = 0;
+        if (!read_address(p, &addr, &end)) return false;
+        list.push_back(uint32_t(addr));
+        if (*end != ',') return true;
         p = end + 1;
     }
+    return true;
 }
 
 bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out) {
     if (line[0] == '#') return false;
-    char* end = nullptr;
-    out->addr = std::strtoull(line, &end, 16);
-    if (end == line) return false;
+    const char* end = nullptr;
+    if (!read_address(line, &out->addr, &end) || end == line) return false;
     const char* p = skip_blanks(end);
     size_t n = 0;
     while (n < sizeof out->status - 1 && *p != '\0' && !std::isspace(uint8_t(*p))) out->status[n++] = *p++;
     out->status[n] = '\0';
-    if (n == 0) return false;
-    out->cycles = std::strtoull(p, &end, 10);
-    return end != p;
+    // A longer word would run on into the cycles field.
+    if (n == 0 || (*p != '\0' && !std::isspace(uint8_t(*p)))) return false;
+    p = skip_blanks(p);
+    const char* digits = p;
+    uint64_t cycles = 0;
+    for (; std::isdigit(uint8_t(*p)); p++) {
+        cycles = cycles * 10 + uint64_t(*p - '0');
+        if (cycles > uint64_t(INT32_MAX)) return false;
+    }
+    if (p == digits || (*p != '\0' && !std::isspace(uint8_t(*p)))) return false;
+    out->cycles = cycles;
+    return true;
 }
 
 int vq_native_profile_load(const char* path, int* matched) {
     if (matched) *matched = 0;
-    std::FILE* f = std::fopen(path, "r");
+    // Not a folder, FIFO or device: each would read as a profile of no rows, or never end.
+    std::FILE* f = tq_open_regular(path, "r");
     if (!f) return -1;
-    profile_load_t p;
     // Each line keeps its first 511 characters, as in the text reader; the tail of a long
     // line (a long name) is dropped rather than read as a line of its own that could
     // name a row.
-    std::string line;
+    std::vector<std::string> lines(1);
     for (int c; (c = std::fgetc(f)) != EOF;) {
-        if (c != '\n') {
-            if (line.size() < LINE_SIZE - 1) line.push_back(char(c));
-            continue;
-        }
-        apply_line(p, line.c_str());
-        line.clear();
+        if (c == '\n')
+            lines.emplace_back();
+        else if (lines.back().size() < LINE_SIZE - 1)
+            lines.back().push_back(char(c));
     }
-    if (!line.empty()) apply_line(p, line.c_str());
+    // A file that broke off part way changes nothing: half a whitelist would switch
+    // off every row after the break.
+    const int err = std::ferror(f) ? errno : 0;
     std::fclose(f);
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    profile_load_t p;
+    for (const std::string& line : lines) apply_line(p, line.c_str());
     switch_off_unseen(p);
     if (matched) *matched = p.matched;
     return 0;

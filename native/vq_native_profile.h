@@ -14,11 +14,16 @@
 #include <cstdio>
 #include <vector>
 
+// The highest 68k address: the main CPU's bus is 24 bits wide.
+inline constexpr uint64_t VQ_NATIVE_ADDR_MAX = 0xFFFFFF;
+
 // Appends the comma-separated hexadecimal addresses of `value` to `list`. Each
 // entry is read as strtoul reads base 16 (leading blanks, optional 0x); an
 // empty entry gives 0; any character but a comma after an entry ends the list
-// there, keeping the entries before it.
-void vq_native_parse_list(const char* value, std::vector<uint32_t>& list);
+// there, keeping the entries before it. False, with the entries before it
+// appended, at an address that is negative or above VQ_NATIVE_ADDR_MAX, which
+// strtoul would wrap onto another row's address.
+bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list);
 
 // One row of a profile as the loader reads it.
 struct vq_profile_row_t {
@@ -28,18 +33,23 @@ struct vq_profile_row_t {
 };
 
 // Reads address, status and cycles from one line; false for a comment or a
-// line without the three fields.
+// line without the three fields. An address beyond VQ_NATIVE_ADDR_MAX or
+// negative, a status of more than 15 characters, or cycles that are not an
+// unsigned decimal up to INT32_MAX (the largest charge a row holds) make a line
+// unreadable too, rather than being wrapped or split into another field.
 bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out);
 
 // Applies the profile file at path to the enabled table. 0 when the file was
-// read, also when it names no row of the table (then nothing changed); -1 when
-// it cannot be opened. `matched`, when given, receives the rows it matched.
+// read, also when it names no row of the table (then nothing changed); -1, with
+// errno telling why and nothing changed, when it cannot be read (a folder or a
+// FIFO in its place included). `matched`, when given, receives the rows it
+// matched.
 int vq_native_profile_load(const char* path, int* matched = nullptr);
 // Applies a profile held in memory; returns the number of rows it matched.
 int vq_native_profile_load_string(const char* text);
 // Writes every row verified at least once, with its measured average cycles
 // and "dirty" when any comparison or reference run of it failed. 0, or -1
-// when the file cannot be written.
+// with errno set when the file cannot be written (tq_replace_file).
 int vq_native_profile_save(const char* path);
 
 // The run's counters, then one line per row that was called.

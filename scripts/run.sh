@@ -1,29 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything (optimised) and runs Tessarine.
+# Builds the program (optimised) and runs Tessarine.
 #   scripts/run.sh                        the self-test ROM set, 600 frames headless; says
 #                                         where the picture and the sound went
-#   scripts/run.sh path/to/quelmor.zip …  the program with these arguments, run from the
+#   scripts/run.sh [ARGS...]              the program with these arguments, run from the
 #                                         folder you called this from; a ROM set the build
-#                                         does not know yet is configured for first
+#                                         does not know yet is configured for first,
+#                                         wherever the program finds it
 set -euo pipefail
 caller=$(pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build build/release
+# What this script runs, and no more: the benchmarks are built by building the whole tree.
+cmake --build build/release --target tessarine tq_romset_crcs tq_selftest_zip
 exe=$root/build/release/host/tessarine
 
 if [ $# -gt 0 ]; then
   cd "$caller"
-  # The program loads the first argument that does not begin with a dash and names a
-  # zip; a set this build does not know yet is set up first.
-  for arg in "$@"; do
-    if [[ $arg != -* && $arg == *.zip* ]]; then
-      bash "$root/scripts/romset.sh" "$root/build/release" "$arg"
-      break
-    fi
-  done
+  bash "$root/scripts/romset.sh" "$root/build/release" "$@"
   exec "$exe" "$@"
 fi
 

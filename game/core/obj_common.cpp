@@ -47,8 +47,8 @@ void fit_table(uint32_t* ax, uint32_t* ay) {
 // Quadrant 0..3: dx >= 0 and dy >= 0, dx < 0, dy < 0, both negative.
 uint32_t quadrant(int16_t dx, int16_t dy) { return (dx < 0 ? 1u : 0u) | (dy < 0 ? 2u : 0u); }
 
-// The length and its scale shift.
-uint32_t distance(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
+// The length's root long (the length in its high word) and its scale shift.
+uint32_t root_long(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
     const uint32_t e = (uint32_t(int32_t(dx) * dx) + uint32_t(int32_t(dy) * dy)) * 2;
     uint32_t t, r;
     if (e <= 510) {
@@ -62,7 +62,7 @@ uint32_t distance(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
     }
     if (scale) *scale = r;
     const uint32_t u = rd16(c, ROM_ROOTS + 2 * t);
-    return (u << r) >> 16;
+    return u << r;
 }
 
 // Masked draw from the high word of the seed, then the seed's step (which
@@ -141,7 +141,10 @@ uint32_t Angle360(native_ctx_t* c, int16_t dx, int16_t dy) {
     return a == 360 ? 0 : a;
 }
 
-uint32_t Obj_DistScaled(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) { return distance(c, dx, dy, scale); }
+uint32_t Obj_DistScaled(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
+    return root_long(c, dx, dy, scale) >> 16;
+}
+uint32_t Obj_DistRoot(native_ctx_t* c, int16_t dx, int16_t dy) { return root_long(c, dx, dy, nullptr); }
 
 int16_t Obj_RandRange(native_ctx_t* c, uint16_t m) {
     bool negative;
@@ -264,7 +267,12 @@ int Obj_InheritOffsetPos(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-int Obj_0CF898(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
+namespace {
+
+// The curved-motion step itself; false when its lateral speed or its count of
+// fifty-unit steps leaves the tables' range, which the checked form declines
+// on and the game's inline copies carry on through.
+bool curve_step(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
     const uint32_t w = rd32(c, obj + OBJ_PARAM);
     turn_degrees(c, w + CURVE_HEADING, w + CURVE_TURN);
     turn_degrees(c, w + CURVE_G, w + CURVE_G_TURN);
@@ -282,17 +290,29 @@ int Obj_0CF898(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
     if (d < 0) d += 360;
     const uint16_t hi = uint16_t((uint32_t(dir_long(c, ROM_DIR1_Y, d)) * s) >> 16);
     const uint16_t lateral = d <= 179 ? uint16_t(-hi) : hi;
-    if (lateral > CURVE_MAX_SPEED) return -1;
 
     int32_t q = g + (d <= 179 ? 270 : 90);
     if (q >= 360) q -= 360;
     const uint16_t p = uint16_t(lateral + ((lateral * uint32_t(dir_long(c, ROM_DIR1_Y, k))) >> 16));
     const uint32_t fifties = p / 50, rest = p % 50;
-    if (fifties > 50) return -1;
 
     *out_x = int32_t(uint32_t(dir_long(c, ROM_DIR1_X, h)) * s + fifties * uint32_t(dir_long(c, ROM_DIR50_X, q)) +
                      uint32_t(dir_long(c, ROM_DIR1_X, q)) * rest);
     *out_y = int32_t(uint32_t(dir_long(c, ROM_DIR1_Y, h)) * s + fifties * uint32_t(dir_long(c, ROM_DIR50_Y, q)) +
                      uint32_t(dir_long(c, ROM_DIR1_Y, q)) * rest);
+    return lateral <= CURVE_MAX_SPEED && fifties <= uint32_t(CURVE_MAX_SPEED);
+}
+
+}  // namespace
+
+int Obj_0CF898(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
+    int32_t x, y;
+    if (!curve_step(c, obj, &x, &y)) return -1;
+    *out_x = x;
+    *out_y = y;
     return 0;
+}
+
+void Obj_0CF898_Unchecked(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
+    curve_step(c, obj, out_x, out_y);
 }

@@ -59,6 +59,10 @@ inline uint32_t Obj_Atan256(native_ctx_t* ctx, int16_t dy, int16_t dx) { return 
 uint32_t Obj_DistScaled(native_ctx_t* ctx, int16_t dx, int16_t dy, uint32_t* scale);
 inline uint32_t Obj_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
 inline uint32_t Polar_Distance(native_ctx_t* ctx, int16_t dx, int16_t dy) { return Obj_DistScaled(ctx, dx, dy, nullptr); }
+// The root long the length is taken from: the table entry shifted left by
+// the scale, the length being its high word. The bomb vortex's catch leaves
+// the whole long in a register.
+uint32_t Obj_DistRoot(native_ctx_t* ctx, int16_t dx, int16_t dy);
 
 // Random number of about -m..m (Obj_RandRange) or 0..m (Obj_RandRangeU) from
 // ram_rng2_seed, which steps on every call.
@@ -115,3 +119,7 @@ int Obj_InheritOffsetPos(native_ctx_t* ctx, uint32_t obj);
 // One frame of curved motion on the work block at +12; the displacement goes
 // to *out_x and *out_y. 0, or -1 to decline when the step leaves its tables.
 int Obj_0CF898(native_ctx_t* ctx, uint32_t obj, int32_t* out_x, int32_t* out_y);
+// The same step as some families compute it inline: without the range checks,
+// so it never declines and a step outside the tables' range comes out as the
+// 16-bit arithmetic leaves it.
+void Obj_0CF898_Unchecked(native_ctx_t* ctx, uint32_t obj, int32_t* out_x, int32_t* out_y);

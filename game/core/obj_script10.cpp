@@ -95,16 +95,6 @@ void set_target_point(native_ctx_t* c, uint32_t obj) {
     end_step(c, obj);
 }
 
-void velocity_step(native_ctx_t* c, uint32_t obj) {
-    add_speed(c, obj, operand(c, obj, E_O1));
-    wr16(c, obj + OBJ_VELOCITY2, uint16_t(rd16(c, obj + OBJ_VELOCITY2) + operand(c, obj, E_O2)));
-    const int16_t vx = s16(rd16(c, obj + OBJ_SPEED)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
-    const auto step = [](int16_t v) { return uint32_t(int32_t(int16_t(v + 32)) << 8) & ~0x3FFFu; };
-    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + step(vx));
-    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + step(vy));
-    wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_Atan2(c, vx, vy)));
-}
-
 void turn_to_object(native_ctx_t* c, uint32_t obj) {
     const uint32_t target = rd32(c, obj + OBJ_TARGET);
     if (int32_t(target) <= 0) return;
@@ -166,7 +156,7 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
         wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + rd16(c, e + E_O2)));
         move_along(c, obj);
         return true;
-    case OP_VELOCITY: velocity_step(c, obj); return true;
+    case OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
     case OP_STEER_TO_OBJECT: Obj_Script10_SteerTo(c, obj); return true;
     case OP_TURN_TO_OBJECT: turn_to_object(c, obj); return true;
     case OP_MOVE_TO_POINT: move_to_point(c, obj); return true;
@@ -211,18 +201,18 @@ void jump(native_ctx_t* c, uint32_t obj, uint32_t j, uint32_t size) {
 
 }  // namespace
 
-int script_walk_quiet(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds) {
+int script_walk_with(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds, ScriptStepFn step) {
     for (uint32_t steps = 0;; steps++) {
         if (steps == STEP_CAP) return -1;
         const uint32_t cur = rd32(c, obj + OBJ_SCRIPT);
         const uint32_t op = rd32(c, cur + E_OP);
         if (op == 0) {
             jump(c, obj, cur, size);
-            break;
+            return 0;
         }
-        if (!run_step(c, obj, op, sounds)) return -1;
+        if (!step(c, obj, op, sounds)) return 1;
         int16_t t = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
-        if (t < 0) break;
+        if (t < 0) return 0;
         if (t != 0) {
             t = int16_t(t - 1);
             wr16(c, obj + OBJ_SCRIPT_TIMER, uint16_t(t));
@@ -231,12 +221,15 @@ int script_walk_quiet(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds
                 if (int32_t(rd32(c, next + E_OP)) <= 0) jump(c, obj, next, size);
                 else enter(c, obj, next);
             }
-            break;
+            return 0;
         }
         // A step of no frames, or one that ended itself: the next entry runs now.
         enter(c, obj, cur + size);
     }
-    return 0;
+}
+
+int script_walk_quiet(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds) {
+    return script_walk_with(c, obj, size, sounds, run_step) == 0 ? 0 : -1;
 }
 
 void script_play_sounds(native_ctx_t* c, const ScriptSounds& sounds) {
@@ -274,3 +267,13 @@ void Obj_Script10_SteerTo(native_ctx_t* c, uint32_t obj) {
 }
 
 void Obj_Script10_SetHeading(native_ctx_t* c, uint32_t obj) { wr16(c, obj + OBJ_SPEED, operand(c, obj, E_O1)); }
+
+void Obj_Script10_Velocity(native_ctx_t* c, uint32_t obj) {
+    add_speed(c, obj, operand(c, obj, E_O1));
+    wr16(c, obj + OBJ_VELOCITY2, uint16_t(rd16(c, obj + OBJ_VELOCITY2) + operand(c, obj, E_O2)));
+    const int16_t vx = s16(rd16(c, obj + OBJ_SPEED)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
+    const auto step = [](int16_t v) { return uint32_t(int32_t(int16_t(v + 32)) << 8) & ~0x3FFFu; };
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + step(vx));
+    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + step(vy));
+    wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_Atan2(c, vx, vy)));
+}

@@ -46,6 +46,18 @@ struct ScriptSounds {
 int script_walk_quiet(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size, ScriptSounds* sounds);
 void script_play_sounds(native_ctx_t* ctx, const ScriptSounds& sounds);
 
+// Walkers with steps of their own share the walk's timing: `step` carries out
+// the operation of the current entry and returns true, or false for one it
+// does not know, leaving the entry unrun. The result is 0 when the frame's
+// walk is over, 1 when it stopped at a step `step` does not know (+68 at
+// that entry), and -1 at a run of zero-frame entries that does not end.
+using ScriptStepFn = bool (*)(native_ctx_t* ctx, uint32_t obj, uint32_t op, ScriptSounds* sounds);
+int script_walk_with(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size, ScriptSounds* sounds, ScriptStepFn step);
+
 // The steering step on its own, with the current entry's operands.
 void Obj_Script10_SteerTo(native_ctx_t* ctx, uint32_t obj);
 void Obj_Script10_SetHeading(native_ctx_t* ctx, uint32_t obj);
+// The velocity step 0x178CCE with the current entry's operands: both
+// velocities change by them, the anchor moves by (v + 32) / 64 quarter
+// pixels and the heading byte follows the velocity.
+void Obj_Script10_Velocity(native_ctx_t* ctx, uint32_t obj);

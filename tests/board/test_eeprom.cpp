@@ -1,8 +1,11 @@
 #include "board/eeprom93c46.h"
+#include "board/tq_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -337,21 +340,44 @@ TEST(EepromFile, SavesWordsLowByteFirstAndReadsBack) {
 TEST(EepromFile, FailedSaveKeepsThePreviousFile) {
     Chip c;
     c.e.words[0] = 0;
-    const TempPath dir("dir");
-    ::mkdir(dir.c_str(), 0755);
     const TempPath path("keep.nv");
     const std::vector<uint8_t> old(128, 0x5A);
     write_bytes(path.s, old);
-    const std::string blocked_tmp = path.s + ".tmp";
-    ::mkdir(blocked_tmp.c_str(), 0755);  // the temporary file cannot be created
-
-    EXPECT_EQ(eeprom93c46_save(&c.e, path.c_str()), -1);
+    {
+        tq_test::FileSizeLimit full(64);  // the disk fills up halfway
+        errno = 0;
+        EXPECT_EQ(eeprom93c46_save(&c.e, path.c_str()), -1);
+        EXPECT_EQ(errno, EFBIG);
+    }
     EXPECT_EQ(read_bytes(path.s), old);
-    ::rmdir(blocked_tmp.c_str());
-    // Renaming onto a directory fails: nothing is replaced and nothing left behind.
+    const TempPath dir("dir");
+    ::mkdir(dir.c_str(), 0755);
     EXPECT_EQ(eeprom93c46_save(&c.e, dir.c_str()), -1);
-    EXPECT_NE(::access((dir.s + ".tmp").c_str(), F_OK), 0);
     EXPECT_EQ(eeprom93c46_save(&c.e, (dir.s + "/missing/eeprom.nv").c_str()), -1);
+}
+
+TEST(EepromFile, LoadTellsWhyAFileWasNotRead) {
+    const TempPath absent("absent.nv"), fifo("fifo.nv"), dir("dir.nv"), short_file("short.nv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    write_bytes(short_file.s, std::vector<uint8_t>(127, 0));
+    const struct {
+        const char* path;
+        int err;
+    } cases[] = {
+        {absent.c_str(), ENOENT},
+        // Refused at once: reading a FIFO would wait for a writer that never comes.
+        {fifo.c_str(), TQ_ENOTREG},
+        {dir.c_str(), EISDIR},
+        {short_file.c_str(), 0},
+    };
+    for (const auto& t : cases) {
+        Chip c;
+        errno = -1;
+        EXPECT_EQ(eeprom93c46_load(&c.e, t.path), -1) << t.path;
+        EXPECT_EQ(errno, t.err) << t.path;
+        EXPECT_EQ(c.e.words[0], 0xFFFF);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -242,7 +244,7 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
          msg("bad size or extract failure for %s (%llu bytes)", "m54-04", 0xFFFFFFF0u)},
         {"data does not match its CRC",
          with_entry(12, Entry{"m54-01", corrupt, ROMS[12].crc, uint32_t(corrupt.size())}),
-         msg("bad size or extract failure for %s (%llu bytes)", "m54-01", 0)},
+         msg("CRC mismatch for %s: its data does not match its CRC %08llx", "m54-01", ROMS[12].crc)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,24 +256,33 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
     }
 }
 
-TEST(Romset, ArchiveThatCannotBeOpenedReportsLibzipCode) {
+TEST(Romset, ArchiveThatCannotBeOpenedSaysWhyInWords) {
     std::string missing;
     {
         const TempFile gone("no_such.zip", {});
         missing = gone.path;
     }
     const TempFile text("text.zip", Bytes(300, 'a'));
-    for (const std::string& path : {missing, text.path}) {
-        SCOPED_TRACE(path);
-        const Load l(path);
+    const std::string fifo = ::testing::TempDir() + "tq_" + std::to_string(::getpid()) + "_fifo.zip";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {missing, "No such file"},
+        {text.path, "Not a zip archive"},
+        {::testing::TempDir(), "Is a directory"},
+        // Refused before reading: a FIFO with no writer would hold the start forever.
+        {fifo, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Load l(c.path);
         EXPECT_EQ(l.rc, -1);
         EXPECT_TRUE(l.all_freed());
-        const std::string prefix = "cannot open zip '" + path + "' (libzip ";
-        const std::string err = l.err;
-        ASSERT_EQ(err.substr(0, prefix.size()), prefix);
-        EXPECT_GT(std::atoi(err.c_str() + prefix.size()), 0);
-        EXPECT_EQ(err.back(), ')');
+        EXPECT_EQ(std::string(l.err), "cannot open zip '" + c.path + "' (" + c.why + ")");
     }
+    std::remove(fifo.c_str());
 }
 
 TEST(Romset, MessageBufferIsOptionalAndNeverOverrun) {

@@ -1,53 +1,187 @@
 #include "board/tq_file.h"
-#include "tests/support/temp_path.h"
+#include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/device_node.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-using tq_test::TempPath;
+namespace fs = std::filesystem;
+using tq_entry_test::ScratchDir;
 
-std::string read_text(const std::string& path) {
+std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-
-TEST(ReplaceFile, WritesExactlyTheBytesOverALongerFile) {
-    const TempPath path("replace.bin");
-    std::ofstream(path.s, std::ios::binary) << "a much longer previous content";
-    const std::string text("ab\0cd", 5);
-    ASSERT_EQ(tq_replace_file(path.c_str(), text.data(), text.size()), 0);
-    EXPECT_EQ(read_text(path.s), text);
-    EXPECT_FALSE(exists(path.s + ".tmp"));
-
-    ASSERT_EQ(tq_replace_file(path.c_str(), "", 0), 0);
-    EXPECT_TRUE(exists(path.s));
-    EXPECT_EQ(read_text(path.s), "");
+// Everything under `dir`, links as themselves, sorted.
+std::vector<std::string> names(const ScratchDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        out.push_back(e.path().lexically_relative(dir.path()).string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-TEST(ReplaceFile, FailureKeepsThePreviousFileAndLeavesNoTemporary) {
-    const TempPath path("keep.bin");
-    std::ofstream(path.s, std::ios::binary) << "old";
-    const std::string blocked = path.s + ".tmp";
-    ::mkdir(blocked.c_str(), 0755);  // the temporary file cannot be created
-    EXPECT_EQ(tq_replace_file(path.c_str(), "new", 3), -1);
-    ::rmdir(blocked.c_str());
-    EXPECT_EQ(read_text(path.s), "old");
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode;
+}
 
-    // Renaming onto a directory fails after the temporary was written: it goes again.
-    const TempPath dir("replace_dir");
-    ::mkdir(dir.c_str(), 0755);
-    EXPECT_EQ(tq_replace_file(dir.c_str(), "new", 3), -1);
-    EXPECT_FALSE(exists(dir.s + ".tmp"));
-    EXPECT_EQ(tq_replace_file((dir.s + "/missing/file").c_str(), "new", 3), -1);
+// Saves `text` to `path`; 0 on success, else the errno of the failure (-1 when it
+// left none).
+int save(const fs::path& path, const std::string& text) {
+    errno = 0;
+    if (tq_replace_file(path.c_str(), text.data(), text.size()) == 0) return 0;
+    return errno ? errno : -1;
+}
+
+TEST(ReplaceFile, WritesExactlyTheBytesAndLeavesNothingElse) {
+    ScratchDir dir;
+    const fs::path path = dir.path() / "file.bin";
+    dir.write("file.bin", "a much longer previous content");
+    const std::string text("ab\0cd", 5);
+    ASSERT_EQ(save(path, text), 0);
+    EXPECT_EQ(read_text(path), text);
+    ASSERT_EQ(save(path, ""), 0);
+    EXPECT_EQ(read_text(path), "");
+    ASSERT_EQ(save(dir.path() / "new.bin", "fresh"), 0);
+    EXPECT_EQ(read_text(dir.path() / "new.bin"), "fresh");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"file.bin", "new.bin"})) << "no temporary left";
+}
+
+TEST(ReplaceFile, KeepsTheOldFilesPermissions) {
+    ScratchDir dir;
+    const fs::path path = dir.path() / "private.ini";
+    for (const mode_t mode : {0600, 0640, 0444}) {
+        dir.write("private.ini", "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(save(path, "new"), 0);
+        EXPECT_EQ(read_text(path), "new");
+        EXPECT_EQ(mode_of(path) & 07777, mode) << std::oct << mode;
+        fs::remove(path);
+    }
+    // A new file is made as any other: read and write for all, less the umask.
+    const mode_t umask_now = ::umask(0);
+    ::umask(umask_now);
+    ASSERT_EQ(save(path, "new"), 0);
+    EXPECT_EQ(mode_of(path) & 07777, 0666 & ~umask_now);
+}
+
+TEST(ReplaceFile, ALinkStaysALinkAndItsTargetIsReplacedWhereItLies) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "keep");
+    dir.write("keep/eeprom.nv", "old");
+    // A relative link to a relative link, from another folder.
+    fs::create_symlink("keep/eeprom.nv", dir.path() / "inner");
+    fs::create_directories(dir.path() / "run");
+    fs::create_symlink("../inner", dir.path() / "run/eeprom.nv");
+    ASSERT_EQ(save(dir.path() / "run/eeprom.nv", "new"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "run/eeprom.nv"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "inner"));
+    EXPECT_EQ(read_text(dir.path() / "keep/eeprom.nv"), "new");
+
+    // A dangling link names the file to make.
+    fs::create_symlink("keep/settings.ini", dir.path() / "settings.ini");
+    ASSERT_EQ(save(dir.path() / "settings.ini", "made"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "settings.ini"));
+    EXPECT_EQ(read_text(dir.path() / "keep/settings.ini"), "made");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"inner", "keep", "keep/eeprom.nv", "keep/settings.ini",
+                                                       "run", "run/eeprom.nv", "settings.ini"}));
+
+    fs::create_symlink("loop-b", dir.path() / "loop-a");
+    fs::create_symlink("loop-a", dir.path() / "loop-b");
+    EXPECT_EQ(save(dir.path() / "loop-a", "x"), ELOOP);
+}
+
+TEST(ReplaceFile, WhatIsNoRegularFileIsWrittenIntoNeverReplaced) {
+    ScratchDir dir;
+    const fs::path full = tq_test::full_device(dir.path()), null = tq_test::null_device(dir.path());
+    EXPECT_EQ(save(full, "profile"), ENOSPC);
+    EXPECT_TRUE(S_ISCHR(mode_of(full)));
+    EXPECT_EQ(save(null, "profile"), 0);
+    EXPECT_TRUE(S_ISCHR(mode_of(null)));
+    fs::create_symlink(full, dir.path() / "eeprom.nv");
+    EXPECT_EQ(save(dir.path() / "eeprom.nv", "x"), ENOSPC);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "eeprom.nv"));
+    EXPECT_TRUE(S_ISCHR(mode_of(full)));
+
+    fs::create_directories(dir.path() / "folder/inside");
+    EXPECT_EQ(save(dir.path() / "folder", "x"), EISDIR);
+    EXPECT_TRUE(fs::exists(dir.path() / "folder/inside"));
+
+    // A FIFO that nobody reads fails at once rather than waiting for a reader.
+    const fs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(save(fifo, "x"), TQ_ENOTREG);
+    EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
+    // One with a reader gets the bytes.
+    std::future<std::string> read = std::async(std::launch::async, [&] { return read_text(fifo); });
+    EXPECT_EQ(std::async(std::launch::async, [&] {
+                  for (int i = 0; i < 500; ++i) {
+                      if (save(fifo, "through") != TQ_ENOTREG) return true;
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  }
+                  return false;
+              }).get(),
+              true);
+    EXPECT_EQ(read.get(), "through");
+    EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
+}
+
+TEST(ReplaceFile, AFailedSaveKeepsTheOldFileWholeAndLeavesNothingBehind) {
+    ScratchDir dir;
+    const fs::path path = dir.path() / "eeprom.nv";
+    dir.write("eeprom.nv", "old contents");
+    {
+        // The disk fills up halfway through the new contents.
+        tq_test::FileSizeLimit full(4);
+        EXPECT_EQ(save(path, std::string(128, 'n')), EFBIG);
+    }
+    EXPECT_EQ(read_text(path), "old contents");
+    EXPECT_EQ(names(dir), std::vector<std::string>{"eeprom.nv"});
+    EXPECT_EQ(save(dir.path() / "missing/eeprom.nv", "x"), ENOENT);
+}
+
+TEST(OpenRegular, ReadsFilesAndLinksToThemAndRefusesTheRestAtOnce) {
+    ScratchDir dir;
+    dir.write("file", "text");
+    fs::create_symlink("file", dir.path() / "link");
+    fs::create_directories(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        int err;  // 0: opens
+    } cases[] = {{"file", 0}, {"link", 0}, {"folder", EISDIR}, {"fifo", TQ_ENOTREG}, {"absent", ENOENT}};
+    for (const auto& c : cases) {
+        errno = 0;
+        std::FILE* f = tq_open_regular((dir.path() / c.name).c_str(), "rb");
+        EXPECT_EQ(f ? 0 : errno, c.err) << c.name;
+        if (!f) continue;
+        char buf[8] = {};
+        EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 4u) << c.name;
+        EXPECT_STREQ(buf, "text");
+        std::fclose(f);
+    }
+    errno = 0;
+    EXPECT_EQ(tq_open_regular(tq_test::null_device(dir.path()).c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, TQ_ENOTREG);
+    EXPECT_STREQ(tq_file_strerror(TQ_ENOTREG), "not a regular file");
+    EXPECT_STREQ(tq_file_strerror(ENOENT), std::strerror(ENOENT));
 }
 
 }  // namespace

@@ -50,4 +50,38 @@ TEST(Number, ReadsLikeAtoiButSaturatesInsteadOfWrapping) {
     }
 }
 
+TEST(Number, AWholeNumberInRangeAndNothingElse) {
+    const struct {
+        const char* text;
+        int64_t lo, hi;
+        bool whole;
+        int64_t value;
+    } cases[] = {
+        {"600", 0, INT32_MAX, true, 600},
+        {" +42\t", 0, 100, true, 42},
+        {"-5", INT32_MIN, INT32_MAX, true, -5},
+        {"0", 0, 0, true, 0},
+        {"4", 1, 4, true, 4},
+        {"5", 1, 4, false, 0},
+        {"0", 1, 4, false, 0},
+        {"-1", 0, 100, false, 0},
+        // Saturated at INT64_MAX, still out of a 32-bit range.
+        {"99999999999999999999", INT32_MIN, INT32_MAX, false, 0},
+        {"2147483648", INT32_MIN, INT32_MAX, false, 0},
+        // Typos that atoi reads as numbers.
+        {"abc", INT32_MIN, INT32_MAX, false, 0},
+        {"1e9", INT32_MIN, INT32_MAX, false, 0},
+        {"0x10", INT32_MIN, INT32_MAX, false, 0},
+        {"12x", INT32_MIN, INT32_MAX, false, 0},
+        {"1 2", INT32_MIN, INT32_MAX, false, 0},
+        {"", INT32_MIN, INT32_MAX, false, 0},
+        {" ", INT32_MIN, INT32_MAX, false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t value = -99;
+        EXPECT_EQ(tq_number_whole(c.text, c.lo, c.hi, &value), c.whole) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.whole ? c.value : -99) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace

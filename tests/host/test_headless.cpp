@@ -50,29 +50,19 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         size_t presses;
         const char* wav;
     };
+    // Command lines that pass tq_startup_check_args; what it refuses is tested with it.
     const Case cases[] = {
         {{"--headless", "600", "out.ppm"}, true, 600, 1, 0, nullptr},
         {{"--headless", "10", "o.ppm", "3"}, true, 10, 3, 0, nullptr},
         {{"--headless", "10", "o.ppm", "4"}, true, 10, 4, 0, nullptr},
-        {{"--headless", "10", "o.ppm", "5"}, true, 10, 1, 0, nullptr},
-        {{"--headless", "10", "o.ppm", "0"}, true, 10, 1, 0, nullptr},
-        {{"--headless", "10", "o.ppm", "abc"}, true, 10, 1, 0, nullptr},
         // A SCALE that begins with '-' is not a SCALE: here it is an option.
         {{"--headless", "10", "o.ppm", "-2"}, true, 10, 1, 0, nullptr},
+        // Nor is the ROM set's path, which may follow OUT.
+        {{"--headless", "10", "o.ppm", "sets/quelmor.zip"}, true, 10, 1, 0, nullptr},
         {{"--headless", "10", "o.ppm", "--wav", "a.wav"}, true, 10, 1, 0, "a.wav"},
         {{"--wav", "a.wav", "--headless", "-5", "o.ppm", "--wav", "b.wav"}, true, -5, 1, 0, "b.wav"},
-        {{"--headless", "9", "o.ppm", "--press", "1:100-110", "--press", "bad", "--press",
-          "z:1-2"},
-         true, 9, 1, 2, nullptr},
-        {{"--headless", "10", "o.ppm", "--press"}, true, 10, 1, 0, nullptr},
-        // Numbers past 32 bits saturate: atoi would wrap these to 1215752191 frames, one
-        // frame, and scale 1 then 2 (4294967298).
-        {{"--headless", "99999999999", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
-        {{"--headless", "4294967297", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
-        {{"--headless", "-4294967297", "o.ppm"}, true, INT32_MIN, 1, 0, nullptr},
-        {{"--headless", "10", "o.ppm", "4294967298"}, true, 10, 1, 0, nullptr},
-        {{"--headless", "12x", "o.ppm", "2x"}, true, 12, 2, 0, nullptr},
-        {{"--headless", "many", "o.ppm"}, true, 0, 1, 0, nullptr},
+        {{"--headless", "9", "o.ppm", "--press", "1:100-110", "--press", "z:1-2"}, true, 9, 1, 2, nullptr},
+        {{"--headless", "2147483647", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
         {{"--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"--headles", "10", "o.ppm"}, false, 0, 0, 0, nullptr},
@@ -358,9 +348,21 @@ TEST_F(HeadlessRun, WriteErrorsFailTheRun)
     EXPECT_NE(err.find("write output"), std::string::npos) << err;
     EXPECT_TRUE(freed);
 
-    EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", "/dev/full"}), 1);
+    // Like a failed picture, a failed sound file ends the run: nothing more is written,
+    // and the frames after the failure are not run for nothing.
+    EXPECT_EQ(run({"--headless", "600", path("p.ppm"), "--wav", "/dev/full"}), 1);
     EXPECT_NE(err.find("write wav"), std::string::npos) << err;
-    EXPECT_TRUE(fs::exists(dir / "p.ppm")) << "the picture is still written";
+    EXPECT_FALSE(fs::exists(dir / "p.ppm"));
+    EXPECT_LT(frames_run, 600u);
+    EXPECT_TRUE(freed);
+}
+
+TEST_F(HeadlessRun, ABadCommandLineRunsNothing)
+{
+    EXPECT_EQ(run({"--headless", "abc", path("p.ppm")}), 1);
+    EXPECT_EQ(err, "Tessarine: --headless: N 'abc' is not a whole number of frames\n");
+    EXPECT_FALSE(fs::exists(dir / "p.ppm"));
+    EXPECT_TRUE(freed);
 }
 
 TEST_F(HeadlessRun, WavThatCannotBeCreatedFailsBeforeTheRun)

@@ -18,6 +18,7 @@
 #include "tests/host/host_machine.h"
 #include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
+#include "tests/support/device_node.h"
 #include "tests/support/selftest_program.h"
 
 namespace fs = std::filesystem;
@@ -58,9 +59,6 @@ TEST(HeadlessNativeArgs, ReportAndProfileOutputFollowTheNativeOptions)
         {{}, false, nullptr},
         {{"--native-report", "--native-profile-out", "a.tsv", "--native-profile-out", "b.tsv"},
          true, "b.tsv"},
-        // Standing last it has no path; as an option's argument it is not an option.
-        {{"--native-profile-out"}, false, nullptr},
-        {{"--native-profile", "--native-report"}, false, nullptr},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"--headless", "5", "o.ppm"};
@@ -160,13 +158,27 @@ TEST_F(HeadlessNative, NoReportOrProfileWhenThePictureCannotBeWritten)
     }
 }
 
-TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRun)
+TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
 {
-    const std::string profile = path("no/such/dir/p.tsv");
-    EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", profile}), 1);
-    EXPECT_TRUE(freed);
-    EXPECT_NE(err.find("cannot write profile " + profile + "\n"), std::string::npos) << err;
-    EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
+    fs::create_directories(dir / "dev");
+    const fs::path full = tq_test::full_device(dir / "dev");
+    const struct {
+        std::string profile;
+        const char* why;
+    } cases[] = {
+        {path("no/such/dir/p.tsv"), "No such file or directory"},
+        // Written into, never replaced by a file of its own.
+        {full.string(), "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", c.profile}), 1);
+        EXPECT_TRUE(freed);
+        EXPECT_NE(err.find("cannot write profile " + c.profile + ": " + c.why + "\n"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
+        fs::remove(path("p.ppm"));
+    }
+    EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(HeadlessNative, NothingNativeIsWrittenUnlessAskedFor)

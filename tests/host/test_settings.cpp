@@ -1,8 +1,10 @@
 #include "host/settings.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -31,11 +33,19 @@ std::string read_text(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Settings load_text(const std::string& text, Settings s = Settings()) {
+struct Loaded {
+    Settings s;
+    std::vector<std::string> problems;
+};
+
+Loaded load_text(const std::string& text, Settings s = Settings()) {
     const TempPath path("case.ini");
     write_text(path.s, text);
-    s.load(path.c_str());
-    return s;
+    std::vector<std::string> problems = s.load(path.c_str());
+    // The messages name the file; the cases name it "settings.ini".
+    for (std::string& p : problems)
+        if (p.rfind(path.s, 0) == 0) p.replace(0, path.s.size(), "settings.ini");
+    return {s, problems};
 }
 
 TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
@@ -43,31 +53,48 @@ TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
     const struct {
         const char* text;
         std::function<void(Settings&)> expect;  // applied to a default record
+        std::vector<std::string> problems = {};
     } cases[] = {
         {"volume = 50\n", [](Settings&) {}},  // the key is "volume " and unknown
         {"Volume=50\n", [](Settings&) {}},
         {"# volume=50\nno equals sign\n\n", [](Settings&) {}},
         {"volume=50\r\n", [](Settings& s) { s.volume = 50; }},
         {"volume=50", [](Settings& s) { s.volume = 50; }},  // no final line break
-        {"render_scale=4x\n", [](Settings& s) { s.render_scale = 4; }},
-        {"render_scale=9\n", [](Settings&) {}},
-        {"window_scale=0\n", [](Settings&) {}},
         {"window_scale=8\nrender_scale=2\naspect=2\nscanlines=1\nboost_db=0\n",
          [](Settings& s) { s.window_scale = 8, s.render_scale = 2, s.aspect = 2, s.scanlines = 1, s.boost_db = 0; }},
-        {"volume=-5\naspect=3\nscanlines=-1\nboost_db=25\n", [](Settings&) {}},
-        {"volume=abc\nboost_db= 12\n", [](Settings& s) { s.volume = 0, s.boost_db = 12; }},
-        // Too large for an int: saturated, so out of range, never wrapped into range.
-        {"volume=4294967346\nwindow_scale=-4294967294\n", [](Settings&) {}},
-        {"volume=99999999999999999999\nwindow_scale=-99999999999999999999\n", [](Settings&) {}},
+        {"boost_db= 12 \n", [](Settings& s) { s.boost_db = 12; }},
         {"rom=\n", [](Settings& s) { s.rom = ""; }},
         {"rom= my roms/set.zip \r\n", [](Settings& s) { s.rom = " my roms/set.zip "; }},
         {"rom=a=b\n", [](Settings& s) { s.rom = "a=b"; }},
         {"renderer=opengl,software\n", [](Settings& s) { s.renderer = "opengl,software"; }},
-        {"linear=2\nshow_fps=-1\nbezel=0\nbezel_hud=x\naudio_remaster=0\n",
-         [](Settings& s) { s.linear = s.show_fps = true, s.bezel = s.bezel_hud = s.audio_remaster = false; }},
+        {"linear=2\nshow_fps=-1\nbezel=0\naudio_remaster=0\n",
+         [](Settings& s) { s.linear = s.show_fps = true, s.bezel = s.audio_remaster = false; }},
         {"fullscreen=1\nhd_textures=1\nbezel_controls=0\n",
          [](Settings& s) { s.fullscreen = s.hd_textures = true, s.bezel_controls = false; }},
         {"volume=10\nvolume=20\n", [](Settings& s) { s.volume = 20; }},
+        // Out of range, or no whole number at all: the default, and the user hears of it.
+        // Read as atoi reads them, volume=abc would mute the game, 4x would pass for 4
+        // and 1e9 for 1.
+        {"render_scale=9\nwindow_scale=0\n", [](Settings&) {},
+         {"settings.ini: render_scale=9 is not a whole number from 1 to 4; using 1",
+          "settings.ini: window_scale=0 is not a whole number from 1 to 8; using 3"}},
+        {"volume=-5\naspect=3\n", [](Settings&) {},
+         {"settings.ini: volume=-5 is not a whole number from 0 to 100; using 100",
+          "settings.ini: aspect=3 is not a whole number from 0 to 2; using 0"}},
+        {"volume=abc\nboost_db=1e9\nrender_scale=4x\nscanlines=\n", [](Settings&) {},
+         {"settings.ini: volume=abc is not a whole number from 0 to 100; using 100",
+          "settings.ini: boost_db=1e9 is not a whole number from 0 to 24; using 18",
+          "settings.ini: render_scale=4x is not a whole number from 1 to 4; using 1",
+          "settings.ini: scanlines= is not a whole number from 0 to 2; using 0"}},
+        // Too large for an int: out of range, never wrapped into range.
+        {"volume=4294967346\nwindow_scale=-99999999999999999999\n", [](Settings&) {},
+         {"settings.ini: volume=4294967346 is not a whole number from 0 to 100; using 100",
+          "settings.ini: window_scale=-99999999999999999999 is not a whole number from 1 to 8; using 3"}},
+        {"volume=10\nvolume=0x20\n", [](Settings&) {},
+         {"settings.ini: volume=0x20 is not a whole number from 0 to 100; using 100"}},
+        {"bezel_hud=x\nlinear=yes\n", [](Settings&) {},
+         {"settings.ini: bezel_hud=x is not a whole number; using 1",
+          "settings.ini: linear=yes is not a whole number; using 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,21 +103,42 @@ TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
         Settings start;
         start.rom = "before.zip";  // shows whether a rom= line was taken
         if (std::string(c.text).rfind("rom=", 0) != 0) want.rom = "before.zip";
-        EXPECT_EQ(fields(load_text(c.text, start)), fields(want));
+        const Loaded got = load_text(c.text, start);
+        EXPECT_EQ(fields(got.s), fields(want));
+        EXPECT_EQ(got.problems, c.problems);
     }
     // A value longer than any read buffer stays one value.
-    const Settings s = load_text("rom=" + long_rom + "\n");
+    const Settings s = load_text("rom=" + long_rom + "\n").s;
     EXPECT_EQ(s.rom, long_rom);
     EXPECT_EQ(s.volume, 100);
 }
 
-TEST(Settings, UnreadableFileLeavesTheRecordAsItWas) {
-    Settings s;
-    s.volume = 42;
-    s.render_scale = 9;  // out of range, but nothing was read to repair
-    s.load(TempPath("absent.ini").c_str());
-    EXPECT_EQ(s.volume, 42);
-    EXPECT_EQ(s.render_scale, 9);
+TEST(Settings, UnreadableFileLeavesTheRecordAsItWasAndSaysWhyUnlessItIsMissing) {
+    const TempPath absent("absent.ini"), folder("folder.ini"), fifo("fifo.ini");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const TempPath& path;
+        std::string why;  // empty: nothing to say
+    } cases[] = {
+        {absent, ""},
+        {folder, "Is a directory"},
+        // Refused at once: reading a FIFO would hold the start until someone wrote to it.
+        {fifo, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.volume = 42;
+        s.render_scale = 9;  // out of range, but nothing was read to repair
+        const std::vector<std::string> problems = s.load(c.path.c_str());
+        EXPECT_EQ(s.volume, 42);
+        EXPECT_EQ(s.render_scale, 9);
+        if (c.why.empty())
+            EXPECT_TRUE(problems.empty()) << c.path.s;
+        else
+            EXPECT_EQ(problems, std::vector<std::string>{"cannot read " + c.path.s + ": " + c.why +
+                                                         "; using the defaults"});
+    }
 }
 
 TEST(Settings, WrittenFileReadsBackToTheSameRecord) {
@@ -108,7 +156,7 @@ TEST(Settings, WrittenFileReadsBackToTheSameRecord) {
     const TempPath path("round.ini");
     ASSERT_EQ(s.save(path.c_str()), 0);
     Settings back;
-    back.load(path.c_str());
+    EXPECT_TRUE(back.load(path.c_str()).empty());
     EXPECT_EQ(fields(back), fields(s));
 
     ASSERT_EQ(Settings().save(path.c_str()), 0);
@@ -121,10 +169,12 @@ TEST(Settings, WrittenFileReadsBackToTheSameRecord) {
 TEST(Settings, FailedSaveKeepsThePreviousFile) {
     const TempPath path("keep.ini");
     write_text(path.s, "volume=33\n");
-    const std::string blocked = path.s + ".tmp";
-    ::mkdir(blocked.c_str(), 0755);
-    EXPECT_EQ(Settings().save(path.c_str()), -1);
-    ::rmdir(blocked.c_str());
+    {
+        tq_test::FileSizeLimit full(16);  // the disk fills up part way
+        errno = 0;
+        EXPECT_EQ(Settings().save(path.c_str()), -1);
+        EXPECT_EQ(errno, EFBIG);
+    }
     EXPECT_EQ(read_text(path.s), "volume=33\n");
 }
 

@@ -1,10 +1,14 @@
 // Start-up decisions: native options, the ROM search, the renderer
 // choice, and how the native runtime is driven.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/rom_search.h"
 #include "host/startup.h"
 #include "test_tessarine_scratch.h"
 
@@ -15,6 +19,7 @@ using tq_test::command_line;
 using tq_entry_test::InDir;
 using tq_entry_test::ScratchDir;
 using Addrs = std::vector<uint32_t>;
+namespace fs = std::filesystem;
 
 TEST(StartupNativeOptions, LastModeSwitchWinsAndVerifyStays) {
   struct Case {
@@ -64,32 +69,108 @@ TEST(StartupNativeOptions, NothingGivenMeansNativeWithTheBuiltInProfile) {
   EXPECT_TRUE(o.skip.empty());
 }
 
-TEST(StartupFindRom, ArgumentThenSettingThenTheWorkingFolder) {
+TEST(StartupFindRom, ArgumentThenSettingThenTheWorkingFolderThenTheProgramsFolder) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string setting;
-    std::vector<std::string> files;
-    std::string expected;
+    std::vector<std::string> files;  // "bin/" is the program's folder
+    std::string expected;            // "bin/" stands for the program's folder
   };
   const Case cases[] = {
       {"first zip argument", {"--wav", "x.zip.wav", "b.zip"}, "", {}, "x.zip.wav"},
       {"dash arguments skipped", {"-a.zip", "--headless", "5", "b.zip"}, "", {}, "b.zip"},
       {"argument not checked", {"absent.zip"}, "", {"quelmor.zip"}, "absent.zip"},
       {"setting over files", {}, "my/set.zip", {"quelmor.zip"}, "my/set.zip"},
-      {"working folder first", {}, "", {"quelmor.zip", "roms/quelmor.zip"}, "quelmor.zip"},
-      {"then roms/", {}, "", {"roms/quelmor.zip"}, "roms/quelmor.zip"},
+      {"working folder first", {}, "", {"quelmor.zip", "roms/quelmor.zip", "bin/quelmor.zip"},
+       "quelmor.zip"},
+      {"then roms/", {}, "", {"roms/quelmor.zip", "bin/quelmor.zip"}, "roms/quelmor.zip"},
+      {"then beside the program", {}, "", {"bin/quelmor.zip", "bin/roms/quelmor.zip"},
+       "bin/quelmor.zip"},
+      {"then in the program's roms/", {}, "", {"bin/roms/quelmor.zip"}, "bin/roms/quelmor.zip"},
+      // A folder of that name is no set.
+      {"not a file", {}, "", {"quelmor.zip/x", "bin/roms/quelmor.zip"}, "bin/roms/quelmor.zip"},
       {"case matters", {"GAME.ZIP"}, "", {"Quelmor.zip"}, ""},
-      {"nothing", {"--interpreter"}, "", {"other.zip"}, ""},
+      {"nothing", {"--interpreter"}, "", {"other.zip", "bin/other.zip"}, ""},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     for (const std::string& f : c.files) dir.write(f, "PK");
+    fs::create_directories(dir.path() / "bin");
+    const std::string bin = (dir.path() / "bin").string();
     InDir in(dir.path());
     Settings settings;
     settings.rom = c.setting;
     Argv a = command_line(c.args);
-    EXPECT_EQ(tq_startup_find_rom(a.argc(), a.argv(), settings), c.expected) << c.name;
+    std::string expected = c.expected;
+    if (expected.rfind("bin/", 0) == 0) expected.replace(0, 3, bin);
+    EXPECT_EQ(tq_startup_find_rom(a.argc(), a.argv(), settings, bin), expected) << c.name;
+  }
+  // A FIFO of that name would hold the search until someone wrote to it.
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "quelmor.zip").c_str(), 0600), 0);
+  InDir in(dir.path());
+  Argv a = command_line({});
+  EXPECT_EQ(tq_startup_find_rom(a.argc(), a.argv(), Settings(), ""), "");
+}
+
+TEST(StartupFindRom, TheProgramsFolderIsWhereItRuns) {
+  EXPECT_EQ(tq_startup_exe_folder(), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
+TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: fit to run
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--headless", "600", "out.ppm"}, ""},
+      {{"--headless", "0", "o.ppm", "4", "--wav", "s.wav", "--press", "1:10-20"}, ""},
+      {{"--headless", "-5", "o.ppm"}, ""},  // runs no frame
+      {{"--headless", " 12 ", "o.ppm"}, ""},
+      // A word after OUT that begins with '-' is not SCALE, nor is the ROM set's path.
+      {{"--headless", "10", "o.ppm", "-2"}, ""},
+      {{"--headless", "10", "o.ppm", "sets/self.zip"}, ""},
+      {{"--native-only", "1A2B,0x3C", "--native-skip", "FFFFFF", "--native-profile", "p.tsv",
+        "--native-profile-out", "-", "--renderer", "opengl,software"},
+       ""},
+      {{"--headless", "abc", "o.ppm"}, "--headless: N 'abc' is not a whole number of frames"},
+      {{"--headless", "1e9", "o.ppm"}, "--headless: N '1e9' is not a whole number of frames"},
+      {{"--headless", "0x10", "o.ppm"}, "--headless: N '0x10' is not a whole number of frames"},
+      {{"--headless", "", "o.ppm"}, "--headless: N '' is not a whole number of frames"},
+      {{"--headless", "99999999999", "o.ppm"},
+       "--headless: N '99999999999' is not a whole number of frames"},
+      {{"--headless", "10", "o.ppm", "5"}, "--headless: SCALE '5' is not a whole number from 1 to 4"},
+      {{"--headless", "10", "o.ppm", "0"}, "--headless: SCALE '0' is not a whole number from 1 to 4"},
+      {{"--headless", "10", "o.ppm", "2x"}, "--headless: SCALE '2x' is not a whole number from 1 to 4"},
+      // Values that are options: the picture would go to a file named "--wav".
+      {{"--headless", "3", "--wav", "s.wav"},
+       "--headless: OUT is missing, '--wav' is an option (--headless N OUT [SCALE])"},
+      {{"--wav", "--headless", "3", "p.ppm"},
+       "--wav: PATH is missing, '--headless' is an option (--wav PATH)"},
+      {{"--headless", "3", "p.ppm", "--wav"}, "--wav: PATH is missing (--wav PATH)"},
+      {{"--headless", "3", "p.ppm", "2", "--wav"}, "--wav: PATH is missing (--wav PATH)"},
+      {{"--headless", "3"}, "--headless: OUT is missing (--headless N OUT [SCALE])"},
+      {{"--headless"}, "--headless: N is missing (--headless N OUT [SCALE])"},
+      {{"--native-profile", "--interpreter"},
+       "--native-profile: PATH is missing, '--interpreter' is an option (--native-profile PATH)"},
+      {{"--native-profile-out"}, "--native-profile-out: PATH is missing (--native-profile-out PATH)"},
+      {{"--renderer"}, "--renderer: LIST is missing (--renderer LIST)"},
+      {{"--press"}, "--press: KEY:FROM-TO is missing (--press KEY:FROM-TO)"},
+      {{"--press", "bad"}, "--press: 'bad' is not a press KEY:FROM-TO with whole frame numbers"},
+      {{"--press", "1:10-20x"}, "--press: '1:10-20x' is not a press KEY:FROM-TO with whole frame numbers"},
+      {{"--press", "1:4294967297-5"},
+       "--press: '1:4294967297-5' is not a press KEY:FROM-TO with whole frame numbers"},
+      // Addresses past the 24-bit bus or negative would wrap onto row 0x000402.
+      {{"--native-only", "100000402"}, "--native-only: '100000402' holds an address outside 0 to FFFFFF"},
+      {{"--native-skip", "944,-FFFFFFFFFFFFFBFE"},
+       "--native-skip: '944,-FFFFFFFFFFFFFBFE' holds an address outside 0 to FFFFFF"},
+      {{"--native-only"}, "--native-only: LIST is missing (--native-only LIST)"},
+  };
+  for (const Case& c : cases) {
+    Argv a = command_line(c.args);
+    EXPECT_EQ(tq_startup_check_args(a.argc(), a.argv()), c.error) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -145,6 +226,7 @@ const NativeRuntimeOps kRecorder = {
     [](const char* path, int* matched) {
       g_calls.push_back(std::string("profile ") + path);
       *matched = g_profile_matched;
+      if (g_profile_result != 0) errno = EISDIR;
       return g_profile_result;
     },
     [] { g_calls.push_back("builtin"); },
@@ -174,7 +256,8 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
       // An unusable profile keeps the built-in one, so dirty rows never switch on.
       {{"--native-profile", "100%s.tsv"}, -1, 0, nullptr,
        {"filter", "enable 0", "profile 100%s.tsv", "builtin"},
-       "cannot read profile 100%s.tsv\nrecompiled game code enabled\n"},
+       "cannot read profile 100%s.tsv: Is a directory; keeping the built-in profile\n"
+       "recompiled game code enabled\n"},
       {{"--native-profile", "p.tsv"}, 0, 0, nullptr,
        {"filter", "enable 0", "profile p.tsv", "builtin"},
        "profile p.tsv names no row of the table; keeping the built-in profile\n"
@@ -197,6 +280,26 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
     EXPECT_EQ(g_calls, c.calls) << ::testing::PrintToString(c.args);
   }
   g_table_fault = nullptr;
+}
+
+TEST(StartupNative, OptionsOfHeadlessRunsAreSaidToBeIgnoredInTheWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--native-verify"}, ""},
+      {{"--native-report"}, "--native-report applies to headless runs only; ignored\n"},
+      {{"--native-profile-out", "p.tsv", "--native-report", "--native-profile-out", "q.tsv"},
+       "--native-report applies to headless runs only; ignored\n"
+       "--native-profile-out applies to headless runs only; ignored\n"},
+  };
+  for (const Case& c : cases) {
+    Argv a = command_line(c.args);
+    ::testing::internal::CaptureStderr();
+    tq_startup_note_headless_only(tq_startup_native_options(a.argc(), a.argv()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

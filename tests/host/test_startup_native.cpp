@@ -24,6 +24,7 @@ namespace {
 using tq_test::Argv;
 using tq_test::command_line;
 using tq_entry_test::ScratchDir;
+namespace fs = std::filesystem;
 
 int declines(native_ctx_t*, native_regs_t*) { return -1; }
 
@@ -112,12 +113,15 @@ TEST_F(StartupNativeRuntime, AProfileFileThatCannotBeUsedKeepsTheBuiltInOne) {
   ScratchDir dir;
   dir.write("none.tsv", "# addr\tstatus\tavg_cycles\n123456\tclean\t5\n");
   dir.write("comments.tsv", "# nothing but a comment\n");
+  fs::create_directories(dir.path() / "folder.tsv");
   const struct {
     const char* name;
     const char* before_path;
     const char* after_path;
   } cases[] = {
-      {"missing.tsv", "cannot read profile ", "\n"},
+      {"missing.tsv", "cannot read profile ", ": No such file or directory; keeping the built-in profile\n"},
+      // Never read, so it is not said to name no row.
+      {"folder.tsv", "cannot read profile ", ": Is a directory; keeping the built-in profile\n"},
       {"none.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
       {"comments.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
   };

@@ -2,6 +2,8 @@
 // its exit code, its messages and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -35,13 +37,18 @@ constexpr const char* kRomNotFound =
 // The program's name stands as argv[0], as a shell would put it; a run that does not end
 // within a minute is killed.
 ProcessResult run_tessarine(const fs::path& dir, const std::vector<std::string>& args,
-                            const EnvVars& env = {}) {
+                            const EnvVars& env = {}, const tq_test::StdoutTo* stdout_to = nullptr) {
   std::vector<std::string> words = args;
   words.insert(words.begin(), TQ_TESSARINE_EXE);
-  return tq_test::run_process(dir, std::move(words), env, std::chrono::seconds(60));
+  return tq_test::run_process(dir, std::move(words), env, std::chrono::seconds(60), stdout_to);
 }
 
 std::string selftest_zip() { return read_file(TQ_SELFTEST_ZIP_FILE); }
+
+bool is_selftest_picture(const std::string& ppm) {
+  const std::string header = "P6\n320 232\n255\n";
+  return ppm.size() == header.size() + 320 * 232 * 3 && ppm.compare(0, header.size(), header) == 0;
+}
 
 TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
   // "--bezel-preview" standing last has no OUT, so the program starts normally.
@@ -94,6 +101,59 @@ TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
   }
 }
 
+// Bad values stop the program before it does anything, whatever else is in place.
+TEST(Tessarine, ACommandLineWithABadValueRunsNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "1e9", "o.ppm"}, "Tessarine: --headless: N '1e9' is not a whole number of frames\n"},
+      {{"--headless", "3", "--wav", "s.wav"},
+       "Tessarine: --headless: OUT is missing, '--wav' is an option (--headless N OUT [SCALE])\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("quelmor.zip", selftest_zip());
+    const ProcessResult r = run_tessarine(dir.path(), c.args);
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"quelmor.zip"});
+  }
+}
+
+// eeprom.nv and settings.ini that are FIFOs would hold the start until someone wrote to
+// them; they are passed over with a word, and the game starts as without them.
+TEST(Tessarine, FilesThatAreNoFilesAreSaidAndPassedOver) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  ASSERT_EQ(::mkfifo((dir.path() / "eeprom.nv").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir.path() / "settings.ini").c_str(), 0600), 0);
+  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "1", "out.ppm"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "cannot read settings.ini: not a regular file; using the defaults\n" + std::string(kNotice) +
+                       "cannot read eeprom.nv: not a regular file; the EEPROM starts erased\n"
+                       "recompiled game code enabled\n");
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "out.ppm")));
+}
+
+// A report that does not reach stdout was asked for and lost: the run failed.
+TEST(Tessarine, AReportThatCannotBeWrittenFailsTheRun) {
+  const struct {
+    tq_test::StdoutTo stdout_to;
+    const char* why;
+  } cases[] = {{{"/dev/full"}, "No space left on device"}, {{"", true}, "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("quelmor.zip", selftest_zip());
+    const ProcessResult r =
+        run_tessarine(dir.path(), {"--headless", "2", "out.ppm", "--native-report"}, {}, &c.stdout_to);
+    EXPECT_EQ(r.exit_code, 1) << c.why << "\n" << r.err;
+    const std::string said = std::string("cannot write native report: ") + c.why + "\n";
+    ASSERT_GE(r.err.size(), said.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
+  }
+}
+
 TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
   const EnvVars headless_video{{"SDL_VIDEODRIVER", "dummy"}};
   {
@@ -114,11 +174,6 @@ TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"shot.bmp"});
     EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << r.err;
   }
-}
-
-bool is_selftest_picture(const std::string& ppm) {
-  const std::string header = "P6\n320 232\n255\n";
-  return ppm.size() == header.size() + 320 * 232 * 3 && ppm.compare(0, header.size(), header) == 0;
 }
 
 TEST(Tessarine, TheSelfTestSetStartsHeadlessWhereverItIsFound) {
@@ -151,6 +206,24 @@ TEST(Tessarine, TheSelfTestSetStartsHeadlessWhereverItIsFound) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.listing(), expected) << c.name;
   }
+}
+
+// "Put your quelmor.zip next to the executable" holds: after the working folder, the
+// program looks beside itself and in the roms/ there.
+TEST(Tessarine, ASetBesideTheProgramIsFound) {
+  ScratchDir dir;
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(bin);
+  std::error_code linked;
+  fs::create_hard_link(TQ_TESSARINE_EXE, bin / "tessarine", linked);
+  if (linked) fs::copy_file(TQ_TESSARINE_EXE, bin / "tessarine");
+  dir.write("bin/roms/quelmor.zip", selftest_zip());
+  fs::create_directories(dir.path() / "work");
+  const ProcessResult r = tq_test::run_process(
+      dir.path() / "work", {(bin / "tessarine").string(), "--headless", "1", "out.ppm"}, {},
+      std::chrono::seconds(60));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "work/out.ppm")));
 }
 
 TEST(Tessarine, TheHeadlessRunWritesTheSoundAndLeavesEepromNvAlone) {
@@ -239,7 +312,8 @@ TEST(Tessarine, NativeOptionsReachTheRuntime) {
       {{"--interpreter"}, "interpreter mode (reference)\n", hooks_line_start(0) + "\n"},
       {{}, "recompiled game code enabled\n", hooks_line_start(rows) + cycles},
       {{"--native-profile", "missing.tsv"},
-       "cannot read profile missing.tsv\nrecompiled game code enabled\n",
+       "cannot read profile missing.tsv: No such file or directory; keeping the built-in profile\n"
+       "recompiled game code enabled\n",
        hooks_line_start(rows) + cycles},
       {{"--native-skip", first}, "recompiled game code enabled\n",
        hooks_line_start(rows - 1) + cycles},

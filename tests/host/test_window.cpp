@@ -20,6 +20,7 @@
 #include "host/settings.h"
 #include "host/window.h"
 #include "tests/host/test_window_support.h"
+#include "tests/support/device_node.h"
 
 namespace {
 
@@ -195,9 +196,28 @@ TEST_F(WindowGame, NoAudioDeviceStillPlays)
     setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
     ASSERT_EQ(run({}), 0) << err;
     EXPECT_NE(err.find("audio unavailable: "), std::string::npos) << err;
-    EXPECT_NE(err.find("audio: driver ?, rate control on"), std::string::npos) << err;
+    EXPECT_EQ(err.find("audio: driver"), std::string::npos) << "no audio runs\n" << err;
     EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp"));
     EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+// The end of the game writes eeprom.nv and settings.ini; when it cannot, the user hears
+// which file and why, and the exit code says the run lost data.
+TEST_F(WindowGame, SavesThatFailAtTheEndAreSaidAndFailTheRun)
+{
+    // A full disk behind eeprom.nv, and a folder where settings.ini belongs.
+    fs::create_directories(scratch.dir / "dev");
+    const fs::path full = tq_test::full_device(scratch.dir / "dev");
+    fs::create_symlink(full, scratch.dir / "eeprom.nv");
+    fs::create_directories(scratch.dir / "settings.ini");
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    EXPECT_EQ(run({}), 1);
+    EXPECT_NE(err.find("cannot save eeprom.nv: No space left on device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot save settings.ini: Is a directory\n"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
+    EXPECT_TRUE(fs::is_symlink(scratch.dir / "eeprom.nv"));
+    EXPECT_TRUE(fs::is_character_file(full));
+    EXPECT_TRUE(fs::is_directory(scratch.dir / "settings.ini"));
 }
 
 // Pushes key presses for the game to find in SDL's queue.

@@ -1,10 +1,14 @@
 // Filter lists, profile lines, loading a profile from text and from a file,
 // saving, and the report.
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
+#include "board/tq_file.h"
 #include "native/vq_native_profile.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/native/native_test_support.h"
 
 using namespace native_test;
@@ -64,6 +68,7 @@ TEST(FilterList, ValuesReadAsHexUpToTheFirstStrayCharacter) {
     struct Case {
         const char* value;
         std::vector<uint32_t> list;
+        bool ok = true;
     };
     const Case cases[] = {
         {"1A72,1D8A", {0x1A72, 0x1D8A}},
@@ -78,11 +83,18 @@ TEST(FilterList, ValuesReadAsHexUpToTheFirstStrayCharacter) {
         {"", {}},
         {"zz", {0}},
         {"zz,12", {0}},
+        {"FFFFFF", {0xFFFFFF}},
+        // Beyond the 24-bit bus or negative: strtoul would wrap both onto row 0x000402.
+        {"1000000", {}, false},
+        {"944,100000402", {0x944}, false},
+        {"-FFFFFFFFFFFFFBFE", {}, false},
+        {" -1", {}, false},
+        {"FFFFFFFFFFFFFFFFFFFF", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         std::vector<uint32_t> list;
-        vq_native_parse_list(c.value, list);
+        EXPECT_EQ(vq_native_parse_list(c.value, list), c.ok);
         EXPECT_EQ(list, c.list);
     }
 }
@@ -135,9 +147,23 @@ TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
         {"000944 clean   1801\n", true, 0x944, "clean", 1801},
         {"  0x944\tdirty\t7", true, 0x944, "dirty", 7},
         {"000944\tclean\t1801\t3\t0\tFn 0x000944 auto\n", true, 0x944, "clean", 1801},
-        {"000944\tclean\t4294967301", true, 0x944, "clean", 4294967301ull},
-        {"000944\tabcdefghijklmnop\t5", false, 0, "", 0},  // the 16th letter is where the number should be
+        {"000944\tabcdefghijklmnop\t5", false, 0, "", 0},
         {"000944\tabcdefghijklmno\t5", true, 0x944, "abcdefghijklmno", 5},
+        // A 16th letter no longer spills into the cycles: this was "cleancleanclean", 123.
+        {"000944\tcleancleanclean123\t5", false, 0, "", 0},
+        // The status rule stays: anything but "dirty" is a word for clean.
+        {"000944\tDIRTY\t5", true, 0x944, "DIRTY", 5},
+        {"FFFFFF\tclean\t5", true, 0xFFFFFF, "clean", 5},
+        {"1000000\tclean\t5", false, 0, "", 0},
+        {"100000402\tclean\t5", false, 0, "", 0},
+        {"-FFFFFFFFFFFFFBFE\tclean\t5", false, 0, "", 0},
+        // Cycles are a charge: an unsigned decimal up to INT32_MAX, nothing wrapped.
+        {"000944\tclean\t2147483647", true, 0x944, "clean", 2147483647},
+        {"000944\tclean\t2147483648", false, 0, "", 0},
+        {"000944\tclean\t4294967297", false, 0, "", 0},
+        {"000944\tclean\t-5", false, 0, "", 0},
+        {"000944\tclean\t+5", false, 0, "", 0},
+        {"000944\tclean\t12x", false, 0, "", 0},
         {"# addr\tstatus\tavg_cycles", false, 0, "", 0},
         {"#000944\tclean\t1801", false, 0, "", 0},
         {"000944\tclean", false, 0, "", 0},
@@ -173,7 +199,8 @@ TEST_F(ProfileLoad, TextSwitchesListedRowsAndTurnsTheRestOff) {
         {"carriage returns", "000944\tclean\t9\r\n001A72\tclean\t8\r\n", 2, {{0, 9}, {0, 8}, {1, 0}}},
         {"status words that are not exactly dirty",
          "000944\tDirty\t5\n001A72\tdirty2\t6\n001D8A\tdirty\t7\n", 3, {{0, 5}, {0, 6}, {1, 0}}},
-        {"cycles beyond 32 bits", "000944\tclean\t4294967301\n", 1, {{0, 5}, {1, 0}, {1, 0}}},
+        {"cycles beyond a charge", "000944\tclean\t4294967301\n001A72\tclean\t2147483648\n", 0, ALL_ON},
+        {"address beyond the bus", "100000944\tclean\t5\n001A72\tclean\t6\n", 1, {{1, 0}, {0, 6}, {1, 0}}},
         {"malformed lines skipped", "000944\tclean\n001A72 clean 3\nbogus\n", 1, {{1, 0}, {0, 3}, {1, 0}}},
         {"comments only", "# addr\tstatus\n# nothing\n", 0, ALL_ON},
         {"no row of the table", "123456\tclean\t5\n000946\tdirty\t1\n", 0, ALL_ON},
@@ -222,25 +249,39 @@ TEST_F(ProfileLoad, FileLinesKeepTheirFirst511CharactersLikeText) {
     std::remove(path.c_str());
 }
 
-TEST_F(ProfileLoad, FileThatIsMissingOrNamesNoRowChangesNothing) {
+TEST_F(ProfileLoad, FileThatCannotBeReadOrNamesNoRowChangesNothing) {
     const std::string none = write_temp("none.tsv", "# addr\tstatus\n123456\tclean\t5\n");
     const std::string comments = write_temp("comments.tsv", "# only a comment\n");
+    const std::string folder = temp_path("folder.tsv"), fifo = temp_path("fifo.tsv");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::string path;
         int result;
-    } cases[] = {{temp_path("missing.tsv"), -1}, {none, 0}, {comments, 0}};
+        int err;
+    } cases[] = {
+        {temp_path("missing.tsv"), -1, ENOENT},
+        // Neither is read: a folder is no profile, and a FIFO would wait for a writer.
+        {folder, -1, EISDIR},
+        {fifo, -1, TQ_ENOTREG},
+        {none, 0, 0},
+        {comments, 0, 0},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Machine hm;
         Table table = three_rows();
         enable(hm, table);
         int matched = -7;
+        errno = 0;
         EXPECT_EQ(vq_native_profile_load(c.path.c_str(), &matched), c.result);
+        if (c.result) {
+            EXPECT_EQ(errno, c.err);
+        }
         EXPECT_EQ(matched, 0);
         EXPECT_EQ(switches(), ALL_ON);
     }
-    std::remove(none.c_str());
-    std::remove(comments.c_str());
+    for (const std::string& path : {none, comments, folder, fifo}) std::remove(path.c_str());
 }
 
 TEST_F(ProfileLoad, FileReadsLikeText) {
@@ -265,12 +306,13 @@ TEST_F(ProfileSave, AFailedSaveKeepsThePreviousProfile) {
     vq_native_enable(hm.m.get(), 1);
     set_counts(0, {.calls = 5, .verified = 3, .ref_cycles = 100});
     const std::string path = write_temp("kept.tsv", "000944\tclean\t7\n");
-    // A directory where the temporary file would go makes the write fail.
-    const std::string blocker = path + ".tmp";
-    ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
-    EXPECT_EQ(vq_native_profile_save(path.c_str()), -1);
+    {
+        tq_test::FileSizeLimit full(8);  // the disk fills up part way
+        errno = 0;
+        EXPECT_EQ(vq_native_profile_save(path.c_str()), -1);
+        EXPECT_EQ(errno, EFBIG);
+    }
     EXPECT_EQ(read_all(path), "000944\tclean\t7\n");
-    ::rmdir(blocker.c_str());
     std::remove(path.c_str());
 }
 

@@ -64,9 +64,14 @@ ProcessResult run(const fs::path& dir, std::vector<std::string> words) {
     return tq_test::run_process(dir, std::move(words), {}, kBuildLimit);
 }
 
-ProcessResult romset_sh(const fs::path& dir, const fs::path& build, const std::string& zip) {
-    return run(dir, {"bash", TQ_SOURCE_DIR "/scripts/romset.sh", build.string(), zip});
+// The set-up step as scripts/run.sh takes it, with the arguments the program is about to
+// run with, in the folder it runs in.
+ProcessResult romset_sh(const fs::path& dir, const fs::path& build, std::vector<std::string> args) {
+    args.insert(args.begin(), {"bash", TQ_SOURCE_DIR "/scripts/romset.sh", build.string()});
+    return run(dir, std::move(args));
 }
+
+fs::file_time_type built_at(const fs::path& file) { return fs::last_write_time(file); }
 
 bool is_picture(const std::string& ppm) {
     const std::string header = "P6\n320 232\n255\n";
@@ -87,6 +92,10 @@ TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise
     ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
     const fs::path cache = build / "CMakeCache.txt";
     const std::string default_cache = read_file(cache);
+    // Built once here; the set-up step rebuilds the program and its own reader alone. The
+    // self-test set is made with the build's CRCs, so it would be remade by a build of all.
+    const fs::path other_target = build / "tests/fixtures/selftest/selftest.zip";
+    const fs::file_time_type other_built = built_at(other_target);
 
     const auto set = foreign_members();
     std::vector<tq_selftest::ZipFile> named, renamed;
@@ -100,10 +109,15 @@ TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise
 
     // A build that recognises the set, here its own self-test set, is not touched.
     const ProcessResult own =
-        romset_sh(work.path(), build, (build / "tests/fixtures/selftest/selftest.zip").string());
+        romset_sh(work.path(), build, {(build / "tests/fixtures/selftest/selftest.zip").string()});
     EXPECT_EQ(own.exit_code, 0) << own.err;
     EXPECT_EQ(own.out + own.err, "");
     EXPECT_EQ(read_file(cache), default_cache);
+    // Nor is it without a set to find: the program says where to put one.
+    ScratchDir empty;
+    const ProcessResult none = romset_sh(empty.path(), build, {"--interpreter"});
+    EXPECT_EQ(none.exit_code, 0) << none.err;
+    EXPECT_EQ(none.out + none.err, "");
 
     {
         std::vector<tq_selftest::ZipFile> files = named;
@@ -115,25 +129,35 @@ TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise
         files[kRowM5413].data = &half;
         write_zip(work.path() / "short.zip", files);
     }
+    // The set is found wherever the program finds it: named by an argument, by rom= in
+    // settings.ini, or as quelmor.zip in the folder it runs in, whatever else is given.
+    ScratchDir by_setting, in_folder;
+    by_setting.write("settings.ini", "rom=" + (work.path() / "short.zip").string() + "\n");
+    fs::copy_file(work.path() / "lacking.zip", in_folder.path() / "quelmor.zip");
     const struct {
-        const char* zip;
+        const fs::path& dir;
+        std::vector<std::string> args;
+        std::string zip;
         std::string says;
     } bad[] = {
-        {"lacking.zip", "romset: m54-08 (2097152 bytes) missing\n"},
-        {"short.zip", "romset: m54-13 (262144 bytes) has 131072 bytes\n"},
+        {work.path(), {"lacking.zip"}, "lacking.zip", "romset: m54-08 (2097152 bytes) missing\n"},
+        {by_setting.path(), {"--interpreter"}, (work.path() / "short.zip").string(),
+         "romset: m54-13 (262144 bytes) has 131072 bytes\n"},
+        {in_folder.path(), {"--interpreter", "--headless", "1", "o.ppm"}, "quelmor.zip",
+         "romset: m54-08 (2097152 bytes) missing\n"},
     };
     for (const auto& b : bad) {
-        const ProcessResult r = romset_sh(work.path(), build, b.zip);
-        EXPECT_EQ(r.exit_code, 1) << b.zip;
-        EXPECT_EQ(r.err, std::string("romset: ") + b.zip +
+        SCOPED_TRACE(::testing::PrintToString(b.args));
+        const ProcessResult r = romset_sh(b.dir, build, b.args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "romset: " + b.zip +
                              " is not a ROM set this build knows, and members are missing or "
-                             "have the wrong size:\n" + b.says)
-            << b.zip;
-        EXPECT_EQ(r.out, "") << b.zip;
-        EXPECT_EQ(read_file(cache), default_cache) << b.zip << ": nothing changed";
+                             "have the wrong size:\n" + b.says);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(cache), default_cache) << "nothing changed";
     }
 
-    const ProcessResult first = romset_sh(work.path(), build, zip);
+    const ProcessResult first = romset_sh(work.path(), build, {"--headless", "30", "out.ppm", zip});
     ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
     const std::string said = "configured for your ROM set: 14 members found\n";
     ASSERT_GE(first.out.size(), said.size());
@@ -141,9 +165,10 @@ TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise
     EXPECT_NE(read_file(cache).find("TQ_ROM_CRCS:STRING=" + foreign_crc_setting() + "\n"),
               std::string::npos)
         << "kept in the build's cache";
+    EXPECT_EQ(built_at(other_target), other_built) << "only what the game needs is rebuilt";
     EXPECT_FALSE(fs::exists(work.path() / "pwned"));
 
-    const ProcessResult again = romset_sh(work.path(), build, zip);
+    const ProcessResult again = romset_sh(work.path(), build, {zip});
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(again.out + again.err, "") << "a configured set starts at once";
 

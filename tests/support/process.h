@@ -29,6 +29,13 @@ struct ProcessResult {
 
 using EnvVars = std::vector<std::pair<std::string, std::string>>;
 
+// Where a program's stdout goes instead of ProcessResult::out: into `file` (a device such
+// as /dev/full), or nowhere at all, the stream closed.
+struct StdoutTo {
+  std::string file;
+  bool closed = false;
+};
+
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
@@ -40,7 +47,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 // `dir` with `env` added to the environment. The output is kept outside `dir`, so the
 // folder holds only what the program made. A run that outlasts `limit` is killed.
 inline ProcessResult run_process(const std::filesystem::path& dir, std::vector<std::string> words,
-                                 const EnvVars& env, std::chrono::seconds limit) {
+                                 const EnvVars& env, std::chrono::seconds limit,
+                                 const StdoutTo* stdout_to = nullptr) {
   ProcessResult r;
   std::string capture = (std::filesystem::temp_directory_path() / "tq_capture_XXXXXX").string();
   if (!mkdtemp(capture.data())) {
@@ -52,10 +60,14 @@ inline ProcessResult run_process(const std::filesystem::path& dir, std::vector<s
   Argv argv(std::move(words));
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* out_target = stdout_to && !stdout_to->closed ? stdout_to->file.c_str() : out_path.c_str();
+    const int out = open(out_target, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0)
       _exit(127);
+    if (out > 2) close(out);
+    if (err > 2) close(err);
+    if (stdout_to && stdout_to->closed) close(1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execvp(argv.argv()[0], argv.argv());
     _exit(127);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/collision.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/vqmem_shim.h"
@@ -194,16 +195,26 @@ uint32_t Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint3
     return popup;
 }
 
-int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_t bonus) {
+int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_t bonus, uint32_t drop) {
     Obj_RelayTimer(c, value);
     const bool group_done = Enemy_CountDown(c, member, 1);
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, member);
         return 0;
     }
-    if (!group_done) return Obj_DieWithBonusDbg(c, member, 0);
+    if (!group_done) return Obj_DieWithBonusDbg(c, member, drop);
     Obj_RelayTimer(c, bonus);
     return Obj_DieWithBonusDbg(c, member, bonus_popup(c, member, bonus));
+}
+
+void Enemy_RelayHit(native_ctx_t* c, uint32_t part, uint32_t body, uint32_t spare_hp) {
+    if (rd8(c, body + OBJ_HIT_BY) != 0 || int32_t(rd32(c, body + ENEMY_HP)) <= 0) return;
+    wr8(c, body + OBJ_HIT_BY, rd8(c, part + OBJ_HIT_BY));
+    wr32(c, body + OBJ_HIT_PARTNER, rd32(c, part + OBJ_HIT_PARTNER));
+    wr8(c, part + OBJ_HIT_BY, 0);
+    if (int32_t(rd32(c, part + ENEMY_HP)) > 0) return;
+    wr32(c, part + ENEMY_HP, spare_hp);
+    wr32(c, body + ENEMY_HP, 0);
 }
 
 uint32_t Enemy_Next4Way_Regs(native_ctx_t* c, native_regs_t* r) {

@@ -145,13 +145,21 @@ void Enemy_Escape(native_ctx_t* ctx, uint32_t member, uint8_t n);
 // held last: the popup's when the bonus was paid, else `last`.
 uint32_t Enemy_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t last, uint32_t bonus);
 // A member the vortex caught (+29 restored): `value` to the scoring player,
-// the count-down, the group bonus, the item drop and the pull-in. Negative
-// when the pull-in declines.
-int Enemy_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint32_t bonus);
+// the count-down, the group bonus, the item drop and the pull-in. A member
+// that is not the last drops its item with `drop` in the upper bytes.
+// Negative when the pull-in declines.
+int Enemy_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint32_t bonus, uint32_t drop = 0);
 // A shot of `state` (groups 9-10) `dx`, `dy` pixels from the shooter, heading
 // along the shooter's aim angle with its launch distance 0. The shot, or
 // OBJ_NONE when no record was free.
 uint32_t Enemy_FireAlongAim(native_ctx_t* ctx, uint32_t obj, uint32_t state, int16_t dx, int16_t dy);
+
+// ---- parts -------------------------------------------------------------------------
+
+// A hit on a part counts on its body while the body, still alive, has none
+// of its own this frame; a part worn out by it ends the body and is given
+// `spare_hp` again.
+void Enemy_RelayHit(native_ctx_t* ctx, uint32_t part, uint32_t body, uint32_t spare_hp);
 
 // ---- registers the shared steps leave ----------------------------------------------
 

@@ -125,18 +125,6 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
     wr16(c, shot + SHOT_KIND, 7);
 }
 
-// A hit on the arm counts on the body while the body has none of its own;
-// an arm worn out ends the body and is whole again.
-void relay_damage(native_ctx_t* c, uint32_t obj, uint32_t body) {
-    if (rd8(c, body + OBJ_HIT_BY) != 0 || int32_t(rd32(c, body + ENEMY_HP)) <= 0) return;
-    wr8(c, body + OBJ_HIT_BY, rd8(c, obj + OBJ_HIT_BY));
-    wr32(c, body + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
-    wr8(c, obj + OBJ_HIT_BY, 0);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) > 0) return;
-    wr32(c, obj + ENEMY_HP, ARM_SPARE_HP);
-    wr32(c, body + ENEMY_HP, 0);
-}
-
 }  // namespace
 
 int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
@@ -216,7 +204,7 @@ int Obj_F5D58_Tick(native_ctx_t* c, uint32_t obj) {
     draw_chain(c, obj);
     Coll_AddEnemyHazard(c, obj);
     hand_fires(c, obj);
-    relay_damage(c, obj, body);
+    Enemy_RelayHit(c, obj, body, ARM_SPARE_HP);
     return Obj_DrawSprite(c, body);
 }
 

@@ -463,9 +463,53 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
     block(90u << 16, 0, 10u << 16, 0, 0, 0);
     hm.poke_rom32(Y1 + 4 * 90, 0x00010000);  // L = -10: off the tables
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
+    // The inline form carries on with L as the word 0xFFF6. The Y tables are
+    // the X tables 90 entries on, so Y1[0] reads X1[90] = 0x105A: P = 0xFFF6
+    // + (0xFFF6 x 0x105A) >> 16 = 0x1104F, as a word 4175 = 83 x 50 + 25, beside q = 270.
+    Obj_0CF898_Unchecked(&ctx, OBJ, &x, &y);
+    EXPECT_EQ(x, 0x105A * 10 + 83 * 0x3010E + 0x110E * 25);
+    EXPECT_EQ(y, 0x10000 * 10 + 83 * 0x4010E + 0x210E * 25);
+
     block(200u << 16, 0, 10u << 16, 0, 0, 0);
     hm.poke_rom32(Y1 + 4 * 200, 0x00060000);  // D = 200: L = 60
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
+    // P = 60 + (60 x 0x105A) >> 16 = 63 = 50 + 13 beside q = 90, whose Y50 entry is X50[180].
+    Obj_0CF898_Unchecked(&ctx, OBJ, &x, &y);
+    EXPECT_EQ(x, 0x10C8 * 10 + 0x3005A + 0x105A * 13);
+    EXPECT_EQ(y, 0x60000 * 10 + 0x300B4 + 0x10000 * 13);
+}
+
+// The range the checked step declines outside, at its edges, and the
+// wraps of the angle difference and the lateral direction on the way.
+TEST_F(Curve, TheRangeChecksHoldAtTheirEdges) {
+    struct Case {
+        const char* what;
+        uint16_t h, g, k, speed;
+        uint32_t y1_d, y1_k;  // the one-unit y entries at the difference and at k
+        bool declines;
+    } cases[] = {
+        {"lateral 50", 200, 0, 300, 50, 0x00010000, 0, false},
+        {"lateral 51", 200, 0, 300, 50, 0x00010528, 0, true},
+        {"fifty fifties", 200, 0, 300, 50, 0x00010000, 0x00310000, false},  // P = 50 + 2450
+        {"fifty-one fifties", 200, 0, 300, 50, 0x00010000, 0x00320000, true},  // P = 50 + 2500
+        {"179 degrees apart: lateral negated", 179, 0, 300, 10, 0x00010000, 0, true},
+        {"180 degrees apart: lateral kept", 180, 0, 300, 10, 0x00010000, 0, false},
+        {"no difference is not wrapped", 5, 5, 300, 10, 0x00010000, 0, true},
+    };
+    for (const Case& k : cases) {
+        block(uint32_t(k.h) << 16, 0, uint32_t(k.speed) << 16, 0, uint32_t(k.g) << 16, uint32_t(k.k) << 16);
+        hm.poke_rom32(Y1 + 4 * uint32_t(k.h - k.g), k.y1_d);
+        hm.poke_rom32(Y1 + 4 * k.k, k.y1_k);
+        int32_t x, y;
+        EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), k.declines ? -1 : 0) << k.what;
+    }
+    // Second angle 270 and a lateral of +10: the side angle 270 + 90 wraps to 0.
+    block(90u << 16, 0, 10u << 16, 0, 270u << 16, 300u << 16);
+    hm.poke_rom32(Y1 + 4 * 180, 0x00010000);
+    hm.poke_rom32(Y1 + 4 * 300, 0);
+    int32_t x, y;
+    ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);
+    EXPECT_EQ(x, 0x10000 * 10 + 0x1000 * 10);  // X1[90] is Y1[0], 1.0 since the last case; X1[0] the side step
 }
 
 }  // namespace

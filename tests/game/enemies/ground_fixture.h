@@ -21,6 +21,13 @@ inline int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 // The sub-state byte +6 of the stage enemies that keep one.
 inline uint8_t sub(const GameObj& o) { return o.timer_byte(); }
 
+// The seed of ram_rng3_seed whose next draw is the byte b.
+inline uint16_t seed_drawing(uint8_t b) {
+    uint16_t seed = 0;
+    while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != b) seed++;
+    return seed;
+}
+
 // One behaviour entry {frames, attribute, frame, data long}.
 struct Beh {
     int16_t frames;

@@ -1,0 +1,187 @@
+#pragma once
+// The framework of the hand-coded bosses. A boss is a group of objects around
+// one work-RAM block: its head sets the block up and spawns the main object
+// and the parts from a constant spawn table; the main object steers the boss
+// origin (the anchor); every part places itself at the anchor plus its own
+// offset each frame; timer chains set attack bits that firing parts read and
+// clear, and damage relays lower the common hit points and leave hit sparks.
+//
+// What every boss shares is here: the block, the spawn-table walk, the
+// small conventions of the boss states (word countdown, random draw,
+// collision join, vortex and shutdown tests), the hit-spark rule, the
+// steering of a main object, and the generic destructible part with its
+// recoil and wreck smoke, the hit-spark drawer and the hit-point palette fader.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// hand_boss_state_t (ram_hand_boss): the block from 0x40B0D2 up to the zone
+// variables at 0x40B2DC. Each field is the 68k address of its cell; 16.16
+// values keep their integer word at the lower address.
+struct hand_boss_state_t {
+    uint32_t anchor_x = 0x40B0D2;       // s32 16.16 boss origin
+    uint32_t anchor_y = 0x40B0D6;       // s32 16.16
+    uint32_t hp = 0x40B0DA;             // s32 16.16 hit points of the whole boss
+    uint32_t main_obj = 0x40B0DE;       // u32 the head's first spawn
+    uint32_t target_player = 0x40B0E2;  // u32 player record the boss aims at
+    uint32_t palette_a = 0x40B0E6;      // u32 ROM palettes of one boss
+    uint32_t palette_b = 0x40B0EA;
+    uint32_t cmd0 = 0x40B0EE;           // u8 attack bits; the four bytes clear as one long
+    uint32_t cmd1 = 0x40B0EF;
+    uint32_t cmd2 = 0x40B0F0;
+    uint32_t cmd3 = 0x40B0F1;
+    uint32_t mode = 0x40B0F2;           // u8 mode number or mode bits, per boss
+    uint32_t no_hit = 0x40B0F3;         // u8 0: parts join the lists; 0xFF: they do not
+    uint32_t damaged = 0x40B0F4;        // u8 0 or 0xFF
+    uint32_t spark_slot = 0x40B0F6;     // u32[8] packed hit sparks, 0 = free
+    uint32_t spark_obj = 0x40B116;      // u32 object of the last spark-eligible hit
+    uint32_t spark_count = 0x40B11A;    // u16 its further hits on consecutive frames
+    uint32_t spark_frame = 0x40B11C;    // u16 game frame of the last hit
+    uint32_t hp_palette = 0x40B11E;     // u32[32] colours faded by the hit points
+    uint32_t scratch = 0x40B256;        // per-boss words up to 0x40B2DB
+    uint32_t end = 0x40B2DC;
+};
+inline constexpr hand_boss_state_t RAM_HAND_BOSS{};
+inline constexpr uint32_t HAND_BOSS_SPARK_SLOTS = 8;
+inline constexpr uint32_t HAND_BOSS_HP_COLOURS = 32;
+
+// A spark slot: bit 31 in use, bits 30-21 the signed x offset and bits 20-12
+// the signed y offset from the anchor's pixel position, bits 11-5 the byte
+// offset of the spark's animation entry and bits 4-2 its frame counter.
+inline constexpr uint32_t SPARK_IN_USE = 0x80000000;
+inline constexpr uint32_t SPARK_ANIM_BITS = 0x00000FFC;
+inline constexpr uint32_t SPARK_KEPT_BITS = 0x80000FFF;  // what placing a spark leaves
+constexpr int16_t spark_dx(uint32_t slot) { return int16_t(int32_t(slot << 1) >> 22); }
+constexpr int16_t spark_dy(uint32_t slot) { return int16_t(int32_t(slot << 11) >> 23); }
+constexpr uint32_t spark_offsets(int16_t dx, int16_t dy) {
+    return (uint32_t(uint16_t(dx)) & 0x3FF) << 21 | (uint32_t(uint16_t(dy)) & 0x1FF) << 12;
+}
+
+// game_obj_t fields with the framework's meanings.
+enum : uint32_t {
+    BOSS_OBJ_HP = 36,             // s32 16.16 own hit points
+    BOSS_OBJ_ATTACK = 40,         // s32 16.16
+    BOSS_OBJ_SCORE = 76,          // u16 points it pays
+    BOSS_OBJ_BASE_COLOUR = 79,
+    BOSS_PART_X = 80,             // s16 parts: offset from the anchor, pixels
+    BOSS_PART_Y = 82,
+    BOSS_PART_DRAW_X = 84,        // s16 added only while drawing
+    BOSS_PART_DRAW_Y = 86,
+    BOSS_HEAD_PARTS_END = 89,     // u8 head: non-zero frees the parts
+    BOSS_STEER_TARGET_X = 80,     // s16 main object: target point, pixels
+    BOSS_STEER_TARGET_Y = 82,
+    BOSS_STEER_TARGET_SPEED = 84, // s8
+    BOSS_STEER_SPEED = 86,        // s16 8.8; the integer part goes to +66
+};
+
+// spawn_entry_t: a row of a head's spawn table, 12 bytes.
+enum : uint32_t {
+    SPAWN_ENTRY_HANDLER = 0,  // u32
+    SPAWN_ENTRY_GROUP = 4,    // u16 first group
+    SPAWN_ENTRY_COUNT = 6,    // u16 groups
+    SPAWN_ENTRY_ARG = 8,      // u32
+    SPAWN_ENTRY_SIZE = 12,
+};
+inline constexpr uint32_t HAND_BOSS_SPAWN_ROWS = 17;
+
+// boss_part_rec_t: ROM record of a destructible part, 20 bytes.
+enum : uint32_t {
+    PART_REC_X = 0,       // s16 offset from the anchor
+    PART_REC_Y = 2,
+    PART_REC_BOX = 4,     // s8 left, top, right, bottom
+    PART_REC_HP = 8,      // u16 integer hit points
+    PART_REC_SCORE = 10,  // u16
+    PART_REC_KIND = 12,   // u32 picks the animation and the debris offset
+    PART_REC_WRECK = 16,  // u32 frame shown once destroyed
+    // A part keeps record + 12 in +12: the kind and wreck frame lie at 0 and 4 from it.
+    PART_REC_KEPT = 12,
+};
+
+inline constexpr uint32_t RAM_RANK_AUX = 0x408886;  // s32, raised by every destroyed part
+inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;  // integer word of the rank
+inline constexpr uint8_t GAME_FLAG_SCENE_END = 0x08;  // ram_game_flags: the boss scene is over
+inline constexpr uint8_t GAME_FLAG_BOSS_SHUTDOWN = 0x10;  // boss parts and shots end themselves
+
+// ---- conventions of the boss states ---------------------------------------------------------
+
+int16_t HandBoss_AnchorX(native_ctx_t* ctx);  // the anchor's pixel words
+int16_t HandBoss_AnchorY(native_ctx_t* ctx);
+// Adds 16.16 steps to the anchor.
+void HandBoss_MoveAnchor(native_ctx_t* ctx, uint32_t dx, uint32_t dy);
+bool HandBoss_CanBeHit(native_ctx_t* ctx);  // no_hit = 0
+bool HandBoss_Shutdown(native_ctx_t* ctx);  // ram_game_flags bit 4
+// The head (the object's parent) has set its parts-end byte.
+bool HandBoss_PartsEnd(native_ctx_t* ctx, uint32_t obj);
+// Word countdown of +6: decremented; true when it expired, that is when the
+// value before, less 2, was 0x7FFF or more as an unsigned word (0, 1 or
+// 0x8001-0xFFFF before).
+bool HandBoss_CountdownExpired(native_ctx_t* ctx, uint32_t obj);
+// One step of ram_rng_seed (seed x 7 + 5); the draw is the new seed's high word.
+uint16_t HandBoss_Rand(native_ctx_t* ctx);
+// The object's address at the end of the target list, then of the hazard list.
+void HandBoss_CollJoin(native_ctx_t* ctx, uint32_t obj);
+// The bomb vortex is open and the pixel x lies within -10..284.
+bool HandBoss_InVortex(native_ctx_t* ctx, uint32_t obj);
+int16_t HandBoss_Sine(native_ctx_t* ctx, uint32_t angle);  // by byte angle
+int16_t HandBoss_Cosine(native_ctx_t* ctx, uint32_t angle);
+
+// The head's spawn table: Obj_Spawn(head, handler, first group, group count,
+// argument) for each of its 17 rows in order; a full group range leaves
+// that row's object out.
+void HandBoss_SpawnTable(native_ctx_t* ctx, uint32_t head, uint32_t table);
+
+// ---- hit sparks ----------------------------------------------------------------------------
+
+// Where a relay's spark goes, in screen pixels; asked only once a slot is
+// taken, so a point drawn at random steps the generator only then.
+using HandBoss_SparkPoint = void (*)(native_ctx_t* ctx, uint32_t obj, int16_t* x, int16_t* y);
+
+// The hit-spark rule of every damage relay. When +53 is set it is ORed into
+// the parent's +53 and, unless +52 bit 1 is set (the relay takes no damage),
+// the hit may make a spark: always after a pause of two frames or more,
+// else on a new object, else on every fourth consecutive hit of the same
+// one. A spark takes the first slot whose bit 31 is clear, setting bit 31
+// of every slot on the way, and gets `point`'s offsets from the anchor; with
+// a null `point` the slot keeps only bit 31 (relays that hand the spark to
+// the interpreter). +53 is cleared last. The slot taken, or 0 when no spark
+// was made (no hit, no damage, throttled, or all eight slots busy).
+uint32_t HandBoss_HitSpark(native_ctx_t* ctx, uint32_t obj, HandBoss_SparkPoint point);
+
+// ---- steering of a main object ----------------------------------------------------------------
+// Called one after another each frame by the states that steer: turn, speed, move.
+
+// Turns the heading byte +32 toward the target point +80/+82 by at most 2.
+void ObjHelper_11B288(native_ctx_t* ctx, uint32_t obj);
+// Eases the 8.8 speed +86 toward the target speed byte +84 (+32 or -16 a
+// call) and sets the speed +66 to its integer part.
+void ObjHelper_11B2CA(native_ctx_t* ctx, uint32_t obj);
+// Moves the anchor by the heading and speed.
+void ObjHelper_11B262(native_ctx_t* ctx, uint32_t obj);
+
+// ---- states -------------------------------------------------------------------------------------
+
+int Obj_11B262_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11B288_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11B2CA_Tick(native_ctx_t* ctx, uint32_t obj);
+// Destructible part: start, main, wreck.
+int Obj_11B14C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11B17C_Tick(native_ctx_t* ctx, uint32_t obj);  // declines for a part kind it does not know
+int Obj_11B12C_Tick(native_ctx_t* ctx, uint32_t obj);
+// Recoil of the anchor away from a destroyed part and back.
+int Obj_11B1BE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11B1FA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11B23A_Tick(native_ctx_t* ctx, uint32_t obj);
+// Wreck smoke: start, rise, emitter.
+int Obj_11BF5C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11BFAC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11C054_Tick(native_ctx_t* ctx, uint32_t obj);
+// Hit-spark drawer.
+int Obj_11C1DE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11C1FC_Tick(native_ctx_t* ctx, uint32_t obj);
+// Hit-point palette fader; the fader declines while its starting hit points are 0.
+int Obj_11C39A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_11C3A8_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_11B06E;
+extern const tq_native_group_t tq_rows_obj_11BF5C;

@@ -1,0 +1,52 @@
+#include "game/bosses/scripted/body_script.h"
+
+#include "game/core/obj_common.h"
+#include "game/core/obj_script10.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t E_A = 6, E_B = 8;
+constexpr int16_t GROUND_Y = 174;
+constexpr int16_t SOUND_CRASH = 37, SOUND_RUMBLE = 48;
+
+uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
+
+bool body_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds* sounds) {
+    switch (op) {
+    case BODY_OP_SET_Y: wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_B)) << 16); return true;
+    case BODY_OP_SET_POS:
+        wr32(c, obj + OBJ_WORLD_X, uint32_t(operand(c, obj, E_A)) << 16);
+        wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_B)) << 16);
+        return true;
+    case BODY_OP_SPEED_ANGLE:
+        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_A));
+        wr16(c, obj + OBJ_ANGLE, operand(c, obj, E_B));
+        return true;
+    case BODY_OP_VELOCITIES:
+        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_A));
+        wr16(c, obj + OBJ_VELOCITY2, operand(c, obj, E_B));
+        return true;
+    case BODY_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
+    case BODY_OP_VELOCITY_LAND:
+        Obj_Script10_Velocity(c, obj);
+        if (int16_t(rd16(c, obj + OBJ_WORLD_Y)) > GROUND_Y) {
+            wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+            sounds->cmds.push_back({SOUND_CRASH, false});
+            sounds->cmds.push_back({SOUND_RUMBLE, false});
+        }
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int script10_step(native_ctx_t* c, uint32_t obj) {
+    ScriptSounds sounds;
+    int r = script_walk_with(c, obj, 10, &sounds, body_step);
+    if (r == 1) r = script_walk_quiet(c, obj, 10, &sounds);
+    if (r < 0) return -1;
+    script_play_sounds(c, sounds);
+    return 0;
+}

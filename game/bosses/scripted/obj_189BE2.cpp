@@ -1,0 +1,187 @@
+// The core boss's event chains: short runs of timed states on the core
+// object itself. The intro sends in eight escort craft and fades the body
+// in; the damage stages clear pieces of the body's tile picture and move the
+// picture; the palette stages pulse the background. Every chain ends in one
+// of the flash states, which hand the object back to the core.
+#include <iterator>
+
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Obj_189BE2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189C1E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189C56_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189CCC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189CE8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189E2E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189EBA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_189FE2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18A06E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18A08A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18A1D0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18A25C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18A474_Tick(native_ctx_t* ctx, uint32_t obj);
+
+namespace {
+
+constexpr uint32_t STATE_ESCORT = 0x18B230, STATE_FADE_OUT = 0x18A572, STATE_BACKGROUND = 0x14D75A;
+constexpr uint32_t STATE_FLASH_A = 0x189D2A, STATE_FLASH_B = 0x18A0CC;
+constexpr uint32_t INTRO_COUNT = 34;  // u8 escorts still to come
+constexpr uint8_t ESCORTS = 8;
+
+// The body's tile picture on playfield 2, its full frame, and the pieces the
+// damage stages clear from it (ROM headers {rows, columns}).
+constexpr uint32_t PF2_PICTURE = 0x611000;
+constexpr uint32_t BODY_FRAME = 0x028740;
+constexpr uint32_t PIECE_1 = 0x081572, PIECE_2 = 0x08159C, PIECE_3 = 0x0815E6, PIECE_4 = 0x081648;
+
+int next(native_ctx_t* c, uint32_t obj, uint16_t wait, uint32_t state) {
+    wr16(c, obj + OBJ_TIMER, wait);
+    wr32(c, obj + OBJ_HANDLER, state);
+    return 0;
+}
+
+uint32_t core_part(native_ctx_t* c) { return rd32(c, SB_CORE_PART); }
+
+// Where the picture sits from the core's anchor.
+void place_picture(native_ctx_t* c, int16_t dx, int16_t dy) {
+    wr16(c, core_part(c) + OBJ_REL_X, uint16_t(dx));
+    wr16(c, core_part(c) + OBJ_REL_Y, uint16_t(dy));
+}
+
+void ctl_bit2(native_ctx_t* c, bool on) {
+    const uint8_t b = rd8(c, SB_CTL_BITS);
+    wr8(c, SB_CTL_BITS, on ? uint8_t(b | SB_CTL_BIT2) : uint8_t(b & ~SB_CTL_BIT2));
+}
+
+}  // namespace
+
+// ---- intro ---------------------------------------------------------------------
+
+int Obj_189BE2_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    wr8(c, obj + INTRO_COUNT, ESCORTS);
+    Obj_Spawn(c, obj, STATE_ESCORT, 3, 2, ESCORTS);
+    return next(c, obj, 2, 0x189C1E);
+}
+
+int Obj_189C1E_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    const int8_t left = int8_t(rd8(c, obj + INTRO_COUNT) - 1);
+    wr8(c, obj + INTRO_COUNT, uint8_t(left));
+    if (left > 0) {
+        Obj_Spawn(c, obj, STATE_ESCORT, 3, 2, uint8_t(left));
+        return next(c, obj, 2, 0x189C1E);
+    }
+    Obj_Spawn(c, obj, STATE_FADE_OUT, 3, 2, 0);
+    return next(c, obj, 40, 0x189C56);
+}
+
+int Obj_189C56_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    place_picture(c, -32, -48);
+    return next(c, obj, 8, 0x189C7C);
+}
+
+// ---- damage and palette stages -----------------------------------------------------
+
+int Obj_189CCC_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    ctl_bit2(c, true);
+    return next(c, obj, 1, 0x189CE8);
+}
+
+int Obj_189CE8_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    ctl_bit2(c, false);
+    Obj_Spawn(c, obj, STATE_FLASH_A, 3, 2, 0);
+    return next(c, obj, 8, 0x189D20);
+}
+
+int Obj_189E2E_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    Video_ClearRect(c, PIECE_1, PF2_PICTURE);
+    place_picture(c, -32, -96);
+    return next(c, obj, 8, 0x189E6A);
+}
+
+int Obj_189EBA_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
+    return next(c, obj, 8, 0x189EDC);
+}
+
+int Obj_189FE2_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    Video_ClearRect(c, PIECE_2, PF2_PICTURE);
+    place_picture(c, -40, -104);
+    return next(c, obj, 8, 0x18A01E);
+}
+
+int Obj_18A06E_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    ctl_bit2(c, true);
+    return next(c, obj, 1, 0x18A08A);
+}
+
+int Obj_18A08A_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    ctl_bit2(c, false);
+    Obj_Spawn(c, obj, STATE_FLASH_B, 3, 2, 0);
+    return next(c, obj, 8, 0x18A0C2);
+}
+
+int Obj_18A1D0_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    Video_ClearRect(c, PIECE_3, PF2_PICTURE);
+    place_picture(c, -48, -112);
+    return next(c, obj, 8, 0x18A20C);
+}
+
+int Obj_18A25C_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
+    ScriptBoss_FlashStep(c, obj);
+    ScriptBoss_MarkStep(c);
+    return next(c, obj, 8, 0x18A27E);
+}
+
+// The last piece goes with the part that scrolled the picture.
+int Obj_18A474_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ScriptBoss_WaitOver(c, obj)) return 0;
+    Video_ClearRect(c, PIECE_4, PF2_PICTURE);
+    Obj_Free(c, core_part(c));
+    Obj_Spawn(c, obj, STATE_BACKGROUND, 3, 2, 0);
+    return next(c, obj, 8, 0x18A4CA);
+}
+
+TQ_WRAP_OBJ(189BE2, Obj_189BE2_Tick)
+TQ_WRAP_OBJ(189C1E, Obj_189C1E_Tick)
+TQ_WRAP_OBJ(189C56, Obj_189C56_Tick)
+TQ_WRAP_OBJ(189CCC, Obj_189CCC_Tick)
+TQ_WRAP_OBJ(189CE8, Obj_189CE8_Tick)
+TQ_WRAP_OBJ(189E2E, Obj_189E2E_Tick)
+TQ_WRAP_OBJ(189EBA, Obj_189EBA_Tick)
+TQ_WRAP_OBJ(189FE2, Obj_189FE2_Tick)
+TQ_WRAP_OBJ(18A06E, Obj_18A06E_Tick)
+TQ_WRAP_OBJ(18A08A, Obj_18A08A_Tick)
+TQ_WRAP_OBJ(18A1D0, Obj_18A1D0_Tick)
+TQ_WRAP_OBJ(18A25C, Obj_18A25C_Tick)
+TQ_WRAP_OBJ(18A474, Obj_18A474_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {
+    TQ_ROW_OBJ(189BE2), TQ_ROW_OBJ(189C1E), TQ_ROW_OBJ(189C56), TQ_ROW_OBJ(189CCC), TQ_ROW_OBJ(189CE8),
+    TQ_ROW_OBJ(189E2E), TQ_ROW_OBJ(189EBA), TQ_ROW_OBJ(189FE2), TQ_ROW_OBJ(18A06E), TQ_ROW_OBJ(18A08A),
+    TQ_ROW_OBJ(18A1D0), TQ_ROW_OBJ(18A25C), TQ_ROW_OBJ(18A474),
+};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_189BE2 = {"obj_189BE2", 12, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,113 @@
+#include "game/bosses/scripted/script_boss.h"
+
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_script10.h"
+#include "game/core/rng.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t PLAYER_SCORE = 72;  // u32 of the record credited with a kill
+
+}  // namespace
+
+bool ScriptBoss_WaitOver(native_ctx_t* c, uint32_t obj) {
+    const int16_t t = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
+    if (t <= 0) return true;
+    wr16(c, obj + OBJ_TIMER, uint16_t(t));
+    return false;
+}
+
+uint8_t Obj_FlashColour(native_ctx_t* c, uint32_t obj, uint8_t flash, uint8_t after) {
+    const uint8_t colour = rd8(c, obj + OBJ_COLOUR) == flash ? after : rd8(c, obj + OBJ_HIT_BY) != 0 ? flash : 0;
+    wr8(c, obj + OBJ_COLOUR, colour);
+    wr8(c, obj + OBJ_HIT_BY, 0);
+    return colour;
+}
+
+void ScriptBoss_FlashStep(native_ctx_t* c, uint32_t obj) {
+    wr8(c, SB_BODY_COLOUR, Obj_FlashColour(c, obj, rd8(c, SB_FLASH_COLOUR), rd8(c, SB_ALT_COLOUR)));
+}
+
+bool ScriptBoss_MarkStep(native_ctx_t* c) {
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_MARK_LOWERED);
+    const uint32_t mark = rd32(c, SB_HP_MARK_A);
+    if (int32_t(rd32(c, SB_HP)) >= int32_t(mark)) return false;
+    wr32(c, SB_HP_MARK_A, mark - rd32(c, SB_HP_STEP));
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_MARK_LOWERED);
+    return true;
+}
+
+void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, uint32_t steps_down) {
+    wr32(c, obj + SBO_HP, uint32_t(whole) << 16);
+    Obj_18495E(c, obj);
+    const uint32_t hp = rd32(c, obj + SBO_HP);
+    wr32(c, SB_HP, hp);
+    wr32(c, SB_HP_MARK_B, hp);
+    const uint32_t step = hp / 10;
+    wr32(c, SB_HP_STEP, step);
+    wr32(c, SB_HP_MARK_A, hp - steps_down * step);
+}
+
+void ScriptBoss_PayKiller(native_ctx_t* c, uint32_t obj, uint32_t points) {
+    const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
+    if (by != 1 && by != 2) return;
+    uint32_t killer = rd32(c, obj + OBJ_HIT_PARTNER);
+    if (by == 1) killer = rd32(c, killer + OBJ_PARENT);
+    // A record of 0 puts the score into the ROM range, where the write is dropped.
+    wr32(c, killer + PLAYER_SCORE, rd32(c, killer + PLAYER_SCORE) + points);
+}
+
+uint16_t ScriptBoss_RankPeriod(native_ctx_t* c, uint32_t mul, uint32_t shift) {
+    const uint32_t left = uint16_t(384 - rd16(c, RAM_RANK_WORD));
+    const uint16_t k = uint16_t((left * mul) >> shift);
+    return k == 0 ? 1 : k;
+}
+
+bool ScriptBoss_RankTick(native_ctx_t* c, uint32_t mul, uint32_t shift) {
+    return rd16(c, RAM_GAME_FRAME) % ScriptBoss_RankPeriod(c, mul, shift) == 0;
+}
+
+void ScriptBoss_Shake(native_ctx_t* c, uint32_t obj) {
+    // Rng_Next gives the new seed with its halves swapped: bits 16-17 come first.
+    const uint32_t down = Rng_Next(c) & 3;
+    wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) + down));
+}
+
+void ScriptBoss_VortexReaction(native_ctx_t* c, uint32_t obj, uint32_t param) {
+    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) return;
+    const uint8_t f = rd8(c, obj + SBO_BODY_FLAGS);
+    if (f & SBO_VORTEX_REACTION) return;
+    wr8(c, obj + SBO_BODY_FLAGS, f | SBO_VORTEX_REACTION);
+    Obj_Spawn(c, obj, STATE_VORTEX_REACTION, 3, 2, param);
+}
+
+void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
+    Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
+    wr16(c, obj + OBJ_TIMER, 1);
+    wr32(c, obj + OBJ_HANDLER, end_state);
+}
+
+uint32_t ScriptBoss_LineTable(native_ctx_t* c, uint32_t base) {
+    return base + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+}
+
+void ScriptBoss_FollowParent(native_ctx_t* c, uint32_t obj) {
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    const uint16_t x = uint16_t(rd16(c, parent + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X));
+    const uint16_t y = uint16_t(rd16(c, parent + OBJ_WORLD_Y) + rd16(c, obj + OBJ_REL_Y));
+    wr16(c, obj + OBJ_WORLD_X, x);
+    wr16(c, obj + OBJ_X, x);
+    wr16(c, obj + OBJ_WORLD_Y, y);
+    wr16(c, obj + OBJ_Y, y);
+}
+
+void sprite_centre(native_ctx_t* c, uint32_t obj) {
+    const uint32_t frame = rd32(c, obj + OBJ_FRAME);
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 8 * rd16(c, frame + 2)));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 8 * rd16(c, frame)));
+}

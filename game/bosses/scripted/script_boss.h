@@ -1,0 +1,164 @@
+#pragma once
+// The scripted bosses' block, script_boss_state_t, and the steps their states
+// share. A scripted boss is a group of objects that talk only through this
+// block and their parent links: the main object copies its hit points here
+// every frame, lowers the hit-point marks, picks its phase and raises the
+// attack and control bits that its parts read; the parts take the colour the
+// main object shows and end themselves when `phase` becomes -1.
+//
+// Routines that return int give 0 when done and -1 when they decline.
+#include <cstdint>
+
+#include "native/vq_native.h"
+
+// script_boss_state_t: work RAM 0x40CB00-0x40CBC3, reset at each boss start
+// by Boss_ResetGlobals. Fields by their address; 16.16 values keep their
+// integer word at the lower address.
+inline constexpr uint32_t SB_BLOCK = 0x40CB00;
+inline constexpr uint32_t SB_BLOCK_END = 0x40CBC4;
+enum : uint32_t {
+    SB_PREV_ANCHOR_X = 0x40CB04,   // u16 the core's anchor x before this frame's script step
+    SB_SAVED_ANCHOR_Y = 0x40CB08,  // s16 anchor y kept across frames by a body that shakes
+    SB_HP = 0x40CB0C,              // s32 16.16 the main object's +36, copied at the start of each frame
+    SB_HP_MARK_A = 0x40CB10,       // s32 16.16 lowered by one step a frame while hp is below it
+    SB_HP_MARK_B = 0x40CB14,       // s32 16.16 the starting hit points, or a second mark
+    SB_HP_STEP = 0x40CB18,         // s32 16.16 a tenth of the starting hit points
+    SB_LAST_HITTER = 0x40CB1C,     // u32 +54 of the object whose destruction defeated the boss
+    SB_LAST_HIT_KIND = 0x40CB20,   // u16 its +52/+53 word
+    SB_ATTACK_GATE = 0x40CB22,     // s16 per boss; above 1 lets the two-form body raise attack bit 2
+    SB_DEATH_PIECES = 0x40CB24,    // s16 live pieces of the death sequence
+    SB_FLAGS = 0x40CB26,           // u8, bits below
+    SB_FLAGS_EXT = 0x40CB27,       // u8, bits below
+    SB_FLASH_COLOUR = 0x40CB28,    // u8 colour of a hit flash
+    SB_ALT_COLOUR = 0x40CB29,      // u8 colour of the frame after a flash
+    SB_PCT_SHOT1 = 0x40CB2A,       // u16 per cent of the damage passed on from shots of kind 1
+    SB_PCT_SHOT2 = 0x40CB2C,       // u16 ... of kind 2
+    SB_PCT_CONTACT = 0x40CB2E,     // u16 ... from the ship or its bomb (hit_by 2)
+    SB_BURST_PARAM = 0x40CB30,     // u16 low word of the explosion emitters' parameter
+    SB_CLEAR_PARAM = 0x40CB32,     // u16 parameter of the effect spawned at the final defeat
+    SB_BODY_COLOUR = 0x40CB36,     // u8 the colour the main object shows this frame; parts copy it
+    SB_PHASE = 0x40CB38,           // s16 index into the main object's phase table
+    SB_ATTACK_BITS = 0x40CB3A,     // u8 attack requests to the parts; a word with ctl_bits to the list scripts
+    SB_CTL_BITS = 0x40CB3B,        // u8, bits below
+    SB_RNG2_SEED = 0x40CB3C,       // u32 seed of Obj_RandRange
+    SB_EVENT_REQ = 0x40CB72,       // s16 event request of the core boss
+    SB_CORE_PART = 0x40CB74,       // u32 the core boss's playfield part
+    SB_MOVE_BITS = 0x40CB7C,       // u8, bits below; cleared as a word with the byte after it
+};
+
+// Bits of SB_FLAGS.
+enum : uint8_t {
+    SB_FLAG_END_OBJECT = 0x02,       // set by the end object
+    SB_FLAG_FIGHT_OVER = 0x04,       // the final explosion has begun: the parent movers end
+    SB_FLAG_PHASE_STARTED = 0x08,    // the current phase has run its first frame
+    SB_FLAG_MARK_LOWERED = 0x10,     // a hit-point mark came down this frame
+    SB_FLAG_DEFEAT_REPORTED = 0x20,  // the defeat routine has run; the main object answers it
+};
+// Bits of SB_FLAGS_EXT.
+enum : uint8_t {
+    SB_EXT_PALETTE_RAMPS = 0x08,
+    SB_EXT_TWO_FORM = 0x80,  // set by the two-form boss's start
+};
+// Bits of SB_CTL_BITS; bits 2 and 3 mean what each boss makes of them.
+enum : uint8_t {
+    SB_CTL_SCRIPTED = 0x01,  // a scripted phase runs: the parts stay out of the collision lists
+    SB_CTL_EVENT = 0x02,     // an event or the form change is pending
+    SB_CTL_BIT2 = 0x04,
+    SB_CTL_BIT3 = 0x08,
+    SB_CTL_FIRE_A = 0x40,    // fire requests to the parts
+    SB_CTL_FIRE_B = 0x80,
+};
+// Bits of SB_MOVE_BITS.
+enum : uint8_t {
+    SB_MOVED_LEFT = 0x10,
+    SB_MOVED_RIGHT = 0x20,
+    SB_PART_DESTROYED = 0x80,  // the boss's destructible part is gone
+};
+
+inline constexpr uint32_t SCRIPT_ENDED = 0xFFFFFFFF;  // +68 once a list script has run its end entry
+inline constexpr int16_t SB_PHASE_END = -1;  // the boss is over; its objects end themselves
+inline constexpr int16_t SB_EVENT_INTRO = -1, SB_EVENT_NONE = 8;
+
+// Words of the two-form boss (its body and the parts that ride on it).
+enum : uint32_t {
+    SB_TF_WORD46 = 0x40CB46,       // u16 cleared at the start
+    SB_TF_BODY_ANGLE = 0x40CB4E,   // u16 the body's angle word for the parts, or 0
+    SB_TF_FIRE_WORD = 0x40CB52,    // u16 fire pattern of the second form
+    SB_TF_FIRE_INDEX = 0x40CB54,   // u16 byte offset of the next fire word, 0..7
+    SB_TF_PART_CB56 = 0x40CB56,    // u32 part objects the body frees at the form change
+    SB_TF_PART_CB5A = 0x40CB5A,
+    SB_TF_PART_CB5E = 0x40CB5E,
+    SB_TF_PART_CB62 = 0x40CB62,    // u32 the part the form change replaces
+    SB_TF_PART_CB66 = 0x40CB66,
+    SB_TF_PART_FRAME = 0x40CB6A,   // u32 a frame record for a part
+    SB_TF_PART_Y = 0x40CB70,       // u16 a y position for a part
+};
+
+// Object fields the scripted bosses give meanings of their own.
+enum : uint32_t {
+    SBO_HP = 36,           // s32 16.16
+    SBO_ATTACK = 40,       // s32 16.16
+    SBO_HIT_WORD = 52,     // u16: collision flags, then hit_by
+    SBO_BODY_FLAGS = 35,   // u8, bits below
+    SBO_SCALE = 88,        // s32: bits 8-23 set the zoom
+    SBO_LAST_PATTERN = 98, // u16
+    SBO_PHASE_TABLE = 100, // u32 ROM table of phase-handler addresses, indexed by phase
+};
+enum : uint8_t {
+    SBO_DEAD = 0x04,            // the object has ended (its parts watch it)
+    SBO_VORTEX_REACTION = 0x80, // the vortex reaction object has been spawned
+};
+
+inline constexpr uint32_t STATE_VORTEX_REACTION = 0x17ABDC;
+inline constexpr uint32_t STATE_END_OBJECT = 0x17AE0A;
+inline constexpr uint32_t STATE_DEATH_PIECE = 0x179DEE;
+
+// ---- shared steps ---------------------------------------------------------------------
+
+// The count-down of a waiting state: +6 decremented, stored while it stays
+// positive. True once the wait is over (the value is then left as it was).
+bool ScriptBoss_WaitOver(native_ctx_t* ctx, uint32_t obj);
+
+// The colour of a hit: `after` on the frame after a flash (the colour is
+// `flash`), `flash` on a frame with a hit (+53 non-zero), 0 otherwise. Clears
+// +53 and returns the new colour.
+uint8_t Obj_FlashColour(native_ctx_t* ctx, uint32_t obj, uint8_t flash, uint8_t after);
+// The main object's flash with the block's colours; body_colour follows it.
+void ScriptBoss_FlashStep(native_ctx_t* ctx, uint32_t obj);
+// flags bit 4 cleared; while hp is below hp_mark_a the mark comes down one
+// hp_step a frame and bit 4 is set. True when it came down.
+bool ScriptBoss_MarkStep(native_ctx_t* ctx);
+
+// Starting hit points: +36 = `whole`.0 raised by the rank; hp and both marks
+// take them, hp_step a tenth, and hp_mark_a goes `steps_down` steps lower.
+void ScriptBoss_StartHitPoints(native_ctx_t* ctx, uint32_t obj, uint16_t whole, uint32_t steps_down);
+
+// Adds `points` to the score of whoever destroyed the object: the owner of
+// the hitting shot (+53 = 1) or the hitter itself (+53 = 2); nobody otherwise.
+void ScriptBoss_PayKiller(native_ctx_t* ctx, uint32_t obj, uint32_t points);
+
+// Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
+// word, 1 when that is 0; and whether this game frame is one of them.
+uint16_t ScriptBoss_RankPeriod(native_ctx_t* ctx, uint32_t mul, uint32_t shift);
+bool ScriptBoss_RankTick(native_ctx_t* ctx, uint32_t mul, uint32_t shift);
+
+// 0 to 3 pixels down, from the main generator.
+void ScriptBoss_Shake(native_ctx_t* ctx, uint32_t obj);
+
+// Once the bomb vortex is up, the object spawns its vortex reaction (groups
+// 3-4) the first time it sees it.
+void ScriptBoss_VortexReaction(native_ctx_t* ctx, uint32_t obj, uint32_t param);
+
+// The end of a boss: the end object is spawned and the object waits one
+// frame in `end_state`.
+void ScriptBoss_End(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
+
+// A line-RAM table of 232 words as the display reads it: its base moved by
+// the flip-screen line offset.
+uint32_t ScriptBoss_LineTable(native_ctx_t* ctx, uint32_t base);
+inline constexpr uint32_t SB_LINE_WORDS = 232;
+
+// Anchor and sprite at the parent's anchor plus the offsets +22/+26 (integer words).
+void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);
+// Moves the sprite position from the frame's centre to its top left corner.
+void sprite_centre(native_ctx_t* ctx, uint32_t obj);

@@ -1,0 +1,41 @@
+// The fade target: as its counter runs down it darkens the picture in up to
+// eight steps by writing one value into 232 words of line RAM each frame.
+#include <algorithm>
+
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_3/scenery_sprites.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t FADING = 0x112376;
+constexpr uint32_t LINE_FADE = 0x626200;
+constexpr uint32_t LINES = 232;
+constexpr uint16_t BRIGHTEST = 0xBFB7, STEP = 255;
+constexpr int16_t DARKEST = 8;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+}  // namespace
+
+int Fn_112376(native_ctx_t* c, native_regs_t* r) {
+    // The line words are the whole effect: without video RAM the
+    // interpreter makes them.
+    if (!c->video_ram) return -1;
+    const uint32_t obj = r->a[0];
+    const int16_t t = s16(rd16(c, obj + SCENERY_COUNTER));
+    const int16_t m = t >= 0 ? int16_t(DARKEST - t / 16) : int16_t((uint16_t(~t) >> 4) + DARKEST + 1);
+    tq_set_low_word(&r->d[0], uint16_t(m));
+    tq_set_low_word(&r->d[1], 4);
+    const int16_t k = std::min<int16_t>(m & 15, DARKEST);
+    const uint32_t lines = LINE_FADE + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+    for (uint32_t i = LINES; i-- > 0;) wr16(c, lines + 2 * i, uint16_t(BRIGHTEST - STEP * k));
+    wr16(c, obj + SCENERY_COUNTER, uint16_t(t - 1));
+    if (int16_t(t - 1) < 0)
+        Obj_Free(c, obj);
+    else
+        wr32(c, obj + OBJ_HANDLER, FADING);
+    return 0;
+}

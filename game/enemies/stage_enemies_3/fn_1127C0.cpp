@@ -1,0 +1,48 @@
+// A one-shot animation of the stage, one of four picked by the spawn
+// argument, placed at its record's position moved right by 0-255 pixels at
+// random; it plays its list once and frees itself.
+#include "game/core/obj_anim.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/rng.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/scenery_sprites.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t PLAYING = 0x112848;
+constexpr uint32_t RECORDS = 0x1127D6;  // u32 by argument AND 3: {u32 list, u32 y, u32 x}
+enum : uint32_t { REC_LIST = 0, REC_Y = 4, REC_X = 8, REC_SIZE = 12 };
+constexpr uint32_t RANDOM_X = 0xFF0000;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+}  // namespace
+
+int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const uint32_t rec = rd32(c, RECORDS + 4 * (rd32(c, obj + OBJ_PARAM) & 3));
+    Obj_ResetFields(c, obj);
+    wr32(c, obj + SCENERY_LIST, rd32(c, rec + REC_LIST));
+    wr32(c, obj + OBJ_Y, rd32(c, rec + REC_Y));
+    wr32(c, obj + OBJ_X, rd32(c, rec + REC_X));
+    Rng_Next(c);
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + (rd32(c, RAM_RNG_SEED) & RANDOM_X));
+    r->a[1] = rec + REC_SIZE;
+    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    return 0;
+}
+
+int Fn_112848(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0], list = rd32(c, obj + SCENERY_LIST);
+    if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
+    const uint32_t step = list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
+    if (s16(rd16(c, step)) <= 0) {
+        Obj_Free(c, obj);
+        return 0;
+    }
+    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The fighter formation of enemy type 49: the leader, the fighter's start
+// and its tick. A fighter is worth 400; the one whose end leaves the
+// formation empty with none escaped pays the group's 4000.
+#include <iterator>
+
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/enemies/stage_enemies_3/obj_1095B0.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t FIGHTER_START = 0x10963E, FIGHTER = 0x10967C;
+// The fighter's record is also its fire window and its homing point.
+constexpr uint32_t FIGHTER_RECORD = 0x1098F8, BREAK_OFF_WINDOW = 0x109930;
+constexpr uint32_t FIGHTER_SCRIPT = 0x109968, CRUISE_LIST = 0x109992;
+constexpr uint32_t BREAK_OFF_UP_LIST = 0x1099E6, BREAK_OFF_DOWN_LIST = 0x109A52;
+constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC586;
+
+constexpr uint8_t PERIOD = 20;
+constexpr uint32_t POINTS = 400, BONUS = 4000;
+constexpr uint32_t ENTRY_X = 0x01400000;  // 320.0, the right edge
+constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
+constexpr int16_t SHOT_OFFSET = 16, EXPLOSION_OFFSET = 16;
+// A player in the break-off window at an aim angle below 180 sends the
+// fighter off at 135 degrees, else at 225.
+constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
+
+constexpr uint32_t SUB = 6;  // u8
+enum : uint8_t { CRUISING = 0, BROKEN_OFF = 1 };
+
+void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
+
+void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {
+    wr32(c, fighter + OBJ_X, ENTRY_X);
+    wr32(c, fighter + OBJ_Y, rd32(c, leader + OBJ_Y));
+    add_px(c, fighter + OBJ_Y, int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF);
+}
+
+// Fires when its countdown stands at 0 or has just run out there, and the
+// aim finds a player and re-arms it.
+void fire(native_ctx_t* c, uint32_t obj) {
+    const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
+    if (delay != 0) {
+        wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
+        if (delay != 1) return;
+    }
+    Obj_AimAtPlayers(c, obj, FIGHTER_RECORD);
+    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT, SHOT_OFFSET, SHOT_OFFSET);
+}
+
+// The closer window is tested with the same aim, its countdown borrowed.
+void break_off_test(native_ctx_t* c, uint32_t obj) {
+    const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
+    wr8(c, obj + ENEMY_COOLDOWN, 0);
+    Obj_AimAtPlayers(c, obj, BREAK_OFF_WINDOW);
+    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
+        wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
+        wr8(c, obj + SUB, BROKEN_OFF);
+        const bool down = rd16(c, obj + ENEMY_AIM_ANGLE) < AIM_TURN;
+        wr16(c, obj + ENEMY_DRIFT_DIR, down ? BREAK_OFF_DOWN : BREAK_OFF_UP);
+        Obj_StartBehaviour(c, obj, down ? BREAK_OFF_DOWN_LIST : BREAK_OFF_UP_LIST);
+    }
+    wr8(c, obj + ENEMY_COOLDOWN, delay);
+}
+
+}  // namespace
+
+int Obj_1095B0_Tick(native_ctx_t* c, uint32_t obj) {
+    Enemy_LeaderTick(c, obj, FIGHTER_START, PERIOD, place_fighter);
+    return 0;
+}
+
+int Obj_10963E_Tick(native_ctx_t* c, uint32_t obj) {
+    Wave_Start(c, obj, FIGHTER_RECORD, FIGHTER_SCRIPT, CRUISE_LIST, FIGHTER);
+    wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
+    return 0;
+}
+
+int Obj_10967C_Tick(native_ctx_t* c, uint32_t obj) {
+    if (Enemy_VortexCatches(c, obj)) {
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        return Enemy_MemberCaught(c, obj, POINTS, BONUS, POINTS);
+    }
+    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    if (destroyed) Score_OnHit(c, obj, POINTS);
+    if (destroyed || Enemy_ClearAll(c)) {
+        const uint32_t e = Ground_Explode(c, obj, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET,
+                                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+        Enemy_MemberDies(c, obj, e, BONUS);
+        return 0;
+    }
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Wave_StepScript(c, nullptr, obj, FIGHTER_RECORD) < 0) return -1;
+    Obj_FlagOffscreen(c, obj);
+    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, obj, 1);
+        return 0;
+    }
+    const uint8_t sub = rd8(c, obj + SUB);
+    if (sub > BROKEN_OFF) return -1;
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (sub == CRUISING) {
+        fire(c, obj);
+        break_off_test(c, obj);
+    }
+    Obj_StepScript(c, obj);
+    Coll_AddEnemyHazard(c, obj);
+    Obj_BlinkColour(c, obj);
+    return Obj_DrawSprite(c, obj);
+}
+
+TQ_WRAP_OBJ(1095B0, Obj_1095B0_Tick)
+TQ_WRAP_OBJ(10963E, Obj_10963E_Tick)
+TQ_WRAP_OBJ(10967C, Obj_10967C_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(1095B0), TQ_ROW_OBJ(10963E), TQ_ROW_OBJ(10967C)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_1095B0 = {"obj_1095B0", 9, ROWS, std::size(ROWS), nullptr, 0};

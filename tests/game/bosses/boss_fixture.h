@@ -1,0 +1,143 @@
+#pragma once
+// Set-up shared by the tests of the hand-coded bosses: the boss block as a
+// record with named fields, a head whose parts-end byte the parts watch,
+// destructible part records in ROM, and a machine with the geometry tables,
+// the play area, two players and sound commands that name themselves.
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "tests/game/objects/effect_fixture.h"
+#include "tests/support/game_kit.h"
+#include "tests/support/game_records.h"
+#include "tests/support/rom_tables.h"
+
+namespace tq_test {
+
+inline int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
+
+// ---- the boss block -----------------------------------------------------------------------
+
+inline constexpr uint32_t HAND_BOSS_AT = 0x40B0D2;
+inline constexpr uint32_t HAND_BOSS_BYTES = 0x40B2DC - HAND_BOSS_AT;
+
+// hand_boss_state_t as a record; offsets from 0x40B0D2.
+struct HandBossBlock : RecordBytes<HAND_BOSS_BYTES> {
+    using Self = HandBossBlock;
+    TQ_RECORD_FIELD(anchor_x, int32_t, 0x00)
+    TQ_RECORD_FIELD(anchor_px, int16_t, 0x00)
+    TQ_RECORD_FIELD(anchor_y, int32_t, 0x04)
+    TQ_RECORD_FIELD(anchor_py, int16_t, 0x04)
+    TQ_RECORD_FIELD(hp, int32_t, 0x08)
+    TQ_RECORD_FIELD(main_obj, uint32_t, 0x0C)
+    TQ_RECORD_FIELD(target_player, uint32_t, 0x10)
+    TQ_RECORD_FIELD(palette_a, uint32_t, 0x14)
+    TQ_RECORD_FIELD(palette_b, uint32_t, 0x18)
+    TQ_RECORD_FIELD(cmd0, uint8_t, 0x1C)
+    TQ_RECORD_FIELD(cmd1, uint8_t, 0x1D)
+    TQ_RECORD_FIELD(cmd2, uint8_t, 0x1E)
+    TQ_RECORD_FIELD(cmd3, uint8_t, 0x1F)
+    TQ_RECORD_FIELD(mode, uint8_t, 0x20)
+    TQ_RECORD_FIELD(no_hit, uint8_t, 0x21)
+    TQ_RECORD_FIELD(damaged, uint8_t, 0x22)
+    TQ_RECORD_FIELD(spark_obj, uint32_t, 0x44)
+    TQ_RECORD_FIELD(spark_count, uint16_t, 0x48)
+    TQ_RECORD_FIELD(spark_frame, uint16_t, 0x4A)
+
+    static constexpr uint32_t SPARK_SLOTS = 0x24, HP_PALETTE = 0x4C;
+    uint32_t spark_slot(uint32_t i) const { return get<uint32_t>(SPARK_SLOTS + 4 * i); }
+    Self& spark_slot(uint32_t i, uint32_t v) {
+        put<uint32_t>(SPARK_SLOTS + 4 * i, v);
+        return *this;
+    }
+    uint32_t hp_colour(uint32_t i) const { return get<uint32_t>(HP_PALETTE + 4 * i); }
+
+    void write(const HandMachine& hm) const { RecordBytes::write(hm, HAND_BOSS_AT); }
+    static HandBossBlock at(const HandMachine& hm) {
+        HandBossBlock b;
+        b.load(hm, HAND_BOSS_AT);
+        return b;
+    }
+};
+
+// A spark slot: in use, offsets from the anchor, animation cursor and counter.
+constexpr uint32_t spark(int dx, int dy, uint32_t cursor = 0, uint32_t counter = 0) {
+    return 0x80000000u | (uint32_t(dx) & 0x3FF) << 21 | (uint32_t(dy) & 0x1FF) << 12 | (cursor & 0x7F) << 5 |
+           (counter & 7) << 2;
+}
+
+// ---- part records ---------------------------------------------------------------------------
+
+// boss_part_rec_t, 20 bytes.
+struct BossPartRec {
+    int16_t x = 0, y = 0;
+    int8_t left = -4, top = -6, right = 12, bottom = 14;
+    uint16_t hp = 5, score = 0;
+    uint32_t kind = 0, wreck = 0;
+};
+inline void put_boss_part_rec(HandMachine& hm, uint32_t at, const BossPartRec& r) {
+    hm.poke_rom16(at, uint16_t(r.x));
+    hm.poke_rom16(at + 2, uint16_t(r.y));
+    hm.poke_rom_bytes(at + 4, {uint8_t(r.left), uint8_t(r.top), uint8_t(r.right), uint8_t(r.bottom)});
+    hm.poke_rom16(at + 8, r.hp);
+    hm.poke_rom16(at + 10, r.score);
+    hm.poke_rom32(at + 12, r.kind);
+    hm.poke_rom32(at + 16, r.wreck);
+}
+
+// ---- the machine ------------------------------------------------------------------------------
+
+inline constexpr uint32_t GAME_FRAME = 0x408878, GAME_FLAGS = 0x406BB5, RNG_SEED = 0x406BAA;
+inline constexpr uint32_t RANK_WORD = 0x40887E, RANK_AUX = 0x408886;
+inline constexpr uint32_t TARGET_PLAYER = 0x409D28, SCORING_PLAYER = 0x409D50;
+inline constexpr uint32_t BOMB_STATE = 0x409D58, VORTEX_RADIUS = 0x409D5C;
+inline constexpr uint32_t SND_ALT = 0x40B306;
+inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTEX_OPEN = 0x02;
+inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
+inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;
+inline constexpr uint32_t VORTEX_CAUGHT = 0x0CBC78, VORTEX_LET_GO = 0x0CBC88;
+
+// A test of hand-coded boss objects: a head in group 3 slot 0, the anchor at
+// (120, 100), 3000 hit points, parts that can be hit.
+class BossTest : public EffectTest {
+protected:
+    static constexpr uint32_t HEAD = obj_addr(3, 0);
+
+    BossTest() {
+        rom_geometry(hm);
+        rom_words(hm, PLAY_AREA, 4, [](uint32_t i) {
+            return uint16_t(std::array<int16_t, 4>{PLAY_X_MIN, PLAY_X_MAX, PLAY_Y_MIN, PLAY_Y_MAX}[i]);
+        });
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_right(16).box_bottom(16));
+        put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(200).pixel_y(40).box_right(16).box_bottom(16));
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(16));
+        block().anchor_x(fix(120)).anchor_y(fix(100)).hp(fix(3000)).write(hm);
+    }
+
+    HandBossBlock block() const { return HandBossBlock::at(hm); }
+    void end_parts() const { hm.put8(HEAD + 89, 0xFF); }
+    GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    uint32_t score(uint32_t n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
+    // Every record of a group pair in `state`.
+    std::vector<uint32_t> live(uint32_t first_group, uint32_t groups, uint32_t state) const {
+        std::vector<uint32_t> out;
+        for (uint32_t g = first_group; g < first_group + groups; g++)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == state) out.push_back(obj_addr(g, s));
+        return out;
+    }
+    void fill_groups(uint32_t first_group, uint32_t groups) const {
+        for (uint32_t g = first_group; g < first_group + groups; g++)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
+    }
+};
+
+// Byte angle of a vector with both components in 0..63, from the fabricated
+// arctangent table: the entry at row dy, column dx.
+inline uint8_t angle_of(uint32_t dx, uint32_t dy) { return atan_byte_entry(dy, dx); }
+
+}  // namespace tq_test

@@ -1,0 +1,423 @@
+// The fighter formation of enemy type 49 through its rows: a formation from
+// the dispatcher to its group bonus, the leader's frames, the fighter's
+// start, its fire and break-off windows, and every way a fighter ends.
+#include <set>
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/objects/obj_0CC11C.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t LEADER_STATE = 0x1095B0, START = 0x10963E, FIGHTER_STATE = 0x10967C;
+constexpr uint32_t FIGHTER_REC = 0x1098F8, BREAK_WINDOW = 0x109930, SCRIPT = 0x109968;
+constexpr uint32_t CRUISE = 0x109992, BREAK_UP = 0x1099E6, BREAK_DOWN = 0x109A52, LEADER_REC = 0x108734;
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t RNG3 = 0x409D60;
+
+constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+constexpr uint32_t LEADER = obj_addr(7, 0), FIGHTER = obj_addr(5, 0);
+constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
+constexpr uint32_t SHOT_OWNER = obj_addr(1, 5);
+
+class Fighters : public GroundTest {
+protected:
+    Fighters() {
+        for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
+        hm.poke_rom16(FIRE_POINT, 4);
+        hm.poke_rom16(FIRE_POINT + 2, 2);
+        // The players' table fires on every draw, the stage enemies' own never.
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(300); });
+        rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
+        rom_words(hm, ROM_RANK_COUNTS, 32, [](uint32_t i) { return uint16_t(i - 2); });
+        put_mover(hm, LEADER_REC, {.hp = 1});
+        fire_window(100, 0);
+        put_mover(hm, BREAK_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = 0, .fire_delay = 0x0409});
+        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
+        put_behaviour(hm, CRUISE, {{9, 0x0011, frame(1), FIRE_POINT}}, 0);
+        put_behaviour(hm, BREAK_UP, {{9, 0x0012, frame(2), FIRE_POINT}}, 0);
+        put_behaviour(hm, BREAK_DOWN, {{9, 0x0013, frame(3), FIRE_POINT}}, 0);
+        put_player(hm, 0, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    }
+    // The fighter's record: its homing point, fire window and hit points.
+    void fire_window(uint16_t far, int16_t bias) {
+        put_mover(hm, FIGHTER_REC, {.hp = 2, .aim_min = 10, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0305,
+                                      .pair_values = {1, 2, 3, 4}});
+    }
+    void leader(uint8_t to_spawn, uint8_t outstanding, uint8_t countdown = 20, uint8_t flags = 0, uint8_t item = 6) {
+        put_obj(hm, 7, 0, GameObj{}.handler(LEADER_STATE).counter(to_spawn).player_index(outstanding).aux(countdown)
+                              .flags(flags).item(item).y(fix(100) | 0x1234));
+    }
+    // A fighter cruising at (150, 100), its script waiting, a fraction of a
+    // hit point left.
+    GameObj fighter(uint8_t sub = 0) const {
+        return formation_member(FIGHTER_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, CRUISE)
+            .hp(1)
+            .timer_byte(sub)
+            .flags(OBJ_OFFSCREEN_CHECK)
+            .move_op(OP_WAIT)
+            .move_count(4000)
+            .heading(int32_t(200u << 16 | 0x1234))
+            .move_speed(3 << 16 | 0x5678);
+    }
+    // Player n with its aim point (dx, dy) away from the fighter's fire point (154, 102).
+    void player_near(uint32_t n, int16_t dx, int16_t dy) {
+        put_player(hm, n, PlayerRec{}.lives(1).pixel_x(int16_t(154 - dx - 23)).pixel_y(int16_t(102 - dy - 15)));
+    }
+    GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
+    void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
+    void vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
+    bool pulled_in(uint32_t o) const { return hm.ram32(o) == VORTEX_STATES[0] || hm.ram32(o) == VORTEX_STATES[1]; }
+};
+
+// ---- a formation from the dispatcher on -----------------------------------------------
+
+TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonusWithTheItem) {
+    hm.put16(EVENT, 300);
+    hm.put16(EVENT_REC, 200);
+    hm.put16(EVENT_REC + 2, 100);
+    hm.put8(EVENT_REC + 4, 5);
+    hm.put8(EVENT_REC + 5, 49);
+    hm.put8(RAM_RANK_BYTE, 24);  // rank word 1: six fighters
+    hm.put16(RNG3, 0x2468);
+    put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
+    ASSERT_TRUE(run_obj(DISP_STATE, LEADER).done());
+    ASSERT_EQ(at(LEADER).handler(), LEADER_STATE);
+    ASSERT_EQ(at(LEADER).counter(), 6);
+    ASSERT_EQ(at(LEADER).player_index(), 6);
+
+    const std::set<uint32_t> states{LEADER_STATE, START, FIGHTER_STATE};
+    std::vector<int> spawn_frames;
+    for (int n = 1; n <= 110; n++) {
+        const size_t before = live(5, START).size() + live(5, FIGHTER_STATE).size();
+        ASSERT_TRUE(run_frame(states).declined.empty()) << n;
+        if (live(5, START).size() + live(5, FIGHTER_STATE).size() > before) spawn_frames.push_back(n);
+    }
+    EXPECT_EQ(spawn_frames, (std::vector<int>{1, 21, 41, 61, 81, 101}));
+    const std::vector<uint32_t> fighters = live(5, FIGHTER_STATE);
+    ASSERT_EQ(fighters.size(), 6u);
+    uint16_t seed = 0x2468;
+    for (size_t i = 0; i < fighters.size(); i++) {
+        SCOPED_TRACE(i);
+        seed = uint16_t(seed * 5 + 1);
+        const GameObj o = at(fighters[i]);
+        EXPECT_EQ(o.parent(), LEADER);
+        EXPECT_EQ(o.pos_x(), fix(320));
+        EXPECT_EQ(o.pixel_y(), 100 + ((seed >> 8) & 0x3F) - 32) << "a spread of -32..31 by its draw";
+        EXPECT_EQ(o.item(), i == 5 ? 5 : 0) << "the last carries the leader's item";
+        EXPECT_EQ(o.coll_flags(), 0x04);
+    }
+    EXPECT_EQ(at(LEADER).counter(), 0);
+    EXPECT_EQ(at(LEADER).player_index(), 6);
+
+    // Five fall to player 1, the last to player 2's shot.
+    put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(10).pixel_y(10));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(10).pixel_y(200));
+    put_obj(hm, 1, 5, GameObj{}.parent(PLAYER_RECS[1]));
+    for (size_t i = 0; i < 6; i++) {
+        GameObj o = at(fighters[i]);
+        if (i < 5) o.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
+        else o.hp(-1).hit_by(1).hit_partner(SHOT_OWNER);
+        o.write(hm, fighters[i]);
+    }
+    ASSERT_TRUE(run_frame(states).declined.empty());
+    EXPECT_EQ(score(0), 5 * 400u);
+    EXPECT_EQ(score(1), 400u + 4000u);
+    EXPECT_EQ(live(3, BLAST).size(), 6u);
+    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(at(popups[0]).param(), 4000u);
+    EXPECT_EQ(at(popups[0]).parent(), fighters[5]);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(at(items[0]).param(), (popups[0] & 0xFFFFFF00) | 5) << "the popup's upper bytes";
+    EXPECT_EQ(at(LEADER).player_index(), 0);
+    EXPECT_EQ(at(LEADER).handler(), DYING) << "the leader, run after its fighters, ends in the same frame";
+}
+
+TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNoneIsLeft) {
+    struct Case {
+        const char* what;
+        uint8_t to_spawn, outstanding, countdown;
+        bool clear, full;
+        bool ends;
+        int spawned_item;  // -1 no fighter
+        uint8_t to_spawn_after, outstanding_after, countdown_after;
+    };
+    const Case cases[] = {
+        {"waits its countdown", 3, 5, 2, false, false, false, -1, 3, 5, 1},
+        {"spawns one", 3, 5, 1, false, false, false, 0, 2, 5, 20},
+        {"the last carries the item", 1, 5, 1, false, false, false, 6, 0, 5, 20},
+        {"all out: waits", 0, 2, 1, false, false, false, -1, 0, 2, 1},
+        {"none left", 0, 0, 1, false, false, true, -1, 0, 0, 1},
+        {"cleared", 3, 5, 1, true, false, true, -1, 3, 5, 1},
+        {"no room: that fighter is lost", 3, 5, 1, false, true, false, -1, 2, 4, 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (k.full) {
+            fill_group(5);
+            fill_group(6);
+        }
+        clear_all(k.clear);
+        leader(k.to_spawn, k.outstanding, k.countdown);
+        hm.put16(RNG3, 0x0100);
+        ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
+        const GameObj l = at(LEADER);
+        EXPECT_EQ(l.handler(), k.ends ? DYING : LEADER_STATE);
+        EXPECT_EQ(l.counter(), k.to_spawn_after);
+        EXPECT_EQ(l.player_index(), k.outstanding_after);
+        EXPECT_EQ(l.aux(), k.countdown_after);
+        // A full pool keeps the records of earlier cases.
+        const std::vector<uint32_t> spawned = k.full ? std::vector<uint32_t>{} : live(5, START);
+        if (k.spawned_item < 0) {
+            EXPECT_TRUE(spawned.empty());
+            continue;
+        }
+        ASSERT_EQ(spawned.size(), 1u);
+        const GameObj f = at(spawned[0]);
+        EXPECT_EQ(f.parent(), LEADER);
+        EXPECT_EQ(f.param(), 0u);
+        EXPECT_EQ(f.x(), fix(320));
+        // The draw 0x0100 x 5 + 1 = 0x0501: byte 5, a spread of 5 - 32.
+        EXPECT_EQ(f.y(), (fix(100 + 5 - 32) | 0x1234));
+        EXPECT_EQ(f.item(), k.spawned_item);
+    }
+}
+
+// ---- the fighter ------------------------------------------------------------------------
+
+TEST_F(Fighters, AFighterStartsFromItsRecordWithItsItemsColourScriptAndList) {
+    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(START).item(3).x(fix(320)).y(fix(90)).flags(0x01).coll_flags(0x0A));
+    ASSERT_TRUE(run_obj(START, o).done());
+    const GameObj g = at(o);
+    EXPECT_EQ(g.handler(), FIGHTER_STATE);
+    EXPECT_EQ(g.hp(), fix(2));
+    EXPECT_EQ(g.pos_x(), fix(320));
+    EXPECT_EQ(g.pos_y(), fix(90));
+    EXPECT_EQ(g.param(), work_block(5, 2));
+    EXPECT_EQ(hm.ram32(work_block(5, 2) + 16), 2u << 16);
+    EXPECT_EQ(g.colour(), item_colour(3));
+    EXPECT_EQ(g.base_colour(), item_colour(3));
+    EXPECT_EQ(g.script(), SCRIPT);
+    EXPECT_EQ(g.flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK) << "+6 and +7 cleared by the record first";
+    EXPECT_EQ(g.behaviour(), CRUISE);
+    EXPECT_EQ(g.behaviour_timer(), 9);
+    EXPECT_EQ(g.frame(), frame(1));
+    EXPECT_EQ(g.fire_point(), FIRE_POINT);
+    EXPECT_EQ(g.coll_flags(), 0x04) << "can be hit, a preferred homing target";
+}
+
+TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArmsIt) {
+    struct Case {
+        const char* what;
+        uint8_t sub, countdown;
+        bool player;
+        int16_t bias;
+        bool full;
+        bool fires;
+        int aims;
+        uint8_t countdown_after;
+    };
+    const Case cases[] = {
+        {"ready", 0, 0, true, 0, false, true, 1, 5},
+        {"ready this frame", 0, 1, true, 0, false, true, 1, 5},
+        {"counting down", 0, 2, true, 0, false, false, 0, 1},
+        {"counting down from 0xFF", 0, 0xFF, true, 0, false, false, 0, 0xFE},
+        {"the draw fails", 0, 0, true, -1000, false, false, 1, 0},
+        {"nobody in the window", 0, 0, false, 0, false, false, 0, 0},
+        {"no room for the shot", 0, 0, true, 0, true, false, 1, 5},
+        {"broken off: never", 1, 0, true, 0, false, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (k.full) {
+            fill_group(9);
+            fill_group(10);
+        }
+        fire_window(100, k.bias);
+        put_player(hm, 0, PlayerRec{}.lives(-1));
+        if (k.player) player_near(0, 60, 20);  // inside the fire window, outside the break-off one
+        leader(0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, fighter(k.sub).aux(k.countdown));
+        hm.put16(RNG3, 0x0777);
+        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        uint16_t seed = 0x0777;
+        for (int n = 0; n < k.aims; n++) seed = uint16_t(seed * 5 + 1);
+        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(at(o).aux(), k.countdown_after);
+        EXPECT_EQ(at(o).timer_byte(), k.sub);
+        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
+        ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        if (!k.fires) continue;
+        const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.parent(), o);
+        EXPECT_EQ(s.x(), fix(166));
+        EXPECT_EQ(s.y(), fix(116));
+        EXPECT_EQ(hm.ram16(shots[0] + 88), Angle360(&ctx, 60, 20));
+    }
+}
+
+TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNeverFiresAgain) {
+    struct Case {
+        int16_t dx, dy;
+        bool breaks;
+        uint16_t heading;
+        uint32_t list;
+    };
+    // The vector from the player to the fighter: above it (angle below 180) or below.
+    for (const Case& k : {Case{20, 10, true, 135, BREAK_DOWN}, Case{20, -10, true, 225, BREAK_UP},
+                          Case{-20, 0, true, 225, BREAK_UP} /* exactly 180 */, Case{40, 0, false, 200, CRUISE}}) {
+        SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
+        pool_all_free(hm);
+        player_near(0, k.dx, k.dy);
+        leader(0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0));
+        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        const GameObj g = at(o);
+        EXPECT_EQ(live(9, SHOT).size(), 1u) << "it fired before the test";
+        EXPECT_EQ(g.aux(), 5) << "the fire window's delay, kept over the test";
+        EXPECT_EQ(g.timer_byte(), k.breaks ? 1 : 0);
+        EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), k.breaks);
+        EXPECT_EQ(hm.ram16(o + 88), k.heading);
+        EXPECT_EQ(hm.ram16(o + 66), Angle360(&ctx, k.dx, k.dy));
+        EXPECT_EQ(g.behaviour(), k.list);
+        EXPECT_EQ(g.frame(), k.list == CRUISE ? frame(1) : k.list == BREAK_UP ? frame(2) : frame(3));
+        EXPECT_EQ(g.flip(), k.list == CRUISE ? 0x00 : k.list == BREAK_UP ? 0x12 : 0x13);
+    }
+    // Broken off, it keeps to its script and list, shown and hittable, without aiming.
+    pool_all_free(hm);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    player_near(0, 20, 10);
+    leader(0, 3);
+    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
+    hm.put16(RNG3, 0x0777);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+    ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+    EXPECT_EQ(at(o).pos_x(), fix(150)) << "x is not scrolled";
+    EXPECT_EQ(at(o).pos_y(), fix(100) - 0x8000);
+    EXPECT_EQ(at(o).x(), fix(150));
+    EXPECT_EQ(at(o).y(), fix(100) - 0x8000);
+    EXPECT_EQ(hm.ram16(RNG3), 0x0777);
+    EXPECT_TRUE(live(9, SHOT).empty());
+    EXPECT_EQ(at(o).move_count(), 3999);
+    EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x101});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
+}
+
+TEST_F(Fighters, AFighterLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
+    for (const int16_t x : {-65, -64}) {
+        SCOPED_TRACE(x);
+        pool_all_free(hm);
+        leader(0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, fighter().pos_x(fix(x)));
+        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        const bool gone = x < -64;
+        EXPECT_EQ(at(o).handler(), gone ? DYING : FIGHTER_STATE);
+        EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
+        EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
+        EXPECT_TRUE(live(3, BLAST).empty());
+    }
+}
+
+TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPaysTheBonus) {
+    struct Case {
+        const char* what;
+        bool destroyed, cleared, vortex;
+        uint8_t outstanding, leader_flags;
+        bool blast_room;
+        uint32_t hitter_score, scoring_score;
+        bool popup, item, blast, pulled;
+    };
+    const Case cases[] = {
+        {"shot, others left", true, false, false, 3, 0, true, 400, 0, false, true, true, false},
+        {"shot last", true, false, false, 1, 0, true, 4400, 0, true, true, true, false},
+        {"shot last after an escape", true, false, false, 1, 1, true, 400, 0, false, true, true, false},
+        {"shot with no room for its blast", true, false, false, 3, 0, false, 400, 0, false, true, false, false},
+        {"cleared", false, true, false, 1, 0, true, 0, 0, false, false, true, false},
+        {"shot as the stage clears", true, true, false, 1, 0, true, 400, 0, false, false, true, false},
+        {"pulled in, others left", false, false, true, 3, 0, true, 0, 400, false, true, false, true},
+        {"pulled in last", false, false, true, 1, 0, true, 0, 4400, true, true, false, true},
+        {"pulled in as the stage clears", false, true, true, 1, 0, true, 0, 400, false, false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (!k.blast_room) {
+            fill_group(3);
+            fill_group(4);
+        }
+        put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(10).pixel_y(10).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        clear_all(k.cleared);
+        vortex(k.vortex);
+        leader(0, k.outstanding, 20, k.leader_flags);
+        const uint32_t o = put_obj(hm, 5, 0, fighter().item(4).colour(0x40).base_colour(0x21));
+        if (k.destroyed) {
+            GameObj g = at(o);
+            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+        }
+        const RowResult r = run_obj(FIGHTER_STATE, o);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), k.hitter_score);
+        EXPECT_EQ(score(1), k.scoring_score);
+        EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = k.blast_room ? live(3, BLAST) : std::vector<uint32_t>{};
+        ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
+        if (k.popup) {
+            EXPECT_EQ(at(popups[0]).param(), 4000u);
+        }
+        ASSERT_EQ(blasts.size(), k.blast && k.blast_room ? 1u : 0u);
+        if (!blasts.empty()) {
+            const GameObj b = at(blasts[0]);
+            EXPECT_EQ(b.x(), fix(166));
+            EXPECT_EQ(b.y(), fix(116));
+            EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
+            EXPECT_EQ(hm.ram16(blasts[0] + 96), 3);
+        }
+        ASSERT_EQ(items.size(), k.item ? 1u : 0u);
+        if (k.item) {
+            // The item's upper bytes: the popup's, else the blast's spawn result, or 400 in the vortex.
+            const uint32_t base = k.popup ? popups[0] : k.vortex ? 400 : k.blast_room ? blasts[0] : 0xFFFFFFFF;
+            EXPECT_EQ(at(items[0]).param(), (base & 0xFFFFFF00) | 4);
+        }
+        if (k.vortex) {
+            EXPECT_EQ(at(o).colour(), 0x21) << "its hit flash put back";
+        }
+        if (k.pulled) {
+            EXPECT_TRUE(pulled_in(o));
+        } else {
+            EXPECT_EQ(at(o).handler(), DYING);
+        }
+    }
+}
+
+TEST_F(Fighters, AFighterDeclinesOnAnUnknownSubStateOrScriptOperation) {
+    leader(0, 3);
+    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, put_obj(hm, 5, 0, fighter(2)))));
+    constexpr uint32_t BAD_SCRIPT = 0x0E0900;
+    put_script(hm, BAD_SCRIPT, {{29, 0}});
+    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, put_obj(hm, 5, 0, fighter().flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
+}
+
+TEST_F(Fighters, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
+    expect_obj_rows({LEADER_STATE, START, FIGHTER_STATE}, 9);
+    expect_obj_rows({0x10252E, 0x102798, 0x1027B4, 0x102844, 0x102860, 0x10290C, 0x102928, 0x102A70, 0x102A9A, 0x102F52}, 9);
+    expect_fn_rows({0x1031A2, 0x103428, 0x1034DA, 0x1035A2, 0x103714, 0x103BAA}, 9);
+}
+
+}  // namespace
