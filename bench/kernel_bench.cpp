@@ -7,7 +7,9 @@
 // palette and text routines. The busy frame is also run natively with the
 // program's own context, where the fixture's 68k frame tick runs in place of
 // the native one: that run must leave the memory of the interpreted run.
-// Usage: kernel_bench [frames, default 3000] [rounds, default 3]
+// Usage: kernel_bench [frames, default 3000] [rounds, default 3] [scenario mode]
+// With a scenario (kernel or busy) and a mode (interpreter, native or program)
+// only that run is made, once per round, for a profiler to look at alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -169,11 +171,33 @@ void print_native(const char* label, const Series& native, const Series& interp)
                 n.cycles ? 100.0 * double(n.stats.charged_cycles) / double(n.cycles) : 0.0);
 }
 
+struct NamedMode {
+    const char* name;
+    Mode mode;
+};
+constexpr NamedMode MODES[] = {
+    {"interpreter", Mode::interpreter}, {"native", Mode::every_slot}, {"program", Mode::program_context}};
+
+int run_one(const char* scenario, const char* mode_name, long frames, int rounds) {
+    const std::string sc = scenario, mn = mode_name;
+    const auto named = std::find_if(std::begin(MODES), std::end(MODES), [&](const NamedMode& m) { return mn == m.name; });
+    if ((sc != "kernel" && sc != "busy") || named == std::end(MODES)) {
+        std::fprintf(stderr, "kernel_bench: the scenario is kernel or busy, the mode interpreter, native or program\n");
+        return 2;
+    }
+    const std::vector<uint8_t> image = binary(sc == "kernel" ? TQ_KERNEL_SCENARIO_BIN : TQ_KERNEL_BUSY_BIN);
+    const Series s = run_rounds(image, frames, rounds, {named->mode}).front();
+    std::printf("%s %s, %ld frames, best of %d rounds: %.1f frames/s (slowest round %.1f), %llu native calls\n",
+                scenario, mode_name, frames, rounds, s.best.fps, s.slowest, (unsigned long long)s.best.stats.calls);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 3000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    if (argc > 4) return run_one(argv[3], argv[4], frames, rounds);
 
     const std::vector<uint8_t> plain = binary(TQ_KERNEL_SCENARIO_BIN);
     const std::vector<Series> k = run_rounds(plain, frames, rounds, {Mode::interpreter, Mode::every_slot});

@@ -24,7 +24,7 @@
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
     X(tq_rows_fn_0C640A) \
-    X(tq_rows_stage_timeline) \
+    X(tq_rows_stage_scroll) \
     X(tq_rows_fn_13CB3A) \
     X(tq_rows_fn_13DE08) \
     X(tq_rows_fn_13E7EE) \
@@ -173,6 +173,15 @@
     X(tq_rows_obj_10252E) \
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_123FCA) \
+    X(tq_rows_obj_124D64) \
+    X(tq_rows_fn_1245E0) \
+    X(tq_rows_obj_125016) \
+    X(tq_rows_fn_19FFF0) \
+    X(tq_rows_obj_10524A) \
+    X(tq_rows_obj_1000DE) \
+    X(tq_rows_obj_100BDE) \
+    X(tq_rows_fn_101E68) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

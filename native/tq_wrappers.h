@@ -68,13 +68,10 @@ inline int tq_wrap_fixed(native_reg_fn fn, uint32_t continuation, native_ctx_t* 
 // frame pointer, read before the call.
 int tq_wrap_frame_return(native_reg_fn fn, native_ctx_t* c, native_regs_t* r);
 
-// Trap services and the scheduler: the kernel routine gives the PC. A
-// continuation of 0 would send the CPU to address 0, so it declines and the
-// interpreter runs the service instead.
+// Trap services and the scheduler: the kernel routine gives the PC. They
+// never decline; every way out of them is a fixed kernel address.
 inline int tq_wrap_trap(native_kern_fn fn, native_ctx_t* c, native_regs_t* r) {
-    const uint32_t next = fn(c, r);
-    if (next == 0) return -1;
-    r->pc = next;
+    r->pc = fn(c, r);
     return 0;
 }
 

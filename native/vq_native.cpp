@@ -109,12 +109,16 @@ void charge(const native_entry_t& row, native_entry_stats_t& s) {
     if (idle_row(row.addr)) tq_ns.gst.idle_cycles += k;
 }
 
-// Newest first, so a byte written several times gets its value from before the call.
+// Newest first, so a byte written several times gets its value from before
+// the call. A record of several bytes lies in one page of plain memory, whose
+// host bytes follow each other.
 void undo_journal() {
-    byte_log_t& j = tq_ns.jbuf;
+    undo_log_t& j = tq_ns.jbuf;
     while (j.n > 0) {
-        const byte_log_entry_t& e = j.e[--j.n];
-        if (uint8_t* p = vq_ram_ptr(tq_ns.G, e.addr)) *p = e.value;
+        const undo_entry_t& e = j.e[--j.n];
+        uint8_t* p = vq_ram_ptr(tq_ns.G, e.addr);
+        if (!p) continue;
+        for (uint32_t i = 0; i < e.size; i++) p[i] = uint8_t(e.value >> 8 * (e.size - 1 - i));
     }
 }
 
@@ -188,6 +192,7 @@ void vq_native_enable(vq_machine_t* machine, int verify) {
     s.row_count = g_table ? uint32_t(g_table->rows.size()) : 0;
     s.est = zeroed(s.est, s.row_count + 1);
     s.gst = {};
+    tq_mem_map_build(machine);
     build_index();
     tq_verify_enable(s.g_verify);
     m68k_set_instr_hook_callback(tq_hook);

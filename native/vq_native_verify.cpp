@@ -222,7 +222,7 @@ void ram_unpack(const uint8_t* buf) {
     }
 }
 
-void imm_hook(uint32_t addr, uint8_t value) { tq_byte_log_push(&tq_ns.imm, addr, value); }
+void imm_hook(uint32_t addr, uint8_t value) { tq_ns.imm.push({addr, value}); }
 
 uint32_t vq_native_verify_pending() { return tq_verify.active; }
 

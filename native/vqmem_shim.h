@@ -4,23 +4,115 @@
 // the program ROM range (24-bit addresses below 0x200000) are dropped. The
 // context argument is ignored; the accessors work on the machine given to
 // vq_native_enable.
+//
+// What an access does is defined byte by byte (tq_nb_rd_bytes, tq_nb_wr_bytes):
+// each byte goes through the bus's decoding on its own, in ascending address
+// order, and each RAM byte written is journaled for a decline. Most accesses,
+// though, lie in one page of plain memory, where decoding byte by byte cannot
+// change the outcome: there the bytes are read or written in one step from the
+// host page, big-endian, and a write is journaled as one record. Any access
+// that touches a page without a plain-memory mapping (I/O, shared sound RAM,
+// unmapped space, the ROM range for writes) or crosses a page edge takes the
+// byte path. Every memory region starts and ends on a page edge, so an access
+// that straddles two regions always crosses one; a page the loaded ROM covers
+// only in part has no mapping, so an access over the ROM's end is a byte access.
+//
+// The one-step path is inline: translated routines call these everywhere.
 #include <cstdint>
+#include <cstring>
 
 #include "native/vq_native.h"
+#include "native/vq_native_state.h"
 
-uint8_t rd8(native_ctx_t* ctx, uint32_t addr);
-uint16_t rd16(native_ctx_t* ctx, uint32_t addr);
-uint32_t rd32(native_ctx_t* ctx, uint32_t addr);
-void wr8(native_ctx_t* ctx, uint32_t addr, uint8_t v);
-void wr16(native_ctx_t* ctx, uint32_t addr, uint16_t v);
-void wr32(native_ctx_t* ctx, uint32_t addr, uint32_t v);
+inline constexpr uint32_t TQ_MEM_PAGE_BITS = 13;
+inline constexpr uint32_t TQ_MEM_PAGE_SIZE = 1u << TQ_MEM_PAGE_BITS;
+inline constexpr uint32_t TQ_MEM_PAGES = 0x1000000 >> TQ_MEM_PAGE_BITS;
+
+// Host bytes of each page of the 24-bit address space that is plain memory as
+// a whole, or null. Program ROM and RAM pages are readable; RAM pages only are
+// writable.
+struct tq_mem_map_t {
+    const uint8_t* rd[TQ_MEM_PAGES];
+    uint8_t* wr[TQ_MEM_PAGES];
+};
+extern tq_mem_map_t tq_mem;
+
+// Maps the pages of the machine's program ROM and RAM; vq_native_enable calls it.
+void tq_mem_map_build(vq_machine_t* m);
+
+// The byte path, for accesses of n = 1, 2 or 4 bytes.
+uint32_t tq_nb_rd_bytes(uint32_t addr, uint32_t n);
+void tq_nb_wr_bytes(uint32_t addr, uint32_t v, uint32_t n);
+
+namespace tq_mem_detail {
+
+// The host bytes of an N-byte access at addr when all of them lie in one
+// mapped page, else null.
+template <uint32_t N, class Byte> inline Byte* page_bytes(Byte* const* pages, uint32_t addr) {
+    const uint32_t a = addr & 0xFFFFFF;
+    const uint32_t off = a & (TQ_MEM_PAGE_SIZE - 1);
+    if (off > TQ_MEM_PAGE_SIZE - N) return nullptr;
+    Byte* page = pages[a >> TQ_MEM_PAGE_BITS];
+    return page ? page + off : nullptr;
+}
+
+// The emulated memory holds the 68k's bytes in address order.
+template <uint32_t N> inline uint32_t load_be(const uint8_t* p) {
+    if constexpr (N == 1) {
+        return *p;
+    } else if constexpr (N == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return __builtin_bswap16(v);
+    } else {
+        static_assert(N == 4);
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return __builtin_bswap32(v);
+    }
+}
+
+template <uint32_t N> inline void store_be(uint8_t* p, uint32_t v) {
+    if constexpr (N == 1) {
+        *p = uint8_t(v);
+    } else if constexpr (N == 2) {
+        const uint16_t be = __builtin_bswap16(uint16_t(v));
+        std::memcpy(p, &be, 2);
+    } else {
+        static_assert(N == 4);
+        const uint32_t be = __builtin_bswap32(v);
+        std::memcpy(p, &be, 4);
+    }
+}
+
+template <uint32_t N> inline uint32_t rd(uint32_t addr) {
+    if (const uint8_t* p = page_bytes<N>(tq_mem.rd, addr)) return load_be<N>(p);
+    return tq_nb_rd_bytes(addr, N);
+}
+
+template <uint32_t N> inline void wr(uint32_t addr, uint32_t v) {
+    uint8_t* p = page_bytes<N>(tq_mem.wr, addr);
+    if (!p) return tq_nb_wr_bytes(addr, v, N);
+    const uint32_t old = load_be<N>(p);
+    store_be<N>(p, v);
+    if (tq_ns.jactive) tq_ns.jbuf.push({addr & 0xFFFFFF, old, N});
+}
+
+}  // namespace tq_mem_detail
+
+inline uint8_t tq_nb_rd8(uint32_t addr) { return uint8_t(tq_mem_detail::rd<1>(addr)); }
+inline uint16_t tq_nb_rd16(uint32_t addr) { return uint16_t(tq_mem_detail::rd<2>(addr)); }
+inline uint32_t tq_nb_rd32(uint32_t addr) { return tq_mem_detail::rd<4>(addr); }
+inline void tq_nb_wr8(uint32_t addr, uint8_t v) { tq_mem_detail::wr<1>(addr, v); }
+inline void tq_nb_wr16(uint32_t addr, uint16_t v) { tq_mem_detail::wr<2>(addr, v); }
+inline void tq_nb_wr32(uint32_t addr, uint32_t v) { tq_mem_detail::wr<4>(addr, v); }
+int tq_nb_eeprom_advance(uint32_t nanoseconds);
+
+inline uint8_t rd8(native_ctx_t*, uint32_t addr) { return tq_nb_rd8(addr); }
+inline uint16_t rd16(native_ctx_t*, uint32_t addr) { return tq_nb_rd16(addr); }
+inline uint32_t rd32(native_ctx_t*, uint32_t addr) { return tq_nb_rd32(addr); }
+inline void wr8(native_ctx_t*, uint32_t addr, uint8_t v) { tq_nb_wr8(addr, v); }
+inline void wr16(native_ctx_t*, uint32_t addr, uint16_t v) { tq_nb_wr16(addr, v); }
+inline void wr32(native_ctx_t*, uint32_t addr, uint32_t v) { tq_nb_wr32(addr, v); }
 // Lets EEPROM time pass; returns the busy time left (1 while I/O is held back).
 int vq_eeprom_advance(native_ctx_t* ctx, uint32_t nanoseconds);
-
-uint8_t tq_nb_rd8(uint32_t addr);
-uint16_t tq_nb_rd16(uint32_t addr);
-uint32_t tq_nb_rd32(uint32_t addr);
-void tq_nb_wr8(uint32_t addr, uint8_t v);
-void tq_nb_wr16(uint32_t addr, uint16_t v);
-void tq_nb_wr32(uint32_t addr, uint32_t v);
-int tq_nb_eeprom_advance(uint32_t nanoseconds);

@@ -31,12 +31,17 @@ int boot_draw_text(native_ctx_t* ctx, native_regs_t* regs, uint32_t str, uint32_
 int Fn_001C2C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_004216(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_01010A(native_ctx_t* ctx, native_regs_t* regs);
+// Whether the halt can show `message`: its scroll upload needs sprite RAM and
+// the text must fit the text layer.
+bool boot_halt_fits(native_ctx_t* ctx, uint32_t message);
 int Fn_01014E(native_ctx_t* ctx, native_regs_t* regs);
 // The credit line; declines on a service input edge.
 int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs);
-// The short credit line. Never declines while its callees do not.
+// The short credit line; declines only for a credit text without its end
+// within the text layer.
 int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs);
-// The service-switch reset; declines only when the palette banks do.
+// The service-switch reset; declines, before any write, only for a palette
+// bank list over its cap.
 int Kernel_CoinStart010420(native_ctx_t* ctx);
 
 extern const tq_native_group_t tq_rows_boot;
@@ -73,8 +78,8 @@ int Fn_000402_Early(native_ctx_t* ctx, native_regs_t* regs);
 void reset_hw_init(native_ctx_t* ctx, native_regs_t* regs);
 // Row 0x010000: the hardware initialisation only.
 int Fn_010000_Init(native_ctx_t* ctx, native_regs_t* regs);
-// The whole boot routine: 0, or negative when a callee declines or the RAM
-// test fails (its error screen stays).
+// The whole boot routine: 0 done, 1 when the RAM test failed (its error
+// screen stays and the boot ends there), -1 declined before its first write.
 int Fn_010000(native_ctx_t* ctx, native_regs_t* regs);
 extern const tq_native_group_t tq_rows_ramtest;
 

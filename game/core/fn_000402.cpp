@@ -68,10 +68,23 @@ void error_line_ram(native_ctx_t* c) {
     }
 }
 
+// Whether the error screen of a block named `name` can be drawn: its texts
+// fit the text layer and the palette bank lists load.
+bool error_screen_fits(native_ctx_t* c, uint32_t name) {
+    for (uint32_t t : {name, ROM_LABELS[0], ROM_LABELS[1], ROM_LABELS[2]})
+        if (gfx_string_length(c, t) < 0) return false;
+    return Pal_BankListsFit_0014DA(c);
+}
+
+// The palette banks, with the failing unit's registers kept for the report.
+void load_palette_banks(native_ctx_t* c, const native_regs_t* r) {
+    native_regs_t banks = *r;
+    Fn_0014DA(c, &banks);
+}
+
 int error_screen(native_ctx_t* c, native_regs_t* r, const ramtest_block_t& b) {
-    for (uint32_t t : {b.name, ROM_LABELS[0], ROM_LABELS[1], ROM_LABELS[2]})
-        if (gfx_string_length(c, t) < 0) return -1;
-    if (Kernel_SoundBank0_0014DA(c) < 0) return -1;
+    if (!error_screen_fits(c, b.name)) return -1;
+    load_palette_banks(c, r);
     error_line_ram(c);
     Fn_005A3A(c, r);
     Gfx_ClearAllLayers(c);
@@ -89,6 +102,16 @@ int error_screen(native_ctx_t* c, native_regs_t* r, const ramtest_block_t& b) {
 }
 
 void watchdog(native_ctx_t* c) { wr8(c, HW_WATCHDOG, 0); }
+
+// Everything that could make a step of the boot decline, read before its
+// first write: the hardware initialisation writes I/O and the boot clears
+// sound RAM, which no decline undoes.
+bool boot_declines(native_ctx_t* c) {
+    if (!c->eeprom || Sound_InitDeclines(c) || !boot_halt_fits(c, ROM_HALT_TEXT)) return true;
+    for (const ramtest_block_t& b : RAMTEST_TABLE)
+        if (!error_screen_fits(c, b.name)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -160,9 +183,10 @@ int Fn_010000_Init(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
+    if (boot_declines(ctx)) return -1;
     reset_hw_init(ctx, regs);
     regs->a[4] = 0x01008A;
-    if (RamTest_000402(ctx, regs) != 0) return -1;
+    if (RamTest_000402(ctx, regs) != 0) return 1;
     for (uint32_t i = 0; i < 0x8000; i++) {
         watchdog(ctx);
         wr32(ctx, 0x400000 + 4 * i, 0);
@@ -174,16 +198,18 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
         watchdog(ctx);
         wr16(ctx, 0x621000 + 2 * i, 0);
     }
-    if (Fn_004D06(ctx, regs) < 0) return -1;
+    // From here on nothing declines: boot_declines has settled every case.
+    Fn_004D06(ctx, regs);
     Gfx_InitLineRam(ctx);
     Fn_005A3A(ctx, regs);
     Fn_001C2C(ctx, regs);
     Gfx_ClearAllLayers(ctx);
     Sprite_InitBuffers(ctx);
     Sprite_ClearAll(ctx);
-    if (Kernel_SoundBank0_0014DA(ctx) < 0) return -1;
+    Fn_0014DA(ctx, regs);
     Sound_ResetDpram(ctx);
-    if (sound_init_000BA2(ctx, regs) < 0 || sound_init_000BA2(ctx, regs) < 0) return -1;
+    sound_init_000BA2(ctx, regs);
+    sound_init_000BA2(ctx, regs);
     wr8(ctx, RAM_COIN_CHANNEL, 0xFF);
     wr8(ctx, RAM_SLOT_A + COIN_SLOT_DEBOUNCE, COIN_DEBOUNCE_MAX);
     wr8(ctx, RAM_SLOT_B + COIN_SLOT_DEBOUNCE, COIN_DEBOUNCE_MAX);

@@ -88,7 +88,7 @@ void sign_prefix(native_regs_t* r, bool negative) {
         r->d[1] = 1;
         r->a[1] = SIGN_PLUS;
     } else if (flags(r) & FL_BLANK) {
-        r->d[1] = 2;
+        r->d[1] = 1;
         r->a[1] = SIGN_BLANK;
     }
 }
@@ -150,8 +150,9 @@ void render(native_ctx_t* c, native_regs_t* r, int32_t n, bool cut = true) {
 }
 
 // Base 2, 8 and 16: digits downward from F-2 until the value is used up.
+// Only base 2 and 8, which write their own digits, take the short flag.
 void radix_field(native_ctx_t* c, native_regs_t* r, uint32_t w, uint32_t shift, uint32_t digits, uint32_t prefix) {
-    const uint32_t v = flags(r) & FL_SHORT ? (w & 0xFFFF) : w;
+    const uint32_t v = (flags(r) & FL_SHORT) && !digits ? (w & 0xFFFF) : w;
     r->d[1] = 0;
     if (v == 0 && zero_suppressed(r)) return render(c, r, 0);
     r->a[1] = v;
@@ -227,6 +228,7 @@ int string_field(native_ctx_t* c, native_regs_t* r, uint32_t w) {
     r->a[0] = w;
     int32_t n = 0;
     uint32_t read = 0;
+    // Reads only, so it ends within the length checked above.
     for (;;) {
         const uint8_t ch = rd8(c, w + read++);
         if (ch == 0) break;
@@ -283,14 +285,13 @@ int packed_field(native_ctx_t* c, native_regs_t* r, uint32_t w) {
     return DONE;
 }
 
-uint32_t shift_mod64_right(uint32_t v, uint32_t s) { return (s & 63) >= 32 ? 0 : v >> (s & 63); }
 uint32_t shift_mod64_left(uint32_t v, uint32_t s) { return (s & 63) >= 32 ? 0 : v << (s & 63); }
 
 // Integer part downward from the dot at F-18, fraction digits upward after it.
 int fixed_field(native_ctx_t* c, native_regs_t* r) {
     const uint32_t w = rd32(c, r->a[4]);
-    int32_t shift = 15;
-    if (flags(r) & FL_SECOND) shift = std::min<int32_t>(second(c, r), 28);
+    uint32_t shift = 15;
+    if (flags(r) & FL_SECOND) shift = std::min<uint32_t>(uint16_t(second(c, r)), 28);
     if (!(flags(r) & FL_PRECISION)) set_precision(r, 6);
     if (precision(r) > FRACTION_ROOM) return DECLINE;
     set_flags(r, flags(r) & ~(FL_PRECISION | FL_SECOND));
@@ -303,7 +304,7 @@ int fixed_field(native_ctx_t* c, native_regs_t* r) {
         for (r->a[1] = MIN_LONG_TEXT + 10; r->a[1] != MIN_LONG_TEXT;) wr8(c, --r->a[0], rd8(c, --r->a[1]));
         tq_set_low_word(&r->d[1], 0xFFFF);
     } else {
-        signed_digits(c, r, shift_mod64_right(magnitude, uint32_t(shift)));
+        signed_digits(c, r, magnitude >> shift);
     }
     wr32(c, frame(r) - F_PUSH, r->a[0]);
     wr8(c, point, '.');
@@ -322,10 +323,14 @@ int fixed_field(native_ctx_t* c, native_regs_t* r) {
 enum step_t { NEXT, END, STEP_DECLINE };
 
 // One directive after '%': flags, numbers and marks until a conversion.
-step_t directive(native_ctx_t* c, native_regs_t* r) {
+// Its flags and digits are read up to the same cap as the format loop's
+// characters, since a format overwritten by its output can hold any run
+// of them.
+step_t directive(native_ctx_t* c, native_regs_t* r, uint32_t start) {
     set_flags(r, 0);
     tq_set_low_word(&r->d[4], 0);
     for (;;) {
+        if (r->a[2] - start > GFX_STRING_CAP) return STEP_DECLINE;
         const uint8_t h = rd8(c, r->a[2]++);
         if (h == 0) {
             wr8(c, r->a[3], 0);
@@ -370,6 +375,7 @@ step_t directive(native_ctx_t* c, native_regs_t* r) {
         case H_NUMBER: {
             uint16_t n = uint16_t(h - '0');
             for (uint8_t d; (d = rd8(c, r->a[2])) >= '0' && d <= '9'; r->a[2]++) {
+                if (r->a[2] - start > GFX_STRING_CAP) return STEP_DECLINE;
                 tq_set_low_word(&r->d[1], uint32_t(2 * n));
                 n = uint16_t(10 * n + (d - '0'));
             }
@@ -438,7 +444,7 @@ int finish_format(native_ctx_t* c, native_regs_t* r) {
             r->a[3]++;
             continue;
         }
-        const step_t s = directive(c, r);
+        const step_t s = directive(c, r, start);
         if (s == STEP_DECLINE) return DECLINE;
         if (s == END) break;
     }

@@ -80,11 +80,14 @@ int Fn_004216(native_ctx_t* ctx, native_regs_t* regs) {
     return 0;
 }
 
+bool boot_halt_fits(native_ctx_t* ctx, uint32_t message) {
+    return ctx->sprite_ram && gfx_string_length(ctx, message) >= 0;
+}
+
 int Fn_01010A(native_ctx_t* ctx, native_regs_t* regs) {
-    // The scroll upload needs sprite RAM and the text must fit: both settled
-    // before the first write.
+    // Settled before the first write.
     const uint32_t message = regs->a[0];
-    if (!ctx->sprite_ram || gfx_string_length(ctx, message) < 0) return -1;
+    if (!boot_halt_fits(ctx, message)) return -1;
     Sprite_ClearAll(ctx);
     Gfx_ClearAllLayers(ctx);
     Fn_005A3A(ctx, regs);
@@ -126,13 +129,15 @@ int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs) {
 
 int Kernel_CoinStart010420(native_ctx_t* ctx) {
     if (!service_edge(ctx)) return 0;
+    if (!Pal_BankListsFit_0014DA(ctx)) return -1;
     wr8(ctx, RAM_COIN_MECH, 0);
     wr8(ctx, RAM_COIN_OUT, 0);
     wr8(ctx, RAM_SND_MUTE, 0);
     Sprite_ClearAll(ctx);
     Gfx_ClearAllLayers(ctx);
     Gfx_InitLineRam(ctx);
-    if (Kernel_SoundBank0_0014DA(ctx) < 0) return -1;
+    native_regs_t banks{};
+    Fn_0014DA(ctx, &banks);
     Sound_StopAll(ctx);
     return 0;
 }
@@ -143,8 +148,9 @@ TQ_WRAP_FN(01033C)
 TQ_WRAP_FIXED(01010A, Fn_01010A)
 TQ_WRAP_FIXED(01014E, Fn_01014E)
 
-// The two named rows never decline in the game; they do here only when a
-// callee refuses game data, before the first write that cannot be undone.
+// The two named rows never decline but at the caps of their loops over game
+// data: a credit text without its end within the text layer, a palette bank
+// list that would copy more longs than any palette holds.
 int rts_ad_010352(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a7 = r->a[7];
     if (Kernel_CreditLine010352(c, r) < 0) return -1;

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr uint16_t VISIBLE_LINES = 232;
+constexpr int32_t LINE_TABLE = 256;  // lines of one line-RAM table
 
 // Index 231 down to 0: keep bits 0-13, then OR in D1.
 void set_top_bits(native_ctx_t* c, native_regs_t* r, uint16_t top) {
@@ -21,8 +22,11 @@ void set_top_bits(native_ctx_t* c, native_regs_t* r, uint16_t top) {
 }
 
 // Words at A0 + 2 index for index D7 down to D6 (signed, at least once).
+// Declined before the first write: D6 = -32768, below which no index lies
+// (the 68k loop never ends), and a range longer than a line table.
 int range_bit13(native_ctx_t* c, native_regs_t* r, bool set) {
-    if (int16_t(r->d[6]) == INT16_MIN) return -1;
+    const int32_t from = int16_t(r->d[7]), to = int16_t(r->d[6]);
+    if (to == INT16_MIN || from - to + 1 > LINE_TABLE) return -1;
     do {
         const uint32_t at = r->a[0] + uint32_t(2 * int32_t(int16_t(r->d[7])));
         const uint16_t w = rd16(c, at);

@@ -117,7 +117,8 @@ uint32_t kern_schedule(native_ctx_t* c, native_regs_t* r, int32_t start) {
     // until an interrupt. A pass from slot 0 that meets neither a runnable nor
     // a sleeping slot shows that nothing can change before then, so the
     // interpreter is handed the scan at its entry; while a sleeper exists the
-    // passes go on, since its count runs out.
+    // passes go on, since every pass lowers its count and one wakes within
+    // 65536 passes.
     bool full_pass = at_start && s == 0;
     bool sleeper_seen = false;
     bool moved = at_start;

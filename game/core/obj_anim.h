@@ -51,7 +51,7 @@ void Obj_StepScript(native_ctx_t* ctx, uint32_t obj);
 inline void Obj_AnimStep(native_ctx_t* ctx, uint32_t obj) { Obj_StepScript(ctx, obj); }
 void Obj_StepScript_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 
-// 10-byte frame entry {u16 attribute, u32 frame, u32 fire point}.
+// The game's 0x0CFA86: a 10-byte frame entry {u16 attribute, u32 frame, u32 fire point}.
 void Obj_SetFrame(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // Frame entry n of a set; returns the entry's address (the 68k routine leaves
 // its first word in D0 and entry + 6 in an address register).

@@ -104,7 +104,7 @@ uint32_t Obj_InitMover(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 }
 
 void Obj_InitPalette(native_ctx_t* c, uint32_t obj) {
-    const uint8_t colour = rd8(c, ROM_ITEM_COLOURS + rd8(c, obj + F_ITEM));
+    const uint8_t colour = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
     wr8(c, obj + OBJ_COLOUR, colour);
     wr8(c, obj + F_BASE_COLOUR, colour);
 }

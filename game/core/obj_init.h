@@ -11,7 +11,7 @@
 #include "native/vq_native.h"
 
 inline constexpr uint32_t ROM_WORK_BLOCKS = 0x0CECE4;   // 64 longs: group 5 by slot, others by slot + 32
-inline constexpr uint32_t ROM_ITEM_COLOURS = 0x0CEE40;  // byte per carried item
+inline constexpr uint32_t ROM_CARRIED_ITEM_COLOURS = 0x0CEE40;  // byte per carried item
 inline constexpr uint32_t ROM_RANK_HP_BONUS = 0x1849E6;  // byte per rank sixteenth
 inline constexpr uint32_t ROM_PART_TABLES = 0x0D8446;   // multi-sprite objects: long per table index
 inline constexpr uint32_t ROM_PART_LISTS = 0x0D83E6;    // their frame lists: long per list index
@@ -31,8 +31,8 @@ inline constexpr uint32_t OBJ_STATE_SPLIT_MINE = 0x11B3D2;
 
 // ---- initialisers --------------------------------------------------------------------------
 
-// The mover initialisation from spawn record R, with the record's work
-// block, which becomes `param`; returns the work block.
+// The mover initialisation (the game's 0x0CEC4C) from spawn record R, with
+// the record's work block, which becomes `param`; returns the work block.
 uint32_t Obj_InitMover(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 inline uint32_t Obj_SeedFromParams(native_ctx_t* ctx, uint32_t obj, uint32_t rec) { return Obj_InitMover(ctx, obj, rec); }
 // The same without the work block; the _Regs form leaves A1 = R + 28.

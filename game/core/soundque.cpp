@@ -131,10 +131,12 @@ uint32_t Sound_PushCmd(native_ctx_t* ctx) {
     return 1;
 }
 
+// How the 68k widens the region word is not known for words with the top bit set.
+bool Sound_InitDeclines(native_ctx_t* ctx) { return (rd16(ctx, ROM_REGION_WORD) & 0x8000) != 0; }
+
 int sound_init_000BA2(native_ctx_t* ctx, native_regs_t* regs) {
-    // How the 68k widens the region word is not known for words with the top bit set.
+    if (Sound_InitDeclines(ctx)) return -1;
     const uint16_t region = rd16(ctx, ROM_REGION_WORD);
-    if (region & 0x8000) return -1;
     regs->d[0] = 0;
     wr16(ctx, RAM_SNDQ_HEAD, 0);
     wr16(ctx, RAM_SNDQ_TAIL, 0);

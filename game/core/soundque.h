@@ -27,6 +27,9 @@ void Sound_EnqueueExact(native_ctx_t* ctx, uint16_t w);
 uint32_t Sound_PushCmd(native_ctx_t* ctx);
 // The line's start-up at boot; -1 declines (a region word of unknown sign).
 int sound_init_000BA2(native_ctx_t* ctx, native_regs_t* regs);
+// Whether sound_init_000BA2 declines; reads only, for a caller that must
+// settle it before a write of its own that no decline undoes.
+bool Sound_InitDeclines(native_ctx_t* ctx);
 
 int Fn_000910(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_000944(native_ctx_t* ctx, native_regs_t* regs);

@@ -22,10 +22,14 @@ int16_t zone(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE)); }
 
 uint32_t dim_list(native_ctx_t* c) { return rd32(c, ROM_DIM_LISTS + uint32_t(int32_t(zone(c)) * 4)); }
 
-bool dim_list_ends(native_ctx_t* c, uint32_t list) {
-    for (uint32_t i = 0; i <= DIM_LIST_CAP; i++, list += DIM_ENTRY)
-        if (rd16(c, list) & DIM_END) return true;
-    return false;
+// Calls each(entry) for the entries of a dim list up to its end flag; -1 when
+// the cap comes first. The walk writes work RAM only, which a decline undoes.
+template <class Each> int each_dim_entry(native_ctx_t* c, uint32_t list, Each&& each) {
+    for (uint32_t i = 0; !(rd16(c, list) & DIM_END); i++, list += DIM_ENTRY) {
+        if (i == DIM_LIST_CAP) return -1;
+        each(list);
+    }
+    return 0;
 }
 
 uint8_t dimmed(uint8_t v) { return uint8_t((v * 11) >> 4); }
@@ -55,36 +59,29 @@ int Fn_13D1E6(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_13D156(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t list = dim_list(c);
-    if (!dim_list_ends(c, list)) return -1;
     const native_regs_t saved = *r;
     // MOVEM.L D0-D1/A0-A2,-(A7)
     const uint32_t saves[5] = {r->d[0], r->d[1], r->a[0], r->a[1], r->a[2]};
     r->a[7] -= 20;
     for (uint32_t i = 0; i < 5; i++) wr32(c, r->a[7] + 4 * i, saves[i]);
-    r->a[0] = list;
     r->a[1] = PAL_SCRATCH;
-    while (!(rd16(c, r->a[0]) & DIM_END)) {
-        r->a[2] = rd32(c, r->a[0]);
+    const int walked = each_dim_entry(c, dim_list(c), [&](uint32_t entry) {
+        r->a[2] = rd32(c, entry);
         dim_palette(c, r);
-        Pal_QueueRamp(c, r->a[2], PAL_SCRATCH, rd16(c, r->a[0] + 4), DIM_FRAMES, PAL_COLOURS);
-        r->a[0] += DIM_ENTRY;
-    }
+        Pal_QueueRamp(c, r->a[2], PAL_SCRATCH, rd16(c, entry + 4), DIM_FRAMES, PAL_COLOURS);
+    });
     *r = saved;
-    return 0;
+    return walked;
 }
 
 int Fn_13D19E(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t list = dim_list(c);
-    if (!dim_list_ends(c, list)) return -1;
     native_regs_t work = *r;
     work.a[1] = PAL_SCRATCH;
-    for (uint32_t at = list; !(rd16(c, at) & DIM_END); at += DIM_ENTRY) {
-        work.a[2] = rd32(c, at);
+    return each_dim_entry(c, dim_list(c), [&](uint32_t entry) {
+        work.a[2] = rd32(c, entry);
         dim_palette(c, &work);
-        Pal_QueueRamp(c, PAL_SCRATCH, work.a[2], rd16(c, at + 4), DIM_FRAMES, PAL_COLOURS);
-    }
-    return 0;
+        Pal_QueueRamp(c, PAL_SCRATCH, work.a[2], rd16(c, entry + 4), DIM_FRAMES, PAL_COLOURS);
+    });
 }
 
 namespace {

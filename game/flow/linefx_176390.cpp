@@ -265,6 +265,8 @@ int Fn_176B68(native_ctx_t* c, native_regs_t* r) {
     const bool f = flipped(c);
     int32_t line = sw(r->d[7]);
     r->a[0] += uint32_t(2 * line);
+    // Every line walked moves `line` on by one from at most 231, so the walk
+    // ends at line 231 whatever the segments hold.
     for (;;) {
         const uint16_t count = rd16(c, r->a[1]);
         r->a[1] += 2;

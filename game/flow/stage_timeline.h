@@ -22,7 +22,7 @@ void StageScroll_Step(native_ctx_t* ctx);
 // 0 done, -1 declines (an early phase, another background, past the phase or stop mark).
 int StageBg_Step(native_ctx_t* ctx);
 
-extern const tq_native_group_t tq_rows_stage_timeline;
+extern const tq_native_group_t tq_rows_stage_scroll;
 
 // ---- the stage timeline and the zone start ---------------------------------------------
 

@@ -224,17 +224,18 @@ int Obj_D609A_Tick(native_ctx_t* c, uint32_t obj) {
 namespace {
 
 int rts_native_obj_102FE6(native_ctx_t* c, native_regs_t* r) { return tq_wrap_obj(Obj_EnemyBullet_Tick, c, r); }
-int rts_Fn_0D5E56(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_0D5E56(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Obj_0D5E56_AI(c, r->a[0]); });
 }
-int rts_Fn_0D5B70(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_0D5B70(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Obj_0D5B70_Step(c, r->a[0]); });
 }
-int rts_Fn_11BC6E(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_11BC6E(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { r->d[0] = Obj_11BC6E_SpawnWave(c, r->a[0]); });
 }
-// An animation start the native controller does not carry out declines the row.
-int rts_Fn_18BF46(native_ctx_t* c, native_regs_t* r) {
+// Declines where the animation start does: its -1 marks a type the native
+// controller has no start for, whose 68k start the interpreter must run.
+int rts_ad_18BF46(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a7 = r->a[7];
     const int result = Obj_18BF46_Step(c, r->a[0]);
     if (result < 0) return -1;
@@ -244,11 +245,11 @@ int rts_Fn_18BF46(native_ctx_t* c, native_regs_t* r) {
 }
 
 constexpr native_entry_t ROWS[] = {
-    tq_row(0x0D5B70, NATIVE_KIND_RTS, rts_Fn_0D5B70, "Fn 0x0D5B70 Obj_0D5B70_Step", TQ_MASKS_NONE),
-    tq_row(0x0D5E56, NATIVE_KIND_RTS, rts_Fn_0D5E56, "Fn 0x0D5E56 Obj_0D5E56_AI", TQ_MASKS_NONE),
+    tq_row(0x0D5B70, NATIVE_KIND_RTS, rts_ad_0D5B70, "Fn 0x0D5B70 Obj_0D5B70_Step", TQ_MASKS_NONE),
+    tq_row(0x0D5E56, NATIVE_KIND_RTS, rts_ad_0D5E56, "Fn 0x0D5E56 Obj_0D5E56_AI", TQ_MASKS_NONE),
     tq_row(0x102FE6, NATIVE_KIND_RTS, rts_native_obj_102FE6, "EnemyBullet 0x102FE6", TQ_MASKS_NONE),
-    tq_row(0x11BC6E, NATIVE_KIND_RTS, rts_Fn_11BC6E, "Fn 0x11BC6E Obj_11BC6E_Wave", TQ_MASKS_D0),
-    tq_row(0x18BF46, NATIVE_KIND_RTS, rts_Fn_18BF46, "Fn 0x18BF46 Obj_18BF46_Step", TQ_MASKS_NONE),
+    tq_row(0x11BC6E, NATIVE_KIND_RTS, rts_ad_11BC6E, "Fn 0x11BC6E Obj_11BC6E_Wave", TQ_MASKS_D0),
+    tq_row(0x18BF46, NATIVE_KIND_RTS, rts_ad_18BF46, "Fn 0x18BF46 Obj_18BF46_Step", TQ_MASKS_NONE),
 };
 
 }  // namespace

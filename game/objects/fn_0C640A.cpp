@@ -117,6 +117,8 @@ int Fn_0C6446(native_ctx_t* c, native_regs_t* r) {
     const int16_t s_left = int16_t(r->d[2]), s_right = int16_t(r->d[3]);
     const int16_t s_top = int16_t(r->d[4]), s_bottom = int16_t(r->d[5]);
 
+    // t lies at most at the shot list, checked above: the walk down from it
+    // ends within the target list's 150 entries.
     uint32_t a1 = t;
     while (a1 > COLL_TARGET_LIST) {
         a1 -= 4;

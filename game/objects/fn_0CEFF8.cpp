@@ -18,12 +18,14 @@ int spawn_group(native_ctx_t* c, native_regs_t* r, uint16_t first_group, Regs fo
     uint16_t k = uint16_t(r->d[1] - 1);
     uint32_t p = RAM_CHILD_LIST;
     uint32_t last = r->a[3];
+    // Ends at the latest when the groups are full and a spawn fails.
     for (;;) {
         const uint32_t spawned = Obj_Spawn(c, parent, state, first_group, 2, 0);
         wr32(c, p, spawned);
         p += 4;
         if (int32_t(spawned) < 0) {
-            // Take back everything this call spawned, up to the failure's own long.
+            // Take back everything this call spawned, up to the failure's own
+            // long written just above.
             for (uint32_t q = RAM_CHILD_LIST;; q += 4) {
                 const uint32_t o = rd32(c, q);
                 if (int32_t(o) < 0) break;

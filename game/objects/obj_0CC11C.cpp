@@ -41,7 +41,7 @@ enum class Op : uint8_t {
     copy_spawn,  // a in groups 3-4 with the dispatcher's position and item
     twin_127,    // two of a side by side
     spawn_param, // a in groups 5-6 with parameter b, result not tested
-    item_colour, // +29, +79 <- byte ROM_ITEM_COLOURS + item
+    item_colour, // +29, +79 <- byte ROM_CARRIED_ITEM_COLOURS + item
     look_at,     // look load from a + s16 word b
     set8, set16, set32, or8, add16,  // field b (op) value a
 };
@@ -261,7 +261,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     }
     case Op::spawn_param: Obj_Spawn(c, obj, a.a, 5, 2, a.b); break;
     case Op::item_colour: {
-        const uint8_t v = rd8(c, ROM_ITEM_COLOURS + rd8(c, obj + F_ITEM));
+        const uint8_t v = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
         wr8(c, obj + OBJ_COLOUR, v);
         wr8(c, obj + F_BASE_COLOUR, v);
         break;

@@ -217,7 +217,8 @@ int Obj_CD646_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(-1));
     wr16(c, obj + OBJ_BOX_BOTTOM, 14);
     // The box grows with every piece, so it ends reaching from the last
-    // position to one pixel short of the emitter.
+    // position to one pixel short of the emitter. beam_pieces has bounded
+    // the pieces above.
     for (;;) {
         add_word(c, obj + OBJ_X, -BEAM_PIECE);
         add_word(c, obj + OBJ_BOX_RIGHT, BEAM_PIECE);

@@ -137,7 +137,7 @@ int Obj_117C28_Tick(native_ctx_t* c, uint32_t obj) {
                                    uint32_t(OBJ_BOX_BOTTOM)})
             add_word(c, obj + box, uint16_t(-ITEM7_SHIFT));
     } else {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, ROM_ITEM_COLOURS + kind));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, ROM_POWERUP_COLOURS + kind));
         wr32(c, obj + ITEM_ANIM, ROM_ITEM_ANIM);
     }
 

@@ -22,7 +22,7 @@ inline constexpr uint32_t ROM_POPUP_HUNDREDS = 0x117C00;
 // Items: animation lists of kinds 1-6 and of kind 7, colours by kind.
 inline constexpr uint32_t ROM_ITEM_ANIM = 0x118106;
 inline constexpr uint32_t ROM_ITEM7_ANIM = 0x11812C;
-inline constexpr uint32_t ROM_ITEM_COLOURS = 0x11814B;
+inline constexpr uint32_t ROM_POWERUP_COLOURS = 0x11814B;
 
 // Rank counters: a long raised by every pop-up, a word by every item lost.
 inline constexpr uint32_t RAM_RANK_AUX_LONG = 0x408886;

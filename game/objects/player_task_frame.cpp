@@ -42,6 +42,7 @@ uint8_t autopilot_steer(native_ctx_t* c, uint32_t rec, uint32_t n) {
         const int16_t px = int16_t(x + 20 + 8 * hit);
         int16_t yd = int16_t(y + 14), yu = yd;
         v = base;
+        // yd rises by 8 a round until it passes 193: at most 8200 rounds.
         for (;;) {
             yd = int16_t(yd + 8);
             if (yd > 193) break;
@@ -143,6 +144,9 @@ int PlayerControl_RunFrame(native_ctx_t* c) {
     Player_HudRow1(c);
     Player_HudRow2(c);
     // Up to here the frame has only written work RAM; the ships' sounds follow.
+    // What frame_declines reads stays true through player 1's tick, which
+    // writes only its own record, the sprite list, the text layer, the
+    // palette queue, the object pool and the bomb and rank words.
     if (frame_declines(c)) return -1;
     for (uint32_t i = 0; i < records_run(c); i++) {
         const uint32_t rec = PLAYER_RECORD[i];

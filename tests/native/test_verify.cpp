@@ -72,7 +72,7 @@ struct VerifyMachine : Machine {
     }
 };
 
-void enable_verify(VerifyMachine& hm, const Table& table) {
+void enable_verify(Machine& hm, const Table& table) {
     vq_native_set_table(&table.t);
     vq_native_set_filter(nullptr, 0, nullptr, 0);
     vq_native_enable(hm.m.get(), 1);
@@ -359,6 +359,106 @@ TEST_F(Verify, TimeOutsLeaveTheMismatchMessagesToRealMismatches) {
     const std::string text = report();
     EXPECT_NE(text.find(", 4 verified, 4 mismatches, 3 timeouts"), std::string::npos) << text;
     EXPECT_NE(text.find(" calls=7 bail=0 verified=4 mism=4 timeouts=3 avg_cycles="), std::string::npos) << text;
+}
+
+// ---- memory of every kind under verify -----------------------------------------------
+
+constexpr uint32_t ACCESSES = 0x3400;
+constexpr uint32_t ACCESS_CALLER = 0x3500;
+constexpr uint32_t ACCESS_PARK = 0x3600;
+
+constexpr const char* ACCESS_PROGRAM = R"(
+        .text
+        .org 0x3400
+        move.l #0x11223344, 0x400300    | work RAM, aligned
+        move.l #0x55667788, 0x400311    | work RAM, unaligned
+        move.w #0x99AA, 0x43FFFF        | the last byte of work RAM's mirror, the first of the palette
+        move.l #0x0BADF00D, 0x61BFFE    | playfield RAM into text RAM
+        move.l #0x0C0FFEE0, 0x610000    | playfield RAM, aligned
+        move.l 0x400311, %d1
+        move.w 0x4A0002, %d2            | input word 0, byte by byte
+        move.l #0x12345678, 0x4A0004    | an output latch and two ignored lanes
+        move.w #0x1008, 0x4A0012        | 0x4A0012, then the EEPROM pins
+        move.l #0xCAFEBABE, 0xC007FE    | the end of shared sound RAM into unmapped space
+        move.l #0x01020304, 0x1FFFFE    | two bytes of ROM, dropped, and two unmapped
+        move.l 0x1FFFFC, %d3
+        move.l 0x43FFFE, %d4            | work RAM's mirror into the palette
+        rts
+
+        .org 0x3500
+        jsr 0x3400
+        jmp 0x3600
+
+        .org 0x3600
+park:   bra.s park
+)";
+
+int twin_accesses(native_ctx_t* c, native_regs_t* r) {
+    wr32(c, 0x400300, 0x11223344);
+    wr32(c, 0x400311, 0x55667788);
+    wr16(c, 0x43FFFF, 0x99AA);
+    wr32(c, 0x61BFFE, 0x0BADF00D);
+    wr32(c, 0x610000, 0x0C0FFEE0);
+    r->d[1] = rd32(c, 0x400311);
+    r->d[2] = (r->d[2] & 0xFFFF0000) | rd16(c, 0x4A0002);
+    wr32(c, 0x4A0004, 0x12345678);
+    wr16(c, 0x4A0012, 0x1008);
+    wr32(c, 0xC007FE, 0xCAFEBABE);
+    wr32(c, 0x1FFFFE, 0x01020304);
+    r->d[3] = rd32(c, 0x1FFFFC);
+    r->d[4] = rd32(c, 0x43FFFE);
+    return 0;
+}
+
+struct AccessMachine : Machine {
+    AccessMachine() {
+        const tq_test::AsmResult a = tq_test::assemble(ACCESS_PROGRAM, "-mcpu=68ec020");
+        EXPECT_TRUE(a.ok) << a.log;
+        std::copy(a.bytes.begin() + ACCESSES, a.bytes.end(), rom.begin() + ACCESSES);
+        m->in0 = 0xA55A;
+    }
+
+    void run() {
+        m68k_set_reg(M68K_REG_D2, 0x77770000);
+        m->total_cycles += run_from(ACCESS_CALLER, 1000);
+        for (int i = 0; i < 1000; i++) {
+            if (m68k_get_reg(nullptr, M68K_REG_PC) == ACCESS_PARK && !vq_native_verify_pending()) return;
+            m->total_cycles += m68k_execute(10000);
+        }
+        ADD_FAILURE() << "the caller never parked";
+    }
+};
+
+// A routine that reaches every kind of memory, across the edges between them,
+// verifies clean against the interpreter; and what its native run left, in
+// RAM and in held-back I/O writes, is the same whether its accessors take the
+// one-step path or go byte by byte.
+TEST_F(Verify, AccessesOfEveryKindMatchTheInterpreterAndTheBytePath) {
+    struct Result {
+        std::vector<uint8_t> snapshot;
+        std::vector<std::pair<uint32_t, uint8_t>> io;
+    } results[2];
+    for (const bool byte_path : {false, true}) {
+        SCOPED_TRACE(byte_path ? "byte path" : "one-step path");
+        AccessMachine hm;
+        Table table({tq_row(ACCESSES, NATIVE_KIND_RTS, rts<twin_accesses>, "Fn 0x003400 auto", TQ_MASKS_REGS)});
+        enable_verify(hm, table);
+        if (byte_path) tq_mem = {};
+        testing::internal::CaptureStderr();
+        hm.run();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const native_entry_stats_t* s = vq_native_entry_stats(0);
+        EXPECT_EQ(s->verified, 1u);
+        EXPECT_EQ(s->mismatches, 0u);
+        Result& r = results[byte_path];
+        r.snapshot.assign(tq_verify.native_snapshot, tq_verify.native_snapshot + TQ_SNAPSHOT_SIZE);
+        for (uint32_t i = 0; i < tq_ns.nmmio.n; i++) r.io.push_back({tq_ns.nmmio.e[i].addr, tq_ns.nmmio.e[i].value});
+        EXPECT_EQ(r.io.size(), 12u);
+        EXPECT_EQ(hm.ram_long(0x400300), 0x11223344u) << "the game goes on with the interpreter's result";
+        EXPECT_EQ(m68k_get_reg(nullptr, M68K_REG_D2), 0x7777A55Au);
+    }
+    EXPECT_TRUE(results[0].snapshot == results[1].snapshot);
+    EXPECT_EQ(results[0].io, results[1].io);
 }
 
 // ---- the profile of a verify run ------------------------------------------------

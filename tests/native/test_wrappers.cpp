@@ -112,15 +112,16 @@ uint32_t kernel_continue(native_ctx_t*, native_regs_t* r) {
 
 uint32_t kernel_zero(native_ctx_t*, native_regs_t*) { return 0; }
 
-// The tests build with NDEBUG, as the program does: this is the release logic.
-TEST_F(NativeWrap, TrapAdapterTakesTheKernelsPcAndDeclinesOnlyOnZero) {
+TEST_F(NativeWrap, TrapAdapterTakesTheKernelsPcAndNeverDeclines) {
     EXPECT_EQ(tq_wrap_trap(kernel_continue, nullptr, &r), 0);
     EXPECT_EQ(r.pc, 0x001F18u);
     EXPECT_EQ(r.d[0], 1u);
     EXPECT_EQ(r.a[7], SP);
+    // Unlike the interrupt and task adapters, a result of 0 is no decline:
+    // the kernel's answer is the PC, whatever it is.
     r.pc = 0x123456;
-    EXPECT_EQ(tq_wrap_trap(kernel_zero, nullptr, &r), -1) << "never a jump to address 0";
-    EXPECT_EQ(r.pc, 0x123456u);
+    EXPECT_EQ(tq_wrap_trap(kernel_zero, nullptr, &r), 0);
+    EXPECT_EQ(r.pc, 0u);
 }
 
 uint8_t g_io_seen[32];

@@ -82,6 +82,10 @@ void HandBoss_SpawnTable(native_ctx_t* c, uint32_t head, uint32_t table) {
     }
 }
 
+void HandBoss_SpawnRows(native_ctx_t* c, uint32_t head, const hand_boss_spawn_t (&rows)[HAND_BOSS_SPAWN_ROWS]) {
+    for (const hand_boss_spawn_t& row : rows) Obj_Spawn(c, head, row.handler, row.group, row.groups, row.arg);
+}
+
 uint32_t HandBoss_HitSpark(native_ctx_t* c, uint32_t obj, HandBoss_SparkPoint point) {
     const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
     if (hit == 0) return 0;

@@ -130,6 +130,13 @@ int16_t HandBoss_Cosine(native_ctx_t* ctx, uint32_t angle);
 // argument) for each of its 17 rows in order; a full group range leaves
 // that row's object out.
 void HandBoss_SpawnTable(native_ctx_t* ctx, uint32_t head, uint32_t table);
+// The same walk over a head's table as its rows are known here.
+struct hand_boss_spawn_t {
+    uint32_t handler;
+    uint16_t group, groups;
+    uint32_t arg;
+};
+void HandBoss_SpawnRows(native_ctx_t* ctx, uint32_t head, const hand_boss_spawn_t (&rows)[HAND_BOSS_SPAWN_ROWS]);
 
 // ---- hit sparks ----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -234,6 +235,15 @@ int Enemy_Curve_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, int32_t* d
     r->d[0] = uint32_t(*dx);
     r->d[1] = uint32_t(*dy);
     return 0;
+}
+
+int Enemy_StepScript(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t mover) {
+    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
+    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
+    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
+    if (rd8(c, obj + OBJ_ANGLE) == 0) return 0;
+    native_regs_t scratch{};
+    return ObjScript_CF4B8_Regs(c, regs ? regs : &scratch, obj, mover);
 }
 
 void Enemy_ScrollY_Regs(native_ctx_t* c, native_regs_t* r, uint32_t at) {

@@ -170,5 +170,9 @@ uint32_t Enemy_Spawn_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t paren
                           uint16_t first_group, uint16_t group_count, uint32_t param);
 // Curved motion: D0 and D1 = the displacement; negative when it declines.
 int Enemy_Curve_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int32_t* dx, int32_t* dy);
+// The movement script's decode when a step is done, then its motion while one
+// runs; with `regs` the motion leaves its step in D0 and D1. Negative when
+// either declines.
+int Enemy_StepScript(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t mover);
 // Scroll compensation of the y long at `at` alone (+24 or +62): D0 = the velocity.
 void Enemy_ScrollY_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t at);

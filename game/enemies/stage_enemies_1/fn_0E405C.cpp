@@ -14,7 +14,6 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -131,7 +130,7 @@ int Walker_RegisterTick(native_ctx_t* c, native_regs_t* r, const walker_kind_t& 
         return 0;
     }
     if (sub_of(c, obj) != WALKER_FIRING) {
-        if (kind.own_decoder ? own_script_step(c, r, obj) < 0 : Wave_StepScript(c, r, obj, WALKER_RECORD) < 0)
+        if (kind.own_decoder ? own_script_step(c, r, obj) < 0 : Enemy_StepScript(c, r, obj, WALKER_RECORD) < 0)
             return -1;
         Obj_ArmOnScreen(c, obj);
         Obj_FlagOffscreen(c, obj);

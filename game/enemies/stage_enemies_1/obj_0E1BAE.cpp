@@ -14,7 +14,6 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/gun_turrets.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -151,7 +150,7 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (sub < GUN_AIM || sub > GUN_AFTER) return -1;
 
     Turret_Scroll(c, obj);
-    if (rd8(c, obj + GUN_SCRIPT_GATE) == 0 && Wave_StepScript(c, nullptr, obj, GUN_RECORD) < 0) return -1;
+    if (rd8(c, obj + GUN_SCRIPT_GATE) == 0 && Enemy_StepScript(c, nullptr, obj, GUN_RECORD) < 0) return -1;
     Obj_ArmOnScreen(c, obj);
     if (ends_off_screen(c, obj)) {
         set_sub(c, obj, GUN_GONE);

@@ -10,7 +10,6 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -90,7 +89,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (sub_of(c, obj) != WALKER_FIRING) {
-        if (Wave_StepScript(c, nullptr, obj, WALKER_RECORD) < 0) return -1;
+        if (Enemy_StepScript(c, nullptr, obj, WALKER_RECORD) < 0) return -1;
         Obj_FlagOffscreen(c, obj);
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
             set_sub(c, obj, WALKER_GONE);

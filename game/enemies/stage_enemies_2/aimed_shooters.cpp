@@ -9,7 +9,6 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -32,7 +31,7 @@ void Shooter_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t scrip
 
 int Shooter_Moves(native_ctx_t* c, uint32_t obj, uint32_t mover) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, mover) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, mover) < 0) return -1;
     Obj_ArmOnScreen(c, obj);
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {

@@ -53,7 +53,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) return break_up(c, r, obj);
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Wave_StepScript(c, r, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;
     Wave_ArmOnRow(c, obj);
     if (s16(rd16(c, obj + OBJ_POS_X)) < RIGHT_EDGE) {
         Obj_FlagOffscreen(c, obj);
@@ -77,7 +77,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Wave_StepScript(c, r, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;
     show_at_script_position(c, obj);
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) return Obj_DrawSprite_Regs(c, r, obj);
@@ -131,6 +131,8 @@ int Fn_0EBF44(native_ctx_t* c, native_regs_t* r) {
     case BREAKING_UP:
         return breaking_up(c, r, obj);
     default:
+        // The family only ever writes 0-3 here; for any other value the game's
+        // own dispatch is unknown, so the interpreter runs it.
         return -1;
     }
 }

@@ -16,7 +16,6 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/five_way_shooters.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -171,7 +170,7 @@ int capsule_grows(native_ctx_t* c, native_regs_t* r, uint32_t obj, const capsule
 int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     const uint32_t obj = r->a[0];
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (sub_of(c, obj) <= DELAYING && Wave_StepScript(c, k.register_steps ? r : nullptr, obj, CAPSULE_RECORD) < 0)
+    if (sub_of(c, obj) <= DELAYING && Enemy_StepScript(c, k.register_steps ? r : nullptr, obj, CAPSULE_RECORD) < 0)
         return -1;
     if (left_screen(c, obj)) return 0;
     show_at_script_position(c, obj);
@@ -331,6 +330,7 @@ void show_piece(native_ctx_t* c, uint32_t obj, uint32_t entry) {
 }
 
 // The segments from the gun outward, then the head, the only part that hurts.
+// The caller has held the segment count to MOST_SEGMENTS and checked every frame.
 void draw_beam(native_ctx_t* c, uint32_t obj) {
     show_piece(c, obj, BEAM_SEGMENT);
     for (;;) {
@@ -403,7 +403,7 @@ int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Wave_StepScript(c, nullptr, obj, GUNNER_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, GUNNER_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (flag(c, obj, OBJ_FL_OFFSCREEN)) {
         set_sub(c, obj, GUNNER_GONE);
@@ -486,7 +486,7 @@ int Fn_0F5750(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Wave_StepScript(c, nullptr, obj, SHOOTER_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, SHOOTER_RECORD) < 0) return -1;
     if (left_screen(c, obj)) return 0;
     show_at_script_position(c, obj);
     FiveWay_SubState(c, obj);  // other sub-states do nothing

@@ -158,7 +158,7 @@ int Fn_0F61C8(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

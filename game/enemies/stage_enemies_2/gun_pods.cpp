@@ -5,7 +5,6 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -43,7 +42,7 @@ void Pod_Scroll(native_ctx_t* c, uint32_t obj, uint32_t at_x, bool both) {
 
 int Pod_ScriptedMove(native_ctx_t* c, uint32_t obj, uint32_t mover, bool both) {
     Pod_Scroll(c, obj, OBJ_POS_X, both);
-    if (Wave_StepScript(c, nullptr, obj, mover) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, mover) < 0) return -1;
     Obj_ArmOnScreen(c, obj);
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) return 1;

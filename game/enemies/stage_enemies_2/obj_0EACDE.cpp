@@ -12,7 +12,6 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -120,7 +119,7 @@ int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_ClearAll(c)) return destruction(c, obj);
 
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

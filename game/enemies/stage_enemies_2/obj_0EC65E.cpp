@@ -109,15 +109,6 @@ void Wave_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t script, 
     wr32(c, obj + OBJ_HANDLER, main);
 }
 
-int Wave_StepScript(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t mover) {
-    const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-    wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + OBJ_ANGLE) == 0) return 0;
-    native_regs_t scratch{};
-    return ObjScript_CF4B8_Regs(c, regs ? regs : &scratch, obj, mover);
-}
-
 void Wave_ArmOnRow(native_ctx_t* c, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     if ((flags & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_Y) + 64) <= 311)
@@ -147,7 +138,7 @@ int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;

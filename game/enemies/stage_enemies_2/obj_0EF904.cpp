@@ -14,7 +14,6 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -106,7 +105,7 @@ int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     Obj_ArmOnScreen(c, obj);
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {

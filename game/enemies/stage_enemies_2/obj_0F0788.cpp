@@ -15,7 +15,6 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -101,7 +100,7 @@ int Obj_F0846_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     // The attack holds the script still.
-    if (rd8(c, obj + SHOOTER_FIRE_STATE) != ATTACKING && Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (rd8(c, obj + SHOOTER_FIRE_STATE) != ATTACKING && Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

@@ -16,7 +16,6 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -88,7 +87,7 @@ int Obj_F1432_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, STEP_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, STEP_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

@@ -15,7 +15,6 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -83,7 +82,7 @@ int Obj_F2454_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

@@ -186,7 +186,7 @@ int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (rd8(c, obj + GROUND_SUBSTATE) > CEILING_WALK) return -1;
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     // The script sets the sub-state itself (op 26), so it is read again.
     const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
     if (sub > CEILING_WALK) return -1;

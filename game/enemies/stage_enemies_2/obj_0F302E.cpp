@@ -12,7 +12,6 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -47,7 +46,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 int Squadron_Moves(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, rec) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, rec) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN)) return 0;
     Enemy_Escape(c, obj, 1);

@@ -13,7 +13,6 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -142,7 +141,7 @@ int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
         return Obj_DieWithBonusChk(c, obj, e);
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, BODY_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, BODY_RECORD) < 0) return -1;
     // Its own band: y outside -48..280 ends it.
     if (uint16_t(rd16(c, obj + OBJ_POS_Y) + 48) > 328) {
         wr8(c, obj + LIFE, GONE);

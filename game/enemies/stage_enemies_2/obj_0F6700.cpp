@@ -237,7 +237,7 @@ int destroyed(native_ctx_t* c, uint32_t obj) {
 // sound until nothing is left that could decline.
 int live_frame(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     if (rd8(c, obj + CARRIER_PODS) & CARRIER_ARM_BY_HEIGHT) Wave_ArmOnRow(c, obj);
     else Obj_ArmOnScreen(c, obj);
     if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE || s16(rd16(c, obj + OBJ_POS_Y)) > BOTTOM_EDGE) {

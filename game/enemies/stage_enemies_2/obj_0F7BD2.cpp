@@ -231,7 +231,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_ClearAll(c)) return member_destroyed(c, obj);
 
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         count_down(c, leader, LEADER_LIVE);

@@ -21,7 +21,6 @@
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -301,7 +300,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Pod_Scroll(c, obj, OBJ_POS_X, true);
-    if (Wave_StepScript(c, nullptr, obj, MISSILE_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, MISSILE_RECORD) < 0) return -1;
     if (shot_ends(c, obj, 6)) return 0;
     return step_and_draw(c, obj);
 }

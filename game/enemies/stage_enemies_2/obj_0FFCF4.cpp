@@ -15,7 +15,6 @@
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -88,7 +87,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Pod_Scroll(c, obj, OBJ_POS_X, false);
-    if (Wave_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (push(c, obj) < 0) return -1;

@@ -36,9 +36,6 @@ void Wave_Offset(native_ctx_t* ctx, uint32_t obj, uint16_t amplitude_cap, bool s
 // The START of both wave families: mover fields from `mover`, item colour,
 // script, first animation, takes damage as a preferred homing target, MAIN.
 void Wave_Start(native_ctx_t* ctx, uint32_t obj, uint32_t mover, uint32_t script, uint32_t anim, uint32_t main);
-// The script's decode when a step is done, then its motion while one runs;
-// with `regs` the motion leaves its step in D0 and D1. Negative when either declines.
-int Wave_StepScript(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t mover);
 // A member waiting to come on screen is armed, and steps its script, once its
 // row lies within -64..247.
 void Wave_ArmOnRow(native_ctx_t* ctx, uint32_t obj);

@@ -156,7 +156,7 @@ uint32_t piece_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
 // ---- shared with the mirrored carrier --------------------------------------------------
 
 int Turret_ScriptSteps(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t homing) {
-    if (Wave_StepScript(c, r, obj, homing) < 0) return -1;
+    if (Enemy_StepScript(c, r, obj, homing) < 0) return -1;
     if (r && rd8(c, obj + OBJ_ANGLE) != 0) r->a[1] = homing;
     return 0;
 }

@@ -2,6 +2,8 @@
 // reset, the credit lines and the service-switch reset, through their rows.
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
+#include "game/core/gfx.h"
+#include "game/core/palette.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -82,6 +84,7 @@ TEST_F(BootServices, CreditLineCases) {
         {"credits 10 show A", false, 0, 0, 0, 10, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
         {"region 2, credit wanted, coins reached", false, 0, 0x80, 2, 0, 2, 2, {14, 'P', 14, 'U', 14, 'S', 14, 'H'}},
         {"region 2, coins short", false, 0, 0x80, 2, 0, 2, 1, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"region 2, no first-credit coins", false, 0, 0x80, 2, 0, 0, 2, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
         {"region 1, credits", false, 0, 0x80, 1, 1, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
@@ -115,7 +118,7 @@ TEST_F(BootServices, CreditLineCases) {
 
 TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     hm.put16(RAM_CREDITS, 10);
-    hm.put8(RAM_GAME_FLAGS, 0x00);
+    hm.put8(RAM_GAME_FLAGS, 0x7F);  // every flag but the request
     const StackCall s;
     RowResult r = call_row(0x010352, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -146,6 +149,37 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
     EXPECT_EQ(hm.ram8(0x406BBC), 0);
+}
+
+// Both rows decline only at the caps of their data loops, before any write:
+// a credit text without its end within the text layer, a palette bank list
+// past its cap. The reset loads list 0 of both bank tables.
+TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
+    const StackCall s;
+    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.poke_rom8(ROM_TEXT_CREDIT, 0);
+    EXPECT_TRUE(returned_to_caller(hm, call_row(0x010352, s), s)) << "an empty text is no runaway";
+    hm.poke_rom_bytes(ROM_TEXT_CREDIT, Bytes(GFX_TEXT_CELLS + 1, 'C'));
+    EXPECT_TRUE(declined_clean(call_row(0x010352, s)));
+
+    hm.put8(RAM_SYS_PRESSED, 0xF7);
+    hm.poke_rom32(PAL_BANK_TABLE_A, 0x1E0000);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 4, 0);
+    hm.poke_rom_bytes(0x1E0000, {0, 1, 0, 0x40, 0, 0x10});  // one long from +0x40 to colour 4
+    hm.poke_rom32(PAL_BANK_TABLE_B, 0x1E0100);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 4, 0);
+    hm.poke_rom_bytes(0x1E0100, {0, 1, 0, 0x80, 0, 0x30});  // one long from +0x80 to colour 12
+    hm.poke_rom32(PAL_BANK_BASE_A + 0x40, 0x00A1A2A3);
+    hm.poke_rom32(PAL_BANK_BASE_B + 0x80, 0x00B1B2B3);
+    RowResult r = call_row(0x010420, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(hm.ram32(PAL_RAM + 0x10), 0x00A1A2A3u);
+    EXPECT_EQ(hm.ram32(PAL_RAM + 0x30), 0x00B1B2B3u);
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(s)));
+
+    hm.poke_rom32(PAL_BANK_TABLE_B + 4, 1);
+    hm.poke_rom_bytes(0x1E0100, {0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF});  // two items of 65,535 longs
+    EXPECT_TRUE(declined_clean(call_row(0x010420, s)));
 }
 
 TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {

@@ -57,22 +57,27 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         {"%5d", {7}, "    7"},
         {"%-5d|", {7}, "7    |"},
         {"%.3d", {7}, "007"},
+        {"%-6.3d|", {7}, "007   |"},
         {"[%.0d]", {0}, "[]"},
+        {"[%.0d] [%d]", {5, 0}, "[5] [0]"},
+        {"[%.0x][%.0o][%.0b][%.0u][%.0u]", {0, 1, 1, 0, 1}, "[][1][1][][1]"},
         {"[%5.d]", {0}, "[     ]"},
         {"%05d", {uint32_t(-42)}, "-0042"},
         {"%+d", {5}, "+5"},
-        {"% d", {5}, std::string(" \0" "5", 3)},
+        {"% d|% d", {5, uint32_t(-5)}, " 5|-5"},
         {"%d", {0x80000000}, "-2147483648"},
         {"%*d", {5, 7}, "    7"},
         {"%*d|", {uint32_t(-5), 7}, "7    |"},
         {"%x %#x %#x %#X", {0, 0, 255, 255}, "0 0 0xff 0XFF"},
         {"%p %#p %#P", {0, 0x1A, 0xBEEF}, "00000000 0x0000001a 0X0000BEEF"},
-        {"%b %#o %hb", {5, 8, 0x10005}, "101 010 101"},
+        {"%b %#o %hb %ho", {5, 8, 0x10005, 0x10009}, "101 010 101 11"},
+        {"%hx %hX %#hp", {0x12345, 0xABCDE, 0x1FFFF}, "12345 ABCDE 0x0001ffff"},
         {"%c%c", {0x4141, 'z'}, "Az"},
-        {"%s|%.3s|%s|", {STRINGS, STRINGS, 0}, "hello|hel||"},
+        {"%s|%.3s|%s|%s|", {STRINGS, STRINGS, 0, STRINGS + 5}, "hello|hel|||"},
         {"%u %hu", {4000000000u, 0x12345}, "4000000000 9029"},
-        {"%k %k %..3k", {STRINGS + 0x10, STRINGS + 0x16, STRINGS + 0x14}, "120340 0 123"},
-        {"%.2.16f %.2.16f", {0x18000, uint32_t(-0x18000)}, "1.50 -1.50"},
+        {"%k %k %..3k [%k]", {STRINGS + 0x10, STRINGS + 0x16, STRINGS + 0x14, 0}, "120340 0 123 []"},
+        {"%.2.16f %.2.16f %.2.16f %f", {0x18000, uint32_t(-0x18000), 0x1C000, 0}, "1.50 -1.50 1.75 0.000000"},
+        {"%.2.28f %.2.29f %.2.32768f", {0x38000000, 0x38000000, 0x38000000}, "3.50 3.00 3.00"},
         {"100%%", {}, "100%"},
         {"abc%", {}, "abc"},
         {"a%\x01" "b", {}, "a\x01" "b"},
@@ -106,6 +111,7 @@ TEST_F(Formatter, RegistersAndFrame) {
         {"%u", {1234}, 0x0000FFFF, 1, 0},
         {"%u", {7}, 0x0000FFFF, 1, in.a[1]},
         {"%d", {uint32_t(-7)}, 0x0000FFFF, 1, 0x610D},
+        {"% d", {7}, 0x0000FFFF, 1, 0x610F},
         {"%c", {'q'}, 0x0000FFFF, ARGS + 4, in.a[1]},
         {"%.1.0f", {0x80000000}, 0x0000FFFE, 0, 0x6102},
     };
@@ -149,6 +155,39 @@ TEST_F(Formatter, FormatOverwrittenByItsOutputDeclines) {
     stack = StackCall{};
     stack.dword(BUFFER + 2).dword(BUFFER).dword(ARGS);
     EXPECT_TRUE(declined_clean(call_row(0x005C62, stack)));
+}
+
+// A zero-filled field written over the format's end leaves a run of '0'
+// behind the next '%': read as flags, or as width digits after a '5', it ends
+// at the unwritten RAM behind it unless it runs past the cap.
+TEST_F(Formatter, FlagsAndDigitsOverwrittenByOutputRunOnlyToTheCap) {
+    struct Case {
+        const char* format;
+        uint16_t width;
+        bool done;
+    } cases[] = {
+        {"%03000d%", 3000, true},
+        {"%05000d%", 5000, false},
+        {"%03000d%5", 3000, true},
+        {"%05000d%5", 5000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.format);
+        for (uint32_t a = BUFFER; a < BUFFER + 0x1400; a += 4) hm.put32(a, 0);
+        const uint32_t len = uint32_t(std::string(k.format).size());
+        ram_string(BUFFER, k.format);
+        hm.put32(ARGS, 0);
+        stack = StackCall{};
+        stack.dword(BUFFER + len).dword(BUFFER).dword(ARGS);
+        const RowResult r = call_row(0x005C62, stack);
+        if (!k.done) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], k.width);
+        EXPECT_EQ(ram_text(BUFFER + len, k.width), std::string(k.width, '0'));
+    }
 }
 
 TEST_F(Formatter, DecimalFieldsPushTheirDigitEnd) {

@@ -240,13 +240,28 @@ TEST_F(Leaves, Bit13OverARangeOfLines) {
     }
 }
 
-// With D6 at -32768 no index is below it: the 68k loop never ends.
-TEST_F(Leaves, Bit13RangeWithoutEndDeclines) {
-    native_regs_t in = entry_regs();
-    in.a[0] = 0x625010;
-    in.d[7] = 4;
-    in.d[6] = 0x8000;
-    EXPECT_TRUE(declined_clean(call_row(0x1766DA, stack, in)));
+// With D6 at -32768 no index is below it: the 68k loop never ends. A range
+// longer than a line table is no line range either.
+TEST_F(Leaves, Bit13RangeWithoutEndOrBeyondATableDeclines) {
+    struct Case {
+        uint16_t from, to;
+        bool declines;
+    } cases[] = {
+        {4, 0x8000, true}, {0x8000, 0x8000, true}, {255, 0, false}, {256, 0, true}, {0xFFFF, 0xFF00, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.from) + " to " + hex(k.to));
+        native_regs_t in = entry_regs();
+        in.a[0] = 0x625010;
+        in.d[7] = k.from;
+        in.d[6] = k.to;
+        const RowResult r = call_row(0x1766EE, stack, in);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            EXPECT_TRUE(r.done());
+        }
+    }
 }
 
 }  // namespace

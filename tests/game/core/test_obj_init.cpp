@@ -244,7 +244,7 @@ TEST_F(Init, SmallResetsClearTheirFields) {
     EXPECT_EQ(hm.ram16(obj + 20) | hm.ram16(obj + 22) | hm.ram16(obj + 24) | hm.ram16(obj + 26), 0);
     EXPECT_EQ(hm.ram32(obj + 92) | hm.ram16(obj + 96), 0u);
 
-    for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(ROM_ITEM_COLOURS + i, uint8_t(0x60 + i));
+    for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(ROM_CARRIED_ITEM_COLOURS + i, uint8_t(0x60 + i));
     put_obj(hm, 5, 3, dirty().item(5));
     Obj_InitPalette(&ctx, obj);
     EXPECT_EQ(rec().colour(), 0x65);

@@ -3,6 +3,8 @@
 // set-up by region.
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
+#include "game/core/gfx.h"
+#include "game/core/palette.h"
 #include "game/core/settings.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -22,10 +24,11 @@ protected:
     }
 };
 
-// Bit 0 of the word at 0x600010 stuck at 0.
+// Bit 0 of the word at g_stuck stuck at 0.
+uint32_t g_stuck = 0x600010;
 uint32_t stuck_bit(native_ctx_t* c, uint32_t addr, uint32_t width) {
     const uint32_t v = ramtest_read(c, addr, width);
-    return addr == 0x600010 ? v & ~1u : v;
+    return addr == g_stuck ? v & ~1u : v;
 }
 
 TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
@@ -51,6 +54,23 @@ TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
     EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
 }
 
+// The blocks run in table order from the first to the last; a failure in
+// either reports that block.
+TEST_F(RamTestBoot, TheFirstAndTheLastBlockAreTested) {
+    for (const uint32_t n : {0u, RAMTEST_BLOCKS - 1}) {
+        const ramtest_block_t& b = RAMTEST_TABLE[n];
+        SCOPED_TRACE(n);
+        g_stuck = b.base + 0x10;
+        native_regs_t regs = entry_regs();
+        int result = 0;
+        capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(regs.a[6], b.ret);
+        EXPECT_EQ(regs.a[0], b.base + 0x10);
+    }
+    g_stuck = 0x600010;
+}
+
 TEST_F(RamTestBoot, EarlyRowTestsThreeBlocksAndContinues) {
     hm.put16(0x600100, 0x1234);
     const RowResult r = call_row(0x000402, entry_regs());
@@ -69,12 +89,54 @@ TEST_F(RamTestBoot, InitRowWritesTheHardwareInOrder) {
     EXPECT_EQ(r.regs.pc, 0x010080u);
     EXPECT_EQ(r.regs.a[5], 0x408000u);
     EXPECT_EQ(r.regs.d[0], 0u);
-    std::vector<uint32_t> order;
-    for (const MmioWrite& w : r.mmio) order.push_back(w.addr);
-    const std::vector<uint32_t> first = {0x4A0000, 0x4A0006, 0x4A0016, 0x4A0004, 0x4A0014};
-    ASSERT_GE(order.size(), first.size());
-    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 5), first);
-    EXPECT_EQ(r.mmio[2].value, 0xFF);
+    std::vector<MmioWrite> want = {{0x4A0000, 0}, {0x4A0006, 0}, {0x4A0016, 0xFF}, {0x4A0004, 0}, {0x4A0014, 0},
+                                   {0x4C0000, 10123 >> 8}, {0x4C0001, 10123 & 0xFF}, {0x66001E, 0}, {0x66001F, 0}};
+    for (uint32_t a : {0x660000, 0x660002, 0x660004, 0x660006, 0x660008, 0x66000A, 0x66000C, 0x66000E, 0x660018, 0x66001A})
+        for (uint32_t b : {0u, 1u}) want.push_back({a + b, 0});
+    EXPECT_EQ(r.mmio, want);
+}
+
+// The hardware initialisation writes I/O and the boot later clears sound
+// RAM, neither of which a decline undoes: every case in which a later step
+// would decline is settled before the first write.
+TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
+    struct Case {
+        const char* what;
+        CtxSlots slots;
+        uint16_t region;
+        uint32_t bank_b_count;
+        bool endless_name;
+    };
+    const CtxSlots usual{.sprite_ram = true, .video_ram = true};
+    const Case cases[] = {
+        {"runs", usual, 1, 0xFFFFFFFF, false},
+        {"no EEPROM for the settings reload", {.sprite_ram = true, .video_ram = true, .eeprom = false}, 1, 0xFFFFFFFF, false},
+        {"no sprite RAM for the halt", {.video_ram = true}, 1, 0xFFFFFFFF, false},
+        {"a region word of unknown sign", usual, 0x8001, 0xFFFFFFFF, false},
+        {"a palette bank list past its cap", usual, 1, 1, false},
+        {"a block name without its end", usual, 1, 0xFFFFFFFF, true},
+    };
+    hm.poke_rom32(PAL_BANK_TABLE_B, 0x1E0000);
+    hm.poke_rom16(0x1E0000, 0xFFFF);  // two items of 65,535 longs each
+    hm.poke_rom16(0x1E0006, 0xFFFF);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        set_slots(k.slots);
+        hm.poke_rom16(0x1FFFFE, k.region);
+        hm.poke_rom32(PAL_BANK_TABLE_B + 4, k.bank_b_count);
+        hm.poke_rom_bytes(RAMTEST_TABLE[7].name, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, k.endless_name ? 'X' : 0));
+        native_regs_t regs = entry_regs();
+        int result = 0;
+        const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });
+        if (std::string(k.what) == "runs") {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(r.mmio.empty());
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(r.mmio.empty());
+            EXPECT_TRUE(r.ram.empty());
+        }
+    }
 }
 
 TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
@@ -90,10 +152,17 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     for (const Case& k : {Case{1, 0, RAM_COUNT_B, 0x00010003}, Case{2, 1, RAM_COUNT_A, 0x00030002}}) {
         SCOPED_TRACE(int(k.region));
         hm.poke_rom16(0x1FFFFE, k.region);
+        hm.put32(0x41F000, 0x5A5A5A5A);  // work RAM no later step writes
         native_regs_t regs = entry_regs();
         int result = -1;
-        capture([&] { result = Fn_010000(&ctx, &regs); });
+        const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });
         ASSERT_EQ(result, 0);
+        EXPECT_EQ(regs.d[0], 0u);
+        EXPECT_EQ(r.mmio_at(0x4A0000).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
+        EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";
+        EXPECT_EQ(hm.ram16(0x621FFE), 0) << "line RAM cleared after its first word";
+        EXPECT_EQ(hm.ram8(RAM_COIN_CHANNEL), 0xFF);
+        EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_DEBOUNCE), 30);
         EXPECT_EQ(hm.ram16(RAM_SET_A), 3);
         EXPECT_EQ(hm.ram16(RAM_SET_A + 2), 2);
         EXPECT_EQ(hm.ram16(RAM_COINS_FIRST), k.first);

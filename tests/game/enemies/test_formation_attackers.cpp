@@ -2,6 +2,7 @@
 // fragments and the debris, each called through its row on fabricated
 // records, lists and tables.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -722,6 +723,36 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     EXPECT_EQ(obj(TARGET).x(), fix(-100) + 0x7FFF - 0x8000);
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+// The break-up's sound is its last act. A target in a sub-state its frame
+// does not know (that frame declines) still breaks up, sounding, on each
+// trigger; without one it declines with nothing written.
+TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
+    struct Trigger {
+        const char* what;
+        uint8_t bomb, game_flags;
+        bool shot_down;
+    };
+    const Trigger triggers[] = {
+        {"none", 0, 0, false},
+        {"vortex", COLL_VORTEX_ACTIVE, 0, false},
+        {"shot down", 0, 0, true},
+        {"clear all", 0, GAME_FLAG_CLEAR_ALL, false},
+    };
+    for (const Trigger& t : triggers) {
+        for (const uint32_t row : {TARGET_A, TARGET_B}) {
+            SCOPED_TRACE(std::string(t.what) + " " + hex(row));
+            pool_all_free(hm);
+            hm.put8(COLL_BOMB_STATE, t.bomb);
+            hm.put8(RAM_GAME_FLAGS, t.game_flags);
+            put_obj(hm, 6, 3, target(row, 0).hp(t.shot_down ? 0 : fix(5)));
+            const RowResult r = call(row, TARGET);
+            EXPECT_TRUE(r.done() || declined_clean(r));
+            EXPECT_EQ(r.declined(), std::string(t.what) == "none");
+            EXPECT_EQ(r.sound_msgs.empty(), r.declined());
+        }
+    }
 }
 
 class TargetFragment : public Attackers {

@@ -214,6 +214,46 @@ TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
     EXPECT_EQ(spawned().at(0x0BCD90).size(), 1u);
 }
 
+// Every sound of these states comes after their last draw or instead of it:
+// with each frame too large to draw, a state either completes (sounding or
+// not) or declines with nothing written.
+TEST_F(CinematicSprites, NoStateDeclinesAfterASound) {
+    constexpr uint32_t HUGE_FRAME = 0x1D0100;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    for (uint32_t list : {0x0BCB6Eu, 0x0BC61Cu, 0x1D1000u}) put_anim_list(hm, list, {{1, HUGE_FRAME}, {-1, 0}});
+    hm.poke_rom_bytes(0x0BCA0E, {0, 100, 0, 1, 0xFF, 0xFF, 0x00, 0x40});
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint8_t zoom;
+        uint16_t life, steer;  // +96, +76
+        int32_t wx;            // +68
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"approach at full size bursts", 0x0BCC96, 192, 64, 0, 10 << 16, true},
+        {"approach still growing", 0x0BCC96, 100, 64, 0, 10 << 16, false},
+        {"growing sprite's first sounding frame", 0x0BC576, 0, 64, 0, 10 << 16, false},
+        {"craft on its path", 0x0BC70A, 0, 40, 0, 10 << 16, false},
+        {"flyer steering off the edge", 0x0BD0EC, 9, 20, 20, 0x1B10000, true},
+        {"flyer steering on screen", 0x0BD0EC, 9, 20, 20, 100 << 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_obj(hm, 10, 3, GameObj().handler(c.state).frame(HUGE_FRAME).zoom_x(c.zoom).zoom_y(c.zoom));
+        hm.put16(OBJ + 96, c.life);
+        hm.put16(OBJ + 76, c.steer);
+        hm.put32(OBJ + 68, uint32_t(c.wx));
+        hm.put32(OBJ + 72, 40 << 16);
+        hm.put32(OBJ + 88, 0x0BCA0E);
+        hm.put32(OBJ + 92, c.state == 0x0BD0EC ? 0x1D1000 : 0x0BCB6E);
+        const RowResult r = call_obj_row(c.state, OBJ);
+        EXPECT_TRUE(r.done() || declined_clean(r));
+        EXPECT_EQ(r.done(), c.sounds);
+        EXPECT_EQ(!r.sound_msgs.empty(), c.sounds);
+    }
+}
+
 TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
     rom_sine(hm);
     struct Case {

@@ -127,6 +127,40 @@ TEST_F(Dimming, AnEmptyListQueuesNothingAndARunawayListDeclines) {
     EXPECT_TRUE(declined_clean(rts(0x13D19E)));
 }
 
+// At most 64 palettes are dimmed; the cap holds while the walk runs, so a
+// list in work RAM whose end flag the dimmed copy overwrites declines too.
+TEST_F(Dimming, TheWalkStopsAtSixtyFourEntries) {
+    constexpr uint32_t LONG_LIST = 0x13E200;
+    for (const uint32_t entries : {64u, 65u}) {
+        SCOPED_TRACE(entries);
+        for (uint32_t i = 0; i < entries; i++) {
+            hm.poke_rom32(LONG_LIST + 6 * i, PAL_A);
+            hm.poke_rom16(LONG_LIST + 6 * i + 4, 0x0200);
+        }
+        hm.poke_rom16(LONG_LIST + 6 * entries, 0x8000);
+        hm.poke_rom32(0x13D226 + 4 * 2, LONG_LIST);
+        hm.put16(ZONE, 2);
+        for (const uint32_t row : {0x13D156u, 0x13D19Eu}) {
+            const RowResult r = rts(row);
+            if (entries == 64) {
+                EXPECT_TRUE(r.done()) << hex(row);
+            } else {
+                EXPECT_TRUE(declined_clean(r)) << hex(row);
+            }
+            for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
+        }
+    }
+    // The end flag of entry 1 is the green byte of the scratch copy's first
+    // colour, which dimming the first palette (all black) writes over.
+    constexpr uint32_t RAM_LIST = PAL_SCRATCH + 2 - 6, BLACK = 0x150400;
+    hm.put32(RAM_LIST, BLACK);
+    hm.put16(RAM_LIST + 4, 0x0200);
+    hm.put16(RAM_LIST + 6, 0x8000);
+    hm.poke_rom32(0x13D226 + 4 * 3, RAM_LIST);
+    hm.put16(ZONE, 3);
+    EXPECT_TRUE(declined_clean(rts(0x13D156)));
+}
+
 TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
     hm.poke_rom32(0x198E, 0x00FFFFFF);
     RowResult r = rts(0x13DE08);

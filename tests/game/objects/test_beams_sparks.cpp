@@ -475,6 +475,60 @@ TEST_F(Bend, TheHeadCreditsTheKillerAndEndsOnTheLevelFlagOrTerrain) {
     }
 }
 
+// With every frame too large to draw, each state of the beam, the ram and the
+// bending shot either completes or declines with nothing written, whichever
+// way it ends: none declines after a sound.
+TEST_F(Bend, NoStateDeclinesAfterASound) {
+    constexpr uint32_t HUGE_FRAME = 0x18F000;
+    constexpr uint32_t HUGE_GRID = 0x00400041;  // 64 rows of 65 cells: past the grid cap
+    hm.poke_rom32(HUGE_FRAME, HUGE_GRID);
+    for (uint32_t list : {BEAM_LIST_CHARGE, BEAM_LIST_CHARGE2, BEAM_LIST_BEAM}) {
+        hm.poke_rom32(list + 2, HUGE_FRAME);
+        hm.poke_rom32(list + 8, HUGE_FRAME);
+    }
+    hm.poke_rom16(RAM_LIST, 5);
+    hm.poke_rom32(RAM_LIST + 2, HUGE_FRAME);
+    hm.poke_rom16(RAM_LIST + 6, uint16_t(-1));
+    for (uint32_t f : {FRAME_PIECE_VERTICAL, FRAME_PIECE_HORIZONTAL}) hm.poke_rom32(f, HUGE_GRID);
+    struct World {
+        const char* what;
+        uint8_t bomb, flags;
+        int32_t hp;
+        uint16_t timer, list_at;
+        bool terrain;
+    };
+    const World worlds[] = {
+        {"calm", 0, 0, 0x10000, 9, 0, false},          {"bomb", COLL_BOMB_TRIGGERED | COLL_VORTEX_ACTIVE, 0, 0x10000, 9, 0, false},
+        {"level end", 0, 0x10, 0x10000, 9, 0, false},  {"shot down", 0, 0, 0, 9, 0, false},
+        {"terrain", 0, 0, 0x10000, 9, 0, true},        {"last frame", 0, 0, 0x10000, 1, 0, false},
+        {"list end", 0, 0, 0x10000, 9, 12, false},
+    };
+    const uint32_t states[] = {BEAM_STATE_CHARGE, BEAM_STATE_CHARGE2, BEAM_STATE_BEAM, RAM_STATE_FLY,
+                               BEND_STATE_LEG1,   BEND_STATE_BEND,    BEND_STATE_LEG2};
+    uint32_t sounded = 0, declined = 0;
+    for (uint32_t state : states) {
+        for (const World& w : worlds) {
+            SCOPED_TRACE(hex(state) + " " + w.what);
+            hm.put8(COLL_BOMB_STATE, w.bomb);
+            hm.put8(GAME_FLAGS, w.flags);
+            hm.put8(COLL_TERRAIN_BITS + 80 * 8 + 2, w.terrain ? 0x80 : 0);
+            put_obj(hm, 9, 4, GameObj().handler(state).parent(parent).param(player).x(120 << 16).y(60 << 16)
+                                  .speed(4).hp(w.hp).frame(HUGE_FRAME).timer(w.timer).anim_list(uint32_t(w.list_at) << 16));
+            hm.put16(shot + PROJ_DEATH_INDEX, 1);
+            hm.put16(shot + BEND_SHRINK, 256);
+            hm.put16(shot + BEAM_OFFSET_X, uint16_t(100 - 0xA0));
+            arm(41);
+            arm(42);
+            const RowResult r = run(state);
+            EXPECT_TRUE(r.done() || declined_clean(r));
+            sounded += !r.sound_msgs.empty();
+            declined += r.declined();
+        }
+    }
+    EXPECT_GT(sounded, 0u);
+    EXPECT_GT(declined, 0u);
+}
+
 // ---- directional spark -----------------------------------------------------------------
 
 TEST_F(Beams, TheSparkPicksItsListAndInvertedFlipByDirectionAndJumpsOnce) {

@@ -471,6 +471,13 @@ TEST_F(ShrinkExit, DeclinesBeforeTheScriptsSoundWhenTheAnimationOrScriptCannotRu
     script_entry(0x170000, 0xFFFF, 5);  // a step the walker does not know
     EXPECT_EQ(run(&r), -1);
     EXPECT_TRUE(r.mmio.empty());
+
+    constexpr uint32_t HUGE_FRAME = 0x1C4A00;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: a draw that declines
+    put_obj(hm, 4, 1, rec().frame(HUGE_FRAME));
+    script_entry(0x179276, 0xFFFF, 5);
+    EXPECT_EQ(run(&r), -1);
+    EXPECT_TRUE(r.mmio.empty());
 }
 
 TEST(EnemyBulletRows, FiveRowsOfSubsystemFive) {

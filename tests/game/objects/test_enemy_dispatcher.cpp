@@ -219,7 +219,7 @@ TEST_F(Dispatcher, LooksPickedByATableWord) {
     EXPECT_EQ(d().parent(), 0x00710000u);
     // Kind 45 colours itself by its item.
     ASSERT_TRUE(run(45).done());
-    EXPECT_EQ(d().colour(), rom_pattern_byte(ROM_ITEM_COLOURS + 0x2C));
+    EXPECT_EQ(d().colour(), rom_pattern_byte(ROM_CARRIED_ITEM_COLOURS + 0x2C));
     EXPECT_EQ(d().base_colour(), d().colour());
     EXPECT_EQ(d().coll_flags() & 6, 4);
     EXPECT_EQ(d().script(), 0x0F3B28u) << "scripts start at +68";

@@ -350,6 +350,41 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
 }
 
+// Its sound comes only with the break-up, after which nothing can decline:
+// with a frame too large to draw, every way through the state either
+// completes or declines with nothing written.
+TEST_F(Swarm, NoWayThroughDeclinesAfterItsSound) {
+    constexpr uint32_t HUGE_FRAME = 0x1C7100;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_anim_list(hm, ROM_SWARM_FLY_ANIM, {{5, HUGE_FRAME}, {-1, 0}});
+    rom_roots(hm);
+    struct World {
+        const char* what;
+        int32_t hp;
+        uint8_t game_flags, bomb;
+        bool sounds, declines;
+    };
+    const World worlds[] = {
+        {"flying", 0x10000, 0, 0, false, true},
+        {"shot down", 0, 0, 0, true, false},
+        {"stage clear", 0x10000, 0x20, 0, true, false},
+        {"pulled in", 0x10000, 0, COLL_VORTEX_ACTIVE, false, true},
+    };
+    for (const World& w : worlds) {
+        SCOPED_TRACE(w.what);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj::at(hm, spawner));
+        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).hp(w.hp).frame(HUGE_FRAME).item(0x09).pixel_x(50));
+        hm.put8(0x406BB5, w.game_flags);
+        hm.put8(COLL_BOMB_STATE, w.bomb);
+        hm.put16(COLL_VORTEX_RADIUS, 0);
+        const RowResult r = run();
+        EXPECT_TRUE(r.done() || declined_clean(r));
+        EXPECT_EQ(r.declined(), w.declines);
+        EXPECT_EQ(!r.sound_msgs.empty(), w.sounds);
+    }
+}
+
 // ---- fire test ------------------------------------------------------------------------
 
 TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {

@@ -234,6 +234,46 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{41});
 }
 
+// The frame settles its declines before player 1's tick. That tick writes
+// its own record, the sprite list, the text layer, the palette queue, the
+// object pool and the bomb and rank words, none of which player 2's tick, the
+// HUD or the lives check read: a frame in which player 1 sounds, whichever
+// way, runs to its end with player 2 alive or at its panel.
+TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
+    hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
+    rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
+    hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
+    hm.poke_rom16(0x1D1100, 99);
+    hm.poke_rom16(0x0C92CE, 45);  // player 1's destruction sound
+    put_sound_commands(hm, {14, 41, 42, 45});
+    struct Way {
+        const char* what;
+        uint16_t autofire;
+        int32_t hp;
+        int16_t shield;
+        uint8_t sound;
+    };
+    const Way ways[] = {{"volley", 0x0100, 0x10000, 0, 41}, {"shield hit", 0, 0, 1, 14}, {"destroyed", 0, 0, 0, 45}};
+    for (const Way& w : ways) {
+        for (const bool waiting : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (waiting ? ", player 2 waiting" : ", player 2 alive"));
+            two_live_ships();
+            put_ship(0, ship_at(0).autofire(w.autofire).hp(w.hp).shield(w.shield).shield_timer(0));
+            if (waiting) put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
+            for (uint32_t a = T_TEXT; a < T_TEXT + 0x400; a++) hm.put8(a, 0);
+            RowResult r;
+            ASSERT_EQ(frame(&r), 0);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{w.sound});
+            // Player 2's tick ran after it: its score, or its panel.
+            if (waiting) {
+                EXPECT_EQ(text_row(40, 7, 4), "OVER");
+            } else {
+                EXPECT_EQ(text_at(0x61C03C, 8), "00000000");
+            }
+        }
+    }
+}
+
 TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
     put_string(S_DEMO, std::string(5000, 'D'));  // runs over the tables behind it, placed again below
     hm.poke_rom32(0x0CA55C, 0x1D1000);

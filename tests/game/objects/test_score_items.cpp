@@ -53,7 +53,7 @@ protected:
         put_tile_frame(hm, FRAMES + 0x20, 0x0A07);
         put_anim_list(hm, ROM_ITEM_ANIM, {{4, FRAMES}, {4, FRAMES + 0x10}, {-1, 0}});
         put_anim_list(hm, ROM_ITEM7_ANIM, {{4, FRAMES + 0x20}, {-1, 0}});
-        rom_bytes(hm, ROM_ITEM_COLOURS, 9, [](uint32_t i) { return uint8_t(0x60 + i); });
+        rom_bytes(hm, ROM_POWERUP_COLOURS, 9, [](uint32_t i) { return uint8_t(0x60 + i); });
         // The parent's sprite: 4 cells down, 6 across.
         put_grid_frame(hm, FRAMES + 0x100, 4, 6, 0x0B00);
         put_coll_list(hm, COLL_HAZARDS, {});

@@ -1,3 +1,5 @@
+// The palette-animation stream starts, the stage scroll with its block
+// streamer, and the background step of the one zone program run natively.
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/gfx.h"
@@ -203,4 +205,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_stage_timeline = {"stage_timeline", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_stage_scroll = {"stage_scroll", 6, ROWS, std::size(ROWS), nullptr, 0};

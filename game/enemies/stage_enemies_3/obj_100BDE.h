@@ -1,0 +1,21 @@
+#pragma once
+// The right-edge swarms. An invisible spawner (dispatcher types 155 and 156)
+// releases a flyer every 10 frames from the right edge, each aimed at a
+// random point of the left edge: kind A, worth 100, or kind B, worth nothing
+// itself, which splits into two kind-A flyers 15 degrees to either side
+// whenever it ends. A second swarm releases slower flyers worth 100 at the
+// interval its item byte gives.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+int Obj_100BDE_Tick(native_ctx_t* ctx, uint32_t obj);  // spawner
+int Obj_100CF8_Tick(native_ctx_t* ctx, uint32_t obj);  // kind A start
+int Obj_100D86_Tick(native_ctx_t* ctx, uint32_t obj);  // kind A
+int Obj_101332_Tick(native_ctx_t* ctx, uint32_t obj);  // kind B start
+int Obj_101390_Tick(native_ctx_t* ctx, uint32_t obj);  // kind B
+int Obj_101A6C_Tick(native_ctx_t* ctx, uint32_t obj);  // second swarm's spawner
+int Obj_101B20_Tick(native_ctx_t* ctx, uint32_t obj);  // its flyer's start
+int Obj_101BB6_Tick(native_ctx_t* ctx, uint32_t obj);  // its flyer
+
+extern const tq_native_group_t tq_rows_obj_100BDE;

@@ -1,0 +1,197 @@
+// The mode part and the gun of the boss 0x123FCA through their rows: the
+// mode part's frame count and its hand-over of every mode to the game's own
+// code; the gun's aim, its sweeping, missile and charge volleys.
+#include <vector>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t MODE_START = 0x124D64, MODE = 0x124D78, GUN_START = 0x124E00, GUN = 0x124E30;
+constexpr uint32_t GUN_REC = 0x1258C8, GUN_ANIM = GUN_REC + 8, GUN_FRAME = 0x1E0100;
+constexpr uint32_t CHARGE_SHOT = 0x0CD124, MISSILE = 0x11B5E6, CHARGE_FLASH = 0x0CD504;
+
+class ModePart : public BossTest {
+protected:
+    static constexpr uint32_t PART = obj_addr(3, 2);
+};
+
+TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {
+    put_obj(hm, 3, 2, GameObj{}.handler(MODE_START).parent(HEAD).timer(77).player_index(5));
+    block().mode(3).write(hm);
+    ASSERT_TRUE(call_obj_row(MODE_START, PART, RegsAfter::kept).done());
+    EXPECT_EQ(block().mode(), 0);
+    EXPECT_EQ(obj(PART).player_index(), 0);
+    EXPECT_EQ(obj(PART).timer(), 0);
+    EXPECT_EQ(obj(PART).handler(), MODE);
+}
+
+TEST_F(ModePart, ModeZeroCountsAFrameAndAnyOtherModeIsLeftToTheGame) {
+    put_obj(hm, 3, 2, GameObj{}.handler(MODE).parent(HEAD).timer(0xFFFF).player_index(9));
+    ASSERT_TRUE(call_obj_row(MODE, PART, RegsAfter::kept).done());
+    EXPECT_EQ(obj(PART).timer(), 0);
+    EXPECT_EQ(obj(PART).player_index(), 0);
+    EXPECT_EQ(obj(PART).handler(), MODE);
+    for (uint8_t mode : {0x01, 0x80, 0xFF}) {
+        block().mode(mode).write(hm);
+        EXPECT_TRUE(declined_clean(call_obj_row(MODE, PART))) << int(mode);
+    }
+    end_parts();
+    ASSERT_TRUE(call_obj_row(MODE, PART, RegsAfter::kept).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 2));
+}
+
+class Gun : public BossTest {
+protected:
+    static constexpr uint32_t G = obj_addr(3, 2);
+    Gun() {
+        put_tile_frame(hm, GUN_FRAME, 0x0E00);
+        put_tile_frame(hm, GUN_FRAME + 8, 0x0E01);
+        hm.poke_rom16(GUN_REC, uint16_t(-20));
+        hm.poke_rom16(GUN_REC + 2, uint16_t(-32));
+        hm.poke_rom_bytes(GUN_REC + 4, {uint8_t(-4), uint8_t(-6), 12, 14});
+        put_anim_list(hm, GUN_ANIM, {{3, GUN_FRAME}, {3, GUN_FRAME + 8}, {-1, 0}});
+        // The gun lands at (100, 68); its aim point (178, 148) lies 20 left of
+        // and 10 above player 1's box centre.
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(190).pixel_y(150).box_right(16).box_bottom(16));
+        hm.put16(RANK_WORD, 128);
+        put_sound_commands(hm, {42, 125});
+    }
+    void gun(uint16_t aim = 0x1234) {
+        put_obj(hm, 3, 2, GameObj{}.handler(GUN).parent(HEAD).param(GUN_ANIM).frame(GUN_FRAME).box_left(-4).box_right(12));
+        hm.put16(G + 80, uint16_t(-20));
+        hm.put16(G + 82, uint16_t(-32));
+        hm.put16(G + 32, aim);
+    }
+    RowResult tick() { return call_obj_row(GUN, G, RegsAfter::kept); }
+    std::vector<uint32_t> shots(uint32_t state) const {
+        std::vector<uint32_t> out;
+        for (uint32_t a : live(9, 2, state)) out.push_back(obj(a).param());
+        return out;
+    }
+};
+
+TEST_F(Gun, TheStartTakesOffsetsAndBoxFromItsRecordAndNeverTakesDamageOrDrawsHoming) {
+    put_obj(hm, 3, 2, GameObj{}.handler(GUN_START).parent(HEAD).param(GUN_REC).hp(-1).attack(5).flip(3).zoom_y(4).coll_flags(0xF1).hit_by(2).base_colour(9));
+    hm.put32(G + 84, 0xFFFFFFFF);
+    hm.put32(G + 58, 0xFFFFFFFF);
+    hm.put16(G + 62, 0xFFFF);
+    ASSERT_TRUE(call_obj_row(GUN_START, G, RegsAfter::kept).done());
+    const GameObj o = obj(G);
+    EXPECT_EQ(int16_t(hm.ram16(G + 80)), -20);
+    EXPECT_EQ(int16_t(hm.ram16(G + 82)), -32);
+    EXPECT_EQ(hm.ram32(G + 84), 0u);
+    EXPECT_EQ(o.box_left(), -4);
+    EXPECT_EQ(o.box_top(), -6);
+    EXPECT_EQ(o.box_right(), 12);
+    EXPECT_EQ(o.box_bottom(), 14);
+    EXPECT_EQ(o.param(), GUN_ANIM);
+    EXPECT_EQ(o.hp(), 0);
+    EXPECT_EQ(o.attack(), 0x10000);
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.zoom_y(), 0);
+    EXPECT_EQ(o.coll_flags(), 0x0A);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(o.base_colour(), 0);
+    EXPECT_EQ(hm.ram16(G + 58), 0);
+    EXPECT_EQ(hm.ram16(G + 60), 0xFFFF) << "words only";
+    EXPECT_EQ(hm.ram16(G + 62), 0);
+    EXPECT_EQ(o.handler(), GUN);
+}
+
+TEST_F(Gun, TheGunAnimatesTakesTheHeadsColourDrawsAtTheAnchorAndAimsAtThePlayer) {
+    gun();
+    hm.put8(HEAD + 29, 0x2A);
+    block().no_hit(0).write(hm);
+    ASSERT_TRUE(tick().done());
+    const GameObj o = obj(G);
+    EXPECT_EQ(o.colour(), 0x2A);
+    EXPECT_EQ(o.pixel_x(), 100);
+    EXPECT_EQ(o.pixel_y(), 68);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0E00});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{G});
+    EXPECT_EQ(o.angle(), uint16_t((angle_of(20, 10) + 32) << 8));
+    EXPECT_EQ(o.handler(), GUN);
+    EXPECT_TRUE(shots(CHARGE_SHOT).empty());
+
+    // Without a target player it keeps its aim.
+    gun(0x1234);
+    hm.put32(TARGET_PLAYER, 0);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(G).angle(), 0x1234);
+}
+
+TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
+    struct Case {
+        uint16_t rank, frame;
+        bool fires;
+    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 12, true}, {319, 7, true}, {320, 7, true}, {383, 7, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        gun(0x40C3);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(SND_ALT, 1);
+        block().cmd0(0x01).write(hm);
+        const RowResult r = tick();
+        ASSERT_TRUE(r.done());
+        if (k.fires) {
+            EXPECT_EQ(shots(CHARGE_SHOT), (std::vector<uint32_t>{0x574740C3, 0x4E5040C3, 0x455740C3}));
+            EXPECT_EQ(obj(G).angle(), uint16_t(0x40C3 - 1600));
+            EXPECT_EQ(played(r), std::vector<uint8_t>{42}) << "not the alternative sound";
+        } else {
+            EXPECT_TRUE(shots(CHARGE_SHOT).empty());
+            EXPECT_EQ(obj(G).angle(), 0x40C3);
+            EXPECT_TRUE(played(r).empty());
+        }
+    }
+}
+
+TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamaged) {
+    struct Case {
+        uint16_t rank, frame;
+        uint8_t damaged;
+        bool fires;
+    } cases[] = {
+        {128, 72, 0, true},   {128, 73, 0, false}, {128, 72, 0xFF, false},
+        {369, 73, 0, false},  {377, 73, 0, true},  {200, 50, 0, true},  // (184 x 9) >> 6 = 25
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        gun();
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        block().cmd0(0x04).damaged(k.damaged).write(hm);
+        ASSERT_TRUE(tick().done());
+        const std::vector<uint32_t> volley{0x34200800, 0x49240C00, 0x5C291000};
+        EXPECT_EQ(shots(MISSILE), k.fires ? volley : std::vector<uint32_t>{});
+        EXPECT_EQ(block().cmd0(), 0x04) << "the bit stays";
+    }
+}
+
+TEST_F(Gun, TheChargeBitFiresOneVolleyOfThreeFlashesEvenWhileDamagedAndIsCleared) {
+    gun();
+    block().cmd0(0x80 | 0x20).damaged(0xFF).write(hm);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(shots(CHARGE_FLASH), (std::vector<uint32_t>{0x59490000, 0x50510000, 0x47590000}));
+    EXPECT_EQ(block().cmd0(), 0x20);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(shots(CHARGE_FLASH).size(), 3u) << "once";
+}
+
+TEST_F(Gun, TheGunEndsWithTheBossesPartsAndDeclinesWhenItsAnimationShowsNoFrame) {
+    gun();
+    put_anim_list(hm, GUN_ANIM, {{0, GUN_FRAME}, {-1, 0}});
+    EXPECT_TRUE(declined_clean(call_obj_row(GUN, G)));
+    end_parts();
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 2));
+}
+
+}  // namespace

@@ -1,0 +1,577 @@
+// The guns of the boss 0x123FCA through their rows: the rows themselves, the
+// core's damage relay, bomb burn and volleys, the fan's hold and burst, the
+// zoom part, and the seed shot's flight, burst and death.
+#include <string>
+#include <vector>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t CANNON = 0x125046, CORE = 0x1250E4, FAN = 0x1253D0;
+constexpr uint32_t ZOOM_START = 0x125D22, ZOOM = 0x125D44, ZOOM_HIDDEN = 0x125DAA;
+constexpr uint32_t SEED = 0x125B0C, SEED_FLIGHT = 0x125B88, SEED_BURST = 0x125CA8, SEED_DEATH = 0x125CFA;
+constexpr uint32_t CORE_LIST = 0x1258F0, FAN_LIST = 0x125D08, FAN_OWN_LIST = 0x125920;
+constexpr uint32_t CORE_FRAME = 0x039960, FAN_FRAME = 0x03A210, ZOOM_FRAME = 0x04F1C8, SHOT_FRAME = 0x1E0200;
+constexpr uint32_t LINK_OBJ = 0x409D54;
+
+TEST(Boss123FCARows, FortyRowsOfTheBossAndTheValueAdjustEachDescribedByItsAddress) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    struct Row {
+        uint32_t addr, subsystem;
+        std::string desc;
+    };
+    std::vector<Row> rows;
+    for (uint32_t a : {0x123FCAu, 0x1242ECu, 0x12431Eu, 0x124358u, 0x124404u, 0x12442Au, 0x124438u, 0x124466u,
+                       0x1244A2u, 0x1244DAu, 0x124524u, 0x124532u, 0x124550u, 0x124D64u, 0x124D78u, 0x124E00u,
+                       0x124E30u, 0x125016u, 0x125046u, 0x1250BCu, 0x1250E4u, 0x1253B0u, 0x1253D0u, 0x12552Eu,
+                       0x12554Eu, 0x125D22u, 0x125D44u, 0x125DAAu, 0x125B0Cu, 0x125B88u, 0x125CA8u, 0x125CFAu})
+        rows.push_back({a, 10, "Obj " + hex(a)});
+    for (uint32_t a : {0x124B68u, 0x1245E0u, 0x12477Eu, 0x12478Cu, 0x1247BAu, 0x124800u, 0x124C10u})
+        rows.push_back({a, 10, "Fn " + hex(a) + " auto"});
+    rows.push_back({0x19FFF0, 13, "Fn 0x19FFF0 auto"});
+    ASSERT_EQ(rows.size(), 40u);
+    for (const Row& row : rows) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(row.addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], row.subsystem) << hex(row.addr);
+        EXPECT_EQ(std::string(it->desc), row.desc);
+        EXPECT_EQ(it->kind, uint32_t(NATIVE_KIND_RTS)) << hex(row.addr);
+        const bool fn = row.desc.starts_with("Fn");
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++) {
+            const bool compared = fn && (m == 0 || m == 1 || m == 8 || m == 9);
+            EXPECT_EQ(it->mask[m], compared ? 0xFFFFFFFFu : 0u) << hex(row.addr) << " mask " << m;
+        }
+    }
+}
+
+class Guns : public BossTest {
+protected:
+    static constexpr uint32_t P = obj_addr(5, 3), SHOT = obj_addr(8, 0);
+    Guns() {
+        for (uint32_t f : {CORE_FRAME, FAN_FRAME, 0x03A0F8u, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
+        put_grid_frame(hm, ZOOM_FRAME, 2, 3, 0x0C00);
+        put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
+        // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_right(16).box_bottom(16));
+        hm.put16(RANK_WORD, 128);
+        put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]));
+    }
+    void part(uint32_t state, uint32_t list) {
+        put_obj(hm, 5, 3, GameObj{}.handler(state).parent(HEAD).param(list).frame(CORE_FRAME));
+        hm.put16(P + 80, 10);
+        hm.put16(P + 82, 20);
+    }
+    RowResult tick(uint32_t row) { return call_obj_row(row, P, RegsAfter::kept); }
+    std::vector<uint32_t> shots(uint32_t state) const {
+        std::vector<uint32_t> out;
+        for (uint32_t a : live(9, 2, state)) out.push_back(obj(a).param());
+        return out;
+    }
+};
+
+// ---- core -----------------------------------------------------------------------------------------
+
+TEST_F(Guns, TheCoreRelaysKindZeroWholeKindOneHalvedAndOthersQuartered) {
+    struct Case {
+        uint8_t kind;
+        int32_t taken;
+    } cases[] = {{0, fix(8)}, {1, fix(4)}, {2, fix(2)}, {3, fix(2)}, {4, fix(8)}, {5, fix(4)}, {0x80, fix(2)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.kind));
+        part(CORE, CORE_LIST);
+        hm.put32(P + 36, uint32_t(-fix(8)));
+        hm.put32(P + 54, SHOT);
+        hm.put8(SHOT + 34, k.kind);
+        block().hp(fix(100)).write(hm);
+        ASSERT_TRUE(tick(CORE).done());
+        EXPECT_EQ(block().hp(), fix(100) - k.taken);
+        EXPECT_EQ(obj(P).hp(), 0);
+        EXPECT_EQ(obj(P).coll_flags(), 0x1A);
+        EXPECT_EQ(obj(P).handler(), CORE);
+    }
+}
+
+TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
+    part(CORE, CORE_LIST);
+    hm.put32(P + 36, uint32_t(-fix(8)));
+    hm.put32(P + 54, SHOT);
+    hm.put8(P + 53, 1);
+    block().hp(fix(5)).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(block().hp(), -fix(3));
+    EXPECT_EQ(score(1), 100000u);
+    hm.put32(P + 36, uint32_t(-fix(8)));
+    hm.put32(P + 54, SHOT);
+    hm.put8(P + 53, 1);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(block().hp(), -fix(3)) << "nothing more once the boss is spent";
+    EXPECT_EQ(obj(P).hp(), -fix(8)) << "and the core keeps its damage";
+    EXPECT_EQ(score(1), 100000u);
+}
+
+TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
+    struct Case {
+        uint8_t bomb, no_hit;
+        bool burns;
+    } cases[] = {{0x04, 0x00, true}, {0x04, 0xFF, false}, {0x03, 0x00, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.bomb) * 256 + k.no_hit);
+        part(CORE, CORE_LIST);
+        hm.put8(HEAD + 53, 0);
+        hm.put8(BOMB_STATE, k.bomb);
+        hm.put32(LINK_OBJ, SHOT);
+        block().hp(fix(100)).no_hit(k.no_hit).write(hm);
+        ASSERT_TRUE(tick(CORE).done());
+        EXPECT_EQ(obj(P).hp(), k.burns ? -0x4000 : 0);
+        EXPECT_EQ(obj(P).hit_by(), k.burns ? 1 : 0) << "kept: the core takes no damage";
+        EXPECT_EQ(hm.ram8(HEAD + 53), k.burns ? 1 : 0);
+        if (k.burns) {
+            EXPECT_EQ(obj(P).hit_partner(), SHOT);
+            ASSERT_TRUE(tick(CORE).done());
+            EXPECT_EQ(block().hp(), fix(100) - 0x4000) << "relayed the next frame";
+        }
+    }
+}
+
+TEST_F(Guns, WhileBit5StaysSetTheCoreFiresSixSeedShotsEveryFrameAimedFromItsPoint) {
+    part(CORE, CORE_LIST);
+    block().cmd0(0x60).write(hm);
+    const uint32_t a = angle_of(20, 10);
+    ASSERT_TRUE(tick(CORE).done());
+    const std::vector<uint32_t> six{0x0E0A0028 | a << 8, 0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E};
+    EXPECT_EQ(shots(SEED), six);
+    EXPECT_EQ(block().cmd0(), 0x20) << "bit 6 cleared, bit 5 kept";
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(shots(SEED).size(), 12u);
+
+    // Bit 4: three shots from the one point, 0x20 either side; no target aims at 128.
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+    part(CORE, CORE_LIST);
+    hm.put32(TARGET_PLAYER, 0);
+    block().cmd0(0x10).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(shots(SEED), (std::vector<uint32_t>{0x0E0A8014, 0x0E0AA014, 0x0E0A6014}));
+    EXPECT_EQ(block().cmd0(), 0);
+}
+
+TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame) {
+    const uint32_t a = angle_of(20, 10);
+    struct Case {
+        uint16_t frame;
+        bool fires_a, fires_b;
+    } cases[] = {{30, true, true}, {12, false, true}, {15, true, false}, {7, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frame);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        part(CORE, CORE_LIST);
+        hm.put16(GAME_FRAME, k.frame);
+        hm.put32(RNG_SEED, 0xA5C31234);
+        block().cmd1(0x06).write(hm);
+        ASSERT_TRUE(tick(CORE).done());
+        const uint32_t arg = (0x2500 + 256 * a - 8192) & 0xFFFF;
+        EXPECT_EQ(shots(0x0CD74E), k.fires_a ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
+        EXPECT_EQ(shots(0x0CCDB6), k.fires_b ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
+        EXPECT_EQ(block().cmd1(), 0) << "tested once";
+        EXPECT_EQ(hm.ram32(RNG_SEED), 0xA5C31234u) << "read, not stepped";
+    }
+}
+
+TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
+    hm.poke_rom16(CORE_LIST, 0);
+    hm.poke_rom16(CORE_LIST + 2, 7);
+    struct Case {
+        uint8_t cmd0;
+        int16_t timer;
+        uint16_t offset;
+        uint8_t cmd0_after;
+        int16_t timer_after;
+        uint16_t offset_after;
+        uint8_t flags_after;
+    } cases[] = {
+        {0x80, 3, 0, 0x80, 2, 0, 0x1A},
+        {0xC0, -1, 0, 0x00, -1, 0, 0x1A},
+        {0x80, 0, 0, 0x80, 0, 2, 0x10},  // a zero word: on past it, without the burn
+        {0xC0, 0, 0, 0x80, 0, 0, 0x10},  // bit 6 holds it there (and is cleared by the volleys)
+        {0x80, 0, 2, 0x80, 0, 2, 0x1A},
+        {0x00, 5, 4, 0x00, 0, 0, 0x1A},  // no charge: the resting frame, counters cleared
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.cmd0) * 1000 + k.timer);
+        part(CORE, CORE_LIST);
+        hm.put16(P + 62, uint16_t(k.timer));
+        hm.put16(P + 58, k.offset);
+        hm.put32(P + 16, SHOT_FRAME);
+        hm.put8(BOMB_STATE, 0x04);
+        block().cmd0(k.cmd0).no_hit(0).write(hm);
+        ASSERT_TRUE(tick(CORE).done());
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        EXPECT_EQ(int16_t(hm.ram16(P + 62)), k.timer_after);
+        EXPECT_EQ(hm.ram16(P + 58), k.offset_after);
+        EXPECT_EQ(obj(P).coll_flags(), k.flags_after);
+        EXPECT_EQ(obj(P).hp(), k.flags_after == 0x10 ? 0 : -0x4000);
+        EXPECT_EQ(obj(P).frame(), k.cmd0 & 0x80 ? SHOT_FRAME : CORE_FRAME);
+    }
+}
+
+// ---- fan ------------------------------------------------------------------------------------------
+
+TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames) {
+    // {1, frame}, the hold marker (a lone word 0), {1, frame}, the end.
+    for (uint32_t list : {FAN_LIST, FAN_OWN_LIST}) {
+        put_anim_list(hm, list, {{1, SHOT_FRAME}});
+        hm.poke_rom16(list + 6, 0);
+        put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
+    }
+    part(FAN, FAN_OWN_LIST);
+    hm.put32(RNG_SEED, 0x11112222);
+    block().cmd1(0x08 | 0x10).write(hm);
+    hm.put16(GAME_FRAME, 9);  // (256 x 2304) >> 16 = 9
+    std::vector<std::vector<uint8_t>> sounds;
+    for (int f = 0; f < 3; f++) {
+        const RowResult r = tick(FAN);
+        ASSERT_TRUE(r.done());
+        sounds.push_back(played(r));
+    }
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27, 59}, {59}}));
+    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+    EXPECT_EQ(hm.ram16(P + 58), 6) << "held on the marker while bit 3 stays";
+    const uint32_t l1 = draws(0x11112222, 1)[0] & 0x1F00;
+    const std::vector<uint32_t> first = {0x06070000 | ((l1 + 0x7000) & 0xFFFF), 0x06070000 | ((l1 + 0x6400) & 0xFFFF),
+                                         0x06070000 | ((l1 + 0x7C00) & 0xFFFF), 0x06070000 | ((l1 + 0x7000) & 0xFFFF)};
+    std::vector<uint32_t> fan_shots = shots(0x0CCF72);
+    ASSERT_EQ(fan_shots.size(), 8u);
+    EXPECT_EQ(std::vector<uint32_t>(fan_shots.begin(), fan_shots.begin() + 4), first);
+    EXPECT_EQ(shots(0x0CDCA0).front(), 0x06070000 | ((l1 + 0x6400) & 0xFFFF));
+
+    // Bit 3 off: past the marker, to the list's end, and back at rest.
+    block().cmd1(0).write(hm);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(hm.ram16(P + 58), 8);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(obj(P).frame(), SHOT_FRAME + 8);
+    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0);
+    EXPECT_EQ(hm.ram16(P + 58), 0);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(obj(P).frame(), FAN_FRAME);
+}
+
+TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListBy) {
+    put_anim_list(hm, FAN_LIST, {{1, SHOT_FRAME}, {0, SHOT_FRAME + 8}, {-1, 0}});
+    put_anim_list(hm, FAN_OWN_LIST, {{1, SHOT_FRAME}, {5, SHOT_FRAME + 8}, {-1, 0}});
+    part(FAN, FAN_OWN_LIST);
+    block().cmd1(0x08).write(hm);
+    for (int f = 0; f < 3; f++) ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0) << "its own list has no marker there";
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+}
+
+TEST_F(Guns, AFanWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
+    put_anim_list(hm, FAN_LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(FAN_LIST + 6, 0);
+    put_anim_list(hm, FAN_OWN_LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(FAN_OWN_LIST + 6, 0);
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    part(FAN, FAN_OWN_LIST);
+    hm.put16(P + 58, 6);
+    hm.put32(P + 16, SHOT_FRAME + 0x80);
+    block().cmd1(0x08).write(hm);
+    EXPECT_TRUE(declined_clean(call_obj_row(FAN, P)));
+}
+
+// ---- spreader and cannon --------------------------------------------------------------------------
+
+TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWaySpreadsOnce) {
+    constexpr uint32_t LIST = 0x12598C;
+    put_anim_list(hm, LIST, {{2, SHOT_FRAME}});
+    hm.poke_rom16(LIST + 6, 0);
+    put_anim_list(hm, LIST + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
+    part(0x12554E, LIST);
+    block().cmd0(0x40 | 0x20).write(hm);
+    std::vector<std::vector<uint8_t>> sounds;
+    for (int f = 0; f < 3; f++) {
+        const RowResult r = tick(0x12554E);
+        ASSERT_TRUE(r.done());
+        sounds.push_back(played(r));
+    }
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27, 41}, {}}));
+    const std::vector<uint32_t> spread{0x2801E000, 0x2A05F000, 0x2C0B0000, 0x29111000, 0x27152000};
+    EXPECT_EQ(shots(0x0CC756), spread);
+    EXPECT_EQ(shots(0x0CDCA0), spread);
+    EXPECT_EQ(block().cmd0(), 0x40);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+
+    block().cmd0(0).write(hm);
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(hm.ram16(P + 58), 8) << "past the marker";
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0) << "the second walk reached the end";
+    EXPECT_EQ(hm.ram16(P + 58), 0);
+    ASSERT_TRUE(tick(0x12554E).done());
+    EXPECT_EQ(obj(P).frame(), 0x03A0F8u);
+}
+
+TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
+    put_obj(hm, 5, 3, GameObj{}.handler(0x125016).parent(HEAD).param(0x1258D8).coll_flags(0x10));
+    hm.poke_rom16(0x1258D8, 10);
+    hm.poke_rom16(0x1258DA, 20);
+    put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME}, {-1, 0}});
+    ASSERT_TRUE(tick(0x125016).done());
+    EXPECT_EQ(obj(P).coll_flags(), 0x0A);
+    EXPECT_EQ(obj(P).param(), 0x1258E0u);
+    EXPECT_EQ(obj(P).handler(), CANNON);
+    struct Case {
+        uint16_t rank, frame;
+        uint8_t cmd0;
+        bool fires;
+    } cases[] = {{128, 68, 0x02, true}, {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC).colour(0x33));
+        part(CANNON, 0x1258E0);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).write(hm);
+        ASSERT_TRUE(tick(CANNON).done());
+        EXPECT_EQ(shots(0x0CCE0E), k.fires ? std::vector<uint32_t>{0x16108000} : std::vector<uint32_t>{});
+        EXPECT_EQ(obj(P).colour(), 0x33);
+        EXPECT_EQ(obj(P).pixel_x(), 130);
+    }
+}
+
+// ---- zoom part ------------------------------------------------------------------------------------
+
+TEST_F(Guns, TheZoomPartGrowsFor63FramesOfBit0AndHidesOnThe64th) {
+    put_obj(hm, 5, 3, GameObj{}.handler(ZOOM_START).parent(HEAD).hp(3).flip(2));
+    hm.put32(P + 84, 0xFFFFFFFF);
+    hm.put16(P + 34, 0x1234);
+    ASSERT_TRUE(tick(ZOOM_START).done());
+    EXPECT_EQ(obj(P).frame(), ZOOM_FRAME);
+    EXPECT_EQ(hm.ram32(P + 84), 0u);
+    EXPECT_EQ(hm.ram16(P + 34), 0);
+    EXPECT_EQ(obj(P).hp(), 0);
+    EXPECT_EQ(obj(P).handler(), ZOOM);
+
+    block().cmd0(0x01).write(hm);
+    for (int f = 0; f < 63; f++) ASSERT_TRUE(tick(ZOOM).done());
+    EXPECT_EQ(hm.ram16(P + 34), 0xFC00);
+    EXPECT_EQ(obj(P).handler(), ZOOM);
+    ASSERT_TRUE(tick(ZOOM).done());
+    EXPECT_EQ(hm.ram16(P + 34), 0xFC00);
+    EXPECT_EQ(obj(P).handler(), ZOOM_HIDDEN);
+
+    block().cmd1(0x01).write(hm);
+    ASSERT_TRUE(tick(ZOOM_HIDDEN).done());
+    EXPECT_EQ(obj(P).handler(), ZOOM_HIDDEN);
+    block().cmd1(0).write(hm);
+    ASSERT_TRUE(tick(ZOOM_HIDDEN).done());
+    EXPECT_EQ(hm.ram16(P + 34), 0);
+    EXPECT_EQ(obj(P).handler(), ZOOM);
+}
+
+TEST_F(Guns, TheZoomPartsOffsetFollowsItsSignedZoomTimesItsFrameSize) {
+    struct Case {
+        uint16_t counter;
+        uint8_t cmd0;
+        int16_t x, y;
+        uint8_t zoom;
+    } cases[] = {{0x4C00, 0x01, -112 + 7, -56 + 5, 0x50}, {0x5000, 0x00, -112 + 7, -56 + 5, 0x50},
+                 {0xF000, 0x01, -112 - 2, -56 - 1, 0xF4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.counter));
+        put_obj(hm, 5, 3, GameObj{}.handler(ZOOM).parent(HEAD).frame(ZOOM_FRAME));
+        hm.put16(P + 34, k.counter);
+        block().cmd0(k.cmd0).write(hm);
+        ASSERT_TRUE(tick(ZOOM).done());
+        EXPECT_EQ(int16_t(hm.ram16(P + 80)), k.x);
+        EXPECT_EQ(int16_t(hm.ram16(P + 82)), k.y);
+        EXPECT_EQ(obj(P).zoom_y(), k.zoom);
+        EXPECT_EQ(obj(P).zoom_x(), k.zoom);
+        EXPECT_EQ(obj(P).pixel_x(), 120 + k.x);
+    }
+}
+
+// ---- seed shot ------------------------------------------------------------------------------------
+
+TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
+    const uint32_t core = put_obj(hm, 5, 4, GameObj{}.x(fix(130) + 0x1111).y(fix(120) + 0x2222));
+    struct Case {
+        uint32_t arg;
+        uint8_t flip;
+    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC014, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.arg));
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
+        ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
+        const GameObj o = obj(obj_addr(9, 0));
+        EXPECT_EQ(o.x(), fix(132) + 0x1111);
+        EXPECT_EQ(o.y(), fix(118) + 0x2222);
+        EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
+        EXPECT_EQ(o.flip(), k.flip);
+        EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
+        EXPECT_EQ(o.zoom_y(), 0);
+        EXPECT_EQ(o.timer(), k.arg & 0xFF);
+        EXPECT_EQ(o.hp(), fix(5));
+        EXPECT_EQ(o.attack(), fix(1));
+        EXPECT_EQ(o.speed(), 10);
+        EXPECT_EQ(o.behaviour_timer(), 200);
+        EXPECT_EQ(o.coll_flags(), 0);
+        EXPECT_EQ(o.box_left(), 2);
+        EXPECT_EQ(o.box_right(), 22);
+        EXPECT_EQ(o.box_top(), 2);
+        EXPECT_EQ(o.box_bottom(), 22);
+        EXPECT_EQ(o.handler(), SEED_FLIGHT);
+    }
+}
+
+class Seed : public Guns {
+protected:
+    static constexpr uint32_t S = obj_addr(9, 0);
+    Seed() { put_anim_list(hm, FAN_LIST, {{2, SHOT_FRAME}, {2, SHOT_FRAME + 8}, {-1, 0}}); }
+    void seed(int16_t x, int16_t y, uint16_t timer) {
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED_FLIGHT).parent(P).pixel_x(x).pixel_y(y).hp(fix(5)).speed(10).timer(timer));
+        hm.put16(S + 76, 200);
+        hm.put16(S + 32, 0x0000);
+    }
+    RowResult fly() { return call_obj_row(SEED_FLIGHT, S, RegsAfter::kept); }
+};
+
+TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer) {
+    seed(100, 100, 5);
+    const RowResult r = fly();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(S).pixel_x(), 100 + int16_t((10 * sin_entry(64)) >> 16));
+    EXPECT_EQ(obj(S).timer(), 4);
+    EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
+    EXPECT_FALSE(drawn_sprites(hm).empty());
+
+    hm.put32(TARGET_PLAYER, 0);  // the fan turns round 128: m = 0x9380
+    seed(100, 100, 1);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(live(9, 2, 0x0CCD5C).size(), 4u);
+    std::vector<uint32_t> burst;
+    for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
+    EXPECT_EQ(burst, (std::vector<uint32_t>{0x10109380, 0x10108680, 0x10107980, 0x10106C80}));
+    EXPECT_EQ(obj(S).handler(), SEED_BURST);
+}
+
+TEST_F(Seed, LeavingTheScreenBurstsAtOnceWithoutCountingDown) {
+    struct Case {
+        int16_t x, y;
+        bool bursts;
+    } cases[] = {{-20, 100, false}, {-40, 100, true}, {300, 100, false}, {330, 100, true}, {100, 240, true}, {100, -40, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        seed(k.x, k.y, 50);
+        hm.put16(S + 66, 0);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(obj(S).handler(), k.bursts ? SEED_BURST : SEED_FLIGHT);
+        EXPECT_EQ(obj(S).timer(), k.bursts ? 50 : 49);
+    }
+}
+
+TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
+    put_grid_frame(hm, SHOT_FRAME + 0x40, 2, 3, 0x0D00);
+    seed(100, 100, 30);
+    hm.put32(S + 16, SHOT_FRAME + 0x40);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 2);
+    hm.put32(S + 54, SHOT);
+    hm.put8(SND_ALT, 1);
+    const RowResult r = fly();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{136});
+    std::vector<uint32_t> debris;
+    for (uint32_t a : live(0, 1, 0x13E4EE)) debris.push_back(obj(a).param());
+    EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});
+    EXPECT_EQ(obj(S).handler(), SEED_DEATH);
+
+    // Hit by a ship's shot (1): its parent too.
+    seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 1);
+    hm.put32(S + 54, SHOT);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 400u);
+    hm.put8(SND_ALT, 0);
+    hm.put32(SHOT + 72, 0);
+
+    // Shut down: the same end without points.
+    seed(100, 100, 30);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 400u);
+    EXPECT_EQ(hm.ram32(SHOT + 72), 0u);
+    EXPECT_EQ(obj(S).handler(), SEED_DEATH);
+    for (uint32_t row : {SEED_BURST, SEED_DEATH}) {
+        ASSERT_TRUE(call_obj_row(row, S, RegsAfter::kept).done());
+        EXPECT_TRUE(obj_is_free(hm, 9, 0));
+        obj_set_free(hm, 9, 0, false);
+    }
+}
+
+TEST_F(Guns, ThePartStartsTakeOffsetAndBoxFromTheirRecordsAndOnlyTheCannonRefusesDamage) {
+    struct Case {
+        uint32_t start, rec, next;
+        uint8_t flags;
+    } cases[] = {{0x125016, 0x1258D8, CANNON, 0x0A}, {0x1250BC, 0x1258E8, CORE, 0x00},
+                 {0x1253B0, 0x125918, FAN, 0x00},    {0x12552E, 0x125984, 0x12554E, 0x00}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.start));
+        hm.poke_rom16(k.rec, uint16_t(-30));
+        hm.poke_rom16(k.rec + 2, 12);
+        hm.poke_rom_bytes(k.rec + 4, {uint8_t(-3), 4, 25, 26});
+        put_obj(hm, 5, 3, GameObj{}.handler(k.start).parent(HEAD).param(k.rec).hp(9).attack(2).coll_flags(0xF0).base_colour(5));
+        ASSERT_TRUE(tick(k.start).done());
+        const GameObj o = obj(P);
+        EXPECT_EQ(int16_t(hm.ram16(P + 80)), -30);
+        EXPECT_EQ(int16_t(hm.ram16(P + 82)), 12);
+        EXPECT_EQ(o.box_left(), -3);
+        EXPECT_EQ(o.box_top(), 4);
+        EXPECT_EQ(o.box_right(), 25);
+        EXPECT_EQ(o.box_bottom(), 26);
+        EXPECT_EQ(o.param(), k.rec + 8);
+        EXPECT_EQ(o.hp(), 0);
+        EXPECT_EQ(o.attack(), fix(1));
+        EXPECT_EQ(o.coll_flags(), k.flags);
+        EXPECT_EQ(o.base_colour(), 0);
+        EXPECT_EQ(o.handler(), k.next);
+    }
+}
+
+TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndDraws) {
+    seed(100, 100, 30);
+    hm.put8(S + 79, 0x2C);
+    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put16(VORTEX_RADIUS, 0x7FFF);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(S).colour(), 0x2C);
+    EXPECT_EQ(obj(S).handler(), VORTEX_LET_GO) << "the pull-in's state stands";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    EXPECT_EQ(obj(S).timer(), 29);
+}
+
+TEST_F(Seed, ASeedWhoseAnimationShowsNoFrameOrWhoseFrameCannotBeDrawnDeclines) {
+    put_anim_list(hm, FAN_LIST, {{0, SHOT_FRAME}, {-1, 0}});
+    seed(100, 100, 30);
+    EXPECT_TRUE(declined_clean(call_obj_row(SEED_FLIGHT, S)));
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    put_anim_list(hm, FAN_LIST, {{2, SHOT_FRAME + 0x80}, {-1, 0}});
+    EXPECT_TRUE(declined_clean(call_obj_row(SEED_FLIGHT, S)));
+}
+
+}  // namespace

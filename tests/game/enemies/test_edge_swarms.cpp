@@ -1,0 +1,479 @@
+// The right-edge swarms through their rows: the spawner's releases, kinds
+// and aim by the second generator's draws, the kind-A flyer's start, flight
+// and ends, the kind-B flyer splitting on every way it ends, and the second
+// swarm with its interval from the item byte.
+#include <string>
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t SPAWNER = 0x100BDE, A_START = 0x100CF8, A_TICK = 0x100D86, B_START = 0x101332, B_TICK = 0x101390;
+constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20, SLOW_TICK = 0x101BB6;
+constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, B_RECORD = 0x1014DE, B_LISTS = 0x101516;
+constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
+constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t RNG3 = 0x409D60, SND_ALT = 0x40B306;
+
+constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, SIZES = 0x0E3000, RECORDS = 0x0E4000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
+constexpr uint32_t list(uint32_t i) { return LISTS + 0x20 * i; }
+// Size record i: zoom word, box, explosion offsets, all naming i.
+constexpr uint32_t size_at(uint32_t i) { return SIZES + 0x10 * i; }
+constexpr int16_t size_dx(uint32_t i) { return int16_t(3 + i); }
+constexpr int16_t size_dy(uint32_t i) { return int16_t(i % 2 ? -5 - int(i) : 6 + int(i)); }
+
+// The second generator: seed x 5 + 1, the draw the new seed's high byte
+// (over the product's upper word).
+uint32_t mix(uint16_t& seed) {
+    const uint32_t p = uint32_t(seed) * 5 + 1;
+    seed = uint16_t(p);
+    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
+}
+
+class EdgeSwarms : public GroundTest {
+protected:
+    EdgeSwarms() {
+        for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
+        put_sound_commands(hm, {27, 110});
+        put_mover(hm, A_RECORD, {.hp = 2, .attack = 1});
+        put_mover(hm, B_RECORD, {.hp = 3, .attack = 1});
+        put_mover(hm, SLOW_RECORD, {.hp = 4, .attack = 1});
+        for (uint32_t i = 0; i < 8; i++) {
+            put_behaviour(hm, list(i), {{4, uint16_t(0x10 + i), frame(i), 0}, {4, uint16_t(0x20 + i), frame(i + 8), 0}}, 0);
+            hm.poke_rom32(A_LISTS + 4 * i, list(i));
+            hm.poke_rom32(B_LISTS + 4 * i, list(7 - i));
+        }
+        for (uint32_t i = 0; i < 8; i++) {
+            hm.poke_rom16(size_at(i), uint16_t(0x8000 | i));
+            for (uint32_t k = 0; k < 4; k++) hm.poke_rom16(size_at(i) + 2 + 2 * k, uint16_t(int16_t(k * 2 + i) - 4));
+            hm.poke_rom16(size_at(i) + 10, uint16_t(size_dx(i)));
+            hm.poke_rom16(size_at(i) + 12, uint16_t(size_dy(i)));
+        }
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(A_SIZES + 4 * i, size_at(i));
+        // The second swarm's frames: frame record n names frame n and its four sizes 4..7 turned by n.
+        for (uint32_t n = 0; n < 16; n++) {
+            const uint32_t rec = RECORDS + 10 * n, sizes = RECORDS + 0x100 + 0x10 * n;
+            hm.poke_rom16(rec, uint16_t(0x0030 + n));
+            hm.poke_rom32(rec + 2, frame(n));
+            hm.poke_rom32(rec + 6, sizes);
+            for (uint32_t k = 0; k < 4; k++) hm.poke_rom32(sizes + 4 * k, size_at(4 + (k + n) % 4));
+            hm.poke_rom32(SLOW_FRAMES + 4 * n, rec);
+        }
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    }
+    GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
+    void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
+    void vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
+    bool pulled_in(uint32_t o) const { return hm.ram32(o) == VORTEX_STATES[0] || hm.ram32(o) == VORTEX_STATES[1]; }
+    // A flyer in flight at world (x, y), drawn there, moving (-2, +1) a frame.
+    GameObj flyer(uint32_t state, int16_t x, int16_t y, int32_t hp = fix(2)) const {
+        return GameObj{}.handler(state).hp(hp).pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y)).move_rem_x(-0x20000)
+            .move_rem_y(0x10000).flags(0x10).base_colour(0x21).colour(0x40).frame(frame(3)).behaviour(list(3))
+            .behaviour_timer(2).param(uint32_t(uint16_t(size_dx(2))) << 16 | uint16_t(size_dy(2))).heading(0x00C80000)
+            .move_speed(0x00190000).item(4);
+    }
+};
+
+// ---- the first spawner ---------------------------------------------------------------------------
+
+TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
+    struct Case {
+        const char* what;
+        uint8_t count, countdown, last_kind, rank;
+        uint16_t seed;
+        bool clear, full;
+        int kind;  // 0 A, 1 B, -1 none
+        uint8_t count_after, countdown_after;
+        bool ends;
+    };
+    // Seed 0x2000 draws 0xA0 (160), seed 0x2200 draws 0xAA (170), 0x2300 0xAF (175).
+    const Case cases[] = {
+        {"waiting", 5, 2, 0, 0, 0x2000, false, false, -1, 5, 1, false},
+        {"a draw of 160: kind A", 5, 1, 1, 0, 0x2000, false, false, 0, 4, 10, false},
+        {"170 is still kind A", 5, 1, 1, 0, 0x2200, false, false, 0, 4, 10, false},
+        {"175: kind B", 5, 1, 0, 0, 0x2300, false, false, 1, 4, 10, false},
+        {"160 + rank 44 / 4: kind B", 5, 1, 0, 44, 0x2000, false, false, 1, 4, 10, false},
+        {"160 + rank 43 / 4: kind A", 5, 1, 0, 43, 0x2000, false, false, 0, 4, 10, false},
+        {"the last of type 155", 1, 1, 0, 0, 0x2300, false, false, 0, 0, 10, false},
+        {"the last of type 156", 1, 1, 1, 0, 0x2000, false, false, 1, 0, 10, false},
+        {"no room: that flyer is lost", 5, 1, 0, 0, 0x2000, false, true, -1, 4, 10, false},
+        {"cleared", 5, 1, 0, 0, 0x2000, true, false, -1, 5, 1, true},
+        {"all released", 0, 1, 0, 0, 0x2000, false, false, -1, 0, 1, true},
+    };
+    constexpr uint32_t SP = obj_addr(7, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (k.full) {
+            fill_group(5);
+            fill_group(6);
+        }
+        clear_all(k.clear);
+        hm.put8(RAM_RANK_BYTE, k.rank);
+        hm.put16(RNG3, k.seed);
+        put_obj(hm, 7, 0, GameObj{}.handler(SPAWNER).counter(k.count).aux(k.countdown).timer_byte(k.last_kind).item(6));
+        ASSERT_TRUE(run_obj(SPAWNER, SP).done());
+        const GameObj s = at(SP);
+        EXPECT_EQ(s.handler(), k.ends ? DYING : SPAWNER);
+        EXPECT_EQ(s.counter(), k.count_after);
+        EXPECT_EQ(s.aux(), k.countdown_after);
+        const std::vector<uint32_t> a = k.full ? std::vector<uint32_t>{} : live(5, A_START);
+        const std::vector<uint32_t> b = k.full ? std::vector<uint32_t>{} : live(5, B_START);
+        EXPECT_EQ(a.size(), k.kind == 0 ? 1u : 0u);
+        EXPECT_EQ(b.size(), k.kind == 1 ? 1u : 0u);
+        if (k.kind < 0) continue;
+        const uint32_t f = k.kind == 0 ? a[0] : b[0];
+        // The kind's draw, unless it was the last; then y, aim and speed.
+        uint16_t seed = k.seed;
+        if (k.count_after != 0) mix(seed);
+        const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        const uint16_t speed = uint16_t(23 + (mix(seed) & 7));
+        const GameObj g = at(f);
+        EXPECT_EQ(g.pixel_x(), 320);
+        EXPECT_EQ(g.pixel_y(), y);
+        EXPECT_EQ(hm.ram16(f + 88), Angle360(&ctx, 320, int16_t(y - aim)));
+        EXPECT_EQ(hm.ram16(f + 96), speed);
+        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(g.item(), k.count_after == 0 ? 6 : 0) << "only the last carries the item";
+        EXPECT_EQ(g.parent(), SP);
+    }
+}
+
+// ---- kind A -------------------------------------------------------------------------------------
+
+TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50) {
+    for (const uint16_t speed : {50, 0, 51}) {
+        SCOPED_TRACE(speed);
+        pool_all_free(hm);
+        hm.put16(RNG3, 0x0100);
+        const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(A_START).x(fix(320)).y(fix(100) | 0x4000).item(3)
+                                                 .coll_flags(0x0B).heading(0x01040000).move_speed(int32_t(uint32_t(speed) << 16)));
+        const RowResult r = run_obj(A_START, o);
+        if (speed > 50) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        uint16_t seed = 0x0100;
+        const uint32_t l = mix(seed) & 7, sz = mix(seed) & 3;
+        const GameObj g = at(o);
+        EXPECT_EQ(g.handler(), A_TICK);
+        EXPECT_EQ(g.hp(), fix(2));
+        EXPECT_EQ(g.behaviour(), list(l));
+        EXPECT_EQ(g.colour(), item_colour(3));
+        EXPECT_EQ(g.flags() & 0x10, 0x10);
+        EXPECT_EQ(g.coll_flags(), 0x04) << "the record's 0x02, bit 1 cleared, bit 2 set";
+        EXPECT_EQ(uint32_t(g.move_rem_x()), speed * uint32_t(motion_step_entry(260)));
+        EXPECT_EQ(uint32_t(g.move_rem_y()), speed * uint32_t(motion_step_entry(350)));
+        EXPECT_EQ(hm.ram16(o + 30), 0x8000 | sz);
+        for (uint32_t k = 0; k < 4; k++) EXPECT_EQ(hm.ram16(o + 44 + 2 * k), uint16_t(int16_t(k * 2 + sz) - 4)) << k;
+        EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
+        EXPECT_EQ(g.y(), (fix(100 - size_dy(sz)) | 0x4000));
+        EXPECT_EQ(g.pos_y(), (fix(100 - size_dy(sz)) | 0x4000));
+        EXPECT_EQ(hm.ram16(RNG3), seed);
+    }
+}
+
+TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
+    enum End { FLIES, SHOT, CLEARED, SWALLOWED, OFF_SCREEN };
+    struct Case {
+        const char* what;
+        End how;
+        int16_t x;
+        uint32_t hitter, scorer;
+    };
+    const Case cases[] = {
+        {"flies", FLIES, 100, 0, 0},
+        {"shot down", SHOT, 100, 100, 0},
+        {"cleared", CLEARED, 100, 0, 0},
+        {"swallowed", SWALLOWED, 284, 0, 100},
+        {"off screen", OFF_SCREEN, -63, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2));
+        clear_all(k.how == CLEARED);
+        vortex(k.how == SWALLOWED);
+        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(A_TICK, o).done());
+        const GameObj g = at(o);
+        EXPECT_EQ(score(0), k.hitter);
+        EXPECT_EQ(score(1), k.scorer);
+        const std::vector<uint32_t> blasts = live(9, A_BLAST), items = live(0, ITEM);
+        switch (k.how) {
+        case FLIES:
+            EXPECT_EQ(g.handler(), A_TICK);
+            EXPECT_EQ(g.pos_x(), fix(98)) << "no x scroll";
+            EXPECT_EQ(g.pos_y(), fix(91) - 0x8000);
+            EXPECT_EQ(g.x(), g.pos_x());
+            EXPECT_EQ(g.y(), g.pos_y());
+            EXPECT_EQ(g.behaviour_timer(), 1);
+            EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
+            EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            break;
+        case SHOT:
+        case CLEARED: {
+            EXPECT_EQ(g.handler(), DYING);
+            ASSERT_EQ(blasts.size(), 1u);
+            const GameObj e = at(blasts[0]);
+            EXPECT_EQ(e.pixel_x(), 100 + size_dx(2));
+            EXPECT_EQ(e.pixel_y(), 90 + size_dy(2));
+            EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
+            EXPECT_EQ(hm.ram16(blasts[0] + 96), 25);
+            // The item goes only with a kill, not under clear-all.
+            EXPECT_EQ(items.size(), k.how == SHOT ? 1u : 0u);
+            break;
+        }
+        case SWALLOWED:
+            EXPECT_TRUE(pulled_in(o)) << hex(g.handler());
+            EXPECT_EQ(g.colour(), 0x21);
+            EXPECT_TRUE(blasts.empty());
+            break;
+        case OFF_SCREEN:
+            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_TRUE(blasts.empty());
+            EXPECT_TRUE(items.empty());
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+            break;
+        }
+    }
+}
+
+// ---- kind B -------------------------------------------------------------------------------------
+
+TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
+    hm.put16(RNG3, 0x0300);
+    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(B_START).x(fix(320)).y(fix(100)).item(0)
+                                             .heading(0x00B40000).move_speed(60 << 16));
+    ASSERT_TRUE(run_obj(B_START, o).done());
+    uint16_t seed = 0x0300;
+    const uint32_t l = mix(seed) & 7;
+    const GameObj g = at(o);
+    EXPECT_EQ(g.handler(), B_TICK);
+    EXPECT_EQ(g.hp(), fix(3));
+    EXPECT_EQ(g.pixel_y(), 68);
+    EXPECT_EQ(g.pos_y(), fix(68)) << "raised before the record copies the position";
+    EXPECT_EQ(g.behaviour(), list(7 - l));
+    EXPECT_EQ(g.coll_flags() & 0x06, 0x04);
+    EXPECT_EQ(uint32_t(g.move_rem_x()), 60u * uint32_t(motion_step_entry(180)));
+    EXPECT_EQ(uint32_t(g.move_rem_y()), 60u * uint32_t(motion_step_entry(270)));
+    EXPECT_EQ(hm.ram16(RNG3), seed);
+}
+
+TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
+    enum End { SHOT, CLEARED, SWALLOWED, OFF_SCREEN };
+    struct Case {
+        const char* what;
+        End how;
+        uint16_t heading;
+        bool alt;
+        uint32_t free_slots;  // in groups 5-6 besides the flyer's own
+        uint16_t h1, h2;
+    };
+    const Case cases[] = {
+        {"shot down: no points", SHOT, 100, false, 64, 85, 115},
+        {"cleared", CLEARED, 10, false, 64, 355, 25},
+        {"swallowed", SWALLOWED, 350, true, 64, 335, 5},
+        {"off screen", OFF_SCREEN, 15, false, 64, 0, 30},
+        {"room for one", SHOT, 345, false, 1, 330, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2));
+        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        clear_all(k.how == CLEARED);
+        vortex(k.how == SWALLOWED);
+        const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
+        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2)
+                                                 .hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16)));
+        if (k.free_slots == 1) {
+            fill_group(6);
+            for (uint32_t s = 0; s < 32; s++)
+                if (s != 2 && s != 9) put_obj(hm, 5, s, GameObj{}.handler(0x0E0F00));
+        }
+        const RowResult r = run_obj(B_TICK, o);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(at(o).handler(), DYING);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
+        EXPECT_EQ(score(0) + score(1), 0u);
+        const std::vector<uint32_t> kids = live(5, A_START);
+        ASSERT_EQ(kids.size(), k.free_slots == 1 ? 1u : 2u);
+        // Placed from where it was drawn last frame, even when it has left.
+        for (size_t i = 0; i < kids.size(); i++) {
+            const GameObj a = at(kids[i]);
+            EXPECT_EQ(a.pixel_x(), x + 16);
+            EXPECT_EQ(a.pixel_y(), 90 + 32);
+            EXPECT_EQ(hm.ram16(kids[i] + 88), i == 0 ? k.h1 : k.h2);
+            EXPECT_EQ(hm.ram16(kids[i] + 96), 25);
+            EXPECT_EQ(a.item(), 4);
+            EXPECT_EQ(a.parent(), o);
+        }
+    }
+}
+
+TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
+    put_coll_list(hm, COLL_TARGETS, {});
+    const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50));
+    ASSERT_TRUE(run_obj(B_TICK, o).done());
+    const GameObj g = at(o);
+    EXPECT_EQ(g.handler(), B_TICK);
+    EXPECT_EQ(g.x(), fix(198));
+    EXPECT_EQ(g.y(), fix(51) - 0x8000);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    EXPECT_TRUE(live(5, A_START).empty());
+}
+
+// ---- the second swarm ---------------------------------------------------------------------------
+
+TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGenerator) {
+    struct Case {
+        uint8_t count, countdown, interval;
+        bool releases;
+        uint8_t countdown_after;
+    };
+    // An interval of 0 wraps: the next release 256 frames on.
+    const Case cases[] = {{4, 1, 7, true, 7}, {4, 1, 1, true, 1}, {4, 1, 0, true, 0}, {4, 0, 0, false, 255}, {4, 3, 7, false, 2}};
+    constexpr uint32_t SP = obj_addr(7, 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.countdown) + " of " + std::to_string(k.interval));
+        pool_all_free(hm);
+        hm.put16(RNG3, 0x4321);
+        put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(k.count).aux(k.countdown).item(k.interval));
+        ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
+        EXPECT_EQ(at(SP).aux(), k.countdown_after);
+        EXPECT_EQ(at(SP).counter(), k.releases ? k.count - 1 : k.count);
+        const std::vector<uint32_t> f = live(5, SLOW_START);
+        ASSERT_EQ(f.size(), k.releases ? 1u : 0u);
+        if (!k.releases) continue;
+        uint16_t seed = 0x4321;
+        const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        EXPECT_EQ(at(f[0]).pixel_x(), 320);
+        EXPECT_EQ(at(f[0]).pixel_y(), y);
+        EXPECT_EQ(hm.ram16(f[0] + 88), Angle360(&ctx, 320, int16_t(y - aim)));
+        EXPECT_EQ(hm.ram16(f[0] + 96), 5 + (mix(seed) & 3));
+        EXPECT_EQ(hm.ram16(RNG3), seed);
+    }
+    for (const bool clear : {true, false}) {
+        pool_all_free(hm);
+        clear_all(clear);
+        put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(clear ? 3 : 0).aux(1).item(5));
+        ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
+        EXPECT_EQ(at(SP).handler(), DYING);
+        EXPECT_TRUE(live(5, SLOW_START).empty());
+    }
+}
+
+TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
+    for (const uint16_t speed : {23, 51}) {
+        SCOPED_TRACE(speed);
+        pool_all_free(hm);
+        hm.put16(RNG3, 0x7777);
+        const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(SLOW_START).x(fix(320)).y(fix(120)).coll_flags(0xFF)
+                                                 .heading(0x00AA0000).move_speed(int32_t(uint32_t(speed) << 16)));
+        const RowResult r = run_obj(SLOW_START, o);
+        if (speed > 50) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        uint16_t seed = 0x7777;
+        const uint32_t n = mix(seed) & 15, flip = mix(seed) & 3, k = mix(seed) & 3;
+        const uint32_t sz = 4 + (k + n) % 4;
+        const GameObj g = at(o);
+        EXPECT_EQ(g.handler(), SLOW_TICK);
+        EXPECT_EQ(g.hp(), fix(4));
+        EXPECT_EQ(g.frame(), frame(n));
+        EXPECT_EQ(g.flip(), flip);
+        EXPECT_EQ(g.coll_flags(), 0x04) << "the record's set-up leaves 0x02, then bits 1 and 2";
+        EXPECT_EQ(g.flags() & 0x10, 0x10);
+        EXPECT_EQ(uint32_t(g.move_rem_x()), 23u * uint32_t(motion_step_entry(170)));
+        EXPECT_EQ(hm.ram16(o + 30), 0x8000 | sz);
+        EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
+        EXPECT_EQ(g.pixel_y(), 120 - size_dy(sz));
+        EXPECT_EQ(hm.ram16(RNG3), seed);
+    }
+}
+
+TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
+    enum End { FLIES, SHOT, CLEARED, SWALLOWED, SWALLOWED_CLEARED, OFF_SCREEN };
+    struct Case {
+        const char* what;
+        End how;
+        uint32_t hitter, scorer;
+        bool sound, blast;
+    };
+    const Case cases[] = {
+        {"flies", FLIES, 0, 0, false, false},
+        {"shot down", SHOT, 100, 0, true, true},
+        {"cleared", CLEARED, 0, 0, true, true},
+        {"swallowed", SWALLOWED, 0, 100, false, false},
+        {"swallowed under clear-all", SWALLOWED_CLEARED, 0, 100, false, false},
+        {"off screen", OFF_SCREEN, 0, 0, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2));
+        clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
+        vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
+        const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const RowResult r = run_obj(SLOW_TICK, o);
+        ASSERT_TRUE(r.done());
+        const GameObj g = at(o);
+        EXPECT_EQ(score(0), k.hitter);
+        EXPECT_EQ(score(1), k.scorer);
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
+        const std::vector<uint32_t> blasts = live(3, SLOW_BLAST);
+        EXPECT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        if (k.blast) {
+            EXPECT_EQ(at(blasts[0]).pixel_x(), 100 + size_dx(2));
+            EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + size_dy(2));
+            EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
+            EXPECT_EQ(hm.ram16(blasts[0] + 96), 25);
+        }
+        switch (k.how) {
+        case FLIES:
+            EXPECT_EQ(g.handler(), SLOW_TICK);
+            EXPECT_EQ(g.x(), fix(98));
+            EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
+            EXPECT_EQ(g.behaviour_timer(), 2) << "no behaviour step";
+            EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            break;
+        case SWALLOWED:
+            EXPECT_TRUE(pulled_in(o)) << hex(g.handler());
+            EXPECT_EQ(g.colour(), 0x21);
+            break;
+        default:
+            EXPECT_EQ(g.handler(), DYING);
+            break;
+        }
+    }
+}
+
+TEST_F(EdgeSwarms, TheRowsAreObjectRowsOfItsSubsystem) {
+    expect_obj_rows({SPAWNER, A_START, A_TICK, B_START, B_TICK, SLOW_SPAWNER, SLOW_START, SLOW_TICK}, 9);
+}
+
+}  // namespace
