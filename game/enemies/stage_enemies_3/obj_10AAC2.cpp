@@ -13,7 +13,6 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
-#include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/enemies/stage_enemies_3/scripted_squadron.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -184,7 +183,7 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
         return 0;
     }
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Wave_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
     Obj_FlagOffscreen(c, m);
     if (rd8(c, m + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         lost(c, m);
