@@ -12,6 +12,7 @@ int Obj_10DBD8_Tick(native_ctx_t* ctx, uint32_t obj);  // press, first frame
 int Obj_10DBE0_Tick(native_ctx_t* ctx, uint32_t obj);  // press
 int Obj_10E178_Tick(native_ctx_t* ctx, uint32_t obj);  // rod start
 int Obj_10E1BC_Tick(native_ctx_t* ctx, uint32_t obj);  // rod
+int Fn_10E2CE(native_ctx_t* ctx, native_regs_t* regs);  // wreck piece, one frame
 int Obj_10E316_Tick(native_ctx_t* ctx, uint32_t obj);  // burst emitter
 
 // The vortex check of a press in states 1-4: its collision position, and when

@@ -28,6 +28,10 @@ constexpr uint32_t LOWER_ROW[3] = {0x10E13C, 0x10E146, 0x10E150};
 constexpr uint32_t WRECK_ROW[3] = {0x10E15A, 0x10E164, 0x10E16E};
 constexpr uint32_t ROD_REC = 0x10E28C;
 constexpr uint32_t ROD_FRAME = 0x10E2C4;
+constexpr uint32_t PIECE_REC = 0x10C8E2;  // its hit-point word is 0x10C8F6
+// Where the piece's set-up and the frame load return to: the second call is
+// made from inside the first.
+constexpr uint32_t PIECE_INIT_RETURN = 0x10E2D8, PIECE_FRAME_RETURN = 0x10E2E2;
 
 // Press fields.
 constexpr uint32_t RODS_GONE = 7;        // u8, a bit per rod index
@@ -343,6 +347,20 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
     return 0;
 }
 
+int Fn_10E2CE(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t piece = r->a[0];
+    wr32(c, r->a[7] - 4, PIECE_INIT_RETURN);
+    r->a[1] = PIECE_REC;
+    Obj_InitMoverB(c, piece, PIECE_REC);
+    wr32(c, r->a[7] - 8, PIECE_FRAME_RETURN);
+    Obj_SetFrame(c, piece, rd32(c, piece + OBJ_FRAME));
+    add_word(c, piece + OBJ_X, -8);
+    if (Obj_0CEF0E(c, piece) < 0) return -1;
+    // Only a piece the vortex took and drew this frame leaves the draw's registers.
+    if (rd32(c, piece + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, piece);
+    return 0;
+}
+
 int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, e);
@@ -389,12 +407,13 @@ TQ_WRAP_OBJ(10DBD8, Obj_10DBD8_Tick)
 TQ_WRAP_OBJ(10DBE0, Obj_10DBE0_Tick)
 TQ_WRAP_OBJ(10E178, Obj_10E178_Tick)
 TQ_WRAP_OBJ(10E1BC, Obj_10E1BC_Tick)
+TQ_WRAP_FN(10E2CE)
 TQ_WRAP_OBJ(10E316, Obj_10E316_Tick)
 
 namespace {
 
 constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10DBD8), TQ_ROW_OBJ(10DBE0), TQ_ROW_OBJ(10E178), TQ_ROW_OBJ(10E1BC),
-                                   TQ_ROW_OBJ(10E316)};
+                                   TQ_ROW_FN(10E2CE),  TQ_ROW_OBJ(10E316)};
 
 }  // namespace
 
