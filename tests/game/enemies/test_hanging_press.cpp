@@ -259,6 +259,57 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
     }
 }
 
+TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
+    expect_fn_rows({PIECE}, 9);
+    put_mover(hm, 0x10C8E2, {.hp = 4, .attack = 3, .box_x = 0x00020009});
+    hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    struct Case {
+        const char* what;
+        uint8_t game_flags, bomb;
+        int16_t x;
+        uint32_t handler;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no vortex", 0, 0, 100, 0x0CEF44, false},
+        {"the vortex out of reach", 0, 2, 294 - 10 + 8 + 1, 0x0CEF44, false},
+        {"the vortex", 0, 2, 294 - 10 + 8, 0x0CBC78, true},
+        {"cleared", 0x20, 2, 100, 0x0CEE7C, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PIECE).frame(WRECK + 10).x(fix(k.x)).y(fix(60))
+                                                      .colour(0x33).base_colour(0x44));
+        native_regs_t in;
+        const RowResult r = run_fn(PIECE, piece, &in);
+        ASSERT_TRUE(r.done());
+        const GameObj o = obj(piece);
+        EXPECT_EQ(o.handler(), k.handler);
+        EXPECT_EQ(o.frame(), frame(7));
+        EXPECT_EQ(o.flip(), 0x57);
+        EXPECT_EQ(o.fire_point(), 0xD0000007u);
+        EXPECT_EQ(o.hp(), fix(4));
+        EXPECT_EQ(o.pos_x(), fix(k.x)) << "the set-up copies the position before the shift";
+        // The set-up's call and the frame load's call inside it.
+        EXPECT_EQ(hm.ram32(STACK_TOP - 8), 0x10E2D8u);
+        EXPECT_EQ(hm.ram32(STACK_TOP - 12), 0x10E2E2u);
+        if (k.drawn) {
+            EXPECT_EQ(o.colour(), 0) << "the base colour the set-up cleared";
+            EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+            EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(uint16_t(o.pixel_x()) & 0x0FFF));
+        } else {
+            EXPECT_EQ(o.pixel_x(), k.x - 8);
+            EXPECT_EQ(o.box_right(), 9);
+            native_regs_t want = returned_regs(StackCall{}, in);
+            want.a[1] = 0x10C8E2;  // the set-up's record, which nothing after it replaces
+            EXPECT_TRUE(same_regs(r.regs, want));
+        }
+    }
+}
+
 TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
     for (const uint8_t s : {0, 7, 0x80}) {
         press(s);
