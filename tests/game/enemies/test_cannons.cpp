@@ -226,6 +226,30 @@ TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPl
     }
 }
 
+TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(60));
+    // The fire point must lie within x 40..295: the muzzle is 4 right of the
+    // eye on the upward cannon, 4 left on the downward one.
+    struct Case {
+        Kind k;
+        int16_t x;
+        bool fires;
+    };
+    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true}, {K59, 296, true}, {K59, 300, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        pool_all_free(hm);
+        cannon(k.k, 3, k.x, 100);
+        hm.put32(CANNON + 104, FIRING | 2);
+        ASSERT_TRUE(run_fn(k.k.main, CANNON).done());
+        EXPECT_EQ(live(3, SHELL_START).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(at(CANNON).aux(), k.fires ? 2 : 0);
+        EXPECT_EQ(at(CANNON).fire_point(), FIRING | 2) << "the eye given back";
+    }
+}
+
 TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFilesDecline) {
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335 + 1, true}, {336 + 1, false}}) {
         cannon(K58, 1, x);  // the scroll takes one pixel off first
@@ -283,6 +307,8 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         hm.put32(CANNON + 54, PLAYER_RECS[0]);
         hm.put8(RAM_GAME_FLAGS, k.destroyed ? 0 : 0x20);
         if (k.full) fill_group(3), fill_group(4);
+        hm.put16(obj_addr(3, 0) + 88, 0x5555);
+        hm.put16(obj_addr(3, 0) + 96, 0x5555);
         native_regs_t in;
         const RowResult r = run_fn(k.k.main, CANNON, &in);
         ASSERT_TRUE(r.done());
@@ -450,39 +476,43 @@ protected:
 TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
+    // Past the y table's last degree: the entry a heading of 360 reads.
+    hm.poke_rom32(ROM_MOTION_STEPS + 4 * 450, 0x00012345);
     struct Case {
         int16_t heading;
         int16_t tx, ty;  // terrain under this offset from the shell's pixel position
         int16_t after;
+        bool bounced;
     };
-    // Past the y table's last degree: the entry a heading of 360 reads.
-    hm.poke_rom32(ROM_MOTION_STEPS + 4 * 450, 0x00012345);
     const Case cases[] = {
-        {0, 15, 8, 360},     // flat along a ceiling: reads the table's entry 360
-        {100, 15, 8, 260},   // rising into a ceiling
-        {200, 15, 24, 160},  // falling onto a floor
-        {180, 15, 24, 180},  // the floor is tested from 180 on
-        {179, 15, 8, 181},
-        {100, 7, 16, 80},    // a wall on the left while heading 90-269
-        {269, 7, 16, 271},   // 180 - 269 + 360
-        {270, 23, 16, 270},  // a wall on the right from 270
-        {300, 23, 16, 240},
-        {89, 23, 16, 91},
-        {100, 23, 16, 100},  // a wall behind it is not tested
+        {0, 15, 8, 360, true},     // flat along a ceiling: reads the table's entry 360
+        {100, 15, 8, 260, true},   // rising into a ceiling
+        {200, 15, 24, 160, true},  // falling onto a floor
+        {180, 15, 24, 180, true},  // the floor is tested from 180 on
+        {179, 15, 8, 181, true},
+        {100, 7, 16, 80, true},    // a wall on the left while heading 90-269
+        {90, 7, 16, 90, true},
+        {269, 7, 16, 271, true},   // 180 - 269 + 360
+        {270, 23, 16, 270, true},  // a wall on the right from 270
+        {300, 23, 16, 240, true},
+        {89, 23, 16, 91, true},
+        {100, 23, 16, 100, false},  // a wall behind it is not tested
+        {100, 15, 24, 100, false},  // nor a floor while rising
     };
+    // Each test point lies on the last pixel of its terrain cell, so that a
+    // point one pixel off reads the next cell.
+    const int16_t x = 96, y = 79;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.heading * 1000 + k.tx * 10 + k.ty);
         clear_terrain(hm);
-        shell(100, 80, k.heading);
-        put_terrain(hm, int16_t(100 + k.tx), int16_t(80 + k.ty));
+        shell(x, y, k.heading);
+        put_terrain(hm, int16_t(x + k.tx), int16_t(y + k.ty));
         ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
         const GameObj s = at(SHELL_OBJ);
         EXPECT_EQ(int16_t(uint32_t(s.heading()) >> 16), k.after);
-        if (k.after != k.heading) {
-            EXPECT_EQ(uint32_t(s.world_x()), velocity_of(3, uint16_t(k.after)));
-            const uint32_t y_entry = k.after == 360 ? 0x00012345u : uint32_t(motion_step_entry(uint16_t(k.after) + 90u));
-            EXPECT_EQ(uint32_t(s.world_y()), 3 * y_entry);
-        }
+        const uint32_t y_entry = k.after == 360 ? 0x00012345u : uint32_t(motion_step_entry(uint16_t(k.after) + 90u));
+        EXPECT_EQ(uint32_t(s.world_x()), k.bounced ? velocity_of(3, uint16_t(k.after)) : 0u);
+        EXPECT_EQ(uint32_t(s.world_y()), k.bounced ? 3 * y_entry : 0u);
     }
 }
 

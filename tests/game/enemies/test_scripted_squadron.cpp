@@ -273,24 +273,28 @@ TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     hm.put8(MEMBER + 6, 4);
     hm.put32(MEMBER + 104, 2u << 16);
     std::vector<std::vector<uint16_t>> drawn;
-    std::vector<int16_t> box_left;
+    std::vector<int16_t> box_left, box_bottom;
     for (int n = 0; n < 6; n++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run_obj(COMP, COMPANION).done()) << n;
         drawn.push_back(tiles_from(SPRITE_FIRST));
         box_left.push_back(obj(COMPANION).box_left());
+        box_bottom.push_back(obj(COMPANION).box_bottom());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{COMPANION});
     }
     const GameObj o = obj(COMPANION);
     EXPECT_EQ(o.timer_byte(), 1);
     EXPECT_EQ(o.pixel_x(), 150 - 12);
     EXPECT_EQ(o.pixel_y(), 90 + 22);
+    EXPECT_EQ(o.world_pixel_x(), -12) << "the placement row's offsets kept in +80/+84";
+    EXPECT_EQ(o.world_pixel_y(), 22);
     // Two frames of the first entry, three of the second, then round again.
     const std::vector<std::vector<uint16_t>> want = {{0x10A, 0x100}, {0x10C, 0x100}, {0x10C, 0x100},
                                                      {0x10C, 0x100}, {0x10A, 0x100}, {0x10A, 0x100}};
     EXPECT_EQ(drawn, want);
     EXPECT_EQ(box_left, (std::vector<int16_t>{0x21, 0x11, 0x11, 0x11, 0x21, 0x21}));
+    EXPECT_EQ(box_bottom, (std::vector<int16_t>{0x24, 0x14, 0x14, 0x14, 0x24, 0x24}));
 
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(COMP, COMPANION).done());
@@ -349,6 +353,15 @@ TEST_F(Squad56, AMemberThatLeavesTheScreenCancelsTheBonus) {
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(escaped());
     EXPECT_TRUE(live(3, BLAST).empty());
+}
+
+TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
+    leader(3);
+    member(1);
+    put_script(hm, 0x0E2000, {{29, 0}});
+    hm.put32(MEMBER + 68, 0x0E2000);
+    hm.put8(MEMBER + 7, 0x12);
+    EXPECT_TRUE(declined_clean(run_obj(MAIN, MEMBER)));
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
