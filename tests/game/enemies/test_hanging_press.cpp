@@ -149,6 +149,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(hm.ram16(RIGHT + 58), 40);
     EXPECT_EQ(obj(RIGHT).frame(), frame(11));
     EXPECT_EQ(obj(RIGHT).hp(), fix(2));
+    EXPECT_EQ(obj(RIGHT).flip(), 0x61);
 
     // While the press works, the rods are targets and hazards.
     put_coll_list(hm, COLL_TARGETS, {});
@@ -367,6 +368,20 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
     hm.put32(RAM_SCROLL_VEL, fix(201));
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
+}
+
+TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
+    put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
+    EXPECT_EQ(obj(EMIT).counter(), 7);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put32(RAM_SCROLL_VEL, fix(1));
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(EMIT).x(), fix(200)) << "it ends before it moves";
 }
 
 }  // namespace
