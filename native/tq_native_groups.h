@@ -113,6 +113,11 @@
     X(tq_rows_fn_0F9FCC) \
     X(tq_rows_obj_0FF3E4) \
     X(tq_rows_obj_0FFCF4) \
+    X(tq_rows_obj_10AAC2) \
+    X(tq_rows_obj_10DBD8) \
+    X(tq_rows_fn_10BE6C) \
+    X(tq_rows_fn_10C548) \
+    X(tq_rows_obj_10B83E) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \
