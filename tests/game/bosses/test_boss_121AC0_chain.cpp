@@ -41,9 +41,9 @@ TEST(Boss121AC0Rows, ThirtyFourRegisterFormRowsOfSubsystemTenComparingD0D1A0A1) 
 
 // ---- the timer chain ------------------------------------------------------------------------------
 
-class Chain : public Boss121AC0Test {
+class Boss121AC0Chain : public Boss121AC0Test {
 protected:
-    Chain() {
+    Boss121AC0Chain() {
         block().anchor_x(fix(160)).anchor_y(fix(100)).palette_a(BOSS_PALETTE).write(hm);
         hm.put16(RANK_WORD, 128);
         hm.put8(ROOT_A + 88, 0x03);
@@ -56,7 +56,7 @@ protected:
 
 // Each timed state ends when its decremented timer is 0 or below, and does
 // its own work then; before, it only counts.
-TEST_F(Chain, EachTimedStateCountsDownThenSetsItsBitsModeAndTimerAndGoesOn) {
+TEST_F(Boss121AC0Chain, EachTimedStateCountsDownThenSetsItsBitsModeAndTimerAndGoesOn) {
     struct Case {
         uint32_t state, next;
         uint8_t cmd0, cmd1;  // from 0x15 and 0x62
@@ -108,7 +108,7 @@ TEST_F(Chain, EachTimedStateCountsDownThenSetsItsBitsModeAndTimerAndGoesOn) {
     }
 }
 
-TEST_F(Chain, TheFirstStateQueuesTheBossPaletteAndArmsTheLift) {
+TEST_F(Boss121AC0Chain, TheFirstStateQueuesTheBossPaletteAndArmsTheLift) {
     state(0x121AC0, 1);
     hm.put16(PAL_QUEUE_COUNT, 3);
     block().cmd1(0x01).write(hm);
@@ -122,7 +122,7 @@ TEST_F(Chain, TheFirstStateQueuesTheBossPaletteAndArmsTheLift) {
     EXPECT_EQ(hm.ram16(PAL_QUEUE + 30), 0x5E80);
 }
 
-TEST_F(Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo64WhereTheBossOpens) {
+TEST_F(Boss121AC0Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo64WhereTheBossOpens) {
     struct Case {
         uint32_t state;
         int32_t y;
@@ -163,7 +163,7 @@ TEST_F(Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo64WhereTheB
 
 // The circles fly the anchor along the heading's high byte at speed 3, the
 // heading falling in the first and rising in the second.
-TEST_F(Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame) {
+TEST_F(Boss121AC0Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame) {
     struct Case {
         uint32_t state, next;
         uint16_t heading, after;
@@ -195,7 +195,7 @@ TEST_F(Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame) {
 
 // ---- escape -------------------------------------------------------------------------------------
 
-TEST_F(Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOthersGoOn) {
+TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOthersGoOn) {
     const uint32_t marked[] = {0x121B80, 0x121BB0, 0x121BE0, 0x121C04, 0x121C28, 0x121C86,
                                0x121CC2, 0x121CE0, 0x121CFE, 0x121D1C, 0x121D40};
     const uint32_t unmarked[] = {0x121AC0, 0x121B12, 0x121B60, 0x121C60};
@@ -239,7 +239,7 @@ TEST_F(Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOthersGoOn) {
 }
 
 // t = 120 - ((s x 60) >> 12) with s the rank scale (rank word x 8 + 3072 as a signed word).
-TEST_F(Chain, TheRankTimerOfTheEscapeIsSixtyFramesAtTheStartingRank) {
+TEST_F(Boss121AC0Chain, TheRankTimerOfTheEscapeIsSixtyFramesAtTheStartingRank) {
     struct Case {
         uint16_t rank;
         int16_t t;
@@ -255,7 +255,7 @@ TEST_F(Chain, TheRankTimerOfTheEscapeIsSixtyFramesAtTheStartingRank) {
 
 // ---- wander -------------------------------------------------------------------------------------
 
-class Wander : public Chain {
+class Boss121AC0Wander : public Boss121AC0Chain {
 protected:
     void place(int16_t tx, int16_t ty, uint16_t heading, uint16_t timer) {
         put_obj(hm, 3, 1, GameObj{}.handler(WANDER).parent(HEAD).timer(timer).angle(heading).speed(2).pixel_x(200).pixel_y(80));
@@ -267,7 +267,7 @@ protected:
 
 // The heading turns by 2 toward the target measured from the object's own
 // position (where the last move left it), +2 also when it points at it.
-TEST_F(Wander, TheHeadingTurnsTwoTowardTheTargetAndNeverStands) {
+TEST_F(Boss121AC0Wander, TheHeadingTurnsTwoTowardTheTargetAndNeverStands) {
     const uint8_t a = angle_of(20, 10);
     struct Case {
         uint8_t heading, after;
@@ -283,7 +283,7 @@ TEST_F(Wander, TheHeadingTurnsTwoTowardTheTargetAndNeverStands) {
     }
 }
 
-TEST_F(Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksANewPoint) {
+TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksANewPoint) {
     const uint32_t seed = 0x31415926;
     const std::vector<uint32_t> d = draws(seed, 2);
     struct Case {
@@ -322,7 +322,7 @@ TEST_F(Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksANewPoint) 
 
 // ---- push and return ----------------------------------------------------------------------------
 
-TEST_F(Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWasSaved) {
+TEST_F(Boss121AC0Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWasSaved) {
     put_obj(hm, 3, 1, GameObj{}.handler(PUSH).parent(HEAD));
     hm.put16(MAIN + 34, 2);
     hm.put32(MAIN + 80, 0x121C04);
@@ -351,11 +351,11 @@ TEST_F(Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWasSaved) {
 
 // ---- object editor ------------------------------------------------------------------------------
 
-class Editor : public Boss121AC0Test {
+class Boss121AC0Editor : public Boss121AC0Test {
 protected:
     static constexpr uint32_t ED = obj_addr(11, 0);
     static constexpr uint32_t HELD = 0x402224, PRESSED = 0x402225, ZONE_TIMER = 0x40B318;
-    Editor() {
+    Boss121AC0Editor() {
         put_obj(hm, 11, 0, GameObj{}.handler(EDITOR));
         hm.put16(ZONE_TIMER, 500);
         for (uint32_t k = 0; k < 2; k++) {
@@ -375,7 +375,7 @@ protected:
     }
 };
 
-TEST_F(Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
+TEST_F(Boss121AC0Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
     struct Case {
         uint8_t held;  // active low: bit 0 up, 1 down, 2 left, 3 right
         uint16_t angle, bend;
@@ -405,7 +405,7 @@ TEST_F(Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
     }
 }
 
-TEST_F(Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnderIt) {
+TEST_F(Boss121AC0Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnderIt) {
     struct Case {
         uint8_t cursor, pressed;  // active low edges: bit 4 next, 5 previous, 6 toggle
         uint8_t cursor_after, bits_after;
@@ -433,7 +433,7 @@ TEST_F(Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnderIt) {
 }
 
 // A null root is shown from the low addresses it reads but never written.
-TEST_F(Editor, ANullRootIsShownButNotWritten) {
+TEST_F(Boss121AC0Editor, ANullRootIsShownButNotWritten) {
     hm.put32(CHAIN_ROOT_B, 0);
     hm.poke_rom16(32, 0xBEEF);
     hm.poke_rom16(62, 0x0A0B);
@@ -455,7 +455,7 @@ TEST_F(Editor, ANullRootIsShownButNotWritten) {
 // Each draw is called as the 68k code calls it; the stack keeps the last
 // one's image: the second root's cursor cell, returning 0x110 past the
 // first root's.
-TEST_F(Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastResult) {
+TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastResult) {
     hm.put8(ROOT_B + 88, 0xA5);
     hm.put8(EDIT_BIT_A + 1, 2);
     native_regs_t in = entry_regs();
