@@ -330,6 +330,31 @@ TEST_F(OneStep, DoesWhatTheBytePathDoesAroundEveryEdgeOfTheMap) {
     }
 }
 
+// Reads of the program ROM and of RAM go in one step from their first page to
+// their last; writes only to RAM. Anything else keeps the byte path.
+TEST_F(OneStep, TheMapHoldsProgramRomAndRamPagesOnly) {
+    tq_mem = {};  // nothing left from an earlier machine
+    load_rom(0x200000);
+    const struct {
+        uint32_t addr;
+        bool read, write;
+    } pages[] = {
+        {0x000000, true, false}, {0x1FE000, true, false},  // program ROM
+        {0x400000, true, true},  {0x43E000, true, true},   // work RAM and its mirror
+        {0x440000, true, true},  {0x446000, true, true},   // palette
+        {0x448000, false, false},                          // unmapped
+        {0x4A0000, false, false},                          // I/O ports
+        {0x600000, true, true},  {0x63E000, true, true},   // sprite to pivot RAM
+        {0x640000, false, false}, {0x660000, false, false},
+        {0xC00000, false, false}, {0xFFE000, false, false},
+    };
+    for (const auto& p : pages) {
+        const uint32_t page = p.addr >> TQ_MEM_PAGE_BITS;
+        EXPECT_EQ(tq_mem.rd[page] != nullptr, p.read) << std::hex << p.addr;
+        EXPECT_EQ(tq_mem.wr[page] != nullptr, p.write) << std::hex << p.addr;
+    }
+}
+
 // A word or long in one page is journaled as one record of the bytes it
 // replaced, and a decline puts them back even after later writes over them.
 TEST_F(OneStep, DeclineUndoesOverlappingWritesOfEveryWidth) {

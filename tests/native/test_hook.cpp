@@ -317,14 +317,18 @@ TEST_F(NativeHook, AChargeLongerThanAFrameCarriesIntoTheFollowingFrames) {
     EXPECT_EQ(stats().charged_cycles, uint64_t(kCharge)) << "charged once";
 }
 
-TEST_F(NativeHook, AddressesBeyondTheProgramRomAreNeverHooked) {
+TEST_F(NativeHook, TheLastWordOfTheProgramRomIsHookedAndNothingBeyond) {
     Machine hm;
-    Table table({add_one_row(), tq_row(0x200000, NATIVE_KIND_RTS, rts_add_hundred, "Fn 0x200000 auto", TQ_MASKS_NONE)});
+    constexpr uint32_t LAST = TQ_NATIVE_HOOK_LIMIT & ~1u;
+    Table table({add_one_row(), tq_row(LAST, NATIVE_KIND_RTS, rts_add_hundred, "Fn 0x1FFFFE auto", TQ_MASKS_NONE),
+                 tq_row(0x200000, NATIVE_KIND_RTS, rts_add_hundred, "Fn 0x200000 auto", TQ_MASKS_NONE)});
     enable(hm, table);
-    EXPECT_EQ(stats().hooks, 1u);
+    EXPECT_EQ(stats().hooks, 2u);
     tq_hook(0x200000);
     tq_hook(ADD_ONE + 1);  // shares the index byte with the row, is no row
     EXPECT_EQ(stats().calls, 0u);
+    tq_hook(LAST);
+    EXPECT_EQ(stats().calls, 1u);
 }
 
 int g_twin_calls = 0;

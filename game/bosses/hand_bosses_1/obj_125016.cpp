@@ -136,6 +136,20 @@ void release(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
 }
 
+// The list's hold marker: a negative count ends the hold; a zero count holds,
+// bursts, and steps past the marker once the part's command bit is gone.
+template <class Burst>
+void hold_marker(native_ctx_t* c, uint32_t obj, uint32_t cmd, uint8_t bit, Burst burst) {
+    const int16_t n = held_count(c, obj);
+    if (n < 0) {
+        release(c, obj);
+    } else if (n == 0) {
+        hold(c, obj);
+        burst();
+        if (!bit_set(c, cmd, bit)) wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
+    }
+}
+
 }  // namespace
 
 // ---- cannon ---------------------------------------------------------------------------------------
@@ -277,20 +291,13 @@ int Obj_1253D0_Tick(native_ctx_t* c, uint32_t obj) {
     // Its one draw is decided before any sound goes out.
     if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
     if (active) {
-        const int16_t n = held_count(c, obj);
-        if (n < 0) {
-            release(c, obj);
-        } else if (n == 0) {
-            hold(c, obj);
-            if (bit_set(c, HB.cmd1, CMD1_FAN_FIRE) && firing_frame(c, FAN_RATE)) {
-                const uint16_t l = HandBoss_Rand(c) & 0x1F00;
-                for (uint16_t h : FAN_HEADINGS) spawn_shot(c, obj, FAN_SHOT, FAN_ARG | uint16_t(l + h));
-                spawn_shot(c, obj, FLASH, FAN_ARG | uint16_t(l + FAN_FLASH_HEADING));
-                Sound_PlayHooked(c, FAN_SOUND);
-            }
-            if (!bit_set(c, HB.cmd1, CMD1_FAN))
-                wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
-        }
+        hold_marker(c, obj, HB.cmd1, CMD1_FAN, [&] {
+            if (!bit_set(c, HB.cmd1, CMD1_FAN_FIRE) || !firing_frame(c, FAN_RATE)) return;
+            const uint16_t l = HandBoss_Rand(c) & 0x1F00;
+            for (uint16_t h : FAN_HEADINGS) spawn_shot(c, obj, FAN_SHOT, FAN_ARG | uint16_t(l + h));
+            spawn_shot(c, obj, FLASH, FAN_ARG | uint16_t(l + FAN_FLASH_HEADING));
+            Sound_PlayHooked(c, FAN_SOUND);
+        });
     }
     if (place(c, obj) < 0) return -1;
     next(c, obj, FAN);
@@ -332,19 +339,12 @@ int Obj_12554E_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
     if (active) {
-        const int16_t n = held_count(c, obj);
-        if (n < 0) {
-            release(c, obj);
-        } else if (n == 0) {
-            hold(c, obj);
-            if (take_bit(c, HB.cmd0, CMD0_SEEDS)) {
-                for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, SPREADER_SHOT, arg);
-                for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, FLASH, arg);
-                Sound_PlayHooked(c, SPREADER_SOUND);
-            }
-            if (!bit_set(c, HB.cmd0, CMD0_SPREAD))
-                wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
-        }
+        hold_marker(c, obj, HB.cmd0, CMD0_SPREAD, [&] {
+            if (!take_bit(c, HB.cmd0, CMD0_SEEDS)) return;
+            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, SPREADER_SHOT, arg);
+            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, FLASH, arg);
+            Sound_PlayHooked(c, SPREADER_SOUND);
+        });
     }
     if (place(c, obj) < 0) return -1;
     next(c, obj, SPREADER);

@@ -142,7 +142,7 @@ int Obj_1134BA_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1134E6_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_113644_Tick(native_ctx_t* ctx, uint32_t obj);
 
-// States and objects of the enemy that other Parts name.
+// States and objects of the enemy that the code of other enemies starts or tests for.
 inline constexpr uint32_t MP_STATE_BODY_ENTRY = 0x112BEE;
 inline constexpr uint32_t MP_STATE_SMOKE = 0x1134B2;
 inline constexpr uint32_t MP_STATE_CORE_FREE = 0x1131A0;
