@@ -74,6 +74,7 @@ protected:
 
 TEST_F(Boss121AC0Body, WhileArmedTheBodyJoinsTheListsAndDrawsItselfItsHatchAndItsRowAtTheAnchor) {
     block().no_hit(0).write(hm);
+    hm.put32(B, 0x1228F0);  // entered from its start state
     native_regs_t regs{};
     const RowResult r = run(BODY_ROW, B, &regs);
     ASSERT_TRUE(r.done());
@@ -159,6 +160,7 @@ TEST_F(Boss121AC0Body, TheHatchOpensOnBit7HoldsAtItsZeroCountAndShutsAtTheEnd) {
         {0x80, 0, 0, 0x0210, 0x80, 0},    // first step
         {0x80, 0, 2, 0x0211, 0x80, 6},    // next step
         {0x80, 6, 1, 0x0201, 0x80, 12},   // held at the 0 count
+        {0x81, 6, 1, 0x0201, 0x81, 12},   // bit 0 is not the nudge
         {0xC0, 6, 1, 0x0201, 0xC0, 14},   // and nudged on by bit 6
         {0xC5, 18, 0, 0x0200, 0x05, 0},   // the end: bits 6-7 cleared, shut
     };
@@ -175,6 +177,9 @@ TEST_F(Boss121AC0Body, TheHatchOpensOnBit7HoldsAtItsZeroCountAndShutsAtTheEnd) {
         EXPECT_EQ(all[1], (SpriteDrawn{k.tile, 202, 168, 0}));
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(hm.ram16(B + 58), k.cursor_after);
+        if (k.tile == 0x0200) {
+            EXPECT_EQ(hm.ram16(B + 62), 0) << "a shut hatch starts its walk over";
+        }
     }
 }
 
@@ -193,8 +198,8 @@ TEST_F(Boss121AC0Body, AnOversizedRowFrameDeclinesBeforeAnyWeaponSound) {
 // The rank periods are taken of the unsigned word 384 - rank: 30 k >> 8, 5 k >> 4,
 // 5 k >> 7, k >> 5 for the weapons of bits 3, 2, 1 and cmd1 bit 6.
 TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
-    hm.put32(RNG_SEED, 0x0BADF00D);
-    const uint16_t draw = uint16_t(draws(0x0BADF00D, 1)[0]);
+    constexpr uint32_t SEED = 0x00020000;  // an even draw: nothing of it hides bit 0 of the argument
+    const uint16_t draw = uint16_t(draws(SEED, 1)[0]);
     using Shots = std::vector<std::pair<uint32_t, uint32_t>>;
     struct Case {
         uint8_t cmd0, cmd1;
@@ -223,15 +228,18 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         // rank 386: 384 - rank wraps to 65534 as an unsigned word: P30 = 7679
         {0x08, 0, 386, 7679, {{0x0CC570, 0x5C340000u | draw}}, {}},
         {0x08, 0, 386, 30, {}, {}},
-        // bits off: nothing
+        // rank 367: 384 - rank = 17 gives P30 = 1
+        {0x08, 0, 367, 1, {{0x0CC570, 0x5C340000u | draw}}, {}},
+        // bits off, or only those no weapon reads: nothing
         {0x00, 0x00, 384, 0, {}, {}},
+        {0x01, 0x9F, 384, 9, {}, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd0) + " " + hex(k.cmd1) + " rank " + std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD));
-        hm.put32(RNG_SEED, 0x0BADF00D);
+        hm.put32(RNG_SEED, SEED);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
@@ -440,6 +448,7 @@ TEST_F(Boss121AC0Cycler, TheWindowStepsBackAColourEveryThreeFramesAndWrapsFromZe
     } cases[] = {{0x00050000, 0x0004AAAB}, {0x0000AAAA, 0x00005555}, {0x00005555, 0x00000000}, {0x00005554, 0x0007FFFF}};
     for (const Case& k : cases) {
         hm.put16(PAL_QUEUE_COUNT, 0);
+        hm.put32(C, 0x123F00);  // entered from its start state
         hm.put32(C + 58, k.pos);
         ASSERT_TRUE(run(CYCLER, C).done());
         EXPECT_EQ(hm.ram32(C + 58), k.after);
@@ -457,21 +466,20 @@ TEST_F(Boss121AC0Cycler, TheWindowStepsBackAColourEveryThreeFramesAndWrapsFromZe
 TEST_F(Boss121AC0Cycler, WhenTheSceneEndsItFreesItsListUpToTheFirstEntryAtOrBelowZeroAndItself) {
     for (uint32_t s = 0; s < 4; s++) put_obj(hm, 7, s, GameObj{});
     struct Case {
-        uint32_t end;  // the entry after two objects
-        size_t freed;
-    } cases[] = {{0, 2}, {0xFFFFFFFF, 2}, {0x80000000, 2}};
+        uint32_t first, end;  // the entry after two objects
+    } cases[] = {{obj_addr(7, 0), 0}, {obj_addr(7, 0), 0xFFFFFFFF}, {obj_addr(7, 0), 0x80000000}, {0, 0}};
     for (const Case& k : cases) {
         for (uint32_t s = 0; s < 4; s++) obj_set_free(hm, 7, s, false);
         put_obj(hm, 6, 0, GameObj{}.handler(CYCLER));
-        hm.put32(C + 68, obj_addr(7, 0));
+        hm.put32(C + 68, k.first);
         hm.put32(C + 72, obj_addr(7, 2));
         hm.put32(C + 76, k.end);
         hm.put32(C + 80, obj_addr(7, 3));
         hm.put8(GAME_FLAGS, FLAG_SCENE_END);
         ASSERT_TRUE(run(CYCLER, C).done());
-        EXPECT_TRUE(obj_is_free(hm, 7, 0));
+        EXPECT_EQ(obj_is_free(hm, 7, 0), k.first != 0);
         EXPECT_FALSE(obj_is_free(hm, 7, 1));
-        EXPECT_TRUE(obj_is_free(hm, 7, 2));
+        EXPECT_EQ(obj_is_free(hm, 7, 2), k.first != 0) << "nothing after an end in the first entry";
         EXPECT_FALSE(obj_is_free(hm, 7, 3)) << "after the end of the list";
         EXPECT_TRUE(obj_is_free(hm, 6, 0));
     }

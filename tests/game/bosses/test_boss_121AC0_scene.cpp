@@ -21,6 +21,8 @@ constexpr uint32_t LINE_OFFSET = 0x4022AA, FLIP_SCREEN = 0x4022A8, WAVE_PHASE = 
 constexpr uint32_t LAYER_X = 0x40C214, LAYER_Y = 0x40C218, PF3_X = 0x402268, PF3_Y = 0x40226C;
 constexpr uint32_t PAL_RAMPS = 0x4019B0;
 constexpr uint32_t BOSS_PALETTE = 0x1B6000;
+constexpr uint32_t SCENE_PALETTE = 0x12263C;
+constexpr uint32_t RAMP_COLOUR0 = 0x4000B0;  // slot 0's first colour: r, g, b as 8.8 words, then their steps
 constexpr uint32_t SND_CHANNEL_49 = 0x406BBE + 49;  // the channel byte command 49 started
 
 void put_block(HandMachine& hm, uint32_t at, uint8_t rows, uint8_t columns, const std::vector<uint16_t>& words) {
@@ -125,6 +127,9 @@ protected:
         put_obj(hm, 2, 0, GameObj{}.handler(IDLE).parent(HEAD));
         block().anchor_x(fix(200) + 0x1234).anchor_y(fix(90)).palette_a(BOSS_PALETTE).write(hm);
         hm.put16(LINE_OFFSET, 0);
+        hm.poke_rom32(BOSS_PALETTE, 0x00102030);
+        hm.poke_rom32(SCENE_PALETTE, 0x00406080);
+        hm.poke_rom32(SCENE_PALETTE + 4, 0x00AABBCC);
     }
     uint16_t line(uint32_t table, int32_t n) const {
         return hm.ram16(table + uint32_t(2 * n + int16_t(hm.ram16(LINE_OFFSET))));
@@ -238,6 +243,11 @@ TEST_F(Boss121AC0Scene, AfterTenFramesThePanStarts432PixelsLeftOfTheAnchorWithAR
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 26);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 256);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5E80);
+    // From the boss palette to the scene's over 256 frames.
+    EXPECT_EQ(hm.ram16(RAMP_COLOUR0), 0x1000);
+    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 4), 0x3000);
+    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 6), 0x30);
+    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 10), 0x50);
     EXPECT_EQ(obj(S).handler(), PAN_IN);
 }
 
@@ -289,16 +299,16 @@ TEST_F(Boss121AC0Scene, TheVisibleBandShowsOnlyTheLinesAroundTheBlocks) {
         SCOPED_TRACE(std::to_string(k.y) + " " + hex(uint32_t(k.z)));
         put_obj(hm, 2, 0, GameObj{}.handler(PAN_IN).parent(HEAD).pixel_x(-5).pixel_y(k.y));
         hm.put32(S + 58, uint32_t(k.z));
-        for (int32_t n = 0; n < 256; n++) hm.put16(PRIORITY + 2 * n, n % 2 ? 0x2001 : 0x0001);
+        for (int32_t n = 0; n < 256; n++) hm.put16(PRIORITY + 2 * n, n % 2 ? 0x0001 : 0x2001);
         ASSERT_TRUE(run(PAN_IN, S).done());
         for (int32_t n = 0; n < 232; n++) {
-            const uint16_t before = n % 2 ? 0x2001 : 0x0001;
+            const uint16_t before = n % 2 ? 0x0001 : 0x2001;
             uint16_t want = 0x0001;
             if (n >= k.lo && n <= k.hi) want = 0x2001;
             else if ((n < k.lo && k.below_alone) || (n > k.hi && k.above_alone)) want = before;
             ASSERT_EQ(line(PRIORITY, n), want) << n;
         }
-        EXPECT_EQ(line(PRIORITY, 232), 0x0001) << "past the screen";
+        EXPECT_EQ(line(PRIORITY, 232), 0x2001) << "past the screen";
     }
 }
 
@@ -348,6 +358,9 @@ TEST_F(Boss121AC0Scene, TheSettleWavesAndRampsBackOnExactlyZeroSoAStartOfZeroWai
         if (timer == 1) {
             EXPECT_EQ(hm.ram16(PAL_RAMPS), 26);
             EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 1024);
+            EXPECT_EQ(hm.ram16(RAMP_COLOUR0), 0x4000) << "from the scene palette back to the boss's";
+            EXPECT_EQ(int16_t(hm.ram16(RAMP_COLOUR0 + 6)), -12);
+            EXPECT_EQ(int16_t(hm.ram16(RAMP_COLOUR0 + 10)), -20);
             EXPECT_EQ(hm.ram8(S + 34), 0);
             EXPECT_EQ(obj(S).handler(), IDLE);
         } else {

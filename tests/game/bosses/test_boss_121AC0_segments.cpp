@@ -78,6 +78,22 @@ TEST_F(Boss121AC0Segments, TheFirstSegmentOfAnEmptyChainHangsOnTheRoot) {
     EXPECT_EQ(hm.ram32(R + 72), S3);
 }
 
+// The segment's own link is cleared before the walk, so a segment set up
+// again in the middle of its chain stops the walk at itself and links to itself.
+TEST_F(Boss121AC0Segments, ASegmentSetUpAgainStopsTheWalkAtItself) {
+    native_regs_t regs{};
+    ASSERT_TRUE(run(SETUP, S1, &regs).done());
+    EXPECT_EQ(regs.a[1], S1);
+    EXPECT_EQ(hm.ram32(S1 + 68), S1);
+    EXPECT_EQ(hm.ram32(S1 + 72), S1);
+    EXPECT_EQ(hm.ram32(R + 72), S1);
+}
+
+TEST_F(Boss121AC0Segments, AnOversizedFrameDeclines) {
+    hm.poke_rom32(ROOT_FRAME, 0x00000001);  // zero rows: 65536 cells
+    EXPECT_TRUE(declined_clean(run(SEGMENT, S1)));
+}
+
 TEST_F(Boss121AC0Segments, AChainThatNeverEndsDeclines) {
     hm.put32(S2 + 72, S1);
     put_obj(hm, 5, 3, GameObj{}.handler(0x1234AA).parent(R));
@@ -139,10 +155,14 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
         uint16_t frame;
         uint32_t arg;  // bit 1 of it: the side
         uint32_t shot;  // 0: none
+        uint16_t rank = 128;
     } cases[] = {
         {5, 0x01, 28, 0x00040002, 0x08080000 + 0x5200}, {5, 0x01, 28, 0x00040000, 0x08080000 + 0xD200},
         {1, 0xFF, 14, 0x00040000, 0x08080000 + 0xD200}, {5, 0x01, 29, 0x00040000, 0},
-        {6, 0x01, 28, 0x00040000, 0},                   {5, 0x02, 28, 0x00040000, 0},
+        {5, 0x01, 7, 0x00040000, 0},                    {6, 0x01, 28, 0x00040000, 0},
+        {5, 0x02, 28, 0x00040000, 0},
+        {5, 0x01, 29, 0x00040000, 0x08080000 + 0xD200, 384},  // period 0: every frame
+        {5, 0x01, 1, 0x00040000, 0x08080000 + 0xD200, 348},   // 384 - rank = 36: period 1
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " frame " + std::to_string(k.frame));
@@ -154,6 +174,7 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
         hm.put16(S1 + 32, 0x1200);
         hm.put8(R + 88, k.fire_bits);
         hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RANK_WORD, k.rank);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t regs{};
         ASSERT_TRUE(run(SEGMENT, S1, &regs).done());
