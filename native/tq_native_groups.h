@@ -210,6 +210,11 @@
     X(tq_rows_obj_1000DE) \
     X(tq_rows_obj_100BDE) \
     X(tq_rows_fn_101E68) \
+    X(tq_rows_fn_121AC0) \
+    X(tq_rows_fn_12296E) \
+    X(tq_rows_fn_12314C) \
+    X(tq_rows_fn_123F2C) \
+    X(tq_rows_fn_1221C4) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
