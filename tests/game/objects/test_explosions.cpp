@@ -67,7 +67,7 @@ protected:
         // Sound command n plays {3, 0x81, n & 0x1F} and {4, 0x86, n & 0x1F, n}.
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, SOUND_TABLE);
-        for (uint32_t n = 1; n < 200; n++) {
+        for (uint32_t n = 0; n < 200; n++) {  // command 0 too: the silent starts must not play it
             hm.poke_rom32(SOUND_TABLE + 4 * n, SOUND_RECORDS + 4 * n);
             hm.poke_rom_bytes(SOUND_RECORDS + 4 * n, {0, uint8_t(n & 0x1F), uint8_t(n)});
         }
