@@ -1,6 +1,6 @@
-// Death pieces, emitters and palette objects of the scripted bosses, through
+// Death fragments, emitters and palette objects of the scripted bosses, through
 // their rows: the starters with their shared live count and its refusals,
-// the runners, the piece emitters, the palette-ramp repeater and the colour
+// the runners, the fragment emitters, the palette-ramp repeater and the colour
 // cycle.
 #include <vector>
 
@@ -20,8 +20,8 @@ constexpr uint32_t SND_ALT = 0x40B306, SYS_FLAGS = 0x406BB4, GAME_FRAME = 0x4088
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
-constexpr uint32_t P = obj_addr(2, 0);  // the boss part the pieces come from
-constexpr uint32_t O = obj_addr(5, 0);  // the piece or emitter under test
+constexpr uint32_t P = obj_addr(2, 0);  // the boss part the fragments come from
+constexpr uint32_t O = obj_addr(5, 0);  // the fragment or emitter under test
 
 // Lists of every starter, each showing a frame of its own for 2 frames and
 // then one more for 1 before it ends.
@@ -39,9 +39,9 @@ uint32_t first_frame_of(uint32_t list) {
     return 0;
 }
 
-class Pieces : public ScriptBossTest {
+class Fragments : public ScriptBossTest {
 protected:
-    Pieces() {
+    Fragments() {
         for (uint32_t i = 0; i < 20; i++) put_tile_frame(hm, frame(i), uint16_t(0x200 + i));
         for (const ListAt& l : LISTS) {
             hm.poke_rom16(l.list, 0);
@@ -49,9 +49,9 @@ protected:
         }
         put_sound_commands(hm, {18, 28, 101, 111});
     }
-    // The boss part at (100, 50), heading byte 0x50, and a piece starting in
-    // `state` with the offsets (-7, 9) and a count of `live` pieces.
-    void piece(uint32_t state, int16_t live) {
+    // The boss part at (100, 50), heading byte 0x50, and a fragment starting in
+    // `state` with the offsets (-7, 9) and a count of `live` fragments.
+    void fragment(uint32_t state, int16_t live) {
         pool_all_free(hm);
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).angle(0x5011));
         GameObj o = GameObj{}.handler(state).parent(P).param(uint32_t(uint16_t(-7)) << 16 | 9).flip(3).colour(4);
@@ -97,11 +97,11 @@ constexpr Starter STARTERS[] = {
     {0x17A122, 0x17A190, 0x17A1D4, FLYING, true},
 };
 
-TEST_F(Pieces, StartersCountThemselvesPlaceThePieceAndStartItsListAndScript) {
+TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScript) {
     for (const Starter& s : STARTERS) {
         for (const uint32_t seed : {0x13579BDFu, 0x8642ECA1u}) {
             SCOPED_TRACE(testing::Message() << hex(s.state) << " seed " << hex(seed));
-            piece(s.state, 30);
+            fragment(s.state, 30);
             if (s.script) ListScript(hm, s.script).op(WAIT, uint16_t(s.state & 0x3F));
             hm.put32(SB_RNG2_SEED, seed);
             // The draws in order: the list, then the state's own.
@@ -142,12 +142,12 @@ TEST_F(Pieces, StartersCountThemselvesPlaceThePieceAndStartItsListAndScript) {
     }
 }
 
-// Above 30 live pieces a starter frees itself; four of them take one off a
+// Above 30 live fragments a starter frees itself; four of them take one off a
 // count they never added to.
-TEST_F(Pieces, AboveThirtyLivePiecesAStarterRefuses) {
+TEST_F(Fragments, AboveThirtyLiveFragmentsAStarterRefuses) {
     for (const Starter& s : STARTERS) {
         SCOPED_TRACE(hex(s.state));
-        piece(s.state, 31);
+        fragment(s.state, 31);
         const RowResult r = run_obj(s.state, O);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 5, 0));
@@ -156,10 +156,10 @@ TEST_F(Pieces, AboveThirtyLivePiecesAStarterRefuses) {
     }
 }
 
-TEST_F(Pieces, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
+TEST_F(Fragments, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
     for (const int16_t live : {30, 31}) {
         SCOPED_TRACE(live);
-        piece(0x17A42A, live);
+        fragment(0x17A42A, live);
         ListScript(hm, 0x17A504).op(WAIT, 12);
         hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
         const int16_t d = Obj_RandRange(&ctx, 10);
@@ -178,8 +178,8 @@ TEST_F(Pieces, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
 
 // The late debris shows its own list for a frame before it flies as the
 // debris above; its refusal and a list of another type are the game's.
-TEST_F(Pieces, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
-    piece(0x17A3F4, 31);
+TEST_F(Fragments, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
+    fragment(0x17A3F4, 31);
     ListScript(hm, 0x17A504).op(WAIT, 12);
     const RowResult first = run_obj(0x17A3F4, O);
     ASSERT_TRUE(first.done());
@@ -205,7 +205,7 @@ TEST_F(Pieces, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
 
 // The flash counts itself before its test against 8: at 7 it starts and
 // leaves 8; at 8 it is refused and the count goes back to 8.
-TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
+TEST_F(Fragments, TheFlashCountsItselfFirstAndStopsAtEight) {
     struct Case {
         int16_t live;
         bool alt, starts;
@@ -213,7 +213,7 @@ TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
     } cases[] = {{7, false, true, {28}}, {7, true, true, {111}}, {8, false, false, {}}, {-3, false, true, {28}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.live << (k.alt ? " alt" : ""));
-        piece(0x17A016, k.live);
+        fragment(0x17A016, k.live);
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         const RowResult r = run_obj(0x17A016, O);
         ASSERT_TRUE(r.done());
@@ -236,11 +236,11 @@ TEST_F(Pieces, TheFlashCountsItselfFirstAndStopsAtEight) {
 
 // A list of a type the animation service leaves to the game declines the
 // start with nothing kept, the count and the sound included.
-TEST_F(Pieces, AStarterWhoseAnimationDeclinesLeavesNothing) {
+TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
     for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u}) {
         SCOPED_TRACE(hex(state));
         for (const ListAt& l : LISTS) hm.poke_rom16(l.list, 13);
-        piece(state, 5);
+        fragment(state, 5);
         ListScript(hm, 0x17A504).op(WAIT, 12);
         EXPECT_TRUE(declined_clean(run_obj(state, O)));
     }
@@ -248,14 +248,14 @@ TEST_F(Pieces, AStarterWhoseAnimationDeclinesLeavesNothing) {
 
 // ---- runners -----------------------------------------------------------------------
 
-TEST_F(Pieces, RunnersShowThePieceUntilItsListEndsThenUncountIt) {
+TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
     struct Case {
         uint32_t state;
         int16_t x, y;  // where the anchor is shown
     } cases[] = {{STILL, 93, 59}, {FLYING, 40, 30}, {STUCK, 100 - 7, 50 + 9}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state));
-        piece(k.state, 12);
+        fragment(k.state, 12);
         ListScript(hm, 0x1C8000).op(SET_POS, ListScript::FOREVER, 40, 30);
         GameObj o = obj(O).world_x(fixed(93)).world_y(fixed(59)).rel_x(-7).rel_y(9).frame(frame(1));
         o.anim_list(0x179D5E + 2).anim_timer(2).script(0x1C8000).script_timer(ListScript::FOREVER);
@@ -277,21 +277,21 @@ TEST_F(Pieces, RunnersShowThePieceUntilItsListEndsThenUncountIt) {
 
 // ---- emitters ----------------------------------------------------------------------
 
-TEST_F(Pieces, EmittersThrowPiecesAroundTheirPointOnTheirOdds) {
+TEST_F(Fragments, EmittersThrowFragmentsAroundTheirPointOnTheirOdds) {
     struct Emitter {
-        uint32_t start, tick, piece;
+        uint32_t start, tick, fragment;
         uint16_t odds;
     } emitters[] = {{0x17A50E, 0x17A52A, 0x179E7A, 5}, {0x17A5A8, 0x17A5C4, 0x179DCC, 3}};
     for (const Emitter& e : emitters) {
         SCOPED_TRACE(hex(e.start));
-        piece(e.start, 0);
+        fragment(e.start, 0);
         hm.put32(O + 12, 0xF30A4020);  // point (-13, 10), spreads 0x40 and 0x20
         ASSERT_TRUE(run_obj(e.start, O).done());
         EXPECT_EQ(obj(O).handler(), e.tick);
         EXPECT_EQ(obj(O).rel_x(), -13);
         EXPECT_EQ(obj(O).rel_y(), 10);
 
-        // The frames whose odds draw 0 throw a piece, the others nothing.
+        // The frames whose odds draw 0 throw a fragment, the others nothing.
         uint32_t thrown = 0, seed = 0x5EED0001;
         for (int f = 0; f < 40; f++) {
             hm.put32(SB_RNG2_SEED, seed);
@@ -301,7 +301,7 @@ TEST_F(Pieces, EmittersThrowPiecesAroundTheirPointOnTheirOdds) {
             const RowResult r = run_obj(e.tick, O);
             ASSERT_TRUE(r.done());
             seed = hm.ram32(SB_RNG2_SEED);
-            const std::vector<uint32_t> out = live(5, 2, e.piece);
+            const std::vector<uint32_t> out = live(5, 2, e.fragment);
             ASSERT_EQ(out.size(), thrown + (hit ? 1 : 0)) << f;
             if (!hit) {
                 EXPECT_TRUE(writes_only(r, {{SB_RNG2_SEED, SB_RNG2_SEED + 3}})) << f;
@@ -327,11 +327,11 @@ TEST_F(Pieces, EmittersThrowPiecesAroundTheirPointOnTheirOdds) {
 
 // ---- palette objects -----------------------------------------------------------------
 
-TEST_F(Pieces, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
+TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     constexpr uint32_t RECORD = 0x1C9000;
     const uint32_t rec[5] = {0x1CA000, 0x1CA100, 0x0B80, 3, 16};
     for (uint32_t i = 0; i < 5; i++) hm.poke_rom32(RECORD + 4 * i, rec[i]);
-    piece(0x17A664, 0);
+    fragment(0x17A664, 0);
     hm.put32(O + 12, RECORD);
     for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
     ASSERT_TRUE(run_obj(0x17A664, O).done());
@@ -357,7 +357,7 @@ TEST_F(Pieces, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     }
 
     // The boss's defeat stops a running ramp and ends the repeater.
-    piece(0x17A688, 0);
+    fragment(0x17A688, 0);
     hm.put32(O + 12, 0);
     for (uint32_t i = 0; i < 5; i++) hm.put32(O + 68 + 4 * i, rec[i]);
     ASSERT_TRUE(run_obj(0x17A688, O).done());
@@ -368,8 +368,8 @@ TEST_F(Pieces, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
 
-TEST_F(Pieces, TheColourCycleUploadsOneOfSixteenPalettesAFrameUntilTheBossEnds) {
-    piece(0x17B056, 0);
+TEST_F(Fragments, TheColourCycleUploadsOneOfSixteenPalettesAFrameUntilTheBossEnds) {
+    fragment(0x17B056, 0);
     ASSERT_TRUE(run_obj(0x17B056, O).done());
     EXPECT_EQ(obj(O).handler(), 0x17B05Eu);
     for (const uint16_t f : {0, 1, 15, 16, 0x7FFF}) {
@@ -386,7 +386,7 @@ TEST_F(Pieces, TheColourCycleUploadsOneOfSixteenPalettesAFrameUntilTheBossEnds) 
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
 
-TEST(ScriptBossPieceRows, EveryStateIsAnObjectRowOfSubsystemTwelve) {
+TEST(ScriptBossFragmentRows, EveryStateIsAnObjectRowOfSubsystemTwelve) {
     for (const tq_native_group_t* g : {&tq_rows_obj_179C26, &tq_rows_obj_17A50E})
         EXPECT_TRUE(rts_group_in_program_table(*g, 12, false)) << g->name;
 }
