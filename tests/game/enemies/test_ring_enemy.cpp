@@ -533,6 +533,8 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
     EXPECT_EQ(h.get<uint32_t>(F_TAIL), 0u);
     EXPECT_EQ(h.get<uint16_t>(F_PLACE), 1);
     EXPECT_EQ(h.box_left(), -4);
+    EXPECT_EQ(h.box_top(), -4);
+    EXPECT_EQ(h.box_right(), 4);
     EXPECT_EQ(h.box_bottom(), 4);
     EXPECT_EQ(h.get<uint16_t>(40), 1);
     // Joined after the last element of the ring.
