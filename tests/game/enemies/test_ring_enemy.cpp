@@ -134,6 +134,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     EXPECT_EQ(obj(RING_BODY).timer(), 2);
 
     // The pieces join the ring as they start; the body closes it at its expiry.
+    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
     run_loops(2);
     EXPECT_EQ(obj(RING_BODY).handler(), TICK);
     const std::vector<uint32_t> forward = walk(hm.ram32(RING_BODY + F_FIRST), F_NEXT, 9);
@@ -155,7 +156,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     const GameObj o = obj(RING_BODY);
     EXPECT_EQ(hm.ram16(RAM_SHAPE), 0x3A00);
     EXPECT_EQ(o.timer(), 180);
-    EXPECT_EQ(o.get<uint32_t>(F_TARGET), PLAYER_RECS[0]);
+    EXPECT_EQ(o.get<uint32_t>(F_TARGET), PLAYER_RECS[1]) << "the player targeted now";
     EXPECT_EQ(o.get<uint16_t>(F_SPIN) | o.get<uint16_t>(F_SPIN_FRAMES) | o.get<uint16_t>(F_LUNGE), 0);
 
     // From then on the whole enemy runs through its rows; the back half of
