@@ -79,7 +79,6 @@ constexpr uint32_t GROWN_BOX = 0x00080018;  // 8..24
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-uint32_t low_word(uint32_t reg, uint32_t v) { return (reg & 0xFFFF0000u) | (v & 0xFFFF); }
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 uint16_t frame_height(native_ctx_t* c, uint32_t obj) { return rd16(c, rd32(c, obj + OBJ_FRAME)); }
@@ -285,7 +284,7 @@ int vortex(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Obj_ExplodeTick(c, obj) < 0) return -1;
     if (d < radius) {
         r->d[0] = (swapped & 0xFFFF0000u) | uint16_t(d - radius);
-        r->d[1] = low_word(r->d[1], uint16_t(t));
+        tq_set_low_word(&r->d[1], uint16_t(t));
         r->a[1] = frame + 4;
     } else {
         Obj_DrawSpriteResults(c, r, obj);
@@ -299,7 +298,7 @@ int zoom_out(native_ctx_t* c, native_regs_t* r) {
     const uint8_t a = rd8(c, obj + OBJ_ZOOM + 1), b = rd8(c, obj + OBJ_ZOOM);
     const int k = Obj_17C700_Tick(c, obj);
     if (k < 0) return -1;
-    if (k == 0) r->d[0] = low_word(r->d[0], a < ZOOM_GONE ? b : a);
+    if (k == 0) tq_set_low_word(&r->d[0], a < ZOOM_GONE ? b : a);
     else Obj_DrawSpriteResults(c, r, obj);
     return 0;
 }
@@ -332,7 +331,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
     const bool x_in = ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside);
     if (!x_in || !ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside)) {
-        r->d[0] = low_word(r->d[0], uint16_t(x_in ? y : x));
+        tq_set_low_word(&r->d[0], uint16_t(x_in ? y : x));
         Obj_Free(c, obj);
         script_play_sounds(c, sounds);
         return 0;

@@ -29,7 +29,6 @@ constexpr uint32_t RET_FREE = 0x17C796, RET_DRAW = 0x18447E;
 constexpr uint8_t ZOOM_SPLITS = 64, ZOOM_STEP = 64, FAN = 32;
 constexpr uint16_t SPLIT_GROUP = 9;
 
-uint32_t low_word(uint32_t reg, uint32_t v) { return (reg & 0xFFFF0000u) | (v & 0xFFFF); }
 
 // Three copies a size smaller, fanned out around the heading; a full group
 // spawns fewer.
@@ -105,16 +104,16 @@ int Fn_1843AE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
     const uint32_t before = rd32(c, obj + OBJ_FRAME);
     const uint16_t l = uint16_t(((uint32_t(rd16(c, before)) * rd8(c, obj + OBJ_ZOOM + 1)) >> 5) & 0x7F);
-    r->d[0] = low_word(r->d[0], l);
+    tq_set_low_word(&r->d[0], l);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + l));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + l));
 
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint16_t cx = uint16_t(8 * rd16(c, frame + 2)), cy = uint16_t(8 * rd16(c, frame));
-    r->d[1] = low_word(r->d[1], cy);
+    tq_set_low_word(&r->d[1], cy);
     r->a[1] = frame + 4;
-    r->d[0] = low_word(r->d[0], cx);
+    tq_set_low_word(&r->d[0], cx);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - cx));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - cy));
 

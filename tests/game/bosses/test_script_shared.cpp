@@ -3,6 +3,7 @@
 // state, the palette cycler and the rank scaler.
 #include <vector>
 
+#include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -14,12 +15,6 @@ constexpr uint32_t TABLE = 0x1C1000;  // direction tables read by the ticks
 constexpr uint32_t PIECES = 0x40CB24;
 
 uint32_t sext8(uint8_t b) { return uint32_t(int32_t(int8_t(b))); }
-std::vector<uint8_t> longs(std::initializer_list<uint32_t> ls) {
-    std::vector<uint8_t> out;
-    for (uint32_t v : ls)
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-    return out;
-}
 
 class SharedRows : public ScriptBossTest {
 protected:
@@ -215,7 +210,7 @@ TEST_F(SharedRows, TheLingeringStateFreesTheObjectOnceItsCountReachesZero) {
         const bool stays = int16_t(t - 1) > 0;
         EXPECT_EQ(obj_is_free(hm, 5, 3), !stays);
         if (stays) EXPECT_EQ(obj(O).handler(), 0x17A85Cu);
-        else EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs({O}));
+        else EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({O}));
     }
 }
 
@@ -267,7 +262,7 @@ TEST_F(SharedRows, TheRankScalerRaisesTheWordByTheRanksPercentage) {
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = k.want;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), longs({in.d[1], in.d[2]}));
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({in.d[1], in.d[2]}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -13,12 +14,6 @@ constexpr uint32_t O = obj_addr(9, 0), SPAWNER = obj_addr(4, 2), SHOT = obj_addr
 constexpr uint32_t START = 0x184322, BODY = 0x1843AE;
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, WAIT_SCRIPT = 0x1C0300;
 
-std::vector<uint8_t> longs(std::initializer_list<uint32_t> ls) {
-    std::vector<uint8_t> out;
-    for (uint32_t v : ls)
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-    return out;
-}
 
 class Splitting : public ScriptBossTest {
 protected:
@@ -124,7 +119,7 @@ TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
     want.d[1] = 0x2FFFF;
     want.a[1] = SPRITE_FIRST + 16 * 6;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs({0x18447E}));
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({0x18447E}));
 }
 
 TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {
@@ -134,7 +129,7 @@ TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
     EXPECT_TRUE(same_regs(r.regs, kept()));
     const native_regs_t in = regs();
-    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), longs({in.d[0], O, in.a[1], 0x17C796, O}));
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), nested_long_args({in.d[0], O, in.a[1], 0x17C796, O}));
 }
 
 // Zoom 0 and 64 split into three copies a size smaller around the heading;

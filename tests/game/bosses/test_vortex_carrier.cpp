@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -16,12 +17,6 @@ constexpr uint32_t E0 = 0x17AC56, E1 = E0 + 10, E2 = E0 + 20, E3 = E0 + 30;
 constexpr uint32_t SET_TARGET = 0x178B7A, STEER = 0x179074, WANDER = 0x178E00, OTHER = 0x17921A;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
-std::vector<uint8_t> longs(std::initializer_list<uint32_t> ls) {
-    std::vector<uint8_t> out;
-    for (uint32_t v : ls)
-        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-    return out;
-}
 
 class VortexCarrier : public ScriptBossTest {
 protected:
@@ -106,7 +101,7 @@ TEST_F(VortexCarrier, EntriesHandOnByTheirFramesAndTheEndMarkerCountsItsLoops) {
     EXPECT_EQ(c().target_x(), 132 - 6);
     EXPECT_EQ(c().target_y(), 17 + 6);
     // The walk's return addresses below the caller's.
-    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), longs({0x178990, 0x17AC22}));
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({0x178990, 0x17AC22}));
 }
 
 TEST_F(VortexCarrier, AMarkerWithANegativeCountJumpsForEver) {
@@ -223,7 +218,7 @@ TEST_F(VortexCarrier, SteeringMovesTowardTheTargetUntilWithinTheSpeedsHighByte) 
         EXPECT_EQ(obj(P).world_x(), fixed(100 + int16_t(dx), 0x8000));
         EXPECT_EQ(obj(P).world_y(), fixed(50 + int16_t(dy), 0x4000));
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 28),
-                  longs({low(entry_regs().d[1], uint16_t(k.ty - 50)), uint32_t(int32_t(int8_t(k.speed >> 8))),
+                  nested_long_args({low(entry_regs().d[1], uint16_t(k.ty - 50)), uint32_t(int32_t(int8_t(k.speed >> 8))),
                          low(entry_regs().d[3], k.farthest), C, 0x1790B8, 0x178990, 0x17AC22}));
     }
     // A negative speed stops and ends the entry at once.
@@ -268,7 +263,7 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
         want.d[2] = sy;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20),
-                  longs({entry_regs().d[1], entry_regs().d[2], 0x178E16, 0x178990, 0x17AC22}));
+                  nested_long_args({entry_regs().d[1], entry_regs().d[2], 0x178E16, 0x178990, 0x17AC22}));
     }
 }
 
@@ -289,7 +284,7 @@ TEST_F(VortexCarrier, WhenTheVortexEndsTheBossMovesOnceMoreAndTheCarrierGoes) {
     ASSERT_NE(dx, 0);
     EXPECT_EQ(obj(P).world_pixel_x(), 100 + int16_t(dx));
     EXPECT_EQ(r.regs.a[7], STACK_TOP);
-    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), longs({r.regs.d[0], C, r.regs.a[1], 0x17AC50, C}));
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), nested_long_args({r.regs.d[0], C, r.regs.a[1], 0x17AC50, C}));
 }
 
 }  // namespace
