@@ -37,7 +37,6 @@ enum : uint32_t {
 };
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-uint32_t low_word(uint32_t reg, uint32_t v) { return (reg & 0xFFFF0000u) | (v & 0xFFFF); }
 // The 68k's 16-bit absolute value: -32768 stays negative.
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
@@ -71,7 +70,7 @@ void set_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
         r->d[0] = uint32_t(int32_t(dx));
         r->d[1] = uint32_t(int32_t(dy));
     }
-    r->d[2] = low_word(r->d[2], uint16_t(g));
+    tq_set_low_word(&r->d[2], uint16_t(g));
     wr16(c, obj + OBJ_TARGET, uint16_t(x));
     wr16(c, obj + OBJ_TARGET + 2, uint16_t(y));
     wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
@@ -89,10 +88,10 @@ void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
     }
     const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
     const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
-    r->d[0] = low_word(r->d[0], uint16_t(dx));
-    r->d[1] = low_word(r->d[1], uint16_t(dy));
+    tq_set_low_word(&r->d[0], uint16_t(dx));
+    tq_set_low_word(&r->d[1], uint16_t(dy));
     const bool far_x = e < abs16(dx);
-    r->d[3] = low_word(r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
+    tq_set_low_word(&r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
     if (!far_x && e >= abs16(dy)) {
         wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
         return;
@@ -177,8 +176,8 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     // The boss moves as far as the carrier did.
     const uint16_t dx = uint16_t(rd16(c, obj + OBJ_WORLD_X) - rd16(c, obj + OBJ_X));
     const uint16_t dy = uint16_t(rd16(c, obj + OBJ_WORLD_Y) - rd16(c, obj + OBJ_Y));
-    r->d[0] = low_word(r->d[0], dx);
-    r->d[1] = low_word(r->d[1], dy);
+    tq_set_low_word(&r->d[0], dx);
+    tq_set_low_word(&r->d[1], dy);
     wr16(c, parent + OBJ_WORLD_X, uint16_t(rd16(c, parent + OBJ_WORLD_X) + dx));
     wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + dy));
 

@@ -3,6 +3,7 @@
 // with the registers they leave, and how it drags its boss and ends.
 #include <vector>
 
+#include "game/bosses/scripted/script_step.h"
 #include "game/core/collision.h"
 #include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -150,6 +151,26 @@ TEST_F(VortexCarrier, ScriptPointersOutsideReadableMemoryReadAsZeroOrDecline) {
     }
 }
 
+TEST_F(VortexCarrier, ReadableMemoryEndsExactlyAtEachRangesBounds) {
+    struct Case {
+        uint32_t addr;
+        bool bare, full;  // without and with sprite, video and sound RAM in the context
+    } cases[] = {
+        {0x000000, true, true},    {0x1FFFFF, true, true},    {0x200000, false, false}, {0x3FFFFF, false, false},
+        {0x400000, true, true},    {0x43FFFF, true, true},    {0x440000, false, false}, {0x5FFFFF, false, false},
+        {0x600000, false, true},   {0x60FFFF, false, true},   {0x610000, false, true},  {0x62FFFF, false, true},
+        {0x630000, false, false},  {0xBFFFFF, false, false},  {0xC00000, false, true},  {0xC007FF, false, true},
+        {0xC00800, false, false},  {0x01400010, true, true},  {0x7F000000, true, true}, {0x01200000, false, false},
+    };
+    native_ctx_t bare{}, full{};
+    int memory = 0;
+    full.sprite_ram = full.video_ram = full.dpram = &memory;
+    for (const Case& k : cases) {
+        EXPECT_EQ(list_readable(&bare, k.addr), k.bare) << hex(k.addr);
+        EXPECT_EQ(list_readable(&full, k.addr), k.full) << hex(k.addr);
+    }
+}
+
 TEST_F(VortexCarrier, AScriptOtherThanItsOwnIsTheGames) {
     ListScript(hm, 0x1C0000).op(STEER, 3);
     carrier(0x1C0000, 3);
@@ -238,20 +259,24 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
         uint16_t operand2;
         uint32_t seed;
         uint8_t heading;
+        bool after_other = false;  // behind an entry of no frames: same frame, same stack
     } cases[] = {
         {0x3000, 0x01050000, 0x30},  // no range: no turn, the seed still steps
         {0x3008, 0x01050000, 0x2B},  // 5 within 8, the seed's bit 24 turning it negative
         {0x300C, 0x000E0000, 0x32},  // 14 masked by 15 is above 12: 2
+        {0x3008, 0x01050000, 0x2B, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.operand2));
-        ListScript(hm, E0).op(WANDER, 3, 0x40, k.operand2);
-        carrier(E0, 3, 0, 0x0200);
+        if (k.after_other) ListScript(hm, E0).op(OTHER, 0).op(WANDER, 3, 0x40, k.operand2);
+        else ListScript(hm, E0).op(WANDER, 3, 0x40, k.operand2);
+        carrier(E0, k.after_other ? 0 : 3, 0, 0x0200);
         hm.put32(0x40CB3C, k.seed);
         const RowResult r = walk();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(c().angle() >> 8, k.heading);
         EXPECT_EQ(c().speed(), 0x240);
+        EXPECT_EQ(c().script(), k.after_other ? E1 : E0);
         const uint32_t next = k.seed * 5 - 1;
         EXPECT_EQ(hm.ram32(0x40CB3C), next << 16 | next >> 16);
         const int32_t v = (0x240 + 32) >> 6;
