@@ -385,6 +385,14 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     EXPECT_EQ(self.hp(), 0);
     ASSERT_TRUE(run().done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
+
+    // A lurker flipped on x shows the flipped attack list.
+    hm.poke_rom16(0x183088, 0);
+    put_anim_list(hm, 0x18308A, {{30, GRID}});
+    place(enemy(100, 60, 0x182DD4).parent(PARENT).timer_byte(1).flip(0x01));
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(obj(O).anim_list(), 0x18308Au);
+    EXPECT_EQ(obj(O).frame(), GRID);
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {

@@ -208,6 +208,7 @@ TEST_F(SharedRows, TheLingeringStateFreesTheObjectOnceItsCountReachesZero) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, kept()));
         const bool stays = int16_t(t - 1) > 0;
+        EXPECT_EQ(hm.ram16(O + 6), uint16_t(t - 1));
         EXPECT_EQ(obj_is_free(hm, 5, 3), !stays);
         if (stays) EXPECT_EQ(obj(O).handler(), 0x17A85Cu);
         else EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({O}));

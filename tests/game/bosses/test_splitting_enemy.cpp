@@ -96,6 +96,12 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
         want.a[4] = SPAWNER;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // Offsets down and right: nothing above the y word in D1.
+    put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER).param(0x05020000));
+    const RowResult down = run(START);
+    ASSERT_TRUE(down.done());
+    EXPECT_EQ(obj(O).world_pixel_x(), 105);
+    EXPECT_EQ(down.regs.d[1], 62u);
     // An animation the service cannot start is the game's.
     hm.poke_rom16(0x18450E, 13);
     put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER));
