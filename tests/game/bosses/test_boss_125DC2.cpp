@@ -248,8 +248,8 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
         EXPECT_EQ(hm.ram16(FOCUS + 4), 0x5678) << "the second long write leaves the y fraction after the focus";
         EXPECT_EQ(obj(HEAD).pixel_x(), 150);
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
-        EXPECT_EQ(args_of(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{at | 3} : std::vector<uint32_t>{});
-        EXPECT_EQ(args_of(5, 2, EFFECT), k.effect ? std::vector<uint32_t>{at | 0x0600} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 1, DEBRIS), k.debris ? std::vector<uint32_t>{at | 3} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 1, EFFECT), k.effect ? std::vector<uint32_t>{at | 0x0600} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram32(RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
