@@ -223,6 +223,9 @@
     X(tq_rows_fn_1849AA) \
     X(tq_rows_fn_17BEC8) \
     X(tq_rows_fn_184322) \
+    X(tq_rows_obj_125DC2) \
+    X(tq_rows_obj_1261FE) \
+    X(tq_rows_fn_1292A8) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
