@@ -180,6 +180,7 @@
     X(tq_rows_obj_1000DE) \
     X(tq_rows_obj_100BDE) \
     X(tq_rows_fn_101E68) \
+    X(tq_rows_fn_11EE00) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
