@@ -171,11 +171,30 @@
     X(tq_rows_obj_10252E) \
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_1140BE) \
+    X(tq_rows_obj_1165CC) \
+    X(tq_rows_fn_116922) \
+    X(tq_rows_obj_11792A) \
+    X(tq_rows_obj_1118BC) \
+    X(tq_rows_obj_104EFA) \
+    X(tq_rows_obj_1049C4) \
+    X(tq_rows_fn_103D0A) \
+    X(tq_rows_fn_105356) \
     X(tq_rows_obj_123FCA) \
     X(tq_rows_obj_124D64) \
     X(tq_rows_fn_1245E0) \
     X(tq_rows_obj_125016) \
+    X(tq_rows_obj_12CB72) \
+    X(tq_rows_obj_12D0E6) \
+    X(tq_rows_fn_12D542) \
+    X(tq_rows_obj_12EA24) \
     X(tq_rows_fn_19FFF0) \
+    X(tq_rows_fn_19F4A6) \
+    X(tq_rows_fn_19F684) \
+    X(tq_rows_fn_1A006C) \
+    X(tq_rows_fn_1A1BA6) \
+    X(tq_rows_seg_1A1A26) \
+    X(tq_rows_seg_1A095E) \
     X(tq_rows_obj_10524A) \
     X(tq_rows_obj_1000DE) \
     X(tq_rows_obj_100BDE) \

@@ -116,3 +116,6 @@ inline void wr16(native_ctx_t*, uint32_t addr, uint16_t v) { tq_nb_wr16(addr, v)
 inline void wr32(native_ctx_t*, uint32_t addr, uint32_t v) { tq_nb_wr32(addr, v); }
 // Lets EEPROM time pass; returns the busy time left (1 while I/O is held back).
 int vq_eeprom_advance(native_ctx_t* ctx, uint32_t nanoseconds);
+// Whether this native call's I/O writes are held back (a verified run): a
+// device driven through the ports, such as the EEPROM, cannot answer then.
+inline bool vq_native_io_held(native_ctx_t*) { return tq_ns.suppress_mmio != 0; }

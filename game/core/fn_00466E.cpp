@@ -184,7 +184,7 @@ void unpack_settings(native_ctx_t* c) {
 }  // namespace
 
 int Fn_00466E(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     const uint32_t image = tq_arg_long(ctx, regs, 4);
     ewen(ctx, regs);
     for (uint32_t n = EEP_WORDS; n-- > 0;) wr16(ctx, image + 2 * n, read_word(ctx, regs, n));
@@ -195,7 +195,7 @@ int Fn_00466E(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_0046C0(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     const uint32_t image = tq_arg_long(ctx, regs, 4);
     uint32_t result = 0;
     ewen(ctx, regs);
@@ -215,7 +215,7 @@ int Fn_0046C0(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_004762(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     const uint32_t image = tq_arg_long(ctx, regs, 4);
     uint32_t result = 0;
     ewen(ctx, regs);
@@ -250,7 +250,7 @@ int Fn_004C12(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_004C42(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     copy_bytes(ctx, RAM_HISCORES, RAM_HISCORE_IMAGE, HISCORE_ENTRY_BYTES);
     checksum_both(ctx, regs);
     return write_image(ctx, regs);
@@ -271,7 +271,7 @@ int Fn_004C78(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_004D06(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     const uint32_t a2 = regs->a[2];
     nested_call(ctx, regs, Fn_00466E, nested_long_args({RAM_SETTINGS}));
     unpack_settings(ctx);
@@ -312,7 +312,7 @@ int Fn_005030(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_005080(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     nested_call(ctx, regs, Fn_004E46);
     nested_call(ctx, regs, Fn_004E84);
     nested_call(ctx, regs, Fn_004F58);
@@ -323,7 +323,7 @@ int Fn_005080(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_00509A(native_ctx_t* ctx, native_regs_t* regs) {
-    if (!ctx->eeprom) return -1;
+    if (!eeprom_reachable(ctx)) return -1;
     nested_call(ctx, regs, Fn_00466E, nested_long_args({RAM_SETTINGS}));
     copy_bytes(ctx, ROM_HISCORE_DEFAULTS, RAM_HISCORE_IMAGE, HISCORE_ENTRY_BYTES);
     checksum_both(ctx, regs);

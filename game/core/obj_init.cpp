@@ -337,10 +337,10 @@ void Obj_0D825E(native_ctx_t* c, uint32_t obj) {
 
 namespace {
 
-// A ring part's place on the ring: its angle word (the high word of its
-// spawn parameter) turned by the ring's rotation.
+// A ring part's place on the ring: its spawn parameter, a 16-bit turn in
+// the low word, turned by the ring's rotation.
 int16_t ring_key(native_ctx_t* c, uint32_t part) {
-    return int16_t(rd16(c, part + OBJ_PARAM) + rd16(c, RAM_RING_ROTATION));
+    return int16_t(rd16(c, part + OBJ_PARAM + 2) + rd16(c, RAM_RING_ROTATION));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "native/tq_native_table.h"
+#include "native/vqmem_shim.h"
 
 inline constexpr uint32_t RAM_EEP_SR = 0x406C50;      // u16: SR when a command began
 inline constexpr uint32_t RAM_EEP_SHADOW = 0x406C52;  // u8: the port byte last written
@@ -56,6 +57,11 @@ inline constexpr uint32_t HW_EEP_DO = 0x4A0001;
 inline constexpr uint32_t EEP_READY_POLLS = 10000;
 inline constexpr uint32_t EEP_PIN_NS = 1000;
 inline constexpr uint32_t EEP_WRITE_FAILED = 255;
+
+// Whether the EEPROM driver can run in this native call: the chip is present
+// and the ports reach it (a verified run holds port writes back, so the chip
+// could not answer). The routines that reach the driver decline otherwise.
+inline bool eeprom_reachable(native_ctx_t* c) { return c->eeprom && !vq_native_io_held(c); }
 
 int Fn_00466E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0046C0(native_ctx_t* ctx, native_regs_t* regs);

@@ -69,6 +69,13 @@ void draw_maps(native_ctx_t* c, std::initializer_list<std::pair<uint32_t, uint32
 
 void FnAuto_FreeObject(native_ctx_t* c, uint32_t record) { Obj_Free(c, record); }
 
+void FnAuto_FreeObject(native_ctx_t* c, const native_regs_t* r, uint32_t record, uint32_t ret) {
+    const uint32_t sp = r->a[7];
+    const uint32_t stacked[] = {record, ret, r->a[1], r->a[0], r->d[0]};
+    for (uint32_t i = 0; i < 5; i++) wr32(c, sp - 4 * (i + 1), stacked[i]);
+    Obj_Free(c, record);
+}
+
 // ---- playfield 3 swap ----------------------------------------------------------------------------
 
 int Fn_164654(native_ctx_t* c, native_regs_t* r) {

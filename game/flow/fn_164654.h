@@ -13,6 +13,10 @@ inline constexpr uint32_t RAM_BG_SCENERY_OBJ = 0x40BBD2;  // u32: the ripple of 
 // Frees a record another routine started; an address with bit 31 set (a
 // spawn that found no room) is left alone by the pool.
 void FnAuto_FreeObject(native_ctx_t* ctx, uint32_t record);
+// The same as a 68k call with the record on the stack: the record, the
+// return address `ret` and the saved A1, A0 and D0 are left in the 20 bytes
+// below A7; the registers come back as they were.
+void FnAuto_FreeObject(native_ctx_t* ctx, const native_regs_t* regs, uint32_t record, uint32_t ret);
 
 int Fn_164654(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_164692(native_ctx_t* ctx, native_regs_t* regs);

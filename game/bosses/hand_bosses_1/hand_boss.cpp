@@ -5,6 +5,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -19,6 +20,9 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr int16_t SPARK_PAUSE = 2;
 // Consecutive hits of one object that pass before the next spark.
 constexpr int16_t SPARK_REPEAT = 3;
+
+constexpr uint8_t HIT_FLASH_COLOUR = 16;
+constexpr int16_t HIT_SOUND = 28;
 
 // Whether this hit makes a spark, by the throttle of the last hit's frame
 // and object.
@@ -104,4 +108,14 @@ uint32_t HandBoss_HitSpark(native_ctx_t* c, uint32_t obj, HandBoss_SparkPoint po
     }
     wr8(c, obj + OBJ_HIT_BY, 0);
     return slot;
+}
+
+void Obj_11C35E(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, obj + OBJ_HIT_BY) == 0 || rd8(c, obj + OBJ_COLOUR) == HIT_FLASH_COLOUR) {
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        return;
+    }
+    wr8(c, obj + OBJ_HIT_BY, 0);
+    wr8(c, obj + OBJ_COLOUR, HIT_FLASH_COLOUR);
+    Sound_PlayHooked(c, HIT_SOUND);
 }

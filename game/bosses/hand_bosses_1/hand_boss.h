@@ -155,6 +155,11 @@ using HandBoss_SparkPoint = void (*)(native_ctx_t* ctx, uint32_t obj, int16_t* x
 // was made (no hit, no damage, throttled, or all eight slots busy).
 uint32_t HandBoss_HitSpark(native_ctx_t* ctx, uint32_t obj, HandBoss_SparkPoint point);
 
+// The head's hit flash, the game's subroutine 0x11C35E: a hit shows colour 16
+// for one frame with sound 28; a hit that comes while it shows restores the
+// base colour +79 first.
+void Obj_11C35E(native_ctx_t* ctx, uint32_t obj);
+
 // ---- steering of a main object ----------------------------------------------------------------
 // Called one after another each frame by the states that steer: turn, speed, move.
 

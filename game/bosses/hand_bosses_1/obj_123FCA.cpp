@@ -31,8 +31,6 @@ constexpr int16_t MARK_BOX[] = {-90, 8, -36, 32};  // left, right, top, bottom
 constexpr uint32_t RAM_TRAIL = 0x41B50E, TRAIL_LONGS = 32, TRAIL_EMPTY = 0x80008000;
 constexpr uint32_t SCENE_LINES = 0x627600, SCENE_LINE_COUNT = 232;
 constexpr uint16_t SCENE_LINE_WORD = 0x0DDD;
-constexpr uint8_t HIT_FLASH_COLOUR = 16;
-constexpr int16_t HIT_SOUND = 28;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
 constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08;
@@ -99,18 +97,6 @@ bool count_down(native_ctx_t* c, uint32_t obj, uint32_t off) {
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
-// The game's subroutine 0x11C35E: a hit shows the flash colour for one frame
-// with a crack; a hit that comes while it shows restores the base colour first.
-void head_flash(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + OBJ_HIT_BY) == 0 || rd8(c, obj + OBJ_COLOUR) == HIT_FLASH_COLOUR) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
-        return;
-    }
-    wr8(c, obj + OBJ_HIT_BY, 0);
-    wr8(c, obj + OBJ_COLOUR, HIT_FLASH_COLOUR);
-    Sound_PlayHooked(c, HIT_SOUND);
-}
-
 // A fragment thrown from the anchor at an offset of dx, dy.
 uint32_t debris_arg(int dx, int dy, uint16_t low) {
     return uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16 | low;
@@ -156,7 +142,7 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
 // The boss ends when its hit points are gone or it has stayed too long in the
 // zone; while it is on time it smokes at 60 hit points and below.
 int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
-    head_flash(c, obj);
+    Obj_11C35E(c, obj);
     if (s16(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT) {
         wr8(c, HB.damaged, hp_word(c) <= DAMAGED_HP ? 0xFF : 0);
         if (int32_t(rd32(c, HB.hp)) > 0) {

@@ -32,7 +32,6 @@ constexpr TurretShotLayout SHOTS = {.headings = 0x103C00, .probes = 0x103C0E, .b
 constexpr uint32_t BODY_POINTS = 6000;
 constexpr int16_t LEAVE_X = 340;               // the body leaves past the right edge
 constexpr int16_t PULL_X = 113, PULL_Y = 96;   // the vortex pulls toward this point
-constexpr uint32_t PULL_SPEED = 7;
 constexpr int16_t EXPLOSION_DX[3] = {47, 31, 15};
 constexpr uint8_t HIT_BY_SHOT = 1, HIT_BY_PLAYER = 2;
 
@@ -73,18 +72,7 @@ int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
 
     // Unlike its twin this body takes the checked curved step, and measures
     // its pull with the arguments of the angle the other way round.
-    r->a[1] = rd32(c, obj + OBJ_PARAM);
-    int32_t dx, dy;
-    if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
-    const uint32_t h =
-        Obj_Atan256(c, int16_t(rd16(c, obj + OBJ_POS_X) - PULL_X), int16_t(rd16(c, obj + OBJ_POS_Y) - PULL_Y));
-    r->d[0] = PULL_SPEED * rd32(c, ROM_VELOCITY_X + 4 * h);
-    r->d[1] = PULL_SPEED * rd32(c, ROM_VELOCITY_Y + 4 * h);
-    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + r->d[0]);
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + r->d[1]);
-    return 0;
+    return Turret_VortexPull(c, r, obj, PULL_X, PULL_Y);
 }
 
 int Fn_103428(native_ctx_t* c, native_regs_t* r) {

@@ -161,6 +161,21 @@ int Turret_ScriptSteps(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t
     return 0;
 }
 
+int Turret_VortexPull(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t x, int16_t y) {
+    constexpr uint32_t PULL_SPEED = 7;
+    r->a[1] = rd32(c, obj + OBJ_PARAM);
+    int32_t dx, dy;
+    if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
+    const uint32_t h = Obj_Atan256(c, int16_t(rd16(c, obj + OBJ_POS_X) - x), int16_t(rd16(c, obj + OBJ_POS_Y) - y));
+    r->d[0] = PULL_SPEED * rd32(c, ROM_VELOCITY_X + 4 * h);
+    r->d[1] = PULL_SPEED * rd32(c, ROM_VELOCITY_Y + 4 * h);
+    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + r->d[0]);
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + r->d[1]);
+    return 0;
+}
+
 void Turret_Explode(native_ctx_t* c, native_regs_t* r, uint32_t obj, const int16_t (&dx)[3]) {
     if (r) r->d[1] = rd32(c, obj + OBJ_Y) + pixels(EXPLOSION_DY);
     const uint16_t heading = rd16(c, obj + ENEMY_DRIFT_DIR), speed = rd16(c, obj + ENEMY_DRIFT_SPEED);

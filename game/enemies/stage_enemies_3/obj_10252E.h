@@ -53,6 +53,11 @@ int Fn_103BAA(native_ctx_t* ctx, native_regs_t* regs);  // start of a shot
 // The body's script: decoded when a step is done, then run; A1 = the homing
 // point whenever the run is made. Negative when either declines.
 int Turret_ScriptSteps(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t homing);
+// The vortex's hold on a register-form body: it sways on its checked curved
+// step while its world position is drawn toward the point (x, y), measured
+// with the arguments of the angle the other way round. A1 = the work block,
+// D0 and D1 = the pull. Negative when the curved step declines.
+int Turret_VortexPull(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t x, int16_t y);
 // The body's three explosions at the x offsets given, 20 pixels down, each
 // carrying the body's heading and speed, stopping at the first failed spawn;
 // then the body's alive byte goes to 0 and it ends. D0 = the last spawn's

@@ -196,6 +196,16 @@ TEST_F(Boss123FCA, TheDefeatSendsTheMainObjectOffAndStartsASparkBurstAnd200Frame
     EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
 }
 
+TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheDefeatGoesOnWithoutItsSparkBurst) {
+    fill_groups(3, 2);
+    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
+    block().main_obj(MAIN).write(hm);
+    ASSERT_TRUE(head(DEFEAT_START).done());
+    EXPECT_TRUE(live(5, 1, SPARK_BURST).empty()) << "the burst goes into groups 3-4 only";
+    EXPECT_EQ(obj(HEAD).timer(), 200);
+    EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
+}
+
 TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroundTheFocus) {
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
     const uint32_t seed = 0x31415926;

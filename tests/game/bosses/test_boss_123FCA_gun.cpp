@@ -127,12 +127,14 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
     struct Case {
         uint16_t rank, frame;
         bool fires;
-    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 12, true}, {319, 7, true}, {320, 7, true}, {383, 7, true}};
+        uint16_t aim = 0x40C3;
+    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 10, false}, {128, 12, true}, {319, 7, true}, {320, 7, true}, {383, 7, true},
+                 {128, 8, true, 0x2A00}};  // an aim with clear low bits shows the offsets' own
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " aim " + hex(k.aim));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
-        gun(0x40C3);
+        gun(k.aim);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         hm.put8(SND_ALT, 1);
@@ -140,12 +142,12 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         if (k.fires) {
-            EXPECT_EQ(shots(CHARGE_SHOT), (std::vector<uint32_t>{0x574740C3, 0x4E5040C3, 0x455740C3}));
-            EXPECT_EQ(obj(G).angle(), uint16_t(0x40C3 - 1600));
+            EXPECT_EQ(shots(CHARGE_SHOT), (std::vector<uint32_t>{0x57470000u | k.aim, 0x4E500000u | k.aim, 0x45570000u | k.aim}));
+            EXPECT_EQ(obj(G).angle(), uint16_t(k.aim - 1600));
             EXPECT_EQ(played(r), std::vector<uint8_t>{42}) << "not the alternative sound";
         } else {
             EXPECT_TRUE(shots(CHARGE_SHOT).empty());
-            EXPECT_EQ(obj(G).angle(), 0x40C3);
+            EXPECT_EQ(obj(G).angle(), k.aim);
             EXPECT_TRUE(played(r).empty());
         }
     }
@@ -177,10 +179,10 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
 
 TEST_F(Gun, TheChargeBitFiresOneVolleyOfThreeFlashesEvenWhileDamagedAndIsCleared) {
     gun();
-    block().cmd0(0x80 | 0x20).damaged(0xFF).write(hm);
+    block().cmd0(0x80 | 0x20 | 0x01).damaged(0xFF).write(hm);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(shots(CHARGE_FLASH), (std::vector<uint32_t>{0x59490000, 0x50510000, 0x47590000}));
-    EXPECT_EQ(block().cmd0(), 0x20);
+    EXPECT_EQ(block().cmd0(), 0x21) << "only bit 7 cleared";
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(shots(CHARGE_FLASH).size(), 3u) << "once";
 }

@@ -345,6 +345,19 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         EXPECT_EQ(obj(P).colour(), 0x33);
         EXPECT_EQ(obj(P).pixel_x(), 130);
     }
+    // A frame it cannot draw declines before any shot; the end of the parts frees it.
+    put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
+    put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME + 0x80}, {-1, 0}});
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+    part(CANNON, 0x1258E0);
+    hm.put16(RANK_WORD, 128);
+    hm.put16(GAME_FRAME, 68);
+    block().cmd0(0x02).write(hm);
+    EXPECT_TRUE(declined_clean(call_obj_row(CANNON, P)));
+    end_parts();
+    ASSERT_TRUE(tick(CANNON).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 3));
 }
 
 // ---- zoom part ------------------------------------------------------------------------------------
@@ -410,6 +423,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
         put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
+        hm.put16(obj_addr(9, 0) + 58, 0x1234);
+        hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
         const GameObj o = obj(obj_addr(9, 0));
         EXPECT_EQ(o.x(), fix(132) + 0x1111);
@@ -428,6 +443,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         EXPECT_EQ(o.box_right(), 22);
         EXPECT_EQ(o.box_top(), 2);
         EXPECT_EQ(o.box_bottom(), 22);
+        EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 58), 0) << "its animation from the start";
+        EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 62), 0);
         EXPECT_EQ(o.handler(), SEED_FLIGHT);
     }
 }
@@ -462,6 +479,20 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
     EXPECT_EQ(burst, (std::vector<uint32_t>{0x10109380, 0x10108680, 0x10107980, 0x10106C80}));
     EXPECT_EQ(obj(S).handler(), SEED_BURST);
+}
+
+TEST_F(Seed, TheBurstFansAroundTheAngleFromItsCentreToThePlayersBoxCentre) {
+    seed(140, 122, 1);
+    ASSERT_TRUE(fly().done());
+    // Player 1's box centre is (164, 140); the shot's centre lies 16 right and
+    // below. Close to it, where a pixel either way turns the angle.
+    const int dx = 164 - (obj(S).pixel_x() + 16), dy = 140 - (obj(S).pixel_y() + 16);
+    ASSERT_TRUE(dx >= 0 && dx < 64 && dy >= 0 && dy < 64) << dx << "," << dy;
+    const uint16_t m = uint16_t((angle_of(uint32_t(dx), uint32_t(dy)) << 8) + 0x1380);
+    std::vector<uint32_t> burst;
+    for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
+    EXPECT_EQ(burst, (std::vector<uint32_t>{0x10100000u | m, 0x10100000u | uint16_t(m - 0xD00), 0x10100000u | uint16_t(m - 0x1A00),
+                                            0x10100000u | uint16_t(m - 0x2700)}));
 }
 
 TEST_F(Seed, LeavingTheScreenBurstsAtOnceWithoutCountingDown) {

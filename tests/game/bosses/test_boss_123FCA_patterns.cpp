@@ -196,6 +196,7 @@ TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheCh
         {0x3000, 0x2F00, 0x84, 0x80},
         {0x201F, 0x201D, 0x80, 0x80},  // (-31) >> 4 rounds down
         {0xA000, 0x9800, 0x04, 0x04},  // 0x8000 apart reads as -32768: it turns down
+        {0x1000, 0x1100, 0x01, 0x05},  // bit 0 is no charge bit
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));

@@ -464,7 +464,7 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
         int16_t key;
     } parts[] = {{1, -3}, {2, -1}, {3, 5}, {4, 9}, {5, -2}, {6, 7}};
     for (const Part& p : parts)
-        put_obj(hm, 6, p.slot, GameObj().frame(FRAMES).pixel_x(int16_t(100 + p.slot)).param(uint32_t(uint16_t(p.key)) << 16));
+        put_obj(hm, 6, p.slot, GameObj().frame(FRAMES).pixel_x(int16_t(100 + p.slot)).param(0xAB0000u | uint16_t(p.key)));
     put_obj(hm, 6, 0, GameObj().frame(FRAMES).pixel_x(100).script(obj_addr(6, 1)).behaviour(obj_addr(6, 5)));
     const auto link = [&](uint32_t from, uint32_t off, uint32_t to) { hm.put32(obj_addr(6, from) + off, to ? obj_addr(6, to) : 0); };
     link(1, 68, 2), link(2, 68, 3), link(3, 68, 4), link(4, 68, 0);

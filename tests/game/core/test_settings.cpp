@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/settings.h"
+#include "native/vq_native_state.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -323,6 +324,17 @@ TEST_F(Settings, DriverRowsDeclineWithoutTheEepromSlot) {
     set_slots({.eeprom = false});
     for (uint32_t row : {0x00466E, 0x0046C0, 0x004762}) EXPECT_TRUE(declined_clean(call_row(row, image_arg()))) << hex(row);
     for (uint32_t row : {0x004C42, 0x004D06, 0x005080, 0x00509A}) EXPECT_TRUE(declined_clean(call_row(row, StackCall{}))) << hex(row);
+}
+
+// A verified run holds the port writes back, so the chip could not answer:
+// every routine that drives it is left to the interpreter, before any write.
+TEST_F(Settings, DriverRowsDeclineWhileTheirPortsAreHeldBack) {
+    tq_ns.suppress_mmio = 1;
+    const uint32_t logged = tq_ns.nmmio.n;
+    for (uint32_t row : {0x00466E, 0x0046C0, 0x004762}) EXPECT_TRUE(declined_clean(call_row(row, image_arg()))) << hex(row);
+    for (uint32_t row : {0x004C42, 0x004D06, 0x005080, 0x00509A}) EXPECT_TRUE(declined_clean(call_row(row, StackCall{}))) << hex(row);
+    EXPECT_EQ(tq_ns.nmmio.n, logged) << "no port write was even logged";
+    tq_ns.suppress_mmio = 0;
 }
 
 }  // namespace

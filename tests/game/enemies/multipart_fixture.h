@@ -39,6 +39,7 @@ inline constexpr uint32_t MP_CORE_CAPTURE_ANIM = MP_CORE_RECORD + 22;
 inline constexpr uint32_t MP_ARMOUR_FRONT = 0x1144D6, MP_ARMOUR_BACK = 0x1144B2;
 inline constexpr uint32_t MP_ARMOUR_ANIM = 0x1144BC, MP_ARMOUR_FRAME = 0x4DD60;
 inline constexpr uint32_t MP_CORE_ANIM = 0x1131B8, MP_TETHER_ANIM = 0x11333A;
+inline constexpr uint32_t MP_GUN_ANIM = 0x114224, MP_GUN_SHOT_ANIM = 0x1143E4;
 inline constexpr uint32_t MP_DEATH_COLOURS = 0x1136EA, MP_FLASH_COLOURS = 0x16980, MP_CAPTURE_FROM = 0x198E;
 inline constexpr uint32_t MP_CORE_COLOURS = 0x0E4000, MP_CAPTURED_COLOURS = 0x0E4100;
 inline constexpr uint32_t MP_BOUNDS = 0x0CC112, MP_QUADRANT_FLIPS = 0x0CC10E;
@@ -107,6 +108,11 @@ protected:
         hm.poke_rom32(MP_ARMOUR_BACK + 6, 0x1140B4);
         put_core_record();
         put_anim_list(hm, MP_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {3, mp_tile(CORE_TILE + 1)}, {-1, 0}});
+        // The gun parts and their shot show one tile each.
+        put_anim_list(hm, MP_GUN_ANIM, {{2, mp_tile(0x4E0)}, {-1, 0}});
+        // The shot's list ends two bytes short of the fade record.
+        put_anim_list(hm, MP_GUN_SHOT_ANIM, {{2, mp_tile(0x4E1)}});
+        hm.poke_rom16(MP_GUN_SHOT_ANIM + 6, 0xFFFF);
         put_anim_list(hm, MP_TETHER_ANIM, {{4, MP_TETHER_TABLES}, {4, MP_TETHER_TABLES + 32}, {-1, 0}});
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MP_TETHER_TABLES + 4 * i, mp_tile(uint16_t(TETHER_TILE + i)));
         rom_words(hm, MP_BOUNDS, 4, [](uint32_t i) {

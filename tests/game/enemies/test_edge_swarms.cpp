@@ -3,6 +3,7 @@
 // and ends, the kind-B flyer splitting on every way it ends, and the second
 // swarm with its interval from the item byte.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -379,13 +380,26 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         EXPECT_EQ(at(SP).handler(), DYING);
         EXPECT_TRUE(live(5, SLOW_START).empty());
     }
+    // With groups 5-6 full the flyer is lost, the count taken all the same.
+    pool_all_free(hm);
+    clear_all(false);
+    fill_group(5);
+    fill_group(6);
+    put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(4).aux(1).item(6));
+    ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
+    EXPECT_EQ(at(SP).handler(), SLOW_SPAWNER);
+    EXPECT_EQ(at(SP).counter(), 3);
+    EXPECT_EQ(at(SP).aux(), 6);
 }
 
 TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
-    for (const uint16_t speed : {23, 51}) {
-        SCOPED_TRACE(speed);
+    // The sizes of frame n are turned by n, so a seed is wanted whose size
+    // draw tells every way of reading it apart: 0x1234 draws frame 11, size 3.
+    const std::pair<uint16_t, uint16_t> cases[] = {{0x7777, 23}, {0x7777, 51}, {0x1234, 23}};
+    for (const auto& [first_seed, speed] : cases) {
+        SCOPED_TRACE(hex(first_seed) + " " + std::to_string(speed));
         pool_all_free(hm);
-        hm.put16(RNG3, 0x7777);
+        hm.put16(RNG3, first_seed);
         const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(SLOW_START).x(fix(320)).y(fix(120)).coll_flags(0xFF)
                                                  .heading(0x00AA0000).move_speed(int32_t(uint32_t(speed) << 16)));
         const RowResult r = run_obj(SLOW_START, o);
@@ -394,7 +408,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        uint16_t seed = 0x7777;
+        uint16_t seed = first_seed;
         const uint32_t n = mix(seed) & 15, flip = mix(seed) & 3, k = mix(seed) & 3;
         const uint32_t sz = 4 + (k + n) % 4;
         const GameObj g = at(o);
@@ -419,9 +433,11 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         End how;
         uint32_t hitter, scorer;
         bool sound, blast;
+        int32_t hp = fix(2);
     };
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
+        {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
         {"shot down", SHOT, 100, 0, true, true},
         {"cleared", CLEARED, 0, 0, true, true},
         {"swallowed", SWALLOWED, 0, 100, false, false},
@@ -438,7 +454,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = run_obj(SLOW_TICK, o);
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);

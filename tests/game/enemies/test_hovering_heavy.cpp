@@ -641,6 +641,73 @@ TEST_F(HoverPieces, ACratersGridFlameLeavesTheDrawingLoopsRegisters) {
     EXPECT_EQ(at(o).flip(), 0);
 }
 
+TEST_F(HoverPieces, ACraterStartingOnAMirroredGridLeavesTheDrawingLoopsRegisters) {
+    // Two cells a row, two rows: the first row full, the second empty, so
+    // the row that comes last in the walk decides what D3 and D4 keep.
+    constexpr uint32_t GRID = 0x0E7000;
+    hm.poke_rom16(GRID, 2);
+    hm.poke_rom16(GRID + 2, 2);
+    const uint16_t cells[4][2] = {{0x700, 0x0003}, {0x701, 0x0013}, {0, 0}, {0, 0}};
+    for (uint32_t i = 0; i < 4; i++) {
+        hm.poke_rom16(GRID + 4 + 4 * i, cells[i][0]);
+        hm.poke_rom16(GRID + 6 + 4 * i, cells[i][1]);
+    }
+    struct Case {
+        uint8_t flip;
+        uint32_t d3, d4_low, d4_high_bit, a3, a2;
+        uint16_t row_step;
+    } cases[] = {
+        // Mirrored cells: the full row walks right to left and is walked first.
+        {2, 0x7203, 0xC200, 0, GRID + 16, GRID + 24, 8},
+        // Mirrored both ways: the empty row first, then the full one.
+        {3, 0x7303, 0xF300, 0x80000000, GRID + 8, GRID, 0xFFF8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.flip));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_behaviour(hm, CRATER_LIST, {{5, k.flip, GRID, frame(9)}}, 0);
+        const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER_START).x(fix(100)).y(fix(100)));
+        hm.put16(o + 16, 0);
+        native_regs_t in{};
+        const RowResult r = run_fn(CRATER_START, o, &in);
+        ASSERT_TRUE(r.done());
+        ASSERT_EQ(at(o).pixel_y(), 99);
+        EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
+        EXPECT_EQ(r.regs.d[1], 0x0001FFFFu);
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16 * 3) << "two cells and the empty column's entry";
+        EXPECT_EQ(r.regs.d[2], uint32_t(99 * 16 + 2 * 256)) << "not zoomed";
+        EXPECT_EQ(r.regs.d[3], k.d3) << hex(r.regs.d[3]);
+        EXPECT_EQ(r.regs.d[4], (((in.d[4] >> 16) & 0x7FFF) << 16 | k.d4_high_bit | k.d4_low)) << hex(r.regs.d[4]);
+        EXPECT_EQ(r.regs.d[5], 0xFEFFFF00u);
+        EXPECT_EQ(r.regs.d[6], (in.d[6] & 0xFFFF0000) | 0xFFFC);
+        EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | k.row_step);
+        EXPECT_EQ(r.regs.a[3], k.a3);
+        EXPECT_EQ(r.regs.a[2], k.a2);
+    }
+}
+
+TEST_F(HoverPieces, ACratersGridFlameInAColourKeepsTheAttributesHighByteInD3) {
+    // One row of two cells: the second cell's attribute word is XORed into
+    // D4's low word, and the crater's colour replaces the low byte.
+    constexpr uint32_t GRID = 0x0E7100;
+    hm.poke_rom16(GRID, 2);
+    hm.poke_rom16(GRID + 2, 1);
+    hm.poke_rom16(GRID + 4, 0x710);
+    hm.poke_rom16(GRID + 6, 0x0005);
+    hm.poke_rom16(GRID + 8, 0x711);
+    hm.poke_rom16(GRID + 10, 0x0A01);
+    put_behaviour(hm, CRATER_LIST, {{5, 0x0061, frame(8), GRID}}, 0);
+    const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100)).y(fix(100) | 0x8000).flip(0).colour(0x24)
+                                             .behaviour(CRATER_LIST).behaviour_timer(3).frame(frame(8)).fire_point(GRID));
+    native_regs_t in{};
+    const RowResult r = run_fn(CRATER, o, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[3], 0x7B24u) << hex(r.regs.d[3]);
+    EXPECT_EQ(r.regs.d[4], (((in.d[4] >> 16) & 0x7FFF) | 0x8000) << 16 | 0xF100) << hex(r.regs.d[4]);
+    EXPECT_EQ(r.regs.a[3], GRID + 4);
+}
+
 TEST_F(HoverPieces, TheRowsAreObjectRowsOfItsSubsystem) {
     expect_obj_rows({TURRET_START, TURRET, SHADOW_START, SHADOW, DROP_START, DROP, WRECK_START, WRECK, BLAST_START}, 9);
     expect_fn_rows({CRATER_START, CRATER}, 9);

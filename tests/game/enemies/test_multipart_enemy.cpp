@@ -1102,9 +1102,9 @@ TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
     const GameObj before = obj(BODY);
     const LoopFrame f = run_loop();
     EXPECT_TRUE(f.declined.empty());
-    // The gun parts run in the interpreter; the others through their rows.
+    // Every part runs through its row, the seven gun parts too.
     for (uint32_t i = 3; i < 10; i++)
-        EXPECT_NE(std::find(f.no_row.begin(), f.no_row.end(), obj_addr(3, i)), f.no_row.end()) << i;
+        EXPECT_NE(std::find(f.ran.begin(), f.ran.end(), obj_addr(3, i)), f.ran.end()) << i;
     for (const uint32_t a : {CORE, FRONT, BACK, SMOKE, BODY})
         EXPECT_NE(std::find(f.ran.begin(), f.ran.end(), a), f.ran.end()) << hex(a);
     // The parts run before the body, so they sit where it was.

@@ -128,6 +128,8 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         ASSERT_EQ(smoke.size(), 1u);
         ASSERT_EQ(drips.size(), 1u);
         EXPECT_LT(smoke[0], drips[0]) << "the smoke first";
+        EXPECT_EQ(at(smoke[0]).param(), 0u);
+        EXPECT_EQ(at(drips[0]).param(), 0u);
         const GameObj g = at(o);
         EXPECT_EQ(g.timer_byte(), 2);
         EXPECT_EQ(g.aux(), 200);

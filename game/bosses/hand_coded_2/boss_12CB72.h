@@ -1,0 +1,139 @@
+#pragma once
+// The boss whose start state is 0x12CB72: a chain of eight body members that
+// moves through a small pseudo-3-D space in front of the player. A start
+// object sets the boss block up and spawns a controller, the boss object and
+// the effect objects; the controller's script steers the lead member through
+// the chain words of the block and raises the attack bits; the boss object
+// heads the chain and publishes the lead's screen position as the anchor;
+// each member follows its predecessor, fires what its kind answers, keeps
+// the depth-sorted draw list in order and projects itself; a drawer at the
+// end of the list draws them farthest first.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// This boss's words of the hand-coded boss block.
+inline constexpr uint32_t B12CB72_DROP_INDEX = 0x40B29C;     // u8 next key of the drop lists
+inline constexpr uint32_t B12CB72_DROP_DONE = 0x40B29D;      // u8 a member dropped this frame
+inline constexpr uint32_t B12CB72_ARM_WEAPON = 0x40B29E;     // s16
+inline constexpr uint32_t B12CB72_NECK_EXTRA = 0x40B2A0;     // s16 extra length of the stretched member
+inline constexpr uint32_t B12CB72_CHAIN_HEADING = 0x40B2A2;  // u16, high byte the byte angle
+inline constexpr uint32_t B12CB72_CHAIN_CURL = 0x40B2A4;     // s16 added by each follower
+inline constexpr uint32_t B12CB72_CHAIN_SPEED = 0x40B2A6;    // s16 of the lead, 3-D units a frame
+inline constexpr uint32_t B12CB72_CHAIN_FOLLOW = 0x40B2A8;   // u16 shift of a follower's turn
+inline constexpr uint32_t B12CB72_BOSS_OBJ = 0x40B2AA;       // u32 the boss object, head of both lists
+inline constexpr uint32_t B12CB72_WANDER_ON = 0x40B2AE;      // u8
+
+// Bits of the block's mode byte.
+inline constexpr uint8_t B12CB72_ENDING = 0x01, B12CB72_DYING = 0x02, B12CB72_LEFT = 0x04;
+inline constexpr uint16_t B12CB72_REST_HEADING = 0x8000;
+
+// Fields of the boss object and the members beyond the shared layout.
+enum : uint32_t {
+    B12CB72_START_OVER = 89,   // u8 start object: 0xFF once the encounter is over
+    B12CB72_SWINGS = 62,       // s16 controller: swings left
+    B12CB72_INDEX = 34,        // s16 place in the chain; the boss object's next index
+    B12CB72_FRAMES = 58,       // u32 member: frame table
+    B12CB72_ARM_OPEN = 62,     // u8 member: non-zero shows the open frame
+    B12CB72_PREV = 68,         // u32 chain links
+    B12CB72_NEXT = 72,
+    B12CB72_SPACING = 80,      // s16
+    B12CB72_KIND = 82,         // u32
+    B12CB72_X3 = 86,           // s32 16.16 3-D position
+    B12CB72_Y3 = 90,
+    B12CB72_Z3 = 94,
+    B12CB72_DRAW_PREV = 98,    // u32 draw-list links
+    B12CB72_DRAW_NEXT = 102,
+};
+
+// The lead member: the boss object's successor in the chain.
+uint32_t B12CB72_Lead(native_ctx_t* ctx);
+
+// Start object.
+int Obj_12CB72_Tick(native_ctx_t* ctx, uint32_t obj);  // full fight
+int Obj_12CC44_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12CE5A_Tick(native_ctx_t* ctx, uint32_t obj);  // passing appearance
+int Obj_12CFD4_Tick(native_ctx_t* ctx, uint32_t obj);  // waits for the end
+int Obj_12D0AE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D0C4_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// Controller script of the full fight, in address order.
+int Obj_12D0E6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D10C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D140_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D17E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D1C6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D1E0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D22C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D244_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D284_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D2B4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D2D4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D2FC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D31A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D350_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D36C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D382_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D39C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D3FA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D414_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D446_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D466_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D482_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D49E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12D4BA_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// Entry script of the later controller, in register form (A0 = the
+// controller, kept). Fn_12D542 leaves A1 = the lead as it places it,
+// Fn_12D570 D0 = its spawn's result, Fn_12D594 A1 = the lead every frame;
+// Fn_12D5C4 on firing leaves the low words D0 = the heading's distance from
+// rest and D1 = the arrival window, and A1 = where the script goes on.
+// Fn_12E442 turns the chain heading; on arrival it leaves A1 = the
+// continuation it ran and D0's low word = the distance. Only the
+// continuation 0x12D62C has a native form; on arrival at any other it
+// declines.
+int Fn_12D542(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12D570(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12D594(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12D5C4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12E442(native_ctx_t* ctx, native_regs_t* regs);
+
+// Controller of the passing appearance.
+int Obj_12E19A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12E1BE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12E1FA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12E21A_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// Boss object, member start, member, drawer. The member declines for a kind
+// it does not know, for a draw list that does not end within the pool's
+// size, and for a hit spark placed at random inside a box with a negative
+// side; the member start and the drawer decline for a chain that does not end.
+int Obj_12EA24_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EA9E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EAD4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EB0E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EB90_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EDA8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EE24_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// The kind steps a member runs first in its frame: its motion and then what
+// it fires and drops. Kinds are the 68k addresses of the game's steps.
+inline constexpr uint32_t B12CB72_KIND_LEAD = 0x12F70A, B12CB72_KIND_GUNNER = 0x12F8CA,
+                          B12CB72_KIND_TURRETS = 0x12FA80, B12CB72_KIND_DROPPER = 0x12FC28,
+                          B12CB72_KIND_VOLLEY = 0x12FC5A, B12CB72_KIND_NECK = 0x12FD4C;
+bool B12CB72_KnownKind(uint32_t kind);
+// The kind step of a known kind; -1 when a drop list or a stretched sprite declines.
+int B12CB72_KindStep(native_ctx_t* ctx, uint32_t obj, uint32_t kind);
+// The ending's step of every kind but the stretched one: spin and drift outward.
+void B12CB72_SpinAway(native_ctx_t* ctx, uint32_t obj);
+// Perspective projection of the 3-D position onto the screen, with zoom,
+// frame, box and the collision lists; nothing for a negative depth.
+void B12CB72_Project(native_ctx_t* ctx, uint32_t obj);
+// The timer of the start object and the script states: +6 less 1; true on
+// the frame its value before was 1 or less.
+bool B12CB72_WaitOver(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_12CB72;
+extern const tq_native_group_t tq_rows_obj_12D0E6;
+extern const tq_native_group_t tq_rows_fn_12D542;
+extern const tq_native_group_t tq_rows_obj_12EA24;

@@ -1,0 +1,16 @@
+#pragma once
+// The armed core and its jointed arms. The core runs its cycle of opening,
+// closing, sliding and firing and draws the arms; each arm turns its three
+// segments toward a wandering direction, each bending at most as far against
+// the one before as the core is open.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// Register forms: the core's tick with the core in A0, the arm's with the arm.
+int Fn_103D0A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_104790(native_ctx_t* ctx, native_regs_t* regs);
+// The target of the arm's next segment.
+uint16_t sub_1048B2(native_ctx_t* ctx, uint32_t arm);
+
+extern const tq_native_group_t tq_rows_fn_103D0A;

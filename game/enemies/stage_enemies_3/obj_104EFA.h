@@ -1,0 +1,12 @@
+#pragma once
+// The riding pod: it hangs below its carrier and fires down on marked frames
+// of its animation, drops off to fly its own script when the carrier says so,
+// and draws the carrier, itself, its muzzle flash and a spinning part.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+int Obj_104EFA_Tick(native_ctx_t* ctx, uint32_t obj);  // start
+int Obj_104F26_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_104EFA;

@@ -1,0 +1,71 @@
+#pragma once
+// What the service mode's pages share: the 68k calls they make into the
+// game's subroutines, performed in place with the stack written as each call
+// writes it, the two-choice prompt, the settings save, and the way a page is
+// entered and left through Seg_Run.
+//
+// The pages are 68k subroutines of the service task. Their state lives in the
+// task's registers and stack frames, which the interpreter may pick up at any
+// wait, so every push, return address and register save lands where the 68k
+// code puts it. A call's arguments stay on the stack until the page pops them.
+#include <cstdint>
+
+#include "native/vq_native.h"
+
+inline constexpr uint32_t SVC_DECLINE = 0xFFFFFFFF;
+
+// Text cell of row y, cell x.
+constexpr uint32_t svc_cell(uint32_t row, uint32_t cell) { return 0x61C000 + 128 * row + 2 * cell; }
+
+// Player 1's input bytes, active low: held buttons, and the buttons pressed this frame.
+inline constexpr uint32_t SVC_P1_HELD = 0x402224, SVC_P1_EDGES = 0x402225;
+inline constexpr uint8_t SVC_EDGE_PREV = 0x01, SVC_EDGE_NEXT = 0x02, SVC_EDGE_SELECT = 0x10;
+
+// The hub's return from a page, which the pages find on top of their frame.
+inline constexpr uint32_t SVC_PAGE_RETURN = 0x1A1B9A;
+
+// Pushes as -(A7) does.
+void svc_push_long(native_ctx_t* c, native_regs_t* r, uint32_t v);
+void svc_push_word(native_ctx_t* c, native_regs_t* r, uint16_t v);
+
+// Text_DrawString(text, cell, colour) returning to ret: colour, cell and text
+// pushed (A7 -= 10, left for the page to pop), D0 = the cell after the text.
+// -1 declines (a text longer than the text layer).
+int svc_draw_text(native_ctx_t* c, native_regs_t* r, uint32_t text, uint32_t cell, uint16_t colour, uint32_t ret);
+// The held-button value adjust with step 1 on the input byte at `input`
+// (D0 = that byte sign-extended), returning to ret; its five words are
+// popped again. Returns the new value, which is also in D0's and D1's low words.
+uint16_t svc_adjust(native_ctx_t* c, native_regs_t* r, uint32_t input, uint16_t value, uint16_t lo, uint16_t hi,
+                    uint32_t ret);
+// The formatter with its arguments as the 68k pushes them, the last first:
+// args[0] is pushed first. A7 ends below the pushes. -1 declines.
+int svc_print(native_ctx_t* c, native_regs_t* r, uint32_t cell, uint16_t colour, uint32_t format,
+              const uint32_t* args, uint32_t n_args, uint32_t ret);
+// The settings reload (reads the EEPROM image and unpacks it), returning to
+// ret. -1 declines: no EEPROM, or its port writes are held back.
+int svc_reload_settings(native_ctx_t* c, native_regs_t* r, uint32_t ret);
+// The game's default high scores written to the EEPROM, returning to ret.
+// -1 declines, also when the write fails.
+int svc_hiscore_defaults(native_ctx_t* c, native_regs_t* r, uint32_t ret);
+// The settings save sequence, returning to ret: both blocks checksummed and
+// the image written to the EEPROM. -1 declines: no EEPROM, its ports held
+// back, or the write failed (the interpreter then repeats the save and shows
+// the failure; the EEPROM writes already made are harmless to repeat).
+int svc_save_settings(native_ctx_t* c, native_regs_t* r, uint32_t ret);
+
+// Calls the page at target with the return address ret: Seg_Run's result.
+uint32_t svc_call(native_ctx_t* c, native_regs_t* r, uint32_t target, uint32_t ret);
+// RTS: pops the return address and continues there through Seg_Run.
+uint32_t svc_return(native_ctx_t* c, native_regs_t* r);
+
+// One frame of the two-choice prompt on the choice k and the confirm flag,
+// both registers of the page. highlight_table is the second word of the
+// page's two-word table of highlight words, or 0 for the page that selects
+// the highlight by the choice itself. -1 declines.
+struct svc_prompt_t {
+    uint32_t adjust_ret;
+    uint32_t line_ret;
+    uint32_t highlight_table;
+    uint32_t highlight_ret;
+};
+int svc_prompt_frame(native_ctx_t* c, native_regs_t* r, uint32_t* k, uint32_t* confirm, const svc_prompt_t& p);

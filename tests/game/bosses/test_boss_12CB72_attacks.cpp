@@ -1,0 +1,306 @@
+// What the members of the boss 0x12CB72 fire and drop on the attack bits,
+// through the member's row: rank-timed levels, events taken by one member,
+// and the shared drop turn.
+#include <vector>
+
+#include "tests/game/bosses/boss_12CB72_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t BURST_SHOT = 0x0CCE6E, AIMED_SHOT = 0x0CDDB0, SINGLE_SHOT = 0x0CD504, BEAM = 0x130360;
+constexpr uint32_t LEAD_GUN = 0x130838, GUNNER_SHOT = 0x130C76, VOLLEY_SHOT = 0x13103A, SCATTER = 0x1319D6;
+constexpr uint32_t DROP = 0x1309CE, TURRET = 0x1314C2;
+constexpr uint32_t DROP_LISTS = 0x12FFD4, DROP_LIST = 0x1A1000;
+
+class Boss12CB72Attacks : public B12CB72Test {
+protected:
+    Boss12CB72Attacks() {
+        hm.put16(RANK_WORD, 384);  // every rank-timed level fires every frame
+        hm.put16(GAME_FRAME, 7);
+        fill_groups(3, 1);         // groups 3-4 spawns go to group 4
+    }
+    // One member of a kind (after a lead, which every follower needs), ticked once.
+    RowResult one(uint32_t kind, uint8_t flip = 0) {
+        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = kind, .flip = flip}});
+        fill_groups(3, 1);
+        return tick(member(1));
+    }
+    uint8_t cmd(uint32_t at) const { return hm.ram8(at); }
+};
+
+// ---- rank intervals ---------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
+    struct Case {
+        const char* what;
+        uint32_t kind, bit_at;
+        uint8_t bit;
+        uint16_t rank, frame;
+        uint32_t spawned, group;
+        bool fires;
+    } cases[] = {
+        {"lead bursts, 6 at rank 128", KIND_LEAD, CMD0, 0x80, 128, 12, BURST_SHOT, 5, true},
+        {"lead bursts, not between", KIND_LEAD, CMD0, 0x80, 128, 13, BURST_SHOT, 5, false},
+        {"lead bursts, every frame from 342", KIND_LEAD, CMD0, 0x80, 342, 13, BURST_SHOT, 5, true},
+        {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, CMD0, 0x80, 385, 12, BURST_SHOT, 5, false},
+        {"lead bursts, frame 1535 past 384", KIND_LEAD, CMD0, 0x80, 385, 1535, BURST_SHOT, 5, true},
+        {"lead gun, 16", KIND_LEAD, CMD1, 0x08, 128, 32, LEAD_GUN, 5, true},
+        {"lead gun, not at 24", KIND_LEAD, CMD1, 0x08, 128, 24, LEAD_GUN, 5, false},
+        {"gunner A, 6", KIND_GUNNER, CMD1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
+        {"gunner A, not at 16", KIND_GUNNER, CMD1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
+        {"gunner aimed, 60", KIND_GUNNER, CMD2, 0x80, 128, 120, AIMED_SHOT, 5, true},
+        {"gunner aimed, not at 90", KIND_GUNNER, CMD2, 0x80, 128, 90, AIMED_SHOT, 5, false},
+        {"gunner aimed, every frame from 380", KIND_GUNNER, CMD2, 0x80, 380, 91, AIMED_SHOT, 5, true},
+        {"gunner B, 20", KIND_GUNNER, CMD1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
+        {"gunner B, not at 30", KIND_GUNNER, CMD1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(k.bit_at, k.bit);
+        const uint32_t at = k.kind == KIND_LEAD ? member(0) : member(1);
+        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+        ASSERT_TRUE(tick(at).done());
+        EXPECT_EQ(live(k.group, 2, k.spawned).empty(), !k.fires);
+        if (k.fires && k.spawned == GUNNER_SHOT) {
+            EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0});
+        }
+        if (k.fires && k.spawned == AIMED_SHOT) {
+            EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0x3A15D000});
+        }
+        EXPECT_EQ(cmd(k.bit_at), k.bit) << "a level stays set";
+        hm.put8(k.bit_at, 0);
+    }
+}
+
+// ---- lead -------------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
+    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
+    hm.put8(CMD0, 0x80);
+    const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == 0x3F; });
+    hm.put32(RNG_SEED, seed);
+    ASSERT_TRUE(tick(member(0)).done());
+    const std::vector<uint32_t> d = draws(seed, 5);
+    const uint8_t bases[] = {0x80, 0x70, 0x60, 0x50, 0x40};
+    const uint32_t args[] = {0x0A2A0000, 0x023A0000, 0x044A0000, 0x045A0000, 0x066A0000};
+    std::vector<uint32_t> want;
+    for (int i = 0; i < 5; i++) want.push_back(uint32_t(uint8_t((d[i] & 0x3F) + bases[i])) << 8 | args[i]);
+    EXPECT_EQ(args_of(5, 2, BURST_SHOT), want);
+    EXPECT_EQ(want[0] & 0xFF00, 0xBF00u) << "0x80 + 0x3F stays below 0xC0";
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(0));
+}
+
+TEST_F(Boss12CB72Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
+    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
+    fill_groups(3, 1);
+    hm.put8(CMD0, 0x41);
+    hm.put8(CMD1, 0x08);
+    hm.put8(SND_ALT, 1);
+    const RowResult r = tick(member(0));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(args_of(4, 1, BEAM), std::vector<uint32_t>{0x38560000});
+    EXPECT_EQ(cmd(CMD0), 0x01) << "the event is taken";
+    EXPECT_EQ(args_of(5, 2, LEAD_GUN), std::vector<uint32_t>{0});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{124});
+    ASSERT_TRUE(tick(member(0)).done());
+    EXPECT_EQ(args_of(4, 1, BEAM).size(), 1u);
+}
+
+// ---- gunner ------------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZero) {
+    for (uint8_t flip : {0, 1, 3, 2}) {
+        SCOPED_TRACE(int(flip));
+        pool_all_free(hm);
+        hm.put8(CMD1, 0x01);
+        hm.put8(CMD2, 0x40);
+        ASSERT_TRUE(one(KIND_GUNNER, flip).done());
+        EXPECT_EQ(args_of(5, 2, AIMED_SHOT), std::vector<uint32_t>{(flip & 1) ? 0x4920E000u : 0x2820A000u});
+        EXPECT_EQ(args_of(0, 1, SCATTER), (std::vector<uint32_t>{0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x131D50}));
+        EXPECT_EQ(live(1, 1, SCATTER).size(), 0u) << "group 0 only";
+        EXPECT_EQ(cmd(CMD1), 0);
+        EXPECT_EQ(cmd(CMD2), 0);
+    }
+}
+
+TEST_F(Boss12CB72Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsAreFull) {
+    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_GUNNER}, Member{.kind = KIND_GUNNER}});
+    hm.put8(CMD1, 0x01);
+    ASSERT_TRUE(tick(member(1)).done());
+    ASSERT_TRUE(tick(member(2)).done());
+    EXPECT_EQ(live(5, 2, AIMED_SHOT), std::vector<uint32_t>{obj_addr(5, 0)});
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(1));
+
+    fill_groups(5, 2);
+    hm.put8(CMD1, 0x01);
+    ASSERT_TRUE(tick(member(2)).done());
+    EXPECT_EQ(cmd(CMD1), 0);
+}
+
+// ---- turrets -----------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Attacks, TheTurretMemberTakesEachOfItsEvents) {
+    struct Case {
+        const char* what;
+        uint8_t cmd0, cmd1;
+        int16_t rank;
+        std::vector<uint32_t> turrets;
+        bool shot;
+        uint8_t cmd0_after;
+    } cases[] = {
+        {"single shot", 0x20, 0, 16, {}, true, 0x00},
+        {"single shot at rank 15: taken, not fired", 0x20, 0, 15, {}, false, 0x00},
+        {"first turret", 0x10, 0, 0, {0x1316D2}, false, 0x00},
+        {"second kind", 0x08, 0, 0, {0x131758}, false, 0x00},
+        {"ring: escorts held", 0x05, 0, 0, {0x1317C4, 0x1317C4, 0x1317C4, 0x1317C4}, false, 0x02},
+        {"trio", 0, 0x80, 0, {0x13180A, 0x13180A, 0x13180A}, false, 0x00},
+        {"all at once", 0x3C, 0x80, 100,
+         {0x1316D2, 0x131758, 0x1317C4, 0x1317C4, 0x1317C4, 0x1317C4, 0x13180A, 0x13180A, 0x13180A}, true, 0x02},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put8(CMD0, k.cmd0);
+        hm.put8(CMD1, k.cmd1);
+        ASSERT_TRUE(one(KIND_TURRETS).done());
+        EXPECT_EQ(args_of(4, 1, TURRET), k.turrets);
+        EXPECT_EQ(args_of(5, 2, SINGLE_SHOT), k.shot ? std::vector<uint32_t>{0x24620000} : std::vector<uint32_t>{});
+        EXPECT_EQ(cmd(CMD0), k.cmd0_after);
+        EXPECT_EQ(cmd(CMD1), 0);
+    }
+}
+
+// ---- volley ------------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByItsFlip) {
+    struct Case {
+        uint8_t flip;
+        std::vector<uint32_t> args;
+    } cases[] = {
+        {0, {0x1A18D000, 0x1A443000, 0x3D0DE800, 0x34471800}},
+        {1, {0x2518B000, 0x25445000, 0x020D9800, 0x0B476800}},
+    };
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        hm.put8(CMD1, 0x11);
+        const RowResult r = one(KIND_VOLLEY, k.flip);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+        EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
+        EXPECT_EQ(cmd(CMD1), 0x01) << "the volley's bit only";
+    }
+    pool_all_free(hm);
+    EXPECT_TRUE(played(one(KIND_VOLLEY)).empty()) << "nothing without its bit";
+}
+
+// Each launch stays in its own groups: with them full nothing is launched.
+TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint8_t cmd0, cmd1;
+        uint32_t first, groups;
+    } cases[] = {
+        {"the beam", KIND_LEAD, 0x40, 0, 3, 2},
+        {"the lead's gun", KIND_LEAD, 0, 0x08, 5, 2},
+        {"turrets", KIND_TURRETS, 0x1C, 0x80, 3, 2},
+        {"the volley", KIND_VOLLEY, 0, 0x10, 9, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+        fill_groups(k.first, k.groups);
+        hm.put8(CMD0, k.cmd0);
+        hm.put8(CMD1, k.cmd1);
+        ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, k.first + k.groups, s));
+    }
+}
+
+// ---- drops -------------------------------------------------------------------------------------------
+
+class Boss12CB72Drops : public Boss12CB72Attacks {
+protected:
+    // Member 1's list: keys 3 and 5, then the end.
+    Boss12CB72Drops() {
+        hm.poke_rom32(DROP_LISTS + 4 * 1, DROP_LIST);
+        put_entry(0, 0x0103, 0xAAAA0003);
+        put_entry(1, 0x0005, 0xAAAA0005);
+        put_entry(2, 0x8000, 0);
+        hm.put8(CMD2, 0x20);
+    }
+    void put_entry(uint32_t i, uint16_t key, uint32_t arg) {
+        hm.poke_rom16(DROP_LIST + 6 * i, key);
+        hm.poke_rom32(DROP_LIST + 6 * i + 2, arg);
+    }
+};
+
+TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint8_t index, done, cmd2;
+        uint16_t rank, frame;
+        uint32_t dropped;
+        uint8_t index_after;
+    } cases[] = {
+        {"key 3 by its low byte", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4},
+        {"key 5", KIND_GUNNER, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
+        {"the turret member drops too", KIND_TURRETS, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
+        {"no entry for key 4", KIND_DROPPER, 4, 0, 0x20, 384, 7, 0, 4},
+        {"someone dropped this frame", KIND_DROPPER, 3, 0xFF, 0x20, 384, 7, 0, 3},
+        {"drops are off", KIND_DROPPER, 3, 0, 0xDF, 384, 7, 0, 3},
+        {"not a drop frame: 4 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
+        {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
+        {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put8(DROP_INDEX, k.index);
+        hm.put8(DROP_DONE, k.done);
+        hm.put8(CMD2, k.cmd2);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        const RowResult r = one(k.kind);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(args_of(5, 2, DROP), k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{});
+        EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{60} : std::vector<uint8_t>{});
+        EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
+        EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);
+        if (k.dropped) {
+            EXPECT_TRUE(live(7, 1, DROP).empty());
+        }
+        EXPECT_EQ(cmd(CMD2), k.cmd2) << "a level";
+    }
+}
+
+TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {
+    for (auto [index, after] : {std::pair<uint8_t, uint8_t>{11, 12}, {12, 0}, {0x7F, 0x80}}) {
+        SCOPED_TRACE(int(index));
+        pool_all_free(hm);
+        put_entry(0, index, 0x1234);
+        hm.put8(DROP_INDEX, index);
+        hm.put8(DROP_DONE, 0);
+        ASSERT_TRUE(one(KIND_DROPPER).done());
+        EXPECT_EQ(hm.ram8(DROP_INDEX), after);
+    }
+}
+
+TEST_F(Boss12CB72Drops, ADropListThatDoesNotEndDeclinesBeforeItsSound) {
+    for (uint32_t i = 0; i < 400; i++) put_entry(i, 0x0001, 0);
+    hm.put8(DROP_INDEX, 5);
+    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_DROPPER}});
+    EXPECT_TRUE(declined_clean(tick(member(1))));
+    put_entry(383, 0x8000, 0);
+    EXPECT_TRUE(tick(member(1)).done()) << "a list of 383 entries ends in time";
+}
+
+}  // namespace
