@@ -113,6 +113,11 @@
     X(tq_rows_fn_0F9FCC) \
     X(tq_rows_obj_0FF3E4) \
     X(tq_rows_obj_0FFCF4) \
+    X(tq_rows_obj_10AAC2) \
+    X(tq_rows_obj_10DBD8) \
+    X(tq_rows_fn_10BE6C) \
+    X(tq_rows_fn_10C548) \
+    X(tq_rows_obj_10B83E) \
     X(tq_rows_obj_0EB2BC) \
     X(tq_rows_obj_0ED77A) \
     X(tq_rows_obj_0EDC0A) \
@@ -160,6 +165,12 @@
     X(tq_rows_obj_189D2A) \
     X(tq_rows_obj_18B230) \
     X(tq_rows_obj_184A10) \
+    X(tq_rows_obj_179C26) \
+    X(tq_rows_obj_17A50E) \
+    X(tq_rows_obj_17933A) \
+    X(tq_rows_obj_17AA2E) \
+    X(tq_rows_obj_17BE1C) \
+    X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
     X(tq_rows_fn_1120A8) \
@@ -200,6 +211,11 @@
     X(tq_rows_obj_100BDE) \
     X(tq_rows_fn_101E68) \
     X(tq_rows_fn_11EE00) \
+    X(tq_rows_fn_121AC0) \
+    X(tq_rows_fn_12296E) \
+    X(tq_rows_fn_12314C) \
+    X(tq_rows_fn_123F2C) \
+    X(tq_rows_fn_1221C4) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

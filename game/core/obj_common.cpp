@@ -169,7 +169,7 @@ uint16_t rank_word(native_ctx_t* c, uint32_t table) { return rd16(c, table + 2 *
 
 uint16_t Diff_FireChance(native_ctx_t* c) { return rank_word(c, ROM_FIRE_CHANCE); }
 
-void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t chance_table) {
+void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t chance_table, uint32_t* chosen) {
     const uint32_t fire_point = rd32(c, obj + OBJ_FIRE_POINT);
     const uint16_t fx = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, fire_point));
     const uint16_t fy = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, fire_point + 2));
@@ -179,6 +179,7 @@ void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t c
     const uint16_t arc_start = rd16(c, params + AIM_ARC_START), arc_end = rd16(c, params + AIM_ARC_END);
     bool found = false;
     uint16_t best_angle = 0, best_reach = 0;
+    uint32_t best_player = 0;
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
         if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
         const int16_t dy = s16(fy - (rd16(c, player + OBJ_Y) + 15));
@@ -196,9 +197,11 @@ void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t c
             found = true;
             best_angle = uint16_t(a);
             best_reach = uint16_t(reach);
+            best_player = player;
         }
     }
     if (!found) return;
+    if (chosen) *chosen = best_player;
     wr16(c, obj + OBJ_SPEED, best_angle);
     const int16_t draw = s16(Rng_Mix1D60(c));
     const int16_t chance = s16(rd16(c, params + AIM_BIAS) + rank_word(c, chance_table));

@@ -88,7 +88,11 @@ inline constexpr uint32_t ROM_AIM_FIRE_CHANCE = 0x0D0D02;
 // draw under the fire bias plus the rank word of `chance_table`, the fire
 // value to +35. The 68k subroutine 0x0D09B8 with ROM_FIRE_CHANCE; the game
 // keeps a copy at 0x0D07B4 that differs only in reading ROM_AIM_FIRE_CHANCE.
-void Obj_AimAtPlayers(native_ctx_t* ctx, uint32_t obj, uint32_t params, uint32_t chance_table = ROM_FIRE_CHANCE);
+// `chosen`, when given, receives the record of the player aimed at (left as
+// it was when none qualifies), which a caller may go on using as the 68k
+// code goes on using the register that held it.
+void Obj_AimAtPlayers(native_ctx_t* ctx, uint32_t obj, uint32_t params, uint32_t chance_table = ROM_FIRE_CHANCE,
+                      uint32_t* chosen = nullptr);
 
 // Byte angle from (x, y) to the centre of the record at `rec`; `rec` itself
 // when it is not a positive long.

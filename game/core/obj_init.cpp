@@ -216,7 +216,9 @@ void Boss_ResetGlobals(native_ctx_t* c, uint32_t obj) {
 
 // ---- shared class routines -------------------------------------------------------------------
 
-int Obj_11B09A(native_ctx_t* c, uint32_t obj) {
+int Obj_11B09A(native_ctx_t* c, uint32_t obj) { return Obj_11B09A_Regs(c, nullptr, obj); }
+
+int Obj_11B09A_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
     const int16_t x = int16_t(rd16(c, obj + F_OFFSET_X) + rd16(c, obj + F_EXTRA_X) + rd16(c, RAM_BOSS_ANCHOR_X));
     const int16_t y = int16_t(rd16(c, obj + F_OFFSET_Y) + rd16(c, obj + F_EXTRA_Y) + rd16(c, RAM_BOSS_ANCHOR_Y));
     wr16(c, obj + OBJ_X, uint16_t(x));
@@ -224,7 +226,7 @@ int Obj_11B09A(native_ctx_t* c, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     int r = 0;
     if (y <= 231 && x < 320 && int16_t(y + 16 * rd16(c, frame)) > 0 && int16_t(x + 16 * rd16(c, frame + 2)) > 0)
-        r = Obj_DrawSprite(c, obj);
+        r = regs ? Obj_DrawSprite_Regs(c, regs, obj) : Obj_DrawSprite(c, obj);
     add16(c, obj + OBJ_X, -s16(rd16(c, obj + F_EXTRA_X)));
     add16(c, obj + OBJ_Y, -s16(rd16(c, obj + F_EXTRA_Y)));
     return r;

@@ -57,6 +57,9 @@ void Boss_ResetGlobals(native_ctx_t* ctx, uint32_t obj);
 // Routines that draw return 0, or -1 when a draw or a walk declines.
 
 int Obj_11B09A(native_ctx_t* ctx, uint32_t obj);
+// The same for register-form callers: a sprite drawn leaves the registers
+// of the sprite routine (Obj_DrawSprite_Regs); an off-screen part, none.
+int Obj_11B09A_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 uint32_t Obj_11B39A(native_ctx_t* ctx, uint32_t obj);
 // Declines when the context has no video RAM, whose line RAM it clears.
 int Obj_11AE2C(native_ctx_t* ctx, uint32_t obj);

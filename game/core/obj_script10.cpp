@@ -228,6 +228,10 @@ int script_walk_with(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds*
     }
 }
 
+bool Obj_Script10_RunStep(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds* sounds) {
+    return run_step(c, obj, op, sounds);
+}
+
 int script_walk_quiet(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds) {
     return script_walk_with(c, obj, size, sounds, run_step) == 0 ? 0 : -1;
 }

@@ -53,6 +53,8 @@ void script_play_sounds(native_ctx_t* ctx, const ScriptSounds& sounds);
 // that entry), and -1 at a run of zero-frame entries that does not end.
 using ScriptStepFn = bool (*)(native_ctx_t* ctx, uint32_t obj, uint32_t op, ScriptSounds* sounds);
 int script_walk_with(native_ctx_t* ctx, uint32_t obj, uint32_t entry_size, ScriptSounds* sounds, ScriptStepFn step);
+// The engine's own step for `op` on the current entry, as a ScriptStepFn.
+bool Obj_Script10_RunStep(native_ctx_t* ctx, uint32_t obj, uint32_t op, ScriptSounds* sounds);
 
 // The steering step on its own, with the current entry's operands.
 void Obj_Script10_SteerTo(native_ctx_t* ctx, uint32_t obj);

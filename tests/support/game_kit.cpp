@@ -300,6 +300,7 @@ TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const
     const SoundSide saved_sound = hm.sound;
 
     TwinResult t;
+    t.entry_a7 = regs.a[7];
     t.native = call_row(addr, regs);
     t.native_ram = snapshot();
 
@@ -376,17 +377,28 @@ std::vector<uint8_t> below_entry_a7(const HandMachine& hm, const StackCall& stac
     return out;
 }
 
-testing::AssertionResult twins_agree(const TwinResult& t) {
-    if (!t.native.done()) return testing::AssertionFailure() << "the native call did not run to its end";
+testing::AssertionResult twins_agree(const TwinResult& t, uint32_t left_out_below_a7) {
+    if (t.native.outcome == RowOutcome::not_run)
+        return testing::AssertionFailure() << "the row did not run natively: it is not in the table, or filtered out";
+    if (t.native.declined()) {
+        testing::AssertionResult f = testing::AssertionFailure();
+        f << "the native call declined (a path without a native form, a cap or a zero divisor)";
+        if (!t.native.ram.empty()) f << ", leaving " << t.native.ram.size() << " RAM byte(s) changed";
+        if (!t.native.mmio.empty()) f << ", after " << t.native.mmio.size() << " I/O write(s)";
+        return f;
+    }
     if (!t.interp_returned) return testing::AssertionFailure() << "the interpreter never returned to the caller";
     if (auto regs = same_regs(t.native.regs, t.interp.regs); !regs)
         return testing::AssertionFailure() << "native against interpreted: " << regs.message();
     std::string diff;
     uint32_t n = 0;
-    for (uint32_t off = 0; off < TQ_SNAPSHOT_SIZE; off++)
+    const uint32_t left_out_from = t.entry_a7 - left_out_below_a7;
+    for (uint32_t off = 0; off < TQ_SNAPSHOT_SIZE; off++) {
+        const uint32_t a = snapshot_addr(off);
+        if (a >= left_out_from && a < t.entry_a7) continue;
         if (t.native_ram[off] != t.interp_ram[off] && n++ < 8)
-            diff += " " + hex(snapshot_addr(off)) + " native=" + hex(t.native_ram[off]) + " interp=" +
-                    hex(t.interp_ram[off]);
+            diff += " " + hex(a) + " native=" + hex(t.native_ram[off]) + " interp=" + hex(t.interp_ram[off]);
+    }
     if (n) return testing::AssertionFailure() << n << " RAM byte(s) differ:" << diff;
     if (t.native.mmio != t.interp.mmio)
         return testing::AssertionFailure() << "I/O writes differ: native " << t.native.mmio.size() << ", interpreted "

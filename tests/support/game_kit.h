@@ -119,6 +119,7 @@ struct TwinResult {
     std::vector<uint8_t> native_ram;  // whole RAM snapshots after each run
     std::vector<uint8_t> interp_ram;
     bool interp_returned = false;     // the interpreter reached the caller's return
+    uint32_t entry_a7 = 0;            // A7 at the call, the return address on top
 };
 
 // A test on a machine without a ROM set: zeroed ROM and RAM, the native
@@ -186,8 +187,10 @@ testing::AssertionResult returned_to_caller(const HandMachine& hm, const RowResu
 // The n bytes just below the caller's entry A7 (inner return addresses, register saves).
 std::vector<uint8_t> below_entry_a7(const HandMachine& hm, const StackCall& stack, uint32_t n);
 // Both runs of a twin left the same registers, the same RAM (the stack below
-// A7 included) and the same I/O writes.
-testing::AssertionResult twins_agree(const TwinResult& t);
+// A7 included) and the same I/O writes. A hand-written 68k twin that saves
+// registers on the stack leaves them below the entry A7, where the native
+// routine writes nothing: `left_out_below_a7` bytes there are not compared.
+testing::AssertionResult twins_agree(const TwinResult& t, uint32_t left_out_below_a7 = 0);
 
 std::string hex(uint32_t v);
 

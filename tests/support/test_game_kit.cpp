@@ -234,6 +234,41 @@ TEST_F(GameKit, TwinRunComparesTheRowWithItsCode) {
     EXPECT_NE(std::string(agree.message()).find("D1"), std::string::npos) << agree.message();
 }
 
+// The same routine written with a register save: its frame below the entry A7
+// differs from the native run's and can be left out of the comparison.
+TEST_F(GameKit, TwinRunCanLeaveOutTheSavesBelowTheEntryA7) {
+    const AsmResult code = assemble(R"(
+    movem.l %d2-%d3,-(%sp)
+    move.w 12(%sp),%d0
+    add.w 14(%sp),%d0
+    move.w %d0,0x400300
+    movem.l (%sp)+,%d2-%d3
+    rts
+)", "-mcpu=68020");
+    ASSERT_TRUE(code.ok) << code.log;
+    StackCall s;
+    s.word(0x1234).word(0x0F0F);
+    native_regs_t regs = entry_regs();
+    regs.d[2] = 0x22222222;
+    regs.d[3] = 0x33333333;
+    const TwinResult t = twin(ROW_ADDS, code.bytes, s, regs);
+    const testing::AssertionResult whole = twins_agree(t);
+    EXPECT_FALSE(whole);
+    EXPECT_NE(std::string(whole.message()).find("8 RAM byte(s) differ"), std::string::npos) << whole.message();
+    EXPECT_FALSE(twins_agree(t, 7)) << "one saved byte still compared";
+    EXPECT_TRUE(twins_agree(t, 8));
+}
+
+// A twin whose native run declined or never ran says so, not that RAM differs.
+TEST_F(GameKit, TwinRunSaysWhenTheNativeCallDidNotRun) {
+    const AsmResult code = assemble("rts", "-mcpu=68020");
+    ASSERT_TRUE(code.ok) << code.log;
+    const TwinResult declined = twin(ROW_DECLINES, code.bytes, StackCall{});
+    EXPECT_NE(std::string(twins_agree(declined).message()).find("declined"), std::string::npos);
+    const TwinResult missing = twin(0x000900, code.bytes, StackCall{});
+    EXPECT_NE(std::string(twins_agree(missing).message()).find("did not run natively"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

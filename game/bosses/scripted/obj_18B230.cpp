@@ -50,14 +50,6 @@ constexpr uint32_t SHOT_KIND = 34;   // u8 of the hitting shot
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
-// Starts the animation whose type word precedes its list.
-int start_animation(native_ctx_t* c, uint32_t obj, uint32_t at) {
-    const uint16_t type = rd16(c, at);
-    wr16(c, obj + OBJ_ANIM_TYPE, type);
-    wr32(c, obj + OBJ_ANIM_LIST, at + 2);
-    return Obj_AnimInit(c, obj, type);
-}
-
 // Rides on the parent, animates, and is drawn in the parent's colour.
 int ride(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_FollowParent(c, obj);
@@ -132,7 +124,7 @@ int Obj_18B3AE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18B3CC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, RELAY_RECORD);
-    if (start_animation(c, obj, RELAY_ANIM) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, RELAY_ANIM) < 0) return -1;
     wr32(c, obj + DECORATION, Obj_Spawn(c, obj, STATE_DECORATION_START, 3, 2, 0));
     wr32(c, obj + OBJ_HANDLER, STATE_RELAY);
     return 0;
@@ -164,7 +156,7 @@ int Obj_18B41C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18B4B8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, DECORATION_RECORD);
-    if (start_animation(c, obj, DECORATION_ANIM) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, DECORATION_ANIM) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, STATE_DECORATION);
     return 0;
 }

@@ -12,6 +12,31 @@
 namespace {
 
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of the record credited with a kill
+constexpr uint32_t SHOT_KIND = 34;     // u8 of a player shot
+constexpr uint8_t PLAIN_SHOT_KINDS = 0x04;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+struct Span {
+    int16_t low, high;
+};
+// One axis of an object's box on the screen: its pixel word plus the box words.
+Span box_span(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box_low) {
+    const int16_t p = s16(rd16(c, obj + pos));
+    return {int16_t(p + s16(rd16(c, obj + box_low))), int16_t(p + s16(rd16(c, obj + box_low + 2)))};
+}
+
+int16_t overlap_middle(Span a, Span b) {
+    const int16_t low = a.low > b.low ? a.low : b.low;
+    const int16_t high = a.high < b.high ? a.high : b.high;
+    return int16_t(low + (uint16_t(high - low) >> 1));
+}
+
+// The box's centre moved by up to half its size.
+int16_t random_in(native_ctx_t* c, Span s) {
+    const int16_t half = int16_t(s.high - s.low) >> 1;
+    return int16_t(Obj_RandRange(c, uint16_t(half)) + s.low + half);
+}
 
 }  // namespace
 
@@ -53,12 +78,38 @@ void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, ui
     wr32(c, SB_HP_MARK_A, hp - steps_down * step);
 }
 
+uint32_t Obj_17BA76(native_ctx_t* c, uint32_t obj) {
+    constexpr uint32_t NONE = uint32_t(uint16_t(SPARK_POINT_NONE)) << 16;
+    const uint16_t frame = rd16(c, RAM_GAME_FRAME);
+    const Span px = box_span(c, obj, OBJ_X, OBJ_BOX_LEFT), py = box_span(c, obj, OBJ_Y, OBJ_BOX_TOP);
+    int16_t x, y;
+    if (rd8(c, obj + OBJ_HIT_BY) != 2) {
+        const uint32_t shot = rd32(c, obj + OBJ_HIT_PARTNER);
+        if ((rd8(c, shot + SHOT_KIND) & ~PLAIN_SHOT_KINDS) != 0 && (frame & 3) != 0) return NONE;
+        x = overlap_middle(px, box_span(c, shot, OBJ_X, OBJ_BOX_LEFT));
+        y = overlap_middle(py, box_span(c, shot, OBJ_Y, OBJ_BOX_TOP));
+    } else {
+        if (frame % 3 != 0) return NONE;
+        y = random_in(c, py);
+        x = random_in(c, px);
+    }
+    x = int16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
+    y = int16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
+    return uint32_t(uint16_t(x)) << 16 | uint16_t(y);
+}
+
+uint32_t ScriptBoss_Killer(native_ctx_t* c, uint32_t obj) {
+    const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
+    if (by != 1 && by != 2) return 0;
+    const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
+    return by == 1 ? rd32(c, hitter + OBJ_PARENT) : hitter;
+}
+
 void ScriptBoss_PayKiller(native_ctx_t* c, uint32_t obj, uint32_t points) {
     const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
     if (by != 1 && by != 2) return;
-    uint32_t killer = rd32(c, obj + OBJ_HIT_PARTNER);
-    if (by == 1) killer = rd32(c, killer + OBJ_PARENT);
     // A record of 0 puts the score into the ROM range, where the write is dropped.
+    const uint32_t killer = ScriptBoss_Killer(c, obj);
     wr32(c, killer + PLAYER_SCORE, rd32(c, killer + PLAYER_SCORE) + points);
 }
 
@@ -110,4 +161,17 @@ void sprite_centre(native_ctx_t* c, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 8 * rd16(c, frame + 2)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 8 * rd16(c, frame)));
+}
+
+int ScriptBoss_StartAnim(native_ctx_t* c, uint32_t obj, uint32_t list) {
+    const uint16_t type = rd16(c, list);
+    wr16(c, obj + OBJ_ANIM_TYPE, type);
+    wr32(c, obj + OBJ_ANIM_LIST, list + 2);
+    return Obj_AnimInit(c, obj, type);
+}
+
+void ScriptBoss_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
+    wr32(c, obj + OBJ_SCRIPT, script);
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
+    wr16(c, obj + OBJ_LOOP_COUNT, 0);
 }

@@ -133,9 +133,34 @@ bool ScriptBoss_MarkStep(native_ctx_t* ctx);
 // take them, hp_step a tenth, and hp_mark_a goes `steps_down` steps lower.
 void ScriptBoss_StartHitPoints(native_ctx_t* ctx, uint32_t obj, uint16_t whole, uint32_t steps_down);
 
-// Adds `points` to the score of whoever destroyed the object: the owner of
-// the hitting shot (+53 = 1) or the hitter itself (+53 = 2); nobody otherwise.
+// Whoever destroyed the object: the owner of the hitting shot (+53 = 1) or
+// the hitter itself (+53 = 2); 0 for nobody.
+uint32_t ScriptBoss_Killer(native_ctx_t* ctx, uint32_t obj);
+// Adds `points` to the score of that killer, if there is one.
 void ScriptBoss_PayKiller(native_ctx_t* ctx, uint32_t obj, uint32_t points);
+
+// The defeat routine (68k 0x18BB50) on the object that was destroyed: pays
+// its killer 30000 (and gives the killer through `killer` when there is
+// one), raises the rank, reports the defeat in the block, marks the object
+// dead, spawns a death piece and plays the defeat sound. Returns the
+// piece's address, or 0xFFFFFFFF when there was no room. Never declines.
+uint32_t Obj_18BB50R(native_ctx_t* ctx, uint32_t obj, uint32_t* killer);
+inline uint32_t Obj_18BB50(native_ctx_t* ctx, uint32_t obj) { return Obj_18BB50R(ctx, obj, nullptr); }
+
+// One frame of the common death of the list-script enemies (68k 0x17C704):
+// the killer scores the points +98, the explosion animation runs along the
+// list script and the enemy goes on in 0x17C660 until it has played. 0, or
+// -1 when the list script, the animation or the drawing declines.
+int Obj_17C704_Body(native_ctx_t* ctx, uint32_t obj);
+
+// Where a hit on a boss part shows (68k 0x17BA76), relative to the part's
+// anchor: x in the high word, y in the low word. A shot marks the middle of
+// the overlap of its box with the part's, on every fourth frame only when it
+// is of a kind other than the plain ones; the ship or its bomb a random
+// point of the part's box on every third frame. No point: x is -1.
+uint32_t Obj_17BA76(native_ctx_t* ctx, uint32_t obj);
+inline constexpr int16_t SPARK_POINT_NONE = -1;
+inline bool ScriptBoss_HasSparkPoint(uint32_t point) { return int16_t(point >> 16) != SPARK_POINT_NONE; }
 
 // Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
 // word, 1 when that is 0; and whether this game frame is one of them.
@@ -162,3 +187,11 @@ inline constexpr uint32_t SB_LINE_WORDS = 232;
 void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);
 // Moves the sprite position from the frame's centre to its top left corner.
 void sprite_centre(native_ctx_t* ctx, uint32_t obj);
+
+// Starts the list script at `script`: +68 its first entry, +72 that entry's
+// frames, +74 no loop yet.
+void ScriptBoss_BeginScript(native_ctx_t* ctx, uint32_t obj, uint32_t script);
+
+// Starts the animation list at `list`, whose first word is its type: +64 the
+// type, +58 the steps after it. 0, or -1 when the animation service declines.
+int ScriptBoss_StartAnim(native_ctx_t* ctx, uint32_t obj, uint32_t list);

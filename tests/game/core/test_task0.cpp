@@ -107,6 +107,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         SCOPED_TRACE(hex(pc));
         hm.put8(RAM_SYS_FLAGS, 0x81);
         hm.put8(RAM_GAME_FLAGS, 0x81);
+        hm.put8(0x406BAE, 0x5A);  // the task spin byte
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
@@ -115,6 +116,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(stack(r, 2), (std::vector<uint32_t>{0x010488, 4}));
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
+        EXPECT_EQ(hm.ram8(0x406BAE), 0);
     }
 }
 
@@ -154,6 +156,7 @@ TEST_F(Task0, AttractWaitCases) {
         {"multi-coin, a credit", false, 0, 0xFF, 0xFF, 3, 1, 0, 2, 0x010306, -1},
         {"multi-coin, nothing inserted", false, 0, 0xFF, 0xFF, 3, 0, 0, 2, 0x01029A, -1},
         {"no credits, no coins", false, 0, 0xFF, 0xFF, 0, 0, 0, 1, 0x01029A, -1},
+        {"no first coins, coins counted, no credit", false, 0, 0xFF, 0xFF, 0, 0, 1, 2, 0x01029A, -1},
         {"a credit", false, 0, 0xFF, 0xFF, 0, 1, 0, 1, 0x010306, -1},
     };
     for (const Case& k : cases) {
@@ -167,9 +170,11 @@ TEST_F(Task0, AttractWaitCases) {
         hm.put16(RAM_CREDITS, k.credits);
         hm.put16(RAM_COUNT_A, k.counted);
         hm.put16(RAM_SET_A, k.set_a);
+        hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
         const RowResult r = resume(0x01029C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.trap);
+        EXPECT_EQ(hm.ram16(0x61C000), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
         if (k.trap == 0x010306) EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0x7FFE});
         else EXPECT_EQ(r.regs.a[7], STACK);
         if (k.in_game >= 0) { EXPECT_EQ(hm.ram16(0x409D38), k.in_game); }

@@ -25,8 +25,9 @@ constexpr uint32_t TURRET = obj_addr(5, 3);
 constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224, DYING = 0x0CEE7C;
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
 constexpr uint32_t SCORING = 0x409D50;
-constexpr uint32_t CATCH_FRAME = 0x063F80;
+constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC;
 constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
+constexpr uint32_t T98 = 0x0DDAE0, T123 = 0x0DE214;  // the projector turrets
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -52,8 +53,10 @@ protected:
             hm.poke_rom16(fire_point(i), uint16_t(i + 1));
             hm.poke_rom16(fire_point(i) + 2, uint16_t(2 * i));
         }
-        hm.poke_rom32(CATCH_FRAME, 0x00010001);
-        hm.poke_rom32(CATCH_FRAME + 4, 0x01230040);
+        for (const uint32_t f : {CATCH_FRAME, PROJECTOR_CATCH_FRAME}) {
+            hm.poke_rom32(f, 0x00010001);
+            hm.poke_rom32(f + 4, 0x01230040);
+        }
         for (const uint32_t rec : {REC96, REC120}) {
             record(rec, 0x00050000, 0, 300, 0, 359);
             for (uint32_t i = 0; i < 5; i++) {
@@ -131,11 +134,16 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         int32_t hp;
         uint32_t catch_score, kill_score;
         int16_t ex, ey;  // explosion offset, none when the vortex catches
+        int16_t cx, cy;  // where the vortex takes it from
     } cases[] = {
-        {"caught at 0 hit points", T96, BOMB_VORTEX, GAME_FLAG_CLEAR_ALL, 0, 800, 0, 0, 0},
-        {"destroyed under clear-all, 96", T96, 0, GAME_FLAG_CLEAR_ALL, 0, 0, 800, 36, 38},
-        {"destroyed, 120", T120, 0, 0, -1, 0, 800, 36, 9},
-        {"cleared, 120", T120, 0, GAME_FLAG_CLEAR_ALL, 1, 0, 0, 36, 9},
+        {"caught at 0 hit points", T96, BOMB_VORTEX, GAME_FLAG_CLEAR_ALL, 0, 800, 0, 0, 0, 20, 20},
+        {"destroyed under clear-all, 96", T96, 0, GAME_FLAG_CLEAR_ALL, 0, 0, 800, 36, 38, 0, 0},
+        {"destroyed, 120", T120, 0, 0, -1, 0, 800, 36, 9, 0, 0},
+        {"cleared, 120", T120, 0, GAME_FLAG_CLEAR_ALL, 1, 0, 0, 36, 9, 0, 0},
+        {"caught, 98", T98, BOMB_VORTEX, 0, fix(4), 300, 0, 0, 0, 8, 25},
+        {"destroyed, 98", T98, 0, 0, 0, 0, 300, 24, 40, 0, 0},
+        {"caught, 123", T123, BOMB_VORTEX, 0, fix(4), 300, 0, 0, 0, 8, -8},
+        {"destroyed, 123", T123, 0, 0, 0, 0, 300, 24, 7, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -152,14 +160,14 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), k.catch_score) << k.what;
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << k.what << ": no item";
         if (k.catch_score != 0) {
-            const int16_t cy = k.row == T96 ? 20 : -4;
             EXPECT_EQ(obj().colour(), 0x0C) << k.what;
-            EXPECT_EQ(obj().frame(), CATCH_FRAME);
+            const uint32_t catch_frame = k.row == T98 || k.row == T123 ? PROJECTOR_CATCH_FRAME : CATCH_FRAME;
+            EXPECT_EQ(obj().frame(), catch_frame);
             EXPECT_NE(obj().handler(), k.row) << "handed to the vortex pull";
             // The pull then moves it on from the caught position: run the same pull from there.
             put_obj(hm, 5, 4,
-                    turret(k.row, 1).hp(k.hp).hit_by(1).hit_partner(obj_addr(9, 7)).x(0x00960123 + fix(20))
-                        .y(fix(100 + cy)).frame(CATCH_FRAME));
+                    turret(k.row, 1).hp(k.hp).hit_by(1).hit_partner(obj_addr(9, 7)).x(0x00960123 + fix(k.cx))
+                        .y(fix(100 + k.cy)).frame(catch_frame));
             ASSERT_EQ(Obj_ExplodeTick(&ctx, obj_addr(5, 4)), 0);
             EXPECT_EQ(obj().x(), obj(obj_addr(5, 4)).x());
             EXPECT_EQ(obj().y(), obj(obj_addr(5, 4)).y());
@@ -369,7 +377,6 @@ TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
 
 // ---- projector turrets and their hazards ------------------------------------------
 
-constexpr uint32_t T98 = 0x0DDAE0, T123 = 0x0DE214;
 constexpr uint32_t LIST98 = 0x0DDCC8, LIST123 = 0x0DE3F8;
 constexpr uint32_t SEEN98 = 0x0DE064, SEEN98_MAIN = 0x0DE0B6, HID98 = 0x0DE140, HID98_MAIN = 0x0DE18C;
 constexpr uint32_t SEEN123 = 0x0DE794, SEEN123_MAIN = 0x0DE7E0, HID123 = 0x0DE86A, HID123_MAIN = 0x0DE8B0;
@@ -433,6 +440,7 @@ TEST_F(Projector, ArmingStartsTheListAndEachFiringFramePlacesAVisibleThenAnInvis
     for (const uint32_t h : live(9)) {
         EXPECT_EQ(obj(h).heading() >> 16, 30);
         EXPECT_EQ(obj(h).parent(), TURRET);
+        EXPECT_EQ(obj(h).param(), 0u);
     }
     ASSERT_TRUE(call(T98).done());  // the silent entry
     ASSERT_TRUE(call(T98).done());  // the hold: the list restarts
@@ -448,6 +456,14 @@ TEST_F(Projector, ArmingStartsTheListAndEachFiringFramePlacesAVisibleThenAnInvis
     ASSERT_TRUE(call(T123).done());
     EXPECT_EQ(obj(obj_addr(9, 2)).handler(), SEEN123);
     EXPECT_EQ(obj(obj_addr(9, 2)).heading() >> 16, 31);
+
+    // An angle of 0 still fires; a negative one (bit 15) does not.
+    for (const auto& [point, fires] : {std::pair{0x00000000u, true}, std::pair{0x80000000u, false}}) {
+        pool_all_free(hm);
+        put_obj(hm, 5, 3, turret(T98, 1).behaviour(LIST98).behaviour_timer(2).fire_point(point));
+        ASSERT_TRUE(call(T98).done());
+        EXPECT_EQ(live(9).size(), fires ? 2u : 0u) << hex(point);
+    }
 }
 
 TEST_F(Projector, SubStateTwoDeclinesBeforeAnyWrite) {

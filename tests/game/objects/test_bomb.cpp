@@ -64,6 +64,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
     const Stage stages[] = {{0x0CAEBA, 1}, {0x0CAF1A, 6}, {0x0CAF3E, 1}, {0x0CAF5E, 14},
                             {0x0CAF90, 60}, {0x0CAFB8, 63}, {0x0CB054, 60}, {0x0CB0DA, 1}};
     std::vector<uint8_t> sounds;
+    std::vector<uint16_t> flash_zoom, opening_zoom;
     std::vector<int16_t> burst_radius;
     std::vector<uint32_t> burst_power;
     uint32_t frame = 0;
@@ -83,19 +84,30 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
                 EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), OBJ_STATE_BOMB_FLASHER);
                 EXPECT_EQ(rec().zoom_y(), 0) << "fields reset";
             }
+            if (s.state == 0x0CAF1A) flash_zoom.push_back(hm.ram16(ctl + OBJ_ZOOM));
+            if (s.state == 0x0CAF5E) opening_zoom.push_back(hm.ram16(ctl + OBJ_ZOOM));
             if (s.state == 0x0CB054) {
                 burst_radius.push_back(radius());
                 burst_power.push_back(hm.ram32(POWER_OF_SHIP));
                 EXPECT_EQ(coll_list(hm, COLL_SHOTS), std::vector<uint32_t>{ctl});
             }
             const bool vortex_open = frame >= 21 && frame < 21 + 1 + 60 + 62;
-            if (s.state != 0x0CB0DA) { EXPECT_EQ(bool(bits() & BOMB_VORTEX), vortex_open) << "frame " << frame; }
+            if (s.state != 0x0CB0DA) {
+                EXPECT_EQ(bool(bits() & BOMB_VORTEX), vortex_open) << "frame " << frame;
+                EXPECT_TRUE(bits() & BOMB_RUNNING) << "frame " << frame;
+            }
         }
     }
     EXPECT_TRUE(obj_is_free(hm, 1, 0));
     EXPECT_EQ(bits(), BOMB_BURST_OVER);
     EXPECT_EQ(hm.ram8(SHIP + BOMB_SHIP_FLAGS), 0x80);
     EXPECT_EQ(sounds, (std::vector<uint8_t>{24, 25}));
+    // The flash grows by the timer's low byte on both axes; the vortex opens
+    // by 0x1010 a frame from 0xD8D8 and rests at 0 once open.
+    EXPECT_EQ(flash_zoom, (std::vector<uint16_t>{0x0000, 0x3030, 0x6060, 0x9090, 0xC0C0, 0xF0F0}));
+    ASSERT_EQ(opening_zoom.size(), 14u);
+    for (uint32_t k = 0; k < 13; k++) EXPECT_EQ(opening_zoom[k], uint16_t(0xD8D8 - 0x1010 * (k + 1))) << k;
+    EXPECT_EQ(opening_zoom[13], 0);
     // A quarter more a frame from 160, wrapping as a signed word on the 24th frame.
     ASSERT_EQ(burst_radius.size(), 60u);
     EXPECT_EQ(burst_radius[0], 200);
@@ -115,6 +127,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
 TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     put_obj(hm, 1, 0, rec().handler(0x0CAFB8).timer(0));
     hm.put16(ctl + OBJ_ZOOM, 0xF8F8);
+    hm.put16(ctl + OBJ_ANIM_LIST, 6);  // the vortex list's second step, left by its animation
     hm.put8(COLL_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
     hm.put16(RAM_GAME_FRAME, 2);  // no particles this frame
     hm.put8(RAM_SND_ALT, 1);
@@ -124,6 +137,8 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{108});
     const GameObj o = rec();
     EXPECT_EQ(o.frame(), ROM_BOMB_BURST_FRAME);
+    EXPECT_EQ(hm.ram16(ctl + OBJ_ANIM_LIST), 0);
+    EXPECT_EQ(o.anim_timer(), 0);
     EXPECT_EQ(o.pixel_x(), 0);
     EXPECT_EQ(o.pixel_y(), 0);
     EXPECT_EQ(o.get<uint16_t>(34), 6);
@@ -179,6 +194,15 @@ TEST_F(Bomb, ParticlesAreSpawnedFromGridFramesAndAOneTileFrameDeclines) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(0x0CAF90, ctl).done());
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0777});
+
+    // Closing, the vortex sizes the particles of a one-tile frame as 0.
+    pool_all_free(hm);
+    put_obj(hm, 1, 0, rec().handler(0x0CAFB8).timer(0));
+    hm.put16(ctl + OBJ_ZOOM, 0);
+    hm.put16(RAM_GAME_FRAME, 0x0105);
+    ASSERT_TRUE(run_obj(0x0CAFB8, ctl).done());
+    for (uint32_t k = 0; k < 4; k++)
+        EXPECT_EQ(GameObj::at(hm, obj_addr(1, 1 + k)).param(), uint32_t(uint16_t(0x0A00 + k * 0x4000))) << k;
 }
 
 TEST_F(Bomb, TheBurstAnimationFlipsAtRandomOnEachRestartAndAListThatOnlyEndsDeclines) {
@@ -381,6 +405,29 @@ TEST_F(Icon, TheOrderLongPicksTheMirrorAndAnUnknownOneDrawsNothing) {
         ASSERT_TRUE(run_obj(OBJ_STATE_BOMB_ICON, icon).done());
         EXPECT_EQ(hm.ram16(cell), k.top_left) << hex(k.order);
     }
+}
+
+// Slots 0x40 up: a list of 0xC0 glyphs ends at the last slot, one more would
+// run past character RAM.
+TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines) {
+    for (const auto& [n, fits] : {std::pair{uint16_t(0xBF), true}, std::pair{uint16_t(0xC0), false}}) {
+        SCOPED_TRACE(n);
+        hm.poke_rom16(FRAMES, n);
+        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+        const RowResult r = run_obj(OBJ_STATE_BOMB_ICON, icon);
+        if (fits) {
+            EXPECT_TRUE(r.done());
+        } else {
+            EXPECT_TRUE(declined_clean(r));
+        }
+    }
+    hm.poke_rom16(FRAMES, 1);
+    put_anim_list(hm, ROM_BOMB_ICON_ANIM - 126, {{0, 0}});
+    put_anim_list(hm, ROM_BOMB_ICON_ANIM, {{0, 0}});
+    put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_BOMB_ICON, icon)));
+    put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES));
+    EXPECT_TRUE(declined_clean(run_obj(0x0CB9EE, icon)));
 }
 
 TEST_F(Icon, AfterTheBurstItPlaysTheRemovalOnceAndClearsItsCells) {

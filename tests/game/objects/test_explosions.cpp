@@ -67,7 +67,7 @@ protected:
         // Sound command n plays {3, 0x81, n & 0x1F} and {4, 0x86, n & 0x1F, n}.
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, SOUND_TABLE);
-        for (uint32_t n = 1; n < 200; n++) {
+        for (uint32_t n = 0; n < 200; n++) {  // command 0 too: the silent starts must not play it
             hm.poke_rom32(SOUND_TABLE + 4 * n, SOUND_RECORDS + 4 * n);
             hm.poke_rom_bytes(SOUND_RECORDS + 4 * n, {0, uint8_t(n & 0x1F), uint8_t(n)});
         }
@@ -123,6 +123,7 @@ TEST_F(Effects, EveryStartSoundsPlacesPicksAnAnimationAndDrifts) {
             const RowResult r = call_obj(k.row);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});
+            if (!k.sound) { EXPECT_TRUE(r.sound_msgs.empty()) << "not even command 0"; }
             const GameObj o = rec();
             EXPECT_EQ(o.handler(), k.next);
             // Centre to corner, then the scroll.
@@ -190,7 +191,7 @@ TEST_F(Effects, SpreadDirectionsWrapAroundTheCircle) {
         uint16_t direction;
         uint32_t low6;
         uint32_t want;
-    } cases[] = {{0, 0, 328}, {359, 63, 30}, {31, 0, 359}, {328, 63, 359}, {329, 63, 0}};
+    } cases[] = {{0, 0, 328}, {359, 63, 30}, {31, 0, 359}, {32, 0, 0}, {328, 63, 359}, {329, 63, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.direction);
         hm.put16(RAM_RNG3_SEED, seed_giving(0, 255, k.low6));

@@ -350,6 +350,27 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
 }
 
+TEST_F(Swarm, TheVortexTakesMembersFromTenPixelsLeftOfTheScreenTo284) {
+    const struct {
+        int16_t x;
+        bool taken;
+    } cases[] = {{-11, false}, {-10, true}, {284, true}, {285, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.x);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj::at(hm, spawner));
+        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).item(0x09).behaviour_timer(0x1234).pixel_x(k.x));
+        put_player(hm, 0, PlayerRec().score(50));
+        hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        rom_roots(hm);
+        run();
+        EXPECT_EQ(rec().handler() == COLL_STATE_VORTEX_END, k.taken);
+        EXPECT_EQ(hm.ram32(PLAYER_RECS[0] + SCORE) != 50u, k.taken);
+    }
+}
+
 // Its sound comes only with the break-up, after which nothing can decline:
 // with a frame too large to draw, every way through the state either
 // completes or declines with nothing written.
@@ -435,6 +456,8 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         EXPECT_EQ(regs.d[0], k.d0 == 0xFFFFFFFF ? (draw & 0xFFFF0000) | 0xFF : k.d0);
         EXPECT_EQ(regs.d[1], k.d1);
         EXPECT_EQ(regs.a[1], k.a1);
+        const bool drew = k.d1 != in.d[1];
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), drew ? next_seed(k.seed) : k.seed) << "the draw steps the seed";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.d0 == shot);
         if (k.d0 == shot) {
             EXPECT_EQ(GameObj::at(hm, shot).handler(), OBJ_STATE_ENEMY_SHOT);

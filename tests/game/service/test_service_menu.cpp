@@ -3,6 +3,8 @@
 // cursor, a page entered in the frame of the select press, the page's prompt
 // and its answer, the return to the menu and the EEPROM work of the
 // high-score page.
+#include <algorithm>
+
 #include "game/core/settings.h"
 #include "game/service/seg_1A095E.h"
 #include "game/service/seg_1A1A26.h"
@@ -198,6 +200,18 @@ TEST_F(Service, SelectEntersThePageInTheSameCall) {
     EXPECT_EQ(r.regs.a[3], TEXT);
 }
 
+// A ROM text that never ends: the menu frame or the page's prompt is left
+// to the 68k code.
+TEST_F(Service, TextsWithoutTheirEndDecline) {
+    const native_regs_t menu = at_item(2);
+    const native_regs_t page = resume(menu, HUB_FRAME, SELECT).regs;
+    const std::vector<uint8_t> endless(5000, 'a');
+    hm.poke_rom_bytes(0x1A2491, endless);  // the first information line's format
+    EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME)));
+    hm.poke_rom_bytes(0x1A20FA, endless);  // the first answer's text
+    EXPECT_TRUE(declined_clean(resume(page, EXIT_CONFIRM_FRAME)));
+}
+
 TEST_F(Service, SelectOnAPageWithoutATranslationDeclines) {
     const native_regs_t in = at_item(3);
     EXPECT_TRUE(declined_clean(resume(in, HUB_FRAME, SELECT)));
@@ -236,6 +250,22 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     EXPECT_EQ(text_at(item_cell(2)), "> EXIT");
 }
 
+// The settings page's second answer reloads the settings from the EEPROM,
+// dropping unsaved edits, and returns to the menu.
+TEST_F(Service, SettingsPageSecondAnswerReloadsAndReturns) {
+    for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = uint16_t(0x2200 + n);
+    native_regs_t r = resume(at_item(1), HUB_FRAME, SELECT).regs;
+    hm.put16(HOLD, 0);
+    r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
+    hm.put16(RAM_SETTINGS + 10, 0x1111);
+    const RowResult done = resume(r, SETTINGS_CONFIRM_FRAME, SELECT);
+    ASSERT_TRUE(done.done());
+    EXPECT_EQ(done.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram16(RAM_SETTINGS + 10), 0x2205);
+    EXPECT_EQ(hm.ram32(r.a[7] - 4), 0x1A1934u) << "the reload's return";
+    EXPECT_EQ(hm.ram32(r.a[7] - 8), 0x005666u) << "the page's A2, kept by the reload";
+}
+
 TEST_F(Service, FirstAnswerOfTheSettingsAndExitPagesIsThe68kCodes) {
     for (uint32_t item : {1u, 2u}) {
         SCOPED_TRACE(item);
@@ -255,9 +285,11 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         uint32_t item, wait, frame, table;
         const char* title;
         uint32_t title_cell;
+        uint32_t highlight_return;
     } pages[] = {
-        {1, SETTINGS_CONFIRM_WAIT, SETTINGS_CONFIRM_FRAME, 0x1A18E2, "SAVE SETTINGS?", cell(1, 13)},
-        {2, EXIT_CONFIRM_WAIT, EXIT_CONFIRM_FRAME, 0x1A19D0, "EXIT", cell(1, 18)},
+        {0, HISCORE_RESET_WAIT, HISCORE_RESET_FRAME, 0x1A09F0, "RESET SCORES?", cell(1, 13), 0x1A0A14},
+        {1, SETTINGS_CONFIRM_WAIT, SETTINGS_CONFIRM_FRAME, 0x1A18E2, "SAVE SETTINGS?", cell(1, 13), 0x1A1906},
+        {2, EXIT_CONFIRM_WAIT, EXIT_CONFIRM_FRAME, 0x1A19D0, "EXIT", cell(1, 18), 0x1A19F4},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.title);
@@ -278,6 +310,11 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         want.d[1] = page.regs.d[1] & 0xFFFF0000;
         want.a[0] = HOLD;
         EXPECT_TRUE(same_regs(r.regs, want));
+        // The highlight was the frame's last call: its arguments and return lie just below A7.
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 14), p.highlight_return);
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 10), 0x1A20FAu);
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 6), PROMPT_CELL);
+        EXPECT_EQ(hm.ram16(r.regs.a[7] - 2), 8);
 
         // Words the other way round swap the highlights.
         hm.poke_rom16(p.table, 20);
@@ -352,6 +389,7 @@ TEST_F(HiscorePage, FirstAnswerWritesTheDefaultHighScoresAndReturns) {
     const RowResult done = resume(r, HISCORE_RESET_FRAME, SELECT);
     ASSERT_TRUE(done.done());
     EXPECT_EQ(done.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram32(r.a[7] - 4), 0x1A0A36u) << "the defaults call's return";
     for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i += 2)
         EXPECT_EQ(chip(16 + i / 2), uint16_t((0x80 + i) << 8 | (0x81 + i))) << i;
     EXPECT_TRUE(image_is_chip());
@@ -390,6 +428,20 @@ TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {
         if (chip(16) == 0x8081) chip(16) = 0x8080;
     };
     EXPECT_TRUE(resume(page, HISCORE_RESET_FRAME, SELECT).declined());
+}
+
+// The fifteen rows of the service routines, menu and confirmation pages,
+// counted under the service mode's subsystem.
+TEST_F(Service, RowsSitInTheProgramTableUnderTheServiceSubsystem) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const uint32_t rows[] = {0x19F4A6, 0x19F684, 0x19F6C6, 0x1A006C, 0x1A0086, 0x1A095E, 0x1A09AC, 0x1A1856,
+                             0x1A189E, 0x1A1944, 0x1A198C, 0x1A1A26, 0x1A1A6E, 0x1A1B9A, 0x1A1BA6};
+    for (uint32_t addr : rows) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 13u) << hex(addr);
+    }
 }
 
 TEST_F(Service, SaveSequenceChecksumsBothBlocksAndWritesTheImage) {

@@ -1,0 +1,99 @@
+// The shared state of the list-script enemies: once set up by their own
+// start, they fly their list script, hurt the ship on contact, leave when
+// they fly out of the play area or when a scripted boss is defeated, and die
+// by the death routine they carry in +102.
+#include <iterator>
+
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/collision.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_script10.h"
+#include "game/core/sound_cmd.h"
+#include "game/core/sprite.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Obj_17BE1C_Tick(native_ctx_t* ctx, uint32_t obj);
+
+namespace {
+
+constexpr uint32_t DEATH_ROUTINE = 102;  // u32 68k address
+constexpr uint32_t POINTS = 98;          // u16
+constexpr uint32_t DEATH_EXPLODE = 0x17C704, DEATH_SPLIT = 0x17E0B4;
+constexpr uint32_t STATE_EXPLODING = 0x17C660, STATE_SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
+constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
+constexpr uint16_t ANIM_ENDED = 0x8000;
+constexpr int16_t SOUND_EXPLODE = 53, SOUND_EXPLODE_ALT = 136, SOUND_SPLIT = 42, SOUND_SPLIT_ALT = 125;
+
+// Sprite at the anchor, one animation step, centred. -1 when the animation declines.
+int show(native_ctx_t* c, uint32_t obj) {
+    wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
+    wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
+    if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
+    sprite_centre(c, obj);
+    return 0;
+}
+
+// Three fragments fanned out from the heading.
+int split(native_ctx_t* c, uint32_t obj) {
+    const uint8_t a = rd8(c, obj + OBJ_ANGLE);
+    for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, FRAGMENT, 9, 2, uint8_t(a + turn));
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_SPLIT_ALT : SOUND_SPLIT);
+    wr16(c, obj + OBJ_TIMER, 1);
+    wr32(c, obj + OBJ_HANDLER, STATE_SPLIT);
+    return 0;
+}
+
+}  // namespace
+
+int Obj_17C704_Body(native_ctx_t* c, uint32_t obj) {
+    ScriptBoss_PayKiller(c, obj, rd16(c, obj + POINTS));
+    if (Obj_AnimList179B06(c, obj) < 0) return -1;
+    wr8(c, obj + OBJ_COLOUR, 0);
+    if (Obj_Script10(c, obj) < 0 || show(c, obj) < 0) return -1;
+    const bool ended = rd16(c, obj + OBJ_ANIM_TIMER) & ANIM_ENDED;
+    if (!ended && Obj_DrawSprite(c, obj) < 0) return -1;
+    // The sound waits until nothing can decline: sound RAM is not undone.
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_EXPLODE_ALT : SOUND_EXPLODE);
+    if (ended) Obj_Free(c, obj);
+    else wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+    return 0;
+}
+
+int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+        switch (rd32(c, obj + DEATH_ROUTINE)) {
+        case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);
+        case DEATH_SPLIT: return split(c, obj);
+        default: return -1;
+        }
+    }
+    // The vortex pulls enemies on screen in, which has no native form here;
+    // the list script can send sounds before that is known, so any frame
+    // with the vortex up is the game's.
+    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) return -1;
+    if (Obj_Script10(c, obj) < 0) return -1;
+    if (!ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::outside)) {
+        Obj_Free(c, obj);
+        return 0;
+    }
+    if (show(c, obj) < 0) return -1;
+    Coll_AddHazard(c, obj);
+    return Obj_DrawSprite(c, obj);
+}
+
+TQ_WRAP_OBJ(17BE1C, Obj_17BE1C_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17BE1C)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_17BE1C = {"obj_17BE1C", 12, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,51 @@
+#pragma once
+// Set-up shared by the tests of the boss 0x121AC0: its main object under the
+// head, the two chain roots in the boss block, and a call of a register-form
+// row that checks the registers the row leaves.
+#include <cstdint>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace tq_test {
+
+inline constexpr uint32_t CHAIN_ROOT_A = 0x40B264, CHAIN_ROOT_B = 0x40B268;
+inline constexpr uint32_t EDIT_BIT_A = 0x40B26C, PHASE_COUNT = 0x40B26E, CHAIN_BROKEN = 0x40B26F;
+inline constexpr uint32_t CMD_LONG = 0x40B0EE;
+inline constexpr uint32_t ZONE = 0x40B2DC;
+
+class Boss121AC0Test : public BossTest {
+protected:
+    static constexpr uint32_t MAIN = obj_addr(3, 1);
+    static constexpr uint32_t ROOT_A = obj_addr(4, 0), ROOT_B = obj_addr(4, 1);
+
+    Boss121AC0Test() {
+        put_sound_commands(hm, {18, 101, 19, 102, 41, 124, 42, 125, 49, 132, 53, 136});
+        put_obj(hm, 3, 1, GameObj{}.handler(0x121AC0).parent(HEAD));
+        put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD));
+        put_obj(hm, 4, 1, GameObj{}.handler(0x1E0004).parent(HEAD));
+        hm.put32(CHAIN_ROOT_A, ROOT_A);
+        hm.put32(CHAIN_ROOT_B, ROOT_B);
+        block().main_obj(MAIN).write(hm);
+    }
+
+    // A register-form row with A0 = obj from a plain JSR: a completed call has
+    // returned to its caller with every register as it came but those in `want`.
+    RowResult run(uint32_t row, uint32_t obj, native_regs_t* out = nullptr) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        const RowResult r = call_row(row, StackCall{}, in);
+        if (r.done()) {
+            if (out) *out = r.regs;
+            else EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in))) << hex(row);
+        }
+        return r;
+    }
+    // The registers a row that changed none leaves.
+    static native_regs_t kept(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return returned_regs(StackCall{}, in);
+    }
+};
+
+}  // namespace tq_test

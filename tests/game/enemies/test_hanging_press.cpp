@@ -1,0 +1,387 @@
+// The hanging press, its rods and the burst emitter through their rows: the
+// trigger, the lowering onto terrain and the raising with its engine sound,
+// the drawing of columns and head cells, the rods' points and the fall, the
+// vortex wreck, the caps, and the emitter's bursts.
+#include <set>
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_3/hanging_press.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t PRESS_FIRST = 0x10DBD8, PRESS = 0x10DBE0, ROD_START = 0x10E178, ROD = 0x10E1BC,
+                   EMITTER = 0x10E316;
+constexpr uint32_t SCORES = 0x10E0B0, TOP = 0x10E11E, LOWER = 0x10E13C, WRECK = 0x10E15A, ROD_REC = 0x10E28C,
+                   ROD_FRAME = 0x10E2C4;
+constexpr uint32_t PIECE = 0x10E2CE, ROD_BLAST = 0x0DC008, SHOT = 0x0D936A;
+constexpr uint32_t FRAMES = 0x0E0000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
+
+constexpr uint32_t P = obj_addr(7, 0), LEFT = obj_addr(8, 0), RIGHT = obj_addr(8, 1), EMIT = obj_addr(7, 1);
+constexpr uint32_t LEFT_COL = obj_addr(11, 30), RIGHT_COL = obj_addr(11, 31);
+constexpr uint8_t SND_ENGINE = 61, SND_IMPACT = 37, SND_ROD = 52, SND_BURST = 39;
+
+class Press : public GroundTest {
+protected:
+    Press() {
+        for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
+        // Head cells: top row frames 0-2, lower row 3-5, wreck 6-8; columns 9 and 10.
+        for (uint32_t k = 0; k < 9; k++) {
+            const uint32_t rec = TOP + 10 * k;  // the nine records lie one after the other
+            hm.poke_rom16(rec, uint16_t(0x50 + k));
+            hm.poke_rom32(rec + 2, frame(k));
+            hm.poke_rom32(rec + 6, 0xD0000000 + k);
+        }
+        for (uint32_t n = 0; n < 4; n++) hm.poke_rom32(SCORES + 4 * n, 100 * (n + 1) + n);
+        put_mover(hm, ROD_REC, {.hp = 2});
+        hm.poke_rom16(ROD_FRAME, 0x0061);
+        hm.poke_rom32(ROD_FRAME + 2, frame(11));
+        hm.poke_rom32(ROD_FRAME + 6, 0xABCD0001);
+        put_sound_commands(hm, {SND_ENGINE, SND_IMPACT, SND_ROD, SND_BURST});
+        clear_terrain(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(0).pixel_y(200));
+    }
+    // A press at pixel (x, y) with one middle cell, its reference point 24 to
+    // the right, its right column 40 to the right.
+    void press(uint8_t state, uint16_t lowered = 0, int16_t x = 100, int16_t y = 40) {
+        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).pos_x(fix(x)).pos_y(fix(y)).item(1));
+        hm.put16(P + 66, lowered);
+        hm.put16(P + 68, 56);
+        hm.put16(P + 72, 24);
+        hm.put16(P + 76, uint16_t(-40));
+        hm.put32(P + 96, LEFT_COL);
+        hm.put32(P + 100, RIGHT_COL);
+        put_obj(hm, 11, 30, GameObj{}.frame(frame(9)));
+        put_obj(hm, 11, 31, GameObj{}.frame(frame(10)));
+    }
+    GameObj obj_at(uint32_t a) const { return obj(a); }
+    uint8_t state() const { return hm.ram8(P + 6); }
+    uint16_t lowered() const { return hm.ram16(P + 66); }
+};
+
+TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS, ROD_START, ROD, EMITTER}, 9); }
+
+TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
+    press(1);
+    put_terrain(hm, 110, 40 + 30 + 12);  // the head meets it once lowered by 12
+    std::vector<std::pair<uint8_t, uint16_t>> seen;
+    std::vector<std::pair<int, uint8_t>> sounds;
+    // The player stands within reach of the reference point (x 124): 124 - (0 + 23) = 101 is beyond 24 + 30.
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(state(), 1) << "out of reach";
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23 - 54).pixel_y(200));
+    for (int n = 1; n <= 40; n++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run_obj(PRESS, P);
+        ASSERT_TRUE(r.done()) << n;
+        seen.push_back({state(), lowered()});
+        for (const uint8_t s : played(r)) sounds.push_back({n, s});
+        if (n == 1) put_player(hm, 0, PlayerRec{}.lives(-1));
+    }
+    // Frame 1 triggers; 2-4 lower 4 a frame; 5 meets the terrain; 20 frames of
+    // wait; then up 2 a frame to the rest, and idle with nobody beneath.
+    EXPECT_EQ(seen[0], (std::pair<uint8_t, uint16_t>{2, 0}));
+    EXPECT_EQ(seen[3], (std::pair<uint8_t, uint16_t>{2, 12}));
+    EXPECT_EQ(seen[4], (std::pair<uint8_t, uint16_t>{3, 12}));
+    EXPECT_EQ(seen[24], (std::pair<uint8_t, uint16_t>{3, 12})) << "the last frame of the wait";
+    EXPECT_EQ(seen[25], (std::pair<uint8_t, uint16_t>{3, 10}));
+    EXPECT_EQ(seen[30], (std::pair<uint8_t, uint16_t>{3, 0}));
+    EXPECT_EQ(seen[31], (std::pair<uint8_t, uint16_t>{1, 0}));
+    EXPECT_EQ(seen[39], (std::pair<uint8_t, uint16_t>{1, 0}));
+    EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, SND_ENGINE}, {5, SND_IMPACT}, {26, SND_ENGINE}}));
+}
+
+TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
+    struct Case {
+        int16_t p1_lives, p1_x, p2_lives, p2_x;
+        uint8_t state;
+    };
+    // The reference point is x 124; a player's centre is its x + 23.
+    const Case cases[] = {
+        {2, 124 - 23 + 54, -1, 0, 2}, {2, 124 - 23 - 54, -1, 0, 2}, {2, 124 - 23 + 55, -1, 0, 1},
+        {2, 124 - 23 - 55, -1, 0, 1}, {-1, 124 - 23, 2, 124 - 23 + 54, 2}, {-1, 124 - 23, -1, 124 - 23, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.p1_x * 100 + k.p2_lives);
+        press(1);
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x));
+        ASSERT_TRUE(run_obj(PRESS, P).done());
+        EXPECT_EQ(state(), k.state);
+    }
+}
+
+TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
+    press(3, 20);
+    hm.put8(P + 35, 5);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    // 20 lowered: two cells a column, from y 52 up to 36 (the top is 40 - 8).
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(9), tile(9), tile(10), tile(10), tile(0), tile(1),
+                                                                tile(2), tile(3), tile(4), tile(5)}));
+    const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_EQ(obj(LEFT_COL).pixel_y(), 52 - 32);
+    EXPECT_EQ(obj(RIGHT_COL).pixel_x(), 100 + 40);
+    const GameObj p = obj(P);
+    EXPECT_EQ(p.pixel_x(), 100);
+    EXPECT_EQ(p.pixel_y(), 40 + 20 + 2);
+    EXPECT_EQ(p.frame(), frame(5));
+    EXPECT_EQ(p.flip(), 0x55);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
+}
+
+TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
+    press(2, 32);
+    for (const uint32_t i : {0u, 1u}) {
+        put_obj(hm, 8, i, GameObj{}.handler(ROD_START).parent(P).frame(i << 24));  // the index in the top byte
+        ASSERT_TRUE(run_obj(ROD_START, i ? RIGHT : LEFT).done());
+    }
+    EXPECT_EQ(obj(LEFT).handler(), ROD);
+    EXPECT_EQ(hm.ram8(LEFT + 7), 0);
+    EXPECT_EQ(hm.ram8(RIGHT + 7), 1);
+    EXPECT_EQ(hm.ram16(RIGHT + 58), 40);
+    EXPECT_EQ(obj(RIGHT).frame(), frame(11));
+    EXPECT_EQ(obj(RIGHT).hp(), fix(2));
+    EXPECT_EQ(obj(RIGHT).flip(), 0x61);
+
+    // While the press works, the rods are targets and hazards.
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(run_obj(ROD, LEFT).done());
+    EXPECT_EQ(obj(LEFT).pixel_x(), 100);
+    EXPECT_EQ(obj(LEFT).pixel_y(), 46);
+    EXPECT_EQ(obj(LEFT).box_bottom(), 32);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{LEFT});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{LEFT});
+
+    // A shot of player 2 destroys the left rod.
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+    put_obj(hm, 9, 3, GameObj{}.parent(PLAYER_RECS[1]));
+    GameObj l = obj(LEFT);
+    l.hp(0).hit_by(1).hit_partner(obj_addr(9, 3));
+    l.write(hm, LEFT);
+    RowResult r = run_obj(ROD, LEFT);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 1000u);
+    EXPECT_EQ(hm.ram8(P + 7), 1);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_ROD});
+    EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
+    std::vector<int16_t> ys;
+    for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
+
+    // The right one goes next frame without points.
+    r = run_obj(ROD, RIGHT);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 1000u);
+    EXPECT_EQ(hm.ram8(P + 7), 3);
+    EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
+
+    // Both gone: the press falls with growing speed until the head lands.
+    std::vector<uint16_t> lows;
+    put_terrain(hm, 108, 40 + 30 + 60);
+    hm.put32(P + 84, 0x00080000);
+    for (int n = 0; n < 8; n++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        r = run_obj(PRESS, P);
+        ASSERT_TRUE(r.done());
+        lows.push_back(lowered());
+        if (n == 0) {
+            EXPECT_EQ(state(), 4);
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u) << "no columns once falling";
+        }
+    }
+    EXPECT_EQ(state(), 4);
+    EXPECT_EQ(lows, (std::vector<uint16_t>{32, 40, 48, 56, 64, 64, 64, 64}));
+    EXPECT_EQ(hm.ram8(P + 32), 1) << "the impact is played once";
+}
+
+TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
+    struct Case {
+        uint16_t lowered;
+        int32_t speed;
+        bool terrain;
+        uint8_t state;
+        uint16_t lowered_after;
+        int32_t speed_after;
+        std::vector<uint8_t> sounds;
+    };
+    const Case cases[] = {
+        {10, 0x00028000, false, 4, 12, 0x00028000 + 14000, {}},
+        {10, 0x00028000, true, 4, 10, 0x00028000, {SND_IMPACT}},
+        {201, 0x00050000, false, 6, 201, 0x00050000, {}},
+        {200, 0x00050000, false, 4, 205, 0x00050000 + 14000, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lowered * 10 + k.terrain);
+        clear_terrain(hm);
+        if (k.terrain) put_terrain(hm, 100 + 8 + 16 * 2, 40 + k.lowered + 30);
+        press(4, k.lowered);
+        hm.put8(P + 7, 3);
+        hm.put32(P + 84, uint32_t(k.speed));
+        const RowResult r = run_obj(PRESS, P);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(state(), k.state);
+        EXPECT_EQ(lowered(), k.lowered_after);
+        EXPECT_EQ(int32_t(hm.ram32(P + 84)), k.speed_after);
+        EXPECT_EQ(played(r), k.sounds);
+    }
+}
+
+TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
+    for (const uint8_t gone : {0, 1, 3}) {
+        SCOPED_TRACE(int(gone));
+        pool_all_free(hm);
+        press(2, 16);
+        hm.put8(P + 7, gone);
+        hm.put8(RAM_BOMB_STATE, 2);
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(PRESS, P).done());
+        EXPECT_EQ(state(), 5);
+        EXPECT_EQ(score(1), 100u * (gone + 1) + gone);
+        const std::vector<uint32_t> pieces = live_in(9, PIECE);
+        ASSERT_EQ(pieces.size(), 3u);
+        for (uint32_t k = 0; k < 3; k++) {
+            EXPECT_EQ(obj(pieces[k]).x(), fix(100 + 16 * int(k)));
+            EXPECT_EQ(obj(pieces[k]).y(), fix(40 + 16 + 2));
+            EXPECT_EQ(obj(pieces[k]).frame(), WRECK + 10 * k);
+        }
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)})) << "the top row alone";
+        hm.put8(RAM_BOMB_STATE, 0);
+    }
+}
+
+TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
+    expect_fn_rows({PIECE}, 9);
+    put_mover(hm, 0x10C8E2, {.hp = 4, .attack = 3, .box_x = 0x00020009});
+    hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    struct Case {
+        const char* what;
+        uint8_t game_flags, bomb;
+        int16_t x;
+        uint32_t handler;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no vortex", 0, 0, 100, 0x0CEF44, false},
+        {"the vortex out of reach", 0, 2, 294 - 10 + 8 + 1, 0x0CEF44, false},
+        {"the vortex", 0, 2, 294 - 10 + 8, 0x0CBC78, true},
+        {"cleared", 0x20, 2, 100, 0x0CEE7C, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PIECE).frame(WRECK + 10).x(fix(k.x)).y(fix(60))
+                                                      .colour(0x33).base_colour(0x44));
+        native_regs_t in;
+        const RowResult r = run_fn(PIECE, piece, &in);
+        ASSERT_TRUE(r.done());
+        const GameObj o = obj(piece);
+        EXPECT_EQ(o.handler(), k.handler);
+        EXPECT_EQ(o.frame(), frame(7));
+        EXPECT_EQ(o.flip(), 0x57);
+        EXPECT_EQ(o.fire_point(), 0xD0000007u);
+        EXPECT_EQ(o.hp(), fix(4));
+        EXPECT_EQ(o.pos_x(), fix(k.x)) << "the set-up copies the position before the shift";
+        // The set-up's call and the frame load's call inside it.
+        EXPECT_EQ(hm.ram32(STACK_TOP - 8), 0x10E2D8u);
+        EXPECT_EQ(hm.ram32(STACK_TOP - 12), 0x10E2E2u);
+        if (k.drawn) {
+            EXPECT_EQ(o.colour(), 0) << "the base colour the set-up cleared";
+            EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+            EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(uint16_t(o.pixel_x()) & 0x0FFF));
+        } else {
+            EXPECT_EQ(o.pixel_x(), k.x - 8);
+            EXPECT_EQ(o.box_right(), 9);
+            native_regs_t want = returned_regs(StackCall{}, in);
+            want.a[1] = 0x10C8E2;  // the set-up's record, which nothing after it replaces
+            EXPECT_TRUE(same_regs(r.regs, want));
+        }
+    }
+}
+
+TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
+    for (const uint8_t s : {0, 7, 0x80}) {
+        press(s);
+        EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << int(s);
+    }
+    press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS));
+    EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << "decided before the engine sound";
+    press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS - 20));
+    EXPECT_TRUE(run_obj(PRESS, P).done());
+
+    // A rod whose explosions would climb past the cap.
+    press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS + 16));
+    put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0));
+    EXPECT_TRUE(declined_clean(run_obj(ROD, LEFT)));
+}
+
+TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
+    press(1, 0, -41);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
+    press(1, 0, -40);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(obj(P).handler(), PRESS);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
+    // Its rods end with it.
+    put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(fix(1)));
+    ASSERT_TRUE(run_obj(ROD, LEFT).done());
+    EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
+}
+
+TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
+    put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).x(fix(200)).y(fix(50)).heading(int32_t(0x00870000)));
+    hm.put8(EMIT + 35, 3);
+    std::vector<int> shot_frames, sound_frames;
+    for (int n = 1; n <= 190; n++) {
+        const size_t before = live_in(9, SHOT).size();
+        const RowResult r = run_obj(EMITTER, EMIT);
+        ASSERT_TRUE(r.done());
+        if (live_in(9, SHOT).size() > before) shot_frames.push_back(n);
+        if (!played(r).empty()) sound_frames.push_back(n);
+    }
+    EXPECT_EQ(sound_frames, (std::vector<int>{3, 123}));
+    std::vector<int> want;
+    for (int n = 4; n < 63; n += 7) want.push_back(n);
+    for (int n = 124; n < 183; n += 7) want.push_back(n);
+    EXPECT_EQ(shot_frames, want);
+    const GameObj s = obj(live_in(9, SHOT)[0]);
+    EXPECT_EQ(s.x(), fix(200));
+    EXPECT_EQ(s.y(), fix(50));
+    EXPECT_EQ(uint16_t(s.heading() >> 16), 0x87);
+
+    // It follows the scroll and ends past x 0.
+    hm.put32(RAM_SCROLL_VEL, fix(201));
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
+}
+
+TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
+    put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
+    EXPECT_EQ(obj(EMIT).counter(), 7);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put32(RAM_SCROLL_VEL, fix(1));
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(EMIT).x(), fix(200)) << "it ends before it moves";
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// The squadron of enemy type 57 through its rows: the leader from the
+// dispatcher and its choice of entry side by its own angle routine, the
+// member's tracking, clinging and flight with what it took, its reserve hit
+// points, the ends with the squadron bonus, and the marker.
+#include <set>
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/objects/obj_0CC11C.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t LEAD = 0x10B83E, START = 0x10B8F8, MAIN = 0x10B93C, MARK_START = 0x10BD20, MARK = 0x10BD88;
+constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
+constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
+constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
+constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0, MARK_COLOURS = 0x0C8548;
+constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44, DYING = 0x0CEE7C;
+constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
+
+constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(11, 0), MARKER = obj_addr(9, 0);
+constexpr uint32_t CARRIER = obj_addr(6, 3);  // the object a member clings to
+constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
+
+class Squad57 : public GroundTest {
+protected:
+    Squad57() {
+        for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
+        put_mover(hm, LEADER_REC, {.hp = 1});
+        put_mover(hm, REC, {.hp = 3, .box_x = 0xFFF00010});
+        hm.poke_rom16(REC + 2, 40);  // the tracking angle's offset
+        hm.poke_rom8(REC + 6, 0);    // tracking turns the heading
+        hm.poke_rom16(LEADER_EYE, 3);
+        hm.poke_rom16(LEADER_EYE + 2, uint16_t(-2));
+        hm.poke_rom16(EYE, 5);
+        hm.poke_rom16(EYE + 2, uint16_t(-7));
+        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
+        put_script(hm, SCRIPT_OFF, {{OP_WAIT, frames_operand(3000)}});
+        put_behaviour(hm, ANIM, {{50, 0x0001, frame(1), EYE}}, 0);
+        put_behaviour(hm, ANIM_CLING, {{50, 0x0002, frame(2), EYE}}, 0);
+        put_behaviour(hm, ANIM_OFF, {{50, 0x0003, frame(3), EYE}}, 0);
+        put_behaviour(hm, MARK_ANIM, {{50, 0x0004, frame(4), 0}}, 0);
+        put_behaviour(hm, MARK_ANIM_WEAK, {{50, 0x0005, frame(5), 0}}, 0);
+        hm.poke_rom_bytes(MARK_COLOURS, {0x61, 0x62});
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    }
+    void leader(uint8_t count, uint8_t to_release = 0, uint8_t flags = 0) {
+        put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(count).counter(to_release).aux(1).flags(flags)
+                              .pos_x(fix(200)).x(fix(200)).y(fix(100)).fire_point(LEADER_EYE).item(5));
+    }
+    // A member in `state` at pixel (x, y), its script waiting.
+    void member(uint8_t state, int16_t x = 150, int16_t y = 90, int32_t hp = fix(3)) {
+        put_obj(hm, 11, 0, GameObj{}.handler(MAIN).parent(LEADER).timer_byte(state).flags(0x10).pos_x(fix(x)).pos_y(fix(y))
+                               .x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).fire_point(EYE).behaviour(ANIM)
+                               .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A));
+    }
+    uint8_t count() const { return obj(LEADER).player_index(); }
+    GameObj at(uint32_t a) const { return obj(a); }
+};
+
+TEST_F(Squad57, RowsAreOfTheSubsystem) { expect_obj_rows({LEAD, START, MAIN, MARK_START, MARK}, 9); }
+
+TEST_F(Squad57, TheDispatcherStartsALeaderThatReleasesAMemberEveryFortyFramesFromAbove) {
+    hm.put16(EVENT_REC, 250);
+    hm.put16(EVENT_REC + 2, 60);
+    hm.put8(EVENT_REC + 4, 6);
+    hm.put8(EVENT_REC + 5, 57);
+    put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
+    ASSERT_TRUE(run_obj(DISP_STATE, LEADER).done());
+    ASSERT_EQ(at(LEADER).handler(), LEAD);
+    ASSERT_EQ(count(), 4) << "rank word 0 + 4";
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+
+    std::vector<int> spawn_frames;
+    std::vector<int16_t> xs;
+    for (int n = 1; n <= 125; n++) {
+        std::vector<uint32_t> before = live(11, START);
+        uint16_t seed = hm.ram16(RAM_RNG3_SEED);
+        const uint32_t p = uint32_t(seed) * 5 + 1;
+        ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+        const std::vector<uint32_t> now = live(11, START);
+        if (now.size() > before.size()) {
+            spawn_frames.push_back(n);
+            const GameObj m = at(now.back());
+            xs.push_back(m.pixel_x());
+            EXPECT_EQ(m.pixel_x(), 250 + int16_t(((p & 0xFFFF) >> 8) & 63) - 32);
+            EXPECT_EQ(m.y(), fix(-32));
+            EXPECT_EQ(m.heading(), fix(270));
+            EXPECT_EQ(m.item(), spawn_frames.size() == 4 ? 6 : 0);
+            EXPECT_EQ(at(LEADER).speed(), 180);
+            // Start the member so that the next release takes another record.
+            hm.put32(now.back(), START + 1);
+        }
+    }
+    EXPECT_EQ(spawn_frames, (std::vector<int>{1, 41, 81, 121}));
+}
+
+TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) {
+    // The leader's eye is (203, 98); a player's centre is its position + (23, 15).
+    auto px = [](int dx) { return int16_t(203 - dx - 23); };
+    auto py = [](int dy) { return int16_t(98 - dy - 15); };
+    struct Case {
+        const char* what;
+        int16_t p1_lives, p1_dx, p1_dy, p2_lives, p2_dx, p2_dy;
+        uint16_t side;
+    };
+    const Case cases[] = {
+        {"nobody in play", -1, 10, 20, -1, 10, 20, 180},
+        {"player 1", 2, 10, 20, -1, 0, 0, atan_deg_entry(10, 20)},
+        {"player 1 left of the eye", 2, -10, -20, -1, 0, 0, atan_deg_entry(10, 20)},
+        {"player 2 alone", -1, 0, 0, 0, 5, 15, atan_deg_entry(5, 15)},
+        {"player 2 nearer", 2, 10, 20, 0, 5, 15, atan_deg_entry(5, 15)},
+        {"a tie goes to player 1", 2, 10, 20, 0, 20, 3, atan_deg_entry(10, 20)},
+        {"scaled by the larger's top bit", 2, 200, 40, -1, 0, 0, atan_deg_entry(50, 10)},
+        {"dx of 0x8000: 270 + 90 is 0", 2, -32768, 20, -1, 0, 0, 0},
+        {"dx of 0x8000 with dy from its top bits", 2, -32768, 8192, -1, 0, 0, uint16_t(270 + atan_deg_entry(8, 32))},
+        {"dy of 0x8000", 2, 5000, -32768, -1, 0, 0, uint16_t(0x005A + atan_deg_entry(32, 4))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        leader(4, 3);
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(px(k.p1_dx)).pixel_y(py(k.p1_dy)));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(px(k.p2_dx)).pixel_y(py(k.p2_dy)));
+        ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+        const std::vector<uint32_t> m = live(11, START);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(uint16_t(at(LEADER).speed()), k.side);
+        const bool below = k.side < 180;
+        EXPECT_EQ(at(m[0]).y(), below ? fix(232) : fix(-32));
+        EXPECT_EQ(at(m[0]).heading(), below ? fix(90) : fix(270));
+    }
+}
+
+TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
+    leader(1, 1);
+    fill_group(11);
+    ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+    EXPECT_EQ(at(LEADER).handler(), DYING);
+}
+
+TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
+    put_obj(hm, 11, 0, GameObj{}.handler(START).parent(LEADER).x(fix(90)).y(fix(-32)).item(3).coll_flags(0x0F));
+    ASSERT_TRUE(run_obj(START, MEMBER).done());
+    const GameObj m = at(MEMBER);
+    EXPECT_EQ(m.handler(), MAIN);
+    EXPECT_EQ(m.hp(), fix(3));
+    EXPECT_EQ(m.colour(), item_colour(3));
+    EXPECT_EQ(m.script(), SCRIPT);
+    EXPECT_EQ(m.frame(), frame(1));
+    EXPECT_EQ(m.fire_point(), EYE);
+    EXPECT_EQ(sub(m), 1);
+    EXPECT_EQ(m.coll_flags(), 0x04);
+    EXPECT_EQ(m.flags() & 0x12, 0x12);
+    EXPECT_EQ(m.pos_y(), fix(-32));
+}
+
+TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
+    // The eye's second word (-7) serves both axes.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 30).pixel_y(90 - 7 - 15 + 12));
+    struct Case {
+        const char* what;
+        uint8_t no_turn, colour;
+        int16_t p1_lives;
+        uint16_t heading;
+        size_t drawn;
+    };
+    const uint16_t t = uint16_t(Obj_Atan2(&ctx, 12, 30));
+    const Case cases[] = {
+        {"turning", 0, 0, 2, uint16_t((t - 40) & 0xFF), 2},
+        {"flashing", 0, 0x40, 2, 123, 2},
+        {"a record that does not turn", 1, 0, 2, 123, 1},
+        {"player 1 out of play", 0, 0, -1, 123, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.poke_rom8(REC + 6, k.no_turn);
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 30).pixel_y(int16_t(90 - 7 - 15 + 12)));
+        leader(3);
+        member(0);
+        hm.put32(MEMBER + 62, uint32_t(fix(90) + 0x8000));  // the scroll takes it back to 90
+        hm.put8(MEMBER + 29, k.colour);
+        hm.put16(MEMBER + 88, 123);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        EXPECT_EQ(hm.ram16(MEMBER + 88), k.heading);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>(k.drawn, MEMBER));
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>(k.drawn, tile(1)));
+        EXPECT_EQ(sub(at(MEMBER)), 0);
+    }
+}
+
+TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
+    hm.put16(CARRIER + 34, 1);  // its player index word
+    hm.put16(CARRIER + 78, 9);
+    leader(3);
+    member(0);
+    hm.put8(MEMBER + 35, 3);  // the script asked to cling for 3 frames
+    hm.put32(MEMBER + 12, CARRIER);
+    std::vector<uint8_t> states;
+    for (int n = 0; n < 3; n++) {
+        if (n == 2) hm.put16(RAM_RNG3_SEED, seed_drawing(0x2B));
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done()) << n;
+        states.push_back(sub(at(MEMBER)));
+        if (n < 2) {
+            EXPECT_EQ(at(MEMBER).pixel_x(), 57);
+            EXPECT_EQ(at(MEMBER).pixel_y(), 65);
+            EXPECT_EQ(at(MEMBER).behaviour(), ANIM_CLING);
+        }
+    }
+    EXPECT_EQ(states, (std::vector<uint8_t>{2, 2, 3})) << "clinging from the frame the count is seen";
+    const GameObj m = at(MEMBER);
+    EXPECT_EQ(hm.ram16(MEMBER + 88), 328 + 0xB - 16 * 2);
+    EXPECT_EQ(m.script(), SCRIPT_OFF);
+    EXPECT_EQ(m.behaviour(), ANIM_OFF);
+    EXPECT_EQ(m.pos_x(), fix(57));
+    EXPECT_EQ(m.pos_y(), fix(65));
+    EXPECT_EQ(m.hp(), fix(9)) << "the carried value as its hit points";
+    EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3))) << "its own held in reserve";
+    EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
+    const std::vector<uint32_t> markers = live_in(9, MARK_START);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(hm.ram8(markers[0] + 16), 0x62) << "the colour of the carrier's player";
+}
+
+TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
+    leader(3);
+    member(2);
+    hm.put8(MEMBER + 35, 1);
+    hm.put32(MEMBER + 12, CARRIER);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(sub(at(MEMBER)), 3);
+    EXPECT_EQ(hm.ram32(MEMBER + 12), 0u);
+    EXPECT_EQ(at(MEMBER).hp(), fix(3));
+    EXPECT_TRUE(live_in(9, MARK_START).empty());
+}
+
+TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(3);
+    member(3, 150, 90, 0);
+    hm.put32(MEMBER + 12, uint32_t(fix(3)));
+    hm.put8(MEMBER + 53, 2);
+    hm.put32(MEMBER + 54, PLAYER_RECS[0]);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(at(MEMBER).hp(), fix(3));
+    EXPECT_EQ(hm.ram32(MEMBER + 12), 0u);
+    EXPECT_EQ(at(MEMBER).handler(), MAIN);
+    EXPECT_EQ(score(0), 0u);
+    hm.put32(MEMBER + 36, 0);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(score(0), 500u);
+    // Out of its flight off a reserve does not count.
+    member(1, 150, 90, 0);
+    hm.put32(MEMBER + 12, uint32_t(fix(3)));
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(at(MEMBER).handler(), DYING);
+}
+
+TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
+    struct Case {
+        const char* what;
+        uint8_t count, leader_flags, game_flags;
+        int32_t hp;
+        uint32_t p1, popups;
+    };
+    const Case cases[] = {
+        {"not the last", 2, 0, 0, 0, 500, 0},
+        {"the last", 1, 0, 0, 0, 5500, 1},
+        {"the last after an escape", 1, 1, 0, 0, 500, 0},
+        {"cleared", 1, 0, 0x20, fix(1), 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        leader(k.count, 0, k.leader_flags);
+        member(1, 150, 90, k.hp);
+        hm.put8(MEMBER + 53, 2);
+        hm.put32(MEMBER + 54, PLAYER_RECS[0]);
+        hm.put16(MEMBER + 88, 77);
+        hm.put16(MEMBER + 96, 4);
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(sub(at(MEMBER)), 0);
+        EXPECT_EQ(count(), k.count - 1);
+        EXPECT_EQ(score(0), k.p1);
+        EXPECT_EQ(live(0, POPUP).size(), k.popups);
+        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
+        EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + 16);
+        EXPECT_EQ(hm.ram16(blasts[0] + 88), 77);
+        EXPECT_EQ(hm.ram16(blasts[0] + 96), 4);
+    }
+}
+
+TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+    hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    for (const auto& [n, points, popups] : {std::tuple{2, 5000u, 0u}, std::tuple{1, 10000u, 1u}}) {
+        pool_all_free(hm);
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        leader(uint8_t(n));
+        member(1);
+        hm.put8(MEMBER + 29, 0x40);
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        EXPECT_EQ(score(1), points);
+        EXPECT_EQ(live(0, POPUP).size(), popups);
+        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).colour(), 0x2A);
+        EXPECT_TRUE(live_in(3, BLAST).empty());
+    }
+}
+
+TEST_F(Squad57, AMemberLeavingTheScreenCancelsTheBonus) {
+    leader(3);
+    member(1, 150, 300);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(at(LEADER).flags() & 1, 1);
+}
+
+TEST_F(Squad57, AMemberDeclinesWithItsMovementScript) {
+    leader(3);
+    member(1);
+    put_script(hm, 0x0E2000, {{29, 0}});
+    hm.put32(MEMBER + 68, 0x0E2000);
+    hm.put8(MEMBER + 7, 0x12);
+    EXPECT_TRUE(declined_clean(run_obj(MAIN, MEMBER)));
+    member(2);  // clinging runs no script
+    hm.put32(MEMBER + 12, CARRIER);
+    hm.put8(MEMBER + 35, 5);
+    hm.put32(MEMBER + 68, 0x0E2000);
+    hm.put8(MEMBER + 7, 0x12);
+    EXPECT_TRUE(run_obj(MAIN, MEMBER).done());
+}
+
+TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
+    for (const auto& [hp, anim_tile] : {std::pair{fix(2), tile(4)}, std::pair{fix(1) + 0xFFFF, tile(5)}}) {
+        member(3, 150, 90, hp);
+        put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x00000061).x(fix(1)).y(fix(2)));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(MARK_START, MARKER).done());
+        EXPECT_EQ(at(MARKER).handler(), MARK);
+        EXPECT_EQ(at(MARKER).colour(), 0x00) << "the byte +16 the spawner set is the first of the long";
+        EXPECT_EQ(at(MARKER).pixel_x(), 150 - 22);
+        EXPECT_EQ(at(MARKER).pixel_y(), 90 - 4);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{anim_tile});
+    }
+    put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x61000000));
+    ASSERT_TRUE(run_obj(MARK_START, MARKER).done());
+    EXPECT_EQ(at(MARKER).colour(), 0x61);
+    hm.put32(MEMBER + 20, uint32_t(fix(170)));
+    ASSERT_TRUE(run_obj(MARK, MARKER).done());
+    EXPECT_EQ(at(MARKER).pixel_x(), 170 - 22);
+    hm.put8(MEMBER + 6, 0);
+    ASSERT_TRUE(run_obj(MARK, MARKER).done());
+    EXPECT_EQ(at(MARKER).handler(), DYING);
+}
+
+}  // namespace
