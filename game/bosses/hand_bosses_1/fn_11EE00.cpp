@@ -28,6 +28,7 @@ constexpr uint32_t SINK = 0x11F21C, RISE = 0x11F23C, PAUSE_TO_WALK = 0x11F266;
 constexpr uint32_t CROUCH_SHAKE_RETURN = 0x11F102, PREPARE_SHAKE_RETURN = 0x11F140;
 constexpr uint32_t SINK_MOVE_RETURN = 0x11F222, RISE_MOVE_RETURN = 0x11F242, MOVE_INNER_RETURN = 0x11B27A;
 constexpr uint32_t PAUSE_SHAKE_RETURN = 0x11F274;
+constexpr uint32_t LANDED_HOOK_RETURN = 0x11F1F8, LANDED_PLAY_RETURN = 0x11F1FE;
 
 constexpr uint32_t RAM_PIECES_LEFT_A = 0x40B260;  // u8 kind-A armour pieces still alive
 constexpr uint32_t HOP_START_X = 0x1AE0000, HOP_START_Y = 0xA40000;  // 430.0, 164.0
@@ -41,7 +42,8 @@ constexpr uint16_t PAUSE_FRAMES = 60, MODE_1_FRAMES = 420, MODE_2_LONGEST = 700,
 constexpr uint16_t CROUCH_FRAMES = 30, SINK_FRAMES = 4, PAUSE_TO_WALK_FRAMES = 30;
 constexpr uint32_t LEAP_TO_X = 0x4C0000;  // 76.0
 constexpr int32_t LEAP_FRAMES = 98;
-constexpr uint16_t LEAP_SIZE = 128, RISE_HEADING = 0xC000;
+constexpr uint16_t LEAP_SIZE = 128, LEAP_SIZE_STEP = 4, RISE_HEADING = 0xC000, SINK_HEADING = 0x4000;
+constexpr uint16_t SINK_SPEED = 16;
 constexpr int16_t RISE_MODE_RANK = 48;
 constexpr int16_t SCREEN_MIDDLE_X = 160;
 constexpr uint32_t VORTEX_PULL = 0x8000;  // half a pixel a frame
@@ -319,6 +321,37 @@ int Fn_11F132(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
+// One frame of the leap: the anchor steps left by +20 and rides the sine of
+// the phase above its base y; the phase runs down by a size that grows each
+// frame, and the leap lands once it has wrapped to a positive word.
+int Fn_11F18E(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    vortex_pull(c);
+    wr32(c, HB.anchor_x, rd32(c, HB.anchor_x) - rd32(c, obj + OBJ_X));
+    wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
+    const uint16_t phase = rd16(c, obj + OBJ_ANGLE);
+    const int16_t h = int16_t(HandBoss_Sine(c, phase >> 8) >> 7);
+    add_to_word(c, HB.anchor_y, h);
+    r->d[1] = uint32_t(int32_t(h));
+    r->a[1] = ROM_SINE;
+    const uint16_t size = rd16(c, obj + OBJ_SPEED);
+    const int16_t left = int16_t(phase - size);
+    wr16(c, obj + OBJ_ANGLE, uint16_t(left));
+    tq_set_low_word(&r->d[0], size);
+    wr16(c, obj + OBJ_SPEED, uint16_t(size + LEAP_SIZE_STEP));
+    if (left <= 0) {
+        next(c, obj, LEAP);
+        return 0;
+    }
+    clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);
+    FnAuto_PlayHooked(c, r, HOP_SOUND, LANDED_HOOK_RETURN, LANDED_PLAY_RETURN);
+    wr16(c, obj + OBJ_SPEED, SINK_SPEED);
+    wr16(c, obj + OBJ_ANGLE, SINK_HEADING);
+    wr16(c, obj + OBJ_TIMER, SINK_FRAMES);
+    next(c, obj, SINK);
+    return 0;
+}
+
 int Fn_11F21C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, SINK_MOVE_RETURN);
@@ -375,6 +408,7 @@ TQ_WRAP_FN(11F052)
 TQ_WRAP_FN(11F0A0)
 TQ_WRAP_FN(11F0F4)
 TQ_WRAP_FN(11F132)
+TQ_WRAP_FN(11F18E)
 TQ_WRAP_FN(11F21C)
 TQ_WRAP_FN(11F23C)
 TQ_WRAP_FN(11F266)
@@ -384,7 +418,7 @@ namespace {
 constexpr native_entry_t ROWS[] = {
     TQ_ROW_FN(11EE00), TQ_ROW_FN(11EE42), TQ_ROW_FN(11EEFE), TQ_ROW_FN(11EF66), TQ_ROW_FN(11EFD2),
     TQ_ROW_FN(11F012), TQ_ROW_FN(11F052), TQ_ROW_FN(11F0A0), TQ_ROW_FN(11F0F4), TQ_ROW_FN(11F132),
-    TQ_ROW_FN(11F21C), TQ_ROW_FN(11F23C), TQ_ROW_FN(11F266),
+    TQ_ROW_FN(11F18E), TQ_ROW_FN(11F21C), TQ_ROW_FN(11F23C), TQ_ROW_FN(11F266),
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ int Fn_11F052(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F0A0(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F0F4(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F132(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_11F18E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F21C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F23C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11F266(native_ctx_t* ctx, native_regs_t* regs);

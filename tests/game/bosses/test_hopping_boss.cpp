@@ -18,11 +18,11 @@ constexpr uint32_t SINK = 0x11F21C, RISE = 0x11F23C, PAUSE_TO_WALK = 0x11F266;
 constexpr uint32_t PIECES_LEFT_A = 0x40B260, BOMB_STATE = 0x409D58, RNG_SEED = 0x406BAA, SND_ALT = 0x40B306;
 constexpr uint32_t SINE = 0x027E40;
 
-TEST(HoppingBossRows, ThirteenRowsOfSubsystemTenDescribedByTheirAddresses) {
+TEST(HoppingBossRows, FourteenRowsOfSubsystemTenDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (uint32_t a : {WAIT, HOPS, WALK, BOUNCE, PAUSE, PAUSE_TO_MODE_1, MODE_1, MODE_2, CROUCH, PREPARE_LEAP, SINK, RISE,
-                       PAUSE_TO_WALK}) {
+    for (uint32_t a : {WAIT, HOPS, WALK, BOUNCE, PAUSE, PAUSE_TO_MODE_1, MODE_1, MODE_2, CROUCH, PREPARE_LEAP, LEAP, SINK,
+                       RISE, PAUSE_TO_WALK}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 10u) << hex(a);
@@ -344,6 +344,76 @@ TEST_F(Hopper, TheLeapsStepIsTheWayToX76InNinetyEighthsTruncatedTowardZero) {
     put_obj(hm, 3, 1, GameObj{}.handler(PREPARE_LEAP).parent(HEAD).timer(2));
     ASSERT_TRUE(run(PREPARE_LEAP).done());
     EXPECT_EQ(main_obj().handler(), PREPARE_LEAP);
+}
+
+// From the set-up the leap takes: 98 steps of +20 to the left, the sine's
+// arc above the base y, and a landing once the phase has wrapped positive.
+TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
+    const int32_t step = 109672;  // (240 - 76) x 65536 / 98, truncated
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(step).y(fix(163) + 7).angle(0).speed(128).timer(77));
+    block().anchor_x(fix(240)).anchor_y(fix(150)).cmd1(0x0D).write(hm);
+    hm.put8(SND_ALT, 1);
+    int32_t x = fix(240);
+    uint16_t phase = 0, size = 128;
+    int frames = 0;
+    for (; frames < 150; frames++) {
+        const int16_t h = int16_t(sin_entry(phase >> 8) >> 7);
+        native_regs_t want;
+        const RowResult r = run(LEAP, &want);
+        ASSERT_TRUE(r.done());
+        x -= step;
+        phase = uint16_t(phase - size);
+        ASSERT_EQ(block().anchor_x(), x) << frames;
+        ASSERT_EQ(block().anchor_y(), fix(163 + h) + 7) << frames;
+        want.d[0] = (want.d[0] & 0xFFFF0000u) | size;
+        want.d[1] = uint32_t(int32_t(h));
+        want.a[1] = SINE;
+        ASSERT_TRUE(same_regs(r.regs, want)) << frames;
+        size = uint16_t(size + 4);
+        if (int16_t(phase) <= 0) {
+            ASSERT_EQ(main_obj().angle(), phase);
+            ASSERT_EQ(main_obj().speed(), size);
+            ASSERT_EQ(main_obj().handler(), LEAP);
+            ASSERT_TRUE(played(r).empty());
+            continue;
+        }
+        EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
+        // The stacked code word as the hook raised it, the second call's return under it.
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 120}));
+        // Besides the block, the object and the stack, only the sound service's own cells.
+        EXPECT_TRUE(writes_only(r, {{HAND_BOSS_AT, HAND_BOSS_AT + 0x1D}, {MAIN, MAIN + 107}, {STACK_TOP - 64, STACK_TOP},
+                                    {0x406BBE, 0x406C50}}));
+        break;
+    }
+    EXPECT_EQ(frames + 1, 101);
+    EXPECT_EQ(block().anchor_x(), fix(240) - 101 * step) << "three steps past x 76";
+    EXPECT_EQ(block().cmd1(), 0x05);
+    const GameObj g = main_obj();
+    EXPECT_EQ(g.speed(), 16);
+    EXPECT_EQ(g.angle(), 0x4000);
+    EXPECT_EQ(g.timer(), 4);
+    EXPECT_EQ(g.handler(), SINK);
+    EXPECT_EQ(g.x(), step) << "the step stays for the next leap";
+}
+
+TEST_F(Hopper, TheLeapsLandingSoundKeepsItsCodeWithoutTheOtherSet) {
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0010).speed(8));
+    const RowResult r = run(LEAP);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 37}));
+    EXPECT_EQ(main_obj().handler(), SINK);
+}
+
+TEST_F(Hopper, TheVortexPullsTheLeapingAnchorHalfAPixelTowardTheMiddle) {
+    for (const int16_t px : {160, 161}) {
+        SCOPED_TRACE(px);
+        put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(0x10000).y(fix(150)).angle(0).speed(128));
+        block().anchor_x(fix(px)).write(hm);
+        vortex(true);
+        ASSERT_TRUE(run(LEAP).done());
+        EXPECT_EQ(block().anchor_x(), fix(px) - 0x10000 + (px <= 160 ? 0x8000 : -0x8000));
+    }
 }
 
 TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode4FromRank48) {
