@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "game/bosses/hand_bosses_1/fn_12001C.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -30,7 +31,6 @@ constexpr uint32_t SINK_MOVE_RETURN = 0x11F222, RISE_MOVE_RETURN = 0x11F242, MOV
 constexpr uint32_t PAUSE_SHAKE_RETURN = 0x11F274;
 constexpr uint32_t LANDED_HOOK_RETURN = 0x11F1F8, LANDED_PLAY_RETURN = 0x11F1FE;
 
-constexpr uint32_t RAM_PIECES_LEFT_A = 0x40B260;  // u8 kind-A armour pieces still alive
 constexpr uint32_t HOP_START_X = 0x1AE0000, HOP_START_Y = 0xA40000;  // 430.0, 164.0
 constexpr uint16_t FIRST_HOP_PHASE = 0xC000, HOP_PHASE_STEP = 0x400, HOP_SIZE = 256, HOPS_IN = 5;
 constexpr uint16_t LANDING_LIMIT = 0x7FFE, LANDING_BIAS = 1025;
