@@ -236,6 +236,7 @@ TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtHeading128AndFullGroupsLoseIt) {
     fill_groups(9, 2);
     ASSERT_TRUE(run(PIECE_A).done());
     EXPECT_EQ(p().handler(), PIECE_A);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0)) << "groups 9 and 10 only";
 }
 
 TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {

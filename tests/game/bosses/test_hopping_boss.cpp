@@ -252,8 +252,13 @@ TEST_F(Hopper, TheVortexPullsTheBouncingAnchorHalfAPixelTowardTheMiddle) {
 // ---- pauses and modes -----------------------------------------------------------------------------
 
 TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
-    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE).parent(HEAD).timer(1));
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE).parent(HEAD).timer(2));
     block().cmd0(0x18).write(hm);
+    ASSERT_TRUE(run(PAUSE).done());
+    EXPECT_EQ(main_obj().timer(), 1);
+    EXPECT_EQ(main_obj().handler(), PAUSE);
+    EXPECT_EQ(block().cmd0(), 0x18);
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE).parent(HEAD).timer(1));
     ASSERT_TRUE(run(PAUSE).done());
     EXPECT_EQ(block().cmd0(), 0x08);
     EXPECT_EQ(main_obj().timer(), 60);
@@ -397,6 +402,11 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
 }
 
 TEST_F(Hopper, TheLeapsLandingSoundKeepsItsCodeWithoutTheOtherSet) {
+    // A phase run down to exactly 0 is not yet a landing.
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0008).speed(8));
+    ASSERT_TRUE(run(LEAP).done());
+    EXPECT_EQ(main_obj().handler(), LEAP);
+    EXPECT_EQ(main_obj().angle(), 0);
     put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0010).speed(8));
     const RowResult r = run(LEAP);
     ASSERT_TRUE(r.done());
@@ -459,6 +469,12 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
 }
 
 TEST_F(Hopper, AfterTheRiseTheBossWalksAgainOrBouncesWhenAlreadyAtX240) {
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_WALK).parent(HEAD).timer(2));
+    block().cmd1(0x09).write(hm);
+    ASSERT_TRUE(run(PAUSE_TO_WALK).done());
+    EXPECT_EQ(main_obj().timer(), 1);
+    EXPECT_EQ(main_obj().handler(), PAUSE_TO_WALK);
+    EXPECT_EQ(block().cmd1(), 0x09);
     for (const int16_t x : {239, 240}) {
         SCOPED_TRACE(x);
         put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_WALK).parent(HEAD).timer(1));

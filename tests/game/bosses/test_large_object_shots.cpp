@@ -464,6 +464,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
             EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(s)));
             EXPECT_EQ(o().get<uint16_t>(58), wide ? 54 : 26);
             EXPECT_EQ(o().frame(), wide ? frame(6) : frame(5));
+            EXPECT_EQ(o().anim_timer(), 1) << "the weave starts from its first frame";
         }
     }
     drone(0x10);
