@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sound_cmd.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/fn_0C061E.h"
 #include "native/vqmem_shim.h"
@@ -88,6 +89,16 @@ void HandBoss_SpawnTable(native_ctx_t* c, uint32_t head, uint32_t table) {
 
 void HandBoss_SpawnRows(native_ctx_t* c, uint32_t head, const hand_boss_spawn_t (&rows)[HAND_BOSS_SPAWN_ROWS]) {
     for (const hand_boss_spawn_t& row : rows) Obj_Spawn(c, head, row.handler, row.group, row.groups, row.arg);
+}
+
+void FnAuto_PlayHooked(native_ctx_t* c, const native_regs_t* r, int16_t code, uint32_t first_return,
+                       uint32_t second_return) {
+    const uint32_t word = r->a[7] - 2, ret = word - 4;
+    const int16_t played = Sound_PreCmdHook(c, code);
+    wr16(c, word, uint16_t(played));
+    wr32(c, ret, first_return);
+    wr32(c, ret, second_return);
+    Sound_PlayCmd(c, played);
 }
 
 uint32_t HandBoss_HitSpark(native_ctx_t* c, uint32_t obj, HandBoss_SparkPoint point) {

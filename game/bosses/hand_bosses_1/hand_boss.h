@@ -138,6 +138,16 @@ struct hand_boss_spawn_t {
 };
 void HandBoss_SpawnRows(native_ctx_t* ctx, uint32_t head, const hand_boss_spawn_t (&rows)[HAND_BOSS_SPAWN_ROWS]);
 
+// ---- sound request of the register-form states ------------------------------------------------
+
+// The game's stacked sound request: Sound_PlayHooked of `code`, with the code
+// word as the hook leaves it (raised by 83 in the other set) below A7 and
+// under it the return addresses of the two calls that share that word,
+// `first_return` then `second_return` in the same slot. A7 and the registers
+// stay; never declines.
+void FnAuto_PlayHooked(native_ctx_t* ctx, const native_regs_t* regs, int16_t code, uint32_t first_return,
+                       uint32_t second_return);
+
 // ---- hit sparks ----------------------------------------------------------------------------
 
 // Where a relay's spark goes, in screen pixels; asked only once a slot is

@@ -1,0 +1,496 @@
+// The hopping boss's main object through its register-form rows: the hops
+// in, the walk, the bounces, the pauses and attack modes, the crouch and the
+// leap's set-up, the sink and rise, with the vortex's shake and pull.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t WAIT = 0x11EE00, HOPS = 0x11EE42, WALK = 0x11EEFE, BOUNCE = 0x11EF66;
+constexpr uint32_t PAUSE = 0x11EFD2, PAUSE_TO_MODE_1 = 0x11F012, MODE_1 = 0x11F052, MODE_2 = 0x11F0A0;
+constexpr uint32_t CROUCH = 0x11F0F4, PREPARE_LEAP = 0x11F132, LEAP = 0x11F18E;
+constexpr uint32_t SINK = 0x11F21C, RISE = 0x11F23C, PAUSE_TO_WALK = 0x11F266;
+constexpr uint32_t PIECES_LEFT_A = 0x40B260, BOMB_STATE = 0x409D58, RNG_SEED = 0x406BAA, SND_ALT = 0x40B306;
+constexpr uint32_t SINE = 0x027E40;
+
+TEST(HoppingBossRows, FourteenRowsOfSubsystemTenDescribedByTheirAddresses) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
+    for (uint32_t a : {WAIT, HOPS, WALK, BOUNCE, PAUSE, PAUSE_TO_MODE_1, MODE_1, MODE_2, CROUCH, PREPARE_LEAP, LEAP, SINK,
+                       RISE, PAUSE_TO_WALK}) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
+        ASSERT_NE(it, t->rows.end()) << hex(a);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 10u) << hex(a);
+        EXPECT_EQ(std::string(it->desc), "Fn " + hex(a) + " auto");
+        EXPECT_EQ(it->kind, uint32_t(NATIVE_KIND_RTS)) << hex(a);
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++)
+            EXPECT_EQ(it->mask[m], (m == 0 || m == 1 || m == 8 || m == 9) ? 0xFFFFFFFFu : 0u) << hex(a) << " mask " << m;
+    }
+}
+
+class Hopper : public BossTest {
+protected:
+    static constexpr uint32_t MAIN = obj_addr(3, 1);
+    Hopper() {
+        put_sound_commands(hm, {19, 102, 37, 120, 39, 122});
+        put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD));
+        hm.put16(RANK_WORD, 128);
+    }
+    native_regs_t in = entry_regs();
+    // A register-form row with A0 = the main object; `want` gets the
+    // registers it must return with, the entry ones unless a test changes them.
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        in.a[0] = MAIN;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            if (want) *want = returned_regs(stack, in);
+        }
+        return r;
+    }
+    GameObj main_obj() const { return obj(MAIN); }
+    void vortex(bool on) { hm.put8(BOMB_STATE, on ? 0x02 : 0); }
+    // The shake of the next random draw from `seed`: -1 to +2.
+    static int16_t shake_of(uint32_t seed) { return int16_t(((seed * 7 + 5) >> 16 & 3) - 1); }
+};
+
+// ---- entry and hops -------------------------------------------------------------------------------
+
+TEST_F(Hopper, TheWaitPlacesTheBossRightOfTheScreenAndArmsTheFirstHop) {
+    put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD).timer(2));
+    block().cmd1(0x01).write(hm);
+    native_regs_t want;
+    const RowResult r = run(WAIT, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, want)) << "no register result";
+    EXPECT_EQ(main_obj().timer(), 1);
+    EXPECT_EQ(main_obj().handler(), WAIT);
+    EXPECT_EQ(block().anchor_x(), fix(120));
+
+    put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD).timer(1));
+    ASSERT_TRUE(run(WAIT).done());
+    const GameObj g = main_obj();
+    EXPECT_EQ(block().anchor_x(), fix(430));
+    EXPECT_EQ(block().anchor_y(), fix(164));
+    EXPECT_EQ(block().cmd1(), 0x09);
+    EXPECT_EQ(g.x(), fix(430));
+    EXPECT_EQ(g.y(), fix(164));
+    EXPECT_EQ(g.angle(), 0xC000);
+    EXPECT_EQ(g.speed(), 256);
+    EXPECT_EQ(g.timer(), 5);
+    EXPECT_EQ(g.handler(), HOPS);
+}
+
+TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
+    put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300) + 0x1234).y(fix(164) + 0x5678).angle(0xC000).speed(256).timer(5));
+    native_regs_t want;
+    const RowResult r = run(HOPS, &want);
+    ASSERT_TRUE(r.done());
+    // Phase byte -64 at size 256: 64 left; the sine of 0xC0 times 256 x 2, halves swapped.
+    const uint32_t lift = uint32_t(int32_t(sin_entry(0xC0)) * 256 * 2);
+    EXPECT_EQ(block().anchor_x(), fix(300 - 64) + 0x1234);
+    EXPECT_EQ(block().anchor_y(), int32_t(fix(164) + 0x5678 + (int32_t(int16_t(lift >> 16)) << 16)));
+    EXPECT_EQ(main_obj().angle(), 0xBC00);
+    EXPECT_EQ(main_obj().x(), fix(300) + 0x1234) << "the start point stays";
+    want.d[0] = uint32_t(-64);
+    want.d[1] = lift << 16 | lift >> 16;
+    want.a[1] = SINE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_TRUE(played(r).empty());
+}
+
+TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHits) {
+    put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(430)).y(fix(164)).angle(0xC000).speed(256).timer(5));
+    block().anchor_x(fix(430)).anchor_y(fix(164)).no_hit(0xFF).mode(1).cmd1(0x0B).write(hm);
+    hm.put8(SND_ALT, 1);
+    std::vector<int> frames;
+    std::vector<int16_t> sizes;
+    std::vector<int16_t> xs;
+    int n = 0;
+    for (int f = 0; f < 200 && frames.size() < 5; f++) {
+        native_regs_t want;
+        const RowResult r = run(HOPS, &want);
+        ASSERT_TRUE(r.done());
+        n++;
+        if (played(r).empty()) continue;
+        frames.push_back(n);
+        sizes.push_back(main_obj().speed());
+        xs.push_back(block().anchor_px());
+        n = 0;
+        if (frames.size() == 1) {
+            EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "the landing, in the other set";
+            EXPECT_EQ(r.regs.d[0] & 0xFFFF, 32u) << "an eighth of the size it landed with";
+            EXPECT_EQ(main_obj().angle(), 0);
+            EXPECT_EQ(main_obj().x(), block().anchor_x()) << "the next hop starts where this one landed";
+            EXPECT_EQ(block().no_hit(), 0xFF);
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<int>{17, 33, 33, 33, 33}));
+    EXPECT_EQ(sizes, (std::vector<int16_t>{160, 100, 63, 41, 26}));
+    // Each hop lands half its size to the left (rounding down).
+    EXPECT_EQ(xs, (std::vector<int16_t>{302, 222, 172, 140, 119}));
+    EXPECT_EQ(block().no_hit(), 0);
+    EXPECT_EQ(block().mode(), 4);
+    EXPECT_EQ(block().cmd1(), 0x07) << "bits 2 and 3 cleared, bit 2 set";
+    EXPECT_EQ(main_obj().handler(), WALK);
+}
+
+TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
+    struct Case {
+        uint8_t pieces_left;
+        uint8_t cmd0_after;
+    } cases[] = {{2, 0x08}, {0, 0x18}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.pieces_left));
+        // Phase 0x8000 lands this frame, 41/2 to the left of 261.
+        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(261)).y(fix(164)).angle(0x8000).speed(41).timer(1));
+        hm.put8(PIECES_LEFT_A, k.pieces_left);
+        block().cmd0(0).cmd1(0).write(hm);
+        ASSERT_TRUE(run(HOPS).done());
+        const GameObj g = main_obj();
+        EXPECT_EQ(block().anchor_px(), 240);
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        EXPECT_EQ(block().cmd1(), 0x0C);
+        EXPECT_EQ(g.timer(), 10);
+        EXPECT_EQ(g.angle(), 0x8000);
+        EXPECT_EQ(g.speed(), 128);
+        EXPECT_EQ(g.y(), 0);
+        EXPECT_EQ(g.handler(), BOUNCE);
+    }
+}
+
+// ---- walk and vortex shake ------------------------------------------------------------------------
+
+TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMiddle) {
+    struct Case {
+        int16_t x;
+        bool vortex;
+        int16_t x_after;
+        uint32_t next;
+    };
+    const uint32_t seed = 0x00012345;
+    const int16_t s = shake_of(seed);
+    const Case cases[] = {
+        {100, false, 101, WALK},     {238, false, 239, WALK},         {239, false, 240, BOUNCE},
+        // Up to x 160 the shake goes rightward, beyond it leftward.
+        {150, true, int16_t(151 + s), WALK}, {159, true, int16_t(160 + s), WALK}, {160, true, int16_t(161 - s), WALK},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + (k.vortex ? " vortex" : ""));
+        put_obj(hm, 3, 1, GameObj{}.handler(WALK).parent(HEAD));
+        block().anchor_x(fix(k.x) + 0x4000).write(hm);
+        hm.put32(RNG_SEED, seed);
+        vortex(k.vortex);
+        native_regs_t want;
+        const RowResult r = run(WALK, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(block().anchor_x(), fix(k.x_after) + 0x4000);
+        EXPECT_EQ(main_obj().handler(), k.next);
+        if (k.vortex) {
+            const uint32_t next_seed = seed * 7 + 5;
+            want.d[0] = next_seed << 16 | uint16_t(s);
+            EXPECT_EQ(hm.ram32(RNG_SEED), next_seed);
+        } else {
+            EXPECT_EQ(hm.ram32(RNG_SEED), seed) << "no draw without the vortex";
+        }
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+// ---- bounces --------------------------------------------------------------------------------------
+
+TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
+    put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x8000).speed(128).timer(10).y(0));
+    block().anchor_y(fix(164)).cmd0(0x18).cmd1(0x0C).write(hm);
+    std::vector<int> frames;
+    int n = 0;
+    for (int f = 0; f < 400 && main_obj().handler() == BOUNCE; f++) {
+        const int32_t offset = main_obj().y();
+        const uint8_t h = uint8_t(main_obj().angle() >> 8);
+        const int32_t y = block().anchor_y();
+        native_regs_t want;
+        const RowResult r = run(BOUNCE, &want);
+        ASSERT_TRUE(r.done());
+        const int32_t lift = int32_t(sin_entry(h)) * 128;
+        EXPECT_EQ(block().anchor_y(), y + lift - offset);
+        want.d[0] = uint32_t(lift - offset);
+        want.d[1] = uint32_t(lift);
+        want.a[1] = SINE;
+        EXPECT_TRUE(same_regs(r.regs, want)) << f;
+        n++;
+        if (!played(r).empty()) {
+            EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+            frames.push_back(n);
+            n = 0;
+        }
+    }
+    EXPECT_EQ(frames, std::vector<int>(10, 33));
+    EXPECT_EQ(block().anchor_y(), fix(164)) << "the whole sine came back";
+    EXPECT_EQ(block().cmd0(), 0x10) << "bit 3 off; bit 4 stays to the pause";
+    EXPECT_EQ(block().cmd1(), 0x00);
+    EXPECT_EQ(main_obj().timer(), 60);
+    EXPECT_EQ(main_obj().handler(), PAUSE);
+}
+
+TEST_F(Hopper, TheVortexPullsTheBouncingAnchorHalfAPixelTowardTheMiddle) {
+    for (const int16_t x : {160, 161}) {
+        SCOPED_TRACE(x);
+        put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x8000).speed(128).timer(10));
+        block().anchor_x(fix(x)).write(hm);
+        vortex(true);
+        ASSERT_TRUE(run(BOUNCE).done());
+        EXPECT_EQ(block().anchor_x(), x <= 160 ? fix(x) + 0x8000 : fix(x) - 0x8000);
+    }
+}
+
+// ---- pauses and modes -----------------------------------------------------------------------------
+
+TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE).parent(HEAD).timer(2));
+    block().cmd0(0x18).write(hm);
+    ASSERT_TRUE(run(PAUSE).done());
+    EXPECT_EQ(main_obj().timer(), 1);
+    EXPECT_EQ(main_obj().handler(), PAUSE);
+    EXPECT_EQ(block().cmd0(), 0x18);
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE).parent(HEAD).timer(1));
+    ASSERT_TRUE(run(PAUSE).done());
+    EXPECT_EQ(block().cmd0(), 0x08);
+    EXPECT_EQ(main_obj().timer(), 60);
+    EXPECT_EQ(main_obj().handler(), PAUSE_TO_MODE_1);
+
+    // Its timer ends only on reaching exactly 0: from 0 it wraps.
+    for (const uint16_t t : {2, 0}) {
+        put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_MODE_1).parent(HEAD).timer(t));
+        ASSERT_TRUE(run(PAUSE_TO_MODE_1).done());
+        EXPECT_EQ(main_obj().timer(), uint16_t(t - 1));
+        EXPECT_EQ(main_obj().handler(), PAUSE_TO_MODE_1);
+    }
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_MODE_1).parent(HEAD).timer(1));
+    ASSERT_TRUE(run(PAUSE_TO_MODE_1).done());
+    EXPECT_EQ(block().mode(), 1);
+    EXPECT_EQ(main_obj().timer(), 420);
+    EXPECT_EQ(main_obj().handler(), MODE_1);
+
+    struct Case {
+        int16_t rank;
+        uint16_t frames;
+    // 8 x rank + 3072 is taken as a signed word: rank 4000 gives -30464.
+    } cases[] = {{128, 300}, {0, 400}, {200, 244}, {-400, 713}, {4000, 3675}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rank);
+        put_obj(hm, 3, 1, GameObj{}.handler(MODE_1).parent(HEAD).timer(1));
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        native_regs_t want;
+        const RowResult r = run(MODE_1, &want);
+        ASSERT_TRUE(r.done());
+        const int16_t kk = int16_t(8 * k.rank + 3072);
+        const uint32_t p = uint32_t(int32_t(kk) * 6400);
+        EXPECT_EQ(main_obj().timer(), k.frames);
+        EXPECT_EQ(block().mode(), 2);
+        EXPECT_EQ(main_obj().handler(), MODE_2);
+        want.d[0] = p << 16 | k.frames;
+        want.d[1] = (want.d[1] & 0xFFFF0000) | uint16_t(kk);
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+
+    put_obj(hm, 3, 1, GameObj{}.handler(MODE_2).parent(HEAD).timer(1));
+    block().cmd1(0x04).write(hm);
+    const RowResult r = run(MODE_2);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{39});
+    EXPECT_EQ(block().cmd1(), 0x0C);
+    EXPECT_EQ(main_obj().timer(), 30);
+    EXPECT_EQ(main_obj().handler(), CROUCH);
+}
+
+// ---- crouch, leap set-up, sink and rise -----------------------------------------------------------
+
+TEST_F(Hopper, TheCrouchLowersTheAnchorAPixelOnItsLastFrame) {
+    for (const int16_t t : {2, 1, 0, -5}) {
+        SCOPED_TRACE(t);
+        put_obj(hm, 3, 1, GameObj{}.handler(CROUCH).parent(HEAD).timer(uint16_t(t)));
+        block().anchor_y(fix(164) + 0x10).write(hm);
+        ASSERT_TRUE(run(CROUCH).done());
+        const bool ends = t < 2;
+        EXPECT_EQ(block().anchor_y(), ends ? fix(163) + 0x10 : fix(164) + 0x10);
+        EXPECT_EQ(main_obj().timer(), ends ? 30 : t - 1);
+        EXPECT_EQ(main_obj().handler(), ends ? PREPARE_LEAP : CROUCH);
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0x02}));
+    }
+}
+
+TEST_F(Hopper, TheLeapsStepIsTheWayToX76InNinetyEighthsTruncatedTowardZero) {
+    struct Case {
+        int32_t anchor_x, step;
+    } cases[] = {{fix(240), 109672}, {fix(50), -17387}, {fix(76), 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.anchor_x);
+        put_obj(hm, 3, 1, GameObj{}.handler(PREPARE_LEAP).parent(HEAD).timer(1).angle(0x1234).speed(3));
+        block().anchor_x(k.anchor_x).anchor_y(fix(163) + 7).write(hm);
+        native_regs_t want;
+        const RowResult r = run(PREPARE_LEAP, &want);
+        ASSERT_TRUE(r.done());
+        const GameObj g = main_obj();
+        EXPECT_EQ(g.x(), k.step);
+        EXPECT_EQ(g.y(), fix(163) + 7);
+        EXPECT_EQ(g.angle(), 0);
+        EXPECT_EQ(g.speed(), 128);
+        EXPECT_EQ(g.handler(), LEAP);
+        want.d[0] = uint32_t(k.step);
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0x40}));
+    }
+    put_obj(hm, 3, 1, GameObj{}.handler(PREPARE_LEAP).parent(HEAD).timer(2));
+    ASSERT_TRUE(run(PREPARE_LEAP).done());
+    EXPECT_EQ(main_obj().handler(), PREPARE_LEAP);
+}
+
+// From the set-up the leap takes: 98 steps of +20 to the left, the sine's
+// arc above the base y, and a landing once the phase has wrapped positive.
+TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
+    const int32_t step = 109672;  // (240 - 76) x 65536 / 98, truncated
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(step).y(fix(163) + 7).angle(0).speed(128).timer(77));
+    block().anchor_x(fix(240)).anchor_y(fix(150)).cmd1(0x0D).write(hm);
+    hm.put8(SND_ALT, 1);
+    int32_t x = fix(240);
+    uint16_t phase = 0, size = 128;
+    int frames = 0;
+    for (; frames < 150; frames++) {
+        const int16_t h = int16_t(sin_entry(phase >> 8) >> 7);
+        native_regs_t want;
+        const RowResult r = run(LEAP, &want);
+        ASSERT_TRUE(r.done());
+        x -= step;
+        phase = uint16_t(phase - size);
+        ASSERT_EQ(block().anchor_x(), x) << frames;
+        ASSERT_EQ(block().anchor_y(), fix(163 + h) + 7) << frames;
+        want.d[0] = (want.d[0] & 0xFFFF0000u) | size;
+        want.d[1] = uint32_t(int32_t(h));
+        want.a[1] = SINE;
+        ASSERT_TRUE(same_regs(r.regs, want)) << frames;
+        size = uint16_t(size + 4);
+        if (int16_t(phase) <= 0) {
+            ASSERT_EQ(main_obj().angle(), phase);
+            ASSERT_EQ(main_obj().speed(), size);
+            ASSERT_EQ(main_obj().handler(), LEAP);
+            ASSERT_TRUE(played(r).empty());
+            continue;
+        }
+        EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
+        // The stacked code word as the hook raised it, the second call's return under it.
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 120}));
+        // Besides the block, the object and the stack, only the sound service's own cells.
+        EXPECT_TRUE(writes_only(r, {{HAND_BOSS_AT, HAND_BOSS_AT + 0x1D}, {MAIN, MAIN + 107}, {STACK_TOP - 64, STACK_TOP},
+                                    {0x406BBE, 0x406C50}}));
+        break;
+    }
+    EXPECT_EQ(frames + 1, 101);
+    EXPECT_EQ(block().anchor_x(), fix(240) - 101 * step) << "three steps past x 76";
+    EXPECT_EQ(block().cmd1(), 0x05);
+    const GameObj g = main_obj();
+    EXPECT_EQ(g.speed(), 16);
+    EXPECT_EQ(g.angle(), 0x4000);
+    EXPECT_EQ(g.timer(), 4);
+    EXPECT_EQ(g.handler(), SINK);
+    EXPECT_EQ(g.x(), step) << "the step stays for the next leap";
+}
+
+TEST_F(Hopper, TheLeapsLandingSoundKeepsItsCodeWithoutTheOtherSet) {
+    // A phase run down to exactly 0 is not yet a landing.
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0008).speed(8));
+    ASSERT_TRUE(run(LEAP).done());
+    EXPECT_EQ(main_obj().handler(), LEAP);
+    EXPECT_EQ(main_obj().angle(), 0);
+    put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0010).speed(8));
+    const RowResult r = run(LEAP);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 37}));
+    EXPECT_EQ(main_obj().handler(), SINK);
+}
+
+TEST_F(Hopper, TheVortexPullsTheLeapingAnchorHalfAPixelTowardTheMiddle) {
+    for (const int16_t px : {160, 161}) {
+        SCOPED_TRACE(px);
+        put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(0x10000).y(fix(150)).angle(0).speed(128));
+        block().anchor_x(fix(px)).write(hm);
+        vortex(true);
+        ASSERT_TRUE(run(LEAP).done());
+        EXPECT_EQ(block().anchor_x(), fix(px) - 0x10000 + (px <= 160 ? 0x8000 : -0x8000));
+    }
+}
+
+TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode4FromRank48) {
+    struct Case {
+        uint32_t row;
+        uint16_t timer;
+        int16_t rank;
+        uint32_t next;
+        uint16_t angle_after, timer_after;
+        uint8_t mode_after;
+        uint32_t call;
+    } cases[] = {
+        {SINK, 3, 128, SINK, 0x4000, 2, 9, 0x11F222},
+        {SINK, 1, 128, RISE, 0xC000, 4, 9, 0x11F222},
+        {RISE, 1, 48, PAUSE_TO_WALK, 0x4000, 30, 4, 0x11F242},
+        {RISE, 1, 47, PAUSE_TO_WALK, 0x4000, 30, 9, 0x11F242},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " rank " + std::to_string(k.rank));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).timer(k.timer).angle(0x4000).speed(16).x(1).y(2));
+        block().anchor_x(fix(76) + 0x100).anchor_y(fix(150)).mode(9).write(hm);
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        native_regs_t want;
+        const RowResult r = run(k.row, &want);
+        ASSERT_TRUE(r.done());
+        const int32_t dx = 16 * int32_t(sin_entry(0x40 + 64)), dy = 16 * int32_t(sin_entry(0x40));
+        EXPECT_EQ(block().anchor_x(), fix(76) + 0x100 + dx);
+        EXPECT_EQ(block().anchor_y(), fix(150) + dy);
+        EXPECT_EQ(main_obj().x(), block().anchor_x());
+        EXPECT_EQ(main_obj().angle(), k.angle_after);
+        EXPECT_EQ(main_obj().timer(), k.timer_after);
+        EXPECT_EQ(block().mode(), k.mode_after);
+        EXPECT_EQ(main_obj().handler(), k.next);
+        want.d[0] = 0x40;
+        want.d[1] = uint32_t(dx);
+        want.d[2] = uint32_t(dy);
+        want.a[3] = SINE;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        // The move's own call below the state's.
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), (std::vector<uint8_t>{0x00, 0x11, 0xB2, 0x7A, 0x00, uint8_t(k.call >> 16),
+                                                                           uint8_t(k.call >> 8), uint8_t(k.call)}));
+    }
+}
+
+TEST_F(Hopper, AfterTheRiseTheBossWalksAgainOrBouncesWhenAlreadyAtX240) {
+    put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_WALK).parent(HEAD).timer(2));
+    block().cmd1(0x09).write(hm);
+    ASSERT_TRUE(run(PAUSE_TO_WALK).done());
+    EXPECT_EQ(main_obj().timer(), 1);
+    EXPECT_EQ(main_obj().handler(), PAUSE_TO_WALK);
+    EXPECT_EQ(block().cmd1(), 0x09);
+    for (const int16_t x : {239, 240}) {
+        SCOPED_TRACE(x);
+        put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_WALK).parent(HEAD).timer(1));
+        block().anchor_x(fix(x)).cmd0(0).cmd1(0x09).write(hm);
+        hm.put8(PIECES_LEFT_A, 1);
+        ASSERT_TRUE(run(PAUSE_TO_WALK).done());
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0xF2, 0x74}));
+        if (x < 240) {
+            EXPECT_EQ(block().cmd1(), 0x05) << "the hop guns off, the stamp on";
+            EXPECT_EQ(main_obj().handler(), WALK);
+        } else {
+            EXPECT_EQ(block().cmd1(), 0x0D) << "and on again for the bounces";
+            EXPECT_EQ(block().cmd0(), 0x08);
+            EXPECT_EQ(main_obj().handler(), BOUNCE);
+        }
+    }
+}
+
+}  // namespace
