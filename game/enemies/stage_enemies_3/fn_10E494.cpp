@@ -145,6 +145,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
 
     if (int32_t(v) < 0) {
         add_px(c, rock + OBJ_Y, int16_t(v >> 16));
+        if (!Sprite_FrameFits(c, rd32(c, rock + OBJ_FRAME))) return -1;  // before the sound
         if (int16_t(a1) == ROCK_CREST) Sound_PlayHooked(c, SND_ROCK_CREST);
         Obj_0D0DC2(c, rock);
         if (Obj_DrawSprite_Regs(c, r, rock) < 0) return -1;

@@ -139,8 +139,9 @@ int fragment_start(native_ctx_t* c, native_regs_t* r, bool large) {
 
 // A large fragment's end on terrain or destroyed: it breaks into a small one.
 int bounce_end(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;  // before the sound
     Sound_PlayHooked(c, SND_LANDING);
-    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    Obj_DrawSprite_Regs(c, r, obj);
     const uint32_t small = Enemy_Spawn_Regs(c, r, obj, SMALL_START, SHOT_GROUP_FIRST, 2, 0);
     if (small != OBJ_NONE) place(c, small, obj, 15, 15);
     Obj_StartDying(c, obj);
@@ -165,6 +166,8 @@ bool Pod_SpawnChain(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t
 int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
     const uint32_t pod = r->a[0];
     if (int32_t(rd32(c, pod + ENEMY_HP)) <= 0) {
+        // The last draw comes after the sound, which no decline takes back.
+        if (!Sprite_FrameFits(c, rd32(c, pod + OBJ_FRAME))) return -1;
         r->d[0] = POD_POINTS;
         r->a[1] = Obj_0CBDDE(c, pod);
         Obj_0D0E04(c, pod, POD_POINTS);
@@ -188,7 +191,7 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
             if (serpent != OBJ_NONE) place(c, serpent, pod, k.serpent_dx, k.serpent_dy);
         }
         Sound_PlayHooked(c, SND_BURST);
-        if (Obj_DrawSprite_Regs(c, r, pod) < 0) return -1;
+        Obj_DrawSprite_Regs(c, r, pod);
         Obj_StartDying(c, pod);
         return 0;
     }

@@ -269,7 +269,9 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
             wr8(c, piece + OBJ_COLOUR, flash_colour(c, tme));
             return Obj_DrawSprite_Regs(c, r, piece);
         }
-        // The enemy entered its second stage: the piece breaks off.
+        // The enemy entered its second stage: the piece breaks off. Its fall
+        // is drawn after the sound, so a frame that cannot be drawn declines first.
+        if (!Sprite_FrameFits(c, rd32(c, piece + OBJ_FRAME))) return -1;
         wr8(c, piece + ATTACHED, 0);
         Sound_PlayHooked(c, SND_BREAK);
         const uint32_t rnd = Rng_Mix1D60(c);

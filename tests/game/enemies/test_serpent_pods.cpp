@@ -189,6 +189,15 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_TRUE(pieces().empty());
 }
 
+TEST_F(SerpentPods, APodWhoseFrameCannotBeDrawnDeclinesBeforeItsBurstSound) {
+    put_grid_frame(hm, frame(31), 0, 0, 0x200);  // 65536 x 65536 cells
+    put_sound_commands(hm, {26});
+    pod(POD66, 0);
+    const RowResult r = run_fn(POD66, POD);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
 TEST_F(SerpentPods, APieceStartsFromItsRecordsWithARandomSpeedAndHeading) {
     put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
     hm.put16(OBJ + 16, 2);
@@ -364,9 +373,10 @@ TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
         int dx, dy;
         uint32_t speed_base;
         uint8_t coll;
+        int32_t hp;
     };
-    const Case cases[] = {{LARGE_START, LARGE, LARGE_REC, ANIMS + 0x400, -23, -15, 25, 0x04},
-                          {SMALL_START, SMALL, SMALL_REC, ANIMS + 0x500, -16, -8, 5, 0x02}};
+    const Case cases[] = {{LARGE_START, LARGE, LARGE_REC, ANIMS + 0x400, -23, -15, 25, 0x04, fix(4)},
+                          {SMALL_START, SMALL, SMALL_REC, ANIMS + 0x500, -16, -8, 5, 0x02, fix(5)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         put_obj(hm, 9, 0, GameObj{}.handler(k.row).x(fix(70)).y(fix(90)));
@@ -381,6 +391,7 @@ TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
         EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(deg));
         EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(deg));
         EXPECT_EQ(f.coll_flags(), k.coll);
+        EXPECT_EQ(f.hp(), k.hp);
         EXPECT_EQ(f.handler(), k.next);
         EXPECT_EQ(f.y(), fix(90 + k.dy) - 0x8000);
     }
