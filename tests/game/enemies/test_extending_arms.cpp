@@ -97,34 +97,47 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
 }
 
 TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
-    core(4, 100, 100);
+    core(4, 102, 100, 1);
+    hm.put32(CORE + 20, fix(7));
     arm(0, 3, 180, 50);
-    arm(1, 3, 20, 50);
-    arm(2, 0, 60, 60);
-    arm(3, 2, 100, 150);
+    arm(1, 3, 24, 50);
+    arm(2, 3, 24, 150);
+    arm(3, 2, 180, 150);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());
-    // The first arm's links from x 166 down while at least 116, the second's
-    // from 34 up while at most 100; the third is gone, the fourth too short.
-    const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315,
-                                        0x315, 0x315, 0x30D, 0x300};
+    // Links on the left arms from x 166 down while at least 118 (the core's
+    // x + 16), on the right arms from 38 up while at most 102.
+    const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315, 0x315, 0x315,
+                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x317,
+                                        0x300};
     EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
-    EXPECT_EQ(d[1].x, 166);
-    EXPECT_EQ(d[1].y, 64);
-    EXPECT_EQ(d[2].x, 150);
-    EXPECT_EQ(d[2].y, 80);
-    for (uint32_t i : {0u, 1u, 3u}) {
+    ASSERT_EQ(d.size(), want.size());
+    const std::pair<int, int> firsts[4] = {{166, 64}, {38, 64}, {38, 136}, {166, 136}};
+    const size_t at[4] = {1, 6, 12, 18};
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(d[at[i]].x, firsts[i].first) << i;
+        EXPECT_EQ(d[at[i]].y, firsts[i].second) << i;
+        EXPECT_EQ(d[at[i] + 1].x - d[at[i]].x, i == 0 || i == 3 ? -16 : 16) << i;
+        EXPECT_EQ(d[at[i] + 1].y - d[at[i]].y, i < 2 ? 16 : -16) << i;
         const GameObj a = obj(arm_at(i));
         EXPECT_EQ(a.frame(), frame(10 + i)) << i;
         EXPECT_EQ(a.flip(), 0x40) << i;
         EXPECT_EQ(a.fire_point(), 0x00AA0000 + i) << "the link frame's data stays";
     }
     EXPECT_EQ(obj(arm_at(0)).x(), fix(180));
-    EXPECT_EQ(obj(arm_at(2)).fire_point(), 45u << 16);
+    EXPECT_EQ(obj(arm_at(0)).y(), fix(50));
     EXPECT_EQ(r.regs.a[0], CORE);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CORE});
-    EXPECT_EQ(obj(CORE).x(), fix(100));
+    EXPECT_EQ(obj(CORE).x(), fix(102));
+
+    // A gone arm is passed over, and the chain goes on to the next.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put8(arm_at(1) + 6, 0);
+    hm.put32(arm_at(1) + 104, 45u << 16);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), want.size() - 6);
+    EXPECT_EQ(obj(arm_at(1)).fire_point(), 45u << 16);
 }
 
 TEST_F(ExtendingArms, LinksThatNeverReachTheCoreAreLeftToTheInterpreter) {
@@ -332,7 +345,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
-    for (const uint8_t state : {uint8_t(1), uint8_t(3)}) {
+    for (const uint8_t state : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
         SCOPED_TRACE(int(state));
         pool_all_free(hm);
         core(0, 100, 100);

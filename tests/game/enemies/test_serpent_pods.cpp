@@ -561,6 +561,21 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CORE_OBJ});
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(c.timer_byte(), 1);
+    EXPECT_EQ(c.aux(), 8);
+
+    // Its pulse ramps five colours, out over 25 frames and back over 15.
+    hm.put8(CORE_OBJ + 35, 1);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0xFF);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 30);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 5);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 25);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x566C);
+    hm.put8(CORE_OBJ + 35, 1);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 20);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {

@@ -152,6 +152,21 @@ TEST_F(TilemapEnemy, EachFrameTheEnemyCarriesPlayfield3AlongAndRegistersWithItsN
     EXPECT_EQ(obj(TME).box_bottom(), 0x403);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TME});
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
+    EXPECT_EQ(obj(TME).aux(), 0xFF) << "no pulse yet";
+
+    // The pulse: five colours out over 28 frames, back over 25.
+    hm.put8(TME + 35, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).player_index(), 0xFF);
+    EXPECT_EQ(obj(TME).aux(), 30);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 5);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 28);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1FE8);
+    hm.put8(TME + 35, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).player_index(), 0);
+    EXPECT_EQ(obj(TME).aux(), 35);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 25);
 }
 
 TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
@@ -174,6 +189,9 @@ TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
 }
 
 TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksItForPoints) {
+    tme(1, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).hp(), 1) << "the least hit point left keeps the first stage";
     tme(1, 0);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(obj(TME).hp(), fix(8));
@@ -283,10 +301,13 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     }
 
     hm.put8(TME + 6, 2);
+    put_sound_commands(hm, {26});
     uint16_t seed = 0x3456;
     hm.put16(RAM_RNG3_SEED, seed);
     const uint32_t rnd = mix(seed), d = mix(seed) & 31, speed = (rnd & 7) + 20;
-    ASSERT_TRUE(run_fn(PIECE, piece).done());
+    const RowResult broke = run_fn(PIECE, piece);
+    ASSERT_TRUE(broke.done());
+    EXPECT_EQ(played(broke), std::vector<uint8_t>{26});
     EXPECT_EQ(obj(piece).timer_byte(), 0);
     EXPECT_EQ(hm.ram32(piece + 84), speed * step_y(59 + d) + 14000);
     EXPECT_EQ(obj(piece).x(), fix(201) + int32_t(speed * step_x(59 + d)));
@@ -403,6 +424,9 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
     tme(1, fix(5));
     arm(0, 3);
     EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    arm(0, 1);
+    hm.put8(ARM_OBJ + 32, 29);  // a motion the script does not know
+    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
 }
 
 TEST_F(TilemapEnemy, TheThirdArmDrawsTheEnemysSpriteAndFallingSegmentsAreCarried) {
@@ -471,6 +495,9 @@ TEST_F(TilemapEnemy, ASegmentFollowsTheElementAheadByItsSpeedAlongTheHeading) {
     EXPECT_EQ(s.x(), s.pos_x() - fix(2));
     EXPECT_EQ(s.y(), s.pos_y() - fix(3));
     EXPECT_EQ(s.frame(), frame(5));
+    hm.poke_rom32(0x0E7030, 50);
+    hm.put16(work_block(5, 1), 6);
+    EXPECT_TRUE(run_fn(SEG, s1).done());
     hm.poke_rom32(0x0E7030, 51);
     EXPECT_TRUE(declined_clean(run_fn(SEG, s1))) << "a speed above 50";
 }
