@@ -115,6 +115,14 @@
     X(tq_rows_obj_0FFCF4) \
     X(tq_rows_obj_10AAC2) \
     X(tq_rows_obj_10DBD8) \
+    X(tq_rows_fn_10D18A) \
+    X(tq_rows_fn_10D672) \
+    X(tq_rows_fn_10E494) \
+    X(tq_rows_fn_10E9E2) \
+    X(tq_rows_fn_10F90A) \
+    X(tq_rows_fn_1100C6) \
+    X(tq_rows_fn_110328) \
+    X(tq_rows_fn_110660) \
     X(tq_rows_fn_10BE6C) \
     X(tq_rows_fn_10C548) \
     X(tq_rows_obj_10B83E) \

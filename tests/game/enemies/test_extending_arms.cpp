@@ -1,0 +1,420 @@
+// The core with four extending arms through its rows: the core's states and
+// ends, its drawing of the arms as chains of links, the arms extending to
+// terrain or the screen edge, their explosion chains and the segments that
+// carry damage back to their arm.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672, SEG_START = 0x10DA5E, SEG = 0x10DAB2;
+constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING = 0x10D5D6, SEG_REC = 0x10DB26;
+constexpr uint32_t LINKS[4] = {0x10D606, 0x10D610, 0x10D61A, 0x10D624};
+constexpr uint32_t CORE_BLAST = 0x0DC46E, ARM_BLAST = 0x0DC008, DYING = 0x0CEE7C;
+constexpr uint32_t CLEAR_FLAGS = 0x406BB5, BOMB_STATE = 0x409D58, TERRAIN_OFF = 0x409D1C;
+constexpr uint32_t FRAMES = 0x0E0000, SCRIPT = 0x0E8000, ANIM = 0x0E8100;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+constexpr uint32_t CORE = obj_addr(7, 0);
+constexpr uint32_t arm_at(uint32_t i) { return obj_addr(7, 1 + i); }
+
+class ExtendingArms : public GroundTest {
+protected:
+    ExtendingArms() {
+        for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.poke_rom16(LINKS[i], uint16_t(0x10 + i));
+            hm.poke_rom32(LINKS[i] + 2, frame(20 + i));
+            hm.poke_rom32(LINKS[i] + 6, 0x00AA0000 + i);
+        }
+        put_script(hm, SCRIPT, {{OP_HALT, 0}});
+        put_behaviour(hm, ANIM, {{3, 0x0007, frame(1), 0x002D0000}, {3, 0x0008, frame(2), 0x002D0000}}, 0);
+        put_behaviour(hm, OPENING, {{4, 0x0009, frame(3), 0}}, -1);
+        put_mover(hm, CORE_MOVER, {});
+        put_mover(hm, SEG_REC, {.hp = 3, .attack = 1});
+        clear_terrain(hm);
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+    }
+    void core(uint8_t state, int16_t x = 100, int16_t y = 100, int32_t hp = fix(5)) {
+        put_obj(hm, 7, 0, GameObj{}.handler(CORE_ROW).timer_byte(state).pos_x(fix(x)).pos_y(fix(y)).x(fix(x))
+                              .y(fix(y)).hp(hp).frame(frame(0)).script(SCRIPT).behaviour(ANIM).behaviour_timer(3)
+                              .base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put32(CORE + 84, arm_at(0));
+    }
+    // Arm i in `state`, its tip drawn at (x, y), angle `deg`.
+    void arm(uint32_t i, uint8_t state, int16_t x = 0, int16_t y = 0, uint16_t deg = 45, int32_t hp = fix(2)) {
+        put_obj(hm, 7, 1 + i, GameObj{}.handler(ARM_ROW).parent(CORE).timer_byte(state).x(fix(x)).y(fix(y))
+                                  .hp(hp).frame(frame(10 + i)).flip(0x40).behaviour(ANIM).behaviour_timer(2)
+                                  .hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put16(arm_at(i) + 66, uint16_t(i));
+        hm.put32(arm_at(i) + 104, uint32_t(deg) << 16);
+        hm.put32(arm_at(i) + 84, i < 3 ? arm_at(i + 1) : 0);
+    }
+    uint32_t dx_of(uint16_t length, uint16_t deg) const {
+        return uint32_t(length % 50) * uint32_t(dir_entry(1, deg)) + uint32_t(length / 50) * uint32_t(dir_entry(50, deg));
+    }
+    uint32_t dy_of(uint16_t length, uint16_t deg) const { return dx_of(length, uint16_t(deg + DIR_Y_OFFSET)); }
+};
+
+TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
+
+TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
+    core(2);
+    hm.put8(CORE + 78, 2);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 1);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 0);
+    EXPECT_EQ(obj(CORE).behaviour(), OPENING);
+    EXPECT_EQ(obj(CORE).flags() & 0x02, 0x02) << "the script goes on next frame";
+
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    core(3);
+    hm.put32(CORE + 104, 0x0000FFFF);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).pos_x(), fix(99));
+    EXPECT_EQ(obj(CORE).pos_y(), fix(100) - 0x8000);
+    EXPECT_EQ(obj(CORE).timer_byte(), 3) << "only a frame whose data has a high word opens the arms";
+    hm.put32(CORE + 104, 0x00010000);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).timer_byte(), 4);
+
+    core(2);
+    hm.put8(CORE + 7, 0x10);
+    hm.put16(CORE + 58, uint16_t(-70));
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).handler(), DYING) << "flown off screen";
+    EXPECT_EQ(obj(CORE).timer_byte(), 0);
+
+    core(5);
+    EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+}
+
+TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
+    core(4, 102, 100, 1);
+    hm.put32(CORE + 20, fix(7));
+    arm(0, 3, 180, 50);
+    arm(1, 3, 24, 50);
+    arm(2, 3, 24, 150);
+    arm(3, 2, 180, 150);
+    const RowResult r = run_fn(CORE_ROW, CORE);
+    ASSERT_TRUE(r.done());
+    // Links on the left arms from x 166 down while at least 118 (the core's
+    // x + 16), on the right arms from 38 up while at most 102.
+    const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315, 0x315, 0x315,
+                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x317,
+                                        0x300};
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
+    const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+    ASSERT_EQ(d.size(), want.size());
+    const std::pair<int, int> firsts[4] = {{166, 64}, {38, 64}, {38, 136}, {166, 136}};
+    const size_t at[4] = {1, 6, 12, 18};
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(d[at[i]].x, firsts[i].first) << i;
+        EXPECT_EQ(d[at[i]].y, firsts[i].second) << i;
+        EXPECT_EQ(d[at[i] + 1].x - d[at[i]].x, i == 0 || i == 3 ? -16 : 16) << i;
+        EXPECT_EQ(d[at[i] + 1].y - d[at[i]].y, i < 2 ? 16 : -16) << i;
+        const GameObj a = obj(arm_at(i));
+        EXPECT_EQ(a.frame(), frame(10 + i)) << i;
+        EXPECT_EQ(a.flip(), 0x40) << i;
+        EXPECT_EQ(a.fire_point(), 0x00AA0000 + i) << "the link frame's data stays";
+    }
+    EXPECT_EQ(obj(arm_at(0)).x(), fix(180));
+    EXPECT_EQ(obj(arm_at(0)).y(), fix(50));
+    EXPECT_EQ(r.regs.a[0], CORE);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CORE});
+    EXPECT_EQ(obj(CORE).x(), fix(102));
+
+    // A gone arm is passed over, and the chain goes on to the next.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put8(arm_at(1) + 6, 0);
+    hm.put32(arm_at(1) + 104, 45u << 16);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), want.size() - 6);
+    EXPECT_EQ(obj(arm_at(1)).fire_point(), 45u << 16);
+}
+
+TEST_F(ExtendingArms, LinksThatNeverReachTheCoreAreLeftToTheInterpreter) {
+    core(4, -32768, 100);
+    arm(0, 3, 180, 50);
+    EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+}
+
+TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
+    struct Case {
+        const char* what;
+        int16_t x;
+        int32_t hp;
+        uint8_t clear;
+        uint32_t points;
+        bool blast;
+    };
+    const Case cases[] = {
+        {"all arms gone on screen", 60, fix(5), 0, 0, true},
+        {"all arms gone past x -32", -33, fix(5), 0, 0, false},
+        {"destroyed", 60, 0, 0, 1000, true},
+        {"cleared", 60, fix(5), 0x20, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        core(4, k.x, 90, k.hp);
+        hm.put8(CORE + 34, 15);
+        hm.put32(CORE + 84, arm_at(0));
+        for (uint32_t i = 0; i < 4; i++) arm(i, 0);
+        hm.put8(CLEAR_FLAGS, k.clear);
+        ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+        EXPECT_EQ(obj(CORE).handler(), DYING);
+        EXPECT_EQ(obj(CORE).timer_byte(), 0);
+        EXPECT_EQ(score(0), k.points);
+        const std::vector<uint32_t> blasts = live_in(3, CORE_BLAST);
+        ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        if (k.blast) {
+            EXPECT_EQ(obj(blasts[0]).pixel_x(), k.x + 16);
+            EXPECT_EQ(obj(blasts[0]).pixel_y(), 106);
+        }
+    }
+}
+
+TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
+    core(4);
+    hm.put8(BOMB_STATE, 0x02);
+    hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(1));
+    const RowResult r = run_fn(CORE_ROW, CORE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(0), 1001u);
+    EXPECT_EQ(r.regs.d[0], 1000u);
+    EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+    EXPECT_EQ(obj(CORE).timer_byte(), 0);
+    EXPECT_EQ(obj(CORE).colour(), 0x21);
+}
+
+TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
+    put_sound_commands(hm, {17});
+    core(3, 100, 100);
+    arm(0, 1);
+    RowResult r = run_fn(ARM_ROW, arm_at(0));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(arm_at(0)).timer_byte(), 1);
+    EXPECT_EQ(obj(arm_at(0)).pixel_x(), 108) << "anchored 16 in from the core, drawn 8 up and left";
+    EXPECT_EQ(r.regs.a[4], CORE);
+    hm.put8(CORE + 6, 4);
+    r = run_fn(ARM_ROW, arm_at(0));
+    EXPECT_EQ(played(r), std::vector<uint8_t>{17});
+    EXPECT_EQ(obj(arm_at(0)).timer_byte(), 2);
+}
+
+TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegmentEveryFourthFrame) {
+    core(4, 100, 100);
+    arm(0, 2, 0, 0, 45);
+    hm.put16(arm_at(0) + 68, 93);
+    hm.put8(arm_at(0) + 35, 1);
+    const RowResult r = run_fn(ARM_ROW, arm_at(0));
+    ASSERT_TRUE(r.done());
+    const GameObj a = obj(arm_at(0));
+    EXPECT_EQ(hm.ram16(arm_at(0) + 68), 98);
+    EXPECT_EQ(uint32_t(a.pos_x()), uint32_t(fix(116)) + dx_of(98, 45));
+    EXPECT_EQ(uint32_t(a.pos_y()), uint32_t(fix(116)) + dy_of(98, 45));
+    EXPECT_EQ(a.x(), a.pos_x() - fix(8));
+    EXPECT_EQ(a.aux(), 4);
+    EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
+    EXPECT_EQ(a.behaviour_timer(), 1);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{arm_at(0)});
+    EXPECT_EQ(a.timer_byte(), 2);
+    const uint16_t tip_x = uint16_t(uint32_t(a.pos_x()) >> 16), tip_y = uint16_t(uint32_t(a.pos_y()) >> 16);
+    EXPECT_EQ(r.regs.d[1], ((tip_y >> 3) & 63) * 640u);
+    EXPECT_EQ(r.regs.d[0], (((tip_y >> 3) & 63) * 640u + ((tip_x >> 3) & 1023)) & 0xFFFFFF00u);
+
+    // The same length extended but not yet lengthened: state 3 keeps 98.
+    arm(0, 3, 0, 0, 45);
+    hm.put16(arm_at(0) + 68, 98);
+    hm.put8(arm_at(0) + 35, 3);
+    const RowResult r3 = run_fn(ARM_ROW, arm_at(0));
+    EXPECT_EQ(hm.ram16(arm_at(0) + 68), 98);
+    EXPECT_EQ(r3.regs.d[0], (dx_of(98, 45) & 0xFFFF0000u) | 0);
+    EXPECT_EQ(r3.regs.d[1], dy_of(98, 45));
+    EXPECT_TRUE(live_in(9, SEG_START).size() == 1u) << "no segment while the countdown runs";
+}
+
+TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
+    put_sound_commands(hm, {43});
+    struct Case {
+        const char* what;
+        bool terrain_on, terrain_hit;
+        uint16_t length;
+        bool stops;
+    };
+    // Angle 270 points down the screen: the tip is at y 116 + length.
+    struct Case2 : Case {
+        uint16_t deg;
+    };
+    const Case2 cases[] = {
+        {{"open ground", true, false, 50, false}, 270},
+        {{"terrain at the tip", true, true, 50, true}, 270},
+        {{"terrain tests off inside the band", false, false, 50, false}, 270},
+        {{"past y 240", false, false, 125, true}, 270},
+        {{"at y 240", true, false, 124, false}, 270},
+        {{"above y -8", true, false, 125, true}, 90},
+    };
+    for (const Case2& k : cases) {
+        SCOPED_TRACE(k.what);
+        clear_terrain(hm);
+        core(4, 100, 100);
+        arm(0, 2, 0, 0, k.deg);
+        hm.put16(arm_at(0) + 68, uint16_t(k.length - 5));
+        hm.put8(arm_at(0) + 35, 9);
+        hm.put8(TERRAIN_OFF, k.terrain_on ? 0 : 1);
+        const uint32_t dy = dy_of(k.length, k.deg);
+        const uint16_t tip_x = uint16_t((uint32_t(fix(116)) + dx_of(k.length, k.deg)) >> 16);
+        const uint16_t tip_y = uint16_t((uint32_t(fix(116)) + dy) >> 16);
+        if (k.terrain_hit) put_terrain(hm, int16_t(tip_x), int16_t(tip_y));
+        const RowResult r = run_fn(ARM_ROW, arm_at(0));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(arm_at(0)).timer_byte(), k.stops ? 3 : 2);
+        EXPECT_EQ(played(r), k.stops ? std::vector<uint8_t>{43} : std::vector<uint8_t>{});
+        if (!k.terrain_on) {
+            EXPECT_EQ(r.regs.d[0], (dx_of(k.length, k.deg) & 0xFFFF0000u) | (tip_x & 0xFF00u));
+            EXPECT_EQ(r.regs.d[1], (dy & 0xFFFF0000u) | tip_y);
+        } else {
+            EXPECT_EQ(r.regs.d[0] & 0xFF, k.terrain_hit ? 0xFFu : 0u);
+        }
+    }
+}
+
+TEST_F(ExtendingArms, AnExtendedArmLeavesWhenItOrTheCoreIsPastTheLeftEdge) {
+    struct Case {
+        uint32_t index;
+        int16_t arm_x, core_x;
+        bool leaves;
+    };
+    const Case cases[] = {{0, -17, 100, true}, {0, -16, -40, false}, {3, -17, 100, true},
+                          {1, -100, -33, true}, {2, -100, -32, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.index << " " << k.arm_x << " " << k.core_x);
+        core(4, k.core_x, 100);
+        arm(k.index, 3, k.arm_x, 50);
+        hm.put8(arm_at(k.index) + 35, 9);
+        ASSERT_TRUE(run_fn(ARM_ROW, arm_at(k.index)).done());
+        EXPECT_EQ(obj(arm_at(k.index)).timer_byte(), k.leaves ? 0 : 3);
+        EXPECT_EQ(hm.ram8(CORE + 34), k.leaves ? 1u << k.index : 0u);
+    }
+}
+
+TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCore) {
+    put_sound_commands(hm, {52});
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    core(4, 100, 100);
+    hm.put8(CORE + 34, 0x01);
+    arm(2, 3, 168, 70, 0, 0);
+    RowResult r = run_fn(ARM_ROW, arm_at(2));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(0), 1000u);
+    EXPECT_EQ(hm.ram8(CORE + 34), 0x05);
+    EXPECT_EQ(obj(arm_at(2)).timer_byte(), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{52});
+    const std::vector<uint32_t> blasts = live_in(3, ARM_BLAST);
+    ASSERT_EQ(blasts.size(), 3u) << "at 60, 44 and 28 right of the core's centre";
+    EXPECT_EQ(obj(blasts[0]).pixel_x(), 168);
+    EXPECT_EQ(obj(blasts[2]).pixel_x(), 136);
+    EXPECT_EQ(obj(blasts[2]).pixel_y(), 70);
+    EXPECT_EQ(hm.ram32(arm_at(2) + 88), 16u * uint32_t(dir_entry(1, 0)));
+    EXPECT_EQ(r.regs.a[1], blasts[2]);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 12u);
+
+    // It stays an inert object with its bit set until the core ends.
+    r = run_fn(ARM_ROW, arm_at(2));
+    EXPECT_TRUE(r.done());
+    EXPECT_TRUE(r.ram.empty());
+
+    // With only one explosion record free the chain stops after one.
+    pool_all_free(hm);
+    fill_group(3, 1);
+    fill_group(4, 0);
+    core(4, 100, 100);
+    arm(2, 3, 168, 70, 0, 0);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
+    EXPECT_EQ(obj(arm_at(2)).x(), fix(152)) << "one step back, then no record was free";
+}
+
+TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
+    for (const uint8_t state : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        SCOPED_TRACE(int(state));
+        pool_all_free(hm);
+        core(0, 100, 100);
+        arm(0, state, 140, 70, 0);
+        const RowResult r = run_fn(ARM_ROW, arm_at(0));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(arm_at(0)).handler(), DYING);
+        EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
+        EXPECT_EQ(live_in(3, ARM_BLAST).size(), state == 1 ? 0u : 2u);
+        if (state == 1) { EXPECT_EQ(r.regs.d[0] & 0xFF, 1u); }
+    }
+    core(4);
+    arm(0, 4);
+    EXPECT_TRUE(declined_clean(run_fn(ARM_ROW, arm_at(0))));
+}
+
+TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToTheArm) {
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    core(4, 100, 100);
+    arm(0, 3, 160, 40, 30);
+    const uint32_t seg = obj_addr(9, 0);
+    put_obj(hm, 9, 0, GameObj{}.handler(SEG_START).parent(arm_at(0)).coll_flags(0x06));
+    RowResult r = run_fn(SEG_START, seg);
+    ASSERT_TRUE(r.done());
+    GameObj s = obj(seg);
+    EXPECT_EQ(s.hp(), fix(3));
+    EXPECT_EQ(s.coll_flags(), 0x00);
+    EXPECT_EQ(s.param(), CORE);
+    EXPECT_EQ(s.x(), fix(159));
+    EXPECT_EQ(s.y(), fix(40) - 0x8000);
+    const uint32_t vx = 50 * uint32_t(motion_step_entry(30)), vy = 50 * uint32_t(motion_step_entry(30 + DIR_Y_OFFSET));
+    EXPECT_EQ(hm.ram32(seg + 80), vx);
+    EXPECT_EQ(hm.ram32(seg + 84), vy);
+    EXPECT_EQ(s.handler(), SEG);
+    EXPECT_EQ(r.regs.d[0], 0x00008000u);
+    EXPECT_EQ(r.regs.d[1], vy);
+    EXPECT_EQ(r.regs.a[1], arm_at(0));
+
+    // A hit on the segment reaches the arm in the same frame.
+    hm.put32(seg + 36, uint32_t(fix(-2)));
+    hm.put8(seg + 53, 1);
+    hm.put32(seg + 54, 0x41C000);
+    r = run_fn(SEG, seg);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(arm_at(0)).hp(), fix(0));
+    EXPECT_EQ(obj(arm_at(0)).hit_by(), 1);
+    EXPECT_EQ(obj(arm_at(0)).hit_partner(), 0x41C000u);
+    s = obj(seg);
+    EXPECT_EQ(s.hp(), 0);
+    EXPECT_EQ(s.hit_by(), 0);
+    EXPECT_EQ(uint32_t(s.x()), uint32_t(fix(159)) - (vx + 0x10000));
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{seg});
+    EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
+    EXPECT_EQ(r.regs.a[4], arm_at(0));
+
+    // Within 12 of the core's centre it ends; so does every segment of a gone arm.
+    hm.put16(seg + 20, 100 + 8 + 14);
+    hm.put32(seg + 80, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    ASSERT_TRUE(run_fn(SEG, seg).done());
+    EXPECT_EQ(obj(seg).pixel_x(), 121);
+    EXPECT_EQ(obj(seg).handler(), SEG);
+    ASSERT_TRUE(run_fn(SEG, seg).done());
+    EXPECT_EQ(obj(seg).handler(), DYING);
+    put_obj(hm, 9, 0, GameObj{}.handler(SEG).parent(arm_at(0)).param(CORE));
+    hm.put8(arm_at(0) + 6, 0);
+    ASSERT_TRUE(run_fn(SEG, seg).done());
+    EXPECT_EQ(obj(seg).handler(), DYING);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The arcing rock, the smoke-puff emitter and the spark emitter through their
+// rows: the rock's delay, path and end, the radius clamp and angle wrap, the
+// puffs alternating sides, and the sparks' chance, spread and fall.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_3/rock_emitters.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t ROCK = 0x10E494, PUFFER_START = 0x10E5C8, PUFFER = 0x10E5E0;
+constexpr uint32_t LEFT_START = 0x10E662, LEFT = 0x10E698, RIGHT_START = 0x10E734, RIGHT = 0x10E76A;
+constexpr uint32_t SPARKER = 0x10E818, SPARK_START = 0x10E872, SPARK = 0x10E8B4;
+constexpr uint32_t COMPANION = 0x10E806, SHARED_REC = 0x10C8E2, DYING = 0x0CEE7C;
+constexpr uint32_t LEFT_ANIM = 0x10E6C8, RIGHT_ANIM = 0x10E79A, SPARK_ANIMS = 0x10E8E6;
+constexpr uint32_t CLEAR_FLAGS = 0x406BB5;
+constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E5000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+constexpr uint32_t OBJ = obj_addr(9, 0), PARENT = obj_addr(7, 0);
+constexpr uint32_t W = work_block(9, 0);
+
+uint32_t mix(uint16_t& seed) {
+    const uint32_t p = uint32_t(seed) * 5 + 1;
+    seed = uint16_t(p);
+    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
+}
+
+class RockEmitters : public GroundTest {
+protected:
+    RockEmitters() {
+        for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
+        put_mover(hm, SHARED_REC, {.hp = 7, .attack = 1});
+        put_behaviour(hm, LEFT_ANIM, {{2, 0x0001, frame(1), 0}}, -1);
+        put_behaviour(hm, RIGHT_ANIM, {{2, 0x0002, frame(2), 0}}, -1);
+        for (uint32_t i = 0; i < 8; i++) {
+            hm.poke_rom32(SPARK_ANIMS + 4 * i, ANIMS + 0x20 * i);
+            put_behaviour(hm, ANIMS + 0x20 * i, {{3, uint16_t(0x10 + i), frame(8 + i), 0x00030000}}, 0);
+        }
+        hm.put32(RAM_SCROLL_VEL, 0x00010000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    }
+    // A rock flying with the integer parts of its angles and radius, no rates.
+    void rock(uint8_t state, uint16_t a1, uint16_t radius, uint16_t a2, uint16_t a3, int16_t y = 200) {
+        put_obj(hm, 9, 0, GameObj{}.handler(ROCK).param(W).timer_byte(state).pos_x(fix(120)).pos_y(fix(y))
+                              .frame(frame(3)).aux(2));
+        const uint16_t whole[4] = {a1, radius, a2, a3};
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.put32(W + 8 + 8 * i, uint32_t(whole[i]) << 16);
+            hm.put32(W + 12 + 8 * i, 0);
+        }
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+    }
+    void parent(uint8_t state) {
+        put_obj(hm, 7, 0, GameObj{}.timer_byte(state).pos_x(fix(100)).pos_y(fix(150)).x(fix(90)).y(fix(80)));
+    }
+};
+
+TEST_F(RockEmitters, RowsAreRegisterRowsOfTheSubsystem) {
+    expect_fn_rows({ROCK, PUFFER_START, PUFFER, LEFT_START, LEFT, RIGHT_START, RIGHT, SPARKER, SPARK_START, SPARK}, 9);
+}
+
+TEST(Wrap360, AnglesStayWithinOneTurn) {
+    struct Case {
+        uint32_t angle, increment, want;
+    };
+    const Case cases[] = {
+        {350u << 16, 20u << 16, 10u << 16},
+        {10u << 16, uint32_t(-(20 << 16)), 350u << 16},
+        {0, 0xFFFF8000, (359u << 16) | 0x8000},
+        {359u << 16, 0xFFFF, (359u << 16) | 0xFFFF},
+        {359u << 16, 0x10000, 0},
+        {100u << 16, 0x18000, (101u << 16) | 0x8000},
+    };
+    for (const Case& k : cases) EXPECT_EQ(wrap360(k.angle, k.increment), k.want) << hex(k.angle) << " " << hex(k.increment);
+}
+
+TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
+    put_sound_commands(hm, {39});
+    rock(1, 0, 0, 0, 0);
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    ASSERT_TRUE(run_fn(ROCK, OBJ).done());
+    EXPECT_EQ(obj(OBJ).aux(), 1);
+    EXPECT_EQ(obj(OBJ).pos_x(), fix(119));
+    EXPECT_EQ(obj(OBJ).x(), fix(119));
+    const RowResult r = run_fn(ROCK, OBJ);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{39});
+    EXPECT_EQ(obj(OBJ).timer_byte(), 2);
+    const std::vector<uint32_t> c = live_in(9, COMPANION);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(r.regs.d[0], c[0]);
+
+    rock(3, 0, 0, 0, 0);
+    EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
+    rock(2, 0, 0, 0, 0);
+    hm.put8(CLEAR_FLAGS, 0x20);
+    ASSERT_TRUE(run_fn(ROCK, OBJ).done());
+    EXPECT_EQ(obj(OBJ).timer_byte(), 0);
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
+    rock(2, 0, 100, 0, 0);
+    const RowResult r = run_fn(ROCK, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).timer_byte(), 0);
+    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+    EXPECT_EQ(r.regs.d[0], uint32_t(fix(100))) << "the x of the path: 100 along angle 0";
+}
+
+TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
+    // Angle 1 at 60 lifts the rock 86.6 pixels; angle 3 at 90 cancels the
+    // second term exactly (its offset of 87 less 87), so the path is the first.
+    rock(2, 60, 100, 0, 90);
+    RowResult r = run_fn(ROCK, OBJ);
+    ASSERT_TRUE(r.done());
+    const uint32_t v = 2u * uint32_t(dir_entry(50, 60 + DIR_Y_OFFSET));
+    ASSERT_LT(int32_t(v), 0);
+    EXPECT_EQ(obj(OBJ).pixel_y(), 200 + int16_t(v >> 16));
+    EXPECT_EQ(obj(OBJ).timer_byte(), 2);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x303});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{OBJ});
+    EXPECT_EQ(r.regs.d[1] >> 16, v & 0xFFFF) << "the path's low word above the draw's";
+    EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+
+    // At angle 1 = 166 the rock plays its sound.
+    put_sound_commands(hm, {36});
+    rock(2, 166, 100, 180, 0);
+    r = run_fn(ROCK, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{36});
+    EXPECT_EQ(obj(OBJ).pixel_y(), 199);
+}
+
+TEST_F(RockEmitters, TheRadiusStaysWithin0And4095HoweverLongItsRateActs) {
+    struct Case {
+        uint32_t radius, rate, want;
+    };
+    const Case cases[] = {
+        {3u << 16, uint32_t(-(5 << 16)), 0},
+        {4090u << 16, 10u << 16, (4095u << 16)},
+        {4095u << 16, 0x8000, (4095u << 16) | 0x8000},
+        {5u << 16, 0x8000, (5u << 16) | 0x8000},
+    };
+    for (const Case& k : cases) {
+        rock(2, 0, 0, 0, 0);
+        hm.put32(W + 16, k.radius);
+        hm.put32(W + 20, k.rate);
+        ASSERT_TRUE(run_fn(ROCK, OBJ).done());
+        EXPECT_EQ(hm.ram32(W + 16), k.want) << hex(k.radius) << " " << hex(k.rate);
+    }
+}
+
+TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
+    parent(1);
+    put_obj(hm, 9, 0, GameObj{}.handler(PUFFER_START).parent(PARENT));
+    RowResult r = run_fn(PUFFER_START, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OBJ).aux(), 1);
+    EXPECT_EQ(obj(OBJ).hp(), fix(7));
+    EXPECT_EQ(r.regs.a[1], SHARED_REC + 28);
+    EXPECT_EQ(obj(OBJ).handler(), PUFFER);
+
+    uint16_t seed = 0x1357;
+    hm.put16(RAM_RNG3_SEED, seed);
+    const uint8_t gap = uint8_t((mix(seed) & 3) + 3);
+    r = run_fn(PUFFER, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OBJ).pixel_x(), 132);
+    EXPECT_EQ(obj(OBJ).pixel_y(), 105);
+    EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
+    EXPECT_EQ(obj(OBJ).aux(), gap);
+    ASSERT_EQ(live_in(9, LEFT_START).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live_in(9, LEFT_START)[0]);
+    for (uint8_t f = 1; f < gap; f++) ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
+    EXPECT_TRUE(live_in(9, RIGHT_START).empty());
+    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
+    EXPECT_EQ(live_in(9, RIGHT_START).size(), 1u);
+
+    parent(0);
+    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimationHolds) {
+    struct Side {
+        uint32_t start, main, anim;
+        int dx;
+        int32_t drift;
+        uint16_t attr;
+    };
+    const Side sides[] = {{LEFT_START, LEFT, LEFT_ANIM, 4, -75000, 1}, {RIGHT_START, RIGHT, RIGHT_ANIM, -4, 75000, 2}};
+    for (const Side& k : sides) {
+        SCOPED_TRACE(hex(k.start));
+        put_obj(hm, 7, 0, GameObj{}.x(fix(130)).y(fix(100)));
+        put_obj(hm, 9, 0, GameObj{}.handler(k.start).parent(PARENT));
+        RowResult r = run_fn(k.start, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(OBJ).behaviour(), k.anim);
+        EXPECT_EQ(obj(OBJ).colour(), 92);
+        EXPECT_EQ(obj(OBJ).pixel_x(), 130 + k.dx);
+        EXPECT_EQ(obj(OBJ).y(), fix(100));
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.attr);
+        EXPECT_EQ(r.regs.a[1], PARENT);
+        EXPECT_EQ(obj(OBJ).handler(), k.main);
+        ASSERT_TRUE(run_fn(k.main, OBJ).done());
+        EXPECT_EQ(obj(OBJ).x(), fix(130 + k.dx) - 0x10000 + k.drift);
+        EXPECT_EQ(obj(OBJ).y(), fix(100) - 0x8000);
+        ASSERT_TRUE(run_fn(k.main, OBJ).done());
+        EXPECT_EQ(obj(OBJ).handler(), DYING) << "two frames shown, then the hold";
+    }
+}
+
+TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
+    for (const uint8_t draw : {uint8_t(90), uint8_t(91)}) {
+        SCOPED_TRACE(int(draw));
+        pool_all_free(hm);
+        parent(1);
+        put_obj(hm, 9, 0, GameObj{}.handler(SPARKER).parent(PARENT));
+        hm.put16(RAM_RNG3_SEED, seed_drawing(draw));
+        const RowResult r = run_fn(SPARKER, OBJ);
+        ASSERT_TRUE(r.done());
+        const std::vector<uint32_t> sparks = live_in(5, SPARK_START);
+        ASSERT_EQ(sparks.size(), draw <= 90 ? 1u : 0u);
+        if (draw <= 90) {
+            EXPECT_EQ(obj(sparks[0]).pixel_x(), 90 + 48);
+            EXPECT_EQ(obj(sparks[0]).pixel_y(), 80 + 16);
+            EXPECT_EQ(r.regs.a[1], sparks[0]);
+        }
+    }
+    parent(0);
+    ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpeed) {
+    put_obj(hm, 5, 0, GameObj{}.handler(SPARK_START).x(fix(100)).y(fix(50)));
+    const uint32_t spark = obj_addr(5, 0);
+    uint16_t seed = 0x0BAD;
+    hm.put16(RAM_RNG3_SEED, seed);
+    const uint32_t d1 = mix(seed), d2 = mix(seed);
+    RowResult r = run_fn(SPARK_START, spark);
+    ASSERT_TRUE(r.done());
+    const int16_t dx = int16_t((d2 & 0x3F) - 32);
+    EXPECT_EQ(obj(spark).behaviour(), ANIMS + 0x20 * (d1 & 7));
+    EXPECT_EQ(obj(spark).pixel_x(), 100 + dx);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, uint16_t(dx));
+    EXPECT_EQ(r.regs.a[1], SPARK_ANIMS + 4 * (d1 & 7) + 8);
+    EXPECT_EQ(r.regs.a[2], work_block(5, 0));
+    EXPECT_EQ(obj(spark).colour(), 92);
+    EXPECT_EQ(obj(spark).handler(), SPARK);
+
+    hm.put32(spark + 24, fix(228));
+    ASSERT_TRUE(run_fn(SPARK, spark).done());
+    EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
+    EXPECT_EQ(obj(spark).x(), fix(99 + dx));
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + (d1 & 7))});
+    ASSERT_TRUE(run_fn(SPARK, spark).done());
+    EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
+}
+
+}  // namespace

@@ -1,0 +1,633 @@
+// The pulsing pods of types 66 and 67 through their rows: the pulse, the
+// burst into six heavy pieces and the serpent, the pieces' fall and landing
+// burst, the fragments, and the serpent's set-up and core with its trail.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/objects/fn_0CEEF0.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t POD66 = 0x10E9E2, POD67 = 0x110328, PIECE_START = 0x10ECF6, PIECE = 0x10EDA0;
+constexpr uint32_t BURST = 0x10F2EE, LARGE_START = 0x10F38A, LARGE = 0x10F41A, SMALL_START = 0x10F706;
+constexpr uint32_t SMALL = 0x10F786, SETUP = 0x10F90A, CORE = 0x10F9E0, SEG_START = 0x110078;
+constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536, SMALL_REC = 0x10C8E2;
+constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
+constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36, SEG_RECORDS = 0x10FC90;
+constexpr uint32_t POPUP = 0x117B44, CORE_BLAST = 0x0DC340, DYING = 0x0CEE7C;
+constexpr uint32_t RAM_SLOT_BITS_AT = 0x409D5E, CHILD_LIST = 0x40A862, CLEAR_FLAGS = 0x406BB5;
+constexpr uint32_t BOMB_STATE = 0x409D58, TERRAIN_OFF = 0x409D1C;
+constexpr uint32_t PAL_RAMPS = 0x4019B0;
+
+constexpr uint32_t FRAMES = 0x0E0000, PARAMS = 0x0E2000, PIECE_FRAMES = 0x0E3000, SHAPES = 0x0E4000;
+constexpr uint32_t ANIMS = 0x0E5000, SEG_FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+
+constexpr uint32_t POD = obj_addr(7, 0), OBJ = obj_addr(9, 0);
+
+uint32_t mix(uint16_t& seed) {
+    const uint32_t p = uint32_t(seed) * 5 + 1;
+    seed = uint16_t(p);
+    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
+}
+constexpr uint32_t step_x(uint32_t deg) { return uint32_t(motion_step_entry(deg)); }
+constexpr uint32_t step_y(uint32_t deg) { return uint32_t(motion_step_entry(deg + DIR_Y_OFFSET)); }
+
+// A piece's shape: probe dx, burst dy, probe dy, landing dx, landing dy.
+struct Shape {
+    int16_t probe_dx, burst_dy, probe_dy, land_dx, land_dy;
+};
+constexpr Shape shape_of(uint32_t i) {
+    return {int16_t(3 + i), int16_t(-5 - int(i)), int16_t(20 + i), int16_t(-2 - int(i)), int16_t(7 + i)};
+}
+
+class SerpentPods : public GroundTest {
+protected:
+    SerpentPods() {
+        for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
+        for (uint32_t i = 0; i < 12; i++) {
+            put_mover(hm, PARAMS + 0x40 * i, {.hp = uint16_t(2 + i), .attack = 1});
+            hm.poke_rom32(PIECE_RECORDS + 8 * i, PARAMS + 0x40 * i);
+            hm.poke_rom32(PIECE_RECORDS + 8 * i + 4, PIECE_FRAMES + 16 * i);
+            hm.poke_rom16(PIECE_FRAMES + 16 * i, uint16_t(0x0100 + i));
+            hm.poke_rom32(PIECE_FRAMES + 16 * i + 2, frame(i));
+            hm.poke_rom32(PIECE_FRAMES + 16 * i + 6, SHAPES + 16 * i);
+            const Shape s = shape_of(i);
+            hm.poke_rom16(SHAPES + 16 * i, uint16_t(s.probe_dx));
+            hm.poke_rom16(SHAPES + 16 * i + 2, uint16_t(s.burst_dy));
+            hm.poke_rom32(SHAPES + 16 * i + 4, 0xABCD0000 | uint16_t(s.probe_dy));
+            hm.poke_rom16(SHAPES + 16 * i + 8, uint16_t(s.land_dx));
+            hm.poke_rom16(SHAPES + 16 * i + 10, uint16_t(s.land_dy));
+            hm.poke_rom32(SHAPES + 16 * i + 12, ANIMS + 0x40 * i);
+            put_behaviour(hm, ANIMS + 0x40 * i, {{2, 0x0001, frame(12 + i), 0}}, -1);
+        }
+        put_mover(hm, LARGE_REC, {.hp = 4});
+        put_mover(hm, SMALL_REC, {.hp = 5});
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.poke_rom32(LARGE_ANIMS + 4 * i, ANIMS + 0x400 + 0x20 * i);
+            hm.poke_rom32(SMALL_ANIMS + 4 * i, ANIMS + 0x500 + 0x20 * i);
+            put_behaviour(hm, ANIMS + 0x400 + 0x20 * i, {{3, uint16_t(0x10 + i), frame(24 + i), 0}}, 0);
+            put_behaviour(hm, ANIMS + 0x500 + 0x20 * i, {{3, uint16_t(0x20 + i), frame(28 + i), 0}}, 0);
+        }
+        clear_terrain(hm);
+        hm.put32(RAM_SCROLL_VEL, 0x00010000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        // Trail buffers by the slot-bits byte: four buffers, the lowest free one.
+        for (uint32_t v = 0; v < 16; v++) {
+            uint32_t n = 0;
+            while (n < 4 && (v >> n & 1)) n++;
+            hm.poke_rom32(ROM_TRAIL_BUFFERS + 4 * v, TRAIL + 0x200 * (n & 3));
+            hm.poke_rom16(ROM_TRAIL_NUMBERS + 2 * v, uint16_t(n));
+        }
+        put_mover(hm, CORE_REC, {.hp = 9});
+        hm.poke_rom32(SEG_RECORDS + 4 * 3, 0x0E7000);
+        hm.poke_rom16(0x0E7000 + 4, 5);
+        hm.poke_rom16(0x0E7000 + 6, 9);
+        hm.poke_rom32(0x0E7000 + 8, SEG_FRAME_SET);
+    }
+    uint32_t pod(uint32_t row, int32_t hp, int16_t x = 100, int16_t y = 80) {
+        return put_obj(hm, 7, 0, GameObj{}.handler(row).x(fix(x)).y(fix(y)).hp(hp).frame(frame(31))
+                                     .aux(9).player_index(0).base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    }
+    std::vector<uint32_t> pieces() const { return live_in(9, PIECE_START); }
+};
+
+TEST_F(SerpentPods, RowsAreRegisterRowsOfTheSubsystem) {
+    expect_fn_rows({POD66, PIECE_START, PIECE, BURST, LARGE_START, LARGE, SMALL_START, SMALL, SETUP, CORE, POD67}, 9);
+}
+
+TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSerpent) {
+    struct Kind {
+        uint32_t row;
+        uint16_t speed;
+        int16_t serpent_dy;
+        int16_t dx[6], dy[6];
+        uint16_t heading[6], index[6];
+    };
+    const Kind kinds[] = {
+        {POD66, 15, 22, {16, -17, 6, -1, 18, 16}, {19, 17, 31, 32, 35, 14}, {75, 105, 95, 100, 80, 85}, {0, 1, 2, 3, 4, 5}},
+        {POD67, 20, 0, {16, -17, 6, -1, 18, 16}, {-3, -1, 1, 0, -3, 34}, {75, 105, 95, 100, 80, 85}, {6, 7, 8, 9, 10, 11}},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(1000));
+        pod(k.row, 0);
+        put_sound_commands(hm, {26});
+        const RowResult r = run_fn(k.row, POD);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), 1300u);
+        const std::vector<uint32_t> made = pieces();
+        ASSERT_EQ(made.size(), 6u);
+        for (uint32_t i = 0; i < 6; i++) {
+            const GameObj p = obj(made[i]);
+            EXPECT_EQ(p.pixel_x(), 100 + k.dx[i]) << i;
+            EXPECT_EQ(p.pixel_y(), 80 + k.dy[i]) << i;
+            EXPECT_EQ(hm.ram16(made[i] + 96), k.speed);
+            EXPECT_EQ(hm.ram16(made[i] + 88), k.heading[i]);
+            EXPECT_EQ(hm.ram16(made[i] + 16), k.index[i]);
+        }
+        const std::vector<uint32_t> serpent = live_in(5, SETUP);
+        ASSERT_EQ(serpent.size(), 1u);
+        EXPECT_EQ(obj(serpent[0]).pixel_x(), 101);
+        EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{26});
+        EXPECT_EQ(obj(POD).handler(), DYING);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
+    }
+}
+
+TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
+    fill_group(9, 3);
+    fill_group(10, 0);
+    pod(POD66, fix(-1));
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(pieces().size(), 3u);
+    EXPECT_TRUE(live_in(5, SETUP).empty());
+    EXPECT_EQ(obj(POD).handler(), DYING);
+}
+
+TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnTheLeft) {
+    pod(POD66, fix(3));
+    hm.put8(POD + 35, 1);
+    RowResult r = run_fn(POD66, POD);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(POD + 34), 0xFF);
+    EXPECT_EQ(hm.ram8(POD + 35), 30);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 1);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 25);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5704);
+    EXPECT_EQ(obj(POD).x(), fix(99));
+    EXPECT_EQ(obj(POD).y(), fix(80) - 0x8000);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{POD});
+    EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's registers";
+
+    // The ramp back, and a pod that has left: the ramp's slot stays in D0.
+    hm.put8(POD + 35, 1);
+    hm.put16(POD + 20, uint16_t(-64));
+    r = run_fn(POD66, POD);
+    EXPECT_EQ(hm.ram8(POD + 34), 0);
+    EXPECT_EQ(hm.ram8(POD + 35), 20);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
+    EXPECT_EQ(obj(POD).handler(), DYING);
+    EXPECT_EQ(r.regs.d[0], PAL_RAMPS + 6);
+    // No ramp slot free: D0 = -1.
+    for (uint32_t i = 0; i < 16; i++) hm.put16(PAL_RAMPS + 6 * i, 1);
+    pod(POD66, fix(3), -70);
+    hm.put8(POD + 35, 1);
+    EXPECT_EQ(run_fn(POD66, POD).regs.d[0], 0xFFFFFFFFu);
+
+    pod(POD66, fix(3));
+    hm.put8(CLEAR_FLAGS, 0x20);
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(obj(POD).handler(), DYING);
+    EXPECT_TRUE(pieces().empty());
+}
+
+TEST_F(SerpentPods, APodWhoseFrameCannotBeDrawnDeclinesBeforeItsBurstSound) {
+    put_grid_frame(hm, frame(31), 0, 0, 0x200);  // 65536 x 65536 cells
+    put_sound_commands(hm, {26});
+    pod(POD66, 0);
+    const RowResult r = run_fn(POD66, POD);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+TEST_F(SerpentPods, APieceStartsFromItsRecordsWithARandomSpeedAndHeading) {
+    put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
+    hm.put16(OBJ + 16, 2);
+    hm.put16(OBJ + 88, 3);
+    hm.put16(OBJ + 96, 15);
+    uint16_t seed = 0x2345;
+    hm.put16(RAM_RNG3_SEED, seed);
+    const uint32_t first = mix(seed), second = mix(seed);
+    const RowResult r = run_fn(PIECE_START, OBJ);
+    ASSERT_TRUE(r.done());
+    const GameObj p = obj(OBJ);
+    EXPECT_EQ(p.hp(), fix(4));
+    EXPECT_EQ(p.frame(), frame(2));
+    EXPECT_EQ(p.flip(), 0x02);
+    const Shape s = shape_of(2);
+    EXPECT_EQ(int16_t(hm.ram16(OBJ + 58)), s.probe_dx);
+    EXPECT_EQ(int16_t(hm.ram16(OBJ + 60)), s.land_dx);
+    EXPECT_EQ(int16_t(hm.ram16(OBJ + 62)), s.burst_dy);
+    EXPECT_EQ(int16_t(hm.ram16(OBJ + 64)), s.land_dy);
+    EXPECT_EQ(int16_t(hm.ram16(OBJ + 66)), s.probe_dy);
+    EXPECT_EQ(hm.ram32(OBJ + 68), ANIMS + 0x80);
+    // A heading of 3 less up to 8 wraps through 0.
+    const uint32_t speed = (first & 3) + 15;
+    const int h = (3 + int(second & 15) - 8 + 360) % 360;
+    EXPECT_EQ(hm.ram16(OBJ + 88), h);
+    EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(uint32_t(h)));
+    EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(uint32_t(h)));
+    EXPECT_EQ(p.coll_flags(), 0x04);
+    EXPECT_EQ(p.x(), fix(49));
+    EXPECT_EQ(p.handler(), PIECE);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x302});
+    EXPECT_EQ(r.regs.d[1] >> 16, (speed * step_y(uint32_t(h))) >> 16) << "the y velocity under the draw's low word";
+}
+
+class HeavyPiece : public SerpentPods {
+protected:
+    // A flying piece with the shape of piece 1 at (x, y), falling at vy.
+    void flying(int16_t x, int16_t y, int32_t vy, int32_t hp = fix(2)) {
+        put_obj(hm, 9, 0, GameObj{}.handler(PIECE).x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).base_colour(0x21)
+                              .hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const Shape s = shape_of(1);
+        hm.put16(OBJ + 58, uint16_t(s.probe_dx));
+        hm.put16(OBJ + 60, uint16_t(s.land_dx));
+        hm.put16(OBJ + 62, uint16_t(s.burst_dy));
+        hm.put16(OBJ + 64, uint16_t(s.land_dy));
+        hm.put16(OBJ + 66, uint16_t(s.probe_dy));
+        hm.put32(OBJ + 68, ANIMS + 0x40);
+        hm.put32(OBJ + 80, 0);
+        hm.put32(OBJ + 84, uint32_t(vy));
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+    }
+    std::vector<uint32_t> bursts() const { return live_in(9, BURST); }
+};
+
+TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutABurst) {
+    flying(40, 200, fix(10));
+    int frames = 0;
+    while (obj(OBJ).handler() == PIECE && frames < 20) {
+        ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+        frames++;
+    }
+    // 210, 220.2, 230.4, then 240.6 is past 232.
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_TRUE(bursts().empty());
+    EXPECT_EQ(hm.ram32(OBJ + 84), uint32_t(fix(10) + 3 * 14000));
+}
+
+TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
+    const Shape s = shape_of(1);
+    flying(40, 100, fix(2));
+    put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
+    RowResult r = run_fn(PIECE, OBJ);
+    ASSERT_TRUE(r.done());
+    ASSERT_EQ(bursts().size(), 1u);
+    EXPECT_EQ(obj(bursts()[0]).pixel_x(), 40 + s.probe_dx);
+    EXPECT_EQ(obj(bursts()[0]).pixel_y(), 102 + s.burst_dy);
+    const GameObj p = obj(OBJ);
+    EXPECT_EQ(p.timer_byte(), 1);
+    EXPECT_EQ(p.pixel_x(), 40 + s.land_dx);
+    EXPECT_EQ(p.pixel_y(), 102 + s.land_dy);
+    EXPECT_EQ(p.frame(), frame(13));
+    EXPECT_EQ(p.colour(), 0);
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    // Landed: the animation holds after its two frames and the piece ends.
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), PIECE);
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
+    const Shape s = shape_of(1);
+    flying(40, 100, fix(2));
+    hm.put16(0x408918, 8);
+    hm.put16(0x40891A, 16);
+    put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_EQ(obj(OBJ).timer_byte(), 0) << "the scrolled terrain is elsewhere";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
+    flying(40, 100, fix(2));
+    put_terrain(hm, int16_t(48 + s.probe_dx), int16_t(118 + s.probe_dy));
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_EQ(obj(OBJ).timer_byte(), 1);
+    clear_terrain(hm);
+    pool_all_free(hm);
+
+    flying(40, 100, fix(2));
+    put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
+    hm.put16(0x408918, 0);
+    hm.put16(0x40891A, 0);
+    hm.put8(TERRAIN_OFF, 1);
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_EQ(obj(OBJ).timer_byte(), 0) << "no landing with terrain tests off";
+    EXPECT_TRUE(bursts().empty());
+}
+
+TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlagWithoutPay) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        flying(40, 100, fix(2), cleared ? fix(2) : 0);
+        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+        EXPECT_EQ(score(0), cleared ? 0u : 200u);
+        EXPECT_EQ(bursts().size(), 1u);
+        EXPECT_EQ(obj(OBJ).handler(), DYING);
+    }
+}
+
+TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
+    flying(40, 100, fix(2));
+    hm.put8(BOMB_STATE, 0x02);
+    hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+    const RowResult r = run_fn(PIECE, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(0), 205u);
+    EXPECT_EQ(r.regs.d[0], 200u);
+    EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+    EXPECT_NE(obj(OBJ).handler(), PIECE);
+    EXPECT_EQ(obj(OBJ).colour(), 0x21);
+}
+
+TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
+    put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
+    put_sound_commands(hm, {59});
+    uint16_t seed = 0x0777;
+    hm.put16(RAM_RNG3_SEED, seed);
+    std::vector<uint32_t> want;
+    for (int i = 0; i < 4; i++) want.push_back((mix(seed) & 0x80) ? SMALL_START : LARGE_START);
+    ASSERT_NE(std::count(want.begin(), want.end(), SMALL_START), 0) << "the seed must draw both sizes";
+    ASSERT_NE(std::count(want.begin(), want.end(), LARGE_START), 0);
+    const RowResult r = run_fn(BURST, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+    std::vector<uint32_t> got;
+    for (uint32_t s = 1; s <= 4; s++) {
+        const GameObj f = obj(obj_addr(9, s));
+        got.push_back(f.handler());
+        EXPECT_EQ(f.x(), fix(69));
+        EXPECT_EQ(f.y(), fix(90) - 0x8000);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
+    struct Case {
+        uint32_t row, next, rec, anims;
+        int dx, dy;
+        uint32_t speed_base;
+        uint8_t coll;
+        int32_t hp;
+    };
+    const Case cases[] = {{LARGE_START, LARGE, LARGE_REC, ANIMS + 0x400, -23, -15, 25, 0x04, fix(4)},
+                          {SMALL_START, SMALL, SMALL_REC, ANIMS + 0x500, -16, -8, 5, 0x02, fix(5)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        put_obj(hm, 9, 0, GameObj{}.handler(k.row).x(fix(70)).y(fix(90)));
+        uint16_t seed = 0x4321;
+        hm.put16(RAM_RNG3_SEED, seed);
+        const uint32_t d1 = mix(seed), d2 = mix(seed), d3 = mix(seed), d4 = mix(seed);
+        ASSERT_TRUE(run_fn(k.row, OBJ).done());
+        const GameObj f = obj(OBJ);
+        EXPECT_EQ(f.pixel_x(), 70 + int(d1 & 15) + k.dx - 1);
+        EXPECT_EQ(f.behaviour(), k.anims + 0x20 * (d2 & 3));
+        const uint32_t speed = (d3 & 7) + k.speed_base, deg = 58 + (d4 & 63);
+        EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(deg));
+        EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(deg));
+        EXPECT_EQ(f.coll_flags(), k.coll);
+        EXPECT_EQ(f.hp(), k.hp);
+        EXPECT_EQ(f.handler(), k.next);
+        EXPECT_EQ(f.y(), fix(90 + k.dy) - 0x8000);
+    }
+}
+
+TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    const auto fragment = [&](uint32_t row, int16_t x, int16_t y, int32_t hp = fix(1)) {
+        put_obj(hm, 9, 0, GameObj{}.handler(row).x(fix(x)).y(fix(y)).hp(hp).frame(frame(5)).behaviour(ANIMS + 0x400)
+                              .behaviour_timer(3).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put32(OBJ + 80, 0);
+        hm.put32(OBJ + 84, 0);
+    };
+    fragment(LARGE, 40, 40);
+    ASSERT_TRUE(run_fn(LARGE, OBJ).done());
+    EXPECT_EQ(hm.ram32(OBJ + 84), 14000u);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
+
+    // On terrain 15 right and 24 below, it breaks into a small one.
+    put_sound_commands(hm, {59});
+    fragment(LARGE, 40, 40);
+    put_terrain(hm, 55, 64);
+    RowResult r = run_fn(LARGE, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+    ASSERT_EQ(live_in(9, SMALL_START).size(), 1u);
+    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), 55);
+    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), 55);
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+
+    clear_terrain(hm);
+    pool_all_free(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    fragment(LARGE, 40, 40, 0);
+    ASSERT_TRUE(run_fn(LARGE, OBJ).done());
+    EXPECT_EQ(score(0), 100u);
+    EXPECT_EQ(live_in(9, SMALL_START).size(), 1u);
+
+    fragment(SMALL, 40, 40);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(run_fn(SMALL, OBJ).done());
+    EXPECT_EQ(hm.ram32(OBJ + 84), 4000u);
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "small fragments are harmless";
+    fragment(SMALL, 40, 40);
+    put_terrain(hm, 48, 48);
+    r = run_fn(SMALL, OBJ);
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
+    EXPECT_EQ(r.regs.d[1], 6u * 640);
+    fragment(SMALL, 40, 233);
+    ASSERT_TRUE(run_fn(SMALL, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+class Serpent : public SerpentPods {
+protected:
+    uint32_t setup(uint8_t item = 0x55) {
+        return put_obj(hm, 5, 0, GameObj{}.handler(SETUP).x(fix(60)).y(fix(70)).item(item));
+    }
+    static constexpr uint32_t CORE_OBJ = obj_addr(5, 0);
+};
+
+TEST_F(Serpent, WithEveryTrailBufferTakenTheSerpentDoesNotAppear) {
+    setup();
+    hm.put8(RAM_SLOT_BITS_AT, 15);
+    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+    EXPECT_EQ(live_in(5, SEG_START).size(), 0u);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 15);
+}
+
+TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
+    fill_group(5, 5);  // the core and four segments
+    fill_group(6, 0);
+    setup();
+    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+    for (uint32_t s = 1; s < 5; s++) {
+        EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
+        EXPECT_EQ(hm.ram32(CHILD_LIST + 4 * (s - 1)), obj_addr(5, s));
+    }
+    EXPECT_EQ(hm.ram32(CHILD_LIST + 16), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0) << "no buffer taken";
+}
+
+TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
+    setup(0x55);
+    hm.put8(RAM_SLOT_BITS_AT, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
+    const RowResult r = run_fn(SETUP, CORE_OBJ);
+    ASSERT_TRUE(r.done());
+    const uint32_t buffer = TRAIL + 0x200;
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0x07);
+    EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
+    EXPECT_EQ(r.regs.d[1], 0xFFFFFFFFu);
+    EXPECT_EQ(r.regs.a[1], buffer);
+    const GameObj core = obj(CORE_OBJ);
+    const uint32_t w = core.param();
+    EXPECT_EQ(w, work_block(5, 0));
+    EXPECT_EQ(hm.ram16(w), 0);
+    EXPECT_EQ(hm.ram8(w + 2), 1);
+    EXPECT_EQ(hm.ram32(w + 4), buffer);
+    EXPECT_EQ(core.script(), CORE_SCRIPT);
+    EXPECT_EQ(core.pos_x(), fix(91));
+    EXPECT_EQ(core.pos_y(), fix(86));
+    EXPECT_EQ(core.aux(), 1);
+    EXPECT_EQ(core.item(), 0);
+    EXPECT_EQ(core.timer_byte(), 1);
+    EXPECT_EQ(core.coll_flags(), 0x04);
+    EXPECT_EQ(core.handler(), CORE);
+    uint32_t prev = CORE_OBJ;
+    for (uint32_t k = 1; k <= 9; k++) {
+        const uint32_t seg = obj_addr(5, k);
+        SCOPED_TRACE(k);
+        EXPECT_EQ(obj(seg).handler(), SEG_START);
+        EXPECT_EQ(hm.ram32(prev + 84), seg);
+        EXPECT_EQ(hm.ram32(seg + 80), prev);
+        EXPECT_EQ(hm.ram8(seg + 16), k);
+        EXPECT_EQ(hm.ram16(seg + 54), (512 - 10 * k) % 512);
+        EXPECT_EQ(hm.ram32(seg + 68), buffer);
+        EXPECT_EQ(obj(seg).item(), k == 9 ? 0x55 : 0);
+        prev = seg;
+    }
+    EXPECT_EQ(hm.ram32(prev + 84), 0xFFFFFFFFu);
+    // Headings 180, 172, ... going back in time, 356 where one would go negative.
+    const std::pair<uint32_t, uint16_t> trail[] = {{0, 180}, {510, 172}, {508, 164}, {468, 4}, {466, 356},
+                                                   {464, 348}, {2, 356 - 8 * ((255 - 23) % 45)}};
+    for (const auto& [at, want] : trail) EXPECT_EQ(hm.ram16(buffer + at), want) << at;
+}
+
+class SerpentCore : public Serpent {
+protected:
+    SerpentCore() {
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+        rom_words(hm, 0x0CFA96, 360, [](uint32_t i) { return uint16_t(10 * i); });
+        for (uint32_t i = 0; i < 360; i++) {
+            hm.poke_rom16(SEG_FRAME_SET + 10 * i, uint16_t(i & 0xFF));
+            hm.poke_rom32(SEG_FRAME_SET + 10 * i + 2, frame(i % 32));
+        }
+    }
+    // A core at (x, y) on its trail at `offset`, heading `heading`.
+    void core(int16_t x, int16_t y, uint16_t heading, int32_t hp = fix(3), uint16_t offset = 20) {
+        const uint32_t w = work_block(5, 0);
+        put_obj(hm, 5, 0, GameObj{}.handler(CORE).param(w).pos_x(fix(x)).pos_y(fix(y)).hp(hp).aux(9)
+                              .player_index(3).timer_byte(1).base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put16(CORE_OBJ + 88, heading);
+        hm.put16(CORE_OBJ + 96, 7);
+        hm.put16(w, offset);
+        hm.put8(w + 2, 2);
+        hm.put32(w + 4, TRAIL + 0x400);
+        hm.put8(RAM_SLOT_BITS_AT, 0x07);
+    }
+};
+
+TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegmentFrame) {
+    core(100, 60, 123, fix(3), 510);
+    const RowResult r = run_fn(CORE, CORE_OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(TRAIL + 0x400 + 510), 123);
+    EXPECT_EQ(hm.ram16(work_block(5, 0)), 0) << "the write offset wraps at 512";
+    const GameObj c = obj(CORE_OBJ);
+    EXPECT_EQ(c.pos_y(), fix(60) - 0x8000);
+    EXPECT_EQ(c.frame(), frame(123 % 32));
+    EXPECT_EQ(c.x(), fix(95));
+    EXPECT_EQ(c.y(), fix(51) - 0x8000);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CORE_OBJ});
+    EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
+    EXPECT_EQ(c.timer_byte(), 1);
+    EXPECT_EQ(c.aux(), 8);
+
+    // Its pulse ramps five colours, out over 25 frames and back over 15.
+    hm.put8(CORE_OBJ + 35, 1);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0xFF);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 30);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 5);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 25);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x566C);
+    hm.put8(CORE_OBJ + 35, 1);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 20);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
+}
+
+TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "cleared");
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        core(100, 60, 123, destroyed ? 0 : fix(3));
+        hm.put8(CLEAR_FLAGS, destroyed ? 0 : 0x20);
+        ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+        EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0x03) << "buffer 2's bit";
+        EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+        EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
+        EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
+        EXPECT_EQ(live(0, POPUP).size(), destroyed ? 1u : 0u);
+        if (destroyed) { EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u); }
+        const std::vector<uint32_t> blasts = live_in(3, CORE_BLAST);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(obj(blasts[0]).x(), fix(100));
+        EXPECT_EQ(obj(blasts[0]).y(), fix(60));
+        EXPECT_EQ(hm.ram16(blasts[0] + 88), 123);
+        EXPECT_EQ(hm.ram16(blasts[0] + 96), 7);
+    }
+}
+
+TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativeHeading) {
+    struct Case {
+        uint16_t heading, after;
+    };
+    for (const Case& k : {Case{4, 359}, Case{8, 0}, Case{100, 92}}) {
+        SCOPED_TRACE(k.heading);
+        core(200, 116, k.heading);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put16(CORE_OBJ + 20, 150);
+        ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+        const GameObj c = obj(CORE_OBJ);
+        EXPECT_EQ(hm.ram16(CORE_OBJ + 88), k.after);
+        EXPECT_EQ(c.timer_byte(), 2);
+        const uint32_t a = Obj_Atan256(&ctx, 40, int16_t(0));
+        EXPECT_EQ(uint32_t(c.pos_x()), uint32_t(fix(200)) + 7 * step_x(a));
+        EXPECT_EQ(uint32_t(c.pos_y()), uint32_t(fix(116)) + 7 * step_y(a));
+    }
+}
+
+TEST_F(SerpentCore, ACaughtCoreSkipsItsScriptAndAScriptThatDeclinesDeclinesTheFrame) {
+    core(100, 60, 123);
+    hm.put8(CORE_OBJ + 32, 29);  // no such motion
+    EXPECT_TRUE(declined_clean(run_fn(CORE, CORE_OBJ)));
+    hm.put8(CORE_OBJ + 6, 2);
+    EXPECT_TRUE(run_fn(CORE, CORE_OBJ).done()) << "the vortex holds it; the script is not run";
+    EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 1) << "out of the vortex it moves again";
+}
+
+}  // namespace

@@ -1,0 +1,554 @@
+// The tilemap enemy of playfield 3 through its rows: its set-up, the scroll
+// it carries, its two stages of hit points, its sinking end; the detachable
+// piece; the arms with their trail buffers; and the segments that replay
+// the trail, draw the arm and fall apart.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "game/objects/fn_0CEEF0.h"
+#include "tests/game/enemies/ground_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t SEG = 0x1100C6, FIRST = 0x110660, SETUP = 0x110668, TICK = 0x110756;
+constexpr uint32_t PIECE_START = 0x110C5E, PIECE = 0x110C9C, ARM_START = 0x110DCC, ARM = 0x110EC6;
+constexpr uint32_t SEG_START = 0x111128, BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C, DYING = 0x0CEE7C;
+constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674}, PLACES[3] = {0x612400, 0x612020, 0x612420};
+constexpr uint32_t BLANK = 0x066D20, BOX_SETS = 0x110B78, PIECE_REC = 0x10C8E2, PIECE_FRAME = 0x110DC2;
+constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, SEG_RECORDS = 0x10FC90, EXTRA = 0x10FFB0;
+constexpr uint32_t PF3_X = 0x402268, PF3_Y = 0x40226C, PF3_POS_X = 0x40C214, PF3_POS_Y = 0x40C218;
+constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_COUNT = 0x402210, PAL_RAMPS = 0x4019B0;
+constexpr uint32_t SLOT_BITS = 0x409D5E, CHILD_LIST = 0x40A862, CLEAR_FLAGS = 0x406BB5;
+
+constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
+constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint32_t TME = obj_addr(7, 0), ARM_OBJ = obj_addr(5, 0);
+
+uint32_t mix(uint16_t& seed) {
+    const uint32_t p = uint32_t(seed) * 5 + 1;
+    seed = uint16_t(p);
+    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
+}
+constexpr uint32_t step_x(uint32_t i) { return uint32_t(motion_step_entry(i)); }
+constexpr uint32_t step_y(uint32_t i) { return uint32_t(motion_step_entry(i + DIR_Y_OFFSET)); }
+
+class TilemapEnemy : public GroundTest {
+protected:
+    TilemapEnemy() {
+        for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
+        // One-row maps of two cells, each naming its map.
+        for (uint32_t m = 0; m < 3; m++) put_map(MAPS[m], 0x00AA0010 + m);
+        put_map(BLANK, 0);
+        for (uint32_t i = 0; i < 8; i++)
+            for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(BOX_SETS + 8 * i + 2 * w, uint16_t(0x100 * (i + 1) + w));
+        put_mover(hm, PIECE_REC, {.hp = 6, .attack = 2, .box_x = 0x00010002, .box_y = 0x00030004});
+        hm.poke_rom16(PIECE_FRAME, 0x0003);
+        hm.poke_rom32(PIECE_FRAME + 2, frame(40));
+        hm.poke_rom32(PIECE_FRAME + 6, 0x0E9000);
+        rom_words(hm, ARM_X, 3, [](uint32_t k) { return uint16_t(10 + 20 * k); });
+        rom_longs(hm, ARM_SCRIPTS, 3, [](uint32_t k) { return 0x0E8000 + 0x10 * k; });
+        for (uint32_t v = 0; v < 16; v++) {
+            uint32_t n = 0;
+            while (n < 4 && (v >> n & 1)) n++;
+            hm.poke_rom32(ROM_TRAIL_BUFFERS + 4 * v, TRAIL + 0x200 * (n & 3));
+            hm.poke_rom16(ROM_TRAIL_NUMBERS + 2 * v, uint16_t(n));
+        }
+        // Every heading selects the first entry of a frame set (the offsets
+        // by heading at 0x0CFA96 are left 0).
+        hm.poke_rom32(FRAME_SET + 2, frame(5));
+        hm.poke_rom32(EXTRA + 2, frame(60));
+        // Segment kinds 3 (a plain segment) and 9 (the last), speed 0 unless a test says.
+        for (const uint32_t kind : {2u, 3u, 9u}) {
+            const uint32_t rec = 0x0E7000 + 0x10 * kind;
+            hm.poke_rom32(SEG_RECORDS + 4 * kind, rec);
+            hm.poke_rom16(rec + 4, 2);
+            hm.poke_rom16(rec + 6, 3);
+            hm.poke_rom32(rec + 8, FRAME_SET);
+        }
+        clear_terrain(hm);
+        hm.put32(RAM_SCROLL_VEL, 0x00010000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    }
+    void put_map(uint32_t at, uint32_t tile) {
+        hm.poke_rom_bytes(at, {1, 2, 0x02, 0x01});
+        hm.poke_rom32(at + 4, tile);
+    }
+    // The enemy at (x, y) in `stage` with hit points `hp`.
+    void tme(uint8_t stage, int32_t hp, int16_t x = 50, int16_t y = 40) {
+        put_obj(hm, 7, 0, GameObj{}.handler(TICK).timer_byte(stage).x(fix(x)).y(fix(y)).hp(hp).frame(frame(30))
+                              .hit_partner(PLAYER_RECS[0]).hit_by(0));
+    }
+    // An arm of `kind` on the enemy, its trail record in its work block.
+    void arm(uint8_t kind, uint8_t state = 1, uint8_t number = 0) {
+        const uint32_t w = work_block(5, 0);
+        put_obj(hm, 5, 0, GameObj{}.handler(ARM).parent(TME).param(w).timer_byte(state).item(kind).frame(frame(0))
+                              .aux(2));
+        hm.put16(ARM_OBJ + 76, uint16_t(10 + 20 * kind));
+        hm.put16(w, 0);
+        hm.put8(w + 2, number);
+        hm.put32(w + 4, TRAIL + 0x200 * number);
+        hm.put8(SLOT_BITS, uint8_t(1u << number));
+    }
+    // Segment `slot` of group 5 of `kind`, reading the trail at `index`.
+    uint32_t segment(uint32_t slot, uint8_t kind, uint32_t back, uint32_t next, uint16_t index) {
+        const uint32_t w = work_block(5, slot);
+        const uint32_t a = put_obj(hm, 5, slot, GameObj{}.handler(SEG).parent(ARM_OBJ).param(w).timer_byte(1)
+                                                  .player_index(kind).frame(frame(slot)));
+        hm.put32(a + 80, back);
+        hm.put32(a + 84, next);
+        hm.put16(w, index);
+        hm.put32(w + 4, TRAIL);
+        return a;
+    }
+    std::vector<uint32_t> pal_uploads() const {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < hm.ram16(PAL_COUNT); i++) out.push_back(hm.ram32(PAL_QUEUE + 8 * i + 2));
+        return out;
+    }
+};
+
+TEST_F(TilemapEnemy, RowsAreRegisterRowsOfTheSubsystem) {
+    expect_fn_rows({SEG, FIRST, SETUP, TICK, PIECE_START, PIECE, ARM_START, ARM}, 9);
+}
+
+TEST_F(TilemapEnemy, TheSetUpDrawsThePictureAndSpawnsThePieceAndTheArmsItHasRoomFor) {
+    put_obj(hm, 7, 0, GameObj{}.handler(FIRST));
+    ASSERT_TRUE(run_fn(FIRST, TME).done());
+    EXPECT_EQ(obj(TME).handler(), SETUP);
+    fill_group(5, 2);
+    fill_group(6, 0);
+    ASSERT_TRUE(run_fn(SETUP, TME).done());
+    for (uint32_t m = 0; m < 3; m++) {
+        EXPECT_EQ(hm.ram32(PLACES[m]), 0x00AA0010 + m) << m;
+        EXPECT_EQ(hm.ram32(PLACES[m] + 4), 0x00AA0010 + m) << m;
+    }
+    EXPECT_EQ(live_in(3, PIECE_START).size(), 1u);
+    const std::vector<uint32_t> arms = live_in(5, ARM_START);
+    ASSERT_EQ(arms.size(), 2u) << "the third arm is refused";
+    EXPECT_EQ(obj(arms[0]).item(), 0);
+    EXPECT_EQ(obj(arms[1]).item(), 1);
+    EXPECT_EQ(obj(TME).handler(), TICK);
+}
+
+TEST_F(TilemapEnemy, EachFrameTheEnemyCarriesPlayfield3AlongAndRegistersWithItsNextBox) {
+    tme(1, fix(5));
+    hm.put32(PF3_X, 0x00100000);
+    hm.put32(PF3_POS_X, 0x00200000);
+    hm.put32(PF3_Y, 0x00300000);
+    hm.put32(PF3_POS_Y, 0x00400000);
+    hm.put16(TME + 66, 2);
+    const RowResult r = run_fn(TICK, TME);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(TME).x(), fix(49));
+    EXPECT_EQ(obj(TME).y(), fix(40) - 0x8000);
+    EXPECT_EQ(hm.ram32(PF3_X), 0x00110000u);
+    EXPECT_EQ(hm.ram32(PF3_POS_X), 0x00210000u);
+    EXPECT_EQ(hm.ram32(PF3_Y), 0x00308000u);
+    EXPECT_EQ(hm.ram32(PF3_POS_Y), 0x00408000u);
+    EXPECT_EQ(hm.ram16(TME + 66), 3);
+    EXPECT_EQ(obj(TME).box_left(), 0x400);
+    EXPECT_EQ(obj(TME).box_bottom(), 0x403);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TME});
+    EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
+    EXPECT_EQ(obj(TME).aux(), 0xFF) << "no pulse yet";
+
+    // The pulse: five colours out over 28 frames, back over 25.
+    hm.put8(TME + 35, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).player_index(), 0xFF);
+    EXPECT_EQ(obj(TME).aux(), 30);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 5);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 28);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1FE8);
+    hm.put8(TME + 35, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).player_index(), 0);
+    EXPECT_EQ(obj(TME).aux(), 35);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 25);
+}
+
+TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
+    tme(1, fix(5));
+    hm.put8(TME + 53, 1);
+    const uint32_t sources[] = {0x16B00, 0x16B80, 0x262C0};
+    const int8_t states[] = {1, -1, 0};
+    for (int f = 0; f < 3; f++) {
+        hm.put16(PAL_COUNT, 0);
+        ASSERT_TRUE(run_fn(TICK, TME).done());
+        EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{sources[f]}) << f;
+        EXPECT_EQ(hm.ram16(PAL_QUEUE), 26);
+        EXPECT_EQ(hm.ram16(PAL_QUEUE + 6), 0x1F80);
+        EXPECT_EQ(int8_t(hm.ram8(TME + 32)), states[f]);
+        EXPECT_EQ(hm.ram8(TME + 53), 0);
+    }
+    hm.put16(PAL_COUNT, 0);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_TRUE(pal_uploads().empty());
+}
+
+TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksItForPoints) {
+    tme(1, 1);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).hp(), 1) << "the least hit point left keeps the first stage";
+    tme(1, 0);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).hp(), fix(8));
+    EXPECT_EQ(obj(TME).timer_byte(), 2);
+    EXPECT_EQ(score(0), 0u);
+
+    // Blast records that still hold a heading and speed from before.
+    for (uint32_t s = 0; s < 5; s++) {
+        put_obj(hm, 3, s, GameObj{}.move_speed(0x12345678).heading(0x12345678));
+        obj_set_free(hm, 3, s, true);
+    }
+    tme(2, fix(-1));
+    hm.put8(TME + 53, 2);
+    const RowResult r = run_fn(TICK, TME);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(0), 6000u);
+    EXPECT_EQ(obj(TME).timer_byte(), 3);
+    EXPECT_EQ(obj(TME).counter(), 240);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1F80);
+    const uint32_t handlers[] = {BLAST_A, BLAST_B, BLAST_B, BLAST_B, BLAST_B};
+    const int16_t dx[] = {-9, 20, 50, 78, 109}, dy[] = {45, 51, 42, 26, 19};
+    for (uint32_t s = 0; s < 5; s++) {
+        const GameObj b = obj(obj_addr(3, s));
+        EXPECT_EQ(b.handler(), handlers[s]) << s;
+        EXPECT_EQ(b.pixel_x(), 49 + 120 + dx[s]) << s;
+        EXPECT_EQ(b.pixel_y(), 39 + 136 + dy[s]) << s;
+        EXPECT_EQ(hm.ram16(obj_addr(3, s) + 88), 0);
+        EXPECT_EQ(hm.ram16(obj_addr(3, s) + 96), 0);
+    }
+}
+
+TEST_F(TilemapEnemy, AnUnstartedEnemyAndAnUnknownStageAreLeftToTheInterpreter) {
+    tme(0, fix(5));
+    EXPECT_TRUE(declined_clean(run_fn(TICK, TME)));
+    tme(4, fix(5));
+    EXPECT_TRUE(declined_clean(run_fn(TICK, TME)));
+    tme(4, 0);
+    EXPECT_TRUE(declined_clean(run_fn(TICK, TME)));
+}
+
+TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    tme(3, 0, 50, 200);
+    hm.put8(TME + 33, 2);
+    hm.put32(PF3_Y, 0x00300000);
+    uint16_t seed = seed_drawing(30);
+    hm.put16(RAM_RNG3_SEED, seed);
+    mix(seed);
+    const uint32_t d2 = mix(seed), d3 = mix(seed);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).y(), fix(200) + 25000);
+    EXPECT_EQ(hm.ram32(PF3_Y), 0x00300000u - 25000);
+    EXPECT_EQ(obj(TME).counter(), 1);
+    const std::vector<uint32_t> blasts = live_in(3, BLAST_A);
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(obj(blasts[0]).pixel_x(), 50 + int(d2 & 127) + 106);
+    EXPECT_EQ(obj(blasts[0]).pixel_y(), 200 + int(d3 & 63) + 108);
+
+    // A draw above 30 gives none; past y 256 it stops sinking; the budget ends the blasts.
+    tme(3, 0, 50, 256);
+    hm.put8(TME + 33, 1);
+    hm.put16(RAM_RNG3_SEED, seed_drawing(31));
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(obj(TME).y(), fix(256));
+    EXPECT_EQ(live_in(3, BLAST_A).size(), 1u);
+    const uint16_t before = hm.ram16(RAM_RNG3_SEED);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), before) << "no draw once the budget is spent";
+}
+
+TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        tme(cleared ? 1 : 3, fix(5), cleared ? 50 : -279);
+        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        for (const uint32_t p : PLACES) hm.put32(p, 0x5555);
+        ASSERT_TRUE(run_fn(TICK, TME).done());
+        for (const uint32_t p : PLACES) EXPECT_EQ(hm.ram32(p), 0u);
+        EXPECT_EQ(obj(TME).timer_byte(), 0);
+        EXPECT_EQ(obj(TME).handler(), DYING);
+    }
+}
+
+TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondStage) {
+    tme(1, fix(5));
+    put_obj(hm, 3, 0, GameObj{}.handler(PIECE_START).parent(TME).x(fix(1)).y(fix(2)));
+    const uint32_t piece = obj_addr(3, 0);
+    ASSERT_TRUE(run_fn(PIECE_START, piece).done());
+    EXPECT_EQ(obj(piece).hp(), fix(6));
+    EXPECT_EQ(obj(piece).box_left(), 1);
+    EXPECT_EQ(obj(piece).coll_flags(), 0x02);
+    EXPECT_EQ(obj(piece).frame(), frame(40));
+    EXPECT_EQ(obj(piece).fire_point(), 0x0E9000u);
+    EXPECT_EQ(obj(piece).timer_byte(), 1);
+    EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{0x17D00});
+    EXPECT_EQ(obj(piece).handler(), PIECE);
+
+    for (const int8_t flash : {int8_t(1), int8_t(-1), int8_t(0)}) {
+        hm.put8(TME + 32, uint8_t(flash));
+        ASSERT_TRUE(run_fn(PIECE, piece).done());
+        EXPECT_EQ(obj(piece).pixel_x(), 50 + 151);
+        EXPECT_EQ(obj(piece).pixel_y(), 40 + 105);
+        EXPECT_EQ(obj(piece).colour(), flash > 0 ? 0x40 : flash < 0 ? 0x42 : 0);
+    }
+
+    hm.put8(TME + 6, 2);
+    put_sound_commands(hm, {26});
+    uint16_t seed = 0x3456;
+    hm.put16(RAM_RNG3_SEED, seed);
+    const uint32_t rnd = mix(seed), d = mix(seed) & 31, speed = (rnd & 7) + 20;
+    const RowResult broke = run_fn(PIECE, piece);
+    ASSERT_TRUE(broke.done());
+    EXPECT_EQ(played(broke), std::vector<uint8_t>{26});
+    EXPECT_EQ(obj(piece).timer_byte(), 0);
+    EXPECT_EQ(hm.ram32(piece + 84), speed * step_y(59 + d) + 14000);
+    EXPECT_EQ(obj(piece).x(), fix(201) + int32_t(speed * step_x(59 + d)));
+    const std::vector<uint32_t> blasts = live_in(3, BLAST_B);
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(obj(blasts[0]).pixel_x(), 201 + 32);
+    EXPECT_EQ(obj(blasts[0]).pixel_y(), 145 + 16);
+
+    tme(0, fix(5));
+    hm.put8(piece + 6, 1);
+    ASSERT_TRUE(run_fn(PIECE, piece).done());
+    EXPECT_EQ(obj(piece).handler(), DYING) << "the enemy is gone";
+}
+
+TEST_F(TilemapEnemy, WithEveryTrailBufferTakenTheArmsDieAtOnce) {
+    tme(1, fix(5));
+    put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
+    hm.put8(SLOT_BITS, 15);
+    ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
+    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 80);
+    EXPECT_EQ(obj(ARM_OBJ).pixel_y(), 40 + 163);
+    EXPECT_TRUE(live_in(5, SEG_START).empty());
+}
+
+TEST_F(TilemapEnemy, AnArmWithoutRoomForTwelveSegmentsFreesTheOnesItGot) {
+    tme(1, fix(5));
+    fill_group(5, 8);
+    fill_group(6, 0);
+    put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
+    ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
+    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    for (uint32_t s = 1; s < 8; s++) EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
+    EXPECT_EQ(hm.ram32(CHILD_LIST + 4 * 7), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram8(SLOT_BITS), 0);
+}
+
+TEST_F(TilemapEnemy, AnArmSpawnsLinksAndPlacesTwelveSegmentsOnItsOwnTrailBuffer) {
+    tme(1, fix(5));
+    put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
+    hm.put8(SLOT_BITS, 0x01);
+    ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
+    const uint32_t buffer = TRAIL + 0x200;
+    const GameObj a = obj(ARM_OBJ);
+    EXPECT_EQ(a.handler(), ARM);
+    EXPECT_EQ(hm.ram8(SLOT_BITS), 0x03);
+    EXPECT_EQ(a.param(), work_block(5, 0));
+    EXPECT_EQ(hm.ram8(work_block(5, 0) + 2), 1);
+    EXPECT_EQ(hm.ram32(work_block(5, 0) + 4), buffer);
+    EXPECT_EQ(hm.ram32(buffer + 100), 0xFFFFFFFFu);
+    EXPECT_EQ(a.script(), 0x0E8010u);
+    EXPECT_EQ(a.aux(), 50);
+    EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 0u);
+    EXPECT_EQ(a.timer_byte(), 1);
+    EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{0x17D00});
+    uint32_t prev = ARM_OBJ;
+    for (uint32_t k = 0; k < 12; k++) {
+        SCOPED_TRACE(k);
+        const uint32_t s = obj_addr(5, k + 1);
+        EXPECT_EQ(obj(s).handler(), SEG_START);
+        EXPECT_EQ(hm.ram32(prev + 84), s);
+        EXPECT_EQ(hm.ram32(s + 80), prev);
+        EXPECT_EQ(obj(s).timer_byte(), 1);
+        EXPECT_EQ(obj(s).x(), a.x());
+        EXPECT_EQ(obj(s).y(), a.y());
+        EXPECT_EQ(hm.ram16(s + 16), (512 - 14 * k) % 512);
+        EXPECT_EQ(hm.ram32(s + 54), buffer);
+        EXPECT_EQ(obj(s).item(), k == 11 ? 1 : 0);
+        prev = s;
+    }
+    EXPECT_EQ(hm.ram32(prev + 84), 0xFFFFFFFFu);
+}
+
+TEST_F(TilemapEnemy, TheArmRecordsItsHeadingReachesOutAndFlashesWithTheEnemy) {
+    tme(1, fix(5));
+    arm(0);
+    hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
+    hm.put16(ARM_OBJ + 88, 77);
+    hm.put8(TME + 32, 0xFF);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(hm.ram16(TRAIL), 77);
+    EXPECT_EQ(hm.ram16(work_block(5, 0)), 2);
+    EXPECT_EQ(obj(ARM_OBJ).aux(), 1);
+    EXPECT_EQ(obj(ARM_OBJ).colour(), 0x42);
+    EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 60);
+    EXPECT_EQ(obj(ARM_OBJ).pixel_y(), 40 + 163);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(obj(ARM_OBJ).aux(), 0);
+    EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 0u);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 20000u);
+    hm.put32(ARM_OBJ + 72, 0x000E0000);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 0x000E0000u) << "the reach stops at 14";
+}
+
+TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesToTheInterpreter) {
+    tme(3, 0);
+    arm(0, 1, 2);
+    hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 2);
+    EXPECT_EQ(obj(ARM_OBJ).colour(), 0);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5900);
+
+    tme(0, 0);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(hm.ram8(SLOT_BITS), 0) << "buffer 2 given back";
+    EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
+    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+
+    tme(1, fix(5));
+    arm(0, 3);
+    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    arm(0, 1);
+    hm.put8(ARM_OBJ + 32, 29);  // a motion the script does not know
+    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+}
+
+TEST_F(TilemapEnemy, TheThirdArmDrawsTheEnemysSpriteAndFallingSegmentsAreCarried) {
+    tme(1, fix(5));
+    arm(2);
+    const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
+    hm.put32(ARM_OBJ + 84, s1);
+    hm.put8(s1 + 6, 0);
+    hm.put32(s1 + 24, fix(100));
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(obj(s1).y(), fix(100) - 0x8000);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x301, 0x31E}));
+    EXPECT_EQ(obj(TME).x(), fix(50)) << "the enemy's position is put back";
+}
+
+TEST_F(TilemapEnemy, AChainOfLinksThatNeverEndsIsLeftToTheInterpreter) {
+    tme(1, fix(5));
+    arm(0);
+    const uint32_t s1 = obj_addr(5, 1), s2 = obj_addr(5, 2);
+    segment(1, 3, ARM_OBJ, s2, 0);
+    segment(2, 3, s1, s1, 0);
+    hm.put32(ARM_OBJ + 84, s1);
+    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    // The last segment's walk toward the arm: links that never reach it.
+    hm.put16(ARM_OBJ + 88, 200);
+    segment(2, 9, s1, 0xFFFFFFFF, 0);
+    hm.put32(s1 + 80, s2);
+    EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
+}
+
+TEST_F(TilemapEnemy, ASegment14BytesBehindReadsTheHeadingWrittenSevenFramesEarlier) {
+    tme(1, fix(5));
+    arm(0);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    for (uint32_t i = 0; i < 512; i += 2) hm.put16(TRAIL + i, 0xFFFF);
+    const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 512 - 14);
+    hm.put32(ARM_OBJ + 84, s1);
+    std::vector<uint16_t> read;
+    for (uint16_t f = 0; f < 9; f++) {
+        hm.put16(ARM_OBJ + 88, uint16_t(10 * f + 1));
+        ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done()) << f;
+        ASSERT_TRUE(run_fn(SEG, s1).done()) << f;
+        read.push_back(hm.ram16(s1 + 88));
+    }
+    EXPECT_EQ(read, (std::vector<uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 11}));
+    EXPECT_EQ(hm.ram16(work_block(5, 1)), 4) << "the index wrapped at 512";
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS).back(), s1);
+}
+
+TEST_F(TilemapEnemy, ASegmentFollowsTheElementAheadByItsSpeedAlongTheHeading) {
+    tme(1, fix(5));
+    arm(0);
+    hm.put8(ARM_OBJ + 29, 0x21);
+    hm.put32(ARM_OBJ + 58, fix(120));
+    hm.put32(ARM_OBJ + 62, fix(90));
+    const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 6);
+    hm.put16(TRAIL + 6, 30);
+    hm.poke_rom32(0x0E7030, 3);
+    ASSERT_TRUE(run_fn(SEG, s1).done());
+    const GameObj s = obj(s1);
+    EXPECT_EQ(s.colour(), 0x21);
+    EXPECT_EQ(hm.ram16(s1 + 88), 30);
+    EXPECT_EQ(uint32_t(s.pos_x()), uint32_t(fix(120)) - 3 * uint32_t(dir_entry(1, 30)));
+    EXPECT_EQ(uint32_t(s.pos_y()), uint32_t(fix(90)) - 3 * uint32_t(dir_entry(1, 30 + DIR_Y_OFFSET)));
+    EXPECT_EQ(s.x(), s.pos_x() - fix(2));
+    EXPECT_EQ(s.y(), s.pos_y() - fix(3));
+    EXPECT_EQ(s.frame(), frame(5));
+    hm.poke_rom32(0x0E7030, 50);
+    hm.put16(work_block(5, 1), 6);
+    EXPECT_TRUE(run_fn(SEG, s1).done());
+    hm.poke_rom32(0x0E7030, 51);
+    EXPECT_TRUE(declined_clean(run_fn(SEG, s1))) << "a speed above 50";
+}
+
+TEST_F(TilemapEnemy, TheLastSegmentDrawsTheArmInDepthOrderByTheArmsHeading) {
+    for (const uint16_t heading : {uint16_t(180), uint16_t(179)}) {
+        SCOPED_TRACE(heading);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        tme(1, fix(5));
+        arm(0);
+        hm.put16(ARM_OBJ + 88, heading);
+        const uint32_t s1 = obj_addr(5, 1), s2 = obj_addr(5, 2);
+        segment(1, 2, ARM_OBJ, s2, 0);
+        segment(2, 9, s1, 0xFFFFFFFF, 0);
+        hm.put32(ARM_OBJ + 84, s1);
+        hm.put32(s1 + 58, fix(70));
+        hm.put32(s1 + 62, fix(60));
+        hm.put8(s1 + 28, 0x01);
+        ASSERT_TRUE(run_fn(SEG, s2).done());
+        // s2 took frame 5 by its heading; s1 shows its extra sprite first.
+        const std::vector<uint16_t> want = heading >= 180 ? std::vector<uint16_t>{0x305, 0x33C, 0x301, 0x300}
+                                                          : std::vector<uint16_t>{0x300, 0x33C, 0x301, 0x305};
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
+        EXPECT_EQ(obj(s1).frame(), frame(1));
+        EXPECT_EQ(obj(s1).flip(), 0x01);
+        EXPECT_EQ(obj(s1).x(), fix(54));
+        EXPECT_EQ(obj(s1).y(), fix(36));
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "the last segment is not a target";
+    }
+}
+
+TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
+    tme(1, fix(5));
+    arm(0, 0);
+    const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
+    hm.put32(s1 + 20, fix(80));
+    hm.put32(s1 + 24, fix(90));
+    hm.put8(s1 + 29, 0x33);
+    uint16_t seed = 0x2468;
+    hm.put16(RAM_RNG3_SEED, seed);
+    const uint32_t rnd = mix(seed), d = mix(seed) & 63, speed = (rnd & 7) + 28;
+    ASSERT_TRUE(run_fn(SEG, s1).done());
+    EXPECT_EQ(obj(s1).timer_byte(), 0);
+    EXPECT_EQ(obj(s1).colour(), 0);
+    EXPECT_EQ(hm.ram32(s1 + 80), speed * step_x(58 + d));
+    EXPECT_EQ(hm.ram32(s1 + 84), speed * step_y(58 + d) + 14000);
+    EXPECT_EQ(uint32_t(obj(s1).x()), uint32_t(fix(80)) + speed * step_x(58 + d));
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x301});
+    hm.put32(s1 + 24, fix(240));
+    ASSERT_TRUE(run_fn(SEG, s1).done());
+    EXPECT_EQ(obj(s1).handler(), DYING);
+}
+
+}  // namespace
