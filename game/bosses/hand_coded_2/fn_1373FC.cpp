@@ -27,7 +27,8 @@ constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t DEATH_FRAMES = 200;
 
 // The effect centre: the anchor longs copied over each other, so the y
-// fraction lands behind the y word, then moved right of and below the anchor.
+// fraction lands behind the y word (0x40B2FE), then moved right of and below
+// the anchor.
 constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
 constexpr int16_t FOCUS_RIGHT = 120, FOCUS_DOWN = 16;
 constexpr int DEBRIS_X_BITS = 0x7F, DEBRIS_X_LEFT = 100, DEBRIS_Y_BITS = 0x3F, DEBRIS_Y_UP = 32;

@@ -54,7 +54,8 @@ constexpr uint32_t SHOT_RANK_K = 5, SHOT_RANK_S = 6;
 constexpr uint16_t HEADING_BYTE = 0xFF00, OPPOSITE = 0x8000;
 // The head leaves the screen by a box of its own in its release frame.
 constexpr uint16_t HEAD_OUT_X = 352, HEAD_OUT_Y = 264, HEAD_OUT_MARGIN = 32;
-constexpr uint32_t ROM_PLAY_AREA = 0x0CC112;  // s16 x min, x max, y min, y max
+// s16 x min 0x0CC112, x max 0x0CC114, y min 0x0CC116, y max 0x0CC118.
+constexpr uint32_t ROM_PLAY_AREA = 0x0CC112;
 
 // Frames and flips by heading: sixteen frames, four flips.
 constexpr uint32_t ROM_FRAMES = 0x138412, ROM_FLIPS = 0x0CC10E;

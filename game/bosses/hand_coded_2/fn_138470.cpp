@@ -33,7 +33,7 @@ constexpr uint32_t COLUMN_SIZE = 8;
 // Per layer: four scroll longs {x 1, x 2, y 1, y 2} and the column window.
 constexpr uint32_t ROM_LAYER_SCROLLS = 0x1385E2, SCROLLS_SIZE = 16;
 constexpr uint32_t ROM_LAYER_WINDOWS = 0x138622;
-constexpr uint32_t ROM_BLANK_COLUMN = 0x138632;  // tilemap A, then B at +4
+constexpr uint32_t ROM_BLANK_COLUMN = 0x138632;  // tilemap A, then B at 0x138636
 
 // A column is 32 pixels wide; the window shows four of a 128-pixel block.
 constexpr uint16_t BLOCK_BITS = 0xFF80, IN_BLOCK = 0x7F, COLUMN_MARK = 32;

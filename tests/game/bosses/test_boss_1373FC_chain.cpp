@@ -260,6 +260,10 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
 // the player whose shot hit 2; the head and segment 1 stay.
 TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     build();
+    // The smallest positive hit points keep a segment on the chain.
+    hm.put32(seg(1) + 36, 1);
+    ASSERT_TRUE(step(seg(1)).done());
+    EXPECT_EQ(obj(seg(1)).handler(), SEG_ON);
     const uint32_t shot = put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
     hm.put32(seg(2) + 36, 0);
     hm.put8(seg(2) + 53, 1);
@@ -482,7 +486,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(score(1), k.p2);
         EXPECT_EQ(played(r), k.sounds);
-        EXPECT_EQ(live(5, 2, DEBRIS).size(), k.debris ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(f).timer(), 0x0100) << "no spin this frame";
         if (k.after == VORTEX_LET_GO) {
             EXPECT_EQ(obj(f).colour(), 2);

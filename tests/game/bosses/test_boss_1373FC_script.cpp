@@ -3,6 +3,7 @@
 // sides of its test, the building blocks (gate, track, steer, ease, carry),
 // the timed runs (beam interval, phase steps, release sweep) and the death
 // sequence over its 200 frames.
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
         SCOPED_TRACE(k.what);
         block().hp(k.hp).no_hit(0).write(hm);
         hm.put16(ZONE_TIMER, uint16_t(k.zone));
-        hm.put8(SYS_FLAGS, 0x01);
+        hm.put8(SYS_FLAGS, 0x21);
         put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC).hit_by(k.hit_by).colour(k.colour).base_colour(3));
         const RowResult r = run(0x1373FC, END_CHECK);
         ASSERT_TRUE(r.done());
@@ -51,7 +52,7 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
         EXPECT_EQ(obj(END_CHECK).handler(), k.next);
         EXPECT_EQ(obj(END_CHECK).colour(), k.colour_after);
         EXPECT_EQ(obj(END_CHECK).hit_by(), k.hit_after);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), ends ? 0x11 : 0x01);
+        EXPECT_EQ(hm.ram8(SYS_FLAGS), ends ? 0x31 : 0x21);
         EXPECT_EQ(block().no_hit(), ends ? 0xFF : 0);
         EXPECT_EQ(played(r), k.sounds);
     }
@@ -282,8 +283,8 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"open: ends below 0", 0x137B80, {.timer = 0}, {.next = 0x137B9C, .timer = 120, .cmd = 0x01000000}},
         {"open b: ends at 0", 0x137B9C, {.timer = 1}, {.next = 0x137BB6, .timer = 300, .cmd = 0x02000000}},
         {"open b: not below 0", 0x137B9C, {.timer = 0}, {.next = 0x137B9C, .timer = 0xFFFF}},
-        {"circle: over", 0x137BB6, {.timer = 1, .phase = 4, .cmd = 0x00004000},
-         {.next = 0x137BF2, .timer = 200, .cmd = 0x00010000}},
+        {"circle: over", 0x137BB6, {.timer = 1, .phase = 4, .cmd = 0x00004100},
+         {.next = 0x137BF2, .timer = 200, .cmd = 0x00010100}},
         {"circle: gate", 0x137BB6, {.phase = 5},
          {.next = 0x137C5C, .timer = 300, .zone = 0, .target = 2, .aim_x = 312, .aim_y = 120}},
         {"hatch: over", 0x137BF2, {.timer = 1, .phase = 4, .cmd = 0x00010000},
@@ -362,6 +363,71 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
 }
 
 // ---- building blocks --------------------------------------------------------------------------------
+
+// Which blocks each state runs, seen from one frame that ends no count and
+// passes no gate: the speed eased toward 5 from 4.0 (or toward the track
+// speed), the heading turned toward a point straight below, the anchor
+// carried 4 along it (its fraction word changes).
+TEST_F(Boss1373FCScript, EachStateRunsExactlyItsBuildingBlocks) {
+    struct Case {
+        uint32_t state;
+        uint16_t speed88;  // 0x0400: no ease
+        bool steers, carries;
+    } cases[] = {
+        {0x137542, 0x0400, false, false}, {0x137558, 0x0400, false, false}, {0x137594, 0x0420, false, true},
+        {0x1375C6, 0x0420, false, true},  {0x1375FC, 0x03F0, false, true},  {0x137678, 0x0420, false, true},
+        {0x1376B8, 0x0440, false, true},  {0x137726, 0x0420, false, true},  {0x137758, 0x0420, false, true},
+        {0x137794, 0x0400, false, true},  {0x1377E8, 0x0420, false, true},  {0x13781A, 0x0400, false, false},
+        {0x137868, 0x0420, true, true},   {0x13789C, 0x0420, true, true},   {0x1378F6, 0x0400, false, false},
+        {0x13791E, 0x0420, true, true},   {0x13794C, 0x0400, false, false}, {0x137968, 0x0400, false, false},
+        {0x137996, 0x0400, false, false}, {0x1379CC, 0x0400, false, false}, {0x137A38, 0x0400, false, false},
+        {0x137A4C, 0x0400, false, false}, {0x137A92, 0x0400, false, false}, {0x137B52, 0x0420, true, true},
+        {0x137B80, 0x0400, false, false}, {0x137B9C, 0x0400, false, false}, {0x137BB6, 0x0420, true, true},
+        {0x137BF2, 0x0400, false, false}, {0x137C16, 0x0400, false, false}, {0x137C5C, 0x0420, true, true},
+        {0x137C8A, 0x0400, false, false}, {0x137CA4, 0x0420, true, true},   {0x137CF6, 0x0420, true, true},
+        {0x137D3E, 0x0400, false, false}, {0x137D5A, 0x0400, false, false}, {0x137D76, 0x0420, true, true},
+        {0x137DA4, 0x0420, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state));
+        block().anchor_x(fix(900) + 0x4321).anchor_y(fix(100) + 0x1234).target_player(PLAYER_RECS[0]).write(hm);
+        hm.put16(PHASE, 0);
+        hm.put16(WING_LEFT_Y, uint16_t(-100));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.state).timer(5).angle(0x2012).speed(77));
+        hm.put16(MAIN + AIM_X, 900);
+        hm.put16(MAIN + AIM_Y, 300);
+        hm.put8(MAIN + TARGET_SPEED, 5);
+        hm.put16(MAIN + SPEED_88, 0x0400);
+        ASSERT_TRUE(step(MAIN).done());
+        EXPECT_EQ(hm.ram16(MAIN + SPEED_88), k.speed88);
+        EXPECT_EQ(obj(MAIN).angle(), k.steers ? 0x2212 : 0x2012);
+        const bool carried = (block().anchor_x() & 0xFFFF) != 0x4321 || block().anchor_y() != fix(100) + 0x1234;
+        EXPECT_EQ(carried, k.carries);
+    }
+}
+
+// Every row of the boss is in the program's table as a register-form row of
+// subsystem 11 comparing D0, D1, A0 and A1.
+TEST_F(Boss1373FCScript, TheFiftyOneRowsAreSubsystemElevenRegisterFormRows) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    uint32_t found = 0;
+    for (size_t i = 0; i < t->rows.size(); i++) {
+        const native_entry_t& e = t->rows[i];
+        const bool ours = (e.addr >= 0x1373FC && e.addr <= 0x137DE4) || (e.addr >= 0x137F9C && e.addr <= 0x1385B2);
+        if (!ours) continue;
+        SCOPED_TRACE(hex(e.addr));
+        found++;
+        EXPECT_EQ(t->subsystem[i], 11u);
+        EXPECT_EQ(e.kind, uint32_t(NATIVE_KIND_RTS));
+        char desc[32];
+        std::snprintf(desc, sizeof desc, "Fn 0x%06X auto", e.addr);
+        EXPECT_STREQ(e.desc, desc);
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++)
+            EXPECT_EQ(e.mask[m], (m == 0 || m == 1 || m == 8 || m == 9) ? 0xFFFFFFFFu : 0u) << m;
+    }
+    EXPECT_EQ(found, 51u);
+}
 
 // Track heads up when the player's y + 16 is above the anchor, else down.
 TEST_F(Boss1373FCScript, TrackingTurnsTheTargetSpeedByThePlayersHeightAndTheSpeedEasesTowardIt) {
