@@ -207,6 +207,11 @@
     X(tq_rows_obj_12D0E6) \
     X(tq_rows_fn_12D542) \
     X(tq_rows_obj_12EA24) \
+    X(tq_rows_fn_1373FC) \
+    X(tq_rows_fn_137542) \
+    X(tq_rows_fn_137DE4) \
+    X(tq_rows_fn_137F9C) \
+    X(tq_rows_fn_138470) \
     X(tq_rows_fn_19FFF0) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \

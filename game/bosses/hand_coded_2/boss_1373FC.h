@@ -1,0 +1,111 @@
+#pragma once
+// The boss whose end check starts at 0x1373FC. Its body is drawn in playfield
+// layers that strip objects scroll after the anchor and stream column by
+// column; a movement script on the main object moves the anchor through six
+// phases and raises the attack bits its parts read; a chain of six armoured
+// segments swings from the body and is let go tail first in the last phase.
+// An end-check object watches the hit points and the zone timer and runs the
+// death sequence. A developers' tuning display can stand in for the script.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+// This boss's words of the hand-coded boss block.
+inline constexpr uint32_t B1373FC_WING_LEFT_X = 0x40B2CE;   // s16 wing mounts, moved in phase 3
+inline constexpr uint32_t B1373FC_WING_LEFT_Y = 0x40B2D0;   // s16
+inline constexpr uint32_t B1373FC_WING_RIGHT_X = 0x40B2D2;  // s16
+inline constexpr uint32_t B1373FC_WING_RIGHT_Y = 0x40B2D4;  // s16
+inline constexpr uint32_t B1373FC_PHASE = 0x40B2D6;         // s16 script phase and destruction stage
+inline constexpr uint32_t B1373FC_STRIP_DAMAGE = 0x40B2D8;  // s16 strip columns below it are blank
+inline constexpr uint32_t B1373FC_ARM_EVENTS = 0x40B2DA;    // u8 starts and ends of the segmented arms
+inline constexpr uint32_t B1373FC_TUNE_BIT = 0x40B2DB;      // u8 the tuning display's selected bit
+
+// The bits 22-27 of the command bit string (bit n: byte 0x40B0EE + n / 8,
+// mask 0x80 >> n mod 8) let the chain segments go, the tail's first.
+inline constexpr uint32_t B1373FC_RELEASE_BIT = 22;
+
+// End-check object: the death flag byte its children copy.
+inline constexpr uint32_t B1373FC_DEATH_FLAG = 89;
+
+// Whether bit n of the command bit string is set.
+bool B1373FC_CmdBit(native_ctx_t* ctx, uint32_t n);
+void B1373FC_ToggleCmdBit(native_ctx_t* ctx, uint32_t n);
+void B1373FC_SetCmdBit(native_ctx_t* ctx, uint32_t n);
+
+// End check, death start and death sequence of the end-check object, in
+// register form (A0 = the object, kept). The death sequence's last frame
+// declines without the context's video RAM, whose line RAM it masks.
+int Fn_1373FC(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137424(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137460(native_ctx_t* ctx, native_regs_t* regs);
+
+// Movement script of the main object, in address order. A state that moves
+// the anchor leaves D1 = the x step of that move; none declines.
+int Fn_137542(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137558(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137594(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1375C6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1375FC(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137678(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1376B8(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137726(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137758(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137794(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1377E8(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13781A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137868(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13789C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1378F6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13791E(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13794C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137968(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137996(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1379CC(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137A38(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137A4C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137A92(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137B52(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137B80(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137B9C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137BB6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137BF2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137C16(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137C5C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137C8A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137CA4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137CF6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137D3E(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137D5A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137D76(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_137DA4(native_ctx_t* ctx, native_regs_t* regs);
+
+// Developers' tuning display on the main object: leaves the selector's new
+// value in the low words of D0 and D1 while the button is up.
+int Fn_137DE4(native_ctx_t* ctx, native_regs_t* regs);
+
+// Segment chain: head start, head attached, segment start, segment attached,
+// destroyed, released in flight, freed. The head's five spawns are not
+// tested: a failed one becomes the next segment's link.
+int Fn_137F9C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13801E(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1380B4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13811A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1381E0(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_138334(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_138382(native_ctx_t* ctx, native_regs_t* regs);
+
+// Body strips: start and frame of a strip object.
+int Fn_138470(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1384B0(native_ctx_t* ctx, native_regs_t* regs);
+// Draws the compressed tilemap named by `map` (bits 0-30 its address, bit 31
+// drawn flipped) at column `column` and row `row` of the layer whose map
+// starts at `base` (128-byte rows; the offset is taken as a signed word).
+void B1373FC_DrawMapAt(native_ctx_t* ctx, uint32_t base, uint16_t column, uint16_t row, uint32_t map);
+// The same in register form: D0 column, D1 row, D2 the map long, A1 the base.
+int Fn_1385B2(native_ctx_t* ctx, native_regs_t* regs);
+
+extern const tq_native_group_t tq_rows_fn_1373FC;
+extern const tq_native_group_t tq_rows_fn_137542;
+extern const tq_native_group_t tq_rows_fn_137DE4;
+extern const tq_native_group_t tq_rows_fn_137F9C;
+extern const tq_native_group_t tq_rows_fn_138470;

@@ -1,0 +1,75 @@
+#pragma once
+// Set-up shared by the tests of the boss 0x1373FC: its words of the boss
+// block by name, the end-check object (parent of the chain and the strips)
+// and the main object, and a row call in register form that checks what it
+// leaves in the registers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/core/sound_cmd.h"
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace tq_test {
+
+inline constexpr uint32_t WING_LEFT_X = 0x40B2CE, WING_LEFT_Y = 0x40B2D0, WING_RIGHT_X = 0x40B2D2;
+inline constexpr uint32_t WING_RIGHT_Y = 0x40B2D4, PHASE = 0x40B2D6, STRIP_DAMAGE = 0x40B2D8, TUNE_BIT = 0x40B2DB;
+inline constexpr uint32_t CMD = 0x40B0EE, CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, CMD2 = 0x40B0F0, CMD3 = 0x40B0F1;
+inline constexpr uint32_t NO_HIT = 0x40B0F3, SCENE = 0x40B0F4;
+inline constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, LINE_OFFSET = 0x4022AA;
+inline constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
+inline constexpr uint32_t DEATH_FLAG = 89;
+
+// Main object fields of the script.
+inline constexpr uint32_t AIM_X = 80, AIM_Y = 82, TARGET_SPEED = 84, SPEED_88 = 86;
+
+// Registers a row leaves changed.
+struct Leaves {
+    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
+};
+
+class B1373FCTest : public BossTest {
+protected:
+    static constexpr uint32_t END_CHECK = obj_addr(3, 0);
+    static constexpr uint32_t MAIN = obj_addr(3, 1);
+
+    B1373FCTest() {
+        put_sound_commands(hm, {19, 28, 58, 64});
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC).colour(3).base_colour(3));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x137542).parent(END_CHECK));
+        block().main_obj(MAIN).target_player(PLAYER_RECS[0]).no_hit(0).write(hm);
+    }
+
+    // One call of a register-form row with A0 = obj. A completed call must
+    // return to its caller with every register as it came but those `want`
+    // names (D0, D1 or A1 as the routine leaves them).
+    RowResult run(uint32_t row, uint32_t obj, const Leaves& want = {}) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            native_regs_t expect = returned_regs(stack, in);
+            if (want.d0) expect.d[0] = *want.d0;
+            if (want.d1) expect.d[1] = *want.d1;
+            if (want.a1) expect.a[1] = *want.a1;
+            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
+        }
+        return r;
+    }
+    // The object's own state, run once with no register expectations.
+    RowResult step(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return call_row(hm.ram32(obj), StackCall{}, in);
+    }
+    int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }
+    std::string text(uint32_t cell, uint32_t n) const {
+        std::string s;
+        for (uint32_t i = 0; i < n; i++) s += char(hm.ram8(cell + 2 * i + 1));
+        return s;
+    }
+};
+
+}  // namespace tq_test

@@ -1,0 +1,513 @@
+// The segment chain of the boss 0x1373FC through its rows: the head's start
+// and its five spawns, the swing and the follow, frame, draw and collision
+// lists, destruction and its cascade, the release order, the flight with its
+// spin-up, aim, shots and exits, and the vortex and shutdown ends.
+#include <vector>
+
+#include "tests/game/bosses/boss_1373FC_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t HEAD_STARTS = 0x137F9C, HEAD_ON = 0x13801E, SEG_START = 0x1380B4, SEG_ON = 0x13811A;
+constexpr uint32_t DESTROYED = 0x1381E0, FLYING = 0x138334, GONE = 0x138382;
+constexpr uint32_t DEBRIS = 0x13E4EE, SHOT = 0x0CCD04;
+constexpr uint32_t HEAD_REC = 0x1A2000, FRAMES = 0x138412, FLIPS = 0x0CC10E, FRAME_RECS = 0x1A1000;
+constexpr int16_t HINGE_DX = 40, HINGE_DY = -20;
+constexpr uint16_t START_HEADING = 0x8000;
+constexpr uint32_t PREV = 68, NEXT = 72, SWING_UP = 58, SWING = 62;
+constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
+
+// Frame i of the heading table is a one-tile frame with tile 0x200 + i.
+constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x200 + i); }
+constexpr uint32_t frame_index(uint16_t heading) { return ((uint32_t(heading) + 1024) >> 11) & 15; }
+
+class Boss1373FCChain : public B1373FCTest {
+protected:
+    static constexpr uint32_t seg(uint32_t i) { return obj_addr(3, 2 + i); }  // 0 the head
+
+    Boss1373FCChain() {
+        for (uint32_t i = 0; i < 16; i++) {
+            put_tile_frame(hm, FRAME_RECS + 8 * i, frame_tile(i));
+            hm.poke_rom32(FRAMES + 4 * i, FRAME_RECS + 8 * i);
+        }
+        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
+        hm.poke_rom16(HEAD_REC + 2, uint16_t(HINGE_DY));
+        hm.poke_rom16(HEAD_REC + 4, START_HEADING);
+        put_sound_commands(hm, {19, 28, 58, 64});
+    }
+
+    // The head started as the game starts it, and the five segments' starts run.
+    void build() {
+        put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
+        ASSERT_TRUE(step(seg(0)).done());
+        for (uint32_t i = 1; i <= 5; i++) ASSERT_TRUE(step(seg(i)).done()) << i;
+    }
+    void release_bits(uint32_t cmd_long) const { hm.put32(CMD, cmd_long); }
+    // A segment put straight into its flight, at a pixel position.
+    uint32_t flyer(int16_t x, int16_t y, uint16_t rate = 0, int16_t speed = 0) {
+        return put_obj(hm, 3, 10, GameObj{}.handler(FLYING).parent(seg(0)).pixel_x(x).pixel_y(y).hp(fix(40))
+                                      .angle(0x1000).timer(rate).speed(speed).behaviour_timer(5000));
+    }
+};
+
+TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
+    hm.put32(seg(0) + 36, 0x12345678);
+    hm.put16(seg(0) + 28, 0xFFFF);
+    put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC).flip(3).zoom_x(9).hp(7)
+                          .coll_flags(4).pos_x(0x11112222).base_colour(9));
+    const RowResult r = run(HEAD_STARTS, seg(0), {.d0 = seg(5)});
+    ASSERT_TRUE(r.done());
+    for (uint32_t i = 1; i <= 5; i++) {
+        ASSERT_TRUE(run(SEG_START, seg(i)).done()) << i;
+    }
+    for (uint32_t i = 0; i <= 5; i++) {
+        SCOPED_TRACE(i);
+        const GameObj o = obj(seg(i));
+        EXPECT_EQ(o.handler(), i ? SEG_ON : HEAD_ON);
+        EXPECT_EQ(o.parent(), i ? seg(0) : END_CHECK);
+        if (i) {
+            EXPECT_EQ(o.param(), seg(i - 1));
+        }
+        EXPECT_EQ(hm.ram32(seg(i) + PREV), i ? seg(i - 1) : 0u);
+        EXPECT_EQ(hm.ram32(seg(i) + NEXT), i < 5 ? seg(i + 1) : 0u);
+        EXPECT_EQ(hm.ram16(seg(i) + 34), i);
+        EXPECT_EQ(o.hp(), fix(i ? 40 : 100));
+        EXPECT_EQ(o.attack(), fix(1));
+        EXPECT_EQ(o.box_left(), -9);
+        EXPECT_EQ(o.box_right(), 9);
+        EXPECT_EQ(o.box_top(), -9);
+        EXPECT_EQ(o.box_bottom(), 9);
+        EXPECT_EQ(o.speed(), 48);
+        EXPECT_EQ(o.behaviour_timer(), 5000) << "+76, the points";
+        EXPECT_EQ(o.angle(), START_HEADING);
+        EXPECT_EQ(o.base_colour(), 0);
+        EXPECT_EQ(o.flip(), 0);
+        EXPECT_EQ(o.zoom_x(), 0);
+        EXPECT_EQ(o.coll_flags(), 0);
+        EXPECT_EQ(hm.ram16(seg(i) + 58), 0);
+        EXPECT_EQ(hm.ram16(seg(i) + 62), 0);
+    }
+    EXPECT_EQ(s16(seg(0) + 80), HINGE_DX);
+    EXPECT_EQ(s16(seg(0) + 82), HINGE_DY);
+}
+
+// Groups 3-4 full: every spawn gives 0xFFFFFFFF and the head stores nothing
+// of them; a segment started with that link writes its back link into the
+// program ROM, where it is dropped, and counts its index from ROM's 0.
+TEST_F(Boss1373FCChain, FailedSpawnsBecomeLinksWhoseWritesLandInRom) {
+    fill_groups(3, 2);
+    put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
+    const RowResult r = run(HEAD_STARTS, seg(0), {.d0 = 0xFFFFFFFF});
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{seg(0), seg(0) + OBJ_SIZE - 1}}));
+
+    put_obj(hm, 3, 3, GameObj{}.handler(SEG_START).parent(seg(0)).param(0xFFFFFFFF).angle(0x1234));
+    const RowResult s = run(SEG_START, seg(1));
+    ASSERT_TRUE(s.done());
+    EXPECT_TRUE(writes_only(s, {{seg(1), seg(1) + OBJ_SIZE - 1}}));
+    EXPECT_EQ(hm.ram32(seg(1) + PREV), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram16(seg(1) + 34), 1);
+    EXPECT_EQ(obj(seg(1)).angle(), START_HEADING) << "the head's";
+}
+
+// From the start the heading falls for 32 frames, rises for 64, falls for 64.
+TEST_F(Boss1373FCChain, TheHeadSwingsBackAndForthAboutItsHinge) {
+    build();
+    std::vector<int> runs;
+    int16_t last = 0;
+    int run_len = 0;
+    uint16_t h = obj(seg(0)).angle();
+    for (int f = 0; f < 190; f++) {
+        ASSERT_TRUE(step(seg(0)).done());
+        const uint16_t n = obj(seg(0)).angle();
+        const int16_t d = int16_t(n - h);
+        ASSERT_TRUE(d == 0x80 || d == -0x80) << f;
+        if (d != last && run_len) {
+            runs.push_back(last < 0 ? -run_len : run_len);
+            run_len = 0;
+        }
+        last = d;
+        run_len++;
+        h = n;
+    }
+    EXPECT_EQ(runs, (std::vector<int>{-32, 64, -64}));
+    EXPECT_EQ(s16(seg(0) + SWING), int16_t(-4096 + 64 * 128 - 64 * 128 + 30 * 128));
+}
+
+// Head: hinge offset from the anchor, then 48 along its heading byte.
+// Others: the previous segment's position, then 48 along its heading and 48
+// along the own one, turned 1/8 of the way to the previous heading.
+TEST_F(Boss1373FCChain, TheHeadHangsFromTheAnchorAndEachSegmentFollowsTheOneBefore) {
+    build();
+    block().anchor_x(fix(100) + 0x8000).anchor_y(fix(90) + 0x4000).write(hm);
+    hm.put16(seg(0) + 32, 0x4000);
+    hm.put16(seg(0) + SWING, 0);
+    hm.put8(seg(0) + SWING_UP, 0xFF);
+    ASSERT_TRUE(step(seg(0)).done());
+    const uint8_t hb = 0x40;
+    EXPECT_EQ(obj(seg(0)).angle(), 0x4080);
+    EXPECT_EQ(obj(seg(0)).x(), fix(100 + HINGE_DX) + 0x8000 + 48 * sin_entry(uint8_t(hb + 64)));
+    EXPECT_EQ(obj(seg(0)).y(), fix(90 + HINGE_DY) + 0x4000 + 48 * sin_entry(hb));
+
+    struct Case {
+        uint16_t prev, own, after;
+    } cases[] = {{0x4080, 0x8000, 0x7810}, {0x8000, 0x4080, 0x4870}, {0x0000, 0xFFF9, 0xFFF9}, {0xFFF9, 0x0000, 0xFFFF}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.own);
+        hm.put16(seg(0) + 32, k.prev);
+        hm.put32(seg(0) + 20, uint32_t(fix(30) + 0x1234));
+        hm.put32(seg(0) + 24, uint32_t(fix(-5)));
+        hm.put16(seg(1) + 32, k.own);
+        ASSERT_TRUE(step(seg(1)).done());
+        EXPECT_EQ(obj(seg(1)).angle(), k.after);
+        const uint8_t p = uint8_t(k.prev >> 8), o = uint8_t(k.after >> 8);
+        EXPECT_EQ(obj(seg(1)).x(), fix(30) + 0x1234 + 48 * (sin_entry(uint8_t(p + 64)) + sin_entry(uint8_t(o + 64))));
+        EXPECT_EQ(obj(seg(1)).y(), fix(-5) + 48 * (sin_entry(p) + sin_entry(o)));
+    }
+}
+
+// The frame by heading sixteenth and the flip by quadrant; drawn at the
+// position less 16 while that lies in -31..319 x -31..231; in both lists
+// only while the boss can be hit.
+TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyWhileTheBossCanBeHit) {
+    build();
+    struct Case {
+        int16_t x, y;
+        uint8_t no_hit;
+        bool drawn, listed;
+    } cases[] = {
+        {100, 100, 0, true, true},   {-15, -15, 0, true, true},  {-16, 100, 0, false, false},
+        {335, 247, 0, true, true},   {336, 100, 0, false, false}, {100, 248, 0, false, false},
+        {100, 100, 0xFF, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put8(NO_HIT, k.no_hit);
+        // The previous segment placed so that the follow lands on (x, y): it
+        // moves 48 along heading 0 and 48 along 0x40 (1/8 toward 0x0000 from 0x4000 is 0x3800).
+        hm.put16(seg(0) + 32, 0x0000);
+        hm.put16(seg(1) + 32, 0x4000);
+        const int32_t step_x = 48 * (sin_entry(64) + sin_entry(0x38 + 64));
+        const int32_t step_y = 48 * (sin_entry(0) + sin_entry(0x38));
+        hm.put32(seg(0) + 20, uint32_t(fix(k.x) - step_x));
+        hm.put32(seg(0) + 24, uint32_t(fix(k.y) - step_y));
+        native_regs_t in = entry_regs();
+        in.a[0] = seg(1);
+        const RowResult r = call_row(SEG_ON, StackCall{}, in);
+        ASSERT_TRUE(r.done());
+        const GameObj o = obj(seg(1));
+        ASSERT_EQ(o.pixel_x(), k.x);
+        ASSERT_EQ(o.pixel_y(), k.y);
+        EXPECT_EQ(o.angle(), 0x3800);
+        EXPECT_EQ(o.frame(), FRAME_RECS + 8 * frame_index(0x3800));
+        EXPECT_EQ(o.flip(), FLIP_OF[((0x3800 + 1024) >> 14) & 3]);
+        const std::vector<SpriteDrawn> sprites = drawn_sprites(hm);
+        if (k.drawn) {
+            ASSERT_EQ(sprites.size(), 1u);
+            EXPECT_EQ(sprites[0].tile, frame_tile(frame_index(0x3800)));
+            EXPECT_EQ(sprites[0].x, (k.x - 16) & 0xFFF);
+            EXPECT_EQ(sprites[0].y, (k.y - 16) & 0xFFF);
+        } else {
+            EXPECT_TRUE(sprites.empty());
+        }
+        const std::vector<uint32_t> listed = k.listed ? std::vector<uint32_t>{seg(1)} : std::vector<uint32_t>{};
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
+        // A1: the hazard list's new end when listed, else the sprite pointer when drawn.
+        if (k.listed) {
+            EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
+        } else if (k.drawn) {
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+        } else {
+            EXPECT_EQ(r.regs.a[1], in.a[1]);
+            EXPECT_EQ(r.regs.d[1], uint32_t(48 * sin_entry(0x38 + 64))) << "the last move's x step";
+        }
+    }
+}
+
+TEST_F(Boss1373FCChain, AllFramesOfTheHeadingTableAndTheFlipsAreReachable) {
+    build();
+    for (uint32_t h = 0; h < 0x10000; h += 0x0400) {
+        SCOPED_TRACE(h);
+        hm.put16(seg(0) + 32, uint16_t(h));
+        hm.put16(seg(1) + 32, uint16_t(h));
+        ASSERT_TRUE(step(seg(1)).done());
+        EXPECT_EQ(obj(seg(1)).frame(), FRAME_RECS + 8 * frame_index(uint16_t(h)));
+        EXPECT_EQ(obj(seg(1)).flip(), FLIP_OF[((h + 1024) >> 14) & 3]);
+    }
+}
+
+TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
+    build();
+    ASSERT_TRUE(step(seg(1)).done());
+    EXPECT_FALSE(obj_is_free(hm, 3, 3));
+    hm.put8(END_CHECK + DEATH_FLAG, 0x80);
+    ASSERT_TRUE(run(HEAD_ON, seg(0)).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 2));
+    EXPECT_EQ(hm.ram8(seg(0) + DEATH_FLAG), 0x80);
+    ASSERT_TRUE(run(SEG_ON, seg(1)).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 3));
+    EXPECT_EQ(hm.ram8(seg(1) + DEATH_FLAG), 0x80);
+}
+
+// Destroying segment 2 sets off 3, 4 and 5 ten frames apart, each credited to
+// the player whose shot hit 2; the head and segment 1 stay.
+TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
+    build();
+    // The smallest positive hit points keep a segment on the chain.
+    hm.put32(seg(1) + 36, 1);
+    ASSERT_TRUE(step(seg(1)).done());
+    EXPECT_EQ(obj(seg(1)).handler(), SEG_ON);
+    const uint32_t shot = put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
+    hm.put32(seg(2) + 36, 0);
+    hm.put8(seg(2) + 53, 1);
+    hm.put32(seg(2) + 54, shot);
+    const RowResult r = run(SEG_ON, seg(2), {.d0 = obj_addr(5, 0)});
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{64}));
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(5, 0)).param(), 2u);
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), seg(2));
+    EXPECT_EQ(hm.ram32(seg(1) + NEXT), 0u) << "segment 1 lets go of it";
+    EXPECT_EQ(score(1), 5000u);
+    EXPECT_EQ(obj(seg(2)).handler(), DESTROYED);
+    EXPECT_EQ(obj(seg(2)).timer(), 10);
+
+    std::vector<std::pair<int, uint32_t>> destroyed;  // frame, segment
+    for (int f = 1; f <= 40; f++) {
+        for (uint32_t i = 0; i <= 5; i++) {
+            if (obj_is_free(hm, 3, 2 + i)) continue;
+            const bool was = obj(seg(i)).handler() == DESTROYED;
+            ASSERT_TRUE(step(seg(i)).done());
+            if (!was && !obj_is_free(hm, 3, 2 + i) && obj(seg(i)).handler() == DESTROYED) destroyed.push_back({f, i});
+        }
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::pair<int, uint32_t>>{{10, 3}, {20, 4}, {30, 5}}));
+    EXPECT_EQ(score(1), 4 * 5000u);
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_FALSE(obj_is_free(hm, 3, 2));
+    EXPECT_FALSE(obj_is_free(hm, 3, 3));
+    for (uint32_t i = 2; i <= 5; i++) EXPECT_TRUE(obj_is_free(hm, 3, 2 + i)) << i;
+}
+
+// Segment i watches the bits 22 .. 22 + i: the tail first, the head last.
+TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
+    struct Case {
+        uint32_t cmd;
+        std::vector<bool> released;  // head first
+    } cases[] = {
+        {0x00000010, {false, false, false, false, false, true}},  // bit 27: the tail alone
+        {0x00000020, {false, false, false, false, true, true}},   // bit 26
+        {0x00000200, {true, true, true, true, true, true}},       // bit 22: all
+        {0x00000400, {false, false, false, false, false, false}}, // bit 21: none
+        {0x00000008, {false, false, false, false, false, false}}, // bit 28: none
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.cmd));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
+        build();
+        release_bits(k.cmd);
+        for (uint32_t i = 0; i <= 5; i++) {
+            const RowResult r = step(seg(i));
+            ASSERT_TRUE(r.done());
+            const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
+            EXPECT_EQ(went, k.released[i]) << i;
+            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58} : std::vector<uint8_t>{}) << i;
+        }
+    }
+}
+
+// The release frame: the spin, speed and index cleared, the link from the
+// segment before cut, and one frame of flight.
+TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
+    build();
+    block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
+    release_bits(0x00000010);
+    ASSERT_TRUE(step(seg(5)).done());
+    EXPECT_EQ(obj(seg(5)).handler(), FLYING);
+    EXPECT_EQ(hm.ram32(seg(4) + NEXT), 0u);
+    EXPECT_EQ(obj(seg(5)).timer(), 16);
+    EXPECT_EQ(obj(seg(5)).speed(), 0);
+    EXPECT_EQ(hm.ram16(seg(5) + 34), 0);
+    hm.put16(RANK_WORD, 128);
+    int frames = 1;
+    int32_t x = obj(seg(5)).x();
+    uint16_t h = obj(seg(5)).angle();
+    while (obj(seg(5)).speed() == 0 && frames < 200) {
+        hm.put16(GAME_FRAME, uint16_t(frames));
+        ASSERT_TRUE(step(seg(5)).done());
+        frames++;
+        if (obj(seg(5)).speed() == 0) {
+            EXPECT_EQ(obj(seg(5)).x(), x) << "no move before full spin";
+        }
+        EXPECT_EQ(obj(seg(5)).angle(), uint16_t(h + std::min(16 * frames, 2048)));
+        h = obj(seg(5)).angle();
+    }
+    EXPECT_EQ(frames, 129);
+    EXPECT_EQ(obj(seg(5)).timer(), 2048);
+    EXPECT_EQ(obj(seg(5)).speed(), 1);
+    EXPECT_EQ(hm.ram8(seg(5) + 34), 1) << "aimed";
+    const uint8_t aim = obj(seg(5)).aux();
+    // Aimed once: moving the player changes nothing.
+    hm.put16(PLAYER_RECS[0] + 20, 300);
+    ASSERT_TRUE(step(seg(5)).done());
+    EXPECT_EQ(obj(seg(5)).aux(), aim);
+    EXPECT_EQ(obj(seg(5)).speed(), 2);
+}
+
+// Box centre to box centre: the target player at (200, 40) with its box
+// 0..16 has its centre at (208, 48).
+TEST_F(Boss1373FCChain, AFlyingSegmentAimsAtTheTargetPlayersBoxCentre) {
+    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    struct Case {
+        int16_t x, y;
+        uint8_t aim;
+    } cases[] = {{208, 0, 64}, {300, 48, 128}, {100, 48, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.aim);
+        const uint32_t f = flyer(k.x, k.y, 2048);
+        put_obj(hm, 3, 10, obj(f).box_left(-9).box_right(9).box_top(-4).box_bottom(4));
+        ASSERT_TRUE(step(f).done());
+        EXPECT_EQ(obj(f).aux(), k.aim);
+    }
+}
+
+TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
+    struct Case {
+        uint16_t rank, frame;
+        bool fires;
+    } cases[] = {{128, 40, true}, {128, 41, false}, {128, 20, true}, {384, 7, true}, {371, 3, true}, {358, 3, false}, {358, 4, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        const uint32_t f = flyer(100, 100, 0x0100);
+        const RowResult r = step(f);
+        ASSERT_TRUE(r.done());
+        const std::vector<uint32_t> shots = live(9, 2, SHOT);
+        if (!k.fires) {
+            EXPECT_TRUE(shots.empty());
+            continue;
+        }
+        ASSERT_EQ(shots.size(), 2u);
+        EXPECT_EQ(obj(shots[0]).param(), 0x1100u) << "the heading byte after the spin";
+        EXPECT_EQ(obj(shots[1]).param(), 0x9100u);
+        EXPECT_EQ(obj(shots[0]).parent(), f);
+        EXPECT_EQ(r.regs.d[0], shots[1]);
+    }
+}
+
+TEST_F(Boss1373FCChain, AFlyingSegmentGoesWhenItLeavesTheScreen) {
+    struct Case {
+        int16_t x, y;
+        bool stays;
+    } cases[] = {{-24, -20, true}, {330, 250, true}, {-25, 100, false}, {331, 100, false}, {100, -21, false}, {100, 251, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        pool_all_free(hm);
+        const uint32_t f = flyer(k.x, k.y, 0);
+        ASSERT_TRUE(step(f).done());
+        EXPECT_EQ(obj_is_free(hm, 3, 10), !k.stays);
+        if (k.stays) {
+            EXPECT_EQ(obj(f).handler(), FLYING);
+        }
+    }
+}
+
+// In its release frame the head leaves by a box of its own (x + 32 at most
+// 352, y + 32 at most 264, unsigned) and then waits in the end state; a
+// segment behind it leaves by the play area and is freed at once.
+TEST_F(Boss1373FCChain, TheHeadsReleaseFrameLeavesByItsOwnBox) {
+    struct Case {
+        int16_t x, y;
+        uint32_t head;
+        bool tail_stays;
+    } cases[] = {
+        {320, 232, FLYING, true}, {321, 100, GONE, true},   {100, 233, GONE, true},
+        {-32, -32, FLYING, false}, {-33, 100, GONE, false}, {-24, -20, FLYING, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
+        build();
+        for (uint32_t i : {0u, 5u}) {
+            hm.put32(seg(i) + 20, uint32_t(fix(k.x)));
+            hm.put32(seg(i) + 24, uint32_t(fix(k.y)));
+        }
+        release_bits(0x00000200);
+        ASSERT_TRUE(step(seg(0)).done());
+        ASSERT_TRUE(step(seg(5)).done());
+        EXPECT_FALSE(obj_is_free(hm, 3, 2));
+        EXPECT_EQ(obj(seg(0)).handler(), k.head);
+        EXPECT_EQ(!obj_is_free(hm, 3, 7), k.tail_stays);
+    }
+}
+
+TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTakesIt) {
+    const uint32_t shot = put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[0]));
+    struct Case {
+        const char* what;
+        uint8_t flags, bomb;
+        int32_t hp;
+        uint32_t after;
+        uint32_t p1, p2;  // scores
+        std::vector<uint8_t> sounds;
+        bool debris;
+    } cases[] = {
+        {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64}, true},
+        {"shot down", 0, 0, 0, GONE, 5000, 0, {64}, true},
+        {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), VORTEX_LET_GO, 0, 5000, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+        put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(200).pixel_y(40));
+        put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[0]));
+        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(BOMB_STATE, k.bomb);
+        hm.put16(VORTEX_RADIUS, 1000);
+        const uint32_t f = flyer(100, 100, 0x0100);
+        put_obj(hm, 3, 10, obj(f).hp(k.hp).hit_by(1).hit_partner(shot).colour(6).base_colour(2));
+        const RowResult r = step(f);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(f).handler(), k.after);
+        EXPECT_EQ(score(0), k.p1);
+        EXPECT_EQ(score(1), k.p2);
+        EXPECT_EQ(played(r), k.sounds);
+        EXPECT_EQ(live(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
+        EXPECT_EQ(obj(f).timer(), 0x0100) << "no spin this frame";
+        if (k.after == VORTEX_LET_GO) {
+            EXPECT_EQ(obj(f).colour(), 2);
+        }
+    }
+    const uint32_t f = flyer(100, 100);
+    ASSERT_TRUE(run(GONE, f).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 10));
+}
+
+// The release frame draws after its sound: a frame that cannot be drawn
+// is found before anything is played.
+TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
+    build();
+    hm.poke_rom32(FRAMES + 4 * frame_index(uint16_t(START_HEADING - 0x80 + 16)), 0x1A3000);  // a 0 x 0 grid
+    release_bits(0x00000010);
+    hm.put16(seg(5) + 32, uint16_t(START_HEADING - 0x80));
+    block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
+    const RowResult r = step(seg(5));
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+}  // namespace
