@@ -77,7 +77,7 @@ protected:
             .parent(LEADER)
             .x(fix(150) | 0x0800)
             .y(fix(100))
-            .hp(fix(1))
+            .hp(1)  // a fraction of a hit point left
             .aux(5)
             .frame(frame(0))
             .fire_point(FIRE_POINT)
@@ -97,7 +97,7 @@ protected:
             .pos_y(fix(100))
             .x(fix(150))
             .y(fix(100))
-            .hp(fix(1))
+            .hp(1)
             .frame(frame(5))
             .fire_point(FIRE_POINT)
             .behaviour(HEAVY_LIST)

@@ -170,6 +170,7 @@ TEST_F(TwinGuns, TheLeadersSpawnOnTheirCountdownAndOnlyTheType53LeaderEndsOrCoun
         {"52 none left: stays", LEADER_52, 3, 0, 1, 0, false, false, -1, 3, 0, 1},
         {"52 ignores the clear flag", LEADER_52, 3, 5, 1, 0x20, false, false, 0, 2, 5, 20},
         {"52 refused: not counted off", LEADER_52, 3, 5, 1, 0, true, false, -1, 2, 5, 20},
+        {"52 all out: waits", LEADER_52, 0, 2, 1, 0, false, false, -1, 0, 2, 1},
         {"53 spawns one", LEADER_53, 3, 5, 1, 0, false, false, 0, 2, 5, 20},
         {"53 the last carries the item", LEADER_53, 1, 5, 1, 0, false, false, 6, 0, 5, 20},
         {"53 cleared", LEADER_53, 3, 5, 1, 0x20, false, true, -1, 3, 5, 1},
@@ -321,6 +322,8 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         pool_all_free(hm);
         fill_group(9, k.free_shot_slots);
         fill_group(10);
+        // What earlier records left in the slots the shots take.
+        for (uint32_t s = 0; s < 2; s++) hm.put16(obj_addr(9, s) + 16, 0xBEEF);
         no_players();
         engage_window(0);
         fire_window(300, k.bias);
