@@ -219,6 +219,17 @@
     X(tq_rows_fn_12314C) \
     X(tq_rows_fn_123F2C) \
     X(tq_rows_fn_1221C4) \
+    X(tq_rows_fn_179588) \
+    X(tq_rows_fn_179D92) \
+    X(tq_rows_fn_17A85C) \
+    X(tq_rows_fn_17ABDC) \
+    X(tq_rows_fn_17B19E) \
+    X(tq_rows_fn_1849AA) \
+    X(tq_rows_fn_17BEC8) \
+    X(tq_rows_fn_184322) \
+    X(tq_rows_obj_125DC2) \
+    X(tq_rows_obj_1261FE) \
+    X(tq_rows_fn_1292A8) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

@@ -124,6 +124,12 @@ void ScriptEnemy_Register(native_ctx_t* c, uint32_t obj, bool can_be_shot) {
     if (can_be_shot) Coll_AddTarget(c, obj);
 }
 
+void ScriptEnemy_AppendUnguarded(native_ctx_t* c, uint32_t end, uint32_t obj) {
+    const uint32_t at = rd32(c, end);
+    wr32(c, at, obj);
+    wr32(c, end, at + 4);
+}
+
 void ScriptEnemy_FlashColour(native_ctx_t* c, uint32_t obj) {
     const uint8_t colour = rd8(c, obj + OBJ_COLOUR) == COLOUR_HIT ? COLOUR_HIT_AFTER
                            : rd8(c, obj + OBJ_HIT_BY) != 0         ? COLOUR_HIT

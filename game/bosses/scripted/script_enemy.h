@@ -64,6 +64,10 @@ bool ScriptEnemy_Destroyed(native_ctx_t* ctx, uint32_t obj);
 int ScriptEnemy_Show(native_ctx_t* ctx, uint32_t obj);
 // Hazard list always (it hurts the ship); target list too when it can be shot.
 void ScriptEnemy_Register(native_ctx_t* ctx, uint32_t obj, bool can_be_shot);
+// Appends the object at the end of the collision list whose end pointer is
+// at `end`, with no test for a full list: the list-script bodies leave that
+// to the collision pass, which resets the end every frame.
+void ScriptEnemy_AppendUnguarded(native_ctx_t* ctx, uint32_t end, uint32_t obj);
 // One hit shows colour 6 for a frame, then 8, then the base colour again.
 void ScriptEnemy_FlashColour(native_ctx_t* ctx, uint32_t obj);
 // With the bomb vortex up the bomb's player scores the enemy and the vortex

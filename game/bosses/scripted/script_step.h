@@ -1,11 +1,62 @@
 #pragma once
-// The list-script step of the script-driven enemies and bosses (68k
-// 0x178982): the walk of the list-script engine with 10-byte entries, each
-// object file's copy knowing only a few operations and declining on any
-// other. The copies differ only in their operation sets.
+// The list-script step of the script-driven enemies and bosses. The game
+// carries a dozen copies of one walk over 10-byte entries {u32 operation,
+// s16 frames, u16 operand 1, u16 operand 2}; the copies differ in the
+// operations they know, in what they do with one they do not know, in the
+// registers their operations leave and in how they read script memory. One
+// engine walks for all of them, each copy given by a ListStepCopy.
 #include <cstdint>
+#include <initializer_list>
 
+#include "game/core/obj_script10.h"
 #include "native/vq_native.h"
+
+// ---- the engine ------------------------------------------------------------------
+
+// What a copy does at an operation it does not list.
+enum class ListUnlisted : uint8_t {
+    nothing,    // the entry counts as run
+    hand_over,  // the list-script engine Obj_Script10 takes the frame's walk from that entry
+    decline,
+};
+
+// How a copy reads script words and longs.
+enum class ListReads : uint8_t {
+    bus,      // as any other read
+    guarded,  // 0 outside readable memory; the sprite and video RAM the context lacks decline
+};
+
+// Runs operation `op` of the entry at `entry` on `obj` and returns true, or
+// returns false, leaving everything as it was, for an operation the copy does
+// not list. `regs` is null for a copy that keeps no register images. Sound
+// commands go into `sounds`; the caller plays them once nothing can decline.
+using ListOpFn = bool (*)(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t op, uint32_t entry,
+                          ScriptSounds* sounds);
+
+struct ListStepCopy {
+    ListOpFn run;
+    ListUnlisted unlisted;
+    ListReads reads;
+    uint32_t op_return;  // return address stored below A7 while an operation runs; 0 for none
+};
+
+// Operations one call runs at most; a walk that would run more declines.
+inline constexpr uint32_t LIST_STEP_CAP = 256;
+
+// One frame of the script at +68 by `copy`: 0, or -1 to decline. With
+// register images, A1 ends as the walk leaves it (the entry, the operation's
+// address or what the operation set). Sound commands are held in `sounds`.
+int list_step(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, const ListStepCopy& copy, ScriptSounds* sounds);
+
+// Whether a guarded read of `addr` reaches memory: program ROM (of each
+// 16 MB image), work RAM, and the sprite, video and sound RAM the context has.
+bool list_readable(const native_ctx_t* ctx, uint32_t addr);
+
+// The longs a 68k call sequence leaves below `a7` (return addresses, saved
+// registers), from just below it downward, in the order the 68k writes them.
+void stack_below(native_ctx_t* ctx, uint32_t a7, std::initializer_list<uint32_t> longs);
+
+// ---- the copies of 0x178982 --------------------------------------------------------
 
 enum class ScriptStepOps : uint8_t {
     speed_steer,  // 0x178B20 speed, 0x178E4A steer toward the target

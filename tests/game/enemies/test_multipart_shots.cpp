@@ -317,9 +317,10 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
         for (const bool on : {false, true}) {
             pool_all_free(hm);
             clear_terrain(hm);
-            const uint32_t s = flying(k.tick, 100, 100, 0x40, 0);
+            // The probe lands on the last pixel of its cell: one further is the next cell.
+            const uint32_t s = flying(k.tick, 103, 103, 0x40, 0);
             if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
-            put_terrain(hm, int16_t(100 + k.probe), int16_t(100 + k.probe), on);
+            put_terrain(hm, int16_t(103 + k.probe), int16_t(103 + k.probe), on);
             ASSERT_TRUE(run_obj(k.tick, s).done());
             EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick);
         }

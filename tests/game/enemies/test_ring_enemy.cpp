@@ -111,7 +111,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     const uint32_t before = obj_addr(7, 0), after = obj_addr(7, 1);
     put_obj(hm, 7, 0, GameObj{}.handler(0x100000));
     put_obj(hm, 7, 1, GameObj{}.handler(0x100000));
-    GameObj b = ring_body(100, 80, BUILD).timer(2);
+    GameObj b = ring_body(100, 80, BUILD).timer(2).coll_flags(4).hit_by(1).colour(0x40).base_colour(9);
     b.put<uint32_t>(F_PREV, before);
     b.put<uint32_t>(F_NEXT, after);
     put_obj(hm, 5, 0, b);
@@ -134,6 +134,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     EXPECT_EQ(obj(RING_BODY).timer(), 2);
 
     // The pieces join the ring as they start; the body closes it at its expiry.
+    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
     run_loops(2);
     EXPECT_EQ(obj(RING_BODY).handler(), TICK);
     const std::vector<uint32_t> forward = walk(hm.ram32(RING_BODY + F_FIRST), F_NEXT, 9);
@@ -155,7 +156,8 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     const GameObj o = obj(RING_BODY);
     EXPECT_EQ(hm.ram16(RAM_SHAPE), 0x3A00);
     EXPECT_EQ(o.timer(), 180);
-    EXPECT_EQ(o.get<uint32_t>(F_TARGET), PLAYER_RECS[0]);
+    EXPECT_EQ(o.get<uint32_t>(F_TARGET), PLAYER_RECS[1]) << "the player targeted now";
+    EXPECT_EQ(o.coll_flags() | o.hit_by() | o.colour() | o.base_colour(), 0);
     EXPECT_EQ(o.get<uint16_t>(F_SPIN) | o.get<uint16_t>(F_SPIN_FRAMES) | o.get<uint16_t>(F_LUNGE), 0);
 
     // From then on the whole enemy runs through its rows; the back half of
@@ -533,6 +535,8 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
     EXPECT_EQ(h.get<uint32_t>(F_TAIL), 0u);
     EXPECT_EQ(h.get<uint16_t>(F_PLACE), 1);
     EXPECT_EQ(h.box_left(), -4);
+    EXPECT_EQ(h.box_top(), -4);
+    EXPECT_EQ(h.box_right(), 4);
     EXPECT_EQ(h.box_bottom(), 4);
     EXPECT_EQ(h.get<uint16_t>(40), 1);
     // Joined after the last element of the ring.

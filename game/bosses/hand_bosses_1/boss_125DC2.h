@@ -1,0 +1,46 @@
+#pragma once
+// The boss whose head starts at 0x125DC2: a 3000-hit-point boss on the hand-
+// coded boss block. The head sets the block and the boss palette up, spawns
+// the main object and seventeen further objects, and watches the hit points
+// and the zone timer; beaten or timed out, it sends the main object drifting
+// off and throws debris around the anchor for 200 frames. The main object
+// rises from below the screen and then runs a chain of small timed states in
+// three phases (above 2000 hit points, above 1000, to the end): each state
+// steers the anchor toward its target point and, when its timer runs out,
+// sets or clears the attack bits the parts turn into fire.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+inline constexpr uint32_t RAM_CHAIN_FLAGS = 0x40B272;  // u32; bits 0, 1, 2 and 4 of its first byte pick branches
+
+// Head: start, watch, defeat start, defeat. The defeat's last frame declines
+// without the context's video RAM, whose line RAM it blanks.
+int Obj_125DC2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12601C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12604C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_126086_Tick(native_ctx_t* ctx, uint32_t obj);
+// Main object: below the screen, wait, rise.
+int Obj_126132_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_126158_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1261AA_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_125DC2;
+
+// The pattern chain of the main object, in chain order: phase 1, phase 2
+// (from 0x1266C2) and phase 3 (from 0x126976).
+#define BOSS_125DC2_CHAIN(X)                                                                                     \
+    X(1261FE) X(126254) X(126282) X(1262B0) X(126310) X(126364) X(126390) X(1263BE) X(126402) X(126430)         \
+    X(12645E) X(12649C) X(1264CA) X(1264F8) X(12652C) X(126562) X(126590) X(1265BE) X(126608) X(126670)         \
+    X(1266C2) X(126710) X(126744) X(126772) X(1267BC) X(1267F0) X(12681E) X(126844) X(12687E) X(1268D4)         \
+    X(126902) X(126936)                                                                                          \
+    X(126976) X(1269C4) X(1269F2) X(126A2A) X(126A7A) X(126AB4) X(126AE2) X(126B10) X(126B3E) X(126B7E)         \
+    X(126BAA)
+
+// Every state returns 0, but 0x1261FE, which declines when its timer runs out
+// with the hit points at 2000 or below.
+#define BOSS_125DC2_DECLARE(hex) int Obj_##hex##_Tick(native_ctx_t* ctx, uint32_t obj);
+BOSS_125DC2_CHAIN(BOSS_125DC2_DECLARE)
+#undef BOSS_125DC2_DECLARE
+
+extern const tq_native_group_t tq_rows_obj_1261FE;
