@@ -190,6 +190,10 @@
     X(tq_rows_obj_10252E) \
     X(tq_rows_fn_1031A2) \
     X(tq_rows_obj_1095B0) \
+    X(tq_rows_obj_1087E8) \
+    X(tq_rows_obj_108D8E) \
+    X(tq_rows_obj_109AEC) \
+    X(tq_rows_obj_10A024) \
     X(tq_rows_obj_1140BE) \
     X(tq_rows_obj_1165CC) \
     X(tq_rows_fn_116922) \

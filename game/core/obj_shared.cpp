@@ -191,9 +191,9 @@ struct aim_t {
     int16_t dx, dy;
 };
 
-aim_t aim_at(native_ctx_t* c, uint32_t obj, uint32_t homing, uint32_t player) {
-    const int16_t x = int16_t(rd16(c, obj + OBJ_POS_X) + rd16(c, homing));
-    const int16_t y = int16_t(rd16(c, obj + OBJ_POS_Y) + rd16(c, homing + 2));
+aim_t aim_at(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing, uint32_t player) {
+    const int16_t x = int16_t(rd16(c, obj + OBJ_POS_X) + uint16_t(homing.dx));
+    const int16_t y = int16_t(rd16(c, obj + OBJ_POS_Y) + uint16_t(homing.dy));
     return {int16_t(x - int16_t(rd16(c, player + PLAYER_X_WORD) + PLAYER_AIM_DX)),
             int16_t(y - int16_t(rd16(c, player + PLAYER_Y_WORD) + PLAYER_AIM_DY))};
 }
@@ -201,7 +201,7 @@ aim_t aim_at(native_ctx_t* c, uint32_t obj, uint32_t homing, uint32_t player) {
 int axis_distance(aim_t a) { return std::max(std::abs(int(a.dx)), std::abs(int(a.dy))); }
 
 // Turns the heading toward the nearer player in play, by at most the block's limit.
-void home(native_ctx_t* c, uint32_t obj, uint32_t homing) {
+void home(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
     const bool in_play[2] = {int16_t(rd16(c, PLAYER_RECS[0] + PLAYER_LIVES)) >= 0,
                              int16_t(rd16(c, PLAYER_RECS[1] + PLAYER_LIVES)) >= 0};
     if (!in_play[0] && !in_play[1]) return;
@@ -219,7 +219,7 @@ void home(native_ctx_t* c, uint32_t obj, uint32_t homing) {
     const uint32_t heading = rd32(c, obj + rec::HEADING);
     int32_t d = int32_t(wanted) - int32_t(heading >> 16);
     if (d < 0) d += 360;
-    const uint32_t limit = rd32(c, homing + 4);
+    const uint32_t limit = homing.max_turn;
     const int32_t limit_deg = int16_t(limit >> 16);
     uint32_t h;
     if (d <= 180 && limit_deg < d) h = wrap_heading(heading + limit);
@@ -228,8 +228,13 @@ void home(native_ctx_t* c, uint32_t obj, uint32_t homing) {
     wr32(c, obj + rec::HEADING, h);
 }
 
-// One frame of the motion; *step gets the step when the object moved.
-int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, step_t* step) {
+ObjScriptHoming homing_at(native_ctx_t* c, uint32_t at) {
+    return {int16_t(rd16(c, at)), int16_t(rd16(c, at + 2)), rd32(c, at + 4)};
+}
+
+// One frame of the motion; *step gets the step when the object moved. The
+// homing block is read only by a homing frame: from `given`, else from memory.
+int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHoming* given, step_t* step) {
     const uint8_t code = rd8(c, obj + rec::OPCODE);
     if (code > OP_LAST) return -1;
     switch (code) {
@@ -266,7 +271,7 @@ int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, step_t* step) {
         break;
     }
     case OP_HOME:
-        home(c, obj, homing);
+        home(c, obj, given ? *given : homing_at(c, homing));
         *step = move(c, obj);
         count_down(c, obj);
         break;
@@ -295,13 +300,18 @@ int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
 
 int ObjScript_CF4B8(native_ctx_t* c, uint32_t obj, uint32_t homing) {
     step_t step{};
-    return execute(c, obj, homing, &step);
+    return execute(c, obj, homing, nullptr, &step);
+}
+
+int ObjScript_CF4B8_With(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
+    step_t step{};
+    return execute(c, obj, 0, &homing, &step);
 }
 
 int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t homing) {
     const uint8_t code = rd8(c, obj + rec::OPCODE);
     step_t step{};
-    if (execute(c, obj, homing, &step) < 0) return -1;
+    if (execute(c, obj, homing, nullptr, &step) < 0) return -1;
     if (code >= OP_TRAVEL && code <= OP_HOME) {
         regs->d[0] = step.x;
         regs->d[1] = step.y;

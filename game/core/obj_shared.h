@@ -25,6 +25,12 @@ int ObjScript_CF1E4(native_ctx_t* ctx, uint32_t obj);
 // One frame of the decoded motion; `homing` is the owner's block {s16 dx,
 // s16 dy, u32 largest turn a frame}. 0, or -1 on a motion above 28.
 int ObjScript_CF4B8(native_ctx_t* ctx, uint32_t obj, uint32_t homing);
+// The same with the block given by value, for owners that keep none in memory.
+struct ObjScriptHoming {
+    int16_t dx, dy;
+    uint32_t max_turn;
+};
+int ObjScript_CF4B8_With(native_ctx_t* ctx, uint32_t obj, const ObjScriptHoming& homing);
 // The executor as register-form callers see it: after a travel, turn,
 // accelerate or homing frame D0 and D1 hold the x and y step just taken.
 int ObjScript_CF4B8_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t homing);

@@ -423,6 +423,30 @@ TEST_F(Homing, ThePlayerFartherAwayOnItsLargerAxisLoses) {
     EXPECT_EQ(hi(hm.ram32(OBJ + F_HEADING)), 207);
 }
 
+// A block given by value homes as the same block in memory would, and the
+// memory one is not read then.
+TEST_F(Homing, ABlockGivenByValueHomesAsOneInMemory) {
+    hm.put32(OBJ + F_HEADING, 100u << 16);
+    hm.put32(HOMING + 4, 2u << 16);
+    ASSERT_TRUE(execute().done());
+    const uint32_t heading = hm.ram32(OBJ + F_HEADING), x = hm.ram32(OBJ + F_POS_X);
+    EXPECT_EQ(heading, 102u << 16);
+
+    hm.put32(OBJ + F_HEADING, 100u << 16);
+    hm.put32(OBJ + F_POS_X, 0x00640000);
+    hm.put16(OBJ + F_REM_X, 9);
+    hm.put16(HOMING, 0x7777);
+    hm.put32(HOMING + 4, 0);
+    ASSERT_EQ(ObjScript_CF4B8_With(&ctx, OBJ, {4, -2, 2u << 16}), 0);
+    EXPECT_EQ(hm.ram32(OBJ + F_HEADING), heading);
+    EXPECT_EQ(hm.ram32(OBJ + F_POS_X), x);
+    EXPECT_EQ(hm.ram16(OBJ + F_REM_X), 8);
+    // All zero: the homing point is the object's own, and it cannot turn.
+    hm.put32(OBJ + F_HEADING, 100u << 16);
+    ASSERT_EQ(ObjScript_CF4B8_With(&ctx, OBJ, {0, 0, 0}), 0);
+    EXPECT_EQ(hm.ram32(OBJ + F_HEADING), 100u << 16);
+}
+
 // The register form reports the step of a moving frame in D0/D1 and leaves
 // them alone otherwise.
 TEST_F(Movement, RegisterFormLeavesTheStepInD0D1) {

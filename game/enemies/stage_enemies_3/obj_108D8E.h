@@ -1,0 +1,18 @@
+#pragma once
+// The twin-gun formations of enemy types 52 and 53: invisible leaders send a
+// craft every 20 frames, from the right edge (type 52) or the left (type 53),
+// each entering at the top or the bottom by the side of the nearer player.
+// The craft turn their frame toward that player every frame and fire a pair
+// of shots from the frame's two muzzles; a type-53 craft only once a player
+// has come inside its engage window.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+int Obj_108D8E_Tick(native_ctx_t* ctx, uint32_t obj);  // type-52 leader
+int Obj_1094A6_Tick(native_ctx_t* ctx, uint32_t obj);  // type-53 leader
+int Obj_108DFC_Tick(native_ctx_t* ctx, uint32_t obj);  // type-52 craft start
+int Obj_109514_Tick(native_ctx_t* ctx, uint32_t obj);  // type-53 craft start
+int Obj_108E8E_Tick(native_ctx_t* ctx, uint32_t obj);  // craft of both types
+
+extern const tq_native_group_t tq_rows_obj_108D8E;

@@ -1,0 +1,23 @@
+#pragma once
+// The rammer formation of enemy type 54: an invisible leader sends a craft
+// from the right edge every 30 frames; a craft flies its script and fires,
+// but slides toward a player it comes level with, sideways or vertically.
+// Also the leader 0x109FAA, which sends the vertical chasers from its own
+// position every 20 frames.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+int Obj_109AEC_Tick(native_ctx_t* ctx, uint32_t obj);  // type-54 leader
+int Obj_109B7E_Tick(native_ctx_t* ctx, uint32_t obj);  // craft start
+int Obj_109BB6_Tick(native_ctx_t* ctx, uint32_t obj);  // craft
+int Obj_109FAA_Tick(native_ctx_t* ctx, uint32_t obj);  // leader of the chasers
+
+// The ends of a member of these formations, which hand the item its drop
+// without a spawn result: a member destroyed (or cleared) once its explosion
+// is out, and a member the vortex caught (+29 restored). The last of an
+// unbroken formation pays `bonus` with its popup; the pull-in's result, or 0.
+void Rammer_MemberDies(native_ctx_t* ctx, uint32_t member, uint32_t bonus);
+int Rammer_MemberCaught(native_ctx_t* ctx, uint32_t member, uint32_t value, uint32_t bonus);
+
+extern const tq_native_group_t tq_rows_obj_109AEC;

@@ -1,0 +1,17 @@
+#pragma once
+// Two group enemies that count themselves off a parent: the vertical chaser,
+// which drifts left and chases the nearer player up and down with a tilting
+// frame, and the scripted heavy craft, which holds its script while a player
+// is near, fires to the left on a script cue and changes its animation on
+// another; with the parent the heavy craft's group waits on.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+int Obj_10A024_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser start
+int Obj_10A054_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser
+int Obj_10A42C_Tick(native_ctx_t* ctx, uint32_t obj);  // heavy craft's parent
+int Obj_10A438_Tick(native_ctx_t* ctx, uint32_t obj);  // heavy craft start
+int Obj_10A484_Tick(native_ctx_t* ctx, uint32_t obj);  // heavy craft
+
+extern const tq_native_group_t tq_rows_obj_10A024;
