@@ -28,6 +28,11 @@ endfunction()
 function(tq_test_sources target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O0 -g0)
+    # The sanitizers watch the program's code, which keeps them; instrumenting the tests'
+    # own bodies, hundreds of large generated functions, costs a third of their build.
+    if(TQ_SANITIZE)
+      target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    endif()
   endif()
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
