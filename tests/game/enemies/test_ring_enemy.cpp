@@ -185,7 +185,11 @@ TEST_F(RingEnemy, ShortRingClosesBetweenThePiecesItHas) {
     ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
     const std::vector<uint32_t> pieces = live_in(3, PIECE_START);
     ASSERT_EQ(pieces.size(), 3u);
-    for (const uint32_t p : pieces) ASSERT_TRUE(run_obj(PIECE_START, p).done());
+    for (const uint32_t p : pieces) {
+        hm.put32(p + F_TAIL, 0x00DEAD00);  // what the slot held before
+        ASSERT_TRUE(run_obj(PIECE_START, p).done());
+        EXPECT_EQ(hm.ram32(p + F_TAIL), 0u);
+    }
     hm.put16(RING_BODY + 6, 1);
     hm.put32(RING_BODY, CLOSE);
     ASSERT_TRUE(run_obj(CLOSE, RING_BODY).done());
@@ -529,6 +533,7 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
     link_ring({piece});
     hm.put32(piece + F_PREV, RING_BODY);
     const uint32_t head = put_obj(hm, 3, 1, GameObj{}.handler(HEAD_START).parent(RING_BODY).param(0x5000));
+    hm.put32(head + F_TAIL, 0x00DEAD00);  // what the slot held before
     ASSERT_TRUE(run_obj(HEAD_START, head).done());
     const GameObj h = obj(head);
     EXPECT_EQ(h.handler(), HEAD);
@@ -552,6 +557,7 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
     hm.put16(RAM_TILT, 0x4321);
     for (const uint32_t t : tail) {
         EXPECT_EQ(obj(t).parent(), head);
+        hm.put32(t + F_TAIL, 0x00DEAD00);
         ASSERT_TRUE(run_obj(TAIL_START, t).done());
     }
     EXPECT_EQ(hm.ram32(head + F_TAIL), tail[0]);
@@ -584,6 +590,10 @@ TEST_F(RingEnemy, ChainHeadRelaysDamageAndTakesTheWindow) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{RING_BODY});
     EXPECT_EQ(obj(head).frame(), mp_tile(uint16_t(RING_TILE + 16 * 6 + 3)));
     EXPECT_EQ(obj(head).handler(), HEAD);
+    // Once the body is gone the head frees itself.
+    put_obj(hm, 5, 0, ring_body(100, 80, TICK, MP_GONE));
+    ASSERT_TRUE(run_obj(HEAD, head).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 1));
 }
 
 // The tail eases toward what it follows and moves from its place along the
