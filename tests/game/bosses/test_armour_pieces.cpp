@@ -327,7 +327,7 @@ TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
 }
 
-TEST_F(Armour, WhenTheHeadEndsItsPartsAPieceIsFreedAndAWreckFliesOff) {
+TEST_F(Armour, WhenTheHeadEndsItsPiecesOneIsFreedAndAWreckFliesOff) {
     end_parts();
     piece(PIECE_A, BLOCK_A);
     ASSERT_TRUE(run(PIECE_A).done());
