@@ -10,7 +10,6 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
-#include "game/service/fn_19FFF0.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -57,30 +56,10 @@ constexpr int16_t CURSOR_STEP = 1, CURSOR_MIN = 0, CURSOR_MAX = 15;
 int16_t hp_word(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
-void push16(native_ctx_t* c, native_regs_t* r, uint16_t v) {
-    r->a[7] -= 2;
-    wr16(c, r->a[7], v);
-}
-void push32(native_ctx_t* c, native_regs_t* r, uint32_t v) {
-    r->a[7] -= 4;
-    wr32(c, r->a[7], v);
-}
-
 // The cursor moved by the held-button adjust, called as the game does with
 // its arguments and return address on the stack.
 uint8_t adjust_cursor(native_ctx_t* c, native_regs_t* r, uint8_t held) {
-    push32(c, r, r->a[0]);
-    push16(c, r, uint16_t(CURSOR_STEP));
-    push16(c, r, uint16_t(CURSOR_MAX));
-    push16(c, r, uint16_t(CURSOR_MIN));
-    push16(c, r, rd8(c, RAM_TUNE_BIT));
-    push16(c, r, uint16_t(int16_t(int8_t(held))));
-    push32(c, r, ADJUST_RETURN);
-    Fn_19FFF0(c, r);
-    r->a[7] += 4 + 10;
-    r->a[0] = rd32(c, r->a[7]);
-    r->a[7] += 4;
-    return uint8_t(r->d[0]);
+    return HandBoss_AdjustByHeld(c, r, held, rd8(c, RAM_TUNE_BIT), CURSOR_MIN, CURSOR_MAX, CURSOR_STEP, ADJUST_RETURN);
 }
 
 void add_to_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }

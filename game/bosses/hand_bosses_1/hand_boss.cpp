@@ -11,6 +11,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/fn_0C061E.h"
+#include "game/service/fn_19FFF0.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -129,4 +130,22 @@ void Obj_11C35E(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLOUR, HIT_FLASH_COLOUR);
     Sound_PlayHooked(c, HIT_SOUND);
+}
+
+uint8_t HandBoss_AdjustByHeld(native_ctx_t* c, native_regs_t* r, uint8_t held, uint8_t value, int16_t min,
+                              int16_t max, int16_t step, uint32_t return_address) {
+    const auto push16 = [&](uint16_t v) { wr16(c, r->a[7] -= 2, v); };
+    const auto push32 = [&](uint32_t v) { wr32(c, r->a[7] -= 4, v); };
+    push32(r->a[0]);
+    push16(uint16_t(step));
+    push16(uint16_t(max));
+    push16(uint16_t(min));
+    push16(value);
+    push16(uint16_t(int16_t(int8_t(held))));
+    push32(return_address);
+    Fn_19FFF0(c, r);
+    r->a[7] += 4 + 10;
+    r->a[0] = rd32(c, r->a[7]);
+    r->a[7] += 4;
+    return uint8_t(r->d[0]);
 }

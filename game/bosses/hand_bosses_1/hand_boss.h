@@ -148,6 +148,15 @@ void HandBoss_SpawnRows(native_ctx_t* ctx, uint32_t head, const hand_boss_spawn_
 void FnAuto_PlayHooked(native_ctx_t* ctx, const native_regs_t* regs, int16_t code, uint32_t first_return,
                        uint32_t second_return);
 
+// ---- tuning displays ---------------------------------------------------------------------------
+
+// A tuning display's value moved by the held-button adjust Fn_19FFF0, called as
+// the game calls it: A0 saved, then the step, limits, value and held buttons
+// (sign-extended) as words and `return_address` on the stack, all popped after.
+// Returns the low byte of D0.
+uint8_t HandBoss_AdjustByHeld(native_ctx_t* ctx, native_regs_t* regs, uint8_t held, uint8_t value, int16_t min,
+                              int16_t max, int16_t step, uint32_t return_address);
+
 // ---- hit sparks ----------------------------------------------------------------------------
 
 // Where a relay's spark goes, in screen pixels; asked only once a slot is

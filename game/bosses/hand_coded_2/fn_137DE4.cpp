@@ -10,7 +10,6 @@
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
-#include "game/service/fn_19FFF0.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -35,30 +34,11 @@ constexpr uint16_t SHOWN_DIGITS = 4, SHOWN_COLOUR = 7;
 constexpr uint32_t ADJUST_RETURN = 0x137E26;  // behind the call of the value adjust
 constexpr int16_t SELECT_STEP = 1, SELECT_MIN = 0, SELECT_MAX = SHOWN_BITS - 1;
 
-void push16(native_ctx_t* c, native_regs_t* r, uint16_t v) {
-    r->a[7] -= 2;
-    wr16(c, r->a[7], v);
-}
-void push32(native_ctx_t* c, native_regs_t* r, uint32_t v) {
-    r->a[7] -= 4;
-    wr32(c, r->a[7], v);
-}
-
 // The selector moved by the held-button adjust, called as the game calls it
 // with its words and return address on the stack; A0 is kept round it.
 uint8_t adjust_selector(native_ctx_t* c, native_regs_t* r, uint8_t held) {
-    push32(c, r, r->a[0]);
-    push16(c, r, uint16_t(SELECT_STEP));
-    push16(c, r, uint16_t(SELECT_MAX));
-    push16(c, r, uint16_t(SELECT_MIN));
-    push16(c, r, rd8(c, B1373FC_TUNE_BIT));
-    push16(c, r, uint16_t(int16_t(int8_t(held))));
-    push32(c, r, ADJUST_RETURN);
-    Fn_19FFF0(c, r);
-    r->a[7] += 4 + 10;
-    r->a[0] = rd32(c, r->a[7]);
-    r->a[7] += 4;
-    return uint8_t(r->d[0]);
+    return HandBoss_AdjustByHeld(c, r, held, rd8(c, B1373FC_TUNE_BIT), SELECT_MIN, SELECT_MAX, SELECT_STEP,
+                                 ADJUST_RETURN);
 }
 
 void add_to_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
