@@ -257,6 +257,12 @@ TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
     EXPECT_EQ(word(PART + 58), 0);
     EXPECT_EQ(part().frame(), sprite_of(2));
     EXPECT_EQ(part().colour(), 4);
+    // A hit list found at its end starts the idle list from its first frame.
+    put_obj(hm, 3, 2, part().anim_list(6u << 16).anim_timer(4));
+    hm.put8(PART + 6, 0xFF);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(part().frame(), sprite_of(2));
+    EXPECT_EQ(word(PART + 62), 1);
 }
 
 TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckFrame) {
@@ -378,7 +384,7 @@ TEST_F(JointedGuns, EachGunTurnsAQuarterOfTheWayToItsSectorOfTheQuarter) {
         uint16_t dir_after;
     } cases[] = {
         {true, 200, 0x8000, 0x9000},  // beyond 192: 192
-        {true, 150, 0x8000, 0x8400},  // 144
+        {true, 0x9F, 0x8000, 0x8400},  // 144
         {true, 192, 0xC000, 0xC000},
         {true, 128, 0x9000, 0x8C00},
         {true, 100, 0x8000, 0x8000},  // above the quarter: 128

@@ -51,7 +51,7 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         {1, {{CTRL + STEP, 0}}},
         {4, {{CTRL + SWAPPED, 0}}},
         {7, {{CTRL + SWAPPED, 0}, {CTRL + WALK_SLOTS + 2, 1}, {CTRL + WALK_SLOTS + 4, 12}}},
-        {6, {{CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0}}},
+        {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0}}},
     };
     // Walk records of many frames, so one step leaves each slot one frame on.
     for (uint32_t r = 0; r < 3; r++) {
@@ -365,13 +365,13 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     mode(4);
 
     // Not swapped: arm 1 turns down toward A by at most 2000; arm 2 up toward B - 0x8000 by 400.
-    joints({{L1R, uint16_t(a + 1000)}, {L1M, uint16_t(a - 10)}, {L1T, uint16_t(a + 3000)},
+    joints({{L1R, uint16_t(a + 3000)}, {L1M, uint16_t(a - 10)}, {L1T, uint16_t(a + 3000)},
             {L2R, uint16_t(b - 0x8000 - 300)}, {L2M, uint16_t(b - 0x8000 + 10)}, {L2T, uint16_t(t - 1000)}});
     hm.put16(CTRL + FRAMES, 0);
     hm.put16(CTRL + SWAPPED, 0);
     RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(word(L1R), a);
+    EXPECT_EQ(word(L1R), uint16_t(a + 1000));
     EXPECT_EQ(word(L1M), uint16_t(a - 10 - 2000)) << "10 past the target it goes on round";
     EXPECT_EQ(word(L1T), uint16_t(a + 1000));
     EXPECT_EQ(word(L2R), uint16_t(b - 0x8000));
@@ -382,7 +382,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
     joints({{L1R, uint16_t(-a - 100)}, {L1M, uint16_t(-a + 10)}, {L1T, uint16_t(a - 500)},
-            {L2R, uint16_t(t + 1500)}, {L2M, uint16_t(t - 10)}, {L2T, uint16_t(t + 2500)}});
+            {L2R, uint16_t(t + 3000)}, {L2M, uint16_t(t - 10)}, {L2T, uint16_t(t + 2500)}});
     hm.put16(CTRL + FRAMES, 59);
     hm.put16(CTRL + SWAPPED, 0xFFFF);
     r = frame();
@@ -390,7 +390,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(L1R), uint16_t(-a));
     EXPECT_EQ(word(L1M), uint16_t(-a + 10 + 400));
     EXPECT_EQ(word(L1T), uint16_t(a - 100));
-    EXPECT_EQ(word(L2R), t);
+    EXPECT_EQ(word(L2R), uint16_t(t + 1000));
     EXPECT_EQ(word(L2M), uint16_t(t - 10 - 2000));
     EXPECT_EQ(word(L2T), uint16_t(t + 500));
     EXPECT_TRUE(played(r).empty());
@@ -413,9 +413,8 @@ TEST_F(JointedPose, Mode8ClearsBit1OnThe241stFrameAndBit0OnThe242nd) {
     EXPECT_EQ(cmd0_by_frame[241], 0x00);  // frame 242
     EXPECT_EQ(word(CTRL + FRAMES), 240);
     // After 240 frames the arms snap to their raised set at 4000.
-    EXPECT_EQ(word(L1R), 0x9000);
-    EXPECT_EQ(word(L1T), 0x0800 + 3 * 4000) << "on its way at 4000 a frame";
-    EXPECT_EQ(word(L2M), 0x9000);
+    for (uint32_t j : {L1R, L2R, L1M, L2M}) EXPECT_EQ(word(j), 0x9000) << hex(j);
+    for (uint32_t j : {L1T, L2T}) EXPECT_EQ(word(j), 0x0800 + 3 * 4000) << "on its way at 4000 a frame";
     EXPECT_EQ(word(L3R), 0x8800) << "the legs keep the braced pose";
 }
 
