@@ -67,7 +67,7 @@ int Fn_1333C2(native_ctx_t* ctx, native_regs_t* regs);
 // -32768 over -1).
 int Fn_133720(native_ctx_t* ctx, native_regs_t* regs);
 
-// Parts: start (declines for an init code it does not know), frame
+// The boss's parts: start (declines for an init code it does not know), frame
 // (declines for a behaviour code it does not know, for a looping list that
 // would restart twice in one frame, and for an animation or a draw that
 // declines), and the extra hit box's start and frame.

@@ -67,7 +67,7 @@ protected:
 
 // ---- parts ------------------------------------------------------------------------------------
 
-// Part fields.
+// Fields of a boss part.
 inline constexpr uint32_t P_X = 80, P_Y = 82, P_DRAW_X = 84, P_DRAW_Y = 86, P_BEHAVIOUR = 90, P_FRAMES = 94;
 inline constexpr uint32_t P_FLAGS = 98, P_INDEX = 99;
 inline constexpr uint32_t PART_START = 0x13467E, PART_FRAME = 0x1346B6, BOX_START = 0x134844, BOX_FRAME = 0x13486A;
