@@ -131,6 +131,24 @@ TEST_F(ChainScript, EachStateWritesItsBitsLegModeAndTimerAndInstallsTheNext) {
     }
 }
 
+// The loop's first state plays 58 at its expiry only while cmd1 bit 0x02 is
+// up, and raises 0x04 after the test, whatever else cmd1 holds.
+TEST_F(ChainScript, TheLoopStartPlays58OnlyForCmd1Bit2) {
+    struct Case {
+        uint8_t cmd1;
+        bool plays;
+    } cases[] = {{0x02, true}, {0xFD, false}, {0x01, false}, {0x06, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.cmd1));
+        leg(LOOP_START, 1, 220, 120, 2);
+        block().anchor_x(fix(200)).anchor_y(fix(100)).cmd1(k.cmd1).write(hm);
+        const RowResult r = frame(LOOP_START);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), k.plays ? std::vector<uint8_t>{58} : std::vector<uint8_t>{});
+        EXPECT_EQ(block().cmd1(), k.cmd1 | 0x04);
+    }
+}
+
 // The gate compares the signed hit-point word with 500: below it the boss
 // enters the final pattern with sound 19 (102 in the other set) and every
 // attack byte clear, on the leg toward (250, 120) at speed 6.
