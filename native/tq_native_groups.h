@@ -249,6 +249,9 @@
     X(tq_rows_obj_125DC2) \
     X(tq_rows_obj_1261FE) \
     X(tq_rows_fn_1292A8) \
+    X(tq_rows_fn_129C02) \
+    X(tq_rows_fn_12A290) \
+    X(tq_rows_fn_12A606) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;
