@@ -182,6 +182,7 @@ TEST_F(Relays, OnlyTheRelayWhoseDamageEndsTheHitPointsPaysTheBonusToTheShooterOr
         {0, 0x8000, true, SHOT},            // the hitter itself
         {3, 0x8000, true, SHOT},
         {1, 0x10001, false, 0},             // still above 0
+        {1, 1, true, PLAYER_RECS[1]},       // the least above 0 still relays
     };
     for (const Case& k : cases) {
         block().hp(k.hp_before).write(hm);
@@ -416,6 +417,7 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
         {0x0008, 128, 28, 0, 0, 2},   // every 14 frames
         {0x0008, 128, 21, 0, 0, 0},
         {0x0038, 128, 420, 1, 2, 2},
+        {0x0007, 128, 420, 0, 0, 0},  // no other bit of cmd1 fires
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -562,6 +564,16 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).frame(), lf(31));
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_B);
+
+    // While it follows a bit it takes no new attack.
+    part(TRIGGER, TRIGGER_LIST_B);
+    hm.put8(P + 53, 19);
+    hm.put16(CMD0, 0x1020);
+    new_frame();
+    ASSERT_TRUE(tick(TRIGGER, P).done());
+    EXPECT_EQ(at(P).hit_by(), 19);
+    EXPECT_EQ(at(P).param(), TRIGGER_LIST_B);
+    EXPECT_EQ(at(P).frame(), lf(31));
 
     // While held at a list's end it takes no new attack and starts the list over.
     part(TRIGGER, TRIGGER_LIST_C);
