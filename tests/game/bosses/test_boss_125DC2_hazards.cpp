@@ -128,6 +128,7 @@ TEST_F(Hazards, TheRayExplodesWhenItsParentDiesAtTheShutdownOrWhenABombIsTrigger
         hm.put8(GAME_FLAGS, k.flags);
         bomb_state(k.bomb);
         put_hazard(GameObj{}.handler(RAY).speed(28).anim_list(0x00030004).flip(1).zoom_y(2).zoom_x(3));
+        hm.put16(H + 62, 5);
         hm.put16(H + 34, 200);
         new_frame();
         const RowResult r = tick(RAY, H);

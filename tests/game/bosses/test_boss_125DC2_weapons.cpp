@@ -196,6 +196,19 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         const std::vector<uint32_t> debris = spawned(0, 1, DEBRIS);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{SIZED_DEBRIS});
         EXPECT_EQ(at(W).handler(), POD_END);
+
+        // With group 0 full there is no debris: it goes nowhere else.
+        pool_all_free(hm);
+        put_obj(hm, 4, 0, GameObj{}.handler(HULL).parent(HEAD));
+        fill_groups(0, 1);
+        if (k.state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        hm.put32(W + 36, 0);
+        ASSERT_TRUE(tick(k.state, W).done());
+        EXPECT_TRUE(spawned(1, 11, DEBRIS).empty());
+        EXPECT_EQ(at(W).handler(), POD_END);
         EXPECT_TRUE(r.sound_msgs.size() == 2u);
     }
 }
@@ -274,6 +287,7 @@ TEST_F(ClawDrone, TheBudSpawnsItsCompanionFirstAndStartsAtTheClaw) {
     EXPECT_EQ(at(k).handler(), DRONE_START);
     EXPECT_EQ(at(k).parent(), W);
     EXPECT_EQ(at(k).behaviour_timer(), 0) << "the companion waits for the bud's score";
+    EXPECT_EQ(at(k).param(), 0u);
     const GameObj o = at(W);
     EXPECT_EQ(hm.ram32(W + 72), k);
     EXPECT_EQ(o.behaviour_timer(), 200);
