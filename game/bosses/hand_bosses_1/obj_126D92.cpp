@@ -207,7 +207,7 @@ int Obj_126D92_Tick(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-// The hull takes hits only through the other parts' lists, not its own.
+// The hull relays what reaches its hit points but joins no collision list itself.
 int Obj_126DEC_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_PartsEnd(c, obj)) {
         Obj_Free(c, obj);
