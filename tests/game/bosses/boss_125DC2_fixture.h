@@ -11,7 +11,9 @@
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/obj_lifecycle.h"
 
-namespace tq_test {
+// Its own namespace: these names mean other things in other fixtures of the
+// same test program.
+namespace tq_test::boss_125DC2 {
 
 // Frames the routines name themselves.
 inline constexpr uint32_t HULL_FRAME = 0x042F6C, CLAW_REST_FRAME = 0x043204, TRIGGER_IDLE_FRAME = 0x028740;
@@ -97,4 +99,4 @@ protected:
     }
 };
 
-}  // namespace tq_test
+}  // namespace tq_test::boss_125DC2

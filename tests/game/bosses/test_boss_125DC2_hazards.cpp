@@ -10,6 +10,7 @@
 namespace {
 
 using namespace tq_test;
+using namespace tq_test::boss_125DC2;
 
 constexpr uint32_t H = obj_addr(9, 0);  // the hazard under test
 constexpr uint32_t PARENT = obj_addr(4, 0);

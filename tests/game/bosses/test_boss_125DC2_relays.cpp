@@ -11,6 +11,7 @@
 namespace {
 
 using namespace tq_test;
+using namespace tq_test::boss_125DC2;
 
 constexpr uint32_t P = obj_addr(4, 1);
 constexpr uint32_t SHOT = obj_addr(8, 0);

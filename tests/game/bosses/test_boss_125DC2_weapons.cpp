@@ -10,6 +10,7 @@
 namespace {
 
 using namespace tq_test;
+using namespace tq_test::boss_125DC2;
 
 constexpr uint32_t W = obj_addr(5, 0);     // the weapon under test
 constexpr uint32_t SHOT = obj_addr(8, 0);  // player 2's shot
