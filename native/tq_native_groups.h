@@ -248,6 +248,9 @@
     X(tq_rows_fn_184322) \
     X(tq_rows_obj_125DC2) \
     X(tq_rows_obj_1261FE) \
+    X(tq_rows_obj_126D92) \
+    X(tq_rows_obj_1281C4) \
+    X(tq_rows_obj_128476) \
     X(tq_rows_fn_1292A8) \
     X(tq_rows_fn_129C02) \
     X(tq_rows_fn_12A290) \
