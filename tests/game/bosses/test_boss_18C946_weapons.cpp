@@ -267,6 +267,14 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
         EXPECT_EQ(obj(E).timer(), k.wait);
     }
 
+    // The pause waits out its countdown first.
+    boss();
+    put_obj(hm, 3, 0, GameObj{}.handler(GUN_PAUSE).timer(2).parent(P));
+    ASSERT_TRUE(frame(GUN_PAUSE).done());
+    EXPECT_EQ(obj(E).handler(), GUN_PAUSE);
+    EXPECT_EQ(obj(E).timer(), 1);
+    EXPECT_EQ(obj(E).get<uint16_t>(100), 0);
+
     boss();
     hm.put32(P + 58, 0x11111111);
     hm.put32(P + 62, 0x22222222);

@@ -411,6 +411,16 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
     want.a[1] = 0x18CC64;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(obj(C).handler(), REFORMING);
+
+    // The armour looks for room in groups 3 and 4 only.
+    boss(REFORMING, 2);
+    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
+    fill_group(3);
+    fill_group(4);
+    ASSERT_TRUE(frame(REFORMING).done());
+    EXPECT_TRUE(group_empty(5));
+    EXPECT_EQ(obj(C).hp(), fixed(550));
 }
 
 TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
@@ -495,6 +505,12 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     hm.put16(ZONE_TIMER, 14399);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(block().phase(), 3);
+    // The intro counts as a fight phase for the defeat.
+    boss(ARMED, 1);
+    ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);
+    hm.put32(C + 36, 0);
+    ASSERT_TRUE(frame(ARMED).done());
+    EXPECT_EQ(block().phase(), 0);
     // Phase 0 with no hit points is the defeat already.
     boss(ARMED, 0);
     hm.put32(C + 36, 0);

@@ -66,6 +66,20 @@ TEST_F(Copies, AttackBitsAreNumberedFromTheWordsTopBit) {
     }
 }
 
+TEST_F(Copies, PlacingTheAnchorClearsItsFractions) {
+    for (const uint32_t row : {REFORMING, ARMED}) {
+        SCOPED_TRACE(hex(row));
+        boss(row);
+        hm.put32(C + 80, 0x00641234);
+        hm.put32(C + 84, 0x003C5678);
+        ListScript(hm, SCRIPT).op(0x178AC6, 0x8000, 0xFFF0, 0x0123);
+        hm.put16(C + 72, 0x8000);
+        ASSERT_TRUE(frame(row).done());
+        EXPECT_EQ(obj(C).world_x(), int32_t(0xFFF00000));
+        EXPECT_EQ(obj(C).world_y(), 0x01230000);
+    }
+}
+
 TEST_F(Copies, SoundsPlayAndStopInScriptOrder) {
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));

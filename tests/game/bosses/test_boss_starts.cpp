@@ -291,7 +291,8 @@ TEST_F(Starts, TheCarrierBossTakesNoBossPalettesAndSetsBothMarks) {
         EXPECT_EQ(pal_uploads(hm), pals);
         EXPECT_EQ(spawned(6, 1), (std::vector<Spawned>{{0x19090C, 0}}));
         EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE, 0x1927AA}}));
-        EXPECT_EQ(spawned(3, 2), (std::vector<Spawned>{{RAMP, 0x1928B8}}));
+        EXPECT_EQ(spawned(3, 1), (std::vector<Spawned>{{RAMP, 0x1928B8}}));
+        EXPECT_TRUE(group_empty(4));
     }
 }
 
