@@ -213,6 +213,9 @@
     X(tq_rows_obj_12EA24) \
     X(tq_rows_fn_1373FC) \
     X(tq_rows_fn_137542) \
+    X(tq_rows_fn_132EDE) \
+    X(tq_rows_fn_133720) \
+    X(tq_rows_fn_13467E) \
     X(tq_rows_fn_137DE4) \
     X(tq_rows_fn_137F9C) \
     X(tq_rows_fn_138470) \
