@@ -255,6 +255,12 @@
     X(tq_rows_fn_129C02) \
     X(tq_rows_fn_12A290) \
     X(tq_rows_fn_12A606) \
+    X(tq_rows_fn_18767C) \
+    X(tq_rows_fn_18CAB4) \
+    X(tq_rows_fn_193096) \
+    X(tq_rows_fn_18BB50) \
+    X(tq_rows_fn_18E05C) \
+    X(tq_rows_fn_18EC06) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

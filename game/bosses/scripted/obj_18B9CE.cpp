@@ -33,8 +33,9 @@ constexpr int16_t SOUND_DEFEAT = 19;
 // decline plays once it cannot.
 uint32_t defeat(native_ctx_t* c, uint32_t obj, uint32_t* killer) {
     const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
-    if (by == 1 || by == 2) {
-        const uint32_t k = ScriptBoss_Killer(c, obj);
+    // A negative record is nobody: no score goes through it.
+    const uint32_t k = ScriptBoss_Killer(c, obj);
+    if ((by == 1 || by == 2) && int32_t(k) >= 0) {
         if (killer) *killer = k;
         wr32(c, k + PLAYER_SCORE, rd32(c, k + PLAYER_SCORE) + DEFEAT_POINTS);
     }

@@ -1,0 +1,288 @@
+#include "game/bosses/scripted/boss_phases.h"
+
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_script10.h"
+#include "game/objects/obj_13E9E8.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+namespace {
+
+constexpr uint32_t E_O1 = 6, E_O2 = 8;
+
+enum : uint32_t {
+    OP_PLACE = 0x178AC6,
+    OP_HEADING = 0x178B02,
+    OP_SPEED_HEADING = 0x178B0E,
+    OP_SPEED = 0x178B20,
+    OP_TARGET_POINT = 0x178B7A,
+    OP_TARGET_PLAYER = 0x178BB4,
+    OP_TURN = 0x178C06,
+    OP_WANDER = 0x178DB6,
+    OP_STEER = 0x178E4A,
+    OP_HOME_TURNING = 0x178FCE,
+    OP_HOME_FIXED = 0x179074,
+    OP_WAIT = 0x17921A,
+    OP_BITS_SET = 0x179222,
+    OP_BITS_CLEAR = 0x17924C,
+    OP_SOUND = 0x179276,
+    OP_MOVER = 0x1792EA,
+};
+
+constexpr uint32_t STATE_MOVER = 0x17933A;
+constexpr uint32_t STATE_DEFEAT_EXPLOSIONS = 0x17A5A8;
+constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
+constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+constexpr uint32_t PLAYER_SCORE = 72;
+constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
+constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+// The 68k's 16-bit absolute value: -32768 stays negative.
+int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
+
+int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16(rd16(c, entry + at)); }
+
+void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
+
+void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
+
+// Along the heading byte at (speed + 32) / 64.
+void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
+    const uint32_t h = rd8(c, obj + OBJ_ANGLE);
+    const uint32_t x = uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h)));
+    const uint32_t y = uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)));
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + x);
+    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + y);
+    if (!r) return;
+    r->d[0] = x;
+    r->d[1] = y;
+    r->a[1] = ROM_SINE;
+}
+
+// One frame's share of the way to the target point is taken off it, so that
+// the entry's frames end on the point; the entry itself ends at once.
+void target_point(native_ctx_t* c, uint32_t obj, uint32_t entry) {
+    const int16_t tx = operand(c, entry, E_O1), ty = operand(c, entry, E_O2);
+    int16_t x = tx, y = ty;
+    const int16_t g = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+    if (g > 0) {
+        x = int16_t(tx - int16_t(tx - s16(rd16(c, obj + OBJ_WORLD_X))) / g);
+        y = int16_t(ty - int16_t(ty - s16(rd16(c, obj + OBJ_WORLD_Y))) / g);
+    }
+    wr16(c, obj + OBJ_TARGET, uint16_t(x));
+    wr16(c, obj + OBJ_TARGET + 2, uint16_t(y));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+}
+
+// Heads for the target point until both distances are within the speed's
+// high byte; the turning form turns by operand 2 a frame, the fixed form
+// takes one of the directions the operand's mask allows.
+void home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, bool fixed) {
+    const int8_t e = int8_t(rd8(c, obj + OBJ_SPEED));
+    if (e < 0) {
+        wr16(c, obj + OBJ_SPEED, 0);
+        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+        return;
+    }
+    const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
+    const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
+    if (r) {
+        tq_set_low_word(&r->d[0], uint16_t(dx));
+        tq_set_low_word(&r->d[1], uint16_t(dy));
+    }
+    if (e >= abs16(dx) && e >= abs16(dy)) {
+        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+        return;
+    }
+    const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
+    add16(c, obj + OBJ_SPEED, uint16_t(operand(c, entry, E_O1)));
+    const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
+    if (fixed) {
+        wr8(c, obj + OBJ_ANGLE, uint8_t((a & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
+    } else if (a != angle) {
+        const uint16_t turn = rd16(c, entry + E_O2);
+        add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
+    }
+    move(c, r, obj);
+}
+
+// Attack bits are numbered from the word's top bit.
+void attack_bits(native_ctx_t* c, native_regs_t* r, uint32_t entry, bool set) {
+    for (const uint32_t at : {E_O1, E_O2}) {
+        const int16_t n = operand(c, entry, at);
+        if (n < 0) continue;
+        const uint16_t bit = uint16_t(0x8000 >> (n & 15));
+        const uint16_t w = rd16(c, SB_ATTACK_BITS);
+        wr16(c, SB_ATTACK_BITS, set ? uint16_t(w | bit) : uint16_t(w & ~bit));
+    }
+    if (r) r->d[0] = uint32_t(int32_t(operand(c, entry, E_O2)));
+}
+
+// The operations every copy lists.
+bool common_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry) {
+    switch (op) {
+    case OP_SPEED_HEADING:
+        wr16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        wr16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
+        return true;
+    case OP_SPEED: Obj_Script10_SetHeading(c, obj); return true;
+    case OP_TARGET_POINT: target_point(c, obj, entry); return true;
+    case OP_TURN:
+        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        add16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
+        move(c, r, obj);
+        return true;
+    case OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
+    case OP_HOME_FIXED: home(c, r, obj, entry, true); return true;
+    case OP_WAIT: return true;
+    default: return false;
+    }
+}
+
+bool local_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
+    switch (op) {
+    case OP_HEADING: wr16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2)); return true;
+    case OP_TARGET_PLAYER: wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER)); return true;
+    case OP_WANDER: {
+        const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
+        wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
+        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        move(c, nullptr, obj);
+        return true;
+    }
+    case OP_STEER: Obj_Script10_SteerTo(c, obj); return true;
+    default: return common_op(c, nullptr, obj, op, entry);
+    }
+}
+
+constexpr ListStepCopy LOCAL{local_op, ListUnlisted::decline, ListReads::bus, 0};
+
+}  // namespace
+
+bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry,
+                    ScriptSounds* sounds) {
+    switch (op) {
+    case OP_PLACE:
+        wr16(c, obj + OBJ_WORLD_X, rd16(c, entry + E_O1));
+        wr16(c, obj + OBJ_WORLD_X + 2, 0);
+        wr16(c, obj + OBJ_WORLD_Y, rd16(c, entry + E_O2));
+        wr16(c, obj + OBJ_WORLD_Y + 2, 0);
+        return true;
+    case OP_BITS_SET: attack_bits(c, r, entry, true); return true;
+    case OP_BITS_CLEAR: attack_bits(c, r, entry, false); return true;
+    case OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
+    case OP_MOVER: {
+        const uint32_t mover = Obj_Spawn(c, obj, STATE_MOVER, 0, 1, rd32(c, entry + E_O1));
+        wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_SCRIPT_SELECTED);
+        if (r) r->d[0] = mover;
+        return true;
+    }
+    default: return common_op(c, r, obj, op, entry);
+    }
+}
+
+void BossOps_Sounds(native_ctx_t* c, native_regs_t* r, uint32_t entry, bool forced, ScriptSounds* sounds) {
+    for (const uint32_t at : {E_O1, E_O2}) {
+        const int16_t n = operand(c, entry, at);
+        if (n >= 0) sounds->cmds.push_back({n, forced});
+    }
+    if (r) r->d[0] = uint32_t(int32_t(operand(c, entry, E_O2)));
+}
+
+int script10_local(native_ctx_t* c, uint32_t obj) {
+    // No operation of this copy sends a sound.
+    ScriptSounds none;
+    return list_step(c, nullptr, obj, LOCAL, &none) < 0 ? -1 : 0;
+}
+
+// ---- phases ----------------------------------------------------------------------------
+
+void BossPhase_Set(native_ctx_t* c, int16_t phase) {
+    wr16(c, SB_PHASE, uint16_t(phase));
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_PHASE_STARTED);
+}
+
+bool BossPhase_Starting(native_ctx_t* c) {
+    const uint8_t f = rd8(c, SB_FLAGS);
+    if (f & SB_FLAG_PHASE_STARTED) return false;
+    wr8(c, SB_FLAGS, f | SB_FLAG_PHASE_STARTED);
+    return true;
+}
+
+void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
+                          uint32_t table) {
+    int16_t k = s16(rd16(c, obj + SBO_LAST_PATTERN));
+    if (k >= count) {
+        k = 0;
+        wr16(c, obj + SBO_LAST_PATTERN, 0);
+    }
+    const int16_t i = s16(rd16(c, list + uint32_t(2 * int32_t(k))));
+    const uint32_t script = rd32(c, table + uint32_t(4 * int32_t(i)));
+    BossPhase_BeginScript(c, obj, script);
+    wr16(c, obj + SBO_LAST_PATTERN, uint16_t(k + 1));
+    or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+    tq_set_low_word(&r->d[0], uint16_t(i));
+    r->a[1] = script;
+}
+
+void BossPhase_End(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
+    r->d[0] = Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
+    wr16(c, obj + OBJ_TIMER, 1);
+    wr32(c, obj + OBJ_HANDLER, end_state);
+}
+
+void BossPhase_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) { ScriptBoss_BeginScript(c, obj, script); }
+
+bool BossPhase_ScriptEnded(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED; }
+
+int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, DEFEAT_SCRIPT);
+        r->a[1] = DEFEAT_SCRIPT;
+        // The explosions start where the boss's offsets point, packed as bytes.
+        const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
+        wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_DEFEAT_EXPLOSIONS, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        or8(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+        or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+        r->d[1] = rd16(c, SB_CLEAR_PARAM);
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, r->d[1]);
+    }
+    if (list_step(c, r, obj, copy, sounds) < 0) return -1;
+    wr16(c, RAM_FOCUS, uint16_t(rd16(c, obj + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X)));
+    const uint16_t y = uint16_t(rd16(c, obj + OBJ_WORLD_Y) + rd16(c, obj + OBJ_REL_Y));
+    wr16(c, RAM_FOCUS + 2, y);
+    tq_set_low_word(&r->d[1], y);
+    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, SB_PHASE_END);
+    return 0;
+}
+
+void BossPhase_Award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
+    const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
+    if (by != 1 && by != 2) return;
+    uint32_t player = rd32(c, obj + OBJ_HIT_PARTNER);
+    if (by == 1) {
+        r->a[1] = player;
+        player = rd32(c, player + OBJ_PARENT);
+    }
+    if (int32_t(player) < 0) return;
+    r->a[1] = player;
+    wr32(c, player + PLAYER_SCORE, rd32(c, player + PLAYER_SCORE) + points);
+}
+
+void BossPhase_MarkRule(native_ctx_t* c, native_regs_t* r, uint32_t mark) {
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_MARK_LOWERED);
+    const uint32_t m = rd32(c, mark);
+    r->d[0] = m;
+    if (int32_t(rd32(c, SB_HP)) >= int32_t(m)) return;
+    const uint32_t step = rd32(c, SB_HP_STEP);
+    wr32(c, mark, m - step);
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_MARK_LOWERED);
+    r->d[0] = step;
+}

@@ -1,0 +1,288 @@
+// The phase controller of the boss that re-forms: an intro, a first attack
+// set, a transition, a second attack set and the defeat, each phase a list
+// script that moves the controller's anchor and raises the attack bits its
+// parts answer. Between phases the boss can ask to re-form: the first time
+// it grows fresh armour and hit points, the second time it hands itself
+// over to a new body.
+#include <iterator>
+
+#include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Fn_18CAB4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_18CAF0(native_ctx_t* ctx, native_regs_t* regs);
+
+namespace {
+
+constexpr uint32_t SELF = 0x18CAB4, STATE_END = 0x18CAF0;
+
+enum : uint32_t {
+    PHASE_INTRO = 0x18CFB6,
+    PHASE_FIRST_SET = 0x18D0AC,
+    PHASE_TRANSITION = 0x18D58C,
+    PHASE_SECOND_SET = 0x18D6AE,
+};
+constexpr uint32_t SCRIPT_INTRO = 0x18D008, SCRIPT_TRANSITION = 0x18D5F6;
+constexpr uint32_t FIRST_SET_LIST = 0x18D1A4, FIRST_SET_SCRIPTS = 0x18D170;
+constexpr uint32_t SECOND_SET_LIST = 0x18D796, SECOND_SET_SCRIPTS = 0x18D768;
+
+// Operations only this boss's copy lists.
+enum : uint32_t { OP_SOUND_STOP = 0x1792B0, OP_AIM_AT_PLAYER_Y = 0x18DA60 };
+
+// Re-forming: a counter of requests picks the action from a table.
+constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;  // s16, -1 before the first request
+constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
+enum : uint32_t { REFORM_ARMOUR = 0x18CC64, REFORM_HANDOVER = 0x18CD2A };
+constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
+constexpr uint32_t ARMOUR_RECORDS = 0x18E1AA, RELAY_RECORD = 0x18E1FA;
+constexpr uint32_t BODY_ALTERNATE = 0x156004, BODY = 0x18EA50, STATE_HANDED_OVER = 0x18CD84;
+constexpr uint32_t HANDOVER_BODY = 12;  // u32 the body the controller handed itself to
+constexpr uint8_t CTL_ALTERNATE_BODY = SB_CTL_BIT3;
+
+constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
+constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
+constexpr int16_t FIRST_SET_TIME_OUT = 7199, SECOND_SET_TIME_OUT = 14399;
+constexpr uint32_t RAM_RANK_AUX = 0x408886;
+constexpr uint32_t RANK_PER_DEFEAT = 76895;
+constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+constexpr uint8_t BODY_IN_TRANSITION = 0x04;  // +35 while the transition plays
+
+constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
+void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
+
+// Aims at the target point: x from the operand, y the target player's
+// height, kept within the boss's reach.
+void aim_at_player_y(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    const uint16_t x = rd16(c, entry + 6);
+    const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
+    int16_t y = 120;
+    if (int32_t(player) > 0) {
+        y = int16_t(rd16(c, player + OBJ_Y) + 16);
+        if (y < 60) y = 60;
+        if (y > 171) y = 171;
+        r->a[1] = player;
+    }
+    wr16(c, obj + OBJ_TARGET, x);
+    wr16(c, obj + OBJ_TARGET + 2, uint16_t(y));
+    tq_set_low_word(&r->d[0], x);
+    tq_set_low_word(&r->d[1], uint16_t(y));
+}
+
+bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
+    switch (op) {
+    case OP_SOUND_STOP: BossOps_Sounds(c, r, entry, true, sounds); return true;
+    case OP_AIM_AT_PLAYER_Y: aim_at_player_y(c, r, obj, entry); return true;
+    default: return BossOps_Shared(c, r, obj, op, entry, sounds);
+    }
+}
+
+// script10_step_18CAB4: what it does not list, the list-script engine runs.
+constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0};
+
+bool handler_known(uint32_t h) {
+    switch (h) {
+    case PHASE_DEFEAT:
+    case PHASE_INTRO:
+    case PHASE_FIRST_SET:
+    case PHASE_TRANSITION:
+    case PHASE_SECOND_SET: return true;
+    default: return false;
+    }
+}
+
+int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
+                     uint32_t table, int16_t next, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) BossPhase_PickScript(c, r, obj, count, list, table);
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, next);
+    return 0;
+}
+
+// Defeat award of this boss: the flag first, then the points; the rank
+// grows whether anybody is paid or not.
+void award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
+    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    BossPhase_Award(c, r, obj, points);
+    wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_DEFEAT);
+}
+
+void time_out(native_ctx_t* c, uint32_t obj, int16_t limit) {
+    if (s16(rd16(c, RAM_ZONE_TIMER)) > limit) wr32(c, obj + SBO_HP, 0);
+}
+
+bool hp_gone(native_ctx_t* c) { return int32_t(rd32(c, SB_HP)) <= 0; }
+
+int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, SCRIPT_INTRO);
+        r->a[1] = SCRIPT_INTRO;
+        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) {
+        BossPhase_Set(c, 2);
+        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
+    }
+    return 0;
+}
+
+int first_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (run_phase_script(c, r, obj, 10, FIRST_SET_LIST, FIRST_SET_SCRIPTS, 2, sounds) < 0) return -1;
+    // The time-out empties the hit points after this frame's copy: the
+    // defeat follows on the next frame.
+    time_out(c, obj, FIRST_SET_TIME_OUT);
+    if (hp_gone(c)) {
+        wr16(c, SB_PHASE, 3);
+        award(c, r, obj, 30000);
+        wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & 0x001F);
+        wr16(c, obj + SBO_LAST_PATTERN, 0);
+    }
+    return 0;
+}
+
+int transition(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, SCRIPT_TRANSITION);
+        r->a[1] = SCRIPT_TRANSITION;
+        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        or8(c, obj + SBO_BODY_FLAGS, BODY_IN_TRANSITION);
+        and8(c, SB_ATTACK_BITS, 0xFE);
+        or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) {
+        BossPhase_Set(c, 4);
+        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
+        and8(c, obj + SBO_BODY_FLAGS, uint8_t(~BODY_IN_TRANSITION));
+    }
+    return 0;
+}
+
+int second_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (run_phase_script(c, r, obj, 7, SECOND_SET_LIST, SECOND_SET_SCRIPTS, 4, sounds) < 0) return -1;
+    time_out(c, obj, SECOND_SET_TIME_OUT);
+    if (hp_gone(c)) {
+        wr16(c, SB_PHASE, 0);
+        award(c, r, obj, 100000);
+    }
+    return 0;
+}
+
+int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
+    switch (handler) {
+    case PHASE_DEFEAT: return BossPhase_Defeat(c, r, obj, STEP, sounds);
+    case PHASE_INTRO: return intro(c, r, obj, sounds);
+    case PHASE_FIRST_SET: return first_set(c, r, obj, sounds);
+    case PHASE_TRANSITION: return transition(c, r, obj, sounds);
+    case PHASE_SECOND_SET: return second_set(c, r, obj, sounds);
+    default: return -1;
+    }
+}
+
+void clamp_word(native_ctx_t* c, uint32_t a, int16_t low, int16_t high) {
+    const int16_t v = s16(rd16(c, a));
+    if (v < low) wr16(c, a, uint16_t(low));
+    else if (v > high) wr16(c, a, uint16_t(high));
+}
+
+// Fresh armour: five parts and a damage relay, and new hit points.
+void grow_armour(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, 3, 2, ARMOUR_RECORDS + 16 * k);
+    Obj_Spawn(c, obj, STATE_RELAY_PART, 3, 2, RELAY_RECORD);
+    wr32(c, obj + SBO_HP, 500u << 16);
+    Obj_18495E(c, obj);
+    tq_set_low_word(&r->d[1], 0);
+    r->a[1] = REFORM_ARMOUR;
+}
+
+// The controller becomes a new body's, which takes over from here.
+void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const uint32_t body = (rd8(c, SB_CTL_BITS) & CTL_ALTERNATE_BODY) ? BODY_ALTERNATE : BODY;
+    r->d[0] = Obj_Spawn(c, obj, body, 0, 1, 0);
+    wr32(c, obj + HANDOVER_BODY, r->d[0]);
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - 89));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - 64));
+    wr16(c, obj + OBJ_TIMER, 2);
+    wr32(c, obj + OBJ_HANDLER, STATE_HANDED_OVER);
+    r->a[1] = body;
+}
+
+}  // namespace
+
+int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    if (phase == SB_PHASE_END) {
+        BossPhase_End(c, r, obj, STATE_END);
+        return 0;
+    }
+    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(int32_t(int16_t(phase * 4))));
+    if (!handler_known(handler)) return -1;
+
+    if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
+        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_DEFEAT_REPORTED));
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+    }
+    ScriptBoss_VortexReaction(c, obj, 128);
+    tq_set_low_word(&r->d[0], uint16_t(phase));
+    r->a[1] = handler;
+
+    // The script's sounds wait until nothing of this frame can decline: a
+    // re-form request the script raises is judged after it.
+    ScriptSounds sounds;
+    if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
+
+    clamp_word(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
+    clamp_word(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
+
+    if (rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) {
+        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_EVENT));
+        const int16_t n = s16(rd16(c, RAM_REFORM_COUNT));
+        if (n != 1) {
+            wr16(c, RAM_REFORM_COUNT, uint16_t(n + 1));
+            const uint32_t action = rd32(c, ROM_REFORM_ACTIONS + uint32_t(4 * int32_t(int16_t(n + 1))));
+            if (action == REFORM_HANDOVER) {
+                hand_over(c, r, obj);
+                script_play_sounds(c, sounds);
+                return 0;
+            }
+            if (action != REFORM_ARMOUR) return -1;
+            grow_armour(c, r, obj);
+        }
+    }
+
+    ScriptBoss_FlashStep(c, obj);
+    BossPhase_MarkRule(c, r, SB_HP_MARK_A);
+    wr32(c, obj + OBJ_HANDLER, SELF);
+    script_play_sounds(c, sounds);
+    return 0;
+}
+
+int Fn_18CAF0(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    else wr32(c, obj + OBJ_HANDLER, STATE_END);
+    return 0;
+}
+
+TQ_WRAP_FN(18CAB4)
+TQ_WRAP_FN(18CAF0)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18CAB4), TQ_ROW_FN(18CAF0)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_18CAB4 = {"fn_18CAB4", 12, ROWS, std::size(ROWS), nullptr, 0};

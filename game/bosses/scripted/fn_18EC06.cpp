@@ -1,0 +1,177 @@
+// The floor the re-forming boss tilts: playfield 3 seen in perspective
+// through its line RAM, rocking on a cosine while the tilt byte picks how
+// steep the floor is and whether it hangs above or below the horizon. When
+// the rocking has run down the floor's playfield areas are cleared.
+#include <iterator>
+
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/leaf.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/flow/linefx_176390.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Fn_18EC06(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_18ED80(native_ctx_t* ctx, native_regs_t* regs);
+
+namespace {
+
+constexpr uint32_t SELF = 0x18EC06, STATE_CLEAR = 0x18ED80;
+
+// Fields of the floor object.
+constexpr uint32_t TILT = 68;     // u16, its low byte the tilt: bit 7 = the upper half
+constexpr uint32_t ROCK = 72;     // u16 phase of the rocking, its high byte the angle
+constexpr uint32_t BASE_Y = 24;   // s16 the playfield's height at rest
+constexpr uint32_t ENDED = 34;    // u16 0xFFFF once the rocking has run down
+
+constexpr uint32_t RAM_PF3_Y = 0x40C218;         // s16 accumulated playfield 3 y position
+constexpr uint32_t RAM_PF3_SCROLL_Y = 0x40226C;  // its scroll shadow
+constexpr uint32_t RAM_FLIP = 0x4022A8;
+constexpr uint32_t LFX_PHASE = 0x40C298;  // 16.16 accumulator
+constexpr uint32_t LFX_MODE = 0x40C2A0;   // u16
+
+// Playfield 3's line tables.
+constexpr uint32_t LINE_ROWSELECT = 0x624400, LINE_ZOOM = 0x628400, LINE_ROWSCROLL = 0x62A400, LINE_PRIO = 0x62B400;
+constexpr uint32_t ROM_PERSPECTIVE_RATES = 0x175C9C;  // long per tilt step, 8 bytes apart
+constexpr int32_t LAST_LINE = 231;
+
+constexpr uint32_t CLEAR_A = 0x072CE4, CLEAR_A_AT = 0x612000;
+constexpr uint32_t CLEAR_B = 0x072D28, CLEAR_B_AT = 0x612C00;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+struct Floor {
+    bool upper;    // the floor hangs above the horizon
+    int32_t i;     // the horizon line
+    uint32_t off;  // the line offset, added to every table
+    bool flip;
+};
+
+uint32_t table(const Floor& f, uint32_t base) { return base + f.off; }
+
+// The perspective rows from the horizon to the screen's edge. -1 where a row
+// would divide by 0 (the 68k takes its division trap).
+int perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
+    const uint32_t rate = rd32(c, ROM_PERSPECTIVE_RATES + 8 * uint32_t(f.upper ? 255 - tilt : tilt));
+    wr32(c, LFX_PHASE, 0);
+    wr16(c, LFX_MODE, 2);
+    const int32_t last = f.upper ? 0 : LAST_LINE;
+    const int32_t dir = last >= f.i ? 1 : -1;
+    for (int32_t y = f.i;; y += dir) {
+        const LineFx_Row row = LineFx_PerspRow(s16(rd16(c, LFX_PHASE)), s16(rd16(c, LFX_MODE)));
+        if (row.d == 0) return -1;
+        LineFx_StoreRow(c, table(f, LINE_ROWSCROLL), table(f, LINE_ZOOM), y, row);
+        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + rate);
+        if (y == last) break;
+    }
+    return 0;
+}
+
+// The row-select field of each line from the horizon out: the row the
+// floor shows there, sheared by the tilt's sine and cosine.
+void row_select(native_ctx_t* c, const Floor& f, uint8_t tilt) {
+    wr32(c, LFX_PHASE, 0);
+    const uint32_t e = uint32_t(f.upper ? 255 - tilt : tilt) >> 1;
+    const int32_t s = rd8(c, ROM_SINE + 2 * e);
+    const int16_t cv = s16(rd16(c, ROM_COSINE + 2 * e));
+    for (int32_t k = 0;; k++) {
+        const int32_t y = f.upper ? f.i - k : f.i + k;
+        if (k > 0 && (f.upper ? y < 0 : y > LAST_LINE)) break;
+        int32_t m = f.upper ? -k : k;
+        int32_t cw = f.upper ? -cv : cv;
+        if (f.flip) {
+            m = -m;
+            cw = -cw;
+        }
+        const int16_t d = int16_t(s * m + cw);
+        // DIVS: a quotient past 16 bits, or no division, leaves the dividend.
+        const int32_t dividend = int32_t(rd32(c, LFX_PHASE)) >> 2;
+        uint16_t q = uint16_t(dividend);
+        if (d != 0) {
+            const int32_t quotient = dividend / d;
+            if (quotient >= INT16_MIN && quotient <= INT16_MAX) q = uint16_t(quotient);
+        }
+        const uint16_t rowsel = k == 0 ? 0 : uint16_t(q - m) & 0x1FF;
+        const uint32_t at = table(f, LINE_ROWSELECT) + uint32_t(2 * y);
+        wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | rowsel));
+        wr16(c, LFX_PHASE, uint16_t(rd16(c, LFX_PHASE) + 1));
+    }
+}
+
+// Bit 13 of playfield 3's priority: the floor's lines on one side of the
+// horizon, the others on the other.
+int priority(native_ctx_t* c, native_regs_t* r, const Floor& f, uint16_t v) {
+    using LeafFn = int (*)(native_ctx_t*, native_regs_t*);
+    const LeafFn below = f.upper ? Leaf_1766DA : Leaf_1766EE;
+    const LeafFn above = f.upper ? Leaf_1766EE : Leaf_1766DA;
+    r->a[0] = table(f, LINE_PRIO);
+    tq_set_low_word(&r->d[7], LAST_LINE);
+    tq_set_low_word(&r->d[6], v);
+    if (below(c, r) < 0) return -1;
+    tq_set_low_word(&r->d[7], v);
+    tq_set_low_word(&r->d[6], 0);
+    return above(c, r);
+}
+
+}  // namespace
+
+int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const uint8_t tilt = rd8(c, obj + TILT + 1);
+    const uint16_t v = uint16_t(-s16(rd16(c, RAM_PF3_Y)));
+    const Floor f{(tilt & 0x80) != 0, v & 0xFF, uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))),
+                  rd16(c, RAM_FLIP) != 0};
+
+    if (perspective(c, f, tilt) < 0) return -1;
+    r->d[1] = 160;
+    row_select(c, f, tilt);
+    if (priority(c, r, f, v) < 0) return -1;
+    r->a[0] = obj;
+
+    // The rocking: the phase runs down a step a frame, the tilt and the
+    // playfield's height follow its cosine.
+    const uint16_t w = uint16_t(rd16(c, obj + ROCK) - 256);
+    wr16(c, obj + ROCK, w);
+    const int16_t k = int16_t(rd16(c, ROM_COSINE + 2 * ((w >> 8) & 0xFF)) + 0x4000);
+    wr16(c, obj + TILT, uint16_t(k >> 7));
+    const uint16_t y = uint16_t(rd16(c, obj + BASE_Y) - uint16_t(k >> 8));
+    wr16(c, RAM_PF3_Y, y);
+    wr16(c, RAM_PF3_SCROLL_Y, y);
+    tq_set_low_word(&r->d[0], y);
+    r->a[1] = ROM_SINE;
+
+    if (s16(w) <= 256) {
+        wr16(c, obj + ENDED, 0xFFFF);
+        wr16(c, obj + OBJ_TIMER, 4);
+        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+    } else {
+        wr32(c, obj + OBJ_HANDLER, SELF);
+    }
+    return 0;
+}
+
+int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (!ScriptEnemy_WaitOver(c, obj)) {
+        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+        return 0;
+    }
+    Video_ClearRect(c, CLEAR_A, CLEAR_A_AT);
+    Video_ClearRect(c, CLEAR_B, CLEAR_B_AT);
+    Obj_Free(c, obj);
+    return 0;
+}
+
+TQ_WRAP_FN(18EC06)
+TQ_WRAP_FN(18ED80)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18EC06), TQ_ROW_FN(18ED80)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_18EC06 = {"fn_18EC06", 12, ROWS, std::size(ROWS), nullptr, 0};
