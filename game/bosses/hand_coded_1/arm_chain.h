@@ -51,8 +51,13 @@ int ArmChain_SetUp(native_ctx_t* ctx, uint32_t elem);
 // Box, frame, flip and drawing offsets for the heading +32 from a direction
 // frame table: 16 frames over half a turn, the other half point-mirrored.
 void ArmChain_SelectDirection(native_ctx_t* ctx, uint32_t elem, uint32_t table);
-// The kill flag copied from the parent, then the previous element's
-// position; false when the flag freed the element.
+// Hit points and attack 1.0; takes no damage, never a homing target, bomb
+// power only while the bomb is triggered.
+void ArmChain_HitDefaults(native_ctx_t* ctx, uint32_t obj);
+// The kill flag copied from the parent; true when it freed the object.
+bool ArmChain_Killed(native_ctx_t* ctx, uint32_t obj);
+// The kill flag, then the previous element's position; false when the flag
+// freed the element.
 bool ArmChain_Attached(native_ctx_t* ctx, uint32_t elem);
 // Hit cleared, the boss part's collision join and hit flash, then the base
 // colour taken from the body the element's parent hangs on.

@@ -59,13 +59,6 @@ int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void add_word(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
-// Link and tip start: 1.0 of hit points and attack, the element's collision flags.
-void arm_defaults(native_ctx_t* c, uint32_t elem) {
-    wr32(c, elem + BOSS_OBJ_ATTACK, ONE);
-    wr32(c, elem + BOSS_OBJ_HP, ONE);
-    wr8(c, elem + OBJ_COLL_FLAGS, rd8(c, elem + OBJ_COLL_FLAGS) | ELEM_COLL_FLAGS);
-}
-
 // The 68k subroutine 0x12ABFC: a section head eases its heading 1/8, its bend
 // and change of bend 1/4 of the way to the pose, and starts its section's bend.
 void ease_section_head(native_ctx_t* c, uint32_t elem, uint32_t pose) {
@@ -181,13 +174,21 @@ void ArmChain_SelectDirection(native_ctx_t* c, uint32_t elem, uint32_t table) {
     wr16(c, elem + ARM_ELEM_DRAW_Y, uint16_t(dy));
 }
 
+void ArmChain_HitDefaults(native_ctx_t* c, uint32_t obj) {
+    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
+    wr32(c, obj + BOSS_OBJ_HP, ONE);
+    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | ELEM_COLL_FLAGS);
+}
+
+bool ArmChain_Killed(native_ctx_t* c, uint32_t obj) {
+    const uint8_t kill = rd8(c, rd32(c, obj + OBJ_PARENT) + ARM_ELEM_KILL);
+    wr8(c, obj + ARM_ELEM_KILL, kill);
+    if (kill) Obj_Free(c, obj);
+    return kill != 0;
+}
+
 bool ArmChain_Attached(native_ctx_t* c, uint32_t elem) {
-    const uint8_t kill = rd8(c, rd32(c, elem + OBJ_PARENT) + ARM_ELEM_KILL);
-    wr8(c, elem + ARM_ELEM_KILL, kill);
-    if (kill) {
-        Obj_Free(c, elem);
-        return false;
-    }
+    if (ArmChain_Killed(c, elem)) return false;
     const uint32_t prev = rd32(c, elem + ARM_ELEM_PREV);
     wr32(c, elem + OBJ_X, rd32(c, prev + OBJ_X));
     wr32(c, elem + OBJ_Y, rd32(c, prev + OBJ_Y));
@@ -214,7 +215,7 @@ void ArmChain_Move(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ang
 int Fn_12AA1A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t link = r->a[0];
     if (ArmChain_SetUp(c, link) < 0) return -1;
-    arm_defaults(c, link);
+    ArmChain_HitDefaults(c, link);
     wr16(c, link + ARM_ELEM_BEND, 0);
     wr16(c, link + ARM_ELEM_BEND_STEP, 0);
     const uint16_t index = rd16(c, link + ARM_ELEM_INDEX);
@@ -295,7 +296,7 @@ int Fn_12B204(native_ctx_t* c, native_regs_t* r) {
     const uint32_t tip = r->a[0];
     wr32(c, ARM_TIP, tip);
     if (ArmChain_SetUp(c, tip) < 0) return -1;
-    arm_defaults(c, tip);
+    ArmChain_HitDefaults(c, tip);
     next(c, tip, TIP_FRAME);
     return 0;
 }

@@ -18,8 +18,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t JAW_FRAME = 0x12AC6C, JAW_SHOT = 0x0CCE0E;
 constexpr uint32_t JAW_START_FRAME = 0x042750;
 constexpr int16_t JAW_LENGTH = 192;
-constexpr int32_t ONE = 0x10000;
-constexpr uint8_t ELEM_COLL_FLAGS = 0x02 | 0x08 | 0x10;
 
 // +6 holds the band's muzzle {s8 dx, s8 dy}; +58 the animation phase, its
 // high word the record 0..3 of the band's table.
@@ -59,9 +57,7 @@ int Fn_12AC1C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, jaw + OBJ_PARAM, 0);
     if (ArmChain_SetUp(c, jaw) < 0) return -1;
     wr16(c, jaw + ARM_ELEM_LENGTH, uint16_t(JAW_LENGTH));
-    wr32(c, jaw + BOSS_OBJ_ATTACK, ONE);
-    wr32(c, jaw + BOSS_OBJ_HP, ONE);
-    wr8(c, jaw + OBJ_COLL_FLAGS, rd8(c, jaw + OBJ_COLL_FLAGS) | ELEM_COLL_FLAGS);
+    ArmChain_HitDefaults(c, jaw);
     wr32(c, jaw + OBJ_FRAME, JAW_START_FRAME);
     wr16(c, jaw + ARM_ELEM_DRAW_X, 0);
     wr16(c, jaw + ARM_ELEM_DRAW_Y, 0);

@@ -20,8 +20,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t TURRET_FRAME = 0x12B4EC, GUN_FRAME = 0x12B624, MOUTH_FRAME = 0x12B7D4;
-constexpr int32_t ONE = 0x10000;
-constexpr uint8_t ELEM_COLL_FLAGS = 0x02 | 0x08 | 0x10;
 constexpr int16_t HALF_TILE = 8;
 
 // Turret: +12 the carrying link, +58 its direction frame table.
@@ -67,19 +65,6 @@ void gun_defaults(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
 }
 
-void arm_defaults(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
-    wr32(c, obj + BOSS_OBJ_HP, ONE);
-    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | ELEM_COLL_FLAGS);
-}
-
-bool parent_killed(native_ctx_t* c, uint32_t obj) {
-    const uint8_t kill = rd8(c, rd32(c, obj + OBJ_PARENT) + ARM_ELEM_KILL);
-    wr8(c, obj + ARM_ELEM_KILL, kill);
-    if (kill) Obj_Free(c, obj);
-    return kill != 0;
-}
-
 void turret_shot(native_ctx_t* c, native_regs_t* r, uint32_t turret) {
     const uint16_t h = rd16(c, turret + OBJ_ANGLE);
     const uint32_t i = ((uint32_t(h >> 8) + 4) >> 1) & 0x7C;
@@ -100,7 +85,7 @@ bool gun_fires(native_ctx_t* c, uint32_t link) {
 int Fn_12B4AA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t turret = r->a[0];
     gun_defaults(c, turret);
-    arm_defaults(c, turret);
+    ArmChain_HitDefaults(c, turret);
     wr32(c, turret + ARM_ELEM_TABLE, TURRET_TABLE);
     wr32(c, turret + OBJ_HANDLER, TURRET_FRAME);
     return 0;
@@ -108,7 +93,7 @@ int Fn_12B4AA(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_12B4EC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t turret = r->a[0];
-    if (parent_killed(c, turret)) return 0;
+    if (ArmChain_Killed(c, turret)) return 0;
     const uint32_t link = rd32(c, turret + TURRET_LINK);
     wr16(c, turret + OBJ_X, rd16(c, link + OBJ_X));
     wr16(c, turret + OBJ_Y, rd16(c, link + OBJ_Y));
@@ -144,7 +129,7 @@ int Fn_12B5BA(native_ctx_t* c, native_regs_t* r) {
     wr16(c, gun + OBJ_BOX_TOP, uint16_t(GUN_BOX_NEAR));
     wr16(c, gun + OBJ_BOX_RIGHT, uint16_t(GUN_BOX_FAR));
     wr16(c, gun + OBJ_BOX_BOTTOM, uint16_t(GUN_BOX_FAR));
-    arm_defaults(c, gun);
+    ArmChain_HitDefaults(c, gun);
     wr16(c, gun + OBJ_ANIM_LIST, 0);
     wr16(c, gun + OBJ_ANIM_TIMER, 0);
     wr32(c, gun + OBJ_HANDLER, GUN_FRAME);
@@ -156,7 +141,7 @@ int Fn_12B5BA(native_ctx_t* c, native_regs_t* r) {
 // decline, and then go out in the game's order.
 int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     const uint32_t gun = r->a[0];
-    if (parent_killed(c, gun)) return 0;
+    if (ArmChain_Killed(c, gun)) return 0;
     const uint32_t link = rd32(c, gun + OBJ_PARENT);
     const uint32_t before = rd32(c, gun + GUN_BEFORE);
     wr32(c, gun + OBJ_X, rd32(c, before + OBJ_X));

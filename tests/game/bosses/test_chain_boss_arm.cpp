@@ -72,7 +72,7 @@ protected:
 // names itself for the turret.
 TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     hm.put32(link(0) + 54, 0xDEADBEEF);
-    hm.put16(link(0) + 84, 0x1234);
+    hm.put32(link(0) + 84, 0x12345678);
     hm.put8(link(0) + 79, 9);
     start_links(6);
     EXPECT_EQ(hm.ram32(BODY + NEXT), link(0));
@@ -396,8 +396,8 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         hm.put8(CMD0, k.cmd0);
-        hm.put16(TIP_OBJ + 32, 0x30C0);
-        hm.put16(link(1) + 32, 0x30C0);
+        hm.put16(TIP_OBJ + 32, 0x30C1);
+        hm.put16(link(1) + 32, 0x30C1);
         hm.put32(BEND, 0);
         ASSERT_TRUE(step(TIP_OBJ).done());
         const std::vector<uint32_t> shots = live(9, 2, TIP_SHOT);

@@ -82,6 +82,23 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
     }
 }
 
+// Reached means within 16 of the box centre less 8 on both axes. A player
+// on the pull point's row is pulled along x only, so its y stays.
+TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
+    struct Case {
+        int16_t head_y;
+        bool reached;
+    } cases[] = {{70, true}, {69, false}, {102, true}, {103, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.head_y);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        player_at(0, PULL_Y);
+        head_at(0, k.head_y);
+        ASSERT_TRUE(step(beam(BEAM)).done());
+        EXPECT_EQ(drawn_sprites(hm).empty(), k.reached);
+    }
+}
+
 // Links are laid two steps of 32 apart toward the player with a random
 // deviation, each drawn with the frame of its direction from the current
 // table; every pass pulls once and draws twice but the last, which draws once.
@@ -116,6 +133,15 @@ TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
 TEST_F(ChainGrabBeam, ALinkLoopThatNeverReachesThePlayerDeclines) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(50).box_left(20000).box_right(20000));
     head_at(200, 60);
+    EXPECT_TRUE(declined_clean(step(beam(BEAM))));
+    EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
+}
+
+// So does a link list that shows no frame.
+TEST_F(ChainGrabBeam, ALinkListThatShowsNoFrameDeclines) {
+    put_anim_list(hm, LINK_LIST, {{-1, 0}});
+    player_at(0, 50);
+    head_at(0, 50);
     EXPECT_TRUE(declined_clean(step(beam(BEAM))));
     EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
 }

@@ -81,6 +81,17 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     EXPECT_EQ(e.timer_byte(), 0);
 }
 
+// With groups 9 and 10 full the emitter releases nothing, and it still
+// counts its releases down.
+TEST_F(ChainOrbs, WithTheOrbGroupsFullNoOrbIsReleased) {
+    fill_groups(9, 2);
+    put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(0x10104000));
+    ASSERT_TRUE(run(EMITTER, obj_addr(9, 0), {.d0 = 0xFFFFFFFF}).done());
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), EMITTER_WAIT);
+    EXPECT_EQ(obj(obj_addr(9, 0)).timer(), 4);
+}
+
 // The orb's start copies the emitter's position, box and direction.
 TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
     const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER_WAIT).pixel_x(77).rel_x(0x1234).pixel_y(-5)
@@ -108,7 +119,7 @@ TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
 // In flight: listed as a hazard, moved 14 along its direction, frame by
 // (direction + 4) / 8 and flip by quadrant, drawn.
 TEST_F(ChainOrbs, AnOrbFliesStraightAndIsDrawnByItsDirection) {
-    for (const uint16_t dir : {0x0000, 0x003C, 0x0054, 0x00BC, 0x00FC}) {
+    for (const uint16_t dir : {0x0000, 0x003B, 0x003C, 0x0054, 0x00BC, 0x00FC}) {
         SCOPED_TRACE(hex(dir));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_HAZARDS, {});
