@@ -14,6 +14,7 @@ using namespace tq_test;
 
 constexpr uint32_t LINK_START = 0x12AA1A, LINK = 0x12AA8E, DEFLECT = 0x12AB7C, PREDICT = 0x12B17A;
 constexpr uint32_t AIM = 0x12B1CC, TIP_START = 0x12B204, TIP = 0x12B236, SET_UP = 0x12B386;
+constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C;
 constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96, TIP_SHOT = 0x0CCDB6;
 constexpr uint32_t LINK_REC = 0x1B1000, TIP_REC = 0x12C39C;
 constexpr uint32_t SHOT = obj_addr(0, 3);
@@ -125,7 +126,7 @@ TEST_F(ChainArm, ASetUpWhoseWalkNeverEndsDeclines) {
     start_links(3);
     hm.put32(link(2) + NEXT, link(0));
     put_obj(hm, 5, 0, GameObj{}.handler(LINK_START).parent(BODY).param(LINK_REC));
-    for (const uint32_t row : {SET_UP, LINK_START, TIP_START}) {
+    for (const uint32_t row : {SET_UP, LINK_START, TIP_START, JAW_START}) {
         EXPECT_TRUE(declined_clean(run(row, obj_addr(5, 0)))) << hex(row);
     }
 }
@@ -227,12 +228,16 @@ TEST_F(ChainArm, TheBodysKillFlagFreesEveryElement) {
     start_links(2);
     put_obj(hm, 5, 0, GameObj{}.handler(TIP_START).parent(BODY).param(TIP_REC));
     ASSERT_TRUE(step(obj_addr(5, 0)).done());
+    put_obj(hm, 5, 1, GameObj{}.handler(JAW_START).parent(BODY));
+    ASSERT_TRUE(step(obj_addr(5, 1)).done());
+    ASSERT_EQ(obj(obj_addr(5, 1)).handler(), JAW);
     hm.put8(BODY + KILL, 3);
-    for (const uint32_t e : {link(0), link(1), obj_addr(5, 0)}) {
+    for (const uint32_t e : {link(0), link(1), obj_addr(5, 0), obj_addr(5, 1)}) {
+        SCOPED_TRACE(hex(e));
         const RowResult r = run(hm.ram32(e), e);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(e + KILL), 3);
-        EXPECT_TRUE(obj_is_free(hm, e == obj_addr(5, 0) ? 5 : 4, e == link(1) ? 1 : 0));
+        EXPECT_TRUE(obj_is_free(hm, (e - OBJ_POOL) / 3456, (e - OBJ_POOL) % 3456 / OBJ_SIZE));
         EXPECT_TRUE(writes_only(r, {{e + KILL, e + KILL}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 47}}));
     }
 }

@@ -65,6 +65,7 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
     hm.poke_rom32(2, 0x00ABCDEF);
     put_obj(hm, 4, 1, GameObj{}.handler(JAW_START).parent(BODY).param(0x1B0000).coll_flags(0x40));
     const uint32_t jaw = obj_addr(4, 1);
+    hm.put32(jaw + 80, 0x11112222);
     ASSERT_TRUE(run(JAW_START, jaw).done());
     const GameObj j = obj(jaw);
     EXPECT_EQ(j.param(), 0u);
@@ -175,7 +176,7 @@ class ChainTurret : public ChainGuns {
 protected:
     static constexpr uint32_t TURRET_OBJ = obj_addr(3, 4);
     void turret() {
-        put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK).flip(3).zoom_x(5).coll_flags(0x40)
+        put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK).flip(3).zoom_x(5).coll_flags(0x40).hit_by(2)
                               .base_colour(7));
         ASSERT_TRUE(run(TURRET_START, TURRET_OBJ).done());
     }
@@ -188,6 +189,7 @@ TEST_F(ChainTurret, TheTurretStartsWithItsDirectionTable) {
     EXPECT_EQ(t.flip(), 0);
     EXPECT_EQ(t.zoom_x(), 0);
     EXPECT_EQ(t.coll_flags(), ELEM_FLAGS);
+    EXPECT_EQ(t.hit_by(), 0);
     EXPECT_EQ(t.base_colour(), 0);
     EXPECT_EQ(t.hp(), fix(1));
     EXPECT_EQ(t.attack(), fix(1));
@@ -271,7 +273,7 @@ protected:
         put_tile_frame(hm, FRAME_AT_2, 0xD20);
     }
     void gun() {
-        put_obj(hm, 3, 6, GameObj{}.handler(GUN_START).parent(LINK).flip(3).coll_flags(0x40).anim_list(0x12345678)
+        put_obj(hm, 3, 6, GameObj{}.handler(GUN_START).parent(LINK).flip(3).coll_flags(0x40).hit_by(1).anim_list(0x12345678)
                               .anim_timer(9));
         ASSERT_TRUE(run(GUN_START, GUN_OBJ).done());
     }
@@ -287,6 +289,7 @@ TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
     EXPECT_EQ(g.box_right(), 25);
     EXPECT_EQ(g.box_bottom(), 25);
     EXPECT_EQ(g.coll_flags(), ELEM_FLAGS);
+    EXPECT_EQ(g.hit_by(), 0);
     EXPECT_EQ(g.flip(), 0);
     EXPECT_EQ(hm.ram16(GUN_OBJ + 58), 0);
     EXPECT_EQ(g.anim_timer(), 0);
@@ -332,7 +335,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         int16_t cursor;
         bool fires;
     } cases[] = {{1, 4, 2, true}, {1, 34, 2, true}, {1, 5, 2, false}, {3, 12, 2, true}, {5, 20, 2, true},
-                 {5, 5, 2, false}, {2, 8, -6, false}, {0, 0, 2, true}, {5, 0, 2, false}, {5, 50, 2, true}};
+                 {5, 5, 2, false}, {1, 19, 2, false}, {2, 8, -6, false}, {0, 0, 2, true}, {5, 0, 2, false}, {5, 50, 2, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
@@ -351,6 +354,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         EXPECT_EQ(obj(shots[2]).param(), 0x00007000u);
         EXPECT_EQ(s16(GUN_OBJ + 58), 2);
         EXPECT_EQ(obj(GUN_OBJ).frame(), FRAME_AT_2);
+        EXPECT_EQ(obj(GUN_OBJ).anim_timer(), 1) << "restarted, then shown once";
         EXPECT_EQ(played(r), std::vector<uint8_t>{59});
     }
     // rank 5 of 384 x 30: p = 0 fires every frame
@@ -487,14 +491,14 @@ protected:
 // direction, blinks its colour, shows the frame of (direction + 4) / 8,
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
-    const uint32_t s = shard(-30, 20, 0x0048);
-    const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x48 + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
+    const uint32_t s = shard(-30, 20, 0x004B);
+    const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
                                        .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + 3 * sin_entry(0x48 + 64)));
-    EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + 3 * sin_entry(0x48)));
+    EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + 3 * sin_entry(0x4B + 64)));
+    EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + 3 * sin_entry(0x4B)));
     EXPECT_EQ(obj(s).colour(), 0x11 ^ 0x2E);
-    EXPECT_EQ(obj(s).frame(), 0x1BB000 + 8 * ((0x48 + 4) >> 3));
+    EXPECT_EQ(obj(s).frame(), 0x1BB000 + 8 * ((0x4B + 4) >> 3));
     EXPECT_EQ(hm.ram8(BODY + 34), 0xFF);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
     EXPECT_EQ(obj(s).pixel_x(), 200 + int16_t(hm.ram32(s + 68) >> 16));
