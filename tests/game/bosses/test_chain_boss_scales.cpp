@@ -211,6 +211,20 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
     }
 }
 
+// A detached scale whose frame cannot be drawn declines, in the vortex
+// (its current frame) or in flight (the frame of its table).
+TEST_F(ChainScales, ADetachedScaleThatCannotBeDrawnDeclines) {
+    hm.put16(VORTEX_RADIUS, 10);
+    for (const uint8_t bomb : {VORTEX_OPEN, uint8_t(0)}) {
+        SCOPED_TRACE(bomb);
+        hm.put8(BOMB_STATE, bomb);
+        detached(100, 100, 0x4000);
+        hm.put32(SCALE + 16, 0x1BF000);  // zeros: a grid of no rows
+        hm.put32(SCALE + 12, 0x1BF000);  // a table of such frames
+        EXPECT_TRUE(declined_clean(step(SCALE)));
+    }
+}
+
 // An attached scale that ends on the boss-over flag lowers the count it never
 // raised, wrapping the byte.
 TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverRaised) {
