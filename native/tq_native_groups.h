@@ -261,6 +261,13 @@
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \
+    X(tq_rows_fn_12AA1A) \
+    X(tq_rows_fn_12AC1C) \
+    X(tq_rows_fn_12B4AA) \
+    X(tq_rows_fn_12B934) \
+    X(tq_rows_fn_12BB96) \
+    X(tq_rows_fn_12BF92) \
+    X(tq_rows_fn_12C126) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

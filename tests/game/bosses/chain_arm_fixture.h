@@ -1,0 +1,97 @@
+#pragma once
+// Set-up shared by the tests of the chain boss's arm and weapons: the boss
+// head (group 3 slot 0) whose colour the arm takes, the body (slot 1) that the
+// chain hangs on, a direction frame table whose boxes, frames and offsets
+// name their entry, the arm's words of the boss block by name, and a call of
+// a register-form row that checks the registers it leaves.
+#include <cstdint>
+#include <optional>
+
+#include "game/core/sound_cmd.h"
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace tq_test {
+
+inline constexpr uint32_t BEND = 0x40B27A, BEND_STEP = 0x40B27C, LENGTH_OFFSET = 0x40B27E;
+inline constexpr uint32_t POSE_A = 0x40B282, POSE_B = 0x40B288, SECTION_B = 0x40B28E, TIP_AT = 0x40B292;
+inline constexpr uint32_t LINK_4 = 0x40B296, SCALES_OUT = 0x40B29B;
+inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, HP_WORD = 0x40B0DA;
+inline constexpr uint32_t PREV = 68, NEXT = 72, INDEX = 34, TABLE = 58, LENGTH = 66, KILL = 89;
+inline constexpr uint32_t DRAW_X = 80, DRAW_Y = 82;
+inline constexpr uint8_t ELEM_FLAGS = COLL_NO_DAMAGE_TAKEN | COLL_HOMING_NEVER | COLL_BOMB_WHEN_TRIGGERED;
+
+// The direction frame table: entry i has the box {-(i+1), -(i+2), i+3, i+4}
+// (left, top, right, bottom), a one-tile frame with tile 0x300 + i, flip
+// bits i & 3, and the offsets (i + 5, -(i + 6)).
+inline constexpr uint32_t DIR_TABLE = 0x1B0000, DIR_BOXES = 0x1B0100, DIR_FRAMES = 0x1B0200;
+constexpr uint16_t dir_tile(uint32_t i) { return uint16_t(0x300 + i); }
+inline void put_dir_table(HandMachine& hm, uint32_t table = DIR_TABLE, uint32_t boxes = DIR_BOXES,
+                          uint32_t frames = DIR_FRAMES, uint16_t tile = 0x300) {
+    hm.poke_rom32(table, boxes);
+    for (uint32_t i = 0; i < 16; i++) {
+        hm.poke_rom_bytes(boxes + 4 * i, {uint8_t(-int(i + 1)), uint8_t(-int(i + 2)), uint8_t(i + 3), uint8_t(i + 4)});
+        put_tile_frame(hm, frames + 8 * i, uint16_t(tile + i));
+        hm.poke_rom32(table + 4 + 8 * i, frames + 8 * i);
+        hm.poke_rom_bytes(table + 8 + 8 * i, {uint8_t(i & 3), uint8_t(i + 5), uint8_t(-int(i + 6)), 0xEE});
+    }
+}
+// The entry a heading selects, and whether it is the mirrored half.
+constexpr uint32_t dir_entry_of(uint16_t heading) { return (((heading >> 8) + 4) & 0xFF) >> 3 & 15; }
+constexpr bool dir_mirrored(uint16_t heading) { return (((heading >> 8) + 4) & 0xFF) >= 128; }
+
+// Registers a row leaves changed.
+struct ArmLeaves {
+    std::optional<uint32_t> d0 = {}, d1 = {}, d2 = {}, a1 = {};
+};
+
+class ChainArmTest : public BossTest {
+protected:
+    static constexpr uint32_t BODY = obj_addr(3, 1);
+
+    ChainArmTest() {
+        put_dir_table(hm);
+        put_sound_commands(hm, {15, 27, 43, 47, 59, 130});
+        put_obj(hm, 3, 0, GameObj{}.handler(0x12A600).colour(0x21));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90));
+        hm.put16(BODY + INDEX, 0);
+        block().target_player(PLAYER_RECS[0]).no_hit(0).hp(fix(1200)).write(hm);
+    }
+
+    // A register-form row with A0 = obj; a completed call returns to its
+    // caller with every register as it came but those `want` names.
+    RowResult run(uint32_t row, uint32_t obj, const ArmLeaves& want = {}, native_regs_t in = entry_regs()) {
+        in.a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            native_regs_t expect = returned_regs(stack, in);
+            if (want.d0) expect.d[0] = *want.d0;
+            if (want.d1) expect.d[1] = *want.d1;
+            if (want.d2) expect.d[2] = *want.d2;
+            if (want.a1) expect.a[1] = *want.a1;
+            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
+        }
+        return r;
+    }
+    // The object's own state, run once without register expectations.
+    RowResult step(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return call_row(hm.ram32(obj), StackCall{}, in);
+    }
+    // An element placed on the chain by hand: after `prev`, at a position.
+    uint32_t put_elem(uint32_t slot, uint32_t handler, uint32_t prev, uint16_t index, uint16_t heading,
+                      int16_t length = 10, uint32_t group = 4) {
+        const uint32_t a = put_obj(hm, group, slot,
+                                   GameObj{}.handler(handler).parent(BODY).angle(heading).speed(length).script(prev).frame(DIR_FRAMES));
+        hm.put16(a + INDEX, index);
+        hm.put32(a + TABLE, DIR_TABLE);
+        hm.put32(a + NEXT, 0);
+        if (prev) hm.put32(prev + NEXT, a);
+        return a;
+    }
+    int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }
+};
+
+}  // namespace tq_test

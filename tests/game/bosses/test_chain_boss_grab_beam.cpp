@@ -1,0 +1,213 @@
+// The chain boss's grab beam through its rows: the start frame with its
+// sound, the release bit and the boss-over flag, the pull on the target
+// player and its growth, the links laid toward the player, and the cap of
+// the link loop.
+#include <string>
+#include <vector>
+
+#include "tests/game/bosses/chain_arm_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t BEAM_START = 0x12BB96, BEAM = 0x12BD14;
+constexpr uint32_t LINK_LIST = 0x12BD3E, LINK_TABLE_A = 0x1B5000, LINK_TABLE_B = 0x1B5100, LINK_RECS = 0x1B5200;
+constexpr uint32_t FLIPS = 0x0CC10E;
+constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
+constexpr uint16_t link_tile(uint32_t table, uint32_t j) { return uint16_t(0x700 + 0x10 * table + j); }
+constexpr int16_t PULL_X = 120 - 99, PULL_Y = 100 - 14;  // the anchor less (99, 14)
+
+class ChainGrabBeam : public ChainArmTest {
+protected:
+    static constexpr uint32_t TIP_OBJ = obj_addr(5, 0), BEAM_OBJ = obj_addr(5, 1);
+    static constexpr uint32_t SEED = 0x2468ACE1;
+
+    ChainGrabBeam() {
+        for (uint32_t t = 0; t < 2; t++)
+            for (uint32_t j = 0; j < 8; j++) {
+                const uint32_t rec = LINK_RECS + 0x40 * t + 8 * j;
+                put_tile_frame(hm, rec, link_tile(t, j));
+                hm.poke_rom32((t ? LINK_TABLE_B : LINK_TABLE_A) + 4 * j, rec);
+            }
+        put_anim_list(hm, LINK_LIST, {{1, LINK_TABLE_A}, {1, LINK_TABLE_B}, {-1, 0}});
+        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        put_obj(hm, 5, 0, GameObj{}.handler(0x12B236).parent(BODY));
+        hm.put32(RNG_SEED, SEED);
+    }
+    // The tip placed so that the beam's head (tip + 8) is at (x, y).
+    void head_at(int16_t x, int16_t y) const {
+        hm.put32(TIP_OBJ + 20, uint32_t(fix(x - 8)));
+        hm.put32(TIP_OBJ + 24, uint32_t(fix(y - 8)));
+    }
+    // Player 1 placed with its box centre 8 pixels right of and below (x, y),
+    // where a head at (x, y) has reached it.
+    void player_at(int16_t x, int16_t y) const {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(x).pixel_y(y).box_right(16).box_bottom(16));
+    }
+    uint32_t beam(uint32_t state, uint16_t frames_out = 0) {
+        return put_obj(hm, 5, 1, GameObj{}.handler(state).parent(TIP_OBJ).timer(frames_out).speed(32));
+    }
+};
+
+// A head that has reached the player (within 16 of its box centre less 8)
+// after the pull lays no link: one pull toward the point by the body, by
+// (cos, sin) x 12n >> 8 with n = min(frames out / 4, 240) + draw & 31.
+TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
+    struct Case {
+        uint16_t frames_out;
+        uint32_t base;
+    } cases[] = {{0, 0}, {7, 1}, {8, 2}, {959, 239}, {960, 240}, {4000, 240}};
+    const uint32_t draw = uint16_t(draws(SEED, 1)[0]);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames_out);
+        hm.put32(RNG_SEED, SEED);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        player_at(0, 50);
+        head_at(0, 50);
+        const uint32_t b = beam(BEAM, k.frames_out);
+        const RowResult r = step(b);
+        ASSERT_TRUE(r.done());
+        const int32_t n = int32_t(k.base + (draw & 31));
+        const uint8_t a = angle_of(PULL_X - 0, PULL_Y - 50);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x(), fix(0) + ((sin_entry(uint8_t(a + 64)) * 12 * n) >> 8));
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).y(), fix(50) + ((sin_entry(a) * 12 * n) >> 8));
+        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(SEED)) << "one draw: no link";
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        EXPECT_EQ(obj(b).timer(), uint16_t(k.frames_out + 1));
+        EXPECT_EQ(obj(b).handler(), BEAM);
+        EXPECT_EQ(obj(b).pixel_x(), 0);
+        EXPECT_EQ(obj(b).pixel_y(), 50);
+        EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the link table the animation shows";
+    }
+}
+
+// Reached means within 16 of the box centre less 8 on both axes. A player
+// on the pull point's row is pulled along x only, so its y stays.
+TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
+    struct Case {
+        int16_t head_y;
+        bool reached;
+    } cases[] = {{70, true}, {69, false}, {102, true}, {103, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.head_y);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        player_at(0, PULL_Y);
+        head_at(0, k.head_y);
+        ASSERT_TRUE(step(beam(BEAM)).done());
+        EXPECT_EQ(drawn_sprites(hm).empty(), k.reached);
+    }
+}
+
+// Links are laid two steps of 32 apart toward the player with a random
+// deviation, each drawn with the frame of its direction from the current
+// table; every pass pulls once and draws twice but the last, which draws once.
+TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
+    player_at(20, 50);
+    head_at(200, 60);
+    const uint32_t b = beam(BEAM, 100);
+    hm.put16(b + 58, 6);  // the second step of the list, shown once already
+    hm.put16(b + 62, 1);
+    const RowResult r = step(b);
+    ASSERT_TRUE(r.done());
+    const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+    ASSERT_GE(d.size(), 2u);
+    EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the list moved on and wrapped";
+    uint32_t seed = SEED;
+    for (size_t i = 0; i < 2 * d.size() + 1; i++) seed = next_seed(seed);
+    EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+    const uint32_t k = (uint32_t(obj(b).angle()) + 72) & 0xFF;
+    EXPECT_EQ(d.back().tile, link_tile(0, (k >> 4) & 7));
+    EXPECT_EQ(obj(b).flip(), FLIP_OF[k >> 6]);
+    const PlayerRec p = PlayerRec::at(hm, PLAYER_RECS[0]);
+    const int cx = p.pixel_x() + 8 - obj(b).pixel_x() - 8, cy = p.pixel_y() + 8 - obj(b).pixel_y() - 8;
+    EXPECT_TRUE(cx >= -16 && cx <= 16 && cy >= -16 && cy <= 16) << cx << "," << cy;
+    EXPECT_GT(p.x(), fix(20)) << "pulled toward x 21";
+    EXPECT_GT(p.y(), fix(50)) << "and y 86";
+    EXPECT_EQ(obj(b).timer(), 101);
+}
+
+// A head that never reaches the player (its box centre 20000 pixels off)
+// would lay links without end: the loop's cap declines, before the start
+// frame's sound.
+TEST_F(ChainGrabBeam, ALinkLoopThatNeverReachesThePlayerDeclines) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(50).box_left(20000).box_right(20000));
+    head_at(200, 60);
+    EXPECT_TRUE(declined_clean(step(beam(BEAM))));
+    EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
+}
+
+// So does a link list that shows no frame.
+TEST_F(ChainGrabBeam, ALinkListThatShowsNoFrameDeclines) {
+    put_anim_list(hm, LINK_LIST, {{-1, 0}});
+    player_at(0, 50);
+    head_at(0, 50);
+    EXPECT_TRUE(declined_clean(step(beam(BEAM))));
+    EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
+}
+
+// The start frame resets the record, plays 47 after the frame's work and
+// counts the first frame out from 0.
+TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
+    player_at(0, 50);
+    head_at(0, 50);
+    const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(BEAM_START).parent(TIP_OBJ).timer(77).speed(5).flip(3)
+                                             .zoom_x(9).hp(5).attack(6).coll_flags(2).anim_list(0x00120000).anim_timer(4));
+    // The beam's angle routine leaves the pull's angle in D0's low word.
+    const uint32_t d0 = (entry_regs().d[0] & 0xFFFF0000) | angle_of(PULL_X, PULL_Y - 50);
+    const RowResult r = run(BEAM_START, b, {.d0 = d0});
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{47});
+    const GameObj o = obj(b);
+    EXPECT_EQ(o.timer(), 1);
+    EXPECT_EQ(o.speed(), 32);
+    EXPECT_EQ(o.hp(), 0);
+    EXPECT_EQ(o.attack(), 0);
+    EXPECT_EQ(o.zoom_x(), 0);
+    EXPECT_EQ(o.coll_flags(), 0);
+    EXPECT_EQ(hm.ram16(b + 58), 0) << "the list from its start";
+    EXPECT_EQ(o.anim_timer(), 1) << "its first step shown once";
+    EXPECT_EQ(o.handler(), BEAM);
+    EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A);
+}
+
+// The release bit ends exactly one beam and is consumed; the boss-over flag
+// ends it without touching the bit. Ending stops sound 47 (130 in the
+// alternative set) and frees the beam; a beam released in its first frame
+// plays the sound, then stops it.
+TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound) {
+    struct Case {
+        uint32_t state;
+        uint8_t cmd1, flags, alt;
+        uint8_t cmd1_after;
+    } cases[] = {
+        {BEAM, 0x14, 0x00, 0, 0x04},        {BEAM, 0x10, FLAG_BOSS_SHUTDOWN, 0, 0x10},
+        {BEAM, 0x10, 0x00, 1, 0x00},        {BEAM_START, 0x10, 0x00, 0, 0x00},
+        {BEAM_START, 0x00, FLAG_BOSS_SHUTDOWN, 1, 0x00},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + hex(k.cmd1));
+        hm.put8(CMD1, k.cmd1);
+        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(SND_ALT, k.alt);
+        // Each code played once before, so that there is something to stop.
+        put_sound_commands(hm, {47, 130});
+        const RowResult before = capture([&] { Sound_PlayCmd(&ctx, k.alt ? 130 : 47); });
+        ASSERT_FALSE(before.sound_msgs.empty());
+        const uint32_t b = beam(k.state);
+        const RowResult r = run(k.state, b);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 1));
+        EXPECT_EQ(hm.ram8(CMD1), k.cmd1_after);
+        const uint8_t code = k.alt ? 130 : 47;
+        // A stop sends command 0 to the channel, then its stop message.
+        const std::vector<uint8_t> want_played =
+            k.state == BEAM_START ? std::vector<uint8_t>{code, 0} : std::vector<uint8_t>{0};
+        EXPECT_EQ(played(r), want_played);
+        ASSERT_FALSE(r.sound_msgs.empty());
+        EXPECT_EQ(r.sound_msgs.back(), (std::vector<uint8_t>{3, 0x82, uint8_t(code & 0x7F)}));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
+}
+
+}  // namespace
