@@ -232,6 +232,7 @@
     X(tq_rows_fn_11CCAA) \
     X(tq_rows_fn_11D20C) \
     X(tq_rows_fn_11F7BE) \
+    X(tq_rows_fn_11FB0A) \
     X(tq_rows_fn_12001C) \
     X(tq_rows_fn_120AEC) \
     X(tq_rows_fn_121AC0) \
