@@ -16,7 +16,7 @@ using namespace tq_test;
 constexpr uint32_t WAIT = 0x11CCAA, DESCEND = 0x11CCB8, BOUNCE = 0x11CD0E, CHARGE = 0x11CD8C;
 constexpr uint32_t AFTER_CHARGE = 0x11CDD8, SECOND_PHASE = 0x11CDF8, ROAM = 0x11CE6E, CYCLE_1 = 0x11CEEE;
 constexpr uint32_t CYCLE_2 = 0x11CF18, CYCLE_3 = 0x11CF34, CYCLE_4 = 0x11CF56, CYCLE_5 = 0x11CF80;
-constexpr uint32_t PHASE_TRIGGER = 0x40B25C, PLAYERS = 0x409D2C, PLAYER_COUNT = 0x409D34;
+constexpr uint32_t PHASE_TRIGGER = 0x40B25C;
 constexpr uint32_t SINE = 0x027E40;
 
 TEST(HoveringBossRows, TwelveControllerRowsOfSubsystemTen) {
@@ -36,28 +36,14 @@ protected:
     Hover() {
         put_sound_commands(hm, {19, 102});
         hm.put16(RANK_WORD, 128);
-        players({});
+        players_in_play({});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
-        in.a[0] = MAIN;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            if (want) *want = returned_regs(stack, in);
-        }
-        return r;
-    }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, MAIN, in, want); }
     void controller(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
     GameObj main_obj() const { return obj(MAIN); }
     uint16_t w58() const { return hm.ram16(MAIN + 58); }
     uint16_t w60() const { return hm.ram16(MAIN + 60); }
-    void players(std::initializer_list<uint32_t> recs) const {
-        uint32_t at = PLAYERS;
-        for (uint32_t p : recs) hm.put32(at, p), at += 4;
-        hm.put16(PLAYER_COUNT, uint16_t(recs.size()));
-    }
     // The anchor at a pixel position with a fraction, and the controller on it.
     void anchor_at(int16_t x, int16_t y) const { block().anchor_x(fix(x) + 0x2000).anchor_y(fix(y) + 0x6000).write(hm); }
 };
@@ -202,17 +188,17 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
         int16_t speed;
         uint32_t a1;
     } cases[] = {
-        {{}, 3, PLAYERS},
-        {{PLAYER_RECS[0]}, 3, PLAYERS + 4},
-        {{PLAYER_RECS[0], PLAYER_RECS[1]}, 8, PLAYERS + 8},
-        {{PLAYER_RECS[1], PLAYER_RECS[0]}, 8, PLAYERS + 4},
+        {{}, 3, PLAYERS_IN_PLAY},
+        {{PLAYER_RECS[0]}, 3, PLAYERS_IN_PLAY + 4},
+        {{PLAYER_RECS[0], PLAYER_RECS[1]}, 8, PLAYERS_IN_PLAY + 8},
+        {{PLAYER_RECS[1], PLAYER_RECS[0]}, 8, PLAYERS_IN_PLAY + 4},
     };
     // Player 1 at x 60 (190 < 200 with the reach), player 2 at x 200.
     for (const Case& k : cases) {
         SCOPED_TRACE(k.list.size());
-        uint32_t at = PLAYERS;
+        uint32_t at = PLAYERS_IN_PLAY;
         for (uint32_t p : k.list) hm.put32(at, p), at += 4;
-        hm.put16(PLAYER_COUNT, uint16_t(k.list.size()));
+        hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(k.list.size()));
         controller(BOUNCE, GameObj{}.angle(0x7A55).speed(0).timer(1).pos_x(int32_t(0x7A550000)));
         anchor_at(200, 100);
         native_regs_t want;
@@ -236,7 +222,7 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
 }
 
 TEST_F(Hover, TheChargeDeclinesForAPlayerListLongerThanTwo) {
-    players({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
+    players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
     controller(BOUNCE, GameObj{}.angle(0x7A00).timer(1).pos_x(int32_t(0x7A000000)));
     anchor_at(200, 100);
     EXPECT_TRUE(declined_clean(run(BOUNCE)));

@@ -56,21 +56,9 @@ protected:
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
-        in.a[0] = P;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            if (want) *want = returned_regs(stack, in);
-        }
-        return r;
+        return run_reg_row(row, P, in, want, stack);
     }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
-    // The registers a grid frame's draw leaves.
-    void drawn_regs(native_regs_t* want, uint32_t frame_index) const {
-        want->d[0] = 0x0000FFFF;
-        want->d[1] = (uint32_t(frame_height(frame_index)) << 16) - 1;
-        want->a[1] = hm.ram32(RAM_SPRITE_PTR);
-    }
 };
 
 // ---- gun timer ----------------------------------------------------------------------------------------
@@ -215,7 +203,7 @@ TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
         EXPECT_EQ(obj(P).pixel_y(), 100 + k.y);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
         EXPECT_EQ(tiles_from(SPRITE_FIRST).empty(), !k.drawn);
-        if (k.drawn) drawn_regs(&want, i);
+        if (k.drawn) grid_draw_regs(hm, &want, frame_height(i));
         else if (k.frame_tested) want.a[1] = frame_at(i);
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(P).handler(), PIECE);
@@ -295,7 +283,7 @@ TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
         EXPECT_EQ(g.base_colour(), colour(6));
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.joins ? 1u : 0u);
         if (k.on_screen) {
-            drawn_regs(&want, 2);
+            grid_draw_regs(hm, &want, frame_height(2));
         } else {
             want.d[0] = (want.d[0] & 0xFFFF0000) | 6;
             want.d[1] = (want.d[1] & 0xFFFF0000) | 1;
@@ -416,7 +404,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         if (k.stays) {
             EXPECT_EQ(obj(P).handler(), CANNON_WRECK);
         }
-        drawn_regs(&want, 1);
+        grid_draw_regs(hm, &want, frame_height(1));
         want.d[0] = uint16_t(k.x - 6);
         EXPECT_TRUE(same_regs(r.regs, want));
     }
@@ -453,7 +441,7 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     EXPECT_EQ(g.frame(), frame_at(1));
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(g.handler(), SHELL);
-    drawn_regs(&want, 1);
+    grid_draw_regs(hm, &want, frame_height(1));
     want.d[0] = uint16_t(g.pixel_x());
     want.d[2] = uint32_t(0x1246 * sin_entry(0x30));
     want.a[3] = SINE;

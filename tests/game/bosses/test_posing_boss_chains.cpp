@@ -41,13 +41,7 @@ protected:
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
-        in.a[0] = MAIN;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            if (want) *want = returned_regs(stack, in);
-        }
-        return r;
+        return run_reg_row(row, MAIN, in, want, stack);
     }
     void main(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
     GameObj main_obj() const { return obj(MAIN); }

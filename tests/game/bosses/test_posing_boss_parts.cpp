@@ -17,7 +17,6 @@ constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE
 constexpr uint32_t MISSILE = 0x11B5E6, POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
 constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6, DEBRIS = 0x13E4EE;
 constexpr uint32_t POSE = 0x40B262, MISSILE_ARGS = 0x11FB98, BODY_DESTROYED = 0x028740;
-constexpr uint32_t PLAYERS = 0x409D2C, PLAYER_COUNT = 0x409D34;
 
 TEST(PosingBossRows, ThreePartRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11FB0A, 10, true));
@@ -79,25 +78,11 @@ protected:
         for (uint32_t n = 1; n <= 4; n++) hm.poke_rom32(REC + 4 * (n - 1), pose_rec(n));
         put_anim_list(hm, REC + 16, {{2, pose_rec(REST)}, {2, pose_rec(ATK1)}, {0, pose_rec(ATK2)}, {2, pose_rec(ATK3)}, {-1, 0}});
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x1C));
-        players({PLAYER_RECS[0], PLAYER_RECS[1]});
+        players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
-        in.a[0] = P;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            if (want) *want = returned_regs(stack, in);
-        }
-        return r;
-    }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, P, in, want); }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
-    void players(std::initializer_list<uint32_t> recs) const {
-        uint32_t at = PLAYERS;
-        for (uint32_t p : recs) hm.put32(at, p), at += 4;
-        hm.put16(PLAYER_COUNT, uint16_t(recs.size()));
-    }
     void expect_pose(uint32_t i) const {
         const PoseRec p = pose_of(i);
         const GameObj g = obj(P);
@@ -108,11 +93,6 @@ protected:
         EXPECT_EQ(g.box_top(), p.top);
         EXPECT_EQ(g.box_right(), p.right);
         EXPECT_EQ(g.box_bottom(), p.bottom);
-    }
-    void drawn_regs(native_regs_t* want, uint32_t frame_index) const {
-        want->d[0] = 0x0000FFFF;
-        want->d[1] = (uint32_t(frame_height(frame_index)) << 16) - 1;
-        want->a[1] = hm.ram32(RAM_SPRITE_PTR);
     }
 };
 
@@ -139,7 +119,7 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
         EXPECT_EQ(g.pixel_y(), 120);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
         EXPECT_FALSE(tiles_from(SPRITE_FIRST).empty());
-        drawn_regs(&want, pose);
+        grid_draw_regs(hm, &want, frame_height(pose));
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(g.handler(), GUN);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -362,7 +342,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.joins ? 1u : 0u);
         expect_pose(k.pose);
         EXPECT_EQ(g.pixel_x(), 120 + pose_of(k.pose).x);
-        drawn_regs(&want, k.pose);
+        grid_draw_regs(hm, &want, frame_height(k.pose));
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(g.handler(), WEAPON_BODY);
     }
@@ -472,7 +452,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x() != fix(100), k.pulled);
     }
     // The pull walks at most the two records of the list.
-    players({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
+    players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
     hm.put8(GAME_FLAGS, 0);
     hm.put8(BOMB_STATE, 0);
     part(WEAPON_BODY, GameObj{}.param(REC).hp(0));
