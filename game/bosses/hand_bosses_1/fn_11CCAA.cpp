@@ -69,26 +69,8 @@ void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, 
 int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 
-// Word timer of the states that test the value before their decrement.
-bool counted_out(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = word(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
-    return before < 2;
-}
-
 int16_t rank_scale(native_ctx_t* c) { return int16_t(8 * rd16(c, RAM_RANK_WORD) + 3072); }
 uint16_t scaled_frames(int16_t base, int16_t k, int32_t scale) { return uint16_t(base - int16_t((k * scale) >> 16)); }
-
-// Places the object at the anchor, moves it by the high byte of its heading
-// at its speed, and carries the anchor with it.
-void move_anchor(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
-    wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
-    r->d[0] = rd8(c, obj + OBJ_ANGLE);
-    FnAuto_MoveByAngle(c, r);
-    wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
-    wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
-}
 
 void start_bouncing(native_ctx_t* c, uint32_t obj) {
     set_timer(c, obj, BOUNCE_FRAMES);
@@ -180,7 +162,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     const int16_t d = int16_t(rd16(c, obj + TARGET_HEADING) - rd16(c, obj + OBJ_ANGLE));
     if (d > 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + TURN_STEP));
     if (d < 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) - TURN_STEP));
-    move_anchor(c, r, obj);
+    HandBoss_MoveAnchor_Regs(c, r, obj);
 
     // The target heading is turned a quarter back so that mirroring it
     // left-right is a negation, then forward again for the up-down mirror.
@@ -227,7 +209,7 @@ int Fn_11CD8C(native_ctx_t* c, native_regs_t* r) {
     const int16_t timer = word(c, obj + OBJ_TIMER);
     if (timer <= CHARGE_BIT4_AT) set_bits(c, HB.cmd0, CMD0_CHARGE_GUNS);
     if (timer <= CHARGE_BIT6_AT) set_bits(c, HB.cmd0, CMD0_CANNON);
-    if (word(c, obj + OBJ_X) < CHARGE_STOP_X) move_anchor(c, r, obj);
+    if (word(c, obj + OBJ_X) < CHARGE_STOP_X) HandBoss_MoveAnchor_Regs(c, r, obj);
     if (!HandBoss_CountdownExpired(c, obj)) {
         next(c, obj, CHARGE);
         return 0;
@@ -320,7 +302,7 @@ int Fn_11CEEE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CF18(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (counted_out(c, obj)) start_burst(c, obj);
+    if (HandBoss_TimerBelow2(c, obj)) start_burst(c, obj);
     else next(c, obj, CYCLE_2);
     return 0;
 }

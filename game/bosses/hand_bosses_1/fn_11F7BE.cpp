@@ -81,7 +81,7 @@ bool expired(native_ctx_t* c, uint32_t obj, uint32_t self) {
 
 // A state that expires when the value before its decrement was below 2.
 bool counted_out(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (tick(c, obj) < 2) return true;
+    if (HandBoss_TimerBelow2(c, obj)) return true;
     next(c, obj, self);
     return false;
 }

@@ -140,6 +140,7 @@ TEST_F(Hover, TheBoxWallsMirrorTheTargetHeadingOnlyTowardTheWallReached) {
         {259, 120, 0x1000, 0x1000}, {260, 120, 0x1000, 0x7000}, {260, 120, 0x9000, 0x9000}, {89, 120, 0x9000, 0xF000},
         {200, 89, 0xC000, 0xC000},  {200, 88, 0xC000, 0x4000}, {200, 88, 0x4000, 0x4000}, {200, 172, 0x4000, 0x4000},
         {200, 173, 0x4000, 0xC000}, {200, 173, 0xC000, 0xC000}, {180, 88, 0xA000, 0x2000}, {260, 173, 0x2000, 0xA000},
+        {200, 88, 0x0001, 0x0001},  {200, 173, 0xFFFF, 0xFFFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " " + hex(k.target));
@@ -199,14 +200,16 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
         uint32_t at = PLAYERS_IN_PLAY;
         for (uint32_t p : k.list) hm.put32(at, p), at += 4;
         hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(k.list.size()));
-        controller(BOUNCE, GameObj{}.angle(0x7A55).speed(0).timer(1).pos_x(int32_t(0x7A550000)));
+        // The heading first turns toward the target heading 0x1234, and the
+        // charge keeps the heading it had as the bounces' next target.
+        controller(BOUNCE, GameObj{}.angle(0x7A55).speed(0).timer(1).pos_x(int32_t(0x12340000)));
         anchor_at(200, 100);
         native_regs_t want;
         const RowResult r = run(BOUNCE, &want);
         ASSERT_TRUE(r.done());
         const uint8_t a = angle_of(50, 28);
         const GameObj g = main_obj();
-        EXPECT_EQ(w58(), 0x7A55);
+        EXPECT_EQ(w58(), 0x7855);
         EXPECT_EQ(g.speed(), k.speed);
         EXPECT_EQ(g.angle(), uint16_t(a << 8 | 0x55)) << "only the high byte is aimed";
         EXPECT_EQ(g.timer(), 150);
@@ -284,7 +287,7 @@ TEST_F(Hover, ThePauseAfterTheChargeTakesTheOldHeadingBackAndBouncesAgain) {
 TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     controller(SECOND_PHASE, GameObj{}.timer(1).x(fix(5)).y(fix(6)));
     anchor_at(230, 140);
-    block().cmd0(0x35).mode(0x01).write(hm);
+    block().cmd0(0x34).mode(0x01).write(hm);
     const uint32_t seed = 0x2468ACE1;
     hm.put32(RNG_SEED, seed);
     native_regs_t want;
@@ -296,7 +299,7 @@ TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     EXPECT_EQ(g.y(), block().anchor_y());
     EXPECT_EQ(g.speed(), 4);
     EXPECT_EQ(block().mode(), 0x03);
-    EXPECT_EQ(block().cmd0(), 0x3B);
+    EXPECT_EQ(block().cmd0(), 0x3A);
     EXPECT_EQ(g.timer(), 300);
     const std::vector<uint32_t> d = draws(seed, 2);
     EXPECT_EQ(w58(), (d[0] & 0x1F) + 220);
