@@ -270,9 +270,10 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             pool_all_free(hm);
             clear_terrain(hm);
             hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
-            const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(100, 100, 0, 5, 0, k.status);
-            // The probe lies 8 right and 8 down of the corner: (85, 45) and (108, 108).
-            if (k.terrain) put_terrain(hm, start ? 85 : 108, start ? 45 : 108);
+            const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(103, 103, 0, 5, 0, k.status);
+            // The probe lies 8 right and 8 down of the corner: (85, 45) and (111, 111), the
+            // latter the last pixel of its cell, so probing one further misses it.
+            if (k.terrain) put_terrain(hm, start ? 85 : 111, start ? 45 : 111);
             const RowResult r = run_obj(start ? SHOT_START : SHOT, s);
             ASSERT_TRUE(r.done()) << k.what;
             const GameObj o = obj(s);

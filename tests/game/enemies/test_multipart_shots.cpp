@@ -247,6 +247,25 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
     }
 }
 
+// A list with no frame to show, or a frame too large to draw, declines the
+// animated shots' ticks before they change anything.
+TEST_F(MultipartShots, AnimatedShotsDeclineOnFramesTheyCannotShow) {
+    constexpr uint32_t BAD = 0x0E6200;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
+    for (const bool no_frame : {true, false}) {
+        for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM}) {
+            if (no_frame)
+                put_anim_list(hm, list, {{-1, 0}});
+            else
+                put_anim_list(hm, list, {{2, BAD}, {-1, 0}});
+        }
+        for (const uint32_t tick : {HEAVY, TERRAIN}) {
+            pool_all_free(hm);
+            EXPECT_TRUE(declined_clean(run_obj(tick, flying(tick, 100, 100, 0x40, 0)))) << hex(tick) << no_frame;
+        }
+    }
+}
+
 // The short shot marks itself spent when its timer runs out and ends with its list.
 TEST_F(MultipartShots, ShortShotLivesAsLongAsItsList) {
     const struct {
@@ -420,6 +439,13 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
         }
         if (!k.freed) { EXPECT_EQ(obj(g).timer(), k.timer - 1); }
     }
+    // Pieces go to group 0 alone: with it full, a firing frame fires none.
+    pool_all_free(hm);
+    fill_group(0);
+    g = gun(BEAM_FIRE, 0, 8);
+    ASSERT_TRUE(run_obj(BEAM_FIRE, g).done());
+    EXPECT_TRUE(live(1, PIECE_START).empty());
+    EXPECT_EQ(obj(g).timer(), 7);
 }
 
 // A piece flies left from the body, or right as a player weapon once the

@@ -608,8 +608,11 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         bool fires;
         uint8_t side;
         uint16_t head_turn = 0x2000;
+        uint32_t full_groups = 0;  // of the shots' groups 9 and 10, from 9
     } cases[] = {
         {"fires", true, RING_FIRE, 0, 32, true, 0},
+        {"into group 10 when 9 is full", true, RING_FIRE, 0, 32, true, 0, 0x2000, 1},
+        {"not with both groups full", true, RING_FIRE, 0, 32, false, 0, 0x2000, 2},
         {"not the last", false, RING_FIRE, 0, 32, false, 0},
         {"not asked", true, RING_SPIN_ATTACK, 0, 32, false, 0, 0xFE00},  // a plane speed near a whole number
         {"off the period", true, RING_FIRE, 0, 33, false, 0},
@@ -619,6 +622,10 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        for (uint32_t g = 9; g < 9 + k.full_groups; g++) {
+            fill_group(g);
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);
+        }
         hm.put16(MP_GAME_FRAME, k.frame);
         hm.put16(RAM_ROTATION, 0x0300);
         hm.put16(RAM_SHAPE, 0x3000);
@@ -653,6 +660,8 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         EXPECT_EQ(o.frame(), mp_tile(uint16_t(RING_TILE + 16 * sector + 4 * 2 + 1)));
         const std::vector<uint32_t> shots = live_in(9, RING_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_TRUE(live(11, RING_SHOT).empty());
+        if (k.fires) { EXPECT_EQ(shots[0] >= obj_addr(10, 0), k.full_groups == 1); }
         if (k.fires) {
             EXPECT_EQ(obj(shots[0]).param(), uint32_t(u) << 8 | k.side);
             EXPECT_EQ(obj(shots[0]).parent(), tail);
