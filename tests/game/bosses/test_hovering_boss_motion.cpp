@@ -224,6 +224,17 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
     }
 }
 
+TEST_F(Hover, APlayerExactly130PixelsLeftMakesTheChargeFast) {
+    for (const int16_t px : {70, 69}) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(px).pixel_y(150));
+        players_in_play({PLAYER_RECS[0]});
+        controller(BOUNCE, GameObj{}.angle(0x7A00).speed(0).timer(1).pos_x(int32_t(0x7A000000)));
+        anchor_at(200, 100);
+        ASSERT_TRUE(run(BOUNCE).done());
+        EXPECT_EQ(main_obj().speed(), px == 70 ? 8 : 3) << px;
+    }
+}
+
 TEST_F(Hover, TheChargeDeclinesForAPlayerListLongerThanTwo) {
     players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
     controller(BOUNCE, GameObj{}.angle(0x7A00).timer(1).pos_x(int32_t(0x7A000000)));

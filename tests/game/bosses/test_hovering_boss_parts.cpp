@@ -75,6 +75,7 @@ TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
         {128, 69, false, true, 0x00000022},
         {360, 3, true, true, 0x30000003},    // 816 rotated: the low byte goes to the top
         {360, 4, false, true, 0x30000003},
+        {376, 5, true, true, 0x10000001},    // (8 x 34) >> 8 is 1 already, through the product
         {377, 12345, true, false, 0},        // period 1 from rank 377 to 384
         {384, 7, true, false, 0},
         {385, 8703, true, true, 0xDE0021FF}, // 384 - 385 is 65535: 0x21FFDE rotated
