@@ -95,4 +95,15 @@ function(tq_game_library name)
   add_library(${name} OBJECT ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(tq_native PRIVATE ${name})
+  # At low optimisation most of a routine group's compile time goes to reading the standard
+  # containers the runtime's headers bring in, the same for every group.
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <cstddef> <cstdint> <cstring> <iterator> <vector>
+    ${CMAKE_SOURCE_DIR}/native/tq_wrappers.h ${CMAKE_SOURCE_DIR}/native/vqmem_shim.h)
+  # The ThreadSanitizer tree checks the threaded parts (sound module, host). The translated
+  # routines run on the emulation thread alone, and uninstrumented code is no harm to the
+  # sanitizer there, so they build quickly; the sanitizer tree keeps them as they ship.
+  if(TQ_TSAN AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O1 -g0 -fno-sanitize=all)
+  endif()
 endfunction()
