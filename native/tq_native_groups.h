@@ -213,6 +213,9 @@
     X(tq_rows_obj_12EA24) \
     X(tq_rows_fn_1373FC) \
     X(tq_rows_fn_137542) \
+    X(tq_rows_fn_132EDE) \
+    X(tq_rows_fn_133720) \
+    X(tq_rows_fn_13467E) \
     X(tq_rows_fn_137DE4) \
     X(tq_rows_fn_137F9C) \
     X(tq_rows_fn_138470) \
@@ -250,7 +253,13 @@
     X(tq_rows_fn_184322) \
     X(tq_rows_obj_125DC2) \
     X(tq_rows_obj_1261FE) \
+    X(tq_rows_obj_126D92) \
+    X(tq_rows_obj_1281C4) \
+    X(tq_rows_obj_128476) \
     X(tq_rows_fn_1292A8) \
+    X(tq_rows_fn_129C02) \
+    X(tq_rows_fn_12A290) \
+    X(tq_rows_fn_12A606) \
     /* one line a group, each ending in a backslash */
 
 #define TQ_NATIVE_GROUP_DECLARE(name) extern const tq_native_group_t name;

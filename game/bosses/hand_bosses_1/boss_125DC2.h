@@ -44,3 +44,63 @@ BOSS_125DC2_CHAIN(BOSS_125DC2_DECLARE)
 #undef BOSS_125DC2_DECLARE
 
 extern const tq_native_group_t tq_rows_obj_1261FE;
+
+// Hull parts, each at its offset from the anchor and freed with the head's
+// parts. Four are damage relays that pass their hits on to the boss's hit
+// points; the relays that leave a hit spark to the game's own code decline
+// when a hit calls for one, and the jointed and triggered parts decline at
+// the hold markers of their lists, where the game's own code goes on.
+int Obj_126D92_Tick(native_ctx_t* ctx, uint32_t obj);  // hull relay: start, main (launches pods)
+int Obj_126DEC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_126E84_Tick(native_ctx_t* ctx, uint32_t obj);  // claw relay (launches drones)
+int Obj_126EB4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_126FA4_Tick(native_ctx_t* ctx, uint32_t obj);  // spark relay
+int Obj_126FF6_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12706C_Tick(native_ctx_t* ctx, uint32_t obj);  // gun: relay with three volleys
+int Obj_1270BE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12737E_Tick(native_ctx_t* ctx, uint32_t obj);  // jointed part
+int Obj_12739E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_127560_Tick(native_ctx_t* ctx, uint32_t obj);  // triggered attack part
+int Obj_127584_Tick(native_ctx_t* ctx, uint32_t obj);
+// The hit-spark rule of the spark and gun relays up to the slot search: -1
+// when the hit calls for a spark and a slot is free, else 0.
+int Obj_126FF6_HitSpark(native_ctx_t* ctx, uint32_t obj);
+
+// Pods launched by the hull, drones by the claw (a bud that hands itself over
+// to a companion), and the homing missile a boss routine starts. They
+// decline only where an animation list or a frame record is broken.
+int Obj_1281C4_Tick(native_ctx_t* ctx, uint32_t obj);  // pod: start, sliding out, free flight
+int Obj_128226_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1282B4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1289EA_Tick(native_ctx_t* ctx, uint32_t obj);  // drone bud: start, launch
+int Obj_128A84_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_128B44_Tick(native_ctx_t* ctx, uint32_t obj);  // drone: start, wait for the bud, flight
+int Obj_128B9E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_128BB2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_128D4A_Tick(native_ctx_t* ctx, uint32_t obj);  // frees the object
+int Obj_128D6C_Tick(native_ctx_t* ctx, uint32_t obj);  // missile: start, launch, homing
+int Obj_128E44_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_128E8C_Tick(native_ctx_t* ctx, uint32_t obj);
+
+// The debris argument the pod, the drone and the splash drop hand the debris
+// fragment: 8 x the height and width words of their frame record, the
+// height shifted into the argument's kind word as the game builds it.
+uint32_t Boss125DC2_DebrisArg(native_ctx_t* ctx, uint32_t obj);
+
+// Rays and falling bombs that boss routines start, the splash drops of a
+// bomb's burst and the debris thrown up when the boss rises. They decline
+// only where a frame record is broken.
+int Obj_128476_Tick(native_ctx_t* ctx, uint32_t obj);  // ray: start, run
+int Obj_1284D4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1285FC_Tick(native_ctx_t* ctx, uint32_t obj);  // bomb: start, growing, falling, end
+int Obj_128660_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1286E2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1287A4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1287C4_Tick(native_ctx_t* ctx, uint32_t obj);  // splash drop: start, flight
+int Obj_12886A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_128924_Tick(native_ctx_t* ctx, uint32_t obj);  // rising debris: start, flight
+int Obj_1289A6_Tick(native_ctx_t* ctx, uint32_t obj);
+
+extern const tq_native_group_t tq_rows_obj_126D92;
+extern const tq_native_group_t tq_rows_obj_1281C4;
+extern const tq_native_group_t tq_rows_obj_128476;

@@ -46,9 +46,7 @@ enum : uint32_t {  // a frame table entry, 12 bytes
 };
 constexpr int16_t DEPTH_MAX = 4000;
 
-// Damage and credit.
-constexpr int32_t KILL_POINTS = 100000;
-constexpr uint8_t SHOT_KIND_BOMB_BIT = 0x04;
+// Credit.
 constexpr uint8_t HITTER_BODY = 6;  // a player's ship as the hitter's kind byte
 constexpr uint8_t HIT_BY_SHIP = 2;
 
@@ -85,23 +83,6 @@ int link_at_chain_end(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + B12CB72_DRAW_PREV, last);
     wr32(c, last + B12CB72_DRAW_NEXT, obj);
     return 0;
-}
-
-// ---- damage -----------------------------------------------------------------------------------
-
-// Damage written into +36 is folded into the boss's hit points, less for a
-// bomb-type hitter; the hit that ends the boss pays its scorer.
-void take_damage(native_ctx_t* c, uint32_t obj) {
-    const int32_t taken = int32_t(rd32(c, obj + coll_rec::HP));
-    if (int32_t(rd32(c, HB.hp)) <= 0 || taken == 0) return;
-    const uint8_t kind = rd8(c, rd32(c, obj + coll_rec::HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
-    const int32_t d = kind == 0 ? taken : kind == 1 ? taken >> 2 : taken >> 3;
-    wr32(c, obj + coll_rec::HP, 0);
-    const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(d));
-    wr32(c, HB.hp, uint32_t(hp));
-    if (hp > 0) return;
-    const uint32_t scorer = Obj_0CBDDE(c, obj);
-    wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + KILL_POINTS);
 }
 
 // ---- hit sparks -------------------------------------------------------------------------------
@@ -330,7 +311,7 @@ int Obj_12EB90_Tick(native_ctx_t* c, uint32_t obj) {
     } else if (B12CB72_KindStep(c, obj, kind) < 0) {
         return -1;
     }
-    take_damage(c, obj);
+    HandBoss2_RelayDamage(c, obj);
     if (spark_undefined(c, obj)) return -1;
     HandBoss_HitSpark(c, obj, spark_point);
     wr8(c, obj + OBJ_HIT_BY, 0);

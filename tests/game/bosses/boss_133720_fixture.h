@@ -1,0 +1,117 @@
+#pragma once
+// Set-up shared by the tests of the jointed boss: its words of the boss
+// block by name, the head whose kill flag the controller and the parts
+// watch, and a register-form row call that checks what the row leaves in
+// the registers.
+#include <cstdint>
+#include <optional>
+
+#include "game/core/sound_cmd.h"
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace tq_test::jointed {
+
+inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, MODE = 0x40B0F2, NO_HIT = 0x40B0F3;
+inline constexpr uint32_t HP_WORD = 0x40B0DA, ANCHOR_X = 0x40B0D2, ANCHOR_Y = 0x40B0D6;
+inline constexpr uint32_t PF1_Y = 0x40C208, TIP_COLOUR = 0x40B2CC;
+inline constexpr uint8_t MODE_ENTERED = 0x08, WALK_BACK = 0x10, STEP_EVENT = 0x20;
+
+// Joint words, root first.
+inline constexpr uint32_t L1R = 0x40B2B6, L1M = 0x40B2B8, L1T = 0x40B2BA;
+inline constexpr uint32_t L2R = 0x40B2B0, L2M = 0x40B2B2, L2T = 0x40B2B4;
+inline constexpr uint32_t L3R = 0x40B2C0, L3K = 0x40B2C2, L4R = 0x40B2BC, L4K = 0x40B2BE;
+inline constexpr uint32_t L5R = 0x40B2C8, L5K = 0x40B2CA, L6R = 0x40B2C4, L6K = 0x40B2C6;
+inline constexpr uint32_t ALL_JOINTS[14] = {L1R, L1M, L1T, L2R, L2M, L2T, L3R, L3K, L4R, L4K, L5R, L5K, L6R, L6K};
+
+inline constexpr uint32_t KILL = 89;
+
+// Registers a row leaves changed.
+struct Leaves {
+    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
+};
+
+class JointedTest : public BossTest {
+protected:
+    JointedTest() {
+        put_sound_commands(hm, {19, 27, 37, 41, 43, 44, 59, 64, 102});
+        block().no_hit(0).write(hm);
+    }
+
+    // One call of a register-form row with A0 = obj. A completed call must
+    // return to its caller with every register as it came but those `want`
+    // names.
+    RowResult run(uint32_t row, uint32_t obj, const Leaves& want = {}) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            native_regs_t expect = returned_regs(stack, in);
+            if (want.d0) expect.d[0] = *want.d0;
+            if (want.d1) expect.d[1] = *want.d1;
+            if (want.a1) expect.a[1] = *want.a1;
+            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
+        }
+        return r;
+    }
+    // The object's own state, run once with no register expectations.
+    RowResult step(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return call_row(hm.ram32(obj), StackCall{}, in);
+    }
+    uint16_t word(uint32_t a) const { return hm.ram16(a); }
+    int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }
+};
+
+// ---- parts ------------------------------------------------------------------------------------
+
+// Fields of a boss part.
+inline constexpr uint32_t P_X = 80, P_Y = 82, P_DRAW_X = 84, P_DRAW_Y = 86, P_BEHAVIOUR = 90, P_FRAMES = 94;
+inline constexpr uint32_t P_FLAGS = 98, P_INDEX = 99;
+inline constexpr uint32_t PART_START = 0x13467E, PART_FRAME = 0x1346B6, BOX_START = 0x134844, BOX_FRAME = 0x13486A;
+
+// A part's frame records at FRAMES_BASE, 32 of them: record i shows the grid
+// SPRITE(i) of 3 rows and 2 columns, offset by (3 + i, -5 - 2i), with a box
+// whose sides name the index.
+inline constexpr uint32_t FRAMES_BASE = 0x1B1000, SPRITES = 0x1B2000, PART_RECS = 0x1B0000;
+constexpr uint32_t sprite_of(uint32_t i) { return SPRITES + 0x40 * i; }
+constexpr int16_t rec_dx(uint32_t i) { return int16_t(3 + i); }
+constexpr int16_t rec_dy(uint32_t i) { return int16_t(-5 - 2 * int(i)); }
+constexpr int16_t rec_left(uint32_t i) { return int16_t(-1 - int(i)); }
+constexpr int16_t rec_top(uint32_t i) { return int16_t(-2 - int(i)); }
+constexpr int16_t rec_right(uint32_t i) { return int16_t(10 + i); }
+constexpr int16_t rec_bottom(uint32_t i) { return int16_t(12 + i); }
+
+class JointedPartTest : public JointedTest {
+protected:
+    static constexpr uint32_t PART = obj_addr(3, 2);
+    static constexpr uint32_t UPPER = obj_addr(3, 3);  // the part above a child in its limb
+
+    JointedPartTest() {
+        for (uint32_t i = 0; i < 32; i++) {
+            const uint32_t r = FRAMES_BASE + 16 * i;
+            hm.poke_rom32(r, sprite_of(i));
+            for (uint32_t w = 0; w < 6; w++) {
+                const int16_t v[6] = {rec_dx(i), rec_dy(i), rec_left(i), rec_top(i), rec_right(i), rec_bottom(i)};
+                hm.poke_rom16(r + 4 + 2 * w, uint16_t(v[w]));
+            }
+            put_grid_frame(hm, sprite_of(i), 3, 2, uint16_t(0x100 + 8 * i));
+        }
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+    }
+    // A part in its frame state with a behaviour and the frame records above.
+    void put_part(uint32_t behaviour, uint8_t flags = 0, uint32_t parent = HEAD) {
+        GameObj o = GameObj{}.handler(PART_FRAME).parent(parent);
+        o.put<uint32_t>(P_BEHAVIOUR, behaviour);
+        o.put<uint32_t>(P_FRAMES, FRAMES_BASE);
+        o.put<uint8_t>(P_FLAGS, flags);
+        put_obj(hm, 3, 2, o);
+    }
+    RowResult part_frame(const Leaves& want = {}) { return run(PART_FRAME, PART, want); }
+    GameObj part() const { return obj(PART); }
+};
+
+}  // namespace tq_test::jointed

@@ -1,0 +1,107 @@
+#pragma once
+// Set-up shared by the tests of the chain boss: its script object and body
+// under a head, the body's direction table and the muzzle table in ROM with
+// entries that name their index, the sound commands the boss plays, and a
+// row call that checks every register but those the test names.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace tq_test {
+
+inline constexpr uint32_t CB_CMD = 0x40B0EE;
+inline constexpr uint32_t CB_LINK_STRETCH = 0x40B27E, CB_BODY_HEADING = 0x40B280;
+inline constexpr uint32_t CB_POSE = 0x40B282;  // six words: section A, then section B
+inline constexpr uint32_t CB_TIP = 0x40B292, CB_LINK_4 = 0x40B296, CB_CURSOR = 0x40B29A;
+inline constexpr uint32_t CB_ZONE_TIMER = 0x40B318, CB_HOLD = 0x40CBD0;
+inline constexpr uint32_t CB_HELD = 0x402228, CB_PRESSED = 0x402229;
+
+// Script object fields.
+inline constexpr uint32_t CB_TX = 80, CB_TY = 82, CB_TS = 84, CB_SPEED88 = 86;
+
+// The body's direction table: boxes {left, top, right, bottom} of sector s
+// are {-10 - s, -20 - s, 11 + s, 22 + s}; frame record s is {0x1B1000 + 16 s,
+// flip s AND 3, x 30 + s, y -40 - s}.
+inline constexpr uint32_t CB_DIR_TABLE = 0x1B0000, CB_DIR_BOXES = 0x1B0100;
+constexpr int8_t cb_box_left(uint32_t s) { return int8_t(-10 - int(s)); }
+constexpr int8_t cb_box_top(uint32_t s) { return int8_t(-20 - int(s)); }
+constexpr int8_t cb_box_right(uint32_t s) { return int8_t(11 + s); }
+constexpr int8_t cb_box_bottom(uint32_t s) { return int8_t(22 + s); }
+constexpr uint32_t cb_frame(uint32_t s) { return 0x1B1000 + 16 * s; }
+constexpr uint8_t cb_flip(uint32_t s) { return uint8_t(s & 3); }
+constexpr int8_t cb_draw_x(uint32_t s) { return int8_t(30 + s); }
+constexpr int8_t cb_draw_y(uint32_t s) { return int8_t(-40 - int(s)); }
+
+// Muzzle record i: {0xA100 + 2 + i, 0xB200 + 0x40 + i}; only the low bytes count.
+inline constexpr uint32_t CB_MUZZLES = 0x12C3A2;
+constexpr uint8_t cb_muzzle_x(uint32_t i) { return uint8_t(2 + i); }
+constexpr uint8_t cb_muzzle_y(uint32_t i) { return uint8_t(0x40 + i); }
+constexpr uint32_t cb_muzzle(uint32_t i, uint16_t dir) {
+    return uint32_t(cb_muzzle_x(i)) << 24 | uint32_t(cb_muzzle_y(i)) << 16 | dir;
+}
+
+class ChainBossTest : public BossTest {
+protected:
+    static constexpr uint32_t SCRIPT = obj_addr(3, 1), BODY = obj_addr(3, 2);
+
+    ChainBossTest() {
+        put_sound_commands(hm, {19, 102, 58, 141, 22, 105, 20, 103});
+        hm.poke_rom32(CB_DIR_TABLE, CB_DIR_BOXES);
+        for (uint32_t s = 0; s < 16; s++) {
+            hm.poke_rom_bytes(CB_DIR_BOXES + 4 * s, {uint8_t(cb_box_left(s)), uint8_t(cb_box_top(s)),
+                                                    uint8_t(cb_box_right(s)), uint8_t(cb_box_bottom(s))});
+            const uint32_t f = CB_DIR_TABLE + 4 + 8 * s;
+            hm.poke_rom32(f, cb_frame(s));
+            hm.poke_rom_bytes(f + 4, {cb_flip(s), uint8_t(cb_draw_x(s)), uint8_t(cb_draw_y(s)), 0xEE});
+        }
+        for (uint32_t i = 0; i < 32; i++) {
+            hm.poke_rom16(CB_MUZZLES + 4 * i, uint16_t(0xA100 | cb_muzzle_x(i)));
+            hm.poke_rom16(CB_MUZZLES + 4 * i + 2, uint16_t(0xB200 | cb_muzzle_y(i)));
+        }
+        block().main_obj(SCRIPT).write(hm);
+    }
+
+    // The registers a register-form row returns with when it changes none
+    // but those given: A0 = obj on entry.
+    static native_regs_t entry(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return in;
+    }
+    // One frame of a row on obj from a plain JSR; a completed call is checked
+    // to return to its caller with every register as it came but D0 and D1
+    // where given.
+    RowResult run(uint32_t row, uint32_t obj, std::optional<uint32_t> d0 = std::nullopt,
+                  std::optional<uint32_t> d1 = std::nullopt) {
+        const native_regs_t in = entry(obj);
+        const RowResult r = call_row(row, StackCall{}, in);
+        if (r.done()) {
+            native_regs_t want = returned_regs(StackCall{}, in);
+            if (d0) want.d[0] = *d0;
+            if (d1) want.d[1] = *d1;
+            EXPECT_TRUE(same_regs(r.regs, want)) << hex(row);
+        }
+        return r;
+    }
+    // As run, without looking at D0 and D1.
+    RowResult step(uint32_t row, uint32_t obj) {
+        const native_regs_t in = entry(obj);
+        const RowResult r = call_row(row, StackCall{}, in);
+        if (r.done()) {
+            native_regs_t want = returned_regs(StackCall{}, in);
+            want.d[0] = r.regs.d[0];
+            want.d[1] = r.regs.d[1];
+            EXPECT_TRUE(same_regs(r.regs, want)) << hex(row);
+        }
+        return r;
+    }
+    std::string text(uint32_t cell, uint32_t n) const {
+        std::string s;
+        for (uint32_t i = 0; i < n; i++) s += char(hm.ram8(cell + 2 * i + 1));
+        return s;
+    }
+};
+
+}  // namespace tq_test

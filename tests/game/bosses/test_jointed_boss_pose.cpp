@@ -1,0 +1,512 @@
+// The pose controller of the jointed boss through its row: the entry action
+// of each mode, the full and partial poses, the wrap of the signed approach
+// and the one-way turns, the sequences of modes 1, 2 and 3 with their anchor
+// moves and their end, the aim of mode 4, the swinging arms of mode 7, the
+// late attack bits of mode 8, the leg walk and its declines.
+#include <array>
+#include <map>
+#include <vector>
+
+#include "tests/game/bosses/boss_133720_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+using namespace tq_test::jointed;
+
+constexpr uint32_t CTRL = obj_addr(3, 1);
+constexpr uint32_t SEQUENCE = 0x1338EE, ARM_POSE_A = 0x1343FA, ARM_POSE_B = 0x134400, WALK = 0x13466C;
+// Controller fields.
+constexpr uint32_t JUMP_SPEED = 24, STEP = 34, PHASE = 34, PASSED_96 = 35, SWAPPED = 58, FRAMES = 62;
+constexpr uint32_t WALK_SLOTS = 68;
+
+class JointedPose : public JointedTest {
+protected:
+    JointedPose() {
+        put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD));
+        block().anchor_x(fix(100)).anchor_y(fix(150)).write(hm);
+        // Every mode-1 step goes on until step 9, which ends the sequence.
+        rom_longs(hm, SEQUENCE, 9, [](uint32_t i) { return 0x10 + i; });
+    }
+    void mode(uint8_t m, bool entered = false) {
+        hm.put8(MODE, m);
+        hm.put8(CMD1, entered ? MODE_ENTERED : 0);
+    }
+    void joints(std::initializer_list<std::pair<uint32_t, uint16_t>> js) {
+        for (auto [j, v] : js) hm.put16(j, v);
+    }
+    void all_joints(uint16_t v) {
+        for (uint32_t j : ALL_JOINTS) hm.put16(j, v);
+    }
+    RowResult frame() { return run(0x133720, CTRL); }
+};
+
+// ---- entry actions ---------------------------------------------------------------------------------
+
+TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
+    struct Case {
+        uint8_t mode;
+        std::map<uint32_t, uint16_t> words;  // controller fields and joints after the entry and the mode's frame
+    } cases[] = {
+        {1, {{CTRL + STEP, 0}}},
+        {4, {{CTRL + SWAPPED, 0}}},
+        {7, {{CTRL + SWAPPED, 0}, {CTRL + WALK_SLOTS + 2, 1}, {CTRL + WALK_SLOTS + 4, 12}}},
+        {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0}}},
+    };
+    // Walk records of many frames, so one step leaves each slot one frame on.
+    for (uint32_t r = 0; r < 3; r++) {
+        hm.poke_rom16(WALK + 6 * r, 100);
+        hm.poke_rom16(WALK + 6 * r + 2, 0x8000);
+        hm.poke_rom16(WALK + 6 * r + 4, 0x8000);
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.mode));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD).angle(0x1234).pos_x(-1).pos_y(-1));
+        for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0x5555);
+        all_joints(0x8000);
+        mode(k.mode, true);
+        hm.put8(CMD1, MODE_ENTERED | 0x40);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(hm.ram8(CMD1) & MODE_ENTERED, 0);
+        for (auto [a, v] : k.words) EXPECT_EQ(word(a), v) << hex(a);
+    }
+    // Without the announcement nothing is reset.
+    put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD));
+    mode(1, false);
+    hm.put16(CTRL + STEP, 7);
+    ASSERT_TRUE(frame().done());
+    EXPECT_NE(word(CTRL + STEP), 0);
+}
+
+TEST_F(JointedPose, Mode3SetsTheJumpPoseAtOnceAndMode8RaisesBothAttackBits) {
+    all_joints(0x1111);
+    mode(3, true);
+    put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD).player_index(0xFF).aux(0xFF));
+    block().anchor_y(fix(90)).write(hm);
+    ASSERT_TRUE(frame().done());
+    // The jump pose, then the frame's first landing step on the leg roots.
+    const std::map<uint32_t, uint16_t> want = {
+        {L1R, 0x7800}, {L1M, 0x7800}, {L2R, 0x7800}, {L2M, 0x7800}, {L1T, 0x1800}, {L2T, 0x1800},
+        {L3R, 0x6800 + 1000}, {L4R, 0x6800 + 1000}, {L3K, 0x6000}, {L4K, 0x6000},
+        {L5R, 0x7000 + 1000}, {L6R, 0x7000 + 1000}, {L5K, 0x6800}, {L6K, 0x6800}};
+    for (auto [j, v] : want) EXPECT_EQ(word(j), v) << hex(j);
+    EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0);
+
+    mode(8, true);
+    hm.put8(CMD0, 0x40);
+    hm.put16(CTRL + FRAMES, 99);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(hm.ram8(CMD0), 0x43);
+    EXPECT_EQ(word(CTRL + FRAMES), 1);
+}
+
+TEST_F(JointedPose, AModeAbove8DeclinesWithTheAnnouncementKept) {
+    for (uint8_t m : {9, 0xFF}) {
+        mode(m, true);
+        EXPECT_TRUE(declined_clean(frame())) << int(m);
+    }
+}
+
+// ---- poses ---------------------------------------------------------------------------------------
+
+// Each full pose: joints 3 short of their targets all land in one frame, and
+// a joint far off moves by exactly the pose's step.
+TEST_F(JointedPose, FullPosesLandEveryJointAndMoveAFarOneByTheStep) {
+    using Pose = std::array<uint16_t, 7>;  // pairs: roots, middles, tips of the arms; leg roots and knees
+    const uint32_t pairs[7][2] = {{L1R, L2R}, {L1M, L2M}, {L1T, L2T}, {L3R, L4R}, {L3K, L4K}, {L5R, L6R}, {L5K, L6K}};
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        Pose pose;
+        uint16_t step;
+    } cases[] = {
+        {"rest", 0, {0x8800, 0x7000, 0x1800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
+        {"lunge", 5, {0x9000, 0x6800, 0x1800, 0x9000, 0x5800, 0x9800, 0x4000}, 600},
+        {"entering", 2, {0x9000, 0x7800, 0x1800, 0xA000, 0x5800, 0x9800, 0x6000}, 600},
+        {"braced", 8, {0x8800, 0x9000, 0x0800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t i = 0; i < 7; i++)
+            for (uint32_t j : pairs[i]) hm.put16(j, uint16_t(k.pose[i] - 3));
+        hm.put16(L6K, uint16_t(k.pose[6] + 0x3000));
+        mode(k.mode);
+        hm.put8(CTRL + PHASE, 0);
+        hm.put16(CTRL + FRAMES, 0);
+        ASSERT_TRUE(frame().done());
+        for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(word(pairs[i][0]), k.pose[i]) << hex(pairs[i][0]);
+        for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(word(pairs[i][1]), k.pose[i]) << hex(pairs[i][1]);
+        EXPECT_EQ(word(L6K), uint16_t(k.pose[6] + 0x3000 - k.step));
+    }
+}
+
+// The approach takes the signed difference: across 0 the short way round.
+TEST_F(JointedPose, TheApproachTurnsTheShortWayAcrossZero) {
+    hm.poke_rom16(ARM_POSE_A, 0x0100);
+    hm.poke_rom16(ARM_POSE_A + 2, 0xFF00);
+    hm.poke_rom16(ARM_POSE_A + 4, 0x2000);
+    hm.poke_rom16(ARM_POSE_B, 0x0100);
+    hm.poke_rom16(ARM_POSE_B + 2, 0xFF00);
+    hm.poke_rom16(ARM_POSE_B + 4, 0x3000);
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);
+    joints({{L1R, 0xFF00}, {L1M, 0x0100}, {L1T, 0x2000}, {L2R, 0xFF00}, {L2M, 0x0100}, {L2T, 0x3000}});
+    mode(7);
+    ASSERT_TRUE(frame().done());
+    // Swap flag 0: arm 1 takes pose A at 2000, arm 2 pose B at 400.
+    EXPECT_EQ(word(L1R), 0x0100);
+    EXPECT_EQ(word(L1M), 0xFF00);
+    EXPECT_EQ(word(L2R), uint16_t(0xFF00 + 400));
+    EXPECT_EQ(word(L2M), uint16_t(0x0100 - 400));
+    // Swapped: arm 1 takes pose B at 400, arm 2 pose A at 2000.
+    joints({{L1R, 0xFF00}, {L2R, 0xFF00}, {L1T, 0x2000}, {L2T, 0x3000}});
+    hm.put16(CTRL + SWAPPED, 0xFFFF);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(word(L1R), uint16_t(0xFF00 + 400));
+    EXPECT_EQ(word(L2R), 0x0100);
+    EXPECT_EQ(word(L1T), 0x2000 + 400);
+    EXPECT_EQ(word(L2T), 0x3000 - 2000);
+}
+
+TEST_F(JointedPose, Mode7SwapsTheArmsEverySixtyFramesWithoutSound) {
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);
+    mode(7);
+    hm.put16(CTRL + FRAMES, 59);
+    hm.put16(CTRL + SWAPPED, 0);
+    RowResult r = frame();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(word(CTRL + FRAMES), 0);
+    EXPECT_EQ(word(CTRL + SWAPPED), 0xFFFF);
+    EXPECT_TRUE(played(r).empty());
+    hm.put16(CTRL + FRAMES, 0);
+    r = frame();
+    EXPECT_EQ(word(CTRL + FRAMES), 1);
+    EXPECT_TRUE(played(r).empty());
+}
+
+// ---- mode 1 ---------------------------------------------------------------------------------------
+
+TEST_F(JointedPose, Mode1StepsEndWithTheirSoundsAndAStepEvent) {
+    struct Case {
+        uint16_t step;
+        std::vector<std::pair<uint32_t, uint16_t>> set;  // joints put on their targets
+        uint8_t sound;
+    } cases[] = {
+        {0, {{L1R, 0xC000}, {L1M, 0xC000}, {L1T, 0}}, 64},
+        {1, {{L2R, 0xC000}, {L2M, 0xC000}, {L2T, 0}}, 64},
+        {2, {{L3R, 0xA000}, {L3K, 0x8000}}, 27},
+        {3, {{L4R, 0xA000}, {L4K, 0x8000}}, 27},
+        {4, {{L5R, 0x9800}, {L5K, 0x8000}}, 27},
+        {5, {{L6R, 0x9800}, {L6K, 0x8000}}, 27},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.step);
+        all_joints(0x5000);
+        for (auto [j, v] : k.set) hm.put16(j, v);
+        mode(1);
+        hm.put8(TIP_COLOUR, 0x11);
+        hm.put16(CTRL + STEP, k.step);
+        RowResult r = frame();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(word(CTRL + STEP), k.step + 1);
+        EXPECT_EQ(hm.ram8(CMD1), STEP_EVENT);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
+        EXPECT_EQ(hm.ram8(TIP_COLOUR), k.step == 1 ? 0xDE : 0x11);
+        // One joint of the set off its target: the step stays.
+        hm.put16(k.set.back().first, uint16_t(k.set.back().second + 1));
+        hm.put16(CTRL + STEP, k.step);
+        hm.put8(CMD1, 0);
+        r = frame();
+        EXPECT_EQ(word(CTRL + STEP), k.step);
+        EXPECT_EQ(hm.ram8(CMD1), 0);
+        EXPECT_TRUE(played(r).empty());
+    }
+}
+
+TEST_F(JointedPose, Mode1ClimbsWhileTheArmsRiseThenLeavesByTheTopWhileTheScrollSinks) {
+    // Step 6: the legs fold at 200, the arms rise at 600, 2 pixels up a frame.
+    all_joints(0x5000);
+    joints({{L1R, 0x7800}, {L1M, 0x7800}, {L2R, 0x7800}, {L2M, 0x7800 - 600}});
+    mode(1);
+    hm.put16(CTRL + STEP, 6);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(word(L3R), 0x5000 + 200);
+    EXPECT_EQ(word(L5K), 0x5000 + 200);
+    EXPECT_EQ(word(L2M), 0x7800);
+    EXPECT_EQ(word(CTRL + STEP), 6) << "the arms were not all there at the frame's start";
+    EXPECT_EQ(block().anchor_y(), fix(148));
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(word(CTRL + STEP), 7);
+    EXPECT_EQ(block().anchor_y(), fix(146));
+
+    // Steps 7 on: stretched out; the scroll sinks by 2 and the anchor rises by 18.
+    struct Case {
+        int16_t scroll, y;
+        int16_t scroll_after, y_after;
+        uint16_t step_after;
+    } cases[] = {
+        {-71, 100, -73, 82, 7},
+        {-71, -260, -73, -260, 7},
+        {-72, -259, -72, -277, 7},
+        {-72, -260, -72, -260, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.scroll);
+        SCOPED_TRACE(k.y);
+        all_joints(0x4000);
+        hm.put16(CTRL + STEP, 7);
+        hm.put16(PF1_Y, uint16_t(k.scroll));
+        block().anchor_y(fix(k.y) + 0x1234).write(hm);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(s16(PF1_Y), k.scroll_after);
+        EXPECT_EQ(block().anchor_y(), fix(k.y_after) + 0x1234);
+        EXPECT_EQ(word(CTRL + STEP), k.step_after);
+        EXPECT_EQ(word(L1R), 0x4000);
+        EXPECT_EQ(word(L3R), 0x4000 + 2000);
+    }
+}
+
+TEST_F(JointedPose, Mode1EndsAtAStepWhoseTableEntryIsNotPositive) {
+    for (uint32_t entry : {0u, 0x80000000u}) {
+        SCOPED_TRACE(entry);
+        hm.poke_rom32(SEQUENCE + 4 * 3, entry);
+        all_joints(0x1234);
+        mode(1);
+        hm.put16(CTRL + STEP, 3);
+        const RowResult r = frame();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(block().mode(), 0);
+        EXPECT_EQ(hm.ram8(CMD1), MODE_ENTERED);
+        for (uint32_t j : ALL_JOINTS) EXPECT_EQ(word(j), 0x1234) << hex(j);
+        EXPECT_EQ(word(CTRL + STEP), 3);
+    }
+}
+
+// ---- modes 2 and 3 -------------------------------------------------------------------------------
+
+TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
+    const std::array<uint16_t, 14> entering = {0x9000, 0x7800, 0x1800, 0x9000, 0x7800, 0x1800, 0xA000,
+                                               0x5800, 0xA000, 0x5800, 0x9800, 0x6000, 0x9800, 0x6000};
+    const auto put_entering = [&] {
+        for (uint32_t i = 0; i < 14; i++) hm.put16(ALL_JOINTS[i], entering[i]);
+    };
+    mode(2);
+    put_entering();
+    block().anchor_y(fix(143)).write(hm);
+    RowResult r = frame();
+    EXPECT_EQ(block().anchor_y(), fix(143) + 0x8000);
+    EXPECT_EQ(hm.ram8(CTRL + PHASE), 0);
+    EXPECT_TRUE(played(r).empty());
+    block().anchor_y(fix(144)).write(hm);
+    r = frame();
+    EXPECT_EQ(block().anchor_y(), fix(144));
+    EXPECT_EQ(hm.ram8(CTRL + PHASE), 0xFF);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    // Pose not reached: no phase change.
+    put_entering();
+    hm.put16(L6K, 0x1000);
+    hm.put8(CTRL + PHASE, 0);
+    r = frame();
+    EXPECT_EQ(hm.ram8(CTRL + PHASE), 0);
+    // Second phase.
+    hm.put8(CTRL + PHASE, 0xFF);
+    block().anchor_y(fix(-259)).write(hm);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(block().anchor_y(), fix(-277));
+    EXPECT_EQ(block().mode(), 2);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(block().mode(), 0);
+    EXPECT_EQ(hm.ram8(CMD1), MODE_ENTERED);
+    EXPECT_EQ(block().anchor_y(), fix(-277));
+}
+
+TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
+    mode(3);
+    put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD).y(0x12345678));
+    block().anchor_y(fix(90)).write(hm);
+    std::vector<uint8_t> sounds;
+    int frames = 0, event_frame = 0;
+    for (; frames < 200 && hm.ram8(CTRL + PHASE) == 0; frames++) {
+        const int32_t y = block().anchor_y();
+        hm.put8(CMD1, 0);
+        const RowResult r = frame();
+        ASSERT_TRUE(r.done());
+        for (uint8_t s : played(r)) sounds.push_back(s);
+        if (hm.ram8(CMD1) & STEP_EVENT) event_frame = frames;
+        const int32_t left = 0x9C0000 - y;
+        ASSERT_EQ(block().anchor_y(), y + (left >> 3)) << frames;
+    }
+    EXPECT_EQ(sounds, std::vector<uint8_t>{37});
+    EXPECT_EQ(event_frame, 1) << "y passes 96 after the first frame's move";
+    EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0xFF);
+    EXPECT_EQ(block().anchor_py(), 155) << "the integer of the gap reaches 0 at 156 less a fraction";
+    EXPECT_EQ(hm.ram32(CTRL + JUMP_SPEED), 0u);
+
+    // The jump: up by a speed that grows by 1/8 pixel a frame; mode 0 once it passes 2.
+    const int32_t start = block().anchor_y();
+    int32_t rise = 0;
+    for (frames = 0; frames < 100 && block().mode() == 3; frames++) {
+        ASSERT_TRUE(frame().done());
+        rise += frames * 0x2000;
+    }
+    EXPECT_EQ(frames, 24);
+    EXPECT_EQ(block().anchor_y(), start - rise);
+    EXPECT_EQ(hm.ram8(CMD1) & MODE_ENTERED, MODE_ENTERED);
+}
+
+// ---- mode 4 ---------------------------------------------------------------------------------------
+
+TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
+    // The player so that both aims fall in the first quadrant of the table.
+    block().anchor_x(fix(100)).anchor_y(fix(100)).write(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(119));
+    const uint16_t a = uint16_t(angle_of(47, 20) << 8), b = uint16_t(angle_of(1, 20) << 8);
+    const uint16_t t = uint16_t(0x8000 - b);
+    ASSERT_NE(a, b);
+    mode(4);
+
+    // Not swapped: arm 1 turns down toward A by at most 2000; arm 2 up toward B - 0x8000 by 400.
+    joints({{L1R, uint16_t(a + 3000)}, {L1M, uint16_t(a - 10)}, {L1T, uint16_t(a + 3000)},
+            {L2R, uint16_t(b - 0x8000 - 300)}, {L2M, uint16_t(b - 0x8000 + 10)}, {L2T, uint16_t(t - 1000)}});
+    hm.put16(CTRL + FRAMES, 0);
+    hm.put16(CTRL + SWAPPED, 0);
+    RowResult r = frame();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(word(L1R), uint16_t(a + 1000));
+    EXPECT_EQ(word(L1M), uint16_t(a - 10 - 2000)) << "10 past the target it goes on round";
+    EXPECT_EQ(word(L1T), uint16_t(a + 1000));
+    EXPECT_EQ(word(L2R), uint16_t(b - 0x8000));
+    EXPECT_EQ(word(L2M), uint16_t(b - 0x8000 + 10 + 400));
+    EXPECT_EQ(word(L2T), uint16_t(t - 600));
+    EXPECT_EQ(played(r), std::vector<uint8_t>{43});
+    EXPECT_EQ(word(CTRL + FRAMES), 1);
+
+    // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
+    joints({{L1R, uint16_t(-a - 100)}, {L1M, uint16_t(-a + 10)}, {L1T, uint16_t(a - 500)},
+            {L2R, uint16_t(t + 3000)}, {L2M, uint16_t(t - 10)}, {L2T, uint16_t(t + 2500)}});
+    hm.put16(CTRL + FRAMES, 59);
+    hm.put16(CTRL + SWAPPED, 0xFFFF);
+    r = frame();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(word(L1R), uint16_t(-a));
+    EXPECT_EQ(word(L1M), uint16_t(-a + 10 + 400));
+    EXPECT_EQ(word(L1T), uint16_t(a - 100));
+    EXPECT_EQ(word(L2R), uint16_t(t + 1000));
+    EXPECT_EQ(word(L2M), uint16_t(t - 10 - 2000));
+    EXPECT_EQ(word(L2T), uint16_t(t + 500));
+    EXPECT_TRUE(played(r).empty());
+    EXPECT_EQ(word(CTRL + FRAMES), 0);
+    EXPECT_EQ(word(CTRL + SWAPPED), 0);
+}
+
+// ---- mode 8 ---------------------------------------------------------------------------------------
+
+TEST_F(JointedPose, Mode8ClearsBit1OnThe241stFrameAndBit0OnThe242nd) {
+    mode(8, true);
+    all_joints(0x8000);
+    std::vector<uint8_t> cmd0_by_frame;
+    for (int f = 1; f <= 243; f++) {
+        ASSERT_TRUE(frame().done());
+        cmd0_by_frame.push_back(hm.ram8(CMD0));
+    }
+    EXPECT_EQ(cmd0_by_frame[239], 0x03);  // frame 240
+    EXPECT_EQ(cmd0_by_frame[240], 0x01);  // frame 241
+    EXPECT_EQ(cmd0_by_frame[241], 0x00);  // frame 242
+    EXPECT_EQ(word(CTRL + FRAMES), 240);
+    // After 240 frames the arms snap to their raised set at 4000.
+    for (uint32_t j : {L1R, L2R, L1M, L2M}) EXPECT_EQ(word(j), 0x9000) << hex(j);
+    for (uint32_t j : {L1T, L2T}) EXPECT_EQ(word(j), 0x0800 + 3 * 4000) << "on its way at 4000 a frame";
+    EXPECT_EQ(word(L3R), 0x8800) << "the legs keep the braced pose";
+}
+
+// ---- walk -------------------------------------------------------------------------------------------
+
+class JointedWalk : public JointedPose {
+protected:
+    JointedWalk() {
+        // Three records, each naming itself in its targets.
+        const uint16_t rec[3][3] = {{4, 0x1100, 0x2100}, {3, 0x1200, 0x2200}, {5, 0x1300, 0x2300}};
+        for (uint32_t r = 0; r < 3; r++)
+            for (uint32_t w = 0; w < 3; w++) hm.poke_rom16(WALK + 6 * r + 2 * w, rec[r][w]);
+        mode(6);
+        joints({{L1R, 0x8800}, {L2R, 0x8800}, {L1M, 0x7000}, {L2M, 0x7000}, {L1T, 0x1800}, {L2T, 0x1800}});
+    }
+    void slot(uint32_t i, uint16_t phase, uint16_t counter) {
+        hm.put16(CTRL + WALK_SLOTS + 4 * i, phase);
+        hm.put16(CTRL + WALK_SLOTS + 4 * i + 2, counter);
+    }
+    uint16_t phase(uint32_t i) const { return word(CTRL + WALK_SLOTS + 4 * i); }
+    uint16_t counter(uint32_t i) const { return word(CTRL + WALK_SLOTS + 4 * i + 2); }
+};
+
+TEST_F(JointedWalk, AJointCoversItsWayInEqualSharesAndThePhaseMovesOn) {
+    for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
+    joints({{L3R, 0x1100 - 100}, {L3K, 0x2100 + 100}, {L4R, 0x1100}, {L4K, 0x2100}, {L5R, 0x1100}, {L5K, 0x2100},
+            {L6R, 0x1100}, {L6K, 0x2100}});
+    std::vector<uint16_t> roots;
+    for (int f = 0; f < 4; f++) {
+        ASSERT_TRUE(frame().done());
+        roots.push_back(word(L3R));
+        EXPECT_EQ(word(L3K), 0x2100 + 100 - 25 * (f + 1));
+    }
+    EXPECT_EQ(roots, (std::vector<uint16_t>{0x1100 - 75, 0x1100 - 50, 0x1100 - 25, 0x1100}));
+    // Walking forward, legs 3 and 5 go on to record 1, legs 4 and 6 back to record 2.
+    EXPECT_EQ(phase(0), 6);
+    EXPECT_EQ(phase(1), 12);
+    EXPECT_EQ(phase(2), 6);
+    EXPECT_EQ(phase(3), 12);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(counter(i), 0);
+    // Walking back the other way round; the wraps at both ends.
+    hm.put8(CMD1, WALK_BACK);
+    slot(0, 0, 3);
+    slot(1, 12, 4);
+    slot(2, 6, 0);
+    slot(3, 0, 1);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(phase(0), 12);
+    EXPECT_EQ(phase(1), 0);
+    EXPECT_EQ(counter(2), 1);
+    EXPECT_EQ(phase(3), 0);
+    EXPECT_EQ(counter(3), 2);
+}
+
+TEST_F(JointedWalk, TheShareDividesSignedTruncatingAndDeclinesWhereDivsHasNoQuotient) {
+    struct Case {
+        const char* what;
+        uint16_t counter;
+        uint16_t joint;
+        bool declines;
+        uint16_t after;
+    } cases[] = {
+        {"frames left 2", 2, 0x1100 - 101, false, uint16_t(0x1100 - 101 + 50)},
+        {"frames left -2, truncating toward 0", 6, 0x1100 - 101, false, uint16_t(0x1100 - 101 - 50)},
+        {"frames left -2, the other sign", 6, 0x1100 + 101, false, uint16_t(0x1100 + 101 + 50)},
+        {"frames left 0", 4, 0x1100 - 101, true, 0},
+        {"-32768 over -1", 5, 0x1100 + 0x8000, true, 0},
+        {"-32767 over -1", 5, 0x1100 + 0x7FFF, false, uint16_t(0x1100 + 0x7FFF + 0x7FFF)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
+        for (uint32_t j : {L4R, L5R, L6R}) hm.put16(j, 0x1100);
+        for (uint32_t j : {L3K, L4K, L5K, L6K}) hm.put16(j, 0x2100);
+        slot(0, 0, k.counter);
+        hm.put16(L3R, k.joint);
+        const RowResult r = frame();
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(word(L3R), k.after);
+    }
+}
+
+TEST_F(JointedPose, TheControllerFreesItselfOnceTheHeadsKillFlagIsSet) {
+    mode(0);
+    hm.put8(HEAD + KILL, 1);
+    ASSERT_TRUE(frame().done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 1));
+    EXPECT_EQ(word(L1R), uint16_t(-400)) << "the frame's mode ran first";
+}
+
+}  // namespace
