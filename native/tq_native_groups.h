@@ -231,6 +231,11 @@
     X(tq_rows_obj_100BDE) \
     X(tq_rows_fn_101E68) \
     X(tq_rows_fn_11EE00) \
+    X(tq_rows_obj_11BCB2) \
+    X(tq_rows_fn_11CCAA) \
+    X(tq_rows_fn_11D20C) \
+    X(tq_rows_fn_11F7BE) \
+    X(tq_rows_fn_11FB0A) \
     X(tq_rows_fn_12001C) \
     X(tq_rows_fn_120AEC) \
     X(tq_rows_fn_121AC0) \

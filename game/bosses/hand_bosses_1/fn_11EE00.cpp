@@ -77,13 +77,6 @@ void vortex_pull(native_ctx_t* c) {
 // The game's call of a subroutine leaves its return address below A7.
 void call_image(native_ctx_t* c, const native_regs_t* r, uint32_t ret) { wr32(c, r->a[7] - 4, ret); }
 
-// Word timer of the states that test the value before their decrement.
-bool counted_out(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
-    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
-    return before < 2;
-}
-
 void play_hooked(native_ctx_t* c, int16_t sound) { Sound_PlayCmd(c, Sound_PreCmdHook(c, sound)); }
 
 void start_bounces(native_ctx_t* c, uint32_t obj) {
@@ -102,17 +95,6 @@ void start_bounces(native_ctx_t* c, uint32_t obj) {
 void walk_or_bounce(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_AnchorX(c) >= BOUNCE_X) start_bounces(c, obj);
     else next(c, obj, WALK);
-}
-
-// Places the object at the anchor, moves it along its heading's high byte at
-// its speed, and carries the anchor with it.
-void move_anchor(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
-    wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
-    r->d[0] = rd8(c, obj + OBJ_ANGLE);
-    FnAuto_MoveByAngle(c, r);
-    wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
-    wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
 }
 
 }  // namespace
@@ -292,7 +274,7 @@ int Fn_11F0F4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, CROUCH_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!counted_out(c, obj)) {
+    if (!HandBoss_TimerBelow2(c, obj)) {
         next(c, obj, CROUCH);
         return 0;
     }
@@ -307,7 +289,7 @@ int Fn_11F132(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, PREPARE_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!counted_out(c, obj)) {
+    if (!HandBoss_TimerBelow2(c, obj)) {
         next(c, obj, PREPARE_LEAP);
         return 0;
     }
@@ -356,8 +338,8 @@ int Fn_11F21C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, SINK_MOVE_RETURN);
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
-    move_anchor(c, r, obj);
-    if (!counted_out(c, obj)) {
+    HandBoss_MoveAnchor_Regs(c, r, obj);
+    if (!HandBoss_TimerBelow2(c, obj)) {
         next(c, obj, SINK);
         return 0;
     }
@@ -371,8 +353,8 @@ int Fn_11F23C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, RISE_MOVE_RETURN);
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
-    move_anchor(c, r, obj);
-    if (!counted_out(c, obj)) {
+    HandBoss_MoveAnchor_Regs(c, r, obj);
+    if (!HandBoss_TimerBelow2(c, obj)) {
         next(c, obj, RISE);
         return 0;
     }
@@ -386,7 +368,7 @@ int Fn_11F266(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, PAUSE_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!counted_out(c, obj)) {
+    if (!HandBoss_TimerBelow2(c, obj)) {
         next(c, obj, PAUSE_TO_WALK);
         return 0;
     }

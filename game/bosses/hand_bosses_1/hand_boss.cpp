@@ -71,6 +71,21 @@ bool HandBoss_PartsEnd(native_ctx_t* c, uint32_t obj) {
 
 bool HandBoss_CountdownExpired(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
 
+bool HandBoss_TimerBelow2(native_ctx_t* c, uint32_t obj) {
+    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
+    return before < 2;
+}
+
+void HandBoss_MoveAnchor_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
+    wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
+    r->d[0] = rd8(c, obj + OBJ_ANGLE);
+    FnAuto_MoveByAngle(c, r);
+    wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
+    wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
+}
+
 uint16_t HandBoss_Rand(native_ctx_t* c) { return uint16_t(Rng_Next(c)); }
 
 void HandBoss_CollJoin(native_ctx_t* c, uint32_t obj) { Coll_AddEnemyHazard(c, obj); }

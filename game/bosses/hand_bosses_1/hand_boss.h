@@ -117,6 +117,9 @@ bool HandBoss_PartsEnd(native_ctx_t* ctx, uint32_t obj);
 // value before, less 2, was 0x7FFF or more as an unsigned word (0, 1 or
 // 0x8001-0xFFFF before).
 bool HandBoss_CountdownExpired(native_ctx_t* ctx, uint32_t obj);
+// The timer of the states that test +6 before its decrement, signed: +6
+// less 1, true when the value before was below 2.
+bool HandBoss_TimerBelow2(native_ctx_t* ctx, uint32_t obj);
 // One step of ram_rng_seed (seed x 7 + 5); the draw is the new seed's high word.
 uint16_t HandBoss_Rand(native_ctx_t* ctx);
 // The object's address at the end of the target list, then of the hazard list.
@@ -189,6 +192,9 @@ void ObjHelper_11B288(native_ctx_t* ctx, uint32_t obj);
 void ObjHelper_11B2CA(native_ctx_t* ctx, uint32_t obj);
 // Moves the anchor by the heading and speed.
 void ObjHelper_11B262(native_ctx_t* ctx, uint32_t obj);
+// The same move in register form: D0 = the heading byte, D1 and D2 the x
+// and y steps, A3 the sine table.
+void HandBoss_MoveAnchor_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 
 // ---- states -------------------------------------------------------------------------------------
 

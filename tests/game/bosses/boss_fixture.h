@@ -96,6 +96,7 @@ inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTE
 inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
 inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;
 inline constexpr uint32_t VORTEX_CAUGHT = 0x0CBC78, VORTEX_LET_GO = 0x0CBC88;
+inline constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_IN_PLAY_COUNT = 0x409D34;
 
 // A test of hand-coded boss objects: a head in group 3 slot 0, the anchor at
 // (120, 100), 3000 hit points, parts that can be hit.
@@ -134,7 +135,34 @@ protected:
         for (uint32_t g = first_group; g < first_group + groups; g++)
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
     }
+    // A register-form row with A0 = obj from a plain JSR, checked to have
+    // returned to its caller; `want` gets the registers it must return with:
+    // the entry ones, on which a test sets what the row leaves.
+    RowResult run_reg_row(uint32_t row, uint32_t obj, native_regs_t in, native_regs_t* want = nullptr,
+                          const StackCall& stack = StackCall{}) {
+        in.a[0] = obj;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            if (want) *want = returned_regs(stack, in);
+        }
+        return r;
+    }
+    // The ship records listed in ram_players_in_play, and their count.
+    void players_in_play(std::initializer_list<uint32_t> recs) const {
+        uint32_t at = PLAYERS_IN_PLAY;
+        for (uint32_t p : recs) hm.put32(at, p), at += 4;
+        hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(recs.size()));
+    }
 };
+
+// The registers the sprite routine leaves after drawing a grid frame of
+// `rows` rows: D0 0xFFFF, D1 the rows less one in its high word, A1 the list's end.
+inline void grid_draw_regs(const HandMachine& hm, native_regs_t* want, uint16_t rows) {
+    want->d[0] = 0x0000FFFF;
+    want->d[1] = (uint32_t(rows) << 16) - 1;
+    want->a[1] = hm.ram32(RAM_SPRITE_PTR);
+}
 
 // Byte angle of a vector with both components in 0..63, from the fabricated
 // arctangent table: the entry at row dy, column dx.

@@ -1,0 +1,25 @@
+#pragma once
+// The hovering boss's gun timer, body pieces, cannon and shell. The gun timer
+// pulses the cannon's fire bit at a rank-scaled period and turns the colour
+// phase the pieces take their colours from; the pieces sit at the anchor,
+// one by a boss-wide frame index, one destructible; the cannon fires pairs of
+// homing missiles and drifts off as a wreck when the boss is beaten; the
+// shell slows down, then homes in on the target player, blinking.
+// Register form, the object in A0.
+#include <cstdint>
+
+#include "native/tq_native_table.h"
+
+inline constexpr uint32_t RAM_HOVER_PIECE_FRAME = 0x40B256;   // s16 frame index of the indexed pieces
+inline constexpr uint32_t RAM_HOVER_COLOUR_PHASE = 0x40B258;  // s32 16.16, integer word 0-11
+
+int Fn_11D20C(native_ctx_t* ctx, native_regs_t* regs);  // gun timer; declines for a mode above 3
+int Fn_11D55C(native_ctx_t* ctx, native_regs_t* regs);  // indexed body piece
+int Fn_11DBBA(native_ctx_t* ctx, native_regs_t* regs);  // destructible piece
+int Fn_11D88A(native_ctx_t* ctx, native_regs_t* regs);  // cannon
+int Fn_11D980(native_ctx_t* ctx, native_regs_t* regs);  // cannon wreck
+int Fn_11E11C(native_ctx_t* ctx, native_regs_t* regs);  // shell, first frame
+int Fn_11E210(native_ctx_t* ctx, native_regs_t* regs);  // shell
+int Fn_11E252(native_ctx_t* ctx, native_regs_t* regs);  // shell end
+
+extern const tq_native_group_t tq_rows_fn_11D20C;

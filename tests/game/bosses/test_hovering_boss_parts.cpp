@@ -1,0 +1,576 @@
+// The hovering boss's gun timer, pieces, cannon and shell through their
+// register-form rows: the rank-scaled pulse of the cannon's fire bit and the
+// colour phase, the colour rule of the pieces, the destructible piece's
+// payout, the cannon's missile pairs and its wreck, and the shell that slows
+// down, then homes in on the target player, blinking.
+#include <string>
+#include <vector>
+
+#include "game/bosses/hand_bosses_1/fn_11D20C.h"
+#include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/objects/group_rows.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
+constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL_START = 0x11E11C, SHELL = 0x11E210, SHELL_END = 0x11E252;
+constexpr uint32_t PART_WRECK = 0x11B12C, RECOIL = 0x11B1BE, WRECK_SMOKE = 0x11BF5C, MISSILE = 0x11B5E6;
+constexpr uint32_t DEBRIS = 0x13E4EE, PUFF = 0x13EE08;
+constexpr uint32_t PIECE_FRAME = 0x40B256, COLOUR_PHASE = 0x40B258;
+constexpr uint32_t COLOURS = 0x11DE76, COLOURS_FIXED = 0x11DE8E, CANNON_FIRING = 0x032F48, SHELL_ANIM = 0x11E260;
+constexpr uint32_t SINE = 0x027E40;
+
+constexpr uint8_t colour(uint32_t i) { return uint8_t(0x10 + i); }
+constexpr uint8_t fixed_colour(uint32_t i) { return uint8_t(0x80 + i); }
+
+TEST(HoveringBossRows, EightPartRowsOfSubsystemTen) {
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11D20C, 10, true));
+    std::vector<uint32_t> addrs;
+    for (size_t i = 0; i < tq_rows_fn_11D20C.row_count; i++) {
+        addrs.push_back(tq_rows_fn_11D20C.rows[i].addr);
+        EXPECT_EQ(std::string(tq_rows_fn_11D20C.rows[i].desc), "Fn " + hex(addrs.back()) + " auto");
+    }
+    EXPECT_EQ(addrs, (std::vector<uint32_t>{GUN_TIMER, PIECE, CANNON, CANNON_WRECK, DESTRUCTIBLE, SHELL_START, SHELL,
+                                            SHELL_END}));
+}
+
+// Frames are grids of `h` rows and two columns whose first tile names them.
+constexpr uint32_t FRAMES = 0x1E2000;
+constexpr uint32_t frame_at(uint32_t i) { return FRAMES + 0x40 * i; }
+constexpr uint16_t frame_height(uint32_t i) { return uint16_t(1 + i % 3); }
+constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x500 + 0x10 * i); }
+
+class HoverParts : public BossTest {
+protected:
+    static constexpr uint32_t P = obj_addr(4, 2);
+    HoverParts() {
+        put_sound_commands(hm, {22, 50, 105, 133});
+        hm.put16(RANK_WORD, 128);
+        rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
+        rom_bytes(hm, COLOURS_FIXED, 12, [](uint32_t i) { return fixed_colour(i); });
+        for (uint32_t i = 0; i < 8; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, frame_tile(i));
+        put_grid_frame(hm, CANNON_FIRING, 2, 2, 0x5F0);
+        hm.put8(HEAD + 29, 0);
+    }
+    native_regs_t in = entry_regs();
+    RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
+        return run_reg_row(row, P, in, want, stack);
+    }
+    void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
+};
+
+// ---- gun timer ----------------------------------------------------------------------------------------
+
+TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
+    struct Case {
+        int16_t rank;
+        uint16_t frame;
+        bool fires;
+        bool sets_d1;
+        uint32_t d1;
+    } cases[] = {
+        {128, 68, true, true, 0x00000022},   // (256 x 34) >> 8 = 34
+        {128, 69, false, true, 0x00000022},
+        {360, 3, true, true, 0x30000003},    // 816 rotated: the low byte goes to the top
+        {360, 4, false, true, 0x30000003},
+        {376, 5, true, true, 0x10000001},    // (8 x 34) >> 8 is 1 already, through the product
+        {377, 12345, true, false, 0},        // period 1 from rank 377 to 384
+        {384, 7, true, false, 0},
+        {385, 8703, true, true, 0xDE0021FF}, // 384 - 385 is 65535: 0x21FFDE rotated
+        {385, 8702, false, true, 0xDE0021FF},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
+        part(GUN_TIMER, GameObj{}.timer(7).player_index(0x02).pos_x(0x00010000));
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(GAME_FRAME, k.frame);
+        block().mode(0x02).cmd0(0x04).write(hm);
+        native_regs_t want;
+        const RowResult r = run(GUN_TIMER, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(block().cmd0(), k.fires ? 0x84 : 0x04);
+        EXPECT_EQ(hm.ram16(P + 58), k.fires ? 2 : 1);
+        EXPECT_EQ(obj(P).timer(), 8);
+        EXPECT_EQ(obj(P).handler(), GUN_TIMER);
+        want.d[0] = 8;
+        want.a[1] = 0x11D28C;
+        if (k.sets_d1) want.d[1] = k.d1;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(HoverParts, TheGunIndexCyclesThroughThreeAndRestartsWhenTheGunsComeOn) {
+    struct Case {
+        uint8_t mode, last_mode, cmd0;
+        int16_t index, index_after;
+        uint8_t cmd0_after;
+    } cases[] = {
+        {0x02, 0x02, 0x00, 0, 1, 0x80}, {0x02, 0x02, 0x00, 2, 0, 0x80}, {0x02, 0x00, 0x00, 2, 1, 0x80},
+        {0x03, 0x01, 0x00, 5, 1, 0x80}, {0x02, 0x02, 0x01, 1, 1, 0x01}, {0x02, 0x00, 0x01, 1, 0, 0x01},
+        {0x01, 0x00, 0x00, 1, 1, 0x00}, {0x00, 0x02, 0x00, 2, 2, 0x00},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.last_mode) + " " + std::to_string(k.index));
+        part(GUN_TIMER, GameObj{}.player_index(k.last_mode));
+        hm.put16(P + 58, uint16_t(k.index));
+        hm.put16(GAME_FRAME, 34 * 5);
+        block().mode(k.mode).cmd0(k.cmd0).write(hm);
+        ASSERT_TRUE(run(GUN_TIMER).done());
+        EXPECT_EQ(int16_t(hm.ram16(P + 58)), k.index_after);
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        EXPECT_EQ(obj(P).player_index(), k.mode) << "this frame's mode is kept for the next";
+    }
+}
+
+TEST_F(HoverParts, TheColourPhaseAdvancesAFifthAFrameThroughTwelvePhases) {
+    struct Case {
+        uint32_t before, after;
+    } cases[] = {{0x00050000, 0x00053333}, {0x000BC000, 0x000BF333}, {0x000BF000, 0x00002333}, {0x000BCCCD, 0x00000000}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.before));
+        part(GUN_TIMER, GameObj{});
+        hm.put32(COLOUR_PHASE, k.before);
+        block().mode(0).write(hm);
+        ASSERT_TRUE(run(GUN_TIMER).done());
+        EXPECT_EQ(hm.ram32(COLOUR_PHASE), k.after);
+    }
+}
+
+TEST_F(HoverParts, TheGunTimerDeclinesAboveMode3AndEndsWithTheHead) {
+    for (const uint8_t mode : {4, 0x80, 0xFF}) {
+        part(GUN_TIMER, GameObj{});
+        block().mode(mode).write(hm);
+        EXPECT_TRUE(declined_clean(run(GUN_TIMER))) << int(mode);
+    }
+    part(GUN_TIMER, GameObj{});
+    block().mode(4).write(hm);
+    end_parts();
+    native_regs_t want;
+    const RowResult r = run(GUN_TIMER, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
+    want.a[1] = HEAD;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+// ---- pieces -------------------------------------------------------------------------------------------
+
+TEST_F(HoverParts, APieceTakesItsParentsColourElseTheColourCycles) {
+    struct Case {
+        int16_t offset;
+        uint32_t phase;
+        uint8_t parent, want;
+    } cases[] = {
+        {0, 0x00030000, 0, colour(3)},        {4, 0x0007FFFF, 0, colour(11)}, {11, 0x000B0000, 0, colour(22)},
+        {12, 0x00050000, 0, fixed_colour(5)}, {40, 0x00000000, 0, fixed_colour(0)}, {-1, 0x00030000, 0, colour(2)},
+        {4, 0x00070000, 0x33, 0x33},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.offset) + " " + hex(k.phase));
+        part(PIECE, GameObj{}.param(0x1D3000).anim_type(uint16_t(k.offset)).colour(0x77).base_colour(0x66));
+        hm.poke_rom32(0x1D3000, frame_at(0));
+        hm.put32(COLOUR_PHASE, k.phase);
+        hm.put8(HEAD + 29, k.parent);
+        ASSERT_TRUE(run(PIECE).done());
+        EXPECT_EQ(obj(P).colour(), k.want);
+    }
+}
+
+// The boss-wide index picks the frame; the piece joins the lists while the
+// boss can be hit and is drawn at the anchor plus its offset.
+TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
+    struct Case {
+        int16_t index, x, y;
+        bool drawn, frame_tested;
+    } cases[] = {{2, 10, 20, true, true}, {0, 10, 20, true, true}, {3, 200, 20, false, false},
+                 {3, 10, 132, false, false}, {1, -152, 20, false, true}, {1, 10, -148, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.index) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(0x1D3000 + 4 * i, frame_at(i + 1));
+        part(PIECE, GameObj{}.param(0x1D3000).box_left(-4).box_right(20).move_count(uint16_t(k.x)));
+        hm.put16(P + 82, uint16_t(k.y));
+        hm.put16(PIECE_FRAME, uint16_t(k.index));
+        native_regs_t want;
+        const RowResult r = run(PIECE, &want);
+        ASSERT_TRUE(r.done());
+        const uint32_t i = uint32_t(k.index) + 1;
+        EXPECT_EQ(obj(P).frame(), frame_at(i));
+        EXPECT_EQ(obj(P).pixel_x(), 120 + k.x);
+        EXPECT_EQ(obj(P).pixel_y(), 100 + k.y);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).empty(), !k.drawn);
+        if (k.drawn) grid_draw_regs(hm, &want, frame_height(i));
+        else if (k.frame_tested) want.a[1] = frame_at(i);
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(obj(P).handler(), PIECE);
+    }
+    block().no_hit(0xFF).write(hm);
+    put_coll_list(hm, COLL_TARGETS, {});
+    ASSERT_TRUE(run(PIECE).done());
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    end_parts();
+    ASSERT_TRUE(run(PIECE).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
+}
+
+// Its animation list is preceded by the debris offset and the wreck frame.
+constexpr uint32_t PIECE_DATA = 0x1D4000, PIECE_ANIM = PIECE_DATA + 8;
+
+TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTwice) {
+    hm.poke_rom32(PIECE_DATA, 0x00140018);
+    hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
+    put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
+    hm.put32(RANK_AUX, 1000);
+    for (const bool head_ended : {false, true}) {
+        SCOPED_TRACE(head_ended);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+        if (head_ended) end_parts();
+        part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
+                               .base_colour(0x2C).behaviour_timer(700));
+        put_obj(hm, 9, 1, GameObj{}.parent(PLAYER_RECS[1]));
+        const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[1]).score();
+        const uint32_t aux = hm.ram32(RANK_AUX);
+        native_regs_t want;
+        const RowResult r = run(DESTRUCTIBLE, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(RANK_AUX), aux + 2 * 76895);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), score + 700);
+        const std::vector<uint32_t> recoils = live(0, 1, RECOIL), smokes = live(5, 2, WRECK_SMOKE);
+        ASSERT_EQ(recoils.size(), 1u);
+        ASSERT_EQ(smokes.size(), 1u);
+        EXPECT_EQ(obj(recoils[0]).param(), 0x00140018u);
+        EXPECT_EQ(obj(smokes[0]).param(), 0x00140018u);
+        const GameObj g = obj(P);
+        EXPECT_EQ(g.frame(), frame_at(5));
+        EXPECT_EQ(g.colour(), 0x2C);
+        EXPECT_EQ(g.hit_by(), 0);
+        EXPECT_EQ(g.handler(), PART_WRECK);
+        want.d[0] = 700;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
+    hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
+    put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {2, frame_at(2)}, {-1, 0}});
+    hm.put32(COLOUR_PHASE, 0x00040000);
+    struct Case {
+        bool on_screen;
+        uint8_t no_hit;
+        int16_t box_left, box_right;
+        bool joins;
+    } cases[] = {{false, 0, -4, 20, true}, {true, 0, -4, 20, true}, {false, 0xFF, -4, 20, false}, {false, 0, 0, 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.on_screen) + " " + std::to_string(k.no_hit));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(fix(3)).colour(0x41).base_colour(0x2C).anim_type(2)
+                               .box_left(k.box_left).box_right(k.box_right).move_count(uint16_t(k.on_screen ? 0 : 300)));
+        hm.put16(P + 58, 0);
+        hm.put16(P + 62, 2);
+        block().no_hit(k.no_hit).write(hm);
+        native_regs_t want;
+        const RowResult r = run(DESTRUCTIBLE, &want);
+        ASSERT_TRUE(r.done());
+        const GameObj g = obj(P);
+        EXPECT_EQ(g.frame(), frame_at(2));
+        EXPECT_EQ(g.colour(), 0x2C) << "the flash shows the colour taken last frame";
+        EXPECT_EQ(g.base_colour(), colour(6));
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.joins ? 1u : 0u);
+        if (k.on_screen) {
+            grid_draw_regs(hm, &want, frame_height(2));
+        } else {
+            want.d[0] = (want.d[0] & 0xFFFF0000) | 6;
+            want.d[1] = (want.d[1] & 0xFFFF0000) | 1;
+        }
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(g.handler(), DESTRUCTIBLE);
+    }
+    end_parts();
+    ASSERT_TRUE(run(DESTRUCTIBLE).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
+}
+
+// ---- cannon -------------------------------------------------------------------------------------------
+
+TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItShows) {
+    put_anim_list(hm, 0x1D5000, {{3, frame_at(3)}, {3, CANNON_FIRING}, {-1, 0}});
+    struct Case {
+        uint8_t cmd0;
+        uint16_t step, shown;
+        uint32_t frame;
+        uint8_t cmd0_after, d0;
+    } cases[] = {
+        {0x40, 0, 0, CANNON_FIRING, 0xC0, 0xFF},
+        {0x80, 0, 0, frame_at(3), 0x00, 0x00},
+        {0x00, 6, 0, CANNON_FIRING, 0x80, 0xFF},  // the animation's own step shows it too
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.cmd0));
+        part(CANNON, GameObj{}.param(0x1D5000).move_count(300).colour(0));
+        hm.put16(P + 58, k.step);
+        hm.put16(P + 62, k.shown);
+        block().cmd0(k.cmd0).write(hm);
+        native_regs_t want;
+        const RowResult r = run(CANNON, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(P).frame(), k.frame);
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        want.d[0] = (want.d[0] & 0xFFFFFF00) | k.d0;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(obj(P).handler(), CANNON);
+    }
+}
+
+TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
+    put_anim_list(hm, 0x1D5000, {{3, frame_at(3)}, {-1, 0}});
+    struct Case {
+        int16_t rank;
+        uint16_t frame;
+        uint8_t cmd0;
+        bool fires;
+    } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false},
+                 {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+        part(CANNON, GameObj{}.param(0x1D5000).move_count(300));
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).write(hm);
+        ASSERT_TRUE(run(CANNON).done());
+        const std::vector<uint32_t> missiles = live(5, 2, MISSILE);
+        ASSERT_EQ(missiles.size(), k.fires ? 2u : 0u);
+        if (k.fires) {
+            EXPECT_EQ(obj(missiles[0]).param(), 0x3914E000u);
+            EXPECT_EQ(obj(missiles[1]).param(), 0x3A282000u);
+        }
+    }
+}
+
+TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
+    put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    part(CANNON, GameObj{}.param(0x1D5000).frame(frame_at(4)).colour(0x12));
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    native_regs_t want;
+    const RowResult r = run(CANNON, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+    ASSERT_EQ(debris.size(), 1u);
+    EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 5));
+    EXPECT_EQ(obj(P).colour(), 0);
+    EXPECT_EQ(obj(P).handler(), CANNON_WRECK);
+    want.d[0] = debris[0];
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
+    struct Case {
+        uint16_t frame;
+        int16_t x;
+        bool smokes, stays;
+    } cases[] = {{8, 100, true, true}, {9, 100, false, true}, {11, -17, false, true}, {12, -18, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.frame) + " x " + std::to_string(k.x));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        part(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
+        hm.put16(GAME_FRAME, k.frame);
+        const uint32_t seed = 0x31415926;
+        hm.put32(RNG_SEED, seed);
+        native_regs_t want;
+        const RowResult r = run(CANNON_WRECK, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(P).pixel_x(), k.x - 6);
+        EXPECT_EQ(obj(P).pixel_y(), 58);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 4u);
+        EXPECT_EQ(played(r), k.smokes ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+        const std::vector<uint32_t> debris = live(5, 2, DEBRIS), puffs = live(5, 2, PUFF);
+        ASSERT_EQ(debris.size(), k.smokes ? 1u : 0u);
+        ASSERT_EQ(puffs.size(), k.smokes ? 1u : 0u);
+        if (k.smokes) {
+            EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 2));
+            const std::vector<uint32_t> d = draws(seed, 2);
+            EXPECT_EQ(obj(puffs[0]).param(), ((d[0] & 0x1F) + 40) << 24 | ((d[1] & 0x1F) + 12) << 16);
+        }
+        EXPECT_EQ(obj_is_free(hm, 4, 2), !k.stays);
+        if (k.stays) {
+            EXPECT_EQ(obj(P).handler(), CANNON_WRECK);
+        }
+        grid_draw_regs(hm, &want, frame_height(1));
+        want.d[0] = uint16_t(k.x - 6);
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+    // An oversized frame declines before the sound, which could not be taken back.
+    put_grid_frame(hm, 0x1D6000, 0, 2, 0x100);
+    part(CANNON_WRECK, GameObj{}.frame(0x1D6000).pixel_x(100));
+    hm.put16(GAME_FRAME, 8);
+    EXPECT_TRUE(declined_clean(run(CANNON_WRECK)));
+}
+
+// ---- shell ----------------------------------------------------------------------------------------------
+
+class Shell : public HoverParts {
+protected:
+    Shell() { put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {1, frame_at(2)}, {-1, 0}}); }
+    void shell(GameObj o, uint32_t state = SHELL) {
+        part(state, o.hp(fix(1)).pixel_x(40).pixel_y(130).box_left(0).box_right(0).box_top(0).box_bottom(0));
+    }
+};
+
+TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
+    shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
+    native_regs_t want;
+    const RowResult r = run(SHELL_START, &want);
+    ASSERT_TRUE(r.done());
+    const GameObj g = obj(P);
+    EXPECT_EQ(g.timer(), 70);
+    EXPECT_EQ(g.speed(), 0x1246);
+    EXPECT_EQ(g.player_index(), 0);
+    EXPECT_EQ(g.colour(), 0);
+    // The move takes the low byte of the whole heading word.
+    EXPECT_EQ(g.x(), fix(40) + 0x1246 * sin_entry(0x30 + 64));
+    EXPECT_EQ(g.y(), fix(130) + 0x1246 * sin_entry(0x30));
+    EXPECT_EQ(g.frame(), frame_at(1));
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
+    EXPECT_EQ(g.handler(), SHELL);
+    grid_draw_regs(hm, &want, frame_height(1));
+    want.d[0] = uint16_t(g.pixel_x());
+    want.d[2] = uint32_t(0x1246 * sin_entry(0x30));
+    want.a[3] = SINE;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+// When the speed count runs out it aims at the target player's box centre
+// once, and from then on flies at 15 (at rank 128), blinking colour 8.
+TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
+    shell(GameObj{}.timer(30).speed(30).angle(0x7777).colour(0));
+    ASSERT_TRUE(run(SHELL_START).done());
+    GameObj g = obj(P);
+    // From (40, 130) to player 1's box centre (68, 158).
+    const uint8_t a = angle_of(28, 28);
+    EXPECT_EQ(g.angle(), a);
+    EXPECT_EQ(g.player_index(), 1);
+    EXPECT_EQ(g.speed(), 15);
+    EXPECT_EQ(g.timer(), 0);
+    EXPECT_EQ(g.colour(), 8);
+    EXPECT_EQ(g.x(), fix(40) + 15 * sin_entry(a + 64u));
+
+    // Later frames keep the heading, the speed 15 and blink.
+    std::vector<uint8_t> colours;
+    for (int f = 0; f < 4; f++) {
+        ASSERT_TRUE(run(SHELL).done());
+        colours.push_back(obj(P).colour());
+        EXPECT_EQ(obj(P).angle(), a);
+        EXPECT_EQ(obj(P).speed(), 15);
+    }
+    EXPECT_EQ(colours, (std::vector<uint8_t>{0, 8, 0, 8}));
+
+    // The homing speed follows the rank scale: (k x 15) >> 12.
+    for (const int16_t rank : {0, 300}) {
+        shell(GameObj{}.timer(1).player_index(1).speed(2));
+        hm.put16(RANK_WORD, uint16_t(rank));
+        ASSERT_TRUE(run(SHELL).done());
+        EXPECT_EQ(obj(P).speed(), ((8 * rank + 3072) * 15) >> 12) << rank;
+    }
+}
+
+TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
+    struct Case {
+        int32_t hp;
+        uint8_t hit_by, flags;
+        bool breaks;
+    } cases[] = {{0, 0, 0, true}, {fix(1), 2, 0, true}, {fix(1), 0, FLAG_BOSS_SHUTDOWN, true}, {fix(1), 1, 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.hp) + " " + std::to_string(k.hit_by));
+        pool_all_free(hm);
+        shell(GameObj{}.timer(120).frame(frame_at(2)));
+        hm.put32(P + 36, uint32_t(k.hp));
+        hm.put8(P + 53, k.hit_by);
+        hm.put8(GAME_FLAGS, k.flags);
+        native_regs_t want;
+        const RowResult r = run(SHELL, &want);
+        ASSERT_TRUE(r.done());
+        const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+        EXPECT_EQ(debris.size(), k.breaks ? 1u : 0u);
+        EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+        EXPECT_EQ(obj(P).handler(), k.breaks ? SHELL_END : SHELL);
+        if (k.breaks) {
+            EXPECT_EQ(obj(debris[0]).param(), uint32_t(3 << 19 | 2 << 27));
+            want.d[0] = debris[0];
+            EXPECT_TRUE(same_regs(r.regs, want));
+        }
+    }
+}
+
+TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
+    struct Case {
+        int16_t x, y;
+        bool freed;
+    } cases[] = {{-23, 100, false}, {-24, 100, true}, {100, -20, false}, {100, -21, true}, {100, 250, false},
+                 {100, 251, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        shell(GameObj{}.timer(100).player_index(1).speed(0));
+        hm.put16(P + 20, uint16_t(k.x));
+        hm.put16(P + 24, uint16_t(k.y));
+        const StackCall stack;
+        ASSERT_TRUE(run(SHELL, nullptr, stack).done());
+        EXPECT_EQ(obj_is_free(hm, 4, 2), k.freed);
+        if (k.freed) {
+            EXPECT_EQ(below_entry_a7(hm, stack, 8), (std::vector<uint8_t>{0x00, 0x11, 0xE2, 0x5A, uint8_t(P >> 24),
+                                                                         uint8_t(P >> 16), uint8_t(P >> 8), uint8_t(P)}));
+        } else {
+            EXPECT_EQ(obj(P).handler(), SHELL);
+        }
+    }
+    shell(GameObj{}, SHELL_END);
+    const StackCall stack;
+    ASSERT_TRUE(run(SHELL_END, nullptr, stack).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
+    EXPECT_EQ(below_entry_a7(hm, stack, 4), (std::vector<uint8_t>{uint8_t(P >> 24), uint8_t(P >> 16), uint8_t(P >> 8), uint8_t(P)}));
+}
+
+TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
+    shell(GameObj{}.timer(120).frame(frame_at(1)));
+    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put16(VORTEX_RADIUS, 40);
+    ASSERT_TRUE(run(SHELL).done());
+    EXPECT_TRUE(obj(P).handler() == VORTEX_CAUGHT || obj(P).handler() == VORTEX_LET_GO);
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    hm.put8(BOMB_STATE, 0);
+
+    for (const uint16_t timer : {120, 20}) {
+        SCOPED_TRACE(timer);
+        GameObj after[2];
+        std::vector<uint32_t> targets[2];
+        std::vector<SpriteDrawn> sprites[2];
+        native_regs_t regs[2];
+        for (int i = 0; i < 2; i++) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            shell(GameObj{}.timer(timer).speed(9).angle(0x0040));
+            const RowResult r = run(i == 0 ? SHELL_START : SHELL);
+            ASSERT_TRUE(r.done());
+            after[i] = obj(P);
+            targets[i] = coll_list(hm, COLL_TARGETS);
+            sprites[i] = drawn_sprites(hm);
+            regs[i] = r.regs;
+        }
+        EXPECT_EQ(after[0].b, after[1].b);
+        EXPECT_EQ(targets[0], targets[1]);
+        EXPECT_EQ(sprites[0], sprites[1]);
+        EXPECT_FALSE(sprites[0].empty());
+        EXPECT_TRUE(same_regs(regs[0], regs[1]));
+    }
+}
+
+}  // namespace

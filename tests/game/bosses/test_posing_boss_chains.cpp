@@ -1,0 +1,295 @@
+// The posing boss's main object through its register-form rows: the idle
+// state that hands every mode to the game's own dispatch, and the five
+// attack chains with their bits, sounds and the pose swing.
+#include <string>
+#include <vector>
+
+#include "game/bosses/hand_bosses_1/fn_11F7BE.h"
+#include "game/core/sound_cmd.h"
+#include "tests/game/bosses/boss_fixture.h"
+#include "tests/game/objects/group_rows.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t IDLE = 0x11F7BE;
+constexpr uint32_t C1_OPEN = 0x11F81C, C1_ARM = 0x11F84C, C1_FIRE = 0x11F868, C1_RESTART = 0x11F884;
+constexpr uint32_t C2_POSE = 0x11F8AE, C2_END = 0x11F8CA;
+constexpr uint32_t C3_START = 0x11F900, C3_RAISE = 0x11F91E, C3_SWING = 0x11F94C, C3_LOWER = 0x11F9AA;
+constexpr uint32_t C3_DAMAGED = 0x11F9E2;
+constexpr uint32_t C4_START = 0x11FA14, C4_PODS = 0x11FA30, C4_END = 0x11FA4C, C5 = 0x11FA6E;
+constexpr uint32_t POSE = 0x40B262;
+
+TEST(PosingBossRows, SixteenMainObjectRowsOfSubsystemTen) {
+    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11F7BE, 10, true));
+    std::vector<uint32_t> addrs;
+    for (size_t i = 0; i < tq_rows_fn_11F7BE.row_count; i++) {
+        addrs.push_back(tq_rows_fn_11F7BE.rows[i].addr);
+        EXPECT_EQ(std::string(tq_rows_fn_11F7BE.rows[i].desc), "Fn " + hex(addrs.back()) + " auto");
+    }
+    EXPECT_EQ(addrs, (std::vector<uint32_t>{IDLE, C1_OPEN, C1_ARM, C1_FIRE, C1_RESTART, C2_POSE, C2_END, C3_START,
+                                            C3_RAISE, C3_SWING, C3_LOWER, C3_DAMAGED, C4_START, C4_PODS, C4_END, C5}));
+}
+
+class Poser : public BossTest {
+protected:
+    static constexpr uint32_t MAIN = obj_addr(3, 1);
+    Poser() {
+        put_sound_commands(hm, {0, 47, 130});
+        hm.put16(RANK_WORD, 128);
+    }
+    native_regs_t in = entry_regs();
+    RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
+        return run_reg_row(row, MAIN, in, want, stack);
+    }
+    void main(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
+    GameObj main_obj() const { return obj(MAIN); }
+    uint8_t pose() const { return hm.ram8(POSE); }
+
+    struct Step {
+        uint32_t state;
+        int frames;
+        uint8_t cmd0, cmd1, pose;
+    };
+    // Runs the chain from `state` until it is back at idle: the frames spent
+    // in each state and the bits and pose its change left.
+    std::vector<Step> run_chain(uint32_t state) {
+        std::vector<Step> steps;
+        int frames = 0;
+        for (int f = 0; f < 2000 && state != IDLE; f++) {
+            const RowResult r = run(state);
+            if (!r.done()) {
+                ADD_FAILURE() << "declined at " << hex(state);
+                break;
+            }
+            frames++;
+            const uint32_t now = main_obj().handler();
+            if (now != state) {
+                steps.push_back({state, frames, block().cmd0(), block().cmd1(), pose()});
+                state = now;
+                frames = 0;
+            }
+        }
+        return steps;
+    }
+};
+
+// ---- idle ---------------------------------------------------------------------------------------------
+
+TEST_F(Poser, IdleStaysAtMode0AndHandsEveryOtherModeToTheGamesDispatch) {
+    main(IDLE, GameObj{}.timer(5));
+    block().mode(0).write(hm);
+    native_regs_t want;
+    const RowResult r = run(IDLE, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(main_obj().handler(), IDLE);
+    EXPECT_EQ(main_obj().timer(), 5);
+    want.d[0] &= 0xFFFFFF00;
+    want.a[1] = HEAD;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    for (const uint8_t mode : {1, 3, 5, 6, 0xFF}) {
+        block().mode(mode).write(hm);
+        EXPECT_TRUE(declined_clean(run(IDLE))) << int(mode);
+    }
+    end_parts();
+    const StackCall stack;
+    const RowResult end = run(IDLE, &want, stack);
+    ASSERT_TRUE(end.done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 1));
+    EXPECT_EQ(below_entry_a7(hm, stack, 4),
+              (std::vector<uint8_t>{uint8_t(MAIN >> 24), uint8_t(MAIN >> 16), uint8_t(MAIN >> 8), uint8_t(MAIN)}));
+    want.a[1] = HEAD;
+    EXPECT_TRUE(same_regs(end.regs, want));
+}
+
+// ---- the chains ---------------------------------------------------------------------------------------
+
+TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
+    struct Case {
+        const char* name;
+        uint32_t head;
+        uint8_t damaged;
+        std::vector<Step> want;
+    } cases[] = {
+        {"chain 1", C1_OPEN, 0, {{C1_OPEN, 1, 0x02, 0, 0}, {C1_ARM, 16, 0x06, 0, 0}, {C1_FIRE, 240, 0x40, 0, 0}}},
+        {"chain 2", C2_POSE, 0, {{C2_POSE, 1, 0x44, 0, 0}, {C2_END, 10, 0x40, 0, 0}}},
+        {"chain 3", C3_START, 0,
+         // Thirty swing steps leave pose 2, which the swing's end lowers to 1.
+         {{C3_START, 1, 0x04, 0x90, 0}, {C3_RAISE, 40, 0x84, 0x90, 4}, {C3_SWING, 240, 0x84, 0x90, 1},
+          {C3_LOWER, 20, 0xC4, 0x80, 0}}},
+        {"chain 3 damaged", C3_START, 0xFF, {{C3_START, 1, 0x05, 0x90, 0}, {C3_DAMAGED, 300, 0x45, 0x10, 0}}},
+        {"chain 4", C4_START, 0, {{C4_START, 1, 0x04, 0x40, 0}, {C4_PODS, 180, 0x04, 0x00, 0}, {C4_END, 30, 0x44, 0x00, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main(k.head, GameObj{}.timer(1));
+        const bool c3 = k.head == C3_START;
+        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 ? 0x90 : 0).damaged(k.damaged)
+            .write(hm);
+        hm.put8(POSE, 0);
+        const std::vector<Step> got = run_chain(k.head);
+        ASSERT_EQ(got.size(), k.want.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            SCOPED_TRACE(hex(k.want[i].state));
+            EXPECT_EQ(got[i].state, k.want[i].state);
+            EXPECT_EQ(got[i].frames, k.want[i].frames);
+            EXPECT_EQ(int(got[i].cmd0), int(k.want[i].cmd0));
+            EXPECT_EQ(int(got[i].cmd1), int(k.want[i].cmd1));
+            EXPECT_EQ(int(got[i].pose), int(k.want[i].pose));
+        }
+    }
+}
+
+TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
+    main(C3_RAISE, GameObj{}.timer(1));
+    hm.put8(POSE, 0);
+    std::vector<uint8_t> poses;
+    std::vector<int> at;
+    uint8_t last = pose();
+    for (int f = 1; f <= 40 + 240; f++) {
+        ASSERT_TRUE(run(main_obj().handler()).done());
+        if (pose() != last) {
+            poses.push_back(pose());
+            at.push_back(f);
+            last = pose();
+        }
+    }
+    ASSERT_GE(poses.size(), 9u);
+    EXPECT_EQ(std::vector<uint8_t>(poses.begin(), poses.begin() + 9), (std::vector<uint8_t>{1, 2, 3, 4, 3, 2, 3, 4, 3}));
+    EXPECT_EQ(std::vector<int>(at.begin(), at.begin() + 9), (std::vector<int>{1, 11, 21, 31, 39, 47, 55, 63, 71}));
+    EXPECT_EQ(main_obj().handler(), C3_LOWER);
+    EXPECT_EQ(block().cmd0(), 0x80);
+}
+
+TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
+    struct Case {
+        int8_t pose;
+        uint16_t timer;
+        int8_t pose_after;
+        uint32_t next;
+    } cases[] = {{3, 1, 2, C3_LOWER}, {1, 1, 0, C3_LOWER}, {0, 1, 0, IDLE}, {-2, 1, -2, IDLE}, {2, 4, 2, C3_LOWER}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.pose));
+        main(C3_LOWER, GameObj{}.timer(k.timer));
+        hm.put8(POSE, uint8_t(k.pose));
+        block().cmd0(0).cmd1(0x30).write(hm);
+        ASSERT_TRUE(run(C3_LOWER).done());
+        EXPECT_EQ(int8_t(pose()), k.pose_after);
+        EXPECT_EQ(main_obj().handler(), k.next);
+        if (k.next == IDLE) {
+            EXPECT_EQ(block().cmd0(), 0x40);
+            EXPECT_EQ(block().cmd1(), 0x20);
+        } else {
+            EXPECT_EQ(main_obj().timer(), k.timer == 1 ? 10 : k.timer - 1);
+        }
+    }
+}
+
+// The stop of chain 1: from a timer of exactly 1 it stops the guns' sound
+// (in the set in use) and goes idle; from 0 it waits in the restart state,
+// which plays the sound again and stops command 0.
+TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
+    for (const uint8_t alt : {0, 1}) {
+        SCOPED_TRACE(int(alt));
+        const uint8_t code = alt ? 130 : 47;
+        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_CHANNELS + 0, 0);
+        hm.put8(RAM_SND_CHANNELS + (code & 0x7F), code);
+        main(C1_FIRE, GameObj{}.timer(1));
+        block().cmd0(0x26).write(hm);
+        const StackCall stack;
+        const RowResult r = run(C1_FIRE, nullptr, stack);
+        ASSERT_TRUE(r.done());
+        // The channel's byte holds the command that started it.
+        EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, code, 0}, {3, 0x82, code}}));
+        EXPECT_EQ(below_entry_a7(hm, stack, 2), (std::vector<uint8_t>{0, code}));
+        EXPECT_EQ(block().cmd0(), 0x60);
+        EXPECT_EQ(main_obj().timer(), 10);
+        EXPECT_EQ(main_obj().handler(), IDLE);
+    }
+    hm.put8(SND_ALT, 0);
+    main(C1_FIRE, GameObj{}.timer(0));
+    block().cmd0(0x26).write(hm);
+    RowResult r = run(C1_FIRE);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(r.sound_msgs.empty());
+    EXPECT_EQ(block().cmd0(), 0x24);
+    EXPECT_EQ(main_obj().timer(), 40);
+    EXPECT_EQ(main_obj().handler(), C1_RESTART);
+
+    for (const uint16_t t : {40, 0}) {
+        main(C1_RESTART, GameObj{}.timer(t));
+        r = run(C1_RESTART);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.sound_msgs.empty()) << t;
+        EXPECT_EQ(main_obj().timer(), uint16_t(t - 1));
+        EXPECT_EQ(main_obj().handler(), C1_RESTART);
+    }
+    hm.put8(RAM_SND_CHANNELS + 0, 0x55);
+    main(C1_RESTART, GameObj{}.timer(1));
+    const StackCall stack;
+    r = run(C1_RESTART, nullptr, stack);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{3, 0x81, 47}, {4, 0x86, 47, 47}, {4, 0x86, 0x55, 0},
+                                                              {3, 0x82, 0x55}}))
+        << "command 0's channel is stopped, not the guns'";
+    EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 47), 47);
+    EXPECT_EQ(below_entry_a7(hm, stack, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF8, 0x9A, 0x00, 47}));
+    EXPECT_EQ(block().cmd0(), 0x06);
+    EXPECT_EQ(main_obj().timer(), 10);
+    EXPECT_EQ(main_obj().handler(), IDLE);
+}
+
+// Chain 5 starts the attack animation (bits 7 and 6) on the frames of a
+// rank-scaled period; fifteen frames in it sends a drone; once the weapon
+// body has cleared bit 7 the count starts over.
+TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
+    struct Case {
+        const char* name;
+        int16_t rank;
+        uint16_t frame;
+        uint8_t count, cmd0;
+        uint8_t count_after, cmd0_after, cmd1_after;
+        bool divides;
+    } cases[] = {
+        {"due", 128, 32, 0, 0x00, 1, 0xC0, 0x00, true},
+        {"not due", 128, 33, 0, 0x00, 0, 0x00, 0x00, true},
+        {"period 0", 380, 33, 0, 0x00, 1, 0xC0, 0x00, false},
+        {"rank 130", 130, 30, 0, 0x00, 1, 0xC0, 0x00, true},
+        {"running", 128, 33, 5, 0x80, 6, 0x80, 0x00, false},
+        {"drone", 128, 33, 15, 0x80, 16, 0x80, 0x20, false},
+        {"attack over", 128, 33, 9, 0x00, 0, 0x00, 0x00, false},
+        {"attack over at 15", 128, 33, 15, 0x00, 0, 0x00, 0x20, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main(C5, GameObj{}.timer(50));
+        hm.put8(MAIN + 58, k.count);
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).cmd1(0).write(hm);
+        native_regs_t want;
+        const RowResult r = run(C5, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram8(MAIN + 58), k.count_after);
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        EXPECT_EQ(block().cmd1(), k.cmd1_after);
+        EXPECT_EQ(main_obj().timer(), 49);
+        EXPECT_EQ(main_obj().handler(), C5);
+        if (k.count == 0) {
+            const uint32_t left = uint16_t(384 - k.rank);
+            want.d[1] = left >> 4 | left << 28;
+            if (k.divides) {
+                const uint16_t p = uint16_t(left >> 4);
+                want.d[0] = uint32_t(k.frame % p) << 16 | k.frame / p;
+            }
+        }
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+    main(C5, GameObj{}.timer(1));
+    ASSERT_TRUE(run(C5).done());
+    EXPECT_EQ(main_obj().handler(), IDLE);
+}
+
+}  // namespace
