@@ -4,7 +4,6 @@
 // watch, and a register-form row call that checks what the row leaves in
 // the registers.
 #include <cstdint>
-#include <optional>
 
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -25,11 +24,6 @@ inline constexpr uint32_t ALL_JOINTS[14] = {L1R, L1M, L1T, L2R, L2M, L2T, L3R, L
 
 inline constexpr uint32_t KILL = 89;
 
-// Registers a row leaves changed.
-struct Leaves {
-    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
-};
-
 class JointedTest : public BossTest {
 protected:
     JointedTest() {
@@ -37,30 +31,6 @@ protected:
         block().no_hit(0).write(hm);
     }
 
-    // One call of a register-form row with A0 = obj. A completed call must
-    // return to its caller with every register as it came but those `want`
-    // names.
-    RowResult run(uint32_t row, uint32_t obj, const Leaves& want = {}) {
-        native_regs_t in = entry_regs();
-        in.a[0] = obj;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            native_regs_t expect = returned_regs(stack, in);
-            if (want.d0) expect.d[0] = *want.d0;
-            if (want.d1) expect.d[1] = *want.d1;
-            if (want.a1) expect.a[1] = *want.a1;
-            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
-        }
-        return r;
-    }
-    // The object's own state, run once with no register expectations.
-    RowResult step(uint32_t obj) {
-        native_regs_t in = entry_regs();
-        in.a[0] = obj;
-        return call_row(hm.ram32(obj), StackCall{}, in);
-    }
     uint16_t word(uint32_t a) const { return hm.ram16(a); }
     int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }
 };

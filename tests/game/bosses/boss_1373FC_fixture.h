@@ -4,7 +4,6 @@
 // and the main object, and a row call in register form that checks what it
 // leaves in the registers.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "game/core/sound_cmd.h"
@@ -23,11 +22,6 @@ inline constexpr uint32_t DEATH_FLAG = 89;
 // Main object fields of the script.
 inline constexpr uint32_t AIM_X = 80, AIM_Y = 82, TARGET_SPEED = 84, SPEED_88 = 86;
 
-// Registers a row leaves changed.
-struct Leaves {
-    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
-};
-
 class B1373FCTest : public BossTest {
 protected:
     static constexpr uint32_t END_CHECK = obj_addr(3, 0);
@@ -40,30 +34,6 @@ protected:
         block().main_obj(MAIN).target_player(PLAYER_RECS[0]).no_hit(0).write(hm);
     }
 
-    // One call of a register-form row with A0 = obj. A completed call must
-    // return to its caller with every register as it came but those `want`
-    // names (D0, D1 or A1 as the routine leaves them).
-    RowResult run(uint32_t row, uint32_t obj, const Leaves& want = {}) {
-        native_regs_t in = entry_regs();
-        in.a[0] = obj;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            native_regs_t expect = returned_regs(stack, in);
-            if (want.d0) expect.d[0] = *want.d0;
-            if (want.d1) expect.d[1] = *want.d1;
-            if (want.a1) expect.a[1] = *want.a1;
-            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
-        }
-        return r;
-    }
-    // The object's own state, run once with no register expectations.
-    RowResult step(uint32_t obj) {
-        native_regs_t in = entry_regs();
-        in.a[0] = obj;
-        return call_row(hm.ram32(obj), StackCall{}, in);
-    }
     int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }
     std::string text(uint32_t cell, uint32_t n) const {
         std::string s;

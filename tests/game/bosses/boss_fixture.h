@@ -5,6 +5,7 @@
 // the play area, two players and sound commands that name themselves.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "tests/game/objects/effect_fixture.h"
@@ -98,6 +99,11 @@ inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, P
 inline constexpr uint32_t VORTEX_CAUGHT = 0x0CBC78, VORTEX_LET_GO = 0x0CBC88;
 inline constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_IN_PLAY_COUNT = 0x409D34;
 
+// Registers a row leaves changed.
+struct Leaves {
+    std::optional<uint32_t> d0 = {}, d1 = {}, a1 = {};
+};
+
 // A test of hand-coded boss objects: a head in group 3 slot 0, the anchor at
 // (120, 100), 3000 hit points, parts that can be hit.
 class BossTest : public EffectTest {
@@ -147,6 +153,30 @@ protected:
             if (want) *want = returned_regs(stack, in);
         }
         return r;
+    }
+    // One call of a register-form row with A0 = obj. A completed call must
+    // return to its caller with every register as it came but those `want`
+    // names (D0, D1 or A1 as the routine leaves them).
+    RowResult run(uint32_t row, uint32_t obj, const Leaves& want = {}) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        const StackCall stack;
+        const RowResult r = call_row(row, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
+            native_regs_t expect = returned_regs(stack, in);
+            if (want.d0) expect.d[0] = *want.d0;
+            if (want.d1) expect.d[1] = *want.d1;
+            if (want.a1) expect.a[1] = *want.a1;
+            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
+        }
+        return r;
+    }
+    // The object's own state, run once with no register expectations.
+    RowResult step(uint32_t obj) {
+        native_regs_t in = entry_regs();
+        in.a[0] = obj;
+        return call_row(hm.ram32(obj), StackCall{}, in);
     }
     // The ship records listed in ram_players_in_play, and their count.
     void players_in_play(std::initializer_list<uint32_t> recs) const {
