@@ -52,6 +52,8 @@ uint32_t take_slot(native_ctx_t* c) {
     return 0;
 }
 
+constexpr uint16_t RANK_TOP = 384;  // the rank at which every interval is 0
+
 }  // namespace
 
 int16_t HandBoss_AnchorX(native_ctx_t* c) { return int16_t(rd16(c, HB.anchor_x)); }
@@ -163,4 +165,26 @@ uint8_t HandBoss_AdjustByHeld(native_ctx_t* c, native_regs_t* r, uint8_t held, u
     r->a[0] = rd32(c, r->a[7]);
     r->a[7] += 4;
     return uint8_t(r->d[0]);
+}
+
+uint32_t HandBoss_RankInterval(native_ctx_t* c, uint32_t k, uint32_t s) {
+    const uint32_t left = uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD));
+    return (left * k) >> s;
+}
+
+bool HandBoss_RankFires(native_ctx_t* c, uint32_t k, uint32_t s) {
+    const uint32_t n = HandBoss_RankInterval(c, k, s);
+    return n == 0 || rd16(c, RAM_GAME_FRAME) % n == 0;
+}
+
+// The throttle of HandBoss_HitSpark: after a pause of two frames, on a new
+// object, or on the fourth further hit of the same one.
+bool HandBoss_SparkComing(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, obj + coll_rec::HIT_BY) == 0 || (rd8(c, obj + coll_rec::COLL_FLAGS) & 0x02)) return false;
+    const bool due = int16_t(rd16(c, RAM_GAME_FRAME) - rd16(c, HB.spark_frame)) > 1 || rd32(c, HB.spark_obj) != obj ||
+                     int16_t(rd16(c, HB.spark_count) + 1) > 3;
+    if (!due) return false;
+    for (uint32_t i = 0; i < HAND_BOSS_SPARK_SLOTS; i++)
+        if (!(rd8(c, HB.spark_slot + 4 * i) & 0x80)) return true;
+    return false;
 }

@@ -176,6 +176,16 @@ using HandBoss_SparkPoint = void (*)(native_ctx_t* ctx, uint32_t obj, int16_t* x
 // the interpreter). +53 is cleared last. The slot taken, or 0 when no spark
 // was made (no hit, no damage, throttled, or all eight slots busy).
 uint32_t HandBoss_HitSpark(native_ctx_t* ctx, uint32_t obj, HandBoss_SparkPoint point);
+// Whether HandBoss_HitSpark would take a slot for this object's hit now: a
+// hit that takes damage, past the throttle, with a slot free. Reads only.
+bool HandBoss_SparkComing(native_ctx_t* ctx, uint32_t obj);
+
+// Frames between shots at the current rank: ((384 - rank) mod 65536) x k >> s.
+// Ranks above 384 wrap to very long intervals.
+uint32_t HandBoss_RankInterval(native_ctx_t* ctx, uint32_t k, uint32_t s);
+// Whether this frame is a firing frame of that interval: every frame at
+// interval 0, else when the game frame is a multiple of it.
+bool HandBoss_RankFires(native_ctx_t* ctx, uint32_t k, uint32_t s);
 
 // The head's hit flash, the game's subroutine 0x11C35E: a hit shows colour 16
 // for one frame with sound 28; a hit that comes while it shows restores the

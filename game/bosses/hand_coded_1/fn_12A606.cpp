@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
-#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -204,7 +203,7 @@ void spark_point(native_ctx_t* c, uint32_t body, int16_t* x, int16_t* y) {
 
 // The random point divides by the box's height and width.
 bool spark_undefined(native_ctx_t* c, uint32_t body) {
-    if (!HandBoss2_SparkComing(c, body) || !spark_at_random(c, body)) return false;
+    if (!HandBoss_SparkComing(c, body) || !spark_at_random(c, body)) return false;
     const box_t m = box_of(c, body);
     return m.bottom == m.top || m.right == m.left;
 }
@@ -259,7 +258,7 @@ uint32_t pack_muzzle_arg(native_ctx_t* c, uint32_t body) {
 uint32_t with_low(uint32_t arg, uint16_t low) { return (arg & 0xFFFF0000) | low; }
 
 void triple_shot(native_ctx_t* c, native_regs_t* r, uint32_t body) {
-    if (!HandBoss2_RankFires(c, 1, TRIPLE_SHIFT)) return;
+    if (!HandBoss_RankFires(c, 1, TRIPLE_SHIFT)) return;
     const uint32_t arg = pack_muzzle_arg(c, body);
     spawn(c, r, body, TRIPLE_SHOT, SHOTS_GROUP, arg);
     spawn(c, r, body, TRIPLE_SHOT, SHOTS_GROUP, with_low(arg, uint16_t(arg - TRIPLE_SPREAD)));
@@ -267,7 +266,7 @@ void triple_shot(native_ctx_t* c, native_regs_t* r, uint32_t body) {
 }
 
 void four_way_bursts(native_ctx_t* c, native_regs_t* r, uint32_t body) {
-    const uint32_t p = HandBoss2_RankInterval(c, 1, BURST_SHIFT);
+    const uint32_t p = HandBoss_RankInterval(c, 1, BURST_SHIFT);
     const uint16_t frame = rd16(c, RAM_GAME_FRAME);
     if (p != 0 && frame % p != 0) return;
     const uint32_t tick = p == 0 ? frame : frame / p;

@@ -6,7 +6,6 @@
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
-#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -311,7 +310,7 @@ int Fn_12B236(native_ctx_t* c, native_regs_t* r) {
     if (draw_chain(c, r, tip) < 0) return -1;
     deflect(c, tip, true);
     const uint8_t cmd0 = rd8(c, HB.cmd0);
-    if ((cmd0 & CMD0_TIP_SHOTS) && HandBoss2_RankFires(c, TIP_RANK_K, TIP_RANK_S)) {
+    if ((cmd0 & CMD0_TIP_SHOTS) && HandBoss_RankFires(c, TIP_RANK_K, TIP_RANK_S)) {
         const uint16_t h = w16(c, tip + OBJ_ANGLE) & 0xFF00;
         spawn(c, r, tip, TIP_SHOT, 9, h);
         spawn(c, r, tip, TIP_SHOT, 9, uint16_t(h + TIP_SPREAD));

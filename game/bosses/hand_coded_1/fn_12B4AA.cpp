@@ -5,7 +5,6 @@
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
-#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -73,7 +72,7 @@ void turret_shot(native_ctx_t* c, native_regs_t* r, uint32_t turret) {
 }
 
 bool gun_fires(native_ctx_t* c, uint32_t link) {
-    const uint32_t p = HandBoss2_RankInterval(c, GUN_RANK_K, GUN_RANK_S);
+    const uint32_t p = HandBoss_RankInterval(c, GUN_RANK_K, GUN_RANK_S);
     const uint16_t shifted = uint16_t(rd16(c, RAM_GAME_FRAME) - GUN_RIPPLE * rd16(c, link + ARM_ELEM_INDEX));
     return p == 0 || shifted % p == 0;
 }
@@ -109,7 +108,7 @@ int Fn_12B4EC(native_ctx_t* c, native_regs_t* r) {
     } else if (rd8(c, HB.cmd0) & CMD0_TURRET) {
         // The quotient is tested, not the remainder: the turret fires only in
         // the first E frames after the frame counter starts.
-        uint32_t e = HandBoss2_RankInterval(c, TURRET_RANK_K, TURRET_RANK_S);
+        uint32_t e = HandBoss_RankInterval(c, TURRET_RANK_K, TURRET_RANK_S);
         if (e == 0) e = 1;
         if (rd16(c, RAM_GAME_FRAME) / e == 0) turret_shot(c, r, turret);
     }

@@ -9,7 +9,6 @@
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
-#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -44,7 +43,7 @@ struct interval_t {
     uint32_t k, s;
 };
 constexpr interval_t R1{3, 7}, R2{1, 4}, R3{60, 8}, R4{5, 6}, R5{1, 6};
-bool fires(native_ctx_t* c, interval_t i) { return HandBoss2_RankFires(c, i.k, i.s); }
+bool fires(native_ctx_t* c, interval_t i) { return HandBoss_RankFires(c, i.k, i.s); }
 
 // Attack bits.
 constexpr uint8_t CMD0_BURSTS = 0x80, CMD0_BEAM = 0x40, CMD0_SHOT = 0x20, CMD0_TURRET = 0x10;

@@ -192,7 +192,7 @@ int spinner(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
     if (cmd0(c, 1)) {
         if (spin <= SPIN_FULL) {
             wr16(c, part + OBJ_ANIM_TIMER, uint16_t(spin + 1));
-        } else if (HandBoss2_RankFires(c, 1, 5)) {
+        } else if (HandBoss_RankFires(c, 1, 5)) {
             uint8_t a = uint8_t(2 * rd16(c, RAM_GAME_FRAME));
             for (int i = 0; i < 3; i++, a = uint8_t(a + 85)) {
                 const int8_t dx = int8_t((int32_t(HandBoss_Cosine(c, a)) * 24 >> 16) + 16);
@@ -229,7 +229,7 @@ int aimed_gun(native_ctx_t* c, uint32_t part, bool left, b133720_behaviour_t* ou
     const int16_t turn = int16_t(int16_t(uint16_t((target - rd8(c, part + OBJ_ANGLE)) << 8)) >> 2);
     const uint16_t now = uint16_t(dir + turn);
     wr16(c, part + OBJ_ANGLE, now);
-    if (cmd0(c, left ? 5 : 4) && HandBoss2_RankFires(c, 5, 7)) {
+    if (cmd0(c, left ? 5 : 4) && HandBoss_RankFires(c, 5, 7)) {
         const uint32_t muzzle = left ? ROM_MUZZLE_LEFT + 2 * (uint16_t(now + 0x8000) >> 12)
                                      : ROM_MUZZLE_RIGHT + 2 * (((now >> 12) + 4) & 15);
         spawn(c, part, SHOT_AIMED, SHOT_GROUP, SHOT_GROUPS, uint32_t(rd16(c, muzzle)) << 16 | (now & 0xF000), out);
@@ -249,7 +249,7 @@ constexpr twin_gun_t TWIN_LOW = {3, {0x0507A000, 0x0C03B000}};
 constexpr twin_gun_t TWIN_HIGH = {2, {0x1A07E000, 0x1303D000}};
 
 int twin_gun(native_ctx_t* c, uint32_t part, const twin_gun_t& g, b133720_behaviour_t* out) {
-    if (cmd0(c, g.bit) && HandBoss2_RankFires(c, 60, 8))
+    if (cmd0(c, g.bit) && HandBoss_RankFires(c, 60, 8))
         for (uint32_t param : g.shots) spawn(c, part, SHOT_TWIN, SHOT_GROUP, SHOT_GROUPS, param, out);
     boss_colour(c, part);
     frame_record(c, part, 0);

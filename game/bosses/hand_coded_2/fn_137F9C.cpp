@@ -8,7 +8,6 @@
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
-#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -160,7 +159,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     move(c, r, seg, rd8(c, seg + FLIGHT_DIR));
     add_word(c, seg + OBJ_ANGLE, rate);
     if (frame_draw_collide(c, r, seg) < 0) return -1;
-    if (HandBoss2_RankFires(c, SHOT_RANK_K, SHOT_RANK_S)) {
+    if (HandBoss_RankFires(c, SHOT_RANK_K, SHOT_RANK_S)) {
         const uint16_t h = rd16(c, seg + OBJ_ANGLE) & HEADING_BYTE;
         Obj_Spawn(c, seg, SHOT, 9, 2, h);
         r->d[0] = Obj_Spawn(c, seg, SHOT, 9, 2, uint16_t(h + OPPOSITE));

@@ -123,7 +123,7 @@ void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
 
 // The random point is defined only for boxes whose sides are not negative.
 bool spark_undefined(native_ctx_t* c, uint32_t obj) {
-    if (!HandBoss2_SparkComing(c, obj) || !spark_at_random(c, obj)) return false;
+    if (!HandBoss_SparkComing(c, obj) || !spark_at_random(c, obj)) return false;
     const box_t m = box_of(c, obj);
     return int16_t(m.bottom - m.top) < 0 || int16_t(m.right - m.left) < 0;
 }
