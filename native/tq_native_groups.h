@@ -220,6 +220,10 @@
     X(tq_rows_fn_137F9C) \
     X(tq_rows_fn_138470) \
     X(tq_rows_fn_19FFF0) \
+    X(tq_rows_fn_0B71E0) \
+    X(tq_rows_fn_0910CC) \
+    X(tq_rows_fn_0AC8E4) \
+    X(tq_rows_fn_0B7506) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \
     X(tq_rows_fn_1A006C) \
