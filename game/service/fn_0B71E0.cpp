@@ -29,7 +29,7 @@ bool in_work_ram(uint32_t a) { return a >= 0x400000 && a <= 0x43FFFF; }
 constexpr uint32_t CLEAR_ROWS_FIRST = 29, CLEAR_ROWS_LAST = 56, CLEAR_COLUMNS_FIRST = 1, CLEAR_COLUMNS_LAST = 39;
 
 // Menu list: the long address of the cursor word, then {u32 label, u32 value} a line.
-constexpr uint32_t MENU_LINES = 4, MENU_LINE_SIZE = 8, MENU_VALUE = 4;
+constexpr uint32_t MENU_FIRST_LINE = 4, MENU_LINE_SIZE = 8, MENU_VALUE = 4;
 constexpr uint16_t MENU_INDEX_BITS = 0x1FFF;
 
 constexpr uint16_t SWATCH_LABEL_COLOUR = 7;
@@ -116,7 +116,7 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
     if (n == 0) return -1;
     if (gfx_string_length(c, TST_MARK) < 0) return -1;
     for (uint32_t i = 0; i < n; i++)
-        if (gfx_string_length(c, rd32(c, list + MENU_LINES + MENU_LINE_SIZE * i)) < 0) return -1;
+        if (gfx_string_length(c, rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * i)) < 0) return -1;
 
     const uint32_t cursor_at = rd32(c, list);
     const uint8_t edges = rd8(c, TST_P1_EDGES);
@@ -141,12 +141,12 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t at = tst_cell(y + 1u + i, x + 1u);
         uint32_t next = 0;
-        Text_DrawString(c, nullptr, rd32(c, list + MENU_LINES + MENU_LINE_SIZE * i), at, colour, &next);
+        Text_DrawString(c, nullptr, rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * i), at, colour, &next);
         if (int32_t(i) == cursor) Text_DrawString(c, nullptr, TST_MARK, at, cursor_colour, &next);
     }
     r->d[0] = 0;
     if (!(edges & TST_BUTTON1))
-        r->d[0] = rd32(c, list + MENU_LINE_SIZE + MENU_LINE_SIZE * (uint16_t(cursor) & MENU_INDEX_BITS));
+        r->d[0] = rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * (uint16_t(cursor) & MENU_INDEX_BITS) + MENU_VALUE);
     return 0;
 }
 

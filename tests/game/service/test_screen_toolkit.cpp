@@ -217,6 +217,23 @@ TEST_F(MenuList, LinesAreDrawnInsideTheBoxWithTheMarkOnTheCursorsLine) {
     EXPECT_TRUE(writes_only(r, {{cell(10, 7), cell(13, 13) - 1}, {CURSOR, CURSOR + 1}, {RECORD + 4, RECORD + 7}}));
 }
 
+TEST_F(MenuList, AnEmptyLabelDrawsNothingAndAnUnendedOneDeclines) {
+    rom_string(0x0A0000, "");
+    hm.put16(CURSOR, 2);
+    hm.put8(0x402225, NONE);
+    ASSERT_TRUE(call_row(MENU, args()).done());
+    EXPECT_EQ(hm.ram16(cell(10, 7)), 0);
+    EXPECT_EQ(text_at(cell(11, 7)), " BETA");
+    // A label without its end, on the first line and then on the last.
+    hm.poke_rom_bytes(0x0A8000, std::vector<uint8_t>(5000, 'A'));
+    for (uint32_t line : {0u, 3u}) {
+        const uint32_t kept = hm.ram32(LIST + 4 + 8 * line);
+        hm.put32(LIST + 4 + 8 * line, 0x0A8000);
+        EXPECT_TRUE(declined_clean(call_row(MENU, args()))) << line;
+        hm.put32(LIST + 4 + 8 * line, kept);
+    }
+}
+
 TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNoFollower) {
     // A list in ROM whose cursor word is in ROM too.
     constexpr uint32_t ROM_LIST = 0x0A1000, ROM_CURSOR = 0x0A0F00;
