@@ -556,6 +556,12 @@ TEST_F(Options, TheToggleSetsOrClearsTheCursorsBitAndShowsTheThreeOptions) {
     }
 }
 
+TEST_F(Options, ALabelWithoutItsEndDeclinesTheToggleUntouched) {
+    hm.put8(P1_EDGES, RIGHT);
+    hm.poke_rom_bytes(0x091F51, std::vector<uint8_t>(5000, 'A'));
+    EXPECT_TRUE(declined_clean(call_row(TOGGLE, StackCall())));
+}
+
 TEST_F(Options, LeftRightChoiceTakesRightThenLeft) {
     struct Case {
         uint8_t edges;

@@ -153,6 +153,18 @@ TEST_F(Editors, ValueEditorSavesFourRegistersAndStartsFromTheAutofireRate) {
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
+TEST_F(Editors, ATitleWithoutItsEndDeclinesTheSetUpUntouchedAndAnEmptyOneDrawsNothing) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x0B7B52, TST_SWATCH_LABEL}, {0x0B7D74, 0x0B7502}, {0x0B80A4, 0x0B81DA}};
+    for (const auto& [row, text] : cases) {
+        SCOPED_TRACE(hex(row));
+        hm.poke_rom_bytes(text, std::vector<uint8_t>(5000, 'A'));
+        EXPECT_TRUE(declined_clean(call_row(row, StackCall())));
+        rom_string(text, "");
+        EXPECT_TRUE(call_row(row, StackCall()).done());
+    }
+}
+
 TEST_F(Editors, SwatchMarkGoesUnderTheChosenColoursSwatch) {
     constexpr uint32_t FIRST = 0x61D000;
     struct Case {
