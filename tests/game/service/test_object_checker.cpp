@@ -215,7 +215,7 @@ TEST_F(Checker, StartScansForTheFirstEntryWithAPositiveDuration) {
 
 TEST_F(Checker, MainDrawsTheEntryUnderTheCursorAtTheCheckerPositionAndShowsItsFrame) {
     put_entry(0, 3, DEF_B);
-    put_entry(1, 0, DEF_A, 10, -4, 2, 0x30);
+    put_entry(1, 9, DEF_A, 10, -4, 2, 0x30);  // its duration counts only when cycling
     hm.put16(CHK_CURSOR, 2);
     hm.put8(CHK_BANK, 2);
     native_regs_t in = entry_regs();

@@ -167,6 +167,7 @@ TEST_F(MenuList, UpAndDownMoveTheCursorWithWrapAndButtonOneReturnsTheLinesValue)
         {"down on the last line wraps to the first", 3, DOWN, 0, 0},
         {"up and down together stay", 2, UP_DOWN, 2, 0},
         {"up from the middle", 2, UP, 1, 0},
+        {"up onto the first line", 1, UP, 0, 0},
         {"down from the middle", 1, DOWN, 2, 0},
         {"nothing pressed", 1, NONE, 1, 0},
         {"button 1 returns the value of the cursor's line", 2, BUTTON1, 2, 0x33331234},
@@ -219,11 +220,13 @@ TEST_F(MenuList, LinesAreDrawnInsideTheBoxWithTheMarkOnTheCursorsLine) {
 
 TEST_F(MenuList, AnEmptyLabelDrawsNothingAndAnUnendedOneDeclines) {
     rom_string(0x0A0000, "");
+    rom_string(TST_MARK, "");
     hm.put16(CURSOR, 2);
     hm.put8(0x402225, NONE);
     ASSERT_TRUE(call_row(MENU, args()).done());
     EXPECT_EQ(hm.ram16(cell(10, 7)), 0);
     EXPECT_EQ(text_at(cell(11, 7)), " BETA");
+    EXPECT_EQ(text_at(cell(12, 7)), " GAMMA");
     // A label without its end, on the first line and then on the last.
     hm.poke_rom_bytes(0x0A8000, std::vector<uint8_t>(5000, 'A'));
     for (uint32_t line : {0u, 3u}) {
@@ -258,6 +261,14 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
     const RowResult t = call_row(MENU, StackCall().word(LINES).word(7).word(10).dword(TEXT_RECORD).dword(LIST));
     ASSERT_TRUE(t.done());
     EXPECT_EQ(hm.ram32(TEXT_RECORD + 4), 0x12345678u);
+
+    // Palette RAM lies just past work RAM and its mirror: a cursor there is not kept either.
+    hm.put32(LIST, 0x440000);
+    hm.put16(0x440000, 1);
+    hm.put8(0x402225, DOWN);
+    ASSERT_TRUE(call_row(MENU, args()).done());
+    EXPECT_EQ(hm.ram16(0x440000), 1);
+    EXPECT_EQ(text_at(cell(12, 7)), ">GAMMA");
 }
 
 TEST_F(Toolkit, SwatchRowsShowTheFourColourLinesUnderTwoLabels) {
