@@ -1,9 +1,10 @@
-// Timeline table edits: insert and delete at the inspector's cursor.
+// Timeline table edits: insert and delete at the inspector's cursor, and the sort.
 #include "game/service/fn_144720.h"
 
 #include <iterator>
 
 #include "native/tq_wrappers.h"
+#include "game/flow/stage_timeline.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -62,14 +63,48 @@ int Fn_14477C(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
+int Fn_1447AC(native_ctx_t* c, native_regs_t* r) {
+    // An insertion sort, stable: an event moves down only past later times.
+    // The end marker is compared like any event, so a marker earlier than the
+    // event before it is sorted down and the walk runs on to the next word
+    // with bit 15 set; past the sentinel it has lost its end.
+    uint32_t a = TL_RAM_EVENTS;
+    bool compared = false;
+    uint16_t when = 0;
+    while (!is_end(c, a)) {
+        if (a >= DEV_SENTINEL) return -1;
+        const uint32_t e = a + DEV_EVENT_SIZE;
+        when = rd16(c, e);
+        compared = true;
+        if (int16_t(when) < int16_t(rd16(c, a))) {
+            uint32_t p = a;
+            while (p > TL_RAM_EVENTS && int16_t(when) < int16_t(rd16(c, p - DEV_EVENT_SIZE))) p -= DEV_EVENT_SIZE;
+            const uint32_t saved_head = rd32(c, e), saved_tail = rd32(c, e + 4);
+            for (uint32_t q = a;; q -= DEV_EVENT_SIZE) {
+                copy_event(c, q, q + DEV_EVENT_SIZE);
+                if (q <= p) break;
+            }
+            wr32(c, p, saved_head);
+            wr32(c, p + 4, saved_tail);
+            r->a[1] = p;
+            r->a[2] = p + DEV_EVENT_SIZE;
+        }
+        a = e;
+    }
+    if (compared) tq_set_low_word(&r->d[0], when);
+    r->a[0] = a;
+    return 0;
+}
+
 // ---- rows -----------------------------------------------------------------------------------------
 
 TQ_WRAP_FN(144720)
 TQ_WRAP_FN(14477C)
+TQ_WRAP_FN(1447AC)
 
 namespace {
 
-constexpr native_entry_t ROWS[] = {TQ_ROW_FN(144720), TQ_ROW_FN(14477C)};
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(144720), TQ_ROW_FN(14477C), TQ_ROW_FN(1447AC)};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // Edits of the developer tools' timeline in work RAM: an event inserted or
-// deleted at the inspector's cursor. The table runs from the flow's RAM
+// deleted at the inspector's cursor, and the table sorted by time. The table runs from the flow's RAM
 // timeline up to its end marker (an event whose word +6 has bit 15 set); the
 // pause writes a sentinel marker at event 255.
 #include <cstdint>
@@ -18,5 +18,6 @@ uint32_t Dev_FindEndMarker(native_ctx_t* ctx, uint32_t from);
 
 int Fn_144720(native_ctx_t* ctx, native_regs_t* regs);  // insert at the cursor
 int Fn_14477C(native_ctx_t* ctx, native_regs_t* regs);  // delete at the cursor
+int Fn_1447AC(native_ctx_t* ctx, native_regs_t* regs);  // stable sort by time
 
 extern const tq_native_group_t tq_rows_fn_144720;

@@ -8,7 +8,7 @@ namespace {
 
 using namespace service_test;
 
-constexpr uint32_t INSERT = 0x144720, DELETE = 0x14477C;
+constexpr uint32_t INSERT = 0x144720, DELETE = 0x14477C, SORT = 0x1447AC;
 constexpr uint32_t TABLE = 0x40C2B4;
 
 constexpr uint32_t event(uint32_t i) { return TABLE + 8 * i; }
@@ -132,6 +132,64 @@ TEST_F(TimelineEdits, ATableWithoutAnEndUpToTheSentinelDeclinesUntouched) {
     ASSERT_TRUE(del.done());
     EXPECT_EQ(words(254), (std::vector<uint16_t>{0x4000, 0, 0, 0xFFFF}));
     EXPECT_EQ(del.regs.a[0], event(254));
+}
+
+TEST_F(TimelineEdits, SortOrdersByTimeKeepingEqualTimesInTheirOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> whens;
+        std::vector<uint32_t> order;  // the old index of each event afterwards
+        uint32_t a1, a2;              // 0: unchanged
+    } cases[] = {
+        {"5, 3, 3, 1", {5, 3, 3, 1}, {3, 1, 2, 0}, event(0), event(1)},
+        {"already in order", {1, 2, 2, 9}, {0, 1, 2, 3}, 0, 0},
+        {"signed times", {3, -2, 0x7000, -0x8000}, {3, 1, 0, 2}, event(0), event(1)},
+        {"one step back", {1, 4, 2, 5}, {0, 2, 1, 3}, event(1), event(2)},
+        {"a single event", {7}, {0}, 0, 0},
+        {"no events", {}, {}, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const uint32_t n = uint32_t(k.whens.size());
+        for (uint32_t i = 0; i < n; i++) put_event(i, uint16_t(k.whens[i]), uint16_t(0x200 + i), uint16_t(0x300 + i), uint16_t(0x0100 + i));
+        put_event(n, 0x7777, 0x1111, 0x2222, 0x80AA);
+        native_regs_t in = entry_regs();
+        in.a[1] = 0x11111111;
+        in.a[2] = 0x22222222;
+        in.d[0] = 0xABCD5555;
+        const RowResult r = call_row(SORT, StackCall(), in);
+        ASSERT_TRUE(r.done());
+        for (uint32_t i = 0; i < n; i++) {
+            const uint32_t j = k.order[i];
+            EXPECT_EQ(words(i), (std::vector<uint16_t>{uint16_t(k.whens[j]), uint16_t(0x200 + j), uint16_t(0x300 + j),
+                                                       uint16_t(0x0100 + j)}))
+                << i;
+        }
+        EXPECT_EQ(words(n), end_marker());
+        native_regs_t want = returned_regs(StackCall(), in);
+        if (n) want.d[0] = 0xABCD7777;  // the marker's time, compared last
+        want.a[0] = event(n);
+        if (k.a1) want.a[1] = k.a1;
+        if (k.a2) want.a[2] = k.a2;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(k.a1 || r.ram.empty()) << "nothing moved, nothing written";
+    }
+}
+
+TEST_F(TimelineEdits, AnEndMarkerEarlierThanTheEventBeforeItRunsTheSortOnToTheSentinel) {
+    put_event(0, 5, 0x200, 0x300, 0x0100);
+    put_event(1, 2, 0x1111, 0x2222, 0x80AA);  // the marker, earlier than event 0
+    put_event(255, 0x4000, 0, 0, 0xFFFF);
+    const RowResult r = call_row(SORT, StackCall());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.a[0], event(255));
+    EXPECT_EQ(uint16_t(r.regs.d[0]), 0x4000);
+    EXPECT_EQ(words(255), (std::vector<uint16_t>{0x4000, 0, 0, 0xFFFF}));
+    // The zone select's copy has put ROM bytes over the sentinel.
+    for (uint32_t i = 0; i <= 255; i++) put_event(i, uint16_t(300 - i), 1, 2, 0x0102);
+    put_event(0, 5, 0x200, 0x300, 0x0100);
+    put_event(1, 2, 0x1111, 0x2222, 0x80AA);
+    EXPECT_TRUE(declined_clean(call_row(SORT, StackCall())));
 }
 
 }  // namespace
