@@ -116,6 +116,7 @@ TEST_F(TimelineEdits, ATableWithoutAnEndUpToTheSentinelDeclinesUntouched) {
     // The zone select's copy writes ROM bytes over the sentinel: no marker
     // up to and including event 255.
     for (uint32_t i = 0; i <= 255; i++) put_event(i, uint16_t(i), 1, 2, 0x0102);
+    put_event(256, 0x7000, 0, 0, 0x8000);  // beyond the table
     for (uint32_t row : {INSERT, DELETE}) {
         SCOPED_TRACE(hex(row));
         EXPECT_TRUE(declined_clean(at_cursor(row, event(250))));
@@ -189,6 +190,9 @@ TEST_F(TimelineEdits, AnEndMarkerEarlierThanTheEventBeforeItRunsTheSortOnToTheSe
     for (uint32_t i = 0; i <= 255; i++) put_event(i, uint16_t(300 - i), 1, 2, 0x0102);
     put_event(0, 5, 0x200, 0x300, 0x0100);
     put_event(1, 2, 0x1111, 0x2222, 0x80AA);
+    EXPECT_TRUE(declined_clean(call_row(SORT, StackCall())));
+    // A marker just past event 255 is beyond the table: still no end.
+    put_event(256, 0x7000, 0, 0, 0x8000);
     EXPECT_TRUE(declined_clean(call_row(SORT, StackCall())));
 }
 
