@@ -337,6 +337,16 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
             }
         EXPECT_EQ(shots, k.shots);
     }
+    // With groups 9 and 10 full the shots find no room; group 11 is not searched.
+    part(MOVING);
+    put_player(hm, 0, PlayerRec{}.pixel_x(116).pixel_y(64));
+    hm.put32(P + 76, PLAYER_RECS[0]);
+    hm.put16(RANK_WORD, 372);
+    hm.put16(SB_ATTACK_BITS, bit(12) | bit(13));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(call(MOVING, P).done());
+    EXPECT_TRUE(group_empty(11));
     // No target, or a negative one: no shot.
     for (const uint32_t target : {0u, 0x80000000u}) {
         part(MOVING);
@@ -544,6 +554,19 @@ TEST_F(EscortBossEscort, TheLeavingEscortShakesTheCoreAndEndsPastTheEdge) {
     EXPECT_EQ(obj(E).handler(), ENDING);
     EXPECT_EQ(hm.ram32(OBJ_FREE_BITS), bits[0]);
     EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 11), bits[1]);
+}
+
+// A frame record the sprite service cannot draw (no height, no width)
+// declines the riding and the leaving escort.
+TEST_F(EscortBossEscort, AFrameThatCannotBeDrawnDeclines) {
+    constexpr uint32_t BROKEN = 0x1C2A00;
+    hm.poke_rom32(BROKEN, 0);
+    for (const uint32_t row : {RIDING, LEAVING}) {
+        SCOPED_TRACE(hex(row));
+        escort(row, GameObj{}.world_x(fixed(20)));
+        hm.put32(E + 16, BROKEN);
+        EXPECT_TRUE(declined_clean(call(row, E)));
+    }
 }
 
 TEST_F(EscortBossEscort, TheEndingEscortFreesItselfAfterItsCountdown) {
