@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t DEAD = 0x196BE8, WRECK = 0x196C0A, STANDING = 0x196C40, MOVING = 0x196C86;
 constexpr uint32_t WRECK_FREE_RETURN = 0x196C1C;  // where the wreck's free call returns
 
-// Part fields.
+// Fields of a boss part.
 constexpr uint32_t ANIM_RECORD = 12;  // u32 {u16 type, then the type's data}
 constexpr uint32_t SWING = 96;        // u8 heading swing per hit frame
 constexpr uint32_t LINKED = 98;       // u32 the part that dies with this one
