@@ -225,6 +225,7 @@
     X(tq_rows_fn_0AC8E4) \
     X(tq_rows_fn_0B7506) \
     X(tq_rows_fn_144720) \
+    X(tq_rows_fn_143AAE) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \
     X(tq_rows_fn_1A006C) \

@@ -1,7 +1,10 @@
-// Insert and delete of the developer tools' RAM timeline through their rows:
-// where the events move, what the new event holds, the full table, the
-// cursor on the end marker, and the table without an end up to the sentinel.
+// Insert, delete and sort of the developer tools' RAM timeline through their
+// rows: where the events move, what the new event holds, the full table, the
+// cursor on the end marker, the sort's order and registers, and the table
+// without an end up to the sentinel; and the inspector object's start.
+#include "game/service/fn_143AAE.h"
 #include "game/service/fn_144720.h"
+#include "tests/support/game_records.h"
 #include "service_fixture.h"
 
 namespace {
@@ -194,6 +197,31 @@ TEST_F(TimelineEdits, AnEndMarkerEarlierThanTheEventBeforeItRunsTheSortOnToTheSe
     // A marker just past event 255 is beyond the table: still no end.
     put_event(256, 0x7000, 0, 0, 0x8000);
     EXPECT_TRUE(declined_clean(call_row(SORT, StackCall())));
+}
+
+TEST_F(TimelineEdits, InspectorStartClearsItsFieldsAndTakesTheMarkFrame) {
+    GameObj o;
+    o.handler(0x143AAE).timer(0x1234).parent(0x41B190).frame(0x0BBBBB).x(0x00A00000).y(0x00500000);
+    for (uint32_t off = 28; off < 108; off++) o.put<uint8_t>(off, uint8_t(0xA0 + off));
+    const uint32_t obj = put_obj(hm, 11, 0, o);
+    GameObj placed;
+    placed.load(hm, obj);
+    native_regs_t in = entry_regs();
+    in.a[0] = obj;
+    const StackCall s;
+    const RowResult r = call_row(0x143AAE, s, in);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_TRUE(same_regs(r.regs, returned_regs(s, in)));
+    EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 0x143AB4u);
+    GameObj want = placed;
+    want.handler(0x143AC4).frame(0x05A4E8);
+    for (uint32_t off : {28u, 30u, 52u, 58u, 62u}) want.put<uint16_t>(off, 0);
+    want.put<uint32_t>(36, 0);
+    want.put<uint32_t>(40, 0);
+    GameObj got;
+    got.load(hm, obj);
+    EXPECT_EQ(got.b, want.b);
+    EXPECT_TRUE(writes_only(r, {{obj, obj + 107}, {s.entry_a7() - 4, s.entry_a7() - 1}}));
 }
 
 }  // namespace
