@@ -219,6 +219,9 @@
     X(tq_rows_fn_137DE4) \
     X(tq_rows_fn_137F9C) \
     X(tq_rows_fn_138470) \
+    X(tq_rows_fn_1387B2) \
+    X(tq_rows_fn_139FB6) \
+    X(tq_rows_fn_13AD4C) \
     X(tq_rows_fn_19FFF0) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \
