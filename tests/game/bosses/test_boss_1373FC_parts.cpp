@@ -940,6 +940,10 @@ TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
         EXPECT_EQ(segment_tiles(), k.tiles);
         EXPECT_EQ(hm.ram16(PART + 58), k.ext) << "no growth without cmd2 bit 7";
     }
+    // A segment frame the sprite list cannot take makes the frame decline.
+    hm.poke_rom32(ARM_EMPTY, 0);
+    hm.put16(PART + 58, 0);
+    EXPECT_TRUE(declined_clean(frame()));
 }
 
 // The base at the part; segment i at (16 + 8i, 9) from it, its mirror image
@@ -1005,6 +1009,10 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
 }
 
 TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
+    hm.put8(CMD1, 0x01);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(PART).box_left(), -4);
+    EXPECT_EQ(obj(PART).box_right(), 12);
     hm.put8(CMD1, 0x02);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).box_left(), 8);

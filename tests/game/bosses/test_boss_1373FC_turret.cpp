@@ -41,9 +41,10 @@ protected:
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
     }
-    // Out and aiming, its barrel at `aim`, where its last frame drew it.
+    // Out and aiming, its barrel at `aim`, where its last frame drew it;
+    // the smallest positive hit points keep it out.
     void aiming(uint16_t aim) const {
-        put_obj(hm, 4, 0, obj(TURRET).handler(AIMING).angle(aim).hp(fix(15)).pixel_x(160).pixel_y(80));
+        put_obj(hm, 4, 0, obj(TURRET).handler(AIMING).angle(aim).hp(1).pixel_x(160).pixel_y(80));
     }
 };
 
@@ -195,27 +196,37 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
     struct Case {
         uint16_t rank, frame;
         bool fires;
+        uint16_t barrel = 0x7000;
+        bool groups_full = false;
     } cases[] = {{128, 0, true},   {128, 8, true},   {128, 56, true},  {128, 64, false}, {128, 4, false},
                  {128, 120, false}, {128, 128, true}, {128, 184, true}, {384, 7, true},   {384, 9, false},
-                 {320, 14, true},  {320, 16, false}, {320, 15, false}};
+                 {320, 14, true},  {320, 16, false}, {320, 15, false}, {128, 0, true, 0x6B00},
+                 {128, 0, true, 0x7000, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
-        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
+        SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));
+        for (uint32_t g = 9; g < 12; g++)
+            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, !(k.groups_full && g < 11));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(72).box_right(16).box_bottom(16));
-        aiming(0x7000);
+        aiming(k.barrel);
         hm.put8(CMD0, 0x02);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         const RowResult r = step(TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(CMD0), 0x02);
+        if (k.groups_full) {
+            EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
+            EXPECT_TRUE(live(11, 1, SHOT).empty());
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+            continue;
+        }
         const std::vector<uint32_t> shots = live(9, 2, SHOT);
         if (!k.fires) {
             EXPECT_TRUE(shots.empty());
             EXPECT_TRUE(r.sound_msgs.empty());
             continue;
         }
-        // Barrel 0x72 after the turn: fired along (0x72 + 4) & 0xF8 = 0x70.
+        // Barrel 0x72 or 0x6D after the turn: fired along (it + 4) & 0xF8 = 0x70.
         const uint8_t a = 0x70;
         const uint32_t want = uint32_t(uint8_t((3 * sin_entry(uint8_t(a + 64))) >> 11)) << 24 |
                               uint32_t(uint8_t((3 * sin_entry(a)) >> 11)) << 16 | uint32_t(a) << 8;
