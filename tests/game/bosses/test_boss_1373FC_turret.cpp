@@ -198,22 +198,23 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         bool fires;
         uint16_t barrel = 0x7000;
         bool groups_full = false;
+        uint8_t cmd0 = 0x02;
     } cases[] = {{128, 0, true},   {128, 8, true},   {128, 56, true},  {128, 64, false}, {128, 4, false},
                  {128, 120, false}, {128, 128, true}, {128, 184, true}, {384, 7, true},   {384, 9, false},
                  {320, 14, true},  {320, 16, false}, {320, 15, false}, {128, 0, true, 0x6B00},
-                 {128, 0, true, 0x7000, true}};
+                 {128, 0, true, 0x7000, true},  {128, 0, false, 0x7000, false, 0xFD}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));
         for (uint32_t g = 9; g < 12; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, !(k.groups_full && g < 11));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(72).box_right(16).box_bottom(16));
         aiming(k.barrel);
-        hm.put8(CMD0, 0x02);
+        hm.put8(CMD0, k.cmd0);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         const RowResult r = step(TURRET);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(CMD0), 0x02);
+        EXPECT_EQ(hm.ram8(CMD0), k.cmd0);
         if (k.groups_full) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
             EXPECT_TRUE(live(11, 1, SHOT).empty());
