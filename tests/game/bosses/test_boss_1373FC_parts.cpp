@@ -303,8 +303,8 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
     EXPECT_EQ(hm.ram32(PART + 84), 0u);
 }
 
-// A run of fragment markers beyond one group's worth cannot come from a
-// sound list; the frame declines rather than walk it.
+// A run of fragment markers beyond one group's worth comes only from a
+// broken list; the frame declines rather than walk it.
 TEST_F(Boss1373FCParts, TheVentDeclinesOnMoreThan32MarkersInARow) {
     for (uint32_t n : {32u, 33u}) {
         SCOPED_TRACE(n);
