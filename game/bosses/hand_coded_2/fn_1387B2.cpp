@@ -31,7 +31,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PART = 0x1387F0, WRECK = 0x11B12C;
 
-// Part fields beside the framework's: a per-type counter, the per-type
+// Fields of a boss part beside the framework's: a per-type counter, the per-type
 // animation words, and the hit points as the previous frame left them.
 constexpr uint32_t COUNTER = 34, ANIM = OBJ_ANIM_LIST, ANIM_COUNT = OBJ_ANIM_TIMER, LAST_HP = 68;
 constexpr uint32_t DEATH_FLAG = B1373FC_DEATH_FLAG;
