@@ -1,6 +1,8 @@
 // The cross-hatch and colour page and the input test, entered from the menu
 // and run frame by frame: their uploads and screens, the toggle, the button
 // sequence to the extended screen, the outputs it drives and every way out.
+#include <algorithm>
+
 #include "game/service/seg_19F504.h"
 #include "game/service/seg_19F708.h"
 #include "game/service/service_page.h"
@@ -376,6 +378,46 @@ TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
     ASSERT_TRUE(at_entry.done());
     EXPECT_EQ(at_entry.regs.pc, HUB_WAIT);
     EXPECT_EQ(at_entry.regs.a[7], menu.a[7]);
+}
+
+}  // namespace
+
+namespace {
+
+// The 23 rows of the test, settings and sound pages: segment rows that compare
+// the registers end in "group", the others compare none; 0x1A043C is the
+// extended sound page's entry with its fixed continuation.
+TEST(ServicePageRows, SitInTheProgramTableUnderTheServiceSubsystem) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    const struct {
+        uint32_t addr;
+        const char* desc;
+    } rows[] = {
+        {0x19F504, "Seg 0x19F504 19F504 group"}, {0x19F628, "Seg 0x19F628 19F504 group"},
+        {0x19F630, "Seg 0x19F630 19F504 group"}, {0x19F708, "Seg 0x19F708 19F708 group"},
+        {0x19F748, "Seg 0x19F748 19F708 group"}, {0x1A00E6, "Seg 0x1A00E6 1A00E6 group"},
+        {0x1A0168, "Seg 0x1A0168 1A00E6 group"}, {0x1A034E, "Seg 0x1A034E seg_1A00E6"},
+        {0x1A0390, "Seg 0x1A0390 seg_1A00E6"},   {0x1A043C, "Fn 0x1A043C yield"},
+        {0x1A04DA, "Seg 0x1A04DA seg_1A043C"},   {0x1A0922, "Seg 0x1A0922 seg_1A043C"},
+        {0x1A0942, "Seg 0x1A0942 seg_1A0942"},   {0x1A0956, "Seg 0x1A0956 seg_1A0942"},
+        {0x1A095C, "Seg 0x1A095C seg_1A0942"},   {0x1A0A52, "Seg 0x1A0A52 1A0A52 group"},
+        {0x1A0AC6, "Seg 0x1A0AC6 1A0A52 group"}, {0x1A1190, "Seg 0x1A1190 seg_1A0A52"},
+        {0x1A11D4, "Seg 0x1A11D4 seg_1A0A52"},   {0x1A1282, "Seg 0x1A1282 1A1282 group"},
+        {0x1A12E2, "Seg 0x1A12E2 1A1282 group"}, {0x1A1770, "Seg 0x1A1770 seg_1A1282"},
+        {0x1A17AE, "Seg 0x1A17AE seg_1A1282"},
+    };
+    for (const auto& k : rows) {
+        SCOPED_TRACE(tq_test::hex(k.addr));
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(),
+                                     [&](const native_entry_t& e) { return e.addr == k.addr; });
+        ASSERT_NE(it, t->rows.end());
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 13u);
+        EXPECT_EQ(it->kind, NATIVE_KIND_PC);
+        EXPECT_STREQ(it->desc, k.desc);
+        const bool regs = std::string(k.desc).ends_with("group") || k.addr == 0x1A043C;
+        for (uint32_t m = 0; m < 16; m++) EXPECT_EQ(it->mask[m], regs ? 0xFFFFFFFFu : 0u) << m;
+    }
 }
 
 }  // namespace
