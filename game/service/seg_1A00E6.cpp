@@ -25,7 +25,6 @@ constexpr int32_t MAX_ROWS = 64;
 
 constexpr uint32_t TITLE = 0x1A2092, SOUND_FORMAT = 0x1A209D, VOLUME_CAPTION = 0x1A20B0,
                    VOLUME_LABEL = 0x1A20B9, EXIT_TEXT = 0x1A20C7;
-constexpr uint32_t PROMPT_CAPTION = 0x1A20CC, PROMPT_QUESTION = 0x1A20DF;
 constexpr uint32_t TITLE_CELL = svc_cell(1, 14);
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint32_t ROW_TABLE = 0x1A0206;
@@ -159,13 +158,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t prompt(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t texts[] = {TITLE, PROMPT_CAPTION, PROMPT_QUESTION};
-    const uint32_t cells[] = {TITLE_CELL, svc_cell(6, 11), svc_cell(8, 14)};
-    const uint16_t colours[] = {TITLE_COLOUR, TEXT_COLOUR, TEXT_COLOUR};
-    const uint32_t rets[] = {0x1A035E, 0x1A036E, 0x1A037E};
-    for (uint32_t i = 0; i < 3; i++)
-        if (svc_draw_text(c, r, texts[i], cells[i], colours[i], rets[i]) < 0) return SVC_DECLINE;
-    r->a[7] += 30;
+    if (svc_prompt_screen(c, r, TITLE, {0x1A035E, 0x1A036E, 0x1A037E}) < 0) return SVC_DECLINE;
     r->d[2] = 0;
     r->d[7] = 0;
     return SOUND_TEST_CHOICE_WAIT;

@@ -20,7 +20,7 @@ constexpr uint32_t ROWS_SHOWN = 9;
 constexpr int32_t MAX_ROWS = 64;
 
 constexpr uint32_t TITLE = 0x1A22C2, TITLE_CELL = svc_cell(1, 14);
-constexpr uint32_t PROMPT_CAPTION = 0x1A20CC, PROMPT_QUESTION = 0x1A20DF, EXIT_TEXT = 0x1A20C7;
+constexpr uint32_t EXIT_TEXT = 0x1A20C7;
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 
 constexpr uint32_t OPTIONS = RAM_SETTINGS + SET_WORD_A;  // 0x406C5E: difficulty in bits 0-1
@@ -155,13 +155,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t prompt(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t texts[] = {TITLE, PROMPT_CAPTION, PROMPT_QUESTION};
-    const uint32_t cells[] = {TITLE_CELL, svc_cell(6, 11), svc_cell(8, 14)};
-    const uint16_t colours[] = {TITLE_COLOUR, TEXT_COLOUR, TEXT_COLOUR};
-    const uint32_t rets[] = {0x1A1780, 0x1A1790, 0x1A17A0};
-    for (uint32_t i = 0; i < 3; i++)
-        if (svc_draw_text(c, r, texts[i], cells[i], colours[i], rets[i]) < 0) return SVC_DECLINE;
-    r->a[7] += 30;
+    if (svc_prompt_screen(c, r, TITLE, {0x1A1780, 0x1A1790, 0x1A17A0}) < 0) return SVC_DECLINE;
     return LEVELS_CHOICE_WAIT;
 }
 

@@ -98,6 +98,11 @@ uint32_t svc_call(native_ctx_t* c, native_regs_t* r, uint32_t target, uint32_t r
 // RTS: pops the return address and continues there through Seg_Run.
 uint32_t svc_return(native_ctx_t* c, native_regs_t* r);
 
+// The screen of a settings or sound page's exit prompt: its title at row 1,
+// cell 14 in colour 10, then the prompt's two captions, each call returning
+// to its address of rets; the 30 bytes of arguments are popped. -1 declines.
+int svc_prompt_screen(native_ctx_t* c, native_regs_t* r, uint32_t title, const uint32_t (&rets)[3]);
+
 // One frame of the two-choice prompt on the choice k and the confirm flag,
 // both registers of the page. highlight_table is the second word of the
 // page's two-word table of highlight words, or 0 for the page that selects
