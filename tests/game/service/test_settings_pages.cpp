@@ -104,6 +104,19 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
 }
 
+// The entries read the EEPROM: in a verified run, where it cannot answer,
+// they decline before touching its ports.
+TEST_F(SettingsPages, EntriesDeclineBeforeTheEepromInAVerifiedRun) {
+    for (uint32_t item : {0u, 1u}) {
+        SCOPED_TRACE(item);
+        const native_regs_t menu = menu_at(item);
+        tq_ns.suppress_mmio = 1;
+        EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
+        tq_ns.suppress_mmio = 0;
+        EXPECT_TRUE(resume(menu, HUB_FRAME, SELECT).done());
+    }
+}
+
 TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     native_regs_t r = select_item(0).regs;
     r = options(r, NEXT);
