@@ -284,6 +284,12 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     EXPECT_EQ(r.pc, LEVELS_WAIT);
     EXPECT_EQ(r.a[7], r.a[6] - 46);
     EXPECT_EQ(hm.ram32(r.a[6] - 6), 9u);
+    EXPECT_EQ(r.d[3], 0u);
+    EXPECT_EQ(r.d[6], HELD);
+    EXPECT_EQ(r.d[7], 0x19FFF0u);
+    EXPECT_EQ(r.a[2], RAM_SETTINGS);
+    EXPECT_EQ(r.a[3], TEXT);
+    EXPECT_EQ(r.a[4], 0x005666u);
     EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
     r = levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");

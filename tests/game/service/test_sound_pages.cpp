@@ -100,6 +100,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
         EXPECT_EQ(hm.ram32(a6 - (extended ? 76 : 48)), 2u) << "the menu's D2 saved";
         EXPECT_EQ(hm.ram32(0x61E200), 0xC0000000u);
         EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u);
+        EXPECT_EQ(hm.ram32(0x61E200 + 4 * 72), 0u) << "72 longs, no more";
         EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
         EXPECT_EQ(attr_at(cell(1, 14)), 20);
         EXPECT_EQ(r.sound_msgs, play_msgs(1, 0x11)) << "command 0 at entry";
@@ -361,8 +362,10 @@ TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
 // a new sound number resets the levels once.
 TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     native_regs_t r = enter(true).regs;
+    hm.put8(RAM_SND_CHANNELS + 3, 3);     // sound 2's channel active: still no levels
     RowResult f = frame(r, NONE, RAISE);  // sound 2: a track, no voices
     ASSERT_TRUE(f.done());
+    EXPECT_EQ(f.sound_msgs, Msgs{});
     EXPECT_EQ(f.regs.d[3], 2u);
     EXPECT_EQ(hm.ram32(r.a[6] - 36), 2u);
     for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(f.regs, v), 0) << v;

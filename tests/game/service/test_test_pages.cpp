@@ -59,8 +59,8 @@ protected:
         for (uint32_t k = 0; k < 8; k++) rom_string(0x1A1F7F + 9 * k, "P" + std::to_string(k));
         for (uint32_t k = 0; k < 8; k++) rom_string(0x1A1FD0 + 11 * k, "X" + std::to_string(k));
         for (uint32_t k = 0; k < 8; k++) rom_string(0x1A2028 + 11 * k, "B" + std::to_string(k));
-        rom_string(0x1A1F76, "1P");
-        rom_string(0x1A1FC7, "2P");
+        rom_string(0x1A1F76, "1PLAYER");
+        rom_string(0x1A1FC7, "2PLAYER");
         rom_string(0x1A2080, "3P");
         rom_string(0x1A2089, "4P");
         const uint16_t sequence[5] = {10, 26, 42, 58, 74};
@@ -234,11 +234,13 @@ TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     EXPECT_EQ(text_at(cell(5, 3)), "S2off");
     EXPECT_EQ(text_at(cell(5, 20)), "S3off");
     // Heading first, then the first row from one cell to its left, over it.
-    EXPECT_EQ(text_at(cell(9, 3)), "P0off");
+    EXPECT_EQ(text_at(cell(9, 3)), "P0offYER");
+    EXPECT_EQ(attr_at(cell(9, 8)), 16) << "the left heading in colour 8";
     EXPECT_EQ(text_at(cell(11, 3)), "P1ON") << "mask 0x10 on the second row";
     EXPECT_EQ(text_at(cell(23, 3)), "P7off");
-    EXPECT_EQ(text_at(cell(9, 20)), "P0ON");
+    EXPECT_EQ(text_at(cell(9, 20)), "P0ONAYER");
     EXPECT_EQ(attr_at(cell(9, 22)), 10);
+    EXPECT_EQ(attr_at(cell(9, 24)), 12) << "the right heading in colour 6";
     EXPECT_EQ(text_at(cell(23, 20)), "P7off");
     EXPECT_EQ(f.regs.a[2], cell(23, 22)) << "A2 = the last label's end";
     // Nothing was popped before the end: the last state call's arguments and
@@ -310,9 +312,10 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(hm.ram8(0x402235), 0x02);
     EXPECT_EQ(text_at(cell(3, 3)), "X0off");
     EXPECT_EQ(text_at(cell(6, 20)), "X7off");
-    EXPECT_EQ(text_at(cell(8, 4)), "1P");
+    EXPECT_EQ(text_at(cell(8, 4)), "1PLAYER");
     EXPECT_EQ(text_at(cell(9, 3)), "B0ON");
     EXPECT_EQ(text_at(cell(19, 3)), "B0off");
+    EXPECT_EQ(text_at(cell(26, 3)), "B7off");
     EXPECT_EQ(text_at(cell(18, 21)), "4P");
     EXPECT_EQ(attr_at(cell(18, 21)), 20);
     EXPECT_EQ(text_at(cell(19, 20)), "B0ON");
@@ -367,7 +370,7 @@ TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
         if (k.leaves) {
             EXPECT_EQ(r.regs.a[7], menu.a[7]);
             for (uint32_t i : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(r.regs.d[i], menu.d[i]) << i;
-            for (uint32_t i : {2u, 3u, 4u}) EXPECT_EQ(r.regs.a[i], menu.a[i]) << i;
+            for (uint32_t i : {2u, 3u, 4u, 5u}) EXPECT_EQ(r.regs.a[i], menu.a[i]) << i;
         } else {
             EXPECT_EQ(r.regs.d[0] & 0xFF, k.d0);
         }
