@@ -488,3 +488,53 @@ TEST_F(ExtendedPage, AFrameDeclinesOnItsFormatsBeforeAnySound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pages ask before their first sound whether a format prints within the
+// formatter's 64-byte buffer whatever numbers it gets: the widest output of
+// each conversion counts, and anything that reads a string, an argument's
+// width or a precision the format does not set answers no.
+TEST_F(SoundPages, FormatsFitTheBufferByTheirWidestOutput) {
+    const struct {
+        std::string format;
+        bool fits;
+    } cases[] = {
+        {std::string(63, 'a'), true},
+        {std::string(64, 'a'), false},
+        {"%63c", true},
+        {"%64c", false},
+        {"% 64d", false},  // a blank flag, then the width
+        {"%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c", true},  // 21 of 3 bytes at most
+        {"%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c", false},
+        {"%P%P%P%P%P%Paaa", true},
+        {"%P%P%P%P%P%Paaaa", false},
+        {"%d%d%d%d%d", true},
+        {"%.5d", true},
+        {"%5d", true},
+        {"%s", false},
+        {"%*d", false},
+        {"%n", false},
+        {"%k", false},
+        {"%f", false},
+        {std::string("%") + char(0x1F) + std::string(62, 'a'), true},
+        {"%", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.format);
+        rom_string(0x1A3000, k.format);
+        const uint32_t format = 0x1A3000;
+        bool fits = false;
+        capture([&] { fits = svc_formats_fit(&ctx, &format, 1); });
+        EXPECT_EQ(fits, k.fits);
+    }
+    // Zeros up to a precision the format does not set itself cannot be counted.
+    set_layouts({16, 114, 212, 212, 16, 114, 154, 154});
+    rom_string(0x1A3000, "%d");
+    const uint32_t format = 0x1A3000;
+    bool fits = true;
+    capture([&] { fits = svc_formats_fit(&ctx, &format, 1); });
+    EXPECT_FALSE(fits);
+}
+
+}  // namespace
