@@ -90,6 +90,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
     for (bool extended : {false, true}) {
         SCOPED_TRACE(extended);
         hm.put8(RAM_SND_MARKER, 0);
+        hm.put32(0x61E200 + 4 * 72, 0x12345678);
         const RowResult r = enter(extended);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, extended ? EXT_SOUND_WAIT : SOUND_TEST_WAIT);
@@ -100,7 +101,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
         EXPECT_EQ(hm.ram32(a6 - (extended ? 76 : 48)), 2u) << "the menu's D2 saved";
         EXPECT_EQ(hm.ram32(0x61E200), 0xC0000000u);
         EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u);
-        EXPECT_EQ(hm.ram32(0x61E200 + 4 * 72), 0u) << "72 longs, no more";
+        EXPECT_EQ(hm.ram32(0x61E200 + 4 * 72), 0x12345678u) << "72 longs, no more";
         EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
         EXPECT_EQ(attr_at(cell(1, 14)), 20);
         EXPECT_EQ(r.sound_msgs, play_msgs(1, 0x11)) << "command 0 at entry";
