@@ -269,6 +269,9 @@
     X(tq_rows_fn_18767C) \
     X(tq_rows_fn_18CAB4) \
     X(tq_rows_fn_193096) \
+    X(tq_rows_fn_1957AE) \
+    X(tq_rows_fn_196A84) \
+    X(tq_rows_fn_197310) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \
