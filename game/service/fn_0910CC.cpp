@@ -115,11 +115,11 @@ bool draw_fits(native_ctx_t* c, uint32_t entry) {
 
 void show_information(native_ctx_t* c, uint32_t f) {
     const uint16_t x = rd16(c, CHK_INFO_BOX), y = rd16(c, CHK_INFO_BOX + 2);
-    Gfx_DrawHex(c, f, 6, tst_cell(y + 1u, x + INFO_COLUMN), NUMBER_COLOUR);
-    uint32_t at = Gfx_DrawDecimal(c, rd16(c, f + 2), 2, tst_cell(y + 2u, x + INFO_COLUMN), NUMBER_COLOUR);
+    Gfx_DrawHex(c, f, 6, svc_cell(y + 1u, x + INFO_COLUMN), NUMBER_COLOUR);
+    uint32_t at = Gfx_DrawDecimal(c, rd16(c, f + 2), 2, svc_cell(y + 2u, x + INFO_COLUMN), NUMBER_COLOUR);
     at = draw_text(c, STR_BY, at, BY_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, f), 2, at, NUMBER_COLOUR);
-    at = Gfx_DrawHex(c, rd16(c, f + 6), 2, tst_cell(y + 3u, x + INFO_COLUMN), NUMBER_COLOUR);
+    at = Gfx_DrawHex(c, rd16(c, f + 6), 2, svc_cell(y + 3u, x + INFO_COLUMN), NUMBER_COLOUR);
     const uint8_t bank = bank_choice(c);
     if (bank == 0) {
         draw_text(c, STR_BANK_FIXED, at, BANK_FIXED_COLOUR);
@@ -211,7 +211,7 @@ int Fn_0910CC(native_ctx_t* c, native_regs_t* r) {
     r->a[0] = CHK_RECT_CELLS + 4 * CHK_RECT_CELL_COUNT;
 
     load_bank(c, r);
-    draw_text(c, ROM_TITLE, tst_cell(TITLE_ROW, TITLE_COLUMN), TITLE_COLOUR);
+    draw_text(c, ROM_TITLE, svc_cell(TITLE_ROW, TITLE_COLUMN), TITLE_COLOUR);
 
     // TRAP 1 with the request above the 68k exception frame; the status
     // word's slot is left as it was.
@@ -228,7 +228,7 @@ int Fn_0910CC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_091466(native_ctx_t* c, native_regs_t* r) {
     if (!texts_fit(c, {r->a[1] + CHK_DEF_NAME, ROM_SEPARATOR})) return -1;
-    const uint32_t cell = tst_cell(uint16_t(r->d[1]), uint16_t(r->d[2]));
+    const uint32_t cell = svc_cell(uint16_t(r->d[1]), uint16_t(r->d[2]));
     const uint32_t after_name = draw_text(c, r->a[1] + CHK_DEF_NAME, cell, NAME_COLOUR);
     r->d[0] = draw_text(c, ROM_SEPARATOR, cell + 2 * NAME_CELLS, NAME_COLOUR);
     // The clearing stops only at the separator's character: a name longer
@@ -310,7 +310,7 @@ int Fn_091E2C(native_ctx_t* c, native_regs_t* r) { return load_bank(c, r); }
 int Fn_091E42(native_ctx_t* c, native_regs_t* r) {
     if (!texts_fit(c, {STR_ON, STR_OFF, STR_ZOOM_ON, STR_ZOOM_OFF})) return -1;
     const uint8_t bit = uint8_t(1u << (rd16(c, CHK_OPTIONS_CURSOR) & 7));
-    const uint8_t edges = rd8(c, TST_P1_EDGES);
+    const uint8_t edges = rd8(c, SVC_P1_EDGES);
     uint8_t options = rd8(c, CHK_OPTIONS);
     if (!(edges & TST_LEFT))
         options &= uint8_t(~bit);
@@ -320,18 +320,18 @@ int Fn_091E42(native_ctx_t* c, native_regs_t* r) {
     auto on_off = [&](uint32_t cell, bool on) {
         draw_text(c, on ? STR_ON : STR_OFF, cell, on ? ON_COLOUR : OFF_COLOUR);
     };
-    on_off(tst_cell(2, LABEL_COLUMN), options & CHK_OPT_CYCLE);
-    on_off(tst_cell(3, LABEL_COLUMN), options & CHK_OPT_RECT);
-    draw_text(c, options & CHK_OPT_ZOOM ? STR_ZOOM_ON : STR_ZOOM_OFF, tst_cell(4, ZOOM_LABEL_COLUMN), ZOOM_COLOUR);
+    on_off(svc_cell(2, LABEL_COLUMN), options & CHK_OPT_CYCLE);
+    on_off(svc_cell(3, LABEL_COLUMN), options & CHK_OPT_RECT);
+    draw_text(c, options & CHK_OPT_ZOOM ? STR_ZOOM_ON : STR_ZOOM_OFF, svc_cell(4, ZOOM_LABEL_COLUMN), ZOOM_COLOUR);
     r->d[1] = (options & CHK_OPT_ZOOM) ? 1 : 0;
     r->d[2] = TOGGLE_D2;
     r->d[3] = TOGGLE_D3;
-    r->a[1] = tst_cell(2, LABEL_COLUMN);
+    r->a[1] = svc_cell(2, LABEL_COLUMN);
     return 0;
 }
 
 int Fn_091EA4(native_ctx_t* c, native_regs_t* r) {
-    const uint8_t edges = rd8(c, TST_P1_EDGES);
+    const uint8_t edges = rd8(c, SVC_P1_EDGES);
     if (!(edges & TST_RIGHT)) tq_set_low_word(&r->d[1], 1);
     if (!(edges & TST_LEFT)) tq_set_low_word(&r->d[1], 0);
     return 0;

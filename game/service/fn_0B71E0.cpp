@@ -55,26 +55,26 @@ int Tst_DrawBox(native_ctx_t* c, uint16_t w, uint16_t h, uint16_t colour, uint16
     const int32_t inner_columns = at_least_once(int32_t(w) - 2), inner_rows = at_least_once(int32_t(h) - 2);
     for (int32_t i = 0; i < inner_columns; i++) {
         const uint32_t column = x + 1u + uint32_t(i);
-        if (free_for_title(c, tst_cell(y, column))) wr16(c, tst_cell(y, column), uint16_t(o + EDGE_ACROSS));
-        wr16(c, tst_cell(bottom, column), uint16_t(o + EDGE_ACROSS));
+        if (free_for_title(c, svc_cell(y, column))) wr16(c, svc_cell(y, column), uint16_t(o + EDGE_ACROSS));
+        wr16(c, svc_cell(bottom, column), uint16_t(o + EDGE_ACROSS));
     }
     for (int32_t j = 0; j < inner_rows; j++) {
         const uint32_t row = y + 1u + uint32_t(j);
-        wr16(c, tst_cell(row, x), uint16_t(o + EDGE_DOWN));
-        wr16(c, tst_cell(row, right), uint16_t(o + EDGE_DOWN));
-        for (int32_t i = 0; i < inner_columns; i++) wr16(c, tst_cell(row, x + 1u + uint32_t(i)), 0);
+        wr16(c, svc_cell(row, x), uint16_t(o + EDGE_DOWN));
+        wr16(c, svc_cell(row, right), uint16_t(o + EDGE_DOWN));
+        for (int32_t i = 0; i < inner_columns; i++) wr16(c, svc_cell(row, x + 1u + uint32_t(i)), 0);
     }
     const uint16_t unmirrored = o & 0x7FFF;
-    wr16(c, tst_cell(y, x), uint16_t(o + CORNER));
-    wr16(c, tst_cell(bottom, x), o | MIRROR_Y | CORNER);
-    if (free_for_title(c, tst_cell(y, right))) wr16(c, tst_cell(y, right), unmirrored | MIRROR_X | CORNER);
-    wr16(c, tst_cell(bottom, right), unmirrored | MIRROR_Y | MIRROR_X | CORNER);
+    wr16(c, svc_cell(y, x), uint16_t(o + CORNER));
+    wr16(c, svc_cell(bottom, x), o | MIRROR_Y | CORNER);
+    if (free_for_title(c, svc_cell(y, right))) wr16(c, svc_cell(y, right), unmirrored | MIRROR_X | CORNER);
+    wr16(c, svc_cell(bottom, right), unmirrored | MIRROR_Y | MIRROR_X | CORNER);
     return 0;
 }
 
 void Tst_ClearRect(native_ctx_t* c, uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
     for (uint32_t j = 0; j < h; j++)
-        for (uint32_t i = 0; i < w; i++) wr16(c, tst_cell(y + j, x + i), 0);
+        for (uint32_t i = 0; i < w; i++) wr16(c, svc_cell(y + j, x + i), 0);
 }
 
 void Tst_SwatchColours(native_ctx_t* c, uint32_t from) {
@@ -92,7 +92,7 @@ int Fn_0B71E0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, s - 12, r->d[1]);
     wr32(c, s - 16, r->d[0]);
     for (uint32_t row = CLEAR_ROWS_FIRST; row <= CLEAR_ROWS_LAST; row++)
-        for (uint32_t x = CLEAR_COLUMNS_FIRST; x <= CLEAR_COLUMNS_LAST; x++) wr16(c, tst_cell(row, x), 0);
+        for (uint32_t x = CLEAR_COLUMNS_FIRST; x <= CLEAR_COLUMNS_LAST; x++) wr16(c, svc_cell(row, x), 0);
     return 0;
 }
 
@@ -119,7 +119,7 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
         if (gfx_string_length(c, rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * i)) < 0) return -1;
 
     const uint32_t cursor_at = rd32(c, list);
-    const uint8_t edges = rd8(c, TST_P1_EDGES);
+    const uint8_t edges = rd8(c, SVC_P1_EDGES);
     int16_t cursor = int16_t(rd16(c, cursor_at));
     if (!(edges & TST_UP)) {
         cursor = int16_t(cursor - 1);
@@ -139,7 +139,7 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
         wr16(c, record + 6, uint16_t(cursor + y + 1));
     }
     for (uint32_t i = 0; i < n; i++) {
-        const uint32_t at = tst_cell(y + 1u + i, x + 1u);
+        const uint32_t at = svc_cell(y + 1u + i, x + 1u);
         uint32_t next = 0;
         Text_DrawString(c, nullptr, rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * i), at, colour, &next);
         if (int32_t(i) == cursor) Text_DrawString(c, nullptr, TST_MARK, at, cursor_colour, &next);
@@ -155,12 +155,12 @@ int Fn_0B7A54(native_ctx_t* c, native_regs_t* r) {
     const uint16_t x = uint16_t(r->d[1]), y = uint16_t(r->d[2]);
     uint32_t next = 0;
     for (uint32_t half = 0; half < 2; half++) {
-        Text_DrawString(c, nullptr, TST_SWATCH_LABEL, tst_cell(y + 3 * half, x), SWATCH_LABEL_COLOUR, &next);
+        Text_DrawString(c, nullptr, TST_SWATCH_LABEL, svc_cell(y + 3 * half, x), SWATCH_LABEL_COLOUR, &next);
         const uint32_t row = y + 3 * half + 1;
         for (uint32_t k = 0; k < 2 * SWATCH_PENS; k++) {
             const uint32_t line = 2 * half + k / SWATCH_PENS;
             const uint16_t word = uint16_t(SWATCH_CELL_20 + SWATCH_COLOUR_STEP * line + k % SWATCH_PENS);
-            wr16(c, tst_cell(row, x + k), word);
+            wr16(c, svc_cell(row, x + k), word);
         }
     }
     return 0;

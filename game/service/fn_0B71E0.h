@@ -5,14 +5,11 @@
 // loops stay in the interpreter and call these through their rows.
 #include <cstdint>
 
+#include "game/service/service_page.h"
 #include "native/tq_native_table.h"
 
-// Text cell of row y, column x.
-constexpr uint32_t tst_cell(uint32_t row, uint32_t column) { return 0x61C000 + 128 * row + 2 * column; }
-
-// Player 1's input bytes, active low: held, and pressed this frame.
-inline constexpr uint32_t TST_P1_HELD = 0x402224, TST_P1_EDGES = 0x402225;
-// Player 2's.
+// Player 2's input bytes, active low: held, and pressed this frame (player
+// 1's are the service mode's).
 inline constexpr uint32_t TST_P2_HELD = 0x402228, TST_P2_EDGES = 0x402229;
 inline constexpr uint8_t TST_UP = 0x01, TST_DOWN = 0x02, TST_LEFT = 0x04, TST_RIGHT = 0x08;
 inline constexpr uint8_t TST_BUTTON1 = 0x10, TST_BUTTON2 = 0x20, TST_BUTTON3 = 0x40;

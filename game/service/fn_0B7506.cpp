@@ -114,7 +114,7 @@ int Fn_0B7D74(native_ctx_t* c, native_regs_t* r) {
     const record_t rec = current_record(c);
     Tst_DrawBox(c, RGB_W, RGB_H, EDITOR_COLOUR, rec.x, rec.y);
     uint32_t next = 0;
-    Text_DrawString(c, nullptr, RGB_TITLE, tst_cell(rec.y, rec.x + 2u), RGB_TITLE_COLOUR, &next);
+    Text_DrawString(c, nullptr, RGB_TITLE, svc_cell(rec.y, rec.x + 2u), RGB_TITLE_COLOUR, &next);
     tq_set_low_word(&r->d[0], rec.x + 2u);
     tq_set_low_word(&r->d[1], rec.y);
     r->a[0] = rec.at;
@@ -131,7 +131,7 @@ int Fn_0B80A4(native_ctx_t* c, native_regs_t* r) {
     push_box_call(c, s - 16, VALUE_W, VALUE_H, EDITOR_COLOUR, rec.at, BOX_RETURN_VALUE);
     Tst_DrawBox(c, VALUE_W, VALUE_H, EDITOR_COLOUR, rec.x, rec.y);
     // The title's call: colour, cell and text pushed over the box's arguments.
-    const uint32_t at = tst_cell(rec.y + 1u, rec.x + 1u);
+    const uint32_t at = svc_cell(rec.y + 1u, rec.x + 1u);
     wr16(c, s - 18, VALUE_TITLE_COLOUR);
     wr32(c, s - 22, at);
     wr32(c, s - 26, VALUE_TITLE);
