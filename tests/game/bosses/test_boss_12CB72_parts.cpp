@@ -185,8 +185,10 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         if (k.shot) {
             EXPECT_EQ(obj(obj_addr(9, 0)).parent(), PART);
             EXPECT_EQ(hm.ram16(PART + 58), 0) << "the firing list restarts";
+            EXPECT_EQ(hm.ram16(PART + 62), 1) << "from its first frame";
         } else {
             EXPECT_EQ(hm.ram16(PART + 58), 6);
+            EXPECT_EQ(hm.ram16(PART + 62), 3);
         }
     }
 }
