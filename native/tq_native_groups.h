@@ -211,6 +211,16 @@
     X(tq_rows_obj_12D0E6) \
     X(tq_rows_fn_12D542) \
     X(tq_rows_obj_12EA24) \
+    X(tq_rows_obj_130360) \
+    X(tq_rows_fn_1305C2) \
+    X(tq_rows_obj_1314C2) \
+    X(tq_rows_obj_12EF24) \
+    X(tq_rows_fn_12EF86) \
+    X(tq_rows_fn_130EE2) \
+    X(tq_rows_obj_12F26A) \
+    X(tq_rows_obj_130044) \
+    X(tq_rows_obj_131408) \
+    X(tq_rows_obj_13029E) \
     X(tq_rows_fn_1373FC) \
     X(tq_rows_fn_137542) \
     X(tq_rows_fn_132EDE) \

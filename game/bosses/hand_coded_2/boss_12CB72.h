@@ -133,7 +133,87 @@ void B12CB72_Project(native_ctx_t* ctx, uint32_t obj);
 // the frame its value before was 1 or less.
 bool B12CB72_WaitOver(native_ctx_t* ctx, uint32_t obj);
 
+// The hazard beam the lead launches: set-up, charging, opening, firing and
+// closing, and the particles that stream into its emitter. Under the bomb
+// vortex each beam state hands over to the collapse, 0x1305C2.
+int Obj_130360_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1303AC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_130482_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1304E2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_130546_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_130794_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1307E0_Tick(native_ctx_t* ctx, uint32_t obj);
+// The beam's row of sprites from its emitter to the left edge, with its
+// flicker, palette window and box, thickened by the zoom byte; the palette
+// window goes through the register-form upload when `regs` is given (its
+// image below A7), else straight into the queue. -1 when a draw declines.
+int B12CB72_BeamRow(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
+// The base of the emitter drawn full size at the parent, in its colour; the
+// beam's position and zoom stay. With `regs`, the draw's registers.
+int B12CB72_BeamBase(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
+// The collapse under the vortex, in register form: thinner each frame,
+// harmless, then it stops the firing sound and frees the beam. Leaves the
+// glow's draw registers.
+int Fn_1305C2(native_ctx_t* ctx, native_regs_t* regs);
+
+// Turret part a member of kind 0x12FA80 grows; it declines in its firing
+// sub-state for the firing routines other than 0x1316D2.
+int Obj_1314C2_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_13151E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_13157A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_131616_Tick(native_ctx_t* ctx, uint32_t obj);
+// Its aimed spread, run each firing frame.
+void Obj_1316D2_Callback(native_ctx_t* ctx, uint32_t obj);
+
+// Weapon-arm hook: finds the member of index 1 (declines when the chain does
+// not reach one) and parks the arm until the open command.
+int Obj_12EF24_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12EF40_Tick(native_ctx_t* ctx, uint32_t obj);
+// The weapon arm in register form (A0 = the arm, kept): opening, extended,
+// retracting, closing. D0, D1 and A1 hold what the last draw, move or spawn
+// of the frame left. The extended and retracting states decline for a
+// weapon selector that names no weapon routine.
+int Fn_12EF86(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12EFFE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12F0A8(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_12F13C(native_ctx_t* ctx, native_regs_t* regs);
+// The arm at the end of its opening list: its rest chain, then the extended
+// state's end step (a pending retract goes straight to the closing list).
+// -1 when the closing list does not end.
+int B12CB72_ArmOpened(native_ctx_t* ctx, uint32_t arm);
+// The homing shot of weapon 0, in register form: set-up and flight.
+int Fn_130EE2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_130F58(native_ctx_t* ctx, native_regs_t* regs);
+
+// Wander object: bobs the lead member around its path while wander_on is set.
+int Obj_12F26A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12F27A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_12F29E_Tick(native_ctx_t* ctx, uint32_t obj);
+// Palette cyclers of the body colours and of the colour ring.
+int Obj_130044_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_130054_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_131408_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_131414_Tick(native_ctx_t* ctx, uint32_t obj);
+// Push object (drives the players left) and dust object (streams particles
+// across the lower screen), each for the frame count it was spawned with.
+int Obj_13029E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1302B8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_1302F8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_130312_Tick(native_ctx_t* ctx, uint32_t obj);
+// The dust frame with the particle parameter's low byte as the state gets it in D3.
+int Obj_130312_TickD3(native_ctx_t* ctx, uint32_t obj, uint32_t d3);
+
 extern const tq_native_group_t tq_rows_obj_12CB72;
 extern const tq_native_group_t tq_rows_obj_12D0E6;
 extern const tq_native_group_t tq_rows_fn_12D542;
 extern const tq_native_group_t tq_rows_obj_12EA24;
+extern const tq_native_group_t tq_rows_obj_130360;
+extern const tq_native_group_t tq_rows_fn_1305C2;
+extern const tq_native_group_t tq_rows_obj_1314C2;
+extern const tq_native_group_t tq_rows_obj_12EF24;
+extern const tq_native_group_t tq_rows_fn_12EF86;
+extern const tq_native_group_t tq_rows_fn_130EE2;
+extern const tq_native_group_t tq_rows_obj_12F26A;
+extern const tq_native_group_t tq_rows_obj_130044;
+extern const tq_native_group_t tq_rows_obj_131408;
+extern const tq_native_group_t tq_rows_obj_13029E;

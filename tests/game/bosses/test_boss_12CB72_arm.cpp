@@ -1,0 +1,637 @@
+// The weapon arm of the boss 0x12CB72 and its homing shot, through their
+// register-form rows: the opening and closing lists with the signal to the
+// member, the chain and its aim, extension and retraction, the three weapons
+// and the shot's flight.
+#include <vector>
+
+#include "tests/game/bosses/boss_12CB72_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86, EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8,
+                   CLOSING = 0x12F13C;
+constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8, REST = 0x12F22E, SEGMENT_FRAMES = 0x12F45C;
+constexpr uint32_t BARRELS = 0x12F47C, WEAPONS = 0x12F494, SPREAD_LIST = 0x12F5AC, FAN_LIST = 0x12F6DC;
+constexpr uint32_t HEAD_FRAME = 0x0315A8, BURST_FAR = 0x0315BC, BURST_NEAR = 0x0315C4, CLOSED = 0x028740;
+constexpr uint32_t HOMING = 0x130EE2, FLIGHT = 0x130F58, SPREAD_SHOT = 0x0CCD04, FAN_SHOT = 0x0CCF72;
+constexpr uint32_t ARM_FRAME_A = 0x1B4000, ARM_FRAME_B = 0x1B4100, GUN_A = 0x1B4200, GUN_B = 0x1B4210, FAN_FRAME = 0x1B4220;
+constexpr uint16_t SEG_TILE = 0x600, BARREL_TILE = 0x610, HEAD_TILE = 0x620, ARM_TILE = 0x630, GUN_TILE = 0x640;
+constexpr uint16_t REST_ANGLE[4] = {0x4123, 0x3000, 0x5000, 0x6000}, REST_LENGTH[4] = {40, 36, 32, 28};
+
+int sx(int x12) { return int16_t(uint16_t(x12 << 4)) >> 4; }
+int16_t cosine(uint8_t a) { return sin_entry(a + 64u); }
+int16_t sine(uint8_t a) { return sin_entry(a); }
+
+class Boss12CB72Arm : public B12CB72Test {
+protected:
+    static constexpr uint32_t ARM = obj_addr(4, 0);
+    uint32_t host() const { return member(1); }
+
+    Boss12CB72Arm() {
+        put_sound_commands(hm, {39, 59});
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
+        hm.put32(host() + 24, 0x00325678);
+        hm.put16(host() + 30, 0x1020);
+        put_grid_frame(hm, ARM_FRAME_A, 2, 2, ARM_TILE);
+        put_grid_frame(hm, ARM_FRAME_B, 2, 2, ARM_TILE + 4);
+        put_grid_frame(hm, CLOSED, 2, 2, 0x63C);
+        put_anim_list(hm, OPENING_LIST, {{2, ARM_FRAME_A}, {1, CLOSED}, {0, 0}});
+        put_anim_list(hm, CLOSING_LIST, {{1, ARM_FRAME_B}, {1, CLOSED}, {0, 0}});
+        for (uint32_t i = 0; i < 4; i++) {
+            hm.poke_rom16(REST + 4 * i, REST_ANGLE[i]);
+            hm.poke_rom16(REST + 4 * i + 2, REST_LENGTH[i]);
+        }
+        for (uint32_t k = 0; k < 8; k++) {
+            hm.poke_rom32(SEGMENT_FRAMES + 4 * k, 0x1B4300 + 0x10 * k);
+            put_tile_frame(hm, 0x1B4300 + 0x10 * k, uint16_t(SEG_TILE + k));
+        }
+        for (uint32_t i = 0; i < 8; i++) {
+            hm.poke_rom32(BARRELS + 4 * i, 0x1B4400 + 0x10 * i);
+            put_tile_frame(hm, 0x1B4400 + 0x10 * i, uint16_t(BARREL_TILE + i));
+        }
+        rom_longs(hm, WEAPONS, 3, [](uint32_t w) { return std::array<uint32_t, 3>{0x12F4A0, 0x12F53A, 0x12F5C6}[w]; });
+        put_grid_frame(hm, HEAD_FRAME, 2, 2, HEAD_TILE);
+        put_tile_frame(hm, BURST_NEAR, 0x650);
+        put_tile_frame(hm, BURST_FAR, 0x651);
+        put_tile_frame(hm, GUN_A, GUN_TILE);
+        put_tile_frame(hm, GUN_B, GUN_TILE + 1);
+        put_tile_frame(hm, FAN_FRAME, GUN_TILE + 2);
+        put_anim_list(hm, SPREAD_LIST, {{1, GUN_A}, {1, GUN_B}, {-1, 0}});
+        put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {0, 0}, {-1, 0}});
+        block().target_player(PLAYER_RECS[0]).write(hm);
+        hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    }
+
+    // An arm in `state` with its chain at rest, the reach, rate and phase given.
+    void arm(uint32_t state, int16_t reach = 0, int16_t rate = 0, uint16_t phase = 0) {
+        put_obj(hm, 4, 0, GameObj{}.handler(state).parent(BOSS).frame(ARM_FRAME_B));
+        hm.put32(ARM + 12, host());
+        hm.put16(ARM + 68, phase);
+        hm.put16(ARM + 70, uint16_t(rate));
+        hm.put16(ARM + 72, uint16_t(reach));
+        for (uint32_t i = 0; i < 4; i++) segment(i, REST_ANGLE[i], REST_LENGTH[i]);
+    }
+    void segment(uint32_t i, uint16_t angle, uint16_t length) const {
+        hm.put16(ARM + 74 + 4 * i, angle);
+        hm.put16(ARM + 76 + 4 * i, length);
+    }
+    uint16_t angle(uint32_t i) const { return hm.ram16(ARM + 74 + 4 * i); }
+    // One call of the arm's own state; D0, D1 and A1 as its last draw of a
+    // 2 x 2 grid leaves them unless `regs` is false.
+    RowResult step_arm(bool regs = true) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const StackCall stack;
+        native_regs_t in = entry_regs();
+        in.a[0] = ARM;
+        const RowResult r = call_row(hm.ram32(ARM), stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+            if (regs) {
+                native_regs_t want = returned_regs(stack, in);
+                grid_draw_regs(hm, &want, 2);
+                EXPECT_TRUE(same_regs(r.regs, want));
+            }
+        }
+        return r;
+    }
+    uint8_t signal() const { return hm.ram8(host() + 62); }
+
+    // Where the chain puts each segment, then the head, from the arm's state now.
+    struct Chain {
+        std::vector<SpriteDrawn> segments;
+        int hx, hy;
+    };
+    Chain chain(bool flipped = false) const {
+        int32_t x = int32_t(hm.ram32(host() + 20)) + ((flipped ? 70 : 25) << 16);
+        int32_t y = int32_t(hm.ram32(host() + 24)) + (120 << 16);
+        const uint8_t o = hm.ram8(ARM + 68);
+        Chain c;
+        for (uint32_t i = 0; i < 4; i++) {
+            const uint8_t a = uint8_t(angle(i) >> 8);
+            const int16_t len = int16_t(hm.ram16(ARM + 76 + 4 * i));
+            x += len * cosine(a);
+            y += len * sine(a);
+            c.segments.push_back({uint16_t(SEG_TILE + ((i & 1) ? o : 7 - o)), x >> 16, y >> 16, 0x1020});
+        }
+        x -= 8 << 16;
+        y -= 8 << 16;
+        x += 68 * cosine(201);
+        y += 68 * sine(201);
+        c.hx = x >> 16;
+        c.hy = y >> 16;
+        return c;
+    }
+    std::vector<SpriteDrawn> drawn() const {
+        std::vector<SpriteDrawn> out;
+        for (SpriteDrawn d : drawn_sprites(hm)) {
+            d.x = sx(d.x);
+            d.y = sx(d.y);
+            out.push_back(d);
+        }
+        return out;
+    }
+    std::vector<SpriteDrawn> drawn(uint16_t lo, uint16_t hi) const {
+        std::vector<SpriteDrawn> out;
+        for (const SpriteDrawn& d : drawn())
+            if (d.tile >= lo && d.tile <= hi) out.push_back(d);
+        return out;
+    }
+};
+
+// ---- opening and closing -------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtendedAtRest) {
+    arm(OPENING, 7, 9, 0x0305);
+    for (uint32_t i = 0; i < 4; i++) segment(i, 0x1111, 1);
+    hm.put8(host() + 28, 2);  // vertical flip only: not mirrored
+    std::vector<uint8_t> signals;
+    for (int frame = 0; frame < 3; frame++) {
+        ASSERT_TRUE(step_arm().done());
+        const std::vector<SpriteDrawn> d = drawn();
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d[0].x, 116);
+        EXPECT_EQ(d[0].y, 82);
+        EXPECT_EQ(d[0].zoom, 0x1020);
+        EXPECT_EQ(obj(ARM).colour(), 64);
+        EXPECT_EQ(obj(ARM).base_colour(), 64);
+        EXPECT_EQ(obj(ARM).flip(), 2);
+        EXPECT_EQ(obj(ARM).handler(), OPENING);
+        signals.push_back(signal());
+    }
+    EXPECT_EQ(signals, (std::vector<uint8_t>{0xFF, 0xFF, 0})) << "two frames open, then the closed frame";
+    hm.put8(CMD1, 0x9F);
+    ASSERT_TRUE(step_arm(false).done());
+    EXPECT_EQ(obj(ARM).handler(), EXTENDED);
+    EXPECT_EQ(hm.ram8(CMD1), 0x9F) << "the retract bit was clear";
+    for (uint32_t f : {58u, 62u, 68u, 70u, 72u}) EXPECT_EQ(hm.ram16(ARM + f), 0) << f;
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(angle(i), REST_ANGLE[i]);
+        EXPECT_EQ(hm.ram16(ARM + 76 + 4 * i), REST_LENGTH[i]);
+    }
+}
+
+TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractClosesAtOnce) {
+    put_anim_list(hm, OPENING_LIST, {{0, 0}});
+    arm(OPENING);
+    hm.put8(host() + 28, 1);
+    hm.put8(CMD1, 0x20);
+    ASSERT_TRUE(step_arm().done());
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(angle(i), uint16_t(0x8000 - REST_ANGLE[i])) << i;
+    EXPECT_EQ(hm.ram8(CMD1), 0);
+    EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), -1);
+    EXPECT_EQ(obj(ARM).frame(), ARM_FRAME_B) << "the closing list's first frame";
+    EXPECT_EQ(signal(), 0xFF);
+    EXPECT_EQ(obj(ARM).handler(), CLOSING);
+}
+
+TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
+    arm(CLOSING);
+    hm.put16(ARM + 58, 0);
+    std::vector<uint32_t> states;
+    std::vector<uint8_t> signals;
+    for (int frame = 0; frame < 3; frame++) {
+        ASSERT_TRUE(step_arm().done());
+        states.push_back(obj(ARM).handler());
+        signals.push_back(signal());
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{CLOSING, CLOSING, PARKED}));
+    EXPECT_EQ(signals, (std::vector<uint8_t>{0xFF, 0, 0}));
+}
+
+TEST_F(Boss12CB72Arm, TheEndingFreesTheArmInEachStateAndClearsTheSignal) {
+    for (uint32_t state : {OPENING, EXTENDED, RETRACTING, CLOSING}) {
+        SCOPED_TRACE(hex(state));
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        arm(state, 20);
+        hm.put8(host() + 62, 0xFF);
+        hm.put8(MODE, ENDING);
+        hm.put8(CMD1, 0x20);
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_TRUE(obj_is_free(hm, 4, 0));
+        EXPECT_EQ(signal(), 0);
+        EXPECT_FALSE(drawn().empty()) << "drawn first";
+        hm.put8(MODE, 0);
+    }
+}
+
+TEST_F(Boss12CB72Arm, TheArmTakesTheBossFlashColourWhileTheBossFlashes) {
+    hm.put8(BOSS + 29, 6);
+    arm(CLOSING);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(obj(ARM).colour(), 6);
+    EXPECT_EQ(obj(ARM).base_colour(), 64);
+}
+
+// ---- the extended chain -------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFramesThenBarrelAndHead) {
+    struct Case {
+        bool flipped;
+        int16_t reach;
+        uint16_t weapon;
+    } cases[] = {{false, 10, 0}, {true, 20, 2}, {false, 16, 1}, {false, 17, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.reach) + (k.flipped ? " flipped" : ""));
+        arm(EXTENDED, k.reach, 0, 0x0200);
+        hm.put8(host() + 28, k.flipped ? 1 : 0);
+        hm.put16(ARM_WEAPON, k.weapon);
+        const Chain c = chain(k.flipped);
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_EQ(drawn(SEG_TILE, SEG_TILE + 7), c.segments);
+        std::vector<SpriteDrawn> barrels{{uint16_t(BARREL_TILE + 2 * k.weapon), c.hx - (k.reach - 3), c.hy + 6, 0x1020}};
+        if (k.reach - 3 > 13)
+            barrels.push_back({uint16_t(BARREL_TILE + 2 * k.weapon + 1), c.hx - (k.reach - 3) + 16, c.hy + 6, 0x1020});
+        EXPECT_EQ(drawn(BARREL_TILE, BARREL_TILE + 7), barrels);
+        const std::vector<SpriteDrawn> head = drawn(HEAD_TILE, HEAD_TILE);
+        ASSERT_EQ(head.size(), 1u);
+        EXPECT_EQ(head[0].x, c.hx);
+        EXPECT_EQ(head[0].y, c.hy);
+        EXPECT_EQ(obj(ARM).flip(), 0) << "drawn unflipped";
+        EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), k.reach + 2);
+    }
+}
+
+TEST_F(Boss12CB72Arm, TheReachGrowsBy2AndTheWeaponFirstRunsOnThe18thExtendedFrame) {
+    arm(EXTENDED);
+    hm.put16(ARM_WEAPON, 0);
+    int frames = 0;
+    RowResult r;
+    do {
+        r = step_arm();
+        ASSERT_TRUE(r.done());
+        frames++;
+    } while (played(r).empty() && frames < 30);
+    EXPECT_EQ(frames, 18);
+    EXPECT_EQ(hm.ram16(ARM + 72), 34) << "and it stays there";
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(hm.ram16(ARM + 72), 34);
+}
+
+TEST_F(Boss12CB72Arm, ThePhaseRateRisesTo128WhileExtendedAndTheSegmentFramesFollowItsHighByte) {
+    struct Case {
+        int16_t rate;
+        uint16_t phase;
+        int16_t rate_after;
+        uint16_t phase_after;
+    } cases[] = {{0, 0x0000, 1, 0x0000}, {127, 0x07F0, 128, 0x006F}, {128, 0x0190, 128, 0x0210}, {-3, 0x0001, -2, 0x07FE}};
+    for (const Case& k : cases) {
+        arm(EXTENDED, 4, k.rate, k.phase);
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_EQ(int16_t(hm.ram16(ARM + 70)), k.rate_after) << k.rate;
+        EXPECT_EQ(hm.ram16(ARM + 68), k.phase_after) << k.rate;
+    }
+}
+
+TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
+    // Rest angles with the head's height hy: segments 0-2 aim at G, the last at 0x8000 - G.
+    struct Case {
+        const char* what;
+        int dy;  // target y less the head's y
+        uint16_t a0, want0;
+    } cases[] = {
+        {"level: G = 0, 0x200 off stays", 0, 0x0200, 0x0200},
+        {"0x201 off moves by 1/32", 0, 0x0201, uint16_t(0x0201 - (0x201 >> 5))},
+        {"far below: G clamps at 0x4000", 100, 0x0000, uint16_t(0x0000 - (int16_t(0xC000) >> 5))},
+        {"3 above: G = -12 x 256", -3, 0xF400, 0xF400},
+        {"far above: G clamps at -0x4000", -40, 0x0000, uint16_t(0x0000 - (int16_t(0x4000) >> 5))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        arm(EXTENDED, 4);
+        segment(0, k.a0, 10);
+        const Chain c = chain();
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(int16_t(c.hy + k.dy)));
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_EQ(angle(0), k.want0);
+        int d = 4 * k.dy;
+        d = d < -64 ? -64 : d > 64 ? 64 : d;
+        const uint16_t g = uint16_t(d * 256);
+        const int16_t e3 = int16_t(REST_ANGLE[3] - uint16_t(0x8000 - g));
+        const uint16_t want3 = uint16_t(e3 + 0x200) > 0x400 ? uint16_t(REST_ANGLE[3] - (e3 >> 5)) : REST_ANGLE[3];
+        EXPECT_EQ(angle(3), want3);
+    }
+}
+
+TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting) {
+    arm(EXTENDED, 34);
+    hm.put16(ARM_WEAPON, 1);
+    hm.put8(CMD1, 0x40);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(hm.ram8(CMD1), 0x40) << "rewritten without bit 5";
+    EXPECT_EQ(obj(ARM).handler(), EXTENDED);
+    hm.put8(CMD1, 0x21);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(hm.ram8(CMD1), 0x01);
+    EXPECT_EQ(hm.ram16(ARM + 72), 33);
+    EXPECT_EQ(obj(ARM).handler(), RETRACTING);
+
+    hm.put16(RANK_WORD, 384);  // weapon 1 every frame
+    int frames = 0, fired = 0;
+    while (obj(ARM).handler() == RETRACTING && frames < 40) {
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        hm.put32(host() + 20, 0x00641234);
+        put_obj(hm, 4, 0, obj(ARM));
+        ASSERT_TRUE(step_arm().done());
+        frames++;
+        fired += int(live(9, 2, SPREAD_SHOT).size());
+    }
+    EXPECT_EQ(frames, 34);
+    EXPECT_EQ(fired, 1) << "only at reach 33";
+    EXPECT_EQ(obj(ARM).handler(), CLOSING);
+}
+
+TEST_F(Boss12CB72Arm, RetractingLowersTheRateBy4WhileAboveZeroAndEasesTheSegmentsHome) {
+    struct Case {
+        int16_t rate, rate_after;
+        uint16_t phase_after;
+    } cases[] = {{6, 2, 0x0006}, {2, -2, 0x0002}, {-2, -2, 0x07FE}, {0, 0, 0x0000}};
+    for (const Case& k : cases) {
+        arm(RETRACTING, 5, k.rate, 0);
+        segment(0, 0x0000, 40);
+        segment(1, 0x3100, 36);  // its low byte is the base colour +79: 64 once the frame is set up
+        segment(2, 0x7FFF, 32);
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_EQ(int16_t(hm.ram16(ARM + 70)), k.rate_after) << k.rate;
+        EXPECT_EQ(hm.ram16(ARM + 68), k.phase_after) << k.rate;
+        EXPECT_EQ(angle(0), uint16_t(0x4123 >> 4));
+        EXPECT_EQ(angle(1), uint16_t(0x3140 + (int16_t(0x3000 - 0x3140) >> 4)));
+        EXPECT_EQ(angle(2), uint16_t(0x7FFF + (int16_t(0x5000 - 0x7FFF) >> 4)));
+        EXPECT_EQ(angle(3), REST_ANGLE[3]);
+        EXPECT_EQ(hm.ram16(ARM + 72), 4);
+    }
+}
+
+// ---- weapons ---------------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPauses) {
+    struct Case {
+        uint16_t phase, t;
+        bool sound, shot;
+        uint16_t phase_after, t_after;
+    } cases[] = {
+        {0, 0, true, true, 0, 1},      {0, 4, false, true, 0, 5},         {0, 5, false, false, 0, 6},
+        {0, 59, false, false, 0xFFFF, 0}, {0xFFFF, 8, false, false, 0xFFFF, 9}, {0xFFFF, 59, false, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.phase) + "/" + std::to_string(k.t));
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        hm.put32(host() + 20, 0x00641234);
+        hm.put32(host() + 24, 0x00325678);
+        hm.put16(host() + 30, 0x1020);
+        arm(EXTENDED, 34);
+        hm.put16(ARM + 58, k.phase);
+        hm.put16(ARM + 62, k.t);
+        hm.put32(0x40B0E2, PLAYER_RECS[0]);
+        const uint32_t seed = 0x31415926;
+        hm.put32(RNG_SEED, seed);
+        const Chain c = chain();
+        const RowResult r = step_arm();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed)) << "one step, fired or not";
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{39} : std::vector<uint8_t>{});
+        EXPECT_EQ(hm.ram32(0x40B0E2), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
+        EXPECT_EQ(args_of(9, 2, HOMING), k.shot ? std::vector<uint32_t>{0xE40E8000} : std::vector<uint32_t>{});
+        EXPECT_EQ(hm.ram16(ARM + 58), k.phase_after);
+        EXPECT_EQ(hm.ram16(ARM + 62), k.t_after);
+        EXPECT_EQ(drawn(0x650, 0x651), (std::vector<SpriteDrawn>{{0x650, c.hx - 12, c.hy + 6, 0x1020},
+                                                                 {0x651, c.hx - 28, c.hy + 6, 0x1020}}));
+        EXPECT_TRUE(drawn(BARREL_TILE, BARREL_TILE + 7).empty()) << "no extension barrel once out";
+    }
+}
+
+TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
+    struct Case {
+        uint16_t rank, frame;
+        bool fires;
+    } cases[] = {{128, 8, true}, {128, 9, false}, {0, 12, true}, {0, 7, false}, {340, 7, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        arm(EXTENDED, 34);
+        hm.put16(host() + 30, 0x1020);
+        hm.put16(ARM_WEAPON, 1);
+        hm.put16(RANK_WORD, k.rank);
+        hm.put16(GAME_FRAME, k.frame);
+        const uint32_t seed = 0x27182818;
+        hm.put32(RNG_SEED, seed);
+        const Chain c = chain();
+        ASSERT_TRUE(step_arm().done());
+        EXPECT_EQ(drawn(GUN_TILE, GUN_TILE + 1), (std::vector<SpriteDrawn>{{GUN_TILE, c.hx - 28, c.hy + 6, 0x1020}}));
+        if (!k.fires) {
+            EXPECT_TRUE(live(9, 2, SPREAD_SHOT).empty());
+            EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+            continue;
+        }
+        const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
+        EXPECT_EQ(args_of(9, 2, SPREAD_SHOT),
+                  std::vector<uint32_t>{0xE4000000 + ((10 + ((s2 >> 16) & 7)) << 16) + ((0x70 + ((s1 >> 24) & 0x1F)) << 8)});
+        EXPECT_EQ(hm.ram32(RNG_SEED), s2);
+    }
+}
+
+TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
+    hm.put16(RANK_WORD, 128);  // (256 x 5) >> 7 = 10
+    arm(EXTENDED, 34);
+    hm.put16(ARM_WEAPON, 2);
+    hm.put16(GAME_FRAME, 20);
+    RowResult r = step_arm(false);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "the list's first step";
+    EXPECT_TRUE(played(r).empty());
+
+    const Chain c = chain();
+    r = step_arm(false);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(args_of(5, 2, FAN_SHOT),
+              (std::vector<uint32_t>{0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000}));
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), ARM);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+    EXPECT_EQ(drawn(GUN_TILE + 2, GUN_TILE + 2), (std::vector<SpriteDrawn>{{GUN_TILE + 2, c.hx - 28, c.hy - 10, 0x1020}}))
+        << "the hold shows the step before it";
+
+    pool_all_free(hm);
+    body({Member{.kind = KIND_LEAD}, Member{}});
+    put_obj(hm, 4, 0, obj(ARM));
+    hm.put16(GAME_FRAME, 21);
+    r = step_arm(false);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
+    EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
+}
+
+TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponDeclinesOnceOutButTheWeaponTableDecides) {
+    arm(EXTENDED, 34);
+    hm.put16(ARM_WEAPON, 3);
+    hm.put8(CMD1, 0x20);
+    EXPECT_TRUE(declined_clean(step_arm()));
+    arm(RETRACTING, 33);
+    EXPECT_TRUE(declined_clean(step_arm()));
+
+    // Not yet out, selector 3 reads its barrel frames where the weapon table lies.
+    put_tile_frame(hm, 0x12F4A0, 0x6F0);
+    put_tile_frame(hm, 0x12F53A, 0x6F1);
+    arm(EXTENDED, 32);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(drawn(0x6F0, 0x6F1).size(), 2u);
+
+    hm.poke_rom32(WEAPONS, 0x12F53A);
+    hm.put16(ARM_WEAPON, 0);
+    hm.put16(RANK_WORD, 384);
+    arm(EXTENDED, 34);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(live(9, 2, SPREAD_SHOT).size(), 1u) << "selector 0 runs the routine its entry names";
+    EXPECT_TRUE(live(9, 2, HOMING).empty());
+}
+
+// ---- homing shot --------------------------------------------------------------------------------------------
+
+class Boss12CB72Homing : public Boss12CB72Arm {
+protected:
+    static constexpr uint32_t SHOT = obj_addr(9, 0);
+    static constexpr uint32_t FLIGHT_LIST = 0x13100E;
+    Boss12CB72Homing() {
+        put_grid_frame(hm, 0x1B4500, 2, 2, 0x660);
+        put_anim_list(hm, FLIGHT_LIST, {{3, 0x1B4500}, {0, 0}});
+    }
+    void shot(int16_t x, int16_t y, uint16_t heading, uint16_t danger = 20) {
+        put_obj(hm, 9, 0, GameObj{}.handler(FLIGHT).parent(ARM).hp(0x10000).speed(20).angle(heading).timer(danger));
+        hm.put16(SHOT + 20, uint16_t(x));
+        hm.put16(SHOT + 24, uint16_t(y));
+    }
+    // How many times the shot was drawn: the first cell of its grid.
+    size_t draws() const { return drawn(0x660, 0x660).size(); }
+    // One flight frame; a shot that is drawn leaves D0, D1 and A1 as its
+    // draw of a 2 x 2 grid does, one freed before its move as they came.
+    RowResult fly(bool drawn) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const StackCall stack;
+        native_regs_t in = entry_regs();
+        in.a[0] = SHOT;
+        const RowResult r = call_row(FLIGHT, stack, in);
+        if (r.done()) {
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+            native_regs_t want = returned_regs(stack, in);
+            if (drawn) grid_draw_regs(hm, &want, 2);
+            EXPECT_TRUE(same_regs(r.regs, want));
+        }
+        return r;
+    }
+};
+
+TEST_F(Boss12CB72Homing, TheShotStartsAtTheArmsHeadFlyingLeftAsAHazardWithOneHitPoint) {
+    put_obj(hm, 4, 0, GameObj{}.handler(EXTENDED).x(0x00C81234).y(0x00645678));
+    put_obj(hm, 9, 0, GameObj{}.handler(HOMING).parent(ARM).param(0xE40E8000).colour(3).coll_flags(0x44));
+    ASSERT_TRUE(run(HOMING, SHOT).done());
+    const GameObj s = obj(SHOT);
+    EXPECT_EQ(s.x(), int32_t(0x00C81234 - (44 << 16))) << "-28 - 16 from the head, its fractions kept";
+    EXPECT_EQ(s.y(), int32_t(0x00645678 - (4 << 16))) << "14 - 18";
+    EXPECT_EQ(s.angle(), 0x8000);
+    EXPECT_EQ(s.box_left(), 5);
+    EXPECT_EQ(s.box_top(), 5);
+    EXPECT_EQ(s.box_right(), 26);
+    EXPECT_EQ(s.box_bottom(), 26);
+    EXPECT_EQ(s.hp(), 0x10000);
+    EXPECT_EQ(s.attack(), 0x10000);
+    EXPECT_EQ(s.speed(), 20);
+    EXPECT_EQ(s.colour(), 26);
+    EXPECT_EQ(s.coll_flags(), 0) << "fields reset";
+    EXPECT_EQ(s.timer(), 32);
+    EXPECT_EQ(s.handler(), FLIGHT);
+    EXPECT_TRUE(drawn_sprites(hm).empty());
+}
+
+TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
+    struct Case {
+        int16_t y, target_y;
+        uint16_t heading_after;
+    } cases[] = {{100, 101, 0x7F00}, {100, 100, 0x8100}, {100, 99, 0x8100}};
+    for (const Case& k : cases) {
+        shot(150, k.y, 0x8000);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(k.target_y));
+        const RowResult r = fly(true);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SHOT).pixel_x(), 150 - 5) << "20 x -16384 in 16.16";
+        EXPECT_EQ(obj(SHOT).angle(), k.heading_after) << k.target_y;
+    }
+}
+
+TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) {
+    struct Case {
+        uint16_t danger;
+        bool hazard;
+    } cases[] = {{32, true}, {2, true}, {1, false}, {0, false}};
+    for (const Case& k : cases) {
+        put_coll_list(hm, COLL_HAZARDS, {});
+        shot(150, 100, 0x8000, k.danger);
+        ASSERT_TRUE(fly(true).done());
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.hazard ? 1u : 0u) << k.danger;
+        EXPECT_EQ(draws(), 1u) << "drawn either way";
+    }
+}
+
+TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAreGone) {
+    struct Case {
+        const char* what;
+        int16_t x, y;
+        int32_t hp;
+        uint16_t cursor;
+        bool freed, drawn;
+    } cases[] = {
+        {"inside", 100, 100, 1, 0, false, true},
+        {"left edge -32 after the move", -27, 100, 1, 0, false, true},
+        {"past it", -28, 100, 1, 0, true, true},
+        {"bottom edge 232", 100, 232, 1, 0, false, true},
+        {"below", 100, 233, 1, 0, true, true},
+        {"list ended", 100, 100, 1, 6, true, false},
+        {"no hit points", 100, 100, 0, 0, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        shot(k.x, k.y, 0x8000);
+        hm.put32(SHOT + 36, uint32_t(k.hp));
+        hm.put16(SHOT + 58, k.cursor);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(k.y));
+        const RowResult r = fly(k.drawn);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 9, 0), k.freed);
+        EXPECT_EQ(draws(), k.drawn ? 1u : 0u);
+    }
+    pool_all_free(hm);
+    shot(100, 100, 0x8000);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    ASSERT_TRUE(fly(false).done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+}
+
+TEST_F(Boss12CB72Homing, TheVortexTakesItOnlyInsideItsWindowAndDrawsItOnce) {
+    struct Case {
+        int16_t x;
+        bool taken;
+    } cases[] = {{-11, false}, {-10, true}, {284, true}, {285, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        pool_all_free(hm);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        shot(k.x, 100, 0x8000);
+        hm.put8(BOMB_STATE, VORTEX_OPEN);
+        hm.put16(VORTEX_RADIUS, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        native_regs_t in = entry_regs();
+        in.a[0] = SHOT;
+        const RowResult r = call_row(FLIGHT, StackCall{}, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SHOT).handler(), k.taken ? VORTEX_CAUGHT : FLIGHT);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), k.taken);
+        EXPECT_EQ(draws(), 1u) << "by the vortex or by its own flight";
+    }
+}
+
+}  // namespace

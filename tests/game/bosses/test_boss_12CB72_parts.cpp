@@ -1,0 +1,545 @@
+// The smaller objects of the boss 0x12CB72 through their rows: the turret
+// parts and their aimed spread, the weapon arm's hook, the wander object,
+// the two palette cyclers, the push and the dust.
+#include <vector>
+
+#include "game/core/palette.h"
+#include "tests/game/bosses/boss_12CB72_fixture.h"
+#include "tests/support/game_views.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t TURRET_START = 0x1314C2, GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
+constexpr uint32_t AIMED_SPREAD = 0x1316D2, TURRET_FRAME = 0x0316D4;
+constexpr uint32_t OPENING_LIST = 0x131672, FIRING_LIST = 0x131698, CLOSING_LIST = 0x1316AC;
+constexpr uint32_t SLOW_SHOT = 0x0CCD04, SHOT = 0x0CCDB6;
+
+class Boss12CB72Parts : public B12CB72Test {
+protected:
+    static constexpr uint32_t HOST = obj_addr(3, 2);  // the member a part grows on
+    static constexpr uint32_t PART = obj_addr(4, 5);
+    static constexpr int16_t HOST_X = 100, HOST_Y = 60;
+
+    Boss12CB72Parts() {
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).colour(9).base_colour(9));
+        hm.put32(BOSS_OBJ, BOSS);
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(HOST_X).pixel_y(HOST_Y));
+        put_tile_frame(hm, TURRET_FRAME, 0x400);
+        for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1B1000 + 0x10 * i, uint16_t(0x410 + i));
+        // Opening: two steps then the end marker; firing: one long step; closing: one step, end.
+        put_anim_list(hm, OPENING_LIST, {{1, 0x1B1000}, {1, 0x1B1010}, {int16_t(0x8000), 0}});
+        put_anim_list(hm, FIRING_LIST, {{300, 0x1B1020}, {int16_t(0x8000), 0}});
+        put_anim_list(hm, CLOSING_LIST, {{1, 0x1B1030}, {int16_t(0x8000), 0}});
+    }
+    void part(uint32_t state, uint32_t routine = AIMED_SPREAD) {
+        put_obj(hm, 4, 5, GameObj{}.handler(state).parent(HOST).param(routine).frame(TURRET_FRAME).rel_x(32).rel_y(48).base_colour(0x21));
+    }
+    RowResult tick(uint32_t obj) { return call_obj_row(hm.ram32(obj), obj, RegsAfter::kept); }
+    void flash(uint8_t colour, uint8_t base) const {
+        hm.put8(BOSS + 29, colour);
+        hm.put8(BOSS + 79, base);
+    }
+};
+
+// ---- turret part --------------------------------------------------------------------------------------
+
+TEST_F(Boss12CB72Parts, ATurretPartTakesARandomSpotOfMultiplesOf4AndStartsSmall) {
+    struct Case {
+        uint16_t r1, r2;
+    } wanted[] = {{0, 0}, {44, 47}, {45 + 43, 48 + 31}};
+    for (const Case& k : wanted) {
+        const uint32_t seed = seed_where(2, [&](const std::vector<uint32_t>& d) {
+            return (d[0] & 0xFFFF) % 45 == k.r1 % 45 && (d[1] & 0xFFFF) % 48 == k.r2 % 48;
+        });
+        hm.put32(RNG_SEED, seed);
+        put_obj(hm, 4, 5, GameObj{}.handler(TURRET_START).parent(HOST).param(AIMED_SPREAD).hp(7).base_colour(3));
+        ASSERT_TRUE(tick(PART).done());
+        EXPECT_EQ(obj(PART).rel_x(), ((k.r1 % 45) & 0x3C) + 24);
+        EXPECT_EQ(obj(PART).rel_y(), ((k.r2 % 48) & 0x3C) + 40);
+        EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
+        EXPECT_EQ(hm.ram16(PART + 30), 0xF0F0);
+        EXPECT_EQ(obj(PART).base_colour(), 0);
+        EXPECT_EQ(obj(PART).hp(), 0);
+        EXPECT_EQ(obj(PART).handler(), GROWING);
+    }
+}
+
+TEST_F(Boss12CB72Parts, GrowingAndShrinkingShowTheBossFlashByOppositeRules) {
+    struct Case {
+        uint32_t state;
+        uint8_t boss_colour, boss_base, want;
+    } cases[] = {
+        {GROWING, 6, 9, 6},       // flashing: the flash colour
+        {GROWING, 9, 9, 0x21},    // not: its own base colour
+        {SHRINKING, 6, 9, 0x21},  // flashing: its own base colour
+        {SHRINKING, 9, 9, 9},     // not: the boss's base colour
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.boss_colour));
+        part(k.state);
+        hm.put16(PART + 30, 0x8080);
+        flash(k.boss_colour, k.boss_base);
+        ASSERT_TRUE(tick(PART).done());
+        EXPECT_EQ(obj(PART).colour(), k.want);
+        // (0x80 >> 5) - 8 = -4 from the spot on the member.
+        EXPECT_EQ(obj(PART).pixel_x(), HOST_X + 32 - 4);
+        EXPECT_EQ(obj(PART).pixel_y(), HOST_Y + 48 - 4);
+        EXPECT_EQ(obj(PART).rel_x(), 32) << "the spot stays in the fraction word";
+    }
+}
+
+TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
+    part(GROWING);
+    hm.put16(PART + 30, 0xF0F0);
+    hm.put16(PART + 6, 9);
+    int grow = 0;
+    while (obj(PART).handler() == GROWING && grow < 20) {
+        ASSERT_TRUE(tick(PART).done());
+        grow++;
+    }
+    EXPECT_EQ(grow, 15);
+    EXPECT_EQ(hm.ram16(PART + 30), 0);
+    EXPECT_EQ(obj(PART).timer(), 0) << "sub-state 0";
+    EXPECT_EQ(hm.ram16(PART + 34), 0);
+
+    part(SHRINKING);
+    int shrink = 0;
+    while (!obj_is_free(hm, 4, 5) && shrink < 20) {
+        ASSERT_TRUE(tick(PART).done());
+        shrink++;
+    }
+    EXPECT_EQ(shrink, 15);
+}
+
+TEST_F(Boss12CB72Parts, TheEndingFreesATurretInEachOfItsStates) {
+    for (uint32_t state : {GROWING, FIRING, SHRINKING}) {
+        part(state, 0x131758);  // even one whose firing has no native form
+        hm.put16(PART + 6, 1);
+        hm.put8(MODE, ENDING);
+        ASSERT_TRUE(tick(PART).done()) << hex(state);
+        EXPECT_TRUE(obj_is_free(hm, 4, 5));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
+}
+
+TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses) {
+    part(FIRING);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).pixel_x(), HOST_X + 32 - 8);
+    EXPECT_EQ(obj(PART).pixel_y(), HOST_Y + 48 - 8);
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).timer(), 0);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).timer(), 1) << "the opening list reached its end marker";
+    EXPECT_EQ(hm.ram16(PART + 58), 0xFFFE);
+
+    for (uint32_t routine : {0x131758u, 0x1317C4u, 0x13180Au, 0u}) {
+        hm.put32(PART + 12, routine);
+        const RowResult r = tick(PART);
+        EXPECT_TRUE(declined_clean(r)) << hex(routine);
+    }
+    hm.put32(PART + 12, AIMED_SPREAD);
+    hm.put16(PART + 34, 179);
+    hm.put16(RANK_WORD, 400);  // interval 2302: frame 0x100 does not fire
+    hm.put16(GAME_FRAME, 0x100);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).timer(), 2) << "the 180th firing frame closes it";
+    EXPECT_TRUE(live(9, 2, SLOW_SHOT).empty());
+    hm.put16(PART + 58, 0);
+
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).handler(), FIRING);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).handler(), SHRINKING);
+    EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
+}
+
+TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
+    struct Case {
+        int16_t rank;
+        uint16_t frame;
+        uint32_t shot;  // 0: none
+    } cases[] = {
+        {0, 26, SLOW_SHOT}, {0, 27, 0},      {23, 24, SLOW_SHOT},  // 361 x 2304 >> 16 = 12
+        {24, 24, SHOT},     {255, 8, SHOT},  {255, 9, 0},          // every 4
+        {383, 7, SHOT},                                            // 0: every frame
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
+        pool_all_free(hm);
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4));
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(HOST_X).pixel_y(HOST_Y));
+        part(FIRING);
+        hm.put16(PART + 6, 1);
+        hm.put16(PART + 58, 6);
+        hm.put16(PART + 62, 3);
+        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(GAME_FRAME, k.frame);
+        ASSERT_TRUE(tick(PART).done());
+        const std::vector<uint32_t> slow = live(9, 2, SLOW_SHOT), fast = live(9, 2, SHOT);
+        EXPECT_EQ(slow.size(), k.shot == SLOW_SHOT ? 1u : 0u);
+        EXPECT_EQ(fast.size(), k.shot == SHOT ? 1u : 0u);
+        if (k.shot) {
+            EXPECT_EQ(obj(obj_addr(9, 0)).parent(), PART);
+            EXPECT_EQ(hm.ram16(PART + 58), 0) << "the firing list restarts";
+            EXPECT_EQ(hm.ram16(PART + 62), 1) << "from its first frame";
+        } else {
+            EXPECT_EQ(hm.ram16(PART + 58), 6);
+            EXPECT_EQ(hm.ram16(PART + 62), 3);
+        }
+    }
+}
+
+TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112WithoutATarget) {
+    hm.put16(RANK_WORD, 383);
+    struct Case {
+        bool target;
+        uint8_t spread;
+    } cases[] = {{true, 0}, {true, 31}, {false, 5}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4));
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(HOST_X).pixel_y(HOST_Y));
+        part(FIRING);
+        hm.put16(PART + 6, 1);
+        // The part at (124, 100); player 0 at (150, 130) with box 2..20 x 4..16:
+        // its centre (161, 140) less (124 + 8, 100 + 8) is (29, 32).
+        hm.put16(PART + 20, 124);
+        hm.put16(PART + 24, 100);
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(124 - 32 + 8).pixel_y(100 - 48 + 8));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(130).box_left(2).box_right(20).box_top(4).box_bottom(16));
+        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
+        const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == k.spread; });
+        hm.put32(RNG_SEED, seed);
+        ASSERT_TRUE(tick(PART).done());
+        const uint8_t aim = k.target ? uint8_t(angle_of(29, 32) - 16) : 112;
+        EXPECT_EQ(args_of(9, 2, SHOT), std::vector<uint32_t>{0x08080000u + (uint32_t(uint8_t(aim + k.spread)) << 8)});
+    }
+}
+
+// ---- weapon-arm hook ---------------------------------------------------------------------------------
+
+class Boss12CB72Hook : public B12CB72Test {
+protected:
+    static constexpr uint32_t ARM = obj_addr(4, 0);
+    static constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8, CLOSED = 0x028740;
+    static constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86;
+    RowResult tick() { return call_obj_row(hm.ram32(ARM), ARM, RegsAfter::kept); }
+};
+
+TEST_F(Boss12CB72Hook, TheHookHangsTheArmOnTheMemberOfIndex1) {
+    body({Member{.kind = KIND_LEAD}, Member{}, Member{}});
+    hm.put16(member(0) + M_INDEX, 5);
+    hm.put16(member(1) + M_INDEX, 1);
+    hm.put16(member(2) + M_INDEX, 1);
+    put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(hm.ram32(ARM + 12), member(1));
+    EXPECT_EQ(obj(ARM).handler(), PARKED);
+}
+
+TEST_F(Boss12CB72Hook, AChainWithoutAMemberOfIndex1DeclinesAtItsBound) {
+    body({Member{.kind = KIND_LEAD}, Member{}});
+    hm.put16(member(1) + M_INDEX, 2);
+    hm.put32(drawer_of(2) + M_NEXT, BOSS);  // a ring
+    put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
+    EXPECT_TRUE(declined_clean(tick()));
+}
+
+TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
+    put_tile_frame(hm, 0x1B2000, 0x500);
+    put_tile_frame(hm, CLOSED, 0x501);
+    struct Case {
+        uint32_t first_frame;
+        uint8_t signal;
+    } cases[] = {{0x1B2000, 0xFF}, {CLOSED, 0}};
+    for (const Case& k : cases) {
+        body({Member{.kind = KIND_LEAD}, Member{}});
+        put_anim_list(hm, OPENING_LIST, {{2, k.first_frame}, {0, 0}});
+        put_obj(hm, 4, 0, GameObj{}.handler(PARKED).anim_list(0x00060001).anim_timer(3));
+        hm.put32(ARM + 12, member(1));
+        hm.put8(member(1) + 62, 0x5A);
+        hm.put8(CMD1, 0x20);
+        ASSERT_TRUE(tick().done());
+        EXPECT_EQ(obj(ARM).handler(), PARKED) << "no command: parked";
+        EXPECT_EQ(hm.ram8(CMD1), 0x20);
+
+        hm.put8(CMD1, 0x61);
+        ASSERT_TRUE(tick().done());
+        EXPECT_EQ(hm.ram8(CMD1), 0x21) << "the open command is taken";
+        EXPECT_EQ(obj(ARM).frame(), k.first_frame);
+        EXPECT_EQ(hm.ram16(ARM + 58), 0);
+        EXPECT_EQ(hm.ram16(ARM + 62), 1);
+        EXPECT_EQ(hm.ram8(member(1) + 62), k.signal);
+        EXPECT_EQ(obj(ARM).handler(), OPENING);
+    }
+}
+
+TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFreesIt) {
+    body({Member{.kind = KIND_LEAD}, Member{}});
+    put_anim_list(hm, OPENING_LIST, {{0, 0}});
+    put_anim_list(hm, CLOSING_LIST, {{0, 0}});
+    for (uint32_t i = 0; i < 4; i++) {
+        hm.poke_rom16(0x12F22E + 4 * i, uint16_t(0x1000 * (i + 1) + 0x10));
+        hm.poke_rom16(0x12F22E + 4 * i + 2, uint16_t(20 + i));
+    }
+    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    hm.put32(ARM + 12, member(1));
+    hm.put16(ARM + 72, 30);
+    hm.put8(CMD1, 0x40);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(ARM).handler(), 0x12EFFEu) << "extended at once";
+    EXPECT_EQ(hm.ram16(ARM + 72), 0);
+    EXPECT_EQ(hm.ram16(ARM + 74 + 8), 0x3010);
+    EXPECT_EQ(hm.ram16(ARM + 74 + 10), 22);
+
+    hm.put8(member(1) + 28, 1);
+    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    hm.put32(ARM + 12, member(1));
+    hm.put8(CMD1, 0x60);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(hm.ram16(ARM + 74), uint16_t(0x8000 - 0x1010)) << "mirrored for a flipped member";
+    EXPECT_EQ(hm.ram8(CMD1), 0) << "both commands taken";
+    EXPECT_EQ(obj(ARM).handler(), PARKED) << "a pending retract with an empty closing list parks it";
+
+    hm.put8(member(1) + 62, 0xFF);
+    hm.put8(MODE, ENDING);
+    hm.put8(CMD1, 0x40);
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 0));
+    EXPECT_EQ(hm.ram8(member(1) + 62), 0);
+}
+
+// ---- wander object ----------------------------------------------------------------------------------
+
+class Boss12CB72Wander : public B12CB72Test {
+protected:
+    static constexpr uint32_t WANDER = obj_addr(4, 3);
+    RowResult tick() { return call_obj_row(hm.ram32(WANDER), WANDER, RegsAfter::kept); }
+    uint32_t lead() const { return member(0); }
+};
+
+TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F26A).x(0x1234).y(0x5678).speed(7).player_index(3));
+    ASSERT_TRUE(tick().done());
+    int frames = 0;
+    while (obj(WANDER).handler() != 0x12F29E && frames < 20) {
+        ASSERT_TRUE(tick().done());
+        frames++;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(obj(WANDER).x(), 0);
+    EXPECT_EQ(obj(WANDER).y(), 0);
+    EXPECT_EQ(obj(WANDER).speed(), 0);
+    EXPECT_EQ(obj(WANDER).angle(), 192);
+    EXPECT_EQ(obj(WANDER).player_index(), 0);
+}
+
+TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
+    body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).angle(192));
+    hm.put8(WANDER_ON, 0xFF);
+    int32_t moved_x = 0, moved_y = 0;
+    int frames = 0;
+    while (obj(WANDER).player_index() == 0 && frames < 100) {
+        ASSERT_TRUE(tick().done());
+        frames++;
+        const int32_t s = obj(WANDER).speed();
+        moved_x += (s * sin_entry(192 + 64)) >> 8;
+        moved_y += (s * sin_entry(192)) >> 8;
+    }
+    EXPECT_EQ(frames, 54) << "3, 6, ..., 162: the first speed of 160 or more";
+    EXPECT_EQ(obj(WANDER).speed(), 162);
+    EXPECT_EQ(obj(WANDER).x(), moved_x);
+    EXPECT_EQ(obj(WANDER).y(), moved_y);
+    EXPECT_EQ(s32(lead() + M_X3), fix(10) + moved_x);
+    EXPECT_EQ(s32(lead() + M_Y3), fix(20) + moved_y);
+
+    // Back down by 3 a frame; the frame the speed runs out aims home with a twist.
+    hm.put16(WANDER + 66, 3);
+    hm.put32(WANDER + 20, uint32_t(-20 << 8));
+    hm.put32(WANDER + 24, uint32_t(-30 << 8));
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xF) == 2; });
+    hm.put32(RNG_SEED, seed);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(WANDER).player_index(), 0);
+    EXPECT_EQ(obj(WANDER).speed(), 0);
+    // Home lies at (20 x 256, 30 x 256) >> 8 from it; twist 2 - 8 = -6.
+    EXPECT_EQ(obj(WANDER).angle(), uint8_t(angle_of(20, 30) - 6));
+    EXPECT_EQ(obj(WANDER).x(), -20 << 8) << "speed 0 moves nothing";
+}
+
+TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
+    body({Member{.kind = KIND_LEAD}});
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).speed(50).angle(0));
+    hm.put8(WANDER_ON, 0);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(WANDER).speed(), 47);
+    EXPECT_EQ(obj(WANDER).x(), (47 * SIN_ONE) >> 8);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 3));
+}
+
+// ---- palette cyclers ---------------------------------------------------------------------------------
+
+class Boss12CB72Cyclers : public B12CB72Test {
+protected:
+    static constexpr uint32_t BLOCK = 0x130256;
+    static constexpr uint32_t CYCLER = obj_addr(4, 6);
+    Boss12CB72Cyclers() {
+        // Each colour long of the block names its place in its red byte.
+        for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(BLOCK + 4 * i, 0x00000000u | (0x10 + i) << 16);
+    }
+    RowResult tick() { return call_obj_row(hm.ram32(CYCLER), CYCLER, RegsAfter::kept); }
+    // Each ramp in use: offset, colours, frames and the red byte it starts from.
+    struct Ramp {
+        uint16_t offset, colours, frames;
+        uint8_t red;
+        bool operator==(const Ramp&) const = default;
+    };
+    std::vector<Ramp> ramps() const {
+        std::vector<Ramp> out;
+        for (const RampSlot& s : ramp_slots(hm))
+            out.push_back({s.offset, s.count, s.frames, uint8_t(ramp_colour(hm, s.index, 0).r >> 8)});
+        return out;
+    }
+    void clear_ramps() const {
+        for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+    }
+};
+
+TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
+    put_obj(hm, 4, 6, GameObj{}.handler(0x130044).param(BLOCK).x(0x12345678).y(0x9ABCDEF0));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(CYCLER).x(), 0x5678) << "the counter words cleared";
+    EXPECT_EQ(obj(CYCLER).y(), 0xDEF0);
+
+    struct Case {
+        uint16_t a, b;
+        std::vector<Ramp> ramps;
+        std::vector<PalUpload> uploads;
+        uint16_t a_after, b_after;
+    } cases[] = {
+        {0, 0,
+         {{0x5178, 1, 40, 0x10}, {0x50EC, 4, 40, 0x10}, {0x506C, 4, 40, 0x10},
+          {0x517C, 1, 60, 0x16}, {0x50F8, 1, 60, 0x16}, {0x5078, 1, 60, 0x16}},
+         {}, 1, 1},
+        {40, 5, {{0x5178, 1, 40, 0x13}, {0x50EC, 4, 40, 0x13}, {0x506C, 4, 40, 0x13}}, {}, 41, 6},
+        {79, 60, {}, {{1, BLOCK + 32, 0x517C}, {1, BLOCK + 32, 0x50F8}, {1, BLOCK + 32, 0x5078}}, 0, 61},
+        {39, 64, {}, {}, 40, 0},
+        {41, 63, {}, {}, 42, 64},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.a) + "/" + std::to_string(k.b));
+        clear_ramps();
+        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
+        hm.put16(CYCLER + 20, k.a);
+        hm.put16(CYCLER + 24, k.b);
+        ASSERT_TRUE(tick().done());
+        EXPECT_EQ(ramps(), k.ramps);
+        EXPECT_EQ(pal_uploads(hm), k.uploads);
+        EXPECT_EQ(hm.ram16(CYCLER + 20), k.a_after);
+        EXPECT_EQ(hm.ram16(CYCLER + 24), k.b_after);
+    }
+    for (uint8_t mode : {DYING, LEFT}) {
+        hm.put8(MODE, mode);
+        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
+        ASSERT_TRUE(tick().done());
+        EXPECT_TRUE(obj_is_free(hm, 4, 6));
+    }
+}
+
+TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenSteps) {
+    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00280000));
+    ASSERT_TRUE(tick().done());
+    std::vector<uint32_t> sources;
+    for (int i = 0; i < 17; i++) {
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        ASSERT_TRUE(tick().done());
+        const std::vector<PalUpload> u = pal_uploads(hm);
+        ASSERT_EQ(u.size(), 1u);
+        EXPECT_EQ(u[0].count, 8);
+        EXPECT_EQ(u[0].offset, 0x5E04);
+        sources.push_back(u[0].source - 0x131462);
+    }
+    EXPECT_EQ(sources, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 0}));
+    hm.put8(START + 89, 0xFF);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 6));
+    EXPECT_TRUE(pal_uploads(hm).empty());
+}
+
+// ---- push and dust -----------------------------------------------------------------------------------
+
+class Boss12CB72Effects : public B12CB72Test {
+protected:
+    static constexpr uint32_t EFFECT = obj_addr(4, 8);
+    RowResult tick() { return call_obj_row(hm.ram32(EFFECT), EFFECT, RegsAfter::kept); }
+};
+
+TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountForItsFrames) {
+    put_obj(hm, 4, 8, GameObj{}.handler(0x13029E).param(0x00050002));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(EFFECT).timer(), 2);
+    EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
+
+    players_in_play({PLAYER_RECS[1], PLAYER_RECS[0]});
+    const int32_t x0 = obj(PLAYER_RECS[0]).x(), x1 = obj(PLAYER_RECS[1]).x();
+    const uint32_t seed = 0x0BADF00D;
+    hm.put32(RNG_SEED, seed);
+    ASSERT_TRUE(tick().done());
+    const std::vector<uint32_t> d = draws(seed, 2);
+    EXPECT_EQ(obj(PLAYER_RECS[1]).x(), x1 - int32_t(0x8000 + 8 * (d[0] & 0xFFFF))) << "listed first";
+    EXPECT_EQ(obj(PLAYER_RECS[0]).x(), x0 - int32_t(0x8000 + 8 * (d[1] & 0xFFFF)));
+    EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
+
+    players_in_play({PLAYER_RECS[0]});
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 8)) << "after its second frame";
+
+    hm.put8(MODE, ENDING);
+    put_obj(hm, 4, 8, GameObj{}.handler(0x13029E).param(110));
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 8));
+}
+
+TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3) {
+    put_obj(hm, 4, 8, GameObj{}.handler(0x1302F8).param(0xFFFF0003));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(EFFECT).timer(), 3);
+    EXPECT_EQ(obj(EFFECT).handler(), 0x130312u);
+
+    struct Case {
+        uint32_t d3;
+        uint16_t draw;
+    } cases[] = {{0x42, 0x7F}, {0x12345699, 0}};
+    for (const Case& k : cases) {
+        const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == k.draw; });
+        hm.put32(RNG_SEED, seed);
+        native_regs_t in = entry_regs();
+        in.a[0] = EFFECT;
+        in.d[3] = k.d3;
+        const RowResult r = call_row(0x130312, StackCall{}, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(args_of(5, 2, 0x118E88).back(), (uint32_t(k.draw + 60) << 22) | 0xBB000 | (k.d3 & 0xFF));
+        EXPECT_EQ(obj(obj_addr(5, 0)).parent(), EFFECT);
+    }
+    EXPECT_EQ(obj(EFFECT).timer(), 1);
+    native_regs_t in = entry_regs();
+    in.a[0] = EFFECT;
+    ASSERT_TRUE(call_row(0x130312, StackCall{}, in).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 8));
+
+    hm.put8(MODE, ENDING);
+    put_obj(hm, 4, 8, GameObj{}.handler(0x1302F8).param(40));
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 8));
+}
+
+}  // namespace
