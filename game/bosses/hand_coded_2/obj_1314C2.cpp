@@ -22,7 +22,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t START = 0x1314C2, GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
 constexpr uint32_t AIMED_SPREAD = 0x1316D2;  // the one firing routine with a native form
 
-// Part fields: +6 the sub-state, +12 the firing routine, +22/+26 the offset
+// Fields of a turret part: +6 the sub-state, +12 the firing routine, +22/+26 the offset
 // on the member (the fraction words of the position), +34 firing frames.
 enum : uint32_t { SUB_STATE = 6, ROUTINE = 12, OFFSET_X = 22, OFFSET_Y = 26, FIRED_FRAMES = 34 };
 
