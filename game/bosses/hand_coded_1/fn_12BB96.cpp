@@ -20,11 +20,12 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t BEAM_START = 0x12BB96, BEAM_FRAME = 0x12BD14;
+constexpr uint32_t BEAM_FRAME = 0x12BD14;
 constexpr int16_t BEAM_SOUND = 47;
 // The stacked sound request leaves two return addresses below A7, where
-// nothing reads them back; the state's own entry stands for them.
-constexpr uint32_t SOUND_RETURN = BEAM_START;
+// nothing reads them back; which addresses the game leaves there is not known,
+// so they are written as 0.
+constexpr uint32_t SOUND_RETURN = 0;
 
 // +6 the frames out; +54 the current table of eight link frames.
 constexpr uint32_t FRAMES_OUT = OBJ_TIMER, LINK_FRAMES = 54;

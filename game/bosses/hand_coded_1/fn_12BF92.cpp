@@ -18,10 +18,10 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t SHARD = 0x12BF92;
 // The stacked sound request leaves two return addresses below A7, where
-// nothing reads them back; the state's own entry stands for them.
-constexpr uint32_t SOUND_RETURN = SHARD;
+// nothing reads them back; which addresses the game leaves there is not known,
+// so they are written as 0.
+constexpr uint32_t SOUND_RETURN = 0;
 
 // +68/+72 the 16.16 offset from the parent; +32 the direction 0..255.
 constexpr uint32_t OFFSET_X = 68, OFFSET_Y = 72;

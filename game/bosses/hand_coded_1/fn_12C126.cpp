@@ -21,8 +21,9 @@ namespace {
 
 constexpr uint32_t ATTACHED = 0x12C15C, DETACHED = 0x12C1D0, SOUND_IDLE = 0x12C2EA, SOUND_WAIT = 0x12C31E;
 // The stacked sound request leaves two return addresses below A7, where
-// nothing reads them back; the state's own entry stands for them.
-constexpr uint32_t SOUND_RETURN = SOUND_IDLE;
+// nothing reads them back; which addresses the game leaves there is not known,
+// so they are written as 0.
+constexpr uint32_t SOUND_RETURN = 0;
 
 constexpr uint8_t SCALE_COLOUR = 6;
 constexpr uint16_t ATTACHED_FRAMES = 50;

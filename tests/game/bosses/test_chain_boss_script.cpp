@@ -133,7 +133,7 @@ TEST_F(ChainScript, EachStateWritesItsBitsLegModeAndTimerAndInstallsTheNext) {
 
 // The loop's first state plays 58 at its expiry only while cmd1 bit 0x02 is
 // up, and raises 0x04 after the test, whatever else cmd1 holds.
-TEST_F(ChainScript, TheLoopStartPlays58OnlyForCmd1Bit2) {
+TEST_F(ChainScript, TheLoopStartPlays58OnlyWhileCmd1Holds0x02) {
     struct Case {
         uint8_t cmd1;
         bool plays;
