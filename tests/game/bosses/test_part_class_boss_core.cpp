@@ -134,7 +134,7 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         hm.put8(M + 53, k.hit_by);
         hm.put32(M + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(SB_ATTACK_BITS, 0xFF);
-        hm.put8(SB_CTL_BITS, 0x80);
+        hm.put8(SB_CTL_BITS, 0x81);
         ASSERT_TRUE(run_obj(CORE, M).done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
@@ -143,7 +143,7 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         // Killed, the phase script starts again from its first entry.
         EXPECT_EQ(obj(M).script(), k.phase > 0 ? SCRIPT : ListScript(hm, SCRIPT).entry(1));
         EXPECT_EQ(b.attack_bits(), k.phase > 0 ? 0x41 : 0x7F);
-        EXPECT_EQ(b.ctl_bits() & 0x80, 0);
+        EXPECT_EQ(b.ctl_bits(), k.phase > 0 ? 0x41 : 0x01);
         ASSERT_TRUE(run_obj(CORE, M).done());
         EXPECT_EQ(score(0), k.score0) << "once";
         EXPECT_EQ(score(1), k.score1);
@@ -242,6 +242,14 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(live(3, 2, VORTEX).size(), 1u);
+    EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
+
+    // The post-defeat mover goes in group 0 or nowhere.
+    core(2);
+    fill_group(0);
+    hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
+    ASSERT_TRUE(run_obj(CORE, M).done());
+    EXPECT_TRUE(group_empty(1));
     EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
 }
 

@@ -372,14 +372,15 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
         EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0) << "the burst ends when its count goes negative";
         EXPECT_EQ(hm.ram16(P + 100), 20);
     }
-    // At the top rank every frame fires.
-    put_obj(hm, 3, 0, with<uint16_t>(part(TURRET), 100, 20));
+    // At the top rank every frame fires, the burst's last frame (count 0) too.
+    put_obj(hm, 3, 0, with<uint16_t>(part(TURRET), 100, 1));
     hm.put16(RANK_WORD, 384);
     hm.put16(GAME_FRAME, 7);
     hm.put8(SB_ATTACK_BITS, 0x08);
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_EQ(live(9, 1, 0x17E000).size(), 2u);
-    EXPECT_EQ(hm.ram16(P + 100), 19);
+    EXPECT_EQ(hm.ram16(P + 100), 0);
+    EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0x08);
 }
 
 // The fan opens one step a frame and fires a pair on every fourth step up
@@ -611,6 +612,11 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
     hm.put8(SB_CTL_BITS, 0x80);
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_TRUE(live(9, 2, 0x17E33C).empty()) << "a closed hatch does not fire";
+    put_obj(hm, 3, 0, ended(HATCH_A, FRAME_B));
+    hm.put8(SB_ATTACK_BITS, 0x01);
+    hm.put8(SB_CTL_BITS, 0x01);
+    ASSERT_TRUE(run(RELAY).done());
+    EXPECT_TRUE(live(9, 2, 0x17E33C).empty()) << "an open hatch without the request";
 }
 
 TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
