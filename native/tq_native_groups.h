@@ -225,13 +225,28 @@
     X(tq_rows_fn_137DE4) \
     X(tq_rows_fn_137F9C) \
     X(tq_rows_fn_138470) \
+    X(tq_rows_fn_1387B2) \
+    X(tq_rows_fn_139FB6) \
+    X(tq_rows_fn_13AD4C) \
     X(tq_rows_fn_19FFF0) \
+    X(tq_rows_fn_0B71E0) \
+    X(tq_rows_fn_0910CC) \
+    X(tq_rows_fn_0AC8E4) \
+    X(tq_rows_fn_0B7506) \
+    X(tq_rows_fn_144720) \
+    X(tq_rows_fn_143AAE) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \
     X(tq_rows_fn_1A006C) \
     X(tq_rows_fn_1A1BA6) \
     X(tq_rows_seg_1A1A26) \
     X(tq_rows_seg_1A095E) \
+    X(tq_rows_seg_19F504) \
+    X(tq_rows_seg_19F708) \
+    X(tq_rows_seg_1A00E6) \
+    X(tq_rows_seg_1A043C) \
+    X(tq_rows_seg_1A0A52) \
+    X(tq_rows_seg_1A1282) \
     X(tq_rows_obj_10524A) \
     X(tq_rows_obj_1000DE) \
     X(tq_rows_obj_100BDE) \
@@ -269,6 +284,9 @@
     X(tq_rows_fn_18767C) \
     X(tq_rows_fn_18CAB4) \
     X(tq_rows_fn_193096) \
+    X(tq_rows_fn_1957AE) \
+    X(tq_rows_fn_196A84) \
+    X(tq_rows_fn_197310) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \

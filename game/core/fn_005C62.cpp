@@ -496,3 +496,94 @@ int Fn_006020(native_ctx_t* c, native_regs_t* r) {
     if (!format_fits(c, r->a[2])) return DECLINE;
     return Formatter_RenderAndResume(c, r, Formatter_Prepare_006020(r, flags(r)));
 }
+
+namespace {
+
+// The widest body a numeric conversion can build, its prefix aside.
+uint32_t widest_body(uint16_t handler) {
+    switch (handler) {
+    case H_BASE2: return 33;  // 32 digits and the alternate form's '0'
+    case H_BASE8: return 12;
+    case H_HEX_A:
+    case H_HEX_B:
+    case H_HEX8_A:
+    case H_HEX8_B: return 8;
+    case H_CHAR: return 1;
+    case H_SIGNED:
+    case H_UNSIGNED: return 10;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool Formatter_NumericFits(native_ctx_t* c, uint32_t format, uint32_t room) {
+    constexpr uint32_t SCAN_CAP = 256;
+    constexpr uint32_t PREFIX_MAX = 2;
+    uint32_t out = 0;
+    int32_t precision = -1;  // the routine's precision carries over; unknown until a format sets it
+    for (uint32_t a = format; a - format < SCAN_CAP && out < room;) {
+        const uint8_t ch = rd8(c, a++);
+        if (ch == 0) return out + 1 <= room;
+        if (ch != '%') {
+            out++;
+            continue;
+        }
+        uint16_t fl = 0, width = 0;
+        for (;;) {
+            if (a - format >= SCAN_CAP) return false;
+            const uint8_t h = rd8(c, a++);
+            if (h == 0) return out + 1 <= room;
+            if (h < 32 || h > 127) {
+                out++;
+                break;
+            }
+            const uint16_t v = rd16(c, DISPATCH + 2 * h);
+            if (v == H_BLANK || v == H_ALTERNATE || v == H_PLUS || v == H_SHORT || v == H_IGNORED_A ||
+                v == H_IGNORED_B) continue;
+            if (v == H_LEFT || v == H_ZERO_FILL) {
+                fl |= v == H_LEFT ? FL_LEFT : FL_ZERO_FILL;
+                continue;
+            }
+            if (v == H_MARK) {
+                if (!(fl & FL_PRECISION)) {
+                    fl |= FL_PRECISION;
+                    precision = 0;
+                } else {
+                    fl |= FL_SECOND;
+                }
+                continue;
+            }
+            if (v == H_NUMBER) {
+                uint16_t n = uint16_t(h - '0');
+                for (uint8_t d; (d = rd8(c, a)) >= '0' && d <= '9'; a++) {
+                    if (a - format >= SCAN_CAP) return false;
+                    n = uint16_t(10 * n + (d - '0'));
+                }
+                if (!(fl & FL_PRECISION)) width = n;
+                else if (!(fl & FL_SECOND)) precision = n;
+                if (n > room) return false;
+                continue;
+            }
+            if (v == H_LITERAL) {
+                out++;
+                break;
+            }
+            const uint32_t body = widest_body(v);
+            // Anything else that takes an argument may decline or print at length.
+            if (body == 0) {
+                if (v == H_STAR || v == H_STRING || v == H_COUNT || v == H_PACKED || v == H_FIXED) return false;
+                return out + 1 <= room;  // an unknown handler ends the text
+            }
+            const int16_t layout = int16_t(rd16(c, LAYOUT + (fl & 0x0E)));
+            uint32_t zeros = 0;
+            if (layout == L_RIGHT_ZEROS || layout == L_LEFT_ZEROS) {
+                if (precision < 0) return false;
+                zeros = uint32_t(precision);
+            }
+            out += std::max<uint32_t>(width, body + PREFIX_MAX + zeros);
+            break;
+        }
+    }
+    return false;
+}

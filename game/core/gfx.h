@@ -109,3 +109,10 @@ uint32_t Formatter_Prepare_006020(native_regs_t* r, uint16_t flags);
 // Renders a field of `length` from the registers and runs the rest of the format.
 int Formatter_RenderAndResume(native_ctx_t* c, native_regs_t* r, uint32_t length);
 int Fn_006020(native_ctx_t* c, native_regs_t* r);
+// Whether a format printed with numeric arguments, whatever their values,
+// stays within `room` bytes of output (its terminating 0 included) and leaves
+// the formatter nothing to decline on. Conservative: a string, count, packed
+// or fixed-point conversion, a width or precision taken from an argument, or
+// zeros up to a precision the format does not set itself all answer false.
+// Callers that must not decline after a first sound or port write ask first.
+bool Formatter_NumericFits(native_ctx_t* c, uint32_t format, uint32_t room);

@@ -356,29 +356,44 @@ int Fn_003F80(native_ctx_t* c, native_regs_t* r) { return write_select(c, r, 1);
 int Fn_003FD8(native_ctx_t* c, native_regs_t* r) { return write_select(c, r, 4); }
 int Fn_004030(native_ctx_t* c, native_regs_t* r) { return write_select(c, r, 7); }
 
+namespace {
+
+bool table_built(native_ctx_t* c) {
+    bool marked = true;
+    for (uint32_t k = 0; k < 8; k++) marked = marked && rd8(c, RAM_SND_MARKER + k) == uint8_t(MARKER[k]);
+    return marked;
+}
+
+// Every record is checked before the table is written: an unknown kind, or a
+// table or records larger than their areas, leave it to the 68k routine.
+bool records_fit(native_ctx_t* c) {
+    const int16_t last = int16_t(rd16(c, ROM_SND_LAST));
+    uint32_t total = 0;
+    for (int32_t n = 0; n <= last; n++) {
+        if (uint32_t(n) >= MAX_COMMANDS) return false;
+        const uint32_t rec = rd32(c, ROM_SND_TABLE + 4 * uint32_t(n));
+        const uint8_t kind = rd8(c, rec);
+        if (kind > KIND_SILENT) return false;
+        total += RECORD_SIZE[kind] + (kind == KIND_BLOCK ? rd8(c, rec + 1) : 0);
+        if (total > RAM_SND_TRACKS - RAM_SND_RECORDS) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Sound_TableWouldDecline(native_ctx_t* c) { return !table_built(c) && !records_fit(c); }
+
 int Fn_004088(native_ctx_t* c, native_regs_t* r) {
     const uint32_t sp = r->a[7];
     // MOVEM of D0-D7 and A0-A6 below the return address; they come back unchanged.
     for (uint32_t k = 0; k < 15; k++) wr32(c, sp - 60 + 4 * k, k < 8 ? r->d[k] : r->a[k - 8]);
     wr32(c, RAM_SND_TABLE, RAM_SND_ENTRIES);
 
-    bool marked = true;
-    for (uint32_t k = 0; k < 8; k++) marked = marked && rd8(c, RAM_SND_MARKER + k) == uint8_t(MARKER[k]);
-    if (marked) return 0;
+    if (table_built(c)) return 0;
+    if (!records_fit(c)) return -1;
 
-    // Every record is checked before the table is written: an unknown kind,
-    // or a table or records larger than their areas, leave it to the 68k routine.
     const int16_t last = int16_t(rd16(c, ROM_SND_LAST));
-    uint32_t total = 0;
-    for (int32_t n = 0; n <= last; n++) {
-        if (uint32_t(n) >= MAX_COMMANDS) return -1;
-        const uint32_t rec = rd32(c, ROM_SND_TABLE + 4 * uint32_t(n));
-        const uint8_t kind = rd8(c, rec);
-        if (kind > KIND_SILENT) return -1;
-        total += RECORD_SIZE[kind] + (kind == KIND_BLOCK ? rd8(c, rec + 1) : 0);
-        if (total > RAM_SND_TRACKS - RAM_SND_RECORDS) return -1;
-    }
-
     for (uint32_t k = 0; k < 8; k++) wr8(c, RAM_SND_MARKER + k, uint8_t(MARKER[k]));
     uint32_t p = RAM_SND_RECORDS;
     for (int32_t n = 0; n <= last; n++) {

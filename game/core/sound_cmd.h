@@ -68,3 +68,5 @@ int Fn_004030(native_ctx_t* ctx, native_regs_t* regs);
 // Builds the work-RAM command table. Declines on a record kind above 4, a
 // count above 255, or records that would run past their area.
 int Fn_004088(native_ctx_t* ctx, native_regs_t* regs);
+// Whether Fn_004088 would decline now, asked before a caller's first sound.
+bool Sound_TableWouldDecline(native_ctx_t* ctx);

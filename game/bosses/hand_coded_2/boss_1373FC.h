@@ -104,8 +104,33 @@ void B1373FC_DrawMapAt(native_ctx_t* ctx, uint32_t base, uint16_t column, uint16
 // The same in register form: D0 column, D1 row, D2 the map long, A1 the base.
 int Fn_1385B2(native_ctx_t* ctx, native_regs_t* regs);
 
+// Body parts: start and frame. A part's ROM record names its type, a place
+// in the frame routine; the frame applies the damage rule, runs the type
+// and either keeps the part listed for collisions or leaves its wreck. A
+// type the frame does not know declines, and so does a vent whose frame
+// list holds a run of more fragment markers than a fragment group has room for.
+int Fn_1387B2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1387F0(native_ctx_t* ctx, native_regs_t* regs);
+
+// The core that relays hits into the boss's hit points once the hatch is
+// gone: start and frame. Declines when a hit would put a spark at random in
+// a box of no width or height.
+int Fn_139FB6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_139FE4(native_ctx_t* ctx, native_regs_t* regs);
+
+// Pop-up turret of phase 2: start, waiting, emerging, glow, opening, aiming.
+int Fn_13AD4C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13AD8A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13ADD4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13AE20(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13AEB2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13AEFC(native_ctx_t* ctx, native_regs_t* regs);
+
 extern const tq_native_group_t tq_rows_fn_1373FC;
 extern const tq_native_group_t tq_rows_fn_137542;
 extern const tq_native_group_t tq_rows_fn_137DE4;
 extern const tq_native_group_t tq_rows_fn_137F9C;
 extern const tq_native_group_t tq_rows_fn_138470;
+extern const tq_native_group_t tq_rows_fn_1387B2;
+extern const tq_native_group_t tq_rows_fn_139FB6;
+extern const tq_native_group_t tq_rows_fn_13AD4C;

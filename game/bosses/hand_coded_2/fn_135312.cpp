@@ -24,8 +24,6 @@ constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2, DEBRIS_GROUP = 3, DEBRIS_GROUPS = 2;
 constexpr uint32_t DEBRIS_KIND = 2;
 
-constexpr uint8_t HITTER_BODY = 6;  // a ship as the hitter's kind byte
-constexpr uint8_t HIT_BY_SHIP = 2;
 constexpr uint32_t SHIELD_POINTS = 30000;
 constexpr uint32_t SHIELD_WRECK = 128, LUNGE_HOLD = 48;
 constexpr uint32_t SHIELD_HIT_ANIM = 6;  // u8 set while the hit list runs
@@ -63,35 +61,9 @@ uint32_t shot_param(int8_t dx, int8_t dy, uint8_t direction) {
 
 // ---- core --------------------------------------------------------------------------------------------
 
-// A random draw into a side of the box; a side of 0 takes the draw whole.
-int16_t into(uint16_t r, int16_t side) { return side == 0 ? int16_t(r) : int16_t(r % uint16_t(side)); }
-
-// A ship or a bomb puts its spark anywhere in the core's box, a shot at the
-// middle of where the two boxes overlap.
-void spark_point(native_ctx_t* c, uint32_t part, int16_t* x, int16_t* y) {
-    const uint32_t hitter = rd32(c, part + OBJ_HIT_PARTNER);
-    const int16_t px = s16at(c, part + OBJ_X), py = s16at(c, part + OBJ_Y);
-    const int16_t left = s16at(c, part + OBJ_BOX_LEFT), right = s16at(c, part + OBJ_BOX_RIGHT);
-    const int16_t top = s16at(c, part + OBJ_BOX_TOP), bottom = s16at(c, part + OBJ_BOX_BOTTOM);
-    if (rd8(c, hitter + OBJ_OWN_COLOUR) == HITTER_BODY || rd8(c, part + OBJ_HIT_BY) == HIT_BY_SHIP) {
-        const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
-        *y = int16_t(top + py + into(r1, int16_t(bottom - top)));
-        *x = int16_t(left + px + into(r2, int16_t(right - left)));
-        return;
-    }
-    const int16_t hx = s16at(c, hitter + OBJ_X), hy = s16at(c, hitter + OBJ_Y);
-    const auto mid = [](int16_t a_lo, int16_t b_lo, int16_t a_hi, int16_t b_hi) {
-        return int16_t(int16_t((a_lo > b_lo ? a_lo : b_lo) + (a_hi < b_hi ? a_hi : b_hi)) >> 1);
-    };
-    *x = mid(int16_t(px + left), int16_t(hx + s16at(c, hitter + OBJ_BOX_LEFT)), int16_t(px + right),
-             int16_t(hx + s16at(c, hitter + OBJ_BOX_RIGHT)));
-    *y = mid(int16_t(py + top), int16_t(hy + s16at(c, hitter + OBJ_BOX_TOP)), int16_t(py + bottom),
-             int16_t(hy + s16at(c, hitter + OBJ_BOX_BOTTOM)));
-}
-
 int core(native_ctx_t* c, uint32_t part) {
     HandBoss2_RelayDamage(c, part);
-    HandBoss_HitSpark(c, part, spark_point);
+    HandBoss_HitSpark(c, part, HandBoss2_SparkPoint);
     wr8(c, part + OBJ_HIT_BY, 0);
     boss_colour(c, part);
     frame_record(c, part, 0);

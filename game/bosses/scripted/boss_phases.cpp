@@ -195,6 +195,10 @@ void BossOps_Sounds(native_ctx_t* c, native_regs_t* r, uint32_t entry, bool forc
     if (r) r->d[0] = uint32_t(int32_t(operand(c, entry, E_O2)));
 }
 
+bool BossOps_Local(native_ctx_t* c, uint32_t obj, uint32_t op, uint32_t entry) {
+    return local_op(c, nullptr, obj, op, entry, nullptr);
+}
+
 int script10_local(native_ctx_t* c, uint32_t obj) {
     // No operation of this copy sends a sound.
     ScriptSounds none;

@@ -27,6 +27,9 @@ void BossOps_Sounds(native_ctx_t* ctx, native_regs_t* regs, uint32_t entry, bool
 // The step copy the boss state routines keep for themselves: no registers of
 // its own, and -1 at an operation it does not list.
 int script10_local(native_ctx_t* ctx, uint32_t obj);
+// Runs `op` of the entry at `entry` as that copy does, for a state whose own
+// copy lists some of its operations; false for one outside its set.
+bool BossOps_Local(native_ctx_t* ctx, uint32_t obj, uint32_t op, uint32_t entry);
 
 // ---- phases and results ------------------------------------------------------------------
 

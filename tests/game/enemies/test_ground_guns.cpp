@@ -356,6 +356,7 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
         ASSERT_TRUE(run_obj(BARREL, PART).done());
         b = obj(PART);
         EXPECT_EQ(b.x(), obj(PARENT).x() + fix(-12));
+        EXPECT_EQ(b.y(), obj(PARENT).y());
         const auto shots = live(9, ENEMY_SHOT);
         ASSERT_EQ(shots.size(), before + (f ? 1 : 0));
         if (!f) continue;
@@ -364,6 +365,7 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
         EXPECT_EQ(s.y(), b.y() + fix(8));
         EXPECT_EQ(s.heading() >> 16, 202);
         EXPECT_EQ(s.frame() >> 16, 0u) << "launch distance word";
+        EXPECT_EQ(s.param(), 0u);
     }
     ASSERT_TRUE(run_obj(BARREL, PART).done());
     EXPECT_EQ(obj(PART).handler(), DYING);

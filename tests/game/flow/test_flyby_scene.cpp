@@ -287,6 +287,7 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     EXPECT_EQ(life.last_state, FLYER_DRIFT);
     EXPECT_EQ(GameObj::at(hm, obj).timer(), 120);
     EXPECT_EQ(GameObj::at(hm, obj).x(), -42 * 0x10000 + 50 * 4096);
+    EXPECT_EQ(GameObj::at(hm, obj).y(), 0x610000) << "it flies level";
     hm.put8(GAME_FLAGS, ENEMIES_END);
     life = run_life(obj, 120);
     EXPECT_EQ(life.last_state, FLYER_OUT);
@@ -304,6 +305,15 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     } while ((x >> 16) < 320);
     EXPECT_EQ(life.frames.size(), frames);
     EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), 0x0507);
+
+    // It goes on the frame its whole pixel reaches 320, not a frame later.
+    for (const auto& [from, freed] : {std::pair{int32_t(319 << 16), true}, std::pair{int32_t(319 << 16) - 1, false}}) {
+        SCOPED_TRACE(from);
+        put_obj(hm, 1, 0, GameObj().handler(FLYER_OUT).x(from));
+        hm.put32(obj + 12, 0x10000);  // the speed, 16.16
+        life = run_life(obj, 1);
+        EXPECT_EQ(life.end == LifecycleEnd::freed, freed);
+    }
 }
 
 }  // namespace

@@ -229,6 +229,7 @@ TEST_F(TitleFlow, GlintSpawnsThenTheCaptionRoundsBegin) {
     EXPECT_EQ(r.regs.d[0], glint);
     EXPECT_EQ(GameObj::at(hm, glint).handler(), 0x11A87Eu);
     EXPECT_EQ(GameObj::at(hm, glint).parent(), 0x4A5A00u);
+    EXPECT_EQ(GameObj::at(hm, glint).param(), 0u);
     EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 12);
     EXPECT_EQ(r.regs.pc, 0x0B8E8Au);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7());
@@ -383,6 +384,8 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(text_at(hm, 0x61CC84), tc.text);
         EXPECT_EQ(text_at(hm, 0x61CD04), "LINE2");
+        EXPECT_EQ(hm.ram8(0x61CC84), 7 * 2) << "both lines in colour 7";
+        EXPECT_EQ(hm.ram8(0x61CD04), 7 * 2);
         EXPECT_EQ(r.regs.pc, 0x0B8AD4u);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 300u);
     }

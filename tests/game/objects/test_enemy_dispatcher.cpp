@@ -3,6 +3,7 @@
 // with room and without.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,76 @@ TEST_F(Dispatcher, LookAndAnimKindsSetTheirFlags) {
     }
 }
 
+// The kinds no other case starts: each loads its own enemy record, script,
+// animation or look, spawns its guard, and enters its own first state.
+TEST_F(Dispatcher, EachKindLoadsItsOwnRecordsAndFirstState) {
+    struct Case {
+        uint8_t kind;
+        uint32_t rec, state, script, anim, look;
+        struct {
+            uint32_t state, group;
+        } guard;
+        bool wide_param;  // 900 over the high word of the block pointer
+    } cases[] = {
+        {59, 0x10C734, 0x10C548, 0, 0x10C76C, 0, {0x10C800, 9}, false},
+        {67, 0x10ECAC, 0x110328, 0, 0, 0x1105E0, {0, 0}, false},
+        {105, 0x0E4E56, 0x0E4D8E, 0, 0, 0, {0x0E4EBC, 5}, false},
+        {106, 0x0E88C4, 0x0E8516, 0, 0, 0, {0, 0}, false},
+        {109, 0x0EA03C, 0x0E9DE0, 0x0EA074, 0, 0, {0x0EA28C, 5}, false},
+        {121, 0x0DD9B6, 0x0DD6FC, 0, 0, 0x0DDA26, {0, 0}, false},
+        {122, 0x0EABAA, 0x0E8494, 0, 0, 0, {0, 0}, false},
+        {124, 0x0E543A, 0x0E5372, 0, 0, 0, {0x0E54A0, 5}, false},
+        {143, 0x0F854E, 0x0F82E0, 0x0F8586, 0x0F8676, 0, {0x0F8692, 5}, true},
+        {144, 0x0F8ADA, 0x0F8836, 0x0F8B12, 0x0F8C02, 0, {0x0F8C1E, 5}, true},
+        {146, 0x0FE9CA, 0x0FE724, 0, 0x0FEA02, 0, {0, 0}, false},
+        {148, 0x0F824C, 0x0FF3E4, 0, 0, 0, {0, 0}, false},
+        {152, 0x0FFB4A, 0x0FF990, 0, 0x0FFBBA, 0, {0, 0}, false},
+        {156, 0x1086FC, 0x100BDE, 0, 0, 0, {0, 0}, false},
+        {158, 0x0FA114, 0x0F9FCC, 0, 0x0FA14C, 0, {0, 0}, false},
+        {161, 0x0E022E, 0x0E04CC, 0x0E06CC, 0x0DEC56, 0, {0, 0}, false},
+        {163, 0x0F8EBA, 0x0F8D54, 0, 0x0F8EF2, 0, {0, 0}, false},
+        {167, 0x0F9D9E, 0x0F9AD4, 0x0F9DD6, 0x0F9F86, 0, {0x0F8C1E, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        pool_all_free(hm);
+        ASSERT_TRUE(run(c.kind).done());
+        const GameObj o = d();
+        EXPECT_EQ(o.handler(), c.state);
+        if (c.wide_param) {
+            EXPECT_EQ(uint32_t(o.hp()), uint32_t(romw(c.rec + 20)) << 16);
+            EXPECT_EQ(o.param(), 900u << 16 | ((BLOCKS + 0x40 * 7) & 0xFFFF));
+        } else {
+            expect_init(c.rec);
+        }
+        if (c.script) {
+            EXPECT_EQ(o.script(), c.script);
+        }
+        if (c.anim) {
+            EXPECT_EQ(o.behaviour(), c.anim);
+            EXPECT_EQ(o.frame(), roml(c.anim + 4));
+        }
+        if (c.look) {
+            EXPECT_EQ(o.frame(), roml(c.look + 2));
+        }
+        if (c.guard.state) {
+            const std::vector<uint32_t> g = children({c.guard.group});
+            ASSERT_FALSE(g.empty());
+            EXPECT_EQ(GameObj::at(hm, g[0]).handler(), c.guard.state);
+        }
+    }
+    // Kind 57 places itself after its load; kind 148 marks +84.
+    pool_all_free(hm);
+    ASSERT_TRUE(run(57).done());
+    EXPECT_EQ(d().handler(), 0x10B83Eu);
+    EXPECT_EQ(uint32_t(d().hp()), uint32_t(romw(0x108734 + 20)) << 16);
+    EXPECT_EQ(d().pos_x() >> 16, 150) << "the load keeps the event's place";
+    EXPECT_EQ(d().x(), 0x01400000);
+    EXPECT_EQ(d().y(), 0x00740000);
+    ASSERT_TRUE(run(148).done());
+    EXPECT_EQ(hm.ram32(disp + 84), 0xFFFFFFFFu);
+}
+
 TEST_F(Dispatcher, LooksPickedByATableWord) {
     hm.poke_rom16(0x0CFB78, uint16_t(-12));
     ASSERT_TRUE(run(96).done());
@@ -221,7 +292,7 @@ TEST_F(Dispatcher, LooksPickedByATableWord) {
     ASSERT_TRUE(run(45).done());
     EXPECT_EQ(d().colour(), rom_pattern_byte(ROM_CARRIED_ITEM_COLOURS + 0x2C));
     EXPECT_EQ(d().base_colour(), d().colour());
-    EXPECT_EQ(d().coll_flags() & 6, 4);
+    EXPECT_EQ(d().coll_flags(), 4) << "open to hits, and bit 2 alone added";
     EXPECT_EQ(d().script(), 0x0F3B28u) << "scripts start at +68";
     // Kinds 143, 144, 166 and 167 write 900 over the high word of the block pointer.
     ASSERT_TRUE(run(166).done());
@@ -235,6 +306,7 @@ TEST_F(Dispatcher, StatKindsCopyTheParameterIntoTheCountAndItem) {
     // The parameter still holds the spawn record's address.
     ASSERT_TRUE(run(111).done());
     EXPECT_EQ(d().handler(), 0x0D6192u);
+    EXPECT_EQ(hm.ram16(disp + 76), romw(0x0D641A));
     EXPECT_EQ(hm.ram16(disp + 34), uint16_t(REC));
     EXPECT_EQ(d().item(), uint8_t(REC >> 24)) << "the event's item is replaced";
     EXPECT_EQ(uint32_t(d().hp()), uint32_t(romw(0x0D641A + 2)) << 16);
@@ -302,6 +374,16 @@ TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
     EXPECT_EQ(d().handler(), 0x0E1BAEu);
     EXPECT_EQ(d().timer_byte(), 1);
 
+    // Kind 107 chains its pair the same way.
+    pool_all_free(hm);
+    ASSERT_TRUE(run(107).done());
+    EXPECT_EQ(GameObj::at(hm, hm.ram32(RAM_CHILD_LIST)).handler(), 0x0E940Au);
+    EXPECT_EQ(GameObj::at(hm, hm.ram32(RAM_CHILD_LIST + 4)).handler(), 0x0E949Eu);
+    EXPECT_EQ(d().handler(), 0x0E8DFEu);
+    expect_init(0x0E9250);
+    EXPECT_EQ(d().script(), 0x0E9288u);
+    EXPECT_EQ(d().frame(), roml(0x0E930C + 2));
+
     pool_all_free(hm);
     ASSERT_TRUE(run(162).done());
     const uint32_t p = hm.ram32(RAM_CHILD_LIST), q = hm.ram32(RAM_CHILD_LIST + 4);
@@ -353,13 +435,18 @@ TEST_F(Dispatcher, AFailedGuardEndsTheKindBeforeItsLoads) {
 }
 
 TEST_F(Dispatcher, CopyKindsAndTheMultiSpawnKinds) {
-    ASSERT_TRUE(run(35).done());
-    std::vector<uint32_t> k = children({3, 4});
-    ASSERT_EQ(k.size(), 1u);
-    EXPECT_EQ(GameObj::at(hm, k[0]).handler(), 0x0F18E8u);
-    EXPECT_EQ(GameObj::at(hm, k[0]).x(), d().x());
-    EXPECT_EQ(GameObj::at(hm, k[0]).item(), 0x2C);
-    EXPECT_EQ(d().handler(), OBJ_DYING1);
+    std::vector<uint32_t> k;
+    for (const auto& [kind, state] : {std::pair<uint8_t, uint32_t>{34, 0x0F4A6C}, {35, 0x0F18E8}, {36, 0x0F54F8}}) {
+        SCOPED_TRACE(int(kind));
+        pool_all_free(hm);
+        ASSERT_TRUE(run(kind).done());
+        k = children({3, 4});
+        ASSERT_EQ(k.size(), 1u);
+        EXPECT_EQ(GameObj::at(hm, k[0]).handler(), state);
+        EXPECT_EQ(GameObj::at(hm, k[0]).x(), d().x());
+        EXPECT_EQ(GameObj::at(hm, k[0]).item(), 0x2C);
+        EXPECT_EQ(d().handler(), OBJ_DYING1);
+    }
 
     pool_all_free(hm);
     ASSERT_TRUE(run(127).done());
@@ -368,6 +455,12 @@ TEST_F(Dispatcher, CopyKindsAndTheMultiSpawnKinds) {
     EXPECT_EQ(GameObj::at(hm, k[0]).pixel_x(), 230);
     EXPECT_EQ(GameObj::at(hm, k[1]).pixel_x(), 150);
     EXPECT_EQ(GameObj::at(hm, k[1]).pixel_y(), -19);
+    // With room for one, only the first of the two is placed.
+    pool_all_free(hm);
+    fill_groups({5, 6}, 1);
+    ASSERT_TRUE(run(127).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(5, 20)).handler(), 0x0EA418u);
+    EXPECT_TRUE(children({7}).empty());
 
     pool_all_free(hm);
     ASSERT_TRUE(run(193).done());
@@ -379,6 +472,13 @@ TEST_F(Dispatcher, CopyKindsAndTheMultiSpawnKinds) {
         EXPECT_EQ(GameObj::at(hm, k[i]).param(), params[i]);
     }
     EXPECT_EQ(d().handler(), 0x0D8C7Eu);
+
+    // The spawns look in groups 5 and 6 only.
+    pool_all_free(hm);
+    fill_groups({5, 6});
+    ASSERT_TRUE(run(195).done());
+    EXPECT_TRUE(children({7}).empty());
+    EXPECT_EQ(d().handler(), 0x0D8D22u);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         SCOPED_TRACE(int(k.kind));
         put_parent(100, 60);
         put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(0xABCDEF00 | k.kind).flip(9).colour(9)
-                              .zoom_y(9).coll_flags(0x5F).hit_by(7).attack(77).angle(0x1234).speed(99));
+                              .zoom_y(9).zoom_x(9).coll_flags(0x5F).hit_by(7).attack(0x7A5A5A77).angle(0x1234).speed(99));
         const RowResult r = run_obj(ITEM_ROW, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
@@ -194,6 +194,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         EXPECT_EQ(o.box_bottom(), k.far);
         EXPECT_EQ(o.flip(), 0);
         EXPECT_EQ(o.zoom_y(), 0);
+        EXPECT_EQ(o.zoom_x(), 0);
         if (!k.kept) {
             EXPECT_EQ(o.handler(), ITEM_ROW);
             EXPECT_EQ(o.parent(), parent);

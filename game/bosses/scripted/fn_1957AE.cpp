@@ -1,0 +1,329 @@
+// The boss with the destructible parts and the escort: its start, which
+// builds the fight from fixed tables rather than a ROM parameter block, and
+// its phase controller: an entry script with the parts out of reach, two
+// attack sets that each last until the hit points pass a mark, a last set
+// that runs to the end, and the defeat. Its scripts steer the core toward
+// the player's height, arm the parts' guns and release the escort.
+#include <iterator>
+
+#include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/palette.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Fn_1957AE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_195BAA(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_195BF8(native_ctx_t* ctx, native_regs_t* regs);
+
+namespace {
+
+constexpr uint32_t START = 0x1957AE, SELF = 0x195BAA, STATE_END = 0x195BF8;
+constexpr uint32_t PHASE_TABLE = 0x195D5C;
+
+enum : uint32_t {
+    PHASE_ENTRY = 0x195D70,
+    PHASE_FIRST_SET = 0x195E64,
+    PHASE_SECOND_SET = 0x195F18,
+    PHASE_LAST_SET = 0x195FCC,
+};
+constexpr uint32_t SCRIPT_ENTRY = 0x195DC2;
+constexpr uint32_t SET_SCRIPTS = 0x196050;
+constexpr uint32_t FIRST_SET_LIST = 0x19607C, SECOND_SET_LIST = 0x196086, LAST_SET_LIST = 0x196092;
+
+// Operations of this boss's copy beyond the shared ones.
+enum : uint32_t {
+    OP_TURN = 0x178C06,
+    OP_HOME_FIXED = 0x179074,
+    OP_MOVER = 0x1792EA,
+    OP_PART_MOVER = 0x179312,
+    OP_RELEASE_ESCORT = 0x195E3A,
+    OP_TRACK_PLAYER_Y = 0x1967EE,
+    OP_CLIMB_TO_PLAYER = 0x19682C,
+};
+constexpr uint32_t E_O1 = 6, E_O2 = 8;
+
+// Words the game's own routines read; nothing here reads them back.
+enum : uint32_t {
+    RAM_ESCORT = 0x40CB9E,      // u8, b7 releases the escort; cleared as a word at the start
+    RAM_BITS_COPY = 0x40CBA0,   // u16 attack_bits of this frame
+    RAM_CBA2 = 0x40CBA2,        // u16 always 10
+    RAM_LEVEL = 0x40CBA4,       // s16 0..96, one step a frame toward its goal
+    RAM_LEVEL_RATE = 0x40CBA6,  // u16
+};
+constexpr uint8_t ESCORT_RELEASE = 0x80;
+
+// attack_bits as a word, bit n = 0x8000 >> n.
+constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
+constexpr uint16_t ATK_SPAWN_FIRE = bit(0), ATK_LEVEL_MODE = bit(1), ATK_SCENE = bit(15);
+constexpr uint16_t ATK_CLEARED_AT_DEFEAT = bit(6) | bit(11) | bit(12) | bit(13);
+constexpr uint16_t ATK_CLEARED_AT_SCRIPT = bit(1) | bit(2) | bit(3) | bit(12) | bit(13);
+
+constexpr uint32_t STATE_ESCORT = 0x197310;
+constexpr uint32_t STATE_FIRE = 0x181EA0, FIRE_OFFSET = 0x40100000;  // 64 and 16 from the anchor, as bytes
+constexpr uint32_t STATE_PART_MOVER = 0x17933A;
+constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
+constexpr int16_t TIME_OUT = 14399;
+constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+constexpr int16_t ANCHOR_Y_MIN = 0, ANCHOR_Y_MAX = 200;
+
+constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
+constexpr uint32_t COUNTER = 98;        // s16 next entry of the attack set's list
+
+// ---- the start's tables -----------------------------------------------------------------
+
+struct SpawnRow {
+    uint32_t handler, param;
+};
+struct PaletteRow {
+    uint32_t source;
+    uint16_t offset;
+};
+
+constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
+// The destructible parts' records, into groups 5-6.
+constexpr SpawnRow parts16[] = {
+    {STATE_PART, 0x197632},       {STATE_PART, 0x197642}, {STATE_PART, 0x197652}, {STATE_PART, 0x197662},
+    {STATE_PART, 0x197672},       {STATE_PART, 0x197622}, {STATE_PART, 0x197682}, {STATE_PART, 0x197692},
+    {STATE_PART, 0x1976A2},       {STATE_PART, 0x1976B2}, {STATE_PART, 0x1976C2}, {STATE_PART, 0x1976D2},
+    {STATE_PART, 0x1976E2},       {STATE_PART, 0x1976F2}, {STATE_RELAY_PART, 0x1975F2},
+    {STATE_PART, 0x197612},
+};
+constexpr PaletteRow pals[] = {{0x1A200, 0x5C80}, {0x19500, 0x6400}, {0x1D880, 0x6380},
+                               {0x1E740, 0x6D00}, {0x1B400, 0x6D80}, {0x1B400, 0x6E00}};
+// Palette effects and the colour cycler, into groups 3-4.
+constexpr SpawnRow parts6[] = {{0x118D12, 0x198040}, {0x118CF6, 0x19804E}, {0x17B19E, 0},
+                               {0x17A664, 0x19805C}, {0x17A664, 0x198070}, {0x17A664, 0x198084}};
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
+void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
+void set_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
+void clear_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits); }
+
+// ---- script10_step_195BAA ----------------------------------------------------------------
+
+// The copies of the shared moves this file keeps for its own operations:
+// when they move, D0 and D1 hold the step and A1 the sine table.
+void scr_178C06_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    BossOps_Shared(c, r, obj, OP_TURN, entry, nullptr);
+}
+void scr_179074_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    BossOps_Shared(c, r, obj, OP_HOME_FIXED, entry, nullptr);
+}
+
+// The core stays between the top of the screen and 200 pixels down.
+void clamp_anchor_y(native_ctx_t* c, uint32_t obj) {
+    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    if (y < ANCHOR_Y_MIN) wr16(c, obj + OBJ_WORLD_Y, uint16_t(ANCHOR_Y_MIN));
+    else if (y > ANCHOR_Y_MAX) wr16(c, obj + OBJ_WORLD_Y, uint16_t(ANCHOR_Y_MAX));
+}
+
+uint32_t target_player(native_ctx_t* c) { return rd32(c, RAM_TARGET_PLAYER); }
+
+void track_player_y(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    const uint32_t player = target_player(c);
+    if (int32_t(player) <= 0) return;
+    wr16(c, obj + OBJ_TARGET + 2, uint16_t(rd16(c, player + OBJ_Y) - 10));
+    scr_179074_regs(c, r, obj, entry);
+    clamp_anchor_y(c, obj);
+}
+
+void climb_to_player(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    const uint32_t player = target_player(c);
+    if (int32_t(player) <= 0) return;
+    const int16_t goal = int16_t(rd16(c, player + OBJ_Y) - 2);
+    wr8(c, obj + OBJ_ANGLE, goal > s16(rd16(c, obj + OBJ_WORLD_Y)) ? 0x40 : 0xC0);
+    scr_178C06_regs(c, r, obj, entry);
+    clamp_anchor_y(c, obj);
+}
+
+bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
+    switch (op) {
+    case OP_RELEASE_ESCORT:
+        for (const uint32_t at : {E_O1, E_O2})
+            if (s16(rd16(c, entry + at)) >= 0) or8(c, RAM_ESCORT, ESCORT_RELEASE);
+        return true;
+    case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
+    case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
+    case OP_PART_MOVER:
+        Obj_Spawn(c, obj, STATE_PART_MOVER, 3, 2, rd32(c, entry + E_O1));
+        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_SCRIPT_SELECTED));
+        return true;
+    // Not in this copy: the engine takes it, and declines.
+    case OP_MOVER: return false;
+    default: return BossOps_Shared(c, r, obj, op, entry, sounds);
+    }
+}
+
+constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0};
+
+// ---- phases ---------------------------------------------------------------------------------
+
+struct AttackSet {
+    int16_t count;
+    uint32_t list;
+    int16_t next;         // when the script ends
+    bool mark;            // passing hp_mark_a leads to `passed` instead
+    int16_t passed;
+};
+
+// run_phase_script of this file: each script of a set starts with the
+// parts' requests withdrawn; a set that tests the mark moves on once a
+// script ends with the hit points below it, three steps lower for the next.
+int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_PickScript(c, r, obj, set.count, set.list, SET_SCRIPTS);
+        clear_bits(c, ATK_CLEARED_AT_SCRIPT);
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (!BossPhase_ScriptEnded(c, obj)) return 0;
+    if (set.mark && int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A))) {
+        BossPhase_Set(c, set.passed);
+        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - 3 * rd32(c, SB_HP_STEP));
+        wr16(c, obj + COUNTER, 0);
+    } else {
+        BossPhase_Set(c, set.next);
+    }
+    return 0;
+}
+
+// The entry keeps the parts out of the collision lists until it ends.
+int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, SCRIPT_ENTRY);
+        r->a[1] = SCRIPT_ENTRY;
+        set_bits(c, ATK_SCENE);
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) {
+        BossPhase_Set(c, 2);
+        clear_bits(c, ATK_SCENE);
+    }
+    return 0;
+}
+
+int defeat_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Defeat(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
+    return 0;
+}
+
+int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
+    switch (handler) {
+    case PHASE_DEFEAT: return defeat_phase(c, r, obj, sounds);
+    case PHASE_ENTRY: return entry_phase(c, r, obj, sounds);
+    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, {5, FIRST_SET_LIST, 2, true, 3}, sounds);
+    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, {6, SECOND_SET_LIST, 3, true, 4}, sounds);
+    case PHASE_LAST_SET: return run_phase_script(c, r, obj, {7, LAST_SET_LIST, 4, false, 4}, sounds);
+    default: return -1;
+    }
+}
+
+// The level word follows attack bit 1: toward 0 while it is set, toward 96
+// while it is clear, one a frame.
+void level_words(native_ctx_t* c) {
+    wr16(c, RAM_CBA2, 10);
+    const bool mode = rd16(c, SB_ATTACK_BITS) & ATK_LEVEL_MODE;
+    wr16(c, RAM_LEVEL_RATE, mode ? 1536 : 1024);
+    const int16_t goal = mode ? 0 : 96;
+    const int16_t level = s16(rd16(c, RAM_LEVEL));
+    if (level > goal) wr16(c, RAM_LEVEL, uint16_t(level - 1));
+    else if (level < goal) wr16(c, RAM_LEVEL, uint16_t(level + 1));
+}
+
+}  // namespace
+
+int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (!ScriptEnemy_WaitOver(c, obj)) {
+        wr32(c, obj + OBJ_HANDLER, START);
+        return 0;
+    }
+    Boss_ResetGlobals(c, obj);
+    wr16(c, obj + OBJ_REL_X, 64);
+    wr16(c, obj + OBJ_REL_Y, 16);
+    wr16(c, obj + OBJ_WORLD_X, 128);
+    wr16(c, obj + OBJ_WORLD_Y, 110);
+    wr32(c, obj + SBO_PHASE_TABLE, PHASE_TABLE);
+    wr16(c, SB_PHASE, 1);
+    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    wr16(c, obj + COUNTER, 0);
+    wr16(c, SB_PCT_SHOT1, 90);
+    wr16(c, SB_PCT_SHOT2, 100);
+    wr16(c, SB_BURST_PARAM, 0x4020);
+    wr16(c, SB_CLEAR_PARAM, 28);
+    wr16(c, RAM_LEVEL, 0);
+    wr16(c, RAM_ESCORT, 0);
+
+    ScriptBoss_StartHitPoints(c, obj, 1000, 3);
+    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
+
+    for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, 5, 2, s.param);
+    Obj_Spawn(c, obj, STATE_ESCORT, 6, 1, 0);
+    for (const PaletteRow& p : pals) Pal_QueueUpload(c, p.source, p.offset, 32);
+    for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    wr32(c, obj + OBJ_HANDLER, SELF);
+    return 0;
+}
+
+int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    // The time-out empties the hit points before the copy: the defeat
+    // follows on the same frame.
+    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+        BossPhase_End(c, r, obj, STATE_END);
+        return 0;
+    }
+    if (s16(rd16(c, SB_PHASE)) > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
+        BossPhase_Set(c, 0);
+        BossPhase_Award(c, r, obj, 100000);
+        clear_bits(c, ATK_CLEARED_AT_DEFEAT);
+    }
+    wr16(c, RAM_BITS_COPY, rd16(c, SB_ATTACK_BITS));
+    ScriptBoss_VortexReaction(c, obj, 128);
+
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
+    r->a[1] = handler;
+    // Nothing declines after the phase: its sounds go out at the end.
+    ScriptSounds sounds;
+    if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
+
+    ScriptBoss_FlashStep(c, obj);
+    BossPhase_MarkRule(c, r, SB_HP_MARK_B);
+    level_words(c);
+    if (rd16(c, SB_ATTACK_BITS) & ATK_SPAWN_FIRE) {
+        r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, 9, 2, FIRE_OFFSET);
+        clear_bits(c, ATK_SPAWN_FIRE);
+    }
+    wr32(c, obj + OBJ_HANDLER, SELF);
+    script_play_sounds(c, sounds);
+    return 0;
+}
+
+int Fn_195BF8(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    else wr32(c, obj + OBJ_HANDLER, STATE_END);
+    return 0;
+}
+
+TQ_WRAP_FN(1957AE)
+TQ_WRAP_FN(195BAA)
+TQ_WRAP_FN(195BF8)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1957AE), TQ_ROW_FN(195BAA), TQ_ROW_FN(195BF8)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_1957AE = {"fn_1957AE", 12, ROWS, std::size(ROWS), nullptr, 0};

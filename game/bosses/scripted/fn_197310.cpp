@@ -1,0 +1,114 @@
+// The escort of the boss with the destructible parts: it rides at a fixed
+// offset from the core until the core's script releases it, then flies off
+// to the left, shaking the core as it tears away, and ends once it is well
+// past the screen's edge. It never enters the collision lists.
+#include <iterator>
+
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/sprite.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Fn_197310(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_197370(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1973BE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_19742A(native_ctx_t* ctx, native_regs_t* regs);
+
+namespace {
+
+constexpr uint32_t RIDING = 0x197370, LEAVING = 0x1973BE, ENDING = 0x19742A;
+
+constexpr uint32_t ANIMATION = 0x197C0C;  // u16 type, then its list
+constexpr uint32_t ANIMATION_END = 0x197C16;
+constexpr uint32_t COMPANION = 12;        // u32 the explosions object riding along
+constexpr uint32_t STATE_COMPANION = 0x17A5A8, COMPANION_PARAM = 0x6020;
+constexpr int16_t OFFSET_X = 32, OFFSET_Y = 8;
+
+constexpr uint32_t RAM_ESCORT = 0x40CB9E;  // u8, b7 releases the escort
+constexpr uint8_t ESCORT_RELEASE = 0x80;
+constexpr uint32_t LEAVING_SPEED = 0x30000;  // 3 pixels a frame
+constexpr int16_t GONE_X = -199;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+
+void at_anchor(native_ctx_t* c, uint32_t obj) {
+    wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
+    wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
+    sprite_centre(c, obj);
+}
+
+}  // namespace
+
+int Fn_197310(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    Obj_17A7FA(c, obj);
+    wr16(c, obj + OBJ_REL_X, uint16_t(OFFSET_X));
+    wr16(c, obj + OBJ_REL_Y, uint16_t(OFFSET_Y));
+    const uint16_t type = rd16(c, ANIMATION);
+    wr16(c, obj + OBJ_ANIM_TYPE, type);
+    wr32(c, obj + OBJ_ANIM_LIST, ANIMATION + 2);
+    // The game does not look at the start's result.
+    Obj_AnimInit(c, obj, type);
+    r->a[1] = ANIMATION_END;
+    r->d[0] = Obj_Spawn(c, obj, STATE_COMPANION, 3, 2, COMPANION_PARAM);
+    wr32(c, obj + COMPANION, r->d[0]);
+    wr32(c, obj + SBO_HP, 1u << 16);
+    wr32(c, obj + OBJ_HANDLER, RIDING);
+    return 0;
+}
+
+int Fn_197370(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    ScriptBoss_FollowParent(c, obj);
+    sprite_centre(c, obj);
+    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_ESCORT) & ESCORT_RELEASE) ? LEAVING : RIDING);
+    return 0;
+}
+
+int Fn_1973BE(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) - LEAVING_SPEED);
+    at_anchor(c, obj);
+    // The core shakes with the escort as it tears away.
+    const int16_t j = Obj_RandRange(c, 1);
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + j));
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + j));
+    if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
+    if (s16(rd16(c, obj + OBJ_WORLD_X)) >= GONE_X) {
+        wr32(c, obj + OBJ_HANDLER, LEAVING);
+        return 0;
+    }
+    Obj_Free(c, rd32(c, obj + COMPANION));
+    wr32(c, obj + SBO_HP, 0);
+    wr16(c, obj + OBJ_TIMER, 2);
+    wr32(c, obj + OBJ_HANDLER, ENDING);
+    return 0;
+}
+
+int Fn_19742A(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    else wr32(c, obj + OBJ_HANDLER, ENDING);
+    return 0;
+}
+
+TQ_WRAP_FN(197310)
+TQ_WRAP_FN(197370)
+TQ_WRAP_FN(1973BE)
+TQ_WRAP_FN(19742A)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(197310), TQ_ROW_FN(197370), TQ_ROW_FN(1973BE), TQ_ROW_FN(19742A)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_197310 = {"fn_197310", 12, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,404 @@
+// The operator settings pages from the menu's select to the return: the
+// fields each row shows and edits in the EEPROM image, the region-2 coin
+// rows and their runaway cursor, the level rows' bars and numbers, and the
+// prompts that save to the EEPROM or read it back.
+#include "game/core/settings.h"
+#include "game/service/seg_1A0A52.h"
+#include "game/service/seg_1A1282.h"
+#include "game/service/service_page.h"
+#include "native/vq_native_state.h"
+#include "page_fixture.h"
+
+namespace {
+
+using namespace page_test;
+
+constexpr uint32_t OPTIONS_WORD = 0x406C5E, COIN_WORD = 0x406C60, LEVELS_A = 0x406C68, LEVELS_B = 0x406C6A,
+                   LIVES_WORD = 0x406C6C;
+constexpr uint32_t REGION = 0x1FFFFE;
+
+class SettingsPages : public PageTest {
+protected:
+    void SetUp() override {
+        menu({OPTIONS_ENTRY, LEVELS_ENTRY});
+        const std::pair<uint32_t, const char*> texts[] = {
+            {0x1A2145, "OPTIONS"}, {0x1A2153, "MODE"},    {0x1A2162, "A"},       {0x1A216E, "B"},
+            {0x1A217A, "FLIP"},    {0x1A2189, "NRM"},     {0x1A2191, "FLP"},     {0x1A2199, "SOUND"},
+            {0x1A1F18, "ON"},      {0x1A1F1C, "off"},     {0x1A21A8, "DIFF"},    {0x1A21B7, "EASY"},
+            {0x1A21C2, "NORM"},    {0x1A21CD, "HARD"},    {0x1A21D8, "VERY"},    {0x1A21E3, "LIVES %d"},
+            {0x1A21F5, "CONT"},    {0x1A2204, "FREE"},    {0x1A2213, "C %d"},    {0x1A222A, "COIN %d"},
+            {0x1A2241, "CR %d"},   {0x1A224C, "SAME"},    {0x1A226D, "B %d"},    {0x1A228E, "COIN2 %d"},
+            {0x1A22C2, "LEVELS"},  {0x1A22CD, "L1"},      {0x1A22DC, "%2d"},     {0x1A22E4, "L2"},
+            {0x1A22F3, "L3"},      {0x1A2302, "L4"},      {0x1A2311, "L5"},      {0x1A2320, "L6"},
+            {0x1A232F, "L7"},
+        };
+        for (const auto& [a, s] : texts) rom_string(a, s);
+        const uint16_t rows[9] = {18, 202, 318, 434, 550, 666, 782, 898, 1012};
+        for (uint32_t i = 0; i < 9; i++) hm.poke_rom16(0x1A1330 + 2 * i, rows[i]);
+        const uint16_t difficulty[4] = {8, 30, 52, 74};
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1A139A + 2 * i, difficulty[i]);
+        hm.poke_rom16(0x1A17F0, 4);
+        hm.poke_rom16(0x1A17F2, 20);
+        rom_longs(hm, 0x1A1C78, 72, [](uint32_t i) { return 0xC0000000 | i; });
+        rom_longs(hm, 0x1120A, 2048, [](uint32_t i) { return i; });
+        hm.poke_rom16(REGION, 1);
+        for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = uint16_t(0x1111 * (n % 7));
+        // Mode 1, flipped, sound off, difficulty 2, continue on; 3 lives, no free play;
+        // coin halves 2, 5, 1, 3; levels 15, 0, 7, 1, 9, 4, 12.
+        chip(5) = 0x8000 | 0x2000 | 1 << 2 | 2;
+        chip(6) = 0x2513;
+        chip(7) = 0x1400;
+        chip(10) = 0xF071;
+        chip(11) = 0x94C0;
+        chip(12) = 3 << 11;
+        hm.put16(HOLD, 0);
+    }
+    uint16_t& chip(uint32_t n) { return hm.m->eeprom.words[n]; }
+    RowResult options_frame(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
+        hm.put16(HOLD, 0);
+        return resume(r, OPTIONS_FRAME, edges, held);
+    }
+    native_regs_t options(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
+        const RowResult f = options_frame(r, edges, held);
+        EXPECT_TRUE(f.done());
+        EXPECT_EQ(f.regs.pc, OPTIONS_WAIT);
+        EXPECT_EQ(f.regs.a[7], r.a[7]);
+        return f.regs;
+    }
+    native_regs_t levels(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
+        hm.put16(HOLD, 0);
+        return step(r, LEVELS_FRAME, LEVELS_WAIT, edges, held);
+    }
+    bool image_is_chip() {
+        for (uint32_t n = 0; n < EEP_WORDS; n++)
+            if (hm.ram16(RAM_SETTINGS + 2 * n) != chip(n)) return false;
+        return true;
+    }
+};
+
+// ---- game options --------------------------------------------------------------------
+
+TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
+    hm.put16(OPTIONS_WORD, 0);
+    const RowResult r = select_item(0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, OPTIONS_WAIT);
+    EXPECT_TRUE(image_is_chip());
+    EXPECT_EQ(hm.ram16(0x402240), 0x14) << "the settings unpacked";
+    const uint32_t a6 = r.regs.a[6];
+    EXPECT_EQ(r.regs.a[7], a6 - 54);
+    EXPECT_EQ(hm.ram32(a6 + 4), SVC_PAGE_RETURN);
+    EXPECT_EQ(hm.ram32(a6 - 14), 12u);
+    EXPECT_EQ(hm.ram32(a6 - 10), 0u);
+    EXPECT_EQ(hm.ram32(a6 - 6), 0x14u) << "the volume word's copy";
+    EXPECT_EQ(hm.ram8(a6 - 2), 0);
+    EXPECT_EQ(r.regs.d[3], 0u);
+    EXPECT_EQ(r.regs.d[4], TEXT);
+    EXPECT_EQ(r.regs.d[6], HELD);
+    EXPECT_EQ(r.regs.d[7], 0x19FFF0u);
+    EXPECT_EQ(r.regs.a[2], RAM_SETTINGS);
+    EXPECT_EQ(r.regs.a[4], 0x005666u);
+    EXPECT_EQ(r.regs.a[0], TEXT);
+    EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
+    EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
+    EXPECT_EQ(attr_at(cell(1, 14)), 20);
+}
+
+// The entries read the EEPROM: in a verified run, where it cannot answer,
+// they decline before touching its ports.
+TEST_F(SettingsPages, EntriesDeclineBeforeTheEepromInAVerifiedRun) {
+    for (uint32_t item : {0u, 1u}) {
+        SCOPED_TRACE(item);
+        const native_regs_t menu = menu_at(item);
+        tq_ns.suppress_mmio = 1;
+        EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
+        tq_ns.suppress_mmio = 0;
+        EXPECT_TRUE(resume(menu, HUB_FRAME, SELECT).done());
+    }
+}
+
+TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
+    native_regs_t r = select_item(0).regs;
+    r = options(r, NEXT);
+    const struct {
+        uint32_t row, col;
+        const char* text;
+        uint8_t attr;
+    } rows[] = {
+        {4, 7, "MODEB", 14},   {6, 7, "FLIPFLP", 16}, {8, 7, "SOUNDoff", 14}, {10, 7, "DIFFHARD", 14},
+        {12, 7, "LIVES 3", 14}, {14, 7, "CONTON", 14}, {16, 7, "FREEoff", 14}, {18, 7, "COIN 2", 14},
+        {18, 30, "CR 5", 14},   {20, 7, "COIN2 1", 14}, {20, 30, "CR 3", 14},  {22, 7, "EXIT", 14},
+    };
+    for (const auto& k : rows) {
+        EXPECT_EQ(text_at(cell(k.row, k.col)), k.text) << k.row << "," << k.col;
+        EXPECT_EQ(attr_at(cell(k.row, k.col)), k.attr) << k.row << "," << k.col;
+    }
+    EXPECT_EQ(attr_at(cell(6, 11)), 16) << "the value in the row's colour";
+    EXPECT_EQ(r.d[3], 1u);
+    EXPECT_EQ(hm.ram32(r.a[6] - 10), 0u) << "the cursor before the move";
+    EXPECT_EQ(r.a[3], cell(22, 11)) << "the cell after the last label";
+    // Both halves of a shared line are highlighted on their own.
+    r.d[3] = 8;
+    r = options(r);
+    EXPECT_EQ(attr_at(cell(18, 7)), 14);
+    EXPECT_EQ(attr_at(cell(18, 30)), 16);
+    // Wrapping both ways.
+    EXPECT_EQ(options(r, PREV).d[3], 7u);
+    r.d[3] = 11;
+    r = options(r, NEXT);
+    EXPECT_EQ(r.d[3], 0u);
+    EXPECT_EQ(hm.ram32(r.a[6] - 10), 11u);
+    EXPECT_EQ(options(r, PREV).d[3], 11u);
+}
+
+TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
+    const native_regs_t entered = select_item(0).regs;
+    struct Case {
+        uint32_t row;
+        uint8_t held;
+        uint32_t word;
+        uint16_t before, after;
+    } cases[] = {
+        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2},  // an older value clamps into 0-1
+        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000},
+        {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003},
+        {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000},
+        {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF},
+        {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003},
+        {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF},
+        {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11},
+        {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF},
+        {6, RAISE, LIVES_WORD, 0x0000, 0x8000},
+        {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF},
+        {7, RAISE, COIN_WORD, 0x3000, 0x4000},
+        {8, RAISE, COIN_WORD, 0x0600, 0x0600},
+        {8, LOWER, COIN_WORD, 0x0600, 0x0500},
+        {9, RAISE, COIN_WORD, 0x0010, 0x0020},
+        {10, RAISE, COIN_WORD, 0x0005, 0x0006},
+        {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.row) + " " + hex(k.before));
+        native_regs_t r = entered;
+        r.d[3] = k.row;
+        hm.put16(k.word, k.before);
+        options(r, NONE, k.held);
+        EXPECT_EQ(hm.ram16(k.word), k.after);
+    }
+    // An older row-0 value shows its label alone (rows are drawn over what is there).
+    native_regs_t r = entered;
+    hm.put16(OPTIONS_WORD, 3 << 2);
+    hm.put_bytes(cell(4, 0), std::vector<uint8_t>(128, 0));
+    r = options(r);
+    EXPECT_EQ(text_at(cell(4, 7)), "MODE");
+    // Moving in the row list does not edit.
+    hm.put16(COIN_WORD, 0x2513);
+    r.d[3] = 7;
+    options(r, NEXT, RAISE);
+    EXPECT_EQ(hm.ram16(COIN_WORD), 0x2613) << "the cursor moved to row 8 first and edited it";
+}
+
+TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
+    hm.poke_rom16(REGION, 2);
+    native_regs_t r = select_item(0).regs;
+    // Bits 4-7 above bits 12-15 are lowered without a press.
+    hm.put32(COIN_WORD, 0x2173'0000 | 0x0800);
+    r = options(r);
+    EXPECT_EQ(hm.ram16(COIN_WORD), 0x2123);
+    EXPECT_EQ(text_at(cell(18, 7)), "C 2") << "region 2's format";
+    EXPECT_EQ(text_at(cell(20, 7)), "SAME") << "bits 12-15 equal the long's bits 10-13";
+    EXPECT_EQ(hm.ram8(cell(20, 30) + 1), 0) << "row 10 is not drawn";
+    EXPECT_EQ(r.d[3], 1u) << "the cursor stepped on in the frame";
+    // A count of 2 or more in bits 8-11 takes slot A's count into slot B.
+    hm.put32(COIN_WORD, 0x3213'0000);
+    hm.put_bytes(cell(20, 0), std::vector<uint8_t>(128, 0));
+    r = options(r);
+    EXPECT_EQ(hm.ram16(COIN_WORD), 0x3233);
+    EXPECT_EQ(text_at(cell(20, 7)), "B 3");
+    hm.put32(COIN_WORD, 0x3113'0000);
+    r = options(r);
+    EXPECT_EQ(hm.ram16(COIN_WORD), 0x3113) << "a count of 1 leaves it";
+
+    // The cursor runs on a row a frame, past the exit row, until next-row wraps it to 0.
+    for (uint32_t want = r.d[3] + 1; want < 16; want++) {
+        r = options(r);
+        ASSERT_EQ(r.d[3], want);
+    }
+    r = options(r, NEXT);
+    EXPECT_EQ(r.d[3], 0u);
+    EXPECT_EQ(options(r).d[3], 0u) << "stopped: the last move started above row 10";
+    // Moving up from row 11 passes over row 10.
+    r.d[3] = 11;
+    hm.put32(r.a[6] - 10, 11);
+    r = options(r, PREV);
+    EXPECT_EQ(r.d[3], 9u);
+}
+
+// The exit row leads to the prompt; the second answer drops the edits.
+TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
+    const native_regs_t menu = menu_at(0);
+    native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
+    r = options(r, PREV);
+    hm.put16(LIVES_WORD, 0x1234);  // an edit
+    const RowResult exit = options_frame(r, SELECT);
+    ASSERT_TRUE(exit.done());
+    EXPECT_EQ(exit.regs.pc, OPTIONS_PROMPT_WAIT);
+    EXPECT_EQ(exit.regs.d[3], 0u);
+    EXPECT_EQ(hm.ram8(exit.regs.a[6] - 2), 0);
+    EXPECT_EQ(hm.ram8(cell(22, 7) + 1), 0);
+    r = step(exit.regs, OPTIONS_PROMPT, OPTIONS_CHOICE_WAIT);
+    EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
+    EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
+    r = step(r, OPTIONS_CHOICE, OPTIONS_CHOICE_WAIT, NONE, RAISE);
+    EXPECT_EQ(r.d[3], 1u);
+    EXPECT_EQ(text_at(SECOND_CELL), "OK");
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1240u);
+    const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
+    ASSERT_TRUE(back.done());
+    EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(back.regs.a[7], menu.a[7]);
+    for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
+    for (uint32_t k : {2u, 3u, 4u, 6u}) EXPECT_EQ(back.regs.a[k], menu.a[k]) << k;
+    EXPECT_TRUE(image_is_chip());
+}
+
+TEST_F(SettingsPages, OptionsPromptFirstAnswerSavesAndLeavesTheRestToThe68kCode) {
+    native_regs_t r = select_item(0).regs;
+    r = options(r, PREV);
+    hm.put16(LIVES_WORD, 0x1234);
+    r = resume(r, OPTIONS_FRAME, SELECT).regs;
+    r = step(r, OPTIONS_PROMPT, OPTIONS_CHOICE_WAIT);
+    const RowResult saved = resume(r, OPTIONS_CHOICE, SELECT);
+    EXPECT_TRUE(saved.declined());
+    EXPECT_EQ(chip(12), 0x1234) << "the edit reached the EEPROM";
+    // Without the EEPROM (a verified run) the answer declines before any port write.
+    tq_ns.suppress_mmio = 1;
+    EXPECT_TRUE(declined_clean(resume(r, OPTIONS_CHOICE, SELECT)));
+    tq_ns.suppress_mmio = 0;
+}
+
+// ---- difficulty and levels -------------------------------------------------------------
+
+TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
+    native_regs_t r = select_item(1).regs;
+    EXPECT_EQ(r.pc, LEVELS_WAIT);
+    EXPECT_EQ(r.a[7], r.a[6] - 46);
+    EXPECT_EQ(hm.ram32(r.a[6] - 6), 9u);
+    EXPECT_EQ(r.d[3], 0u);
+    EXPECT_EQ(r.d[6], HELD);
+    EXPECT_EQ(r.d[7], 0x19FFF0u);
+    EXPECT_EQ(r.a[2], RAM_SETTINGS);
+    EXPECT_EQ(r.a[3], TEXT);
+    EXPECT_EQ(r.a[4], 0x005666u);
+    EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
+    r = levels(r);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
+    EXPECT_EQ(attr_at(cell(9, 9)), 16);
+    EXPECT_EQ(r.d[5], cell(9, 17));
+    const struct {
+        uint32_t row;
+        const char* label;
+        uint16_t first, second;
+        const char* number;
+    } rows[] = {
+        {11, "L1", 24, 16 + 7, "15"}, {12, "L2", 16, 0, " 0"}, {13, "L3", 16 + 7, 0, " 7"},
+        {14, "L4", 16 + 1, 0, " 1"},  {15, "L5", 24, 16 + 1, " 9"}, {16, "L6", 16 + 4, 0, " 4"},
+        {17, "L7", 24, 16 + 4, "12"},
+    };
+    for (const auto& k : rows) {
+        SCOPED_TRACE(k.label);
+        EXPECT_EQ(text_at(cell(k.row, 9)), k.label);
+        EXPECT_EQ(attr_at(cell(k.row, 9)), 14);
+        EXPECT_EQ(hm.ram16(cell(k.row, 23)), 7 * 512 + k.first);
+        EXPECT_EQ(hm.ram16(cell(k.row, 24)), k.second ? 7 * 512 + k.second : 0);
+        EXPECT_EQ(text_at(cell(k.row, 25)), k.number);
+    }
+    EXPECT_EQ(text_at(cell(20, 9)), "EXIT");
+    // The difficulty text comes by the ROM's word; an unknown word gives the last text.
+    hm.poke_rom16(0x1A139A + 4, 31);
+    levels(r);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFVERY");
+    // A row word that names no handler draws nothing, and its value cannot change.
+    hm.poke_rom16(0x1A1330 + 2 * 3, 435);
+    hm.put_bytes(cell(13, 0), std::vector<uint8_t>(128, 0));
+    r.d[3] = 3;
+    levels(r, NONE, RAISE);
+    EXPECT_EQ(hm.ram8(cell(13, 9) + 1), 0);
+    EXPECT_EQ(hm.ram16(LEVELS_A), 0xF071);
+}
+
+TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
+    native_regs_t r = select_item(1).regs;
+    const struct {
+        uint32_t row;
+        uint8_t held;
+        uint32_t word;
+        uint16_t after;
+    } cases[] = {
+        {0, LOWER, OPTIONS_WORD, uint16_t(0xA000 | 1 << 2 | 1)}, {1, RAISE, LEVELS_A, 0xF071},
+        {2, RAISE, LEVELS_A, 0xF171},                            {4, LOWER, LEVELS_A, 0xF070},
+        {5, RAISE, LEVELS_B, 0xA4C0},                            {7, LOWER, LEVELS_B, 0x94B0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.row);
+        hm.put16(LEVELS_A, 0xF071);
+        hm.put16(LEVELS_B, 0x94C0);
+        hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 2);
+        native_regs_t in = r;
+        in.d[3] = k.row;
+        levels(in, NONE, k.held);
+        EXPECT_EQ(hm.ram16(k.word), k.after);
+    }
+    // The number drawn in the frame of the edit is the value before it.
+    hm.put16(LEVELS_A, 0x5000);
+    r.d[3] = 1;
+    r = levels(r, NONE, RAISE);
+    EXPECT_EQ(text_at(cell(11, 25)), " 5");
+    r = levels(r);
+    EXPECT_EQ(text_at(cell(11, 25)), " 6");
+}
+
+TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
+    const native_regs_t menu = menu_at(1);
+    for (uint8_t answer : {0, 1}) {
+        SCOPED_TRACE(int(answer));
+        native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
+        r = levels(r, PREV);
+        EXPECT_EQ(r.d[3], 8u);
+        hm.put16(LEVELS_B, 0x1230);
+        const RowResult exit = resume(r, LEVELS_FRAME, SELECT);
+        ASSERT_TRUE(exit.done());
+        EXPECT_EQ(exit.regs.pc, LEVELS_PROMPT_WAIT);
+        r = step(exit.regs, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
+        EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
+        if (answer == 1) {
+            hm.put16(HOLD, 0);
+            r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
+        }
+        const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
+        ASSERT_TRUE(back.done());
+        EXPECT_EQ(back.regs.pc, HUB_WAIT);
+        EXPECT_EQ(back.regs.a[7], menu.a[7]);
+        EXPECT_EQ(back.regs.d[3], menu.d[3]);
+        EXPECT_EQ(chip(11), answer == 0 ? 0x1230 : 0x94C0);
+        EXPECT_TRUE(image_is_chip());
+        uint16_t sum = 0;
+        for (uint32_t n = 0; n < 16; n++) sum = uint16_t(sum + chip(n));
+        if (answer == 0) {
+            EXPECT_EQ(sum, 0) << "the settings block checksummed";
+        }
+        chip(11) = 0x94C0;
+    }
+    // A failed write declines.
+    native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
+    r = levels(r, PREV);
+    hm.put16(LEVELS_B, 0x1230);
+    r = resume(r, LEVELS_FRAME, SELECT).regs;
+    r = step(r, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
+    mmio_seam = [&](uint32_t, uint8_t) {
+        if (chip(11) == 0x1230) chip(11) = 0x1231;
+    };
+    EXPECT_TRUE(resume(r, LEVELS_CHOICE, SELECT).declined());
+}
+
+}  // namespace
