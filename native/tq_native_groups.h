@@ -172,6 +172,12 @@
     X(tq_rows_obj_18A4D4) \
     X(tq_rows_obj_189D2A) \
     X(tq_rows_obj_18B230) \
+    X(tq_rows_obj_17A8D0) \
+    X(tq_rows_obj_18764E) \
+    X(tq_rows_obj_18F002) \
+    X(tq_rows_obj_19090C) \
+    X(tq_rows_obj_190FD0) \
+    X(tq_rows_obj_191486) \
     X(tq_rows_obj_184A10) \
     X(tq_rows_obj_179C26) \
     X(tq_rows_obj_17A50E) \

@@ -26,6 +26,8 @@ int Fn_192C8C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_192CAA(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_192CC8(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_192F02(native_ctx_t* ctx, native_regs_t* regs);
+int Obj_18765E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18F012_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
@@ -232,6 +234,10 @@ constexpr BossStart START_18F030{
     .spawn = spawn_18F030, .next = 0x18F1C2,
 };
 constexpr BossStart START_18F04E = at(START_18F030, 0x18F04E, 0x18EFF0);
+// The object states that start the same two bosses from their first blocks (their
+// rows are with each boss's other states).
+constexpr BossStart START_18765E = at(START_18767C, 0x18765E, 0x18761A);
+constexpr BossStart START_18F012 = at(START_18F030, 0x18F012, 0x18EFCC);
 constexpr BossStart START_192C8C{
     .self = 0x192C8C, .block = 0x192C46, .reset = true, .boss_palettes = true, .arm_scripts = true,
     .from_block = {{0x5380, 32}, {0x5300, 32}},
@@ -309,6 +315,20 @@ int Fn_192C8C(native_ctx_t* c, native_regs_t* r) { return boss_start(c, r, START
 int Fn_192CAA(native_ctx_t* c, native_regs_t* r) { return boss_start(c, r, START_192CAA); }
 int Fn_192CC8(native_ctx_t* c, native_regs_t* r) { return boss_start(c, r, START_192CC8); }
 int Fn_192F02(native_ctx_t* c, native_regs_t* r) { return boss_start(c, r, START_192F02); }
+
+namespace {
+
+// The object states keep no registers: the set-up's own run on a copy.
+int object_start(native_ctx_t* c, uint32_t obj, const BossStart& s) {
+    native_regs_t scratch{};
+    scratch.a[0] = obj;
+    return boss_start(c, &scratch, s);
+}
+
+}  // namespace
+
+int Obj_18765E_Tick(native_ctx_t* c, uint32_t obj) { return object_start(c, obj, START_18765E); }
+int Obj_18F012_Tick(native_ctx_t* c, uint32_t obj) { return object_start(c, obj, START_18F012); }
 
 TQ_WRAP_FN(18767C)
 TQ_WRAP_FN(1897D8)

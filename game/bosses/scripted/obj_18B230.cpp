@@ -46,7 +46,6 @@ constexpr uint32_t DECORATION_OFFSETS = 0x18B56C;  // rows {u32 frame, s16 dx, s
 constexpr uint32_t DECORATION_ROWS = 6;
 
 constexpr uint32_t DECORATION = 12;  // relay: u32 its decoration
-constexpr uint32_t SHOT_KIND = 34;   // u8 of the hitting shot
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
@@ -57,22 +56,6 @@ int ride(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     wr8(c, obj + OBJ_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_COLOUR));
     return 0;
-}
-
-// The damage a hit did to the relay, as much of it as the boss lets through:
-// the signed 16.16 value divided by 100 (toward zero), times the percentage.
-int32_t passed_damage(native_ctx_t* c, uint32_t obj) {
-    const int32_t damage = int32_t(rd32(c, obj + SBO_HP));
-    uint32_t pct_at = 0;
-    if (rd8(c, obj + OBJ_HIT_BY) == 2) {
-        pct_at = SB_PCT_CONTACT;
-    } else {
-        const uint8_t kind = rd8(c, rd32(c, obj + OBJ_HIT_PARTNER) + SHOT_KIND);
-        if (kind == 1) pct_at = SB_PCT_SHOT1;
-        if (kind == 2) pct_at = SB_PCT_SHOT2;
-    }
-    if (pct_at == 0) return damage;
-    return int32_t(uint32_t(damage / 100) * rd16(c, pct_at));
 }
 
 }  // namespace
@@ -132,14 +115,7 @@ int Obj_18B3CC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18B41C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    // The collision pass lowered the relay's own hit points from 0: that is
-    // the hit, which the parent takes as its own.
-    if (rd8(c, obj + OBJ_HIT_BY) != 0) {
-        wr32(c, parent + SBO_HP, rd32(c, parent + SBO_HP) + uint32_t(passed_damage(c, obj)));
-        wr32(c, obj + SBO_HP, 0);
-        wr32(c, parent + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
-        wr16(c, parent + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
-    }
+    ScriptBoss_RelayHit(c, obj);
     if ((rd8(c, parent + SBO_BODY_FLAGS) & SBO_DEAD) || (rd8(c, SB_CTL_BITS) & SB_CTL_BIT3)) {
         Obj_Free(c, rd32(c, obj + DECORATION));
         Obj_Free(c, obj);

@@ -92,9 +92,9 @@ void reframe(native_ctx_t* c, uint32_t obj, uint32_t frame, int16_t rel_x, int16
     wr16(c, obj + OBJ_REL_Y, uint16_t(rel_y + zoom_drop(c, obj, frame)));
 }
 
-// The 68k 0x17A870: the part's values from its data record. -1 when the
-// animation service declines.
-int set_up(native_ctx_t* c, uint32_t obj, uint32_t rec) {
+}  // namespace
+
+int Obj_17A870(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + SBO_HP, 0);
     wr32(c, obj + SBO_ATTACK, 0);
     wr16(c, obj + OBJ_FLIP, 0);
@@ -113,15 +113,11 @@ int set_up(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     return 0;
 }
 
-// An armoured part that was hit now and then throws a spark off the point
-// of the hit.
-void ricochet(native_ctx_t* c, uint32_t obj) {
+void ScriptBoss_Ricochet(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 5) != 0) return;
     const uint32_t at = Obj_17BA76(c, obj);
     if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_SPARK, 5, 2, at);
 }
-
-}  // namespace
 
 uint32_t Obj_18BB50R(native_ctx_t* c, uint32_t obj, uint32_t* killer) {
     const uint32_t piece = defeat(c, obj, killer);
@@ -132,7 +128,7 @@ uint32_t Obj_18BB50R(native_ctx_t* c, uint32_t obj, uint32_t* killer) {
 int Obj_18B9CE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t start = descriptor(c, obj, D_START), rec = descriptor(c, obj, D_DATA);
     if (start != START_ZOOMED && start != START_PLAIN) return -1;
-    if (set_up(c, obj, rec) < 0) return -1;
+    if (Obj_17A870(c, obj, rec) < 0) return -1;
     if (start == START_ZOOMED) {
         wr16(c, obj + WOBBLE, rd16(c, rec + R_WOBBLE));
         wr16(c, obj + ZOOM, rd16(c, rec + R_ZOOM));
@@ -178,7 +174,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) {
         Obj_0D0DC2(c, obj);
         if ((rd8(c, obj + OBJ_COLL_FLAGS) & 0x02) && rd8(c, obj + OBJ_HIT_BY) != 0) {
-            ricochet(c, obj);
+            ScriptBoss_Ricochet(c, obj);
             wr8(c, obj + OBJ_HIT_BY, 0);
         }
     }

@@ -113,6 +113,33 @@ void ScriptBoss_PayKiller(native_ctx_t* c, uint32_t obj, uint32_t points) {
     wr32(c, killer + PLAYER_SCORE, rd32(c, killer + PLAYER_SCORE) + points);
 }
 
+void ScriptBoss_RelayHit(native_ctx_t* c, uint32_t obj) {
+    if (rd8(c, obj + OBJ_HIT_BY) == 0) return;
+    const int32_t damage = int32_t(rd32(c, obj + SBO_HP));
+    uint32_t pct_at = 0;
+    if (rd8(c, obj + OBJ_HIT_BY) == 2) {
+        pct_at = SB_PCT_CONTACT;
+    } else {
+        const uint8_t kind = rd8(c, rd32(c, obj + OBJ_HIT_PARTNER) + SHOT_KIND);
+        if (kind == 1) pct_at = SB_PCT_SHOT1;
+        if (kind == 2) pct_at = SB_PCT_SHOT2;
+    }
+    const int32_t passed = pct_at == 0 ? damage : int32_t(uint32_t(damage / 100) * rd16(c, pct_at));
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    wr32(c, parent + SBO_HP, rd32(c, parent + SBO_HP) + uint32_t(passed));
+    wr32(c, obj + SBO_HP, 0);
+    wr32(c, parent + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
+    wr16(c, parent + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
+}
+
+int ScriptBoss_RankFire16(native_ctx_t* c, uint16_t every_from, uint32_t mul, uint32_t shift) {
+    const uint16_t rank = rd16(c, RAM_RANK_WORD);
+    if (rank >= every_from && rank <= 384) return 1;
+    const uint16_t k = uint16_t(uint16_t(uint16_t(384 - rank) * mul) >> shift);
+    if (k == 0) return -1;
+    return rd16(c, RAM_GAME_FRAME) % k == 0 ? 1 : 0;
+}
+
 uint16_t ScriptBoss_RankPeriod(native_ctx_t* c, uint32_t mul, uint32_t shift) {
     const uint32_t left = uint16_t(384 - rd16(c, RAM_RANK_WORD));
     const uint16_t k = uint16_t((left * mul) >> shift);

@@ -192,6 +192,31 @@ void sprite_centre(native_ctx_t* ctx, uint32_t obj);
 // frames, +74 no loop yet.
 void ScriptBoss_BeginScript(native_ctx_t* ctx, uint32_t obj, uint32_t script);
 
+// A hit on a part that passes its damage to its parent (+8): the hit points
+// the collision pass took from the part (counted down from 0), divided by 100
+// toward zero and times the block's percentage for the hitter (the ship or
+// its bomb, or a shot of kind 1 or 2; other kinds pass it whole), go to the
+// parent, which takes the hitter and the hit word as its own. Nothing
+// without a hit (+53 = 0).
+void ScriptBoss_RelayHit(native_ctx_t* ctx, uint32_t obj);
+
+// The common start of a boss part (68k 0x17A870) from its data record {u16
+// hit points, u16 attack, box longs, u16 hit word, s16 offsets x and y, u32
+// animation list}: the part's fields cleared, the record's values, the
+// animation started and the hit points raised by the rank. 0, or -1 when
+// the animation service declines.
+int Obj_17A870(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
+// An armoured part that was hit throws a spark off the point of the hit one
+// time in eleven or so.
+void ScriptBoss_Ricochet(native_ctx_t* ctx, uint32_t obj);
+
+// The rank-timed fire of the chain and part-class bosses: every frame from
+// rank word `every_from` up to 384, else in the frames in which the game
+// frame counter is a multiple of ((384 - rank word) x mul) >> shift, all
+// kept to 16 bits. 1 to fire, 0 not, -1 where that interval comes out 0
+// (the 68k divides by it).
+int ScriptBoss_RankFire16(native_ctx_t* ctx, uint16_t every_from, uint32_t mul, uint32_t shift);
+
 // Starts the animation list at `list`, whose first word is its type: +64 the
 // type, +58 the steps after it. 0, or -1 when the animation service declines.
 int ScriptBoss_StartAnim(native_ctx_t* ctx, uint32_t obj, uint32_t list);

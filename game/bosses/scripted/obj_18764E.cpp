@@ -1,0 +1,136 @@
+// The part-class boss's main object. After its set-up (with the other
+// initialisers) it runs the core every frame: it copies the hit points into
+// the block, pays for a phase whose hit points ran out and sends the boss
+// back to phase 0, answers a defeat report, reacts to the bomb vortex, walks
+// the phase's list script and shows the hit flash that the parts copy.
+#include <iterator>
+
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_step.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/obj_script10.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Obj_18764E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_18765E_Tick(native_ctx_t* ctx, uint32_t obj);  // with the other initialisers
+int Obj_187938_Tick(native_ctx_t* ctx, uint32_t obj);
+
+namespace {
+
+constexpr uint32_t STATE_SET_UP = 0x18765E, STATE_CORE = 0x187938, STATE_END = 0x187986;
+constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x187D76;
+constexpr uint16_t SET_UP_WAIT = 10;
+
+// The one phase handler of this core, and the list script it runs.
+constexpr uint32_t PHASE_SCRIPTED = 0x187DCE;
+constexpr uint32_t PHASE_SCRIPT = 0x187E26;
+constexpr int16_t PHASE_AFTER_SCRIPT = 2;
+
+constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
+constexpr int16_t TIME_OUT = 14399;            // later than this the boss's hit points are gone
+constexpr uint32_t PHASE_KILL_POINTS = 100000;
+constexpr int16_t SOUND_DEFEAT = 19;
+
+// attack_bits the core clears; ctl_bits it sets and toggles.
+constexpr uint8_t ATK_PHASE_ATTACKS = 0x3E, ATK_PLATES = 0x80;
+constexpr uint8_t CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIND = 0x40, CTL_VOLLEY = 0x80;
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
+void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
+void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }
+void clear_attack(native_ctx_t* c, uint8_t bits) { wr8(c, SB_ATTACK_BITS, rd8(c, SB_ATTACK_BITS) & ~bits); }
+
+// Everything that can make the frame decline, judged before its first
+// write: the phase handler the frame will reach (phase 0 once a phase's hit
+// points are gone) and the script step it will walk (the phase script from
+// its start when the phase is about to begin).
+bool frame_is_native(native_ctx_t* c, uint32_t obj) {
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    if (phase == SB_PHASE_END) return true;
+    if (phase < SB_PHASE_END) return false;
+    const bool killed = phase > 0 && (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT || int32_t(rd32(c, obj + SBO_HP)) <= 0);
+    const uint32_t index = killed ? 0 : uint32_t(phase);
+    if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + 4 * index) != PHASE_SCRIPTED) return false;
+    const bool running = (flags(c) & SB_FLAG_PHASE_STARTED) && !killed;
+    const uint32_t script = running ? rd32(c, obj + OBJ_SCRIPT) : PHASE_SCRIPT;
+    const int16_t timer = s16(running ? rd16(c, obj + OBJ_SCRIPT_TIMER) : rd16(c, PHASE_SCRIPT + 4));
+    return Obj_178982_Check(c, script, timer, ScriptStepOps::place_turn) == 0;
+}
+
+}  // namespace
+
+int Obj_18764E_Tick(native_ctx_t* c, uint32_t obj) {
+    wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
+    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    return 0;
+}
+
+int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!frame_is_native(c, obj)) return -1;
+
+    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    if (phase == SB_PHASE_END) {
+        ScriptBoss_End(c, obj, STATE_END);
+        return 0;
+    }
+
+    // A phase whose hit points ran out pays once and falls back to phase 0.
+    if (phase > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
+        wr16(c, SB_PHASE, 0);
+        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
+        ScriptBoss_PayKiller(c, obj, PHASE_KILL_POINTS);
+        clear_attack(c, ATK_PHASE_ATTACKS);
+        set_ctl(c, 0, CTL_VOLLEY);
+    }
+    clear_attack(c, ATK_PLATES);
+    set_ctl(c, 0, CTL_VOLLEY);
+    set_flags(c, 0, SB_FLAG_MARK_LOWERED);
+
+    if (flags(c) & SB_FLAG_DEFEAT_REPORTED) {
+        set_flags(c, 0, SB_FLAG_DEFEAT_REPORTED);
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+        Obj_Spawn(c, obj, STATE_DEATH_PIECE, 3, 2, 0);
+        Sound_PlayHooked(c, SOUND_DEFEAT);
+        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - rd32(c, SB_HP_STEP));
+        set_flags(c, SB_FLAG_MARK_LOWERED, 0);
+    }
+    ScriptBoss_VortexReaction(c, obj, 128);
+
+    if (!(flags(c) & SB_FLAG_PHASE_STARTED)) {
+        set_flags(c, SB_FLAG_PHASE_STARTED, 0);
+        ScriptBoss_BeginScript(c, obj, PHASE_SCRIPT);
+        set_ctl(c, SB_CTL_SCRIPTED | CTL_HATCH_KIND, 0);
+    }
+    // Judged before the first write: the step cannot decline here.
+    if (Obj_178982(c, obj, ScriptStepOps::place_turn) < 0) return -1;
+    if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) {
+        wr16(c, SB_PHASE, uint16_t(PHASE_AFTER_SCRIPT));
+        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
+        set_ctl(c, 0, SB_CTL_SCRIPTED);
+    }
+
+    ScriptBoss_FlashStep(c, obj);
+    // The script asks for the attack plates: the boss turns round and shows them.
+    if (rd8(c, SB_ATTACK_BITS) & ATK_PLATES)
+        wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) ^ CTL_SECOND_FORM) | CTL_PLATES_SHOWN));
+    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    return 0;
+}
+
+TQ_WRAP_OBJ(18764E, Obj_18764E_Tick)
+TQ_WRAP_OBJ(18765E, Obj_18765E_Tick)
+TQ_WRAP_OBJ(187938, Obj_187938_Tick)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(18764E), TQ_ROW_OBJ(18765E), TQ_ROW_OBJ(187938)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_obj_18764E = {"obj_18764E", 12, ROWS, std::size(ROWS), nullptr, 0};

@@ -1,0 +1,403 @@
+// What the hanging-chain boss's links carry and throw, through their rows:
+// decorations that open in turn, the tip's mouth, splashes, the puff
+// emitter and its puffs.
+#include <vector>
+
+#include "game/core/collision.h"
+#include "game/core/obj_common.h"
+#include "tests/game/bosses/script_boss_fixture.h"
+#include "tests/support/game_views.h"
+
+namespace {
+
+using namespace tq_test;
+
+// A record with one more field set.
+template <class T> GameObj with(GameObj o, uint32_t off, T v) {
+    o.put<T>(off, v);
+    return o;
+}
+
+constexpr uint32_t DECO_START = 0x190FD0, DECO = 0x191014, MOUTH_START = 0x191356, MOUTH = 0x191374;
+constexpr uint32_t SPLASH_START = 0x191486, SPLASH = 0x1914E6;
+constexpr uint32_t EMITTER_START = 0x1915AE, OUT = 0x1915E0, BACK = 0x19163C, EMITTER_END = 0x191688;
+constexpr uint32_t PUFF_START = 0x1916BE, SQUASH = 0x191700, STRETCH = 0x191742;
+
+constexpr uint32_t GAME_FRAME = 0x408878, ZONE = 0x40B2DC, TARGET_PLAYER = 0x409D28, COUNTDOWN = 0x408006;
+constexpr uint32_t DECO_TURN = 0x40CB8E, PUFF_COUNT = 0x40CB92;
+
+constexpr uint32_t FRAME = 0x1C0000, FRAME_OPEN = 0x1C0008, CLOSED_ANIM = 0x1C4000, OPEN_ANIM = 0x1C4020;
+constexpr uint32_t OFFSETS = 0x1C4100, FRAME_OFFSETS = 0x1C4140, REC = 0x1C4200, TIP_REC = 0x1C4220;
+
+constexpr uint32_t C = obj_addr(2, 0), L = obj_addr(6, 0), O = obj_addr(5, 0), SHOT = obj_addr(7, 0);
+
+class ChainEffects : public ScriptBossTest {
+protected:
+    ChainEffects() {
+        put_tile_frame(hm, FRAME, 0x700);
+        put_tile_frame(hm, FRAME_OPEN, 0x701);
+        hm.poke_rom16(CLOSED_ANIM, 0);
+        put_anim_list(hm, CLOSED_ANIM + 2, {{5, FRAME}, {-1, 0}});
+        hm.poke_rom16(OPEN_ANIM, 0);
+        put_anim_list(hm, OPEN_ANIM + 2, {{7, FRAME_OPEN}, {-1, 0}});
+        // Offsets {dx, dy} by index; the tip's by the tip's frame, then the default past the rows.
+        for (uint32_t i = 0; i < 32; i++) hm.poke_rom_bytes(OFFSETS + 2 * i, {uint8_t(i), uint8_t(-int(i) - 1)});
+        for (uint32_t r = 0; r < 3; r++) {
+            hm.poke_rom32(FRAME_OFFSETS + 6 * r, 0x1D0000 + 0x10 * r);
+            hm.poke_rom_bytes(FRAME_OFFSETS + 6 * r + 4, {uint8_t(20 + r), uint8_t(-30 - int(r))});
+        }
+        hm.poke_rom_bytes(FRAME_OFFSETS + 22, {0x7F, 0x80});
+        record(REC, 0x0800, 16, 8);
+        record(TIP_REC, 0x0A00, 0, 32);
+        hm.poke_rom32(TIP_REC + 16, FRAME_OFFSETS);
+        for (uint32_t r = 0; r < 8; r++) {
+            hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
+            hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
+        }
+        put_sound_commands(hm, {15, 36});
+        put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
+        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    }
+    void record(uint32_t at, uint16_t number, uint8_t bias, uint8_t divisor) {
+        hm.poke_rom16(at, number);
+        hm.poke_rom32(at + 2, CLOSED_ANIM);
+        hm.poke_rom32(at + 6, OPEN_ANIM);
+        hm.poke_rom32(at + 10, OFFSETS);
+        hm.poke_rom8(at + 14, bias);
+        hm.poke_rom8(at + 15, divisor);
+    }
+    // A link at (150, 100) and its decoration, started from `rec`, closed.
+    void decoration(uint32_t rec, uint16_t number, uint16_t link_angle = 0) {
+        pool_all_free(hm);
+        put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2));
+        put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle));
+        GameObj d = GameObj{}.handler(DECO).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
+        put_obj(hm, 5, 0, with<uint16_t>(d, 34, number));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put8(SB_CTL_BITS, 0x02);
+        hm.put8(DECO_TURN, 7);
+    }
+    RowResult run(uint32_t state) { return run_obj(state, O); }
+};
+
+// ---- decorations ---------------------------------------------------------------------
+
+TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
+    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)));
+    ASSERT_TRUE(run(DECO_START).done());
+    const GameObj d = obj(O);
+    EXPECT_EQ(d.handler(), DECO);
+    EXPECT_EQ(hm.ram16(O + 34), 0x0800);
+    EXPECT_EQ(d.param(), REC + 2);
+    EXPECT_EQ(d.frame(), FRAME);
+    EXPECT_EQ(d.anim_timer(), 5);
+    EXPECT_EQ(d.hp(), fixed(1, 0x1111));
+    EXPECT_EQ(d.attack(), fixed(1));
+    EXPECT_EQ(d.coll_flags(), 10);
+    EXPECT_EQ(d.world_x(), 0);
+    hm.poke_rom16(CLOSED_ANIM, 13);
+    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC));
+    EXPECT_TRUE(declined_clean(run(DECO_START)));
+}
+
+// Decorations 7, 8 and 9 open in turn at phases 31, 63 and 95 of a 128-frame
+// cycle; the tip's opens at 127 whatever the turn.
+TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
+    struct Case {
+        uint8_t n, turn, ctl;
+        uint16_t frame;
+        bool opens;
+        uint8_t turn_after;
+    } cases[] = {
+        {7, 7, 0x02, 31, true, 8},     {7, 7, 0x02, 159, true, 8}, {7, 7, 0x02, 30, false, 7},
+        {8, 7, 0x02, 63, false, 7},    {8, 8, 0x02, 63, true, 9},  {9, 9, 0x02, 95, true, 10},
+        {7, 7, 0x22, 31, false, 7},    {10, 7, 0x22, 127, true, 7}, {10, 9, 0x02, 95, false, 9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.n) << " turn " << int(k.turn) << " frame " << k.frame);
+        record(REC, uint16_t(k.n << 8), 16, 8);
+        decoration(REC, uint16_t(k.n << 8));
+        hm.put8(DECO_TURN, k.turn);
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.put16(GAME_FRAME, k.frame);
+        ASSERT_TRUE(run(DECO).done());
+        EXPECT_EQ(obj(O).frame(), k.opens ? FRAME_OPEN : FRAME);
+        EXPECT_EQ(obj(O).aux() & 1, k.opens ? 1 : 0);
+        EXPECT_EQ(hm.ram8(DECO_TURN), k.turn_after);
+    }
+    // Open, it stays open; any angle of the link closes it and starts the turns again.
+    record(REC, 0x0800, 16, 8);
+    decoration(REC, 0x0800);
+    hm.put8(O + 35, 0x01);
+    hm.put16(GAME_FRAME, 63);
+    hm.put8(DECO_TURN, 8);
+    ASSERT_TRUE(run(DECO).done());
+    EXPECT_EQ(hm.ram8(DECO_TURN), 8);
+    decoration(REC, 0x0800, 0x0100);
+    hm.put8(O + 35, 0x81);
+    hm.put8(DECO_TURN, 9);
+    ASSERT_TRUE(run(DECO).done());
+    EXPECT_EQ(obj(O).aux(), 0x80);
+    EXPECT_EQ(obj(O).anim_timer(), 4) << "the closed animation again, then its tick";
+    EXPECT_EQ(hm.ram8(DECO_TURN), 7);
+}
+
+TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
+    struct Case {
+        uint32_t rec;
+        uint16_t link_angle, link_anim_type;
+        uint32_t link_frame;
+        int dx, dy;
+    } cases[] = {
+        {REC, 0x0000, 0, FRAME, 2, -3},          // (0 + 16) / 8 = pair 2
+        {REC, 0xF800, 0, FRAME, 1, -2},          // (0xF8 + 16) AND 0xFF = 8: pair 1, the bias wraps
+        {TIP_REC, 0x4000, 0, FRAME, 2, -3},      // the tip's by angle too while its jaw is still: 64 / 32
+        {TIP_REC, 0x0000, 5, 0x1D0010, 21, -31}, // its jaw moving: by the tip's frame
+        {TIP_REC, 0x0000, 5, 0x1D0030, 0x7F, -128},  // a frame without a row: the bytes past them
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.rec) << " " << hex(k.link_angle) << " " << hex(k.link_frame));
+        decoration(k.rec, k.rec == REC ? 0x0800 : 0x0A00, k.link_angle);
+        hm.put16(L + 64, k.link_anim_type);
+        hm.put32(L + 16, k.link_frame);
+        hm.put8(O + 35, 0x01);  // open: nothing to switch
+        ASSERT_TRUE(run(DECO).done());
+        const GameObj d = obj(O);
+        EXPECT_EQ(d.world_pixel_x(), 150 + k.dx);
+        EXPECT_EQ(d.world_pixel_y(), 100 + k.dy);
+        EXPECT_EQ(uint16_t(d.world_x()), 0x4444) << "the link's anchor, fraction and all";
+        EXPECT_EQ(d.angle(), k.link_angle);
+        EXPECT_EQ(drawn_sprites(hm)[0].x, 150 + k.dx - 8);
+    }
+    // Wobbling with the chain: row (n + frame / 8) AND 7.
+    decoration(REC, 0x0800);
+    hm.put8(SB_CTL_BITS, 0);
+    hm.put8(O + 35, 0x01);
+    hm.put16(GAME_FRAME, 16);
+    ASSERT_TRUE(run(DECO).done());
+    EXPECT_EQ(drawn_sprites(hm)[0].x, 150 + 2 - 8 + 3);  // row (8 + 2) & 7 = 2: dx 3
+    EXPECT_EQ(drawn_sprites(hm)[0].y, 100 - 3 - 8 - 12);
+    // A divisor of 0 is the game's to divide by; the end of the fight frees it.
+    record(REC, 0x0800, 16, 0);
+    decoration(REC, 0x0800);
+    EXPECT_TRUE(declined_clean(run(DECO)));
+    decoration(REC, 0x0800);
+    hm.put16(SB_PHASE, 0xFFFF);
+    ASSERT_TRUE(run(DECO).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 0));
+}
+
+// ---- mouth -------------------------------------------------------------------------------
+
+class Mouth : public ChainEffects {
+protected:
+    static constexpr uint32_t SPITS = 0x3D8E4;
+    Mouth() {
+        for (uint32_t r = 0; r < 4; r++) {
+            hm.poke_rom32(0x191456 + 12 * r, 0x1D0000 + 0x10 * r);
+            hm.poke_rom32(0x191456 + 12 * r + 4, 0xFFF00010 + r);
+            hm.poke_rom32(0x191456 + 12 * r + 8, 0xFFE00020 + r);
+        }
+    }
+    void mouth(uint16_t tip_type, uint32_t tip_frame) {
+        pool_all_free(hm);
+        GameObj tip = GameObj{}.handler(0x190B1A).world_x(fixed(200, 1)).world_y(fixed(120, 2)).x(fixed(190, 3)).y(fixed(110, 4));
+        put_obj(hm, 6, 0, tip.anim_type(tip_type).frame(tip_frame).anim_timer(10));
+        put_obj(hm, 5, 0, GameObj{}.handler(MOUTH).parent(L).box_left(1).box_right(2).box_top(3).box_bottom(4));
+        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
+        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
+    }
+};
+
+TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
+    put_obj(hm, 5, 0, GameObj{}.handler(MOUTH_START).parent(L));
+    ASSERT_TRUE(run(MOUTH_START).done());
+    EXPECT_EQ(obj(O).handler(), MOUTH);
+    EXPECT_EQ(obj(O).hp(), fixed(1));
+    EXPECT_EQ(obj(O).attack(), fixed(1));
+    EXPECT_EQ(obj(O).coll_flags(), 10);
+
+    struct Case {
+        uint16_t type;
+        uint32_t frame;
+        uint8_t ctl;
+        uint32_t box;
+        bool registers;
+    } cases[] = {
+        {5, 0x1D0020, 0, 0xFFF00012, true},
+        {5, 0x1D0050, 0, 0x00010002, true},   // no row: the box stays
+        {5, 0x1D0020, 1, 0xFFF00012, false},  // scripted phase: not hittable
+        {0, 0x1D0020, 0, 0x00010002, false},  // the jaw is still: nothing
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.type << " " << hex(k.frame) << " " << int(k.ctl));
+        mouth(k.type, k.frame);
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.put8(O + 53, 2);
+        ASSERT_TRUE(run(MOUTH).done());
+        const GameObj m = obj(O);
+        EXPECT_EQ(m.world_x(), fixed(200, 1));
+        EXPECT_EQ(m.world_y(), fixed(120, 2));
+        EXPECT_EQ(m.x(), fixed(190, 3));
+        EXPECT_EQ(m.y(), fixed(110, 4));
+        EXPECT_EQ(hm.ram32(O + 44), k.box);
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (k.registers ? 4 : 0));
+        EXPECT_EQ(m.hit_by(), k.registers ? 0 : 2);
+    }
+}
+
+TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
+    mouth(5, 0x1D0000);
+    put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(GameObj{}.player_index(2).attack(fixed(1)), 72, fixed(5)), 76, 7));
+    hm.put8(O + 53, 1);
+    hm.put32(O + 54, SHOT);
+    const RowResult r = run(MOUTH);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+    EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(-fixed(5)));
+    EXPECT_EQ(obj(SHOT).colour(), 4);
+    EXPECT_EQ(obj(SHOT).attack(), 0);
+    EXPECT_EQ(obj(O).hit_by(), 0);
+
+    struct Case {
+        uint8_t attack;
+        uint32_t frame;
+        uint16_t timer;
+        bool spits;
+    } cases[] = {{0x08, SPITS, 10, true}, {0x00, SPITS, 10, false}, {0x08, SPITS, 9, false}, {0x08, 0x1D0000, 10, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.attack) << " " << hex(k.frame) << " " << k.timer);
+        mouth(0, k.frame);
+        hm.put16(L + 62, k.timer);
+        hm.put8(SB_ATTACK_BITS, k.attack);
+        ASSERT_TRUE(run(MOUTH).done());
+        const std::vector<uint32_t> shots = live(9, 2, 0x1802A4);
+        ASSERT_EQ(shots.size(), k.spits ? 1u : 0u);
+        if (!k.spits) continue;
+        const uint32_t aim = Obj_AimAtPlayer17AF9A(&ctx, PLAYER_RECS[0], 200 - 117, 120 - 23);
+        EXPECT_EQ(obj(shots[0]).param(), 0x8AE90000u | uint8_t(aim));
+    }
+}
+
+// ---- splashes ------------------------------------------------------------------------------
+
+TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
+    constexpr uint32_t LIST = 0x191548, LIST_DEEP = 0x191588;
+    hm.poke_rom16(LIST - 2, 0);
+    put_anim_list(hm, LIST, {{1, FRAME}, {-1, 0}});
+    hm.poke_rom16(LIST_DEEP - 2, 0);
+    put_anim_list(hm, LIST_DEEP, {{2, FRAME_OPEN}, {-1, 0}});
+    for (const uint16_t zone : {15, 14}) {
+        SCOPED_TRACE(zone);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(ZONE, zone);
+        put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
+        put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000).hp(7));
+        ASSERT_TRUE(run(SPLASH_START).done());
+        GameObj s = obj(O);
+        EXPECT_EQ(s.handler(), SPLASH);
+        EXPECT_EQ(s.world_pixel_x(), 182);
+        EXPECT_EQ(s.world_pixel_y(), zone == 15 ? 218 : 210);
+        EXPECT_EQ(s.frame(), zone == 15 ? FRAME_OPEN : FRAME);
+        EXPECT_EQ(hm.ram16(O + 28), 122);
+        EXPECT_EQ(s.speed(), -512);
+        const Lifecycle life = run_life(O, 10);
+        EXPECT_EQ(life.end, LifecycleEnd::freed);
+        ASSERT_EQ(life.frames.size(), zone == 15 ? 3u : 2u);
+        // Speed -576, then -640: x moves by (speed asr 6) quarter pixels.
+        EXPECT_EQ(life.frames[0].after.world_x(), fixed(182) - 9 * 0x4000);
+        EXPECT_EQ(life.frames[1].after.world_x(), fixed(182) - 19 * 0x4000);
+    }
+}
+
+// ---- puffs ---------------------------------------------------------------------------------
+
+TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, GameObj{}.handler(EMITTER_START).world_x(fixed(7)));
+    hm.put16(PUFF_COUNT, 4);
+    hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
+    ASSERT_TRUE(run(EMITTER_START).done());
+    EXPECT_EQ(obj(O).handler(), OUT);
+    EXPECT_EQ(obj(O).pixel_x(), 314);
+    EXPECT_EQ(obj(O).pixel_y(), 168);
+    EXPECT_EQ(hm.ram16(PUFF_COUNT), 0);
+    const int16_t first = int16_t(hm.ram16(COUNTDOWN));
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, 10);
+
+    std::vector<uint32_t> puffs;
+    std::vector<uint8_t> sounds;
+    uint32_t frames = 0;
+    for (uint16_t f = 1; f < 1000 && hm.ram32(O) != EMITTER_END; f++, frames++) {
+        hm.put16(GAME_FRAME, f);
+        hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0xFFFFFFFF);  // the puffs leave at once
+        const uint32_t state = hm.ram32(O);
+        const RowResult r = run(state);
+        ASSERT_TRUE(r.done());
+        for (const uint8_t s : played(r)) sounds.push_back(s);
+        for (const uint32_t p : live(6, 1, PUFF_START)) puffs.push_back(obj(p).param());
+    }
+    ASSERT_EQ(puffs.size(), 32u);
+    for (uint32_t i = 0; i < 16; i++) {
+        EXPECT_EQ(puffs[i], uint32_t(314 - 4 * i) << 16 | uint32_t(168 - 4 * i)) << i;
+        EXPECT_EQ(puffs[16 + i], uint32_t(314 - 64 + 4 * i) << 16 | uint32_t(168 - 64 + 4 * i)) << i;
+    }
+    EXPECT_EQ(obj(O).timer(), 2);
+    EXPECT_EQ(sounds.size(), frames / 16) << "sound 36 every sixteenth frame";
+    const Lifecycle life = run_life(O, 4);
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{EMITTER_END, EMITTER_END}));
+    EXPECT_EQ(life.end, LifecycleEnd::freed);
+}
+
+TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
+    pool_all_free(hm);
+    hm.put16(PUFF_COUNT, 10);
+    put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080));
+    ASSERT_TRUE(run(PUFF_START).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 0));
+    EXPECT_EQ(hm.ram16(PUFF_COUNT), 10);
+
+    hm.put16(PUFF_COUNT, 3);
+    put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080).world_x(fixed(1, 5)));
+    ASSERT_TRUE(run(PUFF_START).done());
+    GameObj p = obj(O);
+    EXPECT_EQ(hm.ram16(PUFF_COUNT), 4);
+    EXPECT_EQ(p.handler(), SQUASH);
+    EXPECT_EQ(p.world_x(), fixed(256));
+    EXPECT_EQ(p.world_pixel_y(), 128);
+    EXPECT_EQ(p.frame(), 0x2DFB0u);
+    EXPECT_EQ(hm.ram8(O + 31), 96);
+    EXPECT_EQ(hm.ram8(O + 30), 240);
+    EXPECT_EQ(p.colour(), 124);
+
+    put_tile_frame(hm, 0x2DFB0, 0x7AA);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    const Lifecycle life = run_life(O, 60);
+    EXPECT_EQ(life.end, LifecycleEnd::freed);
+    uint32_t squash = 0;
+    for (const auto& f : life.frames) squash += f.state == SQUASH;
+    EXPECT_EQ(squash, 15u);
+    // Squash: +30 down by 16 and +31 by 2 a frame, the sprite lowered by half of +30.
+    EXPECT_EQ(life.frames[0].after.zoom_y(), 224);
+    EXPECT_EQ(life.frames[0].after.zoom_x(), 94);
+    EXPECT_EQ(life.frames[0].after.pixel_x(), 251);
+    EXPECT_EQ(life.frames[0].after.pixel_y(), 128 + 112);
+    EXPECT_EQ(life.frames[14].after.handler(), STRETCH);
+    EXPECT_EQ(life.frames[14].after.get<uint16_t>(96), 1024);
+    // Stretch: +30 grows by the high byte of +96 (4, 4, 4, 4, 5, ...) until it would pass 256.
+    EXPECT_EQ(life.frames[15].after.zoom_y(), 4);
+    EXPECT_EQ(life.frames[15].after.zoom_x(), 96 - 2 * 15 - 1);
+    uint32_t zoom = 0, growth = 1024, stretched = 0;
+    while ((growth >> 8) + zoom <= 256) {
+        zoom += growth >> 8;
+        growth += 64;
+        stretched++;
+    }
+    EXPECT_EQ(life.frames.size(), 15u + stretched + 1);
+    EXPECT_EQ(hm.ram16(PUFF_COUNT), 3);
+    EXPECT_EQ(drawn_sprites(hm).size(), 15u + stretched);
+}
+
+}  // namespace
