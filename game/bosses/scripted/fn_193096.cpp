@@ -192,8 +192,7 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1930E4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_END);
+    ScriptBoss_EndWait(c, obj, STATE_END);
     return 0;
 }
 

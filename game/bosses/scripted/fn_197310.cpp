@@ -95,8 +95,7 @@ int Fn_1973BE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19742A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, ENDING);
+    ScriptBoss_EndWait(c, obj, ENDING);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "game/bosses/scripted/script_boss.h"
 
+#include "game/bosses/scripted/script_enemy.h"
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -168,6 +170,11 @@ void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     wr32(c, obj + OBJ_HANDLER, end_state);
+}
+
+void ScriptBoss_EndWait(native_ctx_t* c, uint32_t obj, uint32_t self) {
+    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    else wr32(c, obj + OBJ_HANDLER, self);
 }
 
 uint32_t ScriptBoss_LineTable(native_ctx_t* c, uint32_t base) {

@@ -178,6 +178,10 @@ void ScriptBoss_VortexReaction(native_ctx_t* ctx, uint32_t obj, uint32_t param);
 // frame in `end_state`.
 void ScriptBoss_End(native_ctx_t* ctx, uint32_t obj, uint32_t end_state);
 
+// The end state that follows: the boss is freed once its wait is over and
+// until then runs `self` again next frame.
+void ScriptBoss_EndWait(native_ctx_t* ctx, uint32_t obj, uint32_t self);
+
 // A line-RAM table of 232 words as the display reads it: its base moved by
 // the flip-screen line offset.
 uint32_t ScriptBoss_LineTable(native_ctx_t* ctx, uint32_t base);
