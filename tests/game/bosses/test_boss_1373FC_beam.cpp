@@ -164,6 +164,27 @@ TEST_F(Boss1373FCBeam, TheAnimationWrapsAndAMouthAtTheEdgeDrawsNoSegment) {
     }
 }
 
+// The firing frame draws after its sound: any beam or mouth frame too large
+// for the sprite list is found before the sound is played.
+TEST_F(Boss1373FCBeam, ABrokenBeamFrameDeclinesBeforeTheSound) {
+    block().anchor_x(fix(233)).write(hm);
+    const std::pair<uint32_t, uint32_t> entries[] = {
+        {BEAM_TABLE, FRAMES + 0x40}, {BEAM_TABLE + 4, FRAMES + 0x48}, {BEAM_TABLE + 8, FRAMES + 0x50},
+        {MOUTH_TABLE + 4, FRAMES + 8}};
+    for (const auto& [broken, good] : entries) {
+        SCOPED_TRACE(hex(broken));
+        hm.poke_rom32(broken, FRAMES + 0x80);  // unwritten: a 0 x 0 grid
+        firing(true);
+        hm.put16(E + 62, 60);
+        hm.put16(E + 58, 0x00C0);
+        new_frame();
+        const RowResult r = step(E);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        hm.poke_rom32(broken, good);
+    }
+}
+
 TEST_F(Boss1373FCBeam, TheParentsEndFreesTheEmitter) {
     firing(true);
     hm.put8(END_CHECK + DEATH_FLAG, 1);
@@ -285,6 +306,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
         ASSERT_EQ(debris.size(), burst ? 1u : 0u);
         if (burst) {
+            EXPECT_EQ(debris[0], obj_addr(5, 0));
             EXPECT_EQ(obj(debris[0]).param(), 0x10100002u);
             EXPECT_EQ(obj(debris[0]).parent(), F);
             EXPECT_EQ(hm.ram16(F + 58), 0x0300) << "no spin in a burst frame";
@@ -293,6 +315,18 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
             EXPECT_EQ(hm.ram16(F + 58), 0x0364) << "spun before the vortex took it";
         }
     }
+    // Groups 5 and 6 full: no debris, none in the group after them.
+    pool_all_free(hm);
+    fill_groups(5, 2);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    fragment(FRAG_AGAIN, 100, 0, 64, 0);
+    native_regs_t want{};
+    const RowResult full = run_reg_row(FRAG_AGAIN, F, entry_regs(), &want);
+    ASSERT_TRUE(full.done());
+    EXPECT_TRUE(live(7, 1, DEBRIS).empty());
+    want.d[0] = 0xFFFFFFFF;
+    EXPECT_TRUE(same_regs(full.regs, want)) << "D0: the failed spawn";
+
     ASSERT_TRUE(run(FRAG_BURST, F).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
 }

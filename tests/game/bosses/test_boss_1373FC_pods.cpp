@@ -160,6 +160,13 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
+
+    // A pod frame too large for the sprite list declines the attached frame.
+    hm.put8(END_CHECK + DEATH_FLAG, 0);
+    put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
+    ASSERT_TRUE(step(POD).done());
+    put_grid_frame(hm, POD_FRAME, 0, 0, 1);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,

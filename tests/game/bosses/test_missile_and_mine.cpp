@@ -131,6 +131,12 @@ TEST_F(HomingMissile, TheNoseTurnsByTheGrowingRateAndTheSpeedFollowsTheClock) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{M});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M});
     }
+    // The target straight below: the aim's byte angle 64 is the word 0x4000.
+    new_frame();
+    flying(100, 100, 20, 0x2000, 0x3000, 0);
+    target_at(100, 160);
+    ASSERT_TRUE(step(M).done());
+    EXPECT_EQ(obj(M).angle(), 0x4000);
 }
 
 // Eight directions of two frames each, by the nose rounded to an eighth,
