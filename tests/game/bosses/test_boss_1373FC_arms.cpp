@@ -449,6 +449,12 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     const RowResult r = step(ARM);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
+    // At rest, with the attack bit set: the layout declines before the sound.
+    arm(REST, 0x0100, {0x40, 0x40});
+    hm.put8(CMD1, 0x04);
+    const RowResult rest = step(ARM);
+    EXPECT_TRUE(declined_clean(rest));
+    EXPECT_TRUE(rest.sound_msgs.empty());
 }
 
 }  // namespace

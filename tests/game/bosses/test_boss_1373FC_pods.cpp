@@ -167,6 +167,10 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     ASSERT_TRUE(step(POD).done());
     put_grid_frame(hm, POD_FRAME, 0, 0, 1);
     EXPECT_TRUE(declined_clean(step(POD)));
+    // So does a body frame in the second launch animation.
+    put_grid_frame(hm, BODY_FRAME, 0, 0, 1);
+    launched(SECOND_LIST, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,
