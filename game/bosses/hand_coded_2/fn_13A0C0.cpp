@@ -3,7 +3,7 @@
 // growing, blinking glow, then fires a beam from its mouth to the left edge
 // of the screen: one hazard whose box is widened by each segment drawn.
 // Letting the bit go stops the beam at once and restarts the charge.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

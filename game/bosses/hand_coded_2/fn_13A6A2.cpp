@@ -2,7 +2,7 @@
 // start (0x13A7C4) runs as 68k code; the frame here moves them under a steady pull to
 // the left, spins their frame ever slower, lets the player shoot them and
 // lets the bomb's vortex take them.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

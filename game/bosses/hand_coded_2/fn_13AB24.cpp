@@ -4,7 +4,7 @@
 // tilemaps; phases 3 and 5 also blank the first strip columns. Phase 3 waits
 // 120 frames first, counted once for the whole fight. When the end check
 // ends, the object clears the body's playfield layers.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -1,7 +1,7 @@
 // The palette cycler of the boss 0x1373FC: two windows slide over colour
 // tables in ROM, one a colour every second frame through 15 places, the
 // other a colour a frame through 3, until boss parts are told to end.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

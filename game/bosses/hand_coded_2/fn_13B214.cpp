@@ -8,7 +8,7 @@
 //
 // The game copies the chain layout (0x13B55A) and the centred draw (0x13B654)
 // into each arm routine; here each is written once.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

@@ -3,7 +3,7 @@
 // the target with a turn rate that grows every frame; once it has stopped it
 // flies along its nose, speeding up, at a fixed small turn rate. Destroyed,
 // or when boss parts and shots are told to end, it becomes the shared debris.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

@@ -4,7 +4,7 @@
 // Shots never destroy it: a player shot knocks it away from the shooter.
 // It hurts on odd frames and can be hit on even ones; only the bomb (which
 // scores its points), the left edge or the end of boss parts remove it.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

@@ -6,7 +6,7 @@
 // a rate the rank sets, slowing to the right and then drifting off the left
 // edge. Once launched it is a target and a hazard every frame and no longer
 // looks at the boss.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -4,7 +4,7 @@
 // away. Register-form object states (A0 = the object, kept).
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Homing missile: launch sequence, flight.
 int Fn_13BD74(native_ctx_t* ctx, native_regs_t* regs);
