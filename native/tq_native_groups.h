@@ -238,6 +238,14 @@
     X(tq_rows_fn_1387B2) \
     X(tq_rows_fn_139FB6) \
     X(tq_rows_fn_13AD4C) \
+    X(tq_rows_fn_13A0C0) \
+    X(tq_rows_fn_13A6A2) \
+    X(tq_rows_fn_13AB24) \
+    X(tq_rows_fn_13B0B4) \
+    X(tq_rows_fn_13B214) \
+    X(tq_rows_fn_13BD74) \
+    X(tq_rows_fn_13C2D4) \
+    X(tq_rows_fn_13C5E8) \
     X(tq_rows_fn_19FFF0) \
     X(tq_rows_fn_0B71E0) \
     X(tq_rows_fn_0910CC) \

@@ -126,6 +126,45 @@ int Fn_13AE20(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_13AEB2(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_13AEFC(native_ctx_t* ctx, native_regs_t* regs);
 
+// Beam emitter: start, and each frame: charges while cmd2 bit 2 is held,
+// then fires a beam to the left edge.
+int Fn_13A0C0(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13A0EE(native_ctx_t* ctx, native_regs_t* regs);
+
+// Spinning fragments of the vent: the frame under both of its entries, and
+// the frame after the burst that frees the record.
+int Fn_13A6A2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13A748(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13A796(native_ctx_t* ctx, native_regs_t* regs);
+
+// Phase effects: start and frame; explosions and damaged body tilemaps at
+// the phase changes, the body's layers cleared when the end check ends.
+int Fn_13AB24(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13AB36(native_ctx_t* ctx, native_regs_t* regs);
+
+// Palette cycler: start and frame.
+int Fn_13B0B4(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B0E0(native_ctx_t* ctx, native_regs_t* regs);
+
+// Segmented arms: start, at rest, growing and holding, folding, destroyed
+// (first countdown), shedding its links. None declines but where a frame it
+// draws is too large for the sprite list.
+int Fn_13B214(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B25E(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B2B0(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B3A6(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B498(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13B4EA(native_ctx_t* ctx, native_regs_t* regs);
+
+// Launcher pods: start, attached, first and second launch animation, rotor
+// phase with fire, freed after a burst.
+int Fn_13C5E8(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13C652(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13C6DE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13C852(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13C9AA(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_13C9F8(native_ctx_t* ctx, native_regs_t* regs);
+
 extern const tq_native_group_t tq_rows_fn_1373FC;
 extern const tq_native_group_t tq_rows_fn_137542;
 extern const tq_native_group_t tq_rows_fn_137DE4;
@@ -134,3 +173,9 @@ extern const tq_native_group_t tq_rows_fn_138470;
 extern const tq_native_group_t tq_rows_fn_1387B2;
 extern const tq_native_group_t tq_rows_fn_139FB6;
 extern const tq_native_group_t tq_rows_fn_13AD4C;
+extern const tq_native_group_t tq_rows_fn_13A0C0;
+extern const tq_native_group_t tq_rows_fn_13A6A2;
+extern const tq_native_group_t tq_rows_fn_13AB24;
+extern const tq_native_group_t tq_rows_fn_13B0B4;
+extern const tq_native_group_t tq_rows_fn_13B214;
+extern const tq_native_group_t tq_rows_fn_13C5E8;
