@@ -520,6 +520,15 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     // The sprite at the anchor, centred on its one tile.
     EXPECT_EQ(drawn_sprites(hm)[0].x, 150 - 8);
     EXPECT_EQ(drawn_sprites(hm)[0].y, 100 - 8);
+
+    // With group 6 full the flash piece is left out, not put in the next group.
+    link(3);
+    hm.put8(SHOT + 34, 1);
+    hm.put8(link_at(3) + 53, 1);
+    hm.put32(link_at(3) + 54, SHOT);
+    hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0);
+    ASSERT_TRUE(run(3).done());
+    EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
 }
 
 // While the chain spins, player shots of most kinds bounce off it.
@@ -561,6 +570,15 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
     hm.put8(link_at(3) + 53, 1);
     hm.put32(link_at(3) + 54, SHOT);
     hm.put16(link_at(3) + 64, 13);
+    EXPECT_TRUE(declined_clean(run(3)));
+    // And for the sprite, when its frame is one the game has to draw.
+    link(3);
+    hm.put16(SPIN_SPEED, 64);
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(1));
+    hm.put8(link_at(3) + 53, 1);
+    hm.put32(link_at(3) + 54, SHOT);
+    hm.poke_rom32(0x1C0100, 0x00000001);  // a grid of 65536 rows
+    hm.put32(link_at(3) + 16, 0x1C0100);
     EXPECT_TRUE(declined_clean(run(3)));
 }
 
@@ -652,6 +670,7 @@ TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
         uint16_t step_after;
     } cases[] = {
         {128, 7, 0, 0x04, {0xF0}, 1},      // every 7 frames at rank 128: along the chain's side
+        {128, 7, 0, 0x05, {0xF0}, 1},      // bit 0 does not aim them
         {128, 8, 0, 0x04, {}, 0},
         {128, 14, 1, 0x04, {}, 2},              // a step without link 3's bit
         {347, 5, 2, 0x04, {0xF0}, 3},      // (37 x 7) >> 8 = 1
