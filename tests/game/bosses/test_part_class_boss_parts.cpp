@@ -637,6 +637,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {SHUT, 0x40, OPEN, 10},  // shut with bit 6 set: it opens
         {SHUT, 0x00, SHUT, 10},
         {OPEN, 0x40, OPEN, 16},
+        {SHUT, 0x20, SHUT, 10},  // asked to fire while shut
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
@@ -645,6 +646,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         ASSERT_TRUE(run(RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
         EXPECT_EQ(obj(P).coll_flags(), k.coll);
+        EXPECT_TRUE(live(9, 2, 0x184184).empty()) << "it fires only while open and asked";
     }
     struct Fire {
         uint16_t rank, frame;
