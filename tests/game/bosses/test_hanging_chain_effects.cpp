@@ -398,6 +398,25 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     EXPECT_EQ(life.frames.size(), 15u + stretched + 1);
     EXPECT_EQ(hm.ram16(PUFF_COUNT), 3);
     EXPECT_EQ(drawn_sprites(hm).size(), 15u + stretched);
+
+    // It leaves only when the sum passes 256; at 256 exactly the zoom byte wraps to 0.
+    struct Case {
+        uint8_t zoom;
+        bool leaves;
+    } cases[] = {{250, false}, {251, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.zoom));
+        hm.put16(PUFF_COUNT, 3);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, with<uint16_t>(GameObj{}.handler(STRETCH).frame(0x2DFB0).zoom_y(k.zoom), 96, 0x0600));
+        ASSERT_TRUE(run(STRETCH).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), k.leaves);
+        EXPECT_EQ(hm.ram16(PUFF_COUNT), k.leaves ? 2 : 3);
+        if (!k.leaves) {
+            EXPECT_EQ(hm.ram8(O + 30), 0);
+            EXPECT_EQ(hm.ram16(O + 96), 0x0640);
+        }
+    }
 }
 
 }  // namespace
