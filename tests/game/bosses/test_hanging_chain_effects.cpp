@@ -221,13 +221,13 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         uint16_t type;
         uint32_t frame;
         uint8_t ctl;
-        uint32_t box;
+        uint32_t box_x, box_y;
         bool registers;
     } cases[] = {
-        {5, 0x1D0020, 0, 0xFFF00012, true},
-        {5, 0x1D0050, 0, 0x00010002, true},   // no row: the box stays
-        {5, 0x1D0020, 1, 0xFFF00012, false},  // scripted phase: not hittable
-        {0, 0x1D0020, 0, 0x00010002, false},  // the jaw is still: nothing
+        {5, 0x1D0020, 0, 0xFFF00012, 0xFFE00022, true},
+        {5, 0x1D0050, 0, 0x00010002, 0x00030004, true},   // no row: the box stays
+        {5, 0x1D0020, 1, 0xFFF00012, 0xFFE00022, false},  // scripted phase: not hittable
+        {0, 0x1D0020, 0, 0x00010002, 0x00030004, false},  // the jaw is still: nothing
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << " " << hex(k.frame) << " " << int(k.ctl));
@@ -240,7 +240,8 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         EXPECT_EQ(m.world_y(), fixed(120, 2));
         EXPECT_EQ(m.x(), fixed(190, 3));
         EXPECT_EQ(m.y(), fixed(110, 4));
-        EXPECT_EQ(hm.ram32(O + 44), k.box);
+        EXPECT_EQ(hm.ram32(O + 44), k.box_x);
+        EXPECT_EQ(hm.ram32(O + 48), k.box_y);
         EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (k.registers ? 4 : 0));
         EXPECT_EQ(m.hit_by(), k.registers ? 0 : 2);
     }
