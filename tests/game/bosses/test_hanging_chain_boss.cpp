@@ -79,6 +79,11 @@ protected:
 
 // ---- controller -------------------------------------------------------------------------
 
+TEST_F(HangingChain, ItsStatesAreObjectRowsOfTheProgramsTable) {
+    for (const tq_native_group_t* g : {&tq_rows_obj_18F002, &tq_rows_obj_19090C, &tq_rows_obj_190FD0, &tq_rows_obj_191486})
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, false));
+}
+
 TEST_F(HangingChain, TheStartWaitsAndTheSetUpBuildsTheBossFromItsFirstBlock) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, C).done());

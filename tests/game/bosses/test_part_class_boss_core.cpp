@@ -51,6 +51,11 @@ protected:
 
 // ---- start and set-up ------------------------------------------------------------------------
 
+TEST_F(PartClassCore, ItsStatesAndPartsAreObjectRowsOfTheProgramsTable) {
+    for (const tq_native_group_t* g : {&tq_rows_obj_18764E, &tq_rows_obj_17A8D0})
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, false));
+}
+
 TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFifteenParts) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, M).done());
