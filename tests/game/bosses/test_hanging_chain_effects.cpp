@@ -1,6 +1,7 @@
 // What the hanging-chain boss's links carry and throw, through their rows:
 // decorations that open in turn, the tip's mouth, splashes, the puff
 // emitter and its puffs.
+#include <algorithm>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -330,6 +331,8 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
 
     std::vector<uint32_t> puffs;
     std::vector<uint8_t> sounds;
+    std::vector<uint16_t> puff_frames;
+    std::vector<int16_t> reloads;
     uint32_t frames = 0;
     for (uint16_t f = 1; f < 1000 && hm.ram32(O) != EMITTER_END; f++, frames++) {
         hm.put16(GAME_FRAME, f);
@@ -338,9 +341,20 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
         const RowResult r = run(state);
         ASSERT_TRUE(r.done());
         for (const uint8_t s : played(r)) sounds.push_back(s);
-        for (const uint32_t p : live(6, 1, PUFF_START)) puffs.push_back(obj(p).param());
+        const std::vector<uint32_t> now = live(6, 1, PUFF_START);
+        for (const uint32_t p : now) puffs.push_back(obj(p).param());
+        if (!now.empty()) {
+            puff_frames.push_back(f);
+            reloads.push_back(int16_t(hm.ram16(COUNTDOWN)));
+        }
     }
     ASSERT_EQ(puffs.size(), 32u);
+    // Each puff comes in the frame its countdown reaches 0 (at once for a countdown of 0 or less).
+    uint16_t due = 0;
+    for (size_t i = 0; i < puff_frames.size(); i++) {
+        due = uint16_t(due + std::max<int16_t>(i == 0 ? first : reloads[i - 1], 1));
+        EXPECT_EQ(puff_frames[i], due) << i;
+    }
     for (uint32_t i = 0; i < 16; i++) {
         EXPECT_EQ(puffs[i], uint32_t(314 - 4 * i) << 16 | uint32_t(168 - 4 * i)) << i;
         EXPECT_EQ(puffs[16 + i], uint32_t(314 - 64 + 4 * i) << 16 | uint32_t(168 - 64 + 4 * i)) << i;
