@@ -48,6 +48,7 @@ protected:
 
     RowResult start(uint32_t row, uint16_t timer = 1, native_regs_t regs = entry_regs()) {
         GameObj o = GameObj{}.handler(row).timer(timer).hit_by(2).aux(0x87);
+        o.put<uint16_t>(SBO_LAST_PATTERN, 0x5A5A);  // a start that owns the word sets it
         put_obj(hm, 2, 0, o);
         regs.a[0] = O;
         return call_row(row, StackCall{}, regs);
@@ -160,6 +161,7 @@ TEST_F(Starts, TheCoreBossPreparesLineRamPastTheOffsetAndKeepsItsPart) {
     param_block(0x189780, 1, 5, 9);
     hm.put16(LINE_OFFSET, 0xFFC0);  // -64: the tables move down
     for (uint32_t i = 0; i < 240; i++) hm.put16(0x62B1C0 + 2 * i, uint16_t(0x8000 | 0x1111 * (i % 4) | i));
+    hm.put16(SB_MOVE_BITS, 0x5A5A);  // not the reset's: the start clears it itself
     const RowResult r = start(0x1897D8);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
@@ -232,6 +234,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         EXPECT_TRUE(same_regs(r.regs, want));
 
         EXPECT_EQ(obj(O).handler(), 0x18CAB4u);
+        EXPECT_EQ(obj(O).get<uint16_t>(SBO_LAST_PATTERN), 0);
         EXPECT_EQ(obj(O).hp(), 0);
         const ScriptBossBlock b = block();
         EXPECT_EQ(b.phase(), 4);

@@ -79,6 +79,11 @@ protected:
 
 // ---- controller -------------------------------------------------------------------------
 
+TEST_F(HangingChain, ItsStatesAreObjectRowsOfTheProgramsTable) {
+    for (const tq_native_group_t* g : {&tq_rows_obj_18F002, &tq_rows_obj_19090C, &tq_rows_obj_190FD0, &tq_rows_obj_191486})
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, false));
+}
+
 TEST_F(HangingChain, TheStartWaitsAndTheSetUpBuildsTheBossFromItsFirstBlock) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, C).done());
@@ -221,6 +226,7 @@ TEST_F(HangingChain, TheChainSpinsUpBrakesAndStopsOnItsRestAngle) {
     } cases[] = {
         {0xC0, 2040, 0x1000, 2048, 0x1800},   {0xC0, 2048, 0x1000, 2048, 0x1800},
         {0x80, -2040, 0x1000, -2048, 0x0800}, {0x80, 100, 0x0000, 84, 0x0054},
+        {0x81, 100, 0x0000, 84, 0x0054},      // bit 0 does not spin it up
         {0x00, 1000, 0x1000, 984, 0x13D8},    {0x00, -1000, 0x1000, -984, 0x0C28},
         {0x00, 272, 0x1000, 256, 0x1100},     {0x00, 256, 0x1000, 256, 0x1100},
         {0x00, 256, 0x00F0, 0, 0x00F0},       {0x20, 256, 0x00F0, 256, 0x01F0},
@@ -520,6 +526,15 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     // The sprite at the anchor, centred on its one tile.
     EXPECT_EQ(drawn_sprites(hm)[0].x, 150 - 8);
     EXPECT_EQ(drawn_sprites(hm)[0].y, 100 - 8);
+
+    // With group 6 full the flash piece is left out, not put in the next group.
+    link(3);
+    hm.put8(SHOT + 34, 1);
+    hm.put8(link_at(3) + 53, 1);
+    hm.put32(link_at(3) + 54, SHOT);
+    hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0);
+    ASSERT_TRUE(run(3).done());
+    EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
 }
 
 // While the chain spins, player shots of most kinds bounce off it.
@@ -561,6 +576,15 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
     hm.put8(link_at(3) + 53, 1);
     hm.put32(link_at(3) + 54, SHOT);
     hm.put16(link_at(3) + 64, 13);
+    EXPECT_TRUE(declined_clean(run(3)));
+    // And for the sprite, when its frame is one the game has to draw.
+    link(3);
+    hm.put16(SPIN_SPEED, 64);
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(1));
+    hm.put8(link_at(3) + 53, 1);
+    hm.put32(link_at(3) + 54, SHOT);
+    hm.poke_rom32(0x1C0100, 0x00000001);  // a grid of 65536 rows
+    hm.put32(link_at(3) + 16, 0x1C0100);
     EXPECT_TRUE(declined_clean(run(3)));
 }
 
@@ -652,6 +676,7 @@ TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
         uint16_t step_after;
     } cases[] = {
         {128, 7, 0, 0x04, {0xF0}, 1},      // every 7 frames at rank 128: along the chain's side
+        {128, 7, 0, 0x05, {0xF0}, 1},      // bit 0 does not aim them
         {128, 8, 0, 0x04, {}, 0},
         {128, 14, 1, 0x04, {}, 2},              // a step without link 3's bit
         {347, 5, 2, 0x04, {0xF0}, 3},      // (37 x 7) >> 8 = 1

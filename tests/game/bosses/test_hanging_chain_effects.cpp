@@ -1,6 +1,7 @@
 // What the hanging-chain boss's links carry and throw, through their rows:
 // decorations that open in turn, the tip's mouth, splashes, the puff
 // emitter and its puffs.
+#include <algorithm>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -221,13 +222,13 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         uint16_t type;
         uint32_t frame;
         uint8_t ctl;
-        uint32_t box;
+        uint32_t box_x, box_y;
         bool registers;
     } cases[] = {
-        {5, 0x1D0020, 0, 0xFFF00012, true},
-        {5, 0x1D0050, 0, 0x00010002, true},   // no row: the box stays
-        {5, 0x1D0020, 1, 0xFFF00012, false},  // scripted phase: not hittable
-        {0, 0x1D0020, 0, 0x00010002, false},  // the jaw is still: nothing
+        {5, 0x1D0020, 0, 0xFFF00012, 0xFFE00022, true},
+        {5, 0x1D0050, 0, 0x00010002, 0x00030004, true},   // no row: the box stays
+        {5, 0x1D0020, 1, 0xFFF00012, 0xFFE00022, false},  // scripted phase: not hittable
+        {0, 0x1D0020, 0, 0x00010002, 0x00030004, false},  // the jaw is still: nothing
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << " " << hex(k.frame) << " " << int(k.ctl));
@@ -240,7 +241,8 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         EXPECT_EQ(m.world_y(), fixed(120, 2));
         EXPECT_EQ(m.x(), fixed(190, 3));
         EXPECT_EQ(m.y(), fixed(110, 4));
-        EXPECT_EQ(hm.ram32(O + 44), k.box);
+        EXPECT_EQ(hm.ram32(O + 44), k.box_x);
+        EXPECT_EQ(hm.ram32(O + 48), k.box_y);
         EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (k.registers ? 4 : 0));
         EXPECT_EQ(m.hit_by(), k.registers ? 0 : 2);
     }
@@ -329,6 +331,8 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
 
     std::vector<uint32_t> puffs;
     std::vector<uint8_t> sounds;
+    std::vector<uint16_t> puff_frames;
+    std::vector<int16_t> reloads;
     uint32_t frames = 0;
     for (uint16_t f = 1; f < 1000 && hm.ram32(O) != EMITTER_END; f++, frames++) {
         hm.put16(GAME_FRAME, f);
@@ -337,9 +341,20 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
         const RowResult r = run(state);
         ASSERT_TRUE(r.done());
         for (const uint8_t s : played(r)) sounds.push_back(s);
-        for (const uint32_t p : live(6, 1, PUFF_START)) puffs.push_back(obj(p).param());
+        const std::vector<uint32_t> now = live(6, 1, PUFF_START);
+        for (const uint32_t p : now) puffs.push_back(obj(p).param());
+        if (!now.empty()) {
+            puff_frames.push_back(f);
+            reloads.push_back(int16_t(hm.ram16(COUNTDOWN)));
+        }
     }
     ASSERT_EQ(puffs.size(), 32u);
+    // Each puff comes in the frame its countdown reaches 0 (at once for a countdown of 0 or less).
+    uint16_t due = 0;
+    for (size_t i = 0; i < puff_frames.size(); i++) {
+        due = uint16_t(due + std::max<int16_t>(i == 0 ? first : reloads[i - 1], 1));
+        EXPECT_EQ(puff_frames[i], due) << i;
+    }
     for (uint32_t i = 0; i < 16; i++) {
         EXPECT_EQ(puffs[i], uint32_t(314 - 4 * i) << 16 | uint32_t(168 - 4 * i)) << i;
         EXPECT_EQ(puffs[16 + i], uint32_t(314 - 64 + 4 * i) << 16 | uint32_t(168 - 64 + 4 * i)) << i;
@@ -398,6 +413,25 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     EXPECT_EQ(life.frames.size(), 15u + stretched + 1);
     EXPECT_EQ(hm.ram16(PUFF_COUNT), 3);
     EXPECT_EQ(drawn_sprites(hm).size(), 15u + stretched);
+
+    // It leaves only when the sum passes 256; at 256 exactly the zoom byte wraps to 0.
+    struct Case {
+        uint8_t zoom;
+        bool leaves;
+    } cases[] = {{250, false}, {251, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.zoom));
+        hm.put16(PUFF_COUNT, 3);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, with<uint16_t>(GameObj{}.handler(STRETCH).frame(0x2DFB0).zoom_y(k.zoom), 96, 0x0600));
+        ASSERT_TRUE(run(STRETCH).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), k.leaves);
+        EXPECT_EQ(hm.ram16(PUFF_COUNT), k.leaves ? 2 : 3);
+        if (!k.leaves) {
+            EXPECT_EQ(hm.ram8(O + 30), 0);
+            EXPECT_EQ(hm.ram16(O + 96), 0x0640);
+        }
+    }
 }
 
 }  // namespace

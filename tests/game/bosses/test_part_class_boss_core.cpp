@@ -51,6 +51,11 @@ protected:
 
 // ---- start and set-up ------------------------------------------------------------------------
 
+TEST_F(PartClassCore, ItsStatesAndPartsAreObjectRowsOfTheProgramsTable) {
+    for (const tq_native_group_t* g : {&tq_rows_obj_18764E, &tq_rows_obj_17A8D0})
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, false));
+}
+
 TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFifteenParts) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, M).done());
@@ -154,6 +159,7 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
     for (const int16_t timer : {14400, 14399}) {
         SCOPED_TRACE(timer);
         core(3);  // phase 3's handler is the game's
+        hm.poke_rom32(TABLE + 4, 0x187E00);  // and so is phase 1's: entry 0 it must be
         hm.put16(ZONE_TIMER, uint16_t(timer));
         const RowResult r = run_obj(CORE, M);
         if (timer == 14399) {
@@ -202,6 +208,7 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         {"a step outside the set", 1, true, fixed(300), WAIT},
         {"the start script's step", 1, false, fixed(300), 0},
         {"the start script after a kill", 2, true, 0, 0},
+        {"the start script after a kill in phase 1", 1, true, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -233,7 +240,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     const std::vector<uint32_t> post = live(0, 1, POST_DEFEAT);
     ASSERT_EQ(post.size(), 1u);
     EXPECT_EQ(obj(post[0]).param(), 0x187D76u);
-    EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(live(3, 1, DEATH_PIECE).size(), 1u);
     ASSERT_EQ(live(3, 2, VORTEX).size(), 1u);
     EXPECT_EQ(obj(live(3, 2, VORTEX)[0]).param(), 128u);
 

@@ -442,6 +442,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
         {372, 4, 0x06, FIRST, 1, 0, 0},            // light: 12 >> 5 = 0, every frame; heavy every 3rd
         {372, 3, 0x06, FIRST, 1, 1, 0xFB000000},
     };
+    // The seed's draw masks to 12: a range of 8 takes it down to 4, any other range elsewhere.
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame << " bits " << int(k.attack));
         put_obj(hm, 3, 0, part(LAUNCHER));
@@ -449,9 +450,9 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
         hm.put16(GAME_FRAME, k.frame);
         hm.put8(SB_ATTACK_BITS, k.attack);
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put32(SB_RNG2_SEED, 0x13579BDF);
+        hm.put32(SB_RNG2_SEED, 0x135C9BDF);
         const int16_t r = Obj_RandRange(&ctx, 8);
-        hm.put32(SB_RNG2_SEED, 0x13579BDF);
+        hm.put32(SB_RNG2_SEED, 0x135C9BDF);
         ASSERT_TRUE(run(RELAY).done());
         const std::vector<uint32_t> light = params(9, 2, 0x17D136), heavy = params(9, 2, 0x17E4F0);
         ASSERT_EQ(light.size(), k.light);
@@ -468,9 +469,9 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
     hm.put16(GAME_FRAME, 0);
     hm.put8(SB_ATTACK_BITS, 0x04);
     hm.put8(SB_CTL_BITS, SECOND);
-    hm.put32(SB_RNG2_SEED, 0x13579BDF);
+    hm.put32(SB_RNG2_SEED, 0x135C9BDF);
     const int16_t r = Obj_RandRange(&ctx, 8);
-    hm.put32(SB_RNG2_SEED, 0x13579BDF);
+    hm.put32(SB_RNG2_SEED, 0x135C9BDF);
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_EQ(params(9, 2, 0x17D136), std::vector<uint32_t>{0x04000000u | uint8_t(r - 128)});
 }
@@ -637,6 +638,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {SHUT, 0x40, OPEN, 10},  // shut with bit 6 set: it opens
         {SHUT, 0x00, SHUT, 10},
         {OPEN, 0x40, OPEN, 16},
+        {SHUT, 0x20, SHUT, 10},  // asked to fire while shut
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
@@ -645,6 +647,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         ASSERT_TRUE(run(RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
         EXPECT_EQ(obj(P).coll_flags(), k.coll);
+        EXPECT_TRUE(live(9, 2, 0x184184).empty()) << "it fires only while open and asked";
     }
     struct Fire {
         uint16_t rank, frame;

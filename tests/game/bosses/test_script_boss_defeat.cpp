@@ -86,6 +86,14 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
     capture([&] { piece = Obj_18BB50(&ctx, O); });
     EXPECT_EQ(piece, 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(1));
+    // Likewise with groups 5 and 6 full: the group after them is not tried.
+    boss();
+    put_obj(hm, 3, 0, GameObj{}.handler(0x111111).player_index(0));
+    fill_group(5);
+    fill_group(6);
+    capture([&] { piece = Obj_18BB50(&ctx, O); });
+    EXPECT_EQ(piece, 0xFFFFFFFFu);
+    EXPECT_TRUE(live(7, 1, DEATH_PIECE).empty());
 }
 
 // ---- parent movers ------------------------------------------------------------------
