@@ -490,6 +490,39 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponDeclinesOnceOutButTheWeaponTableDec
     EXPECT_TRUE(live(9, 2, HOMING).empty());
 }
 
+// A frame the sprite list cannot take (a grid of no rows) declines the arm's
+// whole frame, before a burst's sound and shots.
+TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        int16_t weapon, reach;
+        uint32_t frame;
+    } cases[] = {
+        {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
+        {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
+        {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
+        {"the second barrel", EXTENDED, 1, 20, 0x1B4400 + 0x10 * 3},
+        {"the head", EXTENDED, 0, 10, HEAD_FRAME},
+        {"weapon 0's near barrel", EXTENDED, 0, 33, BURST_NEAR},
+        {"weapon 0's far barrel", EXTENDED, 0, 33, BURST_FAR},
+        {"weapon 1's barrel", EXTENDED, 1, 33, GUN_A},
+        {"weapon 2's barrel", EXTENDED, 2, 33, FAN_FRAME},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<uint8_t> kept(hm.rom.begin() + k.frame, hm.rom.begin() + k.frame + 4);
+        hm.poke_rom32(k.frame, 0x00000002);  // no rows, two columns
+        arm(k.state, k.reach);
+        hm.put16(ARM_WEAPON, uint16_t(k.weapon));
+        hm.put16(RANK_WORD, 384);
+        const RowResult r = step_arm();
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        hm.poke_rom_bytes(k.frame, kept);
+    }
+}
+
 // ---- homing shot --------------------------------------------------------------------------------------------
 
 class Boss12CB72Homing : public Boss12CB72Arm {
@@ -574,6 +607,15 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.hazard ? 1u : 0u) << k.danger;
         EXPECT_EQ(draws(), 1u) << "drawn either way";
     }
+}
+
+// A flight frame the sprite list cannot take (a grid of no rows) declines
+// the frame, its move, turn and hazard entry undone.
+TEST_F(Boss12CB72Homing, AFlightFrameThatCannotBeDrawnDeclines) {
+    put_grid_frame(hm, 0x1B4500, 0, 2, 0x660);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    shot(150, 100, 0x8000);
+    EXPECT_TRUE(declined_clean(fly(false)));
 }
 
 TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAreGone) {

@@ -124,6 +124,17 @@ TEST_F(Boss12CB72Parts, TheEndingFreesATurretInEachOfItsStates) {
     }
 }
 
+// A part frame the sprite list cannot take (a grid of no rows) declines the
+// frame in every state that draws it.
+TEST_F(Boss12CB72Parts, AFrameThatCannotBeDrawnDeclinesEveryDrawingState) {
+    put_grid_frame(hm, TURRET_FRAME, 0, 2, 0x400);
+    for (uint32_t state : {GROWING, FIRING, SHRINKING}) {
+        part(state);
+        hm.put16(PART + 30, 0x8080);
+        EXPECT_TRUE(declined_clean(tick(PART))) << hex(state);
+    }
+}
+
 TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses) {
     part(FIRING);
     ASSERT_TRUE(tick(PART).done());
@@ -191,6 +202,10 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
             EXPECT_EQ(hm.ram16(PART + 62), 3);
         }
     }
+    // Groups 9 and 10 full: the shot finds no room, and none lands in group 11.
+    fill_groups(9, 2);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_TRUE(live(11, 1, SHOT).empty());
 }
 
 TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112WithoutATarget) {
@@ -531,9 +546,12 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
         EXPECT_EQ(obj(obj_addr(5, 0)).parent(), EFFECT);
     }
     EXPECT_EQ(obj(EFFECT).timer(), 1);
+    // With groups 5 and 6 full the particle finds no room; the count still runs out.
+    fill_groups(5, 2);
     native_regs_t in = entry_regs();
     in.a[0] = EFFECT;
     ASSERT_TRUE(call_row(0x130312, StackCall{}, in).done());
+    EXPECT_TRUE(live(7, 1, 0x118E88).empty());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
 
     hm.put8(MODE, ENDING);
