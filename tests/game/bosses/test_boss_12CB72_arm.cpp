@@ -531,7 +531,7 @@ protected:
     static constexpr uint32_t FLIGHT_LIST = 0x13100E;
     Boss12CB72Homing() {
         put_grid_frame(hm, 0x1B4500, 2, 2, 0x660);
-        put_anim_list(hm, FLIGHT_LIST, {{3, 0x1B4500}, {0, 0}});
+        put_anim_list(hm, FLIGHT_LIST, {{3, 0x1B4500}, {1, 0x1B4500}, {0, 0}});
     }
     void shot(int16_t x, int16_t y, uint16_t heading, uint16_t danger = 20) {
         put_obj(hm, 9, 0, GameObj{}.handler(FLIGHT).parent(ARM).hp(0x10000).speed(20).angle(heading).timer(danger));
@@ -629,9 +629,14 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
         {"inside", 100, 100, 1, 0, false, true},
         {"left edge -32 after the move", -27, 100, 1, 0, false, true},
         {"past it", -28, 100, 1, 0, true, true},
+        {"right edge 320 after the move", 325, 100, 1, 0, false, true},
+        {"past it", 326, 100, 1, 0, true, true},
+        {"top edge -32", 100, -32, 1, 0, false, true},
+        {"above", 100, -33, 1, 0, true, true},
         {"bottom edge 232", 100, 232, 1, 0, false, true},
         {"below", 100, 233, 1, 0, true, true},
-        {"list ended", 100, 100, 1, 6, true, false},
+        {"on a step of one frame", 100, 100, 1, 6, false, true},
+        {"list ended", 100, 100, 1, 12, true, false},
         {"no hit points", 100, 100, 0, 0, true, false},
     };
     for (const Case& k : cases) {

@@ -433,6 +433,7 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(CYCLER).x(), 0x5678) << "the counter words cleared";
     EXPECT_EQ(obj(CYCLER).y(), 0xDEF0);
+    EXPECT_EQ(obj(CYCLER).handler(), 0x130054u);
 
     struct Case {
         uint16_t a, b;
@@ -513,6 +514,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(PLAYER_RECS[1]).x(), x1 - int32_t(0x8000 + 8 * (d[0] & 0xFFFF))) << "listed first";
     EXPECT_EQ(obj(PLAYER_RECS[0]).x(), x0 - int32_t(0x8000 + 8 * (d[1] & 0xFFFF)));
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
+    EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
 
     players_in_play({PLAYER_RECS[0]});
     ASSERT_TRUE(tick().done());

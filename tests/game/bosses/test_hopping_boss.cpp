@@ -438,6 +438,7 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
     } cases[] = {
         {SINK, 3, 128, SINK, 0x4000, 2, 9, 0x11F222},
         {SINK, 1, 128, RISE, 0xC000, 4, 9, 0x11F222},
+        {RISE, 3, 128, RISE, 0x4000, 2, 9, 0x11F242},
         {RISE, 1, 48, PAUSE_TO_WALK, 0x4000, 30, 4, 0x11F242},
         {RISE, 1, 47, PAUSE_TO_WALK, 0x4000, 30, 9, 0x11F242},
     };
