@@ -419,7 +419,8 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put16(ARM_WEAPON, 1);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
-        const uint32_t seed = 0x27182818;
+        // The second draw gives dy 17, the top of its range, from its low three bits alone.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0xF) == 0x7; });
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();
         ASSERT_TRUE(step_arm().done());

@@ -299,6 +299,16 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 
+    // Both modes wait out their time, silent and in their state.
+    for (const uint32_t state : {MODE_1, MODE_2}) {
+        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(2));
+        const RowResult w = run(state);
+        ASSERT_TRUE(w.done()) << hex(state);
+        EXPECT_TRUE(played(w).empty());
+        EXPECT_EQ(main_obj().timer(), 1);
+        EXPECT_EQ(main_obj().handler(), state);
+    }
+
     put_obj(hm, 3, 1, GameObj{}.handler(MODE_2).parent(HEAD).timer(1));
     block().cmd1(0x04).write(hm);
     const RowResult r = run(MODE_2);
