@@ -419,7 +419,8 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put16(ARM_WEAPON, 1);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
-        const uint32_t seed = 0x27182818;
+        // The second draw gives dy 17, the top of its range, from its low three bits alone.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0xF) == 0x7; });
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();
         ASSERT_TRUE(step_arm().done());
@@ -490,6 +491,39 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponDeclinesOnceOutButTheWeaponTableDec
     EXPECT_TRUE(live(9, 2, HOMING).empty());
 }
 
+// A frame the sprite list cannot take (a grid of no rows) declines the arm's
+// whole frame, before a burst's sound and shots.
+TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        int16_t weapon, reach;
+        uint32_t frame;
+    } cases[] = {
+        {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
+        {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
+        {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
+        {"the second barrel", EXTENDED, 1, 20, 0x1B4400 + 0x10 * 3},
+        {"the head", EXTENDED, 0, 10, HEAD_FRAME},
+        {"weapon 0's near barrel", EXTENDED, 0, 33, BURST_NEAR},
+        {"weapon 0's far barrel", EXTENDED, 0, 33, BURST_FAR},
+        {"weapon 1's barrel", EXTENDED, 1, 33, GUN_A},
+        {"weapon 2's barrel", EXTENDED, 2, 33, FAN_FRAME},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<uint8_t> kept(hm.rom.begin() + k.frame, hm.rom.begin() + k.frame + 4);
+        hm.poke_rom32(k.frame, 0x00000002);  // no rows, two columns
+        arm(k.state, k.reach);
+        hm.put16(ARM_WEAPON, uint16_t(k.weapon));
+        hm.put16(RANK_WORD, 384);
+        const RowResult r = step_arm();
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        hm.poke_rom_bytes(k.frame, kept);
+    }
+}
+
 // ---- homing shot --------------------------------------------------------------------------------------------
 
 class Boss12CB72Homing : public Boss12CB72Arm {
@@ -498,7 +532,7 @@ protected:
     static constexpr uint32_t FLIGHT_LIST = 0x13100E;
     Boss12CB72Homing() {
         put_grid_frame(hm, 0x1B4500, 2, 2, 0x660);
-        put_anim_list(hm, FLIGHT_LIST, {{3, 0x1B4500}, {0, 0}});
+        put_anim_list(hm, FLIGHT_LIST, {{3, 0x1B4500}, {1, 0x1B4500}, {0, 0}});
     }
     void shot(int16_t x, int16_t y, uint16_t heading, uint16_t danger = 20) {
         put_obj(hm, 9, 0, GameObj{}.handler(FLIGHT).parent(ARM).hp(0x10000).speed(20).angle(heading).timer(danger));
@@ -576,6 +610,15 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
     }
 }
 
+// A flight frame the sprite list cannot take (a grid of no rows) declines
+// the frame, its move, turn and hazard entry undone.
+TEST_F(Boss12CB72Homing, AFlightFrameThatCannotBeDrawnDeclines) {
+    put_grid_frame(hm, 0x1B4500, 0, 2, 0x660);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    shot(150, 100, 0x8000);
+    EXPECT_TRUE(declined_clean(fly(false)));
+}
+
 TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAreGone) {
     struct Case {
         const char* what;
@@ -587,9 +630,14 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
         {"inside", 100, 100, 1, 0, false, true},
         {"left edge -32 after the move", -27, 100, 1, 0, false, true},
         {"past it", -28, 100, 1, 0, true, true},
+        {"right edge 320 after the move", 325, 100, 1, 0, false, true},
+        {"past it", 326, 100, 1, 0, true, true},
+        {"top edge -32", 100, -32, 1, 0, false, true},
+        {"above", 100, -33, 1, 0, true, true},
         {"bottom edge 232", 100, 232, 1, 0, false, true},
         {"below", 100, 233, 1, 0, true, true},
-        {"list ended", 100, 100, 1, 6, true, false},
+        {"on a step of one frame", 100, 100, 1, 6, false, true},
+        {"list ended", 100, 100, 1, 12, true, false},
         {"no hit points", 100, 100, 0, 0, true, false},
     };
     for (const Case& k : cases) {

@@ -34,6 +34,11 @@ protected:
 
     Boss12CB72Beam() {
         put_sound_commands(hm, {SOUND_FIRING, SOUND_FIRING + 83, SOUND_CHARGING, SOUND_CHARGING + 83});
+        frames();
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
+        hm.put16(GAME_FRAME, 0x100);
+    }
+    void frames() {
         put_grid_frame(hm, BEAM_FRAME, 2, 1, BEAM_TILE);  // two tiles down: a half height of 16 at zoom 0
         put_grid_frame(hm, BASE_FRAME, 2, 2, BASE_TILE);
         for (uint32_t i = 0; i < 3; i++) {
@@ -47,8 +52,6 @@ protected:
         put_tile_frame(hm, 0x1B0200, GLOW_TILE);
         put_tile_frame(hm, 0x1B0210, GLOW_TILE + 1);
         put_anim_list(hm, GLOW_LIST, {{1, 0x1B0200}, {1, 0x1B0210}, {-1, 0}});
-        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
-        hm.put16(GAME_FRAME, 0x100);
     }
     void beam(uint32_t state, uint16_t timer, uint8_t zoom = 0, uint16_t window = 0) {
         put_obj(hm, 3, 9, GameObj{}.handler(state).parent(LEAD).param(0x38560000).timer(timer).zoom_y(zoom));
@@ -329,6 +332,8 @@ TEST_F(Boss12CB72Beam, WhileFiringItShowsTwoPreviewsAboveTheEmitterOnEvenFrames)
                                         {t2, 128, EMIT_Y - 2, 0},
                                         {t2, 0, EMIT_Y - 2, 0}}));
     EXPECT_EQ(obj(BEAM).zoom_y(), 0) << "the previews keep the beam's zoom";
+    EXPECT_EQ(obj(BEAM).pixel_x(), -32) << "and where the row left it";
+    EXPECT_EQ(obj(BEAM).pixel_y(), EMIT_Y - 16);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BEAM});
     EXPECT_EQ(obj(BEAM).timer(), 8);
 }
@@ -499,6 +504,43 @@ TEST_F(Boss12CB72Collapse, TheGlowFlashesWithTheLeadAndTheBodyFlipsEveryTwoFrame
         EXPECT_EQ(hm.ram16(last + 2), 0) << "full size";
     }
     EXPECT_EQ(flips, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0}));
+}
+
+// A frame the sprite list cannot take (a grid of no rows) declines the
+// whole frame of any beam state, and on a last frame before its sound.
+TEST_F(Boss12CB72Collapse, AFrameThatCannotBeDrawnDeclinesTheFrameBeforeAnySound) {
+    constexpr uint32_t BROKEN = 0x1B0F00;
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint16_t timer;
+        uint8_t zoom;
+        bool previews, glow, row, base;
+    } cases[] = {
+        {"the charge's preview", CHARGING, 19, 0, true, false, false, false},
+        {"the charge's glow, on its last frame", CHARGING, 1, 0, false, true, false, false},
+        {"the opening's row", OPENING, 3, 160, false, false, true, false},
+        {"the firing's previews", FIRING, 5, 8, true, false, false, false},
+        {"the closing's base, on its last frame", CLOSING, 1, 233, false, false, false, true},
+        {"the collapse's row", COLLAPSE, 16, 0, false, false, true, false},
+        {"the collapse's glow, on its last frame", COLLAPSE, 16, 248, false, false, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        frames();
+        put_grid_frame(hm, BROKEN, 0, 2, 0x3F0);
+        if (k.previews)
+            for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(PREVIEW_FRAMES + 4 * i, BROKEN);
+        if (k.glow) put_anim_list(hm, GLOW_LIST, {{1, BROKEN}, {1, BROKEN}, {-1, 0}});
+        if (k.row) put_grid_frame(hm, BEAM_FRAME, 0, 2, BEAM_TILE);
+        if (k.base) put_grid_frame(hm, BASE_FRAME, 0, 2, BASE_TILE);
+        beam(k.state, k.timer, k.zoom);
+        playing(SOUND_FIRING);
+        playing(SOUND_CHARGING);
+        const RowResult r = tick();
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
 }
 
 }  // namespace

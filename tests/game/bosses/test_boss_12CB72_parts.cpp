@@ -124,6 +124,17 @@ TEST_F(Boss12CB72Parts, TheEndingFreesATurretInEachOfItsStates) {
     }
 }
 
+// A part frame the sprite list cannot take (a grid of no rows) declines the
+// frame in every state that draws it.
+TEST_F(Boss12CB72Parts, AFrameThatCannotBeDrawnDeclinesEveryDrawingState) {
+    put_grid_frame(hm, TURRET_FRAME, 0, 2, 0x400);
+    for (uint32_t state : {GROWING, FIRING, SHRINKING}) {
+        part(state);
+        hm.put16(PART + 30, 0x8080);
+        EXPECT_TRUE(declined_clean(tick(PART))) << hex(state);
+    }
+}
+
 TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses) {
     part(FIRING);
     ASSERT_TRUE(tick(PART).done());
@@ -155,6 +166,14 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).handler(), SHRINKING);
     EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
+
+    // The firing list's cursor carries over: one that lies on the closing
+    // list's end marker shrinks at once.
+    part(FIRING);
+    hm.put16(PART + 6, 2);
+    hm.put16(PART + 58, 6);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).handler(), SHRINKING);
 }
 
 TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
@@ -191,6 +210,10 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
             EXPECT_EQ(hm.ram16(PART + 62), 3);
         }
     }
+    // Groups 9 and 10 full: the shot finds no room, and none lands in group 11.
+    fill_groups(9, 2);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_TRUE(live(11, 1, SHOT).empty());
 }
 
 TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112WithoutATarget) {
@@ -395,16 +418,20 @@ protected:
         for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(BLOCK + 4 * i, 0x00000000u | (0x10 + i) << 16);
     }
     RowResult tick() { return call_obj_row(hm.ram32(CYCLER), CYCLER, RegsAfter::kept); }
-    // Each ramp in use: offset, colours, frames and the red byte it starts from.
+    // Each ramp in use: offset, colours, frames, the red byte it starts from
+    // and the one its steps reach at the end (to the nearest).
     struct Ramp {
         uint16_t offset, colours, frames;
-        uint8_t red;
+        uint8_t red, red_to;
         bool operator==(const Ramp&) const = default;
     };
     std::vector<Ramp> ramps() const {
         std::vector<Ramp> out;
-        for (const RampSlot& s : ramp_slots(hm))
-            out.push_back({s.offset, s.count, s.frames, uint8_t(ramp_colour(hm, s.index, 0).r >> 8)});
+        for (const RampSlot& s : ramp_slots(hm)) {
+            const RampColour c = ramp_colour(hm, s.index, 0);
+            out.push_back({s.offset, s.count, s.frames, uint8_t(c.r >> 8),
+                           uint8_t((int32_t(c.r) + c.step_r * int32_t(s.frames) + 0x80) >> 8)});
+        }
         return out;
     }
     void clear_ramps() const {
@@ -418,6 +445,7 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(CYCLER).x(), 0x5678) << "the counter words cleared";
     EXPECT_EQ(obj(CYCLER).y(), 0xDEF0);
+    EXPECT_EQ(obj(CYCLER).handler(), 0x130054u);
 
     struct Case {
         uint16_t a, b;
@@ -426,10 +454,10 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
         uint16_t a_after, b_after;
     } cases[] = {
         {0, 0,
-         {{0x5178, 1, 40, 0x10}, {0x50EC, 4, 40, 0x10}, {0x506C, 4, 40, 0x10},
-          {0x517C, 1, 60, 0x16}, {0x50F8, 1, 60, 0x16}, {0x5078, 1, 60, 0x16}},
+         {{0x5178, 1, 40, 0x10, 0x13}, {0x50EC, 4, 40, 0x10, 0x13}, {0x506C, 4, 40, 0x10, 0x13},
+          {0x517C, 1, 60, 0x16, 0x17}, {0x50F8, 1, 60, 0x16, 0x17}, {0x5078, 1, 60, 0x16, 0x17}},
          {}, 1, 1},
-        {40, 5, {{0x5178, 1, 40, 0x13}, {0x50EC, 4, 40, 0x13}, {0x506C, 4, 40, 0x13}}, {}, 41, 6},
+        {40, 5, {{0x5178, 1, 40, 0x13, 0x10}, {0x50EC, 4, 40, 0x13, 0x10}, {0x506C, 4, 40, 0x13, 0x10}}, {}, 41, 6},
         {79, 60, {}, {{1, BLOCK + 32, 0x517C}, {1, BLOCK + 32, 0x50F8}, {1, BLOCK + 32, 0x5078}}, 0, 61},
         {39, 64, {}, {}, 40, 0},
         {41, 63, {}, {}, 42, 64},
@@ -498,6 +526,8 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(PLAYER_RECS[1]).x(), x1 - int32_t(0x8000 + 8 * (d[0] & 0xFFFF))) << "listed first";
     EXPECT_EQ(obj(PLAYER_RECS[0]).x(), x0 - int32_t(0x8000 + 8 * (d[1] & 0xFFFF)));
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
+    EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
+    EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
 
     players_in_play({PLAYER_RECS[0]});
     ASSERT_TRUE(tick().done());
@@ -531,9 +561,12 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
         EXPECT_EQ(obj(obj_addr(5, 0)).parent(), EFFECT);
     }
     EXPECT_EQ(obj(EFFECT).timer(), 1);
+    // With groups 5 and 6 full the particle finds no room; the count still runs out.
+    fill_groups(5, 2);
     native_regs_t in = entry_regs();
     in.a[0] = EFFECT;
     ASSERT_TRUE(call_row(0x130312, StackCall{}, in).done());
+    EXPECT_TRUE(live(7, 1, 0x118E88).empty());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
 
     hm.put8(MODE, ENDING);

@@ -299,6 +299,16 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 
+    // Both modes wait out their time, silent and in their state.
+    for (const uint32_t state : {MODE_1, MODE_2}) {
+        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(2));
+        const RowResult w = run(state);
+        ASSERT_TRUE(w.done()) << hex(state);
+        EXPECT_TRUE(played(w).empty());
+        EXPECT_EQ(main_obj().timer(), 1);
+        EXPECT_EQ(main_obj().handler(), state);
+    }
+
     put_obj(hm, 3, 1, GameObj{}.handler(MODE_2).parent(HEAD).timer(1));
     block().cmd1(0x04).write(hm);
     const RowResult r = run(MODE_2);
@@ -438,6 +448,7 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
     } cases[] = {
         {SINK, 3, 128, SINK, 0x4000, 2, 9, 0x11F222},
         {SINK, 1, 128, RISE, 0xC000, 4, 9, 0x11F222},
+        {RISE, 3, 128, RISE, 0x4000, 2, 9, 0x11F242},
         {RISE, 1, 48, PAUSE_TO_WALK, 0x4000, 30, 4, 0x11F242},
         {RISE, 1, 47, PAUSE_TO_WALK, 0x4000, 30, 9, 0x11F242},
     };
