@@ -171,7 +171,7 @@ TEST_F(TimedStarts, AnAnimationThatWouldDeclineStopsTheStartBeforeItsSound) {
     const struct {
         uint32_t start, anim;
     } starts[] = {{0x17D96C, 0x17DACA}, {0x17EC8C, 0x182956}, {0x17FE9A, 0x17FF52}, {0x180F74, 0x18103C},
-                  {0x181C34, 0x181CF4}, {0x1800C8, 0x17E45A}, {0x1833EC, 0x18390C}};
+                  {0x181C34, 0x181CF4}, {0x1800C8, 0x17E45A}, {0x1833EC, 0x18390C}, {0x18098C, 0x180A3C}};
     for (const auto& s : starts) {
         for (const uint16_t type : {13, 17, 0x8000}) {
             SCOPED_TRACE(testing::Message() << hex(s.start) << " type " << type);
