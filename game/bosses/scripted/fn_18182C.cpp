@@ -125,6 +125,14 @@ void apply_record(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint16_t t) {
     apply_fields(c, r, obj, f, cursor + 2);
 }
 
+// A record whose timer is 0 is a jump; the new list follows the timer.
+uint32_t jump_list(native_ctx_t* c, uint32_t record) { return rd32(c, record + 2); }
+
+// Whether the timed record at `record` jumps to a list of a type without a layout.
+bool jumps_to_unknown_type(native_ctx_t* c, uint32_t record) {
+    return rd16(c, record) == 0 && rd16(c, jump_list(c, record)) > LAST_TYPE;
+}
+
 void count_down(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) - 1));
 }
@@ -136,8 +144,7 @@ bool frame_declines(native_ctx_t* c, uint32_t obj) {
     if (t > LAST_TYPE) return true;
     const timed_frame_t& f = timed_frames[t];
     if (f.index != Index::timed || rd16(c, obj + OBJ_ANIM_TIMER) != 0) return false;
-    const uint32_t next = rd32(c, obj + OBJ_ANIM_LIST) + f.size;
-    return rd16(c, next) == 0 && rd16(c, rd32(c, next + 2)) > LAST_TYPE;
+    return jumps_to_unknown_type(c, rd32(c, obj + OBJ_ANIM_LIST) + f.size);
 }
 
 // One frame of the part's animation, from its anchor; the sprite is then
@@ -169,7 +176,7 @@ void frame_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
                 wr16(c, obj + OBJ_ANIM_TIMER, 0xFFFF);
             } else {
                 // A list jump: the new list starts with its own type.
-                const uint32_t list = rd32(c, q + 2);
+                const uint32_t list = jump_list(c, q);
                 const uint16_t type = rd16(c, list);
                 wr16(c, obj + OBJ_ANIM_TYPE, type);
                 wr32(c, obj + OBJ_ANIM_LIST, list + 2);
@@ -221,8 +228,7 @@ bool wreck_declines(native_ctx_t* c) {
     const timed_frame_t& f = timed_frames[t];
     const uint32_t first = WRECK_LIST + 2;
     if (f.index != Index::timed || rd16(c, first) != 0) return false;
-    const uint32_t next = first + f.size;
-    return rd16(c, next) == 0 && rd16(c, rd32(c, next + 2)) > LAST_TYPE;
+    return jumps_to_unknown_type(c, first + f.size);
 }
 
 // 1000 points to the player who destroyed it, the destruction animation and

@@ -124,6 +124,10 @@ TEST_F(EnemyParts, TheDamageRelayPassesItsShareToTheParentWithTheHitter) {
         place(part().hp(k.relay).hit_by(k.hit_by).coll_flags(0x21).hit_partner(SHOT));
         const RowResult r = run();
         ASSERT_TRUE(r.done());
+        // D1 took the percentage as a long, where one was used; the draw
+        // then sets only its low word.
+        const bool scaled = k.hit_by == 2 || k.kind == 1 || k.kind == 2;
+        EXPECT_EQ(r.regs.d[1] >> 16, scaled ? 0u : entry_regs().d[1] >> 16);
         EXPECT_EQ(obj(PARENT).hp(), fixed(500) + k.passed);
         EXPECT_EQ(obj(O).hp(), 0);
         EXPECT_EQ(obj(PARENT).hit_partner(), SHOT);
@@ -358,6 +362,13 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         hm.poke_rom8(H + 14 * i + 12, uint8_t(i));
         hm.poke_rom8(H + 14 * i + 13, uint8_t(-int(i)));
     }
+    const uint32_t M = LISTS + 0x900;  // type 12: {frame, attribute, box}
+    for (uint32_t i = 0; i < 16; i++) {
+        hm.poke_rom32(M + 14 * i, frame_at(20 + i));
+        hm.poke_rom16(M + 14 * i + 4, uint16_t(0x7000 + i));
+        hm.poke_rom32(M + 14 * i + 6, 0x00300000 + i);
+        hm.poke_rom32(M + 14 * i + 10, 0x00300000 + i + 0x00010001);
+    }
     for (uint32_t i = 0; i < 17; i++) {
         hm.poke_rom32(K + 6 * i, frame_at(10 + i));
         hm.poke_rom16(K + 6 * i + 4, uint16_t(0x6000 + i));
@@ -373,6 +384,7 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         {"direction, 16 with box", 4, 9, G, 4, G, 9, frame_at(16), 0, 0, 0xEE, 0x00100006},
         {"direction, 32 with offsets", 7, 9, H, 7, H, 9, frame_at(22), 12, -12, 0xEE, 0x0020000C},
         {"lower arc", 16, 9, K, 16, K, 9, frame_at(25), 0, 0, 0x0F, 0},
+        {"direction, 16 with attribute and box", 12, 9, M, 12, M, 9, frame_at(26), 0, 0, 0x06, 0x00300006},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -376,6 +376,8 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
         EXPECT_EQ(obj(O).pixel_x(), 100 + (k.flip == 1 ? 0 : k.next / 8) - 16);
         EXPECT_EQ(obj(O).pixel_y(), 80 + ((3 * zy) >> 5 & 0x7F) - 24);
         EXPECT_EQ(obj(O).handler(), SHRINKING);
+        EXPECT_FALSE(obj_is_free(hm, 6, 2));
+        EXPECT_EQ(hm.ram16(O + 100), 1);
         EXPECT_EQ(drawn_sprites(hm).size(), 6u);
         native_regs_t want = kept();
         want.d[0] = 0xFFFF;
