@@ -307,11 +307,17 @@ TEST_F(EnemyParts, ADestructionWhoseWreckAnimationWouldDeclinePlaysNothing) {
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
     }
-    // A live part whose own type is bad but which is being destroyed runs the wreck's.
+    // A live part whose own type is bad but which is being destroyed runs the
+    // wreck's, whatever type that is up to 16.
     hm.poke_rom16(WRECK_LIST, 0);
     put_timed(hm, WRECK_LIST + 2, 0, 2, frame_at(40));
     place(part().attack(0).anim_type(17));
     EXPECT_TRUE(run().done());
+    hm.poke_rom16(WRECK_LIST, 16);
+    for (uint32_t i = 0; i < 17; i++) hm.poke_rom32(WRECK_LIST + 2 + 6 * i, frame_at(40));
+    place(part().attack(0).anim_type(17));
+    EXPECT_TRUE(run().done());
+    EXPECT_EQ(obj(O).anim_type(), 16);
 }
 
 // ---- frame step -----------------------------------------------------------------------------------
@@ -363,7 +369,14 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         hm.poke_rom8(H + 14 * i + 13, uint8_t(-int(i)));
     }
     const uint32_t M = LISTS + 0x900;  // type 12: {frame, attribute, box}
+    const uint32_t N = LISTS + 0xA00;  // type 14: {frame, attribute, box, offsets}
     for (uint32_t i = 0; i < 16; i++) {
+        hm.poke_rom32(N + 16 * i, frame_at(30 + i));
+        hm.poke_rom16(N + 16 * i + 4, uint16_t(0x7100 + i));
+        hm.poke_rom32(N + 16 * i + 6, 0x00400000 + i);
+        hm.poke_rom32(N + 16 * i + 10, 0x00400000 + i + 0x00010001);
+        hm.poke_rom8(N + 16 * i + 14, uint8_t(-int(i)));
+        hm.poke_rom8(N + 16 * i + 15, uint8_t(i));
         hm.poke_rom32(M + 14 * i, frame_at(20 + i));
         hm.poke_rom16(M + 14 * i + 4, uint16_t(0x7000 + i));
         hm.poke_rom32(M + 14 * i + 6, 0x00300000 + i);
@@ -385,6 +398,7 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         {"direction, 32 with offsets", 7, 9, H, 7, H, 9, frame_at(22), 12, -12, 0xEE, 0x0020000C},
         {"lower arc", 16, 9, K, 16, K, 9, frame_at(25), 0, 0, 0x0F, 0},
         {"direction, 16 with attribute and box", 12, 9, M, 12, M, 9, frame_at(26), 0, 0, 0x06, 0x00300006},
+        {"direction, 16 with everything", 14, 9, N, 14, N, 9, frame_at(36), -6, 6, 0x06, 0x00400006},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -16,8 +16,8 @@ constexpr uint32_t O = obj_addr(9, 3), PARENT = obj_addr(2, 0);
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0020;
 constexpr uint32_t SCRIPT_OP = 0x17921A;
 constexpr int16_t PARENT_X = 120, PARENT_Y = 90;
-constexpr uint8_t HEADING = 0x5C;  // 16 directions: 6; 32 directions: 12
-constexpr uint32_t I16 = 6, I32 = 12;
+constexpr uint8_t HEADING = 0x5B;  // 16 directions: 6; 32 directions: 11, one short of 12
+constexpr uint32_t I16 = 6, I32 = 11;
 constexpr uint32_t FLASH = 0x17C856, TRAIL_BUFFER = 0x17C4D4;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
@@ -167,11 +167,13 @@ TEST_F(TimedStarts, OnceTheWaitIsOverTheKindIsSetUpAndHandedToItsBody) {
 
 // The animation is asked about before the sound: a type the service does
 // not take declines with nothing played.
-TEST_F(TimedStarts, AnAnimationThatWouldDeclineStopsTheStartBeforeItsSound) {
+TEST_F(TimedStarts, AnAnimationThatWouldDeclineStopsTheStartBeforeAnySound) {
     const struct {
         uint32_t start, anim;
     } starts[] = {{0x17D96C, 0x17DACA}, {0x17EC8C, 0x182956}, {0x17FE9A, 0x17FF52}, {0x180F74, 0x18103C},
-                  {0x181C34, 0x181CF4}, {0x1800C8, 0x17E45A}, {0x1833EC, 0x18390C}, {0x18098C, 0x180A3C}};
+                  {0x181C34, 0x181CF4}, {0x1800C8, 0x17E45A}, {0x1833EC, 0x18390C}, {0x18098C, 0x180A3C},
+                  {0x17FA66, 0x17FB5C}, {0x181D66, 0x181E58}, {0x182D24, 0x183048}, {0x183268, 0x1832C8},
+                  {0x183308, 0x183368}, {0x183A2C, 0x183B7A}};
     for (const auto& s : starts) {
         for (const uint16_t type : {13, 17, 0x8000}) {
             SCOPED_TRACE(testing::Message() << hex(s.start) << " type " << type);

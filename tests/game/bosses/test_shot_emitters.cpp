@@ -286,6 +286,16 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
         want.a[4] = PARENT;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // The shots look in groups 9 and 10 only.
+    pool_all_free(hm);
+    fill_group(9);
+    fill_group(10);
+    place(emitter(SPREAD).target(PLAYER_RECS[0]).rel_x(3).rel_y(-5));
+    hm.put16(O + 100, 5);
+    const RowResult r = run(SPREAD);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(group_empty(11));
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
 }
 
 // Period (10 x (384 - rank) as u16) >> 8, or 1 where that comes out 0.
@@ -349,6 +359,7 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
     place(emitter(LAST_FRAME).timer(2));
     ASSERT_TRUE(run(LAST_FRAME).done());
+    EXPECT_FALSE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(obj(O).handler(), LAST_FRAME);
     EXPECT_EQ(obj(O).timer(), 1);
 }
@@ -385,6 +396,13 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
         want.a[1] = SPRITE_FIRST + 16 * 6;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // The script walks 10-byte entries: one of 0 frames hands over at once.
+    ListScript(hm, 0x1C0500).op(0x17921A, 0).op(0x17921A, ListScript::FOREVER);
+    place(emitter(SHRINKING).frame(F1).script(0x1C0500).script_timer(0));
+    hm.put16(O + 100, 5);
+    ASSERT_TRUE(run(SHRINKING).done());
+    EXPECT_EQ(obj(O).script(), 0x1C050Au);
+
     // On the last frame it is drawn once more and freed.
     place(emitter(SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(WAIT_SCRIPT).script_timer(0xFFFF));
     hm.put16(O + 100, 1);
