@@ -5,7 +5,7 @@
 // kind step and hands the object to one of the shared bodies. The steps are
 // written once below; the plain starts are rows of data, the others short
 // routines made of the same steps.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -6,7 +6,7 @@
 // and a wreck that plays its destruction animation, out of reach of shots,
 // until the parent ends its parts. Parts animate with a frame step of their
 // own that covers every animation type, the timed ones included.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

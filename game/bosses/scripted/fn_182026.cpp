@@ -1,7 +1,7 @@
 // Two short-lived states of the script-driven enemies: a sprite that flies
 // its list script while it shrinks away, and the companion the lurking enemy
 // keeps in reserve, which waits until the bomb vortex comes and then goes.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"

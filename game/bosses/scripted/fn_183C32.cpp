@@ -4,7 +4,7 @@
 // three aimed shots each time the game frame counter meets its period. Both
 // fire faster as the rank rises, and both follow their parent for a short
 // while before they vanish.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
