@@ -290,6 +290,10 @@
     X(tq_rows_fn_1849AA) \
     X(tq_rows_fn_17BEC8) \
     X(tq_rows_fn_184322) \
+    X(tq_rows_fn_17D96C) \
+    X(tq_rows_fn_182026) \
+    X(tq_rows_fn_183C32) \
+    X(tq_rows_fn_18182C) \
     X(tq_rows_obj_125DC2) \
     X(tq_rows_obj_1261FE) \
     X(tq_rows_obj_126D92) \
