@@ -191,6 +191,7 @@
     X(tq_rows_obj_17D640) \
     X(tq_rows_obj_17C240) \
     X(tq_rows_obj_17D394) \
+    X(tq_rows_obj_17D136) \
     X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
