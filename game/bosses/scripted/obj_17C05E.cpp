@@ -45,7 +45,6 @@ constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t SMOKE_COUNT = 100;  // s16
 constexpr int16_t SMOKE_EVERY = 2;
 
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
@@ -53,11 +52,6 @@ int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void place_sprite(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
-}
-
-bool hp_gone(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
-    return int32_t(rd32(c, obj + SBO_HP)) <= 0;
 }
 
 // A zoom byte 16 steps smaller and the sprite moved by the half of a cell
@@ -149,7 +143,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
 }  // namespace
 
 int Obj_17C05E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (hp_gone(c, obj)) {
+    if (ScriptEnemy_Destroyed(c, obj)) {
         switch (rd32(c, obj + SE_DEATH_ROUTINE)) {
         case DEATH_SHRINK_OR_EXPLODE:
             if (!(rd8(c, obj + OBJ_COLL_FLAGS) & TAKES_NO_DAMAGE)) return destroyed_step(c, obj);
@@ -208,7 +202,7 @@ int Obj_17C660_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17C14C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (hp_gone(c, obj)) {
+    if (ScriptEnemy_Destroyed(c, obj)) {
         const uint32_t death = rd32(c, obj + SE_DEATH_ROUTINE);
         if (death == 0) return -1;
         return dispatch_tick(c, obj, death);

@@ -70,11 +70,6 @@ int show(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-bool hp_gone(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
-    return int32_t(rd32(c, obj + SBO_HP)) <= 0;
-}
-
 // The byte angle from the anchor to the aim point of a player record, 24
 // pixels right of and 16 below its sprite corner.
 uint8_t aim_at(native_ctx_t* c, uint32_t obj, uint32_t target) {
@@ -156,7 +151,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (hp_gone(c, obj)) return turret_destroyed(c, obj);
+    if (ScriptEnemy_Destroyed(c, obj)) return turret_destroyed(c, obj);
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (!ScriptEnemy_Within(c, obj, EnemyBounds::set3, BoundsEdge::outside)) {
