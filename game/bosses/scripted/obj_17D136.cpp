@@ -64,6 +64,14 @@ enum class Extra : uint8_t {
     parent_depth,         // +88 = the parent's +88 without its top byte
 };
 
+// What sets a chain apart from the plain sequence.
+enum class Quirk : uint8_t {
+    none,
+    sound_before_test,     // the sound is sent even when the screen test frees the object
+    start_without_effect,  // no room for the effect: the start runs at once, its sound remapped
+    timer_cleared,         // +6 = 0 before the start in the launch frame
+};
+
 enum class Anim : uint8_t {
     init,       // +64 and +58, then the general engine
     inline_01,  // the routine's own start of list types 0 and 10
@@ -82,6 +90,7 @@ struct Chain {
     Anim anim_kind;
     Extra extra;
     uint32_t main;
+    Quirk quirk = Quirk::none;
 };
 
 constexpr Chain CHAIN_17D136{0x17D186, false, EnemyPlacement::polar, Screen::strict1, FLASH, 42, false,
@@ -89,11 +98,13 @@ constexpr Chain CHAIN_17D136{0x17D186, false, EnemyPlacement::polar, Screen::str
 constexpr Chain CHAIN_17D4F4{0, true, EnemyPlacement::plain, Screen::strict1, 0, 16, true,
                              0x17DD50, 0x17DD66, 0x17D64A, Anim::init, Extra::parent_depth, STATE_APPROACH};
 constexpr Chain CHAIN_17D66E{0x17D6C8, true, EnemyPlacement::polar, Screen::strict1, TURNED_FLASH, 17, false,
-                             0x17D856, 0x17D86C, 0x17D8CE, Anim::init, Extra::facing_from_heading, STATE_TURRET};
+                             0x17D856, 0x17D86C, 0x17D8CE, Anim::init, Extra::facing_from_heading, STATE_TURRET,
+                             Quirk::start_without_effect};
 constexpr Chain CHAIN_17D912{0, true, EnemyPlacement::polar, Screen::within1, RIDING_FLASH, 17, true,
-                             0x17DAB4, 0x17DACA, 0x17DB2C, Anim::init, Extra::smoke, STATE_LISTED};
+                             0x17DAB4, 0x17DACA, 0x17DB2C, Anim::init, Extra::smoke, STATE_LISTED, Quirk::timer_cleared};
 constexpr Chain CHAIN_181AEC{0, true, EnemyPlacement::polar, Screen::window, 0, 17, true,
-                             0x17DAB4, 0x17DACA, 0x181BA8, Anim::init, Extra::own_routine, STATE_LISTED};
+                             0x17DAB4, 0x17DACA, 0x181BA8, Anim::init, Extra::own_routine, STATE_LISTED,
+                             Quirk::sound_before_test};
 constexpr Chain CHAIN_17DB68{0x17DBB8, false, EnemyPlacement::plain, Screen::within1, FLASH, -1, false,
                              0x17DD50, 0x17DD66, 0x17DD9E, Anim::first_step, Extra::fire_countdown, STATE_FIRE_ONCE};
 constexpr Chain CHAIN_17DDD0{0x17DE20, false, EnemyPlacement::polar, Screen::within1, FLASH, 42, false,
@@ -185,21 +196,18 @@ int launch(native_ctx_t* c, uint32_t obj, const Chain& k) {
     }
     if (k.placement == EnemyPlacement::polar) Obj_PolarPlace(c, obj);
     else Obj_InheritOffsetPos(c, obj);
-    // This chain's sound comes before its screen test: it sounds even when the enemy goes.
-    const bool sound_first = &k == &CHAIN_181AEC;
     if (!on_screen(c, obj, k.screen)) {
         Obj_Free(c, obj);
-        if (sound_first) play(c, k.sound, k.remapped);
+        if (k.quirk == Quirk::sound_before_test) play(c, k.sound, k.remapped);
         return 0;
     }
     const uint32_t effect = k.effect != 0 ? Obj_Spawn(c, obj, k.effect, EFFECT_GROUP, 1, 0) : OBJ_NONE;
     if (k.delayed == 0) {
-        if (&k == &CHAIN_17D912) wr16(c, obj + OBJ_TIMER, 0);
+        if (k.quirk == Quirk::timer_cleared) wr16(c, obj + OBJ_TIMER, 0);
         return start_now(c, obj, k, k.remapped);
     }
     wr16(c, obj + OBJ_TIMER, 1);
-    // The turret's chain starts at once, remapped, when there was no room for its flash.
-    if (&k == &CHAIN_17D66E && effect == OBJ_NONE) return start_now(c, obj, k, true);
+    if (k.quirk == Quirk::start_without_effect && effect == OBJ_NONE) return start_now(c, obj, k, true);
     wr32(c, obj + OBJ_HANDLER, k.delayed);
     return 0;
 }

@@ -51,6 +51,13 @@ enum class Replace : uint8_t {
 // What a failed trail buffer spawn does.
 enum class NoBuffer : uint8_t { decline, free_enemy };
 
+// What the start leaves in +12 (and +68).
+enum class Routine : uint8_t {
+    none,
+    per_frame,         // +12 = 0x17D4C0
+    per_frame_script,  // +68 and +12 = 0x17D4C0: +72 keeps the frames of the script just begun
+};
+
 struct TrailStart {
     uint32_t self;
     Replace replace;
@@ -60,18 +67,21 @@ struct TrailStart {
     uint16_t afterimages;
     NoBuffer no_buffer;
     uint32_t main;
+    bool heads_left;  // heading 0x8000 once placed 16 pixels left
+    Routine routine;
+    bool off_bounds_only = false;  // starts natively only with its anchor off bounds one on both axes
 };
 
 constexpr TrailStart START_17D3E6{0x17D3E6, Replace::follow_parent, 42, false, 0x17D4C2, 0x17D4D8, 0x17D4E0,
-                                  0, NoBuffer::decline, STATE_PLAIN_TRAIL};
+                                  0, NoBuffer::decline, STATE_PLAIN_TRAIL, true, Routine::per_frame};
 constexpr TrailStart START_17E1DA{0x17E1DA, Replace::offsets_byte, 26, false, 0x17E290, 0x17E2A6, 0x17E328,
-                                  7, NoBuffer::decline, STATE_PLAIN_TRAIL};
+                                  7, NoBuffer::decline, STATE_PLAIN_TRAIL, false, Routine::per_frame_script};
 constexpr TrailStart START_17F48E{0x17F48E, Replace::follow_parent, 42, true, 0x17F562, 0x17F578, 0x17F580,
-                                  0, NoBuffer::decline, STATE_PLAIN_TRAIL};
+                                  0, NoBuffer::decline, STATE_PLAIN_TRAIL, false, Routine::per_frame};
 constexpr TrailStart START_17F260{0x17F260, Replace::polar_radius, 42, true, 0x17F2FA, 0x17F310, 0,
-                                  7, NoBuffer::free_enemy, STATE_GRADED_TRAIL};
+                                  7, NoBuffer::free_enemy, STATE_GRADED_TRAIL, false, Routine::none};
 constexpr TrailStart START_17F038{0x17F038, Replace::offsets_byte, 42, false, 0x17F2FA, 0x17F310, 0x17F40A,
-                                  7, NoBuffer::decline, STATE_GRADED_TRAIL};
+                                  7, NoBuffer::decline, STATE_GRADED_TRAIL, false, Routine::none, true};
 
 constexpr uint32_t RECORD_17E6B6 = 0x17E762, ANIM_17E6B6 = 0x17E778, SCRIPT_17E6B6 = 0x17E83A;
 constexpr uint32_t SCRIPT_RING_MEMBER = 0x17F3C4;
@@ -113,7 +123,7 @@ int start_trail(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
     if (s.script != 0) ScriptBoss_BeginScript(c, obj, s.script);
     if (s.replace == Replace::follow_parent) {
         wr16(c, obj + OBJ_WORLD_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - 16));
-        if (s.self == START_17D3E6.self) wr16(c, obj + OBJ_ANGLE, 0x8000);
+        if (s.heads_left) wr16(c, obj + OBJ_ANGLE, 0x8000);
     }
     if (!spawn_buffer(c, obj, s.afterimages)) {
         if (s.no_buffer == NoBuffer::decline) return -1;
@@ -122,12 +132,8 @@ int start_trail(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
         return 0;
     }
     trail_sizes(c, obj);
-    if (s.replace == Replace::follow_parent) wr32(c, obj + OBJ_PARAM, TRAIL_PER_FRAME);
-    if (s.self == START_17E1DA.self) {
-        // The script pointer is moved on while +72 keeps the frames of the script just begun.
-        wr32(c, obj + OBJ_SCRIPT, TRAIL_PER_FRAME);
-        wr32(c, obj + OBJ_PARAM, TRAIL_PER_FRAME);
-    }
+    if (s.routine == Routine::per_frame_script) wr32(c, obj + OBJ_SCRIPT, TRAIL_PER_FRAME);
+    if (s.routine != Routine::none) wr32(c, obj + OBJ_PARAM, TRAIL_PER_FRAME);
     wr32(c, obj + OBJ_HANDLER, s.main);
     play(c, s.sound, s.remapped);
     return 0;
@@ -151,8 +157,7 @@ int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
         Obj_PolarPlace(c, obj);
         break;
     }
-    if (s.self == START_17F038.self) {
-        // Only an anchor off bounds one on both axes starts natively.
+    if (s.off_bounds_only) {
         const int16_t x = int16_t(rd16(c, obj + OBJ_WORLD_X)), y = int16_t(rd16(c, obj + OBJ_WORLD_Y));
         if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside) ||
             ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside))
