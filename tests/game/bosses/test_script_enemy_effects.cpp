@@ -80,11 +80,14 @@ TEST_F(Effects, TheFlashStaysWhereTheEnemyStartedUntilItsListEnds) {
     EXPECT_EQ((std::vector<size_t>{f[0].drawn, f[1].drawn, f[2].drawn, f[3].drawn}), (std::vector<size_t>{1, 1, 1, 0}));
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
     launch(FLASH, 0);
+    hm.put16(FX + 30, 0x3344);
+    hm.put16(FX + 28, 0x0155);
     ASSERT_TRUE(run_obj(FLASH, FX).done());
     const GameObj fx = obj(FX);
     EXPECT_EQ(fx.colour(), 8);
     EXPECT_EQ(fx.flip(), 0);
     EXPECT_EQ(fx.zoom_y(), 0);
+    EXPECT_EQ(fx.zoom_x(), 0);
     EXPECT_EQ(fx.parent(), E);
     EXPECT_EQ(fx.world_pixel_x(), 60);
     EXPECT_EQ(fx.anim_list(), LIST_FLASH + 2);

@@ -270,7 +270,8 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
         uint32_t desc;
     } cases[] = {
         {0x18415A, 0x00C0, 2}, {0x18415A, 0x0040, 1}, {0x18415A, 0x0000, 0}, {0x18415A, 0x0100, 0},
-        {0x18415A, 0x0080, 2}, {0x18417A, 0x00C0, 1}, {0x184170, 0x00C0, 0}, {0x184184, 0x0000, 2},
+        {0x18415A, 0x0080, 2}, {0x18415A, 0x003F, 0}, {0x18417A, 0x00C0, 1}, {0x184170, 0x00C0, 0},
+        {0x184184, 0x0000, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " " << k.rank);

@@ -23,11 +23,11 @@ constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
 class MainStates : public ScriptEnemyTest {
 protected:
     MainStates() {
-        // The small blast has already ended; the large one plays two frames.
+        // The small blast has already ended; the large one shows its last frame.
         hm.poke_rom16(SMALL_BLAST, 0);
         put_anim_list(hm, SMALL_BLAST + 2, {{-1, F2}});
         hm.poke_rom16(LARGE_BLAST, 0);
-        put_anim_list(hm, LARGE_BLAST + 2, {{2, WIDE}, {-1, 0}});
+        put_anim_list(hm, LARGE_BLAST + 2, {{1, WIDE}, {-1, 0}});
         hm.poke_rom16(TURRET_BLAST, 0);
         put_anim_list(hm, TURRET_BLAST + 2, {{3, F2}, {-1, 0}});
         // The break-up's two random blasts.
@@ -178,7 +178,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         case explodes:
             EXPECT_EQ(e.handler(), EXPLODING);
             EXPECT_EQ(e.frame(), WIDE);
-            EXPECT_EQ(e.anim_timer(), 1);
+            EXPECT_EQ(e.anim_timer(), 0);
             EXPECT_EQ(e.zoom_y(), 0);
             EXPECT_EQ(e.zoom_x(), 0);
             EXPECT_EQ(e.flip(), 0);
@@ -361,13 +361,20 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         reset_pool();
         GameObj o = enemy(PLACED, 0, 0).hp(0).hit_by(2);
         o.put<uint32_t>(98, 0x00012345);
-        holding(o, k.x, 100);
+        sounding(o, k.x, 100);
         hm.put8(SYS_FLAGS, 0x10);
         hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
         hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
-        ASSERT_TRUE(run_obj(PLACED, E).done());
+        const RowResult r = run_obj(PLACED, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
         EXPECT_EQ(e_free(), !k.kept);
         if (!k.kept) continue;
+        if (!k.vortex) {
+            // The vortex places the sprite itself.
+            EXPECT_EQ(obj(E).pixel_x(), k.x - 8);
+            EXPECT_EQ(obj(E).pixel_y(), 100 - 8);
+        }
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         EXPECT_EQ(obj(E).hp(), 0);
@@ -517,6 +524,8 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         uint32_t death;
         int16_t x;
         enum { alive, piece, declines, freed } outcome;
+        int32_t hp = fixed(3);
+        bool unknown_step = false;
     } cases[] = {
         {"system defeat flag not read", 0x0000, 0, 0x10, DEATH_PIECE, 100, Case::alive},
         {"its own defeat bit", 0x0010, 0, 0, DEATH_PIECE, 100, Case::piece},
@@ -526,14 +535,17 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         {"bomb byte's other bits", 0, 0x0201, 0, DEATH_PIECE, 100, Case::alive},
         {"on the bound", 0, 0, 0, DEATH_PIECE, -32, Case::alive},
         {"past the bound", 0, 0, 0, DEATH_PIECE, -33, Case::freed},
+        {"a sliver of hit points", 0, 0, 0, DEATH_PIECE, 100, Case::alive, 1},
+        {"an unknown script step", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(FIRE_ONCE, 0, 0);
+        GameObj o = enemy(FIRE_ONCE, 0, 0).hp(k.hp);
         o.put<uint16_t>(100, 200);
         o.put<uint32_t>(102, k.death);
         sounding(o, k.x, 100);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         hm.put16(0x408EB4, k.word_408EB4);
         hm.put16(0x409D58, k.bomb_word);
         hm.put8(SYS_FLAGS, k.sys_flags);

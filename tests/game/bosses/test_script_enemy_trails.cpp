@@ -50,8 +50,8 @@ protected:
         o.put<uint32_t>(98, B);
         o.put<uint32_t>(102, RING);
         o.put<uint16_t>(106, 3);
-        ListScript(hm, SCRIPT).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
-        place(o);
+        ListScript(hm, SCRIPT).op(OP_SPEED, 0, 0x15).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        place(o.script_timer(0));
         put_obj(hm, 3, 0, GameObj{}.handler(BUFFER_REST).parent(E));
         for (uint32_t i = 0; i < 8; i++) {
             hm.put16(RING + 8 * i, uint16_t(10 * i));
@@ -153,7 +153,7 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
             EXPECT_EQ(e.script_timer(), 0x0444);
             EXPECT_EQ(e.loop_count(), 0);
         } else {
-            EXPECT_EQ(e.script(), k.on_leaving ? LEAVING : SCRIPT);
+            EXPECT_EQ(e.script(), k.on_leaving ? LEAVING : SCRIPT + 10);
             EXPECT_EQ(e.loop_count(), 5);
         }
         EXPECT_EQ(e.handler(), k.state);
@@ -161,7 +161,6 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
     // The script's end frees the enemy and its buffer.
     trail(GRADED, 100, 100, 7);
     ListScript(hm, SCRIPT).end();
-    hm.put16(E + 72, 0);
     ASSERT_TRUE(run_obj(GRADED, E).done());
     EXPECT_TRUE(e_free());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
