@@ -355,7 +355,7 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
     struct Case {
         int16_t x;
         bool vortex, kept;
-    } cases[] = {{0, false, true}, {-1, false, false}, {320, true, true}};
+    } cases[] = {{0, false, true}, {-1, false, false}, {320, true, true}, {160, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         reset_pool();
@@ -381,6 +381,13 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         EXPECT_EQ(obj(E).handler(), k.vortex ? COLL_STATE_VORTEX_END : PLACED);
         EXPECT_EQ(obj(E).colour(), k.vortex ? 0x21 : 6);
         EXPECT_EQ(score(0), k.vortex ? 1000u + 0x12345 : 1000u);
+    }
+    // A script step or an animation it has no form of: the game's, its sound held back.
+    for (const bool bad_anim : {false, true}) {
+        reset_pool();
+        sounding(enemy(PLACED, 0, 0).anim_type(bad_anim ? 13 : 0), 100, 100);
+        if (!bad_anim) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+        EXPECT_TRUE(declined_clean(run_obj(PLACED, E))) << bad_anim;
     }
 }
 
