@@ -1,7 +1,7 @@
 // Developer pause: the inspector object.
 #include "game/service/fn_143AAE.h"
 
-#include <iterator>
+#include <array>
 
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"

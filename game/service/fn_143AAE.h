@@ -3,7 +3,7 @@
 // timeline event under the cursor and previews its enemy kind.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_143AAE(native_ctx_t* ctx, native_regs_t* regs);  // START: A0 the object
 
