@@ -184,6 +184,14 @@
     X(tq_rows_obj_17933A) \
     X(tq_rows_obj_17AA2E) \
     X(tq_rows_obj_17BE1C) \
+    X(tq_rows_obj_17C05E) \
+    X(tq_rows_obj_17D586) \
+    X(tq_rows_obj_18037A) \
+    X(tq_rows_obj_17C856) \
+    X(tq_rows_obj_17D640) \
+    X(tq_rows_obj_17C240) \
+    X(tq_rows_obj_17D394) \
+    X(tq_rows_obj_17D136) \
     X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \

@@ -153,6 +153,9 @@ inline uint32_t Obj_18BB50(native_ctx_t* ctx, uint32_t obj) { return Obj_18BB50R
 // -1 when the list script, the animation or the drawing declines.
 int Obj_17C704_Body(native_ctx_t* ctx, uint32_t obj);
 
+// One frame of a death-sequence piece (68k 0x179DEE). 0, or -1 to decline.
+int Obj_179DEE_Tick(native_ctx_t* ctx, uint32_t obj);
+
 // Where a hit on a boss part shows (68k 0x17BA76), relative to the part's
 // anchor: x in the high word, y in the low word. A shot marks the middle of
 // the overlap of its box with the part's, on every fourth frame only when it

@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t ROM_BOUNDS[] = {0x1849F8, 0x184A00, 0x184A08};
 enum : uint32_t { X_LOW = 0, X_HIGH = 2, Y_LOW = 4, Y_HIGH = 6 };
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;  // u32 player record, or 0
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint16_t EFFECT_GROUP = 11;
@@ -157,7 +156,7 @@ bool ScriptEnemy_Launch(native_ctx_t* c, uint32_t obj, const EnemyLaunch& l) {
     if (l.placement == EnemyPlacement::polar) Obj_PolarPlace(c, obj);
     else Obj_InheritOffsetPos(c, obj);
     if (l.takes_target) {
-        const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
+        const uint32_t target = rd32(c, SE_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         if (target == 0) {
             Obj_Free(c, obj);

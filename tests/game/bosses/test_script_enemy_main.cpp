@@ -1,0 +1,634 @@
+// The main states of the script-driven enemies, through their rows: how they
+// keep to the play area, register, flash and draw, what their death routines
+// and per-frame routines do, how the vortex takes them, and where they decline.
+#include <vector>
+
+#include "tests/game/bosses/script_enemy_fixture.h"
+
+namespace {
+
+using namespace script_enemy_fx;
+
+constexpr uint32_t STEERED = 0x17C05E, SPLIT_WAIT = 0x17E108, EXPLODING = 0x17C660, LISTED = 0x17C14C;
+constexpr uint32_t PLACED = 0x18037A, TURRET = 0x17D72C, FIRE_ONCE = 0x17DC1E, APPROACH = 0x17D586;
+constexpr uint32_t SHRINKING = 0x17C700, TRAIL = 0x17E6B6, SMOKE_PUFF = 0x17A3F4, TURRET_PUFF = 0x17A42A;
+constexpr uint32_t AIMED_SHOT = 0x17DDD0, CAPTURE = 0x0CBB2C;
+constexpr uint32_t SHRINK_OR_EXPLODE = 0x17C59A, SPLITS = 0x17E0B4, BREAK_UP = 0x17C704, SMOKE = 0x17D9CE;
+constexpr uint32_t FOLLOW = 0x0CEBEE, DEATH_PIECE = 0x179DEE;
+constexpr uint32_t SMALL_BLAST = 0x17C79C, LARGE_BLAST = 0x17C7DC, TURRET_BLAST = 0x17C81C;
+constexpr uint32_t AIMING_ENTRY = 0x17D8E2, QUIET_ENTRY = 0x17D8D8;
+constexpr uint32_t DIR_LIST = 0x1D0300;
+constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
+
+class MainStates : public ScriptEnemyTest {
+protected:
+    MainStates() {
+        // The small blast has already ended; the large one shows its last frame.
+        hm.poke_rom16(SMALL_BLAST, 0);
+        put_anim_list(hm, SMALL_BLAST + 2, {{-1, F2}});
+        hm.poke_rom16(LARGE_BLAST, 0);
+        put_anim_list(hm, LARGE_BLAST + 2, {{1, WIDE}, {-1, 0}});
+        hm.poke_rom16(TURRET_BLAST, 0);
+        put_anim_list(hm, TURRET_BLAST + 2, {{3, F2}, {-1, 0}});
+        // The break-up's two random blasts.
+        for (const uint32_t l : {0x179B3Au, 0x179B8Cu}) {
+            hm.poke_rom16(l, 0);
+            put_anim_list(hm, l + 2, {{1, F2}, {-1, 0}});
+        }
+        // The death piece's animation.
+        hm.poke_rom16(0x179E28, 0);
+        put_anim_list(hm, 0x179E28 + 2, {{5, F1}});
+        hm.poke_rom16(DIR_LIST, 10);
+        for (uint32_t i = 0; i < 32; i++) {
+            put_tile_frame(hm, dir_frame(i), uint16_t(0x500 + i));
+            hm.poke_rom32(DIR_LIST + 2 + 6 * i, dir_frame(i));
+            hm.poke_rom16(DIR_LIST + 6 + 6 * i, uint16_t(i));
+        }
+    }
+    // The enemy holds (x, y) through its list script.
+    void holding(GameObj o, int16_t x, int16_t y, uint32_t script = SCRIPT) {
+        ListScript(hm, script).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        place(o.script(script).script_timer(0xFFFF));
+    }
+    // A script that sounds 42 and then holds (x, y).
+    void sounding(GameObj o, int16_t x, int16_t y) {
+        ListScript(hm, SCRIPT).op(OP_SOUND, 0, 42, 0xFFFF).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        place(o.script(SCRIPT).script_timer(0));
+    }
+};
+
+// ---- 0x17C05E ------------------------------------------------------------------------
+
+// Bounds included: an enemy on a bound is kept, one past it freed without a trace.
+TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
+    struct Case {
+        int16_t x, y;
+        bool kept;
+    } cases[] = {{0, 100, true}, {-1, 100, false}, {320, 240, true}, {321, 0, false}, {5, -11, false}, {5, -10, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        reset_pool();
+        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x123);
+        place(enemy(STEERED, k.x, k.y));
+        const RowResult r = run_obj(STEERED, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(e_free(), !k.kept);
+        EXPECT_EQ(hazards(), k.kept ? 1u : 0u);
+        EXPECT_EQ(targets(), k.kept ? 1u : 0u);
+        const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+        ASSERT_EQ(d.size(), k.kept ? 1u : 0u);
+        if (!k.kept) continue;
+        EXPECT_EQ(obj(E).handler(), STEERED);
+        EXPECT_EQ(obj(E).speed(), 0x123);
+        EXPECT_EQ(d[0].x & 0xFFF, (k.x - 8) & 0xFFF);
+        EXPECT_EQ(d[0].y & 0xFFF, (k.y - 8) & 0xFFF);
+        EXPECT_EQ(obj(E).anim_timer(), 49);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
+        EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), E);
+    }
+}
+
+// A hit flashes; the vortex scores the bomb's player and takes the enemy; an
+// operation the step has no form of declines untouched.
+TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOperations) {
+    ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x40);
+    GameObj o = enemy(STEERED, 100, 100).hit_by(1);
+    o.put<uint16_t>(98, 700);
+    place(o);
+    ASSERT_TRUE(run_obj(STEERED, E).done());
+    EXPECT_EQ(obj(E).colour(), 6);
+    EXPECT_EQ(obj(E).hit_by(), 0);
+
+    reset_pool();
+    place(o);
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+    ASSERT_TRUE(run_obj(STEERED, E).done());
+    EXPECT_EQ(score(0), 1000u + 700);
+    EXPECT_EQ(obj(E).colour(), 0x21);
+    EXPECT_EQ(obj(E).handler(), COLL_STATE_VORTEX_END);
+
+    hm.put8(COLL_BOMB_STATE, 0);
+    reset_pool();
+    ListScript(hm, SCRIPT).op(OP_UNKNOWN, ListScript::FOREVER);
+    place(enemy(STEERED, 100, 100));
+    EXPECT_TRUE(declined_clean(run_obj(STEERED, E)));
+}
+
+// The death routine +102 decides: shrink away (no damage taken), explode with
+// the blast the box width picks, split into three, or the game's.
+TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
+    enum Outcome { shrinks, freed, explodes, splits, declines };
+    struct Case {
+        const char* what;
+        uint32_t death;
+        uint8_t coll_flags, zoom_y, zoom_x;
+        int16_t box_left, box_right;
+        bool boss_defeat;
+        Outcome outcome;
+    } cases[] = {
+        {"shrinks", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, shrinks},
+        {"shrinks on a defeat", SHRINK_OR_EXPLODE, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
+        {"shrunk down", SHRINK_OR_EXPLODE, 2, 0xF0, 0, -4, 4, false, freed},
+        {"shrunk across", SHRINK_OR_EXPLODE, 2, 0, 0xF0, -4, 4, false, freed},
+        {"narrow box: the small blast, already over", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 4, false, freed},
+        {"wider box: the large blast", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 5, false, explodes},
+        {"split", SPLITS, 0, 0, 0, -4, 4, false, splits},
+        {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        GameObj o = enemy(STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
+        o.zoom_y(k.zoom_y).zoom_x(k.zoom_x).box_left(k.box_left).box_right(k.box_right).angle(0x10C0);
+        o.hit_by(1).hit_partner(SHOT).flip(3);
+        o.put<uint16_t>(98, 700);
+        o.put<uint32_t>(102, k.death);
+        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
+        place(o);
+        hm.put8(SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
+        hm.put8(SND_ALT, 1);
+        const RowResult r = run_obj(STEERED, E);
+        if (k.outcome == declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hazards(), 0u);
+        const GameObj e = obj(E);
+        switch (k.outcome) {
+        case shrinks: {
+            EXPECT_EQ(e.handler(), SHRINKING);
+            const uint8_t zy = uint8_t(k.zoom_y + 16), zx = uint8_t(k.zoom_x + 16);
+            EXPECT_EQ(e.zoom_y(), zy);
+            EXPECT_EQ(e.zoom_x(), zx);
+            // Grid 3 down, 2 across: moved by the cells the smaller image leaves, then centred.
+            EXPECT_EQ(e.pixel_x(), 100 + ((2 * zx >> 5) & 0x7F) - 16);
+            EXPECT_EQ(e.pixel_y(), 60 + ((3 * zy >> 5) & 0x7F) - 24);
+            EXPECT_EQ(e.speed(), 0x77);
+            EXPECT_FALSE(drawn_sprites(hm).empty());
+            EXPECT_EQ(score(1), 2000u);
+            break;
+        }
+        case freed:
+            EXPECT_TRUE(e_free());
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+            EXPECT_EQ(score(1), k.coll_flags ? 2000u : 2000u + 700);
+            break;
+        case explodes:
+            EXPECT_EQ(e.handler(), EXPLODING);
+            EXPECT_EQ(e.frame(), WIDE);
+            EXPECT_EQ(e.anim_timer(), 0);
+            EXPECT_EQ(e.zoom_y(), 0);
+            EXPECT_EQ(e.zoom_x(), 0);
+            EXPECT_EQ(e.flip(), 0);
+            EXPECT_EQ(e.colour(), 0);
+            EXPECT_EQ(e.pixel_x(), 100 - 32);
+            EXPECT_EQ(score(1), 2000u + 700);
+            EXPECT_EQ(drawn_sprites(hm).size(), 4u);
+            break;
+        case splits: {
+            EXPECT_EQ(e.handler(), SPLIT_WAIT);
+            EXPECT_EQ(e.timer(), 1);
+            std::vector<uint32_t> angles;
+            for (const uint32_t t : live(9, 2, TRAIL)) angles.push_back(obj(t).param());
+            EXPECT_EQ(angles, (std::vector<uint32_t>{0xF0, 0x10, 0x30}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
+            break;
+        }
+        case declines: break;
+        }
+    }
+}
+
+// After a split the enemy waits, then shrinks or explodes as its flags say.
+TEST_F(MainStates, TheSplitWaitsThenShrinksOrExplodes) {
+    struct Case {
+        uint16_t timer;
+        uint8_t coll_flags, zoom;
+        uint32_t state;  // 0: freed
+    } cases[] = {
+        {3, 0, 0, SPLIT_WAIT}, {1, 2, 0x20, SHRINKING}, {0, 2, 0xF0, 0}, {1, 0, 0, EXPLODING}, {0x8001, 0, 0, EXPLODING},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.timer);
+        reset_pool();
+        GameObj o = enemy(SPLIT_WAIT, 100, 60).hp(0).timer(k.timer).coll_flags(k.coll_flags).zoom_y(k.zoom).zoom_x(k.zoom);
+        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
+        place(o.box_left(-8).box_right(8));
+        ASSERT_TRUE(run_obj(SPLIT_WAIT, E).done());
+        if (k.state == 0) {
+            EXPECT_TRUE(e_free());
+            continue;
+        }
+        EXPECT_EQ(obj(E).timer(), uint16_t(k.timer - 1));
+        EXPECT_EQ(obj(E).handler(), k.state);
+        EXPECT_EQ(drawn_sprites(hm).empty(), k.state == SPLIT_WAIT);
+    }
+}
+
+// ---- 0x17C660 --------------------------------------------------------------------------
+
+TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
+    struct Case {
+        uint16_t anim_timer, anim_type;
+        bool freed, declines;
+    } cases[] = {{1, 0, false, false}, {0, 0, true, false}, {1, 13, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.anim_timer);
+        reset_pool();
+        sounding(enemy(EXPLODING, 0, 0).frame(F2).anim_list(LIST_SHORT + 2).anim_timer(k.anim_timer).anim_type(k.anim_type),
+                 150, 70);
+        const RowResult r = run_obj(EXPLODING, E);
+        if (k.declines) {
+            // The script's sound is held back, so the decline leaves nothing behind.
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(e_free(), k.freed);
+        EXPECT_EQ(drawn_sprites(hm).size(), k.freed ? 0u : 1u);
+        if (k.freed) continue;
+        EXPECT_EQ(obj(E).handler(), EXPLODING);
+        EXPECT_EQ(obj(E).pixel_x(), 150 - 8);
+        EXPECT_EQ(obj(E).pixel_y(), 70 - 8);
+    }
+}
+
+// ---- 0x17C14C --------------------------------------------------------------------------
+
+// Strictly inside bounds one, with the per-frame routine of +12.
+TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
+    enum Check { smoke_counted, smoke_puffed, followed, declined, freed };
+    struct Case {
+        const char* what;
+        uint32_t routine;
+        int16_t x, count;
+        Check check;
+    } cases[] = {
+        {"smoke counts", SMOKE, 100, 1, smoke_counted},
+        {"smoke puffs every third frame", SMOKE, 100, 2, smoke_puffed},
+        {"follows the parent's sprite", FOLLOW, 100, 0, followed},
+        {"on the bound", SMOKE, 0, 0, freed},
+        {"just inside", SMOKE, 1, 0, smoke_counted},
+        {"no routine", 0, 100, 0, declined},
+        {"a routine with no form here", 0x181B76, 100, 0, declined},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        put_obj(hm, 2, 0, GameObj{}.handler(0x123456).pixel_x(77).pixel_y(-5));
+        GameObj o = enemy(LISTED, 0, 0).param(k.routine);
+        o.put<int16_t>(100, k.count);
+        sounding(o, k.x, 100);
+        const RowResult r = run_obj(LISTED, E);
+        if (k.check == declined) {
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        if (k.check == freed) {
+            EXPECT_TRUE(e_free());
+            EXPECT_EQ(hazards(), 0u);
+            continue;
+        }
+        const GameObj e = obj(E);
+        EXPECT_EQ(e.handler(), LISTED);
+        EXPECT_EQ(hazards(), 1u);
+        EXPECT_EQ(targets(), 1u);
+        EXPECT_EQ(live(5, 2, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
+        EXPECT_EQ(e.get<int16_t>(100), k.check == smoke_puffed ? 0 : k.check == smoke_counted ? k.count + 1 : k.count);
+        EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
+        EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
+    }
+}
+
+// Out of hit points the death routine +102 is the whole frame; 0 is the game's.
+// The vortex leaves the enemy in the capture state.
+TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
+    struct Case {
+        uint32_t death;
+        bool declines;
+        uint32_t state;
+    } cases[] = {{0, true, 0}, {BREAK_UP, false, EXPLODING}, {SMOKE, false, LISTED}, {0x17C5A0, true, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.death));
+        reset_pool();
+        GameObj o = enemy(LISTED, 100, 100).hp(0).param(SMOKE);
+        o.put<uint32_t>(102, k.death);
+        sounding(o, 100, 100);
+        const RowResult r = run_obj(LISTED, E);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(E).handler(), k.state);
+        EXPECT_EQ(hazards(), 0u);
+        if (k.death == SMOKE) {
+            EXPECT_EQ(obj(E).get<int16_t>(100), 1);
+            EXPECT_TRUE(r.sound_msgs.empty());
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+        }
+    }
+
+    reset_pool();
+    GameObj o = enemy(LISTED, 100, 100).param(SMOKE).colour(8);
+    o.put<uint16_t>(98, 0x1234);
+    holding(o, 100, 100);
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[1]);
+    ASSERT_TRUE(run_obj(LISTED, E).done());
+    EXPECT_EQ(obj(E).handler(), CAPTURE);
+    EXPECT_EQ(score(1), 2000u + 0x1234);
+    EXPECT_EQ(obj(E).colour(), 0x21);
+}
+
+// ---- 0x18037A --------------------------------------------------------------------------
+
+// No hit points or defeat stop it; bounds included; the vortex pays the whole long +98.
+TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
+    struct Case {
+        int16_t x;
+        bool vortex, kept;
+    } cases[] = {{0, false, true}, {-1, false, false}, {320, true, true}, {160, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        reset_pool();
+        GameObj o = enemy(PLACED, 0, 0).hp(0).hit_by(2);
+        o.put<uint32_t>(98, 0x00012345);
+        sounding(o, k.x, 100);
+        hm.put8(SYS_FLAGS, 0x10);
+        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+        const RowResult r = run_obj(PLACED, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(e_free(), !k.kept);
+        if (!k.kept) continue;
+        if (!k.vortex) {
+            // The vortex places the sprite itself.
+            EXPECT_EQ(obj(E).pixel_x(), k.x - 8);
+            EXPECT_EQ(obj(E).pixel_y(), 100 - 8);
+        }
+        EXPECT_EQ(hazards(), 1u);
+        EXPECT_EQ(targets(), 1u);
+        EXPECT_EQ(obj(E).hp(), 0);
+        EXPECT_EQ(obj(E).handler(), k.vortex ? COLL_STATE_VORTEX_END : PLACED);
+        EXPECT_EQ(obj(E).colour(), k.vortex ? 0x21 : 6);
+        EXPECT_EQ(score(0), k.vortex ? 1000u + 0x12345 : 1000u);
+    }
+    // A script step or an animation it has no form of: the game's, its sound held back.
+    for (const bool bad_anim : {false, true}) {
+        reset_pool();
+        sounding(enemy(PLACED, 0, 0).anim_type(bad_anim ? 13 : 0), 100, 100);
+        if (!bad_anim) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+        EXPECT_TRUE(declined_clean(run_obj(PLACED, E))) << bad_anim;
+    }
+}
+
+// ---- 0x17D72C --------------------------------------------------------------------------
+
+// The body turns 4 steps a frame toward the aim point only on the aiming
+// entry; the direction frame follows the facing, the heading stays.
+TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
+    struct Case {
+        const char* what;
+        uint32_t entry;
+        bool target;
+        uint16_t facing, want_facing;
+    } cases[] = {
+        {"left of the aim", AIMING_ENTRY, true, 0x1000, 0x0C00},
+        {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
+        {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
+        {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
+        {"no target", AIMING_ENTRY, false, 0x1000, 0x1000},
+        {"another entry", QUIET_ENTRY, true, 0x1000, 0x1000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        // The aim point is 24 right of and 16 below the player's sprite: straight right of the anchor.
+        put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(200 - 24).pixel_y(100 - 16));
+        GameObj o = enemy(TURRET, 0, 0).param(uint32_t(k.facing) << 16).angle(0x4000);
+        o.anim_type(10).anim_list(DIR_LIST + 2).target(k.target ? PLAYER_RECS[0] : 0);
+        o.put<int16_t>(100, 0);
+        holding(o, 100, 100, k.entry);
+        ASSERT_TRUE(run_obj(TURRET, E).done());
+        const GameObj e = obj(E);
+        EXPECT_EQ(e.handler(), TURRET);
+        EXPECT_EQ(e.angle(), 0x4000);
+        EXPECT_EQ(uint16_t(e.param() >> 16), k.want_facing);
+        const uint32_t dir = uint8_t((k.want_facing >> 8) + 4) / 8;
+        EXPECT_EQ(e.frame(), dir_frame(dir));
+        EXPECT_EQ(hazards(), 1u);
+        EXPECT_EQ(targets(), 1u);
+        // Smoke counts except on the quiet entry.
+        EXPECT_EQ(e.get<int16_t>(100), k.entry == QUIET_ENTRY ? 0 : 1);
+    }
+}
+
+TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
+    reset_pool();
+    GameObj o = enemy(TURRET, 0, 0);
+    o.put<int16_t>(100, 2);
+    holding(o, 100, 100);
+    ASSERT_TRUE(run_obj(TURRET, E).done());
+    EXPECT_EQ(live(5, 2, TURRET_PUFF).size(), 1u);
+    EXPECT_EQ(obj(E).get<int16_t>(100), 0);
+
+    // Strictly inside bounds three (x 16..300).
+    for (const int16_t x : {16, 17, 299, 300}) {
+        reset_pool();
+        holding(enemy(TURRET, 0, 0), x, 100);
+        ASSERT_TRUE(run_obj(TURRET, E).done());
+        EXPECT_EQ(e_free(), x == 16 || x == 300) << x;
+    }
+
+    // A ship kill names the player with +54's top byte cleared.
+    struct Case {
+        uint8_t hit_by;
+        uint32_t hitter;
+        bool alt;
+        uint32_t p0, p1;
+        uint8_t sound;
+    } cases[] = {
+        {2, 0x80000000 | PLAYER_RECS[0], false, 1000 + 900, 2000, 53},
+        {1, SHOT, true, 1000, 2000 + 900, 136},
+        {0, PLAYER_RECS[0], false, 1000, 2000, 53},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.hit_by));
+        reset_pool();
+        GameObj d = enemy(TURRET, 0, 0).hp(0).hit_by(k.hit_by).hit_partner(k.hitter);
+        d.put<uint16_t>(98, 900);
+        sounding(d, 90, 80);
+        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        const RowResult r = run_obj(TURRET, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), k.p0);
+        EXPECT_EQ(score(1), k.p1);
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{k.sound, uint8_t(k.alt ? 125 : 42)}));
+        EXPECT_EQ(obj(E).handler(), EXPLODING);
+        EXPECT_EQ(obj(E).frame(), F2);
+        EXPECT_EQ(obj(E).anim_timer(), 2);
+        EXPECT_EQ(obj(E).colour(), 0);
+        EXPECT_EQ(obj(E).pixel_x(), 90 - 8);
+        EXPECT_EQ(hazards(), 0u);
+    }
+}
+
+// ---- 0x17DC1E --------------------------------------------------------------------------
+
+// Its own countdown: the warning colour for its last 60 frames, then one shot
+// straight left and the wait to be freed.
+TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
+    struct Case {
+        uint8_t colour, hit_by;
+        uint16_t count;
+        uint8_t want_colour;
+        bool fires;
+    } cases[] = {
+        {6, 0, 100, 8, false},    {0x21, 1, 100, 6, false}, {0x21, 0, 61, 0x21, false}, {0x21, 0, 60, 48, false},
+        {0x21, 0, 2, 48, false},  {0x21, 0, 1, 48, true},   {0x21, 0, 0, 48, true},     {8, 0, 0x8001, 48, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.count);
+        reset_pool();
+        GameObj o = enemy(FIRE_ONCE, 0, 0).colour(k.colour).hit_by(k.hit_by);
+        o.put<uint16_t>(100, k.count);
+        holding(o, -32, 272);
+        const RowResult r = run_obj(FIRE_ONCE, E);
+        ASSERT_TRUE(r.done());
+        const GameObj e = obj(E);
+        EXPECT_EQ(e.colour(), k.want_colour);
+        EXPECT_EQ(e.hit_by(), 0);
+        EXPECT_EQ(e.get<uint16_t>(100), uint16_t(k.count - 1));
+        EXPECT_EQ(hazards(), 1u);
+        EXPECT_EQ(targets(), 1u);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(e.handler(), k.fires ? 0x17DD46u : FIRE_ONCE);
+        if (!k.fires) continue;
+        EXPECT_EQ(obj(shots[0]).param(), 128u);
+        EXPECT_EQ(obj(shots[0]).parent(), E);
+        EXPECT_EQ(e.timer(), 1);
+    }
+}
+
+// Its own flag words: bit 4 of 0x408EB5 kills it (not the system flags), bit
+// 1 of 0x409D59 leaves the frame to the game; bounds two, included.
+TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
+    struct Case {
+        const char* what;
+        uint16_t word_408EB4, bomb_word;
+        uint8_t sys_flags;
+        uint32_t death;
+        int16_t x;
+        enum { alive, piece, declines, freed } outcome;
+        int32_t hp = fixed(3);
+        bool unknown_step = false;
+    } cases[] = {
+        {"system defeat flag not read", 0x0000, 0, 0x10, DEATH_PIECE, 100, Case::alive},
+        {"its own defeat bit", 0x0010, 0, 0, DEATH_PIECE, 100, Case::piece},
+        {"high byte not read", 0x1000, 0, 0, DEATH_PIECE, 100, Case::alive},
+        {"other death routine", 0x0010, 0, 0, 0x17C704, 100, Case::declines},
+        {"vortex pull", 0, 0x0002, 0, DEATH_PIECE, 100, Case::declines},
+        {"bomb byte's other bits", 0, 0x0201, 0, DEATH_PIECE, 100, Case::alive},
+        {"on the bound", 0, 0, 0, DEATH_PIECE, -32, Case::alive},
+        {"past the bound", 0, 0, 0, DEATH_PIECE, -33, Case::freed},
+        {"a sliver of hit points", 0, 0, 0, DEATH_PIECE, 100, Case::alive, 1},
+        {"an unknown script step", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        GameObj o = enemy(FIRE_ONCE, 0, 0).hp(k.hp);
+        o.put<uint16_t>(100, 200);
+        o.put<uint32_t>(102, k.death);
+        sounding(o, k.x, 100);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+        hm.put16(0x408EB4, k.word_408EB4);
+        hm.put16(0x409D58, k.bomb_word);
+        hm.put8(SYS_FLAGS, k.sys_flags);
+        const RowResult r = run_obj(FIRE_ONCE, E);
+        if (k.outcome == Case::declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        switch (k.outcome) {
+        case Case::alive: EXPECT_EQ(obj(E).handler(), FIRE_ONCE); break;
+        case Case::piece:
+            EXPECT_EQ(obj(E).handler(), 0x179C26u);
+            EXPECT_EQ(hazards(), 0u);
+            break;
+        case Case::freed: EXPECT_TRUE(e_free()); break;
+        case Case::declines: break;
+        }
+    }
+}
+
+// ---- 0x17D586 --------------------------------------------------------------------------
+
+// Depth moves by the script's third operand through the velocity; the zoom
+// follows; at full size the enemy fires once at the player.
+TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
+    struct Case {
+        const char* what;
+        uint32_t depth;
+        int16_t vel, op3;
+        uint32_t want_depth;
+        int16_t want_vel;
+        uint8_t want_zoom;
+        bool target;
+    } cases[] = {
+        {"depth one", 0x10000, 0, 0, 0x10000, 0, 128, true},
+        {"speeding away", 0x8000, 0x10, 0x10, 0xA000, 0x20, uint8_t(256 - 0x1000000 / 0x1A000), true},
+        {"below zero: the low bits stay", 0x0123, -2, 0, 0x3, -2, 0, true},
+        {"arrived, no target", 0x00FF, 0, 0, 0xFF, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        // The player's aim point straight below the anchor.
+        put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
+        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
+        ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3));
+        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+        o.put<uint32_t>(88, k.depth);
+        o.put<int16_t>(94, k.vel);
+        place(o);
+        ASSERT_TRUE(run_obj(APPROACH, E).done());
+        const GameObj e = obj(E);
+        EXPECT_EQ(e.get<uint32_t>(88), k.want_depth);
+        EXPECT_EQ(e.get<int16_t>(94), k.want_vel);
+        EXPECT_EQ(e.zoom_y(), k.want_zoom);
+        EXPECT_EQ(e.zoom_x(), k.want_zoom);
+        EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        ASSERT_EQ(shots.size(), k.want_zoom == 0 ? 1u : 0u);
+        if (k.want_zoom != 0) {
+            EXPECT_EQ(e.handler(), APPROACH);
+            continue;
+        }
+        EXPECT_EQ(e.handler(), 0x17D640u);
+        EXPECT_EQ(e.timer(), 1);
+        EXPECT_EQ(e.target(), k.target ? PLAYER_RECS[0] : 0);
+        EXPECT_EQ(obj(shots[0]).param(), k.target ? 64u : 0u);
+    }
+    // Strictly inside bounds two.
+    reset_pool();
+    ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, uint16_t(-32), 100, 0);
+    place(enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF));
+    ASSERT_TRUE(run_obj(APPROACH, E).done());
+    EXPECT_TRUE(e_free());
+}
+
+}  // namespace
