@@ -6,7 +6,7 @@
 //
 // The list script can send sounds, which cannot be taken back: every frame
 // holds them until nothing can decline any more.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

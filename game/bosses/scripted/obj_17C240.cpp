@@ -3,7 +3,7 @@
 // record holds a ring of the enemy's last eight positions and frames. They
 // cannot be shot; the bomb, a boss's defeat or the end of the script end
 // them, a loss of hit points makes them shrink away.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

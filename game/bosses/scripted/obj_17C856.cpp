@@ -3,7 +3,7 @@
 // a sprite that grows from a point, holds and shrinks away, and a flash
 // that rides on the enemy. Each is spawned by the enemy in group 11 as its
 // child; all but the first attach themselves to the enemy's own parent.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -8,7 +8,7 @@
 //
 // The start's sound is the frame's only write that cannot be undone: it is
 // sent once nothing can decline any more.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -3,7 +3,7 @@
 // animation and list script, spawns its trail buffer and hands it to one of
 // the two trail states. Also the split's launch without a wait, and the
 // ring that sends out eight trail enemies at once.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

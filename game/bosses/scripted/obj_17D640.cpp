@@ -2,7 +2,7 @@
 // few frames after its work is done (its shot fired, its spawns sent, its
 // fight over) and then frees itself. The game keeps a copy beside each of
 // its users; they all count the same way.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_pool.h"

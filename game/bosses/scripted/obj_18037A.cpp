@@ -2,7 +2,7 @@
 // list script until it leaves the play area or the vortex takes it. It reads
 // neither its hit points nor the boss's defeat, and the vortex pays the whole
 // long at +98 rather than its score word.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
