@@ -160,7 +160,23 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         EXPECT_EQ(hm.ram32(s.entry_a7() - 8), 0x010502u);
         EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 14u);
         EXPECT_EQ(hm.ram16(0x40CACE), 0);
+        EXPECT_EQ(hm.ram16(0x621000), KEPT) << "eight enable blocks of 256 words";
+        EXPECT_TRUE(writes_only(r, {{s.entry_a7() - 8, s.entry_a7() - 1},
+                                    {0x403000, 0x406000},  // task stacks
+                                    {0x4066B4, 0x4067A7},  // task table
+                                    {0x406BB5, 0x406BB5},
+                                    {0x402278, 0x4022AB},  // text scroll shadows, line offset
+                                    {0x40CACE, 0x40CACF},
+                                    {PAL, PAL + 0x7FFF},
+                                    {0x61C000, 0x61DFFF},
+                                    {0x620000, 0x62BFFF}}));
     }
+}
+
+TEST_F(ZoneRun, ABankListTooLongToLoadDeclinesUntouched) {
+    hm.poke_rom32(0x0168C4, 1);
+    hm.poke_rom_bytes(0x016B00, {0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0});
+    EXPECT_TRUE(declined_clean(call_row(ZONE_RUN, StackCall())));
 }
 
 // ---- editor ------------------------------------------------------------------------------------------
