@@ -132,6 +132,10 @@ protected:
             hm.poke_rom32(0x143BDA + 8 * i + 4, rows[i].second);
             rom_string(0x143D80 + 8 * i, rows[i].first);
         }
+        // What follows the five rows would print over the position lines.
+        hm.poke_rom32(0x143BDA + 40, 0x143DB0);
+        hm.poke_rom32(0x143BDA + 44, 0x143CA4);
+        rom_string(0x143DB0, "6TH");
         hm.poke_rom32(MARK_FRAME, 0x00010001);
         hm.poke_rom16(MARK_FRAME + 4, 0x0777);
         hm.poke_rom16(MARK_FRAME + 6, 0x0020);
@@ -308,6 +312,10 @@ TEST_F(Keys, StepTheCursorAndInsertOrDeleteAtIt) {
         const RowResult r = call_row(KEYS, s, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(CURSOR), k.cursor_after);
+        // The value adjust's words as pushed: the held byte sign-extended,
+        // value 1, minimum 0, maximum 2, step 1.
+        EXPECT_EQ(below_entry_a7(hm, s, 10),
+                  (std::vector<uint8_t>{uint8_t(k.held & 0x80 ? 0xFF : 0), k.held, 0, 1, 0, 0, 0, 2, 0, 1}));
         native_regs_t want = returned_regs(s, in);
         want.d[0] = cell(26, 9);
         want.d[1] = (in.d[1] & 0xFFFF0000) | k.step;

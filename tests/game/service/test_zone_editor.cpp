@@ -66,7 +66,8 @@ protected:
     void SetUp() override {
         rom_banks();
         task_stacks({2, 3, 4, 5, 6, 14});
-        for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x005BF8 + 2 * i, index_word(1, i));
+        // Four words more than the eight sections take: a ninth would show.
+        for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, index_word(1, i));
         hm.put8(0x406BB5, 0xFF);
         hm.put16(0x40CACE, 0x1234);
     }
