@@ -245,6 +245,7 @@ TEST_F(Inspector, TheIndexRowDividesTheDistanceByEightAsDivuDoes) {
         {"between events: the remainder goes to the high word", TABLE + 0x13, "002"},
         {"the first event", TABLE, "000"},
         {"below the table: DIVU overflows and keeps the distance", TABLE - 4, "FFC"},
+        {"a quotient past 16 bits overflows too", TABLE + 0x80008, "008"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

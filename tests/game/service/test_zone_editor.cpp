@@ -63,11 +63,13 @@ TEST_F(DevToolsTest, ZoneSelectSavesTheRegistersAndDrawsItsBoxAtTheRecord) {
 
 class ZoneRun : public DevToolsTest {
 protected:
+    static constexpr uint16_t fill(uint32_t i) { return uint16_t(0x1000 + 2 * i); }
     void SetUp() override {
         rom_banks();
         task_stacks({2, 3, 4, 5, 6, 14});
         // Four words more than the eight sections take: a ninth would show.
-        for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, index_word(1, i));
+        // Even words, so that an OR with a wrong low bit shows.
+        for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, fill(i));
         hm.put8(0x406BB5, 0xFF);
         hm.put16(0x40CACE, 0x1234);
     }
@@ -78,7 +80,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         uint32_t addr;
         uint16_t value;
     };
-    constexpr uint16_t KEPT = 0x1111;
+    constexpr uint16_t KEPT = 0x1110;
     struct Case {
         const char* what;
         uint16_t flip_word;
@@ -88,19 +90,19 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         {"upright: blocks from +0x30",
          0,
          0x30,
-         {{0x624030, 0x1000}, {0x624030 + 2 * 231, 0x1000}, {0x624200, KEPT}, {0x62402E, KEPT},
-          {0x62B630, 0x101F}, {0x625230, 0x1005}, {0x6261FE, 0x1008}, {0x627400, KEPT},
-          {0x6275FE, 0x100E | 0x0080}, {0x6257FE, 0x6E00}, {0x6247FE, 0x1003 | 0x8000}, {0x626000, 0x0800}}},
+         {{0x624030, fill(0)}, {0x624030 + 2 * 231, fill(0)}, {0x624200, KEPT}, {0x62402E, KEPT},
+          {0x62B630, fill(31)}, {0x625230, fill(5)}, {0x6261FE, fill(8)}, {0x627400, KEPT},
+          {0x6275FE, fill(14) | 0x0080}, {0x6257FE, 0x6E00}, {0x6247FE, fill(3) | 0x8000}, {0x626000, 0x0800}}},
         {"flipped: blocks from +0",
          0xFFFF,
          0,
-         {{0x624000, 0x1000}, {0x6241CE, 0x1000}, {0x6241D0, KEPT}, {0x62B600, 0x101F}, {0x626000, 0x1008},
-          {0x6275FE, KEPT}, {0x627400, 0x100E | 0x0080}, {0x625600, 0x6E00}, {0x624600, 0x1003 | 0x8000},
+         {{0x624000, fill(0)}, {0x6241CE, fill(0)}, {0x6241D0, KEPT}, {0x62B600, fill(31)}, {0x626000, fill(8)},
+          {0x6275FE, KEPT}, {0x627400, fill(14) | 0x0080}, {0x625600, 0x6E00}, {0x624600, fill(3) | 0x8000},
           {0x6261FE, 0x0800}}},
         {"flip word 0x00FF: the blocks go by its byte, the four words by the word",
          0x00FF,
          0x30,
-         {{0x624030, 0x1000}, {0x6275FE, 0x100E}, {0x6257FE, 0x1007}, {0x6247FE, 0x1003}, {0x626000, KEPT},
+         {{0x624030, fill(0)}, {0x6275FE, fill(14)}, {0x6257FE, fill(7)}, {0x6247FE, fill(3)}, {0x626000, KEPT},
           {0x6261FE, 0x0800}, {0x627400, KEPT | 0x0080}, {0x625600, 0x6E00}, {0x624600, KEPT | 0x8000}}},
     };
     for (const Case& k : cases) {
@@ -225,6 +227,7 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         {"page + row wraps at 16 bits", UP, 0x7FFF, 1, 1, TABLE + 2, 0x0030, 0x0031, false, TABLE, 0xFFFC0000},
         {"page -1 is the event before the table", DOWN, -1, 0, 1, TABLE - 8 + 2, 0x0030, 0x002F, false, TABLE - 8,
          0xFFFFFFF8},
+        {"column 5 is still stepped as a word", UP, 3, 2, 5, event(5) + 1, 0x0502, 0x0503, false, event(5), 40},
         {"a column above 5 steps a byte", UP, 3, 2, 6, event(5) + 6, 0x03, 0x04, true, event(5), 40},
         {"a byte at its limit stays", UP, 3, 2, 6, event(5) + 6, 0x0A, 0x0A, true, event(5), 40},
     };
