@@ -95,11 +95,11 @@ function(tq_game_library name)
   add_library(${name} OBJECT ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(tq_native PRIVATE ${name})
-  # At low optimisation most of a routine group's compile time goes to reading the standard
-  # containers the runtime's headers bring in, the same for every group.
-  target_precompile_headers(${name} PRIVATE
-    <algorithm> <cstddef> <cstdint> <cstring> <iterator> <vector>
-    ${CMAKE_SOURCE_DIR}/native/tq_wrappers.h ${CMAKE_SOURCE_DIR}/native/vqmem_shim.h)
+  # No precompiled header: a routine group reads only the runtime's own small headers and a
+  # few C headers, which parse in less time than a precompiled header of them takes to load.
+  # Keep containers and <iterator> out of the headers the groups include (std::size comes
+  # from <array>).
+
   # The ThreadSanitizer tree checks the threaded parts (sound module, host). The translated
   # routines run on the emulation thread alone, and uninstrumented code is no harm to the
   # sanitizer there, so they build quickly; the sanitizer tree keeps them as they ship.

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "native/tq_wrappers.h"
 
 #include "native/tq_native_groups.h"

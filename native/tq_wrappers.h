@@ -9,8 +9,7 @@
 // the 68k caller pushed; the hook then continues at that return address.
 #include <cstdint>
 
-#include "native/tq_native_rules.h"
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vqmem_shim.h"
 
 // Shapes of translated routines.

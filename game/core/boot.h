@@ -4,7 +4,7 @@
 // task draws every frame and the service-switch reset.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;

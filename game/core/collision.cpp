@@ -1,6 +1,7 @@
 #include "game/core/collision.h"
 
 #include <algorithm>
+#include <array>
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

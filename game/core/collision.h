@@ -8,7 +8,7 @@
 // and the pull into the bomb vortex. The terrain bitmap test is here too.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The three lists: entries from a fixed start up to an end pointer.
 inline constexpr uint32_t COLL_TARGET_LIST = 0x41A988;  // 150 entries

@@ -5,7 +5,7 @@
 // debounce, the counter pulses and the lock-out bits.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_CREDITS = 0x400090;      // u16, at most 9 through coins
 inline constexpr uint32_t RAM_COUNT_A = 0x400092;      // u16 coins toward slot A's next set

@@ -1,5 +1,7 @@
 // The power-on RAM test with its error screen, the hardware initialisation
 // and the boot routine.
+#include <array>
+
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"

@@ -1,5 +1,7 @@
 // The coin handler's rows: the per-frame handler, its service entry, the
 // pieces of a slot step, the coin sound sequencer and the credit checks.
+#include <array>
+
 #include "game/core/devboard.h"
 #include "game/core/devboard_step.h"
 #include "game/core/obj_init.h"

@@ -1,6 +1,8 @@
 // The EEPROM image: the bit-banged driver of the serial EEPROM, the block
 // checksum, defaults from the game ROM, the settings reload and the
 // high-score copies.
+#include <array>
+
 #include "game/core/gfx.h"
 #include "game/core/settings.h"
 #include "game/core/sprite.h"

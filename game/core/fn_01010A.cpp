@@ -1,5 +1,7 @@
 // Start-up and main-task services: scroll bases, rank reset, halt, screen
 // reset, the credit lines and the service-switch reset.
+#include <array>
+
 #include "game/core/boot.h"
 
 #include "game/core/devboard.h"

@@ -1,5 +1,7 @@
 // Table rows of the tilemap, text-layer and formatted-print routines and of
 // the small leaves beside them, with their wrappers.
+#include <array>
+
 #include "game/core/gfx.h"
 #include "game/core/leaf.h"
 #include "native/tq_native_groups.h"

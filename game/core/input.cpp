@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/core/input.h"
 
 #include "native/tq_wrappers.h"

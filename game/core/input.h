@@ -3,7 +3,7 @@
 // with edge bytes, all active low (0 = pressed, or an edge present).
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_INPUT = 0x40221C;         // input_channel_t[6]
 inline constexpr uint32_t RAM_INPUT_REPEAT = 0x407370;  // hold counters of channels 2 and 3

@@ -6,6 +6,7 @@
 #include "game/core/soundque.h"
 #include "game/core/sprite.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "native/tq_wrappers.h"

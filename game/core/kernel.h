@@ -10,7 +10,7 @@
 // own table wrappers set pc, sr and A7 themselves, as the 68k RTE would.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // ---- kernel variables in work RAM (A5 = 0x408000 in every task) -------------------

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/core/obj_anim.h"
 
 #include "game/core/collision.h"

@@ -12,7 +12,7 @@
 //    controller with three more timed types.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields of the object record the controllers use.
 enum : uint32_t {

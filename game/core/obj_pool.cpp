@@ -1,5 +1,6 @@
 #include "game/core/obj_pool.h"
 
+#include <array>
 #include <bit>
 
 #include "native/tq_wrappers.h"

@@ -4,7 +4,7 @@
 // three-frame dying sequence and the off-screen tests of the record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t OBJ_FREE_BITS = 0x410000;  // u32[12], bit 31 - j = record j free

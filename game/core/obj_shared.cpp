@@ -1,6 +1,7 @@
 #include "game/core/obj_shared.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/core/obj_common.h"

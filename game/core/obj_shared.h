@@ -8,7 +8,7 @@
 // from the game's per-degree tables in ROM.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // ROM tables, s32 16.16 by integer degree d at +4d.
 inline constexpr uint32_t MOVE_DIR_X1 = 0x0D1EDC;   // one unit of travel

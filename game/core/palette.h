@@ -7,7 +7,7 @@
 // ROM. Colours are palette longs {0, red, green, blue}.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Work RAM.
 inline constexpr uint32_t PAL_QUEUE = 0x4018B0;          // 32 uploads of {u16 count, u32 source, u16 offset}

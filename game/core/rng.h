@@ -4,7 +4,7 @@
 // same sequence.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 

@@ -2,6 +2,8 @@
 // sounds, the scene reset, the attract wait, the game wait and the service
 // entry. Each resume point runs to its next kernel request and returns the
 // address of that request's TRAP, with the request's arguments pushed.
+#include <array>
+
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"

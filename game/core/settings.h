@@ -5,7 +5,7 @@
 // the unpacking of the settings and the live high-score table.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vqmem_shim.h"
 
 inline constexpr uint32_t RAM_EEP_SR = 0x406C50;      // u16: SR when a command began

@@ -1,5 +1,6 @@
 #include "game/core/sound_cmd.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "native/tq_wrappers.h"

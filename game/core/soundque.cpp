@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/core/soundque.h"
 
 #include "native/tq_wrappers.h"

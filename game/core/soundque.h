@@ -4,7 +4,7 @@
 // from the frame tick, or all at once by the two flushing messages.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_SNDQ = 0x400000;         // u8[128]
 inline constexpr uint32_t RAM_SNDQ_HEAD = 0x400080;    // u16, where the next byte is stored

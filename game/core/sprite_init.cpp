@@ -1,5 +1,7 @@
 // The two sprite list banks: their header entries, the blanking at scene
 // changes, the frame end that swaps them, and the sprite scroll.
+#include <array>
+
 #include "game/core/sprite.h"
 
 #include "native/tq_wrappers.h"

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/core/tasks.h"
 
 #include "game/core/input.h"

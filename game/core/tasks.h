@@ -3,7 +3,7 @@
 // slot-15 daemon's frame and the start of the group-11 task.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t GAME_FLAGS = 0x406BB5;  // u8, bit 1: the game is frozen

@@ -5,7 +5,7 @@
 // background tilemaps.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_1454FC(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_145654(native_ctx_t* ctx, native_regs_t* regs);

@@ -3,7 +3,7 @@
 // tilemap writer the zone backgrounds and the zone map draw with.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Run-coded tilemap into the 4 KB playfield page holding `dest`, every cell
 // carrying `colour` and the flip bits of `flip` (bits 15..9).

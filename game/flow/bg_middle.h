@@ -4,7 +4,7 @@
 // Object states, entered with A0 = the object record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The blend level word of level n (0..8): 0xBFB7 - 255n.
 constexpr uint16_t Bg_BlendLevel(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }

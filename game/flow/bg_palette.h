@@ -3,7 +3,7 @@
 // into the background's palette blocks, fixed fades, colour copies and ramps.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_14A9C0(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_14AD62(native_ctx_t* ctx, native_regs_t* regs);

@@ -1,7 +1,7 @@
 // Item carrier and list-driven flyer set-up, 0x11A312-0x11A994.
 #include "game/flow/fn_11A312.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -7,7 +7,7 @@
 // Register-form routines, object in A0, which stays.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_POWER_UP_ITEM = 0x117C28;
 

@@ -1,5 +1,7 @@
 // The zone's palette stream and the dimming of its palettes to 11/16 for the
 // boss sequence and back.
+#include <array>
+
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/flow/stage_timeline.h"

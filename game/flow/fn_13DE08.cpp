@@ -1,4 +1,6 @@
 // The zone-clear flash and its jingle.
+#include <array>
+
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/flow/zone_effects.h"

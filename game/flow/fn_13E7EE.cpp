@@ -2,7 +2,7 @@
 // playfield 1 zoom (0x13E82C) and the playfield 3 zoom (0x13E91E).
 #include "game/flow/fn_13E7EE.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/leaf.h"
 #include "native/tq_native_groups.h"

@@ -3,7 +3,7 @@
 // zone-clear zoom.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Zoom view record: six words.
 enum : uint32_t {

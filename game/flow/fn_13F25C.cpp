@@ -1,5 +1,6 @@
 // The stage timeline task: the zone start, the zone timeline reset and the
 // per-frame step that spawns an enemy dispatcher for every due event.
+#include <array>
 #include <initializer_list>
 
 #include "game/core/gfx.h"

@@ -1,4 +1,6 @@
 // The start of the developer zone-select task, up to its loop.
+#include <array>
+
 #include "game/core/gfx.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"

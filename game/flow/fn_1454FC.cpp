@@ -1,4 +1,6 @@
 // Background dispatcher and the zone start routines of the backgrounds.
+#include <array>
+
 #include "game/flow/bg_dispatch.h"
 
 #include "game/core/gfx.h"

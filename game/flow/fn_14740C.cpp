@@ -5,7 +5,7 @@
 #include "game/flow/fn_14740C.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"

@@ -6,7 +6,7 @@
 // A0 = the record; Obj_ states take the record's address.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t ROM_CLOUD_ZONE_PALETTES = 0x15A27A;  // u32 per zone from zone 15
 

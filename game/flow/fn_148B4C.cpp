@@ -1,5 +1,7 @@
 // The line attribute programs: priority nibbles per playfield and the
 // section-7 and blend words, written over the 232 visible lines.
+#include <array>
+
 #include "game/flow/line_attr.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"

@@ -1,4 +1,6 @@
 // Palette programs of the zone backgrounds.
+#include <array>
+
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/flow/bg_palette.h"

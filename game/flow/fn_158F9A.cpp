@@ -1,6 +1,8 @@
 // Floor, wave and surface-crossing programs: the checkered floor, the
 // streamed and tilemapped playfield 2 set-ups, the sine bend, the ceiling
 // band and the rippling surface with its crossing test.
+#include <array>
+
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"

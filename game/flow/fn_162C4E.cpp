@@ -1,5 +1,7 @@
 // Background sequences of the middle zones: blend fades, the flip-book loop
 // of playfield 2, the start-up chain of playfields 1 and 3, and the wave bend.
+#include <array>
+
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
 #include "game/flow/bg_middle.h"

@@ -4,7 +4,7 @@
 // second blend fades (0x16742C, 0x1674BE).
 #include "game/flow/fn_164654.h"
 
-#include <iterator>
+#include <array>
 #include <utility>
 
 #include "game/core/gfx.h"

@@ -5,7 +5,7 @@
 // and the second blend fades. Register-form states with A0 = the record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_BG_RIPPLE_OBJ = 0x40BBBA;   // u32: the row-offset object of the floor hand-over
 inline constexpr uint32_t RAM_BG_SCENERY_OBJ = 0x40BBD2;  // u32: the ripple of the scenery change

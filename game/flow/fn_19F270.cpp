@@ -1,4 +1,6 @@
 // The zone route record: which zone was played at each stage.
+#include <array>
+
 #include "game/core/obj_init.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"

@@ -4,7 +4,7 @@
 // zones the section-7 and blend words that decide how the layers mix.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Lines first..last of a priority table: the low nibble becomes n. The last
 // word written.

@@ -1,4 +1,6 @@
 // Line-table routines of the backgrounds and the band perspective floor.
+#include <array>
+
 #include "game/flow/linefx_176390.h"
 
 #include "native/tq_native_groups.h"

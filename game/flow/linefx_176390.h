@@ -6,7 +6,7 @@
 // effect computes for one line.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // One line of a perspective floor or ceiling.
 struct LineFx_Row {

@@ -1,5 +1,7 @@
 // Sprites that fake depth: each draws with a zoom word and moves its top-left
 // corner by the zoom so that the picture shrinks or grows about its anchor.
+#include <array>
+
 #include "game/flow/obj_0BB5C2.h"
 
 #include "game/core/obj_anim.h"

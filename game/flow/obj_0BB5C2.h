@@ -5,7 +5,7 @@
 // direction map. Object states, entered with the object record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_BB5C2_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_BB84C_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -1,5 +1,7 @@
 // Small timed sprites of the cinematic sequences, their spawners and the
 // closing grid corner.
+#include <array>
+
 #include "game/flow/obj_0BB692.h"
 
 #include "game/core/obj_anim.h"

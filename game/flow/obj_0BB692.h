@@ -5,7 +5,7 @@
 // corner. Object states, entered with the object record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 #define TQ_CINEMATIC_TIMED_STATES(X)                                                                              \
     X(BB692) X(BB746) X(BB83E) X(BBAE4) X(BBB18) X(BBBE0) X(BBBF4) X(BBCDA) X(BBD00) X(BBD24) X(BBD4A) X(BBD6E)  \

@@ -1,5 +1,7 @@
 // Palette pulses, fade-ins and colour cycling, playfield speed ramps, the
 // layer-speed sequence that brings in a tilemap, and the typewriter.
+#include <array>
+
 #include "game/flow/obj_0BC07E.h"
 
 #include "game/core/gfx.h"

@@ -5,7 +5,7 @@
 // typewriter of the text layer. Object states, entered with the object record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Draws the run-coded tilemap at src into the playfield page holding dest
 // after a read-only walk of it; -1 with nothing written when it holds a code

@@ -1,5 +1,7 @@
 // Playfields 3 and 4 zoomed with line RAM: the set-up states, the per-frame
 // zoom ticks over one table, and the palette-fading playfield 4 sequence.
+#include <array>
+
 #include "game/flow/obj_0BD3A4.h"
 
 #include "game/core/gfx.h"

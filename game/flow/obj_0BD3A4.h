@@ -5,7 +5,7 @@
 // entered with the object record; the two line routines are called only here.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Perspective rows from line a to line b (either direction) into the row and
 // zoom tables, the phase p growing by s, s by g; mode k. A line whose row

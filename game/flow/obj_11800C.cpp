@@ -2,7 +2,7 @@
 #include "game/flow/obj_11800C.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

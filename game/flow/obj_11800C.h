@@ -4,7 +4,7 @@
 // flying animated sprites, and a state that only frees its record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_FOLLOWER = 0x118242;
 inline constexpr uint32_t OBJ_STATE_FOLLOWER_TICK = 0x1182A8;

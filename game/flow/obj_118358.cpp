@@ -2,7 +2,7 @@
 #include "game/flow/obj_118358.h"
 
 #include <initializer_list>
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

@@ -1,7 +1,7 @@
 // Palette fade runner and its ramp routines, 0x118CF6-0x118E72.
 #include "game/flow/obj_118CF6.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"

@@ -6,7 +6,7 @@
 // called directly by the game program in register form.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t FADE_STATE_RUNNER_FIRST = 0x118D7C;
 inline constexpr uint32_t FADE_STATE_RUNNER_NEXT = 0x118DDC;

@@ -1,7 +1,7 @@
 // Title sprites, typed banners and sprite text, 0x119038-0x1194C2.
 #include "game/flow/obj_119038.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"

@@ -6,7 +6,7 @@
 // strings in 16-pixel sprites every frame.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t BANNER_TEXT_1 = 0x11932F;
 inline constexpr uint32_t BANNER_TEXT_3 = 0x119342;

@@ -1,7 +1,7 @@
 // Fly-by scene objects, 0x11967A-0x119D36.
 #include "game/flow/obj_11967A.h"
 
-#include <iterator>
+#include <array>
 #include <utility>
 
 #include "game/core/obj_anim.h"

@@ -6,7 +6,7 @@
 // leaves to the right.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Object states: 0, or -1 when a script walk, an animation walk or a draw declines.
 int Obj_11967A_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -1,7 +1,7 @@
 // Title glint, screen rush sequence and puff burst, 0x11A87E-0x11AD46.
 #include "game/flow/obj_11A87E.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

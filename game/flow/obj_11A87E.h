@@ -5,7 +5,7 @@
 // of puffs emitted near a source object.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Object states: 0, or -1 when an animation walk or a draw declines.
 int Obj_11A87E_Tick(native_ctx_t* ctx, uint32_t obj);

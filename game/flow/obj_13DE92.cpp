@@ -3,7 +3,7 @@
 // (0x13E12C, 0x13E150, 0x13E34C).
 #include "game/flow/obj_13DE92.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

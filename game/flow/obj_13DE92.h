@@ -5,7 +5,7 @@
 // until the zone clear ends.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_CLEAR_BURST = 0x13DE92;
 inline constexpr uint32_t OBJ_STATE_CLEAR_BURST_TICK = 0x13DEAE;

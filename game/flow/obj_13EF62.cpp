@@ -1,6 +1,8 @@
 // The music cue object: the zone's music at a fixed frame, lowered and stopped
 // near the end of the timeline, the boss music after it and its stop once the
 // boss is over; and the closing sound of a zone with boss music.
+#include <array>
+
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"

@@ -1,5 +1,7 @@
 // The rising-floor zone: the floor that rises on playfield 4 and sinks again,
 // the ramp objects that fade its palette band in, and the blend pulse.
+#include <array>
+
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/flow/bg_floor.h"

@@ -3,6 +3,8 @@
 // attract demo with its captions and the high-score table, for ever. Each
 // resume point runs to the task's next wait; calls and returns between the
 // screens run through in the same call, on the task's own stack.
+#include <array>
+
 #include "game/flow/seg_0B8404.h"
 
 #include "game/core/gfx.h"

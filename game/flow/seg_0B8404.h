@@ -5,7 +5,7 @@
 // the register image the line-RAM set-up leaves.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t TITLE_SEG_DECLINE = 0xFFFFFFFF;

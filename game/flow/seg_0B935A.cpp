@@ -6,6 +6,7 @@
 #include "game/flow/seg_0B935A.h"
 
 #include <algorithm>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"

@@ -4,7 +4,7 @@
 // the title tilemaps are drawn; then the task ends.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t INTRO_PHASE = 0x40B384;      // s16 ram_bg_phase

@@ -9,6 +9,7 @@
 // A7 holds what it would hold.
 #include "game/flow/seg_13D69A.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "game/core/boot.h"

@@ -4,7 +4,7 @@
 // wheel while a 30-second countdown runs, one frame per resume.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // Resume points and the game program's wait between frames.

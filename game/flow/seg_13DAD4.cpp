@@ -4,7 +4,7 @@
 // steps make them.
 #include "game/flow/seg_13DAD4.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"

@@ -5,7 +5,7 @@
 // returns to the boss phase.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // The next PC, or TITLE_SEG_DECLINE.

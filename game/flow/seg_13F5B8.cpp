@@ -2,7 +2,7 @@
 // frozen, and the zone clear runs as its subroutine through Seg_Run.
 #include "game/flow/seg_13F5B8.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_pool.h"
 #include "game/flow/stage_timeline.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/flow/seg_0B8404.h"
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t BOSS_PHASE = 0x13F5B8;

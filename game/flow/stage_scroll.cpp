@@ -1,5 +1,7 @@
 // The palette-animation stream starts, the stage scroll with its block
 // streamer, and the background step of the one zone program run natively.
+#include <array>
+
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/gfx.h"

@@ -4,7 +4,7 @@
 // its block streamer, and the one background step that runs natively.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t FX_LIST_A = 0x16890;  // 6 entries {stream address, frame count}

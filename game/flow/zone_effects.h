@@ -5,7 +5,7 @@
 // zone-select start.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 int Fn_13CB3A(native_ctx_t* ctx, native_regs_t* regs);  // the zone's palette stream

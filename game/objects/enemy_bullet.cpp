@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/objects/enemy_bullet.h"
 
 #include "game/core/collision.h"

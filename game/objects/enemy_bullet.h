@@ -6,7 +6,7 @@
 // and a free state.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Enemy bullet fields beyond the shared ones.
 enum : uint32_t {

@@ -1,7 +1,7 @@
 // Effect sprites, 0x0C061E-0x0C44DC.
 #include "game/objects/fn_0C061E.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -10,7 +10,7 @@
 // draw. 0, or -1 when an animation walk or a draw declines.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_FX_SLOTS = 0x4088CE;  // u32 per effect kind: its object, 0 = none
 

@@ -1,7 +1,7 @@
 // Playfield picture fade and stack-argument text routine, 0x0C2DF2-0x0C2F20.
 #include "game/objects/fn_0C2DF2.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/nested_call.h"

@@ -8,7 +8,7 @@
 // Register-form routines, object (or nothing) in A0; 0, or -1 to decline.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_PICTURE_DONE = 0x4088F6;  // u8: 0xFF once the picture has faded out
 

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/objects/fn_0C640A.h"
 
 #include "game/core/collision.h"

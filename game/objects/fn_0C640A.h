@@ -4,7 +4,7 @@
 // as the game's own step leaves them, since the task's code reads on from there.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 int Fn_0C640A(native_ctx_t* ctx, native_regs_t* regs);  // empties the lists

@@ -1,4 +1,6 @@
 // Mines, scatter bombs, re-aiming darts and stretching shots.
+#include <array>
+
 #include "game/objects/fn_0CC2DE.h"
 
 #include "game/core/collision.h"

@@ -4,7 +4,7 @@
 // leave D0, D1 and A1 as the game's routines do; their callers are 68k code.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 enum : uint32_t {

@@ -1,4 +1,6 @@
 // End-of-life chains, the trail-buffer allocator and the frame-set selector.
+#include <array>
+
 #include "game/objects/fn_0CEEF0.h"
 
 #include "game/core/obj_anim.h"

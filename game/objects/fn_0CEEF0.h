@@ -5,7 +5,7 @@
 // from a frame set by direction.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_SLOT_BITS = 0x409D5E;      // u8: bit n set while trail buffer n is taken
 inline constexpr uint32_t ROM_TRAIL_BUFFERS = 0x0CEF98;  // u32 by the whole slot-bits byte

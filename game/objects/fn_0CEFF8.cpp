@@ -1,6 +1,8 @@
 // The three group spawners. They are one routine copied three times with a
 // different group range; the copies also differ in which registers they leave
 // holding the list cursor and the last object, which their callers rely on.
+#include <array>
+
 #include "game/objects/fn_0CEFF8.h"
 
 #include "game/core/obj_pool.h"

@@ -7,7 +7,7 @@
 // that were still to follow. Callers test the sign of D0's low word.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;  // ten longs

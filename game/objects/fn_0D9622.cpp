@@ -1,4 +1,6 @@
 // Level-seeking beams and the swerving beam.
+#include <array>
+
 #include "game/objects/fn_0D9622.h"
 
 #include "game/core/collision.h"

@@ -6,7 +6,7 @@
 // animation steps and flies off up or down.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 enum : uint32_t {
     SEEK_PHASE = 6,   // u8

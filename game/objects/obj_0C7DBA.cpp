@@ -1,7 +1,7 @@
 // Ship transition sequence, 0x0C7DBA-0x0C823E.
 #include "game/objects/obj_0C7DBA.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -2,7 +2,7 @@
 // and the boss hit mark 0x11819A.
 #include "game/objects/obj_0C9D7E.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

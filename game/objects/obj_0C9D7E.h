@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/objects/player_shot.h"
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_MISSILE = 0x0C9D7E;
 inline constexpr uint32_t OBJ_STATE_GROUND_MISSILE = 0x0C9DEC;

@@ -1,7 +1,7 @@
 // Homing pods: start 0x0CABAC and tick 0x0CABF4.
 #include "game/objects/obj_0CABAC.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

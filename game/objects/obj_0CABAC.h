@@ -5,7 +5,7 @@
 // the pod turns. The pod record is both the pod and its ray.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_POD = 0x0CABAC;
 inline constexpr uint32_t OBJ_STATE_POD_TICK = 0x0CABF4;

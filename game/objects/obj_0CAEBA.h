@@ -7,7 +7,7 @@
 // icon that animates the used bomb's symbol in the text layer.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_LINK_OBJ = 0x409D54;
 inline constexpr uint32_t RAM_BOMB_WORD = 0x409D5A;  // u16 cleared when a bomb starts

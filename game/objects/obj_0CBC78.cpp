@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/objects/obj_0CBC78.h"
 
 #include "game/core/collision.h"

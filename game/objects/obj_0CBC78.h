@@ -6,7 +6,7 @@
 // in while the bomb vortex pulls them; and a few small end states.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Spawner fields.
 enum : uint32_t {

@@ -2,7 +2,7 @@
 #include "game/objects/obj_0CC11C.h"
 
 #include <initializer_list>
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

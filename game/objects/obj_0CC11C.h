@@ -6,7 +6,7 @@
 // actions, so which kinds are accepted follows from the table.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t DISP_STATE = 0x0CC11C;

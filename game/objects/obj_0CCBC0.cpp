@@ -1,5 +1,7 @@
 // Configurable projectiles: the record starts, the charge-up glow, the single
 // and side-pair flights, the death effect and the frame-by-direction helper.
+#include <array>
+
 #include "game/objects/obj_0CCBC0.h"
 
 #include "game/core/collision.h"

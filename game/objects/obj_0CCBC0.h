@@ -5,7 +5,7 @@
 // one-shot animation that drifts on along the flight line).
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // Fields of the projectile beyond the shared ones.

@@ -1,4 +1,6 @@
 // Horizontal beams, ram projectiles, bending shots and directional sparks.
+#include <array>
+
 #include "game/objects/obj_0CD504.h"
 
 #include "game/core/collision.h"

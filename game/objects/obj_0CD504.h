@@ -6,7 +6,7 @@
 // player, and the directional spark.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields beyond the shared ones.
 enum : uint32_t {

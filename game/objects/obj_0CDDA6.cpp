@@ -1,4 +1,6 @@
 // Homing segment chains: the emitter and the segment states.
+#include <array>
+
 #include "game/objects/obj_0CDDA6.h"
 
 #include "game/core/collision.h"

@@ -6,7 +6,7 @@
 // whole chain.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 enum : uint32_t {

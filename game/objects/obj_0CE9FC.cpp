@@ -1,4 +1,6 @@
 // Trailing-link chain: the leader and its links.
+#include <array>
+
 #include "game/objects/obj_0CE9FC.h"
 
 #include "game/core/collision.h"

@@ -5,7 +5,7 @@
 // the same order 20 frames later. The leader frees itself when no link is left.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 enum : uint32_t {
     CHAIN_TARGET_X = 44,  // s32 16.16 the far point the leader heads for

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/objects/obj_0D901A.h"
 
 #include "game/core/collision.h"

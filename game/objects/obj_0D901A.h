@@ -5,7 +5,7 @@
 // screen, hits terrain, is shot down or is swept into the bomb vortex.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Object fields of the shots beyond the shared ones.
 enum : uint32_t {

@@ -1,4 +1,6 @@
 // Script-steered shots: the two starts and the two flights.
+#include <array>
+
 #include "game/objects/obj_0D936A.h"
 
 #include "game/core/collision.h"

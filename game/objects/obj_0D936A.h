@@ -5,7 +5,7 @@
 // both scroll axes, the other only the vertical one.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 enum : uint32_t {
     STEER_HEADING = 88,  // u16 degrees, set by the spawner; picks the script

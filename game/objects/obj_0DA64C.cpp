@@ -1,4 +1,6 @@
 // Charged shots and turning bombs.
+#include <array>
+
 #include "game/objects/obj_0DA64C.h"
 
 #include "game/core/collision.h"

@@ -6,7 +6,7 @@
 // two crossing sprites.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 enum : uint32_t {
     LAUNCH_PHASE = 6,    // u8

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "game/objects/obj_0DBDA2.h"
 
 #include "game/core/obj_anim.h"

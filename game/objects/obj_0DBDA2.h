@@ -4,7 +4,7 @@
 // parent's position and velocity; one stays where its spawner put it.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t IMPACT_TABLE_SMALL = 0x0DBE14;
 inline constexpr uint32_t IMPACT_TABLE_BURST = 0x0DBF9C;

@@ -5,7 +5,7 @@
 // it until the table ends, then starts the dying sequence.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 enum : uint32_t {
     EXPL_DIRECTION = 88,  // u16 degrees 0..359

@@ -2,7 +2,7 @@
 // item 0x117C28 and 0x117D06.
 #include "game/objects/obj_117B44.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // touched item gives the ship is left to the game's own routine.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP = 0x117B44;
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP_PLACED = 0x117B54;  // the spawner has placed it

@@ -1,7 +1,7 @@
 // Debris fragments (0x13E4EE, 0x13E5B2) and puff trails (0x13EE08, 0x13EE50).
 #include "game/objects/obj_13E4EE.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -6,7 +6,7 @@
 // animates up to ten of them itself, packed into its own record.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_FRAGMENT = 0x13E4EE;
 inline constexpr uint32_t OBJ_STATE_FRAGMENT_TICK = 0x13E5B2;

@@ -2,7 +2,7 @@
 #include "game/objects/obj_13E9E8.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -5,7 +5,7 @@
 // palette line, then holds and blinks while its colours ramp back.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_RAY_EMITTER = 0x13E9E8;
 inline constexpr uint32_t OBJ_STATE_RAY_EMITTER_TICK = 0x13EA38;

@@ -2,7 +2,7 @@
 // burst 0x0CA970 and the spark 0x0CAB36.
 #include "game/objects/player_shot.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -8,7 +8,7 @@
 // and gives it back exactly once: when it bursts or when it is freed.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_PLAYER_SHOT = 0x0C9C6A;
 inline constexpr uint32_t OBJ_STATE_SHOT_SPARK = 0x0CAB36;

@@ -9,7 +9,7 @@
 // decline is decided before any write that reaches the sound hardware.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // player_rec_t: two records of 138 bytes; the first 108 bytes are the object

@@ -1,4 +1,6 @@
 // The player task's rows in the native table.
+#include <array>
+
 #include "game/objects/player_task.h"
 #include "native/tq_wrappers.h"
 

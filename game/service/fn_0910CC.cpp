@@ -2,7 +2,7 @@
 #include "game/service/fn_0910CC.h"
 
 #include <initializer_list>
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/kernel.h"

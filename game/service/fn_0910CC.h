@@ -6,7 +6,7 @@
 // continues into the interpreted loop, which calls the routines below.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Checker list: 14 entries of {s16 duration, u32 definition, s16 dx, s16 dy,
 // u8 flip, u8 colour}; a negative duration ends the list, 0 skips the entry.

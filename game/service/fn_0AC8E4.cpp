@@ -1,7 +1,7 @@
 // Scene viewer: set-up, scene draw and clear.
 #include "game/service/fn_0AC8E4.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"

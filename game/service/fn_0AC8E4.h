@@ -5,7 +5,7 @@
 // the scenes through the rows below.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t SCN_ENTRY = 0x4073B4;          // u32 current list entry
 inline constexpr uint32_t SCN_FIRST_ENTRY = 0x0ACB92;

@@ -1,7 +1,7 @@
 // Test-screen toolkit.
 #include "game/service/fn_0B71E0.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/boot.h"
 #include "game/core/gfx.h"

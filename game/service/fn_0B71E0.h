@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/service/service_page.h"
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Player 2's input bytes, active low: held, and pressed this frame (player
 // 1's are the service mode's).

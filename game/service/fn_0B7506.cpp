@@ -2,7 +2,7 @@
 #include "game/service/fn_0B7506.h"
 
 #include <initializer_list>
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/palette.h"

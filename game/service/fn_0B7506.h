@@ -7,7 +7,7 @@
 // from the stack when it closes, so every save lands where the 68k code puts it.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t EDT_RECORD_PTR = 0x4073E8;  // u32 address of the current position record
 inline constexpr uint32_t EDT_BANK = 0x4073C2;        // u16 colour editor bank, even, 0-0x1FE

@@ -1,7 +1,7 @@
 // Developer pause: the inspector object, its start and its frame.
 #include "game/service/fn_143AAE.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/sprite.h"

@@ -3,7 +3,7 @@
 // under the cursor, marks its spawn point and previews its enemy kind.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t DEV_INSPECTOR_ROW = 0x40B31E;  // s16 row shown highlighted
 

@@ -1,7 +1,7 @@
 // Timeline table edits: insert and delete at the inspector's cursor, and the sort.
 #include "game/service/fn_144720.h"
 
-#include <iterator>
+#include <array>
 
 #include "native/tq_wrappers.h"
 #include "game/flow/stage_timeline.h"

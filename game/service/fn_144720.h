@@ -5,7 +5,7 @@
 // pause writes a sentinel marker at event 255.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t DEV_TIMELINE_CURSOR = 0x40B320;  // u32 the event under inspection
 inline constexpr uint32_t DEV_EVENT_SIZE = 8;

@@ -1,7 +1,7 @@
 // Character test grid.
 #include "game/service/fn_19F4A6.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "native/tq_wrappers.h"

@@ -3,7 +3,7 @@
 // screens use, in every colour they use, over most of the text layer.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Clears all layers and fills rows 1-28, cells 4-35 with characters 22-36
 // cycling through colours 32-46. D0 = 0, D1 = A0 = the last row offset.

@@ -1,7 +1,7 @@
 // Setting labels.
 #include "game/service/fn_19F684.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "native/tq_wrappers.h"

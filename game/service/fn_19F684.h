@@ -3,7 +3,7 @@
 // setting byte under a mask are set, drawn at a text cell.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Arguments above the return address at A7: long setting-byte address, long
 // text cell, word mask. D0 = the cell after the label, D1 = the mask

@@ -1,7 +1,7 @@
 // Held-button value adjust.
 #include "game/service/fn_19FFF0.h"
 
-#include <iterator>
+#include <array>
 
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"

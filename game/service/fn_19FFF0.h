@@ -4,7 +4,7 @@
 // on a press and then, after a rest, repeating while the button is held.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_HOLD_REPEAT = 0x40CBD0;  // s16 frames held, 0 = nothing held, at most 120
 

@@ -2,7 +2,7 @@
 #include "game/service/fn_1A006C.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "native/tq_wrappers.h"

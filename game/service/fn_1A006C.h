@@ -3,7 +3,7 @@
 // eighths, and a bar of such cells for a value in eighths.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t BAR_GLYPHS_ROM = 0x1A1C78;
 inline constexpr uint32_t BAR_GLYPHS_CHAR_RAM = 0x61E200;  // characters 16-24

@@ -1,7 +1,7 @@
 // Formatted print onto the text layer.
 #include "game/service/fn_1A1BA6.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "native/tq_wrappers.h"

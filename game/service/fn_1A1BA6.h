@@ -4,7 +4,7 @@
 // text layer.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Arguments above the return address at A7: long text cell, word colour,
 // long format address, then one long per argument the format consumes.

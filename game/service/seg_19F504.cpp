@@ -4,7 +4,7 @@
 // start and end colours while the palette is built.
 #include "game/service/seg_19F504.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/service/fn_19F4A6.h"

@@ -4,7 +4,7 @@
 // page's own characters and palette entries.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t HATCH_ENTRY = 0x19F504;

@@ -7,7 +7,7 @@
 // followed, 5 on the extended screen, 0xFF once the sequence has failed.
 #include "game/service/seg_19F708.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/service/service_page.h"

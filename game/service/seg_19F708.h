@@ -4,7 +4,7 @@
 // extended screen of all five channels that also drives the coin outputs.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t INPUT_TEST_ENTRY = 0x19F708;

@@ -5,7 +5,7 @@
 // layer, A3 the volume word, A4 the text routine.
 #include "game/service/seg_1A00E6.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/settings.h"

@@ -5,7 +5,7 @@
 // keep or drop the volume on leaving.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SOUND_TEST_ENTRY = 0x1A00E6;

@@ -7,7 +7,7 @@
 // layer, A3 the sound's record, A4 the formatter.
 #include "game/service/seg_1A043C.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/settings.h"

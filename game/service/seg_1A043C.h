@@ -4,7 +4,7 @@
 // frame, the master volume, and an exit that saves the volume at once.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t EXT_SOUND_ENTRY = 0x1A043C;

@@ -3,7 +3,7 @@
 // choice, D3 the confirm flag, A2 the text routine, A3 the text layer.
 #include "game/service/seg_1A095E.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/service/service_page.h"

@@ -5,7 +5,7 @@
 // the menu.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t HISCORE_RESET_ENTRY = 0x1A095E;

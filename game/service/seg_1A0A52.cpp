@@ -6,7 +6,7 @@
 // the cell after the last label, A4 the text routine.
 #include "game/service/seg_1A0A52.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/settings.h"

@@ -4,7 +4,7 @@
 // it when the page is left.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t OPTIONS_ENTRY = 0x1A0A52;

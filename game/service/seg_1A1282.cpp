@@ -5,7 +5,7 @@
 // A3 the text layer, A4 the text routine.
 #include "game/service/seg_1A1282.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/settings.h"

@@ -4,7 +4,7 @@
 // number, saved to the EEPROM or read back from it when the page is left.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t LEVELS_ENTRY = 0x1A1282;

@@ -3,7 +3,7 @@
 // edge byte, A2 the text layer, A3 the version words, A4 the text routine.
 #include "game/service/seg_1A1A26.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/service/service_page.h"

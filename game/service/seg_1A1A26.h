@@ -5,7 +5,7 @@
 // the font back and shows the menu again.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t HUB_ENTRY = 0x1A1A26;

@@ -9,7 +9,7 @@
 // the object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Per-boss scratch of the boss block.
 inline constexpr uint32_t RAM_CHAIN_ROOT_A = 0x40B264;  // u32 chain-root objects, set by the game's own code

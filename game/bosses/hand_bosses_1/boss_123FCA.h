@@ -9,7 +9,7 @@
 // breaks off once the hit points have fallen far enough.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Head: start, every frame, defeat start, defeat. The defeat's last frame
 // declines without the context's video RAM, whose line RAM it blanks.

@@ -10,7 +10,7 @@
 // sets or clears the attack bits the parts turn into fire.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_CHAIN_FLAGS = 0x40B272;  // u32; bits 0, 1, 2 and 4 of its first byte pick branches
 

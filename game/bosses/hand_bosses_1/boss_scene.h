@@ -6,7 +6,7 @@
 // drift that carries a beaten boss off down and to the right.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_11AEBE_Tick(native_ctx_t* ctx, uint32_t obj);  // vortex drag start
 int Obj_11AECE_Tick(native_ctx_t* ctx, uint32_t obj);  // vortex drag

@@ -1,7 +1,7 @@
 // The homing pod of the hand-coded bosses, in register form: the object in
 // A0, and D0, D1 and A1 left as the game's routines leave them, which verify
 // runs compare.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_bosses_1/homing_weapons.h"

@@ -6,7 +6,7 @@
 // timers shrink with the rank; a timer that comes out 0 skips its state.
 #include "game/bosses/hand_bosses_1/fn_11CCAA.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/obj_common.h"

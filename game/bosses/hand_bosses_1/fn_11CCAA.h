@@ -4,7 +4,7 @@
 // (250, 128) and bounces again; once the boss's phase trigger passes 54 it
 // roams between random points and runs a rank-timed cycle of attack bits.
 // Register form, the object in A0.
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_HOVER_PHASE_TRIGGER = 0x40B25C;  // s8: above 54 the second phase starts
 

@@ -5,7 +5,7 @@
 // table, and an offset of 12 or more picks the second table unshifted.
 #include "game/bosses/hand_bosses_1/fn_11D20C.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/collision.h"

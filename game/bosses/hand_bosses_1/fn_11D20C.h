@@ -8,7 +8,7 @@
 // Register form, the object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_HOVER_PIECE_FRAME = 0x40B256;   // s16 frame index of the indexed pieces
 inline constexpr uint32_t RAM_HOVER_COLOUR_PHASE = 0x40B258;  // s32 16.16, integer word 0-11

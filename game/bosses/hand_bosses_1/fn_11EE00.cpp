@@ -5,7 +5,7 @@
 // toward the middle of the screen.
 #include "game/bosses/hand_bosses_1/fn_11EE00.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/fn_12001C.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -2,7 +2,7 @@
 // The hopping boss's main object: it hops in from the right, walks to x 240,
 // bounces in place, stands through its two attack modes, leaps back to the
 // left, sinks, rises and walks again. Register form, the object in A0.
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_11EE00(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11EE42(native_ctx_t* ctx, native_regs_t* regs);

@@ -7,7 +7,7 @@
 // and sends a drone fifteen frames into it.
 #include "game/bosses/hand_bosses_1/fn_11F7BE.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/fn_12001C.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

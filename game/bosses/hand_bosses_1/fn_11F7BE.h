@@ -2,7 +2,7 @@
 // The posing boss's main object: it idles until the boss's mode asks for one
 // of five attack chains, which set and clear attack bits and step the
 // armour pieces' pose. Register form, the object in A0.
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Declines for any mode but 0: the game's own jump table picks the chain.
 int Fn_11F7BE(native_ctx_t* ctx, native_regs_t* regs);

@@ -6,7 +6,7 @@
 // which flips its +52 each frame, joins the collision lists.
 #include "game/bosses/hand_bosses_1/fn_11FB0A.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/fn_12001C.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -6,7 +6,7 @@
 // itself; the invisible weak point can be hit only while the body shows an
 // attack or fixed pose and passes the damage to the boss's hit points.
 // Register form, the object in A0.
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_11FB0A(native_ctx_t* ctx, native_regs_t* regs);  // gun
 // Weapon body; declines when more than two players are listed in play

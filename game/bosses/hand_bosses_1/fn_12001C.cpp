@@ -6,7 +6,7 @@
 // sideways drift.
 #include "game/bosses/hand_bosses_1/fn_12001C.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/collision.h"

@@ -6,7 +6,7 @@
 // falls. Register form, the piece in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_PIECES_LEFT_A = 0x40B260;  // u8 kind-A pieces still alive
 inline constexpr uint32_t RAM_PIECES_LEFT_B = 0x40B261;  // u8 kind-B pieces still alive

@@ -4,7 +4,7 @@
 // vortex while it holds them.
 #include "game/bosses/hand_bosses_1/fn_120AEC.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/collision.h"

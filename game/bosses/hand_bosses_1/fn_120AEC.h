@@ -3,7 +3,7 @@
 // back, a grenade, a charge particle, a weaving drone, a wake spawner that
 // sprays splashes under a low anchor, and a part shown while the boss's
 // cmd1 bit 3 is set. Register form, the object in A0.
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_120AEC(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_120B44(native_ctx_t* ctx, native_regs_t* regs);

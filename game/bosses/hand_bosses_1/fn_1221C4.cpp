@@ -5,7 +5,7 @@
 // scene's own: unlike the game's tilemap draw it leaves zero runs unmasked
 // and stops at a code it does not know.
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_121AC0.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

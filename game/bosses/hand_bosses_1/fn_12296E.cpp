@@ -3,7 +3,7 @@
 // scaled periods — and the turrets and the plain sprite that hang on the
 // anchor beside it. Draws leave the sprite routine's registers, as the
 // game's draws do.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_121AC0.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

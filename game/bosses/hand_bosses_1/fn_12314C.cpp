@@ -2,7 +2,7 @@
 // root, each following the one before it with the root's bend, firing
 // sideways while the root allows it and breaking up into debris one after
 // the other once one of them is shot through.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_121AC0.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,7 +1,7 @@
 // The palette cycler of the boss 0x121AC0: a window of eight colours that
 // steps back through the colour table by one colour every three frames, and
 // that clears away the objects its start listed once the scene is over.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_121AC0.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

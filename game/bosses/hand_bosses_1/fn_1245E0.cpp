@@ -2,7 +2,7 @@
 // two points on the right and a walk along a table of headings, each ending
 // in the break-off drift — and the developers' tuning display of the boss's
 // attack bits, anchor and hit points.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_123FCA.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,7 +1,7 @@
 // The steering states of the movement-script boss, 0x1292A8-0x129BB2: one
 // table row a state, run by one engine. The chain goes on in the states from
 // 0x129C02 and 0x129D80 (game/bosses/hand_coded_1/fn_129C02.cpp).
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_bosses_1/move_boss.h"

@@ -13,7 +13,7 @@
 // recoil and wreck smoke, the hit-spark drawer and the hit-point palette fader.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // hand_boss_state_t (ram_hand_boss): the block from 0x40B0D2 up to the zone
 // variables at 0x40B2DC. Each field is the 68k address of its cell; 16.16

@@ -14,7 +14,7 @@
 // caught by the bomb vortex hands over to the capture state 0x0CBB2C.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Splitting mine.
 int Obj_11B3D2_Tick(native_ctx_t* ctx, uint32_t obj);  // start; argument: split count << 16 | heading

@@ -10,7 +10,7 @@
 // before the fly-in leave every register as it came. None declines.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Entry (wait, set-up), fly-in, opening, pattern 1 (from 0x1293FA) and the
 // first part of pattern 2 (from 0x129768), in chain order.

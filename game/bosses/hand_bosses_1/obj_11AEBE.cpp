@@ -1,5 +1,5 @@
 // Boss scene objects: vortex drag, playfield body and exit drift.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_scene.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,5 +1,5 @@
 // The splitting mine and the homing missile of the hand-coded bosses.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_bosses_1/homing_weapons.h"

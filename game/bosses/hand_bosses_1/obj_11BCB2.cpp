@@ -7,7 +7,7 @@
 // one to -1, which ends the leader.
 #include "game/bosses/hand_bosses_1/obj_11BCB2.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/collision.h"

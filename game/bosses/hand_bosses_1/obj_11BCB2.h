@@ -5,7 +5,7 @@
 // record as its argument; the leader ends once all six members are gone.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_11BCB2_Tick(native_ctx_t* ctx, uint32_t obj);  // leader start
 int Obj_11BD48_Tick(native_ctx_t* ctx, uint32_t obj);  // leader

@@ -2,7 +2,7 @@
 // rises from a destroyed part and then keeps throwing debris, the drawer of
 // the hit sparks the damage relays record in the boss block, and the fader
 // that blends the boss's colours from full to spent as its hit points fall.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/obj_anim.h"

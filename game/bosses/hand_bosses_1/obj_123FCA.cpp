@@ -1,6 +1,6 @@
 // The head of the boss 0x123FCA, its defeat, and the controller chain of its
 // main object with the break-off drift.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_123FCA.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,5 +1,5 @@
 // The mode part and the gun of the boss 0x123FCA.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_123FCA.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,7 +1,7 @@
 // The guns of the boss 0x123FCA — cannon, core, fan, spreader and zoom part —
 // and the seed shot the core fires. Each part sits at its offset from the
 // anchor, takes the head's colour and frees itself when the head ends its parts.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_123FCA.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -1,6 +1,6 @@
 // The head of the boss 0x125DC2, its defeat, and the entry of its main
 // object: below the screen, a wait, and the rise into the pattern chain.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_125DC2.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -2,7 +2,7 @@
 // each steer the anchor toward a target point and, when their timer runs
 // out, change the attack bits the parts read and pick the next leg. One
 // table row a state, run by one engine.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_125DC2.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

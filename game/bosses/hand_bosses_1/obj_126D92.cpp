@@ -4,7 +4,7 @@
 // part that moves along a joint table, and a part that plays an attack
 // animation when the pattern chain triggers it. Each sits at its offset from
 // the anchor and shows the head's colour, so the whole boss flashes at once.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_125DC2.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

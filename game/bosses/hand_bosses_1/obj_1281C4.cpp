@@ -2,7 +2,7 @@
 // the hull and fly off to the left, drones that bud from the claw and then
 // circle a point near the middle of the screen firing at the players, and
 // homing missiles with a turn rate that grows while they slow down.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_125DC2.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -2,7 +2,7 @@
 // from their parent along its heading, bombs that grow beside their parent
 // and then fall to burst at the bottom of the screen, the splash drops of
 // that burst, and the debris thrown up from below when the boss rises.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_125DC2.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

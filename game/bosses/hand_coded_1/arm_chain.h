@@ -14,7 +14,7 @@
 // step or vortex capture it calls declines (decided before any sound is sent).
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Per-boss words of the boss block.
 inline constexpr uint32_t ARM_BEND = 0x40B27A;       // u16 bend accumulator

@@ -3,7 +3,7 @@
 // at 0x129C02 and take the middle phase back at 0x1297B2.
 #include "game/bosses/hand_coded_1/fn_129C02.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/obj_common.h"

@@ -9,7 +9,7 @@
 // move's x step, or nothing else. None declines.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // In chain order: the middle phase's last seven states up to the gate
 // 0x129D20, the final pattern's entry 0x129D80, then its loop.

@@ -1,7 +1,7 @@
 // The chain boss's tuning display.
 #include "game/bosses/hand_coded_1/fn_12A290.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/boss_121AC0.h"
 #include "game/bosses/hand_bosses_1/hand_boss.h"

@@ -12,7 +12,7 @@
 // Never declines.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t CHAIN_TUNE_CURSOR = 0x40B29A;  // u8 0-14: cmd0 bits 7..0, then cmd1 bits 7..1
 

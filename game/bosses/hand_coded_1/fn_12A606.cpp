@@ -2,7 +2,7 @@
 #include "game/bosses/hand_coded_1/fn_12A606.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/core/collision.h"

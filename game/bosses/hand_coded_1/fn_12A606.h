@@ -15,7 +15,7 @@
 // height; the start never declines.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // This boss's words of the hand-coded boss block.
 inline constexpr uint32_t CHAIN_LINK_STRETCH = 0x40B27E;  // s16 follows the body's +66 by 1 a frame

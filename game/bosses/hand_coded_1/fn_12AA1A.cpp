@@ -2,7 +2,7 @@
 // frame (which draws the chain and fires), and the subroutines the boss's
 // other routines call: element set-up, shot deflection, the prediction of
 // section B's end and the aim at the target player.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

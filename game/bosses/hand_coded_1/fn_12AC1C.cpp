@@ -1,7 +1,7 @@
 // The chain boss's jaw: an element of the arm chain that swings within a band
 // of headings, shows one of three sets of frames by band and fires bursts of
 // charging shots from the band's muzzle. The tip's walk draws it.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

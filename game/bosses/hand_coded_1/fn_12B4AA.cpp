@@ -1,7 +1,7 @@
 // Guns of the chain boss's arm and body: the turret on the link of index 4,
 // the joint guns on the links of index 1 to 5, and the mouth drawn beside the
 // body with its opening animation.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

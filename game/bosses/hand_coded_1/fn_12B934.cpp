@@ -2,7 +2,7 @@
 // orbs along one line, four frames apart, the last being itself. An orb flies
 // straight, hurts the player, and bounces off section B of the arm chain,
 // mirrored about the direction of the link it meets.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

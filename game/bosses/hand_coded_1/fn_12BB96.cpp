@@ -3,7 +3,7 @@
 // a point by the boss's body, harder the longer the beam has been out. The
 // boss's release bit or the end of the boss ends it.
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

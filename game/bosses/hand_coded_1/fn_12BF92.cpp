@@ -1,7 +1,7 @@
 // The chain boss's shard: a hazard that drifts away from its parent and bursts
 // into the shared explosion when the boss is over or broken below 500 hit
 // points, or when the bomb goes off.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

@@ -3,7 +3,7 @@
 // leaves the screen, is shot, the boss ends or the bomb vortex takes it. The
 // boss block counts the scales in flight, and a sound object repeats the
 // scales' sound while that count is not 0.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"

@@ -10,7 +10,7 @@
 // end of the list draws them farthest first.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // This boss's words of the hand-coded boss block.
 inline constexpr uint32_t B12CB72_DROP_INDEX = 0x40B29C;     // u8 next key of the drop lists

@@ -8,7 +8,7 @@
 // screen.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Joint words, 8.8 byte angles (0x4000 down, 0x8000 left), root first.
 inline constexpr uint32_t B133720_LIMB1_ROOT = 0x40B2B6;  // three-joint limbs

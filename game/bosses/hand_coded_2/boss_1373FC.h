@@ -8,7 +8,7 @@
 // death sequence. A developers' tuning display can stand in for the script.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // This boss's words of the hand-coded boss block.
 inline constexpr uint32_t B1373FC_WING_LEFT_X = 0x40B2CE;   // s16 wing mounts, moved in phase 3

@@ -2,7 +2,7 @@
 // form: the lead is placed low on the left, the water reflection starts, the
 // lead rises into view, the water line is drawn, and the chain heading turns
 // back to rest before the game's own script takes over.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

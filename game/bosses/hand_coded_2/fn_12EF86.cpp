@@ -6,7 +6,7 @@
 // The arm's +12 is the member it hangs on, and that member's +62 is the
 // arm's signal to it: 0xFF while the opening or closing shows a frame of
 // the arm other than the closed one.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

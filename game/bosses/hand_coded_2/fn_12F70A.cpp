@@ -5,7 +5,6 @@
 // Event bits are cleared by the member that acts on them, so one member of
 // the kind takes each; level bits fire every member of the kind at a rate
 // that follows the rank.
-#include <iterator>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

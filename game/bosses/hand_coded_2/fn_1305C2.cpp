@@ -1,7 +1,7 @@
 // The collapse of the boss 0x12CB72's beam under the bomb vortex: the beam
 // keeps its row, flicker and palette window but thins by 8 a frame and
 // never enters a collision list; once thin it stops its sound and is freed.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

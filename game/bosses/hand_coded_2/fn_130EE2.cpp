@@ -2,7 +2,7 @@
 // flying left, bends one step a frame toward the target player's height, is
 // dangerous only in its first 31 frames and lives while its frame list runs.
 // Register form, A0 = the shot.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

@@ -5,7 +5,7 @@
 // paces right and left, above 800 it sinks and tracks the player, and at
 // 800 or below it runs the final loop. Each state is a row of one table: how
 // the anchor moves every frame, what ends the state, and what it does then.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"

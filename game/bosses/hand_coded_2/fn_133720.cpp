@@ -4,7 +4,7 @@
 // enter, jump or leave, aims one arm at the player and walks the legs. It
 // answers the script through the command bits: a sequence that ends falls
 // back to mode 0 and announces it as a new mode.
-#include <iterator>
+#include <array>
 #include <span>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"

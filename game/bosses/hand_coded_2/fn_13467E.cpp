@@ -6,7 +6,7 @@
 // behaviour, draws itself with the rows and columns off the screen left out,
 // and joins the collision lists. An extra hit box follows a part with a box
 // chosen by the part's frame.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"

@@ -2,7 +2,7 @@
 // with the hit points or when the zone timer runs past its limit; then the
 // script stops, sparks fly, and for 200 frames debris and smoke burst out
 // round a point right of the anchor before the boss's children are told to go.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -4,7 +4,7 @@
 // blocks run in a fixed order (gate, track, steer, ease, carry, its own
 // extra, count) and what it does when its count ends; the phase word and a
 // zone timer cleared at every phase change decide when a loop moves on.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

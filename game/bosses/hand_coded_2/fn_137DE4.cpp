@@ -4,7 +4,7 @@
 // the text layer, and takes the second player's controls: with the button
 // up, left and right pick a bit and up or down toggles it; with the button
 // held the stick moves the anchor; the fourth edge bit raises the phase.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

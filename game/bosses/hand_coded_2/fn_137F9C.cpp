@@ -4,7 +4,7 @@
 // released segment spins up, aims once at the target player, flies off
 // firing opposed pairs of shots and goes when it leaves the screen. A
 // destroyed segment sets off the one behind it ten frames later.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

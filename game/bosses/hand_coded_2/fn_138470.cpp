@@ -4,7 +4,7 @@
 // body's tilemaps into the four-column window of playfield RAM the layer
 // shows, so the body can be longer than the playfield. Columns the phase
 // effects have marked as damaged are drawn blank.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -9,7 +9,7 @@
 // parts can be hit only from a given phase on, raise the phase when they
 // are destroyed and end themselves once it has passed them. A destroyed
 // part leaves a wreck sprite; a part that ends itself leaves nothing.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

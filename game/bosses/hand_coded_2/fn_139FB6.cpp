@@ -4,7 +4,7 @@
 // under four orbiting sprites and passes every hit on to the boss's hit
 // points, an eighth of a kind-1 shot and a sixteenth of the kinds above,
 // leaving a hit spark for each hit the spark throttle lets through.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -4,7 +4,7 @@
 // target player within the left-facing quarter and fires bursts while the
 // movement script holds cmd0 bit 1. Destroyed, it pays 30000 points and
 // waits a delay that shortens as the rank rises before it can come out again.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"

@@ -4,7 +4,7 @@
 // collision join of the register-form states.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The damage relay of a boss part: damage the collision pass wrote into the
 // part's +36 goes into the boss's hit points while they are above 0, a

@@ -1,6 +1,6 @@
 // The start object of the boss 0x12CB72: the set-up of the full fight and of
 // the passing appearance, the wait for the end, and the end itself.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

@@ -3,7 +3,7 @@
 // bits, and the passing appearance's short script. Each state is one row: a
 // step run every frame, the test that makes it fire, what it does then and
 // the state that follows.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

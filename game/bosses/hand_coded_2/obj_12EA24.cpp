@@ -6,7 +6,7 @@
 // draw list (+98/+102), which it re-sorts itself into each frame by depth so
 // that the drawer can draw the body farthest first.
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

@@ -1,6 +1,6 @@
 // The hook of the boss 0x12CB72's weapon arm: the arm finds the second body
 // member to hang on and waits there, parked, for the open command.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

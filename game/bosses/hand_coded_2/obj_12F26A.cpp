@@ -2,7 +2,7 @@
 // pushes the lead member out along a heading, faster each frame, then lets
 // the speed run out and turns back toward where it started with a random
 // twist, so that the lead bobs around the path the script gives it.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

@@ -1,7 +1,7 @@
 // The body palette cycler of the boss 0x12CB72: two counters ramp colours
 // of a ROM block back and forth, one over 80 frames, one over 65 with a
 // flash at its 60th; it ends with the dying and leaving bits.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

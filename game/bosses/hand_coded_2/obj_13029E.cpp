@@ -2,7 +2,7 @@
 // of frames: the push, which shoves every player in play to the left by a
 // random half pixel to eight and a half pixels a frame, and the dust, which
 // streams particles leftward across the lower screen.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

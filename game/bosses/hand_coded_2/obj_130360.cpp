@@ -4,7 +4,7 @@
 // sixteen. While it is open it is one long hazard from the emitter to the
 // left edge, a row of 32-pixel sprites under a sliding palette window, and
 // its recoil pushes the lead back. The bomb vortex collapses it (0x1305C2).
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

@@ -1,6 +1,6 @@
 // The colour-ring cycler of the boss 0x12CB72: an 8-colour window slides
 // round a ROM ring of 16 steps, one a frame, until the encounter is over.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // one at a random spot on its body; it swells into view, opens, fires aimed
 // spreads for 180 frames with the routine it was spawned with, closes and
 // shrinks away. The ending frees it at once.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"

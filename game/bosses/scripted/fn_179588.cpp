@@ -3,7 +3,7 @@
 // the registers of the 68k tick: the record it read for the heading (or the
 // timed record at the cursor) and the values it took from it.
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -2,7 +2,7 @@
 // script, and one flung from a point on a circle around its parent. They
 // share the boss block's piece count, which holds a burning boss to 31 live
 // pieces: a start above 30 frees the new piece before it shows.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

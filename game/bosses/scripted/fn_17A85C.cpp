@@ -1,5 +1,5 @@
 // A state that lets an object linger for the frames in +6, then frees it.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_pool.h"

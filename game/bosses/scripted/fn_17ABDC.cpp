@@ -3,7 +3,7 @@
 // boss along by its own displacement each frame until the vortex ends; then
 // it lets the boss spawn a new one and frees itself.
 #include <cstdlib>
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"

@@ -1,7 +1,7 @@
 // The palette cycler of a scripted boss: a 32-colour window that slides one
 // colour a frame over a 63-colour list in the ROM, wrapping every 32 frames,
 // until the boss is over.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // or shrink an immune one away.
 #include "game/bosses/scripted/fn_17BEC8.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -1,7 +1,7 @@
 // The splitting enemy: drawn zoomed, it splits into three smaller copies of
 // itself fanned out around its heading when it is destroyed while still
 // large. Zoom 0 and 64 split, 128 does not; each split adds 64.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/fn_17BEC8.h"
 #include "game/bosses/scripted/script_boss.h"

@@ -1,6 +1,6 @@
 // The rank scaler of the scripted enemies: raises the word in D0 by the
 // current rank's percentage from the ROM's rank bytes.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_common.h"

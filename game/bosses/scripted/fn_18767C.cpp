@@ -4,7 +4,7 @@
 // block words the boss's parts and controller read, sets the hit points and
 // their marks, spawns the parts and installs the next state. They differ
 // only in data, so one routine runs them all from a record per boss.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

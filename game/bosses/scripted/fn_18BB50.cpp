@@ -1,6 +1,6 @@
 // The defeat entry of a scripted boss's parts: the part's defeat in register
 // form, for the 68k state routines that call it.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

@@ -4,7 +4,7 @@
 // parts answer. Between phases the boss can ask to re-form: the first time
 // it grows fresh armour and hit points, the second time it hands itself
 // over to a new body.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"

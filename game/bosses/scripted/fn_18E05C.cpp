@@ -3,7 +3,7 @@
 // four bursts of volleys and then gives the boss its next animation. All
 // of them end through one state that frees them, when their budget is spent
 // or the boss has reached its defeat.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -2,7 +2,7 @@
 // through its line RAM, rocking on a cosine while the tilt byte picks how
 // steep the floor is and whether it hangs above or below the horizon. When
 // the rocking has run down the floor's playfield areas are cleared.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/leaf.h"

@@ -3,7 +3,7 @@
 // set and the defeat. Besides its scripts it asks the arms to fire on rank-
 // timed frames and, every 301 frames, wakes an arm that is still there;
 // its colours cycle all the while.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"

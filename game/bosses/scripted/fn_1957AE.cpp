@@ -4,7 +4,7 @@
 // attack sets that each last until the hit points pass a mark, a last set
 // that runs to the end, and the defeat. Its scripts steer the core toward
 // the player's height, arm the parts' guns and release the escort.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"

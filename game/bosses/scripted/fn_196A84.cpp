@@ -4,7 +4,7 @@
 // core's attack bits ask for it. Its death pays the player, reports the
 // defeat to the core and passes the blow on to the part linked to it; the
 // wreck stays until the core itself is gone.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"

@@ -2,7 +2,7 @@
 // offset from the core until the core's script releases it, then flies off
 // to the left, shaking the core as it tears away, and ends once it is well
 // past the screen's edge. It never enters the collision lists.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

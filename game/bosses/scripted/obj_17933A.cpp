@@ -2,7 +2,7 @@
 // and move their parent, the boss's main object, by as much as the script
 // moved them. One is started from a boss's list script, one runs a fixed
 // script, and one carries the boss off after its defeat.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

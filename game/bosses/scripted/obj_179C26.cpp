@@ -4,7 +4,7 @@
 // refuses while the count is above 30. How a refusal treats the count
 // differs from starter to starter: four of them lower a count they never
 // raised, as the game's own starters do.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Emitters of the scripted bosses: objects that keep throwing death pieces
 // around a point of a burning boss, a repeater that pulses a palette ramp
 // while the boss asks for it, and a colour cycle.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

@@ -6,7 +6,7 @@
 // themselves when the boss turns round for its second form, take the body's
 // colour and can only be hit while no scripted phase runs; the class routine
 // decides what the part does on top of that.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"

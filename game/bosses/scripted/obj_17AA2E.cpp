@@ -1,6 +1,6 @@
 // The end of a scripted boss: the wreck its destroyed part leaves on the
 // body until the boss is over, and the end object that closes the fight.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // start, they fly their list script, hurt the ship on contact, leave when
 // they fly out of the play area or when a scripted boss is defeated, and die
 // by the death routine they carry in +102.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"

@@ -3,7 +3,7 @@
 // patterns of its own, falls when its first form is destroyed, rises as a
 // second form with fresh hit points, and explodes. Each phase drives the
 // body through a script; the parts that ride on the body read the block.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/body_script.h"
 #include "game/bosses/scripted/script_boss.h"

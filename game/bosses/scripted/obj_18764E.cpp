@@ -3,7 +3,7 @@
 // the block, pays for a phase whose hit points ran out and sends the boss
 // back to phase 0, answers a defeat report, reacts to the bomb vortex, walks
 // the phase's list script and shows the hit flash that the parts copy.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"

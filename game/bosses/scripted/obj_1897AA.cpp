@@ -5,7 +5,7 @@
 // chain when asked, and shows the hit flash and lowers the hit-point mark.
 // The nine flash states let an event chain hand the object back to the core
 // after a few frames, keeping the flash and the marks going meanwhile.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"

@@ -3,7 +3,7 @@
 // in; the damage stages clear pieces of the body's tile picture and move the
 // picture; the palette stages pulse the background. Every chain ends in one
 // of the flash states, which hand the object back to the core.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"

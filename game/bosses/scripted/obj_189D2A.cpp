@@ -2,7 +2,7 @@
 // buffer and a second palette toward flash colours over 64 and 128 frames,
 // waits 64 frames, reloads the buffer with its resting colours and ramps it
 // back from the flash colour.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_init.h"

@@ -3,7 +3,7 @@
 // picture sits at the core's anchor plus the part's offsets, and draws its
 // own sprite beside it. The fades blend the picture in or out by rewriting
 // the blend word of every display line.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"

@@ -3,7 +3,7 @@
 // and shoots is its damage-relay part, which rides on it, passes the hits it
 // takes on to the carrier (scaled by the boss's damage percentages) and
 // carries a decoration that follows the relay's frame.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"

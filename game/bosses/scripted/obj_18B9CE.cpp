@@ -4,7 +4,7 @@
 // then starts its post-defeat mover) and starts the death sequence with a
 // first piece and the sound. The part breaks open at half its hit points,
 // which counts as the first defeat, and leaves a wreck at zero.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"

@@ -4,7 +4,7 @@
 // (and with it the pinned link), flashes, lowers the boss's second hit-point
 // mark, and spins the chain up or brakes it to rest on the angle the attack
 // bits ask for.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"

@@ -7,7 +7,7 @@
 // object follows the controller's script. The links pass their hits on to
 // the controller, bounce player shots back while the chain spins, and fire
 // volleys in the patterns of a ROM table.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"

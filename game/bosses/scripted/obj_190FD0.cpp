@@ -2,7 +2,7 @@
 // another while the chain hangs still (those of links 7, 8 and 9 in turn,
 // the tip's on its own), and the mouth on the tip, which bounces shots back
 // while the tip's jaw is open and spits aimed shots.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"

@@ -3,7 +3,7 @@
 // the boss starts, which lays a diagonal line of sixteen puffs out and
 // sixteen back. A puff squashes flat and then stretches up until it is gone;
 // at most ten live at once.
-#include <iterator>
+#include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"

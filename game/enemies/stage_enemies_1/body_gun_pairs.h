@@ -4,7 +4,7 @@
 // shooter part that releases numbered shots.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_E262A_Tick(native_ctx_t* ctx, uint32_t obj);  // type-103 body MAIN
 int Obj_E27C0_Tick(native_ctx_t* ctx, uint32_t obj);  // type-103 gun START

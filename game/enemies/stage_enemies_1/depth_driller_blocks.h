@@ -6,7 +6,7 @@
 // join the terrain and breakable ones that burst into fragments.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Depth attacker and its beam.
 int Obj_D7DD8_Tick(native_ctx_t* ctx, uint32_t obj);

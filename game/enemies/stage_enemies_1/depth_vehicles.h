@@ -8,7 +8,7 @@
 // itself in that order. All of them run in register form.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_0DF972(native_ctx_t* ctx, native_regs_t* regs);  // type 128 vehicle START
 int Fn_0E0424(native_ctx_t* ctx, native_regs_t* regs);  // type 130 vehicle START

@@ -5,7 +5,7 @@
 // launches tumbling darts which turn into homing missiles.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_D5EE8_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_D5FFE_Tick(native_ctx_t* ctx, uint32_t obj);

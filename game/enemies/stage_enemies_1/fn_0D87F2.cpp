@@ -3,7 +3,7 @@
 // timer has run out turns a quarter at the next grid point, left or right
 // by its item bits. Its states run in register form and leave the registers
 // the game's own steps leave.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

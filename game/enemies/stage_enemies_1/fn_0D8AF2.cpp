@@ -1,7 +1,7 @@
 // The deflector: cannot be destroyed, and takes the hit points from every
 // player shot that strikes it, so that the shot dies on it. A hit restarts
 // its animation once that has run out.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -4,7 +4,7 @@
 // is never hit; a breakable one can be shot, always pays 100 points, and
 // bursts into the fragments its record lists, which play their animation
 // where they are and vanish.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

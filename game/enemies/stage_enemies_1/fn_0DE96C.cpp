@@ -2,7 +2,7 @@
 // Both ride a movement script and bob on the curve of their work block; the
 // vehicles scale the bob by their zoom, which their script changes, and can
 // be hit only at full size. Neither draws itself: a companion does.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

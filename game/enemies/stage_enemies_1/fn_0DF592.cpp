@@ -2,7 +2,7 @@
 // with its gun. An emitter keeps its elements in a list, newest at the head,
 // and draws them; each element drifts left, follows its behaviour list and
 // unlinks itself at the list's end.
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"

@@ -3,7 +3,7 @@
 // gunner lives and draws the list; each element drifts left and unlinks
 // itself at the end of its behaviour list. The depth elements also follow
 // the gunner's height until it is gone.
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

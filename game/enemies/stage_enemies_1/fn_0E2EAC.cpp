@@ -1,7 +1,7 @@
 // A turret walker started elsewhere in the game, drawn by its overlay, and the
 // unscaled overlay, exhaust emitter and puffs: the parts of the type-131
 // walker at a fixed scale of 1.0.
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"

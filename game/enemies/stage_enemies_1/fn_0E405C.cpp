@@ -2,7 +2,7 @@
 // in the game, and the type-131 walker's parts: the overlay that draws the
 // walker with a second sprite on top, and the emitter that trails puffs. The
 // parts follow the walker's zoom through the depth scale table.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

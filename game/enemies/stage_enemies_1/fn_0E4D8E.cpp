@@ -2,7 +2,7 @@
 // nearer player, turns, fires the shared enemy shot from its animation and
 // draws the body after itself. The body holds its frame while the gun fires;
 // each side ends the other through the body's sub-state byte.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // turning and its burst are shared with the register-form walkers.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Sub-state byte +6 of the gun, the base, the walker and the burst.
 inline constexpr uint32_t GROUND_SUBSTATE = 6;

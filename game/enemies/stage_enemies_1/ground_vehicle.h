@@ -4,7 +4,7 @@
 // heading's firing list and, when destroyed, sends the body into its escape.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_E04CC_Tick(native_ctx_t* ctx, uint32_t obj);  // body MAIN
 int Obj_DEC9E_Tick(native_ctx_t* ctx, uint32_t obj);  // gun START

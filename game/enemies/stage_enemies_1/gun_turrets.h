@@ -3,7 +3,7 @@
 // per-direction firing lists (types 96 and 120), and the hidden target block.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // What tells the ground turrets apart; the frame prologue is common to all.
 struct Turret;

@@ -5,7 +5,7 @@
 // the screen centre, fires three shots and climbs away.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_D6BD8_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_D6CEC_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -3,7 +3,7 @@
 // enough. The burst is a short-lived hazard that drains a quarter of a
 // touching ship's shield every frame; the game never clears the hit, so the
 // drain repeats for as long as the burst lasts.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -3,7 +3,7 @@
 // whenever its firing animation has run out and the frame counter allows,
 // faster as the rank rises. The firing state also runs in register form,
 // so it leaves the registers the 68k routine leaves.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -3,7 +3,7 @@
 // bursts. A dart tumbles out under gravity with a decaying spin, then turns
 // into a homing missile that speeds up, steers at the target player for 300
 // frames and leaves a puff of smoke every eighth frame.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -3,7 +3,7 @@
 // its muzzle table when one is there and the terrain in front is clear.
 // The strong variant (a base colour) jumps higher, hops once and fires three
 // shots a muzzle.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

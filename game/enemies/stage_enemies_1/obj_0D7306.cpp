@@ -1,7 +1,7 @@
 // The waypoint flyer: steers to its goal point while braking, hovers there
 // bobbing with a flame attached, then runs off in a random upward-or-downward
 // heading, speeding up and firing aimed shots while no player is close.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

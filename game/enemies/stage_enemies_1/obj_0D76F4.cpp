@@ -2,7 +2,7 @@
 // braking, hovers there, turns about and fires three shots, then climbs
 // away. Its approach and leave states cover only the plain flight; a
 // destroyed, cleared or caught flyer in them is left to the game's own code.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

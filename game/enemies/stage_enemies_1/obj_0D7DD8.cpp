@@ -3,7 +3,7 @@
 // comes forward to the front, and then alternates between a beam across the
 // screen and short moves, drifting all the while. Its beam is a second
 // object that follows it and ends as soon as the attacker's attack is gone.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,6 +1,6 @@
 // The turning gun turrets of types 96 and 120 (twins that differ in their
 // records and offsets) and the hidden target block 0x0DC77A beside them.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

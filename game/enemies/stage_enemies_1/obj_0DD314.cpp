@@ -1,7 +1,7 @@
 // Three-way gun turrets of types 97 and 121: two aim decisions, a wind-up
 // list, then a fire list whose firing frames release a fan of three shots.
 // They never turn: only the aim angle changes.
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -1,7 +1,7 @@
 // Projector turrets of types 98 and 123: every firing frame of their list
 // places a visible hazard 50 px and an invisible one 25 px out along the
 // entry's angle. The hazards stay where they were placed and end with their lists.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Draw companion, puff emitter and puffs of the ground vehicles.
 #include "game/enemies/stage_enemies_1/puff_trail.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -1,7 +1,7 @@
 // Body and gun of the type-161 ground vehicle. The draw companion draws both.
 #include "game/enemies/stage_enemies_1/ground_vehicle.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

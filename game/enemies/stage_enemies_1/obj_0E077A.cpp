@@ -1,6 +1,6 @@
 // The flat and the depth gunner, the depth gunner's START without a trail,
 // and the companions that draw the gunners.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

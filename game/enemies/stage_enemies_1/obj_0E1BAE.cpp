@@ -2,7 +2,7 @@
 // type-102 objects are tied only by their parent links and the gun's
 // sub-state, which the cover and the base read every frame and the base
 // may set to 5 (destroyed with it).
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // on it, which aims at the nearer player, fires through a shooter part and
 // draws the body after itself; the shooter's numbered shots. Each side ends
 // the other through its sub-state byte.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // turning every turret walker shares. The burst charges in the gun's
 // direction, fires its shots two frames apart, then holds the walker in its
 // cool-down for 30 frames.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // The object-form turret walker: wakes once it comes within x 320, walks the
 // terrain on its movement script, turns its gun toward the nearer player and
 // fires the six-shot burst, standing still in the world while the burst runs.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -4,7 +4,7 @@
 // in a linked list and draws them.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_E0266_Tick(native_ctx_t* ctx, uint32_t obj);  // draw companion START
 int Obj_E0278_Tick(native_ctx_t* ctx, uint32_t obj);  // draw companion MAIN

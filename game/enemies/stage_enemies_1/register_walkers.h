@@ -6,7 +6,7 @@
 // walker's record, aim test, gun turning and six-shot burst.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Exhaust emitter and puffs: the newest puff heads the emitter's list.
 inline constexpr uint32_t EXHAUST_COUNTDOWN = 35;  // u8 frames to the next puff

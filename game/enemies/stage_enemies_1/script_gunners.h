@@ -6,7 +6,7 @@
 // its offsets by its zoom byte and can be hit only at full size.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_E077A_Tick(native_ctx_t* ctx, uint32_t obj);  // flat gunner MAIN
 int Obj_E1328_Tick(native_ctx_t* ctx, uint32_t obj);  // depth gunner MAIN

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/enemies/stage_enemies_1/stat_record.h"
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Screen limits the families leave or free themselves at, s16 each.
 inline constexpr uint32_t ROM_LIMIT_LEFT = 0x0CC112, ROM_LIMIT_RIGHT = 0x0CC114;

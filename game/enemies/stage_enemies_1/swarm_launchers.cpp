@@ -1,6 +1,6 @@
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 
-#include <iterator>
+#include <array>
 
 #include "native/tq_wrappers.h"
 

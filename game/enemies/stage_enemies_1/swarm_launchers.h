@@ -6,7 +6,7 @@
 // and two tiny register routines of the same stretch of code.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;  // integer word of ram_rank
 // The screen window of box centres, x then y, each {s16 low, s16 high}.

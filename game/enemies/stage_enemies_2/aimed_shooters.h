@@ -6,7 +6,7 @@
 // The 0x0EEBB0 members also make their whole group charge through the leader.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The fields the fire cycle keeps in the member.
 enum : uint32_t {

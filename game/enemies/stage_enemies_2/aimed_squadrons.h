@@ -7,7 +7,7 @@
 // aimed shots.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // What a squadron member is worth and where its explosion goes.
 struct Squadron {

@@ -4,7 +4,7 @@
 // muzzle flashes, beams and the parent drawer.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Turret body, gun START and MAIN.
 int Obj_E5372_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -7,7 +7,7 @@
 // launch index.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Type 35.
 int Fn_0F18E8(native_ctx_t* ctx, native_regs_t* regs);  // glow carrier START

@@ -5,7 +5,7 @@
 // animation requests and their gun.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The fan of five shots from the gun and, only when every one found a
 // record, the explosion. The last spawn's result; `last_spawned` gets the

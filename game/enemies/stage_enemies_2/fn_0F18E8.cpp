@@ -2,7 +2,7 @@
 // in frames, shrinks while it shakes, then grows a glow over itself for 50
 // frames and lets out its single gunner; and that gunner, worth 500, which
 // aims and fires one shot at a time with 30 frames between them.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

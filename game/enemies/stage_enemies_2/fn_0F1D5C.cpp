@@ -4,7 +4,7 @@
 // worth 400 each and 4000 for the last of a group none escaped from. A
 // member aims first only to pick its attack animation, then aims again
 // before every shot.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

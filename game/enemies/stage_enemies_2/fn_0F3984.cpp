@@ -5,7 +5,7 @@
 // brood members, worth 500 and 5000 for the last of a brood none escaped
 // from, arm on screen, wait for their index to be released and attack by a
 // script chosen by the index's parity.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

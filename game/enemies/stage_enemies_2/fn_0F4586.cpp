@@ -4,7 +4,7 @@
 // single five-way shooter the type-36 capsule releases. All run in register
 // form.
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // The retaliating formation: members worth 300 points (3000 for the group)
 // that fly their script until hit and then fire a three-way spread back, and
 // the leader that waits until none is left. Both run in register form.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

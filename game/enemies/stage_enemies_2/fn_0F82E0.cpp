@@ -3,7 +3,7 @@
 // draws both; the landing carriers of types 163 and 164 that turn into
 // walkers of types 166 and 167; and a destroyed carrier's wreck, spark
 // emitter and sparks. All run in register form.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

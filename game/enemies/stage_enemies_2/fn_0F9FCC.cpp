@@ -3,7 +3,7 @@
 // emitter moves with the scroll. Shot down, the emitter stays as a wreck
 // that releases drops every 15 frames, and its drops then move 2 pixels a
 // frame and can be shot. All three states run in register form.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -7,7 +7,7 @@
 // picks the target, at the player or at random. Destroyed, the body breaks
 // into a piece per joint, each lighting up 3 frames after the one before,
 // and a tip piece.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,6 +1,6 @@
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Formation: the leader's wait state, the member's START and MAIN.
 int Obj_EACDE_Tick(native_ctx_t* ctx, uint32_t obj);

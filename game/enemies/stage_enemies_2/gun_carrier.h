@@ -4,7 +4,7 @@
 // join the type-43 family.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The carrier: a body on a movement script with a turning gun. Its parts
 // hang off a chain of +84 links: 1-3 drawn as a group, 4 beside the body,

@@ -1,6 +1,6 @@
 #include "game/enemies/stage_enemies_2/gun_pods.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

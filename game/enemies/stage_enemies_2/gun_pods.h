@@ -4,7 +4,7 @@
 // drawers, and the diver.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Gun pod, its small and muzzle effect STARTs, and the destruction flash.
 int Obj_E8516_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -5,7 +5,7 @@
 // and the fan shooters that fire five shots at once.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Type 24.
 int Obj_F0788_Tick(native_ctx_t* ctx, uint32_t obj);  // leader

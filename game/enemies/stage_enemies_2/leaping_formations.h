@@ -6,7 +6,7 @@
 // player's approach, and the kind-driven flyer.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Type 5.
 int Obj_ECA04_Tick(native_ctx_t* ctx, uint32_t obj);  // leader

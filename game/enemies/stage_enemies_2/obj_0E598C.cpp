@@ -1,7 +1,6 @@
 // Breakable ground targets: invisible hit targets that drift with their own
 // velocity, shake for ten frames when hit and break into five fragments when
 // destroyed. The fragments fly off with a random spread and leave debris.
-#include <iterator>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -3,7 +3,7 @@
 // level with it (or at random, more often at higher rank), runs a firing list
 // that spawns its muzzle flash and its beam, and closes again, alternating
 // sides. Destroyed, it explodes once and then only draws its parent.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // The 0x0EB2EA members, from a waiting leader (0x0EB2BC) or started
 // directly (0x0EBA0E): worth 200, their group 2000; the vortex is tested
 // only once the member has drawn itself.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

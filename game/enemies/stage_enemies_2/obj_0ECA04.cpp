@@ -1,7 +1,7 @@
 // Type 5: members leap up from their start line, drift left, fall back and
 // splash once they pass the line again, which counts as an escape; on the
 // way up each drops a trail of five drops that fall to the line and splash.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

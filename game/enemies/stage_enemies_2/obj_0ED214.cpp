@@ -1,7 +1,7 @@
 // Type 41: scripted flyers that fire when an aim succeeds and, at the end of
 // each approach, turn toward the nearer player along one of two scripts.
 #include <cstdlib>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // The 0x0ED7AC members: animated by a behaviour table rather than by their
 // heading, worth 300 and their group 3000. The vortex pull-in of this family
 // is left to the interpreter.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Four families of aimed-shooter members that share one body: each START
 // gives its own script and direction animations, and the MAIN hands them to
 // the body. Worth 300, their group 3000.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

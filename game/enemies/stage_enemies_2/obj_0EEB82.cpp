@@ -4,7 +4,7 @@
 // passes left of that line starts the leader's charge script once. A member
 // reaching x 39 before that closes the charge for good.
 #include <cstdlib>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

@@ -1,7 +1,7 @@
 // Type 42: pop-up members at random screen positions. Their animation does
 // the work: its entries' events open and close the hit box, fire and nudge
 // the member, and its end is the member's leaving (an escape).
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

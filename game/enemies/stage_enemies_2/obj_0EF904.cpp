@@ -2,7 +2,7 @@
 // kind 1, a player within 56 pixels horizontally releases the next step. It
 // fires single aimed shots with a 30-frame pause; its group pays 30000.
 #include <cstdlib>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // by; it aims until a shot is due (which the interpreter fires), then leaves
 // along one of two exit scripts chosen at random. Destroyed it throws two
 // fragments; its group pays 30000.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Type 24: a squadron whose members aim while their script flies them, then
 // hold the script still while an attack animation plays; every frame of an
 // entry that carries a fire signal fires one shot at the nearer player.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Family 1 of the gunner squadrons: members that arm by height, turn their
 // animation with their heading (its loop offsets unsigned) and fire single
 // aimed shots; their leader only waits for them.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // their fire point, neither register for collisions nor flash, and leave
 // their leader waiting when the vortex or clear-all takes them. The last one
 // destroyed pays its group bonus to the scoring player, not to the killer.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

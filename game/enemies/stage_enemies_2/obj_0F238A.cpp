@@ -1,7 +1,7 @@
 // The fan shooters: a leader spaces its members 40 pixels apart along a line
 // and hands each the movement script it keeps; when its script says so a
 // member fires a fan of five shots. Worth 2000, their group 20000.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // squadrons share. The member walks the floor while it aims, rises to the
 // ceiling when its script says so, and there fires bursts of three at one of
 // two fixed angles, its sprite wobbling vertically all the while.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Type 10: a squadron of four whose leader moves each next member's start
 // 30 pixels up and left; members turn their animation with their heading and
 // fire single shots at the nearer player while their script allows it.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

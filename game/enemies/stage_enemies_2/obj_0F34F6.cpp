@@ -1,7 +1,7 @@
 // Type 29: members start at the leader's position scattered up and down by
 // up to 32 pixels, arm once on screen and fire single shots at the nearer
 // player while their script allows it.
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -1,7 +1,7 @@
 // Family 3 of the gunner squadrons: members whose frame follows their
 // heading and that fire single aimed shots; worth 300, their group 3000.
 // The vortex pull-in is left to the interpreter.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // position scattered up and down; each flies one of four scripts picked at
 // random, fires single aimed shots with a cool-down and, destroyed, sprays a
 // fan of five shots before it explodes.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // the body, each turning toward a wandering target within 30 degrees of the
 // joint before it, and the hand at the end aims and fires. The arm passes its
 // hits on to the body and draws it; the body draws nothing itself.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

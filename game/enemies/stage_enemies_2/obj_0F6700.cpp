@@ -4,6 +4,8 @@
 // stages, and the wreck explodes in three blasts when it hits the ground, is
 // shot again or leaves. It draws its parts and its pods, and stays until the
 // last pod has finished.
+#include <array>
+
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 
 #include "game/core/collision.h"

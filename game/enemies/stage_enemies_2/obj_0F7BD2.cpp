@@ -3,6 +3,8 @@
 // a player comes level with it and then moves on. A destroyed member leaves
 // a replacement of the type-43 family in its place; the last member the
 // leader spawned, when none escaped, is worth a group bonus.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

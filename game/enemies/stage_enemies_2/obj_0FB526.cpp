@@ -2,7 +2,7 @@
 // or more, stop at random to aim the gun at the nearer player and fire, turn
 // around for a target behind, and at last walk off to the left. Every frame
 // draws the body and a second part placed by the current part record.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -8,7 +8,7 @@
 //    frame;
 //  - the bomb turrets aim again before each bomb, taking bit 0 of the fire
 //    delay as the signal.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

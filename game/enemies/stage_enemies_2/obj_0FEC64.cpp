@@ -3,7 +3,7 @@
 // offset behind the head and hangs that far along the heading it reads from
 // the object before it. A hit segment signals the head, which then draws
 // the segments closer by a pixel, at most once every 8 frames.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // whenever the newest block has fallen far enough below it, and draws the
 // whole column; each block falls until it rests on the block below it or
 // reaches the bottom line. The blocks form a list from the controller down.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

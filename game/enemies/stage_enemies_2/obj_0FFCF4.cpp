@@ -4,7 +4,7 @@
 // script allows, and breaks into five fragments when destroyed, when its
 // companion (which draws it) signals with +6 = 3, when the vortex takes it
 // high enough, or under the clear-all flag.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

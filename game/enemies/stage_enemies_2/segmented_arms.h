@@ -8,7 +8,7 @@
 // breaks into joint pieces that light up and explode one after another.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Tentacle.
 int Obj_FEC64_Tick(native_ctx_t* ctx, uint32_t obj);  // head

@@ -1,6 +1,6 @@
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 
-#include <iterator>
+#include <array>
 
 #include "native/tq_wrappers.h"
 

@@ -5,7 +5,7 @@
 // in which leaders wait for members that other code spawned.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Type 43.
 int Obj_EC65E_Tick(native_ctx_t* ctx, uint32_t obj);  // leader

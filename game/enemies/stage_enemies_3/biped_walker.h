@@ -8,7 +8,7 @@
 // order while it lives; once it is gone the pieces fly off as debris.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // The body. Its start code (68k, no row) spawns the pieces and links them.
 enum : uint32_t {

@@ -7,7 +7,7 @@
 // All routines run in register form with the object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_10BE6C(native_ctx_t* ctx, native_regs_t* regs);  // type 58 cannon
 int Fn_10C160(native_ctx_t* ctx, native_regs_t* regs);  // type 58 weak point start

@@ -6,7 +6,7 @@
 // and its arms.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_10D18A(native_ctx_t* ctx, native_regs_t* regs);  // core
 int Fn_10D672(native_ctx_t* ctx, native_regs_t* regs);  // arm

@@ -1,6 +1,6 @@
 // The sinking ground enemy: its body, the companion that draws it, the smoke
 // emitter with its two kinds of puff, and the drip emitter with its drips.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

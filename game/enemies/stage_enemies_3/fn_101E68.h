@@ -7,7 +7,7 @@
 // A0, leaving the registers the game's routines leave.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_101E68(native_ctx_t* ctx, native_regs_t* regs);      // body
 int Obj_101FE6_Tick(native_ctx_t* ctx, uint32_t obj);        // companion start

@@ -1,7 +1,7 @@
 // The mirrored turret carrier: the left-to-right twin of the turret carrier,
 // its assembly laid out the other way round, leaving on the right, and
 // written as register forms whose registers the rows leave as the game does.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -8,7 +8,7 @@
 // holds its arms straight.
 #include "game/enemies/stage_enemies_3/fn_103D0A.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // the one before as the core is open.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Register forms: the core's tick with the core in A0, the arm's with the arm.
 int Fn_103D0A(native_ctx_t* ctx, native_regs_t* regs);

@@ -7,7 +7,7 @@
 // fly alone; a pod still riding follows its carrier.
 #include "game/enemies/stage_enemies_3/fn_105356.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

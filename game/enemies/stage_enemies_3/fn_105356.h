@@ -6,7 +6,7 @@
 // the lower pod draws the carrier, the upper pod and itself.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Register forms, the object in A0.
 int Fn_105356(native_ctx_t* ctx, native_regs_t* regs);  // carrier

@@ -1,7 +1,7 @@
 // The upward cannon of type 58, its weak point, and the shell both cannons
 // fire. The cannon and weak point bodies serve the downward cannon too; its
 // file only names what differs.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,6 +1,6 @@
 // The downward cannon of type 59 and its weak point: the upward cannon's
 // bodies with its own records, offsets and aim tie rule.
-#include <iterator>
+#include <array>
 
 #include "game/enemies/stage_enemies_3/cannons.h"
 #include "native/tq_wrappers.h"

@@ -1,6 +1,6 @@
 // The core with four extending arms, and its drawing of the arms as chains
 // of links from each tip back to the core.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,6 +1,6 @@
 // An extending arm of the four-armed core, the explosion chain of a destroyed
 // arm, and the hazard segments that stream along an arm to the core.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

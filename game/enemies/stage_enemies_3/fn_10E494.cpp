@@ -1,7 +1,7 @@
 // The arcing rock, the smoke-puff emitter with its puffs and the spark
 // emitter with its sparks. All three families start from the parameter
 // record 0x10C8E2.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

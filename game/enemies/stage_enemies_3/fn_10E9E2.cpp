@@ -1,6 +1,6 @@
 // The pulsing pod of type 66, the heavy pieces it bursts into, their landing
 // burst and the two sizes of fragment thrown up by it.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // The serpent: its set-up, which spawns and links nine segments and takes a
 // trail buffer, and its core, which steers by a movement script and writes
 // its heading into the trail for the segments to replay.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // A segment of the tilemap enemy's arms: it follows the element before it by
 // replaying the arm's recorded heading, the last one draws the whole arm,
 // and when the arm dies the segments fall apart.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

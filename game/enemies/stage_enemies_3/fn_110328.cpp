@@ -1,5 +1,5 @@
 // The pulsing pod of type 67: the pod of type 66 with its own burst rows.
-#include <iterator>
+#include <array>
 
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "game/enemies/stage_enemies_3/tilemap_enemy.h"

@@ -1,7 +1,7 @@
 // The tilemap enemy of playfield 3 with its detachable piece and its three
 // arms. The enemy's picture is the playfield itself, so each frame it moves
 // the playfield's scroll by as much as it moves against the stage scroll.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/gfx.h"

@@ -4,6 +4,8 @@
 // as the background's depth is set. The game calls the sprite and free
 // routines with the argument and return address on the stack, and those
 // bytes are left below A7 as it leaves them.
+#include <array>
+
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"

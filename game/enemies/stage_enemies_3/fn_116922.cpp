@@ -5,6 +5,8 @@
 // 11, 10, 14, 6, 7 (down, down-right, right, up-right, up, in the order of
 // entry) before a fresh press of the button. Both are register-form states
 // that leave on the stack what the game's calls leave there.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

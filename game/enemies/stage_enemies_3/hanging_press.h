@@ -6,7 +6,7 @@
 // shot every 7 frames for 60 frames, then rests for 60.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_10DBD8_Tick(native_ctx_t* ctx, uint32_t obj);  // press, first frame
 int Obj_10DBE0_Tick(native_ctx_t* ctx, uint32_t obj);  // press

@@ -10,7 +10,7 @@
 // entered at 0x112BEE: its set-up, armour parts, core, tether and smoke.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // ---- the body's status byte -----------------------------------------------------------
 

@@ -6,7 +6,7 @@
 // test is the shots' own (game/objects/obj_0D901A.h).
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields of the shots that unpack the packed spawn argument.
 enum : uint32_t {

@@ -1,6 +1,6 @@
 // The hovering heavy enemy's turret, shadow, drops, wreckage pieces and the
 // small explosion of a piece shot down.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -7,7 +7,7 @@
 // down in flight.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_1000DE_Tick(native_ctx_t* ctx, uint32_t obj);  // turret start
 int Obj_10010C_Tick(native_ctx_t* ctx, uint32_t obj);  // turret

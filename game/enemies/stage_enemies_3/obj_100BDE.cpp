@@ -1,6 +1,6 @@
 // The right-edge swarms: both spawners, the two kinds of flyer of the first
 // and the flyer of the second.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -7,7 +7,7 @@
 // interval its item byte gives.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_100BDE_Tick(native_ctx_t* ctx, uint32_t obj);  // spawner
 int Obj_100CF8_Tick(native_ctx_t* ctx, uint32_t obj);  // kind A start

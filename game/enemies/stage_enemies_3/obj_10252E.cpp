@@ -1,6 +1,6 @@
 // The turret carrier: its body, the three pieces hanging on it, the gun block
 // and the start of a gun's shot; and what its mirrored twin shares of them.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -10,7 +10,7 @@
 // in A0; both share the pieces, the gun block and the shot start below.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields of the assembly beyond the shared ones.
 enum : uint32_t {

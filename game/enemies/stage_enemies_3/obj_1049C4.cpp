@@ -7,7 +7,7 @@
 // toward (120, 84).
 #include "game/enemies/stage_enemies_3/obj_1049C4.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

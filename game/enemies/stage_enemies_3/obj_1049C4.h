@@ -3,7 +3,7 @@
 // and fresh hit points and starts its volleys; shot down again, it is gone.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_1049C4_Tick(native_ctx_t* ctx, uint32_t obj);
 

@@ -3,7 +3,7 @@
 // already dropped out of sight.
 #include "game/enemies/stage_enemies_3/obj_104EFA.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

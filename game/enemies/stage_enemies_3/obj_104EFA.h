@@ -4,7 +4,7 @@
 // and draws the carrier, itself, its muzzle flash and a spinning part.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_104EFA_Tick(native_ctx_t* ctx, uint32_t obj);  // start
 int Obj_104F26_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -1,5 +1,5 @@
 // The hit-box relay piece: its start and its tick.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // parent with the hitter's marks and refills itself.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_10524A_Tick(native_ctx_t* ctx, uint32_t obj);  // start
 int Obj_105268_Tick(native_ctx_t* ctx, uint32_t obj);  // tick

@@ -1,7 +1,7 @@
 // The two-legged walker's body: its gait, which the legs carry out, its gun,
 // which aims and fires bursts or a fan of three, and the drawing of the whole
 // walker in depth order.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // segment pivoting on the foot, an upper segment on the lower one's end whose
 // own end is the hip, and a hip piece drawn there. The two legs run separate
 // 68k routines that differ in a few points, gathered in `Leg` below.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

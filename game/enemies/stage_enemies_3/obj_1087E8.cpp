@@ -3,7 +3,7 @@
 // formation empty with none escaped pays the group's 2000.
 #include "game/enemies/stage_enemies_3/obj_1087E8.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // attack animation once level with a player and then fires aimed shots.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_1087E8_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_1088F0_Tick(native_ctx_t* ctx, uint32_t obj);  // craft start

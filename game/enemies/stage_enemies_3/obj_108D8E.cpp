@@ -4,7 +4,7 @@
 #include "game/enemies/stage_enemies_3/obj_108D8E.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -7,7 +7,7 @@
 // has come inside its engage window.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_108D8E_Tick(native_ctx_t* ctx, uint32_t obj);  // type-52 leader
 int Obj_1094A6_Tick(native_ctx_t* ctx, uint32_t obj);  // type-53 leader

@@ -1,7 +1,7 @@
 // The fighter formation of enemy type 49: the leader, the fighter's start
 // and its tick. A fighter is worth 400; the one whose end leaves the
 // formation empty with none escaped pays the group's 4000.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // breaks off, no longer firing, once a player comes inside a closer one.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_1095B0_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_10963E_Tick(native_ctx_t* ctx, uint32_t obj);  // fighter start

@@ -3,7 +3,7 @@
 // leaves the formation empty with none escaped pays the group's 3000.
 #include "game/enemies/stage_enemies_3/obj_109AEC.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -6,7 +6,7 @@
 // position every 20 frames.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_109AEC_Tick(native_ctx_t* ctx, uint32_t obj);  // type-54 leader
 int Obj_109B7E_Tick(native_ctx_t* ctx, uint32_t obj);  // craft start

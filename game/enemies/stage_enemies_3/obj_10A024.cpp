@@ -2,7 +2,7 @@
 // craft (4000, 40000 for its group) with the parent of its group.
 #include "game/enemies/stage_enemies_3/obj_10A024.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

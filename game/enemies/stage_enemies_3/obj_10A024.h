@@ -6,7 +6,7 @@
 // another; with the parent the heavy craft's group waits on.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_10A024_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser start
 int Obj_10A054_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser

@@ -2,7 +2,7 @@
 // rotation frame by its heading and draws nothing itself: its companion,
 // hidden until the member freezes, draws itself and then the member, so the
 // companion always lies under it in the sprite list.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -1,7 +1,7 @@
 // Type 57: the leader, its members and their markers. The leader picks the
 // entry side with its own copy of the degree angle routine, which treats
 // distances of 0x8000 and more apart from the shared one.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -3,7 +3,7 @@
 // outline, turning at inner corners and swinging round outer ones, or
 // reversing at both when its spawn says so. While it crawls it fires single
 // shots away from the wall at a player in its aiming window. 500 points.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

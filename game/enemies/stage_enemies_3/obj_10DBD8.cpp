@@ -1,6 +1,6 @@
 // The hanging press with its rods, and the burst emitter. The game program
 // creates all three with their fields set; nothing here spawns them.
-#include <iterator>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,6 +5,8 @@
 // 2000 points and two pieces of rubble; and effect sprites whose height
 // follows playfield 3's depth: puffs in threes, a sprite tied to the
 // layer, and a rising flicker.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -3,6 +3,7 @@
 // that pass their hits on halved, and the core with its own hit points,
 // which, once destroyed, is knocked off the body.
 #include <algorithm>
+#include <array>
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

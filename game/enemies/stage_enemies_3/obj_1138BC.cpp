@@ -2,6 +2,8 @@
 // a target point that moves every 100 frames, raises a fire request on its
 // rank-scaled period once its first fire cycle is over, and when its
 // steering time runs out turns up and to the right until it has left.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -2,6 +2,8 @@
 // until the body's fire count names it, leaps out and, at the end of the
 // leap, releases a shot that grows, turns and flies off. Also the steps
 // every shot of the multi-part enemies shares.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -4,6 +4,8 @@
 // ring turns around it; every 512 frames on the right half of the screen it
 // starts a spin attack. Chain heads share the ring with the pieces and drag
 // a tail of three pieces that fire the ring shot.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

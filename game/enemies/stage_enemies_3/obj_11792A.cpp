@@ -3,6 +3,8 @@
 // row of beam sprites runs from the owner to the edge of the screen, its
 // pattern sliding two pixels a frame, and the beam's hit box grows with the
 // row. The beam of an enemy that changed sides runs right and hurts enemies.
+#include <array>
+
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"

@@ -5,7 +5,7 @@
 // playfield 3's depth.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Towers: without fire, firing from the side face (and that fire from the
 // left face in register form), the collapse, its end and free.

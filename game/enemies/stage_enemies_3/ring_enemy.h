@@ -8,7 +8,7 @@
 // The beam weapon of the same family is here too.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields of the ring body beside the status fields of multipart.h.
 enum : uint32_t {

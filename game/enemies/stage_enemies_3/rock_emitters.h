@@ -5,7 +5,7 @@
 // Register form, object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_10E494(native_ctx_t* ctx, native_regs_t* regs);  // arcing rock
 int Fn_10E5C8(native_ctx_t* ctx, native_regs_t* regs);  // puff emitter start

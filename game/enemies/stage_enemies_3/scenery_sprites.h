@@ -8,7 +8,7 @@
 // leave the registers of their draw, as the game's routines do.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Scenery fields.
 enum : uint32_t {

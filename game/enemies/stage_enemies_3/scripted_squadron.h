@@ -6,7 +6,7 @@
 // more for the whole squadron when none escaped.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_10AAC2_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_10AB30_Tick(native_ctx_t* ctx, uint32_t obj);  // member start

@@ -5,7 +5,7 @@
 // All routines run in register form with the object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_10E9E2(native_ctx_t* ctx, native_regs_t* regs);  // pod of type 66
 int Fn_10ECF6(native_ctx_t* ctx, native_regs_t* regs);  // heavy piece start

@@ -7,7 +7,7 @@
 // 5000 more for the whole squadron when none escaped.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Obj_10B83E_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_10B8F8_Tick(native_ctx_t* ctx, uint32_t obj);  // member start

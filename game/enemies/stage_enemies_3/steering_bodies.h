@@ -10,7 +10,7 @@
 // chain body also drags a chain of segments that pass their hits on whole.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 // Fields of a steering body beside the status fields of multipart.h.
 enum : uint32_t {

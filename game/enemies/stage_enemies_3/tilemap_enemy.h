@@ -5,7 +5,7 @@
 // Beside it the pulsing pod of type 67. Register form, object in A0.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 int Fn_1100C6(native_ctx_t* ctx, native_regs_t* regs);  // arm segment
 int Fn_110328(native_ctx_t* ctx, native_regs_t* regs);  // pod of type 67
