@@ -1,13 +1,12 @@
 // Developer pause: set-up, cursor and edit keys, developer menu set-up.
 #include "game/service/fn_1439BC.h"
 
-#include <iterator>
-#include <vector>
+#include <array>
+#include <initializer_list>
 
 #include "game/core/gfx.h"
 #include "game/core/kernel.h"
 #include "game/core/leaf.h"
-#include "game/core/nested_call.h"
 #include "game/core/palette.h"
 #include "game/flow/stage_timeline.h"
 #include "game/service/fn_144720.h"
@@ -94,14 +93,18 @@ int Fn_1439BC(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_144378(native_ctx_t* c, native_regs_t* r) {
-    // The value adjust's words as pushed, lowest address first.
+    // The value adjust's words as pushed, lowest address first, above its
+    // return slot; the callee's return address is not reproduced.
+    const uint32_t s = r->a[7];
     const uint16_t held = uint16_t(int16_t(int8_t(rd8(c, SVC_P1_HELD))));
-    std::vector<uint8_t> args;
+    uint32_t at = s - 10;
     for (uint16_t w : {held, STEP_REST, STEP_MIN, STEP_MAX, STEP_SIZE}) {
-        args.push_back(uint8_t(w >> 8));
-        args.push_back(uint8_t(w));
+        wr16(c, at, w);
+        at += 2;
     }
-    nested_call(c, r, Fn_19FFF0, args);
+    r->a[7] = s - 14;
+    Fn_19FFF0(c, r);
+    r->a[7] = s;
     const uint16_t step = uint16_t(r->d[1]);
 
     uint32_t cursor = rd32(c, DEV_TIMELINE_CURSOR);

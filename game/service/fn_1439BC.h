@@ -6,7 +6,7 @@
 // the interpreter.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t DEV_MENU_CURSOR = 0x40B31C;  // s16 line 0-6 of the developer menu
 

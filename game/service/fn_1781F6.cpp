@@ -1,7 +1,7 @@
 // Zone select set-up and zone run start.
 #include "game/service/fn_1781F6.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/core/palette.h"

@@ -5,7 +5,7 @@
 // RAM. Both continue into loops that stay in the interpreter.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t ZSEL_RECORD_PTR = 0x40CAD4;  // u32 address of the box's position record
 inline constexpr uint32_t ZRUN_FRAMES = 0x40CACE;      // s16 frames the zone run has played

@@ -1,7 +1,7 @@
 // Spawn-table editor: field steps, field display and table display.
 #include "game/service/fn_1784CA.h"
 
-#include <iterator>
+#include <array>
 
 #include "game/core/gfx.h"
 #include "game/flow/stage_timeline.h"

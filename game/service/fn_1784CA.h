@@ -5,7 +5,7 @@
 // interpreter; it sets the page, row and column and calls these.
 #include <cstdint>
 
-#include "native/tq_native_table.h"
+#include "native/tq_native_rows.h"
 
 inline constexpr uint32_t EDIT_PAGE = 0x40CAB4;    // s16 index of the event on the top row
 inline constexpr uint32_t EDIT_COLUMN = 0x40CAB6;  // s16 field 0-4: when, x, y, item, kind
