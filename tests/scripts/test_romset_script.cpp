@@ -71,6 +71,15 @@ ProcessResult romset_sh(const fs::path& dir, const fs::path& build, std::vector<
     return run(dir, std::move(args));
 }
 
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1)
+        out.push_back(text.substr(from, at - from));
+    out.push_back(text.substr(from));
+    return out;
+}
+
 fs::file_time_type built_at(const fs::path& file) { return fs::last_write_time(file); }
 
 bool is_picture(const std::string& ppm) {
@@ -81,12 +90,11 @@ bool is_picture(const std::string& ppm) {
 TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise) {
     ScratchDir work;
     const fs::path build = work.path() / "build";
-    // Unoptimised, without debug information, tests or benchmarks: the program at its
-    // cheapest to compile.
-    const ProcessResult configured =
-        run(work.path(), {"cmake", "-S", TQ_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
-                          "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0", "-DCMAKE_C_FLAGS_DEBUG=-O0",
-                          "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"});
+    // The program alone, without tests or benchmarks, compiled as the build tells.
+    std::vector<std::string> configure = {"cmake", "-S", TQ_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
+                                          "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"};
+    for (const std::string& setting : split(TQ_TREE_CONFIG, '|')) configure.push_back(setting);
+    const ProcessResult configured = run(work.path(), configure);
     ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
     const ProcessResult built = run(work.path(), {"cmake", "--build", build.string()});
     ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
