@@ -261,6 +261,9 @@
     X(tq_rows_fn_0B7506) \
     X(tq_rows_fn_144720) \
     X(tq_rows_fn_143AAE) \
+    X(tq_rows_fn_1439BC) \
+    X(tq_rows_fn_1781F6) \
+    X(tq_rows_fn_1784CA) \
     X(tq_rows_fn_19F4A6) \
     X(tq_rows_fn_19F684) \
     X(tq_rows_fn_1A006C) \
