@@ -320,6 +320,9 @@
     X(tq_rows_fn_1957AE) \
     X(tq_rows_fn_196A84) \
     X(tq_rows_fn_197310) \
+    X(tq_rows_fn_1980AE) \
+    X(tq_rows_fn_19853C) \
+    X(tq_rows_fn_19A1A0) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \

@@ -115,7 +115,9 @@ void ScriptBoss_PayKiller(native_ctx_t* c, uint32_t obj, uint32_t points) {
     wr32(c, killer + PLAYER_SCORE, rd32(c, killer + PLAYER_SCORE) + points);
 }
 
-void ScriptBoss_RelayHit(native_ctx_t* c, uint32_t obj) {
+void ScriptBoss_RelayHit(native_ctx_t* c, uint32_t obj) { ScriptBoss_RelayHit_Regs(c, nullptr, obj); }
+
+void ScriptBoss_RelayHit_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) == 0) return;
     const int32_t damage = int32_t(rd32(c, obj + SBO_HP));
     uint32_t pct_at = 0;
@@ -127,6 +129,10 @@ void ScriptBoss_RelayHit(native_ctx_t* c, uint32_t obj) {
         if (kind == 2) pct_at = SB_PCT_SHOT2;
     }
     const int32_t passed = pct_at == 0 ? damage : int32_t(uint32_t(damage / 100) * rd16(c, pct_at));
+    if (r) {
+        r->d[0] = uint32_t(passed);
+        if (pct_at != 0) r->d[1] = rd16(c, pct_at);
+    }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, parent + SBO_HP, rd32(c, parent + SBO_HP) + uint32_t(passed));
     wr32(c, obj + SBO_HP, 0);

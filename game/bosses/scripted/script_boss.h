@@ -206,6 +206,9 @@ void ScriptBoss_BeginScript(native_ctx_t* ctx, uint32_t obj, uint32_t script);
 // parent, which takes the hitter and the hit word as its own. Nothing
 // without a hit (+53 = 0).
 void ScriptBoss_RelayHit(native_ctx_t* ctx, uint32_t obj);
+// The same leaving the 68k relay's registers: D0 = the damage passed on and,
+// when a percentage applied, D1 = the percentage.
+void ScriptBoss_RelayHit_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 
 // The common start of a boss part (68k 0x17A870) from its data record {u16
 // hit points, u16 attack, box longs, u16 hit word, s16 offsets x and y, u32

@@ -106,6 +106,9 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
             // The engine starts again at this entry, whose address +68 holds.
             if (copy.unlisted == ListUnlisted::hand_over) return script_walk_quiet(c, obj, ENTRY, sounds) < 0 ? -1 : 0;
         }
+        // An operation may have started another script: the frames and the
+        // next entry are those of the entry +68 now holds.
+        p = rd32(c, obj + OBJ_SCRIPT);
         const int16_t f = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
         if (f < 0) return 0;
         if (f > 0) {

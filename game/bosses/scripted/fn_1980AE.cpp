@@ -1,0 +1,402 @@
+// The boss with the two arms: its start, its phase controller, its end and
+// the burst of debris it throws whenever both arms are back home. The
+// controller's scripts chase the player with velocities rather than a
+// heading, pick target points and script choices for the arms, and raise
+// the attack bits the arms answer; at the defeat a breakdown scene plays
+// before the common defeat phase.
+#include <array>
+
+#include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
+#include "game/core/palette.h"
+#include "game/core/rng.h"
+#include "native/tq_native_groups.h"
+#include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
+
+int Fn_1980AE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1982DE(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_19832C(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1984C0(native_ctx_t* ctx, native_regs_t* regs);
+
+namespace {
+
+constexpr uint32_t START = 0x1980AE, SELF = 0x1982DE, STATE_END = 0x19832C;
+// {u32 phase table, u16 first phase}
+constexpr uint32_t PARAMS = 0x198098, PARAMS_PHASE = 0x19809C, PARAMS_END = 0x19809E;
+
+enum : uint32_t {
+    PHASE_ENTRY = 0x199074,
+    PHASE_FIRST_SET = 0x1991F0,
+    PHASE_SECOND_SET = 0x19928C,
+    PHASE_LAST_SET = 0x199328,
+    PHASE_BREAKDOWN = 0x199AEE,
+};
+constexpr int16_t PHASE_OF_BREAKDOWN = 5;
+constexpr uint32_t SCRIPT_ENTRY = 0x1990DC, SCRIPT_BREAKDOWN = 0x199B82;
+constexpr uint32_t SET_SCRIPTS = 0x1993A8;
+constexpr uint32_t FIRST_SET_LIST = 0x1993C8, SECOND_SET_LIST = 0x1993D8, LAST_SET_LIST = 0x1993E8;
+
+enum : uint32_t {
+    OP_SOUND = 0x179276,
+    OP_MOVER = 0x1792EA,
+    OP_VELOCITIES = 0x178B38,
+    OP_LOOP_RESET = 0x17921C,
+    OP_SPAWN_16711E = 0x199190,
+    OP_SPAWN_167192 = 0x1991B0,
+    OP_CHASE = 0x199A20,
+    OP_CHASE_IN_BAND = 0x1995DE,
+    OP_AIM_DOWN_THE_MIDDLE = 0x19961E,
+    OP_PICK_ARM_SCRIPT = 0x1996CE,
+    OP_WAIT_FOR_ARMS = 0x1996DC,
+    OP_TARGET_LEFT = 0x199944,
+    OP_TARGET_RIGHT = 0x199968,
+    OP_TARGET_X = 0x199A0E,
+};
+constexpr uint32_t E_O1 = 6, E_O2 = 8;
+
+constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
+constexpr uint32_t COUNTER = 98;                // s16 next entry of the attack set's list
+constexpr uint32_t DEFEAT_EFFECT = 12;          // u32 the explosions object of the defeat phase
+
+constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
+constexpr uint32_t STATE_BURST = 0x1984C0, STATE_LEAVE = 0x17A85C, STATE_DEBRIS = 0x17A1DE;
+constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
+constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
+constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
+
+constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
+constexpr int16_t TIME_OUT = 14399;
+constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+constexpr int16_t PLAYER_AIM_DX = 24, PLAYER_AIM_DY = 16;
+
+constexpr int16_t X_MIN = -100, X_MAX = 380, Y_MIN = -120, Y_MAX = 342;
+constexpr int16_t VELOCITY_LIMIT = 512;
+constexpr int16_t BAND_TOP = 70, BAND_BOTTOM = 176;
+constexpr uint16_t BAND_TURN_FRAMES = 16;
+constexpr int16_t MIDDLE_Y_MAX = 232, MIDDLE_Y = 116;
+
+// The start's spawns, all into groups 3-4.
+struct SpawnRow {
+    uint32_t handler, param;
+};
+constexpr SpawnRow PARTS[] = {{0x198CD2, 0}, {0x19B646, 0x19B72C}, {0x19B646, 0x19B73C}};
+constexpr SpawnRow ARM_A{0x19853C, ARM_A_RECORD}, ARM_B{0x1987E0, ARM_B_RECORD};
+constexpr SpawnRow EFFECTS[] = {{0x199B98, 0}, {0x17B056, 0}};
+constexpr SpawnRow SCROLLERS[] = {{0x17A664, 0x19C2CC}, {0x17A664, 0x19C2E0}};
+struct PaletteRow {
+    uint32_t source;
+    uint16_t offset;
+};
+constexpr PaletteRow PALETTES[] = {{0x1E740, 0x6D00}, {0x1AC00, 0x6E80}, {0x1E980, 0x6580}, {0x18180, 0x5280}};
+
+int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
+void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
+void set_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
+void clear_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits); }
+bool arms_away(native_ctx_t* c) { return rd8(c, ARMS_BYTE) & (ARMS_A_AWAY | ARMS_B_AWAY); }
+
+void clamp_word(native_ctx_t* c, uint32_t a, int16_t low, int16_t high) {
+    const int16_t v = s16(rd16(c, a));
+    if (v < low) wr16(c, a, uint16_t(low));
+    else if (v > high) wr16(c, a, uint16_t(high));
+}
+
+void set_target(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
+    wr16(c, obj + OBJ_TARGET, uint16_t(x));
+    wr16(c, obj + OBJ_TARGET + 2, uint16_t(y));
+}
+
+// ---- script10_step_1982DE ------------------------------------------------------------------
+
+// A velocity changes by `rate` toward `goal`, within the limit.
+void chase_axis(native_ctx_t* c, uint32_t velocity, int16_t rate, int16_t at, int16_t goal) {
+    if (rate == 0 || at == goal) return;
+    int16_t v = s16(rd16(c, velocity));
+    v = int16_t(at < goal ? v + rate : v - rate);
+    if (v < -VELOCITY_LIMIT) v = -VELOCITY_LIMIT;
+    if (v > VELOCITY_LIMIT) v = VELOCITY_LIMIT;
+    wr16(c, velocity, uint16_t(v));
+}
+
+// The anchor moves by whole quarter pixels: (velocity + 32) << 8 with the
+// fraction's low 14 bits dropped.
+uint32_t velocity_step(native_ctx_t* c, uint32_t velocity) {
+    return uint32_t(int32_t(int16_t(rd16(c, velocity) + 32)) * 256) & ~0x3FFFu;
+}
+
+// scr_199A20: the velocities follow the target player (when there is one)
+// by the operands' rates, the anchor moves by them and the heading shows
+// where they point.
+void scr_199A20(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
+    if (int32_t(player) > 0) {
+        chase_axis(c, obj + OBJ_VELOCITY_X, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_X)),
+                   int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX));
+        chase_axis(c, obj + OBJ_VELOCITY2, s16(rd16(c, entry + E_O2)), s16(rd16(c, obj + OBJ_WORLD_Y)),
+                   int16_t(rd16(c, player + OBJ_Y) + PLAYER_AIM_DY));
+    }
+    const uint32_t dx = velocity_step(c, obj + OBJ_VELOCITY_X);
+    const uint32_t dy = velocity_step(c, obj + OBJ_VELOCITY2);
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + dx);
+    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + dy);
+    const uint32_t angle = Obj_Atan2(c, s16(rd16(c, obj + OBJ_VELOCITY_X)), s16(rd16(c, obj + OBJ_VELOCITY2)));
+    wr8(c, obj + OBJ_ANGLE, uint8_t(angle));
+    r->d[0] = (dx & 0xFFFF0000u) | (angle & 0xFFFF);
+    r->d[1] = dy;
+}
+
+// At the top of its band while rising, or at the bottom while falling, the
+// core turns round: the band bit drops and the entry runs 16 more frames.
+void chase_in_band(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
+    scr_199A20(c, r, obj, entry);
+    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
+    if ((y <= BAND_TOP && vy <= 0) || (y >= BAND_BOTTOM && vy >= 0)) {
+        clear_bits(c, ATK_BAND);
+        wr16(c, obj + OBJ_SCRIPT_TIMER, BAND_TURN_FRAMES);
+    }
+}
+
+bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
+    switch (op) {
+    case OP_VELOCITIES:
+        wr16(c, obj + OBJ_VELOCITY_X, rd16(c, entry + E_O1));
+        wr16(c, obj + OBJ_VELOCITY2, rd16(c, entry + E_O2));
+        return true;
+    case OP_LOOP_RESET: wr16(c, obj + OBJ_LOOP_COUNT, 0); return true;
+    case OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, 0, 1, 0); return true;
+    case OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, 0, 1, 0); return true;
+    case OP_CHASE: scr_199A20(c, r, obj, entry); return true;
+    case OP_CHASE_IN_BAND: chase_in_band(c, r, obj, entry); return true;
+    case OP_AIM_DOWN_THE_MIDDLE:
+        clamp_word(c, obj + OBJ_WORLD_Y, 0, MIDDLE_Y_MAX);
+        wr16(c, obj + OBJ_TARGET + 2, uint16_t(MIDDLE_Y));
+        wr16(c, obj + OBJ_TARGET, rd16(c, obj + OBJ_WORLD_X));
+        return true;
+    case OP_PICK_ARM_SCRIPT: wr16(c, ARM_SCRIPT_PICK, rd16(c, RAM_RNG_SEED) & 3); return true;
+    case OP_WAIT_FOR_ARMS:
+        if (!arms_away(c)) wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+        return true;
+    case OP_TARGET_LEFT:
+        if (rd8(c, ARMS_TARGETS) & TARGETS_LEFT_LOW) set_target(c, obj, 160, 112);
+        else set_target(c, obj, 90, 60);
+        return true;
+    case OP_TARGET_RIGHT:
+        if (rd8(c, ARMS_TARGETS) & TARGETS_RIGHT_LOW) set_target(c, obj, 180, 112);
+        else set_target(c, obj, 220, 60);
+        return true;
+    case OP_TARGET_X: set_target(c, obj, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_Y))); return true;
+    // Not in this copy: the engine takes them (and declines on the mover).
+    case OP_SOUND:
+    case OP_MOVER: return false;
+    default: return BossOps_Shared(c, r, obj, op, entry, sounds);
+    }
+}
+
+constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0};
+
+// ---- phases ---------------------------------------------------------------------------------
+
+struct AttackSet {
+    int16_t count;
+    uint32_t list;
+    int16_t next;  // when the script ends
+    bool mark;     // passing hp_mark_a leads to `passed` instead
+    int16_t passed;
+};
+
+// run_phase_script of this file: the attack bits stay as the last script
+// left them; passing the mark moves on with the set's counter kept, and the
+// last set may raise bit 10 at each script's end.
+int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) BossPhase_LoadScript(c, r, obj, set.count, set.list, SET_SCRIPTS);
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (!BossPhase_ScriptEnded(c, obj)) return 0;
+    if (!set.mark) {
+        BossPhase_Set(c, set.next);
+        if (rd8(c, ARMS_BYTE) & ARMS_BIT_10_GATE) set_bits(c, ATK_BIT_10);
+    } else if (int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A))) {
+        BossPhase_Set(c, set.passed);
+        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - 3 * rd32(c, SB_HP_STEP));
+    } else {
+        BossPhase_Set(c, set.next);
+    }
+    return 0;
+}
+
+// The entry keeps the parts out of the collision lists for the rest of
+// the fight.
+int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, SCRIPT_ENTRY);
+        r->a[1] = SCRIPT_ENTRY;
+        set_bits(c, ATK_SCENE);
+        Obj_Spawn(c, obj, STATE_ENTRY_PART, 3, 2, 0);
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, 2);
+    return 0;
+}
+
+// The breakdown: the first chain shows and the parts leave the collision
+// lists; at its end the defeat phase follows with the focus off the centre.
+int breakdown_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        BossPhase_BeginScript(c, obj, SCRIPT_BREAKDOWN);
+        r->a[1] = SCRIPT_BREAKDOWN;
+        wr16(c, SB_ATTACK_BITS, uint16_t((rd16(c, SB_ATTACK_BITS) & 0xF800) | ATK_CHAIN_1 | ATK_SCENE));
+    }
+    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) {
+        BossPhase_Set(c, 0);
+        wr16(c, obj + OBJ_REL_X, 24);
+        wr16(c, obj + OBJ_REL_Y, 8);
+    }
+    return 0;
+}
+
+int defeat_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
+    if (BossPhase_Defeat(c, r, obj, STEP, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
+    return 0;
+}
+
+int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
+    switch (handler) {
+    case PHASE_DEFEAT: return defeat_phase(c, r, obj, sounds);
+    case PHASE_ENTRY: return entry_phase(c, r, obj, sounds);
+    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, {8, FIRST_SET_LIST, 2, true, 3}, sounds);
+    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, {8, SECOND_SET_LIST, 3, true, 4}, sounds);
+    case PHASE_LAST_SET: return run_phase_script(c, r, obj, {6, LAST_SET_LIST, 4, false, 4}, sounds);
+    case PHASE_BREAKDOWN: return breakdown_phase(c, r, obj, sounds);
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (!ScriptEnemy_WaitOver(c, obj)) {
+        wr32(c, obj + OBJ_HANDLER, START);
+        return 0;
+    }
+    Boss_ResetGlobals(c, obj);
+    Boss_UploadPalettes(c);
+    wr32(c, obj + SBO_PHASE_TABLE, rd32(c, PARAMS));
+    wr16(c, SB_PHASE, rd16(c, PARAMS_PHASE));
+    r->a[1] = PARAMS_END;
+
+    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    wr16(c, obj + COUNTER, 0);
+    wr16(c, ARMS_BYTE, 0);
+    set_bits(c, ATK_STARTED);
+    wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
+    wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
+    // No burst before an arm has once left home.
+    or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+    wr16(c, ARM_SCRIPT_PICK, 3);
+    wr16(c, SB_PCT_SHOT1, 80);
+    wr16(c, SB_PCT_SHOT2, 100);
+    wr16(c, SB_BURST_PARAM, 0x4020);
+    wr16(c, SB_CLEAR_PARAM, 32);
+
+    ScriptBoss_StartHitPoints(c, obj, 1000, 3);
+    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
+
+    for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    wr32(c, ARM_A_OBJ, Obj_Spawn(c, obj, ARM_A.handler, 3, 2, ARM_A.param));
+    wr32(c, ARM_B_OBJ, Obj_Spawn(c, obj, ARM_B.handler, 3, 2, ARM_B.param));
+    for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    for (const PaletteRow& p : PALETTES) Pal_QueueUpload(c, p.source, p.offset, 32);
+    for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    wr32(c, obj + OBJ_HANDLER, SELF);
+    return 0;
+}
+
+int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+        BossPhase_End(c, r, obj, STATE_END);
+        return 0;
+    }
+    // Out of hit points: the breakdown, once.
+    const int16_t before = s16(rd16(c, SB_PHASE));
+    if (before > 0 && before != PHASE_OF_BREAKDOWN && int32_t(rd32(c, SB_HP)) <= 0) {
+        BossPhase_Set(c, PHASE_OF_BREAKDOWN);
+        BossPhase_Award(c, r, obj, 100000);
+    }
+    if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
+        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_DEFEAT_REPORTED));
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+    }
+    ScriptBoss_VortexReaction(c, obj, 64);
+
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
+    r->a[1] = handler;
+    // Nothing declines after the phase: its sounds go out at the end.
+    ScriptSounds sounds;
+    if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
+
+    clamp_word(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
+    clamp_word(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
+    ScriptBoss_FlashStep(c, obj);
+    BossPhase_MarkRule(c, r, SB_HP_MARK_B);
+
+    // Each time both arms are home again, one burst.
+    if (arms_away(c)) {
+        and8(c, ARMS_BYTE, uint8_t(~ARMS_HOME_LATCH));
+    } else if (!(rd8(c, ARMS_BYTE) & ARMS_HOME_LATCH)) {
+        or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+        r->d[0] = Obj_Spawn(c, obj, STATE_BURST, 5, 2, 0);
+    }
+    wr32(c, obj + OBJ_HANDLER, SELF);
+    script_play_sounds(c, sounds);
+    return 0;
+}
+
+int Fn_19832C(native_ctx_t* c, native_regs_t* r) {
+    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    return 0;
+}
+
+// Eight pieces flung out around the core, each angle spread a little at
+// random, and a crash.
+int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t obj = r->a[0];
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    wr16(c, obj + OBJ_WORLD_X, rd16(c, parent + OBJ_WORLD_X));
+    wr16(c, obj + OBJ_WORLD_Y, rd16(c, parent + OBJ_WORLD_Y));
+    for (uint32_t k = 8; k-- > 0;) {
+        const uint32_t p = rd32(c, BURST_PARAMS + 4 * k);
+        const uint32_t param = (p & ~0xFFu) | ((p + uint32_t(Obj_RandRange(c, BURST_SPREAD))) & 0xFF);
+        r->d[1] = param;
+        r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, param);
+    }
+    Sound_PlayHooked(c, BURST_SOUND);
+    wr16(c, obj + OBJ_TIMER, 2);
+    wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+    return 0;
+}
+
+TQ_WRAP_FN(1980AE)
+TQ_WRAP_FN(1982DE)
+TQ_WRAP_FN(19832C)
+TQ_WRAP_FN(1984C0)
+
+namespace {
+
+constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1980AE), TQ_ROW_FN(1982DE), TQ_ROW_FN(19832C), TQ_ROW_FN(1984C0)};
+
+}  // namespace
+
+const tq_native_group_t tq_rows_fn_1980AE = {"fn_1980AE", 12, ROWS, std::size(ROWS), nullptr, 0};
