@@ -421,6 +421,14 @@ TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
     EXPECT_EQ(obj(ARM).rel_x(), int16_t((x >> 16) - 150));
     EXPECT_EQ(obj(ARM).rel_y(), int16_t((y >> 16) - 90));
     const native_regs_t e = entry_regs();
+    native_regs_t want = after(ARM);
+    want.d[0] = 3;
+    want.d[1] = low(uint32_t(12 * sin_entry(angle)), uint16_t(obj(ARM).rel_y()));
+    // The angle routine gives back the steering's reach and larger distance.
+    want.d[2] = 3;
+    want.d[3] = low(e.d[3], 30);
+    want.a[1] = 0x27E40;
+    EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 28),
               nested_long_args({low(e.d[1], uint16_t(-40)), 3, low(e.d[3], 30), ARM, RET_ANGLE, RET_OPERATION, RET_STEP}));
 
@@ -489,6 +497,8 @@ TEST_F(ArmsBossArms, TheGunStartsClearedOnItsFrameAndOffset) {
 TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
     constexpr uint32_t G = obj_addr(3, 10), LEFT = 0x19A3E2, RIGHT = 0x19A3EE;
     put_grid_frame(hm, 0x45B8C, 2, 3, 0x500);
+    // What a record at address 0 would give as its x: right of the gun.
+    hm.poke_rom16(0x14, 300);
     const uint32_t left[3] = {0x00010080, 0x00020090, 0x000300A0}, right[3] = {0x00040000, 0x00050010, 0x00060020};
     for (uint32_t i = 0; i < 3; i++) {
         hm.poke_rom32(LEFT + 4 * i, left[i]);
@@ -507,7 +517,7 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         SCOPED_TRACE(testing::Message() << k.fire << " " << hex(k.player) << " " << k.player_x);
         scene();
         arm(ARM_A_RECORD, 12, 0, SCRIPT_ENDED);
-        put_obj(hm, 3, 10, GameObj{}.handler(GUN).parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
+        put_obj(hm, 3, 10, GameObj{}.parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
         put_player(hm, 0, PlayerRec{}.pixel_x(k.player_x));
         hm.put32(TARGET_PLAYER, k.player);
         hm.put8(ARMS_BYTE, k.fire ? GUN_FIRE : 0);

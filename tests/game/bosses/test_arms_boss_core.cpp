@@ -96,6 +96,7 @@ TEST_F(ArmsBossCore, TheStartWaitsOutItsCountdown) {
 
 TEST_F(ArmsBossCore, TheStartSetsUpTheBlockTheArmsAndTheParts) {
     core(7, 0xFF);
+    hm.put32(O, START);
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
     hm.put8(RANK_BYTE, 0x35);
     hm.poke_rom32(PARAMS, PHASES);
@@ -154,6 +155,21 @@ TEST_F(ArmsBossCore, TheStartSetsUpTheBlockTheArmsAndTheParts) {
     EXPECT_TRUE(obj_is_free(hm, 3, 9));
     EXPECT_EQ(hm.ram32(ARM_A_OBJ), obj_addr(3, 3));
     EXPECT_EQ(hm.ram32(ARM_B_OBJ), obj_addr(3, 4));
+}
+
+// Full groups: the arms' records hold the failed spawns' 0xFFFFFFFF.
+TEST_F(ArmsBossCore, TheStartKeepsFailedSpawnsOfTheArms) {
+    core(1);
+    hm.put16(O + 6, 0);
+    fill_group(3);
+    fill_group(4);
+    const RowResult r = frame(START);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(ARM_A_OBJ), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(ARM_B_OBJ), 0xFFFFFFFFu);
+    EXPECT_TRUE(group_empty(5));
+    EXPECT_EQ(obj(O).handler(), CTL);
 }
 
 // ---- the end -------------------------------------------------------------------------------
