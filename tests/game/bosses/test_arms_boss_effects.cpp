@@ -1,0 +1,310 @@
+// The debris emitter and the palette animation of the boss with the two
+// arms, through their rows: the pieces at their random waits, the bursts
+// several to a frame when the wait is 0 and their cap, the end; the even-
+// frame uploads, the rotation, the first cycle's ramps and hold, the
+// second cycle and the limits of both counters.
+#include <vector>
+
+#include "game/core/obj_common.h"
+#include "tests/game/bosses/arms_boss_fixture.h"
+
+namespace {
+
+using namespace tq_arms_boss;
+
+constexpr uint32_t E = obj_addr(3, 5);
+constexpr uint32_t EMIT_START = 0x198F6E, PIECES = 0x198FBE, BURSTS = 0x199042;
+constexpr uint32_t PAL_START = 0x199B98, PAL = 0x199BE6;
+constexpr uint32_t PIECE = 0x183268, BURST = 0x183308;
+constexpr uint32_t SEED = 0x40CB3C, GAME_FRAME = 0x408878;
+// The random masks by the range's highest bit; the one of range 5.
+constexpr uint32_t MASK_OF_5 = 0x179530 + 2 * 13;
+
+class ArmsBossEffects : public ArmsBossTest {
+protected:
+    ArmsBossEffects() {
+        // The palette sets name themselves in their red bytes.
+        const std::pair<uint32_t, uint8_t> sets[] = {{0x199E20, 0x11}, {0x199E30, 0x22}, {0x199E40, 0x33},
+                                                     {0x199E60, 0x66}, {0x199E70, 0x77}};
+        for (const auto& [at, red] : sets)
+            for (uint32_t k = 0; k < 4; k++) hm.poke_rom_bytes(at + 4 * k, {0, red, uint8_t(k), 0});
+        scene();
+    }
+    // The scene with an empty palette queue and no ramp running.
+    void palette_scene() {
+        scene();
+        hm.put16(0x402210, 0);
+        for (uint32_t i = 0; i < 16 * 6; i += 2) hm.put16(0x4019B0 + i, 0);
+        put_obj(hm, 3, 6, GameObj{}.handler(PAL));
+    }
+    void emitter(uint32_t state, uint16_t wait, uint16_t count) {
+        put_obj(hm, 3, 5, GameObj{}.handler(state).parent(CORE).timer(wait).rel_x(32));
+        hm.put16(E + 34, count);
+    }
+    // The draws a burst takes: dx, dy, then its wait.
+    struct Burst {
+        uint32_t param;
+        uint16_t wait;
+    };
+    std::vector<Burst> bursts_from(uint32_t seed, int n) {
+        hm.put32(SEED, seed);
+        std::vector<Burst> out;
+        for (int i = 0; i < n; i++) {
+            const uint32_t dx = uint32_t(Obj_RandRange(&ctx, 64)) << 24;
+            const uint32_t dy = (uint32_t(Obj_RandRange(&ctx, 32)) << 16) & 0xFFFFFF;
+            out.push_back({dx | dy, Obj_RandRangeU(&ctx, 5)});
+        }
+        hm.put32(SEED, seed);
+        return out;
+    }
+    // A seed whose first bursts wait 0, 0 and then some frames.
+    uint32_t seed_zero_zero_wait() {
+        for (uint32_t i = 0; i < 5000; i++) {
+            const uint32_t s = 0x10001 + i * 0x9E3779B9u;
+            const std::vector<Burst> b = bursts_from(s, 3);
+            if (b[0].wait == 0 && b[1].wait == 0 && b[2].wait > 1) return s;
+        }
+        ADD_FAILURE() << "no seed";
+        return 0;
+    }
+    RampColour first_colour(uint32_t slot) const { return ramp_colour(hm, slot, 0); }
+};
+
+// ---- the emitter ----------------------------------------------------------------------------
+
+TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
+    emitter(EMIT_START, 0, 0);
+    hm.put32(SEED, 0x13572468);
+    const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
+    const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
+    hm.put32(SEED, 0x13572468);
+    const RowResult r = call(EMIT_START, E);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = after(E);
+    want.d[0] = wait;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(obj(E).world_pixel_x(), 220);
+    EXPECT_EQ(obj(E).world_pixel_y(), 180);
+    EXPECT_EQ(hm.ram16(E + 34), 16);
+    EXPECT_EQ(obj(E).timer(), wait);
+    EXPECT_EQ(obj(E).handler(), PIECES);
+    EXPECT_EQ(live(9, 2, PIECE), std::vector<uint32_t>{obj_addr(9, 0)});
+    EXPECT_EQ(obj(obj_addr(9, 0)).param(), angle);
+    EXPECT_GE(angle, 136u);
+    EXPECT_LE(angle, 168u);
+}
+
+// The wait and then the count are gates: the count runs out on the frame
+// it is 1, when the seventy bursts begin on the core.
+TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
+    struct Case {
+        uint16_t wait, count;
+        uint32_t next;
+        uint16_t count_after;
+        size_t pieces;
+    } cases[] = {{3, 5, PIECES, 5, 0}, {1, 5, PIECES, 4, 1}, {0, 2, PIECES, 1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
+        scene();
+        emitter(PIECES, k.wait, k.count);
+        ASSERT_TRUE(call(PIECES, E).done());
+        EXPECT_EQ(obj(E).handler(), k.next);
+        EXPECT_EQ(hm.ram16(E + 34), k.count_after);
+        EXPECT_EQ(live(9, 2, PIECE).size(), k.pieces);
+        if (k.pieces == 0) {
+            EXPECT_EQ(obj(E).timer(), k.wait - 1);
+        } else {
+            EXPECT_GE(obj(E).timer(), 5);
+            EXPECT_LE(obj(E).timer(), 10);
+        }
+    }
+    // The last piece's count: the bursts start around the core's anchor + (32, 0).
+    scene();
+    emitter(PIECES, 1, 1);
+    put_obj(hm, 3, 5, GameObj{}.handler(PIECES).parent(CORE).timer(1).world_x(fixed(220, 0x1234)).world_y(fixed(180)));
+    hm.put16(E + 34, 1);
+    const uint32_t seed = seed_zero_zero_wait();
+    const std::vector<Burst> b = bursts_from(seed, 3);
+    const RowResult r = call(PIECES, E);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(E).handler(), BURSTS);
+    EXPECT_EQ(obj(E).rel_x(), 32);
+    EXPECT_EQ(obj(E).rel_y(), 0);
+    EXPECT_EQ(obj(E).world_x(), fixed(182, 0x1234));
+    EXPECT_EQ(obj(E).world_pixel_y(), 90);
+    EXPECT_EQ(hm.ram16(E + 34), 68);
+    EXPECT_EQ(obj(E).timer(), b[2].wait);
+    EXPECT_EQ(live(9, 2, PIECE).size(), 0u);
+    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(obj(obj_addr(9, i)).param(), b[i].param) << i;
+    EXPECT_EQ(live(9, 2, BURST).size(), 3u);
+    native_regs_t want = after(E);
+    want.d[0] = b[2].wait;
+    want.d[1] = b[2].param;
+    EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(ArmsBossEffects, TheBurstsEndWithTheirCount) {
+    struct Case {
+        uint16_t wait, count;
+        size_t bursts;
+        bool freed;
+        uint16_t count_after;
+    } cases[] = {{2, 10, 0, false, 10}, {1, 10, 3, false, 7}, {1, 2, 1, true, 0}, {0, 1, 0, true, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
+        scene();
+        emitter(BURSTS, k.wait, k.count);
+        const uint32_t seed = seed_zero_zero_wait();
+        ASSERT_TRUE(call(BURSTS, E).done());
+        EXPECT_EQ(live(9, 2, BURST).size(), k.bursts);
+        EXPECT_EQ(obj_is_free(hm, 3, 5), k.freed);
+        EXPECT_EQ(hm.ram16(E + 34), k.count_after);
+        if (!k.freed) {
+            EXPECT_EQ(obj(E).handler(), BURSTS);
+        }
+        if (k.bursts == 3) {
+            EXPECT_EQ(obj(E).timer(), bursts_from(seed, 3)[2].wait);
+        }
+    }
+}
+
+// With every wait 0 the seventy bursts of the count all come in one frame;
+// a count beyond them is not the emitter's, and the call declines.
+TEST_F(ArmsBossEffects, SeventyBurstsInOneFrameAreTheMost) {
+    hm.poke_rom16(MASK_OF_5, 0);
+    emitter(PIECES, 1, 1);
+    ASSERT_TRUE(call(PIECES, E).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 5));
+    EXPECT_EQ(live(9, 2, BURST).size(), 64u);
+
+    scene();
+    emitter(BURSTS, 1, 72);
+    EXPECT_TRUE(declined_clean(call(BURSTS, E)));
+}
+
+// ---- the palette animation ----------------------------------------------------------------------
+
+TEST_F(ArmsBossEffects, ThePaletteAnimatorStartsOnTheFirstSets) {
+    put_obj(hm, 3, 6, GameObj{}.handler(PAL_START).script(5).behaviour(0x12345678).target(9));
+    const RowResult r = call(PAL_START, obj_addr(3, 6));
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(same_regs(r.regs, after(obj_addr(3, 6))));
+    const GameObj p = obj(obj_addr(3, 6));
+    EXPECT_EQ(p.get<uint32_t>(68), 0u);
+    EXPECT_EQ(p.get<uint16_t>(72), 0xFFFF);
+    EXPECT_EQ(p.get<uint32_t>(76), 0u);
+    EXPECT_EQ(p.handler(), PAL);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{4, 0x199E20, 0x583C}, {4, 0x199E60, 0x584C}}));
+}
+
+// Even frames blink by bit 1 of the frame; the rotation follows the
+// frame modulo 3.
+TEST_F(ArmsBossEffects, TheBlinkAndTheRotationFollowTheGameFrame) {
+    struct Case {
+        uint16_t frame;
+        std::vector<PalUpload> uploads;
+    } cases[] = {
+        {0, {{4, 0x199E00, 0x582C}, {6, 0x199E80, 0x585C}, {3, 0x199EB0, 0x5874}}},
+        {2, {{4, 0x199E10, 0x582C}, {6, 0x199E98, 0x585C}, {3, 0x199EB8, 0x5874}}},
+        {1, {{3, 0x199EB4, 0x5874}}},
+        {0x0107, {{3, 0x199EB8, 0x5874}}},
+        {0x0106, {{4, 0x199E10, 0x582C}, {6, 0x199E98, 0x585C}, {3, 0x199EB4, 0x5874}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frame);
+        palette_scene();
+        hm.put16(GAME_FRAME, k.frame);
+        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        EXPECT_EQ(pal_uploads(hm), k.uploads);
+        EXPECT_EQ(obj(obj_addr(3, 6)).handler(), PAL);
+    }
+}
+
+// The first cycle: a ramp every 24 counted frames up to 0x17FFFF, 1 to 2
+// and 2 to 1 in turn; the ramp back to 1 starts a 28-frame hold with set
+// 3 at 4 and set 2 at 0, during which the counter waits.
+TEST_F(ArmsBossEffects, TheFirstCycleRampsAndHolds) {
+    struct Case {
+        int16_t hold;
+        uint32_t count;
+        uint8_t ramp_from;  // red of the ramp's first set, 0 for none
+        uint32_t upload;     // 0 for none
+        int16_t hold_after;
+        uint32_t count_after;
+    } cases[] = {
+        {-1, 0, 0x22, 0, 27, 1},
+        {-1, 24, 0x11, 0, -2, 25},
+        {-3, 25, 0, 0, -4, 26},
+        {5, 48, 0, 0, 4, 48},
+        {4, 48, 0, 0x199E40, 3, 48},
+        {0, 48, 0, 0x199E30, -1, 48},
+        {-1, 0x17FFE8, 0x11, 0, -2, 0x17FFE9},
+        {-1, 0x180000, 0, 0, -2, 0x180001},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.hold << " " << hex(k.count));
+        palette_scene();
+        hm.put16(GAME_FRAME, 1);
+        hm.put8(ARMS_BYTE, 0x80);
+        hm.put32(obj_addr(3, 6) + 68, k.count);
+        hm.put16(obj_addr(3, 6) + 72, uint16_t(k.hold));
+        hm.put32(obj_addr(3, 6) + 76, 0x55);
+        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        EXPECT_EQ(int16_t(hm.ram16(obj_addr(3, 6) + 72)), k.hold_after);
+        EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 68), k.count_after);
+        EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 76), 0x55u);
+        const std::vector<RampSlot> ramps = ramp_slots(hm);
+        if (k.ramp_from) {
+            ASSERT_EQ(ramps.size(), 1u);
+            EXPECT_EQ(ramps[0], (RampSlot{0, 4, 24, 0x583C}));
+            EXPECT_EQ(first_colour(0).r, k.ramp_from << 8);
+            EXPECT_EQ(first_colour(0).step_r, int16_t(((k.ramp_from == 0x11 ? 0x22 : 0x11) - k.ramp_from) * 256 / 24));
+        } else {
+            EXPECT_TRUE(ramps.empty());
+        }
+        std::vector<PalUpload> want = {{3, 0x199EB4, 0x5874}};
+        if (k.upload) want.push_back({4, k.upload, 0x583C});
+        EXPECT_EQ(pal_uploads(hm), want);
+    }
+}
+
+// The second cycle: a 60-frame ramp every 60 frames up to 0x3BFFFF, from
+// the second end to the first and back in turn.
+TEST_F(ArmsBossEffects, TheSecondCycleSwingsOnceASecond) {
+    struct Case {
+        uint32_t count;
+        uint8_t ramp_from;
+    } cases[] = {{0, 0x77}, {60, 0x66}, {120, 0x77}, {61, 0}, {0x3BFFC4, 0x66}, {0x3C0000, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.count));
+        palette_scene();
+        hm.put16(GAME_FRAME, 1);
+        hm.put8(ARMS_BYTE, 0x40);
+        hm.put32(obj_addr(3, 6) + 76, k.count);
+        hm.put16(obj_addr(3, 6) + 72, 0xFFFF);
+        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 76), k.count + 1);
+        EXPECT_EQ(hm.ram16(obj_addr(3, 6) + 72), 0xFFFF);
+        const std::vector<RampSlot> ramps = ramp_slots(hm);
+        if (k.ramp_from) {
+            ASSERT_EQ(ramps.size(), 1u);
+            EXPECT_EQ(ramps[0], (RampSlot{0, 4, 60, 0x584C}));
+            EXPECT_EQ(first_colour(0).r, k.ramp_from << 8);
+        } else {
+            EXPECT_TRUE(ramps.empty());
+        }
+    }
+}
+
+TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
+    put_obj(hm, 3, 6, GameObj{}.handler(PAL));
+    hm.put16(SB_PHASE, uint16_t(SB_PHASE_END));
+    hm.put8(ARMS_BYTE, 0xC0);
+    const RowResult r = call(PAL, obj_addr(3, 6));
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{obj_addr(3, 6), obj_addr(3, 6) + 7}}));
+    EXPECT_EQ(obj(obj_addr(3, 6)).handler(), STATE_LEAVE);
+    EXPECT_EQ(obj(obj_addr(3, 6)).timer(), 2);
+}
+
+}  // namespace
