@@ -325,6 +325,7 @@
     X(tq_rows_fn_198F6E) \
     X(tq_rows_fn_199B98) \
     X(tq_rows_fn_19A1A0) \
+    X(tq_rows_fn_19ADE4) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \

@@ -12,6 +12,8 @@ namespace {
 
 using namespace tq_arms_boss;
 
+uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
+
 constexpr uint32_t E = obj_addr(3, 5);
 constexpr uint32_t EMIT_START = 0x198F6E, PIECES = 0x198FBE, BURSTS = 0x199042;
 constexpr uint32_t PAL_START = 0x199B98, PAL = 0x199BE6;
@@ -305,6 +307,112 @@ TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
     EXPECT_TRUE(writes_only(r, {{obj_addr(3, 6), obj_addr(3, 6) + 7}}));
     EXPECT_EQ(obj(obj_addr(3, 6)).handler(), STATE_LEAVE);
     EXPECT_EQ(obj(obj_addr(3, 6)).timer(), 2);
+}
+
+// ---- the attachment -----------------------------------------------------------------------------
+
+constexpr uint32_t AO = obj_addr(3, 7);
+constexpr uint32_t ATT_START = 0x19ADE4, ATT_RUN = 0x19AE0E;
+constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C, END_FRAME = 0x28740;
+constexpr uint32_t FRAMES = 0x1C2000;  // frame n at FRAMES + 0x40 n, 2 cells down, 3 across
+
+class ArmsBossAttachment : public ArmsBossEffects {
+protected:
+    ArmsBossAttachment() {
+        for (uint16_t n = 0; n < 8; n++) put_grid_frame(hm, FRAMES + 0x40 * n, 2, 3, uint16_t(0x100 * n));
+        put_grid_frame(hm, END_FRAME, 2, 3, 0x900);
+        // Five one-frame steps, then the second animation: a long step and the end.
+        hm.poke_rom16(FIRST_ANIM, 0);
+        put_anim_list(hm, FIRST_ANIM + 2, {{1, frame(0)}, {1, frame(1)}, {1, frame(2)}, {1, frame(3)}, {1, frame(4)}});
+        hm.poke_rom16(SECOND_ANIM, 0);
+        put_anim_list(hm, SECOND_ANIM + 2, {{5, frame(5)}, {1, END_FRAME}});
+    }
+    static uint32_t frame(uint32_t n) { return FRAMES + 0x40 * n; }
+    void attachment(uint32_t state, uint32_t cursor, uint32_t shown, int16_t timer) {
+        GameObj o = GameObj{}.handler(state).parent(CORE).rel_x(4).rel_y(-6).timer(1);
+        o.anim_type(0).anim_list(cursor).frame(shown).anim_timer(uint16_t(timer));
+        put_obj(hm, 3, 7, o);
+    }
+};
+
+TEST_F(ArmsBossAttachment, TheAttachmentWaitsItsGateThenStartsItsAnimation) {
+    attachment(ATT_START, 0, 0, 0);
+    hm.put16(AO + 6, 2);
+    ASSERT_TRUE(call(ATT_START, AO).done());
+    EXPECT_EQ(obj(AO).handler(), ATT_START);
+    EXPECT_EQ(obj(AO).anim_list(), 0u);
+
+    const RowResult r = call(ATT_START, AO);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = after(AO);
+    want.a[1] = 0x19C184;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(obj(AO).handler(), ATT_RUN);
+    EXPECT_EQ(obj(AO).anim_list(), FIRST_ANIM + 2);
+    EXPECT_EQ(obj(AO).frame(), frame(0));
+    EXPECT_EQ(obj(AO).anim_timer(), 1);
+
+    // An animation the service cannot start leaves it to the game.
+    attachment(ATT_START, 0, 0, 0);
+    hm.poke_rom16(FIRST_ANIM, 13);
+    EXPECT_TRUE(declined_clean(call(ATT_START, AO)));
+}
+
+// The switch to the second animation happens only while the cursor is
+// still within the first; the attachment rides its parent and is drawn
+// centred on its frame.
+TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
+    struct Case {
+        bool bit0;
+        uint32_t cursor;
+        bool switches;
+    } cases[] = {{true, FIRST_ANIM + 2, true},   {true, FIRST_ANIM + 26, true}, {true, SECOND_ANIM + 2, false},
+                 {false, FIRST_ANIM + 2, false}, {true, 0x19C19B, true},        {true, 0x19C19C, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.bit0 << " " << hex(k.cursor));
+        scene();
+        attachment(ATT_RUN, k.cursor, frame(6), 3);
+        hm.put16(SB_ATTACK_BITS, k.bit0 ? bit(0) : bit(1));
+        const RowResult r = call(ATT_RUN, AO);
+        ASSERT_TRUE(r.done());
+        const GameObj a = obj(AO);
+        EXPECT_EQ(a.handler(), ATT_RUN);
+        EXPECT_EQ(a.anim_list(), k.switches ? SECOND_ANIM + 2 : k.cursor);
+        EXPECT_EQ(a.frame(), k.switches ? frame(5) : frame(6));
+        EXPECT_EQ(a.anim_timer(), k.switches ? 4 : 2);
+        EXPECT_EQ(a.world_pixel_x(), 154);
+        EXPECT_EQ(a.world_pixel_y(), 84);
+        EXPECT_EQ(a.pixel_x(), 154 - 24);
+        EXPECT_EQ(a.pixel_y(), 84 - 16);
+        const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
+        ASSERT_EQ(drawn.size(), 6u);
+        EXPECT_EQ(drawn[0].tile, k.switches ? 0x500 : 0x600);
+        native_regs_t want = after(AO);
+        want.d[0] = 0xFFFF;
+        want.d[1] = 0x1FFFF;
+        want.a[1] = SPRITE_FIRST + 6 * 16;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
+}
+
+TEST_F(ArmsBossAttachment, TheEndFrameSendsItAwayUndrawn) {
+    attachment(ATT_RUN, SECOND_ANIM + 2, frame(5), 0);
+    const RowResult r = call(ATT_RUN, AO);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(AO).frame(), END_FRAME);
+    EXPECT_EQ(obj(AO).handler(), STATE_LEAVE);
+    EXPECT_EQ(obj(AO).timer(), 2);
+    EXPECT_TRUE(drawn_sprites(hm).empty());
+    native_regs_t want = after(AO);
+    want.d[0] = low(want.d[0], 24);
+    want.d[1] = low(want.d[1], 16);
+    want.a[1] = END_FRAME + 4;
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    // An animation the service cannot tick leaves it to the game.
+    attachment(ATT_RUN, FIRST_ANIM + 2, frame(0), 3);
+    hm.put16(AO + 64, 3);
+    EXPECT_TRUE(declined_clean(call(ATT_RUN, AO)));
 }
 
 }  // namespace
