@@ -165,7 +165,7 @@ TEST_F(B12CB72Debris, TheFlightHurtsAtTheLastDepthsAndEndsBehindThePlane) {
         uint32_t z3;
         bool hazard, freed;
     } cases[] = {{uint32_t(fix(10)) + 0xFFFF, false, false}, {uint32_t(fix(9)) + 0xFFFF, true, false},
-                 {0x0000FFFF, true, true}, {0x00001000, true, true}};
+                 {uint32_t(fix(1)) + 0x1234, true, false}, {0x0000FFFF, true, true}, {0x00001000, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.z3));
         new_frame();

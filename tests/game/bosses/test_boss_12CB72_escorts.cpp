@@ -252,6 +252,15 @@ TEST_F(B12CB72Gun, TheGunRidesOnItsParentAndFlashesWithTheBoss) {
     }
 }
 
+// A frame record the sprite routine cannot draw declines the hold's first
+// frame before its sound is sent.
+TEST_F(B12CB72Gun, ABrokenFrameDeclinesBeforeTheHoldsSound) {
+    hm.put16(G + 58, 6);
+    hm.put16(G + 62, 0);
+    hm.put32(G + 16, 0x1A4400);  // unwritten ROM: a grid of 65536 x 65536
+    EXPECT_TRUE(declined_clean(run(GUN, G)));
+}
+
 // The ending bit of the boss's mode frees the gun at once, undrawn.
 TEST_F(B12CB72Gun, TheEncounterEndingRemovesTheGun) {
     hm.put8(MODE, ENDING);

@@ -176,6 +176,21 @@ TEST_F(B12CB72Reflection, TheReflectionShowsOnlyWhileTheAnchorIsLowEnough) {
     }
 }
 
+// A wake frame the sprite routine cannot draw declines the whole frame,
+// the head's draws and the phase step undone.
+TEST_F(B12CB72Reflection, ABrokenWakeFrameDeclinesTheFrame) {
+    anchor(120, 100);
+    for (uint32_t broken : {0u, 3u}) {
+        SCOPED_TRACE(broken);
+        hm.poke_rom32(WAKE_FRAMES + 4 * broken, 0x1A7800);  // unwritten ROM: a grid of 65536 x 65536
+        for (uint32_t state : {REFLECTING, FADING}) {
+            effect(state, 0x0000, 0xFC00);
+            EXPECT_TRUE(declined_clean(run(state, FX))) << hex(state);
+        }
+        hm.poke_rom32(WAKE_FRAMES + 4 * broken, FRAMES_AT + 0x40 + 8 * broken);
+    }
+}
+
 // The spread and the height stop at 0 rather than wrap.
 TEST_F(B12CB72Reflection, SpreadAndHeightFallToZero) {
     struct Case {

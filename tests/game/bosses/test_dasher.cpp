@@ -288,6 +288,35 @@ TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
     EXPECT_EQ(obj(D).angle(), angle_of(48, 58));
 }
 
+// A hold marker ends the transformation as the list's end does.
+TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
+    put_anim_list(hm, CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
+    dasher(LAUNCHING, 100, 100, 0, 0x0000);
+    hm.put16(D + 58, 0);
+    hm.put16(D + 62, 1);
+    ASSERT_TRUE(step(D).done());
+    EXPECT_EQ(obj(D).coll_flags() & 2, 2);
+    EXPECT_EQ(hm.ram8(D + 34), 1);
+    EXPECT_EQ(hm.ram16(D + 62), 4);
+}
+
+// A flight frame the sprite routine cannot draw declines the frame, in the
+// states that move and show the dasher.
+TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
+    put_anim_list(hm, FLIGHT_LIST, {{2, 0x1A3800}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    struct Case {
+        uint32_t state;
+        int16_t x;
+        uint16_t dash;
+    } cases[] = {{CARRIER, 100, 0x0200}, {DASHING, 100, 0x0200}, {DASHING, 300, 0x0200}, {APPROACHING, 100, 0x0200},
+                 {APPROACHING, 100, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x));
+        dasher(k.state, k.x, 100, 0, k.dash, 3);
+        EXPECT_TRUE(declined_clean(run(k.state, D)));
+    }
+}
+
 // The launched dasher leaves the area -63..383 x -63..295 by being freed.
 TEST_F(Dasher, TheLaunchedDasherIsFreedOutsideItsArea) {
     struct Case {
