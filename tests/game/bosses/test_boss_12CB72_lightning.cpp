@@ -142,6 +142,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         {"index 9 still spawns", 0x0030, 30, 40, 8, 0x0BADF00D, true},
         {"index 10 ends the chain", 0x0000, 40, 8, 9, 0x600DCAFE, false},
         {"the bend wraps in the low byte", 0x0000, 40, 0, 0, 0, true},
+        {"nothing left of the vector: the arctangent of (0, 0)", 0x0000, 8, 0, 3, 0x2222AAAA, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
