@@ -231,6 +231,13 @@
     X(tq_rows_obj_12EF24) \
     X(tq_rows_fn_12EF86) \
     X(tq_rows_fn_130EE2) \
+    X(tq_rows_fn_13272E) \
+    X(tq_rows_fn_130A72) \
+    X(tq_rows_fn_130D18) \
+    X(tq_rows_fn_131088) \
+    X(tq_rows_fn_1318F2) \
+    X(tq_rows_fn_1319FE) \
+    X(tq_rows_fn_13B822) \
     X(tq_rows_obj_12F26A) \
     X(tq_rows_obj_130044) \
     X(tq_rows_obj_131408) \
