@@ -59,12 +59,17 @@ protected:
         hm.put32(SEED, seed);
         return out;
     }
-    // A seed whose first bursts wait 0, 0 and then some frames.
+    // A seed whose first bursts wait 0, 0 and then 2 frames, a wait the
+    // range 5 folds back from its draw of 7.
     uint32_t seed_zero_zero_wait() {
         for (uint32_t i = 0; i < 5000; i++) {
             const uint32_t s = 0x10001 + i * 0x9E3779B9u;
             const std::vector<Burst> b = bursts_from(s, 3);
-            if (b[0].wait == 0 && b[1].wait == 0 && b[2].wait > 1) return s;
+            if (b[0].wait != 0 || b[1].wait != 0 || b[2].wait != 2) continue;
+            for (int d = 0; d < 8; d++) Obj_RandRange(&ctx, 64);
+            const bool folded = Obj_RandRangeU(&ctx, 7) == 7;
+            hm.put32(SEED, s);
+            if (folded) return s;
         }
         ADD_FAILURE() << "no seed";
         return 0;
@@ -336,7 +341,7 @@ protected:
 };
 
 TEST_F(ArmsBossAttachment, TheAttachmentWaitsItsGateThenStartsItsAnimation) {
-    attachment(ATT_START, 0, 0, 0);
+    attachment(0, 0, 0, 0);
     hm.put16(AO + 6, 2);
     ASSERT_TRUE(call(ATT_START, AO).done());
     EXPECT_EQ(obj(AO).handler(), ATT_START);
