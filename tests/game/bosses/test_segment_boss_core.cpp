@@ -95,6 +95,7 @@ TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     hm.put16(O + 98, 4);
     hm.put16(SEGMENTS_LOST, 7);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
+    hm.put32(O + SBO_PHASE_TABLE, 0x1234);
     const RowResult r = frame(START);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
@@ -233,6 +234,7 @@ TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) 
     EXPECT_EQ(obj(O).script_timer(), 1);
     EXPECT_EQ(bits(), 0x0001);
     EXPECT_EQ(live(5, 2, 0x19EFAA), std::vector<uint32_t>{obj_addr(5, 0)});
+    EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(r.regs.a[1], WAIT);
 
@@ -369,15 +371,19 @@ TEST_F(SegmentBossCore, TheDefeatPaysAndKeepsOnlyItsBits) {
     EXPECT_EQ(hm.ram16(BITS_COPY), 0xFFFE);
 }
 
+// In any phase above 0: the intro too.
 TEST_F(SegmentBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
-    for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(0)}, std::pair{int16_t(14399), int16_t(2)},
-                                       std::pair{int16_t(-1), int16_t(2)}}) {
-        SCOPED_TRACE(timer);
-        core(2);
-        hm.put16(ZONE_TIMER, uint16_t(timer));
+    struct Case {
+        int16_t timer, phase, after;
+    } cases[] = {{14400, 2, 0}, {14399, 2, 2}, {-1, 2, 2}, {14400, 1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.timer << " " << k.phase);
+        core(k.phase);
+        ListScript(hm, INTRO).op(WAIT, ListScript::FOREVER);
+        hm.put16(ZONE_TIMER, uint16_t(k.timer));
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(block().phase(), phase);
-        EXPECT_EQ(block().hp(), phase == 0 ? 0 : fixed(80));
+        EXPECT_EQ(block().phase(), k.after);
+        EXPECT_EQ(block().hp(), k.after == 0 ? 0 : fixed(80));
     }
 }
 

@@ -60,7 +60,7 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         uint16_t frame, m, d;
         std::vector<PalUpload> uploads;
         std::vector<RampSlot> ramps;
-        std::vector<bool> lit;  // by slot: the ramp starts from the bright palette
+        std::vector<std::pair<uint32_t, uint32_t>> ends;  // by slot: the from and to palettes
         uint32_t d0, a1;
         uint16_t m_after, d_after;
     } cases[] = {
@@ -72,15 +72,17 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         {0x0045, 56, 56, {{4, 0x19D510, 0x5B5C}, {4, 0x19D600, 0x5B6C}}, {}, {}, 224, 0x19D600, 1, 1},
         // Every 64 frames both fast ramps, the from side by bit 6; every
         // 128 the slow one first, by bit 7.
-        {0x0040, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 5, 63, 0x54DC}, {1, 4, 63, 0x54F0}}, {true, true}, 1,
+        {0x0040, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 5, 63, 0x54DC}, {1, 4, 63, 0x54F0}},
+         {{0x19D3A8, 0x19D3BC}, {0x19D3D0, 0x19D3E0}}, 1,
          0x19D3D0, 2, 2},
         {0x0080, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 1, 127, 0x5B58}, {1, 5, 63, 0x54DC}, {2, 4, 63, 0x54F0}},
-         {true, false, false}, 1, 0x19D3E0, 2, 2},
+         {{0x19D428, 0x19D42C}, {0x19D3BC, 0x19D3A8}, {0x19D3E0, 0x19D3D0}}, 1, 0x19D3E0, 2, 2},
         {0x0000, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 1, 127, 0x5B58}, {1, 5, 63, 0x54DC}, {2, 4, 63, 0x54F0}},
-         {false, false, false}, 1, 0x19D3E0, 2, 2},
+         {{0x19D42C, 0x19D428}, {0x19D3BC, 0x19D3A8}, {0x19D3E0, 0x19D3D0}}, 1, 0x19D3E0, 2, 2},
     };
-    // The bright side of each ramp.
-    for (const uint32_t bright : {0x19D428u, 0x19D3A8u, 0x19D3D0u}) hm.poke_rom32(bright, 0x00F0E0D0);
+    // Palettes whose bytes name their address.
+    rom_bytes(hm, 0x19D3A8, 0x88, [](uint32_t i) { return uint8_t(i * 3 + 1); });
+    const auto byte = [](uint32_t a) { return int32_t(uint8_t((a - 0x19D3A8) * 3 + 1)) << 8; };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.frame));
         pool_all_free(hm);
@@ -95,9 +97,12 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
         EXPECT_EQ(ramp_slots(hm), k.ramps);
-        for (uint32_t i = 0; i < k.lit.size(); i++) {
-            const RampColour start = ramp_colour(hm, i, 0);
-            EXPECT_EQ((start.r | start.g | start.b) != 0, k.lit[i]) << i;
+        for (uint32_t i = 0; i < k.ends.size(); i++) {
+            const auto [from, to] = k.ends[i];
+            const RampColour c = ramp_colour(hm, i, 0);
+            EXPECT_EQ(c.r, byte(from + 1)) << i;
+            EXPECT_EQ(c.b, byte(from + 3)) << i;
+            EXPECT_EQ(c.step_g, int16_t((byte(to + 2) - byte(from + 2)) / k.ramps[i].frames)) << i;
         }
         native_regs_t want = after(ANIMATOR);
         want.d[0] = k.d0;
@@ -277,6 +282,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).speed(), 100);
     EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
+    EXPECT_EQ(r.regs.d[1] >> 16, entry_regs().d[1] >> 16);
 }
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
@@ -370,6 +376,13 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     EXPECT_EQ(obj(SORTIE).script(), SCRIPT_ENDED);
     EXPECT_EQ(obj(SORTIE).handler(), 0x19D640u);
     EXPECT_EQ(drawn_sprites(hm).size(), 2u);
+
+    // An operation the engine does not know either: the frame declines.
+    sortie(0x0300, 0x2C00, 0);
+    hm.put32(SORTIE + 68, 0x1D3000);
+    hm.put16(SORTIE + 72, 0);
+    ListScript(hm, 0x1D3000).op(0x178AAA, 2);
+    EXPECT_TRUE(declined_clean(frame(0x19D6FA, SORTIE)));
 }
 
 // ---- the intro emitter and its particles ----------------------------------------------------------
@@ -466,7 +479,20 @@ TEST_F(Particles, EachParticleStartsOnItsRow) {
         EXPECT_EQ(o.handler(), 0x19F1A2u);
     }
 
-    // The falling one draws angle, speed, x and y in that order.
+    // A type the controller cannot start declines.
+    hm.poke_rom16(GROUND_ANIM, 13);
+    EXPECT_TRUE(declined_clean(frame(0x19F096, put_obj(hm, 9, 0, GameObj{}.handler(0x19F096).parent(CTL_OBJ)))));
+
+    // The falling one draws angle, speed, x and y in that order, each in
+    // its range: a seed whose draws a neighbouring range would change.
+    for (uint32_t seed = 0x00010001;; seed += 0x01370291) {
+        hm.put32(SB_RNG2_SEED, seed);
+        const std::vector<int16_t> d = draws_for({16, 80, 48, 48});
+        if (d != draws_for({17, 80, 48, 48}) && d != draws_for({16, 81, 48, 48}) && d != draws_for({16, 80, 49, 48}) &&
+            d != draws_for({16, 80, 48, 49}))
+            break;
+        ASSERT_LT(seed, 0x40000000u);
+    }
     const std::vector<int16_t> d = draws_for({16, 80, 48, 48});
     const uint32_t p = put_obj(hm, 9, 1, GameObj{}.handler(0x19F0CE).parent(CTL_OBJ));
     const RowResult r = frame(0x19F0CE, p);
@@ -506,10 +532,16 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
             EXPECT_EQ(obj(p).handler(), 0x19F1A2u);
         }
     }
-    // An operation the engine does not know declines the frame.
+    // An operation the engine does not know, or an animation the
+    // controller cannot tick, declines the frame.
     const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2).script(0x1D3000).anim_list(GROUND_ANIM + 2));
     ListScript(hm, 0x1D3000).op(0x178AAA, 2);
     EXPECT_TRUE(declined_clean(frame(0x19F1A2, p)));
+    ListScript(hm, 0x1D3000).op(SOUND, 0, 37, -1).op(WAIT, 2);
+    hm.put16(p + 64, 3);
+    const RowResult r = frame(0x19F1A2, p);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 }  // namespace

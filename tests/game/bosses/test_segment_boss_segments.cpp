@@ -187,7 +187,7 @@ TEST_F(Segments, AHitRidingAlongOnlyShakesTheSprite) {
     segment(2);
     hm.put8(SEG + 53, 1);
     hm.put32(SEG + 54, SHOT);
-    hm.put32(SB_RNG2_SEED, 0x7A31C0DE);
+    hm.put32(SB_RNG2_SEED, 0x7A33C0DE);  // a first draw that range 3 would give otherwise
     const uint32_t seed = hm.ram32(SB_RNG2_SEED);
     std::vector<int16_t> d;
     capture([&] {
@@ -439,6 +439,7 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         EXPECT_EQ(s.aux() & SBO_DEAD, SBO_DEAD);
         EXPECT_EQ(s.colour(), 0);
         EXPECT_EQ(live(5, 2, 0x179F6C), std::vector<uint32_t>{obj_addr(5, 0)});
+        EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
         // The fall script's first frame ran from 56, 86 on the drawn speed.
         EXPECT_EQ(s.script(), FALL);
         EXPECT_EQ(s.script_timer(), 0x001F);
@@ -520,7 +521,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         pool_all_free(hm);
         controller(100, 60);
         segment(6, 50, k.y);
-        hm.put32(SEG, FALLING);
+        hm.put32(SEG, ALIVE);
         hm.put32(SEG + 68, FALL);
         hm.put16(SEG + 72, 5);
         hm.put16(SEG + 66, 0x0100);
@@ -542,8 +543,23 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         if (k.debris) {
             EXPECT_EQ(r.regs.d[0], obj_addr(5, 0));
+            EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
         }
     }
+    // Debris goes into groups 5-6 only: with both full the spawn fails.
+    pool_all_free(hm);
+    controller(100, 60);
+    segment(6, 50, 100);
+    hm.put32(SEG, FALLING);
+    hm.put32(SEG + 68, FALL);
+    hm.put16(SEG + 72, 5);
+    hm.put16(GAME_FRAME, 0);
+    fill_group(5);
+    fill_group(6);
+    const RowResult r = run(FALLING);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_TRUE(group_empty(7));
 }
 
 // The stepped records of the fall: {timer, frame, attribute, box, box, step x, step y}.
