@@ -327,6 +327,11 @@
     X(tq_rows_fn_1957AE) \
     X(tq_rows_fn_196A84) \
     X(tq_rows_fn_197310) \
+    X(tq_rows_fn_19C304) \
+    X(tq_rows_fn_19D1DA) \
+    X(tq_rows_fn_19D610) \
+    X(tq_rows_fn_19D7D2) \
+    X(tq_rows_fn_19EFAA) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \
