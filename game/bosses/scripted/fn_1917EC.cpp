@@ -8,7 +8,6 @@
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_common.h"
-#include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
@@ -32,11 +31,8 @@ constexpr uint32_t PUFFS_LEFT = 34;                // s16
 constexpr uint16_t PUFF_GROUP = 6, PUFF_GROUPS = 1;
 
 // Puffs.
-constexpr uint16_t PUFFS_LIVE_MAX = 10;
-constexpr uint32_t PUFF_FRAME = 0x2DFB0;
 constexpr uint16_t PUFF_FLIP_WORD = 0x0200;
 constexpr uint32_t ZOOM_Y = 30, ZOOM_X = 31;
-constexpr uint8_t START_ZOOM_X = 96, START_ZOOM_Y = 240;
 constexpr uint32_t GROWTH = 96;  // u16; its high byte swells the zoom at +30
 constexpr uint16_t GROWTH_START = 1024, GROWTH_STEP = 64;
 constexpr uint32_t ZOOM_BURST = 256;
@@ -89,20 +85,8 @@ int Fn_19182C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_191840(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint16_t live = uint16_t(rd16(c, CB_PUFF_COUNT) + 1);
-    if (live > PUFFS_LIVE_MAX) {
-        Obj_Free(c, obj);
-        return 0;
-    }
-    wr16(c, CB_PUFF_COUNT, live);
-    const uint32_t at = rd32(c, obj + OBJ_PARAM);
-    Obj_17A7FA(c, obj);
-    wr16(c, obj + OBJ_WORLD_X, uint16_t(at >> 16));
-    wr16(c, obj + OBJ_WORLD_Y, uint16_t(at));
-    wr32(c, obj + OBJ_FRAME, PUFF_FRAME);
+    if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr16(c, obj + OBJ_FLIP, PUFF_FLIP_WORD);
-    wr8(c, obj + ZOOM_X, START_ZOOM_X);
-    wr8(c, obj + ZOOM_Y, START_ZOOM_Y);
     wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
     return 0;
 }
