@@ -511,7 +511,7 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
 // when negative, and when 0 chains to the list whose address follows it.
 // Held or counting, the record's dx/dy move the sprite each frame.
 TEST_F(ArmedArms, FrameRecordListsStepInline) {
-    constexpr uint32_t R0 = RECORDS, R1 = RECORDS + 18, NEXT = 0x1C7400;
+    constexpr uint32_t R0 = RECORDS, R1 = RECORDS + 18, NEXT = 0x1C7400, NEXT_RECORDS = 0x1C7500;
     const auto record = [&](uint32_t at, uint16_t timer, uint8_t attr, int8_t dx, int8_t dy) {
         hm.poke_rom16(at, timer);
         hm.poke_rom32(at + 2, TILE_FRAME);
@@ -523,6 +523,9 @@ TEST_F(ArmedArms, FrameRecordListsStepInline) {
     };
     hm.poke_rom16(NEXT, 0);
     put_anim_list(hm, NEXT + 2, {{9, TILE_FRAME}, {-1, 0}});
+    // A list of frame records starts at its first record, which moves the sprite.
+    hm.poke_rom16(NEXT_RECORDS, 13);
+    record(NEXT_RECORDS + 2, 7, 0x03, 7, -2);
     struct Case {
         uint16_t next;      // the word after R0
         int16_t timer;
@@ -535,13 +538,15 @@ TEST_F(ArmedArms, FrameRecordListsStepInline) {
         {4, -1, R0, -1, 2, -1, 13},
         {0xFFFF, 0, R0, 0, 2, -1, 13},
         {4, 0, R1, 3, -3, 5, 13},
+        {1, 0, R1, 0, -3, 5, 13},
         {0, 0, NEXT + 2, 8, 0, 0, 0},
+        {0, 0, NEXT_RECORDS + 2, 6, 7, -2, 13},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.next << " timer " << k.timer);
         record(R0, 3, 0x01, 2, -1);
         record(R1, k.next, 0x02, -3, 5);
-        if (k.next == 0) hm.poke_rom32(R0 + 20, NEXT);
+        if (k.next == 0) hm.poke_rom32(R0 + 20, k.cursor_after - 2);
         arm(0x4000);
         hm.put16(A + 64, 13);
         hm.put32(A + 58, R0);
@@ -598,7 +603,8 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         if (k.registers) {
             EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 4), A);
         }
-        EXPECT_EQ(live(5, 2, 0x17A122).size(), k.spark ? 1u : 0u);
+        // In group 5, the first of its two.
+        EXPECT_EQ(live(5, 1, 0x17A122).size(), k.spark ? 1u : 0u);
     }
 }
 
@@ -615,6 +621,13 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     // The same with an animation the service cannot step.
     ListScript(hm, ATTACK_SCRIPT).op(WAIT_OP, 5).end();
     hm.poke_rom16(ATTACK_LIST, 3);
+    arm(0);
+    attack_bit(true);
+    r = run(ARM, A);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+    // Or a type the animation service does not start.
+    hm.poke_rom16(ATTACK_LIST, 17);
     arm(0);
     attack_bit(true);
     r = run(ARM, A);
