@@ -255,6 +255,7 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         hm.put16(CHAIN_REACH, uint16_t(reach));
         hm.put8(SB_BODY_COLOUR, 0x0C);
         const uint32_t s = seg_addr(4);
+        hm.put32(s, 0x123456);
         const native_regs_t in = regs(s);
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
@@ -296,7 +297,7 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 3, 1 + i));
-        const std::vector<uint32_t> pieces = live(5, 2, 0x179D92);
+        const std::vector<uint32_t> pieces = live(5, 1, 0x179D92);
         ASSERT_EQ(pieces.size(), 1u);
         EXPECT_EQ(obj(pieces[0]).parent(), seg_addr(i));
         native_regs_t want = returned_regs(StackCall{}, in);
@@ -438,7 +439,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         put_obj(hm, 7, 0, GameObj{}.x(fixed(140)).y(fixed(90)).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
         hm.put32(SB_RNG2_SEED, k.seed);
         ASSERT_TRUE(run(SEG, TIPO).done());
-        const std::vector<uint32_t> a = live(5, 2, 0x17A016), b = live(5, 2, 0x17A122);
+        const std::vector<uint32_t> a = live(5, 1, 0x17A016), b = live(5, 1, 0x17A122);
         if (k.spark == 0) {
             EXPECT_TRUE(a.empty() && b.empty());
             continue;
@@ -477,7 +478,7 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
         const native_regs_t in = regs(TIPO);
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> smoke = live(9, 2, 0x18098C);
+        const std::vector<uint32_t> smoke = live(9, 1, 0x18098C);
         EXPECT_EQ(smoke.size(), k.smokes ? 1u : 0u);
         native_regs_t want = drawn_tile(tip_regs(in), TIPO);
         if (k.smokes) {
@@ -599,7 +600,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         EXPECT_EQ(obj(PIECE).pixel_x(), CTRL_X - 20 + k.n - 8);
         EXPECT_EQ(obj(PIECE).pixel_y(), CTRL_Y + 30 + k.n - 8);
         EXPECT_EQ(obj(PIECE).anim_list(), k.cursor_after);
-        const std::vector<uint32_t> shots = live(9, 2, 0x183DBA);
+        const std::vector<uint32_t> shots = live(9, 1, 0x183DBA);
         EXPECT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).param(), 30u);

@@ -27,7 +27,7 @@ protected:
     CarrierFall() {
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
         hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-        ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 0, 64).end();
+        ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
     }
     void carrier(uint32_t state, uint32_t s, uint16_t frames, int16_t speed = 0) {
         put_obj(hm, 3, 0,
@@ -109,10 +109,15 @@ TEST_F(CarrierFall, ALookThatNeverEndsOrNeedsMissingMemoryIsTheGames) {
     for (uint32_t i = 0; i < 300; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
     carrier(WALK, S, 0);
     EXPECT_TRUE(declined_clean(run(WALK)));
-    // Sprite or video RAM the context lacks.
-    for (const uint32_t s : {0x600100u, 0x620100u}) {
+    // Sprite or video RAM the context lacks, to its bounds; the unmapped
+    // memory around it reads as an end marker.
+    for (const uint32_t s : {0x600000u, 0x600100u, 0x620100u, 0x62FFFEu}) {
         carrier(WALK, s, 3);
         EXPECT_TRUE(declined_clean(run(WALK))) << hex(s);
+    }
+    for (const uint32_t s : {0x5FFFF0u, 0x630000u}) {
+        carrier(WALK, s, 3);
+        EXPECT_TRUE(run(WALK).done()) << hex(s);
     }
     // Unreadable memory reads as an end marker.
     carrier(WALK, 0x800000, 3);
@@ -124,6 +129,7 @@ TEST_F(CarrierFall, ALookThatNeverEndsOrNeedsMissingMemoryIsTheGames) {
 TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
     ListScript(hm, E0).op(STEER, 0x8000, 0, 0x00FF).end();
     carrier(WALK, E0, 0x8000, 0x0500);
+    hm.put32(C, 0x123456);
     hm.put16(C + 76, 130);
     hm.put16(C + 78, 80);
     const RowResult r = run(WALK);
@@ -200,6 +206,7 @@ TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
         const native_regs_t in = regs();
         const RowResult r = call_row(FALL, StackCall{}, in);
         ASSERT_TRUE(r.done());
+        vx = int16_t(vx + 8);
         vy = int16_t(vy + 64);
         const auto step = [](int16_t v) { return int32_t((uint32_t(int32_t(int16_t(v + 32))) << 8) & 0xFFFFC000u); };
         // The carrier takes the boss's whole pixels, which are its own from
