@@ -646,6 +646,26 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
         hm.put16(PIECE + 64, type);
         EXPECT_TRUE(declined_clean(run(CROWN, PIECE))) << type;
     }
+    // A frame too large to draw.
+    hm.poke_rom32(0x1C0000, 0);
+    hm.poke_rom16(LIST_A, 0);
+    put_anim_list(hm, 0x1C0100, {{12, 0x1C0000}, {-1, 0}});
+    piece(2, 5, 0x1C0100);
+    hm.put32(PIECE + OBJ_FRAME, 0x1C0000);
+    EXPECT_TRUE(declined_clean(run(CROWN, PIECE)));
+}
+
+// The shot goes to groups 9-10 only; with both full the pick is handed back all the same.
+TEST_F(ArmedCrown, AFullShotGroupStillEndsThePick) {
+    pool_all_free(hm);
+    obj_set_free(hm, 3, 20, false);
+    fill_group(9);
+    fill_group(10);
+    piece(3, 5, LIST_END);
+    hm.put8(CROWN_PICK, 3);
+    ASSERT_TRUE(run(CROWN, PIECE).done());
+    EXPECT_TRUE(group_empty(11));
+    EXPECT_EQ(hm.ram16(CROWN_PICK), 0xFFFF);
 }
 
 }  // namespace

@@ -158,6 +158,19 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
     }
 }
 
+// A frame too large to draw leaves the frame to the game before the crash
+// is heard.
+TEST_F(SceneProps, APropThatCannotBeDrawnPlaysNothing) {
+    hm.poke_rom32(0x1C0000, 0);
+    for (const uint32_t state : {PROP_WAIT, PROP_FALL}) {
+        put_obj(hm, 0, 5, GameObj{}.handler(state).frame(0x1C0000).world_x(fixed(100)).world_y(fixed(88)));
+        hm.put16(LEADER_X, 200);
+        const RowResult r = run(state, O);
+        EXPECT_TRUE(declined_clean(r)) << hex(state);
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
+}
+
 // A falling prop drops 2 pixels a frame, shaking sideways, and goes once it
 // is below y 375.
 TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {

@@ -103,7 +103,7 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
 }
 
 TEST_F(ScenePuffs, TheSpentEmitterWaitsOutItsCountAndGoes) {
-    put_obj(hm, 5, 0, GameObj{}.handler(EMITTER_END).timer(2));
+    put_obj(hm, 5, 0, GameObj{}.handler(0x123456).timer(2));
     RowResult r = run(EMITTER_END, E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(E).timer(), 1);
