@@ -324,6 +324,12 @@
     X(tq_rows_fn_18767C) \
     X(tq_rows_fn_18CAB4) \
     X(tq_rows_fn_193096) \
+    X(tq_rows_fn_18F3A0) \
+    X(tq_rows_fn_1917EC) \
+    X(tq_rows_fn_192954) \
+    X(tq_rows_fn_1937F2) \
+    X(tq_rows_fn_193D82) \
+    X(tq_rows_fn_194814) \
     X(tq_rows_fn_1957AE) \
     X(tq_rows_fn_196A84) \
     X(tq_rows_fn_197310) \

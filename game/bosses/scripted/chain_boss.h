@@ -52,6 +52,11 @@ enum : uint8_t { CB_CTL_STILL = 0x02, CB_CTL_DECOS_HELD = 0x20 };
 bool ChainBoss_Deflect(native_ctx_t* ctx, uint32_t obj);
 inline constexpr int16_t CB_SOUND_DEFLECT = 15;
 
+// A new puff of smoke joins the live ones, at most ten: it starts squashed
+// wide at the point of its parameter (x high word, y low word). False when
+// ten live already; the puff has then freed itself.
+bool ChainBoss_PuffBegins(native_ctx_t* ctx, uint32_t obj);
+
 // While the chain is not held still, the sprite sways by a row of the wobble
 // table, a row a frame every 8 frames, the rows of neighbours apart by `n`.
 void ChainBoss_Wobble(native_ctx_t* ctx, uint32_t obj, uint8_t n);

@@ -53,18 +53,6 @@ struct Call {
     ~Call() { r->a[7] += 4; }
 };
 
-// The game's angle routine in register form: D0 = dx and D1 = dy in their
-// low words give the byte angle in D0's low word. It saves D1-D3 and A0 below
-// A7, and D0's high word is what its sign juggling leaves: D1's when the two
-// low words differ in sign, else D0's own.
-void FnAuto_Angle(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t saved[] = {r->d[1], r->d[2], r->d[3], r->a[0]};
-    for (uint32_t i = 0; i < 4; i++) wr32(c, r->a[7] - 16 + 4 * i, saved[i]);
-    const int16_t dx = s16(r->d[0]), dy = s16(r->d[1]);
-    const uint32_t high = ((dx < 0) != (dy < 0) ? r->d[1] : r->d[0]) & 0xFFFF0000u;
-    r->d[0] = high | (Obj_AtanByte(c, dx, dy) & 0xFFFF);
-}
-
 struct Captured {
     native_ctx_t* c;
     native_regs_t* r;
@@ -110,6 +98,14 @@ void vortex_pull(native_ctx_t* c, native_regs_t* r, uint32_t body) {
 }
 
 }  // namespace
+
+void FnAuto_Angle(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t saved[] = {r->d[1], r->d[2], r->d[3], r->a[0]};
+    for (uint32_t i = 0; i < 4; i++) wr32(c, r->a[7] - 16 + 4 * i, saved[i]);
+    const int16_t dx = int16_t(uint16_t(r->d[0])), dy = int16_t(uint16_t(r->d[1]));
+    const uint32_t high = ((dx < 0) != (dy < 0) ? r->d[1] : r->d[0]) & 0xFFFF0000u;
+    r->d[0] = high | (Obj_AtanByte(c, dx, dy) & 0xFFFF);
+}
 
 int Fn_116922(native_ctx_t* c, native_regs_t* r) {
     const uint32_t body = r->a[0];

@@ -10,6 +10,12 @@
 
 #include "native/tq_native_rows.h"
 
+// The game's angle routine in register form: D0 = dx and D1 = dy in their
+// low words give the byte angle in D0's low word. It saves D1-D3 and A0 below
+// A7, and D0's high word is what its sign juggling leaves: D1's when the two
+// low words differ in sign, else D0's own. The scripted bosses call it too.
+void FnAuto_Angle(native_ctx_t* ctx, native_regs_t* regs);
+
 // Fields of the ring body beside the status fields of multipart.h.
 enum : uint32_t {
     RING_HELD_A = 8,         // u32 objects freed with the body
