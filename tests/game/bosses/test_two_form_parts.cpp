@@ -206,7 +206,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         {2, 0, 372, 41, 0x08, 2, false, 1},   {2, 0, 371, 41, 0x08, 2, false, 1},
         {2, 0, 358, 41, 0x08, 2, false, 0},   {2, 0, 358, 42, 0x08, 2, false, 1},
         {2, 0, 128, 40, 0x00, 2, false, 0},   {1, 0, 128, 40, 0x08, -1, false, 0},
-        {2, 1, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
+        {2, 0x0100, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
         {2, 0, 0x9B19, 40, 0x08, 2, false, -1},
     };
     describe(B_GUN, LIST_TIMED);
@@ -291,7 +291,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
 TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
     struct Case {
         uint8_t angle, low;
-    } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00}, {0x80, 0x80}, {0x81, 0x80}, {0x08, 0x00}};
+    } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00}, {0x80, 0x80}, {0x81, 0x80}, {0x08, 0x00}, {0x09, 0xF0}};
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.angle));
