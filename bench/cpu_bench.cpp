@@ -53,13 +53,15 @@ bool load_workload(const std::string& path, unsigned reps) {
     return true;
 }
 
-Run run(const std::string& path, unsigned reps, unsigned type, void (*hook)(unsigned), bool byte_bus) {
+Run run(const std::string& path, unsigned reps, unsigned type, void (*hook)(unsigned), bool byte_bus,
+        bool filtered = false) {
     load_workload(path, reps);
     g_byte_bus = byte_bus;
     g_hook_calls = 0;
     m68k_init();
     m68k_set_cpu_type(type);
     m68k_set_instr_hook_callback(hook);
+    if (filtered) m68k_set_instr_hook_filter(g_hook_bits, 0x1FFFFF);
     m68k_pulse_reset();
     uint64_t cycles = 0;
     auto t0 = std::chrono::steady_clock::now();
@@ -88,6 +90,8 @@ void bench_model(const char* name, unsigned type, unsigned reps) {
     report("no hook, flat memory", run(path, reps, type, nullptr, false), n);
     report("instruction hook, flat memory", run(path, reps, type, bit_hook, false), n);
     report("instruction hook, byte bus", run(path, reps, type, bit_hook, true), n);
+    // The native runtime's way: the core tests the bits and calls only on a hit.
+    report("hook filtered by the core", run(path, reps, type, bit_hook, false, true), n);
 }
 
 }  // namespace

@@ -113,8 +113,16 @@ bool service_attention() {
     return !cpu.stopped;
 }
 
+// The filter is tested here rather than in the hook: an indirect call before
+// every instruction costs more than the test, and most PCs are no hook's concern.
+inline bool hook_wanted(uint32_t pc) {
+    return !cpu.hook_bits || (pc <= cpu.hook_limit && (cpu.hook_bits[pc >> 4] >> ((pc >> 1) & 7) & 1));
+}
+
 template <bool Hooked> inline void step() {
-    if constexpr (Hooked) cpu.hook(cpu.pc);
+    if constexpr (Hooked) {
+        if (hook_wanted(cpu.pc)) cpu.hook(cpu.pc);
+    }
     cpu.ppc = cpu.pc;
     uint32_t op = fetch16();
     cpu.table[op](op);
@@ -228,6 +236,7 @@ void m68k_init(void) {
     m68k::build_tables();
     cpu.int_ack = m68k::default_int_ack;
     cpu.hook = nullptr;
+    cpu.hook_bits = nullptr;
     if (!cpu.table) m68k_set_cpu_type(M68K_CPU_TYPE_68000);
 }
 
@@ -248,7 +257,15 @@ void m68k_set_int_ack_callback(int (*callback)(int level)) {
     cpu.int_ack = callback ? callback : m68k::default_int_ack;
 }
 
-void m68k_set_instr_hook_callback(void (*callback)(unsigned pc)) { cpu.hook = callback; }
+void m68k_set_instr_hook_callback(void (*callback)(unsigned pc)) {
+    cpu.hook = callback;
+    cpu.hook_bits = nullptr;
+}
+
+void m68k_set_instr_hook_filter(const unsigned char* bits, unsigned limit) {
+    cpu.hook_bits = bits;
+    cpu.hook_limit = limit;
+}
 
 void m68k_pulse_reset(void) {
     cpu.stopped = 0;

@@ -57,7 +57,12 @@ void m68k_write_memory_32(unsigned address, unsigned value);
 void m68k_init(void);
 void m68k_set_cpu_type(unsigned type);
 void m68k_set_int_ack_callback(int (*callback)(int level));
+// Setting the hook drops any filter: it is called before every instruction.
 void m68k_set_instr_hook_callback(void (*callback)(unsigned pc));
+// Narrows the live context's hook to the PCs up to `limit` whose bit
+// ((pc >> 1) & 7) of bits[pc >> 4] is set; null bits: every PC again. The
+// bits stay the caller's and must outlive the filter.
+void m68k_set_instr_hook_filter(const unsigned char* bits, unsigned limit);
 
 // Supervisor state, interrupt mask 7, then SSP and PC from the longs at 0 and 4.
 void m68k_pulse_reset(void);

@@ -46,6 +46,10 @@ struct Cpu {
     const Handler* table;
     int (*int_ack)(int level);
     void (*hook)(unsigned pc);
+    // With a filter the hook is called only where bit ((pc >> 1) & 7) of
+    // hook_bits[pc >> 4] is set, for PCs up to hook_limit; null: before every instruction.
+    const uint8_t* hook_bits;
+    uint32_t hook_limit;
 };
 
 extern Cpu cpu;  // the live context

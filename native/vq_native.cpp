@@ -196,6 +196,9 @@ void vq_native_enable(vq_machine_t* machine, int verify) {
     build_index();
     tq_verify_enable(s.g_verify);
     m68k_set_instr_hook_callback(tq_hook);
+    // A verified run counts every step of its reference run, so it sees every
+    // PC; otherwise only a row's first instruction concerns the hook.
+    if (!s.g_verify) m68k_set_instr_hook_filter(s.hook_bits, TQ_NATIVE_HOOK_LIMIT);
 }
 
 // The sound CPU may own the core with a PC that hits the index; nothing native

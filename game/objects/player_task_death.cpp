@@ -127,7 +127,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     const int32_t rank = int32_t(rd32(c, RAM_RANK_ACCUM));
     r->d[0] = uint32_t(rank >> 4);
     wr32(c, RAM_RANK_ACCUM, uint32_t(rank - (rank >> 4)));
-    wr32(c, RAM_RANK_AUX, 0x00990000);
+    wr32(c, RAM_RANK_DEATH, 0x00990000);
 
     // The respawn as the 68k routine 0x0C6D0E runs it, its frames below A7.
     const uint32_t sp = r->a[7];

@@ -11,7 +11,7 @@ namespace player_task {
 
 // Work RAM of the player side.
 inline constexpr uint32_t RAM_RANK_ACCUM = 0x40887A;      // s32 16.16
-inline constexpr uint32_t RAM_RANK_AUX = 0x408882;        // u32
+inline constexpr uint32_t RAM_RANK_DEATH = 0x408882;      // u32, set at a ship death
 inline constexpr uint32_t RAM_RANK_FIRE = 0x408886;       // u32
 inline constexpr uint32_t RAM_RANK_DEATHS = 0x40888A;     // u16
 inline constexpr uint32_t RAM_DEMO_INPUT = 0x40889C;      // u8

@@ -113,6 +113,42 @@ TEST(CpuExecute, HookMayRedirectThePc) {
     EXPECT_EQ(reg(M68K_REG_D3), 4u);
 }
 
+// A filtered hook is called only at the PCs whose bit is set and that lie
+// within the limit; setting a hook again, or null bits, drops the filter.
+TEST(CpuExecute, HookFilterPassesOnlyMarkedPcs) {
+    std::vector<unsigned char> bits((ORIGIN + 0x100) >> 4);
+    const auto mark = [&](uint32_t pc) { bits[pc >> 4] |= uint8_t(1u << ((pc >> 1) & 7)); };
+    mark(ORIGIN + 2);   // the second NOP
+    mark(ORIGIN + 16);  // another byte of the bits
+    mark(ORIGIN + 20);  // marked, but above the limit
+    struct Case { const char* name; bool filter; std::vector<unsigned> pcs; };
+    for (const Case& k : std::vector<Case>{
+             {"filtered", true, {ORIGIN + 2, ORIGIN + 16}},
+             {"filter dropped by null bits", false, {}},
+         }) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(boot(kNops));
+        g_hook_pcs.clear();
+        m68k_set_instr_hook_callback(record_hook);
+        m68k_set_instr_hook_filter(bits.data(), ORIGIN + 18);
+        if (!k.filter) m68k_set_instr_hook_filter(nullptr, 0);
+        for (int i = 0; i < 12; i++) step();
+        std::vector<unsigned> want = k.pcs;
+        if (!k.filter)
+            for (uint32_t i = 0; i < 12; i++) want.push_back(ORIGIN + 2 * i);
+        EXPECT_EQ(g_hook_pcs, want);
+    }
+    // A new hook sees every instruction again.
+    ASSERT_TRUE(boot(kNops));
+    m68k_set_instr_hook_callback(record_hook);
+    m68k_set_instr_hook_filter(bits.data(), ORIGIN + 18);
+    m68k_set_instr_hook_callback(record_hook);
+    g_hook_pcs.clear();
+    step();
+    step();
+    EXPECT_EQ(g_hook_pcs, (std::vector<unsigned>{ORIGIN, ORIGIN + 2}));
+}
+
 TEST(CpuExecute, InitRestoresDefaultCallbacks) {
     ASSERT_TRUE(boot(kNops));
     m68k_set_instr_hook_callback(record_hook);
