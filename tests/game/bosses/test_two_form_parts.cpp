@@ -81,7 +81,7 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
         body();
         describe(B_TURRET, k.list);
         hm.put16(RANK_WORD, 0x0035);  // bonus byte 10 + 3
-        GameObj q = GameObj{}.handler(k.start).parent(BODY).param(DESC).angle(k.angle).hp(fixed(9)).zoom_y(7);
+        GameObj q = GameObj{}.handler(k.start).parent(BODY).param(DESC).angle(k.angle).hp(fixed(9)).zoom_y(7).flip(5);
         q.put<uint16_t>(98, 0x5555);
         q.put<uint32_t>(100, 0x66666666);
         q.put<uint32_t>(104, 0x77777777);
@@ -98,6 +98,7 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
         EXPECT_EQ(p.rel_x(), 12);
         EXPECT_EQ(p.rel_y(), -7);
         EXPECT_EQ(p.frame(), k.frame);
+        EXPECT_EQ(p.get<uint16_t>(28), 0);
         EXPECT_EQ(p.get<uint16_t>(30), 0);
         EXPECT_EQ(p.get<uint16_t>(52), 0x0A00);
         EXPECT_EQ(p.get<uint16_t>(34), 0x1234);
@@ -121,14 +122,14 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
 // the rank word's high byte, and the frame the body chose.
 TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodysFrame) {
     describe(0, LIST_TIMED);
-    hm.poke_rom16(DESC, 250);
+    hm.poke_rom16(DESC, 300);
     hm.put16(RANK_WORD, 0x0180);  // high byte 1: bonus byte 41
     block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
     ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
     const GameObj p = obj(Q);
     EXPECT_EQ(p.handler(), RELAY);
-    EXPECT_EQ(p.hp(), fixed(250 + 2 * 41));
+    EXPECT_EQ(p.hp(), fixed(300 + 3 * 41));
     EXPECT_EQ(p.frame(), GRID);
     EXPECT_EQ(p.anim_timer(), 3);
     EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
@@ -430,6 +431,12 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(-3)) << 16 | uint16_t(-11));
     EXPECT_EQ(targets() + hazards(), 0u);
+    // Sparks only go to groups 5 and 6.
+    fill_group(5);
+    fill_group(6);
+    hm.put8(Q + 53, 1);
+    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    EXPECT_TRUE(live(7, 1, 0x17A016).empty());
 }
 
 TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks) {
@@ -471,6 +478,11 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
             obj_set_free(hm, 9, 0, true);
         }
     }
+    // The enemies go to groups 9 and 10 only.
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(POD, Q).done());
+    EXPECT_TRUE(live(11, 1, 0x17D66E).empty());
     block().phase(-1).place(hm);
     ASSERT_TRUE(run_obj(POD, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
