@@ -237,6 +237,13 @@
     X(tq_rows_obj_12EF24) \
     X(tq_rows_fn_12EF86) \
     X(tq_rows_fn_130EE2) \
+    X(tq_rows_fn_13272E) \
+    X(tq_rows_fn_130A72) \
+    X(tq_rows_fn_130D18) \
+    X(tq_rows_fn_131088) \
+    X(tq_rows_fn_1318F2) \
+    X(tq_rows_fn_1319FE) \
+    X(tq_rows_fn_13B822) \
     X(tq_rows_obj_12F26A) \
     X(tq_rows_obj_130044) \
     X(tq_rows_obj_131408) \
@@ -326,6 +333,11 @@
     X(tq_rows_fn_1957AE) \
     X(tq_rows_fn_196A84) \
     X(tq_rows_fn_197310) \
+    X(tq_rows_fn_19C304) \
+    X(tq_rows_fn_19D1DA) \
+    X(tq_rows_fn_19D610) \
+    X(tq_rows_fn_19D7D2) \
+    X(tq_rows_fn_19EFAA) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \

@@ -276,6 +276,19 @@ TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) 
     uint32_t full = 0;
     for (uint32_t n : TQ_NATIVE_FULL_ROWS) full += n;
     EXPECT_EQ(full, TQ_NATIVE_FULL_COUNT);
+    // The enemy and boss subsystems each own a range of the game's code: a
+    // group filed under a neighbouring subsystem shows here.
+    struct Range {
+        uint32_t subsystem, first, last;
+    };
+    constexpr Range ranges[] = {{7, 0x0D0C7A, 0x0E4F0A},  {8, 0x0E5372, 0x0FFCF4},  {9, 0x1000DE, 0x117980},
+                                {10, 0x11AEBE, 0x12C31E}, {11, 0x12CB72, 0x13C9F8}, {12, 0x17933A, 0x19F1A2}};
+    for (size_t i = 0; i < t->rows.size(); i++)
+        for (const Range& r : ranges)
+            if (t->subsystem[i] == r.subsystem) {
+                EXPECT_TRUE(t->rows[i].addr >= r.first && t->rows[i].addr <= r.last)
+                    << t->rows[i].desc << " filed under subsystem " << r.subsystem;
+            }
     // The inline random step is the runtime's own row.
     const auto rng = std::find_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == 0x001D8A; });
     ASSERT_NE(rng, t->rows.end());

@@ -129,6 +129,9 @@ void B12CB72_SpinAway(native_ctx_t* ctx, uint32_t obj);
 // Perspective projection of the 3-D position onto the screen, with zoom,
 // frame, box and the collision lists; nothing for a negative depth.
 void B12CB72_Project(native_ctx_t* ctx, uint32_t obj);
+// x / d as the 68k's 32-by-16 signed division leaves it: a quotient that does
+// not fit in 16 bits leaves the dividend's low word. d is never 0 here.
+int16_t B12CB72_Divide(int32_t x, uint16_t d);
 // The timer of the start object and the script states: +6 less 1; true on
 // the frame its value before was 1 or less.
 bool B12CB72_WaitOver(native_ctx_t* ctx, uint32_t obj);
@@ -185,6 +188,30 @@ int B12CB72_ArmOpened(native_ctx_t* ctx, uint32_t arm);
 int Fn_130EE2(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_130F58(native_ctx_t* ctx, native_regs_t* regs);
 
+// Water reflection and wake under the boss, in register form (A0 = the
+// effect, kept): set-up, reflection while the boss hangs low, fade-out once
+// it can be hit. The draws leave their registers; the fade-out's spawn D0.
+int Fn_13272E(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_132752(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1327D4(native_ctx_t* ctx, native_regs_t* regs);
+// Debris thrown out of the depth: hover (with the throw), flight.
+int Fn_130A72(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_130B16(native_ctx_t* ctx, native_regs_t* regs);
+// Diving mine: dive with its fuse, blast, removal. The fuse's look over the
+// players in play declines for a count beyond the two records.
+int Fn_130D18(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_130E3A(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_130EA6(native_ctx_t* ctx, native_regs_t* regs);
+// Lightning chain: emitter, segment set-up, segment frame, segment removal.
+int Fn_131088(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_131144(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_131272(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_1312D2(native_ctx_t* ctx, native_regs_t* regs);
+// Escort flyer.
+int Fn_1318F2(native_ctx_t* ctx, native_regs_t* regs);
+// Spread gun part riding on another object of the boss.
+int Fn_1319FE(native_ctx_t* ctx, native_regs_t* regs);
+
 // Wander object: bobs the lead member around its path while wander_on is set.
 int Obj_12F26A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12F27A_Tick(native_ctx_t* ctx, uint32_t obj);
@@ -217,3 +244,9 @@ extern const tq_native_group_t tq_rows_obj_12F26A;
 extern const tq_native_group_t tq_rows_obj_130044;
 extern const tq_native_group_t tq_rows_obj_131408;
 extern const tq_native_group_t tq_rows_obj_13029E;
+extern const tq_native_group_t tq_rows_fn_13272E;
+extern const tq_native_group_t tq_rows_fn_130A72;
+extern const tq_native_group_t tq_rows_fn_130D18;
+extern const tq_native_group_t tq_rows_fn_131088;
+extern const tq_native_group_t tq_rows_fn_1318F2;
+extern const tq_native_group_t tq_rows_fn_1319FE;

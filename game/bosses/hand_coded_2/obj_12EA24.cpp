@@ -196,21 +196,19 @@ int keep_depth_order(native_ctx_t* c, uint32_t obj) {
     return 0;
 }
 
-// x / d as the 68k's 32-by-16 signed division leaves it: a quotient that does
-// not fit in 16 bits leaves the dividend's low word.
-int16_t divide(int32_t x, uint16_t d) {
+}  // namespace
+
+int16_t B12CB72_Divide(int32_t x, uint16_t d) {
     const int32_t q = x / int32_t(d);
     return q == int16_t(q) ? int16_t(q) : int16_t(x);
 }
-
-}  // namespace
 
 void B12CB72_Project(native_ctx_t* c, uint32_t obj) {
     const int16_t z = s16at(c, obj + B12CB72_Z3);
     if (z < 0) return;
     const uint16_t d = uint16_t((z >> 1) + EYE_DISTANCE);
-    const int16_t sx = divide(int32_t(rd32(c, obj + B12CB72_X3)) >> 8, d);
-    const int16_t sy = divide(int32_t(rd32(c, obj + B12CB72_Y3)) >> 8, d);
+    const int16_t sx = B12CB72_Divide(int32_t(rd32(c, obj + B12CB72_X3)) >> 8, d);
+    const int16_t sy = B12CB72_Divide(int32_t(rd32(c, obj + B12CB72_Y3)) >> 8, d);
     wr16(c, obj + OBJ_X, uint16_t(sx + SCREEN_CX));
     wr16(c, obj + OBJ_Y, uint16_t(sy + SCREEN_CY));
     const uint16_t l = uint16_t(ZOOM_SCALE / d);

@@ -51,17 +51,11 @@ void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits
 
 void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
-// Along the heading byte at (speed + 32) / 64.
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
-    const uint32_t h = rd8(c, obj + OBJ_ANGLE);
-    const uint32_t x = uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h)));
-    const uint32_t y = uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)));
-    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + x);
-    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + y);
+    const BossMove m = BossOps_Move(c, obj);
     if (!r) return;
-    r->d[0] = x;
-    r->d[1] = y;
+    r->d[0] = m.x;
+    r->d[1] = m.y;
     r->a[1] = ROM_SINE;
 }
 
@@ -165,6 +159,19 @@ constexpr ListStepCopy LOCAL{local_op, ListUnlisted::decline, ListReads::bus, 0}
 
 }  // namespace
 
+BossMove BossOps_MoveStep(native_ctx_t* c, uint32_t obj) {
+    const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
+    const uint32_t h = rd8(c, obj + OBJ_ANGLE);
+    return {uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h))), uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)))};
+}
+
+BossMove BossOps_Move(native_ctx_t* c, uint32_t obj) {
+    const BossMove m = BossOps_MoveStep(c, obj);
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + m.x);
+    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + m.y);
+    return m;
+}
+
 bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry,
                     ScriptSounds* sounds) {
     switch (op) {
@@ -221,6 +228,12 @@ bool BossPhase_Starting(native_ctx_t* c) {
 
 void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
                           uint32_t table) {
+    BossPhase_PickScriptQuiet(c, r, obj, count, list, table);
+    or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+}
+
+void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
+                               uint32_t table) {
     int16_t k = s16(rd16(c, obj + SBO_LAST_PATTERN));
     if (k >= count) {
         k = 0;
@@ -230,7 +243,6 @@ void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16
     const uint32_t script = rd32(c, table + uint32_t(4 * int32_t(i)));
     BossPhase_BeginScript(c, obj, script);
     wr16(c, obj + SBO_LAST_PATTERN, uint16_t(k + 1));
-    or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
     tq_set_low_word(&r->d[0], uint16_t(i));
     r->a[1] = script;
 }

@@ -20,6 +20,14 @@
 bool BossOps_Shared(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t op, uint32_t entry,
                     ScriptSounds* sounds);
 
+// What a move along the heading byte at (speed + 32) / 64 adds to the
+// anchor longs: x = n x cos, y = n x sin. BossOps_Move makes the move.
+struct BossMove {
+    uint32_t x, y;
+};
+BossMove BossOps_MoveStep(native_ctx_t* ctx, uint32_t obj);
+BossMove BossOps_Move(native_ctx_t* ctx, uint32_t obj);
+
 // The sound operations: each operand that is not negative is a command,
 // held in `sounds` (stopped rather than started when `forced`); D0 = operand 2.
 void BossOps_Sounds(native_ctx_t* ctx, native_regs_t* regs, uint32_t entry, bool forced, ScriptSounds* sounds);
@@ -60,6 +68,9 @@ bool BossPhase_Starting(native_ctx_t* ctx);
 // selected flag is raised, D0 = the index and A1 = the script.
 void BossPhase_PickScript(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t count, uint32_t list,
                           uint32_t table);
+// The same pick without raising the script-selected flag.
+void BossPhase_PickScriptQuiet(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t count, uint32_t list,
+                               uint32_t table);
 
 // The boss is over: the scene-end object is spawned (D0 = its address) and
 // the controller waits one frame in `end_state` before freeing itself.

@@ -425,12 +425,16 @@ TEST_F(Hover, ATimerThatComesOutZeroSkipsItsState) {
         // 80 - 80 = 0 at rank 300: straight to the cannon bit and the second timer, 100 - 93.
         {"roam at 300", ROAM, 300, 1, CYCLE_2, 7, 0x4E, 0x02},
         {"roam at 128", ROAM, 128, 1, CYCLE_1, 20, 0x0E, 0x02},
+        // 4160 x 960 lands just below 61 x 65536: 80 - 60.
+        {"roam at 136", ROAM, 136, 1, CYCLE_1, 20, 0x0E, 0x02},
         // 100 - 100 = 0 at rank 350: straight to the burst.
         {"first at 350", CYCLE_1, 350, 1, CYCLE_3, 140, 0x5E, 0x02},
         {"first at 128", CYCLE_1, 128, 1, CYCLE_2, 30, 0x5E, 0x02},
+        {"first at 106", CYCLE_1, 106, 1, CYCLE_2, 34, 0x5E, 0x02},  // 3920 x 1120 just below 67 x 65536
         // 160 - 160 = 0 at rank 438: the reload is skipped.
         {"burst at 438", CYCLE_3, 438, 1, ROAM, 300, 0x0B, 0x02},
         {"burst at 128", CYCLE_3, 128, 1, CYCLE_5, 60, 0x4F, 0x00},
+        {"burst at 133", CYCLE_3, 133, 1, CYCLE_5, 60, 0x4F, 0x00},  // 4136 x 1600 just below 101 x 65536
         // Expired from 0 rather than 1: one state later.
         {"burst from 0", CYCLE_3, 128, 0, CYCLE_4, 60, 0x5F, 0x00},
         {"late reload at 438", CYCLE_4, 438, 1, ROAM, 300, 0x0A, 0x02},

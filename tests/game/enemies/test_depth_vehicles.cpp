@@ -481,23 +481,30 @@ TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStr
         uint8_t sub, zoom;
         uint32_t dy;
         uint8_t sub_after;
+        bool pending = false;  // a script step due: decoded and the flag cleared
     } cases[] = {
         {"idle, -1.5", 1, 0, 0xFFFE8000, 1},
         {"zoomed, +1.25", 1, 3, 0x00014000, 1},
         {"recoil starts", 2, 0, 0x00014000, 3},
         {"escape starts", 4, 0, 0x00014000, 5},
         {"sub-state 7", 7, 0, 0x00014000, 7},
+        {"idle, a step due", 1, 0, 0x00014000, 1, true},
     };
     // The mover does not read the vehicles' handler table.
     hm.poke_rom32(HANDLERS + 4, START_ESCAPE);
     for (const Case& k : cases) {
         fresh_lists();
-        put_obj(hm, 5, 0, vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN));
+        const uint8_t flags = uint8_t(OBJ_OFFSCREEN_CHECK | (k.pending ? OBJ_STEP_DONE : 0));
+        put_obj(hm, 5, 0, vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN).flags(flags));
         curve(int32_t(k.dy));
         native_regs_t in;
         const RowResult r = run_fn(MOVER, VEH, &in);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj m = obj(VEH);
+        const bool escapes = k.sub == 4;  // the escape script, its first step due next frame
+        EXPECT_EQ(m.flags() & OBJ_STEP_DONE, escapes ? OBJ_STEP_DONE : 0) << k.what;
+        EXPECT_EQ(m.script(), escapes ? ESCAPE : SCRIPT + (k.pending ? 18 : 12)) << k.what;
+        EXPECT_EQ(m.move_op(), k.pending ? OP_ACCEL : OP_TURN) << k.what;
         EXPECT_EQ(m.y(), fix(100) - int32_t(SCROLL_Y) + int32_t(k.dy)) << k.what;
         EXPECT_EQ(m.x(), fix(150)) << k.what;
         EXPECT_EQ(sub(m), k.sub_after) << k.what;

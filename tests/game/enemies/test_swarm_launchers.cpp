@@ -93,7 +93,8 @@ protected:
         put_obj(hm, 5, 0,
                 GameObj{}.handler(state).parent(SPAWNER).param(uint32_t(item) << 24 | index).speed(5)
                     .hp(0x7777).attack(0x6666).flip(0x55).zoom_y(0x44).pos_x(0x00330000).pos_y(0x00220000).angle(0x1111)
-                    .velocity2(0x99).velocity2_word(0x88).move_speed(0x99));
+                    .velocity2(0x99).velocity2_word(0x88).move_speed(0x99)
+                    .move_accel(int32_t(0x77000000)));  // the direction byte +100 is the start's to write
     }
     void target_at_y(int16_t y) { put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_y(y)); }
 };

@@ -28,7 +28,7 @@ protected:
     void fragment(uint32_t param) {
         // The fraction words of the centre point are not the start's to write.
         put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_ROW).parent(src).param(param).flip(0xAA).colour(0xBB)
-                              .zoom_y(7));
+                              .zoom_y(7).zoom_x(6).anim_list(0x00180000).anim_timer(5));
         hm.put16(frag + 78, 0xABCD);
         hm.put16(frag + 82, 0xDCBA);
     }
@@ -53,7 +53,9 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
     EXPECT_EQ(o.param(), KIND_LISTS + 0x100);
     EXPECT_EQ(o.flip(), d[2] & 3);  // the third draw: kinds 0 and 1 draw no new kind
     EXPECT_EQ(o.colour(), 0);
-    EXPECT_EQ(o.zoom_y(), 0);
+    EXPECT_EQ(hm.ram16(frag + 30), 0) << "zoom";
+    EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
+    EXPECT_EQ(o.anim_timer(), 0);
     EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);

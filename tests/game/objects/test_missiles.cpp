@@ -16,6 +16,10 @@ constexpr uint32_t START_ROW = 0x0C9D7E, GROUND_ROW = 0x0C9DEC, TICK_ROW = 0x0C9
 constexpr uint32_t INPUT = 0x40A000;
 constexpr uint32_t LAUNCH_REC = 0x1D7000;  // s8 dx, s8 dy, direction, blast size
 constexpr uint32_t FRAMES = 0x1D8000;
+// One-tile frames by direction, tile 0x0F01 + index; the flight tables hold
+// them in order and the exhaust table reversed, so an index off shows.
+constexpr uint32_t dir_frame(uint32_t i) { return FRAMES + 8 * i; }
+constexpr uint16_t dir_tile(uint32_t i) { return uint16_t(0x0F01 + i); }
 
 class Missiles : public EffectTest {
 protected:
@@ -24,8 +28,8 @@ protected:
 
     Missiles() {
         rom_geometry(hm);
-        put_tile_frame(hm, FRAMES, 0x0F01);
-        for (uint32_t t : {0x0CA910u, 0x0CA930u, 0x0CA950u}) rom_longs(hm, t, 8, [](uint32_t) { return FRAMES; });
+        for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, dir_frame(i), dir_tile(i));
+        for (uint32_t t : {0x0CA910u, 0x0CA930u, 0x0CA950u}) rom_longs(hm, t, 8, dir_frame);
         put_anim_list(hm, 0x0CA2CC, {{100, FRAMES}, {-1, 0}});
         rom_words(hm, 0x0CC112, 4, [](uint32_t i) { return uint16_t(std::array<int16_t, 4>{-16, 320, -16, 232}[i]); });
         // Launch entries {heading, turn} by direction: index-revealing.
@@ -71,7 +75,8 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         launch_rec(k.dir, 0);
         hm.put8(INPUT, k.input);
         put_ship(12, 0);
-        put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC).flip(5).hp(-1));
+        put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC).flip(5).hp(-1).colour(9)
+                              .coll_flags(0x3F).hit_by(1).zoom_y(3).zoom_x(4).anim_list(0x00120000).anim_timer(7));
         ASSERT_TRUE(run_obj(START_ROW, msl).done());
         EXPECT_EQ(rec().angle(), k.heading) << int(k.dir) << " " << hex(k.input);
         EXPECT_EQ(rec().get<int16_t>(68), k.turn) << int(k.dir) << " " << hex(k.input);
@@ -83,6 +88,11 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         EXPECT_EQ(rec().behaviour(), 0x0CA910u);
         EXPECT_EQ(allowance(), 11);
         EXPECT_EQ(rec().handler(), TICK_ROW);
+        EXPECT_EQ(hm.ram16(msl + 52), 0) << "collision flags and hit byte";
+        EXPECT_EQ(hm.ram16(msl + 28), 0) << "flip and colour";
+        EXPECT_EQ(hm.ram16(msl + 30), 0) << "zoom";
+        EXPECT_EQ(hm.ram16(msl + 58), 0) << "animation cursor";
+        EXPECT_EQ(rec().anim_timer(), 0);
     }
 }
 
@@ -121,9 +131,13 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
     uint16_t heading = 0x1000;
     while (!obj_is_free(hm, 7, 4) && frames < 200) {
         put_coll_list(hm, COLL_SHOTS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t dir = ((heading >> 8) + 8) >> 4 & 7;  // from the heading flown this frame
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         frames++;
         if (obj_is_free(hm, 7, 4)) break;
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{dir_tile(dir)}) << frames;
+        EXPECT_EQ(hm.ram16(msl + 34), dir) << frames;
         if (frames <= 36) heading = uint16_t(heading - 64 - 16);
         EXPECT_EQ(rec().angle(), heading) << frames;
         EXPECT_EQ(coll_list(hm, COLL_SHOTS), std::vector<uint32_t>{msl});
@@ -158,13 +172,33 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     EXPECT_EQ(allowance(), 12);
 }
 
+TEST_F(Missiles, AnimationsOrFramesThatCannotBeShownDeclineUntouched) {
+    // A blast list without a step that shows a frame.
+    put_anim_list(hm, 0x0CA2CC, {{-1, 0}});
+    put_obj(hm, 7, 4, GameObj().handler(BLAST_ROW).parent(ship).hp(10000 << 16).timer(20));
+    EXPECT_TRUE(declined_clean(run_obj(BLAST_ROW, msl))) << "blast";
+
+    // An exhaust frame of 0 x 0 cells (65536 of each), after the missile itself drew.
+    const uint32_t exhaust = 0x1D9000, huge = 0x1D9100;
+    hm.poke_rom32(huge, 0);
+    rom_longs(hm, exhaust, 8, [=](uint32_t) { return huge; });
+    put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                          .pixel_y(100).angle(0));
+    hm.put32(msl + 72, 0x0CA910);
+    hm.put8(msl + 76, 0xFF);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    EXPECT_TRUE(declined_clean(run_obj(TICK_ROW, msl))) << "exhaust";
+}
+
 TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
     for (bool hard : {false, true}) {
         const uint32_t target = put_obj(hm, 6, 0, GameObj().coll_flags(hard ? COLL_NO_DAMAGE_TAKEN : 0));
         put_ship(11, 0);
         hm.put32(RAM_RNG_SEED, 0x12345678);
         put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).angle(0x4080)
-                              .hit_by(1).hit_partner(target).x(0x00320000).y(0x00280000).colour(9));
+                              .hit_by(1).hit_partner(target).x(0x00320000).y(0x00280000).colour(9)
+                              .zoom_y(2).zoom_x(2).anim_list(0x000C0000).anim_timer(3));
         hm.put8(msl + 77, 0);
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         const GameObj o = rec();
@@ -178,6 +212,9 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         EXPECT_EQ(o.hit_partner(), hard ? 0x0CAB02u : 0x0CAAE8u);
         EXPECT_EQ(o.speed(), 0);
         EXPECT_EQ(o.colour(), 0);
+        EXPECT_EQ(hm.ram16(msl + 30), 0) << "zoom";
+        EXPECT_EQ(hm.ram16(msl + 58), 0) << "animation cursor";
+        EXPECT_EQ(o.anim_timer(), 0);
     }
 }
 
@@ -201,7 +238,7 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
 
 TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
     const uint32_t exhaust = 0x1D9000;
-    rom_longs(hm, exhaust, 8, [](uint32_t) { return FRAMES; });
+    rom_longs(hm, exhaust, 8, [](uint32_t i) { return dir_frame(7 - i); });
     put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
     const uint32_t right = put_obj(hm, 6, 0, GameObj().pixel_x(150).pixel_y(100).box_top(0).box_bottom(16));
     const uint32_t below = put_obj(hm, 6, 1, GameObj().pixel_x(100).pixel_y(150).box_left(0).box_right(16));
@@ -211,6 +248,7 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         std::vector<uint32_t> list;
         std::vector<uint8_t> flags;  // of right, below
         uint16_t to;
+        uint32_t dir = 0;  // of the heading flown this frame
     };
     const Case cases[] = {
         {0x0000, {never, below}, {0, 0}, 0x0200},           // a quarter turn away: 512
@@ -218,6 +256,7 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         {0x0200, {right}, {0, 0}, 0x0000},                  // -512: the clamp
         {0x0000, {below, right}, {0, 4}, 0x0000},           // below preferred: the first plain entry, right
         {0x0000, {right, below}, {4, 4}, 0x0200},           // only preferred ones: the last, below
+        {0x4000, {right}, {0, 0}, 0x3E00, 4},               // facing down: the exhaust of direction 4
     };
     for (const Case& k : cases) {
         hm.put8(right + 52, k.flags[0]);
@@ -231,7 +270,8 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
         EXPECT_EQ(rec().pixel_x(), 100);  // the exhaust's move is undone
-        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{dir_tile(k.dir), dir_tile(7 - k.dir)}));
+        EXPECT_EQ(rec().frame(), dir_frame(7 - k.dir)) << "the exhaust's frame stays";
     }
 }
 

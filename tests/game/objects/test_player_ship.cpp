@@ -96,6 +96,22 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithoutVideoOrWithAnOversizedFrame) 
         EXPECT_TRUE(r.ram.empty());
         EXPECT_TRUE(r.mmio.empty());
     }
+
+    // Fire held without a press: the autofire rate alone makes the volley due,
+    // and the muzzle script it starts has an oversized frame.
+    hm.poke_rom32(0x0C927E, frame(10));
+    hm.poke_rom_bytes(0x0C8914 + 0x22 + 2, {0x00, 0x1D, 0x90, 0x00});
+    for (const uint16_t autofire : {uint16_t(256 - 29), uint16_t(256 - 30)}) {
+        SCOPED_TRACE(autofire);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, live(0).autofire(autofire));
+        channel(0, 0xEF, 0xFF);
+        RowResult r;
+        const bool due = autofire + 29 >= 256;
+        EXPECT_EQ(tick(0, &r), due ? -1 : 0);
+        EXPECT_EQ(r.ram.empty(), due);
+    }
 }
 
 TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
@@ -215,6 +231,26 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 
+// Through the ship transition the tilt frame shows up to phase 4, then one
+// frame for phases 5-9 and another from 10 on.
+TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
+    put_tile_frame(hm, 0x02A3B4, 0x0E70);
+    put_tile_frame(hm, 0x02A3D0, 0x0E71);
+    struct Case {
+        uint16_t phase;
+        uint32_t frame;
+    };
+    for (const Case k : {Case{0, frame(10)}, Case{4, frame(10)}, Case{5, 0x02A3B4}, Case{9, 0x02A3B4},
+                         Case{10, 0x02A3D0}}) {
+        SCOPED_TRACE(k.phase);
+        hm.put16(T_SHIP_PHASE, k.phase);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, live(0));
+        ASSERT_EQ(tick(0), 0);
+        EXPECT_EQ(ship_at(0).frame(), k.frame);
+    }
+}
+
 TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     struct Case {
         int16_t timer;
@@ -304,6 +340,15 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
             EXPECT_EQ(s.x(), (100 << 16) + 12 * sin_entry(0x80) - 0x20000 + 9 * sin_entry(0xC0 + 64));
         }
     }
+    // Heading 0 (right) is a heading too: pushed back along 0x80.
+    hm.poke_rom16(0x0C9462 + 2 * 0x0E, 0x0000);
+    put_ship(0, live(0).speed(12).arm_level(10).shield(2).hp(0x10000));
+    solid_at(103, 80);
+    channel(0, 0xFE, 0xFF);
+    move(0);
+    EXPECT_EQ(ship_at(0).hp(), 0);
+    EXPECT_EQ(ship_at(0).y(), (80 << 16) - 0x10000);
+    EXPECT_EQ(ship_at(0).x(), (100 << 16) + 12 * sin_entry(64) - 0x20000 + 9 * sin_entry(0x80 + 64));
     // An entering ship and a terrain switched off are not hurt.
     put_ship(0, live(0).entry_timer(3).hp(0x10000));
     move(0);

@@ -154,6 +154,30 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);
     EXPECT_EQ(rec().pixel_x(), 100);
+
+    // Terrain at the ray's centre (x + 8, y + 8) sends it back; the next cell
+    // right or down does not. The ship at (105, 83) puts the ray at (111, 71),
+    // its centre on the last pixel of cell (14, 9).
+    hold_fire(true);
+    hm.put32(PLAYER_RECS[0] + 20, 105 << 16);
+    hm.put32(PLAYER_RECS[0] + 24, 83 << 16);
+    struct Terrain {
+        uint32_t cell_x, cell_y;
+        bool ends;
+    };
+    for (const Terrain& t : {Terrain{14, 9, true}, Terrain{15, 9, false}, Terrain{14, 10, false}}) {
+        for (uint32_t row : {9u, 10u}) hm.put8(COLL_TERRAIN_BITS + 80 * row + 1, 0);
+        const uint32_t index = 640 * t.cell_y + t.cell_x;
+        hm.put8(COLL_TERRAIN_BITS + index / 8, uint8_t(0x80 >> (index % 8)));
+        place_pod(0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        EXPECT_EQ(rec().pixel_x(), 111);
+        EXPECT_EQ(rec().pixel_y(), 71);
+        EXPECT_EQ(hm.ram8(pod + 6), t.ends ? 0 : 0xFF) << t.cell_x << "," << t.cell_y;
+        EXPECT_EQ(coll_list(hm, COLL_SHOTS), t.ends ? std::vector<uint32_t>{} : std::vector<uint32_t>{pod});
+    }
 }
 
 TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {

@@ -1,0 +1,388 @@
+// The dasher, through its register-form rows: the carrier's drift and
+// hand-over, the dasher's start copied from it with a random rightward
+// direction, the dash with its slowing and fans and the box it stops at,
+// the slow approach and the turn back, the fourth stop and the launch phase
+// (transformation, spin-up, the one aim), and the ends every state shares:
+// the burst (paid or not) and the bomb's vortex.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/game/bosses/boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t CARRIER = 0x13B822, CARRIER_DONE = 0x13B8A6, START = 0x13B8B4, DASHING = 0x13BA06;
+constexpr uint32_t APPROACHING = 0x13BABE, LAUNCH_FIRST = 0x13BADE, LAUNCHING = 0x13BBE0;
+constexpr uint32_t FLIGHT_LIST = 0x13BC34, CHANGE_LIST = 0x13BC4E, SPIN_FRAMES = 0x13BC6E;
+constexpr uint32_t DEBRIS = 0x13E4EE, FAN_SHOT = 0x0CCD5C;
+constexpr uint32_t FRAMES_AT = 0x1A3000;
+constexpr uint32_t fly_frame(uint32_t i) { return FRAMES_AT + 8 * i; }
+constexpr uint32_t change_frame(uint32_t i) { return FRAMES_AT + 0x20 + 8 * i; }
+constexpr uint32_t spin_frame(uint32_t i) { return FRAMES_AT + 0x40 + 8 * i; }
+constexpr uint16_t FLY_TILE = 0x7E0, CHANGE_TILE = 0x7E4, SPIN_TILE = 0x7F0;
+
+int16_t cosine(uint8_t a) { return sin_entry(a + 64u); }
+int16_t sine(uint8_t a) { return sin_entry(a); }
+
+class Dasher : public BossTest {
+protected:
+    static constexpr uint32_t D = obj_addr(5, 4);
+    static constexpr uint32_t SHOT = obj_addr(7, 0);
+
+    Dasher() {
+        put_sound_commands(hm, {53});
+        for (uint32_t i = 0; i < 2; i++) {
+            put_tile_frame(hm, fly_frame(i), uint16_t(FLY_TILE + i));
+            put_tile_frame(hm, change_frame(i), uint16_t(CHANGE_TILE + i));
+        }
+        for (uint32_t i = 0; i < 16; i++) {
+            put_tile_frame(hm, spin_frame(i), uint16_t(SPIN_TILE + i));
+            hm.poke_rom32(SPIN_FRAMES + 4 * i, spin_frame(i));
+        }
+        put_anim_list(hm, FLIGHT_LIST, {{2, fly_frame(0)}, {2, fly_frame(1)}, {-1, 0}});
+        put_anim_list(hm, CHANGE_LIST, {{2, change_frame(0)}, {1, change_frame(1)}, {-1, 0}});
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+    }
+    // A dasher (or carrier) in `state` at (x, y) with a box of 8 each way.
+    void dasher(uint32_t state, int16_t x, int16_t y, uint16_t direction = 0, uint16_t dash = 5120,
+                uint16_t stops = 4) const {
+        put_obj(hm, 5, 4, GameObj{}.handler(state).pixel_x(x).pixel_y(y).angle(direction).timer(stops).hp(fix(5))
+                              .attack(fix(1)).box_left(-8).box_right(8).box_top(-8).box_bottom(8)
+                              .behaviour_timer(900).base_colour(0x2A).colour(0).hit_partner(SHOT));
+        hm.put16(D + 34, dash);
+        hm.put16(D + 60, 0x0300);
+    }
+    void new_frame() const {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+    }
+    // The registers of a one-tile draw in the base colour, then both lists;
+    // the draw sets D1's low word under the x step a move left in it.
+    static Leaves shown(int x, std::optional<int32_t> step = {}, uint32_t d0_spawn = 0) {
+        const uint32_t d1 = step ? uint32_t(*step) : entry_regs().d[1];
+        Leaves l{.d0 = uint32_t(x & 0xFFF) << 16 | 0x002A, .d1 = d1 & 0xFFFF0000, .a1 = COLL_HAZARDS.start + 4};
+        if (d0_spawn) l.d0 = d0_spawn;
+        return l;
+    }
+    uint16_t dash() const { return hm.ram16(D + 34); }
+    // The parameters of the fan shots spawned so far, in pool order.
+    std::vector<uint32_t> fans() const {
+        std::vector<uint32_t> out;
+        for (uint32_t a : live(9, 2, FAN_SHOT)) out.push_back(obj(a).param());
+        return out;
+    }
+};
+
+constexpr uint32_t FAN_ARGS[] = {0x1020A000, 0x10208000, 0x10206000};
+
+// The carrier drifts two pixels left a frame, shown in both lists; when its
+// count runs out it spawns the dasher (D0) and frees itself on the next frame.
+TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
+    dasher(CARRIER, 200, 100, 0, 0, 3);
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
+        new_frame();
+        const uint32_t spawned = f == 2 ? obj_addr(5, 0) : 0;
+        ASSERT_TRUE(run(CARRIER, D, shown(198 - 2 * f, {}, spawned)).done());
+        EXPECT_EQ(obj(D).pixel_x(), 198 - 2 * f);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{D});
+        EXPECT_EQ(obj(D).handler(), f == 2 ? CARRIER_DONE : CARRIER);
+    }
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), START);
+    EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
+    EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+    ASSERT_TRUE(run(CARRIER_DONE, D).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 4));
+}
+
+// The dasher copies its body from the carrier, picks a random direction of
+// -32..31 byte angles, and runs its first dash frame: speed 20, the first fan.
+TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
+    const uint32_t carrier = obj_addr(5, 9);
+    put_obj(hm, 5, 9, GameObj{}.x(fix(150) + 0x1234).y(fix(90) + 0x5678).box_left(-7).box_right(9).box_top(-6)
+                          .box_bottom(10).attack(0x00018000).hp(0x00034000).anim_list(0x000C0001).anim_timer(0x0203)
+                          .flip(1).colour(6).coll_flags(0x10).behaviour_timer(1234).base_colour(0x2A).zoom_y(0x40));
+    for (uint32_t seed : {0x11111111u, 0x89ABCDEFu}) {
+        SCOPED_TRACE(hex(seed));
+        new_frame();
+        pool_all_free(hm);
+        put_obj(hm, 5, 9, GameObj::at(hm, carrier));
+        put_obj(hm, 5, 4, GameObj{}.handler(START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
+        hm.put32(RNG_SEED, seed);
+        const uint8_t dir = uint8_t(((next_seed(seed) >> 16) & 63) - 32);
+        const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
+        Leaves want = shown(x >> 16, 20 * cosine(dir), obj_addr(9, 2));
+        want.d1 = *want.d1 | 0x0100;  // drawn with the carrier's flip
+        const RowResult r = run(START, D, want);
+        ASSERT_TRUE(r.done());
+        const GameObj o = obj(D);
+        EXPECT_EQ(o.angle(), dir);
+        EXPECT_EQ(o.x(), x);
+        EXPECT_EQ(o.y(), fix(90) + 0x5678 + 20 * sine(dir));
+        EXPECT_EQ(o.box_left(), -7);
+        EXPECT_EQ(o.box_right(), 9);
+        EXPECT_EQ(o.box_top(), -6);
+        EXPECT_EQ(o.box_bottom(), 10);
+        EXPECT_EQ(o.attack(), 0x00018000);
+        EXPECT_EQ(o.hp(), 0x00034000);
+        EXPECT_EQ(o.behaviour_timer(), 1234);
+        EXPECT_EQ(o.flip(), 1);
+        EXPECT_EQ(o.colour(), 0x2A) << "copied, then the hit flash's base colour";
+        EXPECT_EQ(o.coll_flags(), 0x10);
+        EXPECT_EQ(o.base_colour(), 0x2A);
+        EXPECT_EQ(hm.ram16(D + 30), 0);
+        EXPECT_EQ(o.timer(), 4);
+        EXPECT_EQ(dash(), 5120);
+        EXPECT_EQ(o.speed(), 20);
+        EXPECT_EQ(hm.ram16(D + 60), 128);
+        EXPECT_EQ(fans(), (std::vector<uint32_t>{FAN_ARGS[0], FAN_ARGS[1], FAN_ARGS[2]}));
+        EXPECT_EQ(o.handler(), DASHING);
+        EXPECT_TRUE(dir >= 224 || dir < 32);
+    }
+}
+
+// Held in place, a dash from 5120 lasts 53 frames, slowing by 96 a frame
+// with the speed its high byte; fans on its first, third and fifth frames;
+// the 54th frame stops it.
+TEST_F(Dasher, ADashLastsFiftyThreeFramesWithThreeFans) {
+    dasher(DASHING, 100, 100, 0x0040, 5120);
+    hm.put16(D + 60, 0);
+    int frames = 0;
+    std::vector<int> fan_frames;
+    while (obj(D).handler() == DASHING && frames < 60) {
+        new_frame();
+        const size_t before = fans().size();
+        hm.put32(D + 20, uint32_t(fix(100)));
+        hm.put32(D + 24, uint32_t(fix(100)));
+        const uint16_t d = dash();
+        ASSERT_TRUE(step(D).done());
+        if (obj(D).handler() != DASHING) break;
+        EXPECT_EQ(dash(), uint16_t(d - 96));
+        EXPECT_EQ(obj(D).speed(), int16_t(int8_t((d - 96) >> 8)));
+        if (fans().size() == before + 3) fan_frames.push_back(frames);
+        frames++;
+    }
+    EXPECT_EQ(frames, 53);
+    EXPECT_EQ(fan_frames, (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(obj(D).handler(), APPROACHING);
+}
+
+// The dash stops at once outside x -15..271, y 9..191 (without slowing);
+// a stop with stops left aims at the target player, speed 4, 120 frames of
+// approach.
+TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
+    struct Case {
+        int16_t x, y;
+        bool stops;
+    } cases[] = {{-16, 100, true}, {-15, 100, false}, {271, 100, false}, {272, 100, true},
+                 {100, 8, true},   {100, 9, false},   {100, 191, false}, {100, 192, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        new_frame();
+        dasher(DASHING, k.x, k.y, 0x0000, 2000, 3);
+        hm.put16(D + 66, 7);
+        // The target's box centre 30 right of and 20 below the dasher's.
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(k.x + 22)).pixel_y(int16_t(k.y + 12)));
+        const int32_t speed = k.stops ? 4 : (2000 - 96) >> 8;
+        const uint8_t along = k.stops ? angle_of(30, 20) : 0;
+        const int32_t x = fix(k.x) + speed * cosine(along);
+        ASSERT_TRUE(run(DASHING, D, shown(x >> 16, speed * cosine(along))).done());
+        const GameObj o = obj(D);
+        EXPECT_EQ(o.handler(), k.stops ? APPROACHING : DASHING);
+        EXPECT_EQ(o.speed(), speed);
+        EXPECT_EQ(o.angle(), along);
+        EXPECT_EQ(o.x(), x);
+        EXPECT_EQ(dash(), k.stops ? 120 : 2000 - 96);
+        EXPECT_EQ(o.timer(), k.stops ? 2 : 3);
+        EXPECT_EQ(fans().empty(), true) << "the fan counter was spent";
+    }
+}
+
+// The approach moves at speed 4 for its count; when it runs out the dasher
+// turns back and dashes at speed 20 with its fans from the start.
+TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
+    dasher(APPROACHING, 100, 100, 0x0010, 3, 3);
+    hm.put16(D + 66, 9);
+    for (int f = 0; f < 2; f++) {
+        new_frame();
+        ASSERT_TRUE(step(D).done());
+        EXPECT_EQ(obj(D).handler(), APPROACHING);
+        EXPECT_EQ(obj(D).speed(), 4);
+        EXPECT_EQ(dash(), 2 - f);
+    }
+    new_frame();
+    const int32_t x = obj(D).x() + 20 * cosine(0x90);
+    ASSERT_TRUE(run(APPROACHING, D, shown(x >> 16, 20 * cosine(0x90), obj_addr(9, 2))).done());
+    const GameObj o = obj(D);
+    EXPECT_EQ(o.handler(), DASHING);
+    EXPECT_EQ(o.angle(), 0x0090);
+    EXPECT_EQ(o.x(), x);
+    EXPECT_EQ(dash(), 5120);
+    EXPECT_EQ(hm.ram16(D + 60), 128);
+    EXPECT_EQ(fans().size(), 3u);
+    EXPECT_EQ(o.timer(), 3) << "only stops count";
+}
+
+// The stop with one stop left starts the launch: speed 0, launch step 0,
+// the transformation list from its start, run in the same frame.
+TEST_F(Dasher, TheFourthStopStartsTheLaunchPhase) {
+    dasher(DASHING, 300, 100, 0x0020, 0x1234, 1);
+    hm.put16(D + 58, 0x0102);
+    hm.put16(D + 62, 0x0304);
+    hm.put16(D + 66, 9);
+    ASSERT_TRUE(run(DASHING, D, shown(300, 0)).done());
+    const GameObj o = obj(D);
+    EXPECT_EQ(o.handler(), LAUNCHING);
+    EXPECT_EQ(dash(), 0x0034) << "only the launch step byte is cleared";
+    EXPECT_EQ(o.speed(), 0);
+    EXPECT_EQ(o.frame(), change_frame(0));
+    EXPECT_EQ(hm.ram16(D + 58), 0);
+    EXPECT_EQ(o.anim_timer(), 1);
+    EXPECT_EQ(o.timer(), 0);
+    EXPECT_EQ(o.coll_flags() & 2, 0);
+}
+
+// The transformation runs its list, then the dasher takes no damage, spins
+// up by 4 a frame with the frame from the spin angle, and once the rate
+// passes 256 it is held there, the speed grows by one a frame and the
+// dasher aims at the target player once. hit_by is cleared every frame.
+TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
+    dasher(LAUNCHING, 20, 100, 0x0000, 0x0000);
+    hm.put16(D + 58, 0);
+    hm.put16(D + 62, 0);
+    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(60).pixel_y(150));
+    std::vector<uint16_t> tiles;
+    int aimed_at = -1;
+    uint16_t angle = 0, rate = 0;
+    for (int f = 0; f < 80; f++) {
+        SCOPED_TRACE(f);
+        new_frame();
+        hm.put32(D + 20, uint32_t(fix(20)));
+        hm.put32(D + 24, uint32_t(fix(100)));
+        hm.put8(D + 53, 1);
+        ASSERT_TRUE(step(D).done());
+        ASSERT_EQ(obj(D).handler(), LAUNCHING);
+        tiles.push_back(drawn_sprites(hm).at(0).tile);
+        EXPECT_EQ(obj(D).hit_by(), 0);
+        if (f < 3) continue;
+        EXPECT_EQ(obj(D).coll_flags() & 2, 2);
+        EXPECT_EQ(tiles.back(), SPIN_TILE + ((angle >> 8) & 15));
+        angle = uint16_t(angle + rate);
+        rate = uint16_t(rate + 4);
+        if (rate > 256) {
+            rate = 256;
+            if (aimed_at < 0) aimed_at = f;
+        }
+        EXPECT_EQ(hm.ram16(D + 58), angle);
+        EXPECT_EQ(hm.ram16(D + 62), rate);
+        EXPECT_EQ(obj(D).speed(), aimed_at < 0 ? 0 : f - aimed_at + 1);
+    }
+    EXPECT_EQ(std::vector<uint16_t>(tiles.begin(), tiles.begin() + 3),
+              (std::vector<uint16_t>{CHANGE_TILE, CHANGE_TILE, CHANGE_TILE + 1}));
+    EXPECT_EQ(aimed_at, 3 + 64);
+    EXPECT_EQ(hm.ram8(D + 34), 2);
+    EXPECT_EQ(obj(D).angle(), angle_of(48, 58));
+}
+
+// A hold marker ends the transformation as the list's end does.
+TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
+    put_anim_list(hm, CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
+    dasher(LAUNCHING, 100, 100, 0, 0x0000);
+    hm.put16(D + 58, 0);
+    hm.put16(D + 62, 1);
+    ASSERT_TRUE(step(D).done());
+    EXPECT_EQ(obj(D).coll_flags() & 2, 2);
+    EXPECT_EQ(hm.ram8(D + 34), 1);
+    EXPECT_EQ(hm.ram16(D + 62), 4);
+}
+
+// A flight frame the sprite routine cannot draw declines the frame, in the
+// states that move and show the dasher.
+TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
+    put_anim_list(hm, FLIGHT_LIST, {{2, 0x1A3800}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    struct Case {
+        uint32_t state;
+        int16_t x;
+        uint16_t dash;
+    } cases[] = {{CARRIER, 100, 0x0200}, {DASHING, 100, 0x0200}, {DASHING, 300, 0x0200}, {APPROACHING, 100, 0x0200},
+                 {APPROACHING, 100, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x));
+        dasher(k.state, k.x, 100, 0, k.dash, 3);
+        EXPECT_TRUE(declined_clean(run(k.state, D)));
+    }
+}
+
+// The launched dasher leaves the area -63..383 x -63..295 by being freed.
+TEST_F(Dasher, TheLaunchedDasherIsFreedOutsideItsArea) {
+    struct Case {
+        int16_t x, y;
+        bool freed;
+    } cases[] = {{-64, 100, true}, {-63, 100, false}, {383, 100, false}, {384, 100, true},
+                 {100, -64, true}, {100, -63, false}, {100, 295, false}, {100, 296, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        new_frame();
+        dasher(LAUNCHING, k.x, k.y, 0, 0x0200);
+        hm.put16(D + 62, 256);
+        ASSERT_TRUE(run(LAUNCHING, D, shown(k.x, cosine(0))).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 4), k.freed);
+    }
+}
+
+// Every state ends in a burst: destroyed it pays the player Obj_0CBDDE
+// names first, ended by the shutdown bit it pays no one. Debris, sound 53
+// and the record freed, nothing drawn; D0 the debris.
+TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
+    for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
+        for (bool shutdown : {false, true}) {
+            SCOPED_TRACE(hex(state) + (shutdown ? " shutdown" : " destroyed"));
+            new_frame();
+            pool_all_free(hm);
+            put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+            hm.put8(GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+            dasher(state, 100, 100, 0, 0x0200, 3);
+            hm.put32(D + 36, 0);
+            hm.put8(D + 53, 1);
+            const RowResult r = run(state, D, {.d0 = obj_addr(5, 0)});
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(score(1), shutdown ? 0u : 900u);
+            EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
+            EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+            EXPECT_TRUE(obj_is_free(hm, 5, 4));
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+        }
+    }
+}
+
+// The bomb's vortex takes the dasher on screen in every state after its
+// animation step: base colour, the bombing player paid.
+TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
+    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
+        SCOPED_TRACE(hex(state));
+        new_frame();
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(7));
+        dasher(state, 100, 100, 0, 0x0200, 3);
+        hm.put8(D + 29, 6);
+        const RowResult r = run(state, D);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), 907u);
+        EXPECT_EQ(obj(D).colour(), 0x2A);
+        EXPECT_EQ(obj(D).handler(), VORTEX_CAUGHT);
+        EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    }
+    new_frame();
+    dasher(DASHING, 290, 100, 0, 0x0200, 3);
+    ASSERT_TRUE(step(D).done());
+    EXPECT_EQ(obj(D).handler(), APPROACHING) << "x 290 lies outside the vortex's reach";
+}
+
+}  // namespace
