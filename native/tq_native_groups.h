@@ -192,6 +192,12 @@
     X(tq_rows_obj_17C240) \
     X(tq_rows_obj_17D394) \
     X(tq_rows_obj_17D136) \
+    X(tq_rows_obj_17E84E) \
+    X(tq_rows_obj_17F594) \
+    X(tq_rows_obj_183CBA) \
+    X(tq_rows_obj_186064) \
+    X(tq_rows_obj_186326) \
+    X(tq_rows_obj_187024) \
     X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
