@@ -192,6 +192,12 @@
     X(tq_rows_obj_17C240) \
     X(tq_rows_obj_17D394) \
     X(tq_rows_obj_17D136) \
+    X(tq_rows_obj_17E84E) \
+    X(tq_rows_obj_17F594) \
+    X(tq_rows_obj_183CBA) \
+    X(tq_rows_obj_186064) \
+    X(tq_rows_obj_186326) \
+    X(tq_rows_obj_187024) \
     X(tq_rows_obj_18B9CE) \
     X(tq_rows_obj_112BEE) \
     X(tq_rows_obj_1138BC) \
@@ -324,6 +330,12 @@
     X(tq_rows_fn_18767C) \
     X(tq_rows_fn_18CAB4) \
     X(tq_rows_fn_193096) \
+    X(tq_rows_fn_18F3A0) \
+    X(tq_rows_fn_1917EC) \
+    X(tq_rows_fn_192954) \
+    X(tq_rows_fn_1937F2) \
+    X(tq_rows_fn_193D82) \
+    X(tq_rows_fn_194814) \
     X(tq_rows_fn_1957AE) \
     X(tq_rows_fn_196A84) \
     X(tq_rows_fn_197310) \
@@ -333,6 +345,11 @@
     X(tq_rows_fn_199B98) \
     X(tq_rows_fn_19A1A0) \
     X(tq_rows_fn_19ADE4) \
+    X(tq_rows_fn_19C304) \
+    X(tq_rows_fn_19D1DA) \
+    X(tq_rows_fn_19D610) \
+    X(tq_rows_fn_19D7D2) \
+    X(tq_rows_fn_19EFAA) \
     X(tq_rows_fn_18BB50) \
     X(tq_rows_fn_18E05C) \
     X(tq_rows_fn_18EC06) \

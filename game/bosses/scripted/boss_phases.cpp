@@ -51,6 +51,14 @@ void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits
 
 void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
+void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const BossMove m = BossOps_Move(c, obj);
+    if (!r) return;
+    r->d[0] = m.x;
+    r->d[1] = m.y;
+    r->a[1] = ROM_SINE;
+}
+
 // One frame's share of the way to the target point is taken off it, so that
 // the entry's frames end on the point; the entry itself ends at once.
 void target_point(native_ctx_t* c, uint32_t obj, uint32_t entry) {
@@ -95,7 +103,7 @@ void home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, bool 
         const uint16_t turn = rd16(c, entry + E_O2);
         add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     }
-    BossOps_Move(c, r, obj);
+    move(c, r, obj);
 }
 
 // Attack bits are numbered from the word's top bit.
@@ -122,7 +130,7 @@ bool common_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uin
     case OP_TURN:
         add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         add16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
-        BossOps_Move(c, r, obj);
+        move(c, r, obj);
         return true;
     case OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
     case OP_HOME_FIXED: home(c, r, obj, entry, true); return true;
@@ -139,7 +147,7 @@ bool local_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32
         const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
         add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
-        BossOps_Move(c, nullptr, obj);
+        move(c, nullptr, obj);
         return true;
     }
     case OP_STEER: Obj_Script10_SteerTo(c, obj); return true;
@@ -151,17 +159,17 @@ constexpr ListStepCopy LOCAL{local_op, ListUnlisted::decline, ListReads::bus, 0}
 
 }  // namespace
 
-void BossOps_Move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+BossMove BossOps_MoveStep(native_ctx_t* c, uint32_t obj) {
     const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
     const uint32_t h = rd8(c, obj + OBJ_ANGLE);
-    const uint32_t x = uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h)));
-    const uint32_t y = uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)));
-    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + x);
-    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + y);
-    if (!r) return;
-    r->d[0] = x;
-    r->d[1] = y;
-    r->a[1] = ROM_SINE;
+    return {uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h))), uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)))};
+}
+
+BossMove BossOps_Move(native_ctx_t* c, uint32_t obj) {
+    const BossMove m = BossOps_MoveStep(c, obj);
+    wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + m.x);
+    wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + m.y);
+    return m;
 }
 
 bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry,
@@ -220,12 +228,12 @@ bool BossPhase_Starting(native_ctx_t* c) {
 
 void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
                           uint32_t table) {
-    BossPhase_LoadScript(c, r, obj, count, list, table);
+    BossPhase_PickScriptQuiet(c, r, obj, count, list, table);
     or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
 }
 
-void BossPhase_LoadScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
-                          uint32_t table) {
+void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
+                               uint32_t table) {
     int16_t k = s16(rd16(c, obj + SBO_LAST_PATTERN));
     if (k >= count) {
         k = 0;

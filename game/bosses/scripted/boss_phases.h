@@ -20,9 +20,13 @@
 bool BossOps_Shared(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t op, uint32_t entry,
                     ScriptSounds* sounds);
 
-// Moves the anchor along the heading byte by (speed + 32) >> 6 steps of the
-// sine table; with `regs`, D0 = the x step, D1 = the y step, A1 = the table.
-void BossOps_Move(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
+// What a move along the heading byte at (speed + 32) / 64 adds to the
+// anchor longs: x = n x cos, y = n x sin. BossOps_Move makes the move.
+struct BossMove {
+    uint32_t x, y;
+};
+BossMove BossOps_MoveStep(native_ctx_t* ctx, uint32_t obj);
+BossMove BossOps_Move(native_ctx_t* ctx, uint32_t obj);
 
 // The sound operations: each operand that is not negative is a command,
 // held in `sounds` (stopped rather than started when `forced`); D0 = operand 2.
@@ -64,9 +68,9 @@ bool BossPhase_Starting(native_ctx_t* ctx);
 // selected flag is raised, D0 = the index and A1 = the script.
 void BossPhase_PickScript(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t count, uint32_t list,
                           uint32_t table);
-// The same without the script-selected flag.
-void BossPhase_LoadScript(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t count, uint32_t list,
-                          uint32_t table);
+// The same pick without raising the script-selected flag.
+void BossPhase_PickScriptQuiet(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, int16_t count, uint32_t list,
+                               uint32_t table);
 
 // The boss is over: the scene-end object is spawned (D0 = its address) and
 // the controller waits one frame in `end_state` before freeing itself.

@@ -52,6 +52,27 @@ enum : uint8_t { CB_CTL_STILL = 0x02, CB_CTL_DECOS_HELD = 0x20 };
 bool ChainBoss_Deflect(native_ctx_t* ctx, uint32_t obj);
 inline constexpr int16_t CB_SOUND_DEFLECT = 15;
 
+// A new puff of smoke joins the live ones, at most ten: it starts squashed
+// wide at the point of its parameter (x high word, y low word). False when
+// ten live already; the puff has then freed itself.
+bool ChainBoss_PuffBegins(native_ctx_t* ctx, uint32_t obj);
+
 // While the chain is not held still, the sprite sways by a row of the wobble
 // table, a row a frame every 8 frames, the rows of neighbours apart by `n`.
 void ChainBoss_Wobble(native_ctx_t* ctx, uint32_t obj, uint8_t n);
+
+// The impulse a chain end takes when nothing drives it: toward straight, by
+// the sign of the high byte of its bend (+96), none once it hangs straight.
+int16_t ChainBoss_Straighten(native_ctx_t* ctx, uint32_t obj, int16_t step);
+
+// One pass of the bending impulse `d` over `count` objects from `from`, each
+// compared with its neighbour along the link field `toward` (+98 or +102): a
+// link that would end up more than 4096 from it keeps its bend, a bend whose
+// high byte comes out 0xFF snaps to 0, and the impulse carries on from the
+// difference the pass leaves, shifted right by `shift`.
+void ChainBoss_BendPass(native_ctx_t* ctx, uint32_t from, uint32_t count, uint32_t toward, int16_t d, uint16_t shift);
+
+// Hangs the chain from `head` along +102: the head's angle byte from its bend
+// and spin, then for each of the last link + 1 objects the next one at the
+// object's length (high byte of +66) along its bend, spin and fixed angle.
+void ChainBoss_Place(native_ctx_t* ctx, uint32_t head);

@@ -7,6 +7,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
+#include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -21,7 +22,7 @@ int Fn_17AC00(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr uint32_t STATE_WALK = 0x17AC00;
-constexpr uint32_t CARRIER_SCRIPT = 0x17AC56;  // four entries
+constexpr uint32_t CARRIER_SCRIPT = VC_SCRIPT;
 constexpr uint32_t CARRIER_ENTRIES = 4;
 constexpr uint32_t E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
 
@@ -31,9 +32,9 @@ constexpr uint32_t RET_STEER_ATAN = 0x1790B8, RET_WANDER_RAND = 0x178E16;
 
 // The walker's operations; any other address has no effect.
 enum : uint32_t {
-    OP_SET_TARGET = 0x178B7A,
-    OP_STEER = 0x179074,
-    OP_WANDER = 0x178E00,
+    OP_SET_TARGET = VC_OP_SET_TARGET,
+    OP_STEER = VC_OP_STEER,
+    OP_WANDER = VC_OP_WANDER,
 };
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
@@ -140,7 +141,7 @@ bool carrier_entry(uint32_t s) {
 
 }  // namespace
 
-int Fn_17ABDC(native_ctx_t* c, native_regs_t* r) {
+void VortexCarrier_Start(native_ctx_t* c, native_regs_t* r, uint32_t state) {
     const uint32_t obj = r->a[0];
     r->d[0] = rd32(c, obj + OBJ_PARAM);
     wr16(c, obj + OBJ_SPEED, uint16_t(r->d[0]));
@@ -148,7 +149,44 @@ int Fn_17ABDC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_SCRIPT, CARRIER_SCRIPT);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, CARRIER_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_WALK);
+    wr32(c, obj + OBJ_HANDLER, state);
+}
+
+uint32_t VortexCarrier_AtParent(native_ctx_t* c, uint32_t obj) {
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    const uint16_t px = rd16(c, parent + OBJ_WORLD_X), py = rd16(c, parent + OBJ_WORLD_Y);
+    wr16(c, obj + OBJ_WORLD_X, px);
+    wr16(c, obj + OBJ_WORLD_Y, py);
+    wr16(c, obj + OBJ_X, px);
+    wr16(c, obj + OBJ_Y, py);
+    return parent;
+}
+
+void VortexCarrier_Drag(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
+    const uint16_t dx = uint16_t(rd16(c, obj + OBJ_WORLD_X) - rd16(c, obj + OBJ_X));
+    const uint16_t dy = uint16_t(rd16(c, obj + OBJ_WORLD_Y) - rd16(c, obj + OBJ_Y));
+    tq_set_low_word(&r->d[0], dx);
+    tq_set_low_word(&r->d[1], dy);
+    wr16(c, parent + OBJ_WORLD_X, uint16_t(rd16(c, parent + OBJ_WORLD_X) + dx));
+    wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + dy));
+}
+
+int VortexCarrier_Walk(native_ctx_t* c, native_regs_t* r, uint32_t ret_walk) {
+    const uint32_t obj = r->a[0], a7 = r->a[7];
+    r->a[4] = VortexCarrier_AtParent(c, obj);
+    r->a[7] = a7 - 4;
+    wr32(c, r->a[7], ret_walk);
+    ScriptSounds none;
+    const int walked = list_step(c, r, obj, WALKER, &none);
+    r->a[7] = a7;
+    if (walked < 0) return -1;
+    VortexCarrier_Drag(c, r, obj);
+    return 0;
+}
+
+int Fn_17ABDC(native_ctx_t* c, native_regs_t* r) {
+    VortexCarrier_Start(c, r, STATE_WALK);
     return 0;
 }
 
@@ -158,32 +196,12 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     // walker's operations; any other live script is the game's to walk.
     const uint32_t s = rd32(c, obj + OBJ_SCRIPT);
     if (!carrier_entry(s) && list_readable(c, s) && rd32(c, s) != 0) return -1;
-
-    const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    r->a[4] = parent;
-    const uint16_t px = rd16(c, parent + OBJ_WORLD_X), py = rd16(c, parent + OBJ_WORLD_Y);
-    wr16(c, obj + OBJ_WORLD_X, px);
-    wr16(c, obj + OBJ_WORLD_Y, py);
-    wr16(c, obj + OBJ_X, px);
-    wr16(c, obj + OBJ_Y, py);
-
-    r->a[7] = a7 - 4;
-    wr32(c, r->a[7], RET_WALK);
-    ScriptSounds none;
-    if (list_step(c, r, obj, WALKER, &none) < 0) return -1;
-    r->a[7] = a7;
-
-    // The boss moves as far as the carrier did.
-    const uint16_t dx = uint16_t(rd16(c, obj + OBJ_WORLD_X) - rd16(c, obj + OBJ_X));
-    const uint16_t dy = uint16_t(rd16(c, obj + OBJ_WORLD_Y) - rd16(c, obj + OBJ_Y));
-    tq_set_low_word(&r->d[0], dx);
-    tq_set_low_word(&r->d[1], dy);
-    wr16(c, parent + OBJ_WORLD_X, uint16_t(rd16(c, parent + OBJ_WORLD_X) + dx));
-    wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + dy));
+    if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
 
     if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) {
         wr32(c, obj + OBJ_HANDLER, STATE_WALK);
     } else {
+        const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);
         stack_below(c, a7, {obj, RET_FREE, r->a[1], obj, r->d[0]});
         Obj_Free(c, obj);

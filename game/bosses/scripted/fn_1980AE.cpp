@@ -215,7 +215,7 @@ struct AttackSet {
 // left them; passing the mark moves on with the set's counter kept, and the
 // last set may raise bit 10 at each script's end.
 int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) BossPhase_LoadScript(c, r, obj, set.count, set.list, SET_SCRIPTS);
+    if (BossPhase_Starting(c)) BossPhase_PickScriptQuiet(c, r, obj, set.count, set.list, SET_SCRIPTS);
     if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
     if (!BossPhase_ScriptEnded(c, obj)) return 0;
     if (!set.mark) {

@@ -145,7 +145,10 @@ void steer_to_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
     r->a[7] += 4;
     add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
     wr8(c, obj + OBJ_ANGLE, uint8_t((r->d[0] & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
-    BossOps_Move(c, r, obj);
+    const BossMove m = BossOps_Move(c, obj);
+    r->d[0] = m.x;
+    r->d[1] = m.y;
+    r->a[1] = ROM_SINE;
 }
 
 // Back to the core's anchor; once there the offsets are exactly zero.

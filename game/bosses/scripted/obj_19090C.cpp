@@ -73,33 +73,6 @@ void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd
 
 // ---- bending and placing ------------------------------------------------------------
 
-// The adjustment that brings a bend back toward straight.
-int16_t straighten(native_ctx_t* c, uint32_t obj, int16_t step) {
-    const uint8_t bend = high(c, obj + CB_BEND);
-    return (bend & 0x80) ? step : bend != 0 ? int16_t(-step) : 0;
-}
-
-// One pass of the impulse over `count` objects from `from`, each compared
-// with its neighbour along `toward` (the next object of the pass): a link
-// that would end up more than BEND_LIMIT from it keeps its bend, and the
-// impulse carries on from the difference the pass leaves.
-void bend_pass(native_ctx_t* c, uint32_t from, uint32_t count, uint32_t toward, int16_t d, uint16_t shift) {
-    uint32_t obj = from;
-    for (uint32_t i = 0; i < count; i++) {
-        const uint32_t other = rd32(c, obj + toward);
-        const uint16_t bend = rd16(c, obj + CB_BEND), theirs = rd16(c, other + CB_BEND);
-        int16_t gap = int16_t(uint16_t(bend + d) - theirs);
-        if (gap < 0) gap = int16_t(-gap);
-        if (gap <= BEND_LIMIT) {
-            uint16_t bent = uint16_t(bend + d);
-            if ((bent >> 8) == 0xFF) bent = 0;
-            wr16(c, obj + CB_BEND, bent);
-        }
-        d = asr16(int16_t(rd16(c, obj + CB_BEND) - theirs), shift);
-        obj = other;
-    }
-}
-
 // The counts the walks take from the block, each capped at the chain's
 // length: a longer walk is left to the 68k.
 bool walks_fit(native_ctx_t* c) {
@@ -119,29 +92,13 @@ void bend(native_ctx_t* c, uint32_t head) {
     const int16_t tail_walk = int16_t(rd16(c, CB_LAST_LINK) - rd16(c, CB_PIN_INDEX));
     if (tail_walk >= 0) {
         const uint32_t last = prev(c, head);
-        const int16_t d = (dir & 0x80) ? step : dir != 0 ? int16_t(-step) : straighten(c, last, step);
-        bend_pass(c, last, uint32_t(tail_walk) + 1, CB_PREV, d, shift);
+        const int16_t d = (dir & 0x80) ? step : dir != 0 ? int16_t(-step) : ChainBoss_Straighten(c, last, step);
+        ChainBoss_BendPass(c, last, uint32_t(tail_walk) + 1, CB_PREV, d, shift);
     }
     const int16_t head_walk = s16(rd16(c, CB_BEND_FWD_COUNT));
     if (head_walk >= 0) {
-        const int16_t d = (dir & 0x80) ? int16_t(-step) : dir != 0 ? step : straighten(c, head, step);
-        bend_pass(c, head, uint32_t(head_walk) + 1, CB_NEXT, d, shift);
-    }
-}
-
-// Each object hangs one segment on from the one before it.
-void place(native_ctx_t* c, uint32_t head) {
-    wr8(c, head + OBJ_ANGLE, uint8_t(high(c, head + CB_BEND) + high(c, head + CB_SPIN)));
-    uint32_t obj = head;
-    for (uint32_t i = 0; i <= rd16(c, CB_LAST_LINK); i++) {
-        const uint8_t a = uint8_t(high(c, obj + CB_BEND) + high(c, obj + CB_SPIN) + high(c, obj + CB_ANGLE_OFFSET));
-        const int32_t length = high(c, obj + CB_LENGTH);
-        const int32_t cos = s16(rd16(c, ROM_COSINE + 2 * a)), sin = s16(rd16(c, ROM_SINE + 2 * a));
-        const uint32_t n = next(c, obj);
-        wr32(c, n + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(cos * length));
-        wr32(c, n + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(sin * length));
-        wr8(c, n + OBJ_ANGLE, uint8_t(high(c, n + CB_BEND) + high(c, n + CB_SPIN)));
-        obj = n;
+        const int16_t d = (dir & 0x80) ? int16_t(-step) : dir != 0 ? step : ChainBoss_Straighten(c, head, step);
+        ChainBoss_BendPass(c, head, uint32_t(head_walk) + 1, CB_NEXT, d, shift);
     }
 }
 
@@ -216,6 +173,49 @@ void ChainBoss_Wobble(native_ctx_t* c, uint32_t obj, uint8_t n) {
     add_word(c, obj + OBJ_Y, s16(rd16(c, row + 2)));
 }
 
+// The adjustment that brings a bend back toward straight.
+int16_t ChainBoss_Straighten(native_ctx_t* c, uint32_t obj, int16_t step) {
+    const uint8_t bend = high(c, obj + CB_BEND);
+    return (bend & 0x80) ? step : bend != 0 ? int16_t(-step) : 0;
+}
+
+// One pass of the impulse over `count` objects from `from`, each compared
+// with its neighbour along `toward` (the next object of the pass): a link
+// that would end up more than BEND_LIMIT from it keeps its bend, and the
+// impulse carries on from the difference the pass leaves.
+void ChainBoss_BendPass(native_ctx_t* c, uint32_t from, uint32_t count, uint32_t toward, int16_t d, uint16_t shift) {
+    uint32_t obj = from;
+    for (uint32_t i = 0; i < count; i++) {
+        const uint32_t other = rd32(c, obj + toward);
+        const uint16_t bend = rd16(c, obj + CB_BEND), theirs = rd16(c, other + CB_BEND);
+        int16_t gap = int16_t(uint16_t(bend + d) - theirs);
+        if (gap < 0) gap = int16_t(-gap);
+        if (gap <= BEND_LIMIT) {
+            uint16_t bent = uint16_t(bend + d);
+            if ((bent >> 8) == 0xFF) bent = 0;
+            wr16(c, obj + CB_BEND, bent);
+        }
+        d = asr16(int16_t(rd16(c, obj + CB_BEND) - theirs), shift);
+        obj = other;
+    }
+}
+
+// Each object hangs one segment on from the one before it.
+void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
+    wr8(c, head + OBJ_ANGLE, uint8_t(high(c, head + CB_BEND) + high(c, head + CB_SPIN)));
+    uint32_t obj = head;
+    for (uint32_t i = 0; i <= rd16(c, CB_LAST_LINK); i++) {
+        const uint8_t a = uint8_t(high(c, obj + CB_BEND) + high(c, obj + CB_SPIN) + high(c, obj + CB_ANGLE_OFFSET));
+        const int32_t length = high(c, obj + CB_LENGTH);
+        const int32_t cos = s16(rd16(c, ROM_COSINE + 2 * a)), sin = s16(rd16(c, ROM_SINE + 2 * a));
+        const uint32_t n = next(c, obj);
+        wr32(c, n + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(cos * length));
+        wr32(c, n + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(sin * length));
+        wr8(c, n + OBJ_ANGLE, uint8_t(high(c, n + CB_BEND) + high(c, n + CB_SPIN)));
+        obj = n;
+    }
+}
+
 // ---- head ---------------------------------------------------------------------------------
 
 int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
@@ -240,7 +240,7 @@ int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + rd16(c, obj + OBJ_REL_Y)));
     if (!walks_fit(c)) return -1;
     bend(c, obj);
-    place(c, obj);
+    ChainBoss_Place(c, obj);
     wr32(c, obj + OBJ_HANDLER, STATE_HEAD);
     return 0;
 }
@@ -262,7 +262,7 @@ int Obj_1909B2_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_FollowParent(c, obj);
     wr16(c, obj + CB_SPIN, rd16(c, CB_SPIN_ANGLE));
     bend(c, obj);
-    place(c, obj);
+    ChainBoss_Place(c, obj);
 
     const int16_t dx = int16_t(pin_x - rd16(c, pin + OBJ_WORLD_X)), dy = int16_t(pin_y - rd16(c, pin + OBJ_WORLD_Y));
     uint32_t o = obj;

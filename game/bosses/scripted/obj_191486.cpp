@@ -149,11 +149,11 @@ int Obj_191688_Tick(native_ctx_t* c, uint32_t obj) {
 
 // ---- puffs --------------------------------------------------------------------------------
 
-int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
+bool ChainBoss_PuffBegins(native_ctx_t* c, uint32_t obj) {
     const uint16_t live = uint16_t(rd16(c, CB_PUFF_COUNT) + 1);
     if (live > PUFFS_LIVE_MAX) {
         Obj_Free(c, obj);
-        return 0;
+        return false;
     }
     wr16(c, CB_PUFF_COUNT, live);
     const uint32_t at = rd32(c, obj + OBJ_PARAM);
@@ -163,6 +163,11 @@ int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, PUFF_FRAME);
     wr8(c, obj + ZOOM_31, PUFF_ZOOM_31);
     wr8(c, obj + ZOOM_30, PUFF_ZOOM_30);
+    return true;
+}
+
+int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
+    if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, PUFF_COLOUR);
     wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
     return 0;

@@ -210,6 +210,12 @@ int ScriptBoss_StartAnim(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return Obj_AnimInit(c, obj, type);
 }
 
+int ScriptBoss_StartAnim_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t list) {
+    if (ScriptBoss_StartAnim(c, obj, list) < 0) return -1;
+    r->a[1] = rd16(c, list) == 0 ? rd32(c, obj + OBJ_ANIM_LIST) + 6 : list + 2;
+    return 0;
+}
+
 void ScriptBoss_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
     wr32(c, obj + OBJ_SCRIPT, script);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));

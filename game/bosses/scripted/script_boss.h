@@ -230,3 +230,6 @@ int ScriptBoss_RankFire16(native_ctx_t* ctx, uint16_t every_from, uint32_t mul, 
 // Starts the animation list at `list`, whose first word is its type: +64 the
 // type, +58 the steps after it. 0, or -1 when the animation service declines.
 int ScriptBoss_StartAnim(native_ctx_t* ctx, uint32_t obj, uint32_t list);
+// The same with A1 as the game's start leaves it: past the first step for
+// type 0, else at the steps.
+int ScriptBoss_StartAnim_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t list);

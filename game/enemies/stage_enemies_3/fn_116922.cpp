@@ -53,7 +53,6 @@ struct Call {
     ~Call() { r->a[7] += 4; }
 };
 
-
 struct Captured {
     native_ctx_t* c;
     native_regs_t* r;
@@ -103,7 +102,7 @@ void vortex_pull(native_ctx_t* c, native_regs_t* r, uint32_t body) {
 void FnAuto_Angle(native_ctx_t* c, native_regs_t* r) {
     const uint32_t saved[] = {r->d[1], r->d[2], r->d[3], r->a[0]};
     for (uint32_t i = 0; i < 4; i++) wr32(c, r->a[7] - 16 + 4 * i, saved[i]);
-    const int16_t dx = s16(r->d[0]), dy = s16(r->d[1]);
+    const int16_t dx = int16_t(uint16_t(r->d[0])), dy = int16_t(uint16_t(r->d[1]));
     const uint32_t high = ((dx < 0) != (dy < 0) ? r->d[1] : r->d[0]) & 0xFFFF0000u;
     r->d[0] = high | (Obj_AtanByte(c, dx, dy) & 0xFFFF);
 }

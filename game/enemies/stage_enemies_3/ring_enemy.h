@@ -10,6 +10,12 @@
 
 #include "native/tq_native_rows.h"
 
+// The game's angle routine in register form: D0 = dx and D1 = dy in their
+// low words give the byte angle in D0's low word. It saves D1-D3 and A0 below
+// A7, and D0's high word is what its sign juggling leaves: D1's when the two
+// low words differ in sign, else D0's own. The scripted bosses call it too.
+void FnAuto_Angle(native_ctx_t* ctx, native_regs_t* regs);
+
 // Fields of the ring body beside the status fields of multipart.h.
 enum : uint32_t {
     RING_HELD_A = 8,         // u32 objects freed with the body
@@ -87,10 +93,3 @@ void Ring_SpinAndLunge(native_ctx_t* ctx, uint32_t body, const RingCalls& calls)
 extern const tq_native_group_t tq_rows_obj_1165CC;
 extern const tq_native_group_t tq_rows_fn_116922;
 extern const tq_native_group_t tq_rows_obj_11792A;
-
-// The game's angle routine in register form, which the scripted bosses call
-// too: D0 = dx and D1 = dy in their low words give the byte angle in D0's low
-// word. It saves D1-D3 and A0 in the 16 bytes below A7 (D1 lowest), and D0's
-// high word is what its sign juggling leaves: D1's when the two low words
-// differ in sign, else D0's own.
-void FnAuto_Angle(native_ctx_t* ctx, native_regs_t* regs);

@@ -1,0 +1,264 @@
+// The hanging-chain boss's vortex carrier: its start, the check that only
+// the carrier's operations can run this frame, the walk and drag it shares
+// with the other carriers, how it ends with the vortex, and the falling
+// script that drops the boss when the boss asks for it.
+#include <vector>
+
+#include "game/core/collision.h"
+#include "game/core/obj_common.h"
+#include "game/core/nested_call.h"
+#include "tests/game/bosses/script_boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+
+constexpr uint32_t C = obj_addr(3, 0), P = obj_addr(2, 0);
+constexpr uint32_t START = 0x18F3A0, WALK = 0x18F3C4, FALL = 0x18F432;
+constexpr uint32_t E0 = 0x17AC56, E1 = E0 + 10, E2 = E0 + 20;
+constexpr uint32_t SET_TARGET = 0x178B7A, STEER = 0x179074, WANDER = 0x178E00, OTHER = 0x17921A;
+constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + 10, FALL_END = FALL_SCRIPT + 20;
+constexpr uint32_t FALL_START_OP = 0x178B38, FALL_OP = 0x18F4A2;
+constexpr uint32_t VERTICAL_SPEED = 92;
+
+
+class CarrierFall : public ScriptBossTest {
+protected:
+    CarrierFall() {
+        put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
+    }
+    void carrier(uint32_t state, uint32_t s, uint16_t frames, int16_t speed = 0) {
+        put_obj(hm, 3, 0,
+                GameObj{}.handler(state).parent(P).world_x(fixed(7, 0x8000)).world_y(fixed(9, 0x2000)).speed(speed)
+                    .script(s).script_timer(frames));
+    }
+    native_regs_t regs() const {
+        native_regs_t r = entry_regs();
+        r.a[0] = C;
+        return r;
+    }
+    RowResult run(uint32_t row) { return call_row(row, StackCall{}, regs()); }
+    GameObj c() const { return obj(C); }
+    GameObj p() const { return obj(P); }
+    // The angle table's answer, from the service the routines call.
+    uint8_t angle_of(int16_t dx, int16_t dy) { return uint8_t(Obj_Atan2(&ctx, dx, dy)); }
+};
+
+TEST_F(CarrierFall, TheStartTakesItsSpeedFromTheParameterAndGoesOnInItsOwnWalk) {
+    hm.poke_rom16(E0 + 4, 7);
+    put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5));
+    const RowResult r = run(START);
+    ASSERT_TRUE(r.done());
+    native_regs_t want = returned_regs(StackCall{}, regs());
+    want.d[0] = 0x00120345;
+    want.a[1] = E0;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(c().handler(), WALK);
+    EXPECT_EQ(c().speed(), 0x0345);
+    EXPECT_EQ(c().script(), E0);
+    EXPECT_EQ(c().script_timer(), 7);
+    EXPECT_EQ(c().loop_count(), 0);
+    EXPECT_TRUE(writes_only(r, {{C, C + tq_test::OBJ_SIZE - 1}}));
+}
+
+// The walk goes on past entries that end at once (a target, a steer, a
+// wander without frames) and stops at a wander with frames or an end marker;
+// any other operation among those the walk reaches leaves the frame to the
+// game, wherever the script lies.
+TEST_F(CarrierFall, OnlyTheCarriersOperationsMayRunThisFrame) {
+    constexpr uint32_t S = 0x1C0000;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint16_t>> entries;  // operation, frames; 0 = end marker
+        uint16_t timer;
+        bool runs;
+    } cases[] = {
+        {"a target, then a wander with frames", {{SET_TARGET, 3}, {WANDER, 2}, {OTHER, 1}}, 3, true},
+        {"a wander with frames holds the rest back", {{WANDER, 4}, {OTHER, 1}}, 4, true},
+        {"a wander without frames", {{WANDER, 0}, {OTHER, 1}}, 0, false},
+        {"a steer reaches the next entry", {{STEER, 5}, {OTHER, 1}}, 5, false},
+        {"a target reaches the next entry", {{SET_TARGET, 0}, {WANDER, 0}, {OTHER, 1}}, 0, false},
+        {"an end marker stops the look", {{STEER, 5}, {0, 1}, {OTHER, 1}}, 5, true},
+        {"another operation first", {{OTHER, 1}}, 1, false},
+        {"a negative operation", {{0xFFFFFFFF, 1}}, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        uint32_t a = S;
+        for (const auto& [op, frames] : k.entries) {
+            hm.poke_rom32(a, op);
+            hm.poke_rom16(a + 4, frames);
+            hm.poke_rom32(a + 6, op == 0 ? S + 10 * 8 : 0x00100010);
+            a += 10;
+        }
+        hm.poke_rom32(S + 10 * 8, 0);
+        hm.poke_rom32(S + 10 * 8 + 6, 0xFFFFFFFF);
+        carrier(WALK, S, k.timer, 0x0200);
+        const RowResult r = run(WALK);
+        if (k.runs) {
+            EXPECT_TRUE(r.done());
+        }
+        else EXPECT_TRUE(declined_clean(r));
+    }
+}
+
+TEST_F(CarrierFall, ALookThatNeverEndsOrNeedsMissingMemoryIsTheGames) {
+    constexpr uint32_t S = 0x1C0000;
+    for (uint32_t i = 0; i < 300; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
+    carrier(WALK, S, 0);
+    EXPECT_TRUE(declined_clean(run(WALK)));
+    // Sprite or video RAM the context lacks, to its bounds; the unmapped
+    // memory around it reads as an end marker.
+    for (const uint32_t s : {0x600000u, 0x600100u, 0x620100u, 0x62FFFEu}) {
+        carrier(WALK, s, 3);
+        EXPECT_TRUE(declined_clean(run(WALK))) << hex(s);
+    }
+    for (const uint32_t s : {0x5FFFF0u, 0x630000u}) {
+        carrier(WALK, s, 3);
+        EXPECT_TRUE(run(WALK).done()) << hex(s);
+    }
+    // Unreadable memory reads as an end marker.
+    carrier(WALK, 0x800000, 3);
+    EXPECT_TRUE(run(WALK).done());
+}
+
+// The steer takes its heading from the angle table, the carrier moves and
+// the boss moves by as much; the walk's return addresses are the carrier's own.
+TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
+    ListScript(hm, E0).op(STEER, 0x8000, 0, 0x00FF).end();
+    carrier(WALK, E0, 0x8000, 0x0500);
+    hm.put32(C, 0x123456);
+    hm.put16(C + 76, 130);
+    hm.put16(C + 78, 80);
+    const RowResult r = run(WALK);
+    ASSERT_TRUE(r.done());
+    const uint8_t heading = uint8_t(angle_of(30, 30));
+    EXPECT_EQ(hm.ram8(C + 32), heading);
+    const int32_t v = (0x0500 + 32) >> 6;
+    const int32_t dx = v * sin_entry(heading + 64u);
+    const int32_t dy = v * sin_entry(heading);
+    // On the boss's whole pixels, with its own fractions.
+    const uint32_t x = uint32_t(fixed(100, 0x8000)) + uint32_t(dx), y = uint32_t(fixed(50, 0x2000)) + uint32_t(dy);
+    EXPECT_EQ(c().world_x(), int32_t(x));
+    EXPECT_EQ(c().world_y(), int32_t(y));
+    const uint16_t step_x = uint16_t((x >> 16) - 100), step_y = uint16_t((y >> 16) - 50);
+    EXPECT_EQ(p().world_pixel_x(), 100 + step_x);
+    EXPECT_EQ(p().world_pixel_y(), 50 + step_y);
+    EXPECT_EQ(uint16_t(r.regs.d[0]), step_x);
+    EXPECT_EQ(uint16_t(r.regs.d[1]), step_y);
+    EXPECT_EQ(r.regs.a[1], 0x27E40u);
+    EXPECT_EQ(r.regs.a[7], STACK_TOP - 4 + 4);
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({0x178990, 0x18F3E6}));
+    EXPECT_EQ(c().handler(), WALK);
+}
+
+// When the vortex ends the boss may take its vortex reaction again; the
+// carrier then falls with the boss if the boss asks for it, else it goes.
+TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
+    ListScript(hm, E0).op(WANDER, 5);
+    hm.put8(COLL_BOMB_STATE, 0);
+    struct Case {
+        uint8_t ctl;
+        bool falls;
+    } cases[] = {{0x10, true}, {0x10 | 0xEF, true}, {0xEF, false}, {0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.ctl));
+        put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(50)).aux(0x81));
+        pool_all_free(hm);
+        obj_set_free(hm, 3, 0, false);
+        carrier(WALK, E0, 5);
+        hm.put8(SB_CTL_BITS, k.ctl);
+        const RowResult r = run(WALK);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(p().aux(), 0x01);
+        if (k.falls) {
+            EXPECT_EQ(c().handler(), FALL);
+            EXPECT_EQ(c().script(), FALL_SCRIPT);
+            EXPECT_EQ(c().script_timer(), 0);
+            EXPECT_FALSE(obj_is_free(hm, 3, 0));
+        } else {
+            EXPECT_EQ(c().handler(), WALK);
+            EXPECT_TRUE(obj_is_free(hm, 3, 0));
+            // A0, the return address, A1, A0 and D0 from just below A7 down.
+            EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20),
+                      nested_long_args({r.regs.d[0], C, r.regs.a[1], 0x18F47E, C}));
+        }
+    }
+}
+
+// The falling script: its start sets both speeds, and each frame the fall
+// adds its pulls, moves the anchor by the speeds in quarter pixels, turns
+// the heading the way it falls and drags the boss, until the anchor reaches
+// y 210, when the script ends and the carrier goes.
+TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
+    put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(150)));
+    obj_set_free(hm, 3, 0, false);
+    carrier(FALL, FALL_SCRIPT, 0);
+    hm.put16(C + 86, 0);
+    hm.put16(C + 82, 0);
+    int16_t vx = 300, vy = -1024;
+    int32_t x = fixed(100), y = fixed(150);
+    int frames = 0;
+    for (; frames < 100 && !obj_is_free(hm, 3, 0); frames++) {
+        SCOPED_TRACE(frames);
+        const native_regs_t in = regs();
+        const RowResult r = call_row(FALL, StackCall{}, in);
+        ASSERT_TRUE(r.done());
+        vx = int16_t(vx + 8);
+        vy = int16_t(vy + 64);
+        const auto step = [](int16_t v) { return int32_t((uint32_t(int32_t(int16_t(v + 32))) << 8) & 0xFFFFC000u); };
+        // The carrier takes the boss's whole pixels, which are its own from
+        // the frame before; its fractions stay its own.
+        x = int32_t(uint32_t(x) + uint32_t(step(vx)));
+        y = int32_t(uint32_t(y) + uint32_t(step(vy)));
+        EXPECT_EQ(c().world_x(), x);
+        EXPECT_EQ(c().world_y(), y);
+        EXPECT_EQ(c().speed(), vx);
+        EXPECT_EQ(obj(C).get<int16_t>(VERTICAL_SPEED), vy);
+        EXPECT_EQ(hm.ram8(C + 32), uint8_t(angle_of(vx, vy)));
+        EXPECT_EQ(p().world_pixel_x(), int16_t(uint32_t(x) >> 16));
+        EXPECT_EQ(p().world_pixel_y(), int16_t(uint32_t(y) >> 16));
+        EXPECT_EQ(r.regs.a[7], STACK_TOP - 4 + 4);
+        // D0 keeps the high word the angle routine leaves: D1's while the
+        // speeds differ in sign.
+        EXPECT_EQ(r.regs.d[0] >> 16, (vy < 0 ? in.d[1] : in.d[0]) >> 16);
+        EXPECT_EQ(r.regs.d[1] >> 16, in.d[1] >> 16);
+        if (!obj_is_free(hm, 3, 0)) {
+            EXPECT_LT(int16_t(uint32_t(y) >> 16), 210);
+            EXPECT_EQ(c().handler(), FALL);
+            EXPECT_EQ(c().script(), FALL_ENTRY);
+            EXPECT_EQ(r.regs.a[1], FALL_OP);
+            // The step's return addresses, then the fall's call of the angle routine.
+            EXPECT_EQ(below_entry_a7(hm, StackCall{}, 16),
+                      nested_long_args({0x178D18, 0x18F4A8, 0x178990, 0x18F454}));
+        } else {
+            EXPECT_GE(int16_t(uint32_t(y) >> 16), 210);
+            EXPECT_EQ(c().script(), 0xFFFFFFFFu);
+            EXPECT_EQ(r.regs.a[1], 0xFFFFFFFFu);
+            EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20),
+                      nested_long_args({r.regs.d[0], C, r.regs.a[1], 0x18F47E, C}));
+        }
+    }
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    EXPECT_GT(frames, 3);
+}
+
+TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
+    obj_set_free(hm, 3, 0, false);
+    ListScript(hm, 0x1C0000).op(FALL_OP, 0x8000);
+    carrier(FALL, 0x1C0000, 0x8000);
+    EXPECT_TRUE(declined_clean(run(FALL)));
+    // An end marker anywhere is walked.
+    carrier(FALL, FALL_END, 0);
+    ASSERT_TRUE(run(FALL).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    // An unknown first entry of its own script is the game's too.
+    ListScript(hm, FALL_SCRIPT).op(OTHER, 0);
+    obj_set_free(hm, 3, 0, false);
+    carrier(FALL, FALL_SCRIPT, 0);
+    EXPECT_TRUE(declined_clean(run(FALL)));
+}
+
+}  // namespace

@@ -1,0 +1,659 @@
+// The segmented boss's twenty segments through their rows: the start with
+// its trail, riding along (collision lists, hit shake, firing in turn), the
+// rope display, the operations of their script copy, death and the fall
+// with its stepped animation.
+#include <vector>
+
+#include "tests/game/bosses/segment_boss_fixture.h"
+
+namespace {
+
+using namespace tq_test;
+using namespace tq_test::seg_boss;
+
+constexpr uint32_t SEG = obj_addr(3, 16);
+constexpr uint32_t SEG_START = 0x19D7D2, TRAIL_SETUP = 0x19D988, ALIVE = 0x19D876, FALLING = 0x19E65A;
+constexpr uint32_t TABLE = 0x19DD9C, RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;
+constexpr uint32_t FLIGHT = 0x19DCF6, FALL = 0x19E65E, TARGET_AT_PLACE_ENTRY = 0x19DD3C;
+constexpr uint32_t DIRECTIONS = RIDE_ANIM + 2;  // 32 entries {frame, attribute}, up to the rope's
+constexpr uint32_t ROPE_FRAME = 0x1D0200;
+constexpr uint16_t ROPE_TILE = 0x0777;
+constexpr uint32_t TRAILS = 0x41B8E8;
+constexpr uint32_t SEGMENTS_LOST = 0x40CBC2, PARTS_LOST = 0x40CB22;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
+
+constexpr uint32_t trail(uint32_t i) { return TRAILS + 192 * i; }
+constexpr uint32_t entry(uint32_t i, uint32_t k) { return trail(i) + 12 * k; }
+
+// Row n of the segment table: offsets that name the row, and 200.0 + n hit points.
+constexpr int16_t row_x(uint32_t n) { return int16_t(10 + n); }
+constexpr int16_t row_y(uint32_t n) { return int16_t(-20 - int32_t(n)); }
+constexpr int16_t ride_x(uint32_t n) { return int16_t(30 + 2 * n); }
+constexpr int16_t ride_y(uint32_t n) { return int16_t(5 - int32_t(n)); }
+constexpr uint16_t ride_heading(uint32_t n) { return uint16_t(0x0800 * n + 0x0300); }
+
+class Segments : public SegmentBossTest {
+protected:
+    Segments() {
+        controller(100, 60);
+        for (uint32_t n = 0; n < 20; n++) {
+            const uint32_t r = TABLE + 14 * n;
+            hm.poke_rom16(r, uint16_t(row_x(n)));
+            hm.poke_rom16(r + 2, uint16_t(row_y(n)));
+            hm.poke_rom16(r + 4, uint16_t(ride_x(n)));
+            hm.poke_rom16(r + 6, uint16_t(ride_y(n)));
+            hm.poke_rom16(r + 8, ride_heading(n));
+            hm.poke_rom32(r + 10, uint32_t(fixed(200 + int32_t(n))));
+        }
+        for (uint32_t n = 0; n < 32; n++) {
+            hm.poke_rom32(DIRECTIONS + 6 * n, n % 2 ? GRID_FRAME : TILE_FRAME);
+            hm.poke_rom16(DIRECTIONS + 6 * n + 4, uint16_t(0x0100 + n));
+        }
+        hm.poke_rom16(RIDE_ANIM, 10);
+        put_tile_frame(hm, ROPE_FRAME, ROPE_TILE, 0x0002);
+        hm.poke_rom16(ROPE_ANIM, 0);
+        put_anim_list(hm, ROPE_ANIM + 2, {{1, ROPE_FRAME}, {-1, 0}});
+        ListScript(hm, FLIGHT).op(WAIT, 0x0040);
+        ListScript(hm, FALL).op(TURN, 0x0020, 0, 0);
+        put_sound_commands(hm, {37, 22});
+        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    }
+
+    // Segment i alive, riding along at its place (or the given position),
+    // with the ride-along animation and hp 50.0.
+    void segment(uint32_t i, int16_t x = 130, int16_t y = 65) {
+        GameObj s = GameObj{}.handler(ALIVE).parent(CTL_OBJ).player_index(uint8_t(i)).hp(fixed(50));
+        s.param(trail(i)).rel_x(row_x(i)).rel_y(row_y(i)).world_x(fixed(x, 0x1111)).world_y(fixed(y, 0x2222));
+        s.anim_type(10).anim_list(DIRECTIONS).frame(TILE_FRAME).coll_flags(10);
+        s.script(FLIGHT).script_timer(0x0040).target(PLAYER_RECS[0]);
+        s.put<int16_t>(100, ride_x(i));
+        s.put<int16_t>(102, ride_y(i));
+        s.put<uint16_t>(104, ride_heading(i));
+        s.put<uint16_t>(106, 10);
+        put_obj(hm, 3, 16, s);
+    }
+    RowResult run(uint32_t row = ALIVE, uint32_t o = SEG) { return frame(row, o); }
+    std::vector<uint32_t> targets() const { return coll_list(hm, COLL_TARGETS); }
+    std::vector<uint32_t> hazards() const { return coll_list(hm, COLL_HAZARDS); }
+};
+
+// ---- the start ------------------------------------------------------------------------------------
+
+TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
+    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 2 ? 10 : 50 + i); });
+    hm.put8(RANK_BYTE, 0x21);
+    for (uint32_t a = trail(3); a < trail(4); a++) hm.put8(a, 0xEE);
+    put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(0xABCD0003).speed(9).hp(3));
+    const RowResult r = run(SEG_START);
+    ASSERT_TRUE(r.done());
+    const uint16_t x = 100 + 13, y = uint16_t(60 - 23);
+    native_regs_t want = after(SEG);
+    want.d[0] = x;
+    want.d[1] = (want.d[1] & 0xFFFF0000) | y;
+    want.d[7] = want.d[7] | 0xFFFF;
+    want.a[1] = TABLE + 14 * 3 + 14;
+    want.a[3] = trail(3) + 192;
+    want.a[4] = CTL_OBJ;
+    EXPECT_TRUE(same_regs(r.regs, want));
+
+    const GameObj s = obj(SEG);
+    EXPECT_EQ(s.handler(), ALIVE);
+    EXPECT_EQ(s.param(), trail(3));
+    EXPECT_EQ(s.player_index(), 3);
+    EXPECT_EQ(s.box_left(), 8);
+    EXPECT_EQ(s.box_right(), 24);
+    EXPECT_EQ(s.box_top(), 8);
+    EXPECT_EQ(s.box_bottom(), 24);
+    EXPECT_EQ(s.attack(), fixed(1));
+    EXPECT_EQ(s.anim_type(), 10);
+    EXPECT_EQ(s.anim_list(), RIDE_ANIM + 2);
+    EXPECT_EQ(s.script(), FLIGHT);
+    EXPECT_EQ(s.script_timer(), 0x0040);
+    EXPECT_EQ(s.loop_count(), 0);
+    EXPECT_EQ(s.target(), PLAYER_RECS[0]);
+    EXPECT_EQ(s.get<uint16_t>(98), 0);
+    EXPECT_EQ(s.coll_flags(), 10);
+    EXPECT_EQ(s.speed(), 0);
+    EXPECT_EQ(s.rel_x(), row_x(3));
+    EXPECT_EQ(s.rel_y(), row_y(3));
+    EXPECT_EQ(s.get<int16_t>(100), ride_x(3));
+    EXPECT_EQ(s.get<int16_t>(102), ride_y(3));
+    EXPECT_EQ(s.get<uint16_t>(104), ride_heading(3));
+    EXPECT_EQ(s.get<uint16_t>(106), 10);
+    // 203.0 raised by twice its hundredth times 10.
+    EXPECT_EQ(s.hp(), fixed(223));
+    EXPECT_EQ(s.world_x(), fixed(x));
+    EXPECT_EQ(s.world_y(), fixed(y));
+    for (uint32_t k = 0; k < 16; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(hm.ram16(entry(3, k)), x);
+        EXPECT_EQ(hm.ram16(entry(3, k) + 2), y);
+        EXPECT_EQ(hm.ram32(entry(3, k) + 4), uint32_t(x) << 16 | 0xEEEE);
+        EXPECT_EQ(hm.ram32(entry(3, k) + 8), uint32_t(y) << 16 | 0xEEEE);
+    }
+    EXPECT_EQ(hm.ram8(trail(4)), 0);
+
+    // An animation the controller cannot start declines.
+    put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(3));
+    hm.poke_rom16(RIDE_ANIM, 13);
+    EXPECT_TRUE(declined_clean(run(SEG_START)));
+}
+
+TEST_F(Segments, TheTrailSetUpOfASegmentUsesItsIndex) {
+    segment(5, 1, 2);
+    const RowResult r = run(TRAIL_SETUP);
+    ASSERT_TRUE(r.done());
+    const uint16_t x = 100 + 15, y = uint16_t(60 - 25);
+    EXPECT_EQ(r.regs.d[0], x);
+    EXPECT_EQ(r.regs.a[3], trail(5) + 192);
+    EXPECT_TRUE(writes_only(r, {{SEG, SEG + 107}, {trail(5), trail(6) - 1}}));
+    EXPECT_EQ(hm.ram16(entry(5, 15) + 4), x);
+    EXPECT_EQ(hm.ram16(entry(5, 0) + 8), y);
+    EXPECT_EQ(obj(SEG).world_pixel_x(), int16_t(x));
+    EXPECT_EQ(obj(SEG).param(), trail(5));
+}
+
+// ---- riding along ------------------------------------------------------------------------------
+
+TEST_F(Segments, ARidingSegmentKeepsItsPlaceAndJoinsTheListsWhenInReach) {
+    for (const bool out_of_reach : {false, true}) {
+        SCOPED_TRACE(out_of_reach);
+        segment(2);
+        hm.put32(TARGET_END, COLL_TARGETS.start);
+        hm.put32(HAZARD_END, COLL_HAZARDS.start);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put8(SB_CTL_BITS, out_of_reach ? 0xCD : 0xCC);
+        hm.put8(SB_BODY_COLOUR, 0x33);
+        const RowResult r = run();
+        ASSERT_TRUE(r.done());
+        const GameObj s = obj(SEG);
+        EXPECT_EQ(s.handler(), ALIVE);
+        EXPECT_EQ(s.world_x(), fixed(100 + ride_x(2), 0x1111));
+        EXPECT_EQ(s.world_y(), fixed(60 + ride_y(2), 0x2222));
+        EXPECT_EQ(s.angle(), ride_heading(2));
+        // Heading 0x1300: direction (0x13 + 4) / 8 = 2, a one-tile frame.
+        EXPECT_EQ(s.flip(), 2);
+        EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{0x0123, 134 - 8, 63 - 8, 0}}));
+        EXPECT_EQ(s.colour(), 0x33);
+        EXPECT_EQ(s.coll_flags(), 10);
+        EXPECT_EQ(targets(), out_of_reach ? std::vector<uint32_t>{} : std::vector<uint32_t>{SEG});
+        EXPECT_EQ(hazards(), out_of_reach ? std::vector<uint32_t>{} : std::vector<uint32_t>{SEG});
+        EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+        EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(134 - 8));
+    }
+}
+
+TEST_F(Segments, AHitRidingAlongOnlyShakesTheSprite) {
+    segment(2);
+    hm.put8(SEG + 53, 1);
+    hm.put32(SEG + 54, SHOT);
+    hm.put32(SB_RNG2_SEED, 0x7A33C0DE);  // a first draw that range 3 would give otherwise
+    const uint32_t seed = hm.ram32(SB_RNG2_SEED);
+    std::vector<int16_t> d;
+    capture([&] {
+        d.push_back(Obj_RandRange(&ctx, 2));
+        d.push_back(Obj_RandRange(&ctx, 2));
+    });
+    hm.put32(SB_RNG2_SEED, seed);
+    hm.put8(SB_BODY_COLOUR, 0);
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{0x0123, 134 - 8 + d[0], 63 - 8 + d[1], 0}}));
+    EXPECT_EQ(obj(SEG).hit_by(), 0);
+    EXPECT_EQ(obj(SEG).colour(), 0);
+    EXPECT_EQ(obj(SEG).hp(), fixed(50));
+}
+
+// Segments i and i + 10 fire together in a 16-frame window out of 160, on
+// its frames whose low two bits are 0.
+TEST_F(Segments, RidingSegmentsFireInTurn) {
+    struct Case {
+        uint32_t i;
+        uint16_t frame;
+        uint8_t ctl;
+        uint32_t shot;  // 0: none
+    } cases[] = {
+        {4, 64, 0x10, 0x18339C}, {14, 64, 0x10, 0x18339C}, {14, 76, 0x18, 0x183584},
+        {4, 224, 0x10, 0x18339C}, {5, 64, 0x10, 0},        {4, 65, 0x10, 0},
+        {4, 64, 0x08, 0},         {4, 80, 0x10, 0},        {0, 0, 0x10, 0x18339C},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.i << " " << k.frame << " " << hex(k.ctl));
+        pool_all_free(hm);
+        controller(100, 60);
+        segment(k.i);
+        hm.put8(SB_CTL_BITS, k.ctl | 0x01);
+        hm.put8(SB_BODY_COLOUR, 0x33);
+        hm.put16(GAME_FRAME, k.frame);
+        ASSERT_TRUE(run().done());
+        if (k.shot == 0) {
+            EXPECT_TRUE(group_empty(9));
+            EXPECT_EQ(obj(SEG).colour(), 0x33);
+            continue;
+        }
+        EXPECT_EQ(live(9, 2, k.shot), std::vector<uint32_t>{obj_addr(9, 0)});
+        EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0800u | (ride_heading(k.i) >> 8));
+        EXPECT_EQ(obj(obj_addr(9, 0)).parent(), SEG);
+        EXPECT_EQ(obj(SEG).colour(), 4);
+    }
+}
+
+// ---- the rope display ---------------------------------------------------------------------------
+
+class Rope : public Segments {
+protected:
+    // Segment 2 out at (x, y) with trail cursor k; the trail's other
+    // entries hold `far` segment positions with their rope points at the
+    // place by the anchor.
+    void flying(int16_t x, int16_t y, uint16_t k, bool far) {
+        segment(2, x, y);
+        hm.put16(SEG + 32, 0x5A00);
+        hm.put16(SEG + 98, k);
+        hm.put8(SB_CTL_BITS, 0x20);
+        for (uint32_t n = 0; n < 16; n++) {
+            hm.put16(entry(2, n), uint16_t(far ? 300 : 112));
+            hm.put16(entry(2, n) + 2, uint16_t(far ? 200 : 38));
+            hm.put32(entry(2, n) + 4, uint32_t(fixed(112)));
+            hm.put32(entry(2, n) + 8, uint32_t(fixed(38)));
+        }
+    }
+    std::vector<uint16_t> tiles() const {
+        std::vector<uint16_t> out;
+        for (const SpriteDrawn& d : drawn_sprites(hm)) out.push_back(d.tile);
+        return out;
+    }
+};
+
+TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
+    flying(120, 45, 7, false);
+    hm.put16(SEG + 28, 0x0044);
+    hm.put8(SB_BODY_COLOUR, 0x35);
+    const RowResult r = run();
+    ASSERT_TRUE(r.done());
+    // The head, then the segment: the rope ends on its first entry.
+    EXPECT_EQ(tiles(), (std::vector<uint16_t>{ROPE_TILE, 0x0123}));
+    // The trail's newest entry: the segment and the place by the anchor.
+    EXPECT_EQ(hm.ram16(entry(2, 7)), 120);
+    EXPECT_EQ(hm.ram16(entry(2, 7) + 2), 45);
+    EXPECT_EQ(hm.ram16(entry(2, 7) + 4), 112);
+    EXPECT_EQ(hm.ram16(entry(2, 7) + 8), 38);
+    const GameObj s = obj(SEG);
+    // Drawn on the riding heading's direction frame (0x13 -> 2) at the segment.
+    EXPECT_EQ(s.flip(), 2);
+    EXPECT_EQ(drawn_sprites(hm).back(), (SpriteDrawn{0x0123, 120 - 8, 45 - 8, 0}));
+    EXPECT_EQ(s.get<uint16_t>(28) & 0xFF00, 0x0200);  // the flip byte from the frame
+    EXPECT_EQ(s.colour(), 0x35);
+    EXPECT_EQ(s.get<uint16_t>(106), 10);
+    EXPECT_EQ(s.angle(), 0x5A00);
+    EXPECT_EQ(s.get<uint16_t>(98), 8);
+    EXPECT_EQ(s.coll_flags(), 20);
+    EXPECT_EQ(s.handler(), ALIVE);
+    EXPECT_EQ(s.anim_type(), 10);
+    // Hazards first, then targets; A1 the targets' new end.
+    EXPECT_EQ(hazards(), std::vector<uint32_t>{SEG});
+    EXPECT_EQ(targets(), std::vector<uint32_t>{SEG});
+    EXPECT_EQ(r.regs.a[1], COLL_TARGETS.start + 4);
+}
+
+TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
+    flying(300, 200, 0, true);
+    hm.put8(SB_CTL_BITS, 0x21);
+    const RowResult r = run();
+    ASSERT_TRUE(r.done());
+    // The head and sixteen links, then the segment.
+    const std::vector<uint16_t> t = tiles();
+    ASSERT_GE(t.size(), 18u);
+    EXPECT_EQ(std::vector<uint16_t>(t.begin(), t.begin() + 17), std::vector<uint16_t>(17, ROPE_TILE));
+    EXPECT_NE(t[17], ROPE_TILE);
+    // Each link moved its entry's rope point 56 pixels toward its segment
+    // position, the trail walked backward from the cursor.
+    EXPECT_GT(hm.ram16(entry(2, 0) + 4), 112);
+    EXPECT_GT(hm.ram16(entry(2, 15) + 4), 112);
+    EXPECT_GT(hm.ram16(entry(2, 1) + 4), 112);
+    // The segment is drawn at the last link's point.
+    const GameObj s = obj(SEG);
+    const int across = s.frame() == GRID_FRAME ? 3 : 1, down = s.frame() == GRID_FRAME ? 2 : 1;
+    EXPECT_EQ(s.pixel_x() + 8 * across, int16_t(hm.ram16(entry(2, 1) + 4)));
+    EXPECT_EQ(s.pixel_y() + 8 * down, int16_t(hm.ram16(entry(2, 1) + 8)));
+    // Out of reach: in no list.
+    EXPECT_TRUE(targets().empty());
+    EXPECT_TRUE(hazards().empty());
+    EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+}
+
+TEST_F(Rope, AHitShowsTheFlashColourThenTheAfterColour) {
+    struct Case {
+        uint8_t colour, hit;
+        uint8_t after;
+    } cases[] = {{0, 1, 6}, {6, 0, 8}, {6, 2, 8}, {8, 0, 0x35}, {3, 0, 0x35}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.colour) << " " << int(k.hit));
+        flying(120, 45, 7, false);
+        hm.put8(SEG + 29, k.colour);
+        hm.put8(SEG + 53, k.hit);
+        hm.put32(SEG + 54, SHOT);
+        hm.put8(SB_BODY_COLOUR, 0x35);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj(SEG).colour(), k.after);
+        EXPECT_EQ(obj(SEG).hit_by(), 0);
+    }
+}
+
+// The segments' own script copy: its operations and what it hands on.
+TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
+    ListScript s(hm, 0x1D4000);
+    s.op(0x178B2C, 0, 5, 0x0123)
+        .op(0x178BB4, 0)
+        .op(0x19DD5A, 0)
+        .op(0x19DD78, 0)
+        .op(VELOCITY, 0, 64, 32)
+        .op(SOUND, 0, 37, -1)
+        .op(WAIT, 9);
+    flying(120, 45, 7, false);
+    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(SEG + 68, 0x1D4000);
+    hm.put16(SEG + 72, 0);
+    hm.put16(SEG + 66, 64);
+    const RowResult r = run();
+    ASSERT_TRUE(r.done());
+    const GameObj o = obj(SEG);
+    // 0x19DD5A then 0x178BB4 both write +76: the point from the anchor, 0x19DD5A last.
+    EXPECT_EQ(o.target_x(), 100 + ride_x(2));
+    EXPECT_EQ(o.target_y(), 60 + ride_y(2));
+    // Placed, then moved by the velocities 128 and 0x0123 + 32.
+    EXPECT_EQ(o.velocity2(), 0x0123 + 32);
+    EXPECT_EQ(o.speed(), 128);
+    EXPECT_EQ(uint32_t(o.world_x()), uint32_t(fixed(100 + ride_x(2), 0x1111)) + ((uint32_t(128 + 32) << 8) & ~0x3FFFu));
+    EXPECT_EQ(o.script(), 0x1D4000u + 60);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+
+    // An operation neither the copy nor the engine knows: no sound, no change.
+    ListScript(hm, 0x1D5000).op(SOUND, 0, 22, -1).op(0x178AAA, 3);
+    flying(120, 45, 7, false);
+    hm.put32(SEG + 68, 0x1D5000);
+    hm.put16(SEG + 72, 0);
+    const RowResult d = run();
+    EXPECT_TRUE(declined_clean(d));
+    EXPECT_TRUE(d.sound_msgs.empty());
+}
+
+TEST_F(Rope, TheFlightAimsBackAtThePlaceOnItsMarkedEntry) {
+    flying(150, 90, 3, false);
+    hm.poke_rom32(TARGET_AT_PLACE_ENTRY, HOME_TURNING);
+    hm.poke_rom16(TARGET_AT_PLACE_ENTRY + 4, 0x8000);
+    hm.put32(SEG + 68, TARGET_AT_PLACE_ENTRY);
+    hm.put16(SEG + 72, 0x8000);
+    hm.put16(SEG + 66, 0x0200);
+    const RowResult r = run();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(SEG).target_x(), 100 + ride_x(2));
+    EXPECT_EQ(obj(SEG).target_y(), 60 + ride_y(2));
+    EXPECT_NE(obj(SEG).world_x(), fixed(150, 0x1111));
+}
+
+// ---- death and the fall ------------------------------------------------------------------------------
+
+TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
+    struct Case {
+        uint8_t hit_by;
+        uint32_t partner;
+        uint32_t score0, score1, rank_aux;
+    } cases[] = {{1, SHOT, 1000, 32000, 5 + 76895}, {2, PLAYER_RECS[0], 31000, 2000, 5 + 76895}, {0, SHOT, 1000, 2000, 5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.hit_by));
+        pool_all_free(hm);
+        controller(100, 60);
+        put_player(hm, 0, PlayerRec{}.score(1000));
+        put_player(hm, 1, PlayerRec{}.score(2000));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        segment(6);
+        hm.put32(SEG + 36, 0);
+        hm.put8(SEG + 53, k.hit_by);
+        hm.put32(SEG + 54, k.partner);
+        hm.put16(SEG + 20, 40);
+        hm.put16(SEG + 24, 70);
+        hm.put8(SEG + 52, 0x14);
+        hm.put32(SB_RNG2_SEED, 0x5C3E0001);
+        const int16_t speed = [&] {
+            int16_t v = 0;
+            capture([&] { v = Obj_RandRange(&ctx, 128); });
+            hm.put32(SB_RNG2_SEED, 0x5C3E0001);
+            return v;
+        }();
+        hm.put32(RANK_AUX, 5);
+        hm.put16(SEGMENTS_LOST, 3);
+        hm.put16(PARTS_LOST, 4);
+        hm.put16(GAME_FRAME, 8);
+        hm.put8(SEG + 29, 6);
+        const RowResult r = run();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), k.score0);
+        EXPECT_EQ(score(1), k.score1);
+        EXPECT_EQ(hm.ram32(RANK_AUX), k.rank_aux);
+        EXPECT_EQ(hm.ram16(SEGMENTS_LOST), 4);
+        EXPECT_EQ(hm.ram16(PARTS_LOST), 5);
+        const ScriptBossBlock b = block();
+        EXPECT_EQ(b.flags() & SB_FLAG_DEFEAT_REPORTED, SB_FLAG_DEFEAT_REPORTED);
+        EXPECT_EQ(b.last_hit_kind(), uint16_t(0x1400 | k.hit_by));
+        EXPECT_EQ(b.last_hitter(), k.partner);
+        const GameObj s = obj(SEG);
+        EXPECT_EQ(s.aux() & SBO_DEAD, SBO_DEAD);
+        EXPECT_EQ(s.colour(), 0);
+        EXPECT_EQ(live(5, 2, 0x179F6C), std::vector<uint32_t>{obj_addr(5, 0)});
+        EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+        // The fall script's first frame ran from 56, 86 on the drawn speed.
+        EXPECT_EQ(s.script(), FALL);
+        EXPECT_EQ(s.script_timer(), 0x001F);
+        EXPECT_EQ(s.speed(), speed);
+        EXPECT_EQ(uint32_t(s.world_x()), uint32_t(fixed(56, 0x1111)) + move_x(speed, 0));
+        EXPECT_EQ(s.world_y(), fixed(86, 0x2222));
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        EXPECT_EQ(live(5, 2, 0x179F26), std::vector<uint32_t>{obj_addr(5, 1)});
+        EXPECT_EQ(r.regs.d[0], obj_addr(5, 1));
+        EXPECT_EQ(s.handler(), FALLING);
+    }
+}
+
+TEST_F(Segments, TheDestroyBitEndsEverySegmentInTheSameFrame) {
+    hm.put8(SB_CTL_BITS, 0x02);
+    hm.put16(GAME_FRAME, 1);
+    for (const uint32_t i : {0u, 9u}) {
+        segment(i);
+        hm.put8(SEG + 53, 0);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj(SEG).handler(), FALLING);
+        EXPECT_EQ(obj(SEG).hp(), 0);
+    }
+    EXPECT_EQ(hm.ram16(SEGMENTS_LOST), 2);
+    EXPECT_EQ(hm.ram16(PARTS_LOST), 2);
+    EXPECT_EQ(score(0), 1000u);
+    // Odd frame: no debris.
+    EXPECT_TRUE(live(5, 2, 0x179F26).empty());
+}
+
+// Below the screen, or once the fight is over, a dead segment goes straight
+// to be freed; the award's A1 stays, D0 and D1 keep their entry values.
+TEST_F(Segments, ADeadSegmentOutOfTheFightIsHandedOverAtOnce) {
+    struct Case {
+        int16_t y;
+        int16_t phase;
+        bool released;
+    } cases[] = {{285, 2, true}, {284, 2, false}, {-300, SB_PHASE_END, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.y << " " << k.phase);
+        pool_all_free(hm);
+        controller(100, 60);
+        put_player(hm, 0, PlayerRec{}.score(1000));
+        put_player(hm, 1, PlayerRec{}.score(2000));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        segment(6);
+        hm.put32(SEG + 36, 0);
+        hm.put8(SEG + 53, 2);
+        hm.put32(SEG + 54, PLAYER_RECS[0]);
+        hm.put16(SEG + 24, uint16_t(k.y));
+        hm.put16(SB_PHASE, uint16_t(k.phase));
+        const RowResult r = run();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SEG).handler(), k.released ? 0x17AADAu : FALLING);
+        if (!k.released) continue;
+        EXPECT_EQ(obj(SEG).timer(), 1);
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        native_regs_t want = after(SEG);
+        want.a[1] = PLAYER_RECS[0];
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(score(0), 31000u);
+    }
+}
+
+TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
+    struct Case {
+        int16_t y;
+        int16_t phase;
+        uint16_t frame;
+        uint8_t bomb;
+        uint32_t handler;
+        bool debris;
+    } cases[] = {
+        {300, 2, 4, 0, FALLING, true},        {301, 2, 4, 0, 0x17AADA, false}, {100, SB_PHASE_END, 4, 0, 0x17AADA, false},
+        {100, 2, 5, 0, FALLING, false},       {100, 2, 4, 1, FALLING, false},  {100, 2, 4, 2, FALLING, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.y << " " << k.phase << " " << k.frame << " " << int(k.bomb));
+        pool_all_free(hm);
+        controller(100, 60);
+        segment(6, 50, k.y);
+        hm.put32(SEG, ALIVE);
+        hm.put32(SEG + 68, FALL);
+        hm.put16(SEG + 72, 5);
+        hm.put16(SEG + 66, 0x0100);
+        hm.put16(SB_PHASE, uint16_t(k.phase));
+        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(BOMB_STATE, k.bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run(FALLING);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SEG).handler(), k.handler);
+        EXPECT_EQ(live(5, 2, 0x179F26).size(), k.debris ? 1u : 0u);
+        if (k.handler != FALLING) {
+            EXPECT_EQ(obj(SEG).timer(), 1);
+            EXPECT_EQ(obj(SEG).aux() & SBO_DEAD, SBO_DEAD);
+            EXPECT_TRUE(same_regs(r.regs, after(SEG)));
+            continue;
+        }
+        EXPECT_EQ(obj(SEG).script_timer(), 4);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        if (k.debris) {
+            EXPECT_EQ(r.regs.d[0], obj_addr(5, 0));
+            EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+        }
+    }
+    // Debris goes into groups 5-6 only: with both full the spawn fails.
+    pool_all_free(hm);
+    controller(100, 60);
+    segment(6, 50, 100);
+    hm.put32(SEG, FALLING);
+    hm.put32(SEG + 68, FALL);
+    hm.put16(SEG + 72, 5);
+    hm.put16(GAME_FRAME, 0);
+    fill_group(5);
+    fill_group(6);
+    const RowResult r = run(FALLING);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_TRUE(group_empty(7));
+}
+
+// The stepped records of the fall: {timer, frame, attribute, box, box, step x, step y}.
+class SteppedFall : public Segments {
+protected:
+    static constexpr uint32_t LIST = 0x1D6000, LINKED = 0x1D7000;
+    void record(uint32_t at, int16_t timer, uint32_t frame, uint16_t attr, int8_t sx, int8_t sy) {
+        hm.poke_rom16(at, uint16_t(timer));
+        hm.poke_rom32(at + 2, frame);
+        hm.poke_rom16(at + 6, attr);
+        hm.poke_rom32(at + 8, 0x00040005);
+        hm.poke_rom32(at + 12, 0x00060007);
+        hm.poke_rom8(at + 16, uint8_t(sx));
+        hm.poke_rom8(at + 17, uint8_t(sy));
+    }
+    void falling(int16_t timer) {
+        segment(6, 50, 100);
+        hm.put32(SEG, FALLING);
+        hm.put32(SEG + 68, FALL);
+        hm.put16(SEG + 72, 5);
+        hm.put16(SEG + 64, 13);
+        hm.put32(SEG + 58, LIST);
+        hm.put16(SEG + 62, uint16_t(timer));
+        hm.put16(GAME_FRAME, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    }
+};
+
+TEST_F(SteppedFall, StepsAreAddedOnEveryFrameAndRecordsLoadOnTheirTurn) {
+    record(LIST, 4, TILE_FRAME, 0x0011, 3, -2);
+    struct Case {
+        int16_t timer;
+        int16_t next_timer;
+        int16_t timer_after;
+        uint32_t list_after;
+        int dx, dy;  // sprite move before centring
+        uint8_t flip;
+    } cases[] = {
+        {2, 9, 1, LIST, 3, -2, 0},
+        {-1, 9, -1, LIST, 3, -2, 0},
+        {0, 9, 8, LIST + 18, -5, 7, 0x22},
+        {0, -1, -1, LIST, 3, -2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.timer << " " << k.next_timer);
+        record(LIST + 18, k.next_timer, GRID_FRAME, 0x0022, -5, 7);
+        falling(k.timer);
+        ASSERT_TRUE(run(FALLING).done());
+        EXPECT_EQ(int16_t(obj(SEG).anim_timer()), k.timer_after);
+        EXPECT_EQ(obj(SEG).anim_list(), k.list_after);
+        const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+        ASSERT_FALSE(d.empty());
+        const int cx = k.list_after == LIST ? 8 : 24, cy = k.list_after == LIST ? 8 : 16;
+        const int x = obj(SEG).world_pixel_x(), y = obj(SEG).world_pixel_y();
+        EXPECT_EQ(d[0].x, x + k.dx - cx);
+        EXPECT_EQ(d[0].y, y + k.dy - cy);
+        EXPECT_EQ(obj(SEG).flip(), k.flip);
+        if (k.list_after != LIST) {
+            EXPECT_EQ(obj(SEG).box_left(), 4);
+        }
+    }
+}
+
+TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
+    record(LIST, 4, TILE_FRAME, 0x0011, 3, -2);
+    hm.poke_rom16(LIST + 18, 0);
+    hm.poke_rom32(LIST + 20, LINKED);
+    // Another stepped list: its first record loads, then counts one down.
+    hm.poke_rom16(LINKED, 13);
+    record(LINKED + 2, 6, GRID_FRAME, 0x0033, 1, 1);
+    falling(0);
+    ASSERT_TRUE(run(FALLING).done());
+    EXPECT_EQ(obj(SEG).anim_type(), 13);
+    EXPECT_EQ(obj(SEG).anim_list(), LINKED + 2);
+    EXPECT_EQ(obj(SEG).anim_timer(), 5);
+    EXPECT_EQ(obj(SEG).flip(), 0x33);
+
+    // A timed list starts through the controller.
+    hm.poke_rom16(LINKED, 0);
+    put_anim_list(hm, LINKED + 2, {{6, GRID_FRAME}});
+    falling(0);
+    ASSERT_TRUE(run(FALLING).done());
+    EXPECT_EQ(obj(SEG).anim_type(), 0);
+    EXPECT_EQ(obj(SEG).anim_timer(), 5);
+    EXPECT_EQ(obj(SEG).frame(), GRID_FRAME);
+
+    // A type the controller cannot start declines, its script's sound unsent.
+    hm.poke_rom16(LINKED, 17);
+    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(TURN, 0x0020, 0, 0);
+    falling(0);
+    hm.put16(SEG + 72, 0);
+    const RowResult r = run(FALLING);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The two-form boss's arm through its rows: the root that spawns and joins
+// five links, bends them with a damped drive and hangs them one after the
+// other, and the links as shields that wobble and spark.
+#include <array>
+#include <vector>
+
+#include "tests/game/bosses/script_enemy_fixture.h"
+
+namespace {
+
+using namespace script_enemy_fx;
+
+constexpr uint32_t ROOT_START = 0x186326, ROOT = 0x186388, LINK_START = 0x186406, LINK = 0x186482;
+constexpr uint32_t LINKS_ROM = 0x18652E, WOBBLE = 0x17BD48, SPARK = 0x17A122;
+constexpr uint32_t BEND_STEP = 0x40CB00, PIN_INDEX = 0x40CB46, LAST_LINK = 0x40CB48, BEND_SHIFT = 0x40CB4A;
+constexpr uint32_t BEND_FULL = 0x40CB4C, BEND_DIR = 0x40CB4E, FLAGS_EXT = 0x40CB27, GAME_FRAME = 0x408878;
+
+constexpr uint32_t BODY = PARENT;         // anchor (100, 50)
+constexpr uint32_t R = obj_addr(3, 0);    // the root
+// The links as the root's start spawns them: L4 first.
+constexpr uint32_t L(uint32_t n) { return obj_addr(3, 5 - n); }
+
+class TwoFormArm : public ScriptEnemyTest {
+protected:
+    TwoFormArm() {
+        // Link n: a held list, box, distance 20 + n, fixed angle 0x10 n, pose 0x40 + n, alternate pose 0x80 + n.
+        for (uint32_t n = 0; n < 5; n++) {
+            const uint32_t rec = LINKS_ROM + 16 * n;
+            hm.poke_rom32(rec, LIST_HOLD);
+            hm.poke_rom32(rec + 4, 0xFFF80009 + n);
+            hm.poke_rom32(rec + 8, 0xFFF6000B);
+            hm.poke_rom_bytes(rec + 12, {uint8_t(20 + n), uint8_t(0x10 * n), uint8_t(0x40 + n), uint8_t(0x80 + n)});
+        }
+        for (uint32_t k = 0; k < 8; k++) {
+            hm.poke_rom16(WOBBLE + 4 * k, uint16_t(k + 1));
+            hm.poke_rom16(WOBBLE + 4 * k + 2, uint16_t(-int(10 * (k + 1))));
+        }
+        body();
+    }
+    void body() {
+        put_obj(hm, 2, 0,
+                GameObj{}.handler(0x184D6C).world_x(fixed(100)).world_y(fixed(50)).zoom_y(0x12).zoom_x(0x34));
+        block().phase(2).body_colour(0x1E).place(hm);
+    }
+    // The root and its links joined as the start joins them, all straight.
+    void chain() {
+        put_obj(hm, 3, 0, GameObj{}.handler(ROOT).parent(BODY).rel_x(60).rel_y(17));
+        hm.put16(R + 66, 0x4000);
+        for (uint32_t n = 0; n < 5; n++) {
+            GameObj l = GameObj{}.handler(LINK).parent(R).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
+            l.put<uint8_t>(34, uint8_t(n));
+            l.put<uint8_t>(66, uint8_t(20 + n));
+            l.put<uint8_t>(92, uint8_t(0x10 * n));
+            l.put<uint8_t>(94, uint8_t(0x40 + n));
+            l.put<uint8_t>(12, uint8_t(0x80 + n));
+            l.put<uint32_t>(98, n == 0 ? R : L(n - 1));
+            l.put<uint32_t>(102, n == 4 ? R : L(n + 1));
+            put_obj(hm, 3, 5 - n, l);
+        }
+        hm.put32(R + 98, L(4));
+        hm.put32(R + 102, L(0));
+    }
+    std::array<uint16_t, 5> bends() const {
+        std::array<uint16_t, 5> b{};
+        for (uint32_t n = 0; n < 5; n++) b[n] = hm.ram16(L(n) + 96);
+        return b;
+    }
+};
+
+TEST_F(TwoFormArm, TheRootSpawnsFiveLinksAndJoinsThemInARingBothWays) {
+    put_obj(hm, 3, 0, GameObj{}.handler(ROOT_START).parent(BODY).rel_x(5).speed(0x1234));
+    hm.put16(R + 96, 0x7777);
+    ASSERT_TRUE(run_obj(ROOT_START, R).done());
+    const std::vector<uint32_t> links = live(3, 2, LINK_START);
+    ASSERT_EQ(links.size(), 5u);
+    for (uint32_t n = 0; n < 5; n++) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(links[4 - n], L(n));
+        EXPECT_EQ(obj(L(n)).param(), 0xFFFF0000 | n);
+        EXPECT_EQ(obj(L(n)).parent(), R);
+        EXPECT_EQ(obj(L(n)).get<uint32_t>(98), n == 0 ? R : L(n - 1)) << "forward: root, L4 ... L0, root";
+        EXPECT_EQ(obj(L(n)).get<uint32_t>(102), n == 4 ? R : L(n + 1)) << "placing: root, L0 ... L4, root";
+    }
+    const GameObj r = obj(R);
+    EXPECT_EQ(r.get<uint32_t>(98), L(4));
+    EXPECT_EQ(r.get<uint32_t>(102), L(0));
+    EXPECT_EQ(r.rel_x(), 60);
+    EXPECT_EQ(r.rel_y(), 17);
+    EXPECT_EQ(r.get<uint16_t>(66), 0x4000);
+    EXPECT_EQ(r.get<uint16_t>(92) | r.get<uint16_t>(94) | r.get<uint16_t>(96), 0);
+    EXPECT_EQ(r.handler(), ROOT);
+}
+
+TEST_F(TwoFormArm, ALinkStartsFromItsRecordAsAShield) {
+    put_obj(hm, 3, 1, GameObj{}.handler(LINK_START).parent(R).param(0xFFFF0003).flip(5).hit_by(2));
+    hm.put16(L(4) + 96, 0x5555);
+    ASSERT_TRUE(run_obj(LINK_START, L(4)).done());
+    const GameObj l = obj(L(4));
+    EXPECT_EQ(l.handler(), LINK);
+    EXPECT_EQ(l.get<uint8_t>(34), 3);
+    EXPECT_EQ(l.frame(), F1);
+    EXPECT_EQ(l.get<uint32_t>(44), 0xFFF8000Cu);
+    EXPECT_EQ(l.get<uint32_t>(48), 0xFFF6000Bu);
+    EXPECT_EQ(l.get<uint16_t>(66), 23 << 8);
+    EXPECT_EQ(l.get<uint16_t>(92), 0x30 << 8);
+    EXPECT_EQ(l.get<uint16_t>(94), 0x43 << 8);
+    EXPECT_EQ(l.get<uint16_t>(96), 0);
+    EXPECT_EQ(l.get<uint8_t>(12), 0x83);
+    EXPECT_EQ(l.get<uint16_t>(28), 0);
+    EXPECT_EQ(l.coll_flags(), 26);
+    EXPECT_EQ(l.hit_by(), 0);
+    EXPECT_EQ(l.hp(), 0x10000);
+    EXPECT_EQ(l.attack(), 0x10000);
+    hm.poke_rom32(LINKS_ROM + 16 * 3, LIST_ODD);
+    put_obj(hm, 3, 1, GameObj{}.handler(LINK_START).parent(R).param(3));
+    EXPECT_TRUE(declined_clean(run_obj(LINK_START, L(4))));
+}
+
+// The drive fed in at the tip (L4) runs down to L0 along +98, shifted right
+// 3 bits from link to link; a bend that would end more than 4096 from the
+// next keeps its value, one whose high byte comes out 0xFF snaps to 0.
+TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
+    struct Case {
+        const char* what;
+        uint8_t dir, ext;
+        int16_t step, pin;
+        std::array<int16_t, 5> before;  // L0..L4
+        std::array<int16_t, 5> after;
+        int16_t step_after;
+    } cases[] = {
+        {"driven one way", 0x80, 0x80, 0, 0, {0, 0, 0, 0, 0}, {0, 1, 8, 64, 512}, 512},
+        {"pinned at 3", 0x80, 0x80, 0, 3, {0, 0, 0, 0, 0}, {0, 0, 0, 64, 512}, 512},
+        {"driven the other way", 0x01, 0x80, 0, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -512}, 512},
+        {"out of reach", 0x80, 0x80, 0, 0, {0, 0, 0, -4000, 0}, {0, 0, -438, -3500, 0}, 512},
+        {"straightening from bit 7", 0, 0, 512, 0, {0, 0, 0, 0, -32768}, {0, 0, -512, -4096, -32768}, 64},
+        {"straightening the other way", 0, 0, 512, 0, {0, 0, 0, 0, 256}, {0, 0, 3, 24, 192}, 64},
+        {"straight", 0, 0, 512, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 64},
+        {"nothing to bend", 0x80, 0x80, 77, 5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 77},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        body();
+        chain();
+        for (uint32_t n = 0; n < 5; n++) hm.put16(L(n) + 96, uint16_t(k.before[n]));
+        hm.put8(BEND_DIR, k.dir);
+        hm.put8(FLAGS_EXT, k.ext);
+        hm.put16(BEND_STEP, uint16_t(k.step));
+        hm.put16(PIN_INDEX, uint16_t(k.pin));
+        hm.put16(LAST_LINK, 9);
+        ASSERT_TRUE(run_obj(ROOT, R).done());
+        std::array<uint16_t, 5> want{};
+        for (uint32_t n = 0; n < 5; n++) want[n] = uint16_t(k.after[n]);
+        EXPECT_EQ(bends(), want);
+        EXPECT_EQ(int16_t(hm.ram16(BEND_STEP)), k.step_after);
+        EXPECT_EQ(hm.ram16(LAST_LINK), 4);
+        EXPECT_EQ(hm.ram16(BEND_FULL), 512);
+        EXPECT_EQ(hm.ram16(BEND_SHIFT), 3);
+    }
+    // A pin index below 0 would walk round the ring past the five links.
+    reset_pool();
+    body();
+    chain();
+    hm.put16(PIN_INDEX, uint16_t(-1));
+    EXPECT_TRUE(declined_clean(run_obj(ROOT, R)));
+}
+
+TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {
+    chain();
+    hm.put16(BEND_STEP, 512);
+    std::vector<int16_t> steps;
+    for (int f = 0; f < 4; f++) {
+        ASSERT_TRUE(run_obj(ROOT, R).done());
+        steps.push_back(int16_t(hm.ram16(BEND_STEP)));
+    }
+    EXPECT_EQ(steps, (std::vector<int16_t>{64, 8, 1, 0}));
+}
+
+// The root rides on the body at (60, 17), or (43, 30) once the form changes;
+// each link hangs at the previous one's distance along the sum of its bend,
+// pose and fixed angle, and faces its bend plus pose.
+TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
+    for (const uint8_t ctl : {0x00, 0x02}) {
+        SCOPED_TRACE(int(ctl));
+        reset_pool();
+        body();
+        block().phase(2).ctl_bits(ctl).place(hm);
+        hm.put32(BODY + 88, 0x00ABCD00);
+        chain();
+        hm.put16(R + 94, 0x2000);
+        hm.put16(R + 92, 0x0100);
+        hm.put16(R + 96, 0x0300);
+        hm.put16(L(2) + 96, 0x0500);
+        hm.put16(PIN_INDEX, 5);  // no bend this frame
+        ASSERT_TRUE(run_obj(ROOT, R).done());
+        const GameObj r = obj(R);
+        const int16_t rx = ctl ? 143 : 160, ry = ctl ? 80 : 67;
+        EXPECT_EQ(r.world_x(), fixed(rx));
+        EXPECT_EQ(r.world_y(), fixed(ry));
+        EXPECT_EQ(r.pixel_x(), rx);
+        EXPECT_EQ(r.get<uint16_t>(30), 0x1234);
+        EXPECT_EQ(r.get<uint32_t>(88), 0x00ABCD00u);
+        EXPECT_EQ(r.angle() >> 8, 0x23);
+        int32_t x = fixed(rx), y = fixed(ry);
+        uint32_t len = 64, w = 0x24;
+        for (uint32_t n = 0; n < 5; n++) {
+            SCOPED_TRACE(n);
+            x += int32_t(len) * sin_entry((w + 64) & 0xFF);
+            y += int32_t(len) * sin_entry(w & 0xFF);
+            const GameObj l = obj(L(n));
+            EXPECT_EQ(l.world_x(), x);
+            EXPECT_EQ(l.world_y(), y);
+            const uint32_t bend = n == 2 ? 5 : 0;
+            EXPECT_EQ(l.angle() >> 8, (bend + 0x40 + n) & 0xFF);
+            len = 20 + n;
+            w = (bend + 0x40 + n + 0x10 * n) & 0xFF;
+        }
+    }
+}
+
+// A link: freed with the boss; registered unless a scripted phase runs;
+// wobbling by the table row ((frame >> 3) + n) AND 7 unless the form change
+// holds it in its alternate pose; the root's depth and zoom; the body's colour.
+TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
+    struct Case {
+        uint16_t frame;
+        uint8_t ctl;
+        int row;  // -1: no wobble
+    } cases[] = {{0, 0, 2}, {7, 0, 2}, {8, 0, 3}, {48, 0, 0}, {63, 0, 1}, {8, 0x02, -1}, {8, 0x01, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << k.frame << " ctl " << int(k.ctl));
+        reset_pool();
+        body();
+        chain();
+        block().phase(2).body_colour(0x1E).ctl_bits(k.ctl).place(hm);
+        hm.put32(L(2) + 80, uint32_t(fixed(150)));
+        hm.put32(L(2) + 84, uint32_t(fixed(90)));
+        hm.put16(R + 30, 0x0506);
+        hm.put32(R + 88, 0x00000007);
+        hm.put16(GAME_FRAME, k.frame);
+        ASSERT_TRUE(run_obj(LINK, L(2)).done());
+        const GameObj l = obj(L(2));
+        EXPECT_EQ(l.handler(), LINK);
+        const int dx = k.row < 0 ? 0 : k.row + 1, dy = k.row < 0 ? 0 : -10 * (k.row + 1);
+        EXPECT_EQ(l.pixel_x(), 150 - 8 + dx);
+        EXPECT_EQ(l.pixel_y(), 90 - 8 + dy);
+        EXPECT_EQ(l.get<uint8_t>(94), k.ctl & 0x02 ? 0x82 : 0x42);
+        EXPECT_EQ(l.get<uint16_t>(30), 0x0506);
+        EXPECT_EQ(l.get<uint32_t>(88), 7u);
+        EXPECT_EQ(l.colour(), 0x1E);
+        EXPECT_EQ(targets(), k.ctl & 0x01 ? 0u : 1u);
+        EXPECT_EQ(hazards(), k.ctl & 0x01 ? 0u : 1u);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    }
+    block().phase(-1).place(hm);
+    ASSERT_TRUE(run_obj(LINK, L(2)).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 3));
+}
+
+// A hit link throws a spark (group 11) when the ranged generator draws 0 of
+// -5..5; without a hit the generator is not touched.
+TEST_F(TwoFormArm, AHitLinkSometimesThrowsASpark) {
+    uint32_t sparks = 0;
+    for (uint32_t i = 0; i < 40; i++) {
+        reset_pool();
+        body();
+        chain();
+        const uint32_t seed = 0x10203040u + 0x9E3779B9u * i;
+        hm.put32(RAM_RNG2_SEED, seed);
+        hm.put8(L(1) + 53, 1);
+        ASSERT_TRUE(run_obj(LINK, L(1)).done());
+        EXPECT_NE(hm.ram32(RAM_RNG2_SEED), seed);
+        const std::vector<uint32_t> s = live(11, 1, SPARK);
+        ASSERT_LE(s.size(), 1u);
+        if (!s.empty()) {
+            sparks++;
+            EXPECT_EQ(obj(s[0]).param(), 0u);
+            EXPECT_EQ(obj(s[0]).parent(), L(1));
+        }
+        EXPECT_EQ(obj(L(1)).hit_by(), 0);
+    }
+    EXPECT_GT(sparks, 0u);
+    EXPECT_LT(sparks, 40u);
+    reset_pool();
+    body();
+    chain();
+    hm.put32(RAM_RNG2_SEED, 0x55555555);
+    ASSERT_TRUE(run_obj(LINK, L(1)).done());
+    EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), 0x55555555u);
+    EXPECT_TRUE(live(11, 1, SPARK).empty());
+}
+
+}  // namespace

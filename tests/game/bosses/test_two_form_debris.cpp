@@ -1,0 +1,306 @@
+// The two-form boss's ground track through its rows: the debris emitter
+// under the body, the flying and bouncing debris it throws, and the painter
+// that stamps tile blocks into playfields 1 to 3 where the emitter is.
+#include <vector>
+
+#include "tests/game/bosses/script_enemy_fixture.h"
+
+namespace {
+
+using namespace script_enemy_fx;
+
+constexpr uint32_t PAINTER_START = 0x187024, PAINTER = 0x18702C, EMITTER_START = 0x187246, EMITTER = 0x18724E;
+constexpr uint32_t FLYING_START = 0x187370, FLYING = 0x1873D6, BOUNCING_START = 0x18747C, BOUNCING = 0x187508;
+constexpr uint32_t ROWS = 0x18720A, STRIPS = 0x187088;
+constexpr uint32_t PF1_TAG = 0x1870BA, PF2_TAG = 0x18712A, PF3_TAG = 0x18719A;
+constexpr uint32_t PF1 = 0x610000, PF2 = 0x611000, PF3 = 0x612000;
+constexpr uint32_t FLYING_ANIM = 0x18743C, BOUNCING_A = 0x1875AA, BOUNCING_B = 0x1875AE, LANDED = 0x18760A;
+constexpr uint32_t TRACK_X = 0x40CB6E, TRACK_Y = 0x40CB70, GAME_FRAME = 0x408878, RNG_SEED = 0x406BAA;
+constexpr uint32_t BLOCKS = 0x1CB000;  // one-cell tile blocks, 8 bytes apart
+
+constexpr uint32_t BODY = PARENT;
+constexpr uint32_t EM = obj_addr(3, 0);
+constexpr uint32_t D = obj_addr(5, 0);
+
+class TwoFormDebris : public ScriptEnemyTest {
+protected:
+    TwoFormDebris() {
+        // Rows: thresholds 50, 100, 150, 200, 250, each with five flag words.
+        for (uint32_t r = 0; r < 5; r++) {
+            hm.poke_rom16(ROWS + 12 * r, uint16_t(50 * (r + 1)));
+            for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 12 * r + 2 + 2 * w, 0xFF);
+        }
+        // Strips: playfield 1, an unknown tag, playfields 2, 3 and 1 again; y offsets 16 k.
+        const uint32_t tags[] = {PF1_TAG, 0x1870C0, PF2_TAG, PF3_TAG, PF1_TAG};
+        for (uint32_t i = 0; i < 5; i++) {
+            hm.poke_rom32(STRIPS + 10 * i, tags[i]);
+            hm.poke_rom32(STRIPS + 10 * i + 4, BLOCKS + 8 * i);
+            hm.poke_rom16(STRIPS + 10 * i + 8, uint16_t(16 * i));
+            hm.poke_rom_bytes(BLOCKS + 8 * i, {1, 1, 0, 0});
+            hm.poke_rom32(BLOCKS + 8 * i + 4, 0xCE110000 + i);
+        }
+        hm.poke_rom16(FLYING_ANIM, 0);
+        put_anim_list(hm, FLYING_ANIM + 2, {{2, F1}, {-1, 0}});
+        hm.poke_rom32(BOUNCING_A, LIST_HOLD);
+        hm.poke_rom32(BOUNCING_B, LIST_SHORT);
+        for (uint32_t k = 0; k < 4; k++) put_tile_frame(hm, LANDED + 0x100 + 8 * k, uint16_t(0x500 + k));
+        for (uint32_t k = 0; k < 4; k++) hm.poke_rom32(LANDED + 4 * k, LANDED + 0x100 + 8 * k);
+        body(100, 180);
+    }
+    void body(int16_t x, int16_t y) {
+        GameObj b = GameObj{}.handler(0x184D6C).world_x(fixed(x)).world_y(fixed(y)).zoom_y(0x12).zoom_x(0x34);
+        put_obj(hm, 2, 0, b);
+    }
+    // Playfield cells written: address of every cell that is not 0.
+    std::vector<uint32_t> cells() const {
+        std::vector<uint32_t> out;
+        for (uint32_t a = PF1; a < PF3 + 0x1000; a += 4)
+            if (hm.ram32(a) != 0) out.push_back(a);
+        return out;
+    }
+    // The debris D on the emitter at (120, 234) with its parameter.
+    void debris(uint32_t state, uint32_t param) {
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).world_x(fixed(120)).world_y(fixed(234)).zoom_y(5)
+                              .zoom_x(6));
+        hm.put32(EM + 88, 0x00000033);
+        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(EM).param(param).flip(9));
+    }
+};
+
+TEST_F(TwoFormDebris, TheStartsHandOverToTheirStates) {
+    put_obj(hm, 3, 0, GameObj{}.handler(PAINTER_START).parent(BODY));
+    RowResult r = run_obj(PAINTER_START, EM);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(EM).handler(), PAINTER);
+    EXPECT_TRUE(writes_only(r, {{EM, EM + 4}}));
+    put_obj(hm, 3, 0, GameObj{}.handler(EMITTER_START).parent(BODY));
+    r = run_obj(EMITTER_START, EM);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(EM).handler(), EMITTER);
+    EXPECT_TRUE(writes_only(r, {{EM, EM + 4}}));
+}
+
+// While the body ploughs (ctl bit 2) the emitter sits at its anchor +
+// (15, 54), publishes its sprite position less 63 in x, and while the body is
+// below y 173 and bit 3 is clear throws one piece a frame by the frame's low bits.
+TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
+    struct Case {
+        uint8_t ctl;
+        int16_t body_y;
+        uint16_t frame;
+        uint32_t state;  // 0: none
+        uint32_t group, param;
+    } cases[] = {
+        {0x04, 180, 0, FLYING_START, 5, 0xFFE80000},   {0x04, 180, 1, BOUNCING_START, 5, 0xFFF80000},
+        {0x04, 180, 6, FLYING_START, 0, 0xEBD80000},   {0x04, 180, 7, BOUNCING_START, 0, 0xEBE80000},
+        {0x04, 173, 0, 0, 0, 0},                       {0x0C, 180, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.ctl) << " y " << k.body_y << " frame " << k.frame);
+        reset_pool();
+        body(100, k.body_y);
+        block().ctl_bits(k.ctl).place(hm);
+        hm.put32(BODY + 88, 0x00000044);
+        hm.put16(GAME_FRAME, k.frame);
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        ASSERT_TRUE(run_obj(EMITTER, EM).done());
+        const GameObj e = obj(EM);
+        EXPECT_EQ(e.handler(), EMITTER);
+        EXPECT_EQ(e.world_x() >> 16, 115);
+        EXPECT_EQ(e.world_y() >> 16, k.body_y + 54);
+        EXPECT_EQ(e.pixel_x(), 115);
+        EXPECT_EQ(e.get<uint16_t>(30), 0x1234);
+        EXPECT_EQ(e.get<uint32_t>(88), 0x44u);
+        EXPECT_EQ(hm.ram16(TRACK_X), 115 - 63);
+        EXPECT_EQ(hm.ram16(TRACK_Y), k.body_y + 54);
+        std::vector<uint32_t> pieces;
+        for (uint32_t g = 0; g < 7; g++)
+            for (uint32_t s = 0; s < 32; s++)
+                if (!obj_is_free(hm, g, s) && obj_addr(g, s) != BODY && obj_addr(g, s) != EM &&
+                    obj_addr(g, s) != PARENT)
+                    pieces.push_back(obj_addr(g, s));
+        ASSERT_EQ(pieces.size(), k.state ? 1u : 0u);
+        if (!k.state) continue;
+        EXPECT_EQ(obj(pieces[0]).handler(), k.state);
+        EXPECT_EQ(pieces[0], obj_addr(k.group, 0));
+        EXPECT_EQ(obj(pieces[0]).param(), k.param);
+        EXPECT_EQ(obj(pieces[0]).parent(), EM);
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
+    // Without the plough bit nothing moves.
+    reset_pool();
+    block().ctl_bits(0).place(hm);
+    body(100, 180);
+    put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).world_x(fixed(7)));
+    const RowResult r = run_obj(EMITTER, EM);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{EM, EM + 4}}));
+}
+
+// The row is the first whose threshold lies above the anchor's y; its flag
+// words go to the strips of known playfields in order (the unknown tag takes
+// none); a clear bit 7 - k draws block column k.
+TEST_F(TwoFormDebris, ThePainterStampsTheStripsOfTheRowUnderTheEmitter) {
+    // Row 3 (y 100..149): strip words 0x00 (pf1: eight columns), 0x7E (pf2:
+    // columns 0 and 7), 0xFF (pf3: none), 0xFE (pf1, the fifth strip: column 7).
+    const uint16_t flags[] = {0x00, 0x7E, 0xFF, 0xFE, 0x00};
+    for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 24 + 2 + 2 * w, flags[w]);
+    block().ctl_bits(0x04).place(hm);
+    hm.put16(TRACK_X, uint16_t(40));
+    hm.put16(TRACK_Y, 120);
+    hm.put16(0x402258, 8);    // pf1 x scroll: column (8 + 40) >> 4 = 3
+    hm.put16(0x40225C, 300);  // pf1 y scroll: row (300 + 0) >> 4 = 18, fifth strip (300 + 64) >> 4 = 22
+    hm.put16(0x402260, 450);  // pf2: column (450 + 40) >> 4 = 30, wrapping
+    hm.put16(0x402264, 1);    // pf2 row (1 + 32) >> 4 = 2
+    put_obj(hm, 3, 0, GameObj{}.handler(PAINTER).parent(BODY));
+    ASSERT_TRUE(run_obj(PAINTER, EM).done());
+    EXPECT_EQ(obj(EM).handler(), PAINTER);
+    EXPECT_EQ(obj(EM).world_x() >> 16, 40);
+    EXPECT_EQ(obj(EM).world_y() >> 16, 120);
+    std::vector<uint32_t> want;
+    for (uint32_t k = 0; k < 8; k++) want.push_back(PF1 + 4 * (3 + k + 32 * 18));
+    want.push_back(PF1 + 4 * (10 + 32 * 22));
+    want.push_back(PF2 + 4 * (30 + 32 * 2));
+    want.push_back(PF2 + 4 * ((30 + 7) % 32 + 32 * 2));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(cells(), want);
+    EXPECT_EQ(hm.ram32(PF1 + 4 * (3 + 32 * 18)), 0xCE110000u);
+    EXPECT_EQ(hm.ram32(PF1 + 4 * (10 + 32 * 22)), 0xCE110004u);
+    EXPECT_EQ(hm.ram32(PF2 + 4 * (30 + 32 * 2)), 0xCE110002u);
+}
+
+// Past every threshold the flags run on into the words after the table.
+TEST_F(TwoFormDebris, ThePainterReadsItsFlagsFrom0x187248PastTheLastRow) {
+    struct Case {
+        int16_t y, x;
+        uint8_t ctl;
+        bool paints;
+        uint32_t flags_at;
+    } cases[] = {
+        {300, 40, 0x04, true, 0x187248}, {250, 40, 0x04, true, 0x187248}, {249, 40, 0x04, true, ROWS + 48 + 2},
+        {-5, 40, 0x04, true, ROWS + 2},  {120, -29, 0x04, true, ROWS + 24 + 2}, {120, -30, 0x04, false, 0},
+        {120, 40, 0x00, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.y << " x " << k.x << " ctl " << int(k.ctl));
+        reset_pool();
+        for (uint32_t a = PF1; a < PF3 + 0x1000; a += 4) hm.put32(a, 0);
+        for (uint32_t r = 0; r < 5; r++)
+            for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 12 * r + 2 + 2 * w, 0xFF);
+        for (uint32_t a = 0x187248; a < 0x187252; a += 2) hm.poke_rom16(a, 0xFF);
+        if (k.paints) hm.poke_rom16(k.flags_at, 0x7F);
+        block().ctl_bits(k.ctl).place(hm);
+        hm.put16(TRACK_X, uint16_t(k.x));
+        hm.put16(TRACK_Y, uint16_t(k.y));
+        put_obj(hm, 3, 0, GameObj{}.handler(PAINTER).parent(BODY));
+        ASSERT_TRUE(run_obj(PAINTER, EM).done());
+        const uint32_t col = (uint16_t(k.x) >> 4) & 31;
+        EXPECT_EQ(cells(), k.paints ? std::vector<uint32_t>{PF1 + 4 * col} : std::vector<uint32_t>{});
+        EXPECT_EQ(obj(EM).world_y() >> 16, k.y);
+    }
+}
+
+TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsListEnds) {
+    debris(FLYING_START, 0xEBD80000);
+    ASSERT_TRUE(run_obj(FLYING_START, D).done());
+    GameObj d = obj(D);
+    EXPECT_EQ(d.handler(), FLYING);
+    EXPECT_EQ(d.world_x() >> 16, 120 - 21);
+    EXPECT_EQ(d.world_y() >> 16, 234 - 40);
+    EXPECT_EQ(d.get<uint32_t>(88), 0x33u);
+    EXPECT_EQ(d.get<uint16_t>(30), 0x0506);
+    EXPECT_EQ(d.get<uint16_t>(28), 146);
+    EXPECT_EQ(d.speed(), -768);
+    EXPECT_EQ(d.frame(), F1);
+    EXPECT_EQ(d.anim_timer(), 2);
+
+    // 3.5 pixels on the first frame, half a pixel more each frame after;
+    // drawn on every frame, the one its list ends on too, then freed.
+    std::vector<int32_t> moved;
+    for (int f = 0; f < 10 && !obj_is_free(hm, 5, 0); f++) {
+        const int32_t before = obj(D).world_x();
+        ASSERT_TRUE(run_obj(FLYING, D).done());
+        moved.push_back(obj(D).world_x() - before);
+        EXPECT_EQ(drawn_sprites(hm).size(), size_t(f + 1));
+    }
+    ASSERT_GE(moved.size(), 3u);
+    ASSERT_LT(moved.size(), 10u) << "freed once its list has ended";
+    EXPECT_EQ(moved[0], -0x38000);
+    EXPECT_EQ(moved[1], -0x40000);
+    EXPECT_EQ(moved[2], -0x48000);
+
+    // The frame routine of the list's type shows the first frame; a type the
+    // engine has no form of is left to the 68k.
+    hm.poke_rom16(FLYING_ANIM, 13);
+    debris(FLYING_START, 0);
+    EXPECT_TRUE(declined_clean(run_obj(FLYING_START, D)));
+}
+
+// Its list by bit 1 of the seed word; thrown up at 512..1024 and left at
+// 1536: 1.75 to 3.75 pixels up and 6 to the left on its first frame.
+TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
+    for (const uint16_t seed : {0x1234, 0x1236}) {
+        SCOPED_TRACE(hex(seed));
+        reset_pool();
+        debris(BOUNCING_START, 0xFFF80000);
+        hm.put16(RNG_SEED, seed);
+        ASSERT_TRUE(run_obj(BOUNCING_START, D).done());
+        const GameObj d = obj(D);
+        EXPECT_EQ(d.handler(), BOUNCING);
+        EXPECT_EQ(d.frame(), seed & 2 ? F2 : F1);
+        EXPECT_EQ(d.get<uint16_t>(28), 0);
+        EXPECT_EQ(d.speed(), -1536);
+        EXPECT_EQ(d.get<int16_t>(100), 226);
+        const int16_t up = d.get<int16_t>(92);
+        EXPECT_LE(up, -512);
+        EXPECT_GE(up, -1024);
+        ASSERT_TRUE(run_obj(BOUNCING, D).done());
+        const GameObj e = obj(D);
+        EXPECT_EQ(e.world_x(), fixed(120 - 1 - 6));
+        EXPECT_EQ(e.world_y(), fixed(226) + ((up + 64) >> 6) * 0x4000);
+        EXPECT_EQ(e.get<int16_t>(92), up + 64);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    }
+}
+
+// Left of x -99 it is gone; back on its floor it breaks, or with the vortex
+// up takes one of four frames by the seed word and goes to the vortex.
+TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
+    struct Case {
+        int16_t x, y, speed_y;
+        uint8_t bomb;
+        uint16_t seed;
+        bool freed, vortex;
+        uint32_t frame;
+    } cases[] = {
+        {-97, 150, 0, 0, 0, false, false, F1}, {-98, 150, 0, 0, 0, true, false, 0},
+        {50, 199, 0, 0, 0, false, false, F1},  {50, 200, -64, 0, 0, false, false, F1},
+        {50, 200, 0, 0, 0, true, false, 0},    {50, 200, 0, 2, 0x0003, false, true, LANDED + 0x100 + 8 * 1},
+        {50, 200, 0, 2, 0x0006, false, true, LANDED + 0x100 + 8 * 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " bomb " << int(k.bomb));
+        reset_pool();
+        GameObj d = GameObj{}.handler(BOUNCING).parent(EM).world_x(fixed(k.x)).world_y(fixed(k.y)).speed(0);
+        d.frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
+        d.put<int16_t>(92, int16_t(k.speed_y - 64));
+        d.put<int16_t>(100, 200);
+        put_obj(hm, 5, 0, d);
+        hm.put16(D + 66, uint16_t(-384));  // 1.5 pixels left
+        hm.put8(COLL_BOMB_STATE, k.bomb);
+        hm.put16(RNG_SEED, k.seed);
+        ASSERT_TRUE(run_obj(BOUNCING, D).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), k.freed);
+        if (k.freed) continue;
+        const uint32_t h = obj(D).handler();
+        if (k.vortex) {
+            EXPECT_TRUE(h == COLL_STATE_VORTEX || h == COLL_STATE_VORTEX_END) << hex(h);
+            EXPECT_EQ(obj(D).frame(), k.frame);
+        } else {
+            EXPECT_EQ(h, BOUNCING);
+            EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        }
+    }
+}
+
+}  // namespace
