@@ -127,6 +127,19 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         EXPECT_EQ(obj(pieces[0]).parent(), EM);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+    // The frame's two groups full: no piece goes further up.
+    for (const uint16_t frame : {0, 1}) {
+        SCOPED_TRACE(frame);
+        reset_pool();
+        body(100, 180);
+        block().ctl_bits(0x04).place(hm);
+        hm.put16(GAME_FRAME, frame);
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        fill_group(5);
+        fill_group(6);
+        ASSERT_TRUE(run_obj(EMITTER, EM).done());
+        EXPECT_TRUE(live(0, 8, frame ? BOUNCING_START : FLYING_START).empty());
+    }
     // Without the plough bit nothing moves.
     reset_pool();
     block().ctl_bits(0).place(hm);
@@ -236,15 +249,22 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
     EXPECT_TRUE(declined_clean(run_obj(FLYING_START, D)));
 }
 
-// Its list by bit 1 of the seed word; thrown up at 512..1024 and left at
-// 1536: 1.75 to 3.75 pixels up and 6 to the left on its first frame.
+// Its list by bit 1 of the seed word; thrown up at 512 plus a draw below
+// 512 (the draw's 10-bit mask, less 512 above 512) and left at 1536: 1.75 to
+// 3.75 pixels up and 6 to the left on its first frame.
 TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
-    for (const uint16_t seed : {0x1234, 0x1236}) {
-        SCOPED_TRACE(hex(seed));
+    struct Case {
+        uint16_t seed, draw_seed;
+        int16_t up;
+    } cases[] = {{0x1234, 0x0000, -512}, {0x1236, 0x0305, -773}, {0x1234, 0x0200, -1024}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.seed) << " draw " << hex(k.draw_seed));
         reset_pool();
         debris(BOUNCING_START, 0xFFF80000);
-        hm.put16(RNG_SEED, seed);
+        hm.put16(RNG_SEED, k.seed);
+        hm.put32(RAM_RNG2_SEED, uint32_t(k.draw_seed) << 16 | 0x0077);
         ASSERT_TRUE(run_obj(BOUNCING_START, D).done());
+        const uint16_t seed = k.seed;
         const GameObj d = obj(D);
         EXPECT_EQ(d.handler(), BOUNCING);
         EXPECT_EQ(d.frame(), seed & 2 ? F2 : F1);
@@ -252,8 +272,7 @@ TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
         EXPECT_EQ(d.speed(), -1536);
         EXPECT_EQ(d.get<int16_t>(100), 226);
         const int16_t up = d.get<int16_t>(92);
-        EXPECT_LE(up, -512);
-        EXPECT_GE(up, -1024);
+        EXPECT_EQ(up, k.up);
         ASSERT_TRUE(run_obj(BOUNCING, D).done());
         const GameObj e = obj(D);
         EXPECT_EQ(e.world_x(), fixed(120 - 1 - 6));
