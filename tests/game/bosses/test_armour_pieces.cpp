@@ -501,8 +501,9 @@ TEST_F(Armour, AfterTheBossIsBeatenKindBPiecesAndWrecksJumpOffOnSevenBitsOfTheDr
 }
 
 // From speed -32 the wreck rises 31 frames, stands a frame and falls faster
-// and faster until its y is past 231, trailing debris on even frames.
-TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFrameBelowY231) {
+// and faster until its y is past 231 (the bottom), trailing debris on even
+// frames.
+TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom) {
     put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(-32).x(fix(150)).y(fix(200)));
     int32_t y = fix(200);
     int frames = 0, rising = 0, debris = 0;
