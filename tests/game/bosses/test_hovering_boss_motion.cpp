@@ -331,6 +331,8 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         {150, 200, 0xF0, 0xF2, false},  // 0xF0 + 128 lies just past the point: turn up
         {260, 110, 0x00, 0x02, true},   // within 10 of the point's y
         {260, 90, 0x00, 0xFE, true},
+        {260, 111, 0x00, 0x02, false},  // 11 away: not yet
+        {260, 89, 0x00, 0xFE, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.px) + "," + std::to_string(k.py) + " " + hex(k.heading));

@@ -254,6 +254,14 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
         want.d[0] = 700;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // The recoil has group 0 only: with it full, none is spawned further up.
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).colour(6).base_colour(0x2C).behaviour_timer(700));
+    fill_groups(0, 1);
+    ASSERT_TRUE(run(DESTRUCTIBLE).done());
+    EXPECT_TRUE(live(1, OBJ_GROUPS - 1, RECOIL).empty());
+    EXPECT_EQ(live(5, 2, WRECK_SMOKE).size(), 1u);
 }
 
 TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
