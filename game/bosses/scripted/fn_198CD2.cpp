@@ -58,8 +58,6 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 constexpr uint32_t CHAIN_STEP_CAP = 256;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-// The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
@@ -111,23 +109,7 @@ uint32_t angle_return(Steer how) {
 // The head moves from +80/+84 toward the end point +76/+78 until both
 // distances are within the speed's high byte; then the entry ends.
 void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, Steer how) {
-    const int8_t reach = int8_t(rd8(c, obj + OBJ_SPEED));
-    r->d[2] = uint32_t(int32_t(reach));
-    if (reach < 0) {
-        wr16(c, obj + OBJ_SPEED, 0);
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
-    const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
-    const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
-    tq_set_low_word(&r->d[0], uint16_t(dx));
-    tq_set_low_word(&r->d[1], uint16_t(dy));
-    const bool far_x = reach < abs16(dx);
-    tq_set_low_word(&r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
-    if (!far_x && reach >= abs16(dy)) {
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
+    if (!BossOps_OutOfReach(c, r, obj)) return;
     uint8_t a;
     {
         const Call call(c, r, angle_return(how));
