@@ -204,6 +204,7 @@ TEST_F(ArmsBossChains, ChainTwoIsDrawnWhileItsBitIsSet) {
     } cases[] = {
         {RECORD_1, 5, 0x0400, 63, 96, 65, 136},
         {RECORD_2, 9, 0x0040, 53, 102, 45, 19},
+        {RECORD_2, 8, 0x0080, 53, 102, 45, 19},
         {RECORD_1, 0, 0x8000, 63, 96, 65, 136},
         {RECORD_2, 15, 0x0001, 53, 102, 45, 19},
     };
@@ -302,7 +303,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
 // operand's low byte; 16 pixels a link with a reach of 16 make a chain of
 // two links. The spread is drawn before the link's frame.
 TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
-    ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x1000, 0x00AA).op(HOME_SPREAD, HOLD, 0x0010, 0x1207).end();
+    ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x1000, 0x00AA).op(HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
     hm.put32(ARM_B + 80, fixed(138, 0x9999));
     hm.put32(ARM_B + 84, fixed(55, 0x7777));
     chain(9);
@@ -317,7 +318,7 @@ TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
     EXPECT_EQ(c.world_x(), x);
     EXPECT_EQ(c.world_y(), y);
     EXPECT_EQ(c.angle(), uint16_t(angle << 8 | 0xAA));
-    EXPECT_EQ(c.speed(), 0x1010);
+    EXPECT_EQ(c.speed(), 0x1018);
     const uint32_t sector = uint8_t(angle + 8) >> 4;
     const std::vector<SpriteDrawn> want = {{tile_1(uint32_t(d[1]), sector), (x >> 16) - 8, (y >> 16) - 8, 0},
                                            {tile_1(uint32_t(d[2]), sector), (x >> 16) - 8, (y >> 16) - 8, 0}};
@@ -329,7 +330,7 @@ TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
     const native_regs_t e = entry_regs();
     const uint32_t d1_move = uint32_t(step_of(64, angle)) & 0xFFFF0000u;
     const int16_t dy2 = int16_t(57 - (y >> 16));
-    EXPECT_EQ(stack_below(28), nested_long_args({low(e.d[1], 5), 16, low(e.d[1], 5), 0x10, d1_move | uint16_t(dy2), 16,
+    EXPECT_EQ(stack_below(28), nested_long_args({low(e.d[1], 5), 16, low(e.d[1], 5), 0x18, d1_move | uint16_t(dy2), 16,
                                                  RET_DRAW_1}));
     EXPECT_EQ(r.regs.d[2], 16u);
 }
