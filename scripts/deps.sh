@@ -3,7 +3,7 @@
 # skipping those already present, so a fresh Debian 12 machine needs nothing by hand.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   libgtest-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
   libsdl2-dev libzip-dev libx11-dev
