@@ -327,7 +327,8 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
 }
 
 // An operation neither the sprite nor the engine knows declines, and so
-// does a frame the animation cannot step, its script's sounds unsent.
+// does a frame the animation cannot step or the draw cannot draw, its
+// script's sounds unsent.
 TEST_F(ArmsBossSprite, WhatNeitherTheSpriteNorTheEngineRunsDeclines) {
     const uint32_t first = put_list(L3, 3, {rec(2, 5), END});
     ListScript(hm, SCRIPT).op(OP_HEADING, 0, 0, 0x2000).op(0x19AFF0, 0, 1, 2).op(WAIT, 5);
@@ -336,6 +337,11 @@ TEST_F(ArmsBossSprite, WhatNeitherTheSpriteNorTheEngineRunsDeclines) {
 
     ListScript(hm, SCRIPT).op(OP_SOUND, 0, 37, 0xFFFF).op(WAIT, 5);
     sprite(20, first, frame(2), 3, SCRIPT);
+    EXPECT_TRUE(declined_clean(call(SPRITE, S)));
+
+    // A frame record with no cells down is one the sprite draw refuses.
+    put_grid_frame(hm, frame(2), 0, 3, 0x200);
+    sprite(3, first, frame(2), 3, SCRIPT);
     EXPECT_TRUE(declined_clean(call(SPRITE, S)));
 }
 
