@@ -47,6 +47,15 @@ inline constexpr uint16_t ATK_CHAIN_1 = attack_bit(7);
 inline constexpr uint16_t ATK_BIT_10 = attack_bit(10);
 inline constexpr uint16_t ATK_SCENE = attack_bit(15);
 
+// ---- the sprite chains between the parts ---------------------------------------------------
+
+// Chain 1, between the arms while attack bit 7 is set: set-up, then every frame.
+int Fn_198CD2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_198CEC(native_ctx_t* ctx, native_regs_t* regs);
+// Chain 2, between parts of arm A while its record's bit of the arms byte is set.
+int Fn_19B646(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_19B65A(native_ctx_t* ctx, native_regs_t* regs);
+
 // The scripted sprite: one frame of its list script and its frame list,
 // drawn, and freed once the list has ended. 0, or -1 to decline.
 int Fn_19AF06(native_ctx_t* ctx, native_regs_t* regs);
