@@ -304,48 +304,60 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
     EXPECT_EQ(life.frames.size(), 1u);
 }
 
+// The boss music code 0 is a music like any other: it takes over from the
+// zone's and stops with the boss.
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
-    cue(2, 5, 3, 10, 7, 20);
-    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
-    hm.put16(obj + 34, 100);
-    using Msgs = std::vector<std::vector<uint8_t>>;
-    struct Frame {
-        uint16_t t;
-        Msgs msgs;
+    hm.poke_rom32(0x185000, 0x186040);
+    hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // boss music 0 on channel 15
+    struct Boss {
+        int16_t code;
+        uint8_t channel, value;
     };
-    const Frame frames[] = {
-        {2, {}},
-        {3, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
-        {110, {{7, 0x89, 6, 0x31, 0, 66, 0}}},  // lowered: the first volume is the command's own
-        {120, {{3, 0x81, 12}, {4, 0x86, 12, 0x33}}},
-    };
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(f.t);
-        const RowResult r = frame(f.t);
+    for (const Boss b : {Boss{7, 12, 0x33}, Boss{0, 15, 0x35}}) {
+        SCOPED_TRACE(b.code);
+        hm.put8(0x406BB5, 0);
+        hm.put16(ZONE, 2);
+        hm.put16(STAGE, 3);
+        cue(2, 5, 3, 10, b.code, 20);
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        hm.put16(obj + 34, 100);
+        using Msgs = std::vector<std::vector<uint8_t>>;
+        struct Frame {
+            uint16_t t;
+            Msgs msgs;
+        };
+        const Frame frames[] = {
+            {2, {}},
+            {3, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+            {110, {{7, 0x89, 6, 0x31, 0, 66, 0}}},  // lowered: the first volume is the command's own
+            {120, {{3, 0x81, b.channel}, {4, 0x86, b.channel, b.value}}},
+        };
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(f.t);
+            const RowResult r = frame(f.t);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.sound_msgs, f.msgs);
+            EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
+        }
+        EXPECT_EQ(hm.ram16(0x40B302), 5);
+        EXPECT_EQ(hm.ram16(0x40B304), uint16_t(b.code));
+        RowResult r = frame(410);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(r.sound_msgs, f.msgs);
-        EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
+        ASSERT_FALSE(r.sound_msgs.empty());  // the zone music stopped
+        EXPECT_EQ(r.sound_msgs[0][2], 6);
+
+        // The boss is over: its music stops once and the code is forgotten.
+        hm.put8(0x406BB5, 0x10);
+        r = frame(500);
+        ASSERT_FALSE(r.sound_msgs.empty());
+        EXPECT_EQ(r.sound_msgs[0][2], b.channel);
+        EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
+        EXPECT_TRUE(frame(501).sound_msgs.empty());
+
+        hm.put8(0x406BB5, 0x04);
+        r = frame(502);
+        EXPECT_TRUE(obj_is_free(hm, 11, 0));
     }
-    EXPECT_EQ(hm.ram16(0x40B302), 5);
-    EXPECT_EQ(hm.ram16(0x40B304), 7);
-    RowResult r = frame(410);
-    ASSERT_TRUE(r.done());
-    ASSERT_FALSE(r.sound_msgs.empty());  // the zone music stopped
-    EXPECT_EQ(r.sound_msgs[0][2], 6);
-
-    // The boss is over: its music stops once and the code is forgotten.
-    hm.put8(0x406BB5, 0x10);
-    r = frame(500);
-    ASSERT_FALSE(r.sound_msgs.empty());
-    EXPECT_EQ(r.sound_msgs[0][2], 12);
-    EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
-    EXPECT_TRUE(frame(501).sound_msgs.empty());
-
-    hm.put8(0x406BB5, 0x04);
-    r = frame(502);
-    EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 
 // A boss music equal to the zone's own: no lowering, no stop, no restart, but
