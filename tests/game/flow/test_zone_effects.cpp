@@ -163,10 +163,14 @@ TEST_F(Dimming, TheWalkStopsAtSixtyFourEntries) {
 
 TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
     hm.poke_rom32(0x198E, 0x00FFFFFF);
+    hm.poke_rom32(0x200C0, 0x00102030);
     RowResult r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], PAL_RAMPS);
     EXPECT_EQ(ramp_slots(hm), std::vector<RampSlot>{(RampSlot{0, 20, 8, 0x0A30})});
+    // From white down to the flash block's colour in 8 frames.
+    EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0xFF00, 0xFF00, 0xFF00, (0x1000 - 0xFF00) / 8,
+                                                 (0x2000 - 0xFF00) / 8, (0x3000 - 0xFF00) / 8}));
     for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
@@ -207,14 +211,14 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
 
 TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
     set_slots({.video_ram = true});
-    hm.put8(0x406BB4, 0x41);
+    hm.put8(0x406BB4, 0xA8);  // bits either side of the one set stay as they are
     hm.put8(0x409D36, 0xFF);
     const RowResult r = call_row(0x13F436, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x13F462u);
     EXPECT_EQ(hm.ram8(0x409D1C), 0xFF);
     EXPECT_EQ(hm.ram32(0x440000), 0x00000060u);
-    EXPECT_EQ(hm.ram8(0x406BB4), 0x43);
+    EXPECT_EQ(hm.ram8(0x406BB4), 0xAA);
     EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
     EXPECT_EQ(hm.ram16(0x626000), 0x0800);  // a line-RAM marker of the unflipped screen
     EXPECT_EQ(r.regs.a[0], 0x005C38u);
