@@ -1,5 +1,6 @@
 // The zone's palette stream, the palette dimming, the zone-clear flash, the
 // route record, the music cue object and the developer zone-select start.
+#include <string>
 #include <vector>
 
 #include "game/core/palette.h"
@@ -309,20 +310,22 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
 }
 
 // The boss music code 0 is a music like any other: it takes over from the
-// zone's and stops with the boss.
+// zone's and stops with the boss; zone music 1 is the lowest that gives way.
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
     hm.poke_rom32(0x185000, 0x186040);
     hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // boss music 0 on channel 15
+    put_alt_sound_commands(hm, 1);                // zone music 1 plays as 5 does
     struct Boss {
+        uint16_t zone_music;
         int16_t code;
         uint8_t channel, value;
     };
-    for (const Boss b : {Boss{7, 12, 0x33}, Boss{0, 15, 0x35}}) {
-        SCOPED_TRACE(b.code);
+    for (const Boss b : {Boss{5, 7, 12, 0x33}, Boss{5, 0, 15, 0x35}, Boss{1, 7, 12, 0x33}}) {
+        SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code));
         hm.put8(0x406BB5, 0);
         hm.put16(ZONE, 2);
         hm.put16(STAGE, 3);
-        cue(2, 5, 3, 10, b.code, 20);
+        cue(2, b.zone_music, 3, 10, b.code, 20);
         put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
         hm.put16(obj + 34, 100);
         using Msgs = std::vector<std::vector<uint8_t>>;
@@ -343,7 +346,7 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
             EXPECT_EQ(r.sound_msgs, f.msgs);
             EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
         }
-        EXPECT_EQ(hm.ram16(0x40B302), 5);
+        EXPECT_EQ(hm.ram16(0x40B302), b.zone_music);
         EXPECT_EQ(hm.ram16(0x40B304), uint16_t(b.code));
         RowResult r = frame(410);
         ASSERT_TRUE(r.done());
