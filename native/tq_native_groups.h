@@ -341,6 +341,7 @@
     X(tq_rows_fn_197310) \
     X(tq_rows_fn_1980AE) \
     X(tq_rows_fn_19853C) \
+    X(tq_rows_fn_198CD2) \
     X(tq_rows_fn_198F6E) \
     X(tq_rows_fn_199B98) \
     X(tq_rows_fn_19A1A0) \

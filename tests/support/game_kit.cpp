@@ -301,6 +301,8 @@ TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const
 
     TwinResult t;
     t.entry_a7 = regs.a[7];
+    t.entry = regs;
+    t.args = stack.args;
     t.native = call_row(addr, regs);
     t.native_ram = snapshot();
 
@@ -384,7 +386,21 @@ testing::AssertionResult twins_agree(const TwinResult& t, uint32_t left_out_belo
         testing::AssertionResult f = testing::AssertionFailure();
         f << "the native call declined (a path without a native form, a cap or a zero divisor)";
         if (!t.native.ram.empty()) f << ", leaving " << t.native.ram.size() << " RAM byte(s) changed";
-        if (!t.native.mmio.empty()) f << ", after " << t.native.mmio.size() << " I/O write(s)";
+        if (!t.native.mmio.empty()) {
+            f << ", after " << t.native.mmio.size() << " I/O write(s):";
+            for (size_t i = 0; i < t.native.mmio.size() && i < 8; i++)
+                f << " " << hex(t.native.mmio[i].addr) << "=" << hex(t.native.mmio[i].value);
+        }
+        f << "; entered with";
+        for (int i = 0; i < 16; i++) f << " " << reg_name(i) << " " << hex(reg_value(t.entry, i));
+        if (!t.args.empty()) {
+            f << ", argument bytes";
+            for (uint8_t b : t.args) {
+                char byte[4];
+                std::snprintf(byte, sizeof byte, " %02X", unsigned(b));
+                f << byte;
+            }
+        }
         return f;
     }
     if (!t.interp_returned) return testing::AssertionFailure() << "the interpreter never returned to the caller";

@@ -120,6 +120,8 @@ struct TwinResult {
     std::vector<uint8_t> interp_ram;
     bool interp_returned = false;     // the interpreter reached the caller's return
     uint32_t entry_a7 = 0;            // A7 at the call, the return address on top
+    native_regs_t entry{};            // the registers both runs were entered with
+    std::vector<uint8_t> args;        // the caller's arguments, from entry A7 + 4 up
 };
 
 // A test on a machine without a ROM set: zeroed ROM and RAM, the native
@@ -190,6 +192,9 @@ std::vector<uint8_t> below_entry_a7(const HandMachine& hm, const StackCall& stac
 // A7 included) and the same I/O writes. A hand-written 68k twin that saves
 // registers on the stack leaves them below the entry A7, where the native
 // routine writes nothing: `left_out_below_a7` bytes there are not compared.
+// When the native run declined it says what the wrapper was given (registers
+// and arguments) and which I/O writes, the only effects a decline keeps, it
+// had made by then.
 testing::AssertionResult twins_agree(const TwinResult& t, uint32_t left_out_below_a7 = 0);
 
 std::string hex(uint32_t v);

@@ -263,8 +263,17 @@ TEST_F(GameKit, TwinRunCanLeaveOutTheSavesBelowTheEntryA7) {
 TEST_F(GameKit, TwinRunSaysWhenTheNativeCallDidNotRun) {
     const AsmResult code = assemble("rts", "-mcpu=68020");
     ASSERT_TRUE(code.ok) << code.log;
-    const TwinResult declined = twin(ROW_DECLINES, code.bytes, StackCall{});
-    EXPECT_NE(std::string(twins_agree(declined).message()).find("declined"), std::string::npos);
+    StackCall s;
+    s.word(0xBEEF);
+    native_regs_t regs = entry_regs();
+    regs.d[3] = 0x00C0FFEE;
+    const TwinResult declined = twin(ROW_DECLINES, code.bytes, s, regs);
+    const std::string why = twins_agree(declined).message();
+    EXPECT_NE(why.find("declined"), std::string::npos) << why;
+    EXPECT_EQ(why.find("RAM byte(s) changed"), std::string::npos) << "its writes were undone: " << why;
+    EXPECT_NE(why.find("D3 0xC0FFEE"), std::string::npos) << "the registers it was given: " << why;
+    EXPECT_NE(why.find("A7 " + hex(s.entry_a7())), std::string::npos) << why;
+    EXPECT_NE(why.find("argument bytes BE EF"), std::string::npos) << why;
     const TwinResult missing = twin(0x000900, code.bytes, StackCall{});
     EXPECT_NE(std::string(twins_agree(missing).message()).find("did not run natively"), std::string::npos);
 }

@@ -5,6 +5,8 @@
 // and the sprite chains between the parts read the part objects kept here.
 #include <cstdint>
 
+#include "native/vq_native.h"
+
 // Byte 0x40CBA8: the arms and the effects. Bits 1 and 5-7 are raised by the
 // game's own routines; the translated ones only read them.
 inline constexpr uint32_t ARMS_BYTE = 0x40CBA8;
@@ -44,3 +46,12 @@ inline constexpr uint16_t ATK_ARMS_ATTACK = attack_bit(6);
 inline constexpr uint16_t ATK_CHAIN_1 = attack_bit(7);
 inline constexpr uint16_t ATK_BIT_10 = attack_bit(10);
 inline constexpr uint16_t ATK_SCENE = attack_bit(15);
+
+// ---- the sprite chains between the parts ---------------------------------------------------
+
+// Chain 1, between the arms while attack bit 7 is set: set-up, then every frame.
+int Fn_198CD2(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_198CEC(native_ctx_t* ctx, native_regs_t* regs);
+// Chain 2, between parts of arm A while its record's bit of the arms byte is set.
+int Fn_19B646(native_ctx_t* ctx, native_regs_t* regs);
+int Fn_19B65A(native_ctx_t* ctx, native_regs_t* regs);

@@ -172,6 +172,27 @@ BossMove BossOps_Move(native_ctx_t* c, uint32_t obj) {
     return m;
 }
 
+bool BossOps_OutOfReach(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const int8_t reach = int8_t(rd8(c, obj + OBJ_SPEED));
+    r->d[2] = uint32_t(int32_t(reach));
+    if (reach < 0) {
+        wr16(c, obj + OBJ_SPEED, 0);
+        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+        return false;
+    }
+    const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
+    const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
+    tq_set_low_word(&r->d[0], uint16_t(dx));
+    tq_set_low_word(&r->d[1], uint16_t(dy));
+    const bool far_x = reach < abs16(dx);
+    tq_set_low_word(&r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
+    if (!far_x && reach >= abs16(dy)) {
+        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+        return false;
+    }
+    return true;
+}
+
 bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry,
                     ScriptSounds* sounds) {
     switch (op) {

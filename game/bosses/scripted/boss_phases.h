@@ -28,6 +28,13 @@ struct BossMove {
 BossMove BossOps_MoveStep(native_ctx_t* ctx, uint32_t obj);
 BossMove BossOps_Move(native_ctx_t* ctx, uint32_t obj);
 
+// The reach test of the steering operations, with their registers: D2 =
+// the speed's high byte; D0's and D1's low words = dx and dy from the anchor
+// to the target point, D3's = the distance out of reach (|dy| when neither
+// is). A negative high byte stops the object. Both end the entry (+72 = 0)
+// and give false; true while the target point is out of reach.
+bool BossOps_OutOfReach(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
+
 // The sound operations: each operand that is not negative is a command,
 // held in `sounds` (stopped rather than started when `forced`); D0 = operand 2.
 void BossOps_Sounds(native_ctx_t* ctx, native_regs_t* regs, uint32_t entry, bool forced, ScriptSounds* sounds);

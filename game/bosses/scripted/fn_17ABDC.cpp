@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <array>
 
+#include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
@@ -38,8 +39,6 @@ enum : uint32_t {
 };
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-// The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 // Along the heading byte at (speed + 32) / 64; the steps go to D-registers.
 void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
@@ -80,23 +79,8 @@ void set_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
 // Head for the target point in the directions the operand's mask allows,
 // until both distances are within the speed's high byte.
 void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
-    const int8_t e = int8_t(rd8(c, obj + OBJ_SPEED));
-    r->d[2] = uint32_t(int32_t(e));
-    if (e < 0) {
-        wr16(c, obj + OBJ_SPEED, 0);
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
-    const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
-    const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
-    tq_set_low_word(&r->d[0], uint16_t(dx));
-    tq_set_low_word(&r->d[1], uint16_t(dy));
-    const bool far_x = e < abs16(dx);
-    tq_set_low_word(&r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
-    if (!far_x && e >= abs16(dy)) {
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
+    if (!BossOps_OutOfReach(c, r, obj)) return;
+    const int16_t dx = int16_t(uint16_t(r->d[0])), dy = int16_t(uint16_t(r->d[1]));
     stack_below(c, r->a[7], {RET_STEER_ATAN, r->a[0], r->d[3], r->d[2], r->d[1]});
     const uint32_t a = Obj_Atan2(c, dx, dy);
     wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + rd16(c, v + E_O1)));

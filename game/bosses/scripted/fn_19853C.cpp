@@ -80,8 +80,6 @@ constexpr SpawnRow B_FIRST[] = {{PART, 0x19BA0A, 0}, {PART, 0x19BA1A, 0}};
 constexpr SpawnRow B_SECOND[] = {{PART, 0x19BA4A, 0}, {PART, 0x19BACA, 0}, {PART, 0x19B9BA, 0}, {PART, 0x19BADA, 0}};
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-// The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 template <size_t N> void spawn_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const SpawnRow (&set)[N]) {
@@ -122,23 +120,7 @@ bool attack_on(native_ctx_t* c) { return rd16(c, SB_ATTACK_BITS) & ATK_ARMS_ATTA
 // byte. The angle comes from the game's register-form routine, whose saves
 // stay below the stack.
 void steer_to_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    const int8_t reach = int8_t(rd8(c, obj + OBJ_SPEED));
-    r->d[2] = uint32_t(int32_t(reach));
-    if (reach < 0) {
-        wr16(c, obj + OBJ_SPEED, 0);
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
-    const int16_t dx = int16_t(rd16(c, obj + OBJ_TARGET) - rd16(c, obj + OBJ_WORLD_X));
-    const int16_t dy = int16_t(rd16(c, obj + OBJ_TARGET + 2) - rd16(c, obj + OBJ_WORLD_Y));
-    tq_set_low_word(&r->d[0], uint16_t(dx));
-    tq_set_low_word(&r->d[1], uint16_t(dy));
-    const bool far_x = reach < abs16(dx);
-    tq_set_low_word(&r->d[3], uint16_t(far_x ? abs16(dx) : abs16(dy)));
-    if (!far_x && reach >= abs16(dy)) {
-        wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-        return;
-    }
+    if (!BossOps_OutOfReach(c, r, obj)) return;
     r->a[7] -= 4;
     wr32(c, r->a[7], RET_ANGLE);
     FnAuto_Angle(c, r);

@@ -361,6 +361,18 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
             EXPECT_EQ(obj(missiles[1]).param(), 0x3A282000u);
         }
     }
+    // A firing frame too large to draw declines at the end, taking the missile
+    // pair and the fire bit back with everything else.
+    put_grid_frame(hm, CANNON_FIRING, 0x401, 4, 0x5F0);
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    part(CANNON, GameObj{}.param(0x1D5000).move_count(10));  // on screen: drawn
+    hm.put16(P + 82, 20);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put16(RANK_WORD, 128);
+    hm.put16(GAME_FRAME, 100);
+    block().cmd0(0x44).write(hm);
+    EXPECT_TRUE(declined_clean(run(CANNON)));
 }
 
 TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {

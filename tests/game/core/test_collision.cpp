@@ -149,7 +149,8 @@ TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
         object(rec(0), 100, 50);           // the shot
         object(rec(1), 101, 50);           // registered first
         object(rec(2), 99, 51, c.last_flags);  // registered last
-        put_coll_list(hm, COLL_SHOTS, {rec(0)});
+        object(rec(3), 10, 200);           // a shot that meets nothing, ahead in its list
+        put_coll_list(hm, COLL_SHOTS, {rec(3), rec(0)});
         put_coll_list(hm, COLL_TARGETS, {rec(1), rec(2)});
         const RowResult r = loop();
         ASSERT_TRUE(r.done());
@@ -161,6 +162,7 @@ TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
         EXPECT_EQ(hm.ram32(rec(0) + F_HP), c.shot_hp);
         EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), c.first_hit ? rec(1) : rec(2));
         EXPECT_EQ(hm.ram8(rec(1) + F_HIT_BY), c.first_hit ? 1 : 0);
+        EXPECT_EQ(hm.ram8(rec(3) + F_HIT_BY), 0);
     }
 }
 

@@ -439,29 +439,33 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
     for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL + 4 * i, 0x10000 * i + 0x3A);
     struct Case {
         uint8_t flags;
-        bool hitbox_declines;
+        char declines;  // the step that declines, if any
         const char* calls;
         uint32_t pc;
     } cases[] = {
-        {0x00, false, "R194H200E206I14", SLOT15_YIELD},
-        {0x02, false, "I14", SLOT15_YIELD},
-        {0x00, true, "R194H200", 0},
+        {0x00, 0, "R194H200E206I14", SLOT15_YIELD},
+        {0x02, 0, "I14", SLOT15_YIELD},
+        {0x00, 'H', "R194H200", 0},
+        {0x00, 'I', "R194H200E206I14", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.calls);
         calls.clear();
         for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL_COMMIT + 4 * i, 0);
+        hm.put32(PF_SCROLL_COMMIT + 40, 0x5EA1ED);  // just past the ten longs
         hm.put8(GAME_FLAGS, k.flags);
         task_slot15_calls_t use = steps;
-        if (k.hitbox_declines) use.hitbox_overlay = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'H', -1); };
+        if (k.declines == 'H') use.hitbox_overlay = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'H', -1); };
+        if (k.declines == 'I') use.input_repeat = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', -1); };
         native_regs_t regs = regs_tagged(0x46);
         regs.a[7] = TASK_STACK;
         EXPECT_EQ(task_slot15_frame(&ctx, &regs, &use), k.pc);
         EXPECT_EQ(calls, k.calls);
         EXPECT_EQ(regs.a[7], TASK_STACK);
-        const bool copied = k.pc && !(k.flags & 2);
+        const bool copied = k.declines != 'H' && !(k.flags & 2);
         for (uint32_t i = 0; i < 10; i++)
             EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
+        EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";
     }
     g_slot15 = nullptr;
 }

@@ -397,6 +397,8 @@ TEST_F(Homing, TurnsTowardTheNearerPlayerByItsLimit) {
         {2, 2, 100u << 16 | 0x1234, 2u << 16, 102u << 16 | 0x1234},   // tie: player 1 at 105
         {2, 2, 100u << 16 | 0x1234, 5u << 16, 105u << 16 | 0x1234},   // within the limit: snaps, fraction kept
         {-1, 2, 100u << 16, 2u << 16, 102u << 16},                     // player 2 at 207
+        {-1, 0, 100u << 16, 2u << 16, 102u << 16},                     // no lives left is still in play
+        {0, -1, 100u << 16, 2u << 16, 102u << 16},
         {-1, 2, 0u, 2u << 16, 358u << 16},                              // 207 is behind: turns the short way
         {2, 2, 358u << 16, 0x00030000, 1u << 16},                        // wraps past 359
         {-1, -1, 100u << 16, 2u << 16, 100u << 16},                     // nobody to home on

@@ -43,6 +43,17 @@ std::vector<std::string> eeprom_commands(const std::vector<uint8_t>& port) {
 
 size_t count(const std::vector<std::string>& v, const char* what) { return size_t(std::count(v.begin(), v.end(), what)); }
 
+// Bits 0-1 of the port byte are the serial sound line and 5-7 are unused: a
+// command drives only CS, CLK and DI and carries the others from the shadow.
+constexpr uint8_t NOT_EEPROM_PINS = 0xE3;
+
+testing::AssertionResult keeps_other_bits(const std::vector<uint8_t>& port) {
+    for (size_t i = 0; i < port.size(); i++)
+        if ((port[i] & NOT_EEPROM_PINS) != NOT_EEPROM_PINS)
+            return testing::AssertionFailure() << "port write " << i << " is " << hex(port[i]);
+    return testing::AssertionSuccess();
+}
+
 class Settings : public GameTest {
 protected:
     uint16_t& chip(uint32_t n) { return hm.m->eeprom.words[n]; }
@@ -82,6 +93,7 @@ protected:
 
 TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     fill_chip();
+    hm.put8(RAM_EEP_SHADOW, NOT_EEPROM_PINS);
     const StackCall s = image_arg();
     const RowResult r = call_row(0x00466E, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -93,6 +105,7 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     EXPECT_EQ(count(cmds, "READ"), 64u);
     EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_EEP_PORT).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
     EXPECT_TRUE(writes_only(r, {IMAGE_RAM, PORT_RAM}));
     native_regs_t want = returned_regs(s);
     want.d[0] = 0x400;
@@ -128,6 +141,7 @@ TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
     image_from_chip();
     hm.put16(IMAGE + 2 * 5, 0x1234);
     hm.put16(IMAGE + 2 * 40, 0xFFFF);
+    hm.put8(RAM_EEP_SHADOW, NOT_EEPROM_PINS);
     const StackCall s = image_arg();
     const RowResult r = call_row(0x0046C0, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -137,6 +151,7 @@ TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
     EXPECT_EQ(count(cmds, "READ"), 66u);
     EXPECT_EQ(count(cmds, "ERASE"), 2u);
     EXPECT_EQ(count(cmds, "WRITE"), 2u);
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
     native_regs_t want = returned_regs(s);
     want.d[0] = want.a[0] = 0;
     want.d[1] = 0xFFFF;

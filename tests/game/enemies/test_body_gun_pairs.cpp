@@ -177,6 +177,16 @@ TEST_F(Pair103, DestroyingEitherSide) {
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY}) << "the wreck never registers";
 }
 
+TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
+    start_pair();
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_player(hm, 1, PlayerRec{}.lives(2));
+    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    EXPECT_EQ(sub(obj(BODY)), 0);
+    EXPECT_EQ(obj(BODY).frame(), 0x0643D4u) << "pulled in showing its caught frame";
+    EXPECT_EQ(score(1), 200u);
+}
+
 TEST_F(Pair103, DeclinesOnlyInSubStatesItHasNoWorkFor) {
     start_pair();
     put_obj(hm, 5, 0, obj(BODY).timer_byte(5));

@@ -384,6 +384,9 @@ TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
     EXPECT_EQ(me().handler(), POD_END);
     EXPECT_EQ(obj(obj_addr(1, 0)).handler(), DEBRIS);
     EXPECT_EQ(obj(obj_addr(1, 0)).param(), 2u);
+    // The end state frees the pod.
+    ASSERT_TRUE(tick(POD_END).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
 }
 
 TEST_F(DartPod, ApproachOpensOnceThePhaseHighBytePasses29OnScreen) {
@@ -454,11 +457,20 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
         if (relaunch) { EXPECT_EQ(me().timer(), 3); }
     }
-    // Off screen in the pause: freed.
-    pod(POD_PAUSE, 0, 1);
-    set<int16_t>(24, 233);
-    ASSERT_TRUE(tick(POD_PAUSE).done());
-    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    // Off screen in the pause: freed once x leaves -32..320 or y -32..232.
+    const struct {
+        int16_t x, y;
+        bool freed;
+    } edges[] = {{320, 80, false}, {321, 80, true}, {-32, 80, false}, {-33, 80, true},
+                 {100, 232, false}, {100, 233, true}, {100, -32, false}, {100, -33, true}};
+    for (const auto& k : edges) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        pod(POD_PAUSE, 0, 1);
+        set<int16_t>(20, k.x);
+        set<int16_t>(24, k.y);
+        ASSERT_TRUE(tick(POD_PAUSE).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+    }
 }
 
 // ---- darts ---------------------------------------------------------------------------------

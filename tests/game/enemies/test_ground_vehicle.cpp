@@ -2,6 +2,7 @@
 // together through their rows for several frames.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/support/game_kit.h"
@@ -194,6 +195,87 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
     EXPECT_TRUE(declined_clean(call(GUN)));
     put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0600 | obj(BODY).flags())));
     EXPECT_TRUE(declined_clean(call(BODY)));
+}
+
+TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFrame) {
+    for (int i = 0; i < 3; i++) frame();  // entered at x 320
+    const GameObj entered = obj(BODY).pos_x(fix(200)).x(fix(200)).move_speed(7 << 16).colour(0x11).base_colour(0x5A);
+    const GameObj gun = obj(GUN).x(fix(200 - 16));
+    struct Case {
+        const char* what;
+        int32_t hp;
+        bool clear_all, vortex;
+        uint32_t killer_points, scoring_points;
+        bool blast;
+        uint32_t gun_after;  // 0: pulled into the vortex
+    } cases[] = {
+        {"destroyed", 0, false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
+        {"cleared", fix(5), true, false, 0, 0, true, DYING},
+        {"caught", fix(5), false, true, 0, 300, false, 0},
+    };
+    hm.put32(0x409D50, PLAYER_RECS[1]);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
+        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_obj(hm, 5, 0, GameObj(entered).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, 1, gun);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        ASSERT_TRUE(call(BODY).done());
+        EXPECT_EQ(sub(BODY), 0);
+        EXPECT_NE(obj(BODY).handler(), BODY_MAIN);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.killer_points);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), k.scoring_points);
+        EXPECT_EQ(obj_is_free(hm, 3, 0), !k.blast);
+        if (k.blast) {
+            const GameObj e = obj(obj_addr(3, 0));
+            EXPECT_EQ(e.handler(), EXPLOSION);
+            EXPECT_EQ(e.x(), fix(200 + 16));
+            EXPECT_EQ(e.y(), entered.y() + fix(8));
+            EXPECT_EQ(e.heading() >> 16, 180);
+            EXPECT_EQ(e.move_speed() >> 16, 7);
+        } else {
+            EXPECT_EQ(obj(BODY).colour(), 0x5A);
+        }
+        // The gun sees its body gone and ends the way the body's end allows.
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(sub(GUN), 0);
+        if (k.gun_after) {
+            EXPECT_EQ(obj(GUN).handler(), k.gun_after);
+        } else {
+            EXPECT_TRUE(obj(GUN).handler() == COLL_STATE_VORTEX || obj(GUN).handler() == COLL_STATE_VORTEX_END);
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(COLL_BOMB_STATE, 0);
+}
+
+TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    for (int i = 0; i < 3; i++) frame();
+    constexpr uint32_t LIST = 0x0E0240;
+    hm.poke_rom16(0x0D00B4 + 2 * 116, 12);
+    hm.poke_rom32(GUN_REC + 216 + 12, LIST);
+    hm.poke_rom16(LIST, 3);
+    hm.poke_rom16(LIST + 2, 0x0045);
+    hm.poke_rom32(LIST + 4, FRAME);
+    hm.poke_rom32(LIST + 8, 0x00210000);
+    for (const uint8_t left : {uint8_t(2), uint8_t(1)}) {
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0));
+        ASSERT_TRUE(call(GUN).done()) << int(left);
+        EXPECT_EQ(obj(GUN).aux(), left - 1) << int(left);
+        if (left == 2) {
+            EXPECT_EQ(sub(GUN), 1);
+            EXPECT_EQ(obj(GUN).behaviour(), SWING);
+            continue;
+        }
+        EXPECT_EQ(sub(GUN), 2);
+        EXPECT_EQ(obj(GUN).behaviour(), LIST);
+        EXPECT_EQ(obj(GUN).behaviour_timer(), 3);
+        EXPECT_EQ(obj(GUN).fire_point(), 0x00210000u);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E09
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
 constexpr uint32_t SUBSTATE = 6, LIFETIME = 12, COUNTDOWN = 34, REQUEST = 35, AIM = 66, HEADING = 88;
-constexpr uint8_t CHECK_OFFSCREEN = 0x10;
+constexpr uint32_t FIRING_TABLE = 92;  // record offset
+constexpr uint8_t STEP_DONE = 0x02, CHECK_OFFSCREEN = 0x10;
+constexpr uint32_t SHELL_SMALL = 0x0D9622, SHELL_LARGE = 0x0D9992, POINTS = 800;
 
 class WalkerPairs : public GroundTest {
 protected:
@@ -220,6 +222,88 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     EXPECT_EQ(byte(B, SUBSTATE), 4);
     ASSERT_TRUE(run_fn(BODY143, B).done());
     EXPECT_EQ(obj(B).pixel_x(), 149);
+}
+
+TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEachFrame) {
+    constexpr uint32_t WAIT_SCRIPT = 0x0E0A80;
+    put_script(hm, WAIT_SCRIPT, {{OP_WAIT, frames_operand(100)}});
+    struct Case {
+        uint32_t row, record, shell;
+        int16_t shell_dx;
+        uint8_t countdown_mask;
+    } cases[] = {{BODY143, REC143, SHELL_SMALL, 24, 0x1F},
+                 {BODY166, REC166, SHELL_SMALL, 24, 0x0F},
+                 {BODY144, REC144, SHELL_LARGE, 23, 0x1F},
+                 {BODY167, REC167, SHELL_LARGE, 23, 0x0F}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        hm.put32(RAM_SCROLL_VEL, 0);
+        put_mover(hm, k.record, {.hp = 4, .aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 0x0107});
+        // Started in the request frame: four frames of shells, then the command to walk on.
+        put_behaviour(hm, k.record + FIRING_TABLE, {{4, 0x0071, frame(7), 0xFFFF0000}, {5, 0x0072, frame(8), 0x00010000}}, 0);
+        // The step bit asks for the script's next instruction in the same frame.
+        put_obj(hm, 5, 1, body(k.row).flags(CHECK_OFFSCREEN | STEP_DONE).script(WAIT_SCRIPT));
+        ASSERT_TRUE(run_fn(k.row, B).done());
+        EXPECT_EQ(byte(B, SUBSTATE), 3);
+        EXPECT_EQ(byte(B, REQUEST), 0);
+        EXPECT_EQ(obj(B).behaviour(), k.record + FIRING_TABLE);
+        EXPECT_EQ(byte(B, OBJ_FLAGS) & STEP_DONE, 0);
+        EXPECT_EQ(obj(B).move_op(), OP_WAIT);
+
+        hm.put32(RAM_SCROLL_VEL, 0x00010000);
+        for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(k.row, B).done());
+        const std::vector<uint32_t> shells = live_in(9, k.shell);
+        ASSERT_EQ(shells.size(), 3u);
+        EXPECT_EQ(obj(shells[0]).pixel_x(), 149 + k.shell_dx);  // from the compensated x
+        EXPECT_EQ(obj(shells[0]).pixel_y(), 110);
+        EXPECT_EQ(byte(B, SUBSTATE), 3);
+
+        const uint8_t draw = uint8_t(uint16_t(hm.ram16(RAM_RNG3_SEED) * 5 + 1) >> 8);
+        ASSERT_TRUE(run_fn(k.row, B).done());
+        EXPECT_EQ(live_in(9, k.shell).size(), 3u);
+        EXPECT_EQ(byte(B, SUBSTATE), 2);
+        EXPECT_EQ(byte(B, COUNTDOWN), (draw & k.countdown_mask) + 1);
+    }
+    hm.put32(RAM_SCROLL_VEL, 0);
+}
+
+TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosion) {
+    struct Case {
+        const char* what;
+        uint32_t row;
+        int16_t x;
+        bool caught;
+    } cases[] = {
+        {"143 at 284", BODY143, 284, true},
+        {"166 at -10", BODY166, -10, true},
+        {"167 leaves the scoring player in A1", BODY167, 100, true},
+        {"144 at 285 walks on", BODY144, 285, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        put_obj(hm, 5, 1, body(k.row).pos_x(fix(k.x)).x(fix(k.x)).colour(0x11).base_colour(0x5A));
+        const uint32_t before = score(1);
+        native_regs_t in{};
+        const RowResult r = run_fn(k.row, B, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(live_in(3, EXPLOSION).empty());
+        if (!k.caught) {
+            EXPECT_EQ(score(1), before);
+            EXPECT_EQ(byte(B, SUBSTATE), 2);
+            EXPECT_EQ(hm.ram32(B), k.row);
+            continue;
+        }
+        EXPECT_EQ(score(1), before + POINTS);
+        EXPECT_EQ(byte(B, SUBSTATE), 0);  // its upper part ends with it
+        EXPECT_EQ(byte(B, OBJ_COLOUR), 0x5A);
+        EXPECT_NE(hm.ram32(B), k.row);
+        EXPECT_EQ(r.regs.d[0], POINTS);
+        EXPECT_EQ(r.regs.a[1], k.row == BODY167 ? PLAYER_RECS[1] : in.a[1]);
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- upper part -----------------------------------------------------------------

@@ -162,6 +162,7 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
     const uint16_t seed = 0x3A71;
     struct Case {
         const char* what;
+        uint32_t row;
         int16_t x;
         uint8_t flags;
         uint16_t idle, facing;
@@ -170,19 +171,23 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
         uint16_t idle_after;
         uint32_t behaviour;
     } cases[] = {
-        {"x 159 walks right", 159, 0x10, 500, 0, false, int16_t((draw(seed, 2) & 63) - 32 + 288), 499,
+        {"x 159 walks right", MAIN_A, 159, 0x10, 500, 0, false, int16_t((draw(seed, 2) & 63) - 32 + 288), 499,
          RECS_A.walk_right_faced},
-        {"x 160 walks left", 160, 0x10, 500, 1, true, int16_t((draw(seed, 2) & 63) - 32 + 128), 499,
+        {"x 160 walks left", MAIN_A, 160, 0x10, 500, 1, true, int16_t((draw(seed, 2) & 63) - 32 + 128), 499,
          RECS_A.walk_left_other},
-        {"waiting left of the screen walks in", -70, 0x80, 500, 0, false, int16_t((draw(seed, 1) & 63) + 160), 499,
-         RECS_A.walk_right_faced},
+        {"waiting left of the screen walks in", MAIN_A, -70, 0x80, 500, 0, false,
+         int16_t((draw(seed, 1) & 63) + 160), 499, RECS_A.walk_right_faced},
+        {"the other walker's own records: left from facing left", MAIN_B, 160, 0x10, 500, 0, true,
+         int16_t((draw(seed, 2) & 63) - 32 + 128), 499, RECS_B.walk_left_faced},
+        {"and right from walking", MAIN_B, 159, 0x10, 500, 2, false, int16_t((draw(seed, 2) & 63) - 32 + 288), 499,
+         RECS_B.walk_right_other},
     };
     for (const Case& k : cases) {
-        put_walker(walker(MAIN_A, 0, k.x).flags(k.flags));
+        put_walker(walker(k.row, 0, k.x).flags(k.flags));
         hm.put16(WORK + WALKER_IDLE_TIMER, k.idle);
         hm.put16(WORK + WALKER_FACING, k.facing);
         hm.put16(RAM_RNG3_SEED, seed);
-        ASSERT_TRUE(call(MAIN_A).done()) << k.what;
+        ASSERT_TRUE(call(k.row).done()) << k.what;
         const GameObj o = me();
         EXPECT_EQ(sub(o), 1) << k.what;
         EXPECT_EQ(s16(work16(WALKER_WALK_TARGET_X)), k.target) << k.what;
@@ -193,6 +198,35 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
         EXPECT_EQ(o.script(), k.left ? WALK_LEFT : WALK_RIGHT) << k.what;
         EXPECT_EQ(o.behaviour(), k.behaviour) << k.what;
         EXPECT_EQ(work16(WALKER_IDLE_TIMER), k.idle_after) << k.what;
+    }
+}
+
+TEST_F(Walkers, ABehaviourThatHoldsHandsOverToTheNextSubStateWithItsLeavingBehaviour) {
+    constexpr uint32_t HOLDING = 0x0E0D00, LEAVING = 0x0E0D40;
+    put_behaviour(hm, HOLDING, {{1, 0x54, frame(8), part(8)}});
+    put_behaviour(hm, LEAVING, {{9, 0x55, frame(9), part(9)}}, 0);
+    struct Case {
+        const char* what;
+        uint32_t row, leave_table;
+        uint16_t next, timer;
+        uint32_t leaving;
+        uint8_t sub_after;
+        uint32_t behaviour_after;
+    } cases[] = {
+        {"holds: the next sub-state and its behaviour", MAIN_A, RECS_A.leave, 4, 1, LEAVING, 4, LEAVING},
+        {"the other walker's table", MAIN_B, RECS_B.leave, 7, 1, LEAVING, 7, LEAVING},
+        {"no behaviour for the next sub-state", MAIN_A, RECS_A.leave, 2, 1, 0, 2, HOLDING + 12},
+        {"still playing", MAIN_A, RECS_A.leave, 4, 2, LEAVING, 1, HOLDING},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.poke_rom32(k.leave_table + 4 * k.next, k.leaving);
+        put_walker(walker(k.row, 1).behaviour(HOLDING).behaviour_timer(k.timer).frame(frame(8)).fire_point(part(8)));
+        hm.put16(WORK + WALKER_NEXT_SUB_STATE, k.next);
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(me()), k.sub_after);
+        EXPECT_EQ(me().behaviour(), k.behaviour_after);
+        hm.poke_rom32(k.leave_table + 4 * k.next, 0);
     }
 }
 

@@ -323,7 +323,7 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
         int16_t x, y;
         bool freed;
     } cases[] = {{-120, 100, false}, {-121, 100, true}, {500, 100, false}, {501, 100, true},
-                 {100, -80, false}, {100, 233, true}};
+                 {100, -80, false}, {100, -81, true}, {100, 232, false}, {100, 233, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         place(AIRBORNE, k.x, k.y);

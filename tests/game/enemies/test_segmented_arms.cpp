@@ -580,14 +580,17 @@ TEST_F(Segmented, AJointPieceWaitsItsTurnThenExplodesAndEnds) {
     EXPECT_EQ(byte(p, 29), 132);
     EXPECT_EQ(obj(p).frame(), frame(3));
     std::vector<uint32_t> frames;
+    std::vector<uint8_t> colours;
     RowResult r;
     for (int f = 0; f < 10 && hm.ram32(p) == JOINT; f++) {
         r = run_fn(JOINT, p);
         ASSERT_TRUE(r.done());
         frames.push_back(obj(p).frame());
+        colours.push_back(byte(p, 29));
     }
-    // Two more frames lit, then the blast for its two frames, then the end.
+    // Two more frames lit, then the blast for its two frames in its own colours, then the end.
     EXPECT_EQ(frames, (std::vector<uint32_t>{frame(3), frame(3), frame(9), frame(9)}));
+    EXPECT_EQ(colours, (std::vector<uint8_t>{132, 132, 0, 0}));
     EXPECT_EQ(hm.ram32(p), DYING);
     EXPECT_EQ(obj(p).pixel_x(), 82);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x8000u);

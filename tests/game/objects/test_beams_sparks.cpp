@@ -462,16 +462,25 @@ TEST_F(Bend, TheHeadCreditsTheKillerAndEndsOnTheLevelFlagOrTerrain) {
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     hm.put8(GAME_FLAGS, 0);
 
-    // Terrain in the cell of (128, 68), the legs' probe; the bend probes (120, 60).
+    // Terrain in the one cell x 128..135, y 64..71. The legs probe the shot's
+    // position + 8, the bend the position itself.
     hm.put8(COLL_TERRAIN_BITS + 80 * 8 + 2, 0x80);
-    for (uint32_t state : {BEND_STATE_LEG1, BEND_STATE_BEND, BEND_STATE_LEG2}) {
-        SCOPED_TRACE(hex(state));
-        put_coll_list(hm, COLL_HAZARDS, {});
-        flying(state, 120, 60, 0);
-        hm.put16(shot + BEND_SHRINK, 256);
-        ASSERT_TRUE(run(state).done());
-        EXPECT_EQ(rec().handler(), state == BEND_STATE_BEND ? state : PROJ_STATE_DEATH);
-        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), state == BEND_STATE_BEND ? 1u : 0u);
+    struct Spot {
+        int16_t x, y;
+        bool legs_hit, bend_hit;
+    };
+    for (const Spot& p : {Spot{120, 60, true, false}, Spot{127, 63, true, false}, Spot{119, 55, false, false},
+                          Spot{128, 64, false, true}}) {
+        for (uint32_t state : {BEND_STATE_LEG1, BEND_STATE_BEND, BEND_STATE_LEG2}) {
+            SCOPED_TRACE(hex(state) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+            put_coll_list(hm, COLL_HAZARDS, {});
+            flying(state, p.x, p.y, 0, 0);
+            hm.put16(shot + BEND_SHRINK, 256);
+            ASSERT_TRUE(run(state).done());
+            const bool hit = state == BEND_STATE_BEND ? p.bend_hit : p.legs_hit;
+            EXPECT_EQ(rec().handler() == PROJ_STATE_DEATH, hit);
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), hit ? 0u : 1u);
+        }
     }
 }
 
@@ -565,6 +574,13 @@ TEST_F(Beams, TheSparkPicksItsListAndInvertedFlipByDirectionAndJumpsOnce) {
     EXPECT_EQ(rec().handler(), SPARK_STATE);
     ASSERT_TRUE(run(SPARK_STATE).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 4));
+
+    // A frame too large to draw: the spark declines rather than skip its draw.
+    hm.poke_rom32(0x18F000, 0x00400041);
+    hm.poke_rom32(0x188000 + 2, 0x18F000);
+    put_obj(hm, 9, 4, GameObj().handler(SPARK_STATE));
+    hm.put32(shot + SPARK_LIST, 0x188000);
+    EXPECT_TRUE(declined_clean(run(SPARK_STATE)));
 }
 
 }  // namespace

@@ -243,15 +243,25 @@ TEST_F(Swarm, LeavingTheLoopAimsIntoTheLeftHalfTurnByQuadrant) {
 }
 
 TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
-    set16(SWARM_PHASE, 2);
-    set16(SWARM_RATE, 0x0100);  // accelerates by 32 while the speed is below 64
-    set16(SWARM_SPEED_ACC, 0x0200);
     hm.put16(RAM_PLAYERS_COUNT, 0);
     hm.poke_rom16(ROM_FIRE_WINDOW + 2, 0xFFFF);  // a window nothing is in: no shot
-    ASSERT_TRUE(run().done());
-    EXPECT_EQ(rec().speed(), 8);
-    EXPECT_EQ(get16(SWARM_SPEED_ACC), 0x0220);
-    EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
+    // Rate 0x100: accelerates by 32 while the speed is below 64.
+    struct Case {
+        uint16_t acc;
+        int16_t speed;
+        uint16_t acc_after;
+    };
+    for (const Case& k : {Case{0x0200, 8, 0x0220}, Case{0x0FC0, 63, 0x0FE0}, Case{0x1000, 64, 0x1000}}) {
+        SCOPED_TRACE(k.speed);
+        put_obj(hm, 5, 0, rec().pixel_x(50));
+        set16(SWARM_PHASE, 2);
+        set16(SWARM_RATE, 0x0100);
+        set16(SWARM_SPEED_ACC, k.acc);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(rec().speed(), k.speed);
+        EXPECT_EQ(get16(SWARM_SPEED_ACC), k.acc_after);
+        EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
+    }
 
     put_obj(hm, 5, 0, rec().pixel_x(353));
     put_coll_list(hm, COLL_TARGETS, {});

@@ -341,13 +341,28 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
     EXPECT_EQ(o.frame(), frame_rec(((o.angle() + 4) >> 3) & 31));
 }
 
-TEST_F(Small, ADartWithoutATargetFliesOffInDirection128) {
-    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE).x(100 << 16).y(100 << 16).angle(160).speed(2).timer(1)
-                          .frame(0x062D98));
-    hm.put32(RAM_TARGET_PLAYER, 0);
-    ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
-    EXPECT_EQ(rec().angle(), 128);
-    EXPECT_EQ(rec().frame(), frame_rec(16));
+TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAt128) {
+    // The player's box centre less 8 sits 4 left of and 4 below the dart
+    // (one pixel either way turns the aim by 4 or more).
+    hm.put16(player + 20, 96);
+    hm.put16(player + 24, 104);
+    hm.put16(player + 44, 4);
+    hm.put16(player + 46, 12);
+    hm.put16(player + 48, 6);
+    hm.put16(player + 50, 10);
+    struct Case {
+        uint32_t target;
+        uint16_t angle;
+    };
+    for (const Case& k : {Case{0, 128}, Case{player, 96}}) {
+        SCOPED_TRACE(hex(k.target));
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE).x(100 << 16).y(100 << 16).angle(160).speed(0).timer(1)
+                              .frame(0x062D98));
+        hm.put32(RAM_TARGET_PLAYER, k.target);
+        ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
+        EXPECT_EQ(rec().angle(), k.angle);
+        EXPECT_EQ(rec().frame(), frame_rec(((k.angle + 4) >> 3) & 31));
+    }
 }
 
 TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {

@@ -101,6 +101,17 @@ TEST_F(PlayerHud, GaugeIdlesAtItsTargetFlashesNineFramesThenFills) {
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{2, 0x1F0000, 0x1208}, {2, 0x0C9242, 0x1210}}));
 }
 
+TEST_F(PlayerHud, AGaugeOfNoUnitsDeclinesBeforeItWritesWhetherWaitingOrFilling) {
+    hm.poke_rom16(GAUGE_A_DESC, 0);
+    for (const int16_t step : {int16_t(-1), int16_t(0)}) {
+        SCOPED_TRACE(step);
+        put_ship(1, ship(1).gauge_a_shown(5).gauge_a_step(step).gauge_a_flash(0));
+        RowResult r;
+        EXPECT_EQ(bar(1, PL_GAUGE_A, 6, &r), -1);
+        EXPECT_TRUE(r.ram.empty());
+    }
+}
+
 TEST_F(PlayerHud, WithoutTheVideoSlotTheFillDeclinesButTheFlashRuns) {
     set_slots({.dpram = true, .sprite_ram = false, .video_ram = false, .eeprom = true});
     put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(-1));

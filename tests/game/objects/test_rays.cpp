@@ -203,9 +203,12 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {0, -29, 100, false, -16, 123, 0},      // ... -16 not at all
     };
     for (const Case& k : cases) {
-        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0));
-        hm.put16(RAM_FOCUS, uint16_t(k.fx));
-        hm.put16(RAM_FOCUS + 2, uint16_t(k.fy));
+        // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
+        // is moved back by it.
+        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0).box_left(5)
+                              .box_top(-3));
+        hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
+        hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(RAY_TICK_ROW, ray);
         ASSERT_TRUE(r.done());
