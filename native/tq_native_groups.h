@@ -346,6 +346,7 @@
     X(tq_rows_fn_199B98) \
     X(tq_rows_fn_19A1A0) \
     X(tq_rows_fn_19ADE4) \
+    X(tq_rows_fn_19AF06) \
     X(tq_rows_fn_19C304) \
     X(tq_rows_fn_19D1DA) \
     X(tq_rows_fn_19D610) \

@@ -55,3 +55,7 @@ int Fn_198CEC(native_ctx_t* ctx, native_regs_t* regs);
 // Chain 2, between parts of arm A while its record's bit of the arms byte is set.
 int Fn_19B646(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_19B65A(native_ctx_t* ctx, native_regs_t* regs);
+
+// The scripted sprite: one frame of its list script and its frame list,
+// drawn, and freed once the list has ended. 0, or -1 to decline.
+int Fn_19AF06(native_ctx_t* ctx, native_regs_t* regs);

@@ -63,7 +63,6 @@ constexpr uint8_t TRAIL_COLOUR = 2;
 // frame, u16 attribute, u32 box x, u32 box y, s8 dx, s8 dy}, each followed by
 // a word: positive the next record, negative hold, 0 then a u32 next list.
 constexpr uint16_t TYPE_FRAME_RECORDS = 13, TYPE_TIMED_RECORD = 11;
-constexpr uint32_t REC_TIMER = 0, REC_FRAME = 2, REC_ATTR_LOW = 7, REC_BOX_X = 8, REC_BOX_Y = 12;
 constexpr uint32_t REC_DX = 16, REC_DY = 17, REC_NEXT = 18, REC_NEXT_LIST = 20, REC_SIZE = 18;
 
 constexpr uint8_t ATTACK_HIT_FLAGS = 20;
@@ -94,31 +93,6 @@ struct Sounds {
         for (uint32_t i = 0; i < n; i++) Sound_PlayHooked(c, cmds[i]);
     }
 };
-
-// The start of a frame-record list: the record at the cursor is shown.
-void anim13_init(native_ctx_t* c, uint32_t obj) {
-    const uint32_t rec = rd32(c, obj + OBJ_ANIM_LIST);
-    wr16(c, obj + OBJ_ANIM_TIMER, rd16(c, rec + REC_TIMER));
-    wr32(c, obj + OBJ_FRAME, rd32(c, rec + REC_FRAME));
-    wr8(c, obj + OBJ_FLIP, rd8(c, rec + REC_ATTR_LOW));
-    wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + REC_BOX_X));
-    wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + REC_BOX_Y));
-    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + int8_t(rd8(c, rec + REC_DX))));
-    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + int8_t(rd8(c, rec + REC_DY))));
-}
-
-// The arm's lists start through the animation service, but frame-record
-// lists by the arm's own start.
-int start_list(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    const uint16_t type = rd16(c, list);
-    wr16(c, obj + OBJ_ANIM_TYPE, type);
-    wr32(c, obj + OBJ_ANIM_LIST, list + 2);
-    if (type == TYPE_FRAME_RECORDS) {
-        anim13_init(c, obj);
-        return 0;
-    }
-    return Obj_AnimInit(c, obj, type) < 0 ? -1 : 0;
-}
 
 // A1 and D1 as the game's start of animation type t on the list steps at l
 // leaves them, h the heading byte.
@@ -215,7 +189,7 @@ int attack(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
         const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, arm + ARM_TARGET, target);
         if (target == 0) return 0;
-        if (start_list(c, arm, rd32(c, def + DEF_ATTACK_LIST)) < 0) return -1;
+        if (ScriptBoss_StartFrameList(c, arm, rd32(c, def + DEF_ATTACK_LIST)) < 0) return -1;
         wr16(c, arm + OBJ_ANGLE, rd16(c, def + DEF_HEADING));
         wr8(c, arm + OBJ_COLL_FLAGS, ATTACK_HIT_FLAGS);
         wr16(c, arm + ARM_SPIN, uint16_t(SPIN_START));
@@ -253,7 +227,7 @@ int rest(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
                 wr16(c, arm + ARM_SPIN, uint16_t(spin >= SPIN_REST + 1 ? spin - SPIN_BRAKE : SPIN_REST));
                 turn(c, arm);
             } else {
-                if (start_list(c, arm, rd32(c, def + DEF_REST_LIST)) < 0) return -1;
+                if (ScriptBoss_StartFrameList(c, arm, rd32(c, def + DEF_REST_LIST)) < 0) return -1;
                 wr8(c, arm + OBJ_COLL_FLAGS, rd8(c, def + DEF_HIT_WORD));
                 sounds->add(SOUND_SWING);
                 debris(c, arm, 0);
@@ -285,7 +259,7 @@ int step_records(native_ctx_t* c, uint32_t arm) {
         if (next > 0) {
             wr32(c, arm + OBJ_ANIM_LIST, rec + REC_SIZE);
             anim13_init(c, arm);
-        } else if (start_list(c, arm, rd32(c, rec + REC_NEXT_LIST)) < 0) {
+        } else if (ScriptBoss_StartFrameList(c, arm, rd32(c, rec + REC_NEXT_LIST)) < 0) {
             return -1;
         }
         wr16(c, arm + OBJ_ANIM_TIMER, uint16_t(rd16(c, arm + OBJ_ANIM_TIMER) - 1));

@@ -82,10 +82,8 @@ enum : uint32_t {
 };
 constexpr uint32_t E_O2 = 8;
 
-// The type-13 animation records of the fall: {u16 timer, u32 frame, u16
-// attribute, u32 box, u32 box, s8 step x, s8 step y}.
+// The fall's animation may be a list of type-13 records, which step the sprite.
 constexpr uint16_t ANIM_STEPPED = 13;
-constexpr uint32_t STEPPED_RECORD = 18, STEP_X = 16;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
@@ -324,35 +322,7 @@ int rope_display(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* 
 int fall_anim(native_ctx_t* c, uint32_t obj) {
     const uint16_t type = rd16(c, obj + OBJ_ANIM_TYPE);
     if (type != ANIM_STEPPED) return Obj_AnimTick(c, obj, type) < 0 ? -1 : 0;
-    const uint32_t cur = rd32(c, obj + OBJ_ANIM_LIST);
-    const int16_t t = s16(rd16(c, obj + OBJ_ANIM_TIMER));
-    if (t == 0) {
-        const uint32_t next = cur + STEPPED_RECORD;
-        const int16_t next_timer = s16(rd16(c, next));
-        if (next_timer > 0) {
-            wr32(c, obj + OBJ_ANIM_LIST, next);
-            Obj_1795CA_Tick(c, obj);
-        } else if (next_timer == 0) {
-            // A link to a list of any type.
-            const uint32_t list = rd32(c, next + 2);
-            const uint16_t linked = rd16(c, list);
-            wr16(c, obj + OBJ_ANIM_TYPE, linked);
-            wr32(c, obj + OBJ_ANIM_LIST, list + 2);
-            if (linked == ANIM_STEPPED) Obj_1795CA_Tick(c, obj);
-            else if (Obj_AnimInit(c, obj, linked) < 0) return -1;
-        }
-        if (next_timer >= 0) {
-            wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) - 1));
-            return 0;
-        }
-        // The list has ended: the last record holds and keeps stepping.
-        wr16(c, obj + OBJ_ANIM_TIMER, 0xFFFF);
-    } else if (t > 0) {
-        wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(t - 1));
-    }
-    add16(c, obj + OBJ_X, uint16_t(int8_t(rd8(c, cur + STEP_X))));
-    add16(c, obj + OBJ_Y, uint16_t(int8_t(rd8(c, cur + STEP_X + 1))));
-    return 0;
+    return anim13_tick(c, obj);
 }
 
 // A destroyed segment pays its killer, reports itself to the boss, explodes

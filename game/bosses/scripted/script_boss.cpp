@@ -210,6 +210,54 @@ int ScriptBoss_StartAnim(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return Obj_AnimInit(c, obj, type);
 }
 
+namespace {
+
+constexpr uint16_t ANIM_FRAME_RECORDS = 13;
+// {s16 duration, u32 frame, u16 attribute, u32 box, u32 box, s8 dx, s8 dy};
+// a duration of 0 makes the record a link {u16 0, u32 list}, a negative one
+// ends the list.
+constexpr uint32_t FRAME_RECORD = 18, FRAME_RECORD_DX = 16, FRAME_RECORD_DY = 17, LINK_LIST = 2;
+
+void lower_anim_timer(native_ctx_t* c, uint32_t obj) {
+    wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) - 1));
+}
+
+}  // namespace
+
+// The animation service's load of the same record (0x1795CA) does exactly this.
+void anim13_init(native_ctx_t* c, uint32_t obj) { Obj_1795CA_Tick(c, obj); }
+
+int ScriptBoss_StartFrameList(native_ctx_t* c, uint32_t obj, uint32_t list) {
+    if (rd16(c, list) != ANIM_FRAME_RECORDS) return ScriptBoss_StartAnim(c, obj, list);
+    wr16(c, obj + OBJ_ANIM_TYPE, ANIM_FRAME_RECORDS);
+    wr32(c, obj + OBJ_ANIM_LIST, list + 2);
+    anim13_init(c, obj);
+    return 0;
+}
+
+int anim13_tick(native_ctx_t* c, uint32_t obj) {
+    const int16_t t = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const uint32_t rec = rd32(c, obj + OBJ_ANIM_LIST);
+    if (t == 0) {
+        const uint32_t next = rec + FRAME_RECORD;
+        const int16_t duration = s16(rd16(c, next));
+        if (duration > 0) {
+            wr32(c, obj + OBJ_ANIM_LIST, next);
+            anim13_init(c, obj);
+        } else if (duration == 0 && ScriptBoss_StartFrameList(c, obj, rd32(c, next + LINK_LIST)) < 0) {
+            return -1;
+        }
+        if (duration >= 0) {
+            lower_anim_timer(c, obj);
+            return 0;
+        }
+    }
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + int8_t(rd8(c, rec + FRAME_RECORD_DX))));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + int8_t(rd8(c, rec + FRAME_RECORD_DY))));
+    if (t >= 0) lower_anim_timer(c, obj);
+    return 0;
+}
+
 int ScriptBoss_StartAnim_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t list) {
     if (ScriptBoss_StartAnim(c, obj, list) < 0) return -1;
     r->a[1] = rd16(c, list) == 0 ? rd32(c, obj + OBJ_ANIM_LIST) + 6 : list + 2;

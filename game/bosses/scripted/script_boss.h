@@ -194,6 +194,20 @@ inline constexpr uint32_t SB_LINE_WORDS = 232;
 void ScriptBoss_FollowParent(native_ctx_t* ctx, uint32_t obj);
 // Moves the sprite position from the frame's centre to its top left corner.
 void sprite_centre(native_ctx_t* ctx, uint32_t obj);
+// Shows the frame record at the cursor +58 of a type-13 list {u16 duration,
+// u32 frame, u16 attribute, u32 box, u32 box, s8 dx, s8 dy}: the timer, the
+// frame, the attribute's low byte as the flip, the box, and the offsets
+// added to the sprite position. The bosses' files carry copies of their own.
+void anim13_init(native_ctx_t* ctx, uint32_t obj);
+// Starts the animation list at `list` as ScriptBoss_StartAnim does, but a
+// type-13 list by anim13_init. 0, or -1 when the animation service declines.
+int ScriptBoss_StartFrameList(native_ctx_t* ctx, uint32_t obj, uint32_t list);
+// One frame of a type-13 list whose sprite stands on its anchor afresh every
+// frame: the current record's offsets apply on each frame it shows, and a
+// record whose time is up hands on to the next record or linked list, which
+// shows at once; at the list's end the timer goes to -1 and stays. 0, or -1
+// when a linked list cannot be started.
+int anim13_tick(native_ctx_t* ctx, uint32_t obj);
 
 // Starts the list script at `script`: +68 its first entry, +72 that entry's
 // frames, +74 no loop yet.

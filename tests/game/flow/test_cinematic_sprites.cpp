@@ -87,6 +87,44 @@ TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
     EXPECT_EQ(life.frames[2].after.get<uint16_t>(92), 0);
 }
 
+TEST_F(CinematicSprites, RecedingSpriteSinksSpeedsUpAndIsFreedPastTheLeftEdge) {
+    struct Case {
+        const char* what;
+        uint8_t zx, zy;
+        int32_t wx;        // anchor x before the frame; the velocity 0x12345 is taken off first
+        bool freed;
+    };
+    const Case cases[] = {
+        {"zooms shrink by one each", 3, 5, 100 << 16, false},
+        {"x zoom 0 leaves both", 0, 5, 100 << 16, false},
+        {"corner at pixel -160 stays", 0, 0, int32_t(uint32_t(-160) << 16) + 0x12345 + 0xFFFF, false},
+        {"corner at pixel -161 is freed", 0, 0, int32_t(uint32_t(-160) << 16) + 0x12345 - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_obj(hm, 10, 3, GameObj().handler(0x0BB5C2).zoom_x(c.zx).zoom_y(c.zy));
+        hm.put32(OBJ + 68, uint32_t(c.wx));
+        hm.put32(OBJ + 72, 50 << 16);
+        hm.put32(OBJ + 76, 0x12345);
+        hm.put32(OBJ + 80, 0x00070000);
+        hm.put32(OBJ + 96, 0x1D1000);
+        ASSERT_EQ(frame(0x0BB5C2), 1u);
+        EXPECT_EQ(obj_is_free(hm, 10, 3), c.freed);
+        if (c.freed) continue;
+        const GameObj o = GameObj::at(hm, OBJ);
+        const uint8_t zx = c.zx ? uint8_t(c.zx - 1) : 0, zy = c.zx ? uint8_t(c.zy - 1) : c.zy;
+        EXPECT_EQ(o.zoom_x(), zx);
+        EXPECT_EQ(o.zoom_y(), zy);
+        EXPECT_EQ(o.get<int32_t>(68), c.wx - 0x12345);
+        EXPECT_EQ(o.get<int32_t>(72), (50 << 16) - 0x6000);
+        EXPECT_EQ(o.x(), c.wx - 0x12345 + zx * 0x5000);
+        EXPECT_EQ(o.y(), (50 << 16) - 0x6000 + zy * 0x4000);
+        EXPECT_EQ(o.get<int32_t>(76), 0x12345 + 448);
+        EXPECT_EQ(o.get<uint32_t>(80), 0x00080000u) << "the word +80 counts";
+        EXPECT_EQ(o.frame(), FRAME_A);
+    }
+}
+
 TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) {
     // Two path steps: 100 frames of (+1, -1) pixels growing the zoom, then a
     // step that is never left.
@@ -96,6 +134,8 @@ TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) 
     hm.put32(OBJ + 68, 10 << 16);
     hm.put32(OBJ + 72, 20 << 16);
     hm.put32(OBJ + 16, FRAME_A);
+    hm.put16(OBJ + 80, 0x1234);
+    hm.put16(OBJ + 84, 0x55);
     const Lifecycle life = run_life(300);
     ASSERT_EQ(life.end, LifecycleEnd::freed);
     std::vector<std::pair<uint32_t, size_t>> runs;
@@ -107,6 +147,15 @@ TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) 
 
     // The approach: zoom 8 x (15 - t), anchored by 0x9800 and 0x6000.
     EXPECT_EQ(life.frames[2].after.zoom_x(), 16);
+    // Its last frame hands over at full size with the path's counters cleared.
+    const GameObj handed = life.frames[15].after;
+    EXPECT_EQ(handed.handler(), 0x0BC70Au);
+    EXPECT_EQ(handed.zoom_x(), 0);
+    EXPECT_EQ(handed.zoom_y(), 0);
+    EXPECT_EQ(handed.get<uint16_t>(80), 0);
+    EXPECT_EQ(handed.get<uint16_t>(84), 0);
+    EXPECT_EQ(handed.get<uint32_t>(92), 0x0BCB6Eu);
+    EXPECT_EQ(handed.get<uint16_t>(96), 175);
     // The path: after 100 frames the second step; the zoom is the accumulator's high byte.
     const GameObj at100 = life.frames[16 + 99].after;
     EXPECT_EQ(at100.get<uint32_t>(88), 0x0BCA16u);

@@ -34,6 +34,11 @@ protected:
 TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     hm.put32(0x402270, 0x01230000);
     hm.put32(0x402274, 0x00450000);
+    // The new playfield 3's maps, one literal cell each: colour 222 comes from the writer.
+    const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, 0x612000}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
+                                                  {0x06E11E, 0x612420}, {0x06E164, 0x612040}, {0x06E190, 0x612440},
+                                                  {0x06E1A6, 0x612060}, {0x06E1D2, 0x612460}};
+    for (uint8_t i = 0; i < 8; i++) hm.poke_rom_bytes(maps[i].first, {1, 1, 0, 0, 0, 0, 0, uint8_t(i + 1)});
     put_obj(hm, 2, 7, GameObj().handler(0x164654));
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x164654, &want).done());
@@ -67,6 +72,7 @@ TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     EXPECT_EQ(hm.ram32(0x402268), 0x01230000u);
     EXPECT_EQ(hm.ram32(0x40226C), 0x00450000u);
     EXPECT_EQ(hm.ram32(0x40C234), 0x14000u);
+    for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(maps[i].second), 222u << 16 | (i + 1)) << i;
 }
 
 TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {

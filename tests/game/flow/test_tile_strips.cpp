@@ -136,6 +136,9 @@ TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfield
     for (uint32_t line : {0u, 255u}) hm.put16(0x624400 + 2 * line, 0xABCD);
     hm.put32(0x402268, 5);
     hm.put32(0x402290, 6);
+    // Only the y words of the scroll and its commit copy are cleared: the fraction words stay.
+    hm.put32(0x40226C, 0x11112222);
+    hm.put32(0x402294, 0x33334444);
     hm.put32(LFX_PHASE, 0x01020304);
 
     put_obj(hm, 4, 3, GameObj().handler(0x15929C).timer(2));
@@ -155,6 +158,8 @@ TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfield
     for (uint32_t line : {0u, 255u}) EXPECT_EQ(hm.ram16(0x624400 + 2 * line), 0xAA00);
     EXPECT_EQ(hm.ram32(0x402268), 0u);
     EXPECT_EQ(hm.ram32(0x402290), 0u);
+    EXPECT_EQ(hm.ram32(0x40226C), 0x00002222u);
+    EXPECT_EQ(hm.ram32(0x402294), 0x00004444u);
     EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
     EXPECT_EQ(hm.ram16(LFX_WORD), 1);
     EXPECT_EQ(hm.ram16(LFX_MODE), 1);

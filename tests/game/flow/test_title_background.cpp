@@ -2,6 +2,7 @@
 // native test and frame: entry registers, the intro's start and frames, the
 // banner's set-up and sweep, its end into the kernel.
 #include <algorithm>
+#include <string>
 
 #include "game/core/palette.h"
 #include "game/flow/linefx_176390.h"
@@ -109,6 +110,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     rom_timed_words(hm, BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
     rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     hm.put16(INTRO_DONE, 0x5555);
+    hm.put32(0x40C22C, 0x5A5A5A5A);  // the sky event clears playfield 2's x velocity
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B93E6, stack, in);
@@ -130,6 +132,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x0BB654u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), 0x40C22Cu);
     EXPECT_EQ(hm.ram32(INTRO_OBJECT), obj_addr(0, 1));
+    EXPECT_EQ(hm.ram32(0x40C22C), 0u);
     EXPECT_EQ(hm.ram32(0x40C230), 0x8000u);
     // Registers: the program step's A0, the last event's D1, D7 of the
     // scroll reset, D0 from the scroll step (no parallax layer).
@@ -255,6 +258,51 @@ TEST_F(IntroFrame, Event0BA010FreesTheObjectOf0B9F9C) {
     frame({{0, 0x0BA010}}, &regs);
     EXPECT_TRUE(obj_is_free(hm, 0, 3));
     EXPECT_EQ(hm.ram32(0x611000), 0u);
+}
+
+struct ProgramCase {
+    uint32_t program;
+    int16_t t;
+    uint32_t next;
+    std::vector<RampSlot> ramps;
+    std::vector<bool> from_colour;  // per ramp: whether it starts from the pulse colours, not black
+};
+
+TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
+    constexpr uint32_t PR_DEPTH = 0x0B9948, PR_TO_HOLD = 0x0B9B7A;
+    for (uint32_t colours : {0x026D94u, 0x026DA4u}) hm.poke_rom32(colours, 0x0FFF0FFF);
+    const ProgramCase cases[] = {
+        {PR_IDLE_START, 0, PR_IDLE, {}, {}},
+        {PR_PULSE_START, 0, PR_PULSE, {}, {}},
+        {PR_PULSE, 128, PR_PULSE, {{0, 4, 63, 0x1454}, {1, 6, 31, 0x1464}}, {true, true}},
+        {PR_PULSE, 32, PR_PULSE, {{0, 6, 16, 0x1464}}, {false}},
+        {PR_PULSE, 64, PR_PULSE, {{0, 4, 63, 0x1454}, {1, 6, 31, 0x1464}}, {false, true}},
+        {PR_PULSE, 96 + 256, PR_PULSE, {{0, 6, 31, 0x1464}}, {false}},
+        {PR_PULSE, 63, PR_PULSE, {}, {}},
+        {PR_DEPTH, 0, PR_DEPTH_NEXT, {}, {}},
+        {PR_TO_HOLD, 0, PR_HOLD, {}, {}},
+    };
+    for (const ProgramCase& pc : cases) {
+        SCOPED_TRACE(hex(pc.program) + " at " + std::to_string(pc.t));
+        for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
+        hm.put32(0x40226C, 0x00123456);  // playfield 3's y scroll
+        hm.put32(INTRO_DEPTH, 0);
+        rom_timed_longs(hm, EV, {{NEVER, 0}});
+        rom_timed_longs(hm, PR, {{NEVER, 0}});
+        rom_timed_words(hm, BR, {{NEVER, 0}});
+        cursors(EV, PR, pc.program, BR);
+        hm.put16(0x40C294, 0xFFFF);
+        hm.put16(INTRO_PHASE, uint16_t(pc.t));
+        native_regs_t regs = entry_regs();
+        capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
+        EXPECT_EQ(hm.ram32(INTRO_PROGRAM), pc.next);
+        EXPECT_EQ(ramp_slots(hm), pc.ramps);
+        for (size_t i = 0; i < pc.from_colour.size(); i++) {
+            const RampColour first = ramp_colour(hm, uint32_t(i), 0);
+            EXPECT_EQ((first.r | first.g | first.b) != 0, pc.from_colour[i]) << i;
+        }
+        EXPECT_EQ(hm.ram32(INTRO_DEPTH), pc.program == PR_DEPTH ? 0x7FFFFFu - 0x00123456 : 0u);
+    }
 }
 
 struct ScrollRegs {
