@@ -4,7 +4,7 @@
 // task draws every frame and the service-switch reset.
 #include <cstdint>
 
-#include "game/core/obj_init.h"  // RAM_SYS_FLAGS
+#include "game/core/sys_flags.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
