@@ -17,6 +17,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/return_frame.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "native/tq_native_groups.h"
@@ -67,23 +68,10 @@ void leave(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
 }
 
-// A 68k call from the routine at the current A7: its return address is
-// stored below A7, and A7 is back when the call is over.
-struct Call {
-    native_regs_t* r;
-    Call(native_ctx_t* c, native_regs_t* regs, uint32_t ret) : r(regs) {
-        r->a[7] -= 4;
-        wr32(c, r->a[7], ret);
-    }
-    ~Call() { r->a[7] += 4; }
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
-};
-
 // The ranged random generator as the game calls it: it keeps D1 and D2 in
 // the two longs below its return address.
 int16_t rand_range(native_ctx_t* c, native_regs_t* r, uint32_t ret, uint16_t range, bool sign) {
-    const Call call(c, r, ret);
+    const ReturnFrame call(c, r, ret);
     stack_below(c, r->a[7], {r->d[2], r->d[1]});
     return sign ? Obj_RandRange(c, range) : int16_t(Obj_RandRangeU(c, range));
 }
@@ -112,7 +100,7 @@ void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, Stee
     if (!BossOps_OutOfReach(c, r, obj)) return;
     uint8_t a;
     {
-        const Call call(c, r, angle_return(how));
+        const ReturnFrame call(c, r, angle_return(how));
         FnAuto_Angle(c, r);
         a = uint8_t(r->d[0]);
     }
@@ -165,7 +153,7 @@ constexpr ListStepCopy CHAIN2_STEP{chain2_op, ListUnlisted::nothing, ListReads::
 
 // One step of the chain's script, its call returning to `ret`. 0, or -1 to decline.
 int chain_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy, uint32_t ret) {
-    const Call call(c, r, ret);
+    const ReturnFrame call(c, r, ret);
     ScriptSounds none;
     return list_step(c, r, obj, copy, &none);
 }
@@ -188,7 +176,7 @@ void sprite_at_head(native_ctx_t* c, uint32_t obj) {
 }
 
 int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ret) {
-    const Call call(c, r, ret);
+    const ReturnFrame call(c, r, ret);
     return Obj_DrawSprite_Regs(c, r, obj);
 }
 
@@ -234,7 +222,7 @@ int Fn_198CEC(native_ctx_t* c, native_regs_t* r) {
         wr32(c, obj + OBJ_ANIM_LIST, rd32(c, CHAIN1_FRAMES + 4u * pick));
         {
             // Type 9 turns by the heading and cannot fail.
-            const Call call(c, r, RET_ANIM1);
+            const ReturnFrame call(c, r, RET_ANIM1);
             Obj_AnimTick(c, obj, CHAIN1_ANIM);
         }
         centre(c, r, obj);
@@ -283,7 +271,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
         sprite_at_head(c, obj);
         wr32(c, obj + OBJ_ANIM_LIST, rd32(c, CHAIN2_FRAMES + 4u * (rd16(c, RAM_GAME_FRAME) % 3u)));
         {
-            const Call call(c, r, RET_ANIM2);
+            const ReturnFrame call(c, r, RET_ANIM2);
             Obj_AnimTick(c, obj, CHAIN2_ANIM);
         }
         centre(c, r, obj);

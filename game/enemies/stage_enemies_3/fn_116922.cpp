@@ -11,6 +11,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/return_frame.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
@@ -43,16 +44,6 @@ constexpr uint32_t TRIES_PER_CODE = 10, TRIES_IN_ALL = 64;
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
-// A 68k call: its return address below A7 while the callee runs.
-struct Call {
-    native_regs_t* r;
-    Call(native_ctx_t* c, native_regs_t* regs, uint32_t ret) : r(regs) {
-        r->a[7] -= 4;
-        wr32(c, r->a[7], ret);
-    }
-    ~Call() { r->a[7] += 4; }
-};
-
 struct Captured {
     native_ctx_t* c;
     native_regs_t* r;
@@ -62,7 +53,7 @@ uint32_t aim(native_ctx_t* c, void* user, int16_t dx, int16_t dy) {
     native_regs_t* r = static_cast<Captured*>(user)->r;
     tq_set_low_word(&r->d[0], uint16_t(dx));
     tq_set_low_word(&r->d[1], uint16_t(dy));
-    const Call call(c, r, RET_AIM);
+    const ReturnFrame call(c, r, RET_AIM);
     FnAuto_Angle(c, r);
     return r->d[0] & 0xFFFF;
 }
@@ -70,7 +61,7 @@ uint32_t aim(native_ctx_t* c, void* user, int16_t dx, int16_t dy) {
 void move(native_ctx_t* c, void* user, uint32_t angle) {
     native_regs_t* r = static_cast<Captured*>(user)->r;
     tq_set_low_word(&r->d[0], angle);
-    const Call call(c, r, RET_MOVE);
+    const ReturnFrame call(c, r, RET_MOVE);
     FnAuto_MoveByAngle(c, r);
 }
 
@@ -80,18 +71,18 @@ void vortex_pull(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     const uint16_t speed = rd16(c, body + OBJ_SPEED);
     uint16_t random;
     {
-        const Call call(c, r, RET_VORTEX_RANDOM);
+        const ReturnFrame call(c, r, RET_VORTEX_RANDOM);
         random = Mp_Random(c);
     }
     wr16(c, body + OBJ_SPEED, uint16_t((random & 15) - 5));
     uint32_t angle;
     {
-        const Call call(c, r, RET_VORTEX_AIM);
+        const ReturnFrame call(c, r, RET_VORTEX_AIM);
         angle = Obj_Atan2(c, int16_t(rd16(c, body + OBJ_X) - VORTEX_X), int16_t(rd16(c, body + OBJ_Y) - VORTEX_Y));
     }
     r->d[0] = (angle + VORTEX_TURN) & 255;
     {
-        const Call call(c, r, RET_VORTEX_MOVE);
+        const ReturnFrame call(c, r, RET_VORTEX_MOVE);
         FnAuto_MoveByAngle(c, r);
     }
     wr16(c, body + OBJ_SPEED, speed);
@@ -118,11 +109,11 @@ int Fn_116922(native_ctx_t* c, native_regs_t* r) {
         add_word(c, body + RING_TARGET_Y, TARGET_DY);
         Captured self{c, r};
         {
-            const Call call(c, r, RET_CYCLE);
+            const ReturnFrame call(c, r, RET_CYCLE);
             Ring_SpinAndLunge(c, body, {aim, move, &self});
         }
         {
-            const Call call(c, r, RET_VORTEX);
+            const ReturnFrame call(c, r, RET_VORTEX);
             vortex_pull(c, r, body);
         }
         // The ring fires while the player holds the button (active low).

@@ -341,7 +341,7 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
     EXPECT_EQ(o.frame(), frame_rec(((o.angle() + 4) >> 3) & 31));
 }
 
-TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAt128) {
+TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAtItsDefaultHeading) {
     // The player's box centre less 8 sits 4 left of and 4 below the dart
     // (one pixel either way turns the aim by 4 or more).
     hm.put16(player + 20, 96);
