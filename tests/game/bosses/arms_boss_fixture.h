@@ -22,7 +22,6 @@ inline constexpr uint32_t ARM_A_RECORD = 0x1989DA, ARM_B_RECORD = 0x1989F2;
 inline constexpr uint32_t ARM_SCRIPTS = 0x198A0A;
 inline constexpr uint32_t arm_entry(uint32_t i) { return ARM_SCRIPTS + 10 * i; }
 
-inline constexpr uint32_t ZONE_TIMER = 0x40B318;
 inline constexpr uint32_t WAIT = 0x17921A;
 inline constexpr uint32_t STATE_LEAVE = 0x17A85C;
 

@@ -16,7 +16,6 @@ namespace script_enemy_fx {
 
 using namespace tq_test;
 
-inline constexpr uint32_t SYS_FLAGS = 0x406BB4;
 inline constexpr uint32_t OP_SET_POS = 0x178AC6, OP_SOUND = 0x179276, OP_SPEED = 0x178B20;
 inline constexpr uint32_t OP_UNKNOWN = 0x17FFF0;
 

@@ -20,7 +20,6 @@ inline constexpr uint32_t BITS_SET = 0x179222, BITS_CLEAR = 0x17924C;
 inline constexpr uint32_t SPEED = 0x178B20, TURN = 0x178C06, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
 inline constexpr uint32_t AIM_AND_MOVE = 0x178ECC, VELOCITY = 0x178CCE;
 
-inline constexpr uint32_t ZONE_TIMER = 0x40B318;
 inline constexpr uint32_t RANK_BYTE = 0x40887F;
 inline constexpr uint32_t TARGET_END = 0x4088FE, HAZARD_END = 0x408906;
 
