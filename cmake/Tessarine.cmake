@@ -41,7 +41,7 @@ endfunction()
 
 # tq_test_batches(TARGET SOURCES...): outside Debug builds the test files compile
 # TQ_TEST_BATCH at a time (tq_test_batch.cmake says how). Loading the precompiled header is
-# most of a test file's compile, so this takes a third off the tests' build. A Debug build
+# most of a test file's compile, so this takes most of the tests' build away. A Debug build
 # compiles each file alone, for quick rebuilds while one is being written.
 set(TQ_TEST_BATCH 8 CACHE STRING "Test files compiled in one translation unit outside Debug builds")
 set(TQ_TEST_BATCH_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/tq_test_batch.cmake)
