@@ -311,9 +311,10 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
         put_player(hm, 0, PlayerRec{}.lives(-1));
     }
+    // A launcher on its last hit point fraction: the least that still counts as alive.
     void launcher(const LauncherRow& l, uint8_t sub, uint8_t side = 0) {
         put_obj(hm, 5, 2,
-                GameObj{}.handler(l.main).timer(uint16_t(sub << 8)).parent(PARENT).player_index(side).hp(fix(2))
+                GameObj{}.handler(l.main).timer(uint16_t(sub << 8)).parent(PARENT).player_index(side).hp(1)
                     .frame(TILE).x(fix(150)).y(fix(100)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
 };
