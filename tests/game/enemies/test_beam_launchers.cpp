@@ -3,6 +3,7 @@
 // sets and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -217,6 +218,7 @@ TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     EXPECT_EQ(obj(GUN).x(), fix(120 + 8));
     EXPECT_EQ(obj(GUN).y(), fix(60 - 10));
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "armed on screen";
+    EXPECT_TRUE(obj(GUN).flags() & OBJ_OFFSCREEN_CHECK) << "from now on it can leave";
     EXPECT_EQ(sprites_drawn(), 2u);
 }
 
@@ -264,6 +266,31 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
         EXPECT_EQ(obj(BODY).aux(), k.want_frame);
         if (k.link != 2) { EXPECT_EQ(obj(BODY).flip(), 0x40 + k.want_frame); }
         EXPECT_EQ(sprites_drawn(), 0u);
+    }
+}
+
+// Caught, the body scores for the scoring player, ends the pair and is
+// pulled in on its caught frame, moved to the frame's corner.
+TEST_F(TurretPair, TheVortexCatchesTheBodyUpToItsLastColumn) {
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    for (const int16_t x : {int16_t(284), int16_t(285)}) {
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        body(1);
+        hm.put32(BODY + 20, uint32_t(fix(x)));
+        hm.put8(BODY + 29, 0x15);
+        hm.put8(BODY + 79, 0x2A);
+        ASSERT_TRUE(call(BODY_ROW, BODY).done()) << x;
+        const bool caught = x == 284;
+        const GameObj b = obj(BODY);
+        EXPECT_EQ(score(1), caught ? 300u : 0u) << x;
+        EXPECT_EQ(b.timer_byte(), caught ? 0 : 1) << x;
+        EXPECT_EQ(b.handler(), caught ? COLL_STATE_VORTEX_END : BODY_ROW) << x;
+        if (!caught) continue;
+        EXPECT_EQ(b.colour(), 0x2A);
+        EXPECT_EQ(b.frame(), 0x05DA8Cu);
+        EXPECT_EQ(b.x(), fix(x - 5));
+        EXPECT_EQ(b.y(), fix(60 - 3));
     }
 }
 

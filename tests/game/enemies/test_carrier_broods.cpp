@@ -517,6 +517,12 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     EXPECT_EQ(live_in(9, SHOT).size(), 1u);
     ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+
+    // An aim that sets no delay holds the shot.
+    put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    EXPECT_EQ(byte(m, COUNTDOWN), 0);
+    EXPECT_EQ(live_in(9, SHOT).size(), 2u);
 }
 
 TEST_F(CarrierBroods, Type27MemberEnds) {
