@@ -285,6 +285,7 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
         {"player 1 alone", 2, -1, 40, 10, 0, 0, 0, 0},
         {"player 2 strictly nearer", 2, 2, 40, 10, 100, 60, 0, 1},
         {"a tie goes to player 1", 2, 2, 103, 28, 83, 108, 0, 0},  // both 50 away
+        {"player 1 on the aim point", 2, 2, 133, 78, 100, 60, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -338,6 +339,34 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_TRUE(live(3, BLAST41).empty());
     ASSERT_EQ(live(0, ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
+}
+
+// A due script step is decoded first; a step that cannot be decoded declines.
+TEST_F(Leapers, ScriptedMembersDecodeTheirDueStepAndDeclineOneThatFails) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    struct Case {
+        uint32_t main;
+        uint8_t sub;
+        uint32_t script;
+        bool declines;
+    } cases[] = {
+        {MAIN41, 1, SCRIPT41, false}, {MAIN41, 1, BAD_SCRIPT, true},
+        {MAIN_KD, 2, SCRIPT_KD, false}, {MAIN_KD, 2, BAD_SCRIPT, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.main << " " << k.script);
+        leader(2);
+        put_obj(hm, 5, 0, scripted(k.main).timer_byte(k.sub).script(k.script).flags(OBJ_STEP_DONE));
+        const RowResult r = call(k.main);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(MEMBER).flags() & OBJ_STEP_DONE, 0);
+        EXPECT_EQ(obj(MEMBER).script(), k.script + 6) << "one step decoded";
+    }
 }
 
 // ---- type 42 ------------------------------------------------------------------------------
@@ -524,7 +553,7 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         int16_t x, y;
         bool gone;
     } cases[] = {{-80, 90, false}, {-81, 90, true}, {320, 90, false}, {321, 90, true},
-                 {150, -81, true}, {150, 232, false}, {150, 233, true}};
+                 {150, -80, false}, {150, -81, true}, {150, 232, false}, {150, 233, true}};
     for (const Case& k : cases) {
         leader(2);
         put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
