@@ -488,6 +488,11 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(sub(m), 1);
     EXPECT_EQ(m.aux(), 30);
     EXPECT_EQ(m.frame(), frame(5)) << "kind 3 keeps its own frame";
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1) << "still pausing";
+    ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
+    EXPECT_EQ(live(9, SHOT).size(), 1u);
     put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(MAIN_PX)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
