@@ -201,6 +201,7 @@ TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
     EXPECT_EQ(shot.y(), obj(GUN).y() + fix(10));
     EXPECT_EQ(word(slot9(0) + 88), 45);
     EXPECT_EQ(word(slot9(0) + 16), 27);
+    EXPECT_EQ(shot.param(), 0u);
     EXPECT_EQ(obj(BODY).timer_byte(), 2) << "the body holds its frame while the gun fires";
 
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());

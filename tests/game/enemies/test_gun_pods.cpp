@@ -687,12 +687,64 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     }
 }
 
+// Caught by the vortex, destroyed or under clear-all the diver ends: 5000 to
+// the scoring player or to its killer, an explosion 16 pixels down and right
+// unless caught. A script step it cannot decode declines.
+TEST_F(PodFamilies, DiverEndsForItsValueAndDeclinesAnUndecodableStep) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700, EXPLOSION = 0x0DC43E;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    struct Case {
+        const char* what;
+        bool vortex, clear_all;
+        int32_t hp;
+        uint32_t scoring_player_score, killer_score;
+        bool explodes;
+    };
+    const Case cases[] = {
+        {"caught", true, false, fix(1), 5000, 0, false},
+        {"destroyed", false, false, 0, 0, 5000, true},
+        {"clear-all", false, true, fix(1), 0, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(DIVER).timer(0).pos_x(fix(100)).pos_y(fix(60)).x(fix(100)).y(fix(60)).hp(k.hp)
+                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22)
+                    .param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(DIVER, ME).done());
+        EXPECT_EQ(score(1), k.scoring_player_score);
+        EXPECT_EQ(score(0), k.killer_score);
+        EXPECT_EQ(handlers_in_group(3), k.explodes ? std::vector<uint32_t>{EXPLOSION} : std::vector<uint32_t>{});
+        if (k.explodes) {
+            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(116));
+            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(76));
+            EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
+            EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
+            EXPECT_EQ(obj(ME).handler(), DYING);
+        } else {
+            EXPECT_EQ(obj(ME).colour(), 0x22);
+        }
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(DIVER).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1)).script(BAD_SCRIPT)
+                .flags(OBJ_STEP_DONE).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+    EXPECT_TRUE(declined_clean(call(DIVER, ME)));
+}
+
 TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
     struct Case {
         uint8_t sub, hit_by, angle;
         int16_t player_x, player_y;
         uint8_t want_sub;
         uint32_t want_script;
+        int16_t lives = 2;
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -701,12 +753,14 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {0, 0, 0, 63, 62, 1, 0x0EAB6E},   // at the edge of reach
         {0, 0, 0, 62, 62, 0, OLD},        // just out of reach
         {0, 0, 0, 93, 61, 0, OLD},        // not low enough
+        {0, 0, 0, 93, 62, 1, 0x0EAB6E, 0},   // on its last life, still in play
+        {0, 0, 0, 93, 62, 0, OLD, -1},       // out of play
         {0, 1, 0, 93, 20, 1, 0x0EAB50},   // hit while watching
         {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(k.player_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y));
         put_obj(hm, 5, 0,
                 GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)
