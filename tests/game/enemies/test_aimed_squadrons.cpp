@@ -407,6 +407,7 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         EXPECT_EQ(s.heading() >> 16, 225);
         EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
         EXPECT_EQ(s.x(), fix(x + 16));
+        EXPECT_EQ(s.param(), 0u);
     }
     // An aim toward the other side turns the gun first and arms nothing.
     pool_all_free(hm);

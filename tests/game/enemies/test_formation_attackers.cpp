@@ -555,6 +555,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(obj(M1).handler(), DYING);
     const GameObj d = obj(obj_addr(9, 0));
     EXPECT_EQ(d.handler(), DEBRIS_START);
+    EXPECT_EQ(d.param(), 0u);
     EXPECT_EQ(d.x(), fix(116));
     EXPECT_EQ(d.y(), fix(96));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 123);

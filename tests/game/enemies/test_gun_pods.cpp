@@ -3,6 +3,7 @@
 // its row on fabricated records, frame tables and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -669,6 +670,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     for (const Case& k : cases) {
         pool_all_free(hm);
         fill_shot_groups(k.free_shots);
+        for (uint32_t s = 0; s < 3; s++) hm.put16(shot_slot(s) + 16, 0xFFFF);  // left by an earlier shot
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0,
                 GameObj{}.handler(GUNNER).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
@@ -681,9 +683,61 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
             headings.push_back(word(a + 88));
             EXPECT_EQ(obj(a).x(), fix(123));
             EXPECT_EQ(obj(a).y(), fix(80));
+            EXPECT_EQ(word(a + 16), 0);
         }
         EXPECT_EQ(headings, k.want_headings);
         EXPECT_EQ(!coll_list(hm, COLL_HAZARDS).empty(), k.want_registered) << int(k.flags);
+    }
+}
+
+// Destroyed or under clear-all the triple gunner explodes 32 and 20 pixels
+// on, for 300 to its killer when destroyed; caught by the vortex after its
+// frame, 300 go to the scoring player and it is pulled in on its caught
+// frame, moved by (6, 7).
+TEST_F(PodFamilies, TripleGunnerEndsForItsValue) {
+    constexpr uint32_t EXPLOSION = 0x0DC456, CAUGHT_FRAME = 0x05E3B4;
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    entry(0x0E0600, 5, 0);
+    struct Case {
+        const char* what;
+        bool vortex, clear_all;
+        int32_t hp;
+        uint32_t scoring_player_score, killer_score;
+        bool explodes;
+    };
+    const Case cases[] = {
+        {"caught", true, false, fix(1), 300, 0, false},
+        {"destroyed", false, false, 0, 0, 300, true},
+        {"clear-all", false, true, fix(1), 0, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(GUNNER).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
+                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(GUNNER, ME).done());
+        EXPECT_EQ(score(1), k.scoring_player_score);
+        EXPECT_EQ(score(0), k.killer_score);
+        EXPECT_EQ(handlers_in_group(3), k.explodes ? std::vector<uint32_t>{EXPLOSION} : std::vector<uint32_t>{});
+        if (k.explodes) {
+            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(132));
+            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(90));
+            EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
+            EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
+            EXPECT_EQ(obj(ME).handler(), DYING);
+            continue;
+        }
+        EXPECT_EQ(obj(ME).handler(), COLL_STATE_VORTEX_END);
+        EXPECT_EQ(obj(ME).colour(), 0x22);
+        EXPECT_EQ(obj(ME).frame(), CAUGHT_FRAME);
+        EXPECT_EQ(obj(ME).x(), fix(106));
+        EXPECT_EQ(obj(ME).y(), fix(77));
     }
 }
 
