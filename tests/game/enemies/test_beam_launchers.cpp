@@ -113,10 +113,11 @@ protected:
                 GameObj{}.handler(BODY_ROW).timer(uint16_t(link << 8)).aux(frame).x(fix(120)).y(fix(60)).hp(fix(4))
                     .frame(TILE).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
-    // A gun in MAIN on the body, at heading h (16.16).
+    // A gun in MAIN on the body, at heading h (16.16), on the least hit
+    // points that still count as alive.
     void gun(uint8_t sub, uint32_t h, uint8_t count = 0) {
         put_obj(hm, 5, 1,
-                GameObj{}.handler(GUN_MAIN).timer(uint16_t(sub << 8)).parent(h).param(BODY).aux(count).hp(fix(3))
+                GameObj{}.handler(GUN_MAIN).timer(uint16_t(sub << 8)).parent(h).param(BODY).aux(count).hp(1)
                     .frame(TILE).fire_point(FIRE_POINT).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
     uint32_t heading() const { return hm.ram32(GUN + 8); }
@@ -604,6 +605,9 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
         put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(uint16_t(index << 8)).aux(1));
         EXPECT_TRUE(declined_clean(call(0x0E6E54, B))) << int(index);
     }
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(129 << 8).aux(1));
+    ASSERT_TRUE(call(0x0E6E54, B).done()) << "past the checked range: steps below 0 and ends";
+    EXPECT_EQ(obj(B).handler(), DYING);
     hm.poke_rom32(0x0E6862 + 12, 0x0E0500);
     frame_rec(0x0E0500, 0x83);
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0400).aux(1));

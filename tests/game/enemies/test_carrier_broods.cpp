@@ -356,6 +356,13 @@ TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
 
 // ---- gunship and squadron ---------------------------------------------------------
 
+TEST_F(CarrierBroods, AGunshipWhoseDueScriptStepCannotBeDecodedDeclines) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0A00;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    const uint32_t s = put_obj(hm, 5, 2, at_150(GUNSHIP, 0).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_fn(GUNSHIP, s)));
+}
+
 TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "destroyed");

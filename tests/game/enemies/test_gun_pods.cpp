@@ -690,25 +690,33 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     }
 }
 
-// Destroyed or under clear-all the triple gunner explodes 32 and 20 pixels
-// on, for 300 to its killer when destroyed; caught by the vortex after its
-// frame, 300 go to the scoring player and it is pulled in on its caught
-// frame, moved by (6, 7).
-TEST_F(PodFamilies, TripleGunnerEndsForItsValue) {
-    constexpr uint32_t EXPLOSION = 0x0DC456, CAUGHT_FRAME = 0x05E3B4;
+// Destroyed or under clear-all, the triple gunner and the diver explode (on
+// by 32/20 and 16/16 pixels), for their value to the killer when destroyed;
+// caught by the vortex, the value goes to the scoring player, and the triple
+// gunner is pulled in on its caught frame, moved by (6, 7). A script step the
+// diver cannot decode declines.
+TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
+    constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
     hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
     entry(0x0E0600, 5, 0);
     struct Case {
         const char* what;
+        uint32_t row;
         bool vortex, clear_all;
         int32_t hp;
         uint32_t scoring_player_score, killer_score;
-        bool explodes;
+        uint32_t explosion;  // 0: none
+        int16_t blast_x, blast_y;
     };
     const Case cases[] = {
-        {"caught", true, false, fix(1), 300, 0, false},
-        {"destroyed", false, false, 0, 0, 300, true},
-        {"clear-all", false, true, fix(1), 0, 0, true},
+        {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0},
+        {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
+        {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
+        {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
+        {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
+        {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -718,76 +726,32 @@ TEST_F(PodFamilies, TripleGunnerEndsForItsValue) {
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0,
-                GameObj{}.handler(GUNNER).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
-                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22).frame(TILE)
-                    .behaviour(0x0E0600).behaviour_timer(5));
-        ASSERT_TRUE(call(GUNNER, ME).done());
+                GameObj{}.handler(k.row).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
+                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22)
+                    .param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(k.row, ME).done());
         EXPECT_EQ(score(1), k.scoring_player_score);
         EXPECT_EQ(score(0), k.killer_score);
-        EXPECT_EQ(handlers_in_group(3), k.explodes ? std::vector<uint32_t>{EXPLOSION} : std::vector<uint32_t>{});
-        if (k.explodes) {
-            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(132));
-            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(90));
+        EXPECT_EQ(handlers_in_group(3), k.explosion ? std::vector<uint32_t>{k.explosion} : std::vector<uint32_t>{});
+        if (k.explosion) {
+            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(k.blast_x));
+            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(k.blast_y));
             EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
             EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
             EXPECT_EQ(obj(ME).handler(), DYING);
             continue;
         }
-        EXPECT_EQ(obj(ME).handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(obj(ME).colour(), 0x22);
+        if (k.row != GUNNER) continue;
+        EXPECT_EQ(obj(ME).handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(obj(ME).frame(), CAUGHT_FRAME);
         EXPECT_EQ(obj(ME).x(), fix(106));
         EXPECT_EQ(obj(ME).y(), fix(77));
     }
-}
-
-// Caught by the vortex, destroyed or under clear-all the diver ends: 5000 to
-// the scoring player or to its killer, an explosion 16 pixels down and right
-// unless caught. A script step it cannot decode declines.
-TEST_F(PodFamilies, DiverEndsForItsValueAndDeclinesAnUndecodableStep) {
-    constexpr uint32_t BAD_SCRIPT = 0x0E0700, EXPLOSION = 0x0DC43E;
-    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
-    struct Case {
-        const char* what;
-        bool vortex, clear_all;
-        int32_t hp;
-        uint32_t scoring_player_score, killer_score;
-        bool explodes;
-    };
-    const Case cases[] = {
-        {"caught", true, false, fix(1), 5000, 0, false},
-        {"destroyed", false, false, 0, 0, 5000, true},
-        {"clear-all", false, true, fix(1), 0, 0, true},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
-        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
-        put_obj(hm, 5, 0,
-                GameObj{}.handler(DIVER).timer(0).pos_x(fix(100)).pos_y(fix(60)).x(fix(100)).y(fix(60)).hp(k.hp)
-                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22)
-                    .param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
-        ASSERT_TRUE(call(DIVER, ME).done());
-        EXPECT_EQ(score(1), k.scoring_player_score);
-        EXPECT_EQ(score(0), k.killer_score);
-        EXPECT_EQ(handlers_in_group(3), k.explodes ? std::vector<uint32_t>{EXPLOSION} : std::vector<uint32_t>{});
-        if (k.explodes) {
-            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(116));
-            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(76));
-            EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
-            EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
-            EXPECT_EQ(obj(ME).handler(), DYING);
-        } else {
-            EXPECT_EQ(obj(ME).colour(), 0x22);
-        }
-    }
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
     put_obj(hm, 5, 0,
-            GameObj{}.handler(DIVER).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1)).script(BAD_SCRIPT)
+            GameObj{}.handler(DIVER).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).script(BAD_SCRIPT)
                 .flags(OBJ_STEP_DONE).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
     EXPECT_TRUE(declined_clean(call(DIVER, ME)));
 }

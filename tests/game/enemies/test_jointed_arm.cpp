@@ -411,6 +411,7 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
     const uint16_t aim = uint16_t(Angle360(&ctx, 100, -17));
     ASSERT_GT(aim, 340);
     ASSERT_EQ(Angle360(&ctx, 100, -36), 340) << "the first aim whose right shot wraps";
+    ASSERT_EQ(Angle360(&ctx, 100, 36), 20) << "the aim whose left shot lands on 0";
     struct Case {
         int16_t dy;
         uint32_t free_slots;
@@ -419,6 +420,7 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
         {-17, 8, {aim, uint16_t(aim - 20), uint16_t(aim + 20 - 360)}},
         {-17, 2, {aim, uint16_t(aim - 20)}},
         {-36, 8, {340, 320, 0}},
+        {36, 8, {20, 0, 40}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dy << " " << k.free_slots);

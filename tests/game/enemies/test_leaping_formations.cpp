@@ -315,13 +315,15 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
 TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
-    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1));
+    // A stale shown position: the frame shows the script's before it fires.
+    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1).x(fix(1)).y(fix(1)));
     ASSERT_TRUE(call(MAIN41).done());
     std::vector<uint32_t> shots = live(9, SHOT);
     ASSERT_EQ(shots.size(), 1u);
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.aux(), 6);
-    EXPECT_EQ(obj(shots[0]).x(), m.x() + fix(12));
+    EXPECT_EQ(obj(shots[0]).x(), fix(150 + 12));
+    EXPECT_EQ(obj(shots[0]).y(), fix(90 + 12));
     EXPECT_EQ(obj(shots[0]).heading() >> 16, m.speed());
     for (int n = 0; n < 5; n++) ASSERT_TRUE(call(MAIN41).done());
     EXPECT_EQ(live(9, SHOT).size(), 1u) << "cooling down";
@@ -564,6 +566,7 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
         ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
         EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
+        EXPECT_EQ(count(), k.gone ? 1 : 2) << k.x << "," << k.y;
     }
 }
 
@@ -592,10 +595,22 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, (std::vector<int32_t>{340, 60})); }
         EXPECT_EQ(score(0), 33000u);
+        EXPECT_EQ(live(0, POPUP).size(), 1u);
         EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
         EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";
         EXPECT_EQ(obj(MEMBER).pixel_y(), 114);
     }
+    // Under clear-all: the explosion, neither points nor fragments, one member less.
+    pool_all_free(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(2);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 5, 0, member(MAIN_KD));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_TRUE(live(9, FRAGMENT).empty());
+    EXPECT_EQ(live(3, BLAST_KD).size(), 1u);
+    EXPECT_EQ(count(), 1);
 }
 
 TEST(LeapingRows, TwentyObjectRowsOfStageEnemiesTwo) {
