@@ -688,6 +688,18 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         EXPECT_EQ(headings, k.want_headings);
         EXPECT_EQ(!coll_list(hm, COLL_HAZARDS).empty(), k.want_registered) << int(k.flags);
     }
+    // A request in +6 starts the list it names in the request table, once.
+    constexpr uint32_t REQUEST_LISTS = 0x0E9B5A, REQUESTED = 0x0E0640, OTHER_TILE = 0x0E0080;
+    put_tile_frame(hm, OTHER_TILE, 0x0202);
+    hm.poke_rom32(REQUEST_LISTS + 4 * 2, REQUESTED);
+    entry(REQUESTED, 7, 0, OTHER_TILE);
+    pool_all_free(hm);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(GUNNER).timer(2 << 8).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
+                .behaviour(0x0E0600).behaviour_timer(5));
+    ASSERT_TRUE(call(GUNNER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).frame(), OTHER_TILE);
 }
 
 // Destroyed or under clear-all, the triple gunner and the diver explode (on

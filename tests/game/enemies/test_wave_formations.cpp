@@ -670,6 +670,13 @@ TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
     }
     put_obj(hm, 5, 0, breaker(4));
     EXPECT_TRUE(declined_clean(call_fn(BREAK_MEMBER, MEMBER)));
+    // So does a due script step that cannot be decoded, flying or breaking up.
+    constexpr uint32_t BAD_SCRIPT = 0x0E0F80;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    for (const uint8_t sub : {1, 2}) {
+        put_obj(hm, 5, 0, breaker(sub).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+        EXPECT_TRUE(declined_clean(call_fn(BREAK_MEMBER, MEMBER))) << int(sub);
+    }
 }
 
 // ---- the table ------------------------------------------------------------------------
