@@ -755,7 +755,9 @@ protected:
         put_anim_list(hm, 0x0D8FCE, {{2, 0x1C0300}, {1, TILE}, {0, 0}});
     }
     void block(uint32_t number) {
-        put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3));
+        put_obj(hm, 5, 1,
+                GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3)
+                    .base_colour(0x33));
         ASSERT_TRUE(tick(BLOCK_START).done());
     }
 };

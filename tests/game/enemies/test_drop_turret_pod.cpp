@@ -204,8 +204,12 @@ protected:
         put_anim_list(hm, 0x0D6426, {{1, TILE}, {0, 0}});
         put_anim_list(hm, 0x0D6464, {{1, TILE}, {0, 0}});
     }
-    // The firing state with its animation over, so its next frame tests the rhythm.
-    void fired_out(int16_t x = 100) { place(FIRING, x, 80, GameObj{}.anim_list(0x00060000)); }
+    // The firing state with its animation over, so its next frame tests the rhythm;
+    // the end step leaves its frame counter as it is.
+    void fired_out(int16_t x = 100) {
+        place(FIRING, x, 80, GameObj{}.anim_list(0x00060000));
+        set<uint16_t>(62, 5);
+    }
     RowResult fire(native_regs_t in = entry_regs()) {
         in.a[0] = ME;
         return call_row(FIRING, StackCall{}, in);
@@ -257,6 +261,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
         EXPECT_EQ(me().handler(), FIRING);
         EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
+        EXPECT_EQ(me().get<uint16_t>(62), k.fires ? 0 : 5) << "with its frame counter";
         if (!k.fires) continue;
         EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0B139B00u);
@@ -307,9 +312,9 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     EXPECT_EQ(score(0), 300u);
 
     // Caught inside the vortex radius. Caught frame 2 x 3, zoom bytes 0:
-    // dx = 150 - 160 + 24 = 14, dy = 110 - 116 + 16 = 10, s = 2 x 296 = 592:
-    // index 592 >> 8 = 2, shift 8.
-    fired_out(150);
+    // dx = 156 - 160 + 24 = 20, dy = 110 - 116 + 16 = 10, s = 2 x 500 = 1000:
+    // index 1000 >> 8 = 3, shift 8; the root's low byte shows in D0's high word.
+    fired_out(156);
     set<int32_t>(24, fix(110));
     set<uint16_t>(30, 0);
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
@@ -317,7 +322,7 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     hm.put32(SCORING, PLAYER_RECS[1]);
     r = fire(in);
     ASSERT_TRUE(r.done());
-    const uint32_t scaled = uint32_t(root_entry(2)) << 8;
+    const uint32_t scaled = uint32_t(root_entry(3)) << 8;
     const uint32_t root = scaled << 16 | scaled >> 16;
     const uint16_t reach = uint16_t(4 * root);
     EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - 0x7000));
@@ -593,6 +598,13 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
     set<uint32_t>(62, PLAYER_RECS[1]);
     ASSERT_TRUE(tick(HOMING).done());
     EXPECT_EQ(me().angle(), 0x0300);
+
+    // A heading whose frame is a grid too large for the sprite list hands the frame to the interpreter.
+    hm.poke_rom16(0x0E3000, 65);
+    hm.poke_rom16(0x0E3002, 65);
+    hm.poke_rom32(0x0D6B04 + 4 * 4, 0x0E3000);
+    place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(20));
+    EXPECT_TRUE(tick(HOMING).declined());
 }
 
 TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {

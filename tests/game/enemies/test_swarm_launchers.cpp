@@ -593,7 +593,8 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
 }
 
 TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
-    // Foot level 80 + 38 = 118 (row 14); probes at x 140, 148, 156; search column 116.
+    // Foot level 80 + 38 = 118 (row 14); probes at x 143, 151, 159 and the search column 119,
+    // each the last pixel of its cell, so a probe one pixel further lands in the next cell.
     const struct {
         const char* what;
         std::vector<std::pair<int, int>> cells;
@@ -610,8 +611,8 @@ TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
         SCOPED_TRACE(k.what);
         clear_terrain();
         for (const auto& [x, y] : k.cells) terrain(x, y);
-        // The velocity is added before the probes: start it where it lands on (100, 80).
-        set<int32_t>(20, fix(100) - 0x20000);
+        // The velocity is added before the probes: start it where it lands on (103, 80).
+        set<int32_t>(20, fix(103) - 0x20000);
         set<int32_t>(24, fix(80) - 0x18000);
         vel(0x20000, 0x18000);
         const RowResult r = call();
