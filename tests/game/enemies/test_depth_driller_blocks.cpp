@@ -513,7 +513,12 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0x0F);
     EXPECT_EQ(hm.ram8(TERRAIN_OFF + 1), 0xFF);
 
-    std::vector<uint16_t> tall(65, 0);
+    // A list as tall as the bitmap is carved; one row more declines.
+    std::vector<uint16_t> tall(64, 0);
+    carve_rows(tall);
+    driller(DRILL, 0, 0, 0);
+    EXPECT_TRUE(call_fn(DRILL).done());
+    tall.push_back(0);
     carve_rows(tall);
     driller(DRILL, 0, 40, 0);
     EXPECT_TRUE(declined_clean(call_fn(DRILL)));
