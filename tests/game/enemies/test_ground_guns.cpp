@@ -506,6 +506,7 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     const std::vector<uint32_t> bursts = live(9, BURST_START);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(obj(bursts[0]).parent(), WALK);
+    EXPECT_EQ(obj(bursts[0]).param(), 0u);
 
     // Firing: x held in the world, the script paused.
     const GameObj before = obj(WALK);
@@ -523,6 +524,18 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     EXPECT_EQ(gun_angle(), 85);
     EXPECT_EQ(obj(WALK).aux(), 0);
     EXPECT_EQ(sub(obj(WALK)), 3);
+}
+
+TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
+    constexpr uint16_t OP_TRAVEL = 12;
+    rom_motion_steps(hm);
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
+    ASSERT_TRUE(run_obj(WALKER, WALK).done());
+    const GameObj w = obj(WALK);
+    ASSERT_NE(w.pos_y(), fix(100)) << "the travel step moves it on both axes";
+    EXPECT_EQ(w.x(), w.pos_x());
+    EXPECT_EQ(w.y(), w.pos_y());
 }
 
 TEST_F(Walker, ABurstWithNoRoomLeavesTheWalkerWalkingWithItsDelayRunOut) {

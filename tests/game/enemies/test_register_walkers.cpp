@@ -491,6 +491,11 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).x(), fix(212));
     EXPECT_EQ(obj(pf).y(), fix(122)) << "it never follows the walker";
+    // Its table holds after two entries of two frames: the fourth frame ends it.
+    for (int f = 1; f <= 4; f++) {
+        if (f > 1) { ASSERT_TRUE(run_fn(FLAT_PUFF, pf, &in).done()); }
+        EXPECT_EQ(obj(pf).handler(), f < 4 ? FLAT_PUFF : DYING) << "frame " << f;
+    }
 }
 
 // ---- the table ---------------------------------------------------------------------
