@@ -530,10 +530,13 @@ TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
     constexpr uint16_t OP_TRAVEL = 12;
     rom_motion_steps(hm);
     put_player(hm, 0, PlayerRec{}.lives(-1));
+    constexpr int32_t SCROLL_Y = 0x00028000;
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SCROLL_Y));
     put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     const GameObj w = obj(WALK);
-    ASSERT_NE(w.pos_y(), fix(100)) << "the travel step moves it on both axes";
+    EXPECT_EQ(w.pos_y(), fix(100) - SCROLL_Y + 7 * motion_step_entry(100 + DIR_Y_OFFSET))
+        << "the scroll, then seven steps of the heading's y table";
     EXPECT_EQ(w.x(), w.pos_x());
     EXPECT_EQ(w.y(), w.pos_y());
 }

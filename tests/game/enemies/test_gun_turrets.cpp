@@ -579,11 +579,12 @@ TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsR
         // The two aim records differ only in their fire delays, 2 and 4.
         record(k.first, 0, 0, 300, 0, 359, 300, 0x0102);
         record(k.second, 0, 0, 300, 0, 359, 300, 0x0104);
+        // The fire list's entry has a negative angle word: it fires nothing.
         for (const uint32_t l : {k.wind_up, k.fire}) {
             hm.poke_rom16(l, 20);
             hm.poke_rom16(l + 2, l == k.wind_up ? 0x0011 : 0x0012);
             hm.poke_rom32(l + 4, frame(l == k.wind_up ? 1 : 2));
-            hm.poke_rom32(l + 8, fire_point(0));
+            hm.poke_rom32(l + 8, l == k.wind_up ? fire_point(0) : 0xFFFF0000);
         }
         put_obj(hm, 5, 3, turret(k.row, 1));
         // The first aim arms 2 and counts it once in the same frame; the next frame winds up.
@@ -612,6 +613,9 @@ TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsR
         EXPECT_EQ(obj().behaviour(), k.fire);
         EXPECT_EQ(obj().frame(), frame(2));
         EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "its aims never turn it";
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 4);
+        EXPECT_TRUE(obj_is_free(hm, 9, 0));
         // The rest's last frame hands back to the first aim.
         put_obj(hm, 5, 3, turret(k.row, 5).aux(2));
         ASSERT_TRUE(call(k.row).done());

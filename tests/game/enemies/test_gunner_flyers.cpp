@@ -485,11 +485,13 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     EXPECT_EQ(me().anim_list(), 0x00000003u) << "the cursor word reset";
     EXPECT_EQ(get<uint16_t>(62), 0) << "and the frame counter";
     EXPECT_EQ(me().timer(), 0);
+    EXPECT_EQ(get<int16_t>(98), 0) << "braked by a quarter of the turn step";
 }
 
 TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
     // Close to the point a pixel off on either axis is an eighth of a turn; the
-    // turn step is wide enough to take the whole turn at once.
+    // turn step is just wide enough to take the whole turn at once, and the
+    // braking leaves speed to approach on.
     const struct {
         int16_t x, y;
         uint16_t angle;
@@ -497,10 +499,12 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
         place(C_APPROACH, k.x, k.y, GameObj{}.angle(0x2000));
-        set<int16_t>(96, 0x7FFE);
-        set<int16_t>(98, 0x0B00);
+        set<int16_t>(96, 0x4000);
+        set<int16_t>(98, 0x2000);
         ASSERT_TRUE(tick(C_APPROACH).done());
         EXPECT_EQ(me().angle(), k.angle);
+        EXPECT_EQ(get<int16_t>(98), 0x1000);
+        EXPECT_EQ(me().handler(), C_APPROACH);
     }
 }
 

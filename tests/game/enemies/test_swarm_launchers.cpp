@@ -757,6 +757,13 @@ TEST_F(Crawler, LeavesOnItsFacingSideOnly) {
     }
 }
 
+TEST_F(Crawler, AFrameTooLargeForTheSpriteListDeclines) {
+    hm.poke_rom16(0x0E7000, 65);
+    hm.poke_rom16(0x0E7002, 65);
+    set<uint32_t>(16, 0x0E7000);
+    EXPECT_TRUE(declined_clean(call()));
+}
+
 TEST_F(Crawler, EndStateFreesTheRecordWithItsArgumentBelowA7) {
     native_regs_t in = entry_regs();
     in.a[0] = CRAWLER_OBJ;
