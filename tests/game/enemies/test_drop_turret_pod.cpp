@@ -315,29 +315,39 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     // dx = x - 160 + 24, dy = y - 116 + 16, s = 2 (dx dx + dy dy) picks the
     // root's index and shift. At (156, 110) s = 1000: index 3, shift 8, and the
     // root's low byte shows in D0's high word; at (136, 356) s = 0x20000 is the
-    // first sum that takes the next range: index 2, shift 12.
+    // first sum that takes the next range: index 2, shift 12. A reach equal to
+    // the radius is not inside it: with the vortex still on, the object is
+    // drawn once more and leaves the grid frame's draw results.
     const struct {
         int16_t x, y, dy;
         uint32_t index, shift;
-    } catches[] = {{156, 110, 10, 3, 8}, {136, 356, 256, 2, 12}};
+        bool at_radius;
+    } catches[] = {{156, 110, 10, 3, 8, false}, {136, 356, 256, 2, 12, false}, {156, 110, 10, 3, 8, true}};
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);
     hm.put32(SCORING, PLAYER_RECS[1]);
     for (const auto& k : catches) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        const uint32_t scaled = uint32_t(root_entry(k.index)) << k.shift;
+        const uint32_t root = scaled << 16 | scaled >> 16;
+        const uint16_t reach = uint16_t(4 * root);
+        ASSERT_LT(reach, 0x7000);
+        const uint16_t radius = k.at_radius ? reach : 0x7000;
+        hm.put16(COLL_VORTEX_RADIUS, radius);
         fired_out(k.x);
         set<int32_t>(24, fix(k.y));
         set<uint16_t>(30, 0);
         r = fire(in);
         ASSERT_TRUE(r.done());
-        const uint32_t scaled = uint32_t(root_entry(k.index)) << k.shift;
-        const uint32_t root = scaled << 16 | scaled >> 16;
-        const uint16_t reach = uint16_t(4 * root);
-        ASSERT_LT(reach, 0x7000);
-        EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - 0x7000));
-        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | k.dy);
-        EXPECT_EQ(r.regs.a[1], 0x05D850u);
+        if (k.at_radius) {
+            EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
+            EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "(2 - 1) << 16, low word all ones";
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+        } else {
+            EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - radius));
+            EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | k.dy);
+            EXPECT_EQ(r.regs.a[1], 0x05D850u);
+        }
         EXPECT_EQ(score(1), 300u);
         EXPECT_EQ(me().frame(), 0x05D84Cu);
     }

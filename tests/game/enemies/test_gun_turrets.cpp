@@ -529,7 +529,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
         {T97, REST97, FIRE97, 44, {128, 148, 167}, 3},
         {T121, REST121, FIRE121, 3, {232, 212, 193}, 2},
     };
-    hm.put8(RAM_RANK_BYTE, 0x35);  // rest 30 - 3
+    hm.put8(RAM_RANK_BYTE, 0x30);  // rest 30 - 48 / 16
     for (const Case& k : cases) {
         pool_all_free(hm);
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);

@@ -542,6 +542,16 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     place(C_HOVER, 144, 78);
     set<uint32_t>(16, 0x0E7000);
     EXPECT_TRUE(declined_clean(tick(C_HOVER)));
+
+    // Caught by the vortex in the hover: the scoring player is paid and the flyer keeps its frame.
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put32(0x409D50, PLAYER_RECS[0]);
+    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+    place(C_HOVER, 144, 78);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+    EXPECT_EQ(me().frame(), TILE);
+    EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
 }
 
 TEST_F(GunnerFlyers, CentreFlyerLeavesWithItsHeadingSettlingUpwardsAndIsFreedAbove48) {

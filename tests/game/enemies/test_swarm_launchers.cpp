@@ -690,14 +690,19 @@ TEST_F(Crawler, CruisesThenHoversWithABobNearItsTarget) {
     clear_terrain();
     hm.put16(RAM_RANK_WORD, 0);
     hm.put16(RAM_FRAME, 1);  // no shot
-    set<uint16_t>(6, 2);
-    vel(0, 0x8000);
-    set<int32_t>(20, fix(100));
-    set<int32_t>(24, fix(80));
-    ASSERT_TRUE(call().done());
-    EXPECT_EQ(crawler().timer(), 1);
-    EXPECT_EQ(crawler().get<int32_t>(84), 0x30000 >> 2) << "cruising toward +3.0";
-    EXPECT_EQ(crawler().get<int32_t>(88), 0x8000 - (0x8000 >> 3));
+    for (const uint8_t facing : {1, 0}) {
+        SCOPED_TRACE(int(facing));
+        set<uint8_t>(28, facing);
+        set<uint16_t>(6, 2);
+        vel(0, 0x8000);
+        set<int32_t>(20, fix(100));
+        set<int32_t>(24, fix(80));
+        ASSERT_TRUE(call().done());
+        EXPECT_EQ(crawler().timer(), 1);
+        EXPECT_EQ(crawler().get<int32_t>(84), facing ? 0xC000 : -0xC000) << "a quarter of the way to 3.0 its way";
+        EXPECT_EQ(crawler().get<int32_t>(88), 0x8000 - (0x8000 >> 3));
+    }
+    set<uint8_t>(28, 1);
 
     // Target object at x 152: 152 + 68 - 100 = 120 is within reach; 153 is not.
     for (const int16_t tx : {153, 152}) {
