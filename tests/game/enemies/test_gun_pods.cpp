@@ -644,6 +644,26 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     EXPECT_EQ(obj(ME).handler(), DYING);
 }
 
+TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
+    struct Case {
+        uint32_t row, fire_point;
+        bool shot;
+    } cases[] = {{DROPPER, 0x00000000, true}, {SCALED, 0x7FFF0000, true}, {DROPPER, 0x80000000, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.fire_point));
+        fill_shot_groups(32);
+        put_obj(hm, 5, 0, dropper(k.row, 4).move_speed(fix(10)).fire_point(k.fire_point));
+        ASSERT_TRUE(call(k.row, ME).done());
+        ASSERT_EQ(!obj_is_free(hm, 9, 0), k.shot);
+        if (!k.shot) continue;
+        const GameObj s = obj(shot_slot(0));
+        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.x(), fix(200 + 23));
+        EXPECT_EQ(s.y(), fix(60 + 10));
+        EXPECT_EQ(word(shot_slot(0) + 88), 90);
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
