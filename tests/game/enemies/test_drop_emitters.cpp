@@ -281,6 +281,7 @@ TEST_F(Drops, ADropStartsFromTheRowOfItsVariantAndTheEmittersState) {
 }
 
 TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
+    scroll_y(0x0001FFFF);  // D0 keeps only the high word of the velocity
     struct Case {
         uint8_t variant;
         int16_t speed, y;

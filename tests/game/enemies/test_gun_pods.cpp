@@ -3,6 +3,7 @@
 // its row on fabricated records, frame tables and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -387,6 +388,24 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     // Its drawer goes with it.
     ASSERT_TRUE(call(DRAWER, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), DYING);
+}
+
+TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
+    group(4);
+    hm.put8(ME + OBJ_COLOUR, 0x40);
+    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(ME).colour(), 0x21);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_TRUE(obj(ME).handler() == COLL_STATE_VORTEX || obj(ME).handler() == COLL_STATE_VORTEX_END)
+        << hex(obj(ME).handler());
+    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).handler(), DYING);
+    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
 }
 
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
