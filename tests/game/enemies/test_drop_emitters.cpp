@@ -495,6 +495,11 @@ TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
     put_obj(hm, 5, 0, block(150, B1, B0));
     put_obj(hm, 5, 1, block(100, B2, B0));
     EXPECT_TRUE(declined_clean(run_obj(CONTROLLER_MAIN, CONTROLLER)));
+
+    // A block at the bottom whose frame cannot be drawn (unwritten ROM): so does the column.
+    put_obj(hm, 5, 0, block(150, B1, BLOCK_NONE).frame(0x0E3000));
+    put_obj(hm, 5, 1, block(100, B2, B0));
+    EXPECT_TRUE(declined_clean(run_obj(CONTROLLER_MAIN, CONTROLLER)));
 }
 
 TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {

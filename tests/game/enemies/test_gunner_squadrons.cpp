@@ -79,6 +79,7 @@ TEST_F(Gunners, LeadersSpawnPlaceAndSpaceTheirMembersOrOnlyWaitForThem) {
     hm.put16(RAM_RNG3_SEED, 0x2345);
     ASSERT_TRUE(call(LEAD24, LEADER).done());
     EXPECT_EQ(obj(MEMBER).handler(), START24);
+    EXPECT_EQ(obj(MEMBER).x(), fix(200));
     EXPECT_EQ(obj(MEMBER).pixel_y(), 100 + int((uint16_t(0x2345 * 5 + 1) >> 8) & 0x3F) - 32);
     EXPECT_EQ(obj(LEADER).aux(), 25);
 
