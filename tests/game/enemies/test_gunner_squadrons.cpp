@@ -269,8 +269,9 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         leader(k.members);
         put_obj(hm, 5, 0,
                 member(k.main, 1).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6)
-                    .heading(int32_t(0x00C81111)).move_speed(0x00070000));
+                    .heading(int32_t(0x00C81111)).move_speed(0x00070000).colour(0x40));
         ASSERT_TRUE(call(k.main).done()) << k.what;
+        if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what << ": the hit flash dropped"; }
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.count_after) << k.what;
@@ -341,7 +342,7 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         fill_group(9, room);
         fill_group(10);
         leader(2);
-        put_obj(hm, 5, 0, member(MAIN_FAN, 1));
+        put_obj(hm, 5, 0, member(MAIN_FAN, 1).x(0).y(0));  // shown where its script put it
         ASSERT_TRUE(call(MAIN_FAN).done());
         std::vector<int32_t> angles;
         for (const uint32_t s : live(9, SHOT)) {
@@ -357,6 +358,21 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
     }
     ASSERT_TRUE(call(MAIN_FAN).done());
     EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+}
+
+TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus) {
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3, MAIN_FAN}) {
+        SCOPED_TRACE(hex(main));
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(main, 1).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(call(main).done());
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_TRUE(live(3, BLAST).empty() && live(3, BLAST_FAN).empty());
+    }
 }
 
 TEST(GunnerRows, EighteenObjectRowsOfStageEnemiesTwo) {
