@@ -245,6 +245,12 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
+        if (k.blast && !live(3, BLAST).empty()) {
+            // Each family's own offset: type 48 (16, 7), types 10 and 29 (8, 8).
+            const GameObj b = obj(live(3, BLAST)[0]);
+            EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
+            EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
+        }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;

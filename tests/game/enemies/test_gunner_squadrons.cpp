@@ -200,8 +200,10 @@ TEST_F(Gunners, FamilyOneArmsByHeightWhateverItsXAndIsOnNoListWhileDormant) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         leader(2);
-        put_obj(hm, 5, 0, member(MAIN1, 0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN));
+        put_obj(hm, 5, 0, member(MAIN1, 0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN).x(0).y(0));
         ASSERT_TRUE(call(MAIN1).done()) << k.x << "," << k.y;
+        EXPECT_EQ(obj(MEMBER).x(), fix(k.x)) << "shown where its script put it";
+        EXPECT_EQ(obj(MEMBER).y(), fix(k.y));
         EXPECT_EQ(sub(obj(MEMBER)), k.armed ? 1 : 0) << k.x << "," << k.y;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.armed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.armed ? 1u : 0u);
