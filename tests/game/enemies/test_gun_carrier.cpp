@@ -552,6 +552,18 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
 }
 
+TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
+    hm.put8(C + CARRIER_RELEASE, 4);
+    for (const auto& [speed, stage_after] : {std::pair{40000u, 7}, std::pair{39999u, 8}}) {
+        hm.put8(PODS[2] + 6, 7);
+        hm.put32(PODS[2] + 96, speed);
+        hm.put32(PODS[2] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[2]).done());
+        EXPECT_EQ(stage(2), stage_after) << speed;
+        EXPECT_EQ(hm.ram32(PODS[2] + 96), 0u) << speed;
+    }
+}
+
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     // Attached to a wreck it waits in stage 2 and starts its release at stage 6.
     hm.put8(C + 6, 5);

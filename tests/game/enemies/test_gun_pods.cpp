@@ -683,6 +683,25 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
     }
 }
 
+TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
+    hold(0x0E0700);
+    constexpr uint32_t OLD = 0x0E0800;
+    struct Case {
+        uint32_t row;
+        bool holds;
+        uint8_t want_sub;
+        uint32_t want_script;
+    } cases[] = {{DROPPER, true, 4, 0x0EA122}, {SCALED, true, 4, 0x0EA824}, {DROPPER, false, 3, OLD}};
+    for (const Case& k : cases) {
+        GameObj d = dropper(k.row, 3).script(OLD);
+        if (k.holds) d = d.behaviour(0x0E0700).behaviour_timer(1);
+        put_obj(hm, 5, 0, d);
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << hex(k.row) << " " << k.holds;
+        EXPECT_EQ(obj(ME).script(), k.want_script) << hex(k.row) << " " << k.holds;
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));

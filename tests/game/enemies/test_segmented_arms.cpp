@@ -160,6 +160,7 @@ TEST_F(Segmented, HitsContractTheChainAtMostOnceEveryEightFramesAndItGrowsBackTo
     for (int f = 0; f < 12; f++) {
         hm.put8(H + HIT_SIGNAL, 1);  // a segment is hit every frame
         ASSERT_TRUE(run_obj(HEAD, H).done());
+        EXPECT_EQ(byte(H, HIT_SIGNAL), 0) << "taken or dropped, never left standing";
         whole.push_back(word(H, SPACING));
     }
     EXPECT_EQ(whole, (std::vector<uint16_t>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
