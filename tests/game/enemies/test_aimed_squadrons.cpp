@@ -560,7 +560,8 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     } cases[] = {{336, false}, {335, true}};
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
-        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00));
+        // The least hit point above 0 keeps it alive.
+        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00).hp(1));
         ASSERT_TRUE(call(MAIN29).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;

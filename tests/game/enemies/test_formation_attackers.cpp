@@ -466,6 +466,7 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
         EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
         EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
         EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
+        EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
         EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(f.coll_flags(), 0x04);
         EXPECT_EQ(f.handler(), FLYER_MAIN);

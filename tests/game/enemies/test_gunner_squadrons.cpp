@@ -183,6 +183,12 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     EXPECT_EQ(sub(m), 4);
     EXPECT_EQ(m.behaviour(), ANIM24);
     EXPECT_EQ(m.aux(), 30);
+    // Thirty frames of rest, then it aims again.
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 4);
+    EXPECT_EQ(obj(MEMBER).aux(), 1);
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
     put_obj(hm, 5, 0, member(MAIN24, 5));
     EXPECT_TRUE(declined_clean(call(MAIN24)));
 }
@@ -333,6 +339,12 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
+
+    // Dormant, it arms on screen and takes its armed animation.
+    put_obj(hm, 5, 0, member(MAIN2, 0).flags(OBJ_WAIT_ONSCREEN));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM2_ARMED);
 }
 
 // ---- fan shooters -------------------------------------------------------------------------------
@@ -349,6 +361,7 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         std::vector<int32_t> angles;
         for (const uint32_t s : live(9, SHOT)) {
             angles.push_back(obj(s).heading() >> 16);
+            EXPECT_EQ(hm.ram16(s + 16), 0);
             EXPECT_EQ(obj(s).x(), fix(161));
             EXPECT_EQ(obj(s).y(), fix(106));
         }

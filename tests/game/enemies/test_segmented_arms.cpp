@@ -226,11 +226,16 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
     hm.put8(CLEAR_FLAGS, 0);
 }
 
-TEST_F(Segmented, AHeadWithoutSegmentsOrWithACircularChainDeclines) {
+TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotTakeDeclines) {
     tentacle(0);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
     tentacle(2);
     hm.put32(obj_addr(5, 2) + LINK, obj_addr(5, 1));
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
+    tentacle(1);
+    hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
+    hm.put32(H + 68, 0x0E0E80);
+    hm.put8(H + 7, OBJ_STEP_DONE);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 
