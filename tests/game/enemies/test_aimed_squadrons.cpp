@@ -413,6 +413,7 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         EXPECT_EQ(s.heading() >> 16, 225);
         EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
         EXPECT_EQ(s.x(), fix(x + 16));
+        EXPECT_EQ(s.param(), 0u);
     }
     // An aim toward the other side turns the gun first and arms nothing.
     pool_all_free(hm);
@@ -428,9 +429,11 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
     struct Case {
         std::vector<std::pair<int16_t, int16_t>> terrain;
         int16_t y, y_after;
+        int16_t x = 100;
     } cases[] = {
         // At (100, 63) the probes (84, 48), (84, 47) and (116, 48) lie in three cells.
         {{{84, 48}}, 63, 65},  // in the ceiling: down 2
+        {{{80, 48}}, 63, 65, 96},  // the probe on the cell's first column
         {{}, 63, 62},          // nothing above: up 1
         {{}, 29, 29},          // never above row 29
         {{{84, 47}}, 63, 63},  // touching it
@@ -441,9 +444,9 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
     for (const Case& k : cases) {
         clear_terrain(hm);
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, y);
-        put_obj(hm, 5, 0, member(MAIN48, 4, 100, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        put_obj(hm, 5, 0, member(MAIN48, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
         ASSERT_TRUE(call(MAIN48).done());
-        EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.y;
+        EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.x << "," << k.y;
     }
 }
 

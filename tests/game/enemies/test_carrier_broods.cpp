@@ -356,6 +356,13 @@ TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
 
 // ---- gunship and squadron ---------------------------------------------------------
 
+TEST_F(CarrierBroods, AGunshipWhoseDueScriptStepCannotBeDecodedDeclines) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0A00;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    const uint32_t s = put_obj(hm, 5, 2, at_150(GUNSHIP, 0).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_fn(GUNSHIP, s)));
+}
+
 TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "destroyed");
@@ -516,6 +523,12 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     for (int f = 0; f < 6; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(live_in(9, SHOT).size(), 1u);
     ASSERT_TRUE(run_fn(T27, m).done());
+    EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+
+    // An aim that sets no delay holds the shot.
+    put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    EXPECT_EQ(byte(m, COUNTDOWN), 0);
     EXPECT_EQ(live_in(9, SHOT).size(), 2u);
 }
 

@@ -493,6 +493,14 @@ TEST_F(AimedSwarm, SpreadFoldsOnceIntoTheCircle) {
         }
         EXPECT_TRUE(py == 91 ? up : down);
     }
+    // An aim of 349 and a spread of +11 make exactly 360, which folds to 0.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(95));
+    uint16_t seed = 0;
+    while (((rng3(rng3(rng3(seed))) >> 8) & 63) != 43) seed++;
+    put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)));
+    hm.put16(RAM_RNG3_SEED, seed);
+    ASSERT_TRUE(call(FLYER_START, M1).done());
+    EXPECT_EQ(hm.ram16(M1 + 88), 0);
 }
 
 class AimedFlyer : public AimedSwarm {
@@ -567,6 +575,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(obj(M1).handler(), DYING);
     const GameObj d = obj(obj_addr(9, 0));
     EXPECT_EQ(d.handler(), DEBRIS_START);
+    EXPECT_EQ(d.param(), 0u);
     EXPECT_EQ(d.x(), fix(116));
     EXPECT_EQ(d.y(), fix(96));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 123);

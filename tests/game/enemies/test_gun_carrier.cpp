@@ -749,6 +749,14 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     EXPECT_EQ(shots, (std::vector<int>{0, 5, 10}));
     EXPECT_EQ(sub_of(M), 0);
 
+    // Nobody in play to aim at: no fire request, so no shot.
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_obj(hm, 5, 0, member(0, 200, 100));
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    EXPECT_EQ(hm.ram8(M + 35), 0);
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+
     struct Case {
         int16_t player_y;
         uint8_t sub;
