@@ -244,12 +244,16 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
         EXPECT_EQ(cell_chars(R + 54, 3), row.initials);
         EXPECT_EQ(cell_attrs(R + 54, 3), std::vector<uint8_t>(3, 0x0E));
     }
+    EXPECT_EQ(hm.ram16(0x61C69A + 256 * 5 - 4), 0) << "five rows only";
 }
 
 TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
     hm.put_bytes(0x406CD4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
+    // Empty initials end at once: no runaway.
+    for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "");
+    EXPECT_TRUE(call_row(0x13D94C, stack).done());
 }
 
 }  // namespace

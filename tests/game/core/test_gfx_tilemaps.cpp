@@ -73,6 +73,7 @@ TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
     const Case cases[] = {
         {"every operation it decodes", sample_map(), true},
         {"an unknown operation right after a zero run", Stream().b(1).b(4).w(0x0101).w(0x0501).l(0x00070010), false},
+        {"an unknown operation right after a literal", Stream().b(1).b(2).w(0).l(0x00070010).w(0x0500).l(0), false},
         {"a counted code of operation 0", Stream().b(1).b(2).w(0x0001).l(0x00070010), false},
         {"an unknown code after the last cell", Stream().b(1).b(2).w(0x0101).w(0x0500), true},
     };

@@ -85,19 +85,41 @@ TEST_F(RamTestBoot, AFailingBlockShowsTheErrorScreen) {
     EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
 }
 
-// The blocks run in table order from the first to the last; a failure in
-// either reports that block.
-TEST_F(RamTestBoot, TheFirstAndTheLastBlockAreTested) {
-    for (const uint32_t n : {0u, RAMTEST_BLOCKS - 1}) {
-        const ramtest_block_t& b = RAMTEST_TABLE[n];
+// The blocks run in table order, each to its last unit; a failure there
+// reports that block's return address and shows its name. Work RAM, which
+// holds the flip-screen word, is itself tested as block 3, so only a block
+// before it can fail on a flipped screen.
+TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
+    struct Block {
+        uint32_t base, name, size, ret, unit;
+    };
+    const Block blocks[RAMTEST_BLOCKS] = {
+        {0x620000, 0x000875, 0x1000, 0x00041C, 2},  {0x622000, 0x000888, 0xE000, 0x000436, 2},
+        {0x600000, 0x000819, 0x10000, 0x000450, 2}, {0x400000, 0x00080A, 0x20000, 0x00046A, 1},
+        {0x610000, 0x00082A, 0x1000, 0x000484, 2},  {0x611000, 0x000839, 0x1000, 0x00049E, 2},
+        {0x612000, 0x000848, 0x1000, 0x0004B8, 2},  {0x613000, 0x000857, 0x1000, 0x0004D2, 2},
+        {0x61C000, 0x000866, 0x2000, 0x0004EC, 2},  {0x621000, 0x00089C, 0x1000, 0x000506, 2},
+        {0x630000, 0x0008AD, 0x10000, 0x000520, 2},
+    };
+    hm.poke_rom16(0x005BF8, 0x1234);  // the first word of the plain text display's line RAM
+    for (uint32_t n = 0; n < RAMTEST_BLOCKS; n++) {
+        const Block& b = blocks[n];
         SCOPED_TRACE(n);
-        g_stuck = {b.base + 0x10, 0, false};
+        const bool flipped = n == 1;
+        hm.put16(0x4022A8, flipped ? 0x0100 : 0);
+        hm.poke_rom_bytes(b.name, {uint8_t('A' + n), 0});
+        const uint32_t last = b.base + b.size - b.unit;
+        g_stuck = {last, 0, false};
         native_regs_t regs = entry_regs();
         int result = 0;
         capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(regs.a[6], b.ret);
-        EXPECT_EQ(regs.a[0], b.base + 0x10);
+        EXPECT_EQ(regs.a[0], last);
+        EXPECT_EQ(regs.d[0], b.unit) << "one unit to the block's end";
+        EXPECT_EQ(chars(0x61C314, 1), Bytes{uint8_t('A' + n)});
+        EXPECT_EQ(hm.ram16(0x4022AA), flipped ? 0 : 0x30) << "line RAM offset";
+        EXPECT_EQ(hm.ram16(flipped ? 0x624000 : 0x624030), 0x1234);
     }
     g_stuck = {0x600010, 0, false};
 }
