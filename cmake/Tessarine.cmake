@@ -39,6 +39,46 @@ function(tq_test_sources target)
     <string> <vector> ${ARGN})
 endfunction()
 
+# tq_test_batches(TARGET SOURCES...): outside Debug builds the test files compile
+# TQ_TEST_BATCH at a time (tq_test_batch.cmake says how). Loading the precompiled header is
+# most of a test file's compile, so this takes most of the tests' build away. A Debug build
+# compiles each file alone, for quick rebuilds while one is being written.
+set(TQ_TEST_BATCH 8 CACHE STRING "Test files compiled in one translation unit outside Debug builds")
+set(TQ_TEST_BATCH_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/tq_test_batch.cmake)
+function(tq_test_batches target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR TQ_TEST_BATCH LESS 2)
+    return()
+  endif()
+  set(srcs ${ARGN})
+  list(SORT srcs)
+  set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  list(LENGTH srcs count)
+  set(k 0)
+  set(first 0)
+  while(first LESS count)
+    math(EXPR left "${count} - ${first}")
+    if(left GREATER TQ_TEST_BATCH)
+      set(left ${TQ_TEST_BATCH})
+    endif()
+    list(SUBLIST srcs ${first} ${left} batch)
+    list(JOIN batch "|" joined)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${k}.cpp)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DSOURCES=${joined}" -DID=tq_batch_${k}
+              -P ${TQ_TEST_BATCH_SCRIPT}
+      DEPENDS ${batch} ${TQ_TEST_BATCH_SCRIPT}
+      COMMENT "Batching ${left} test files of ${target}" VERBATIM)
+    list(APPEND outs ${out})
+    math(EXPR first "${first} + ${left}")
+    math(EXPR k "${k} + 1")
+  endwhile()
+  # Written by a target of their own: a custom command of the test program itself would
+  # wait for every library it links, and the tests' compiles with it.
+  add_custom_target(${target}_batches DEPENDS ${outs})
+  target_sources(${target} PRIVATE ${outs})
+  add_dependencies(${target} ${target}_batches)
+endfunction()
+
 # tq_test_suite(NAME [LIBS ...] [HEADERS ...] [SHARDS N]): one GoogleTest executable from every
 # test_*.cpp in the calling folder; HEADERS join its precompiled header. CTest runs each test in
 # a process of its own, or, with SHARDS, the tests in N processes that share them out: for
@@ -52,6 +92,7 @@ function(tq_test_suite name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tq_test_batches(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tq_test_support GTest::gtest_main Threads::Threads)
   tq_test_sources(${name} ${ARG_HEADERS})
   set(fixtures "TQ_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")

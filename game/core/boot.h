@@ -4,9 +4,9 @@
 // task draws every frame and the service-switch reset.
 #include <cstdint>
 
+#include "game/core/sys_flags.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
 inline constexpr uint32_t RAM_VREG_BASE = 0x402242;  // u16[10]
 inline constexpr uint32_t RAM_RANK_ACCUM = 0x40887A;

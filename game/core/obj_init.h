@@ -8,6 +8,7 @@
 // depth order, the alternative sound set and a few memory routines.
 #include <cstdint>
 
+#include "game/core/sys_flags.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t ROM_WORK_BLOCKS = 0x0CECE4;   // 64 longs: group 5 by slot, others by slot + 32
@@ -24,7 +25,6 @@ inline constexpr uint32_t RAM_RING_TILT = 0x40B0BE;      // word
 inline constexpr uint32_t RAM_SND_ALT = 0x40B306;       // byte: play the alternative sound set
 inline constexpr uint32_t RAM_SCRIPT_BOSS = 0x40CB00;
 inline constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;   // s16
-inline constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 inline constexpr uint32_t RAM_ZONE = 0x40B2DC;
 inline constexpr uint32_t LINE_RAM_SCENE = 0x627600;
 inline constexpr uint32_t OBJ_STATE_SPLIT_MINE = 0x11B3D2;

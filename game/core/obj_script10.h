@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/rank_word.h"
 #include "native/vq_native.h"
 
 // Fields of the list-script view of the object record.
@@ -23,7 +24,6 @@ enum : uint32_t {
 
 inline constexpr uint32_t RAM_SCRIPT_BOSS_FLAGS = 0x40CB3A;  // word of flag bits the scripts set and clear
 inline constexpr uint32_t RAM_SCRIPT_BOSS_SPAWNED = 0x40CB26;
-inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;
 inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;
 
 // 0, or -1 when the walker meets a step it does not know (or a run of

@@ -7,10 +7,10 @@
 // that were still to follow. Callers test the sign of D0's low word.
 #include <cstdint>
 
+#include "game/objects/obj_0CC11C.h"  // RAM_CHILD_LIST: ten longs here
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
-inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;  // ten longs
 
 // Groups 5-6; also leaves A2 past the list and A3 on the last object spawned.
 int Fn_0CEFF8(native_ctx_t* ctx, native_regs_t* regs);

@@ -7,19 +7,8 @@ using vq_test::R_BOOT;
 using vq_test::R_IRQ2;
 using vq_test::R_IRQ3;
 
-// The native runtime is not linked into these tests; this definition stands
-// in for it so a test can keep a verify run pending for a number of asks.
-namespace {
-int g_verify_pending_left = 0;
-int g_verify_asks = 0;
-}  // namespace
-
-uint32_t vq_native_verify_pending() {
-    g_verify_asks++;
-    if (g_verify_pending_left == 0) return 0;
-    g_verify_pending_left--;
-    return 1;
-}
+using vq_test::verify_asks;
+using vq_test::verify_pending_left;
 
 namespace {
 
@@ -41,8 +30,8 @@ busy:   move.l #0x12345, %d1
 class VqFrame : public testing::Test {
 protected:
     void SetUp() override {
-        g_verify_pending_left = 0;
-        g_verify_asks = 0;
+        verify_pending_left = 0;
+        verify_asks = 0;
     }
     void TearDown() override { m68k_set_instr_hook_callback(nullptr); }
 };
@@ -73,7 +62,7 @@ TEST_F(VqFrame, OvershootCarriesIntoTheNextFrameAndNothingAccumulates) {
     EXPECT_EQ(vq_audio_pending(m), 0);
     int16_t buf[8];
     EXPECT_EQ(vq_audio_render(m, buf, 4), 0);
-    EXPECT_EQ(g_verify_asks, 40);
+    EXPECT_EQ(verify_asks, 40);
 }
 
 // A charge the size a long translated routine may bring, late in the first run.
@@ -119,10 +108,10 @@ TEST_F(VqFrame, VerifyGraceRunsHalfThousandCycleStepsWhilePending) {
         SCOPED_TRACE(c.pending);
         auto h = vq_test::running(SPIN);
         vq_machine_t* m = h->m.get();
-        g_verify_pending_left = c.pending;
-        g_verify_asks = 0;
+        verify_pending_left = c.pending;
+        verify_asks = 0;
         vq_run_frame(m);
-        EXPECT_EQ(g_verify_asks, c.asks);
+        EXPECT_EQ(verify_asks, c.asks);
         EXPECT_EQ(m->frame_count, 1u);
         EXPECT_GE(extra_cycles(m, 1), int64_t(c.steps) * 500);
         EXPECT_LT(extra_cycles(m, 1), int64_t(c.steps) * (500 + MAX_INSTRUCTION));

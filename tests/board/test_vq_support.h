@@ -14,6 +14,11 @@
 
 namespace vq_test {
 
+// How many more asks the board's pending-verify query answers "pending", and how many
+// asks it has had (verify_pending_stub.cpp).
+extern int verify_pending_left;
+extern int verify_asks;
+
 // Work RAM the test programs report through.
 constexpr uint32_t R_IRQ2 = 0x400000;  // long: level-2 interrupts taken
 constexpr uint32_t R_IRQ3 = 0x400004;  // long: level-3 interrupts taken

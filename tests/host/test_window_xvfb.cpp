@@ -33,8 +33,6 @@
 #include "host/window.h"
 #include "tests/host/test_window_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,7 +48,7 @@ public:
         const std::string fd = std::to_string(fds[1]);
         const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
                               nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), ::environ) != 0) pid_ = -1;
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char buf[16] = {};

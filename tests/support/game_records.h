@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 #include "tests/support/hand_machine.h"
 
@@ -137,12 +138,13 @@ enum : uint8_t {
     COLL_SHOTS_PASS = 0x40,
 };
 
-inline constexpr uint32_t OBJ_SIZE = 108;
-inline constexpr uint32_t OBJ_GROUPS = 12;
+// The pool's own figures, so a test that also includes the game's header sees one name.
+using ::OBJ_FREE_BITS;
+using ::OBJ_GROUPS;
+using ::OBJ_POOL;
+using ::OBJ_RUN_BITS;
+using ::OBJ_SIZE;
 inline constexpr uint32_t OBJ_SLOTS = 32;
-inline constexpr uint32_t OBJ_FREE_BITS = 0x410000;
-inline constexpr uint32_t OBJ_RUN_BITS = 0x410030;
-inline constexpr uint32_t OBJ_POOL = 0x410060;
 
 struct GameObj : ObjFields<GameObj, OBJ_SIZE> {
     static GameObj at(const HandMachine& hm, uint32_t addr) {

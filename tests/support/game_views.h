@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/obj_init.h"
+#include "game/core/sprite.h"
 #include "tests/support/hand_machine.h"
 
 namespace tq_test {
 
 // ---- line RAM -------------------------------------------------------------------
 
-inline constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;  // u16 added to every table address
-inline constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;  // u16, non-zero when the screen is flipped
+using ::RAM_LINE_OFFSET;  // u16 added to every table address
+using ::RAM_FLIP_SCREEN;  // u16, non-zero when the screen is flipped
 inline constexpr uint32_t LINE_TABLE_WORDS = 256;
 
 // The word of a 0x200-byte line table for display line `line`, at the table

@@ -13,6 +13,7 @@
 // recoil and wreck smoke, the hit-spark drawer and the hit-point palette fader.
 #include <cstdint>
 
+#include "game/core/rank_word.h"
 #include "native/tq_native_rows.h"
 
 // hand_boss_state_t (ram_hand_boss): the block from 0x40B0D2 up to the zone
@@ -99,7 +100,6 @@ enum : uint32_t {
 
 inline constexpr uint32_t RAM_RANK_AUX = 0x408886;  // s32, raised by every destroyed part
 inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
-inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;  // integer word of the rank
 inline constexpr uint8_t GAME_FLAG_SCENE_END = 0x08;  // ram_game_flags: the boss scene is over
 inline constexpr uint8_t GAME_FLAG_BOSS_SHUTDOWN = 0x10;  // boss parts and shots end themselves
 

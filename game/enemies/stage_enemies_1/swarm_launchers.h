@@ -6,9 +6,9 @@
 // and two tiny register routines of the same stretch of code.
 #include <cstdint>
 
+#include "game/core/rank_word.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_RANK_WORD = 0x40887E;  // integer word of ram_rank
 // The screen window of box centres, x then y, each {s16 low, s16 high}.
 inline constexpr uint32_t ROM_SCREEN_X = 0x0CC288, ROM_SCREEN_Y = 0x0CC28C;
 

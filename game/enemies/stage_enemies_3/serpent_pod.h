@@ -5,6 +5,7 @@
 // All routines run in register form with the object in A0.
 #include <cstdint>
 
+#include "game/objects/obj_0CC11C.h"  // RAM_CHILD_LIST
 #include "native/tq_native_rows.h"
 
 int Fn_10E9E2(native_ctx_t* ctx, native_regs_t* regs);  // pod of type 66
@@ -38,7 +39,6 @@ int Pod_Tick(native_ctx_t* ctx, native_regs_t* regs, const pod_kind_t& kind);
 
 // ram_child_list: the records a parent spawns in one go, the first refusal
 // stored after them.
-inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;
 // Spawns `n` records of `state` into groups 5-6 with their item byte 0, each
 // stored in the child list. On a refusal the ones spawned so far are freed
 // and false is returned. D0 = the last spawn's result.

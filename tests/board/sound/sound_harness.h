@@ -1,6 +1,6 @@
 #pragma once
 // Runs small sound programs on the sound module the way the board does: the
-// interpreter callbacks (test_callbacks.cpp) forward to the active module's bus
+// interpreter callbacks (core_callbacks.cpp) forward to the active module's bus
 // and otherwise serve a 64 KB memory for the main CPU.
 #include "board/vexmor_qj.h"
 #include "cpu/m68k.h"

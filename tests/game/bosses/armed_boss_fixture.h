@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace armed_boss_test {
@@ -14,7 +15,7 @@ using namespace tq_test;
 
 inline constexpr uint32_t CHAIN_REACH = 0x40CB50, ARMS_LOST = 0x40CB96, ARM_SCRIPTS = 0x40CB98,
                           CROWN_PICK = 0x40CB9C;
-inline constexpr uint32_t TARGET_PLAYER = 0x409D28, LINK_OBJ = 0x409D54, GAME_FRAME = 0x408878;
+inline constexpr uint32_t LINK_OBJ = 0x409D54;
 inline constexpr uint8_t CTL_EXTEND = 0x40, CTL_SCRIPTED = 0x01;
 
 // The controller: group 2, slot 0, anchored at (200, 60).

@@ -4,6 +4,7 @@
 // boss block it gives meanings of its own.
 #include <cstdint>
 
+#include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace tq_arms_boss {
@@ -21,8 +22,6 @@ inline constexpr uint32_t ARM_A_RECORD = 0x1989DA, ARM_B_RECORD = 0x1989F2;
 inline constexpr uint32_t ARM_SCRIPTS = 0x198A0A;
 inline constexpr uint32_t arm_entry(uint32_t i) { return ARM_SCRIPTS + 10 * i; }
 
-inline constexpr uint32_t TARGET_PLAYER = 0x409D28, ZONE_TIMER = 0x40B318, BOMB_STATE = 0x409D58;
-inline constexpr uint32_t SND_ALT = 0x40B306;
 inline constexpr uint32_t WAIT = 0x17921A;
 inline constexpr uint32_t STATE_LEAVE = 0x17A85C;
 

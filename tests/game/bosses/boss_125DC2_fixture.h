@@ -49,7 +49,6 @@ inline constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A, RISING_START =
 inline constexpr uint32_t DEBRIS = 0x13E4EE, EXPLOSION = 0x0CD412, VORTEX_CAPTURE = 0x0CBB2C;
 inline constexpr uint32_t BOSS_MISSILE = 0x11B5E6, SPREAD_SHOT = 0x0CCD04, PAIR_SHOT = 0x0CDDB0, DRONE_SHOT = 0x0CD1AE;
 
-inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF;
 inline constexpr int16_t ANCHOR_X = 200, ANCHOR_Y = 100;
 
 class Boss125DC2Parts : public BossTest {

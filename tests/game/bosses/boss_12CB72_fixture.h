@@ -16,9 +16,8 @@ namespace tq_test {
 inline constexpr uint32_t DROP_INDEX = 0x40B29C, DROP_DONE = 0x40B29D, ARM_WEAPON = 0x40B29E;
 inline constexpr uint32_t NECK_EXTRA = 0x40B2A0, CHAIN_HEADING = 0x40B2A2, CHAIN_CURL = 0x40B2A4;
 inline constexpr uint32_t CHAIN_SPEED = 0x40B2A6, CHAIN_FOLLOW = 0x40B2A8, BOSS_OBJ = 0x40B2AA, WANDER_ON = 0x40B2AE;
-inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, CMD2 = 0x40B0F0, MODE = 0x40B0F2, NO_HIT = 0x40B0F3;
 inline constexpr uint8_t ENDING = 0x01, DYING = 0x02, LEFT = 0x04;
-inline constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, STAGE = 0x40B2DE;
+inline constexpr uint32_t STAGE = 0x40B2DE;
 
 // Member fields.
 inline constexpr uint32_t M_INDEX = 34, M_FRAMES = 58, M_ARM = 62, M_PREV = 68, M_NEXT = 72, M_SPACING = 80;

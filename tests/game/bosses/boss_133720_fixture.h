@@ -10,7 +10,6 @@
 
 namespace tq_test::jointed {
 
-inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, MODE = 0x40B0F2, NO_HIT = 0x40B0F3;
 inline constexpr uint32_t HP_WORD = 0x40B0DA, ANCHOR_X = 0x40B0D2, ANCHOR_Y = 0x40B0D6;
 inline constexpr uint32_t PF1_Y = 0x40C208, TIP_COLOUR = 0x40B2CC;
 inline constexpr uint8_t MODE_ENTERED = 0x08, WALK_BACK = 0x10, STEP_EVENT = 0x20;

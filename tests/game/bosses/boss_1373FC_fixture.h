@@ -13,9 +13,9 @@ namespace tq_test {
 
 inline constexpr uint32_t WING_LEFT_X = 0x40B2CE, WING_LEFT_Y = 0x40B2D0, WING_RIGHT_X = 0x40B2D2;
 inline constexpr uint32_t WING_RIGHT_Y = 0x40B2D4, PHASE = 0x40B2D6, STRIP_DAMAGE = 0x40B2D8, TUNE_BIT = 0x40B2DB;
-inline constexpr uint32_t CMD = 0x40B0EE, CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, CMD2 = 0x40B0F0, CMD3 = 0x40B0F1;
-inline constexpr uint32_t NO_HIT = 0x40B0F3, SCENE = 0x40B0F4;
-inline constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, LINE_OFFSET = 0x4022AA;
+inline constexpr uint32_t CMD = 0x40B0EE;
+inline constexpr uint32_t SCENE = 0x40B0F4;
+inline constexpr uint32_t LINE_OFFSET = 0x4022AA;
 inline constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
 inline constexpr uint32_t DEATH_FLAG = 89;
 

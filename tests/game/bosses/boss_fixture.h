@@ -93,6 +93,10 @@ inline constexpr uint32_t RANK_WORD = 0x40887E, RANK_AUX = 0x408886;
 inline constexpr uint32_t TARGET_PLAYER = 0x409D28, SCORING_PLAYER = 0x409D50;
 inline constexpr uint32_t BOMB_STATE = 0x409D58, VORTEX_RADIUS = 0x409D5C;
 inline constexpr uint32_t SND_ALT = 0x40B306;
+// The boss block's command bytes, mode byte and no-hit byte.
+inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, CMD2 = 0x40B0F0, CMD3 = 0x40B0F1;
+inline constexpr uint32_t MODE = 0x40B0F2, NO_HIT = 0x40B0F3;
+inline constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4;
 inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTEX_OPEN = 0x02;
 inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
 inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;

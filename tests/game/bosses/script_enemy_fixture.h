@@ -8,6 +8,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -15,7 +16,6 @@ namespace script_enemy_fx {
 
 using namespace tq_test;
 
-inline constexpr uint32_t SYS_FLAGS = 0x406BB4, SND_ALT = 0x40B306, TARGET_PLAYER = 0x409D28;
 inline constexpr uint32_t OP_SET_POS = 0x178AC6, OP_SOUND = 0x179276, OP_SPEED = 0x178B20;
 inline constexpr uint32_t OP_UNKNOWN = 0x17FFF0;
 

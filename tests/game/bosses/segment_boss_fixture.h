@@ -6,6 +6,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/obj_common.h"
+#include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace tq_test::seg_boss {
@@ -19,9 +20,7 @@ inline constexpr uint32_t BITS_SET = 0x179222, BITS_CLEAR = 0x17924C;
 inline constexpr uint32_t SPEED = 0x178B20, TURN = 0x178C06, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
 inline constexpr uint32_t AIM_AND_MOVE = 0x178ECC, VELOCITY = 0x178CCE;
 
-inline constexpr uint32_t ZONE_TIMER = 0x40B318, TARGET_PLAYER = 0x409D28, BOMB_STATE = 0x409D58;
-inline constexpr uint32_t RANK_AUX = 0x408886, RANK_WORD = 0x40887E, RANK_BYTE = 0x40887F;
-inline constexpr uint32_t GAME_FRAME = 0x408878;
+inline constexpr uint32_t RANK_BYTE = 0x40887F;
 inline constexpr uint32_t TARGET_END = 0x4088FE, HAZARD_END = 0x408906;
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/sound_cmd.h"
+#include "game/core/tasks.h"
 #include "game/flow/seg_13F5B8.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -17,7 +18,8 @@ namespace boss_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t SYS_FLAGS = 0x406BB4, GAME_FLAGS = 0x406BB5;
+inline constexpr uint32_t SYS_FLAGS = 0x406BB4;
+using ::GAME_FLAGS;
 inline constexpr uint32_t PLAYER_FLAGS = 0x409D36;
 inline constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
 inline constexpr uint32_t ZONE_TIMER = 0x40B318;

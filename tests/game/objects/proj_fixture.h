@@ -10,6 +10,7 @@
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCBC0.h"
 #include "tests/support/game_kit.h"
+#include "tests/game/objects/object_rows.h"  // SPRITE_START, frame_rec
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
 
@@ -17,11 +18,9 @@ namespace tq_test {
 
 inline constexpr uint32_t FRAMES = 0x180000;      // frame i: tile 0x0100 + i
 inline constexpr uint32_t FRAME_TABLE = 0x181000; // 32 longs: frame i at entry i
-inline constexpr uint32_t SPRITE_START = SPRITE_BANK0 + SPRITE_LIST_START;
 inline constexpr uint32_t SND_TABLE = 0x185000;
 inline constexpr uint8_t FLIPS[4] = {0x00, 0x01, 0x03, 0x02};
 
-constexpr uint32_t frame_rec(uint32_t i) { return FRAMES + 16 * i; }
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x0100 + i); }
 
 // Death effects: 0 silent, 1 sounds command 9, 2 sounds command 5 and ends at once.
