@@ -245,6 +245,12 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
+        if (k.blast && !live(3, BLAST).empty()) {
+            // Each family's own offset: type 48 (16, 7), types 10 and 29 (8, 8).
+            const GameObj b = obj(live(3, BLAST)[0]);
+            EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
+            EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
+        }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -554,7 +560,8 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     } cases[] = {{336, false}, {335, true}};
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
-        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00));
+        // The least hit point above 0 keeps it alive.
+        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00).hp(1));
         ASSERT_TRUE(call(MAIN29).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;

@@ -682,19 +682,24 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         uint8_t countdown;
         bool shot;
         uint16_t d0_low;
+        uint32_t fire_point = FIRE_POINT;
     } cases[] = {
         {"own table allows", 150, -2000, 2000, 0, true, 100},
+        {"no fire point: it neither aims nor fires", 150, -2000, 2000, 0, false, 0, 0},
         {"only the players' table allows", 150, 2000, -2000, 0, false, 100},
         {"delay running out", 150, -2000, 2000, 1, true, 100},
         {"delay still running", 150, -2000, 2000, 2, false, 0},
         {"fire point left of the window", 39, -2000, 2000, 0, false, 39},
+        {"fire point right of the window", 296, -2000, 2000, 0, false, 296},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 4, 0, GameObj{}.handler(CARRIER));
         fire_chances(k.players_table, k.own_table);
-        const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 2).parent(c).x(fix(k.x)).pos_x(fix(k.x)).aux(k.countdown));
+        const uint32_t b = put_obj(hm, 5, 0,
+                                   at_150(BROOD, 2).parent(c).x(fix(k.x)).pos_x(fix(k.x)).aux(k.countdown).fire_point(
+                                       k.fire_point));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in{};
         const RowResult r = run_fn(BROOD, b, &in);

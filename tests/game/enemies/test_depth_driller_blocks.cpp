@@ -517,7 +517,12 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0x0F);
     EXPECT_EQ(hm.ram8(TERRAIN_OFF + 1), 0xFF);
 
-    std::vector<uint16_t> tall(65, 0);
+    // A list as tall as the bitmap is carved; one row more declines.
+    std::vector<uint16_t> tall(64, 0);
+    carve_rows(tall);
+    driller(DRILL, 0, 0, 0);
+    EXPECT_TRUE(call_fn(DRILL).done());
+    tall.push_back(0);
     carve_rows(tall);
     driller(DRILL, 0, 40, 0);
     EXPECT_TRUE(declined_clean(call_fn(DRILL)));
@@ -770,7 +775,9 @@ protected:
         put_anim_list(hm, 0x0D8FCE, {{2, 0x1C0300}, {1, TILE}, {0, 0}});
     }
     void block(uint32_t number) {
-        put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3));
+        put_obj(hm, 5, 1,
+                GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3)
+                    .base_colour(0x33));
         ASSERT_TRUE(tick(BLOCK_START).done());
     }
 };

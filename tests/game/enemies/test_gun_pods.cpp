@@ -3,6 +3,7 @@
 // its row on fabricated records, frame tables and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -389,6 +390,24 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     EXPECT_EQ(obj(CHILD).handler(), DYING);
 }
 
+TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
+    group(4);
+    hm.put8(ME + OBJ_COLOUR, 0x40);
+    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(ME).colour(), 0x21);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_TRUE(obj(ME).handler() == COLL_STATE_VORTEX || obj(ME).handler() == COLL_STATE_VORTEX_END)
+        << hex(obj(ME).handler());
+    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).handler(), DYING);
+    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+}
+
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
     struct Case {
         const char* what;
@@ -642,6 +661,45 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     EXPECT_EQ(word(e + 96), 5);
     EXPECT_EQ(obj(ME).timer_byte(), 0);
     EXPECT_EQ(obj(ME).handler(), DYING);
+}
+
+TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
+    struct Case {
+        uint32_t row, fire_point;
+        bool shot;
+    } cases[] = {{DROPPER, 0x00000000, true}, {SCALED, 0x7FFF0000, true}, {DROPPER, 0x80000000, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.fire_point));
+        fill_shot_groups(32);
+        put_obj(hm, 5, 0, dropper(k.row, 4).move_speed(fix(10)).fire_point(k.fire_point));
+        ASSERT_TRUE(call(k.row, ME).done());
+        ASSERT_EQ(!obj_is_free(hm, 9, 0), k.shot);
+        if (!k.shot) continue;
+        const GameObj s = obj(shot_slot(0));
+        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.x(), fix(200 + 23));
+        EXPECT_EQ(s.y(), fix(60 + 10));
+        EXPECT_EQ(word(shot_slot(0) + 88), 90);
+    }
+}
+
+TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
+    hold(0x0E0700);
+    constexpr uint32_t OLD = 0x0E0800;
+    struct Case {
+        uint32_t row;
+        bool holds;
+        uint8_t want_sub;
+        uint32_t want_script;
+    } cases[] = {{DROPPER, true, 4, 0x0EA122}, {SCALED, true, 4, 0x0EA824}, {DROPPER, false, 3, OLD}};
+    for (const Case& k : cases) {
+        GameObj d = dropper(k.row, 3).script(OLD);
+        if (k.holds) d = d.behaviour(0x0E0700).behaviour_timer(1);
+        put_obj(hm, 5, 0, d);
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << hex(k.row) << " " << k.holds;
+        EXPECT_EQ(obj(ME).script(), k.want_script) << hex(k.row) << " " << k.holds;
+    }
 }
 
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {

@@ -440,8 +440,11 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
         bool shot_room;
         uint8_t cooldown_after;
         bool shot;
-    } cases[] = {{1, true, 7, true}, {0, true, 7, true}, {2, true, 1, false}, {1, false, 7, false}};
+        uint16_t fire_bias = 0x0100;
+    } cases[] = {{1, true, 7, true}, {0, true, 7, true}, {2, true, 1, false}, {1, false, 7, false},
+                 {0, true, 0, false, 0xC000}};  // the chance fails: no fire value, no shot
     for (const Case& k : cases) {
+        hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, k.fire_bias);
         pool_all_free(hm);
         leader(0, 1, 0, T3_LEADER);
         for (uint32_t s = 0; s < 32; s++) {
