@@ -307,12 +307,16 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2u) << "kind 2 at its own place";
     EXPECT_EQ(me().handler(), ATTACKER_END);
 
+    // Cleared with group 0 full: the debris is dropped, not put in the next group.
     attacker(SLIDE, 0, 0, 30);
     hm.put8(CLEAR_ALL, 0x20);
+    hm.put32(::OBJ_FREE_BITS, 0);
+    const uint32_t group1_free = hm.ram32(::OBJ_FREE_BITS + 4);
     r = tick(SLIDE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 300u) << "no points when cleared";
     EXPECT_EQ(me().handler(), ATTACKER_END);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 4), group1_free);
     hm.put8(CLEAR_ALL, 0);
 
     // The end state takes its attack away; its beam sees that and goes.
@@ -692,15 +696,17 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
 
 TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
     const struct {
-        uint16_t cursor;
+        uint16_t cursor, timer;
         uint8_t hit_by;
-        uint16_t cursor_after;
-    } cases[] = {{12, 2, 0}, {12, 0, 12}, {0, 2, 0}};
+        uint16_t cursor_after, timer_after;
+    } cases[] = {{12, 7, 2, 0, 0}, {12, 7, 0, 12, 7}, {0, 0, 2, 0, 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
+        set<uint16_t>(62, k.timer);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
+        EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
     }
 }
 
@@ -735,6 +741,15 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     want.d[0] = debris;
     EXPECT_TRUE(same_regs(r.regs, want));
     expect_frees_with_registers_kept(DEFLECTOR_END);
+
+    // With group 0 full the debris is dropped, not put in the next group.
+    deflector(100, 1);
+    hm.put32(::OBJ_FREE_BITS, 0);
+    const uint32_t group1_free = hm.ram32(::OBJ_FREE_BITS + 4);
+    r = call_fn(DEFLECTOR, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], OBJ_NONE);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 4), group1_free);
 }
 
 // ---- wall blocks ---------------------------------------------------------------------------
