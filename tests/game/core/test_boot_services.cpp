@@ -32,16 +32,17 @@ protected:
 };
 
 TEST_F(BootServices, ScrollBasesByFlipScreen) {
+    using Words = std::vector<uint16_t>;
+    const Words normal = {0xF600, 0xFF80, 0xF700, 0xF400, 0xF800, 0xF400, 0xF900, 0xFF80, 41, 24};
+    const Words flipped_words = {0x2600, 0x8B80, 0x2700, 0x8000, 0x2800, 0x8000, 0x2900, 0x8B80, 158, 256};
     for (bool flipped : {false, true}) {
         hm.put16(FLIP, flipped ? 1 : 0);
         const StackCall s;
         const RowResult r = call_row(0x001C2C, s);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
-        EXPECT_EQ(hm.ram16(RAM_VREG_BASE), flipped ? 0x2600 : 0xF600);
-        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 2), flipped ? 0x8B80 : 0xFF80);
-        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 6), flipped ? 0x8000 : 0xF400);
-        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 16), flipped ? 158 : 41);
-        EXPECT_EQ(hm.ram16(RAM_VREG_BASE + 18), flipped ? 256 : 24);
+        Words got;
+        for (uint32_t i = 0; i < 10; i++) got.push_back(hm.ram16(RAM_VREG_BASE + 2 * i));
+        EXPECT_EQ(got, flipped ? flipped_words : normal);
         EXPECT_TRUE(writes_only(r, {{RAM_VREG_BASE, RAM_VREG_BASE + 19}}));
         native_regs_t want = returned_regs(s);
         want.a[0] = 0x402256;
@@ -192,6 +193,10 @@ TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     EXPECT_EQ(r.regs.pc, 0x01014Cu);
     EXPECT_EQ(cells(HALT_TEXT_CELL, 4), (Bytes{14, 'H', 14, 'A', 14, 'L', 14, 'T'}));
     EXPECT_EQ(r.regs.d[0], HALT_TEXT_CELL + 8);
+    // The text call's arguments stay below the stack as the 68k pushed them.
+    EXPECT_EQ(hm.ram16(regs.a[7] - 2), 7u) << "colour";
+    EXPECT_EQ(hm.ram32(regs.a[7] - 6), HALT_TEXT_CELL);
+    EXPECT_EQ(hm.ram32(regs.a[7] - 10), 0x000F91u) << "the message";
 
     set_slots({.sprite_ram = false, .video_ram = true});
     EXPECT_TRUE(declined_clean(call_row(0x01010A, regs))) << "the scroll upload needs sprite RAM";

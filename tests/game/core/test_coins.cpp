@@ -317,6 +317,8 @@ TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "credits above 9 decline even with the mechanism off";
     put(standard().debounce_a(30), uint8_t(~SW_A), IDLE, true);
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s)));
+    put(standard(), uint8_t(~(1u << COIN_CH_ENABLE)), IDLE, true);
+    EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "the channel's switch that must be up is down";
 }
 
 // One slot step from registers; D0 is the capped sum whenever a coin came,

@@ -458,13 +458,14 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
 // is 0x2000 and its cosine -0x1000.
 class Vortex : public Deaths {
 protected:
-    static constexpr uint32_t FRAME_1X1 = 0x0A0000, FRAME_3X2 = 0x0A0100, FRAME_FIRST = 0x0A0300;
+    static constexpr uint32_t FRAME_1X1 = 0x0A0000, FRAME_3X2 = 0x0A0100, FRAME_FIRST = 0x0A0300, FRAME_2X2 = 0x0A0400;
     static constexpr uint32_t FRAME_TABLE = 0x0A0200;
     static constexpr uint32_t SPRITES = 0x600310;
     Vortex() {
         hm.poke_rom32(FRAME_1X1, 0x00010001);
         hm.poke_rom32(FRAME_3X2, 0x00020003);  // 2 cells high, 3 wide
         hm.poke_rom32(FRAME_FIRST, 0x00010001);
+        hm.poke_rom32(FRAME_2X2, 0x00020002);
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAME_TABLE + 4 * i, FRAME_1X1);
         hm.poke_rom32(FRAME_TABLE, FRAME_FIRST);
         hm.poke_rom32(FRAME_TABLE + 4 * 13, FRAME_3X2);
@@ -506,19 +507,23 @@ TEST_F(Vortex, AClosedVortexOnlyRecordsTheOrbit) {
 }
 
 // One circling frame: angle + 0x200, radius - radius / 32, placed about
-// (160, 116) at zoom 0 and drawn.
+// (160, 116) at zoom 0 and drawn. The object enters at half size with a 2 x 2
+// frame, whose centre is also 8 pixels from its corner, so that the zoom it
+// leaves with is its own write.
 TEST_F(Vortex, AnOpenVortexCirclesDrawsAndKeepsTheObject) {
-    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
     const uint32_t o = rec(0);
+    hm.put32(o + F_FRAME, FRAME_2X2);
+    hm.put16(o + F_ZOOM, 0x8080);
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, o), 0);
     EXPECT_EQ(hm.ram16(o + F_ANGLE), 0x2200);
     EXPECT_EQ(hm.ram16(o + F_ORBIT), 0x1800 - 0xC0);
     // K = 0x1740 >> 6 + 100 = 193: x = 193 x -0x1000 + 160.0, y = 193 x 0x2000 + 116.0,
-    // then the corner 8 pixels up and left again.
-    EXPECT_EQ(hm.ram32(o + F_X), 0x0093F000u - 0x00080000u);
-    EXPECT_EQ(hm.ram32(o + F_Y), 0x008C2000u - 0x00080000u);
+    // then the corner of the full-size 2 x 2 frame 16 pixels up and left again.
+    EXPECT_EQ(hm.ram32(o + F_X), 0x0093F000u - 0x00100000u);
+    EXPECT_EQ(hm.ram32(o + F_Y), 0x008C2000u - 0x00100000u);
     EXPECT_EQ(hm.ram16(o + F_ZOOM), 0);
-    EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_1X1);
-    EXPECT_EQ(hm.ram32(0x407360), SPRITES + 16);
+    EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_2X2);
+    EXPECT_EQ(hm.ram32(0x407360), SPRITES + 32) << "a placeholder entry for each empty column";
     EXPECT_EQ(hm.ram32(o + F_HANDLER), COLL_STATE_VORTEX);
 }
 

@@ -198,13 +198,14 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
     entry(2, 99999999, 0xFF, 0, "GHI");
     entry(3, 500, 7, 0xFB, "JKL");
     entry(4, 1, 2, 0x04, "MNO");
-    fill_ram16(0x626200, 256, 0x1111, 1);
+    fill_ram16(0x626200, 257, 0x1111, 1);
     const RowResult r = call_row(0x13D94C, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 
     EXPECT_EQ(hm.ram16(0x62622E), 0x1111 + 23);
     for (uint32_t line = 0; line < 232; line++) ASSERT_EQ(hm.ram16(0x626230 + 2 * line), 0x0CFC) << line;
+    EXPECT_EQ(hm.ram16(0x626230 + 2 * 232), 0x1111 + 24 + 232) << "the visible lines only";
     EXPECT_EQ(cell_chars(0x61C41C, 3), "TOP");
     EXPECT_EQ(cell_attrs(0x61C41C, 1)[0], 0x0A);
     EXPECT_EQ(cell_chars(0x61C590, 5), "SCORE");
@@ -243,12 +244,16 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
         EXPECT_EQ(cell_chars(R + 54, 3), row.initials);
         EXPECT_EQ(cell_attrs(R + 54, 3), std::vector<uint8_t>(3, 0x0E));
     }
+    EXPECT_EQ(hm.ram16(0x61C69A + 256 * 5 - 4), 0) << "five rows only";
 }
 
 TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
     hm.put_bytes(0x406CD4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
+    // Empty initials end at once: no runaway.
+    for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "");
+    EXPECT_TRUE(call_row(0x13D94C, stack).done());
 }
 
 }  // namespace

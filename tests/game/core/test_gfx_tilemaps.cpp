@@ -62,6 +62,29 @@ TEST_F(Tilemaps, DecodesRunsAcrossRowEndsInEveryMirrorOrder) {
     }
 }
 
+// The check that callers run before a decode walks the codes of the map's
+// cells only: each code's length decides where the next one starts.
+TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
+    struct Case {
+        const char* what;
+        Stream s;
+        bool known;
+    };
+    const Case cases[] = {
+        {"every operation it decodes", sample_map(), true},
+        {"an unknown operation right after a zero run", Stream().b(1).b(4).w(0x0101).w(0x0501).l(0x00070010), false},
+        {"an unknown operation right after a literal", Stream().b(1).b(2).w(0).l(0x00070010).w(0x0500).l(0), false},
+        {"a counted code of operation 0", Stream().b(1).b(2).w(0x0001).l(0x00070010), false},
+        {"an unknown code after the last cell", Stream().b(1).b(2).w(0x0101).w(0x0500), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.poke_rom_bytes(MAP_SRC, k.s.bytes);
+        EXPECT_EQ(Gfx_TilemapCodesKnown(&ctx, MAP_SRC), k.known);
+        hm.poke_rom_bytes(MAP_SRC, std::vector<uint8_t>(k.s.bytes.size(), 0));
+    }
+}
+
 TEST_F(Tilemaps, CellsWrapInsideTheirMap) {
     Stream s;
     s.b(2).b(4).w(0x0307).l(0x00000100);

@@ -24,26 +24,57 @@ protected:
     }
 };
 
-// Bit 0 of the word at g_stuck stuck at 0.
-uint32_t g_stuck = 0x600010;
+// One bit of the unit at `addr` stuck at 0 or at 1.
+struct StuckBit {
+    uint32_t addr;
+    uint32_t bit;
+    bool one;
+};
+StuckBit g_stuck{0x600010, 0, false};
 uint32_t stuck_bit(native_ctx_t* c, uint32_t addr, uint32_t width) {
     const uint32_t v = ramtest_read(c, addr, width);
-    return addr == g_stuck ? v & ~1u : v;
+    if (addr != g_stuck.addr) return v;
+    return g_stuck.one ? v | 1u << g_stuck.bit : v & ~(1u << g_stuck.bit);
 }
 
-TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
+// Each pattern finds the stuck bits the ones before it cannot: a bit stuck
+// at 0 fails the all-ones pattern, a bit stuck at 1 the first pattern that
+// has it clear.
+TEST_F(RamTestBoot, AStuckBitFailsAtThePatternThatShowsIt) {
+    struct Case {
+        const char* what;
+        uint32_t block;
+        StuckBit stuck;
+        uint32_t d0, written, read, report;
+    };
+    const Case cases[] = {
+        {"word, bit 0 stuck at 0", 2, {0x600010, 0, false}, 0xFFF0, 0xFFFF, 0xFFFE, 0x000574},
+        {"word, bit 0 stuck at 1", 2, {0x600010, 0, true}, 0xFFF0, 0xAAAA, 0xAAAB, 0x000574},
+        {"word, bit 1 stuck at 1", 2, {0x600010, 1, true}, 0xFFF0, 0x5555, 0x5557, 0x000574},
+        {"byte, bit 7 stuck at 0", 3, {0x400011, 7, false}, 0x1FFEF, 0xFF, 0x7F, 0x000542},
+        {"byte, bit 0 stuck at 1", 3, {0x400011, 0, true}, 0x1FFEF, 0xAA, 0xAB, 0x000542},
+        {"byte, bit 1 stuck at 1", 3, {0x400011, 1, true}, 0x1FFEF, 0x55, 0x57, 0x000542},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        g_stuck = k.stuck;
+        native_regs_t regs = entry_regs();
+        int result = 0;
+        capture([&] { result = RamTest_Block(&ctx, &regs, RAMTEST_TABLE[k.block], stuck_bit); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(regs.a[0], k.stuck.addr);
+        EXPECT_EQ(regs.d[0], k.d0) << "bytes from the failing unit to the block's end";
+        EXPECT_EQ(regs.d[1], k.written);
+        EXPECT_EQ(regs.d[2], k.read);
+        EXPECT_EQ(regs.a[2], k.report);
+    }
+    g_stuck = {0x600010, 0, false};
+}
+
+TEST_F(RamTestBoot, AFailingBlockShowsTheErrorScreen) {
     hm.poke_rom_bytes(RAMTEST_TABLE[2].name, {'S', 'P', 'R', 0});
     native_regs_t regs = entry_regs();
     int result = 0;
-    capture([&] { result = RamTest_Block(&ctx, &regs, RAMTEST_TABLE[2], stuck_bit); });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(regs.a[0], 0x600010u);
-    EXPECT_EQ(regs.d[0], 0xFFF0u);
-    EXPECT_EQ(regs.d[1], 0xFFFFu);
-    EXPECT_EQ(regs.d[2], 0xFFFEu);
-    EXPECT_EQ(regs.a[2], 0x000574u);
-
-    regs = entry_regs();
     capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(regs.a[6], RAMTEST_TABLE[2].ret) << "the failing block's return address";
@@ -54,21 +85,43 @@ TEST_F(RamTestBoot, StuckBitFailsAtTheFirstPatternAndShowsTheErrorScreen) {
     EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
 }
 
-// The blocks run in table order from the first to the last; a failure in
-// either reports that block.
-TEST_F(RamTestBoot, TheFirstAndTheLastBlockAreTested) {
-    for (const uint32_t n : {0u, RAMTEST_BLOCKS - 1}) {
-        const ramtest_block_t& b = RAMTEST_TABLE[n];
+// The blocks run in table order, each to its last unit; a failure there
+// reports that block's return address and shows its name. Work RAM, which
+// holds the flip-screen word, is itself tested as block 3, so only a block
+// before it can fail on a flipped screen.
+TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
+    struct Block {
+        uint32_t base, name, size, ret, unit;
+    };
+    const Block blocks[RAMTEST_BLOCKS] = {
+        {0x620000, 0x000875, 0x1000, 0x00041C, 2},  {0x622000, 0x000888, 0xE000, 0x000436, 2},
+        {0x600000, 0x000819, 0x10000, 0x000450, 2}, {0x400000, 0x00080A, 0x20000, 0x00046A, 1},
+        {0x610000, 0x00082A, 0x1000, 0x000484, 2},  {0x611000, 0x000839, 0x1000, 0x00049E, 2},
+        {0x612000, 0x000848, 0x1000, 0x0004B8, 2},  {0x613000, 0x000857, 0x1000, 0x0004D2, 2},
+        {0x61C000, 0x000866, 0x2000, 0x0004EC, 2},  {0x621000, 0x00089C, 0x1000, 0x000506, 2},
+        {0x630000, 0x0008AD, 0x10000, 0x000520, 2},
+    };
+    hm.poke_rom16(0x005BF8, 0x1234);  // the first word of the plain text display's line RAM
+    for (uint32_t n = 0; n < RAMTEST_BLOCKS; n++) {
+        const Block& b = blocks[n];
         SCOPED_TRACE(n);
-        g_stuck = b.base + 0x10;
+        const bool flipped = n == 1;
+        hm.put16(0x4022A8, flipped ? 0x0100 : 0);
+        hm.poke_rom_bytes(b.name, {uint8_t('A' + n), 0});
+        const uint32_t last = b.base + b.size - b.unit;
+        g_stuck = {last, 0, false};
         native_regs_t regs = entry_regs();
         int result = 0;
         capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(regs.a[6], b.ret);
-        EXPECT_EQ(regs.a[0], b.base + 0x10);
+        EXPECT_EQ(regs.a[0], last);
+        EXPECT_EQ(regs.d[0], b.unit) << "one unit to the block's end";
+        EXPECT_EQ(chars(0x61C314, 1), Bytes{uint8_t('A' + n)});
+        EXPECT_EQ(hm.ram16(0x4022AA), flipped ? 0 : 0x30) << "line RAM offset";
+        EXPECT_EQ(hm.ram16(flipped ? 0x624000 : 0x624030), 0x1234);
     }
-    g_stuck = 0x600010;
+    g_stuck = {0x600010, 0, false};
 }
 
 TEST_F(RamTestBoot, EarlyRowTestsThreeBlocksAndContinues) {
@@ -105,16 +158,18 @@ TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
         CtxSlots slots;
         uint16_t region;
         uint32_t bank_b_count;
-        bool endless_name;
+        uint32_t endless_text;  // a ROM text without its end within the text layer, or 0
     };
     const CtxSlots usual{.sprite_ram = true, .video_ram = true};
     const Case cases[] = {
-        {"runs", usual, 1, 0xFFFFFFFF, false},
-        {"no EEPROM for the settings reload", {.sprite_ram = true, .video_ram = true, .eeprom = false}, 1, 0xFFFFFFFF, false},
-        {"no sprite RAM for the halt", {.video_ram = true}, 1, 0xFFFFFFFF, false},
-        {"a region word of unknown sign", usual, 0x8001, 0xFFFFFFFF, false},
-        {"a palette bank list past its cap", usual, 1, 1, false},
-        {"a block name without its end", usual, 1, 0xFFFFFFFF, true},
+        {"runs", usual, 1, 0xFFFFFFFF, 0},
+        {"no EEPROM for the settings reload", {.sprite_ram = true, .video_ram = true, .eeprom = false}, 1, 0xFFFFFFFF, 0},
+        {"no sprite RAM for the halt", {.video_ram = true}, 1, 0xFFFFFFFF, 0},
+        {"a region word of unknown sign", usual, 0x8001, 0xFFFFFFFF, 0},
+        {"a palette bank list past its cap", usual, 1, 1, 0},
+        {"a block name without its end", usual, 1, 0xFFFFFFFF, RAMTEST_TABLE[7].name},
+        // It runs on into the halt message, which still ends within the layer.
+        {"the error screen's last label without its end", usual, 1, 0xFFFFFFFF, 0x0008F9},
     };
     hm.poke_rom32(PAL_BANK_TABLE_B, 0x1E0000);
     hm.poke_rom16(0x1E0000, 0xFFFF);  // two items of 65,535 longs each
@@ -124,7 +179,8 @@ TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
         set_slots(k.slots);
         hm.poke_rom16(0x1FFFFE, k.region);
         hm.poke_rom32(PAL_BANK_TABLE_B + 4, k.bank_b_count);
-        hm.poke_rom_bytes(RAMTEST_TABLE[7].name, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, k.endless_name ? 'X' : 0));
+        hm.poke_rom_bytes(0x000800, std::vector<uint8_t>(0x2000, 0));  // the block names, labels and halt message
+        if (k.endless_text) hm.poke_rom_bytes(k.endless_text, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, 'X'));
         native_regs_t regs = entry_regs();
         int result = 0;
         const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });

@@ -6,6 +6,7 @@
 #include "game/core/devboard.h"
 #include "game/core/palette.h"
 #include "game/core/settings.h"
+#include "game/core/sound_cmd.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -29,6 +30,23 @@ protected:
         regs.a[7] = STACK;
         return call_row(pc, regs);
     }
+    // Commands that play {0, channel, command}: their messages {3, 0x81, channel}
+    // and {4, 0x86, channel, command}; a channel's stop sends the second first.
+    void sound_commands(std::initializer_list<uint16_t> commands) {
+        constexpr uint32_t table = 0x1C5000, records = 0x1C6000;
+        hm.poke_rom16(ROM_SND_LAST, 250);
+        hm.put32(RAM_SND_TABLE, table);
+        for (uint16_t cmd : commands) {
+            hm.poke_rom32(table + 4 * cmd, records + 4 * cmd);
+            hm.poke_rom_bytes(records + 4 * cmd, {0, uint8_t((cmd & 0x3F) + 1), uint8_t(cmd)});
+        }
+    }
+    static std::vector<uint8_t> played(const RowResult& r) {
+        std::vector<uint8_t> out;
+        for (size_t j = 1; j < r.sound_msgs.size(); j++)
+            if (r.sound_msgs[j - 1][1] == 0x81 && r.sound_msgs[j][1] == 0x86) out.push_back(r.sound_msgs[j][3]);
+        return out;
+    }
     // The longs from A7 up.
     std::vector<uint32_t> stack(const RowResult& r, uint32_t n) const {
         std::vector<uint32_t> out;
@@ -44,14 +62,15 @@ TEST_F(Task0, ResumePointsReturnTheirTrapWithItsArguments) {
         uint32_t pc, trap;
         int32_t a7_moved;  // bytes
         std::vector<uint32_t> top;
+        int mute = -1;  // the sound mute byte after it, -1: not checked
     };
     const Case cases[] = {
         {0x010270, 0x01027E, 0, {0x0038AC, 15, OLD[2]}},
         {0x010280, 0x010282, 8, {OLD[2]}},
-        {0x010284, 0x010296, -8, {0x0B8404, 1, OLD[0]}},
+        {0x010284, 0x010296, -8, {0x0B8404, 1, OLD[0]}, 0x5A},
         {0x010298, 0x01029A, 8, {OLD[2]}},
         {0x010308, 0x010316, -4, {0x004146, 1, OLD[1]}},
-        {0x010318, 0x010320, 8, {OLD[2]}},
+        {0x010318, 0x010320, 8, {OLD[2]}, 0},
         {0x010432, 0x010438, -4, {0xFFFE, OLD[0]}},
         {0x01043A, 0x01044C, -8, {0x1A1A26, 1, 0x0041F000, OLD[1]}},
         {0x010476, 0x010474, 0, {OLD[0]}},
@@ -64,8 +83,10 @@ TEST_F(Task0, ResumePointsReturnTheirTrapWithItsArguments) {
         EXPECT_EQ(r.regs.pc, k.trap);
         EXPECT_EQ(int32_t(r.regs.a[7] - STACK), k.a7_moved);
         EXPECT_EQ(stack(r, uint32_t(k.top.size())), k.top);
+        if (k.mute >= 0) {
+            EXPECT_EQ(hm.ram8(0x406BBC), k.mute) << "the attract mute, then unmuted";
+        }
     }
-    EXPECT_EQ(hm.ram8(0x406BBC), 0) << "0x010318 unmutes after 0x010284 set the attract mute";
     native_regs_t regs = entry_regs();
     EXPECT_EQ(Seg_Run(&ctx, &regs, 0x010300), 0xFFFFFFFFu) << "not a resume point";
 }
@@ -84,6 +105,7 @@ TEST_F(Task0, BootMessageNeedsAValidImage) {
 }
 
 TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
+    sound_commands({0, 148});
     struct Case {
         uint8_t sys;
         uint8_t switches;
@@ -99,10 +121,12 @@ TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
         EXPECT_EQ(hm.ram32(STACK), 180u);
         EXPECT_EQ(hm.ram8(0x406BB6), k.switches);
         EXPECT_EQ(r.regs.d[0] & 0xFF, k.d0);
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{0, 148}));
     }
 }
 
 TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
+    sound_commands({149});
     for (uint32_t pc : {0x010236, 0x010336, 0x0101FA}) {
         SCOPED_TRACE(hex(pc));
         hm.put8(RAM_SYS_FLAGS, 0x81);
@@ -117,6 +141,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
         EXPECT_EQ(hm.ram8(0x406BAE), 0);
+        EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{149} : std::vector<uint8_t>{}) << "the volume's sound";
     }
 }
 

@@ -245,6 +245,12 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
+        if (k.blast && !live(3, BLAST).empty()) {
+            // Each family's own offset: type 48 (16, 7), types 10 and 29 (8, 8).
+            const GameObj b = obj(live(3, BLAST)[0]);
+            EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
+            EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
+        }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -407,6 +413,7 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         EXPECT_EQ(s.heading() >> 16, 225);
         EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
         EXPECT_EQ(s.x(), fix(x + 16));
+        EXPECT_EQ(s.param(), 0u);
     }
     // An aim toward the other side turns the gun first and arms nothing.
     pool_all_free(hm);
@@ -422,9 +429,11 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
     struct Case {
         std::vector<std::pair<int16_t, int16_t>> terrain;
         int16_t y, y_after;
+        int16_t x = 100;
     } cases[] = {
         // At (100, 63) the probes (84, 48), (84, 47) and (116, 48) lie in three cells.
         {{{84, 48}}, 63, 65},  // in the ceiling: down 2
+        {{{80, 48}}, 63, 65, 96},  // the probe on the cell's first column
         {{}, 63, 62},          // nothing above: up 1
         {{}, 29, 29},          // never above row 29
         {{{84, 47}}, 63, 63},  // touching it
@@ -435,9 +444,9 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
     for (const Case& k : cases) {
         clear_terrain(hm);
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, y);
-        put_obj(hm, 5, 0, member(MAIN48, 4, 100, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        put_obj(hm, 5, 0, member(MAIN48, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
         ASSERT_TRUE(call(MAIN48).done());
-        EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.y;
+        EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.x << "," << k.y;
     }
 }
 
@@ -554,7 +563,8 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     } cases[] = {{336, false}, {335, true}};
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
-        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00));
+        // The least hit point above 0 keeps it alive.
+        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00).hp(1));
         ASSERT_TRUE(call(MAIN29).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;

@@ -3,6 +3,7 @@
 // sets and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -112,10 +113,11 @@ protected:
                 GameObj{}.handler(BODY_ROW).timer(uint16_t(link << 8)).aux(frame).x(fix(120)).y(fix(60)).hp(fix(4))
                     .frame(TILE).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
-    // A gun in MAIN on the body, at heading h (16.16).
+    // A gun in MAIN on the body, at heading h (16.16), on the least hit
+    // points that still count as alive.
     void gun(uint8_t sub, uint32_t h, uint8_t count = 0) {
         put_obj(hm, 5, 1,
-                GameObj{}.handler(GUN_MAIN).timer(uint16_t(sub << 8)).parent(h).param(BODY).aux(count).hp(fix(3))
+                GameObj{}.handler(GUN_MAIN).timer(uint16_t(sub << 8)).parent(h).param(BODY).aux(count).hp(1)
                     .frame(TILE).fire_point(FIRE_POINT).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
     uint32_t heading() const { return hm.ram32(GUN + 8); }
@@ -200,6 +202,7 @@ TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
     EXPECT_EQ(shot.y(), obj(GUN).y() + fix(10));
     EXPECT_EQ(word(slot9(0) + 88), 45);
     EXPECT_EQ(word(slot9(0) + 16), 27);
+    EXPECT_EQ(shot.param(), 0u);
     EXPECT_EQ(obj(BODY).timer_byte(), 2) << "the body holds its frame while the gun fires";
 
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
@@ -217,6 +220,7 @@ TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     EXPECT_EQ(obj(GUN).x(), fix(120 + 8));
     EXPECT_EQ(obj(GUN).y(), fix(60 - 10));
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "armed on screen";
+    EXPECT_TRUE(obj(GUN).flags() & OBJ_OFFSCREEN_CHECK) << "from now on it can leave";
     EXPECT_EQ(sprites_drawn(), 2u);
 }
 
@@ -267,6 +271,31 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
     }
 }
 
+// Caught, the body scores for the scoring player, ends the pair and is
+// pulled in on its caught frame, moved to the frame's corner.
+TEST_F(TurretPair, TheVortexCatchesTheBodyUpToItsLastColumn) {
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    for (const int16_t x : {int16_t(284), int16_t(285)}) {
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        body(1);
+        hm.put32(BODY + 20, uint32_t(fix(x)));
+        hm.put8(BODY + 29, 0x15);
+        hm.put8(BODY + 79, 0x2A);
+        ASSERT_TRUE(call(BODY_ROW, BODY).done()) << x;
+        const bool caught = x == 284;
+        const GameObj b = obj(BODY);
+        EXPECT_EQ(score(1), caught ? 300u : 0u) << x;
+        EXPECT_EQ(b.timer_byte(), caught ? 0 : 1) << x;
+        EXPECT_EQ(b.handler(), caught ? COLL_STATE_VORTEX_END : BODY_ROW) << x;
+        if (!caught) continue;
+        EXPECT_EQ(b.colour(), 0x2A);
+        EXPECT_EQ(b.frame(), 0x05DA8Cu);
+        EXPECT_EQ(b.x(), fix(x - 5));
+        EXPECT_EQ(b.y(), fix(60 - 3));
+    }
+}
+
 TEST_F(TurretPair, GunSubStateAboveCoolingDeclinesUntouched) {
     body(1);
     gun(4, 0x00C80000);
@@ -311,9 +340,10 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
         put_player(hm, 0, PlayerRec{}.lives(-1));
     }
+    // A launcher on its last hit point fraction: the least that still counts as alive.
     void launcher(const LauncherRow& l, uint8_t sub, uint8_t side = 0) {
         put_obj(hm, 5, 2,
-                GameObj{}.handler(l.main).timer(uint16_t(sub << 8)).parent(PARENT).player_index(side).hp(fix(2))
+                GameObj{}.handler(l.main).timer(uint16_t(sub << 8)).parent(PARENT).player_index(side).hp(1)
                     .frame(TILE).x(fix(150)).y(fix(100)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
 };
@@ -575,6 +605,9 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
         put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(uint16_t(index << 8)).aux(1));
         EXPECT_TRUE(declined_clean(call(0x0E6E54, B))) << int(index);
     }
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(129 << 8).aux(1));
+    ASSERT_TRUE(call(0x0E6E54, B).done()) << "past the checked range: steps below 0 and ends";
+    EXPECT_EQ(obj(B).handler(), DYING);
     hm.poke_rom32(0x0E6862 + 12, 0x0E0500);
     frame_rec(0x0E0500, 0x83);
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0400).aux(1));

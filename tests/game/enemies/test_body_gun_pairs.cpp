@@ -315,6 +315,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
 
     // The body's counter passes 32: phase 1, and the gun takes phase 1's offset.
     ASSERT_TRUE(run_fn(BODY105, BODY).done());
+    EXPECT_EQ(obj(BODY).counter(), 32);
     EXPECT_EQ(obj(BODY).aux(), 1);
     EXPECT_EQ(obj(BODY).frame(), frame(11));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -356,6 +356,13 @@ TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
 
 // ---- gunship and squadron ---------------------------------------------------------
 
+TEST_F(CarrierBroods, AGunshipWhoseDueScriptStepCannotBeDecodedDeclines) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0A00;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    const uint32_t s = put_obj(hm, 5, 2, at_150(GUNSHIP, 0).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_fn(GUNSHIP, s)));
+}
+
 TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "destroyed");
@@ -516,6 +523,12 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     for (int f = 0; f < 6; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(live_in(9, SHOT).size(), 1u);
     ASSERT_TRUE(run_fn(T27, m).done());
+    EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+
+    // An aim that sets no delay holds the shot.
+    put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    EXPECT_EQ(byte(m, COUNTDOWN), 0);
     EXPECT_EQ(live_in(9, SHOT).size(), 2u);
 }
 
@@ -682,19 +695,24 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         uint8_t countdown;
         bool shot;
         uint16_t d0_low;
+        uint32_t fire_point = FIRE_POINT;
     } cases[] = {
         {"own table allows", 150, -2000, 2000, 0, true, 100},
+        {"no fire point: it neither aims nor fires", 150, -2000, 2000, 0, false, 0, 0},
         {"only the players' table allows", 150, 2000, -2000, 0, false, 100},
         {"delay running out", 150, -2000, 2000, 1, true, 100},
         {"delay still running", 150, -2000, 2000, 2, false, 0},
         {"fire point left of the window", 39, -2000, 2000, 0, false, 39},
+        {"fire point right of the window", 296, -2000, 2000, 0, false, 296},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 4, 0, GameObj{}.handler(CARRIER));
         fire_chances(k.players_table, k.own_table);
-        const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 2).parent(c).x(fix(k.x)).pos_x(fix(k.x)).aux(k.countdown));
+        const uint32_t b = put_obj(hm, 5, 0,
+                                   at_150(BROOD, 2).parent(c).x(fix(k.x)).pos_x(fix(k.x)).aux(k.countdown).fire_point(
+                                       k.fire_point));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in{};
         const RowResult r = run_fn(BROOD, b, &in);

@@ -307,12 +307,16 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2u) << "kind 2 at its own place";
     EXPECT_EQ(me().handler(), ATTACKER_END);
 
+    // Cleared with group 0 full: the debris is dropped, not put in the next group.
     attacker(SLIDE, 0, 0, 30);
     hm.put8(CLEAR_ALL, 0x20);
+    hm.put32(::OBJ_FREE_BITS, 0);
+    const uint32_t group1_free = hm.ram32(::OBJ_FREE_BITS + 4);
     r = tick(SLIDE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 300u) << "no points when cleared";
     EXPECT_EQ(me().handler(), ATTACKER_END);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 4), group1_free);
     hm.put8(CLEAR_ALL, 0);
 
     // The end state takes its attack away; its beam sees that and goes.
@@ -513,7 +517,12 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0x0F);
     EXPECT_EQ(hm.ram8(TERRAIN_OFF + 1), 0xFF);
 
-    std::vector<uint16_t> tall(65, 0);
+    // A list as tall as the bitmap is carved; one row more declines.
+    std::vector<uint16_t> tall(64, 0);
+    carve_rows(tall);
+    driller(DRILL, 0, 0, 0);
+    EXPECT_TRUE(call_fn(DRILL).done());
+    tall.push_back(0);
     carve_rows(tall);
     driller(DRILL, 0, 40, 0);
     EXPECT_TRUE(declined_clean(call_fn(DRILL)));
@@ -687,15 +696,17 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
 
 TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
     const struct {
-        uint16_t cursor;
+        uint16_t cursor, timer;
         uint8_t hit_by;
-        uint16_t cursor_after;
-    } cases[] = {{12, 2, 0}, {12, 0, 12}, {0, 2, 0}};
+        uint16_t cursor_after, timer_after;
+    } cases[] = {{12, 7, 2, 0, 0}, {12, 7, 0, 12, 7}, {0, 0, 2, 0, 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
+        set<uint16_t>(62, k.timer);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
+        EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
     }
 }
 
@@ -730,6 +741,15 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     want.d[0] = debris;
     EXPECT_TRUE(same_regs(r.regs, want));
     expect_frees_with_registers_kept(DEFLECTOR_END);
+
+    // With group 0 full the debris is dropped, not put in the next group.
+    deflector(100, 1);
+    hm.put32(::OBJ_FREE_BITS, 0);
+    const uint32_t group1_free = hm.ram32(::OBJ_FREE_BITS + 4);
+    r = call_fn(DEFLECTOR, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], OBJ_NONE);
+    EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 4), group1_free);
 }
 
 // ---- wall blocks ---------------------------------------------------------------------------
@@ -755,7 +775,9 @@ protected:
         put_anim_list(hm, 0x0D8FCE, {{2, 0x1C0300}, {1, TILE}, {0, 0}});
     }
     void block(uint32_t number) {
-        put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3));
+        put_obj(hm, 5, 1,
+                GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(0xAB000000 | number).hp(77).zoom_y(3)
+                    .base_colour(0x33));
         ASSERT_TRUE(tick(BLOCK_START).done());
     }
 };

@@ -281,6 +281,7 @@ TEST_F(Drops, ADropStartsFromTheRowOfItsVariantAndTheEmittersState) {
 }
 
 TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
+    scroll_y(0x0001FFFF);  // D0 keeps only the high word of the velocity
     struct Case {
         uint8_t variant;
         int16_t speed, y;
@@ -492,6 +493,11 @@ TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
 
     // A column whose links run in a circle: the walk gives up.
     put_obj(hm, 5, 0, block(150, B1, B0));
+    put_obj(hm, 5, 1, block(100, B2, B0));
+    EXPECT_TRUE(declined_clean(run_obj(CONTROLLER_MAIN, CONTROLLER)));
+
+    // A block at the bottom whose frame cannot be drawn (unwritten ROM): so does the column.
+    put_obj(hm, 5, 0, block(150, B1, BLOCK_NONE).frame(0x0E3000));
     put_obj(hm, 5, 1, block(100, B2, B0));
     EXPECT_TRUE(declined_clean(run_obj(CONTROLLER_MAIN, CONTROLLER)));
 }

@@ -204,8 +204,12 @@ protected:
         put_anim_list(hm, 0x0D6426, {{1, TILE}, {0, 0}});
         put_anim_list(hm, 0x0D6464, {{1, TILE}, {0, 0}});
     }
-    // The firing state with its animation over, so its next frame tests the rhythm.
-    void fired_out(int16_t x = 100) { place(FIRING, x, 80, GameObj{}.anim_list(0x00060000)); }
+    // The firing state with its animation over, so its next frame tests the rhythm;
+    // the end step leaves its frame counter as it is.
+    void fired_out(int16_t x = 100) {
+        place(FIRING, x, 80, GameObj{}.anim_list(0x00060000));
+        set<uint16_t>(62, 5);
+    }
     RowResult fire(native_regs_t in = entry_regs()) {
         in.a[0] = ME;
         return call_row(FIRING, StackCall{}, in);
@@ -257,6 +261,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
         EXPECT_EQ(me().handler(), FIRING);
         EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
+        EXPECT_EQ(me().get<uint16_t>(62), k.fires ? 0 : 5) << "with its frame counter";
         if (!k.fires) continue;
         EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0B139B00u);
@@ -307,24 +312,45 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     EXPECT_EQ(score(0), 300u);
 
     // Caught inside the vortex radius. Caught frame 2 x 3, zoom bytes 0:
-    // dx = 150 - 160 + 24 = 14, dy = 110 - 116 + 16 = 10, s = 2 x 296 = 592:
-    // index 592 >> 8 = 2, shift 8.
-    fired_out(150);
-    set<int32_t>(24, fix(110));
-    set<uint16_t>(30, 0);
+    // dx = x - 160 + 24, dy = y - 116 + 16, s = 2 (dx dx + dy dy) picks the
+    // root's index and shift. At (156, 110) s = 1000: index 3, shift 8, and the
+    // root's low byte shows in D0's high word; at (136, 356) s = 0x20000 is the
+    // first sum that takes the next range: index 2, shift 12. A reach equal to
+    // the radius is not inside it: with the vortex still on, the object is
+    // drawn once more and leaves the grid frame's draw results.
+    const struct {
+        int16_t x, y, dy;
+        uint32_t index, shift;
+        bool at_radius;
+    } catches[] = {{156, 110, 10, 3, 8, false}, {136, 356, 256, 2, 12, false}, {156, 110, 10, 3, 8, true}};
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);
     hm.put32(SCORING, PLAYER_RECS[1]);
-    r = fire(in);
-    ASSERT_TRUE(r.done());
-    const uint32_t scaled = uint32_t(root_entry(2)) << 8;
-    const uint32_t root = scaled << 16 | scaled >> 16;
-    const uint16_t reach = uint16_t(4 * root);
-    EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - 0x7000));
-    EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 10);
-    EXPECT_EQ(r.regs.a[1], 0x05D850u);
-    EXPECT_EQ(score(1), 300u);
-    EXPECT_EQ(me().frame(), 0x05D84Cu);
+    for (const auto& k : catches) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        const uint32_t scaled = uint32_t(root_entry(k.index)) << k.shift;
+        const uint32_t root = scaled << 16 | scaled >> 16;
+        const uint16_t reach = uint16_t(4 * root);
+        ASSERT_LT(reach, 0x7000);
+        const uint16_t radius = k.at_radius ? reach : 0x7000;
+        hm.put16(COLL_VORTEX_RADIUS, radius);
+        fired_out(k.x);
+        set<int32_t>(24, fix(k.y));
+        set<uint16_t>(30, 0);
+        r = fire(in);
+        ASSERT_TRUE(r.done());
+        if (k.at_radius) {
+            EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
+            EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "(2 - 1) << 16, low word all ones";
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+        } else {
+            EXPECT_EQ(r.regs.d[0], (root & 0xFFFF0000) | uint16_t(reach - radius));
+            EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | k.dy);
+            EXPECT_EQ(r.regs.a[1], 0x05D850u);
+        }
+        EXPECT_EQ(score(1), 300u);
+        EXPECT_EQ(me().frame(), 0x05D84Cu);
+    }
 }
 
 TEST_F(PopupTurret, LeavesOutsideTheLimitsAndEndStateFrees) {
@@ -593,6 +619,13 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
     set<uint32_t>(62, PLAYER_RECS[1]);
     ASSERT_TRUE(tick(HOMING).done());
     EXPECT_EQ(me().angle(), 0x0300);
+
+    // A heading whose frame is a grid too large for the sprite list hands the frame to the interpreter.
+    hm.poke_rom16(0x0E3000, 65);
+    hm.poke_rom16(0x0E3002, 65);
+    hm.poke_rom32(0x0D6B04 + 4 * 4, 0x0E3000);
+    place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(20));
+    EXPECT_TRUE(tick(HOMING).declined());
 }
 
 TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {

@@ -215,7 +215,8 @@ TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
         pool_all_free(hm);
         leader(2);
         hm.put16(RAM_RNG3_SEED, 0x1234);
-        put_obj(hm, 5, 0, member(1).aux(k.cool).speed(77));
+        // A stale shown position: the frame shows the script's before the gun fires.
+        put_obj(hm, 5, 0, member(1).aux(k.cool).speed(77).x(fix(1)).y(fix(1)));
         ASSERT_TRUE(call(MAIN).done()) << int(k.cool);
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.aux(), k.cool_after) << int(k.cool);

@@ -466,6 +466,7 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
         EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
         EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
         EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
+        EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
         EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(f.coll_flags(), 0x04);
         EXPECT_EQ(f.handler(), FLYER_MAIN);
@@ -492,6 +493,14 @@ TEST_F(AimedSwarm, SpreadFoldsOnceIntoTheCircle) {
         }
         EXPECT_TRUE(py == 91 ? up : down);
     }
+    // An aim of 349 and a spread of +11 make exactly 360, which folds to 0.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(95));
+    uint16_t seed = 0;
+    while (((rng3(rng3(rng3(seed))) >> 8) & 63) != 43) seed++;
+    put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)));
+    hm.put16(RAM_RNG3_SEED, seed);
+    ASSERT_TRUE(call(FLYER_START, M1).done());
+    EXPECT_EQ(hm.ram16(M1 + 88), 0);
 }
 
 class AimedFlyer : public AimedSwarm {
@@ -531,6 +540,17 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     EXPECT_EQ(obj(M1).timer_byte(), 1);
     EXPECT_EQ(obj(M1).flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
     EXPECT_EQ(hm.ram16(M1 + 68), 418);
+
+    // The window's other edges, by the pixel words after the move (x + 1.5, y - 1).
+    struct Case {
+        int16_t x, y;
+        bool arms;
+    } cases[] = {{100, -64, true}, {100, -65, false}, {335, 100, true}, {336, 100, false}, {100, 247, true}, {100, 248, false}};
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, flyer(int16_t(k.x - 1), int16_t(k.y + 1)));
+        ASSERT_TRUE(call(FLYER_MAIN, M1).done());
+        EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0) << k.x << "," << k.y;
+    }
 }
 
 TEST_F(AimedFlyer, AWaitingFlyerCannotLeaveButItsLifeRunsOut) {
@@ -555,10 +575,16 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(obj(M1).handler(), DYING);
     const GameObj d = obj(obj_addr(9, 0));
     EXPECT_EQ(d.handler(), DEBRIS_START);
+    EXPECT_EQ(d.param(), 0u);
     EXPECT_EQ(d.x(), fix(116));
     EXPECT_EQ(d.y(), fix(96));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 123);
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 96), 9);
+
+    // The least hit point above 0 keeps it flying.
+    put_obj(hm, 5, 0, flyer(100, 80).hp(1));
+    ASSERT_TRUE(call(FLYER_MAIN, M1).done());
+    EXPECT_EQ(obj(M1).handler(), FLYER_MAIN);
 
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     put_obj(hm, 5, 0, flyer(100, 80));

@@ -450,13 +450,13 @@ protected:
 
 TEST_F(Walker, WakesOnceItsScriptPositionReachesX320) {
     for (const int16_t x : {321, 320}) {
-        put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0).coll_flags(0x06).fire_point(fire_point(30)));
+        put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0).coll_flags(0x07).fire_point(fire_point(30)));
         ASSERT_TRUE(run_obj(WALKER, WALK).done());
         const GameObj w = obj(WALK);
         const bool woke = x == 320;
         EXPECT_EQ(w.player_index(), woke ? 1 : 0) << x;
         EXPECT_EQ(w.flags() & OBJ_OFFSCREEN_CHECK, woke ? OBJ_OFFSCREEN_CHECK : 0) << x;
-        EXPECT_EQ(w.coll_flags(), woke ? 0x04 : 0x06) << x;
+        EXPECT_EQ(w.coll_flags(), woke ? 0x05 : 0x07) << x << ": only the no-damage bit clears";
         EXPECT_EQ(sub(w), woke ? 1 : 0) << x;
     }
 }
@@ -506,6 +506,7 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     const std::vector<uint32_t> bursts = live(9, BURST_START);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(obj(bursts[0]).parent(), WALK);
+    EXPECT_EQ(obj(bursts[0]).param(), 0u);
 
     // Firing: x held in the world, the script paused.
     const GameObj before = obj(WALK);
@@ -523,6 +524,21 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     EXPECT_EQ(gun_angle(), 85);
     EXPECT_EQ(obj(WALK).aux(), 0);
     EXPECT_EQ(sub(obj(WALK)), 3);
+}
+
+TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
+    constexpr uint16_t OP_TRAVEL = 12;
+    rom_motion_steps(hm);
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    constexpr int32_t SCROLL_Y = 0x00028000;
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SCROLL_Y));
+    put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
+    ASSERT_TRUE(run_obj(WALKER, WALK).done());
+    const GameObj w = obj(WALK);
+    EXPECT_EQ(w.pos_y(), fix(100) - SCROLL_Y + 7 * motion_step_entry(100 + DIR_Y_OFFSET))
+        << "the scroll, then seven steps of the heading's y table";
+    EXPECT_EQ(w.x(), w.pos_x());
+    EXPECT_EQ(w.y(), w.pos_y());
 }
 
 TEST_F(Walker, ABurstWithNoRoomLeavesTheWalkerWalkingWithItsDelayRunOut) {

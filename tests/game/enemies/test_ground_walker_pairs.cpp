@@ -214,6 +214,33 @@ TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
     }
 }
 
+// When the countdown to the next aim runs out, a drawn byte with bit 7 clear
+// turns the walker around (180 and 0 swap); one with bit 7 set does not.
+TEST_F(WalkerPairs, TheAimCountdownRunningOutTurnsTheWalkerOnADrawWithBitSevenClear) {
+    struct Case {
+        uint8_t countdown;
+        uint16_t seed;  // its next draw
+        uint16_t heading, heading_after;
+    } cases[] = {
+        {1, 0x1234, 180, 0},    // draws 0x5B
+        {1, 0x1234, 0, 180},
+        {1, 0x2000, 180, 180},  // draws 0xA0
+        {2, 0x1234, 180, 180},  // still counting: no draw
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.countdown) << " " << std::hex << k.seed << std::dec << " " << k.heading);
+        clear_terrain(hm);
+        GameObj o = body(BODY143);
+        o.put<uint16_t>(HEADING, k.heading);
+        o.put<uint8_t>(COUNTDOWN, k.countdown);
+        put_obj(hm, 5, 1, o);
+        hm.put16(RAM_RNG3_SEED, k.seed);
+        ASSERT_TRUE(run_fn(BODY143, B).done());
+        EXPECT_EQ(word(B, HEADING), k.heading_after);
+        EXPECT_EQ(byte(B, COUNTDOWN), k.countdown - 1);
+    }
+}
+
 TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     put_obj(hm, 5, 1, body(BODY143));
     hm.put16(B + LIFETIME, 1);

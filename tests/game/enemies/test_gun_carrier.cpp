@@ -538,6 +538,10 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
         ASSERT_TRUE(frame(POD, PODS[1]).done()) << f;
         if (runs.empty() || runs.back().first != stage(1)) runs.push_back({stage(1), 0});
         runs.back().second++;
+        // The fall starts from rest, not from what was left of the rise.
+        if (stage(1) == 8 && runs.back().second == 1) {
+            EXPECT_EQ(hm.ram32(PODS[1] + 96), 0u);
+        }
         if (stage(1) == 8 && obj(PODS[1]).pixel_y() < 120) hm.put32(PODS[1] + 24, fix(120));
     }
     // Rising: 10.0 less 40000/65536 a frame stays positive for 16 frames.
@@ -546,6 +550,18 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
     EXPECT_EQ(runs, want);
     EXPECT_EQ(obj(obj_addr(5, 9)).handler(), 0x0F9001u) << "pod index 1's content";
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
+}
+
+TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
+    hm.put8(C + CARRIER_RELEASE, 4);
+    for (const auto& [speed, stage_after] : {std::pair{40000u, 7}, std::pair{39999u, 8}}) {
+        hm.put8(PODS[2] + 6, 7);
+        hm.put32(PODS[2] + 96, speed);
+        hm.put32(PODS[2] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[2]).done());
+        EXPECT_EQ(stage(2), stage_after) << speed;
+        EXPECT_EQ(hm.ram32(PODS[2] + 96), 0u) << speed;
+    }
 }
 
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
@@ -585,10 +601,23 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
 }
 
 TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
+    // Still attached up to the last shaking stage; rising, it is on its own.
+    struct Case {
+        uint8_t stage;
+        bool blows_up;
+    } cases[] = {{1, true}, {6, true}, {7, false}};
     hm.put8(C + 6, 9);
-    ASSERT_TRUE(frame(POD, PODS[0]).done());
-    EXPECT_EQ(stage(0), 0);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.stage));
+        put_obj(hm, 3, 0, GameObj{});
+        obj_set_free(hm, 3, 0, true);
+        hm.put8(PODS[0] + 6, k.stage);
+        hm.put32(PODS[0] + 96, fix(10));
+        hm.put32(PODS[0] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[0]).done());
+        EXPECT_EQ(stage(0), k.blows_up ? 0 : k.stage);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), k.blows_up ? 0x0DC586u : 0u);
+    }
     hm.put8(C + 6, 1);
     hm.put8(PODS[1] + 6, 12);
     EXPECT_TRUE(declined_clean(frame(POD, PODS[1])));
@@ -719,6 +748,14 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     // Fire value 5: a shot on the first frame, then every fifth.
     EXPECT_EQ(shots, (std::vector<int>{0, 5, 10}));
     EXPECT_EQ(sub_of(M), 0);
+
+    // Nobody in play to aim at: no fire request, so no shot.
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_obj(hm, 5, 0, member(0, 200, 100));
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    EXPECT_EQ(hm.ram8(M + 35), 0);
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
 
     struct Case {
         int16_t player_y;

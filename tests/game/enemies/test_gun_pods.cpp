@@ -3,6 +3,7 @@
 // its row on fabricated records, frame tables and lists.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -389,6 +390,24 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     EXPECT_EQ(obj(CHILD).handler(), DYING);
 }
 
+TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
+    group(4);
+    hm.put8(ME + OBJ_COLOUR, 0x40);
+    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(ME).colour(), 0x21);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_TRUE(obj(ME).handler() == COLL_STATE_VORTEX || obj(ME).handler() == COLL_STATE_VORTEX_END)
+        << hex(obj(ME).handler());
+    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    EXPECT_EQ(obj(CHILD).handler(), DYING);
+    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+}
+
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
     struct Case {
         const char* what;
@@ -644,6 +663,45 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     EXPECT_EQ(obj(ME).handler(), DYING);
 }
 
+TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
+    struct Case {
+        uint32_t row, fire_point;
+        bool shot;
+    } cases[] = {{DROPPER, 0x00000000, true}, {SCALED, 0x7FFF0000, true}, {DROPPER, 0x80000000, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.fire_point));
+        fill_shot_groups(32);
+        put_obj(hm, 5, 0, dropper(k.row, 4).move_speed(fix(10)).fire_point(k.fire_point));
+        ASSERT_TRUE(call(k.row, ME).done());
+        ASSERT_EQ(!obj_is_free(hm, 9, 0), k.shot);
+        if (!k.shot) continue;
+        const GameObj s = obj(shot_slot(0));
+        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.x(), fix(200 + 23));
+        EXPECT_EQ(s.y(), fix(60 + 10));
+        EXPECT_EQ(word(shot_slot(0) + 88), 90);
+    }
+}
+
+TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
+    hold(0x0E0700);
+    constexpr uint32_t OLD = 0x0E0800;
+    struct Case {
+        uint32_t row;
+        bool holds;
+        uint8_t want_sub;
+        uint32_t want_script;
+    } cases[] = {{DROPPER, true, 4, 0x0EA122}, {SCALED, true, 4, 0x0EA824}, {DROPPER, false, 3, OLD}};
+    for (const Case& k : cases) {
+        GameObj d = dropper(k.row, 3).script(OLD);
+        if (k.holds) d = d.behaviour(0x0E0700).behaviour_timer(1);
+        put_obj(hm, 5, 0, d);
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << hex(k.row) << " " << k.holds;
+        EXPECT_EQ(obj(ME).script(), k.want_script) << hex(k.row) << " " << k.holds;
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
@@ -669,6 +727,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     for (const Case& k : cases) {
         pool_all_free(hm);
         fill_shot_groups(k.free_shots);
+        for (uint32_t s = 0; s < 3; s++) hm.put16(shot_slot(s) + 16, 0xFFFF);  // left by an earlier shot
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0,
                 GameObj{}.handler(GUNNER).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
@@ -681,10 +740,89 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
             headings.push_back(word(a + 88));
             EXPECT_EQ(obj(a).x(), fix(123));
             EXPECT_EQ(obj(a).y(), fix(80));
+            EXPECT_EQ(word(a + 16), 0);
         }
         EXPECT_EQ(headings, k.want_headings);
         EXPECT_EQ(!coll_list(hm, COLL_HAZARDS).empty(), k.want_registered) << int(k.flags);
     }
+    // A request in +6 starts the list it names in the request table, once.
+    constexpr uint32_t REQUEST_LISTS = 0x0E9B5A, REQUESTED = 0x0E0640, OTHER_TILE = 0x0E0080;
+    put_tile_frame(hm, OTHER_TILE, 0x0202);
+    hm.poke_rom32(REQUEST_LISTS + 4 * 2, REQUESTED);
+    entry(REQUESTED, 7, 0, OTHER_TILE);
+    pool_all_free(hm);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(GUNNER).timer(2 << 8).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
+                .behaviour(0x0E0600).behaviour_timer(5));
+    ASSERT_TRUE(call(GUNNER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).frame(), OTHER_TILE);
+}
+
+// Destroyed or under clear-all, the triple gunner and the diver explode (on
+// by 32/20 and 16/16 pixels), for their value to the killer when destroyed;
+// caught by the vortex, the value goes to the scoring player, and the triple
+// gunner is pulled in on its caught frame, moved by (6, 7). A script step the
+// diver cannot decode declines.
+TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
+    constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    entry(0x0E0600, 5, 0);
+    struct Case {
+        const char* what;
+        uint32_t row;
+        bool vortex, clear_all;
+        int32_t hp;
+        uint32_t scoring_player_score, killer_score;
+        uint32_t explosion;  // 0: none
+        int16_t blast_x, blast_y;
+    };
+    const Case cases[] = {
+        {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0},
+        {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
+        {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
+        {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
+        {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
+        {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(k.row).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
+                    .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22)
+                    .param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(k.row, ME).done());
+        EXPECT_EQ(score(1), k.scoring_player_score);
+        EXPECT_EQ(score(0), k.killer_score);
+        EXPECT_EQ(handlers_in_group(3), k.explosion ? std::vector<uint32_t>{k.explosion} : std::vector<uint32_t>{});
+        if (k.explosion) {
+            EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(k.blast_x));
+            EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(k.blast_y));
+            EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
+            EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
+            EXPECT_EQ(obj(ME).handler(), DYING);
+            continue;
+        }
+        EXPECT_EQ(obj(ME).colour(), 0x22);
+        if (k.row != GUNNER) continue;
+        EXPECT_EQ(obj(ME).handler(), COLL_STATE_VORTEX_END);
+        EXPECT_EQ(obj(ME).frame(), CAUGHT_FRAME);
+        EXPECT_EQ(obj(ME).x(), fix(106));
+        EXPECT_EQ(obj(ME).y(), fix(77));
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(DIVER).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).script(BAD_SCRIPT)
+                .flags(OBJ_STEP_DONE).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+    EXPECT_TRUE(declined_clean(call(DIVER, ME)));
 }
 
 TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
@@ -693,6 +831,7 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         int16_t player_x, player_y;
         uint8_t want_sub;
         uint32_t want_script;
+        int16_t lives = 2;
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -701,12 +840,14 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {0, 0, 0, 63, 62, 1, 0x0EAB6E},   // at the edge of reach
         {0, 0, 0, 62, 62, 0, OLD},        // just out of reach
         {0, 0, 0, 93, 61, 0, OLD},        // not low enough
+        {0, 0, 0, 93, 62, 1, 0x0EAB6E, 0},   // on its last life, still in play
+        {0, 0, 0, 93, 62, 0, OLD, -1},       // out of play
         {0, 1, 0, 93, 20, 1, 0x0EAB50},   // hit while watching
         {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(k.player_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y));
         put_obj(hm, 5, 0,
                 GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)

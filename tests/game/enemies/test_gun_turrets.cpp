@@ -529,7 +529,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
         {T97, REST97, FIRE97, 44, {128, 148, 167}, 3},
         {T121, REST121, FIRE121, 3, {232, 212, 193}, 2},
     };
-    hm.put8(RAM_RANK_BYTE, 0x35);  // rest 30 - 3
+    hm.put8(RAM_RANK_BYTE, 0x30);  // rest 30 - 48 / 16
     for (const Case& k : cases) {
         pool_all_free(hm);
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);
@@ -565,6 +565,64 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
     put_obj(hm, 5, 3, turret(T97, 6));
     const RowResult r = call(T97);
     EXPECT_TRUE(r.done()) << "an unknown sub-state only does no work";
+}
+
+TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsRest) {
+    struct Case {
+        uint32_t row, first, second, wind_up, fire;
+    } cases[] = {
+        {T97, 0x0DD5D2, 0x0DD60A, 0x0DD64C, FIRE97},
+        {T121, 0x0DD9B6, 0x0DD9EE, 0x0DDA30, FIRE121},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        // The two aim records differ only in their fire delays, 2 and 4.
+        record(k.first, 0, 0, 300, 0, 359, 300, 0x0102);
+        record(k.second, 0, 0, 300, 0, 359, 300, 0x0104);
+        // The fire list's entry has a negative angle word: it fires nothing.
+        for (const uint32_t l : {k.wind_up, k.fire}) {
+            hm.poke_rom16(l, 20);
+            hm.poke_rom16(l + 2, l == k.wind_up ? 0x0011 : 0x0012);
+            hm.poke_rom32(l + 4, frame(l == k.wind_up ? 1 : 2));
+            hm.poke_rom32(l + 8, l == k.wind_up ? fire_point(0) : 0xFFFF0000);
+        }
+        put_obj(hm, 5, 3, turret(k.row, 1));
+        // The first aim arms 2 and counts it once in the same frame; the next frame winds up.
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 1);
+        EXPECT_EQ(obj().aux(), 1);
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ(obj().behaviour(), k.wind_up);
+        EXPECT_EQ(obj().frame(), frame(1));
+        EXPECT_EQ(obj().aux(), 10);
+        // Ten frames of the wind-up list.
+        for (int left = 9; left >= 1; left--) {
+            ASSERT_TRUE(call(k.row).done());
+            EXPECT_EQ(sub(), 2);
+            EXPECT_EQ(obj().aux(), left);
+        }
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 3);
+        EXPECT_EQ(obj().behaviour_timer(), 10);
+        // The second aim arms 4; its count-down starts the fire list.
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(obj().aux(), 3);
+        for (int f = 0; f < 3; f++) ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 4);
+        EXPECT_EQ(obj().behaviour(), k.fire);
+        EXPECT_EQ(obj().frame(), frame(2));
+        EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "its aims never turn it";
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 4);
+        EXPECT_TRUE(obj_is_free(hm, 9, 0));
+        // The rest's last frame hands back to the first aim.
+        put_obj(hm, 5, 3, turret(k.row, 5).aux(2));
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 5);
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(sub(), 1);
+    }
 }
 
 }  // namespace

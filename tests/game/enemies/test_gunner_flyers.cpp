@@ -477,12 +477,35 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     hm.put8(CLEAR_ALL, 0);
     hm.put8(COLL_BOMB_STATE, 0);
     place(C_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
+    set<uint16_t>(62, 9);
     set<int16_t>(96, 0x2C00);
     set<int16_t>(98, 0x0B00);
     ASSERT_TRUE(tick(C_APPROACH).done());
     EXPECT_EQ(me().handler(), C_HOVER);
-    EXPECT_EQ(me().anim_list(), 0x00000003u) << "cursor and timer words reset";
+    EXPECT_EQ(me().anim_list(), 0x00000003u) << "the cursor word reset";
+    EXPECT_EQ(get<uint16_t>(62), 0) << "and the frame counter";
     EXPECT_EQ(me().timer(), 0);
+    EXPECT_EQ(get<int16_t>(98), 0) << "braked by a quarter of the turn step";
+}
+
+TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
+    // Close to the point a pixel off on either axis is an eighth of a turn; the
+    // turn step is just wide enough to take the whole turn at once, and the
+    // braking leaves speed to approach on.
+    const struct {
+        int16_t x, y;
+        uint16_t angle;
+    } cases[] = {{144, 77, 0x4000}, {143, 78, 0x0000}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        place(C_APPROACH, k.x, k.y, GameObj{}.angle(0x2000));
+        set<int16_t>(96, 0x4000);
+        set<int16_t>(98, 0x2000);
+        ASSERT_TRUE(tick(C_APPROACH).done());
+        EXPECT_EQ(me().angle(), k.angle);
+        EXPECT_EQ(get<int16_t>(98), 0x1000);
+        EXPECT_EQ(me().handler(), C_APPROACH);
+    }
 }
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
@@ -512,6 +535,23 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     set<int32_t>(36, 0);
     ASSERT_TRUE(tick(C_HOVER).done());
     EXPECT_EQ(me().handler(), C_END);
+
+    // A frame too large for the sprite list leaves the hover to the interpreter.
+    hm.poke_rom16(0x0E7000, 65);
+    hm.poke_rom16(0x0E7002, 65);
+    place(C_HOVER, 144, 78);
+    set<uint32_t>(16, 0x0E7000);
+    EXPECT_TRUE(declined_clean(tick(C_HOVER)));
+
+    // Caught by the vortex in the hover: the scoring player is paid and the flyer keeps its frame.
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put32(0x409D50, PLAYER_RECS[0]);
+    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+    place(C_HOVER, 144, 78);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+    EXPECT_EQ(me().frame(), TILE);
+    EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
 }
 
 TEST_F(GunnerFlyers, CentreFlyerLeavesWithItsHeadingSettlingUpwardsAndIsFreedAbove48) {

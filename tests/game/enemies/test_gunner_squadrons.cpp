@@ -79,6 +79,7 @@ TEST_F(Gunners, LeadersSpawnPlaceAndSpaceTheirMembersOrOnlyWaitForThem) {
     hm.put16(RAM_RNG3_SEED, 0x2345);
     ASSERT_TRUE(call(LEAD24, LEADER).done());
     EXPECT_EQ(obj(MEMBER).handler(), START24);
+    EXPECT_EQ(obj(MEMBER).x(), fix(200));
     EXPECT_EQ(obj(MEMBER).pixel_y(), 100 + int((uint16_t(0x2345 * 5 + 1) >> 8) & 0x3F) - 32);
     EXPECT_EQ(obj(LEADER).aux(), 25);
 
@@ -182,6 +183,12 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     EXPECT_EQ(sub(m), 4);
     EXPECT_EQ(m.behaviour(), ANIM24);
     EXPECT_EQ(m.aux(), 30);
+    // Thirty frames of rest, then it aims again.
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 4);
+    EXPECT_EQ(obj(MEMBER).aux(), 1);
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
     put_obj(hm, 5, 0, member(MAIN24, 5));
     EXPECT_TRUE(declined_clean(call(MAIN24)));
 }
@@ -199,8 +206,10 @@ TEST_F(Gunners, FamilyOneArmsByHeightWhateverItsXAndIsOnNoListWhileDormant) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         leader(2);
-        put_obj(hm, 5, 0, member(MAIN1, 0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN));
+        put_obj(hm, 5, 0, member(MAIN1, 0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN).x(0).y(0));
         ASSERT_TRUE(call(MAIN1).done()) << k.x << "," << k.y;
+        EXPECT_EQ(obj(MEMBER).x(), fix(k.x)) << "shown where its script put it";
+        EXPECT_EQ(obj(MEMBER).y(), fix(k.y));
         EXPECT_EQ(sub(obj(MEMBER)), k.armed ? 1 : 0) << k.x << "," << k.y;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.armed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.armed ? 1u : 0u);
@@ -268,8 +277,9 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         leader(k.members);
         put_obj(hm, 5, 0,
                 member(k.main, 1).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6)
-                    .heading(int32_t(0x00C81111)).move_speed(0x00070000));
+                    .heading(int32_t(0x00C81111)).move_speed(0x00070000).colour(0x40));
         ASSERT_TRUE(call(k.main).done()) << k.what;
+        if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what << ": the hit flash dropped"; }
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.count_after) << k.what;
@@ -329,6 +339,12 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
+
+    // Dormant, it arms on screen and takes its armed animation.
+    put_obj(hm, 5, 0, member(MAIN2, 0).flags(OBJ_WAIT_ONSCREEN));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM2_ARMED);
 }
 
 // ---- fan shooters -------------------------------------------------------------------------------
@@ -340,11 +356,12 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         fill_group(9, room);
         fill_group(10);
         leader(2);
-        put_obj(hm, 5, 0, member(MAIN_FAN, 1));
+        put_obj(hm, 5, 0, member(MAIN_FAN, 1).x(0).y(0));  // shown where its script put it
         ASSERT_TRUE(call(MAIN_FAN).done());
         std::vector<int32_t> angles;
         for (const uint32_t s : live(9, SHOT)) {
             angles.push_back(obj(s).heading() >> 16);
+            EXPECT_EQ(hm.ram16(s + 16), 0);
             EXPECT_EQ(obj(s).x(), fix(161));
             EXPECT_EQ(obj(s).y(), fix(106));
         }
@@ -356,6 +373,21 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
     }
     ASSERT_TRUE(call(MAIN_FAN).done());
     EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+}
+
+TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus) {
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3, MAIN_FAN}) {
+        SCOPED_TRACE(hex(main));
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(main, 1).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(call(main).done());
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_TRUE(live(3, BLAST).empty() && live(3, BLAST_FAN).empty());
+    }
 }
 
 TEST(GunnerRows, EighteenObjectRowsOfStageEnemiesTwo) {

@@ -408,15 +408,23 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
     // From the member's point (150, 90) to a player aim point almost straight right.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 23 - 100).pixel_y(90 - 15 + 17));
     const uint16_t aim = uint16_t(Angle360(&ctx, 100, -17));
-    ASSERT_GE(aim, 340);
+    ASSERT_GT(aim, 340);
+    ASSERT_EQ(Angle360(&ctx, 100, -36), 340) << "the first aim whose right shot wraps";
+    ASSERT_EQ(Angle360(&ctx, 100, 36), 20) << "the aim whose left shot lands on 0";
     struct Case {
+        int16_t dy;
         uint32_t free_slots;
         std::vector<uint16_t> headings;
-    } cases[] = {{8, {aim, uint16_t(aim - 20), uint16_t(aim + 20 - 360)}}, {2, {aim, uint16_t(aim - 20)}}};
+    } cases[] = {
+        {-17, 8, {aim, uint16_t(aim - 20), uint16_t(aim + 20 - 360)}},
+        {-17, 2, {aim, uint16_t(aim - 20)}},
+        {-36, 8, {340, 320, 0}},
+        {36, 8, {20, 0, 40}},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.free_slots);
+        SCOPED_TRACE(testing::Message() << k.dy << " " << k.free_slots);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 23 - 100).pixel_y(int16_t(90 - 15 - k.dy)));
         pool_all_free(hm);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(9, s), 0);
         fill_group(9, k.free_slots);
@@ -424,7 +432,7 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
         leader(3);
         put_obj(hm, 5, 2, member(2));
         ASSERT_TRUE(run_fn(MEMBER, M).done());
-        EXPECT_EQ(hm.ram16(M + 66), aim);
+        EXPECT_EQ(hm.ram16(M + 66), k.headings[0]);
         EXPECT_EQ(byte(M, COOL), 0);
         std::vector<uint16_t> headings;
         for (const uint32_t s : live(9, SHOT)) {

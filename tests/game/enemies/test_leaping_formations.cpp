@@ -285,6 +285,7 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
         {"player 1 alone", 2, -1, 40, 10, 0, 0, 0, 0},
         {"player 2 strictly nearer", 2, 2, 40, 10, 100, 60, 0, 1},
         {"a tie goes to player 1", 2, 2, 103, 28, 83, 108, 0, 0},  // both 50 away
+        {"player 1 on the aim point", 2, 2, 133, 78, 100, 60, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -314,13 +315,15 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
 TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
-    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1));
+    // A stale shown position: the frame shows the script's before it fires.
+    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1).x(fix(1)).y(fix(1)));
     ASSERT_TRUE(call(MAIN41).done());
     std::vector<uint32_t> shots = live(9, SHOT);
     ASSERT_EQ(shots.size(), 1u);
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.aux(), 6);
-    EXPECT_EQ(obj(shots[0]).x(), m.x() + fix(12));
+    EXPECT_EQ(obj(shots[0]).x(), fix(150 + 12));
+    EXPECT_EQ(obj(shots[0]).y(), fix(90 + 12));
     EXPECT_EQ(obj(shots[0]).heading() >> 16, m.speed());
     for (int n = 0; n < 5; n++) ASSERT_TRUE(call(MAIN41).done());
     EXPECT_EQ(live(9, SHOT).size(), 1u) << "cooling down";
@@ -338,6 +341,34 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_TRUE(live(3, BLAST41).empty());
     ASSERT_EQ(live(0, ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
+}
+
+// A due script step is decoded first; a step that cannot be decoded declines.
+TEST_F(Leapers, ScriptedMembersDecodeTheirDueStepAndDeclineOneThatFails) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    struct Case {
+        uint32_t main;
+        uint8_t sub;
+        uint32_t script;
+        bool declines;
+    } cases[] = {
+        {MAIN41, 1, SCRIPT41, false}, {MAIN41, 1, BAD_SCRIPT, true},
+        {MAIN_KD, 2, SCRIPT_KD, false}, {MAIN_KD, 2, BAD_SCRIPT, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.main << " " << k.script);
+        leader(2);
+        put_obj(hm, 5, 0, scripted(k.main).timer_byte(k.sub).script(k.script).flags(OBJ_STEP_DONE));
+        const RowResult r = call(k.main);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(MEMBER).flags() & OBJ_STEP_DONE, 0);
+        EXPECT_EQ(obj(MEMBER).script(), k.script + 6) << "one step decoded";
+    }
 }
 
 // ---- type 42 ------------------------------------------------------------------------------
@@ -459,6 +490,11 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(sub(m), 1);
     EXPECT_EQ(m.aux(), 30);
     EXPECT_EQ(m.frame(), frame(5)) << "kind 3 keeps its own frame";
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1) << "still pausing";
+    ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
+    EXPECT_EQ(live(9, SHOT).size(), 1u);
     put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(MAIN_PX)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -524,12 +560,13 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         int16_t x, y;
         bool gone;
     } cases[] = {{-80, 90, false}, {-81, 90, true}, {320, 90, false}, {321, 90, true},
-                 {150, -81, true}, {150, 232, false}, {150, 233, true}};
+                 {150, -80, false}, {150, -81, true}, {150, 232, false}, {150, 233, true}};
     for (const Case& k : cases) {
         leader(2);
         put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
         ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
         EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
+        EXPECT_EQ(count(), k.gone ? 1 : 2) << k.x << "," << k.y;
     }
 }
 
@@ -558,10 +595,22 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, (std::vector<int32_t>{340, 60})); }
         EXPECT_EQ(score(0), 33000u);
+        EXPECT_EQ(live(0, POPUP).size(), 1u);
         EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
         EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";
         EXPECT_EQ(obj(MEMBER).pixel_y(), 114);
     }
+    // Under clear-all: the explosion, neither points nor fragments, one member less.
+    pool_all_free(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(2);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 5, 0, member(MAIN_KD));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_TRUE(live(9, FRAGMENT).empty());
+    EXPECT_EQ(live(3, BLAST_KD).size(), 1u);
+    EXPECT_EQ(count(), 1);
 }
 
 TEST(LeapingRows, TwentyObjectRowsOfStageEnemiesTwo) {

@@ -491,6 +491,21 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).x(), fix(212));
     EXPECT_EQ(obj(pf).y(), fix(122)) << "it never follows the walker";
+    EXPECT_EQ(obj(pf).handler(), FLAT_PUFF);
+    // Its table holds after two entries of two frames: the fourth frame ends it.
+    // A frame that loads an entry leaves its attribute word in D0, zero-extended;
+    // the hold leaves the end marker's frames word.
+    const struct {
+        uint32_t handler;
+        bool loads;
+        uint32_t d0;
+    } frames[] = {{FLAT_PUFF, true, 0x0023}, {FLAT_PUFF, false, 0}, {DYING, true, 0x8000}};
+    for (const auto& k : frames) {
+        r = run_fn(FLAT_PUFF, pf, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(pf).handler(), k.handler);
+        EXPECT_EQ(r.regs.d[0], k.loads ? k.d0 : in.d[0]);
+    }
 }
 
 // ---- the table ---------------------------------------------------------------------

@@ -160,6 +160,7 @@ TEST_F(Segmented, HitsContractTheChainAtMostOnceEveryEightFramesAndItGrowsBackTo
     for (int f = 0; f < 12; f++) {
         hm.put8(H + HIT_SIGNAL, 1);  // a segment is hit every frame
         ASSERT_TRUE(run_obj(HEAD, H).done());
+        EXPECT_EQ(byte(H, HIT_SIGNAL), 0) << "taken or dropped, never left standing";
         whole.push_back(word(H, SPACING));
     }
     EXPECT_EQ(whole, (std::vector<uint16_t>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}));
@@ -202,27 +203,39 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
     EXPECT_EQ(obj(obj_addr(5, 2)).y(), y1);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 
-    for (const bool cleared : {false, true}) {
-        SCOPED_TRACE(cleared ? "cleared" : "past x -70");
+    struct Case {
+        const char* what;
+        bool cleared;
+        int16_t x;
+        bool ends;
+    } cases[] = {{"cleared", true, 200, true}, {"past x -70", false, -71, true}, {"at x -70", false, -70, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         tentacle(1, 14, 10);  // buffer 10: bit 2
         hm.put8(SLOT_BITS, 0x0F);
-        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
-        if (!cleared) hm.put16(H + 20, uint16_t(-71));
+        hm.put8(CLEAR_FLAGS, k.cleared ? 0x20 : 0);
+        hm.put16(H + 20, uint16_t(k.x));
         ASSERT_TRUE(run_obj(HEAD, H).done());
-        EXPECT_EQ(hm.ram8(SLOT_BITS), 0x0B);
-        EXPECT_EQ(byte(H, SUB), 1);
-        EXPECT_EQ(hm.ram32(H), DYING);
+        EXPECT_EQ(hm.ram8(SLOT_BITS), k.ends ? 0x0B : 0x0F);
+        EXPECT_EQ(byte(H, SUB), k.ends ? 1 : 0);
+        EXPECT_EQ(hm.ram32(H), k.ends ? DYING : HEAD);
+        if (!k.ends) continue;
         ASSERT_TRUE(run_obj(SEG, obj_addr(5, 1)).done());
         EXPECT_EQ(hm.ram32(obj_addr(5, 1)), DYING);
     }
     hm.put8(CLEAR_FLAGS, 0);
 }
 
-TEST_F(Segmented, AHeadWithoutSegmentsOrWithACircularChainDeclines) {
+TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotTakeDeclines) {
     tentacle(0);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
     tentacle(2);
     hm.put32(obj_addr(5, 2) + LINK, obj_addr(5, 1));
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
+    tentacle(1);
+    hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
+    hm.put32(H + 68, 0x0E0E80);
+    hm.put8(H + 7, OBJ_STEP_DONE);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 

@@ -593,7 +593,8 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
 }
 
 TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
-    // Foot level 80 + 38 = 118 (row 14); probes at x 140, 148, 156; search column 116.
+    // Foot level 80 + 38 = 118 (row 14); probes at x 143, 151, 159 and the search column 119,
+    // each the last pixel of its cell, so a probe one pixel further lands in the next cell.
     const struct {
         const char* what;
         std::vector<std::pair<int, int>> cells;
@@ -610,8 +611,8 @@ TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
         SCOPED_TRACE(k.what);
         clear_terrain();
         for (const auto& [x, y] : k.cells) terrain(x, y);
-        // The velocity is added before the probes: start it where it lands on (100, 80).
-        set<int32_t>(20, fix(100) - 0x20000);
+        // The velocity is added before the probes: start it where it lands on (103, 80).
+        set<int32_t>(20, fix(103) - 0x20000);
         set<int32_t>(24, fix(80) - 0x18000);
         vel(0x20000, 0x18000);
         const RowResult r = call();
@@ -689,14 +690,19 @@ TEST_F(Crawler, CruisesThenHoversWithABobNearItsTarget) {
     clear_terrain();
     hm.put16(RAM_RANK_WORD, 0);
     hm.put16(RAM_FRAME, 1);  // no shot
-    set<uint16_t>(6, 2);
-    vel(0, 0x8000);
-    set<int32_t>(20, fix(100));
-    set<int32_t>(24, fix(80));
-    ASSERT_TRUE(call().done());
-    EXPECT_EQ(crawler().timer(), 1);
-    EXPECT_EQ(crawler().get<int32_t>(84), 0x30000 >> 2) << "cruising toward +3.0";
-    EXPECT_EQ(crawler().get<int32_t>(88), 0x8000 - (0x8000 >> 3));
+    for (const uint8_t facing : {1, 0}) {
+        SCOPED_TRACE(int(facing));
+        set<uint8_t>(28, facing);
+        set<uint16_t>(6, 2);
+        vel(0, 0x8000);
+        set<int32_t>(20, fix(100));
+        set<int32_t>(24, fix(80));
+        ASSERT_TRUE(call().done());
+        EXPECT_EQ(crawler().timer(), 1);
+        EXPECT_EQ(crawler().get<int32_t>(84), facing ? 0xC000 : -0xC000) << "a quarter of the way to 3.0 its way";
+        EXPECT_EQ(crawler().get<int32_t>(88), 0x8000 - (0x8000 >> 3));
+    }
+    set<uint8_t>(28, 1);
 
     // Target object at x 152: 152 + 68 - 100 = 120 is within reach; 153 is not.
     for (const int16_t tx : {153, 152}) {
@@ -754,6 +760,13 @@ TEST_F(Crawler, LeavesOnItsFacingSideOnly) {
         ASSERT_TRUE(call().done());
         EXPECT_EQ(obj_is_free(hm, 5, 2), k.freed);
     }
+}
+
+TEST_F(Crawler, AFrameTooLargeForTheSpriteListDeclines) {
+    hm.poke_rom16(0x0E7000, 65);
+    hm.poke_rom16(0x0E7002, 65);
+    set<uint32_t>(16, 0x0E7000);
+    EXPECT_TRUE(declined_clean(call()));
 }
 
 TEST_F(Crawler, EndStateFreesTheRecordWithItsArgumentBelowA7) {

@@ -440,8 +440,11 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
         bool shot_room;
         uint8_t cooldown_after;
         bool shot;
-    } cases[] = {{1, true, 7, true}, {0, true, 7, true}, {2, true, 1, false}, {1, false, 7, false}};
+        uint16_t fire_bias = 0x0100;
+    } cases[] = {{1, true, 7, true}, {0, true, 7, true}, {2, true, 1, false}, {1, false, 7, false},
+                 {0, true, 0, false, 0xC000}};  // the chance fails: no fire value, no shot
     for (const Case& k : cases) {
+        hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, k.fire_bias);
         pool_all_free(hm);
         leader(0, 1, 0, T3_LEADER);
         for (uint32_t s = 0; s < 32; s++) {
@@ -543,6 +546,14 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     // It drew itself: one tile, so D0 holds x and the attribute, A1 the list cursor.
     EXPECT_EQ(r.regs.a[1], hm.ram32(0x407360));
     EXPECT_EQ(r.regs.a[1], SPRITE_START + 16);
+
+    // Below the screen: flagged and gone left of x 320, kept from 320 on.
+    for (const int16_t x : {int16_t(319), int16_t(320)}) {
+        leader(0, 3, 0, BREAK_LEADER);
+        put_obj(hm, 5, 0, breaker(1).pos_x(fix(x)).pos_y(fix(310)).flags(OBJ_OFFSCREEN_CHECK));
+        ASSERT_TRUE(call_fn(BREAK_MEMBER, MEMBER, &entry).done()) << x;
+        EXPECT_EQ(obj(MEMBER).handler(), x == 320 ? BREAK_MEMBER : DYING) << x;
+    }
 }
 
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
@@ -662,6 +673,13 @@ TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
     }
     put_obj(hm, 5, 0, breaker(4));
     EXPECT_TRUE(declined_clean(call_fn(BREAK_MEMBER, MEMBER)));
+    // So does a due script step that cannot be decoded, flying or breaking up.
+    constexpr uint32_t BAD_SCRIPT = 0x0E0F80;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    for (const uint8_t sub : {1, 2}) {
+        put_obj(hm, 5, 0, breaker(sub).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+        EXPECT_TRUE(declined_clean(call_fn(BREAK_MEMBER, MEMBER))) << int(sub);
+    }
 }
 
 // ---- the table ------------------------------------------------------------------------

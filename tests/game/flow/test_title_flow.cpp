@@ -310,7 +310,7 @@ TEST_F(TitleFlow, HighScoreRegistersFollowTheFifthEntry) {
     const FifthEntry cases[] = {
         {0, 0, 0xFFFFFFF0, 0, 0},   {-5, 4, 0xFFFFFFF0, 1, 0},  {1, 4, 0xFFFFFFF0, 1, 0},
         {3, 0, 0xFFFFFFF4, 0, 6},   {4, 4, 0xFFFFFFF6, 1, 18},  {7, 0, 0xFFFFFFFC, 0, 42},
-        {9, 4, 0xFFFFFFFC, 1, 54},
+        {8, 0, 0xFFFFFFFC, 0, 42},  {9, 4, 0xFFFFFFFC, 1, 54},
     };
     for (const FifthEntry& fe : cases) {
         SCOPED_TRACE(int(fe.zones));

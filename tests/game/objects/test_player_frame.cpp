@@ -232,6 +232,19 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     RowResult r;
     EXPECT_EQ(frame(&r), 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+
+    // A continuing player 2 pressing start with a credit joins only where the
+    // continue text is on; without it the panel shows that text and nothing more.
+    for (const uint8_t continue_text : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(continue_text));
+        two_live_ships();
+        put_ship(0, ship_at(0).autofire(0x0100));
+        put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9));
+        hm.put16(0x400090, 1);
+        channel(1, 0x7F, 0x7F);
+        hm.put8(0x40223E, continue_text);
+        EXPECT_EQ(frame(&r), continue_text ? -1 : 0);
+    }
 }
 
 // The frame settles its declines before player 1's tick. That tick writes
