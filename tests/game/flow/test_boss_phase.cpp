@@ -160,6 +160,7 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
     } cases[] = {
         {"counting", 0x00, 0x00, 7, 8, false},
         {"frozen", 0x00, 0x02, 7, 8, false},
+        {"every game flag but zone over", 0x00, 0xF7, 7, 8, false},
         {"reaches 10800", 0x00, 0x00, 10799, 10800, false},
         {"passes 10800", 0x00, 0x02, 10800, 10800, true},
         {"long past", 0x00, 0x00, 20000, 20000, true},

@@ -78,7 +78,7 @@ TEST_F(Floor, AttrWriterFlipsAndMasksEveryCell) {
         uint16_t flip;
         bool fx, fy;
     } cases[] = {{0x0000, false, false}, {0x4000, true, false}, {0x8000, false, true}, {0xC000, true, true},
-                 {0x3E00, false, false}};
+                 {0x3E00, false, false}, {0x3FFF, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.flip));
         for (uint32_t a = PF4_PAGE; a < PF4_PAGE + 0x1000; a += 4) hm.put32(a, 0xEEEEEEEE);
@@ -103,6 +103,7 @@ TEST_F(Floor, AttrWriterWrapsRowsAndCellsInsideThePage) {
     } cases[] = {
         {0x612FF8, 0x0000, {31, 0}, {30, 31, 0}},  // last row, cell 30
         {0x61207C, 0xC000, {1, 0}, {1, 0, 31}},    // row 0, cell 31, both flips
+        {0x612FFB, 0x0000, {31, 0}, {30, 31, 0}},  // the low bits of an odd address are dropped
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.dest));
@@ -113,6 +114,16 @@ TEST_F(Floor, AttrWriterWrapsRowsAndCellsInsideThePage) {
         for (uint32_t i = 0; i < 4; i++)  // the cells that are not zero
             EXPECT_EQ(hm.ram32(0x612000 + 128 * k.rows[i / 3] + 4 * k.cells[i % 3]), CELLS[i] ^ mask) << i;
     }
+
+    // A column of five from a row's last cell, every row 128 bytes below the
+    // one before, drawn by a rising run whose tile word wraps without a carry.
+    constexpr uint32_t COLUMN = STREAM + 0x100;
+    hm.poke_rom_bytes(COLUMN, {5, 1, 0x03, 0x04, 0x12, 0x34, 0xFF, 0xFD});
+    for (uint32_t a = 0x612000; a < 0x613000; a += 4) hm.put32(a, 0);
+    const RowResult r = capture([&] { Gfx_DrawTilemapAttr_00523A(&ctx, COLUMN, 0x61207C, 0, 0); });
+    const uint32_t rising[5] = {0x1200FFFD, 0x1200FFFE, 0x1200FFFF, 0x12000000, 0x12000001};
+    for (uint32_t row = 0; row < 5; row++) EXPECT_EQ(hm.ram32(0x612000 + 128 * row + 0x7C), rising[row]) << row;
+    EXPECT_TRUE(writes_only(r, {{0x61207C, 0x61227F}}));
 }
 
 TEST_F(Floor, AttrWriterConstantFormTakesColourFE) {

@@ -81,6 +81,12 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
     EXPECT_EQ(c.get<uint16_t>(34), 0);
     EXPECT_EQ(c.flip(), 0);
     EXPECT_EQ(c.hp(), 0);
+
+    // A timer already run out goes negative and enters at once, counting from 0.
+    put_obj(hm, 7, 2, GameObj().handler(CARRIER_WAIT).parent(SHIP).timer(0));
+    ASSERT_TRUE(call(CARRIER_WAIT, CARRIER).done());
+    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), CARRIER_CROSS);
+    EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), 0);
 }
 
 TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts) {
@@ -235,6 +241,37 @@ TEST_F(FlyerSetup, KindsWithPicksFillTheirRecordFromThePickTables) {
     EXPECT_TRUE(same_regs(one.regs, want));
     EXPECT_EQ(below(hm, 1), 0x11A604u);
     EXPECT_EQ(GameObj::at(hm, FLYER).get<uint32_t>(58), 0x11A746u);
+}
+
+// Every kind with picks: its animation list, how many picks it stores and the
+// return address its last pick leaves below A7.
+TEST_F(FlyerSetup, EachKindTakesItsListAndItsNumberOfPicks) {
+    struct Kind {
+        uint32_t state, list, picks, pick_return, extra_return;
+    } kinds[] = {
+        {0x11A444, 0x11A6C2, 5, 0x11A468, 0}, {0x11A47E, 0x11A6DA, 5, 0x11A4A2, 0},
+        {0x11A4B8, 0x11A6F2, 3, 0x11A4DC, 0}, {0x11A4F2, 0x11A702, 3, 0x11A516, 0},
+        {0x11A52C, 0x11A712, 5, 0x11A550, 0x11A576}, {0x11A588, 0x11A72E, 4, 0x11A5AC, 0x11A5D2},
+        {0x11A5E4, 0x11A746, 1, 0x11A604, 0}, {0x11A616, 0x11A74E, 5, 0x11A63A, 0},
+    };
+    constexpr uint8_t KIND = 6;  // an entry of the kind table the fixture leaves free
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(hex(k.state));
+        hm.poke_rom32(KIND_STATES + 4 * KIND, k.state);
+        owner(0, {entry(0x20, 1, KIND)});
+        flyer();
+        const RowResult r = call(FLYER_SETUP, FLYER);
+        ASSERT_TRUE(r.done());
+        const GameObj f = GameObj::at(hm, FLYER);
+        EXPECT_EQ(f.handler(), 0x11A658u);
+        EXPECT_EQ(f.get<uint32_t>(58), k.list);
+        const uint32_t stored = k.picks + (k.extra_return ? 1 : 0);
+        EXPECT_EQ(r.regs.a[1], FLYER + 68 + 4 * stored);
+        for (uint32_t p = 0; p < stored; p++) EXPECT_NE(hm.ram32(FLYER + 68 + 4 * p), 0u) << p;
+        EXPECT_EQ(hm.ram32(FLYER + 68 + 4 * stored), 0u);
+        EXPECT_EQ(below(hm, 1), k.extra_return ? k.extra_return : k.pick_return);
+        EXPECT_EQ(r.regs.d[2] & 0xFFFF, k.picks > 1 ? 0xFFFFu : entry_regs().d[2] & 0xFFFF);
+    }
 }
 
 TEST_F(FlyerSetup, FlyersTakeTheListFromItsEndThenWaitOrEnd) {

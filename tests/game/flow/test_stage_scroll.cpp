@@ -2,7 +2,9 @@
 // and the background step that runs natively.
 #include "game/flow/stage_timeline.h"
 
+#include "game/core/palette.h"
 #include "tests/support/game_kit.h"
+#include "tests/support/game_views.h"
 
 namespace {
 
@@ -301,6 +303,39 @@ TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
         EXPECT_EQ(hm.ram32(PF_SCROLL), k.from + uint32_t(k.vel));
         EXPECT_EQ(hm.ram32(MARK), k.mark);
         EXPECT_EQ(hm.ram16(PHASE), 65);
+    }
+}
+
+// Steps 1 and 0x41 of every 128 phases start the band's two ramps, there and back.
+TEST_F(StageBg, PhaseStepsOneAnd0x41RampTheBandThereAndBack) {
+    hm.poke_rom32(0x146244, 0x00102030);  // the band's first colour
+    hm.poke_rom32(0x1462C4, 0x00405060);  // and where it goes
+    hm.poke_rom32(0x1462B8, 0x00708090);  // the first of the three highlights
+    hm.poke_rom32(0x146338, 0x00A0B0C0);
+    struct Case {
+        uint16_t phase;
+        bool ramps, back;
+        int16_t frames;
+    };
+    const Case cases[] = {{129, true, false, 48}, {65, true, true, 64}, {193, true, true, 64},
+                          {66, false, false, 0}, {128, false, false, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.phase);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
+        hm.put16(PHASE, k.phase);
+        ASSERT_TRUE(bg().done());
+        if (!k.ramps) {
+            EXPECT_TRUE(ramp_slots(hm).empty());
+            continue;
+        }
+        const uint16_t frames = uint16_t(k.frames);
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 16, frames, 0x1B00}, {1, 3, frames, 0x1B74}}));
+        const int16_t d = int16_t((k.back ? -0x3000 : 0x3000) / k.frames);
+        EXPECT_EQ(ramp_colour(hm, 0, 0), k.back ? (RampColour{0x4000, 0x5000, 0x6000, d, d, d})
+                                                : (RampColour{0x1000, 0x2000, 0x3000, d, d, d}));
+        EXPECT_EQ(ramp_colour(hm, 1, 0), k.back ? (RampColour{0xA000, 0xB000, 0xC000, d, d, d})
+                                                : (RampColour{0x7000, 0x8000, 0x9000, d, d, d}));
+        EXPECT_EQ(hm.ram16(PHASE), k.phase + 1);
     }
 }
 

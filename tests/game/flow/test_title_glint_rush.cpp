@@ -83,14 +83,20 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     }
     EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 16, 30, 0x4EC0}));
 
-    // With every ramp slot busy the sweep restarts without one.
+    // With every ramp slot busy the sweep restarts without one. The sweep
+    // ends here on the list's second step, so the restart has an animation
+    // cursor to rewind.
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     put_obj(hm, 11, 0, GameObj().handler(GLINT).timer(300));
     hm.put32(OBJ + 44, 116 << 16);
     hm.put32(OBJ + 48, -8 << 16);
+    hm.put16(OBJ + 58, 6);
     const RowResult r = call_obj_row(GLINT, OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(GameObj::at(hm, OBJ).timer(), 0);
+    EXPECT_EQ(hm.ram16(OBJ + 58), 0);
+    EXPECT_EQ(GameObj::at(hm, OBJ).anim_timer(), 0);
+    EXPECT_EQ(GameObj::at(hm, OBJ).frame(), 0x1D0010u) << "the sweep's last frame drew the second step";
     EXPECT_FALSE(r.changed(PAL_RAMPS + 1));
 }
 

@@ -1,5 +1,6 @@
 // The zone's palette stream, the palette dimming, the zone-clear flash, the
 // route record, the music cue object and the developer zone-select start.
+#include <string>
 #include <vector>
 
 #include "game/core/palette.h"
@@ -163,10 +164,14 @@ TEST_F(Dimming, TheWalkStopsAtSixtyFourEntries) {
 
 TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
     hm.poke_rom32(0x198E, 0x00FFFFFF);
+    hm.poke_rom32(0x200C0, 0x00102030);
     RowResult r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], PAL_RAMPS);
     EXPECT_EQ(ramp_slots(hm), std::vector<RampSlot>{(RampSlot{0, 20, 8, 0x0A30})});
+    // From white down to the flash block's colour in 8 frames.
+    EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0xFF00, 0xFF00, 0xFF00, (0x1000 - 0xFF00) / 8,
+                                                 (0x2000 - 0xFF00) / 8, (0x3000 - 0xFF00) / 8}));
     for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     r = rts(0x13DE08);
     ASSERT_TRUE(r.done());
@@ -207,14 +212,14 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
 
 TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
     set_slots({.video_ram = true});
-    hm.put8(0x406BB4, 0x41);
+    hm.put8(0x406BB4, 0xA8);  // bits either side of the one set stay as they are
     hm.put8(0x409D36, 0xFF);
     const RowResult r = call_row(0x13F436, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x13F462u);
     EXPECT_EQ(hm.ram8(0x409D1C), 0xFF);
     EXPECT_EQ(hm.ram32(0x440000), 0x00000060u);
-    EXPECT_EQ(hm.ram8(0x406BB4), 0x43);
+    EXPECT_EQ(hm.ram8(0x406BB4), 0xAA);
     EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
     EXPECT_EQ(hm.ram16(0x626000), 0x0800);  // a line-RAM marker of the unflipped screen
     EXPECT_EQ(r.regs.a[0], 0x005C38u);
@@ -304,48 +309,62 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
     EXPECT_EQ(life.frames.size(), 1u);
 }
 
+// The boss music code 0 is a music like any other: it takes over from the
+// zone's and stops with the boss; zone music 1 is the lowest that gives way.
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
-    cue(2, 5, 3, 10, 7, 20);
-    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
-    hm.put16(obj + 34, 100);
-    using Msgs = std::vector<std::vector<uint8_t>>;
-    struct Frame {
-        uint16_t t;
-        Msgs msgs;
+    hm.poke_rom32(0x185000, 0x186040);
+    hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // boss music 0 on channel 15
+    put_alt_sound_commands(hm, 1);                // zone music 1 plays as 5 does
+    struct Boss {
+        uint16_t zone_music;
+        int16_t code;
+        uint8_t channel, value;
     };
-    const Frame frames[] = {
-        {2, {}},
-        {3, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
-        {110, {{7, 0x89, 6, 0x31, 0, 66, 0}}},  // lowered: the first volume is the command's own
-        {120, {{3, 0x81, 12}, {4, 0x86, 12, 0x33}}},
-    };
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(f.t);
-        const RowResult r = frame(f.t);
+    for (const Boss b : {Boss{5, 7, 12, 0x33}, Boss{5, 0, 15, 0x35}, Boss{1, 7, 12, 0x33}}) {
+        SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code));
+        hm.put8(0x406BB5, 0);
+        hm.put16(ZONE, 2);
+        hm.put16(STAGE, 3);
+        cue(2, b.zone_music, 3, 10, b.code, 20);
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        hm.put16(obj + 34, 100);
+        using Msgs = std::vector<std::vector<uint8_t>>;
+        struct Frame {
+            uint16_t t;
+            Msgs msgs;
+        };
+        const Frame frames[] = {
+            {2, {}},
+            {3, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+            {110, {{7, 0x89, 6, 0x31, 0, 66, 0}}},  // lowered: the first volume is the command's own
+            {120, {{3, 0x81, b.channel}, {4, 0x86, b.channel, b.value}}},
+        };
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(f.t);
+            const RowResult r = frame(f.t);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.sound_msgs, f.msgs);
+            EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
+        }
+        EXPECT_EQ(hm.ram16(0x40B302), b.zone_music);
+        EXPECT_EQ(hm.ram16(0x40B304), uint16_t(b.code));
+        RowResult r = frame(410);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(r.sound_msgs, f.msgs);
-        EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
+        ASSERT_FALSE(r.sound_msgs.empty());  // the zone music stopped
+        EXPECT_EQ(r.sound_msgs[0][2], 6);
+
+        // The boss is over: its music stops once and the code is forgotten.
+        hm.put8(0x406BB5, 0x10);
+        r = frame(500);
+        ASSERT_FALSE(r.sound_msgs.empty());
+        EXPECT_EQ(r.sound_msgs[0][2], b.channel);
+        EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
+        EXPECT_TRUE(frame(501).sound_msgs.empty());
+
+        hm.put8(0x406BB5, 0x04);
+        r = frame(502);
+        EXPECT_TRUE(obj_is_free(hm, 11, 0));
     }
-    EXPECT_EQ(hm.ram16(0x40B302), 5);
-    EXPECT_EQ(hm.ram16(0x40B304), 7);
-    RowResult r = frame(410);
-    ASSERT_TRUE(r.done());
-    ASSERT_FALSE(r.sound_msgs.empty());  // the zone music stopped
-    EXPECT_EQ(r.sound_msgs[0][2], 6);
-
-    // The boss is over: its music stops once and the code is forgotten.
-    hm.put8(0x406BB5, 0x10);
-    r = frame(500);
-    ASSERT_FALSE(r.sound_msgs.empty());
-    EXPECT_EQ(r.sound_msgs[0][2], 12);
-    EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
-    EXPECT_TRUE(frame(501).sound_msgs.empty());
-
-    hm.put8(0x406BB5, 0x04);
-    r = frame(502);
-    EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 
 // A boss music equal to the zone's own: no lowering, no stop, no restart, but

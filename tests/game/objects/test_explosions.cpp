@@ -232,6 +232,11 @@ TEST_F(Effects, AnOversizedFirstFrameDeclinesBeforeTheSound) {
     hm.put16(RAM_RNG3_SEED, seed_giving(10));  // table 1 draws
     put_explosion(0x0DC328, 0, 0);
     EXPECT_TRUE(call_obj(0x0DC328).done());
+
+    // The impact burst sounds after its draw: that draw declines first.
+    entry(IMPACT_TABLE_BURST, 8, 0x0505, GRID + 0x100, 0xF5000005);
+    put_obj(hm, 3, 2, GameObj().handler(0x0DBF16).parent(parent));
+    EXPECT_TRUE(declined_clean(call_obj(0x0DBF16)));
 }
 
 TEST_F(Effects, TheZoomedStartOffsetsByItsZoomSize) {

@@ -92,8 +92,18 @@ TEST_F(PictureFade, SetUpStopsTheScrollFlattensPlayfieldOneAndStartsTheFadeIn) {
 
 TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
     hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);
+    // The long below A7 after each frame, from a marker put there before it.
+    constexpr uint32_t MARK = 0x5A5A5A5A;
+    std::vector<uint32_t> below;
     const Lifecycle life = run_obj_lifecycle(
-        hm, [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); }, OBJ, 200);
+        hm,
+        [&](uint32_t addr, const native_regs_t& regs) {
+            hm.put32(StackCall{}.entry_a7() - 4, MARK);
+            const RowResult r = call_row(addr, StackCall{}, regs);
+            below.push_back(below_a7());
+            return r;
+        },
+        OBJ, 200);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     // 1 + 1 + 89 + 60 frames.
     ASSERT_EQ(life.frames.size(), 151u);
@@ -109,6 +119,8 @@ TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
     EXPECT_EQ(line_words(hm, 0x62B000, 0, 232), std::vector<uint16_t>(232, 0x300C));
     EXPECT_EQ(hm.ram32(0x61039C), 0x12345678u);
     EXPECT_EQ(life.frames[1].after.timer(), 89);
+    EXPECT_EQ(below[1], OBJ);
+    EXPECT_EQ(below[50], MARK);
 
     // Holding leaves the registers; the frame that starts the fade-out gives
     // the ramp slot in D0 (slot 1: the fade-in still holds slot 0).
@@ -120,7 +132,7 @@ TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
 
     // The last frame sets the done flag and leaves A0 below the stack.
     EXPECT_EQ(hm.ram8(RAM_PICTURE_DONE), 0xFF);
-    EXPECT_EQ(below_a7(), OBJ);
+    EXPECT_EQ(below[150], OBJ);
     EXPECT_FALSE(life.frames[149].result.changed(RAM_PICTURE_DONE));
     EXPECT_TRUE(same_regs(life.frames[150].result.regs, returned()));
 }
