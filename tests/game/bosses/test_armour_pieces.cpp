@@ -500,11 +500,11 @@ TEST_F(Armour, AfterTheBossIsBeatenKindBPiecesAndWrecksJumpOffOnSevenBitsOfTheDr
     }
 }
 
-// The last display line a falling wreck may stand on.
-constexpr int32_t LAST_LINE = 231;
+// The lowest y at which a falling wreck is kept on the screen.
+constexpr int32_t WRECK_LOWEST_Y = 231;
 
 // From speed -32 the wreck rises 31 frames, stands a frame and falls faster
-// and faster until its y is past the last line, trailing debris on even frames.
+// and faster until its y is past the lowest kept, trailing debris on even frames.
 TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom) {
     put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(-32).x(fix(150)).y(fix(200)));
     int32_t y = fix(200);
@@ -516,7 +516,7 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
         for (const uint32_t d : live(5, 2, DEBRIS)) hm.put32(d, 0);  // counted
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run(FALLING).done());
-        ASSERT_LE(y >> 16, LAST_LINE) << "it was kept";
+        ASSERT_LE(y >> 16, WRECK_LOWEST_Y) << "it was kept";
         y += step;
         if (step < 0) rising++;
         debris += int(live(5, 2, DEBRIS).size());
@@ -527,7 +527,7 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
         }
     }
     EXPECT_EQ(rising, 31);
-    EXPECT_GT(y >> 16, LAST_LINE);
+    EXPECT_GT(y >> 16, WRECK_LOWEST_Y);
     EXPECT_EQ(debris, (frames + 1) / 2) << "on even frames, from frame 0";
 }
 
