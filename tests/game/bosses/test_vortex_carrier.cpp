@@ -175,6 +175,10 @@ TEST_F(VortexCarrier, AScriptOtherThanItsOwnIsTheGames) {
     ListScript(hm, 0x1C0000).op(STEER, 3);
     carrier(0x1C0000, 3);
     EXPECT_TRUE(declined_clean(walk()));
+    // Its own script has four entries: a live operation just past them is the game's too.
+    ListScript(hm, E3 + 10).op(STEER, 3);
+    carrier(E3 + 10, 3);
+    EXPECT_TRUE(declined_clean(walk()));
     // An end marker anywhere is walked.
     ListScript(hm, 0x1C0100).loop(1, E0);
     hm.poke_rom16(E0 + 4, 6);
