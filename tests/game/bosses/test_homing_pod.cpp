@@ -114,6 +114,7 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 // ---- glide ----------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheGlideSlowsWithItsTimerAndSteersByTheHeadingWordsLowByte) {
+    const ZeroedRecords zeros;
     pod(POD_GLIDE, 100, 120, 30);
     const native_regs_t in = entry();
     const RowResult r = run(POD_GLIDE);
@@ -170,6 +171,7 @@ TEST_F(Pod, AGlidingPodThatLeavesThePlayAreaIsFreedWithTheCoordinateThatFailedIn
 // ---- vortex capture -------------------------------------------------------------------------------
 
 TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
+    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 0);
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
@@ -191,6 +193,7 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 }
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
+    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 200);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
@@ -217,6 +220,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
 // ---- opening --------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
+    const ZeroedRecords zeros;
     pod(POD_OPENING, 100, 120);
     std::vector<uint32_t> frames;
     const native_regs_t in = entry();
@@ -266,7 +270,8 @@ TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
 
 // ---- turret ---------------------------------------------------------------------------------------
 
-class Turret : public Pod {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Turret : public ZeroedRecords, public Pod {
 protected:
     // The pod's box centre lies 23 left of and 2 above player 1's.
     Turret() { pod(POD_TURRET, 30, 140, 0); }

@@ -127,6 +127,7 @@ TEST_F(RidingPod, AFullShotGroupSkipsTheShot) {
 }
 
 TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFrameBack) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t fire;
@@ -162,6 +163,7 @@ TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFr
 }
 
 TEST_F(RidingPod, DetachedItFliesItsScriptUntilItDropsBelowTheScreen) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;
