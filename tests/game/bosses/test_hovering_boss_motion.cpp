@@ -462,7 +462,7 @@ TEST_F(Hover, ATimerThatComesOutZeroSkipsItsState) {
         if (k.state == CYCLE_1) {
             const int16_t kk = int16_t(8 * k.rank + 3072);
             want.d[0] = (want.d[0] & 0xFFFF0000) | uint16_t(k.next == CYCLE_3 ? 0 : k.timer_after);
-            want.d[1] = (want.d[1] & 0xFFFF0000) | uint16_t(kk);
+            want.d[1] = uint32_t(int32_t(kk));
             EXPECT_TRUE(same_regs(r.regs, want));
         }
     }

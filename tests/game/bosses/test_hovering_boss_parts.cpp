@@ -448,6 +448,9 @@ protected:
 
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
+    // The move reads the sine table by the whole heading word, past its 256 entries.
+    hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
+    hm.poke_rom16(SINE + 128 + 2 * 0x130, 0x0456);
     native_regs_t want;
     const RowResult r = run(SHELL_START, &want);
     ASSERT_TRUE(r.done());
@@ -456,15 +459,14 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     EXPECT_EQ(g.speed(), 0x1246);
     EXPECT_EQ(g.player_index(), 0);
     EXPECT_EQ(g.colour(), 0);
-    // The move takes the low byte of the whole heading word.
-    EXPECT_EQ(g.x(), fix(40) + 0x1246 * sin_entry(0x30 + 64));
-    EXPECT_EQ(g.y(), fix(130) + 0x1246 * sin_entry(0x30));
+    EXPECT_EQ(g.x(), fix(40) + 0x1246 * 0x0456);
+    EXPECT_EQ(g.y(), fix(130) + 0x1246 * -0x0321);
     EXPECT_EQ(g.frame(), frame_at(1));
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(g.handler(), SHELL);
     grid_draw_regs(hm, &want, frame_height(1));
     want.d[0] = uint16_t(g.pixel_x());
-    want.d[2] = uint32_t(0x1246 * sin_entry(0x30));
+    want.d[2] = uint32_t(0x1246 * -0x0321);
     want.a[3] = SINE;
     EXPECT_TRUE(same_regs(r.regs, want));
 }

@@ -85,7 +85,7 @@ TEST_F(Poser, IdleStaysAtMode0AndHandsEveryOtherModeToTheGamesDispatch) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(main_obj().handler(), IDLE);
     EXPECT_EQ(main_obj().timer(), 5);
-    want.d[0] &= 0xFFFFFF00;
+    want.d[0] = 0;  // the mode
     want.a[1] = HEAD;
     EXPECT_TRUE(same_regs(r.regs, want));
     for (const uint8_t mode : {1, 3, 5, 6, 0xFF}) {
