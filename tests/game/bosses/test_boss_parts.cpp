@@ -172,6 +172,25 @@ TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoil
     EXPECT_EQ(score(1), 50u);
 }
 
+TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwnGroups) {
+    const uint32_t q = obj_addr(8, 3), s = obj_addr(9, 4);
+    const auto destroy = [&] {
+        put_boss_part_rec(hm, REC, {.hp = 1, .kind = 0x12573E, .wreck = WRECK_FRAME});
+        put_obj(hm, 8, 3, GameObj{}.handler(PART_START).parent(HEAD).param(REC));
+        ASSERT_TRUE(tick(PART_START, q).done());
+        hm.put32(q + 36, 0);
+        ASSERT_TRUE(tick(PART, q).done());
+    };
+    EXPECT_EQ(landings(0, 1, RECOIL_START, destroy), landing_groups(0, 1));
+    EXPECT_EQ(landings(5, 2, SMOKE_START, destroy), landing_groups(5, 2));
+    const auto emit = [&] {
+        put_obj(hm, 9, 4, GameObj{}.handler(SMOKE_EMITTER).parent(q).param(0x18100002));
+        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
+        ASSERT_TRUE(tick(SMOKE_EMITTER, s).done());
+    };
+    EXPECT_EQ(landings(5, 2, DEBRIS, emit), landing_groups(5, 2));
+}
+
 TEST_F(Parts, PartsAndWrecksFreeThemselvesOnceTheHeadEndsItsParts) {
     for (const uint32_t state : {PART, WRECK}) {
         part(0x12573E);

@@ -147,6 +147,21 @@ TEST_F(Mine, ASplitStillCountsWhenTheGroupsAreFull) {
     EXPECT_TRUE(live(7, 1, MINE_START).empty()) << "groups 5 and 6 only";
 }
 
+TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
+    const uint32_t m = obj_addr(8, 2);
+    for (const bool shot : {false, true}) {
+        SCOPED_TRACE(shot ? "shot" : "timer");
+        const auto split = [&] {
+            put_obj(hm, 8, 2,
+                    GameObj{}.handler(MINE).parent(HEAD).pixel_x(100).pixel_y(100).frame(weapon_frame(0)).timer(
+                        shot ? 20 : 1).hit_by(shot ? 2 : 0));
+            hm.put16(m + 34, 3);
+            ASSERT_TRUE(call_obj_row(MINE, m, RegsAfter::kept).done());
+        };
+        EXPECT_EQ(landings(5, 2, MINE_START, split), landing_groups(5, 2));
+    }
+}
+
 TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
     struct Case {
         int16_t splits;

@@ -3,6 +3,7 @@
 // colour phase, the colour rule of the pieces, the destructible piece's
 // payout, the cannon's missile pairs and its wreck, and the shell that slows
 // down, then homes in on the target player, blinking.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,53 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
     part(CANNON_WRECK, GameObj{}.frame(0x1D6000).pixel_x(100));
     hm.put16(GAME_FRAME, 8);
     EXPECT_TRUE(declined_clean(run(CANNON_WRECK)));
+}
+
+// Each spawn of the pieces, the cannon, its wreck and the shell in its own
+// groups, from an object in group 8 clear of them.
+TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
+    hm.poke_rom32(PIECE_DATA, 0x00140018);
+    hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
+    put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
+    put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {-1, 0}});
+    const uint32_t q = obj_addr(8, 2);
+    const auto row = [&](uint32_t state, GameObj o) {
+        return [this, q, state, o]() mutable {
+            put_obj(hm, 8, 2, o.handler(state).parent(HEAD));
+            ASSERT_TRUE(run_reg_row(state, q, in).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
+        {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
+        {"cannon's missiles", 5, 2, MISSILE, [&] {
+             hm.put16(GAME_FRAME, 100);
+             block().cmd0(0x04).write(hm);
+             row(CANNON, GameObj{}.param(PIECE_ANIM).move_count(300))();
+         }},
+        {"broken cannon's debris", 5, 2, DEBRIS, [&] {
+             hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+             row(CANNON, GameObj{}.param(PIECE_ANIM).frame(frame_at(4)))();
+             hm.put8(GAME_FLAGS, 0);
+         }},
+        {"wreck's debris", 5, 2, DEBRIS, [&] {
+             hm.put16(GAME_FRAME, 8);
+             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+         }},
+        {"wreck's smoke", 5, 2, PUFF, [&] {
+             hm.put16(GAME_FRAME, 8);
+             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+         }},
+        {"shell's debris", 5, 2, DEBRIS, row(SHELL, GameObj{}.hp(0).frame(frame_at(1)))},
+    };
+    for (const Case& k : cases) {
+        block().cmd0(0).write(hm);
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
+    }
 }
 
 // ---- shell ----------------------------------------------------------------------------------------------

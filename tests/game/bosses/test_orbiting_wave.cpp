@@ -245,6 +245,20 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
     }
 }
 
+TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
+    const uint32_t l = obj_addr(8, 4), m = obj_addr(9, 2);
+    const auto start = [&] {
+        put_obj(hm, 8, 4, GameObj{}.handler(LEADER_START).parent(HEAD).param(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(LEADER_START, l).done());
+    };
+    EXPECT_EQ(landings(5, 2, MEMBER_START, start), landing_groups(5, 2));
+    const auto lost = [&] {
+        put_obj(hm, 9, 2, GameObj{}.handler(MEMBER).parent(l).hp(0).frame(FRAME_B));
+        ASSERT_TRUE(run_obj(MEMBER, m).done());
+    };
+    EXPECT_EQ(landings(0, 1, DEBRIS, lost), landing_groups(0, 1));
+}
+
 TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
     struct Case {
         int16_t before, after;
