@@ -1,6 +1,7 @@
 // The mode part and the gun of the boss 0x123FCA through their rows: the
 // mode part's frame count and its hand-over of every mode to the game's own
 // code; the gun's aim, its sweeping, missile and charge volleys.
+#include <functional>
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
@@ -185,6 +186,22 @@ TEST_F(Gun, TheChargeBitFiresOneVolleyOfThreeFlashesEvenWhileDamagedAndIsCleared
     EXPECT_EQ(block().cmd0(), 0x21) << "only bit 7 cleared";
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(shots(CHARGE_FLASH).size(), 3u) << "once";
+}
+
+TEST_F(Gun, EachVolleyTakesGroupsNineAndTen) {
+    struct Case {
+        uint8_t cmd0;
+        uint32_t handler;
+    } cases[] = {{0x01, CHARGE_SHOT}, {0x04, MISSILE}, {0x80, CHARGE_FLASH}};
+    for (const Case& k : cases) {
+        const auto fire = [&] {
+            gun();
+            block().cmd0(k.cmd0).write(hm);
+            hm.put16(GAME_FRAME, 0);
+            ASSERT_TRUE(tick().done());
+        };
+        EXPECT_EQ(landings(9, 2, k.handler, fire), landing_groups(9, 2)) << hex(k.handler);
+    }
 }
 
 TEST_F(Gun, TheGunEndsWithTheBossesPartsAndDeclinesWhenItsAnimationShowsNoFrame) {

@@ -358,6 +358,16 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
     }
 }
 
+TEST_F(Turret, ItsShotsTakeGroupsNineAndTen) {
+    const auto fire = [&] {
+        pod(POD_TURRET, 30, 140, 39);
+        hm.put16(RANK_WORD, 384);  // m = 1: the draw 0 fires
+        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return uint16_t(d[0]) == 0; }));
+        ASSERT_TRUE(run(POD_TURRET).done());
+    };
+    EXPECT_EQ(landings(9, 2, POD_SHOT, fire), landing_groups(9, 2));
+}
+
 TEST_F(Turret, AGridFrameLeavesTheGridResultsOfTheSpriteRoutine) {
     put_grid_frame(hm, weapon_frame(20), 2, 1, 0x0E00);
     put_anim_list(hm, TURRET_ANIM, {{4, weapon_frame(20)}, {-1, 0}});
