@@ -123,6 +123,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         part(k.kind, 2, 700);
+        hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RANK_AUX, 1000);
         const uint32_t score_before = score(1);
         shot_by_player2(fix(2));
@@ -130,7 +131,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         const GameObj o = obj(P);
         EXPECT_EQ(o.handler(), WRECK);
         EXPECT_EQ(o.frame(), WRECK_FRAME);
-        EXPECT_EQ(o.colour(), 0x00) << "the base colour the start cleared";
+        EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(score(1), score_before + 700);
         EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
