@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -319,22 +320,28 @@ TEST_F(Smoke, TheSmokeRisesWhileItsListRunsThenSitsOnThePartThrowingDebrisNowAnd
     EXPECT_TRUE(live(5, 2, DEBRIS).empty());
 }
 
+// The draws at each chance's edge: the five low bits 0 throw (0x20 too, the
+// next bit up not looked at), 0x10 and 1 do not; then the four low bits 0
+// crackle and 1 does not. (After a throw the generator leaves the second
+// draw's five low bits below 7, so no other crackle draw can come.)
 TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixteen) {
     start();
     hm.put32(S, SMOKE_EMITTER);
     hm.put32(S + 12, 0x18100002);
     struct Case {
-        const char* what;
+        uint32_t debris_draw, crackle_draw;
         bool debris, crackle;
-    } cases[] = {{"quiet", false, false}, {"debris", true, false}, {"debris and crackle", true, true}};
+    } cases[] = {{0x01, 0, false, false}, {0x10, 0, false, false}, {0x00, 0x01, true, false},
+                 {0x20, 0x01, true, false}, {0x00, 0x00, true, true},  {0x20, 0x00, true, true}};
     for (const Case& k : cases) {
         for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-            SCOPED_TRACE(std::string(k.what) + (alt ? " alt" : ""));
+            SCOPED_TRACE(hex(k.debris_draw) + " " + hex(k.crackle_draw) + (alt ? " alt" : ""));
             hm.put8(SND_ALT, alt);
-            hm.put32(RNG_SEED, seed_where(2, [&](const std::vector<uint32_t>& d) {
-                return ((d[0] & 0x1F) == 0) == k.debris && ((d[1] & 0xF) == 0) == k.crackle;
-            }));
-            const uint32_t seed = hm.ram32(RNG_SEED);
+            // The first draw's low six bits and, after a throw, the second's five, packed.
+            const uint32_t seed = k.debris ? seed_main_for([](uint32_t s) { return (s >> 16 & 0x3F) << 8 | (step_main(s) >> 16 & 0x1F); },
+                                                           k.debris_draw << 8 | k.crackle_draw)
+                                           : seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, k.debris_draw);
+            hm.put32(RNG_SEED, seed);
             for (const uint32_t g : {5u, 6u})
                 for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                     if (obj_addr(g, s) != S) obj_set_free(hm, g, s, true);
