@@ -60,7 +60,8 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(k.player_y).box_right(16).box_bottom(16));
         leader(LEADER_START, GameObj{}.pixel_x(7).pixel_y(7).angle(0x1234).hp(fix(3)));
         hm.put16(L + 34, 9);
-        const uint32_t seed = 0x00C0FFEE;
+        // Two draws whose low nibbles differ from each other and from 0.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0xF) == 9 && (d[1] & 0xF) == 3; });
         hm.put32(RNG_SEED, seed);
         const RowResult r = run_obj(LEADER_START, L);
         ASSERT_TRUE(r.done());
