@@ -141,8 +141,18 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
     }
 }
 
+TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
+    for (const uint32_t head : {C1_OPEN, C2_POSE, C3_START, C4_START}) {
+        main(head, GameObj{}.timer(5));
+        ASSERT_TRUE(run(head).done());
+        EXPECT_EQ(main_obj().handler(), head) << hex(head);
+        EXPECT_EQ(main_obj().timer(), 4) << hex(head);
+    }
+}
+
 TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
-    main(C3_RAISE, GameObj{}.timer(1));
+    // The byte before the swing's counter word is not part of it.
+    main(C3_RAISE, GameObj{}.timer(1).pos_x(0x00000055));
     hm.put8(POSE, 0);
     std::vector<uint8_t> poses;
     std::vector<int> at;
