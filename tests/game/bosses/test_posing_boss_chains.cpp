@@ -172,6 +172,17 @@ TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
     EXPECT_EQ(block().cmd0(), 0x80);
 }
 
+TEST_F(Poser, ThePoseAboveThreeStartsTheSwingDownwardWithTheWholeFlagWordCleared) {
+    main(C3_RAISE, GameObj{}.timer(1).pos_x(int32_t(0xFFFF1234)));
+    hm.put8(POSE, 3);
+    ASSERT_TRUE(run(C3_RAISE).done());
+    EXPECT_EQ(pose(), 4);
+    EXPECT_EQ(hm.ram16(MAIN + 58), 0);
+    EXPECT_EQ(hm.ram16(MAIN + 60), 0x1234);
+    EXPECT_EQ(main_obj().timer(), 240);
+    EXPECT_EQ(main_obj().handler(), C3_SWING);
+}
+
 TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
     struct Case {
         int8_t pose;
