@@ -287,6 +287,7 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         SCOPED_TRACE(k.name);
         main(C5, GameObj{}.timer(50));
         hm.put8(MAIN + 58, k.count);
+        hm.put8(MAIN + 59, 0x6B);  // the count is a byte
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(0).write(hm);
@@ -294,6 +295,7 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         const RowResult r = run(C5, &want);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(MAIN + 58), k.count_after);
+        EXPECT_EQ(hm.ram8(MAIN + 59), 0x6B);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(block().cmd1(), k.cmd1_after);
         EXPECT_EQ(main_obj().timer(), 49);
