@@ -299,7 +299,7 @@ TQ_WRAP_FN(176710)
 TQ_WRAP_FN(17671E)
 TQ_WRAP_FN(1767C8)
 TQ_WRAP_FN(176B68)
-int rts_LineFx_176390(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_176390(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { LineFx_176390(c, r->d[0], r->d[1], r->d[7], r->a[0], r->a[1], r->a[2], r->a[3]); });
 }
 
@@ -307,7 +307,7 @@ namespace {
 constexpr native_entry_t ROWS[] = {
     TQ_ROW_FN(176208),
     TQ_ROW_FN(176236),
-    tq_row(0x176390, NATIVE_KIND_RTS, rts_LineFx_176390, "Fn 0x176390 LineFx_176390", TQ_MASKS_NONE),
+    tq_row(0x176390, NATIVE_KIND_RTS, rts_ad_176390, "Fn 0x176390 LineFx_176390", TQ_MASKS_NONE),
     TQ_ROW_FN(176490),
     TQ_ROW_FN(1764F2),
     TQ_ROW_FN(176710),
