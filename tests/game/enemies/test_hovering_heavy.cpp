@@ -342,12 +342,14 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
     };
     // Draws: 0x0100 -> 0x0501 (speed + 1), 0x1906 (25: heading - 7);
     // 0x0000 -> 0x0001 (+0), 0x0006 (0: heading - 32); 0x3300 -> 0xFF01 (+3), 0xFB06 (59: + 27).
-    const Case cases[] = {{0, 90, 10, 0x0100}, {2, 10, 4, 0x0000}, {4, 350, 0, 0x3300}, {3, 32, 50, 0x0000}};
-    const uint16_t speed_add[] = {1, 0, 3, 0};
-    const int heading_add[] = {-7, -32, 27, -32};
+    // 333 + 27 is 360 and comes round to 0; 332 + 27 stays at 359.
+    const Case cases[] = {{0, 90, 10, 0x0100}, {2, 10, 4, 0x0000}, {4, 350, 0, 0x3300}, {3, 32, 50, 0x0000},
+                          {1, 333, 6, 0x3300}, {1, 332, 6, 0x3300}};
+    const uint16_t speed_add[] = {1, 0, 3, 0, 3, 3};
+    const int heading_add[] = {-7, -32, 27, -32, 27, 27};
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case& k = cases[i];
-        SCOPED_TRACE(k.kind);
+        SCOPED_TRACE(std::to_string(k.kind) + " heading " + std::to_string(k.heading));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(RNG3, k.seed);
