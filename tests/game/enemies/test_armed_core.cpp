@@ -94,7 +94,7 @@ TEST_F(ArmedCoreArms, EachSegmentTakesTheWantedDirectionWithinItsBendOfTheOneBef
         want.a[0] = ARM;
         want.a[1] = CORE;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(r.regs.d[2] & 0xFFFF, k.t2);
+        EXPECT_EQ(r.regs.d[2], (in.d[2] & 0xFFFF0000) | k.t2);
     }
 }
 

@@ -566,8 +566,9 @@ TEST_F(HoverPieces, ACraterStartsWhereItsKindPutsItDrawsItselfAndPlaysItsSound) 
         EXPECT_EQ(g.fire_point(), frame(9));
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 119 : 36)});
         EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{tile(8), 93, 181, 0}}));
-        EXPECT_EQ(r.regs.d[0] >> 16, 93u);
-        EXPECT_EQ(r.regs.d[1] >> 16, in.d[1] >> 16) << "its high word kept";
+        // The one-tile draw: x over the attribute as drawn (the entry's flip 0x61 over 0x0005).
+        EXPECT_EQ(r.regs.d[0], 93u << 16 | 0x6105);
+        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 0x6100) << "its high word kept";
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
     }
 }
@@ -602,7 +603,7 @@ TEST_F(HoverPieces, ACraterDrawsItselfAndItsFlamesEitherSideAndEndsOnAHeldList) 
         EXPECT_EQ(hm.ram32(sp + 4), g.frame());
         // After the third draw: the flame flipped, 40 right of the first.
         EXPECT_EQ(r.regs.d[0], uint32_t(x - 20 + 40) << 16 | ((0x0005 ^ 0x0100) & 0xFF00) | 0x05 | 0) << hex(r.regs.d[0]);
-        EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x0100u);
+        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 0x0100u);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 48);
     }
     const uint16_t flame0 = tile(9), flame1 = tile(11);

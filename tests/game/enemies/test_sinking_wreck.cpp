@@ -243,7 +243,8 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
         body(state, 150, 120);
         GameObj b = at(BODY);
         b.x(fix(77)).y(fix(66)).write(hm, BODY);
-        const RowResult r = run_fn(COMPANION, c);
+        native_regs_t in{};
+        const RowResult r = run_fn(COMPANION, c, &in);
         ASSERT_TRUE(r.done());
         if (state == 0) {
             EXPECT_EQ(at(c).handler(), DYING);
@@ -255,7 +256,8 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
         EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{tile(0), 77, 66, 0}}));
         EXPECT_EQ(r.regs.a[0], BODY);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
-        EXPECT_EQ(r.regs.d[0] >> 16, 77u);
+        EXPECT_EQ(r.regs.d[0], 77u << 16 | 0x0005);
+        EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000);
     }
 }
 
@@ -386,7 +388,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
             EXPECT_EQ(hm.ram32(d.back() + 16), uint32_t(at(o).pos_y()));
         } else {
             EXPECT_EQ(d.size(), before);
-            EXPECT_EQ(r.regs.d[0] & 0xFFFF, draw);
+            EXPECT_EQ(r.regs.d[0], (SCROLL_Y & 0xFFFF0000) | draw) << "the draw over the scroll";
         }
     }
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
@@ -417,7 +419,7 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     EXPECT_EQ(at(o).behaviour(), list(l));
     EXPECT_EQ(at(o).pixel_x(), int16_t(100 + jitter));
     EXPECT_EQ(at(o).colour(), 192);
-    EXPECT_EQ(r.regs.d[0] & 0xFFFF, jitter & 0xFFFF);
+    EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | (jitter & 0xFFFF));
     EXPECT_EQ(r.regs.a[1], list(l) + 8);
     EXPECT_EQ(r.regs.a[2], work_block(5, 1));
 
