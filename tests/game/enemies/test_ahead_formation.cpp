@@ -306,9 +306,10 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
-        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false},
+        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false},
         {"cleared", false, true, false, 1, 0, 0, 0, false, false, true, false},
@@ -328,7 +329,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         const uint32_t o = put_obj(hm, 5, 0, craft().item(4).colour(0x40).base_colour(0x21));
         if (k.destroyed) {
             GameObj g = at(o);
-            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+            g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(score(0), k.hitter_score);

@@ -376,7 +376,9 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
     } cases[] = {
         {"a sliver of hit points left", 8, 0x00, false, true, 8, false, false, 1, 1},
         {"open: closes and takes no more damage", 3, 0x00, false, true, 4, false, false},
+        {"open, overkilled: closes all the same", 3, 0x00, false, true, 4, false, false, 1, -fix(3)},
         {"firing: dies", 8, 0x00, false, true, 0, true, true},
+        {"firing, overkilled: dies", 8, 0x00, false, true, 0, true, true, 1, -fix(3)},
         {"opening, hit points already spent: dies", 2, 0x00, false, true, 0, true, true},
         {"taking no damage: not defeated", 4, 0x02, false, true, 4, false, false},
         {"the clear-all: no points", 4, 0x02, true, true, 0, true, false},

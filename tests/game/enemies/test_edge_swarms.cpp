@@ -190,10 +190,12 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         End how;
         int16_t x;
         uint32_t hitter, scorer;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"flies", FLIES, 100, 0, 0},
         {"shot down", SHOT, 100, 100, 0},
+        {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
         {"off screen", OFF_SCREEN, -63, 0, 0},
@@ -208,7 +210,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
-        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(run_obj(A_TICK, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
@@ -284,9 +286,11 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         bool alt;
         uint32_t free_slots;  // in groups 5-6 besides the flyer's own
         uint16_t h1, h2;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"shot down: no points", SHOT, 100, false, 64, 85, 115},
+        {"overkilled", SHOT, 100, false, 64, 85, 115, -fix(1)},
         {"cleared", CLEARED, 10, false, 64, 355, 25},
         {"swallowed", SWALLOWED, 350, true, 64, 335, 5},
         {"off screen", OFF_SCREEN, 15, false, 64, 0, 30},
@@ -301,7 +305,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2)
+        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2)
                                                  .hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16)));
         if (k.free_slots == 1) {
             fill_group(6);
@@ -438,7 +442,8 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
         {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
-        {"shot down", SHOT, 100, 0, true, true},
+        {"shot down", SHOT, 100, 0, true, true, 0},
+        {"overkilled", SHOT, 100, 0, true, true, -fix(1)},
         {"cleared", CLEARED, 0, 0, true, true},
         {"swallowed", SWALLOWED, 0, 100, false, false},
         {"swallowed under clear-all", SWALLOWED_CLEARED, 0, 100, false, false},
@@ -454,7 +459,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = run_obj(SLOW_TICK, o);
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);

@@ -53,11 +53,11 @@ protected:
 };
 
 TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
-    for (const uint8_t state : {0, 1, 2}) {
-        SCOPED_TRACE(int(state));
+    for (const auto& [state, hp] : {std::pair<uint8_t, int32_t>{0, 0}, {1, 0}, {2, 0}, {2, -fix(4)}}) {
+        SCOPED_TRACE(std::to_string(state) + " at " + hex(uint32_t(hp)));
         put_ship(state);
         GameObj g = at(O);
-        g.hp(0).hit_by(1).hit_partner(SHOT_OWNER).flags(0x90).write(hm, O);
+        g.hp(hp).hit_by(1).hit_partner(SHOT_OWNER).flags(0x90).write(hm, O);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         g = at(O);
@@ -86,8 +86,10 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         uint8_t state;
         bool destroyed;
         uint32_t room;  // in groups 3-4
+        int32_t hp = 0;  // when destroyed
     } cases[] = {
-        {"calm", 3, true, 64}, {"volleys", 4, true, 64}, {"cleared", 2, false, 64},
+        {"calm", 3, true, 64}, {"volleys", 4, true, 64}, {"volleys, overkilled", 4, true, 64, -fix(2)},
+        {"cleared", 2, false, 64},
         {"room for one", 4, true, 1}, {"no room", 3, false, 0},
     };
     for (const Case& k : cases) {
@@ -101,7 +103,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         }
         hm.put8(RAM_GAME_FLAGS, k.destroyed ? 0 : 0x20);
         GameObj g = at(O);
-        g.hp(k.destroyed ? 0 : fix(1)).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
+        g.hp(k.destroyed ? k.hp : fix(1)).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(score(1), k.destroyed ? 6000u : 0u);
         const std::vector<uint32_t> popups = live(0, POPUP);

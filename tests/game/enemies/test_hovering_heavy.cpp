@@ -435,9 +435,11 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         End how;
         int16_t x;
         uint32_t points_hitter, points_scorer;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"shot down", SHOT, 100, 100, 0},
+        {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
         {"swallowed under clear-all", SWALLOWED_CLEARED, -10, 0, 100},
@@ -452,7 +454,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED || k.how == OUTSIDE_THE_VORTEX);
-        const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? 0 : fix(2));
+        const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? k.shot_hp : fix(2));
         GameObj p = at(o);
         p.hit_by(2).hit_partner(PLAYER_RECS[0]).pixel_x(k.x).write(hm, o);
         ASSERT_TRUE(run_obj(WRECK, o).done());

@@ -184,14 +184,16 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
     struct Case {
         const char* what;
         bool shot_down, clear_all, room;
-    } cases[] = {{"shot down", true, false, true}, {"cleared", false, true, true}, {"no room", true, false, false}};
+        int32_t hp = 0;  // when shot down
+    } cases[] = {{"shot down", true, false, true}, {"overkilled", true, false, true, -fix(3)},
+                 {"cleared", false, true, true}, {"no room", true, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_trio(4, 8);
         put_player(hm, 0, PlayerRec{}.lives(2));
         hm.put32(obj_addr(3, 0), 0);
         GameObj c = GameObj::at(hm, CARRIER);
-        c.hp(k.shot_down ? 0 : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
+        c.hp(k.shot_down ? k.hp : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         if (!k.room) {
             fill_group(3);

@@ -107,8 +107,9 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         uint8_t hit_by;
         bool alt;
         uint32_t points;
+        int32_t hp = 0;
     };
-    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}}) {
+    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}, Case{2, false, 1000, -fix(6)}}) {
         SCOPED_TRACE(int(k.hit_by));
         pool_all_free(hm);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -117,7 +118,7 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         put_obj(hm, 1, 6, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put8(SND_ALT, k.alt ? 1 : 0);
-        const uint32_t o = body(1, 150, 120, 0);
+        const uint32_t o = body(1, 150, 120, k.hp);
         GameObj b = at(o);
         b.hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? obj_addr(1, 6) : PLAYER_RECS[0]).write(hm, o);
         const RowResult r = run_fn(BODY_ROW, o);

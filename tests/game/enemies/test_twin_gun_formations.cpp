@@ -399,9 +399,10 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled, drawn;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
-        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, false},
+        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false, false},
         {"shot as the stage clears", true, true, false, 1, 0, 200, 0, false, false, true, false, false},
@@ -422,7 +423,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(5).item(4).colour(0x40).base_colour(0x21));
         if (k.destroyed) {
             GameObj g = at(o);
-            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+            g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
