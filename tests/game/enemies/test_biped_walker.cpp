@@ -202,6 +202,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"settling: one foot down", 2, 0, BIPED_FOOT1_DOWN | SET, 150, 2, 0, BIPED_FOOT1_DOWN | SET, {}},
         {"settling: legs set at x 250", 2, 1, SET, 250, 2, 2, SET, {}},
         {"settling: legs set at x 251", 2, 1, SET, 251, 2, 1, SET, {}},
+        {"settling: legs set left of the screen", 2, 1, SET, -5, 2, 2, SET, {}},
         {"settling: a leg still turning", 2, 1, 0x0E, 150, 2, 1, 0x0E, {}},
         {"settling: decides", 2, 2, SET, 150, 4, 0, SET, {}},
         {"settling: decides only when set", 2, 2, 0x07, 150, 2, 2, 0x07, {}},

@@ -151,7 +151,8 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
 // ---- kind A -------------------------------------------------------------------------------------
 
 TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50) {
-    for (const uint16_t speed : {50, 0, 51}) {
+    // The speed word is unsigned: 0x8000 is far above 50.
+    for (const uint16_t speed : {50, 0, 51, 0x8000}) {
         SCOPED_TRACE(speed);
         pool_all_free(hm);
         hm.put16(RNG3, 0x0100);
@@ -399,7 +400,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
 TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
     // The sizes of frame n are turned by n, so a seed is wanted whose size
     // draw tells every way of reading it apart: 0x1234 draws frame 11, size 3.
-    const std::pair<uint16_t, uint16_t> cases[] = {{0x7777, 23}, {0x7777, 51}, {0x1234, 23}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{0x7777, 23}, {0x7777, 50}, {0x7777, 51}, {0x7777, 0x8000}, {0x1234, 23}};
     for (const auto& [first_seed, speed] : cases) {
         SCOPED_TRACE(hex(first_seed) + " " + std::to_string(speed));
         pool_all_free(hm);
@@ -422,7 +423,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
         EXPECT_EQ(g.flip(), flip);
         EXPECT_EQ(g.coll_flags(), 0x04) << "the record's set-up leaves 0x02, then bits 1 and 2";
         EXPECT_EQ(g.flags() & 0x10, 0x10);
-        EXPECT_EQ(uint32_t(g.move_rem_x()), 23u * uint32_t(motion_step_entry(170)));
+        EXPECT_EQ(uint32_t(g.move_rem_x()), uint32_t(speed) * uint32_t(motion_step_entry(170)));
         EXPECT_EQ(hm.ram16(o + 30), 0x8000 | sz);
         EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
         EXPECT_EQ(g.pixel_y(), 120 - size_dy(sz));

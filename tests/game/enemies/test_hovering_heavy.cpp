@@ -285,6 +285,7 @@ TEST_F(HoverPieces, ADropFallsToY180ThenSplashesAndEndsWithItsList) {
     };
     const Case cases[] = {
         {"falling", 0, 100, list(2), 3, 101, list(2), false},
+        {"falling above the screen", 0, -5, list(2), 3, -4, list(2), false},
         {"one above the floor", 0, 179, list(2), 3, 180, list(2), false},
         {"at the floor: the splash", 0, 180, list(2), 3, 164, SPLASH_LIST, false},
         {"below it", 0, 250, list(2), 3, 234, SPLASH_LIST, false},
@@ -390,7 +391,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
     };
-    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}}) {
+    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}, Case{-20, false}}) {
         SCOPED_TRACE(k.y);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -506,7 +507,8 @@ TEST_F(HoverPieces, TheSmallExplosionStartsMovingAlongItsHeadingWithItsSoundOrDe
         bool alt;
         bool declines;
     };
-    for (const Case k : {Case{30, 50, false, false}, Case{200, 0, true, false}, Case{30, 51, false, true}}) {
+    for (const Case k : {Case{30, 50, false, false}, Case{200, 0, true, false}, Case{30, 51, false, true},
+                         Case{30, 0x8000, false, true}}) {
         SCOPED_TRACE(std::to_string(k.heading) + " at " + std::to_string(k.speed));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

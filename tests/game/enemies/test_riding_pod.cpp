@@ -79,6 +79,7 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
     } cases[] = {
         {"off to the right", 1, 0, 301, 0x8000, 0, false},
         {"x 300: firing from the next frame", 1, 0, 300, 0x8000, 1, false},
+        {"left of the screen too", 1, 0, -20, 0x8000, 1, false},
         {"firing on a marked frame", 2, 1, 200, 0x8001, 1, true},
         {"a flash without the mark fires nothing", 2, 1, 200, 0x0001, 1, false},
         {"on the far side of x 300 it keeps firing", 1, 1, 320, 0xFFFF, 1, true},

@@ -449,6 +449,18 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     EXPECT_EQ(at(d2).handler(), DRIP);
     EXPECT_EQ(at(d2).y(), fix(122) - int32_t(SCROLL_Y));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    // Level and drip compare as signed words, above the screen too.
+    struct Case {
+        int16_t y, level;
+        bool ends;
+    };
+    for (const Case k : {Case{5, -10, true}, Case{-3, 5, false}}) {
+        SCOPED_TRACE(std::to_string(k.y) + " to " + std::to_string(k.level));
+        const uint32_t d3 = put_obj(hm, 5, 4, GameObj{}.handler(DRIP).x(fix(60)).y(fix(k.y)).pos_y(fix(k.level))
+                                                  .behaviour(list(0)).behaviour_timer(2).frame(frame(6)));
+        ASSERT_TRUE(run_fn(DRIP, d3).done());
+        EXPECT_EQ(at(d3).handler(), k.ends ? DYING : DRIP);
+    }
 }
 
 TEST_F(SinkingWreck, TheRowsAreOfItsSubsystem) {
