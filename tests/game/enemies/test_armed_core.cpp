@@ -413,7 +413,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         if (k.pays) {
             EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u);
         }
-        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, BLAST);
         EXPECT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
         if (k.dies) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -498,7 +498,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         EXPECT_EQ(c.aux(), k.cooldown_after);
         const uint16_t aim = k.fires ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
-        const std::vector<uint32_t> shots = live_in(9, SHOT);
+        const std::vector<uint32_t> shots = live(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;

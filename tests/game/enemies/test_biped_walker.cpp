@@ -172,7 +172,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
             EXPECT_EQ(obj(popups[0]).param(), 6000u);
             EXPECT_EQ(obj(popups[0]).parent(), WB);
         }
-        const std::vector<uint32_t> blasts = live_in(3, BIPED_EXPLOSION);
+        const std::vector<uint32_t> blasts = live(3, BIPED_EXPLOSION);
         ASSERT_EQ(blasts.size(), k.explosion_free && k.ends ? 1u : 0u);
         if (!k.ends) continue;
         if (k.explosion_free) {
@@ -476,7 +476,7 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 1);
         EXPECT_EQ(obj(WB).behaviour(), LIST + 12 * k.entry);
-        const std::vector<uint32_t> shots = live_in(9, k.shot ? k.shot : BURST_SHOT);
+        const std::vector<uint32_t> shots = live(9, k.shot ? k.shot : BURST_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         EXPECT_EQ(live_in(9, BURST_SHOT).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
         if (k.shot) {

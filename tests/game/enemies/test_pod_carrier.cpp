@@ -150,7 +150,7 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(GameObj::at(hm, CARRIER).aux(), k.countdown_after);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != seed, k.tested);
-        const std::vector<uint32_t> fore = live_in(9, DROP_FORE), aft = live_in(9, DROP_AFT);
+        const std::vector<uint32_t> fore = live(9, DROP_FORE), aft = live(9, DROP_AFT);
         ASSERT_EQ(fore.size(), k.drops ? 1u : 0u);
         ASSERT_EQ(aft.size(), k.drops ? 1u : 0u);
         if (k.drops) {
@@ -208,7 +208,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
         EXPECT_EQ(live(0, POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);
         native_regs_t want = in;
         want.d[0] = k.room ? blasts[0] : 0xFFFFFFFF;
@@ -443,7 +443,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(GameObj::at(hm, p.obj).handler(), DYING);
             EXPECT_TRUE(drawn_sprites(hm).empty());
-            const std::vector<uint32_t> blasts = live_in(3, POD_BLAST);
+            const std::vector<uint32_t> blasts = live(3, POD_BLAST);
             ASSERT_EQ(blasts.size(), room ? 1u : 0u);
             native_regs_t want = in;
             want.a[7] = r.regs.a[7];

@@ -119,7 +119,7 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     }
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 10 * 300u + 3000u);
-    EXPECT_EQ(live_in(3, BLAST).size(), 10u);
+    EXPECT_EQ(live(3, BLAST).size(), 10u);
     const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 3000u);
