@@ -149,6 +149,7 @@ TEST_F(Gunship, DormantItWakesWhenItsWorldXComesIntoView) {
         uint8_t flags, flags_after, state_after;
     } cases[] = {
         {-65, 0x80, 0x80, 1}, {-64, 0x80, 0x02, 2}, {335, 0x90, 0x12, 2}, {336, 0x80, 0x80, 1}, {500, 0x00, 0x00, 2},
+        {100, 0x10, 0x10, 2},  // in view without the wait bit: nothing to arm
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);

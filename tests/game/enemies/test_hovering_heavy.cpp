@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/stage_enemies_3/obj_1000DE.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -234,6 +235,16 @@ TEST_F(HoverPieces, TheShadowIsScaledByTheBodysHeightOrLiesFlatWithItsSound) {
         ASSERT_EQ(drawn_sprites(hm).size(), 1u);
         EXPECT_EQ(drawn_sprites(hm)[0].tile, tile(9));
     }
+}
+
+// The shadow's multiplier over its whole selector range, each band at both ends.
+TEST_F(HoverPieces, TheMultiplierPicksItsFactorByTheSelector) {
+    const std::pair<int16_t, uint32_t> factors[] = {
+        {0, 1},   {1, 2},   {2, 2},   {3, 3},   {11, 11}, {12, 13}, {24, 25}, {28, 29}, {38, 39}, {39, 41},
+        {50, 52}, {51, 0},  {52, 1},  {53, 2},  {62, 11}, {63, 13}, {64, 1},  {-1, 1},  {-32768, 1},
+    };
+    for (const auto& [selector, factor] : factors)
+        EXPECT_EQ(sub_0D4E5A_scale(0x00012345, selector), 0x00012345u * factor) << selector;
 }
 
 TEST_F(HoverPieces, TheShadowEndsWithTheBodyAndDeclinesAnUndrawableFrameBeforeItsSound) {
