@@ -480,9 +480,13 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         bool in_play;
         uint8_t cooldown_after;
         bool fires;
+        int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 512
     } cases[] = {
         {"counting down", 2, true, 1, false},
         {"running out: aims and fires", 1, true, 9, true},
+        {"a draw below the chance", 1, true, 9, true, 99},
+        {"a draw at the chance", 1, true, 0, false, 100},
+        {"a draw above it", 1, true, 0, false, 101},
         {"already out", 0, true, 9, true},
         {"no player to aim at", 1, false, 0, false},
     };
@@ -492,11 +496,16 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         hm.put8(CORE + COOLDOWN, k.cooldown);
         hm.put16(CORE + AIM, 77);
         put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150));
+        put_mover(hm, CORE_RECORD,
+                  {.aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0x200 : 100), .fire_delay = 9});
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         const GameObj c = core();
         EXPECT_EQ(c.aux(), k.cooldown_after);
-        const uint16_t aim = k.fires ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
+        // The aim takes the angle whenever it finds the player, drawn in or not.
+        const bool aims = k.in_play && k.cooldown <= 1;
+        const uint16_t aim = aims ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
         const std::vector<uint32_t> shots = live(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);

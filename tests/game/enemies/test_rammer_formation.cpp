@@ -280,9 +280,13 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         bool player, full;
         size_t shots;
         uint8_t countdown_after;
+        int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 300
     };
     const Case cases[] = {
         {"ready", 0, true, false, 1, 7},
+        {"a draw below the chance", 0, true, false, 1, 7, 99},
+        {"a draw at the chance", 0, true, false, 0, 0, 100},
+        {"a draw above it", 0, true, false, 0, 0, 101},
         {"ready this frame", 1, true, false, 1, 7},
         {"counting down", 3, true, false, 0, 2},
         {"nobody", 0, false, false, 0, 0},
@@ -298,7 +302,10 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         no_players();
         if (k.player) player(0, 300, 200);
         leader(LEADER_STATE, 0, 3);
+        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
+                                  .fire_delay = 0x0A07, .pair_values = {1, 2, 3, 4}});
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown));
+        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
