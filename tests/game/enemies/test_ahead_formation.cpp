@@ -119,6 +119,7 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         const std::vector<uint32_t> spawned = live(5, START);
         ASSERT_EQ(spawned.size(), 1u);
         const GameObj c = at(spawned[0]);
+        EXPECT_EQ(c.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(c.x(), fix(x));
         EXPECT_EQ(c.y(), fix(120) | 0x4321);
         EXPECT_EQ(c.frame(), SCRIPT) << "the script on its way";
@@ -274,6 +275,7 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(166));
         EXPECT_EQ(s.y(), fix(107));
         EXPECT_EQ(hm.ram16(shots[0] + 88), Angle360(&ctx, 60, 20));
@@ -358,6 +360,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             const GameObj b = at(blasts[0]);
+            EXPECT_EQ(b.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(b.x(), fix(166));
             EXPECT_EQ(b.y(), fix(107)) << "16 right of and 7 below the craft";
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

@@ -419,6 +419,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
             if (k.room) {
                 const GameObj e = obj(blasts[0]);
+                EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
                 EXPECT_EQ(e.x(), fix(199 + 31));
                 EXPECT_EQ(e.y(), fix(60 + 31));
                 EXPECT_EQ(hm.ram16(blasts[0] + 88), 123);
@@ -512,6 +513,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(200 + 32) | 0x1000);
         EXPECT_EQ(s.y(), fix(60 + 33) | 0x2000);
         EXPECT_EQ(hm.ram16(shots[0] + 88), aim);

@@ -138,6 +138,7 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         const uint16_t speed = uint16_t(23 + (mix(seed) & 7));
         const GameObj g = at(f);
+        EXPECT_EQ(g.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(g.pixel_x(), 320);
         EXPECT_EQ(g.pixel_y(), y);
         EXPECT_EQ(hm.ram16(f + 88), Angle360(&ctx, 320, int16_t(y - aim)));
@@ -234,6 +235,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             EXPECT_EQ(g.handler(), DYING);
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.pixel_x(), 100 + size_dx(2));
             EXPECT_EQ(e.pixel_y(), 90 + size_dy(2));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
@@ -323,6 +325,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         // Placed from where it was drawn last frame, even when it has left.
         for (size_t i = 0; i < kids.size(); i++) {
             const GameObj a = at(kids[i]);
+            EXPECT_EQ(a.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(a.pixel_x(), x + 16);
             EXPECT_EQ(a.pixel_y(), 90 + 32);
             EXPECT_EQ(hm.ram16(kids[i] + 88), i == 0 ? k.h1 : k.h2);
@@ -371,6 +374,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         uint16_t seed = 0x4321;
         const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        EXPECT_EQ(at(f[0]).param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(at(f[0]).pixel_x(), 320);
         EXPECT_EQ(at(f[0]).pixel_y(), y);
         EXPECT_EQ(hm.ram16(f[0] + 88), Angle360(&ctx, 320, int16_t(y - aim)));
@@ -470,6 +474,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         const std::vector<uint32_t> blasts = live(3, SLOW_BLAST);
         EXPECT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
+            EXPECT_EQ(at(blasts[0]).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(blasts[0]).pixel_x(), 100 + size_dx(2));
             EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + size_dy(2));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

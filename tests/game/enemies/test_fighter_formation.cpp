@@ -267,6 +267,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.parent(), o);
         EXPECT_EQ(s.x(), fix(166));
         EXPECT_EQ(s.y(), fix(116));
@@ -404,6 +405,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         ASSERT_EQ(blasts.size(), k.blast && k.blast_room ? 1u : 0u);
         if (!blasts.empty()) {
             const GameObj b = at(blasts[0]);
+            EXPECT_EQ(b.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(b.x(), fix(166));
             EXPECT_EQ(b.y(), fix(116));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

@@ -68,6 +68,7 @@ TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
         EXPECT_EQ(get(PHASE), 40);
         EXPECT_EQ(sub(g), 3);
         const GameObj e = at(obj_addr(3, 0));
+        EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(e.handler(), BIG_BLAST);
         EXPECT_EQ(e.x(), fix(149 + 40));
         EXPECT_EQ(e.y(), fix(100 + 38));
@@ -116,6 +117,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         for (uint32_t i = 0; i < 3 && i < k.room; i++) {
             SCOPED_TRACE(i);
             const GameObj e = at(obj_addr(3, i));
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.handler(), handlers[i]);
             EXPECT_EQ(e.x(), fix(149 + dx[i]));
             EXPECT_EQ(e.y(), fix(100 + dy[i]));
@@ -193,6 +195,7 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
         const std::vector<uint32_t> p = live(9, PROJECTILE);
         ASSERT_EQ(p.size(), k.projectile ? 1u : 0u);
         if (k.projectile) {
+            EXPECT_EQ(at(p[0]).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(p[0]).x(), fix(150 + 27) | 0x1000);
             EXPECT_EQ(at(p[0]).y(), (fix(100 + 59) | 0x2000) - 0x8000);
             EXPECT_EQ(hm.ram16(p[0] + 88), 204);
@@ -243,6 +246,7 @@ TEST_F(Gunship, MarkedFramesSendARandomShotInBothPhases) {
         const std::vector<uint32_t> s = live(9, SHOT);
         ASSERT_EQ(s.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
+        EXPECT_EQ(at(s[0]).param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(at(s[0]).x(), fix(150 + 16) | 0x1000);
         EXPECT_EQ(at(s[0]).y(), (fix(100 + 48) | 0x2000) - 0x8000);
         EXPECT_EQ(hm.ram16(s[0] + 88), 130 + (draw & 63));

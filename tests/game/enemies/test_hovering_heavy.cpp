@@ -433,6 +433,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         const std::vector<uint32_t> craters = live(5, CRATER_START);
         ASSERT_EQ(craters.size(), 1u);
         const GameObj cr = at(craters[0]);
+        EXPECT_EQ(cr.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(cr.x(), wx);
         EXPECT_EQ(cr.y(), wy);
         EXPECT_EQ(hm.ram16(craters[0] + 16), 3) << "the crater's kind from the frame's third long";
@@ -480,6 +481,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
             EXPECT_EQ(g.handler(), DYING);
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.x(), fix(k.x + 20));
             EXPECT_EQ(e.y(), fix(80 + 20));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 250);

@@ -111,6 +111,7 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         if (k.shot) {
             const GameObj s = GameObj::at(hm, obj_addr(9, 0));
             EXPECT_EQ(s.handler(), SHOT);
+            EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(216) | 0x1000);
             EXPECT_EQ(s.y(), fix(116) | 0x2000);
             EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), k.fire >> 16);
@@ -158,6 +159,8 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
             EXPECT_EQ(hm.ram16(fore[0] + 54), 0xFFFA);
             EXPECT_EQ(hm.ram16(aft[0] + 16), 16);
             EXPECT_EQ(hm.ram16(aft[0] + 54), 37);
+            EXPECT_EQ(GameObj::at(hm, fore[0]).param(), 0u) << "spawned with argument 0";
+            EXPECT_EQ(GameObj::at(hm, aft[0]).param(), 0u);
             EXPECT_LT(fore[0], aft[0]);
             EXPECT_EQ(r.regs.d[0], aft[0]);
         } else if (k.tested) {
@@ -215,6 +218,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         if (k.room) {
             want.a[1] = blasts[0];
             const GameObj e = GameObj::at(hm, blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.x(), fix(199 + 16));
             EXPECT_EQ(e.y(), fix(116));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
@@ -452,6 +456,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             if (room) {
                 want.a[1] = blasts[0];
                 const GameObj e = GameObj::at(hm, blasts[0]);
+                EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
                 EXPECT_EQ(e.x(), fix(82) | 0x0100);
                 EXPECT_EQ(e.y(), fix(60 + p.dy));
                 EXPECT_EQ(hm.ram16(blasts[0] + 88), 0);

@@ -174,6 +174,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (spawned.empty()) continue;
         const GameObj c = at(spawned[0]);
+        EXPECT_EQ(c.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(c.item(), k.spawned_item);
         EXPECT_EQ(c.parent(), LEADER);
         if (chasers) {
@@ -312,6 +313,7 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(166)) << "16 right of its world x";
         EXPECT_EQ(s.y(), fix(116));
         // Aimed from where it was last drawn, (140, 90) + (4, 2).

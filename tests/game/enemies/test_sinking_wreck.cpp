@@ -300,6 +300,7 @@ TEST_F(SinkingWreck, TheSmokeEmitterAlternatesItsPuffsEveryTenFramesForTwoHundre
             frames.push_back(n);
             const uint32_t newest = obj_addr(9, uint32_t(a.size() + b.size()));
             kinds.push_back(hm.ram32(newest));
+            EXPECT_EQ(at(newest).param(), 0u) << "spawned with argument 0";
             last_d0 = r.regs.d[0];
             EXPECT_EQ(r.regs.d[0], newest) << n;
         } else if (n < 200) {
@@ -384,6 +385,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
             ASSERT_EQ(d.size(), before + 1);
             EXPECT_EQ(r.regs.d[0], d.back());
             EXPECT_EQ(r.regs.a[1], d.back());
+            EXPECT_EQ(at(d.back()).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(d.back()).x(), fix(188));
             EXPECT_EQ(at(d.back()).y(), fix(108) | 0x2000);
             EXPECT_EQ(hm.ram32(d.back() + 16), uint32_t(at(o).pos_y()));

@@ -346,6 +346,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         const int16_t muzzles[2][2] = {{5, -7}, {22, 32}};
         for (size_t i = 0; i < shots.size(); i++) {
             const GameObj s = at(shots[i]);
+            EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(150 + muzzles[i][0])) << i;
             EXPECT_EQ(s.y(), fix(100 + muzzles[i][1])) << i;
             EXPECT_EQ(hm.ram16(shots[i] + 88), 102) << "not the aim angle";
