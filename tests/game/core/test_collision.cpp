@@ -271,6 +271,7 @@ TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
 // player 1's record after the hazards) holds an object that would meet the
 // other side too, so a pass that walked on shows in who met whom.
 TEST_F(Collision, ThePassWalksNoFurtherThanEachListArea) {
+    const ZeroedRecords zeros;
     const uint32_t in = rec(1), beyond = rec(2), far = rec(3), target = rec(4), shot = rec(5);
     struct Case {
         const char* list;
