@@ -202,6 +202,17 @@ TEST(Output, TheNewFileAppearsWholeAtTheCommitAndNotAtAll) {
         EXPECT_EQ(read_text(path), commit ? "new sound" : "older");
         EXPECT_EQ(names(dir), std::vector<std::string>{"out.wav"});
     }
+    // What took the file's place meanwhile cannot be replaced: the commit says so and
+    // leaves no temporary.
+    TqOutput out;
+    ASSERT_EQ(tq_output_open(out, path.c_str()), 0);
+    ASSERT_EQ(tq_output_write(out, "late", 4), 0);
+    fs::remove(path);
+    fs::create_directories(path / "inside");
+    errno = 0;
+    EXPECT_EQ(tq_output_commit(out), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"out.wav", "out.wav/inside"}));
 }
 
 TEST(CopyToNewFile, CopiesEveryByteAndNeverWritesOverAFile) {

@@ -197,7 +197,7 @@ TEST(EepromFile, AFileOfTheWrongSizeIsSaidAndKeptBeforeANewImageTakesItsPlace) {
 
 // The copy is made before the new image goes in; when it cannot be, the user's file
 // stays and the save fails with a word.
-TEST(EepromFile, WhenTheOldFileCannotBeKeptNothingIsSaved) {
+TEST(EepromFile, WhenTheOldFileCannotBeKeptNothingIsSavedAndWhenItIsGoneTheImageIs) {
   ScratchDir dir;
   InDir in(dir.path());
   dir.write("eeprom.nv", std::string(100, 'u'));
@@ -213,6 +213,15 @@ TEST(EepromFile, WhenTheOldFileCannotBeKeptNothingIsSaved) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "cannot save eeprom.nv: cannot keep the old file as gone/eeprom.nv.old: No such file or directory\n");
   EXPECT_EQ(read_text("eeprom.nv"), std::string(100, 'u'));
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
+
+  // Gone by the end: there is nothing left to keep, and the image is saved.
+  f.aside = "eeprom.nv.old";
+  fs::remove("eeprom.nv");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(tq_eeprom_end(hm.m.get(), f));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_text("eeprom.nv"), pattern_image());
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
 }
 

@@ -82,6 +82,10 @@ TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
         {"# a comment\nno equals sign\r\nvolume=40\n\x01\x02garbage\n", [](Settings& s) { s.volume = 40; },
          {"settings.ini:2: 'no equals sign' ignored: not a key=value line",
           "settings.ini:4: '\\x01\\x02garbage' ignored: not a key=value line"}},
+        // Shown as it is, control characters as codes, a long line cut at 60 characters.
+        {"\x1F~ \x7F" + std::string(70, 'g') + "\n" + std::string(60, 'h') + "\n", [](Settings&) {},
+         {"settings.ini:1: '\\x1F~ \\x7F" + std::string(56, 'g') + "...' ignored: not a key=value line",
+          "settings.ini:2: '" + std::string(60, 'h') + "' ignored: not a key=value line"}},
         // Said in the order of the file.
         {"volume=abc\nfoo\nvolume=7x\n", [](Settings&) {},
          {"settings.ini:1: 'volume=abc' ignored: line 3 sets volume again",

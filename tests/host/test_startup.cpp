@@ -329,6 +329,14 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
        {}},
       {W, {"set.zip", "--handheld", "--renderer", "software", "--native-profile", "p.tsv", "--native-only", "944"},
        {}},
+      // Each option takes its own words and no more.
+      {H, {"--headless", "1", "o.ppm", "--native-report", "x1", "--press", "1:1-2", "x2", "--wav", "s.wav"},
+       {"ignoring 'x1': no option takes it", "ignoring 'x2': no option takes it"}},
+      {W, {"--handheld", "x1", "--renderer", "software", "x2", "--native-only", "944", "x3"},
+       {"ignoring 'x1': no option takes it", "ignoring 'x2': no option takes it",
+        "ignoring 'x3': no option takes it"}},
+      {P, {"--with-menu", "x1", "--bezel-preview", "shot.bmp"},
+       {"ignoring 'x1': the bezel preview takes only OUT [ZONE] and --with-menu"}},
       {H, {"--frobnicate", "--headless", "1", "o.ppm"}, {"ignoring '--frobnicate': not an option"}},
       // A typo of "--interpreter": the run is native, and the user hears why.
       {H, {"--interpretor", "--headless", "1", "o.ppm"}, {"ignoring '--interpretor': not an option"}},
