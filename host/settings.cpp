@@ -184,7 +184,7 @@ std::vector<std::string> Settings::load(const char* path) {
         // user's that could not be read is never written over with the defaults; a
         // device or FIFO in its place is no such file.
         struct stat st;
-        const bool regular = ::stat(path, &st) != 0 && S_ISREG(st.st_mode);
+        const bool regular = ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
         if (regular) unread_ = path;
         if (err != ENOENT)
             problems.push_back(tq_format("cannot read %s: %s; using the defaults%s", path, tq_file_strerror(err),
