@@ -162,22 +162,24 @@ TEST(ReplaceFile, AFailedSaveKeepsTheOldFileWholeAndLeavesNothingBehind) {
 // made read-only is theirs to keep all the same, whether reached directly or by a link.
 TEST(ReplaceFile, AFileThisUserMayNotWriteIsNotReplaced) {
     ScratchDir dir;
-    if (!tq_test::file_modes_bind(dir.path()))
-        GTEST_SKIP() << "this process writes files whatever their mode (root?): a file it may not write "
-                        "cannot be made";
-    fs::create_symlink("kept.nv", dir.path() / "link.nv");
-    for (const mode_t mode : {0444, 0400, 0000}) {
-        for (const char* name : {"kept.nv", "link.nv"}) {
-            SCOPED_TRACE(std::to_string(mode) + " " + name);
-            dir.write("kept.nv", "the user's");
-            ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), mode), 0);
-            EXPECT_EQ(save(dir.path() / name, "new"), EACCES);
-            EXPECT_EQ(mode_of(dir.path() / "kept.nv") & 07777, mode);
-            ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), 0600), 0);
-            EXPECT_EQ(read_text(dir.path() / "kept.nv"), "the user's");
-            EXPECT_EQ(names(dir), (std::vector<std::string>{"kept.nv", "link.nv"})) << "no temporary left";
+    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+        fs::create_symlink("kept.nv", dir.path() / "link.nv");
+        for (const mode_t mode : {0444, 0400, 0000}) {
+            for (const char* name : {"kept.nv", "link.nv"}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + name);
+                dir.write("kept.nv", "the user's");
+                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), mode), 0);
+                EXPECT_EQ(save(dir.path() / name, "new"), EACCES);
+                EXPECT_EQ(mode_of(dir.path() / "kept.nv") & 07777, mode);
+                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), 0600), 0);
+                EXPECT_EQ(read_text(dir.path() / "kept.nv"), "the user's");
+                EXPECT_EQ(names(dir), (std::vector<std::string>{"kept.nv", "link.nv"})) << "no temporary left";
+            }
         }
-    }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process writes files whatever their mode and cannot become another user: a file "
+                        "it may not write cannot be made";
 }
 
 // A file written piece by piece: nothing of it shows at its name until the commit, and

@@ -243,9 +243,6 @@ TEST(EepromFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     EXPECT_TRUE(fs::is_fifo("eeprom.nv"));
     fs::remove("eeprom.nv");
   }
-  if (!tq_test::file_modes_bind(dir.path()))
-    GTEST_SKIP() << "this process reads and writes files whatever their mode (root?): a file it may not "
-                    "read or write cannot be made";
   const struct {
     mode_t mode;
     std::string start_said, end_said;
@@ -259,26 +256,31 @@ TEST(EepromFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
       // Read, but made read-only by the user: not replaced behind their back.
       {0444, "", "cannot save eeprom.nv: Permission denied\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    const std::string image = pattern_image();
-    dir.write("eeprom.nv", std::string(128, 'k'));
-    ASSERT_EQ(::chmod("eeprom.nv", c.mode), 0);
-    EepromMachine hm;
-    ::testing::internal::CaptureStderr();
-    EepromFile f = tq_eeprom_start(hm.m.get(), "eeprom.nv");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.start_said);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(tq_eeprom_end(hm.m.get(), f));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.end_said);
-    struct stat st {};
-    ASSERT_EQ(::stat("eeprom.nv", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.mode);
-    ASSERT_EQ(::chmod("eeprom.nv", 0600), 0);
-    EXPECT_EQ(read_text("eeprom.nv"), std::string(128, 'k'));
-    EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
-    fs::remove("eeprom.nv");
-  }
+  const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.mode);
+      const std::string image = pattern_image();
+      dir.write("eeprom.nv", std::string(128, 'k'));
+      ASSERT_EQ(::chmod("eeprom.nv", c.mode), 0);
+      EepromMachine hm;
+      ::testing::internal::CaptureStderr();
+      EepromFile f = tq_eeprom_start(hm.m.get(), "eeprom.nv");
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.start_said);
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(tq_eeprom_end(hm.m.get(), f));
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.end_said);
+      struct stat st {};
+      ASSERT_EQ(::stat("eeprom.nv", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+      ASSERT_EQ(::chmod("eeprom.nv", 0600), 0);
+      EXPECT_EQ(read_text("eeprom.nv"), std::string(128, 'k'));
+      EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
+      fs::remove("eeprom.nv");
+    }
+  });
+  if (!ran)
+    GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: a "
+                    "file it may not read or write cannot be made";
 }
 
 }  // namespace

@@ -213,10 +213,8 @@ TEST(Settings, FailedSaveKeepsThePreviousFile) {
 // take the place of settings nobody saw.
 TEST(Settings, AFileTheUserMayNotWriteOrThatWasNotReadIsKept) {
     tq_entry_test::ScratchDir dir;
-    if (!tq_test::file_modes_bind(dir.path()))
-        GTEST_SKIP() << "this process reads and writes files whatever their mode (root?): a file it may not "
-                        "read or write cannot be made";
     const std::string path = (dir.path() / "settings.ini").string();
+    const std::string other = (dir.path() / "other.ini").string();
     const struct {
         mode_t mode;
         std::vector<std::string> load_said;
@@ -228,26 +226,30 @@ TEST(Settings, AFileTheUserMayNotWriteOrThatWasNotReadIsKept) {
         {0000, {"cannot read " + path + ": Permission denied; using the defaults, and the file is kept as it was"},
          TQ_EUNREAD},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        write_text(path, "volume=33\n");
-        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-        Settings s;
-        EXPECT_EQ(s.load(path.c_str()), c.load_said);
-        s.volume = 80;
-        s.reset_defaults();  // the menu's reset keeps what the load found
-        errno = 0;
-        EXPECT_EQ(s.save(path.c_str()), -1);
-        EXPECT_EQ(errno, c.save_errno);
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.mode);
-        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-        EXPECT_EQ(read_text(path), "volume=33\n");
-        // Another file is written as ever.
-        const TempPath other("other.ini");
-        EXPECT_EQ(s.save(other.c_str()), 0);
-    }
+    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.mode);
+            write_text(path, "volume=33\n");
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            Settings s;
+            EXPECT_EQ(s.load(path.c_str()), c.load_said);
+            s.volume = 80;
+            s.reset_defaults();  // the menu's reset keeps what the load found
+            errno = 0;
+            EXPECT_EQ(s.save(path.c_str()), -1);
+            EXPECT_EQ(errno, c.save_errno);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            EXPECT_EQ(read_text(path), "volume=33\n");
+            // Another file is written as ever.
+            EXPECT_EQ(s.save(other.c_str()), 0);
+        }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
+                        "a file it may not read or write cannot be made";
     EXPECT_STREQ(tq_file_strerror(TQ_EUNREAD), "it could not be read at start, so it is kept as it was");
 }
 

@@ -246,9 +246,6 @@ TEST_F(WindowGame, AWrongSizeEepromNvIsKeptAsideBeforeTheSave)
 // run says so and ends with 1 as for any save that failed.
 TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
 {
-    if (!tq_test::file_modes_bind(scratch.dir))
-        GTEST_SKIP() << "this process reads and writes files whatever their mode (root?): a file it may not "
-                        "read or write cannot be made";
     const struct {
         mode_t mode;
         std::vector<std::string> said;
@@ -260,21 +257,27 @@ TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
           "cannot save settings.ini: it could not be read at start, so it is kept as it was\n"}},
     };
     setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        scratch.write("eeprom.nv", std::string(128, 'k'));
-        scratch.write("settings.ini", "volume=40\nwindow_scale=1\n");
-        for (const char* name : {"eeprom.nv", "settings.ini"}) ASSERT_EQ(::chmod((scratch.dir / name).c_str(), c.mode), 0);
-        EXPECT_EQ(run({}), 1);
-        for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << line << err;
-        for (const char* name : {"eeprom.nv", "settings.ini"}) {
-            EXPECT_EQ(fs::status(scratch.dir / name).permissions(), fs::perms(c.mode)) << name;
-            ASSERT_EQ(::chmod((scratch.dir / name).c_str(), 0600), 0);
+    const bool ran = tq_test::run_where_file_modes_bind(scratch.dir, [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.mode);
+            scratch.write("eeprom.nv", std::string(128, 'k'));
+            scratch.write("settings.ini", "volume=40\nwindow_scale=1\n");
+            for (const char* name : {"eeprom.nv", "settings.ini"})
+                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), c.mode), 0);
+            EXPECT_EQ(run({}), 1);
+            for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << line << err;
+            for (const char* name : {"eeprom.nv", "settings.ini"}) {
+                EXPECT_EQ(fs::status(scratch.dir / name).permissions(), fs::perms(c.mode)) << name;
+                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), 0600), 0);
+            }
+            EXPECT_EQ(scratch.read("eeprom.nv"), std::string(128, 'k'));
+            EXPECT_EQ(scratch.read("settings.ini"), "volume=40\nwindow_scale=1\n");
+            EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
         }
-        EXPECT_EQ(scratch.read("eeprom.nv"), std::string(128, 'k'));
-        EXPECT_EQ(scratch.read("settings.ini"), "volume=40\nwindow_scale=1\n");
-        EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
-    }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
+                        "a file it may not read or write cannot be made";
 }
 
 // Pushes key presses for the game to find in SDL's queue.
