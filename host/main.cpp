@@ -1,5 +1,6 @@
 // Program entry of Tessarine. The modes are tried in order; each one that applies runs
 // and ends the program. Exit code 0 on success, 1 on every start-up failure.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,18 @@ bool start_machine(int argc, char** argv, Settings& settings, EepromFile& eeprom
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An output that is a pipe or FIFO whose reader went away fails its write, which is
+  // said like any other, instead of ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (has_arg(argc, argv, "--list-renderers")) return list_renderers();
 
   BezelPreviewArgs preview;
   if (bezel_preview_find_args(argc, argv, preview)) {
+    const std::string clash = tq_preview_clash(argc, argv, preview.out);
+    if (!clash.empty()) {
+      std::fprintf(stderr, "Tessarine: %s\n", clash.c_str());
+      return 1;
+    }
     print_arg_notes(argc, argv, RunMode::preview);
     return bezel_preview_run(preview);
   }

@@ -10,6 +10,7 @@
 #include "board/tq_file.h"
 #include "board/vq.h"
 #include "host/headless.h"
+#include "host/rom_search.h"
 #include "host/startup.h"
 #include "host/tq_format.h"
 
@@ -84,6 +85,17 @@ std::vector<RunFile> tq_run_inputs(int argc, char** argv, const std::string& rom
   // theirs, and a profile output of the same name would put a measured one in its place.
   if (const char* profile = tq_startup_native_options(argc, argv).profile) in.push_back({"the profile", profile});
   return in;
+}
+
+std::string tq_preview_clash(int argc, char** argv, const char* out) {
+  std::vector<RunFile> kept;
+  // Only a set that is there: a picture named "shot.zip.bmp" is no set of the user's.
+  struct stat st;
+  if (const int rom = tq_startup_rom_arg(argc, argv); rom && ::stat(argv[rom], &st) == 0)
+    kept.push_back({"the ROM set", argv[rom]});
+  kept.push_back({"the settings file", "settings.ini"});
+  kept.push_back({"the EEPROM file", "eeprom.nv"});
+  return tq_output_clash(kept, {{"the preview output", out}});
 }
 
 EepromFile tq_eeprom_start(vq_machine_t* m, const char* path) {

@@ -32,6 +32,11 @@ std::vector<RunFile> tq_run_outputs(int argc, char** argv, const char* menu_shot
 // settings.ini, eeprom.nv and the native profile the command line names.
 std::vector<RunFile> tq_run_inputs(int argc, char** argv, const std::string& rom);
 
+// The clash message (as tq_output_clash gives it) when the bezel preview's picture at
+// `out` would take the place of the ROM set the command line names, settings.ini or
+// eeprom.nv; empty otherwise. The preview reads none of them, but each is the user's.
+std::string tq_preview_clash(int argc, char** argv, const char* out);
+
 // What the end of the game may do with eeprom.nv, as its load at start found it.
 struct EepromFile {
   std::string path;

@@ -177,9 +177,11 @@ void take_native(ArgUse& u) {
     for (const ValueOption& v : kNativeValues) {
       if (!is(a, v.name) || i + 1 >= u.argc) continue;
       const bool list = is(a, "--native-only") || is(a, "--native-skip");
-      const bool used = is(a, "--native-profile-out") ? u.headless()
-                        : is(a, "--native-profile")   ? u.native.native && !u.native.verify
-                                                      : u.native.native;
+      // Of a repeated profile option the last one wins: its value is the one kept.
+      const bool used = is(a, "--native-profile-out") ? u.headless() && u.argv[i + 1] == u.native.profile_out
+                        : is(a, "--native-profile")
+                            ? u.native.native && !u.native.verify && u.argv[i + 1] == u.native.profile
+                            : u.native.native;
       if (used) u.take(i, 1);
       if (used && list) note_list(u, i);
       ++i;
@@ -194,12 +196,18 @@ std::string why_ignored(const ArgUse& u, int at) {
   const bool known = is_known_option(a);
   if (u.mode == RunMode::preview) return "the bezel preview takes only OUT [ZONE] and --with-menu";
   if (is(a, "--headless")) return "only the first --headless runs";
-  if (is(a, "--press") || is(a, "--wav") || is(a, "--native-report") || is(a, "--native-profile-out"))
-    return "it applies to headless runs only";
-  if (is(a, "--renderer") || is(a, "--handheld")) return "it applies to the windowed game only";
+  const bool headless_only =
+      is(a, "--press") || is(a, "--wav") || is(a, "--native-report") || is(a, "--native-profile-out");
+  if (headless_only && !u.headless()) return "it applies to headless runs only";
+  const bool window_only = is(a, "--renderer") || is(a, "--handheld");
+  if (window_only && u.headless()) return "it applies to the windowed game only";
   if (is(a, "--with-menu")) return "it applies to --bezel-preview only";
   if (is(a, "--bezel-preview")) return "OUT is missing";
-  if (is(a, "--native-profile") && u.native.native) return "verify mode loads no profile";
+  if (is(a, "--native-profile") && u.native.native && u.native.verify) return "verify mode loads no profile";
+  if (is(a, "--native-profile") && !u.native.native) return "interpreter mode runs no recompiled code";
+  // The options of which the last one given wins.
+  if (is(a, "--wav") || is(a, "--renderer") || is(a, "--native-profile") || is(a, "--native-profile-out"))
+    return tq_format("a later %s takes its place", a);
   if (known) return "interpreter mode runs no recompiled code";
   const int headless = tq_headless_at(u.argc, u.argv);
   if (u.headless() && at == headless + 3 && a[0] == '-' && std::isdigit(static_cast<unsigned char>(a[1])))
@@ -253,13 +261,19 @@ std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mod
     take_native(u);
     if (u.headless()) {
       if (const int at = tq_headless_at(argc, argv)) u.take(at, value_count(argc, argv, at));
-      for (int i = 1; i <= argc - 2; ++i)
-        if (is(argv[i], "--press") || is(argv[i], "--wav")) u.take(i, 1);
+      int wav = 0;  // the last one is the WAV path
+      for (int i = 1; i <= argc - 2; ++i) {
+        if (is(argv[i], "--press")) u.take(i, 1);
+        if (is(argv[i], "--wav")) wav = i;
+      }
+      if (wav) u.take(wav, 1);
     } else {
+      int renderer = 0;  // the last one is the list tried
       for (int i = 1; i < argc; ++i) {
         if (is(argv[i], "--handheld")) u.take(i, 0);
-        if (is(argv[i], "--renderer") && i + 1 < argc) u.take(i, 1), ++i;
+        if (is(argv[i], "--renderer") && i + 1 < argc) renderer = i++;
       }
+      if (renderer) u.take(renderer, 1);
     }
   }
   for (int i = 1; i < argc; ++i) {

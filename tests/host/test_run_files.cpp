@@ -106,6 +106,38 @@ TEST(OutputClash, NoOutputLandsOnAnInputOrOnAnotherOutput) {
   }
 }
 
+// The preview reads no file, but its picture never takes the place of the user's own:
+// the set the command line names, settings.ini, eeprom.nv.
+TEST(OutputClash, ThePreviewPictureNeverTakesThePlaceOfTheUsersFiles) {
+  ScratchDir dir;
+  for (const char* name : {"set.zip", "settings.ini"}) dir.write(name, name);
+  fs::create_symlink("set.zip", dir.path() / "alias.bmp");
+  InDir in(dir.path());
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bezel-preview", "set.zip"},
+       "the preview output 'set.zip' is the same file as the ROM set 'set.zip'; nothing is written"},
+      {{"set.zip", "--bezel-preview", "alias.bmp"},
+       "the preview output 'alias.bmp' is the same file as the ROM set 'set.zip'; nothing is written"},
+      {{"--bezel-preview", "./settings.ini"},
+       "the preview output './settings.ini' is the same file as the settings file 'settings.ini'; nothing is "
+       "written"},
+      // Not there yet: the program's own file keeps its name all the same.
+      {{"--bezel-preview", "eeprom.nv"},
+       "the preview output 'eeprom.nv' is the same file as the EEPROM file 'eeprom.nv'; nothing is written"},
+      // A zip argument that is not there is no set of the user's to keep.
+      {{"--bezel-preview", "shot.zip.bmp"}, ""},
+      {{"other.zip", "--bezel-preview", "shot.bmp"}, ""},
+  };
+  for (const auto& c : cases) {
+    Argv a = command_line(c.args);
+    const auto at = std::find(c.args.begin(), c.args.end(), "--bezel-preview") - c.args.begin();
+    EXPECT_EQ(tq_preview_clash(a.argc(), a.argv(), a.argv()[at + 2]), c.message) << ::testing::PrintToString(c.args);
+  }
+}
+
 // A machine record for the EEPROM alone: loading and saving eeprom.nv touch nothing else.
 struct EepromMachine {
   std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();

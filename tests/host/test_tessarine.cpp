@@ -2,11 +2,14 @@
 // its exit code, its messages and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "native/tq_native_table.h"
@@ -160,6 +163,9 @@ TEST(Tessarine, NoOutputIsWrittenOntoTheRomSetOrAnotherInput) {
        {{"sets/my.zip", zip}, {"settings.ini", "rom=sets/my.zip\n"}}, {{"sound.wav", "sets/my.zip"}},
        after_notice + "Tessarine: the WAV output './sound.wav' is the same file as the ROM set 'sets/my.zip'; "
                       "nothing is written\n"},
+      // The preview reads no set, but a picture never takes the place of one.
+      {"preview", {"--bezel-preview", "rom5.zip"}, {{"rom5.zip", zip}}, {},
+       "Tessarine: the preview output 'rom5.zip' is the same file as the ROM set 'rom5.zip'; nothing is written\n"},
       {"eeprom.nv", {"--headless", "1", "eeprom.nv"}, {{"quelmor.zip", zip}, {"eeprom.nv", std::string(128, 'e')}},
        {},
        after_notice + "Tessarine: the picture output 'eeprom.nv' is the same file as the EEPROM file 'eeprom.nv'; "
@@ -237,6 +243,34 @@ TEST(Tessarine, AReportThatCannotBeWrittenFailsTheRun) {
     ASSERT_GE(r.err.size(), said.size());
     EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
   }
+}
+
+// A FIFO whose reader goes away part way: the picture cannot all go out, which the run
+// says and fails on, rather than ending without a word.
+TEST(Tessarine, AnOutputWhoseReaderGoesAwayIsSaid) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const fs::path fifo = dir.path() / "shot.ppm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open before the run, so the program finds a reader; it takes a few bytes of the
+  // picture, more than the FIFO holds, and leaves.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::thread reader([fd] {
+    char head[16];
+    for (int tries = 0; tries < 6000; ++tries) {
+      if (::read(fd, head, sizeof head) > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+  });
+  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "1", "shot.ppm"});
+  reader.join();
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const std::string said = "cannot write picture shot.ppm: Broken pipe\n";
+  ASSERT_GE(r.err.size(), said.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
