@@ -467,6 +467,8 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        // The shot's record keeps what a freed object left there.
+        put_obj(hm, 9, 0, GameObj{}.frame(0xA5A5A5A5).x(int32_t(0x5A5A5A5A)));
         pool_all_free(hm);
         clear_terrain(hm);
         put_terrain(hm, int16_t(k.x + 16), int16_t(k.y + 26));
