@@ -480,6 +480,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(PAUSE), k.pause_after);
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
+        EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
         const std::vector<uint32_t> shots = live_in(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
