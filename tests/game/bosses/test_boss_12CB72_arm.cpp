@@ -467,13 +467,27 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
 }
 
-TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponDeclinesOnceOutButTheWeaponTableDecides) {
+TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
+    // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
+    hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 3);
+    hm.put16(RANK_WORD, 384);
     hm.put8(CMD1, 0x20);
-    EXPECT_TRUE(declined_clean(step_arm()));
-    arm(RETRACTING, 33);
-    EXPECT_TRUE(declined_clean(step_arm()));
+    for (uint32_t state : {EXTENDED, RETRACTING}) {
+        SCOPED_TRACE(hex(state));
+        ASSERT_EQ(obj(ARM).handler(), state);
+        const RowResult r = step_arm();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(drawn().size(), 8u) << "the four segments and the head's four cells, no barrel";
+        EXPECT_EQ(drawn(SEG_TILE, SEG_TILE + 7).size(), 4u);
+        EXPECT_EQ(drawn(HEAD_TILE, HEAD_TILE + 3).size(), 4u);
+        EXPECT_TRUE(played(r).empty());
+        for (uint32_t g : {5u, 6u, 9u, 10u})
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, g, s)) << g << " " << s;
+    }
+    EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), 32) << "the retract taken, then one more step in";
+    EXPECT_EQ(obj(ARM).handler(), RETRACTING);
 
     // Not yet out, selector 3 reads its barrel frames where the weapon table lies.
     put_tile_frame(hm, 0x12F4A0, 0x6F0);

@@ -529,6 +529,9 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
     EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
 
+    hm.put16(PLAYERS_IN_PLAY_COUNT, 3);
+    EXPECT_TRUE(declined_clean(tick())) << "a count beyond the two records";
+
     players_in_play({PLAYER_RECS[0]});
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8)) << "after its second frame";
