@@ -419,8 +419,11 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put16(ARM_WEAPON, 1);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
-        // The second draw gives dy 17, the top of its range, from its low three bits alone.
-        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0xF) == 0x7; });
+        // The second draw gives dy 17 from its low three bits alone, the first the
+        // angle 143: both at the top of their ranges.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+            return (d[1] & 0xF) == 0x7 && (d[0] >> 8 & 0x3F) == 0x1F;
+        });
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();
         ASSERT_TRUE(step_arm().done());
@@ -465,6 +468,37 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
+}
+
+TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupAndThenTheNext) {
+    struct Case {
+        const char* what;
+        uint16_t weapon;
+        uint32_t shot, group;
+        size_t shots;
+    } cases[] = {
+        {"homing burst", 0, HOMING, 9, 1},
+        {"random spread", 1, SPREAD_SHOT, 9, 1},
+        {"six-shot fan", 2, FAN_SHOT, 5, 6},
+    };
+    for (const Case& k : cases) {
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (full ? ", first group full" : ""));
+            pool_all_free(hm);
+            body({Member{.kind = KIND_LEAD}, Member{}});
+            arm(EXTENDED, 34);
+            hm.put16(ARM_WEAPON, k.weapon);
+            hm.put16(RANK_WORD, 384);  // both rank periods 0: every frame
+            if (k.weapon == 2) hm.put16(ARM + 58, 6);  // on the fan's hold
+            if (full) fill_groups(k.group, 1);
+            ASSERT_TRUE(step_arm(false).done());
+            EXPECT_EQ(live(k.group + (full ? 1 : 0), 1, k.shot).size(), k.shots);
+            if (!full) {
+                EXPECT_TRUE(live(k.group + 1, 1, k.shot).empty());
+            }
+            EXPECT_TRUE(live(k.group + 2, 1, k.shot).empty());
+        }
+    }
 }
 
 TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
