@@ -103,6 +103,7 @@ protected:
     struct Chain {
         std::vector<SpriteDrawn> segments;
         int hx, hy;
+        int32_t x, y;  // the head in 16.16, fractions included
     };
     Chain chain(bool flipped = false) const {
         int32_t x = int32_t(hm.ram32(host() + 20)) + ((flipped ? 70 : 25) << 16);
@@ -122,6 +123,8 @@ protected:
         y += 68 * sine(201);
         c.hx = x >> 16;
         c.hy = y >> 16;
+        c.x = x;
+        c.y = y;
         return c;
     }
     std::vector<SpriteDrawn> drawn() const {
@@ -250,6 +253,8 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
         ASSERT_EQ(head.size(), 1u);
         EXPECT_EQ(head[0].x, c.hx);
         EXPECT_EQ(head[0].y, c.hy);
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 20)), c.x) << "the head's position, its fraction from the chain";
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 24)), c.y);
         EXPECT_EQ(obj(ARM).flip(), 0) << "drawn unflipped";
         EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), k.reach + 2);
     }
