@@ -103,6 +103,7 @@ protected:
     struct Chain {
         std::vector<SpriteDrawn> segments;
         int hx, hy;
+        int32_t x, y;  // the head in 16.16, fractions included
     };
     Chain chain(bool flipped = false) const {
         int32_t x = int32_t(hm.ram32(host() + 20)) + ((flipped ? 70 : 25) << 16);
@@ -122,6 +123,8 @@ protected:
         y += 68 * sine(201);
         c.hx = x >> 16;
         c.hy = y >> 16;
+        c.x = x;
+        c.y = y;
         return c;
     }
     std::vector<SpriteDrawn> drawn() const {
@@ -250,6 +253,8 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
         ASSERT_EQ(head.size(), 1u);
         EXPECT_EQ(head[0].x, c.hx);
         EXPECT_EQ(head[0].y, c.hy);
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 20)), c.x) << "the head's position, its fraction from the chain";
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 24)), c.y);
         EXPECT_EQ(obj(ARM).flip(), 0) << "drawn unflipped";
         EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), k.reach + 2);
     }
@@ -470,7 +475,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
 }
 
-TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupAndThenTheNext) {
+TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
     struct Case {
         const char* what;
         uint16_t weapon;
@@ -482,21 +487,23 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupAndThenTheNext) {
         {"six-shot fan", 2, FAN_SHOT, 5, 6},
     };
     for (const Case& k : cases) {
-        for (bool full : {false, true}) {
-            SCOPED_TRACE(std::string(k.what) + (full ? ", first group full" : ""));
+        for (uint32_t full : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(full) + " groups full");
             pool_all_free(hm);
             body({Member{.kind = KIND_LEAD}, Member{}});
             arm(EXTENDED, 34);
             hm.put16(ARM_WEAPON, k.weapon);
             hm.put16(RANK_WORD, 384);  // both rank periods 0: every frame
             if (k.weapon == 2) hm.put16(ARM + 58, 6);  // on the fan's hold
-            if (full) fill_groups(k.group, 1);
+            fill_groups(k.group, full);
             ASSERT_TRUE(step_arm(false).done());
-            EXPECT_EQ(live(k.group + (full ? 1 : 0), 1, k.shot).size(), k.shots);
-            if (!full) {
+            if (full < 2) {
+                EXPECT_EQ(live(k.group + full, 1, k.shot).size(), k.shots);
+            }
+            if (full == 0) {
                 EXPECT_TRUE(live(k.group + 1, 1, k.shot).empty());
             }
-            EXPECT_TRUE(live(k.group + 2, 1, k.shot).empty());
+            EXPECT_TRUE(live(k.group + 2, 1, k.shot).empty()) << "two groups only";
         }
     }
 }
