@@ -473,6 +473,14 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
+
+    // A list that ends before any hold starts over from its first step.
+    put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {-1, 0}});
+    arm(EXTENDED, 34);
+    hm.put16(ARM + 58, 6);
+    ASSERT_TRUE(step_arm(false).done());
+    EXPECT_EQ(hm.ram16(ARM + 58), 0) << "back at the first step";
+    EXPECT_EQ(drawn(GUN_TILE + 2, GUN_TILE + 2).size(), 1u);
 }
 
 TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
