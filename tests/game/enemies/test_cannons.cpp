@@ -182,9 +182,10 @@ TEST_F(Cannons, EachFileBreaksATieOfBothPlayersInsideTheWindowItsOwnWay) {
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(x - 100 - 23)).pixel_y(int16_t(y - 10 - 15)));
     put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(int16_t(x - 50 - 23)).pixel_y(int16_t(y - 50 - 15)));
-    const uint16_t to_p1 = uint16_t(Angle360(&ctx, 100, 10)), to_p2 = uint16_t(Angle360(&ctx, 50, 50));
+    // The cannons measure the vector with its components exchanged, as (dy, dx).
+    const uint16_t to_p1 = uint16_t(Angle360(&ctx, 10, 100)), to_p2 = uint16_t(Angle360(&ctx, 50, 50));
     ASSERT_NE(to_p1, to_p2);
-    ASSERT_NE(to_p1, uint16_t(Angle360(&ctx, 10, 100))) << "the angle tables must tell dx from dy";
+    ASSERT_NE(to_p1, uint16_t(Angle360(&ctx, 100, 10))) << "the angle tables must tell dx from dy";
     for (const Kind& k : {K58, K59}) {
         SCOPED_TRACE(k.upward ? "type 58" : "type 59");
         cannon(k, 2, x, y);
