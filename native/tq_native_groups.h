@@ -21,6 +21,7 @@
     X(tq_rows_obj_anim) \
     X(tq_rows_line_attr) \
     X(tq_rows_linefx) \
+    X(tq_rows_fn_176130) \
     X(tq_rows_bg_palette) \
     X(tq_rows_bg_dispatch) \
     X(tq_rows_fn_0C640A) \
@@ -41,7 +42,7 @@
     X(tq_rows_task0) \
     X(tq_rows_wave_formations) \
     X(tq_rows_fn_0CEFF8) \
-    X(tq_rows_obj_0CCBC0) \
+    X(tq_rows_obj_0CCCA2) \
     X(tq_rows_obj_0CDDA6) \
     X(tq_rows_fn_0CC2DE) \
     X(tq_rows_obj_0D901A) \

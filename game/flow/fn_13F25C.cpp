@@ -194,7 +194,10 @@ TQ_WRAP_FN(13F428)
 TQ_WRAP_FN(13CACE)
 TQ_WRAP_FN(13F25C)
 TQ_WRAP_FIXED(13F2B6, Fn_13F2B6)
-TQ_WRAP_FIXED(13F2C6, Fn_13F2C6)
+// The timeline task's set-up, then its fixed continuation.
+int ad_task_timeline_init(native_ctx_t* c, native_regs_t* r) {
+    return tq_wrap_fixed(Fn_13F2C6, tq_fixed_continuation(0x13F2C6), c, r);
+}
 int ad_task_timeline(native_ctx_t* c, native_regs_t* r) { return tq_wrap_timeline_loop(StageTimeline_Step, c, r); }
 int native_timeline_step(native_ctx_t* c, native_regs_t* r) { return tq_wrap_timeline_step(StageTimeline_Step, c, r); }
 
@@ -202,7 +205,7 @@ constexpr native_entry_t ROWS[] = {
     TQ_ROW_FN(13CACE),
     TQ_ROW_FN(13F25C),
     TQ_ROW_FIXED(13F2B6, "auto", TQ_MASKS_ARGS),
-    tq_row(0x13F2C6, NATIVE_KIND_PC, native_13F2C6, "Task 0x13F2C6 Timeline init", TQ_MASKS_NONE),
+    tq_row(0x13F2C6, NATIVE_KIND_PC, ad_task_timeline_init, "Task 0x13F2C6 Timeline init", TQ_MASKS_NONE),
     tq_row(0x13F2CC, NATIVE_KIND_PC, ad_task_timeline, "Task 0x13F2CC Timeline loop", TQ_MASKS_NONE),
     tq_row(0x13F2D4, NATIVE_KIND_PC, native_timeline_step, "Seg 0x13F2D4 StageTimeline_Step", TQ_MASKS_NONE),
     TQ_ROW_FN(13F428),

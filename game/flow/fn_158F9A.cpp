@@ -80,10 +80,9 @@ void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
     }
 }
 
-
-// Lines first..last of `rows`: each row word the sine at the phase's angle
-// times g, >> 8; the phase steps on every line.
-void wave_rows(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
+// The line-wave rows: lines first..last of `rows`, each row word the sine at
+// the phase's angle times g, >> 8; the phase steps on every line.
+void Fn_176992(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
     wr32(c, LFX_PHASE, phase);
     for (int32_t line = first; line <= last; line++) {
         const int32_t e = int32_t(g) * int32_t(sw(rd16(c, SINE + 2 * uint32_t(rd8(c, LFX_ANGLE)))));
@@ -259,8 +258,8 @@ int Fn_1608EE(native_ctx_t* c, native_regs_t* r) {
     const int32_t s = int16_t(sw(rd16(c, WAVE_PHASE)) + 64);
     if (s >= LINE_TABLE) return -1;
     const uint32_t rows = table(c, ROWS_PF4);
-    if (s >= 0) wave_rows(c, rows, 0, 0, 0, 0, s);
-    if (s + 1 <= 230) wave_rows(c, rows, rd32(c, BG_PHASE_LONG), 0x80000, 5, s + 1 < 0 ? 0 : s + 1, LAST_LINE);
+    if (s >= 0) Fn_176992(c, rows, 0, 0, 0, 0, s);
+    if (s + 1 <= 230) Fn_176992(c, rows, rd32(c, BG_PHASE_LONG), 0x80000, 5, s + 1 < 0 ? 0 : s + 1, LAST_LINE);
     for (int n = 0; n < 2; n++) {
         r->a[0] = SHIP[n];
         surface_line(c, r);

@@ -63,13 +63,6 @@ void LineFx_StoreRow(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t lin
     wr8(c, line_at(zooms, line), uint8_t(row.z));
 }
 
-// (base) clears the 232 visible words, by longs from the top down.
-int Fn_176130(native_ctx_t* c, native_regs_t* r) {
-    r->a[0] = tq_arg_long(c, r, 4) + rd16(c, RAM_LINE_OFFSET);
-    for (int32_t i = (LAST_LINE + 1) / 2 - 1; i >= 0; i--) wr32(c, r->a[0] + 4 * uint32_t(i), 0);
-    return 0;
-}
-
 // (base, -, last line, first line): the first line's number into every word
 // of the range.
 int Fn_176208(native_ctx_t* c, native_regs_t* r) {
@@ -298,7 +291,6 @@ int Fn_176B68(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
-TQ_WRAP_FN(176130)
 TQ_WRAP_FN(176208)
 TQ_WRAP_FN(176236)
 TQ_WRAP_FN(176490)
@@ -307,16 +299,15 @@ TQ_WRAP_FN(176710)
 TQ_WRAP_FN(17671E)
 TQ_WRAP_FN(1767C8)
 TQ_WRAP_FN(176B68)
-int rts_LineFx_176390(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_176390(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { LineFx_176390(c, r->d[0], r->d[1], r->d[7], r->a[0], r->a[1], r->a[2], r->a[3]); });
 }
 
 namespace {
 constexpr native_entry_t ROWS[] = {
-    TQ_ROW_FN(176130),
     TQ_ROW_FN(176208),
     TQ_ROW_FN(176236),
-    tq_row(0x176390, NATIVE_KIND_RTS, rts_LineFx_176390, "Fn 0x176390 LineFx_176390", TQ_MASKS_NONE),
+    tq_row(0x176390, NATIVE_KIND_RTS, rts_ad_176390, "Fn 0x176390 LineFx_176390", TQ_MASKS_NONE),
     TQ_ROW_FN(176490),
     TQ_ROW_FN(1764F2),
     TQ_ROW_FN(176710),

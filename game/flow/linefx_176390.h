@@ -20,7 +20,6 @@ LineFx_Row LineFx_PerspRow(int16_t y, int16_t k, uint16_t fallback = 0x6100);
 // Writes the row at `rows` + 2 line and its zoom byte at `zooms` + 2 line.
 void LineFx_StoreRow(native_ctx_t* ctx, uint32_t rows, uint32_t zooms, int32_t line, const LineFx_Row& row);
 
-int Fn_176130(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_176208(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_176236(native_ctx_t* ctx, native_regs_t* regs);
 // The band perspective floor over lines D7 .. D7 + band length.

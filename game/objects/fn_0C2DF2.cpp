@@ -9,8 +9,8 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
-#include "game/flow/linefx_176390.h"
 #include "game/objects/fn_0C061E.h"
+#include "game/objects/fn_176130.h"
 #include "native/tq_wrappers.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
-#include "game/objects/obj_0CCBC0.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"

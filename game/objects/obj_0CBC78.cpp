@@ -395,13 +395,13 @@ TQ_WRAP_FN(0CC1A2)
 namespace {
 
 // A0 the spawner, D1 the member count (word), A1 the members' first state.
-int rts_Fn_0CBEEA(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_0CBEEA(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Obj_CBEEA(c, r->a[0], uint16_t(r->d[1]), r->a[1]); });
 }
 
 constexpr native_entry_t ROWS[] = {
     TQ_ROW_OBJ(0CBC78), TQ_ROW_OBJ(0CBC88), TQ_ROW_OBJ(0CBC90), TQ_ROW_OBJ(0CBC98),
-    tq_row(0x0CBEEA, NATIVE_KIND_RTS, rts_Fn_0CBEEA, "Fn 0x0CBEEA Obj_CBEEA", TQ_MASKS_NONE),
+    tq_row(0x0CBEEA, NATIVE_KIND_RTS, rts_ad_0CBEEA, "Fn 0x0CBEEA Obj_CBEEA", TQ_MASKS_NONE),
     TQ_ROW_OBJ(0CBF5E), TQ_ROW_OBJ(0CBF6C), TQ_ROW_OBJ(0CBF8A), TQ_ROW_OBJ(0CC05A),
     TQ_ROW_OBJ(0CC0F4), TQ_ROW_FN(0CC0F8), TQ_ROW_FN(0CC1A2),
 };

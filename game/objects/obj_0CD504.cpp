@@ -11,7 +11,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
-#include "game/objects/obj_0CCBC0.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"

@@ -10,7 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
-#include "game/objects/obj_0CCBC0.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 

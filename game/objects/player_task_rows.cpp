@@ -6,40 +6,40 @@
 
 namespace {
 
-int rts_move_and_bounds(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C691A(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_MoveAndBounds(c, r->a[0]); });
 }
-int rts_scene_init(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C6B36(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a7 = r->a[7];
     if (Player_SceneInit(c) < 0) return -1;
     tq_rts_rule(r, a7);
     return 0;
 }
-int rts_arm_respawn(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C6CE6(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_ArmRespawn(c, r->a[0]); });
 }
-int rts_respawn(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C6D0E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a7 = r->a[7];
     if (Player_Respawn(c, r->a[0]) < 0) return -1;
     tq_rts_rule(r, a7);
     return 0;
 }
-int rts_shot_pool_reset(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C6DEC(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_ShotPoolReset(c); });
 }
-int rts_pick_active(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C6E10(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_PickActive(c); });
 }
-int rts_coin_check_a(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_0C77BE(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { tq_set_low_byte(&r->d[0], uint32_t(Player_CoinCheckA(c, r->a[0]))); });
 }
-int rts_hud_row1(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C8488(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_HudRow1(c); });
 }
-int rts_hud_row2(native_ctx_t* c, native_regs_t* r) {
+int rts_native_0C87F8(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] { Player_HudRow2(c); });
 }
-int rts_hiscore_insert(native_ctx_t* c, native_regs_t* r) {
+int rts_ad_13D638(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] {
         uint32_t entry = 0;
         tq_set_low_word(&r->d[1], uint32_t(Hiscore_Insert(c, r->a[0], &entry)));
@@ -84,21 +84,21 @@ constexpr native_masks_t D1_WORD_A1 = [] {
 constexpr native_entry_t ROWS[] = {
     TQ_ROW_OBJ(0C685A),
     TQ_ROW_OBJ(0C6866),
-    tq_row(0x0C691A, NATIVE_KIND_RTS, rts_move_and_bounds, "Fn 0x0C691A Player_MoveAndBounds", TQ_MASKS_NONE),
+    tq_row(0x0C691A, NATIVE_KIND_RTS, rts_native_0C691A, "Fn 0x0C691A Player_MoveAndBounds", TQ_MASKS_NONE),
     TQ_ROW_FIXED(0C6A64, "auto", TQ_MASKS_ARGS),
-    tq_row(0x0C6B36, NATIVE_KIND_RTS, rts_scene_init, "Fn 0x0C6B36 Player_SceneInit", TQ_MASKS_NONE),
-    tq_row(0x0C6CE6, NATIVE_KIND_RTS, rts_arm_respawn, "Fn 0x0C6CE6 Player_ArmRespawn", TQ_MASKS_NONE),
-    tq_row(0x0C6D0E, NATIVE_KIND_RTS, rts_respawn, "Fn 0x0C6D0E Player_Respawn", TQ_MASKS_NONE),
-    tq_row(0x0C6DEC, NATIVE_KIND_RTS, rts_shot_pool_reset, "Fn 0x0C6DEC Player_ShotPoolReset", TQ_MASKS_NONE),
-    tq_row(0x0C6E10, NATIVE_KIND_RTS, rts_pick_active, "Fn 0x0C6E10 Player_PickActive", TQ_MASKS_NONE),
+    tq_row(0x0C6B36, NATIVE_KIND_RTS, rts_native_0C6B36, "Fn 0x0C6B36 Player_SceneInit", TQ_MASKS_NONE),
+    tq_row(0x0C6CE6, NATIVE_KIND_RTS, rts_native_0C6CE6, "Fn 0x0C6CE6 Player_ArmRespawn", TQ_MASKS_NONE),
+    tq_row(0x0C6D0E, NATIVE_KIND_RTS, rts_native_0C6D0E, "Fn 0x0C6D0E Player_Respawn", TQ_MASKS_NONE),
+    tq_row(0x0C6DEC, NATIVE_KIND_RTS, rts_native_0C6DEC, "Fn 0x0C6DEC Player_ShotPoolReset", TQ_MASKS_NONE),
+    tq_row(0x0C6E10, NATIVE_KIND_RTS, rts_native_0C6E10, "Fn 0x0C6E10 Player_PickActive", TQ_MASKS_NONE),
     TQ_ROW_OBJ(0C7480),
     TQ_ROW_OBJ(0C74CC),
-    tq_row(0x0C77BE, NATIVE_KIND_RTS, rts_coin_check_a, "Fn 0x0C77BE Player_CoinCheckA", D0_LOW_BYTE),
+    tq_row(0x0C77BE, NATIVE_KIND_RTS, rts_ad_0C77BE, "Fn 0x0C77BE Player_CoinCheckA", D0_LOW_BYTE),
     TQ_ROW_FN(0C793E),
     TQ_ROW_FN(0C7B48),
     TQ_ROW_FN(0C7B7C),
-    tq_row(0x0C8488, NATIVE_KIND_RTS, rts_hud_row1, "Fn 0x0C8488 Player_HudRow1", TQ_MASKS_NONE),
-    tq_row(0x0C87F8, NATIVE_KIND_RTS, rts_hud_row2, "Fn 0x0C87F8 Player_HudRow2", TQ_MASKS_NONE),
+    tq_row(0x0C8488, NATIVE_KIND_RTS, rts_native_0C8488, "Fn 0x0C8488 Player_HudRow1", TQ_MASKS_NONE),
+    tq_row(0x0C87F8, NATIVE_KIND_RTS, rts_native_0C87F8, "Fn 0x0C87F8 Player_HudRow2", TQ_MASKS_NONE),
     TQ_ROW_FN(0C8AB4),
     TQ_ROW_FN(0C8B48),
     TQ_ROW_FN(0C8BCE),
@@ -108,7 +108,7 @@ constexpr native_entry_t ROWS[] = {
     TQ_ROW_FN(0C966E),
     TQ_ROW_FN(0C96EE),
     TQ_ROW_FN(0C9752),
-    tq_row(0x13D638, NATIVE_KIND_RTS, rts_hiscore_insert, "Fn 0x13D638 Hiscore_Insert", D1_WORD_A1),
+    tq_row(0x13D638, NATIVE_KIND_RTS, rts_ad_13D638, "Fn 0x13D638 Hiscore_Insert", D1_WORD_A1),
 };
 static_assert(std::size(ROWS) == 27);
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <initializer_list>
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/gfx.h"
 #include "game/core/kernel.h"
 #include "game/core/leaf.h"
 #include "game/core/palette.h"
 #include "game/flow/stage_timeline.h"
 #include "game/service/fn_144720.h"
-#include "game/service/fn_19FFF0.h"
 #include "game/service/service_page.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"

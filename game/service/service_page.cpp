@@ -1,11 +1,11 @@
 // The service pages' calls into the game's subroutines, prompt and save.
 #include "game/service/service_page.h"
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/gfx.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/service/fn_19F684.h"
-#include "game/service/fn_19FFF0.h"
 #include "game/service/fn_1A006C.h"
 #include "game/service/fn_1A1BA6.h"
 #include "native/tq_wrappers.h"

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "game/bosses/hand_bosses_1/boss_121AC0.h"
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/fn_12A606.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"

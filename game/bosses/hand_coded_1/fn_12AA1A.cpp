@@ -4,8 +4,8 @@
 // section B's end and the aim at the target player.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

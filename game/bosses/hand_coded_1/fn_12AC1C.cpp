@@ -3,8 +3,8 @@
 // charging shots from the band's muzzle. The tip's walk draws it.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

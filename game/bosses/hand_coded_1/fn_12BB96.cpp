@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"

@@ -3,14 +3,14 @@
 // points, or when the bomb goes off.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
-#include "game/objects/obj_0CCBC0.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 

@@ -4,7 +4,7 @@
 // back to rest before the game's own script takes over.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"

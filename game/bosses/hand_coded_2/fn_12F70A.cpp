@@ -6,7 +6,7 @@
 // the kind takes each; level bits fire every member of the kind at a rate
 // that follows the rank.
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

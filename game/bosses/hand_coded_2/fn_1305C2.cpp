@@ -3,7 +3,7 @@
 // never enters a collision list; once thin it stops its sound and is freed.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"

@@ -6,8 +6,8 @@
 // Register form, A0 = the mine; its set-up runs as 68k code.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,7 +5,7 @@
 // bomber. Register form, A0 = the flyer; its set-up runs as 68k code.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -7,7 +7,7 @@
 // the anchor moves every frame, what ends the state, and what it does then.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"

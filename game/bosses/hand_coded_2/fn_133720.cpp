@@ -7,7 +7,7 @@
 #include <array>
 #include <span>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"

@@ -8,7 +8,7 @@
 // chosen by the part's frame.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -4,7 +4,7 @@
 // a spinning three-way gun, two guns that turn toward the player and two
 // twin guns. Each runs inside the part frame and leaves in +16 the address
 // of the frame record the frame's common steps then draw.
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"

@@ -4,7 +4,7 @@
 // round a point right of the anchor before the boss's children are told to go.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"

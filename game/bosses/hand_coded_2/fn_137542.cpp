@@ -6,7 +6,7 @@
 // zone timer cleared at every phase change decide when a loop moves on.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -6,7 +6,7 @@
 // effects have marked as damaged are drawn blank.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"

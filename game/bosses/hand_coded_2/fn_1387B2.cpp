@@ -11,7 +11,7 @@
 // part leaves a wreck sprite; a part that ends itself leaves nothing.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"

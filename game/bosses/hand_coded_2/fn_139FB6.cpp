@@ -6,7 +6,7 @@
 // leaving a hit spark for each hit the spark throttle lets through.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/obj_anim.h"

@@ -4,7 +4,7 @@
 // lets the bomb's vortex take them.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

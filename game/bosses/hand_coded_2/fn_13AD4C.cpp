@@ -6,7 +6,7 @@
 // waits a delay that shortens as the rank rises before it can come out again.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"

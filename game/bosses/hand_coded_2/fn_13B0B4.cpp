@@ -3,7 +3,7 @@
 // other a colour a frame through 3, until boss parts are told to end.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"

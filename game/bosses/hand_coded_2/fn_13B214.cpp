@@ -10,8 +10,8 @@
 // into each arm routine; here each is written once.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

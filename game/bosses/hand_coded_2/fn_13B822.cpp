@@ -8,8 +8,8 @@
 // bomb's vortex while on screen.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/dasher.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -5,8 +5,8 @@
 // or when boss parts and shots are told to end, it becomes the shared debris.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/missile_mine.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"

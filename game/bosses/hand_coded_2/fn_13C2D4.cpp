@@ -6,8 +6,8 @@
 // scores its points), the left edge or the end of boss parts remove it.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/missile_mine.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"

@@ -2,7 +2,7 @@
 // this share.
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -2,7 +2,7 @@
 // the passing appearance, the wait for the end, and the end itself.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"

@@ -5,7 +5,7 @@
 // the state that follows.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"

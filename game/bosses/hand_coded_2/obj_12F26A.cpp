@@ -4,7 +4,7 @@
 // twist, so that the lead bobs around the path the script gives it.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"

@@ -3,7 +3,7 @@
 // flash at its 60th; it ends with the dying and leaving bits.
 #include <array>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"

@@ -13,7 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/multipart_shots.h"
-#include "game/objects/obj_0CCBC0.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/player_shot.h"
 #include "native/tq_wrappers.h"

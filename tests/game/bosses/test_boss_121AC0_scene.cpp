@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/hand_bosses_1/boss_121AC0.h"
+#include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {

@@ -146,16 +146,27 @@ TEST_F(Boss125DC2, TheSpawnTableFillsGroupsThreeAndFourInItsRowOrder) {
     for (uint32_t a : {obj_addr(3, 2), obj_addr(4, 0), obj_addr(4, 15)}) EXPECT_EQ(obj(a).parent(), HEAD) << hex(a);
 }
 
-TEST_F(Boss125DC2, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMainObject) {
-    fill_groups(3, 2);
-    put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START));
-    ASSERT_TRUE(head(HEAD_START).done());
-    EXPECT_EQ(block().main_obj(), 0xFFFFFFFFu);
-    uint32_t used = 0;
-    for (uint32_t g : {2u, 5u, 6u})
-        for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) used += obj_is_free(hm, g, slot) ? 0 : 1;
-    EXPECT_EQ(used, 0u) << "no row spawns outside its groups";
-    EXPECT_EQ(obj(HEAD).handler(), WATCH);
+TEST_F(Boss125DC2, TheMainObjectTakesGroupFourWhenThreeIsFullAndTheHeadKeepsAFailedSpawn) {
+    struct Case {
+        uint32_t full_groups;
+        uint32_t main;
+    } cases[] = {{1, obj_addr(4, 0)}, {2, 0xFFFFFFFFu}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.full_groups);
+        pool_all_free(hm);
+        fill_groups(3, k.full_groups);
+        put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START));
+        ASSERT_TRUE(head(HEAD_START).done());
+        EXPECT_EQ(block().main_obj(), k.main);
+        if (k.main != 0xFFFFFFFFu) {
+            EXPECT_EQ(obj(k.main).handler(), MAIN_START);
+        }
+        uint32_t used = 0;
+        for (uint32_t g : {2u, 5u, 6u})
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) used += obj_is_free(hm, g, slot) ? 0 : 1;
+        EXPECT_EQ(used, 0u) << "no row spawns outside its groups";
+        EXPECT_EQ(obj(HEAD).handler(), WATCH);
+    }
 }
 
 TEST_F(Boss125DC2, TheHeadEndsTheBossAtZeroHitPointsOrAfter14400FramesInTheZoneWithoutAHitFlash) {
@@ -174,6 +185,7 @@ TEST_F(Boss125DC2, TheHeadEndsTheBossAtZeroHitPointsOrAfter14400FramesInTheZoneW
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH).colour(3).base_colour(5).hit_by(1));
+        hm.put8(HEAD + 80, 0x5A);  // beside the base colour byte
         hm.put16(ZONE_TIMER, k.zone_timer);
         hm.put8(SYS_FLAGS, 0x21);
         block().hp(k.hp).no_hit(0).write(hm);
@@ -185,6 +197,7 @@ TEST_F(Boss125DC2, TheHeadEndsTheBossAtZeroHitPointsOrAfter14400FramesInTheZoneW
         const bool flashed = k.zone_timer <= 14400 || k.zone_timer >= 0x8000;
         EXPECT_EQ(obj(HEAD).colour(), k.ends ? 0 : 16);
         EXPECT_EQ(obj(HEAD).base_colour(), k.ends ? 0 : 5);
+        EXPECT_EQ(hm.ram8(HEAD + 80), 0x5A);
         EXPECT_EQ(obj(HEAD).hit_by(), flashed ? 0 : 1) << "the hit byte is left by the timed-out frame";
         EXPECT_EQ(played(r), flashed ? std::vector<uint8_t>{28} : std::vector<uint8_t>{});
     }
@@ -219,8 +232,9 @@ TEST_F(Boss125DC2, AHitShowsColour16ForOneFrameWithACrackAndAHitDuringTheFlashRe
 // ---- defeat ---------------------------------------------------------------------------------------
 
 TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Frames) {
-    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
+    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16).zoom_y(0x3C));
     ASSERT_TRUE(head(DEFEAT_START).done());
+    EXPECT_EQ(obj(HEAD).zoom_y(), 0x3C) << "only the colour byte beside it is cleared";
     EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
     EXPECT_EQ(args_of(3, 2, SPARK_SHOWER), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
@@ -588,7 +602,9 @@ TEST_F(Boss125DC2, TheSalvoLoopRunsTwelvePassesThenTests2000HitPoints) {
         uint32_t next;
         uint16_t timer;
         uint32_t cmd;
-    } cases[] = {{1500, 0x126936, 60, c(0, 6) | c(1, 3) | c(1, 2)}, {2001, 0x126976, 120, 0}};
+    } cases[] = {{1500, 0x126936, 60, c(0, 6) | c(1, 3) | c(1, 2)},
+                 {2000, 0x126936, 60, c(0, 6) | c(1, 3) | c(1, 2)},
+                 {2001, 0x126976, 120, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
         chain(0x12687E, 1, 300, 100, 0);
@@ -609,6 +625,24 @@ TEST_F(Boss125DC2, TheSalvoLoopRunsTwelvePassesThenTests2000HitPoints) {
         EXPECT_EQ(obj(MAIN).handler(), k.next);
         EXPECT_EQ(obj(MAIN).timer(), k.timer);
         EXPECT_EQ(cmd(), k.cmd);
+    }
+}
+
+// The pass counter +62 runs out as a word countdown: on a value read of 1 or
+// less, but not on -32768.
+TEST_F(Boss125DC2, TheSalvoPassCounterRunsOutAtOneOrLessButNotAtMinus32768) {
+    struct Case {
+        uint16_t passes;
+        uint32_t next;
+    } cases[] = {{2, 0x1268D4}, {1, 0x126936}, {0, 0x126936}, {0x8001, 0x126936}, {0x8000, 0x1268D4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.passes));
+        chain(0x126902, 1, 300, 100, 0);
+        block().anchor_x(fix(300)).anchor_y(fix(100)).hp(fix(1500)).write(hm);
+        hm.put16(MAIN + SALVO, k.passes);
+        ASSERT_TRUE(main(0x126902).done());
+        EXPECT_EQ(obj(MAIN).handler(), k.next);
+        EXPECT_EQ(hm.ram16(MAIN + SALVO), uint16_t(k.passes - 1));
     }
 }
 

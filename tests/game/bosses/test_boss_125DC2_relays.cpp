@@ -244,6 +244,44 @@ TEST_F(Relays, TheHullLaunchesOnePodForEachOfCmd1Bits3And2AndClearsThem) {
     EXPECT_TRUE(spawned(5, 7, POD_START).empty()) << "groups 2 to 4 only";
 }
 
+// Pods and drones take the first free record of groups 2 to 4 and nothing
+// outside them.
+TEST_F(Relays, PodsAndDronesGoToGroupsTwoToFour) {
+    struct Case {
+        uint32_t full_groups;
+        uint32_t group;  // where they land; OBJ_GROUPS: nowhere
+    } cases[] = {{0, 2}, {2, 4}, {3, OBJ_GROUPS}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.full_groups);
+        for (const uint32_t state : {HULL, CLAW}) {
+            pool_all_free(hm);
+            for (uint32_t g = 0; g < OBJ_GROUPS; g++)
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_groups(2, k.full_groups);
+            put_obj(hm, 3, 0, GameObj{}.handler(0x12601C).colour(16));
+            part(state, CLAW_LIST);
+            hm.put8(CMD1, 0x0D);
+            new_frame();
+            ASSERT_TRUE(tick(state, P).done()) << hex(state);
+            const uint32_t handler = state == HULL ? POD_START : BUD_START;
+            const size_t n = state == HULL ? 2 : 1;
+            for (uint32_t g = 0; g < OBJ_GROUPS; g++)
+                EXPECT_EQ(spawned(g, 1, handler).size(), g == k.group ? n : 0u) << hex(state) << " group " << g;
+        }
+    }
+}
+
+// A frame the sprite list cannot take leaves the whole frame to the game,
+// before any pod is launched.
+TEST_F(Relays, AHullThatCannotBeDrawnLeavesTheFrameToTheGame) {
+    hm.poke_rom32(0x1C0000, 0);
+    part(HULL);
+    put_obj(hm, 4, 1, at(P).frame(0x1C0000));
+    hm.put8(CMD1, 0x0C);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(HULL, P)));
+}
+
 TEST_F(Relays, TheHullShowsTheHeadsColourIsDrawnAtItsOffsetAndJoinsNoList) {
     part(HULL);
     hm.put8(P + 53, 1);
@@ -485,6 +523,7 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         part(JOINT, JOINT_LIST);
         hm.put32(P + 16, k.index_before);
         hm.put8(P + 52, k.hold);
+        hm.put8(P + 53, 0x77);  // beside the hold byte, not read with it
         hm.put16(P + 58, k.offset);
         hm.put8(CMD1, k.cmd1);
         new_frame();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/hand_bosses_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "native/vqmem_shim.h"
 #include "tests/game/bosses/boss_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/hand_bosses_1/obj_11BCB2.h"
+#include "game/bosses/hand_coded_1/obj_11BCB2.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 

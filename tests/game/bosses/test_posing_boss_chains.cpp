@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/hand_bosses_1/fn_11F7BE.h"
+#include "game/bosses/hand_coded_1/fn_11F7BE.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/hand_bosses_1/fn_11FB0A.h"
+#include "game/bosses/hand_coded_1/fn_11FB0A.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 

@@ -7,6 +7,7 @@
 #include "game/flow/bg_palette.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
+#include "game/objects/fn_176130.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -17,8 +18,9 @@ TEST(FlowRows, BackgroundGroupsAreInTheProgramTable) {
     struct Group {
         const tq_native_group_t* g;
         size_t rows;
-    } groups[] = {{&tq_rows_bg_dispatch, 4}, {&tq_rows_bg_palette, 20}, {&tq_rows_line_attr, 9}, {&tq_rows_linefx, 10}, {&tq_rows_floor_wave, 10},
-                    {&tq_rows_bg_middle, 26}, {&tq_rows_rising_floor, 17}};
+    } groups[] = {{&tq_rows_bg_dispatch, 4}, {&tq_rows_bg_palette, 20},  {&tq_rows_line_attr, 9},
+                  {&tq_rows_linefx, 9},      {&tq_rows_fn_176130, 1},    {&tq_rows_floor_wave, 10},
+                  {&tq_rows_bg_middle, 26},  {&tq_rows_rising_floor, 17}};
     size_t total = 0;
     for (const Group& g : groups) {
         SCOPED_TRACE(g.g->name);

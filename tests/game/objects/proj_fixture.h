@@ -8,9 +8,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
-#include "game/objects/obj_0CCBC0.h"
-#include "tests/support/game_kit.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "tests/game/objects/object_rows.h"  // SPRITE_START, frame_rec
+#include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
 

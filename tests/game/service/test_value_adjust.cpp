@@ -1,7 +1,7 @@
 // The held-button value adjust through its row: the press, the rest, the
 // repeat and the fast repeat, which button wins, the clamp and what the
 // routine leaves in its registers and below its caller's stack.
-#include "game/service/fn_19FFF0.h"
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "tests/support/game_kit.h"
 
 namespace {
