@@ -79,10 +79,9 @@ void explode(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t blast_sta
     Obj_StartDying(c, obj);
 }
 
-// The aim routine of the cannons measures the angle with the vector's
-// components exchanged, as (dy, dx); with both players in reach the type-58
-// copy takes the nearer by the smaller axis distance, the type-59 copy by the
-// larger.
+// The aim routine of the cannons, the copy that measures the angle of
+// (dy, dx): the type-58 copy breaks a tie of both players by the smaller
+// axis distance, the type-59 copy by the larger.
 void aim(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t window, bool upward) {
     Enemy_AimByWindow(c, r, obj, window, AimOrder::dx_dy, upward ? AimTie::smaller_axis : AimTie::larger_axis,
                       ROM_AIM_FIRE_CHANCE);

@@ -265,10 +265,10 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
             Obj_StartDying(c, piece);
             return 0;
         }
-        if (stage != TME_SECOND) {
-            wr8(c, piece + OBJ_COLOUR, flash_colour(c, tme));
-            return Obj_DrawSprite_Regs(c, r, piece);
-        }
+        // It takes the enemy's flash while it rides; the frame it breaks off
+        // clears its colour for the fall.
+        wr8(c, piece + OBJ_COLOUR, stage != TME_SECOND ? flash_colour(c, tme) : 0);
+        if (stage != TME_SECOND) return Obj_DrawSprite_Regs(c, r, piece);
         // The enemy entered its second stage: the piece breaks off. Its fall
         // is drawn after the sound, so a frame that cannot be drawn declines first.
         if (!Sprite_FrameFits(c, rd32(c, piece + OBJ_FRAME))) return -1;

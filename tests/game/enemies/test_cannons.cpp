@@ -175,17 +175,18 @@ TEST_F(Cannons, TheDispatcherStartsACannonThatWakesWatchesAndFiresShellsOnItsFir
 }
 
 TEST_F(Cannons, EachFileBreaksATieOfBothPlayersInsideTheWindowItsOwnWay) {
-    // Player 1 is 100 across and 10 down, player 2 50 and 50: the smaller
-    // axis distance picks player 1, the larger picks player 2.
+    // Player 1 is 100 across and 10 down, player 2 50 across and 40 down: the
+    // smaller axis distance picks player 1, the larger picks player 2. The
+    // cannons' aim copy measures the angle of (dy, dx).
     const int16_t x = 200, y = 100;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(x - 100 - 23)).pixel_y(int16_t(y - 10 - 15)));
-    put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(int16_t(x - 50 - 23)).pixel_y(int16_t(y - 50 - 15)));
-    // The cannons measure the vector with its components exchanged, as (dy, dx).
-    const uint16_t to_p1 = uint16_t(Angle360(&ctx, 10, 100)), to_p2 = uint16_t(Angle360(&ctx, 50, 50));
+    put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(int16_t(x - 50 - 23)).pixel_y(int16_t(y - 40 - 15)));
+    const uint16_t to_p1 = uint16_t(Angle360(&ctx, 10, 100)), to_p2 = uint16_t(Angle360(&ctx, 40, 50));
     ASSERT_NE(to_p1, to_p2);
     ASSERT_NE(to_p1, uint16_t(Angle360(&ctx, 100, 10))) << "the angle tables must tell dx from dy";
+    ASSERT_NE(to_p2, uint16_t(Angle360(&ctx, 50, 40)));
     for (const Kind& k : {K58, K59}) {
         SCOPED_TRACE(k.upward ? "type 58" : "type 59");
         cannon(k, 2, x, y);
@@ -493,6 +494,8 @@ TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
         {179, 15, 8, 181, true},
         {100, 7, 16, 80, true},    // a wall on the left while heading 90-269
         {90, 7, 16, 90, true},
+        {180, 7, 16, 0, true},     // 360 is added from 181 on
+        {181, 7, 16, 359, true},
         {269, 7, 16, 271, true},   // 180 - 269 + 360
         {270, 23, 16, 270, true},  // a wall on the right from 270
         {300, 23, 16, 240, true},

@@ -158,6 +158,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
     const Case cases[] = {
         {"all arms gone on screen", 60, fix(5), 0, 0, true},
         {"all arms gone past x -32", -33, fix(5), 0, 0, false},
+        {"all arms gone at x -32", -32, fix(5), 0, 0, true},
         {"destroyed", 60, 0, 0, 1000, true},
         {"cleared", 60, fix(5), 0x20, 0, true},
     };
@@ -262,6 +263,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         {{"terrain tests off inside the band", false, false, 50, false}, 270},
         {{"past y 240", false, false, 125, true}, 270},
         {{"at y 240", true, false, 124, false}, 270},
+        {{"at y -8", true, false, 124, false}, 90},
         {{"above y -8", true, false, 125, true}, 90},
     };
     for (const Case2& k : cases) {
@@ -384,6 +386,18 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(r.regs.d[0], 0x00008000u);
     EXPECT_EQ(r.regs.d[1], vy);
     EXPECT_EQ(r.regs.a[1], arm_at(0));
+
+    // Hit points of 0 are no hit to pass on.
+    hm.put32(seg + 36, 0);
+    hm.put8(seg + 53, 1);
+    r = run_fn(SEG, seg);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(arm_at(0)).hit_by(), 2);
+    EXPECT_EQ(obj(arm_at(0)).hp(), fix(2));
+    EXPECT_EQ(obj(seg).hit_by(), 1);
+    hm.put32(seg + 20, uint32_t(fix(159)));
+    hm.put32(seg + 24, uint32_t(fix(40) - 0x8000));
+    put_coll_list(hm, COLL_HAZARDS, {});
 
     // A hit on the segment reaches the arm in the same frame.
     hm.put32(seg + 36, uint32_t(fix(-2)));

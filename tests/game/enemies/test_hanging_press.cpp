@@ -116,6 +116,33 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
     }
 }
 
+TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
+    struct Case {
+        const char* what;
+        int16_t y;
+        uint16_t lowered;
+        uint8_t state;
+        uint16_t lowered_after;
+    };
+    // The bottom line is y + lowered + 30, compared signed.
+    const Case cases[] = {
+        {"at 232", 40, 162, 2, 166},
+        {"at 233", 40, 163, 3, 163},
+        {"far above the screen", -300, 20, 2, 24},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        press(2, k.lowered, 100, k.y);
+        hm.put8(P + 34, 3);
+        const RowResult r = run_obj(PRESS, P);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(state(), k.state);
+        EXPECT_EQ(lowered(), k.lowered_after);
+        EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : 0);
+        EXPECT_TRUE(played(r).empty()) << "no impact without terrain";
+    }
+}
+
 TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     press(3, 20);
     hm.put8(P + 35, 5);
@@ -365,7 +392,10 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
     EXPECT_EQ(uint16_t(s.heading() >> 16), 0x87);
 
     // It follows the scroll and ends past x 0.
-    hm.put32(RAM_SCROLL_VEL, fix(201));
+    hm.put32(RAM_SCROLL_VEL, fix(200));
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    EXPECT_EQ(obj(EMIT).handler(), EMITTER) << "at x 0";
+    hm.put32(RAM_SCROLL_VEL, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
 }

@@ -144,9 +144,14 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
         const char* what;
         int16_t p1_lives, p2_lives;
         int16_t p2_x;
-        int16_t bias;
-        int chosen;  // -1 none
+        int16_t bias;  // the chance is this plus the rank word 200
+        int chosen;    // -1 none
+        int draw = -1;  // the aim's draw, when the row sets it
+        int16_t p1_x = 100, p1_y = 150 - 15;
+        int angle = -1;  // the angle to player 1 the row is about
     };
+    // Player 1 57 right of the fire point and level with it is at 180
+    // degrees, one line lower at 179.
     const Case cases[] = {
         {"both dead", -1, -1, 100, 100, -1},
         {"player 1", 2, -1, 100, 100, 0},
@@ -154,12 +159,18 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
         {"player 2 nearer by the larger axis", 2, 2, 110, 100, 1},
         {"a tie goes to player 1", 2, 2, 100, 100, 0},
         {"the draw fails", 2, 2, 100, -1000, -1},
+        {"a draw just under the chance", 2, -1, 100, 0x80 + 1 - 200, 0, 0x80},
+        {"a draw at the chance", 2, -1, 100, 0x80 - 200, -1, 0x80},
+        {"at 180 degrees: from above", 2, -1, 100, 100, 0, -1, 259 - 23 + 57, 116 - 15, 180},
+        {"at 179 degrees: from below", 2, -1, 100, 100, 0, -1, 259 - 23 + 57, 116 - 15 - 1, 179},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_mover(hm, REC, {.hp = 2, .fire_bias = k.bias, .fire_delay = 0x0907});
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(below_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(above_y));
+        if (k.angle >= 0) { ASSERT_EQ(angle_to(k.p1_x, k.p1_y), uint32_t(k.angle)); }
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         leader(5);
         put_obj(hm, 5, 0, GameObj{}.handler(START).parent(LEADER).item(2).coll_flags(0xFF));
         const uint16_t seed = hm.ram16(RAM_RNG3_SEED);
@@ -309,12 +320,14 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         bool clear_all;
         uint32_t points;
         bool popup;
+        int32_t hp = 0;
     };
     const Case cases[] = {
         {"one of several", 3, 0, false, 400, false},
         {"the last, none escaped", 1, 0, false, 4400, true},
         {"the last after an escape", 1, 1, false, 400, false},
-        {"cleared", 1, 0, true, 0, false},
+        {"cleared", 1, 0, true, 0, false, fix(1)},
+        {"hit points below 0", 3, 0, false, 400, false, -fix(3)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -322,7 +335,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         leader(k.count, k.leader_flags);
         member(1, fix(30) | 0x8000);
         GameObj m = obj(MEMBER);
-        m.hp(k.clear_all ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00090000);
+        m.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00090000);
         m.write(hm, MEMBER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -338,7 +351,9 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(uint16_t(b.heading() >> 16), 30) << "drifts on with the member's heading";
         EXPECT_EQ(uint16_t(b.move_speed() >> 16), 9) << "and speed";
         EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        EXPECT_EQ(live(0, ITEM).size(), k.clear_all ? 0u : 1u);
+        const std::vector<uint32_t> items = live(0, ITEM);
+        ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
+        if (!items.empty()) { EXPECT_EQ(obj(items[0]).param() & 0xFF, 4u) << "the item byte"; }
         hm.put8(RAM_GAME_FLAGS, 0);
     }
 }

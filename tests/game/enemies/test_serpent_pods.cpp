@@ -182,6 +182,11 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     hm.put8(POD + 35, 1);
     EXPECT_EQ(run_fn(POD66, POD).regs.d[0], 0xFFFFFFFFu);
 
+    pod(POD66, fix(3), -63);
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(obj(POD).pixel_x(), -64);
+    EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
+
     pod(POD66, fix(3));
     hm.put8(CLEAR_FLAGS, 0x20);
     ASSERT_TRUE(run_fn(POD66, POD).done());
@@ -442,6 +447,9 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
     EXPECT_EQ(r.regs.d[1], 6u * 640);
+    fragment(SMALL, 40, 232);
+    ASSERT_TRUE(run_fn(SMALL, OBJ).done());
+    EXPECT_EQ(obj(OBJ).handler(), SMALL) << "at y 232 it falls on";
     fragment(SMALL, 40, 233);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);

@@ -292,7 +292,8 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{0x17D00});
     EXPECT_EQ(obj(piece).handler(), PIECE);
 
-    for (const int8_t flash : {int8_t(1), int8_t(-1), int8_t(0)}) {
+    // The last frame it rides lit, and breaking off clears its colour.
+    for (const int8_t flash : {int8_t(0), int8_t(-1), int8_t(1)}) {
         hm.put8(TME + 32, uint8_t(flash));
         ASSERT_TRUE(run_fn(PIECE, piece).done());
         EXPECT_EQ(obj(piece).pixel_x(), 50 + 151);
@@ -309,6 +310,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     ASSERT_TRUE(broke.done());
     EXPECT_EQ(played(broke), std::vector<uint8_t>{26});
     EXPECT_EQ(obj(piece).timer_byte(), 0);
+    EXPECT_EQ(obj(piece).colour(), 0);
     EXPECT_EQ(hm.ram32(piece + 84), speed * step_y(59 + d) + 14000);
     EXPECT_EQ(obj(piece).x(), fix(201) + int32_t(speed * step_x(59 + d)));
     const std::vector<uint32_t> blasts = live_in(3, BLAST_B);

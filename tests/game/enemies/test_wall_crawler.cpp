@@ -114,6 +114,8 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
         {"at its right edge", 335, 100, 40, true, false},
         {"at its left edge", -64, 100, 40, true, false},
         {"left of the screen", -65, 100, 40, false, false},
+        {"at its top edge", 100, -64, 40, true, false},
+        {"above the screen", 100, -65, 40, false, false},
         {"at its bottom edge", 100, 247, 40, true, false},
         {"below the screen", 100, 248, 40, false, false},
         {"its time runs out", 400, 100, 1, false, true},
@@ -575,6 +577,7 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         {"caught as the stage clears", true, true, fix(2), true, 0, 500, false, DYING},
         {"a sliver of hit points left", false, false, 1, true, 0, 0, false, CRAWLER},
         {"destroyed", false, false, 0, true, 500, 0, true, DYING},
+        {"hit points below 0", false, false, -fix(1), true, 500, 0, true, DYING},
         {"destroyed with no explosion record free", false, false, 0, false, 500, 0, false, DYING},
         {"cleared", false, true, fix(2), true, 0, 0, true, DYING},
     };
