@@ -169,6 +169,9 @@ int Fn_0016AA(native_ctx_t* ctx, native_regs_t* regs) {
         work.a[3] = PAL_RAMP_RESULTS + RAMP_RESULTS_PER_SLOT * s;
         work.d[6] = set_low_word(work.d[6], count);
         Fn_001738(ctx, &work);
+        // The game's call leaves its return address below A7, but which
+        // address inside this routine that is is not known, so it is written
+        // as 0; nothing reads it back.
         FnAuto_QueuePalette(ctx, &work, work.a[3], rd16(ctx, slot + RAMP_OFFSET), count, 0);
         const uint16_t frames = rd16(ctx, slot + RAMP_FRAMES);
         wr16(ctx, slot + RAMP_FRAMES, uint16_t(frames - 1));

@@ -269,6 +269,8 @@ TEST_F(Palette, TheRampStepQueuesThroughTheCallFrameAndAFullQueueDropsIt) {
     EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), 0x00101010u);
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 3);
+    // From the lowest address: the call's return address (not known, so 0),
+    // the result block, the offset and the count.
     const std::vector<uint8_t> frame = below_entry_a7(hm, stack, 16);
     EXPECT_EQ(frame, (std::vector<uint8_t>{0, 0, 0, 0, 0x00, 0x40, 0x1A, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 1}));
 
