@@ -201,6 +201,8 @@ int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
     if (rd16(c, arm + OBJ_ANIM_LIST) == 0) {
         const uint16_t t = rd16(c, arm + OBJ_ANIM_TIMER);
         if (t == 0) {
+            // The head's draw, still to come, must be able to decline before the sound.
+            if (!Sprite_FrameFits(c, HEAD_FRAME)) return -1;
             Sound_PlayHooked(c, BURST_SOUND);
             wr32(c, HB.target_player, rd32(c, RAM_TARGET_PLAYER));
             spawn(c, r, arm, HOMING_SHOT, 9, HOMING_ARG);
@@ -242,6 +244,8 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
         wr32(c, arm + OBJ_FRAME, rd32(c, hold - 4));
         if (HandBoss_RankFires(c, 5, 7)) {
             for (uint32_t arg : FAN_ARGS) spawn(c, r, arm, FAN_SHOT, 5, arg);
+            // The barrel's and the head's draws follow: either may decline, before the sound.
+            if (!Sprite_FrameFits(c, rd32(c, arm + OBJ_FRAME)) || !Sprite_FrameFits(c, HEAD_FRAME)) return -1;
             Sound_PlayHooked(c, FAN_SOUND);
         }
     }

@@ -555,14 +555,19 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
 }
 
 // A frame the sprite list cannot take (a grid of no rows) declines the arm's
-// whole frame, before a burst's sound and shots.
+// whole frame, before a burst's or a fan's sound and shots, even where the
+// frame is drawn after the sound.
 TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
     struct Case {
         const char* what;
         uint32_t state;
         int16_t weapon, reach;
         uint32_t frame;
+        uint16_t list_at = 0;  // the weapon's list cursor: 6 is the fan's hold
     } cases[] = {
+        {"the head after a burst starts", EXTENDED, 0, 33, HEAD_FRAME},
+        {"the fan's held barrel after it fires", EXTENDED, 2, 33, FAN_FRAME, 6},
+        {"the head after the fan fires", EXTENDED, 2, 33, HEAD_FRAME, 6},
         {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
         {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
         {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
@@ -578,8 +583,10 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         const std::vector<uint8_t> kept(hm.rom.begin() + k.frame, hm.rom.begin() + k.frame + 4);
         hm.poke_rom32(k.frame, 0x00000002);  // no rows, two columns
         arm(k.state, k.reach);
+        hm.put16(ARM + 58, k.list_at);
         hm.put16(ARM_WEAPON, uint16_t(k.weapon));
         hm.put16(RANK_WORD, 384);
+        hm.put16(GAME_FRAME, 0);  // a fan at its hold fires
         const RowResult r = step_arm();
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
