@@ -195,6 +195,8 @@ TEST_F(Boss121AC0Scene, TheIdleSceneFadesTheBlendAndWavesTheRows) {
         EXPECT_EQ(line(BLEND, 0), k.blend);
         EXPECT_EQ(line(BLEND, 231), k.blend);
         EXPECT_EQ(hm.ram16(BLEND + 2 * 231), 0) << "the offset moves the table";
+        EXPECT_EQ(line(BLEND, 232), 0) << "the band ends at line 231";
+        EXPECT_EQ(line(ROW_SCROLL, 232), 0) << "the wave ends at line 231";
         for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(5 + 4 * n))) << n;
         EXPECT_EQ(hm.ram32(WAVE_PHASE), 0x01050000u + 232 * 0x40000);
         EXPECT_EQ(hm.ram32(S + 62), k.level - 409);
