@@ -308,9 +308,11 @@ TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksA
         hm.put32(RNG_SEED, seed);
         hm.put32(CMD_LONG, 0x12345678);
         hm.put8(HEAD + 52, 0x16);
+        hm.put8(HEAD + 53, 0x5A);
         ASSERT_TRUE(run(WANDER, MAIN).done());
         EXPECT_EQ(hm.ram32(CMD_LONG), k.cmd_after);
         EXPECT_EQ(hm.ram8(HEAD + 52), k.open ? 0 : 0x16);
+        EXPECT_EQ(hm.ram8(HEAD + 53), 0x5A) << "the hit byte beside it is kept";
         if (k.new_point) {
             EXPECT_EQ(obj(MAIN).timer(), 60);
             EXPECT_EQ(hm.ram16(MAIN + 58), 236);
