@@ -86,8 +86,12 @@ inline constexpr uint32_t ROM_AIM_FIRE_CHANCE = 0x0D0D02;
 // parameters `params` (+8 min, +10 max distance, +12/+14 arc in degrees,
 // +16 fire bias, +18 fire value): writes the angle to +66 and, on a random
 // draw under the fire bias plus the rank word of `chance_table`, the fire
-// value to +35. The 68k subroutine 0x0D09B8 with ROM_FIRE_CHANCE; the game
-// keeps a copy at 0x0D07B4 that differs only in reading ROM_AIM_FIRE_CHANCE.
+// value to +35. The 68k subroutine 0x0D09B8 with ROM_FIRE_CHANCE. The aim
+// routine at 0x0D07B4 reads ROM_AIM_FIRE_CHANCE instead, and the files that
+// carry copies of it do not all agree: some measure the angle with dx and dy
+// exchanged, some take the nearer of two players by the smaller axis. Those
+// aim through Enemy_AimTest or Enemy_AimByWindow with their own order and
+// rule; Enemy_Aim is the copy that measures (dx, dy) as this routine does.
 // `chosen`, when given, receives the record of the player aimed at (left as
 // it was when none qualifies), which a caller may go on using as the 68k
 // code goes on using the register that held it.

@@ -108,6 +108,7 @@ uint32_t Pal_QueueRamp(native_ctx_t* ctx, uint32_t from, uint32_t to, uint16_t o
     uint32_t s = 0;
     while (s < PAL_RAMP_SLOTS && rd16(ctx, ramp_slot(s) + RAMP_COUNT) != 0) s++;
     if (s == PAL_RAMP_SLOTS) return 0;
+    if (frames > 0 && count > PAL_RAMP_MAX_COLOURS) return PAL_RAMP_DECLINED;
     const uint32_t slot = ramp_slot(s);
     wr16(ctx, slot + RAMP_FRAMES, uint16_t(frames));
     if (frames <= 0) return 0;  // the slot stays free
@@ -142,6 +143,7 @@ void Pal_ClearRamps(native_ctx_t* ctx) {
 int Fn_001738(native_ctx_t* ctx, native_regs_t* regs) {
     const uint32_t states = regs->a[2], results = regs->a[3];
     const uint32_t count = regs->d[6] & 0xFFFF;
+    if (count > PAL_RAMP_MAX_COLOURS) return -1;
     for (uint32_t k = 0; k < count; k++) {
         const uint32_t st = states + COLOUR_STATE_SIZE * k;
         uint32_t colour = 0;
@@ -156,6 +158,8 @@ int Fn_001738(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_0016AA(native_ctx_t* ctx, native_regs_t* regs) {
+    for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++)
+        if (rd16(ctx, ramp_slot(s) + RAMP_COUNT) > PAL_RAMP_MAX_COLOURS) return -1;
     native_regs_t work = *regs;
     for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) {
         const uint32_t slot = ramp_slot(s);
@@ -165,6 +169,9 @@ int Fn_0016AA(native_ctx_t* ctx, native_regs_t* regs) {
         work.a[3] = PAL_RAMP_RESULTS + RAMP_RESULTS_PER_SLOT * s;
         work.d[6] = set_low_word(work.d[6], count);
         Fn_001738(ctx, &work);
+        // The game's call leaves its return address below A7, but which
+        // address inside this routine that is is not known, so it is written
+        // as 0; nothing reads it back.
         FnAuto_QueuePalette(ctx, &work, work.a[3], rd16(ctx, slot + RAMP_OFFSET), count, 0);
         const uint16_t frames = rd16(ctx, slot + RAMP_FRAMES);
         wr16(ctx, slot + RAMP_FRAMES, uint16_t(frames - 1));

@@ -48,9 +48,17 @@ int Fn_00161E(native_ctx_t* ctx, native_regs_t* regs);
 // handler, which can write shared sound RAM that no decline undoes.
 bool Pal_FlushDeclines(native_ctx_t* ctx);
 
+// A ramp slot holds at most 32 colours (its colour states and its results);
+// a longer ramp comes only from broken data.
+inline constexpr uint16_t PAL_RAMP_MAX_COLOURS = 32;
+// What Pal_QueueRamp returns for such a ramp: nothing written, the calling
+// routine declines and leaves it to the game's own code.
+inline constexpr uint32_t PAL_RAMP_DECLINED = 1;
+
 // Starts a ramp of `count` colours from one palette to another over `frames`
 // frames in the first free slot; the slot's address, or 0 when none is free,
-// frames <= 0 or count = 0.
+// frames <= 0 or count = 0, or PAL_RAMP_DECLINED for a count past
+// PAL_RAMP_MAX_COLOURS that a slot would otherwise start.
 uint32_t Pal_QueueRamp(native_ctx_t* ctx, uint32_t from, uint32_t to, uint16_t offset, int16_t frames,
                        uint16_t count);
 uint32_t Pal_FadeOut001866(native_ctx_t* ctx, uint32_t palette, uint16_t offset, int16_t frames, uint16_t count);
@@ -59,9 +67,11 @@ uint32_t Pal_FadeIn001890(native_ctx_t* ctx, uint32_t palette, uint16_t offset, 
 void Pal_ClearRamps(native_ctx_t* ctx);
 
 // Once a frame: steps every ramp and queues its colours, then feeds the
-// palette-animation stream into the queue.
+// palette-animation stream into the queue. Declines, before any write, when
+// a slot in use counts more colours than a slot holds.
 int Fn_0016AA(native_ctx_t* ctx, native_regs_t* regs);
-// Steps D6 colour states at A2 and packs them into palette longs at A3.
+// Steps D6 colour states at A2 and packs them into palette longs at A3;
+// declines on a count past PAL_RAMP_MAX_COLOURS.
 int Fn_001738(native_ctx_t* ctx, native_regs_t* regs);
 // Arms the palette-animation stream with list D0 of the bank table at A0.
 int Fn_001608(native_ctx_t* ctx, native_regs_t* regs);

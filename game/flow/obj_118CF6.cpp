@@ -92,7 +92,9 @@ int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
     const uint32_t p = rd32(c, a + ARG_PALETTE) + k4;
     const ends_t e = ramp_ends(routine->dir, p, rd32(c, a + ARG_SECOND));
     const uint16_t frames = rd16(c, a + ARG_FRAMES);
-    Pal_QueueRamp(c, e.from, e.to, uint16_t(rd16(c, a + ARG_OFFSET) + k4), int16_t(frames), rd16(c, a + ARG_COUNT));
+    if (Pal_QueueRamp(c, e.from, e.to, uint16_t(rd16(c, a + ARG_OFFSET) + k4), int16_t(frames),
+                      rd16(c, a + ARG_COUNT)) == PAL_RAMP_DECLINED)
+        return -1;
 
     wr16(c, obj + FADE_STEP, uint16_t((rd16(c, obj + FADE_STEP) + 1) & (STEPS - 1)));
     wr16(c, obj + OBJ_TIMER, frames);
@@ -113,6 +115,7 @@ int ramp_routine(native_ctx_t* c, native_regs_t* r, uint32_t entry) {
     wr32(c, sp - 20, e.from);
     wr32(c, sp - 24, routine->ret);
     const uint32_t slot = Pal_QueueRamp(c, e.from, e.to, uint16_t(r->d[1]), int16_t(r->d[2]), uint16_t(r->d[3]));
+    if (slot == PAL_RAMP_DECLINED) return -1;
     r->d[0] = slot ? slot : 0xFFFFFFFF;
     return 0;
 }

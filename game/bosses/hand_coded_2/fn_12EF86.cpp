@@ -182,9 +182,6 @@ int end_step(native_ctx_t* c, uint32_t arm) {
 
 // ---- weapons ------------------------------------------------------------------------------------
 
-bool known_weapon(uint32_t routine) {
-    return routine == HOMING_BURST || routine == RANDOM_SPREAD || routine == SIX_SHOT_FAN;
-}
 uint32_t weapon_routine(native_ctx_t* c) {
     return rd32(c, WEAPONS + uint32_t(4 * int32_t(s16at(c, B12CB72_ARM_WEAPON))));
 }
@@ -204,6 +201,8 @@ int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
     if (rd16(c, arm + OBJ_ANIM_LIST) == 0) {
         const uint16_t t = rd16(c, arm + OBJ_ANIM_TIMER);
         if (t == 0) {
+            // The head's draw, still to come, must be able to decline before the sound.
+            if (!Sprite_FrameFits(c, HEAD_FRAME)) return -1;
             Sound_PlayHooked(c, BURST_SOUND);
             wr32(c, HB.target_player, rd32(c, RAM_TARGET_PLAYER));
             spawn(c, r, arm, HOMING_SHOT, 9, HOMING_ARG);
@@ -245,6 +244,8 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
         wr32(c, arm + OBJ_FRAME, rd32(c, hold - 4));
         if (HandBoss_RankFires(c, 5, 7)) {
             for (uint32_t arg : FAN_ARGS) spawn(c, r, arm, FAN_SHOT, 5, arg);
+            // The barrel's and the head's draws follow: either may decline, before the sound.
+            if (!Sprite_FrameFits(c, rd32(c, arm + OBJ_FRAME)) || !Sprite_FrameFits(c, HEAD_FRAME)) return -1;
             Sound_PlayHooked(c, FAN_SOUND);
         }
     }
@@ -252,12 +253,6 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
 }
 
 // ---- the extended chain ---------------------------------------------------------------------------
-
-// The weapon the arm fires once extended must be one the game has; decided
-// before anything is drawn or played.
-bool weapon_unknown(native_ctx_t* c, uint32_t arm) {
-    return s16at(c, arm + REACH) > FULL_REACH && !known_weapon(weapon_routine(c));
-}
 
 // Steps 1-6 of the extended and retracting states: the chain from its base,
 // the head, the weapon or the barrel, and the head sprite.
@@ -283,12 +278,13 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     const int16_t reach = s16at(c, arm + REACH);
     const int32_t w = s16at(c, B12CB72_ARM_WEAPON);
     if (reach > FULL_REACH) {
+        // A table entry that names none of the three weapons fires nothing.
         int fired = 0;
         switch (weapon_routine(c)) {
             case HOMING_BURST: fired = homing_burst(c, r, arm, hx, hy); break;
             case RANDOM_SPREAD: fired = random_spread(c, r, arm, hx, hy); break;
             case SIX_SHOT_FAN: fired = six_shot_fan(c, r, arm, hx, hy); break;
-            default: return -1;
+            default: break;
         }
         if (fired < 0) return -1;
     } else {
@@ -382,7 +378,6 @@ int Fn_12F13C(native_ctx_t* c, native_regs_t* r) {
 // Extended: grows to full reach, fires, and swings toward the target's height.
 int Fn_12EFFE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
-    if (weapon_unknown(c, arm)) return -1;
     if (chain(c, r, arm) < 0) return -1;
     const int16_t hy = s16at(c, arm + OBJ_Y);
     if (s16at(c, arm + REACH) <= FULL_REACH) add16(c, arm + REACH, REACH_STEP);
@@ -403,7 +398,6 @@ int Fn_12EFFE(native_ctx_t* c, native_regs_t* r) {
 // Retracting: the chain eases back to rest while the reach runs down, then folds in.
 int Fn_12F0A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
-    if (weapon_unknown(c, arm)) return -1;
     if (chain(c, r, arm) < 0) return -1;
     const int16_t rate = s16at(c, arm + RATE);
     if (rate > 0) put16(c, arm + RATE, rate - RATE_FALL);

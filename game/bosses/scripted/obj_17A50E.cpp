@@ -100,6 +100,7 @@ int Obj_17A688_Tick(native_ctx_t* c, uint32_t obj) {
             const uint32_t slot =
                 Pal_QueueRamp(c, rd32(c, obj + RAMP_SOURCE), rd32(c, obj + RAMP_TARGET), rd16(c, obj + RAMP_OFFSET + 2),
                               s16(rd16(c, obj + RAMP_FRAMES + 2)), rd16(c, obj + RAMP_COUNT + 2));
+            if (slot == PAL_RAMP_DECLINED) return -1;
             wr32(c, obj + RAMP_SLOT, slot);
         }
         return 0;

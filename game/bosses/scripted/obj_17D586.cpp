@@ -205,8 +205,7 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
         script_play_sounds(c, sounds);
         return 0;
     }
-    Coll_AddHazard(c, obj);
-    Coll_AddTarget(c, obj);
+    ScriptEnemy_Register(c, obj, true);
     // The last frames before the shot show the warning colour.
     const uint8_t colour = rd8(c, obj + OBJ_COLOUR) == COLOUR_HIT           ? COLOUR_HIT_AFTER
                            : rd8(c, obj + OBJ_HIT_BY) != 0                  ? COLOUR_HIT

@@ -164,8 +164,9 @@ int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;
     }
-    // Everything that can decline is settled before the script plays a sound.
-    if (phase_handler(c, obj) != PHASE_SCRIPTED || !event_known(c)) return -1;
+    // A phase handler of the game's own is known at once; the event waits
+    // for the script, which can clear its bit (or raise it) this frame.
+    if (phase_handler(c, obj) != PHASE_SCRIPTED) return -1;
 
     if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
@@ -177,8 +178,8 @@ int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!(rd8(c, SB_FLAGS) & SB_FLAG_PHASE_STARTED)) start_phase_script(c, obj);
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
-    // The script can raise the event bit itself (the attack-bit steps reach
-    // ctl_bits), so the event is judged again before its sounds go out.
+    // The event is judged after the script's steps, which reach ctl_bits,
+    // and before the script's sounds go out.
     if (!event_known(c)) return -1;
     script_play_sounds(c, sounds);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) end_phase_script(c);

@@ -119,8 +119,8 @@ int ScriptEnemy_Show(native_ctx_t* c, uint32_t obj) {
 }
 
 void ScriptEnemy_Register(native_ctx_t* c, uint32_t obj, bool can_be_shot) {
-    Coll_AddHazard(c, obj);
-    if (can_be_shot) Coll_AddTarget(c, obj);
+    ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
+    if (can_be_shot) ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
 }
 
 void ScriptEnemy_AppendUnguarded(native_ctx_t* c, uint32_t end, uint32_t obj) {

@@ -65,10 +65,11 @@ void anim10_tick(native_ctx_t* ctx, uint32_t obj);
 bool ScriptEnemy_Destroyed(native_ctx_t* ctx, uint32_t obj);
 // Sprite at the anchor, one animation step, moved from the centre to the top left.
 int ScriptEnemy_Show(native_ctx_t* ctx, uint32_t obj);
-// Hazard list always (it hurts the ship); target list too when it can be shot.
+// Hazard list always (it hurts the ship); target list too when it can be
+// shot. Both appends are unguarded, as below.
 void ScriptEnemy_Register(native_ctx_t* ctx, uint32_t obj, bool can_be_shot);
 // Appends the object at the end of the collision list whose end pointer is
-// at `end`, with no test for a full list: the list-script bodies leave that
+// at `end`, with no test for a full list: the script-driven enemies leave that
 // to the collision pass, which resets the end every frame.
 void ScriptEnemy_AppendUnguarded(native_ctx_t* ctx, uint32_t end, uint32_t obj);
 // One hit shows colour 6 for a frame, then 8, then the base colour again.

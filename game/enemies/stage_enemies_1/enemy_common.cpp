@@ -219,9 +219,8 @@ void Enemy_RelayHit(native_ctx_t* c, uint32_t part, uint32_t body, uint32_t spar
 }
 
 uint32_t Enemy_Next4Way_Regs(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t v = Obj_Next4Way(c);
-    r->d[0] = (r->d[0] & 0xFFFF0000) | (v & 0xFFFF);
-    return v & 0xFF;
+    r->d[0] = Obj_Next4Way(c);
+    return r->d[0] & 0xFF;
 }
 
 uint32_t Enemy_Spawn_Regs(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t state, uint16_t first_group,

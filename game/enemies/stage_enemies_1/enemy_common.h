@@ -77,7 +77,8 @@ uint32_t Enemy_DepthScale(native_ctx_t* ctx, uint32_t obj);
 // ---- aiming ------------------------------------------------------------------------
 
 // The aim subroutine 0x0D07B4: Obj_AimAtPlayers with the stage enemies' own
-// rank table of fire chances.
+// rank table of fire chances. Its copies that measure (dy, dx) or choose by
+// the smaller axis aim through Enemy_AimTest instead.
 void Enemy_Aim(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 
 // Argument order of the angle routine of an aim test, which each family keeps
@@ -163,7 +164,8 @@ void Enemy_RelayHit(native_ctx_t* ctx, uint32_t part, uint32_t body, uint32_t sp
 
 // ---- registers the shared steps leave ----------------------------------------------
 
-// Random draw: D0's low word = the byte drawn.
+// Random draw: D0 = the generator's whole result (the byte drawn in the low
+// word, the product's bits above 16 in the high word); the byte is returned.
 uint32_t Enemy_Next4Way_Regs(native_ctx_t* ctx, native_regs_t* regs);
 // Spawn: D0 = the result.
 uint32_t Enemy_Spawn_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t parent, uint32_t state,

@@ -82,6 +82,13 @@ void prefer_as_homing_target(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
 }
 
+// A random draw of these starts sets only D0's low word (the byte drawn).
+uint32_t draw_low_word(native_ctx_t* c, native_regs_t* r) {
+    const uint32_t v = Obj_Next4Way(c);
+    tq_set_low_word(&r->d[0], v);
+    return v & 0xFF;
+}
+
 // The mover initialisation as register-form callers see it: D0's low word
 // the work block's index, A1 past the last sub-record, A2 the block.
 uint32_t seed(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec) {
@@ -375,7 +382,7 @@ int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
     }
     // The steps after the spawn set only D0's low word: its high word stays the beam's.
     const uint32_t work = seed(c, r, obj, GUNNER_RECORD);
-    if (!(Enemy_Next4Way_Regs(c, r) & 0x80)) wr16(c, work + WORK_PAIR0, 180);
+    if (!(draw_low_word(c, r) & 0x80)) wr16(c, work + WORK_PAIR0, 180);
     Obj_StartScript(c, obj, GUNNER_SCRIPT);
     Obj_SetAnim_Regs(c, r, obj, GUNNER_FIRST_TABLE);
     set_sub(c, obj, GUNNER_ENTERING);
@@ -458,7 +465,7 @@ int Fn_0F4858(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     seed(c, r, obj, SHOOTER_RECORD);
-    Obj_StartScript(c, obj, rd32(c, SHOOTER_SCRIPTS + 4 * (Enemy_Next4Way_Regs(c, r) & 3)));
+    Obj_StartScript(c, obj, rd32(c, SHOOTER_SCRIPTS + 4 * (draw_low_word(c, r) & 3)));
     Obj_SetAnim_Regs(c, r, obj, SHOOTER_FIRST_TABLE);
     prefer_as_homing_target(c, obj);
     wr32(c, obj + OBJ_HANDLER, SINGLE_MAIN);

@@ -302,7 +302,10 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     if (Enemy_StepScript(c, nullptr, obj, MISSILE_RECORD) < 0) return -1;
     if (shot_ends(c, obj, 6)) return 0;
-    return step_and_draw(c, obj);
+    // The missile shows no hit flash: its colour and hit byte stay as they are.
+    Obj_StepScript(c, obj);
+    Obj_0D0DC2(c, obj);
+    return Obj_DrawSprite(c, obj);
 }
 
 // ---- bomb turrets ----------------------------------------------------------------------

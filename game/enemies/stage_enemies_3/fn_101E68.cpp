@@ -248,7 +248,8 @@ int Fn_102310(native_ctx_t* c, native_regs_t* r) {
     r->a[2] = Obj_SeedFromParams(c, obj, SHARED_RECORD);
     wr32(c, obj + LEVEL, rd32(c, obj + HANDED_LEVEL));
     Obj_SetAnim_Regs(c, r, obj, rd32(c, DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3)));
-    const uint16_t jitter = uint16_t((Rng_Mix1D60(c) & 31) - 16);
+    r->d[0] = Rng_Mix1D60(c);
+    const uint16_t jitter = uint16_t((r->d[0] & 31) - 16);
     add_px(c, obj + OBJ_X, int16_t(jitter));
     tq_set_low_word(&r->d[0], jitter);
     wr8(c, obj + OBJ_COLOUR, DRIP_COLOUR);

@@ -94,7 +94,8 @@ void drop(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     if (!(rd8(c, obj + OBJ_FLAGS) & FLAG_MAY_DROP)) return;
     const uint16_t rank = rd8(c, RAM_RANK_BYTE) >> 3;
-    const uint16_t chance = uint16_t((Obj_Next4Way(c) & 0xFF) + rank);
+    r->d[0] = Obj_Next4Way(c);
+    const uint16_t chance = uint16_t((r->d[0] & 0xFF) + rank);
     tq_set_low_word(&r->d[0], chance);
     tq_set_low_word(&r->d[1], rank);
     if (chance <= DROP_ABOVE) return;

@@ -97,6 +97,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     wr8(c, core + OBJ_FLIP, 0);
     r->d[0] = Pal_QueueRamp(c, CAPTURE_RAMP_FROM, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
+    if (r->d[0] == PAL_RAMP_DECLINED) return -1;
     wr16(c, core + PART_DX, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DX))));
     wr16(c, core + PART_DY, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DY))));
     const uint32_t list = rec + CORE_CAPTURE_ANIM;

@@ -146,7 +146,12 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
 
 uint16_t gun_angle(native_ctx_t* c, uint32_t body) { return rd16(c, body + BIPED_GUN_ANGLE); }
 
-void aim(native_ctx_t* c, uint32_t body, uint32_t window) { Enemy_Aim(c, body, window); }
+// The walker's own copy of the aim routine measures the angle with the
+// vector's components exchanged, as (dy, dx); both players in reach go to the
+// one nearer along his larger axis.
+void aim(native_ctx_t* c, uint32_t body, uint32_t window) {
+    Enemy_AimTest(c, body, window, AimOrder::dx_dy, AimTie::larger_axis);
+}
 void turn(native_ctx_t* c, uint32_t body) { Obj_TurnToAim(c, body, GUN_WINDOW); }
 
 // The gun's frame, flip and fire point for its angle.

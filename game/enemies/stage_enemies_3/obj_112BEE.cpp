@@ -82,13 +82,15 @@ int core_alive(native_ctx_t* c, uint32_t core) {
 
 // Knocked off: 10000 points, the core's colours ramp toward its death
 // colours (skipped when no ramp slot is free) and the body stops steering.
-void core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
+// A ramp longer than a slot holds declines, before the sound.
+int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     const uint32_t scorer = Obj_0CBDDE(c, core);
     wr32(c, scorer + SCORE, rd32(c, scorer + SCORE) + CORE_POINTS);
     spawn_part(c, core, POPUP, CORE_POINTS);
     const uint32_t rec = core_record(c, core);
-    Pal_QueueRamp(c, rd32(c, rec + CORE_COLOURS), CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
-                  CORE_DEATH_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
+    if (Pal_QueueRamp(c, rd32(c, rec + CORE_COLOURS), CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
+                      CORE_DEATH_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT)) == PAL_RAMP_DECLINED)
+        return -1;
     Mp_Set(c, body, MP_CORE_LOST);
     Sound_PlayHooked(c, SOUND_CORE_DESTROYED);
     spawn_debris(c, core);
@@ -99,6 +101,7 @@ void core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     wr16(c, core + OBJ_SPEED, uint16_t(KNOCKED_OFF_SPEED));
     wr16(c, core + OBJ_ANGLE, uint16_t(KNOCKED_OFF_ANGLE));
     wr32(c, core + OBJ_HANDLER, CORE_KNOCKED_OFF);
+    return 0;
 }
 
 }  // namespace
@@ -213,8 +216,7 @@ int Obj_112D88_Tick(native_ctx_t* c, uint32_t core) {
     }
     wr32(c, core + PART_HP_SEEN, uint32_t(hp));
     if (hp > 0) return core_alive(c, core);
-    core_destroyed(c, core, body);
-    return 0;
+    return core_destroyed(c, core, body);
 }
 
 int Obj_1131A0_Tick(native_ctx_t* c, uint32_t core) {

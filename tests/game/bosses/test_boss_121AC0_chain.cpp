@@ -199,8 +199,10 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
     const uint32_t marked[] = {0x121B80, 0x121BB0, 0x121BE0, 0x121C04, 0x121C28, 0x121C86,
                                0x121CC2, 0x121CE0, 0x121CFE, 0x121D1C, 0x121D40};
     const uint32_t unmarked[] = {0x121AC0, 0x121B12, 0x121B60, 0x121C60};
-    const uint32_t seed = 0x00C0FFEE;
-    const std::vector<uint32_t> d = draws(seed, 2);
+    // The bit just above each mask set: the point is 205, 96.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+        return (d[0] & 0x3F) == 0x20 && (d[1] & 0xFF) == 0xA0;
+    });
     for (const uint8_t phase : {uint8_t(5), uint8_t(6), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF)}) {
         const bool escapes = phase >= 6 && phase <= 0x7F;
         for (const uint32_t s : marked) {
@@ -215,8 +217,8 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
                 EXPECT_EQ(played(r), std::vector<uint8_t>{19});
                 EXPECT_EQ(hm.ram32(CMD_LONG), 0u);
                 EXPECT_EQ(obj(MAIN).timer(), 60);
-                EXPECT_EQ(hm.ram16(MAIN + 58), 205 + (d[0] & 0x1F));
-                EXPECT_EQ(hm.ram16(MAIN + 60), 64 + (d[1] & 0x7F));
+                EXPECT_EQ(hm.ram16(MAIN + 58), 205);
+                EXPECT_EQ(hm.ram16(MAIN + 60), 96);
                 EXPECT_EQ(obj(MAIN).handler(), WANDER);
                 EXPECT_EQ(obj(MAIN).angle(), 0x1234) << "the state's own work is skipped";
                 EXPECT_EQ(block().anchor_y(), fix(40));
@@ -284,8 +286,10 @@ TEST_F(Boss121AC0Wander, TheHeadingTurnsTwoTowardTheTargetAndNeverStands) {
 }
 
 TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksANewPoint) {
-    const uint32_t seed = 0x31415926;
-    const std::vector<uint32_t> d = draws(seed, 2);
+    // Every bit under each mask set: the point is 236, 191.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+        return (d[0] & 0x1F) == 0x1F && (d[1] & 0x7F) == 0x7F;
+    });
     struct Case {
         uint16_t before;
         uint32_t cmd_after;
@@ -304,13 +308,16 @@ TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksA
         hm.put32(RNG_SEED, seed);
         hm.put32(CMD_LONG, 0x12345678);
         hm.put8(HEAD + 52, 0x16);
+        hm.put8(HEAD + 53, 0x5A);
         ASSERT_TRUE(run(WANDER, MAIN).done());
         EXPECT_EQ(hm.ram32(CMD_LONG), k.cmd_after);
         EXPECT_EQ(hm.ram8(HEAD + 52), k.open ? 0 : 0x16);
+        EXPECT_EQ(hm.ram8(HEAD + 53), 0x5A) << "the hit byte beside it is kept";
         if (k.new_point) {
             EXPECT_EQ(obj(MAIN).timer(), 60);
-            EXPECT_EQ(hm.ram16(MAIN + 58), 205 + (d[0] & 0x1F));
-            EXPECT_EQ(hm.ram16(MAIN + 60), 64 + (d[1] & 0x7F));
+            EXPECT_EQ(hm.ram16(MAIN + 58), 236);
+            EXPECT_EQ(hm.ram16(MAIN + 60), 191);
+            EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed)));
         } else {
             EXPECT_EQ(obj(MAIN).timer(), uint16_t(k.before - 1));
             EXPECT_EQ(hm.ram16(MAIN + 58), 220);

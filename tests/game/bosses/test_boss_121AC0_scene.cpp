@@ -196,6 +196,8 @@ TEST_F(Boss121AC0Scene, TheIdleSceneFadesTheBlendAndWavesTheRows) {
         EXPECT_EQ(line(BLEND, 0), k.blend);
         EXPECT_EQ(line(BLEND, 231), k.blend);
         EXPECT_EQ(hm.ram16(BLEND + 2 * 231), 0) << "the offset moves the table";
+        EXPECT_EQ(line(BLEND, 232), 0) << "the band ends at line 231";
+        EXPECT_EQ(line(ROW_SCROLL, 232), 0) << "the wave ends at line 231";
         for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(5 + 4 * n))) << n;
         EXPECT_EQ(hm.ram32(WAVE_PHASE), 0x01050000u + 232 * 0x40000);
         EXPECT_EQ(hm.ram32(S + 62), k.level - 409);
@@ -294,6 +296,9 @@ TEST_F(Boss121AC0Scene, TheVisibleBandShowsOnlyTheLinesAroundTheBlocks) {
         {140, 0x8000, 45, 231, false, true},   // 236 passes 230
         {50, 0x8000, 0, 145, true, false},     // -46 is not above 0
         {96, 0x8000, 1, 191, true, false},     // y - a = 0 is left alone too
+        {97, 0x8000, 2, 192, false, false},    // y - a = 1 is cleared down to 0
+        {134, 0x8000, 39, 229, false, false},  // y + a = 230 is cleared up to 231
+        {135, 0x8000, 40, 230, false, true},   // 231 passes 230
         {100, 0, 100, 99, false, false},       // a = 0: no line between
     };
     for (const Case& k : cases) {
@@ -323,6 +328,7 @@ TEST_F(Boss121AC0Scene, ThePanRedrawsTheBlocksOnceNearAndSettlesWhenTheZoomReach
         uint32_t blend_after, zoom_after, next;
     } cases[] = {
         {-161, 0, 0x00050000, 0x00010000, false, 0x00051000, 0x00010200, PAN_IN},
+        {-160, 0, 0x00050000, 0x00010000, true, 0x00051000, 0x00010200, PAN_IN},  // -159 after the step
         {-159, 0, 0x00060000, 0x0003FE00, true, 0x00060000, 0x00040000, PAN_IN},
         {-100, 0xFF, 0x00020000, 0x00040000, false, 0x00021000, 0, SETTLE},
     };

@@ -23,7 +23,8 @@ constexpr uint32_t PHASE_SCRIPTED = 0x18A632, PHASE_SCRIPT = 0x18A684;
 constexpr uint32_t PHASES = 0x1C0000;  // the fixture's phase table: phase 3 is the scripted one
 
 // List-script steps the core's script uses here.
-constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, FLAGS_SET = 0x179222, SOUND = 0x179276;
+constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, FLAGS_SET = 0x179222, FLAGS_CLEAR = 0x17924C;
+constexpr uint32_t SOUND = 0x179276;
 
 constexpr uint32_t LINE_OFFSET = 0x4022AA, BOMB_STATE = 0x409D58;
 constexpr uint32_t ROM_SOURCE = 0x1D0000;  // the nine palette sources, 0x100 apart
@@ -334,6 +335,34 @@ TEST_F(Core, AnEventTheScriptRaisesIsJudgedBeforeTheScriptsSound) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{22});
         EXPECT_EQ(block().ctl_bits(), 0);  // raised by the script, answered the same frame
+    }
+}
+
+// A pending event the core leaves to the game is judged after the script:
+// a script that clears the bit (bit 14 of the word, as above) in the same
+// frame lets the frame run natively, sound and all.
+TEST_F(Core, AnEventTheScriptClearsTheSameFrameIsNoLongerPending) {
+    for (const bool clears : {true, false}) {
+        SCOPED_TRACE(clears);
+        core();
+        ListScript script(hm, PHASE_SCRIPT);
+        script.op(SOUND, 0, 22, 0xFFFF);
+        if (clears) script.op(FLAGS_CLEAR, 0, 14, 0xFFFF);
+        script.op(WAIT, ListScript::FOREVER);
+        hm.put16(C + 72, 0);
+        hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
+        hm.put16(SB_EVENT_REQ, 5);
+        hm.put8(C + 53, 1);
+        const RowResult r = frame();
+        if (!clears) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+        EXPECT_EQ(block().ctl_bits(), 0);
+        EXPECT_EQ(block().event_req(), 5) << "read only when the bit is still set";
+        EXPECT_EQ(obj(C).colour(), 2) << "the frame went on to the flash";
     }
 }
 

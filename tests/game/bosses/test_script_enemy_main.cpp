@@ -57,6 +57,39 @@ protected:
     }
 };
 
+// ---- every state that registers ------------------------------------------------------
+
+// The lists take the enemy with no test for room: with both lists full it is
+// written just past each, where the interpreted game writes it too.
+TEST_F(MainStates, EveryRegisteringStateAppendsToFullListsWithoutATest) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+    } cases[] = {
+        {"steered", STEERED}, {"listed", LISTED}, {"placed", PLACED}, {"turret", TURRET}, {"one shot", FIRE_ONCE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_pool();
+        GameObj o = enemy(k.state, 100, 100).param(k.state == LISTED ? SMOKE : 0);
+        o.put<uint16_t>(100, 100);  // no smoke, no shot this frame
+        if (k.state == STEERED) {
+            ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x123);
+            place(o);
+        } else {
+            holding(o, 100, 100);
+        }
+        hm.put32(COLL_HAZARD_END, COLL_LIST_AREA_END);
+        hm.put32(COLL_TARGET_END, COLL_SHOT_LIST);
+        const RowResult r = run_obj(k.state, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_LIST_AREA_END + 4);
+        EXPECT_EQ(hm.ram32(COLL_LIST_AREA_END), E);
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_SHOT_LIST + 4);
+        EXPECT_EQ(hm.ram32(COLL_SHOT_LIST), E);
+    }
+}
+
 // ---- 0x17C05E ------------------------------------------------------------------------
 
 // Bounds included: an enemy on a bound is kept, one past it freed without a trace.

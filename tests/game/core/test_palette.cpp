@@ -166,6 +166,60 @@ TEST_F(Palette, RampStartTakesTheFirstFreeSlotAndRefusesBadArguments) {
     EXPECT_EQ(Pal_QueueRamp(&ctx, 0x30000, 0x30100, 0, 4, 1), 0u);
 }
 
+// A slot holds 32 colours. A ramp of more, which only broken data asks for,
+// declines before it writes anything; 32 fill the slot's states and stop
+// short of the next slot's.
+TEST_F(Palette, ARampOfMoreColoursThanASlotHoldsDeclinesBeforeAnyWrite) {
+    rom_tags(0x30000, 40);
+    rom_tags(0x30100, 40);
+    const std::vector<uint8_t> before(hm.m->wram, hm.m->wram + sizeof hm.m->wram);
+    EXPECT_EQ(Pal_QueueRamp(&ctx, 0x30000, 0x30100, 0x0240, 4, 33), PAL_RAMP_DECLINED);
+    EXPECT_EQ(std::vector<uint8_t>(hm.m->wram, hm.m->wram + sizeof hm.m->wram), before);
+
+    // A ramp that would not start walks no colour: no decline, as ever.
+    EXPECT_EQ(Pal_QueueRamp(&ctx, 0x30000, 0x30100, 0x0240, 0, 33), 0u);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 0);
+
+    EXPECT_EQ(Pal_QueueRamp(&ctx, 0x30000, 0x30100, 0x0240, 4, 32), PAL_RAMPS);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
+    const uint32_t last = PAL_RAMP_COLOURS + 12 * 31;  // colour 31: 0x5A03007C to 0x5A03017C
+    EXPECT_EQ(hm.ram16(last + 4), 0x7C00);
+    EXPECT_EQ(hm.ram16(last + 6 + 2), 0x0040);
+    for (uint32_t i = 0; i < 12; i += 2) EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 384 + i), 0) << "slot 1, byte " << i;
+}
+
+// The rows that walk a slot's colours decline on a count past 32, before
+// any write; at 32 they run.
+TEST_F(Palette, TheRampStepAndThePackDeclineOnASlotOfMoreThan32Colours) {
+    for (const uint16_t count : {uint16_t(32), uint16_t(33)}) {
+        SCOPED_TRACE(count);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        hm.put16(PAL_RAMPS, 1);
+        hm.put16(PAL_RAMPS + 2, 5);
+        hm.put16(PAL_RAMPS + 6, count);
+        hm.put16(PAL_RAMPS + 8, 5);
+        const RowResult step = call_row(STEP, StackCall{});
+        if (count > 32) {
+            EXPECT_TRUE(declined_clean(step));
+        } else {
+            ASSERT_TRUE(step.done());
+            EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 2);
+        }
+        native_regs_t regs = entry_regs();
+        regs.a[2] = PAL_RAMP_COLOURS;
+        regs.a[3] = PAL_RAMP_RESULTS;
+        regs.d[6] = 0xABCD0000u | count;
+        const RowResult pack = call(PACK, regs);
+        if (count > 32) {
+            EXPECT_TRUE(declined_clean(pack));
+        } else {
+            ASSERT_TRUE(pack.done());
+            EXPECT_TRUE(writes_only(pack, {{PAL_RAMP_COLOURS, PAL_RAMP_COLOURS + 12 * 32 - 1},
+                                           {PAL_RAMP_RESULTS, PAL_RAMP_RESULTS + 4 * 32 - 1}}));
+        }
+    }
+}
+
 TEST_F(Palette, ARampOfOneFrameUploadsTheTargetAndFreesItsSlot) {
     hm.poke_rom32(0x30000, 0x00000000);
     hm.poke_rom32(0x30004, 0x00FFFFFF);
@@ -215,6 +269,8 @@ TEST_F(Palette, TheRampStepQueuesThroughTheCallFrameAndAFullQueueDropsIt) {
     EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), 0x00101010u);
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 3);
+    // From the lowest address: the call's return address (not known, so 0),
+    // the result block, the offset and the count.
     const std::vector<uint8_t> frame = below_entry_a7(hm, stack, 16);
     EXPECT_EQ(frame, (std::vector<uint8_t>{0, 0, 0, 0, 0x00, 0x40, 0x1A, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 1}));
 

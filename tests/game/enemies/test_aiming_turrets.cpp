@@ -510,6 +510,35 @@ TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     EXPECT_TRUE(live(9, MISSILE_BURST).empty());
 }
 
+// The missile has no hit flash: a hit leaves its colour and its hit byte as
+// they were, while it still steps, registers and draws.
+TEST_F(Turrets, TheMissileShowsNoHitFlash) {
+    const uint32_t missile = obj_addr(9, 0);
+    struct Case {
+        uint8_t colour, hit_by;
+    } cases[] = {{0x40, 1}, {0x00, 2}, {0x17, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.colour));
+        pool_all_free(hm);
+        put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2));
+        put_obj(hm, 9, 0, GameObj{}.handler(MISSILE).parent(TURRET));
+        ASSERT_TRUE(call(MISSILE, missile).done());
+        put_obj(hm, 9, 0, obj(missile).colour(k.colour).base_colour(0x2C).hit_by(k.hit_by));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
+        const GameObj m = obj(missile);
+        EXPECT_EQ(m.handler(), MISSILE_MAIN);
+        EXPECT_EQ(m.colour(), k.colour);
+        EXPECT_EQ(m.hit_by(), k.hit_by);
+        EXPECT_EQ(m.behaviour_timer(), 6) << "the behaviour stepped";
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{missile});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{missile});
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+    }
+}
+
 TEST_F(Turrets, BombTurretsTakeBit0OfTheFireDelayAsTheirSignal) {
     for (const uint8_t bad : {uint8_t(0), uint8_t(4)}) {
         put_obj(hm, 5, 0, turret(BOMBER151, bad));

@@ -29,6 +29,9 @@ protected:
     void player_at(uint32_t n, int16_t dx, int16_t dy) {
         put_player(hm, n, PlayerRec{}.lives(1).pixel_x(int16_t(109 - 23 - dx)).pixel_y(int16_t(88 - 15 - dy)));
     }
+    // The gun measures a player (dx, dy) away with the components exchanged:
+    // the degrees of the vector (dy, dx).
+    uint16_t aim_of(int16_t dx, int16_t dy) { return uint16_t(Angle360(&ctx, dy, dx)); }
 };
 
 // ---- gait decision ------------------------------------------------------------
@@ -361,8 +364,8 @@ TEST_F(BipedBody, TheVortexTakesItOverWithinItsReachAndLetsItSettleAfterwards) {
 TEST_F(BipedBody, TheReadyGunAimsTurnsAndStartsTheBurstListOfItsNewAngle) {
     const ZeroedRecords zeros;
     player_at(0, 30, -50);
-    const uint16_t a = uint16_t(Angle360(&ctx, 30, -50));
-    ASSERT_NE(a, uint16_t(Angle360(&ctx, -50, 30)));
+    const uint16_t a = aim_of(30, -50);
+    ASSERT_NE(a, uint16_t(Angle360(&ctx, 30, -50))) << "the angle tables must tell dx from dy";
     const uint16_t turned = uint16_t((a + 360 - 100) % 360 <= 180 ? 104 : 96);
     struct Case {
         const char* what;
@@ -413,7 +416,7 @@ TEST_F(BipedBody, TheFanWindowDecidesAloneAndSwingsTheGunToward180) {
     // Each window lets one player through: the gun's player 1, the fan's player 2.
     player_at(0, 30, -50);
     player_at(1, -40, 20);
-    const uint16_t a1 = uint16_t(Angle360(&ctx, 30, -50)), a2 = uint16_t(Angle360(&ctx, -40, 20));
+    const uint16_t a1 = aim_of(30, -50), a2 = aim_of(-40, 20);
     ASSERT_NE(a1, a2);
     struct Case {
         const char* what;
@@ -430,6 +433,30 @@ TEST_F(BipedBody, TheFanWindowDecidesAloneAndSwingsTheGunToward180) {
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), k.state_after);
         EXPECT_EQ(byte(WB, BIPED_GUN_COUNT), k.count);
         EXPECT_EQ(word(WB, BIPED_AIM), k.aim);
+    }
+}
+
+// With both players in reach the gun takes the one nearer along his larger
+// axis, player 1 on a tie; in the first two cases the smaller axis would pick
+// the other one.
+TEST_F(BipedBody, WithBothPlayersInReachTheGunAimsAtTheNearerByTheLargerAxis) {
+    struct Case {
+        const char* what;
+        int16_t dx2, dy2;
+        int chosen;
+    } cases[] = {
+        {"player 2 nearer along the larger axis, farther along the smaller", 40, 40, 2},
+        {"player 2 farther along the larger axis, nearer along the smaller", 70, 5, 1},
+        {"a tie of the larger axes", -10, 60, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        player_at(0, 60, 10);
+        player_at(1, k.dx2, k.dy2);
+        ASSERT_NE(aim_of(60, 10), aim_of(k.dx2, k.dy2));
+        link_walker(body(BIPED_WALK_LEFT, 0));
+        ASSERT_TRUE(run_body().done());
+        EXPECT_EQ(word(WB, BIPED_AIM), k.chosen == 1 ? aim_of(60, 10) : aim_of(k.dx2, k.dy2));
     }
 }
 
@@ -597,7 +624,7 @@ TEST_F(BipedBody, TheSwingStartsTheFanWhenTheGunReaches180) {
 TEST_F(BipedBody, CoolingDownTheGunFollowsTheAimButANewRequestDoesNotCutItShort) {
     const ZeroedRecords zeros;
     player_at(0, 30, -50);
-    const uint16_t a = uint16_t(Angle360(&ctx, 30, -50));
+    const uint16_t a = aim_of(30, -50);
     put_window(GUN_WINDOW, 0x00040000, 0, 1000, 0, 359, 1000, 9);
     struct Case {
         uint8_t count, count_after, state_after;

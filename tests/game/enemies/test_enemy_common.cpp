@@ -180,7 +180,8 @@ TEST_F(Common, SharedStepsLeaveTheirRegisters) {
     const uint32_t d1 = r.d[1];
     hm.put16(RAM_RNG3_SEED, 0xBEEF);
     EXPECT_EQ(Enemy_Next4Way_Regs(&ctx, &r), uint32_t((0xBEEF * 5 + 1) >> 8 & 0xFF));
-    EXPECT_EQ(r.d[0], (entry_regs().d[0] & 0xFFFF0000) | ((0xBEEF * 5 + 1) >> 8 & 0xFF));
+    // The whole result: the product's bits above 16 (3) over the byte.
+    EXPECT_EQ(r.d[0], ((0xBEEF * 5 + 1) & 0xFFFF0000) | ((0xBEEF * 5 + 1) >> 8 & 0xFF));
 
     pool_all_free(hm);
     EXPECT_EQ(Enemy_Spawn_Regs(&ctx, &r, OBJ, 0x0DC586, 3, 2, 0), obj_addr(3, 0));

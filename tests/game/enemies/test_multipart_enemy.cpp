@@ -207,14 +207,14 @@ TEST_F(MultipartEnemy, ArmourPassesItsDamageHalvedUnlessTheHitterHitsWhole) {
         {1, -0x30001, -0x18001}, {2, -0x30001, -0x18001}, {3, -3, -2}, {6, -0x20000, -0x10000},
     };
     for (const auto& k : cases) {
-        put_obj(hm, 5, 0, body_at(100, 50, 0, fix(10)).colour(0x40).hit_by(0));
+        put_obj(hm, 5, 0, body_at(100, 50, 0, fix(10)).colour(0x40).hit_by(2));
         put_shot(k.kind);
         const uint32_t a = armour_hit(k.damage);
         const RowResult r = run_obj(MP_ARMOUR, a);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BODY).hp(), fix(10) + k.passed) << int(k.kind);
         EXPECT_EQ(obj(a).hp(), 0);
-        EXPECT_EQ(obj(BODY).hit_by(), 1) << "the hit passes to the body";
+        EXPECT_EQ(obj(BODY).hit_by(), 3) << "the hit passes to the body, joining its own";
         EXPECT_EQ(obj(a).hit_by(), 0);
         EXPECT_EQ(obj(a).colour(), 0x40) << "the body's colour";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{a});
@@ -416,6 +416,21 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
     EXPECT_TRUE(run_obj(MP_CORE_FREE, PART).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
+}
+
+// A core record whose ramp counts more colours than a slot holds: the frame
+// that would start that ramp declines, before the knock-off's sound.
+TEST_F(MultipartEnemy, ACoreRampPastASlotDeclinesTheDestroyedCoresFrame) {
+    put_obj(hm, 5, 0, body_at(100, 50, 0, fix(60)));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(100));
+    put_shot(4);
+    core_at(0, fix(3), 1);
+    hm.put32(PART + 40, 0x10000);
+    hm.put8(PART + 52, 0x04);
+    hm.poke_rom16(MP_CORE_RECORD + 18, 33);
+    const RowResult r = run_obj(MP_CORE, PART);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
@@ -788,6 +803,12 @@ TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
     want.d[1] = (in.d[1] & 0xFFFF0000) | 0x0200;  // from the carry's draw
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+TEST_F(CarriedCore, ACaptureRampPastASlotDeclines) {
+    const uint32_t a = carried(1);
+    hm.poke_rom16(MP_CORE_RECORD + 18, 33);
+    EXPECT_TRUE(declined_clean(run_fn(MP_CARRIED, a)));
 }
 
 TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured) {

@@ -145,7 +145,10 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
         GameObj c = GameObj::at(hm, CARRIER);
         c.aux(k.countdown).flags(k.allowed ? 0x20 : 0).write(hm, CARRIER);
         hm.put8(RAM_RANK_BYTE, k.rank);
-        const uint16_t seed = seed_drawing(k.draw);
+        // A seed whose product passes 16 bits: a test without a drop leaves
+        // those bits in D0's high word, the byte sum in its low word.
+        uint16_t seed = 0xC000;
+        while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != k.draw) seed++;
         hm.put16(RAM_RNG3_SEED, seed);
         native_regs_t in;
         const RowResult r = tick(CARRIER_ROW, CARRIER, &in);
@@ -165,7 +168,7 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
             EXPECT_LT(fore[0], aft[0]);
             EXPECT_EQ(r.regs.d[0], aft[0]);
         } else if (k.tested) {
-            EXPECT_EQ(r.regs.d[0], uint32_t(k.draw + (k.rank >> 3)));
+            EXPECT_EQ(r.regs.d[0], ((uint32_t(seed) * 5 + 1) & 0xFFFF0000) | uint32_t(k.draw + (k.rank >> 3)));
         } else {
             EXPECT_EQ(r.regs.d[0], 5u);
         }

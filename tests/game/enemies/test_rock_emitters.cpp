@@ -216,13 +216,18 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
     }
 }
 
+// A frame without a spark leaves the draw's whole result in D0: the byte in
+// the low word, the product's bits above 16 in the high word.
 TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
     for (const uint8_t draw : {uint8_t(90), uint8_t(91)}) {
         SCOPED_TRACE(int(draw));
         pool_all_free(hm);
         parent(1);
         put_obj(hm, 9, 0, GameObj{}.handler(SPARKER).parent(PARENT));
-        hm.put16(RAM_RNG3_SEED, seed_drawing(draw));
+        // A seed whose product reaches past 16 bits.
+        uint16_t seed = 0xC000;
+        while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != draw) seed++;
+        hm.put16(RAM_RNG3_SEED, seed);
         const RowResult r = run_fn(SPARKER, OBJ);
         ASSERT_TRUE(r.done());
         const std::vector<uint32_t> sparks = live_in(5, SPARK_START);
@@ -231,6 +236,9 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
             EXPECT_EQ(obj(sparks[0]).pixel_x(), 90 + 48);
             EXPECT_EQ(obj(sparks[0]).pixel_y(), 80 + 16);
             EXPECT_EQ(r.regs.a[1], sparks[0]);
+            EXPECT_EQ(r.regs.d[0], sparks[0]) << "the spawn's result";
+        } else {
+            EXPECT_EQ(r.regs.d[0], ((uint32_t(seed) * 5 + 1) & 0xFFFF0000) | draw);
         }
     }
     parent(0);
@@ -249,7 +257,7 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
     const int16_t dx = int16_t((d2 & 0x3F) - 32);
     EXPECT_EQ(obj(spark).behaviour(), ANIMS + 0x20 * (d1 & 7));
     EXPECT_EQ(obj(spark).pixel_x(), 100 + dx);
-    EXPECT_EQ(r.regs.d[0] & 0xFFFF, uint16_t(dx));
+    EXPECT_EQ(r.regs.d[0], (d2 & 0xFFFF0000) | uint16_t(dx)) << "the second draw's high word under the offset";
     EXPECT_EQ(r.regs.a[1], SPARK_ANIMS + 4 * (d1 & 7) + 8);
     EXPECT_EQ(r.regs.a[2], work_block(5, 0));
     EXPECT_EQ(obj(spark).colour(), 92);

@@ -370,13 +370,14 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
     EXPECT_EQ(at(o).pos_y(), fix(212) | 0x2000);
     EXPECT_EQ(r.regs.a[1], BODY);
 
-    // Draws 0x0F (a drip) and 0x10 (none).
-    const uint16_t seeds[] = {0x0300, 0x0333};
+    // Draws 0x0F (a drip) and 0x10 (none), from seeds whose products pass 16
+    // bits: without a drip D0 keeps the draw's whole result.
+    const uint16_t seeds[] = {0xCFCD, 0xD000};
     for (const uint16_t s : seeds) {
         SCOPED_TRACE(hex(s));
         hm.put16(RNG3, s);
         uint16_t seed = s;
-        const uint32_t draw = seed_mix(seed) & 0xFF;
+        const uint32_t drawn = seed_mix(seed), draw = drawn & 0xFF;
         const size_t before = live(5, DRIP_START).size();
         r = run_fn(DRIPS, o);
         ASSERT_TRUE(r.done());
@@ -392,7 +393,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
             EXPECT_EQ(hm.ram32(d.back() + 16), uint32_t(at(o).pos_y()));
         } else {
             EXPECT_EQ(d.size(), before);
-            EXPECT_EQ(r.regs.d[0], (SCROLL_Y & 0xFFFF0000) | draw) << "the draw over the scroll";
+            EXPECT_EQ(r.regs.d[0], drawn);
         }
     }
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
@@ -417,13 +418,13 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     RowResult r = run_fn(DRIP_START, o, &in);
     ASSERT_TRUE(r.done());
     uint16_t seed = 0x1111;
-    const uint32_t l = seed_mix(seed) & 3, jitter = (seed_mix(seed) & 31) - 16;
+    const uint32_t l = seed_mix(seed) & 3, second = seed_mix(seed), jitter = (second & 31) - 16;
     EXPECT_EQ(at(o).handler(), DRIP);
     EXPECT_EQ(at(o).pos_y(), fix(153)) << "its level";
     EXPECT_EQ(at(o).behaviour(), list(l));
     EXPECT_EQ(at(o).pixel_x(), int16_t(100 + jitter));
     EXPECT_EQ(at(o).colour(), 192);
-    EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | (jitter & 0xFFFF));
+    EXPECT_EQ(r.regs.d[0], (second & 0xFFFF0000) | (jitter & 0xFFFF)) << "the second draw's high word";
     EXPECT_EQ(r.regs.a[1], list(l) + 8);
     EXPECT_EQ(r.regs.a[2], work_block(5, 1));
 

@@ -302,4 +302,33 @@ TEST_F(PaletteFade, RampRoutinesReportNoRampAsAllOnes) {
     }
 }
 
+// A ramp of more colours than a slot holds, from the fade's record or from
+// the registers, declines the whole frame; 32 still ramp.
+TEST_F(PaletteFade, ARampPastThirtyTwoColoursDeclines) {
+    put_script(FADE_SCRIPT_A, {P_TO_Q, P_TO_Q, P_TO_Q, P_TO_Q});
+    for (const uint16_t count : {uint16_t(32), uint16_t(33)}) {
+        SCOPED_TRACE(count);
+        for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), 0);
+        put_args(0, 6, count);
+        put_runner(RUN_NEXT, 0, 1);
+        const RowResult step = run_obj(RUN_NEXT, obj);
+        native_regs_t regs = entry_regs();
+        regs.d[0] = PAL_P;
+        regs.d[1] = 0x0800;
+        regs.d[2] = 7;
+        regs.d[3] = count;
+        regs.d[4] = PAL_Q;
+        const RowResult routine = call_row(P_TO_Q, StackCall{}, regs);
+        if (count > 32) {
+            EXPECT_TRUE(declined_clean(step));
+            EXPECT_TRUE(declined_clean(routine));
+        } else {
+            EXPECT_TRUE(step.done());
+            EXPECT_TRUE(routine.done());
+            EXPECT_EQ(hm.ram16(slot_addr(0)), 32);
+            EXPECT_EQ(hm.ram16(slot_addr(1)), 32);
+        }
+    }
+}
+
 }  // namespace
