@@ -490,6 +490,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
 }
 
 TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t weapon;
@@ -523,6 +524,7 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
 }
 
 TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
+    const ZeroedRecords zeros;
     // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
     hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);

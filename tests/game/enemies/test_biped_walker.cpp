@@ -440,6 +440,7 @@ TEST_F(BipedBody, TheFanWindowDecidesAloneAndSwingsTheGunToward180) {
 // axis, player 1 on a tie; in the first two cases the smaller axis would pick
 // the other one.
 TEST_F(BipedBody, WithBothPlayersInReachTheGunAimsAtTheNearerByTheLargerAxis) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t dx2, dy2;
