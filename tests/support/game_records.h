@@ -16,9 +16,45 @@ namespace tq_test {
 
 // ---- records as byte images -------------------------------------------------------
 
+// While one lives, the records built start with every byte 0 instead of
+// the fill below: a test whose routine reads fields the test leaves unset,
+// and relies on their being 0, says so with one at its top.
+class ZeroedRecords {
+public:
+    ZeroedRecords() { depth()++; }
+    ~ZeroedRecords() { depth()--; }
+    ZeroedRecords(const ZeroedRecords&) = delete;
+    ZeroedRecords& operator=(const ZeroedRecords&) = delete;
+
+    static bool active() { return depth() > 0; }
+
+private:
+    static int& depth() {
+        static thread_local int n = 0;
+        return n;
+    }
+};
+
+// The bytes of a record a test does not set: 0xA1, 0xA2, ... by offset
+// (wrapping within 0x80-0xFF), values no field plausibly holds and never 0,
+// so a byte field read as a word, a word written as a long or a long's
+// dropped half changes what the routine sees.
+constexpr uint8_t unset_byte(uint32_t off) { return uint8_t(0x80 | ((off + 0x21) & 0x7F)); }
+
+template <size_t N> std::array<uint8_t, N> unset_bytes() {
+    std::array<uint8_t, N> b{};
+    if (!ZeroedRecords::active()) {
+        for (uint32_t i = 0; i < N; i++) b[i] = unset_byte(i);
+    }
+    return b;
+}
+
 // A big-endian record of N bytes with typed access at byte offsets.
 template <size_t N> struct RecordBytes {
-    std::array<uint8_t, N> b{};
+    std::array<uint8_t, N> b = unset_bytes<N>();
+
+    // The same record with every byte 0, for fixtures that need zeros.
+    void zero() { b.fill(0); }
 
     template <class T> T get(uint32_t off) const {
         uint32_t v = 0;
@@ -48,6 +84,13 @@ template <size_t N> struct RecordBytes {
 // The fields and views of the 108-byte object layout, shared by the object
 // record and the player records that begin with it.
 template <class Self, size_t N> struct ObjFields : RecordBytes<N> {
+    // A record whose unset bytes are 0.
+    static Self zeroed() {
+        Self s{};
+        s.zero();
+        return s;
+    }
+
     TQ_RECORD_FIELD(handler, uint32_t, 0)
     TQ_RECORD_FIELD(group, uint8_t, 4)
     TQ_RECORD_FIELD(slot, uint8_t, 5)

@@ -55,16 +55,28 @@ struct ScriptBossBlock : RecordBytes<SCRIPT_BOSS_BLOCK_SIZE> {
     TQ_RECORD_FIELD(tf_part_y, int16_t, 0x70)
 
     // What the boss start's reset leaves: marks and hit points 1.0, flash
-    // colour 2, every damage percentage 100, the rest 0.
+    // colour 2, alternate colour 0, every damage percentage 100, the words
+    // and the long it clears 0. The bytes it does not write keep the fill, and
+    // the ranged seed (the main seed copied) is the test's to set.
     static ScriptBossBlock after_reset() {
-        return ScriptBossBlock{}
+        ScriptBossBlock k;
+        for (uint32_t w : {0x02u, 0x20u, 0x22u, 0x24u, 0x26u, 0x34u, 0x36u, 0x38u, 0x3Au}) k.put<uint16_t>(w, 0);
+        for (uint32_t w = 0x44; w < 0x52; w += 2) k.put<uint16_t>(w, 0);
+        return k.last_hitter(0)
             .hp(0x10000)
             .hp_mark_a(0x10000)
             .hp_mark_b(0x10000)
             .flash_colour(2)
+            .alt_colour(0)
             .pct_shot1(100)
             .pct_shot2(100)
             .pct_contact(100);
+    }
+    // A block whose bytes the test does not set are 0.
+    static ScriptBossBlock zeroed() {
+        ScriptBossBlock k;
+        k.zero();
+        return k;
     }
     void place(const HandMachine& hm) const { write(hm, SCRIPT_BOSS_BLOCK); }
     static ScriptBossBlock at(const HandMachine& hm) {

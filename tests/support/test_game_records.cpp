@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/script_boss.h"
+
 namespace {
 
 using namespace tq_test;
@@ -44,6 +46,111 @@ TEST(GameRecords, ObjectFieldsSitAtTheirOffsetsBigEndian) {
     o.angle(0x4080);
     EXPECT_EQ(o.move_op(), 0x40);
     EXPECT_EQ(o.counter(), 0x80);
+}
+
+// Bytes a test leaves unset are never 0 and differ from their neighbours, so
+// a byte field read as a word, or half of a long dropped, changes the value.
+TEST(GameRecords, UnsetBytesCarryAFillThatDiffersFromByteToByte) {
+    auto check_fill = [](const auto& rec, const char* name) {
+        for (uint32_t i = 0; i < rec.b.size(); i++) {
+            SCOPED_TRACE(std::string(name) + " +" + std::to_string(i));
+            EXPECT_EQ(rec.b[i], unset_byte(i));
+            EXPECT_NE(rec.b[i], 0);
+            if (i > 0) {
+                EXPECT_NE(rec.b[i], rec.b[i - 1]);
+            }
+        }
+    };
+    check_fill(GameObj{}, "object");
+    check_fill(PlayerRec{}, "player");
+    check_fill(ScriptBossBlock{}, "script boss block");
+}
+
+// A field set writes exactly its own bytes, whatever the record started from.
+TEST(GameRecords, SettingAFieldWritesOnlyItsBytes) {
+    struct Case {
+        const char* name;
+        GameObj (*set)(GameObj);
+        uint32_t off, size, value;
+    } const cases[] = {
+        {"byte at +6", [](GameObj o) { return o.timer_byte(5); }, 6, 1, 0x05},
+        {"byte 0 at +35", [](GameObj o) { return o.aux(0); }, 35, 1, 0x00},
+        {"word at +20", [](GameObj o) { return o.pixel_x(0x40); }, 20, 2, 0x0040},
+        {"word at +6", [](GameObj o) { return o.timer(0); }, 6, 2, 0x0000},
+        {"long at +36", [](GameObj o) { return o.hp(0x00030000); }, 36, 4, 0x00030000},
+        {"long at +104", [](GameObj o) { return o.fire_point(0x0D1000); }, 104, 4, 0x000D1000},
+    };
+    for (const Case& c : cases) {
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (zeroed ? " on a zeroed record" : " on the fill"));
+            const GameObj o = c.set(zeroed ? GameObj::zeroed() : GameObj{});
+            uint32_t v = 0;
+            for (uint32_t i = 0; i < c.size; i++) v = v << 8 | o.b[c.off + i];
+            EXPECT_EQ(v, c.value);
+            for (uint32_t i = 0; i < OBJ_SIZE; i++) {
+                if (i < c.off || i >= c.off + c.size) {
+                    EXPECT_EQ(o.b[i], zeroed ? 0 : unset_byte(i)) << "+" << i;
+                }
+            }
+        }
+    }
+    // What a byte field read as a word, or a word at a long's place, would see.
+    const GameObj o = GameObj{}.timer_byte(5).pixel_x(0x40);
+    EXPECT_EQ(o.timer(), 0x0500 | unset_byte(7));
+    EXPECT_EQ(uint32_t(o.x()), 0x00400000u | unset_byte(22) << 8 | unset_byte(23));
+}
+
+TEST(GameRecords, ZeroedRecordsAndZeroedStartFromZero) {
+    auto all_zero = [](const auto& rec) {
+        for (uint8_t v : rec.b) {
+            if (v != 0) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(all_zero(GameObj::zeroed()));
+    EXPECT_TRUE(all_zero(PlayerRec::zeroed()));
+    EXPECT_TRUE(all_zero(ScriptBossBlock::zeroed()));
+    {
+        const ZeroedRecords outer;
+        {
+            const ZeroedRecords inner;
+            EXPECT_TRUE(all_zero(GameObj{}));
+        }
+        EXPECT_TRUE(all_zero(PlayerRec{})) << "still inside the outer marker";
+        EXPECT_TRUE(all_zero(ScriptBossBlock{}));
+    }
+    EXPECT_EQ(GameObj{}.b[0], unset_byte(0)) << "the fill is back once the marker ends";
+    EXPECT_EQ(PlayerRec{}.b[PLAYER_REC_SIZE - 1], unset_byte(PLAYER_REC_SIZE - 1));
+}
+
+// The scripted bosses' block after the boss start's reset: what the reset
+// writes, and the fill where it writes nothing.
+TEST(GameRecords, ScriptBossBlockAfterResetClearsOnlyWhatTheResetWrites) {
+    const ScriptBossBlock k = ScriptBossBlock::after_reset();
+    struct Want {
+        uint32_t off, size, value;
+    } const written[] = {
+        {0x02, 2, 0}, {0x0C, 4, 0x10000}, {0x10, 4, 0x10000}, {0x14, 4, 0x10000}, {0x1C, 4, 0},
+        {0x20, 2, 0}, {0x22, 2, 0}, {0x24, 2, 0}, {0x26, 2, 0}, {0x28, 1, 2}, {0x29, 1, 0}, {0x2A, 2, 100},
+        {0x2C, 2, 100}, {0x2E, 2, 100}, {0x34, 2, 0}, {0x36, 2, 0}, {0x38, 2, 0}, {0x3A, 2, 0}, {0x44, 14, 0},
+    };
+    std::vector<bool> is_written(SCRIPT_BOSS_BLOCK_SIZE);
+    for (const Want& w : written) {
+        SCOPED_TRACE(w.off);
+        // Big-endian value of a field of up to 4 bytes; a longer run is all 0.
+        uint32_t v = 0, ored = 0;
+        for (uint32_t i = 0; i < w.size; i++) {
+            v = v << 8 | k.b[w.off + i];
+            ored |= k.b[w.off + i];
+            is_written[w.off + i] = true;
+        }
+        EXPECT_EQ(w.size <= 4 ? v : ored, w.value);
+    }
+    for (uint32_t i = 0; i < SCRIPT_BOSS_BLOCK_SIZE; i++) {
+        if (!is_written[i]) {
+            EXPECT_EQ(k.b[i], unset_byte(i)) << "+" << i;
+        }
+    }
 }
 
 TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {

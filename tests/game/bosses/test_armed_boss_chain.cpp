@@ -248,6 +248,7 @@ TEST_F(ArmedChain, ASegmentStartsFromTheRecordAndItsAnimation) {
 // drawn only while the chain reaches out; the game runs the types the
 // animation service leaves to it.
 TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
+    const tq_test::ZeroedRecords zeros;
     for (const int16_t reach : {int16_t(0), int16_t(64), int16_t(-1)}) {
         SCOPED_TRACE(reach);
         chain();
@@ -309,6 +310,7 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
 // The tip passes what it lost to the controller: a hundredth of it times
 // the percentage for the hitter, whole for shots of other kinds.
 TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
+    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     struct Case {
         uint8_t hit_by, kind;
@@ -352,6 +354,7 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
 // The tip registers as a hazard and then as a target unless the boss runs a
 // scripted phase; it takes the boss's colour and is drawn.
 TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
+    const tq_test::ZeroedRecords zeros;
     for (const uint8_t ctl : {uint8_t(0x00), uint8_t(0xFE), uint8_t(0x01)}) {
         SCOPED_TRACE(int(ctl));
         chain();
@@ -380,6 +383,7 @@ TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
 // Through its open frame the tip takes no hits (flags 10, the hit dropped),
 // but the bomb burns a quarter point off it each frame, passed on whole.
 TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
+    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t LINK = obj_addr(8, 0);
     for (const uint8_t bomb : {uint8_t(0x00), uint8_t(0x04), uint8_t(0xFB)}) {
         SCOPED_TRACE(int(bomb));
@@ -415,6 +419,7 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
 // Sparks: off the point of the hit where the tip's box overlaps the shot's.
 // A closed tip throws one on every hit; the open tip one time in eleven.
 TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
+    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     const uint32_t zero_seed = seed_drawing(5, 0), other_seed = seed_drawing(5, 3);
     struct Case {
@@ -455,6 +460,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
 // Below the boss's mark, a tip that shows a colour gives off smoke; D0 is
 // the mark otherwise, and untouched in phase 0.
 TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         int16_t phase;
         int32_t hp, mark;
@@ -493,6 +499,7 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
 
 // As the reach starts out (128), the tip starts its animation again.
 TEST_F(ArmedChain, TheTipRestartsItsAnimationAsTheChainStartsOut) {
+    const tq_test::ZeroedRecords zeros;
     for (const int16_t reach : {int16_t(128), int16_t(256)}) {
         chain();
         hm.put8(SB_CTL_BITS, 0x40);
@@ -574,6 +581,7 @@ TEST_F(ArmedCrown, APieceStartsFromItsRow) {
 // other list once its own has run out, and at that list's end throws a shot
 // and hands the pick back.
 TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t n, pick;
         int16_t timer;
@@ -612,6 +620,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
 
 // 8 on the frame after showing 6, 6 on a hit, the boss's colour otherwise.
 TEST_F(ArmedCrown, APieceFlashesOnAHit) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t before, hit;
         uint8_t after;
@@ -634,6 +643,7 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
 }
 
 TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
+    const tq_test::ZeroedRecords zeros;
     pool_all_free(hm);
     obj_set_free(hm, 3, 20, false);
     piece(2, 5);
@@ -657,6 +667,7 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
 
 // The shot goes to groups 9-10 only; with both full the pick is handed back all the same.
 TEST_F(ArmedCrown, AFullShotGroupStillEndsThePick) {
+    const tq_test::ZeroedRecords zeros;
     pool_all_free(hm);
     obj_set_free(hm, 3, 20, false);
     fill_group(9);

@@ -41,7 +41,8 @@ constexpr RecA rec_a(uint32_t i) {
 // Kind-B data block: the wreck frame, then an animation of 8-byte records.
 constexpr uint32_t BLOCK_B = 0x1D0400, RECS_B = 0x1D0500, WRECK_B_FRAME = 0x1E0400;
 
-class Armour : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Armour : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 5);
 

@@ -36,6 +36,8 @@ uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
 class ArmsBossArms : public ArmsBossTest {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const tq_test::ZeroedRecords zeros;
     ArmsBossArms() {
         // Every entry holds unless a test writes it.
         for (uint32_t i = 0; i < 60; i++) ListScript(hm, arm_entry(i)).op(WAIT, ListScript::FOREVER);

@@ -356,6 +356,7 @@ TEST_F(ArmsBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
 }
 
 TEST_F(ArmsBossCore, TheDefeatReportAndTheVortexEachSpawnTheirObjectOnce) {
+    const tq_test::ZeroedRecords zeros;
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(BOMB_STATE, 0x02);
@@ -522,6 +523,7 @@ TEST_F(ArmsBossCore, TheMiddleAimKeepsTheCoreOnScreen) {
 // The wait for the arms ends its entry at once when both are home, and
 // the next entry runs in the same frame.
 TEST_F(ArmsBossCore, TheWaitForTheArmsEndsOnlyWhenBothAreHome) {
+    const tq_test::ZeroedRecords zeros;
     for (const uint8_t arms : {uint8_t(0), A_AWAY, B_AWAY, uint8_t(HOME_LATCH | GUN_FIRE)}) {
         SCOPED_TRACE(int(arms));
         core(2);
@@ -574,6 +576,7 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
 // spread by a draw of up to 4 either way and kept to a byte; then the crash
 // (its alternative while the alternative sounds are on) and the leave.
 TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
+    const tq_test::ZeroedRecords zeros;
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
         core(2);

@@ -367,6 +367,7 @@ TEST_F(ArmsBossAttachment, TheAttachmentWaitsItsGateThenStartsItsAnimation) {
 // still within the first; the attachment rides its parent and is drawn
 // centred on its frame.
 TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         bool bit0;
         uint32_t cursor;

@@ -25,7 +25,8 @@ int row_zoom(uint32_t i) { return int(16 * i); }
 uint32_t row_phase(uint32_t j) { return 11 - j; }
 int record_height(uint32_t p) { return int(p) - 5; }
 
-class Boss121AC0Body : public Boss121AC0Test {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss121AC0Body : public ZeroedRecords, public Boss121AC0Test {
 protected:
     static constexpr uint32_t B = obj_addr(5, 0);
     Boss121AC0Body() {

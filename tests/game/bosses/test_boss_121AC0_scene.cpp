@@ -120,7 +120,8 @@ TEST_F(Boss121AC0Block, ABadCodeStopsTheDecoderWithTheCellsBeforeItWritten) {
 
 // ---- the scene states -----------------------------------------------------------------------------
 
-class Boss121AC0Scene : public Boss121AC0Test {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss121AC0Scene : public ZeroedRecords, public Boss121AC0Test {
 protected:
     static constexpr uint32_t S = obj_addr(2, 0);
     Boss121AC0Scene() {

@@ -145,6 +145,7 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMain
 }
 
 TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesInTheZone) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t zone_timer;
@@ -227,6 +228,7 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheDefeatGoesOnWithoutItsSparkBurst
 }
 
 TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroundTheFocus) {
+    const ZeroedRecords zeros;
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
     const uint32_t seed = 0x31415926;
     const std::vector<uint32_t> d = draws(seed, 2);

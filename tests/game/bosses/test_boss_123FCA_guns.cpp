@@ -48,7 +48,8 @@ TEST(Boss123FCARows, FortyRowsOfTheBossAndTheValueAdjustEachDescribedByItsAddres
     }
 }
 
-class Guns : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Guns : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(5, 3), SHOT = obj_addr(8, 0);
     Guns() {

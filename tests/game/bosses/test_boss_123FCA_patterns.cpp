@@ -177,6 +177,7 @@ TEST_F(Patterns, TheStartWaitOpensTheBossToHitsAndSetsTheWaypointWalkUp) {
 // ---- waypoints ------------------------------------------------------------------------------------
 
 TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStartsAgain) {
+    const ZeroedRecords zeros;
     // {frames, heading}: 2 frames of 0x1000, 1 of 0x3000, then the end.
     hm.poke_rom16(WAYPOINT_TABLE, 2);
     hm.poke_rom16(WAYPOINT_TABLE + 2, 0x1000);
@@ -195,6 +196,7 @@ TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStar
 }
 
 TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheChargeBit) {
+    const ZeroedRecords zeros;
     hm.poke_rom16(WAYPOINT_TABLE, 50);
     hm.poke_rom16(WAYPOINT_TABLE + 2, 0x2000);
     struct Case {

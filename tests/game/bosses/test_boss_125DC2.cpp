@@ -243,6 +243,7 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
 }
 
 TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndAnEffectEveryEighth) {
+    const ZeroedRecords zeros;
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
     const uint32_t seed = 0x31415926;
     const std::vector<uint32_t> d = draws(seed, 2);
@@ -272,6 +273,7 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
 }
 
 TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffectsThenEndTheParts) {
+    const ZeroedRecords zeros;
     set_slots({.video_ram = true});
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(200));
     hm.put8(SYS_FLAGS, 0x10);

@@ -239,6 +239,7 @@ TEST_F(Hazards, TheGrowingBombFreesItselfSilentlyWhenItsParentsHitPointsAreGone)
 }
 
 TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAnd31Drops) {
+    const ZeroedRecords zeros;
     hm.put32(PARENT + 36, 0);  // it no longer looks at its parent
     put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).pixel_x(150).pixel_y(200).angle(0xC040).speed(32));
     new_frame();
@@ -351,6 +352,7 @@ TEST_F(Hazards, ADropIsThrownFromTheBurstAtARandomSpeedAndAngleAsOneOfFourKinds)
 }
 
 TEST_F(Hazards, ADropFallsUnderGravityJoinsBothListsAndIsFreedBelowY251) {
+    const ZeroedRecords zeros;
     block().no_hit(0xFF).write(hm);
     struct Case {
         int16_t y;

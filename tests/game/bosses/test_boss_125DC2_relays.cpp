@@ -17,7 +17,8 @@ constexpr uint32_t P = obj_addr(4, 1);
 constexpr uint32_t SHOT = obj_addr(8, 0);
 constexpr uint32_t CLAW_LIST = CLAW_REC + 8, JOINT_LIST = JOINT_REC + 8;
 
-class Relays : public Boss125DC2Parts {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Relays : public ZeroedRecords, public Boss125DC2Parts {
 protected:
     Relays() {
         // Claw: a step, a two-byte hold marker, a step, the end.

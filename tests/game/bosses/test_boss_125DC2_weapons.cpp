@@ -114,6 +114,7 @@ TEST_F(HullPod, ThePodSlides92FramesBy6SixteenthsThenWaits30AndFliesOffAtTheRank
 }
 
 TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAnchor) {
+    const ZeroedRecords zeros;
     sliding(-2048, 100);
     new_frame();
     ASSERT_TRUE(tick(POD_SLIDE, W).done());
@@ -134,6 +135,7 @@ TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAncho
 }
 
 TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         uint8_t how;
@@ -215,6 +217,7 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
 }
 
 TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeitherMovesNorDraws) {
+    const ZeroedRecords zeros;
     vortex(true);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     sliding(-2048, 100);
@@ -245,6 +248,7 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
 }
 
 TEST_F(HullPod, AFlyingPodMovesLeftDrawsItselfAndGoesPastXMinus48) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool kept;
@@ -316,6 +320,7 @@ TEST_F(ClawDrone, ABudWhoseCompanionCannotBeSpawnedFreesItself) {
 }
 
 TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
+    const ZeroedRecords zeros;
     const uint32_t k = put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W));
     in_state(BUD, k);
     hm.put16(W + 66, 0);
@@ -398,6 +403,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
 }
 
 TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 1,
             GameObj{}.handler(DRONE_START).parent(W).flip(3).zoom_y(4).coll_flags(5).hit_by(6).hit_partner(SHOT));
     const uint32_t k = obj_addr(5, 1);
@@ -431,6 +437,7 @@ TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
 }
 
 TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo) {
+    const ZeroedRecords zeros;
     const uint8_t t = angle_of(40, 20);
     struct Case {
         uint8_t heading, after;
@@ -459,6 +466,7 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
 }
 
 TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
+    const ZeroedRecords zeros;
     in_state(DRONE);
     hm.put16(W + 66, 0);
     hm.put16(W + 80, 150);
@@ -481,6 +489,7 @@ TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
 }
 
 TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer;
         int16_t rank;
@@ -602,6 +611,7 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
 }
 
 TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
+    const ZeroedRecords zeros;
     const uint8_t t = angle_of(30, 10);  // from the missile's box centre to the player's
     struct Case {
         uint16_t facing;
@@ -628,6 +638,7 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
 }
 
 TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeedingUp) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t timer;
         uint16_t heading_after;

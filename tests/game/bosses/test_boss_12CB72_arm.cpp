@@ -147,6 +147,7 @@ protected:
 // ---- opening and closing -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtendedAtRest) {
+    const ZeroedRecords zeros;
     arm(OPENING, 7, 9, 0x0305);
     for (uint32_t i = 0; i < 4; i++) segment(i, 0x1111, 1);
     hm.put8(host() + 28, 2);  // vertical flip only: not mirrored
@@ -191,6 +192,7 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
 }
 
 TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
+    const ZeroedRecords zeros;
     arm(CLOSING);
     hm.put16(ARM + 58, 0);
     std::vector<uint32_t> states;
@@ -261,6 +263,7 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
 }
 
 TEST_F(Boss12CB72Arm, TheReachGrowsBy2AndTheWeaponFirstRunsOnThe18thExtendedFrame) {
+    const ZeroedRecords zeros;
     arm(EXTENDED);
     hm.put16(ARM_WEAPON, 0);
     int frames = 0;
@@ -322,6 +325,7 @@ TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
 }
 
 TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting) {
+    const ZeroedRecords zeros;
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 1);
     hm.put8(CMD1, 0x40);
@@ -411,6 +415,7 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
 }
 
 TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         bool fires;
@@ -446,6 +451,7 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
 }
 
 TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
+    const ZeroedRecords zeros;
     hm.put16(RANK_WORD, 128);  // (256 x 5) >> 7 = 10
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 2);
@@ -484,6 +490,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
 }
 
 TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t weapon;
@@ -517,6 +524,7 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
 }
 
 TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
+    const ZeroedRecords zeros;
     // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
     hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);
@@ -558,6 +566,7 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
 // whole frame, before a burst's or a fan's sound and shots, even where the
 // frame is drawn after the sound.
 TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t state;
@@ -652,6 +661,7 @@ TEST_F(Boss12CB72Homing, TheShotStartsAtTheArmsHeadFlyingLeftAsAHazardWithOneHit
 }
 
 TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t y, target_y;
         uint16_t heading_after;
@@ -667,6 +677,7 @@ TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
 }
 
 TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t danger;
         bool hazard;
@@ -683,6 +694,7 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
 // A flight frame the sprite list cannot take (a grid of no rows) declines
 // the frame, its move, turn and hazard entry undone.
 TEST_F(Boss12CB72Homing, AFlightFrameThatCannotBeDrawnDeclines) {
+    const ZeroedRecords zeros;
     put_grid_frame(hm, 0x1B4500, 0, 2, 0x660);
     put_coll_list(hm, COLL_HAZARDS, {});
     shot(150, 100, 0x8000);
@@ -730,6 +742,7 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
 }
 
 TEST_F(Boss12CB72Homing, TheVortexTakesItOnlyInsideItsWindowAndDrawsItOnce) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool taken;

@@ -157,6 +157,7 @@ TEST_F(Boss12CB72Beam, TheVortexTestAlwaysPassesSoAnOpenVortexCollapsesEveryBeam
 // ---- charging ----------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Beam, TheChargeDrawsItsGlowAndBaseAtTheLeadAndSpawnsAParticleInGroupZero) {
+    const ZeroedRecords zeros;
     beam(CHARGING, 30);
     ASSERT_TRUE(tick().done());
     // No preview at 30: only the glow at the lead + 64 and the base at the lead + 56.
@@ -178,6 +179,7 @@ TEST_F(Boss12CB72Beam, TheChargeDrawsItsGlowAndBaseAtTheLeadAndSpawnsAParticleIn
 }
 
 TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer, frame;
         bool preview;
@@ -320,6 +322,7 @@ TEST_F(Boss12CB72Beam, TheRecoilFadesByOneAFrameOfTheBeamAndZeroStays) {
 }
 
 TEST_F(Boss12CB72Beam, WhileFiringItShowsTwoPreviewsAboveTheEmitterOnEvenFrames) {
+    const ZeroedRecords zeros;
     beam(FIRING, 9);
     const uint32_t seed = 0x2468ACE1;
     hm.put32(RNG_SEED, seed);

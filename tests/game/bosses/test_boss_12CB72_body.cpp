@@ -138,6 +138,7 @@ TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartD
 // ---- member: motion ----------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
+    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
     hm.put16(CHAIN_HEADING, 0x1080);
     hm.put16(CHAIN_SPEED, uint16_t(-3));
@@ -156,6 +157,7 @@ TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
 }
 
 TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsItsSpacingBehindIt) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t own, follow;
         uint16_t after;
@@ -188,6 +190,7 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
 // ---- member: projection -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
+    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
     hm.put16(CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
@@ -213,6 +216,7 @@ TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndSca
 }
 
 TEST_F(Boss12CB72Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
+    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = 0x7FFFFFFF, .y3 = int32_t(0x80000000), .z3 = 0, .angle = 0x0000}});
     ASSERT_TRUE(tick(member(0)).done());
     // d = 100; 0x7FFFFF / 100 and -0x800000 / 100 overflow: -1 and 0 remain.
@@ -347,6 +351,7 @@ TEST_F(Boss12CB72Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPays
 }
 
 TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitterItself) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         uint32_t credited;
@@ -583,6 +588,8 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
 
 class Boss12CB72Neck : public Boss12CB72Body {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const ZeroedRecords zeros;
     Boss12CB72Neck() {
         put_tile_frame(hm, NECK_FRAME, 0x0777);
         // Predecessor at depth 200 facing 0, successor facing 0x40: the far

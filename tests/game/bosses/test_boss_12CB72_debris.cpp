@@ -52,6 +52,7 @@ protected:
 // unsigned depth word; both zooms 255 - 25500 / h; a one-tile frame is then
 // moved up and left by (256 - zoom) / 32.
 TEST_F(B12CB72Debris, TheProjectionPlacesZoomsAndCentresTheSprite) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t x3, y3;
@@ -161,6 +162,7 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
 // The flight hurts at h 104 or less (depths 0..9), is drawn at the depth
 // before its move, and is freed once the move takes the depth below 0.
 TEST_F(B12CB72Debris, TheFlightHurtsAtTheLastDepthsAndEndsBehindThePlane) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t z3;
         bool hazard, freed;

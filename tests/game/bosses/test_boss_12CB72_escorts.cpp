@@ -50,6 +50,7 @@ protected:
 // 2; while bit 0 of cmd0 is set x moves left by W x 64 after that, W being
 // the drift word under D0's high word. Drawn last (its registers stay).
 TEST_F(B12CB72Flyer, TheFlyerMovesSlowsAndIsPushedLeftOnTheBossCommand) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t direction;
         int16_t speed, speed_after;
@@ -173,6 +174,8 @@ constexpr uint16_t GUN_TILE = 0x7D0;
 
 class B12CB72Gun : public B12CB72Test {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const ZeroedRecords zeros;
     static constexpr uint32_t G = obj_addr(4, 2);
     static constexpr uint32_t RIDE = obj_addr(3, 25);
 

@@ -64,6 +64,7 @@ protected:
 // The emitter sits at the parent's position plus its offsets, less 8
 // pixels, and is drawn 8 pixels further up and left still.
 TEST_F(B12CB72Lightning, TheEmitterRidesOnItsParentAndAnimates) {
+    const ZeroedRecords zeros;
     emitter(400);
     ASSERT_TRUE(run(EMITTER, E, tile_draw(79, 1, 0x0005)).done());
     EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{EMITTER_TILE, 79, 51, 0}}));
@@ -78,6 +79,7 @@ TEST_F(B12CB72Lightning, TheEmitterRidesOnItsParentAndAnimates) {
 // the first segment); the emitter ends when the countdown before its
 // decrement is 1 or less, cutting its first segment loose.
 TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t countdown;
         bool thrown, ended;
@@ -197,6 +199,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
 // unless the shutdown bit is set, and flickers between its two frames every
 // two frames; cut loose, it goes to its removal, which cuts the one below.
 TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 0, GameObj{}.handler(SEGMENT).parent(E).colour(120));
     put_obj(hm, 5, 1, GameObj{}.handler(SEGMENT).parent(seg(0)));
     emitter(100);
@@ -234,6 +237,7 @@ TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
 // segments; once the emitter ends, it disappears from the top, one segment
 // a frame, with the objects run in pool order.
 TEST_F(B12CB72Lightning, TheChainGrowsFromTheBaseAndComesApartFromTheTop) {
+    const ZeroedRecords zeros;
     for (uint16_t base : {uint16_t(0), uint16_t(7), uint16_t(12)}) {
         SCOPED_TRACE(base);
         pool_all_free(hm);

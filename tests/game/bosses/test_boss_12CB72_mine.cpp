@@ -140,6 +140,7 @@ TEST_F(B12CB72Mine, TheBlastStartMovesTheMineAndGivesItTheLargeBox) {
 // which grows by 64 a frame and wraps; the mine moves, joins both lists, is
 // drawn (leaving the draw's registers) and goes below y 231.
 TEST_F(B12CB72Mine, TheDiveSteersDownSpeedsUpAndDrawsItsDirectionFrame) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t heading, steered;
         uint16_t speed_acc;
@@ -244,6 +245,7 @@ TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
 // The blast hurts and is drawn on 100 frames, its list looping, whatever
 // the hit points, the vortex or the shutdown bit say; then the removal frees it.
 TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {
+    const ZeroedRecords zeros;
     mine(76, 96);
     hm.put32(M, BLASTING);
     hm.put16(M + 6, 100);

@@ -91,6 +91,7 @@ TEST_F(Boss12CB72Parts, GrowingAndShrinkingShowTheBossFlashByOppositeRules) {
 }
 
 TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
+    const ZeroedRecords zeros;
     part(GROWING);
     hm.put16(PART + 30, 0xF0F0);
     hm.put16(PART + 6, 9);
@@ -136,6 +137,7 @@ TEST_F(Boss12CB72Parts, AFrameThatCannotBeDrawnDeclinesEveryDrawingState) {
 }
 
 TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses) {
+    const ZeroedRecords zeros;
     part(FIRING);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).pixel_x(), HOST_X + 32 - 8);
@@ -362,6 +364,7 @@ TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
 }
 
 TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
+    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).angle(192));
     hm.put8(WANDER_ON, 0xFF);
@@ -396,6 +399,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
 }
 
 TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
+    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD}});
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).speed(50).angle(0));
     hm.put8(WANDER_ON, 0);
@@ -409,7 +413,8 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
 
 // ---- palette cyclers ---------------------------------------------------------------------------------
 
-class Boss12CB72Cyclers : public B12CB72Test {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss12CB72Cyclers : public ZeroedRecords, public B12CB72Test {
 protected:
     static constexpr uint32_t BLOCK = 0x130256;
     static constexpr uint32_t CYCLER = obj_addr(4, 6);

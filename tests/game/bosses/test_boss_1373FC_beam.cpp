@@ -22,7 +22,8 @@ constexpr uint16_t beam_tile(uint32_t i) { return uint16_t(0x600 + i); }
 constexpr uint16_t spin_tile(uint32_t i) { return uint16_t(0x700 + i); }
 constexpr uint16_t GLOW_TILE = 0x4F1;
 
-class Boss1373FCBeam : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCBeam : public ZeroedRecords, public B1373FCTest {
 protected:
     static constexpr uint32_t E = obj_addr(4, 0);
 
@@ -222,6 +223,7 @@ protected:
 // The frame by the spin's high byte before its step; the spin rate falls by
 // 16 to no less than 64; the pull takes 1/8 pixel a frame off the x velocity.
 TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t spin;
         int16_t rate;
@@ -273,6 +275,7 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
 // Shot down it pays its points to the shooter's player; ended with the boss
 // parts it pays nobody; the vortex pays the scoring player and takes it over.
 TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t flags, bomb;

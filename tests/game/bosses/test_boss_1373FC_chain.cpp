@@ -23,7 +23,8 @@ constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x200 + i); }
 constexpr uint32_t frame_index(uint16_t heading) { return ((uint32_t(heading) + 1024) >> 11) & 15; }
 
-class Boss1373FCChain : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCChain : public ZeroedRecords, public B1373FCTest {
 protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(3, 2 + i); }  // 0 the head
 

@@ -18,7 +18,8 @@ constexpr uint32_t CORE = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 20, DY = -30, LEFT = -10, TOP = -8, RIGHT = 14, BOTTOM = 6;
 constexpr int CX = 120 + DX, CY = 100 + DY;
 
-class Boss1373FCCore : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCCore : public ZeroedRecords, public B1373FCTest {
 protected:
     Boss1373FCCore() {
         put_tile_frame(hm, ORB, ORB_TILE);

@@ -28,7 +28,8 @@ constexpr uint32_t pod_param(int x, int y, uint32_t index) {
     return (uint32_t(x) & 0xFFF) << 20 | (uint32_t(y) & 0xFFF) << 8 | index;
 }
 
-class Boss1373FCPods : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCPods : public ZeroedRecords, public B1373FCTest {
 protected:
     static constexpr uint32_t POD = obj_addr(4, 0);
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);

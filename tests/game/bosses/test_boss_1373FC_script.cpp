@@ -72,7 +72,8 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     EXPECT_EQ(obj(END_CHECK).handler(), 0x137460u);
 }
 
-class Boss1373FCDeath : public Boss1373FCScript {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCDeath : public ZeroedRecords, public Boss1373FCScript {
 protected:
     Boss1373FCDeath() {
         set_slots({.video_ram = true});

@@ -23,7 +23,8 @@ constexpr uint32_t cell_of(uint32_t column, bool b) { return 0x00120000 + column
 constexpr uint32_t BLANK_A_CELL = 0x00BB0000, BLANK_B_CELL = 0x00BB0001;
 constexpr uint32_t map_at(uint32_t n) { return MAPS + 8 * n; }
 
-class Boss1373FCStrips : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCStrips : public ZeroedRecords, public B1373FCTest {
 protected:
     static constexpr uint32_t STRIP_OBJ = obj_addr(4, 0);
 

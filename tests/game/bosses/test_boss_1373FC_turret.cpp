@@ -18,7 +18,8 @@ constexpr uint32_t SHOT = 0x0CD124, DEBRIS = 0x13E4EE;
 constexpr uint32_t TURRET = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 
-class Boss1373FCTurret : public B1373FCTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Boss1373FCTurret : public ZeroedRecords, public B1373FCTest {
 protected:
     Boss1373FCTurret() {
         put_sound_commands(hm, {42, 53});

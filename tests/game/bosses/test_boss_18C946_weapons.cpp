@@ -243,6 +243,7 @@ TEST_F(Weapons, TheLastVolleysOfABurstLeadToThePause) {
 }
 
 TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t bursts, phase;
         uint32_t next;
@@ -487,6 +488,7 @@ TEST_F(Floor, ALineAtHeightMinus160Declines) {
 }
 
 TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rock;
         bool ends;

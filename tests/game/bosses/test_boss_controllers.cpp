@@ -182,6 +182,7 @@ TEST_F(Controller, TheMarkComesDownOneStepAFrame) {
 }
 
 TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
+    const ZeroedRecords zeros;
     for (const auto& [row, speed] : {std::pair{REFORMING, 128u}, std::pair{ARMED, 64u}}) {
         SCOPED_TRACE(hex(row));
         boss(row, 2, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);

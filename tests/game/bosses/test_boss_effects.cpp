@@ -17,7 +17,8 @@ constexpr uint32_t QUEUE = 0x4018B0, QUEUE_COUNT = 0x402210, QUEUE_PENDING = 0x4
 
 // ---- hit-spark drawer -----------------------------------------------------------------------------
 
-class SparkDrawer : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class SparkDrawer : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t D = obj_addr(4, 0);
     SparkDrawer() {

@@ -95,7 +95,8 @@ TEST_F(BossTest, TheSpawnTableWalksItsSeventeenRowsInOrderAndLeavesOutARowWhoseG
 
 // ---- hit sparks -----------------------------------------------------------------------------------
 
-class HitSpark : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class HitSpark : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t RELAY = obj_addr(4, 1), OTHER = obj_addr(4, 2);
 
@@ -307,6 +308,7 @@ TEST_F(Steering, TheMoveCarriesTheAnchorAlongTheHeadingByteAtTheSpeed) {
 // ---- parts' collision join and draw ---------------------------------------------------------------
 
 TEST_F(BossTest, ThePartJoinRowJoinsBothListsOnlyWhileTheBossCanBeHitAndItHasABox) {
+    const ZeroedRecords zeros;
     const uint32_t part = put_obj(hm, 4, 3, GameObj{}.handler(0x11B17C).colour(1).base_colour(0x21));
     struct Case {
         uint8_t no_hit;

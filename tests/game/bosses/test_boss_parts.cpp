@@ -30,7 +30,8 @@ constexpr Kind KINDS[] = {
     {0x125786, 0x1258AE, 16, 28},
 };
 
-class Parts : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Parts : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 5);
 

@@ -17,7 +17,8 @@ constexpr uint32_t LAYER_X = 0x40C20C, LAYER_Y = 0x40C210, LINE_OFFSET = 0x4022A
 
 // ---- vortex drag ----------------------------------------------------------------------------------
 
-class VortexDrag : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class VortexDrag : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t V = obj_addr(4, 4);
     VortexDrag() {
@@ -99,7 +100,8 @@ TEST_F(VortexDrag, TheDragEndsWithTheBossesPartsLeavingTheAnchorWhereItIs) {
 
 // ---- playfield body -------------------------------------------------------------------------------
 
-class PlayfieldBody : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class PlayfieldBody : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t B = obj_addr(4, 6);
     PlayfieldBody() {

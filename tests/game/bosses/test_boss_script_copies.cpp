@@ -147,6 +147,7 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
 }
 
 TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
+    const ZeroedRecords zeros;
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));
         boss(row);
@@ -213,6 +214,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
 // ---- the states' own copy --------------------------------------------------------------
 
 TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
+    const ZeroedRecords zeros;
     pool_all_free(hm);
     put_obj(hm, 2, 0, GameObj{}.world_x(fixed(100)).world_y(fixed(60)).script(SCRIPT).speed(0x0100));
     hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
@@ -256,6 +258,7 @@ TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
 // ---- the defeat entry --------------------------------------------------------------------
 
 TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         uint32_t partner, owner;

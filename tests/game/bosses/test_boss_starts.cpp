@@ -217,6 +217,7 @@ TEST_F(Starts, ACorePartSpawnedWithoutRoomIsKeptAsTheFailedAddress) {
 // ---- the re-forming boss --------------------------------------------------------------------
 
 TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheController) {
+    const ZeroedRecords zeros;
     const std::pair<uint32_t, uint32_t> members[] = {{0x18C946, 0x18C912}, {0x18C964, 0x18C924}};
     for (const auto& [row, at] : members) {
         SCOPED_TRACE(hex(row));

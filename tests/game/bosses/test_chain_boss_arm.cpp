@@ -41,7 +41,8 @@ TEST(ChainArmRows, TwentyEightRowsOfSubsystemTenTwoOfThemComparingNoRegisters) {
     EXPECT_EQ(std::count_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == 0x12ABFC; }), 0);
 }
 
-class ChainArm : public ChainArmTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class ChainArm : public ZeroedRecords, public ChainArmTest {
 protected:
     ChainArm() {
         hm.poke_rom16(LINK_REC, 24);

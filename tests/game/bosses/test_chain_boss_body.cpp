@@ -17,7 +17,8 @@ constexpr uint32_t ONE_SHOT = 0x12BDB2, DEBRIS = 0x13E4EE;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // the last hitter
 constexpr uint32_t BROKEN = 6, VOLLEY = 7, TABLE = 58, LENGTH = 66, DRAW_X = 80, DRAW_Y = 82, END = 89;
 
-class ChainBody : public ChainBossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class ChainBody : public ZeroedRecords, public ChainBossTest {
 protected:
     ChainBody() {
         // A healthy body at rest: mode 9 writes no pose, the heading sits on

@@ -27,7 +27,8 @@ constexpr uint32_t EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 // Record k of band b: frame tile 0x800 + 16b + k, flip k, offsets (10b + k, -(10b + k)).
 constexpr uint16_t band_tile(uint32_t b, uint32_t k) { return uint16_t(0x800 + 16 * b + k); }
 
-class ChainGuns : public ChainArmTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class ChainGuns : public ZeroedRecords, public ChainArmTest {
 protected:
     static constexpr uint32_t LINK = obj_addr(4, 0);
 
@@ -491,6 +492,7 @@ protected:
 // direction, blinks its colour, shows the frame of (direction + 4) / 8,
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
+    const ZeroedRecords zeros;
     const uint32_t s = shard(-30, 20, 0x004B);
     const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
                                        .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});

@@ -119,6 +119,7 @@ TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
 // In flight: listed as a hazard, moved 14 along its direction, frame by
 // (direction + 4) / 8 and flip by quadrant, drawn.
 TEST_F(ChainOrbs, AnOrbFliesStraightAndIsDrawnByItsDirection) {
+    const ZeroedRecords zeros;
     for (const uint16_t dir : {0x0000, 0x003B, 0x003C, 0x0054, 0x00BC, 0x00FC}) {
         SCOPED_TRACE(hex(dir));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

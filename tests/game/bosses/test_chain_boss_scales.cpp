@@ -114,6 +114,7 @@ TEST_F(ChainScales, TheDetachTakesItsDirectionAndTurnFromTheLink) {
 // moved along the direction's high byte, direction less the turn, listed as
 // a hazard, clock + 8.
 TEST_F(ChainScales, ADetachedScaleSpeedsUpEveryThirtyTwoFramesAndTurns) {
+    const ZeroedRecords zeros;
     detached(100, 100, 0x0000, 2048, 0xFF80);
     std::vector<int16_t> speeds;
     for (int f = 0; f < 66; f++) {
@@ -165,6 +166,7 @@ TEST_F(ChainScales, TheSpinShowsEveryOtherDirectionFrameAndMirrorsTheSecondHalf)
 // area (freed after the draw), shot down or boss over (the shared explosion
 // with its sound, the direction byte moved to the low byte), the vortex.
 TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
+    const ZeroedRecords zeros;
     struct Case {
         std::string what;
         int16_t x, y;

@@ -27,7 +27,8 @@ constexpr uint16_t FLY_TILE = 0x7E0, CHANGE_TILE = 0x7E4, SPIN_TILE = 0x7F0;
 int16_t cosine(uint8_t a) { return sin_entry(a + 64u); }
 int16_t sine(uint8_t a) { return sin_entry(a); }
 
-class Dasher : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Dasher : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t D = obj_addr(5, 4);
     static constexpr uint32_t SHOT = obj_addr(7, 0);

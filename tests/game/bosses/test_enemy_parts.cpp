@@ -64,7 +64,8 @@ void put_jump(HandMachine& hm, uint32_t at, uint32_t list) {
     hm.poke_rom32(at + 2, list);
 }
 
-class EnemyParts : public ScriptBossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class EnemyParts : public ZeroedRecords, public ScriptBossTest {
 protected:
     EnemyParts() {
         for (uint32_t i = 0; i < 48; i++) put_tile_frame(hm, frame_at(i), uint16_t(0x400 + i), 0x0005);

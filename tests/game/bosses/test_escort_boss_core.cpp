@@ -424,6 +424,7 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
 }
 
 TEST_F(EscortBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
+    const ZeroedRecords zeros;
     core(2);
     hm.put8(BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
@@ -444,6 +445,7 @@ protected:
 };
 
 TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t a, b;
         uint8_t before, after;
@@ -506,6 +508,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
 // Climbing turns the core up or down toward the player (y - 2), turns by
 // operand 2, moves, and keeps its y between 0 and 200.
 TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t target;
         int16_t player_y, anchor_y;

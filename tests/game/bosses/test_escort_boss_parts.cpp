@@ -242,6 +242,7 @@ TEST_F(EscortBossParts, AHitSwingsThePartAndFlashesIt) {
 }
 
 TEST_F(EscortBossParts, ThePartDrawsCentredOnItsAnchorAndEntersBothLists) {
+    const ZeroedRecords zeros;
     for (const uint32_t row : {STANDING, MOVING}) {
         SCOPED_TRACE(hex(row));
         part(row);
@@ -284,6 +285,7 @@ TEST_F(EscortBossParts, AnAnimationTheServiceCannotStepDeclinesThePart) {
 // ---- the moving part ----------------------------------------------------------------------------
 
 TEST_F(EscortBossParts, TheMovingPartStraightensByFourFromEitherSide) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t before, after;
     } cases[] = {{0x10, 0x0C}, {0xF0, 0xF4}, {0x80, 0x84}, {0x7F, 0x7B}, {0x00, 0xFC}};

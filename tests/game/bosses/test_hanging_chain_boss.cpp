@@ -194,6 +194,7 @@ TEST_F(HangingChain, TheControllerLeavesOtherPhasesAndStepsToTheGame) {
 }
 
 TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
+    const ZeroedRecords zeros;
     controller(2, true, fixed(850));
     hm.put8(C + 53, 1);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
@@ -384,6 +385,7 @@ TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
 // The pinned object moves with the controller's script step; the whole
 // chain is shifted after it and the controller takes the head's anchor.
 TEST_F(Chain, ThePinnedObjectFollowsTheControllersStep) {
+    const ZeroedRecords zeros;
     chain();
     hm.put16(PIN_INDEX, 3);
     hm.put16(SB_PREV_ANCHOR_X, 90);  // the script moved the controller by (10, -4)
@@ -509,6 +511,7 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
 }
 
 TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
+    const ZeroedRecords zeros;
     link(3);
     hm.put8(SHOT + 34, 1);
     hm.put32(link_at(3) + 36, uint32_t(-fixed(2)));
@@ -539,6 +542,7 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
 
 // While the chain spins, player shots of most kinds bounce off it.
 TEST_F(Links, ASpinningChainBouncesShotsBack) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t kind, hit_by;
         int32_t vx, vx_after;
@@ -589,6 +593,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
 }
 
 TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
+    const ZeroedRecords zeros;
     constexpr uint32_t OPEN = 0x191B2A, DEAD = 0x191928;
     hm.poke_rom16(OPEN, 0);
     put_anim_list(hm, OPEN + 2, {{9, FRAME_B}, {-1, 0}});
@@ -628,6 +633,7 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
 }
 
 TEST_F(Links, LinksWobbleUnlessHeldStillAndEndWithTheFight) {
+    const ZeroedRecords zeros;
     for (const uint16_t frame : {0, 8, 63}) {
         SCOPED_TRACE(frame);
         link(5);
@@ -669,6 +675,7 @@ protected:
 };
 
 TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame, step;
         uint8_t attack;
@@ -700,6 +707,7 @@ TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
 }
 
 TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
+    const ZeroedRecords zeros;
     for (const uint8_t k : {3, 4}) {
         SCOPED_TRACE(int(k));
         link(k);
@@ -718,6 +726,7 @@ TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
 }
 
 TEST_F(Links, RingShotsSplashesAndTheirRequests) {
+    const ZeroedRecords zeros;
     for (const uint8_t k : {1, 9, 0}) {
         SCOPED_TRACE(int(k));
         link(k);

@@ -84,6 +84,7 @@ protected:
 // ---- decorations ---------------------------------------------------------------------
 
 TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)));
     ASSERT_TRUE(run(DECO_START).done());
     const GameObj d = obj(O);
@@ -104,6 +105,7 @@ TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
 // Decorations 7, 8 and 9 open in turn at phases 31, 63 and 95 of a 128-frame
 // cycle; the tip's opens at 127 whatever the turn.
 TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t n, turn, ctl;
         uint16_t frame;
@@ -144,6 +146,7 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
 }
 
 TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t rec;
         uint16_t link_angle, link_anim_type;

@@ -114,6 +114,7 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 // ---- glide ----------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheGlideSlowsWithItsTimerAndReadsTheSineTableByTheWholeHeadingWord) {
+    const ZeroedRecords zeros;
     // The start's spread lands in the word's high byte: the table is read at
     // twice the whole word, past its 256 entries.
     hm.poke_rom16(SINE_TABLE + 2 * 0x2C47, uint16_t(-0x1234));
@@ -187,6 +188,7 @@ TEST_F(Pod, AGlidingPodThatLeavesThePlayAreaIsFreedWithTheCoordinateThatFailedIn
 // ---- vortex capture -------------------------------------------------------------------------------
 
 TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
+    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 0);
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
@@ -208,6 +210,7 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 }
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
+    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 200);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
@@ -234,6 +237,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
 // ---- opening --------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
+    const ZeroedRecords zeros;
     pod(POD_OPENING, 100, 120);
     std::vector<uint32_t> frames;
     const native_regs_t in = entry();
@@ -283,7 +287,8 @@ TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
 
 // ---- turret ---------------------------------------------------------------------------------------
 
-class Turret : public Pod {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Turret : public ZeroedRecords, public Pod {
 protected:
     // The pod's box centre lies 23 left of and 2 above player 1's.
     Turret() { pod(POD_TURRET, 30, 140, 0); }

@@ -10,7 +10,8 @@ using namespace tq_test;
 
 // ---- splitting mine -------------------------------------------------------------------------------
 
-class Mine : public HomingTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Mine : public ZeroedRecords, public HomingTest {
 protected:
     static constexpr uint32_t M = obj_addr(5, 0);
     // A mine in flight at (100, 100) toward (130, 110), heading byte `heading`.
@@ -282,7 +283,8 @@ TEST_F(Mine, AMineWhoseAnimationNeverShowsAFrameOrWhoseFrameCannotBeDrawnDecline
 
 // ---- homing missile -------------------------------------------------------------------------------
 
-class Missile : public HomingTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Missile : public ZeroedRecords, public HomingTest {
 protected:
     static constexpr uint32_t M = obj_addr(9, 0);
     // A missile at (30, 140) homing on player 1 at (60, 150), speed and turn rate 0.

@@ -43,7 +43,8 @@ constexpr uint32_t frame_at(uint32_t i) { return FRAMES + 0x40 * i; }
 constexpr uint16_t frame_height(uint32_t i) { return uint16_t(1 + i % 3); }
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x500 + 0x10 * i); }
 
-class HoverParts : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class HoverParts : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     HoverParts() {

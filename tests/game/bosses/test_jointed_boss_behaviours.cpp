@@ -20,7 +20,8 @@ constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 constexpr uint32_t SPARK_SLOTS = 0x40B0F6;
 
-class JointedBehaviours : public JointedPartTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class JointedBehaviours : public ZeroedRecords, public JointedPartTest {
 protected:
     JointedBehaviours() {
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]).pixel_x(125).pixel_y(95)

@@ -15,7 +15,8 @@ using namespace tq_test::jointed;
 constexpr uint32_t KNEE_OFFSETS = 0x13573E, MIDDLE_OFFSETS = 0x135906, TIP_OFFSETS = 0x135A06;
 constexpr uint32_t BOX_TABLE = 0x136C82;
 
-class JointedParts : public JointedPartTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class JointedParts : public ZeroedRecords, public JointedPartTest {
 protected:
     JointedParts() {
         // Child offsets by the upper part's frame index, each table its own.

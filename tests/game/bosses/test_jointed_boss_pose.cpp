@@ -20,7 +20,8 @@ constexpr uint32_t SEQUENCE = 0x1338EE, ARM_POSE_A = 0x1343FA, ARM_POSE_B = 0x13
 constexpr uint32_t JUMP_SPEED = 24, STEP = 34, PHASE = 34, PASSED_96 = 35, SWAPPED = 58, FRAMES = 62;
 constexpr uint32_t WALK_SLOTS = 68;
 
-class JointedPose : public JointedTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class JointedPose : public ZeroedRecords, public JointedTest {
 protected:
     JointedPose() {
         put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD));

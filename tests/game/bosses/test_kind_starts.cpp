@@ -168,6 +168,7 @@ TEST_F(TimedStarts, OnceTheWaitIsOverTheKindIsSetUpAndHandedToItsBody) {
 // The animation is asked about before the sound: a type the service does
 // not take declines with nothing played.
 TEST_F(TimedStarts, AnAnimationThatWouldDeclineStopsTheStartBeforeAnySound) {
+    const ZeroedRecords zeros;
     const struct {
         uint32_t start, anim;
     } starts[] = {{0x17D96C, 0x17DACA}, {0x17EC8C, 0x182956}, {0x17FE9A, 0x17FF52}, {0x180F74, 0x18103C},

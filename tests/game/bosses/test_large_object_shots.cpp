@@ -26,7 +26,8 @@ constexpr uint32_t FRAMES = 0x1E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x700 + i); }
 
-class Throws : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Throws : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t O = obj_addr(9, 3);
     static constexpr uint32_t BIG = obj_addr(3, 1);  // the large object that threw it
@@ -484,6 +485,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
 }
 
 TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
+    const ZeroedRecords zeros;
     drone(0x80);
     std::vector<uint8_t> flips;
     std::vector<uint32_t> frames;
@@ -500,6 +502,7 @@ TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
 }
 
 TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesNot) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer;
         uint8_t faces_right;

@@ -25,7 +25,8 @@ constexpr uint16_t launch_tile(uint32_t i) { return uint16_t(0x900 + i); }
 int32_t step_x(int speed, uint8_t a) { return speed * sin_entry(uint8_t(a + 64)); }
 int32_t step_y(int speed, uint8_t a) { return speed * sin_entry(a); }
 
-class HomingMissile : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class HomingMissile : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t M = obj_addr(9, 0);
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
@@ -287,6 +288,7 @@ protected:
 // direction points up, which instead lifts it by its frame's height; at the
 // list's end mark it becomes the mine.
 TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
+    const ZeroedRecords zeros;
     for (uint8_t direction : {0x40, 0xC0}) {
         SCOPED_TRACE(int(direction));
         const bool up = direction & 0x80;
@@ -331,6 +333,7 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
 // both lists; then the bob takes its direction from bit 15 and its step
 // from bits 16-19 of the next seed.
 TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
+    const ZeroedRecords zeros;
     for (uint32_t seed : {0x00000000u, 0x12345678u, 0xCAFEF00Du}) {
         SCOPED_TRACE(hex(seed));
         put_obj(hm, 9, 1, GameObj{}.handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
@@ -376,6 +379,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
 // The bob velocity swings between -384 and 384 by its step; the mine drifts
 // half a pixel left a frame and moves by the velocity in 1/256 pixel.
 TEST_F(DriftingMine, TheBobSwingsBetweenItsLimits) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t up;
         int16_t bob;
@@ -400,6 +404,7 @@ TEST_F(DriftingMine, TheBobSwingsBetweenItsLimits) {
 // It hurts on odd frames with the wide box and can be hit on even frames
 // with the narrow one; it is freed past x -47.
 TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t frame;
         int16_t x;
@@ -432,6 +437,7 @@ TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
 // 10, which dies out by one a frame; the direction word keeps the drift
 // cursor's high byte. Hits by a ship do not push it.
 TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         int16_t speed_before;
@@ -466,6 +472,7 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
 // Boss parts ended: debris sized by the mine's frame, sound 53, freed. The
 // vortex pays the scoring player and takes it, its colour left as it was.
 TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
+    const ZeroedRecords zeros;
     for (uint32_t state : {THROWN, DRIFTING}) {
         SCOPED_TRACE(hex(state));
         pool_all_free(hm);

@@ -95,6 +95,7 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
 // box centre, shifted by the leader's own box words, and the leader moves 8
 // along the new heading.
 TEST_F(Wave, TheLeaderTurnsASixteenthTowardItsPlayerAndMovesAtSpeedEight) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(130).pixel_y(100).box_right(16).box_bottom(16));
     struct Case {
         uint16_t heading;
@@ -186,6 +187,7 @@ TEST_F(Wave, AMemberStartCountsItselfAndSetsUpItsFields) {
 // angle across, and the sine of that angle times a radius that follows the
 // sine of its pulse phase down.
 TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t place, phase, pulse;
     } cases[] = {{0, 0, 0}, {2, 10, 64}, {5, 200, 200}, {1, 250, 255}};
@@ -261,6 +263,7 @@ TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
 }
 
 TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t before, after;
     } cases[] = {{3, 2}, {1, -1}, {0, -2}};

@@ -228,6 +228,7 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
 }
 
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
+    const ZeroedRecords zeros;
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(SND_ALT, 1);

@@ -140,6 +140,7 @@ TEST_F(PartClass, StartsLoadTheRecordAndKeepTheUnmirroredBox) {
 // ---- the two part states ------------------------------------------------------------------
 
 TEST_F(PartClass, ARelayPartRidesAnimatesTakesTheBodyColourAndRegistersOutsideScriptedPhases) {
+    const ZeroedRecords zeros;
     for (const bool scripted : {false, true}) {
         SCOPED_TRACE(scripted);
         put_obj(hm, 3, 0, part(PLATE));
@@ -164,6 +165,7 @@ TEST_F(PartClass, ARelayPartRidesAnimatesTakesTheBodyColourAndRegistersOutsideSc
 }
 
 TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
@@ -193,6 +195,7 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
 // An armoured relay part shows no flash; a bomb wears it down a quarter
 // point a frame in the name of the bomb's object.
 TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
+    const ZeroedRecords zeros;
     for (const uint8_t bomb : {0x04, 0x03}) {
         SCOPED_TRACE(int(bomb));
         put_obj(hm, 3, 0, part(PLATE).coll_flags(0x02).hp(0));
@@ -235,6 +238,7 @@ TEST_F(PartClass, ARelayPartLingersAtTheEndOfTheFightOrWhenItsAttackGoesNegative
 }
 
 TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGame) {
+    const ZeroedRecords zeros;
     put_obj(hm, 3, 0, part(PLATE, OWN).hit_by(1).hit_partner(SHOT));
     hm.put8(SB_BODY_COLOUR, 0x2A);
     std::vector<uint8_t> colours;
@@ -272,6 +276,7 @@ TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGam
 // ---- mirror, tail and attack plates ------------------------------------------------------
 
 TEST_F(PartClass, TheSecondFormMirrorsEveryPartAboutItsFrameWidth) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t ctl;
         uint8_t flip;
@@ -299,6 +304,7 @@ TEST_F(PartClass, TheSecondFormMirrorsEveryPartAboutItsFrameWidth) {
 }
 
 TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         bool plates_shown, hidden;
@@ -326,6 +332,7 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
 
 // A request shows the plates for 40 frames; the lone plate then ends the show.
 TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
+    const ZeroedRecords zeros;
     constexpr uint32_t LONE = 0x189022;
     for (const uint32_t desc : {LONE, DESC}) {
         SCOPED_TRACE(hex(desc));
@@ -347,6 +354,7 @@ TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
 // ---- turret --------------------------------------------------------------------------------
 
 TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank;
         uint8_t ctl;
@@ -386,6 +394,7 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
 // The fan opens one step a frame and fires a pair on every fourth step up
 // to 23, then the turret aims at the player again.
 TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
+    const ZeroedRecords zeros;
     for (const uint8_t ctl : {FIRST, SECOND}) {
         SCOPED_TRACE(int(ctl));
         put_obj(hm, 3, 0, with<uint32_t>(part(TURRET), 76, PLAYER_RECS[0]).angle(0x4000));
@@ -426,6 +435,7 @@ TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
 // ---- launcher ---------------------------------------------------------------------------
 
 TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         uint8_t attack, ctl;
@@ -479,6 +489,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
 // A rank far out of the game's range makes the heavy weapon's 16-bit
 // interval 0: the 68k divides by it, so the frame is the game's.
 TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
+    const ZeroedRecords zeros;
     put_obj(hm, 3, 0, part(LAUNCHER));
     hm.put16(RANK_WORD, uint16_t(384 - 13108));  // 13108 x 5 = 0x10004
     hm.put8(SB_ATTACK_BITS, 0x02);
@@ -489,6 +500,7 @@ TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
 }
 
 TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         int16_t phase;
@@ -555,6 +567,7 @@ protected:
 };
 
 TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t frame;
         uint8_t attack;
@@ -577,6 +590,7 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
 }
 
 TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
+    const ZeroedRecords zeros;
     for (const bool listed : {true, false}) {
         SCOPED_TRACE(listed);
         put_obj(hm, 3, 0, ended(HATCH_A, listed ? FRAME_B : FRAME_A));
@@ -589,6 +603,7 @@ TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
 }
 
 TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         uint8_t ctl;
@@ -621,6 +636,7 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
 }
 
 TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
+    const ZeroedRecords zeros;
     constexpr uint32_t OPEN = 0x33F0C, SHUT = 0x33E40;
     put_tile_frame(hm, OPEN, 0x600);
     put_tile_frame(hm, SHUT, 0x601);

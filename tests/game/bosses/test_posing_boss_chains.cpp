@@ -32,7 +32,8 @@ TEST(PosingBossRows, SixteenMainObjectRowsOfSubsystemTen) {
                                             C3_RAISE, C3_SWING, C3_LOWER, C3_DAMAGED, C4_START, C4_PODS, C4_END, C5}));
 }
 
-class Poser : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Poser : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Poser() {

@@ -56,7 +56,8 @@ constexpr PoseRec pose_of(uint32_t i) {
     return {int8_t(3 + n), int8_t(-5 - n), int8_t(-2 - n), -4, int8_t(9 + n), int8_t(11 + 2 * n)};
 }
 
-class PoseParts : public BossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class PoseParts : public ZeroedRecords, public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {

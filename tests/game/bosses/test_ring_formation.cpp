@@ -237,6 +237,7 @@ TEST_F(RingFormation, TheVortexTakesMembersWhoseSpriteXIsFromMinusTenTo284) {
 // routine, the trail buffer's start, on itself and the frame goes on; any
 // other death routine is left to the 68k.
 TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
+    const tq_test::ZeroedRecords zeros;
     // The buffer start fills the member's own record from +16 on with eight
     // copies of the centre's {x, y, frame}: the script pointer's slot gets
     // the centre's frame (here a script that holds), the script timer and

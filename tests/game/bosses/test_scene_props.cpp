@@ -132,6 +132,7 @@ TEST_F(SceneProps, APropStartsOnItsParameter) {
 // A prop rides the ground and stands while the leader's x is below its own;
 // level with it or past it, it topples with its sound.
 TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t leader, x;
         bool topples;
@@ -245,6 +246,7 @@ TEST_F(SceneProps, ASweeperStartsFromItsTableRow) {
 // Sweepers move 6 pixels right a frame and go past x 320; only the one of
 // row 0 publishes its x.
 TEST_F(SceneProps, SweepersCrossAndTheLeaderPublishesItsX) {
+    const ZeroedRecords zeros;
     constexpr uint32_t LIST = 0x1C4000;
     hm.poke_rom16(LIST, 0);
     put_anim_list(hm, LIST + 2, {{30, 0x1C2000}, {-1, 0}});

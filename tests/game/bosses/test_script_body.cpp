@@ -71,6 +71,7 @@ protected:
 // ---- a live frame --------------------------------------------------------------------------
 
 TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
+    const ZeroedRecords zeros;
     place(enemy(100, 60));
     RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -101,6 +102,7 @@ TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
 
 // The bounds count as inside; D0's low word names the coordinate that failed.
 TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool freed;
@@ -130,6 +132,7 @@ TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
 
 // The vortex takes sprites whose centred x lies from -10 to 284.
 TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
+    const ZeroedRecords zeros;
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     struct Case {
         int16_t sprite_x;
@@ -156,6 +159,7 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
 }
 
 TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
+    const ZeroedRecords zeros;
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     hm.put16(COLL_VORTEX_RADIUS, 0x7000);
     place(enemy(150, 100).zoom_x(0x40).zoom_y(0x20));
@@ -176,6 +180,7 @@ TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
 // ---- deaths ----------------------------------------------------------------------------
 
 TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
+    const ZeroedRecords zeros;
     hm.poke_rom16(0x179B3A, 0);
     put_anim_list(hm, 0x179B3C, {{5, F1}});
     hm.poke_rom16(0x179B8C, 0);
@@ -283,6 +288,7 @@ TEST_F(Body, TheExplosionSoundGoesFirstAndNeverBeforeADecline) {
 // ---- kind steps ----------------------------------------------------------------------------
 
 TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t kind;
         uint8_t zoom_y, zoom_x;
@@ -325,6 +331,7 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
 }
 
 TEST_F(Body, TheFlickerRestartsItsAnimationEveryFrameWithTheOtherListEveryThird) {
+    const ZeroedRecords zeros;
     hm.poke_rom16(0x182956, 0);
     put_anim_list(hm, 0x182958, {{4, F1}});
     hm.poke_rom16(0x1829B8, 0);
@@ -344,6 +351,7 @@ TEST_F(Body, TheFlickerRestartsItsAnimationEveryFrameWithTheOtherListEveryThird)
 // The lurker waits on its parent, attacks with sound 17, then moves into its
 // companion, which waits for the target player within reach.
 TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) {
+    const ZeroedRecords zeros;
     hm.poke_rom16(0x183050, 0);
     put_anim_list(hm, 0x183052, {{30, F1}});
     ListScript(hm, 0x1831E2).op(0x17921A, 40);
@@ -396,6 +404,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
+    const ZeroedRecords zeros;
     rom_bytes(hm, 0x1849D6, 16, [](uint32_t i) { return uint8_t(100 * i); });
     hm.put16(0x40887E, 0x0020);  // rank byte 200: reach 32 + 63
     for (const uint32_t list : {0x1830C0u, 0x183120u, 0x183184u, 0x1831ACu}) {
@@ -444,6 +453,7 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
 // ---- zoom-out step ------------------------------------------------------------------------
 
 TEST_F(Body, TheZoomOutStepDrawsSmallerUntilAZoomReaches240) {
+    const ZeroedRecords zeros;
     for (const uint32_t row : {0x17C662u, 0x17C700u}) {
         struct Case {
             uint8_t zy, zx;

@@ -77,6 +77,7 @@ TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
 
 // Each stage acts once its wait of 2 runs out and hands on with its own wait.
 TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
+    const ZeroedRecords zeros;
     // Pieces of the picture, {rows, columns}: no two alike.
     const uint8_t pieces[4][2] = {{2, 3}, {3, 2}, {1, 4}, {4, 1}};
     const uint32_t headers[4] = {0x081572, 0x08159C, 0x0815E6, 0x081648};

@@ -379,6 +379,7 @@ TEST_F(Core, OtherPhaseHandlersAndUnknownStepsDeclineBeforeAnySpawn) {
 }
 
 TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
+    const ZeroedRecords zeros;
     core();
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(BOMB_STATE, 0x02);

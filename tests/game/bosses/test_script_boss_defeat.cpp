@@ -101,6 +101,7 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
 // Each mover starts at its parent, steps its script and moves the parent by
 // the whole pixels the step moved it.
 TEST_F(Defeat, MoversCarryTheirParentByWhatTheirScriptMovedThem) {
+    const ZeroedRecords zeros;
     struct Mover {
         uint32_t start, tick, script;
     } movers[] = {{0x17933A, 0x179354, SCRIPT}, {0x17AC7E, 0x17ACA2, 0x17ACFA}, {0x17AD18, 0x17AD56, SCRIPT}};
@@ -191,6 +192,7 @@ TEST_F(Defeat, ThePostDefeatMoverTakesOverTheLastHit) {
 // ---- wreck and end object -------------------------------------------------------------
 
 TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
+    const ZeroedRecords zeros;
     boss();
     hm.poke_rom16(0x1C1000, 0);
     put_anim_list(hm, 0x1C1002, {{5, 0x1C0000}, {5, 0x1C0008}, {-1, 0}});
@@ -307,6 +309,7 @@ protected:
 };
 
 TEST_F(Part, StartsFromItsDescriptorsRecord) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t start;
         bool zoomed;
@@ -362,6 +365,7 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
 // A living part wobbles, rides on the body, registers unless a scripted
 // phase runs, and flashes 6, 8, then its own colour after a hit.
 TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
+    const ZeroedRecords zeros;
     for (const bool scripted : {false, true}) {
         SCOPED_TRACE(scripted);
         put_obj(hm, 3, 0, running().hit_by(1).hit_partner(SHOT));
@@ -398,6 +402,7 @@ TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
 // At half its hit points the part breaks open and reports the first defeat;
 // the second report comes at zero.
 TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
+    const ZeroedRecords zeros;
     struct Case {
         int32_t hp;
         bool breaks;
@@ -475,6 +480,7 @@ TEST_F(Part, DeclinesOnForeignRoutinesAndBeforeTheBreaksSound) {
 // kind and the frame is not a fourth one), off a random point of its box
 // for the ship on every third frame. It never flashes.
 TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
+    const ZeroedRecords zeros;
     constexpr uint32_t SHIP = PLAYER_RECS[0];
     struct Case {
         uint8_t hit_by, kind;

@@ -55,6 +55,7 @@ protected:
 
 // A position on a bound is outside: the enemy leaves without a trace.
 TEST_F(ListEnemy, FliesItsScriptInsideThePlayAreaAndLeavesOnItsBounds) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool inside;

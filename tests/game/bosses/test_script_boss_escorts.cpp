@@ -136,6 +136,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
 }
 
 TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
+    const ZeroedRecords zeros;
     escort();
     hm.put8(BOMB_STATE, 0x02);
     const struct {
@@ -249,6 +250,7 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
 }
 
 TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
@@ -287,6 +289,7 @@ TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {
 }
 
 TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
+    const ZeroedRecords zeros;
     escort();
     relay();
     put_coll_list(hm, COLL_TARGETS, {0x12345678});
@@ -312,6 +315,7 @@ TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
 }
 
 TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t escort_flags, ctl_bits;
         bool ends;
@@ -333,6 +337,7 @@ TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo)
 // ---- decoration ----------------------------------------------------------------------------
 
 TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTable) {
+    const ZeroedRecords zeros;
     escort();
     put_obj(hm, 3, 1, GameObj{}.handler(RELAY).parent(E).frame(frame(1)));
     put_obj(hm, 3, 2, GameObj{}.handler(DECORATION_START).parent(R));

@@ -249,6 +249,7 @@ TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
 // ---- runners -----------------------------------------------------------------------
 
 TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         int16_t x, y;  // where the anchor is shown

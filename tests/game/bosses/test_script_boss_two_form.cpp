@@ -211,6 +211,7 @@ TEST_F(TwoForm, BodyStepsAndZeroFrameEntriesRunTogetherInOneFrame) {
 }
 
 TEST_F(TwoForm, ALoopEntryRepeatsItsBodyCountTimesOrForEverWithTheCounterNegative) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t count, counter;
         int16_t runs;
@@ -228,6 +229,7 @@ TEST_F(TwoForm, ALoopEntryRepeatsItsBodyCountTimesOrForEverWithTheCounterNegativ
 }
 
 TEST_F(TwoForm, TheLandingStepEndsItsEntryBelowTheGroundWithACrash) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t y;
         bool alt;
@@ -481,6 +483,7 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
 }
 
 TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
+    const ZeroedRecords zeros;
     body(2);
     script(FREE_SCRIPT, 12)
         .op(PLACE, 0, 0x0111, 0x0022, 0x0345)
@@ -525,6 +528,7 @@ TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
 }
 
 TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         bool fires;
@@ -627,6 +631,7 @@ TEST_F(TwoForm, TheFirstFormsDefeatPaysThirtyThousandAndStartsTheFall) {
 // ---- second form, explosion, end ------------------------------------------------------------
 
 TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
+    const ZeroedRecords zeros;
     for (uint32_t i = 0; i < 10; i++) hm.poke_rom8(FIRE_WORDS + i, uint8_t(0x11 * i + 1));
     body(5);
     ScriptBossBlock::at(hm).flags(0).ctl_bits(0x01).place(hm);
@@ -778,6 +783,7 @@ TEST_F(TwoForm, APhaseDeclinesWithItsScript) {
 }
 
 TEST_F(TwoForm, TheVortexIsAnsweredFromTheFallOnAndAnUnknownPhaseDeclines) {
+    const ZeroedRecords zeros;
     for (const int16_t phase : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(phase);
         body(phase);

@@ -207,6 +207,7 @@ TEST_F(ScriptEnemy, ABossDefeatTakesTheHitPoints) {
 }
 
 TEST_F(ScriptEnemy, TheSpriteIsShownCentredOnTheAnchor) {
+    const ZeroedRecords zeros;
     GameObj o = GameObj{}.world_x(fixed(100, 0x8000)).world_y(fixed(60)).x(fixed(1, 0x1234)).frame(GRID);
     object(o.anim_list(LIST0 + 2).anim_timer(5));
     ASSERT_EQ(call([&] { return ScriptEnemy_Show(&ctx, O); }), 0);

@@ -166,6 +166,7 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
 // Hung on the grandparent at the enemy's offsets; each grow and shrink frame
 // moves the sprite by the cells the smaller image leaves.
 TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
+    const tq_test::ZeroedRecords zeros;
     launch(GROW, 0x20012);
     ASSERT_TRUE(run_obj(GROW, FX).done());
     GameObj fx = obj(FX);
@@ -208,6 +209,7 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
 // An animation the engine has no form of: the start and the steps that use
 // the tick decline; the full-size frames draw on regardless.
 TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
+    const tq_test::ZeroedRecords zeros;
     launch(GROW, 0x20000);
     hm.poke_rom16(LIST_GROW, 13);
     const RowResult r = run_obj(GROW, FX);

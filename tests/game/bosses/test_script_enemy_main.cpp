@@ -343,6 +343,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
 // Out of hit points the death routine +102 is the whole frame; 0 is the game's.
 // The vortex leaves the enemy in the capture state.
 TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t death;
         bool declines;

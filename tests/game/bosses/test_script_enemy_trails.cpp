@@ -91,6 +91,7 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
 // each at its ring entry less the half size; the graded state colours them
 // 174 down to 160.
 TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
+    const tq_test::ZeroedRecords zeros;
     for (const uint32_t state : {PLAIN, GRADED}) {
         for (const uint16_t images : {uint16_t(0), uint16_t(7)}) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << images);

@@ -176,6 +176,7 @@ TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
 }
 
 TEST_F(SegmentBossEffects, TheWaitingSortieKeepsAboveTheAnchorUntilCalled) {
+    const ZeroedRecords zeros;
     ListScript(hm, OUT_SCRIPT).op(WAIT, 0x0123);
     for (const bool called : {false, true}) {
         SCOPED_TRACE(called);
@@ -286,6 +287,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
 }
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
+    const ZeroedRecords zeros;
     sortie(100, 0x2C00);  // angle 44: entry (44 + 4) / 8 = 6
     ListScript(hm, OUT_SCRIPT).op(WAIT, 3);
     RowResult r = frame(0x19D686, SORTIE);

@@ -32,7 +32,8 @@ constexpr int16_t ride_x(uint32_t n) { return int16_t(30 + 2 * n); }
 constexpr int16_t ride_y(uint32_t n) { return int16_t(5 - int32_t(n)); }
 constexpr uint16_t ride_heading(uint32_t n) { return uint16_t(0x0800 * n + 0x0300); }
 
-class Segments : public SegmentBossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Segments : public ZeroedRecords, public SegmentBossTest {
 protected:
     Segments() {
         controller(100, 60);
@@ -264,6 +265,7 @@ protected:
 };
 
 TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
+    const ZeroedRecords zeros;
     flying(120, 45, 7, false);
     hm.put16(SEG + 28, 0x0044);
     hm.put8(SB_BODY_COLOUR, 0x35);
@@ -295,6 +297,7 @@ TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
 }
 
 TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
+    const ZeroedRecords zeros;
     flying(300, 200, 0, true);
     hm.put8(SB_CTL_BITS, 0x21);
     const RowResult r = run();
@@ -589,6 +592,7 @@ protected:
 };
 
 TEST_F(SteppedFall, StepsAreAddedOnEveryFrameAndRecordsLoadOnTheirTurn) {
+    const ZeroedRecords zeros;
     record(LIST, 4, TILE_FRAME, 0x0011, 3, -2);
     struct Case {
         int16_t timer;

@@ -26,7 +26,8 @@ std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     return out;
 }
 
-class Emitters : public ScriptBossTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Emitters : public ZeroedRecords, public ScriptBossTest {
 protected:
     Emitters() {
         put_tile_frame(hm, F1, 0x301);

@@ -110,6 +110,7 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
 
 // The zoom correction takes the frame's height and the x zoom for both axes.
 TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
+    const ZeroedRecords zeros;
     place(live(100, 60, 0x40).zoom_y(0x80));
     const RowResult r = run(BODY);
     ASSERT_TRUE(r.done());

@@ -180,6 +180,7 @@ TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {
 // each link hangs at the previous one's distance along the sum of its bend,
 // pose and fixed angle, and faces its bend plus pose.
 TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
+    const tq_test::ZeroedRecords zeros;
     for (const uint8_t ctl : {0x00, 0x02}) {
         SCOPED_TRACE(int(ctl));
         reset_pool();
@@ -260,6 +261,7 @@ TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
 // A hit link throws a spark (group 11) when the ranged generator draws 0 of
 // -5..5; without a hit the generator is not touched.
 TEST_F(TwoFormArm, AHitLinkSometimesThrowsASpark) {
+    const tq_test::ZeroedRecords zeros;
     uint32_t sparks = 0;
     for (uint32_t i = 0; i < 40; i++) {
         reset_pool();

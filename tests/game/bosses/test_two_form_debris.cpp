@@ -253,6 +253,7 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
 // 512 (the draw's 10-bit mask, less 512 above 512) and left at 1536: 1.75 to
 // 3.75 pixels up and 6 to the left on its first frame.
 TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint16_t seed, draw_seed;
         int16_t up;

@@ -141,6 +141,7 @@ TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodys
 // Placed on the body with its zoom and depth, flashing 6 then 8 on a hit,
 // else in the body's colour; registered unless a scripted phase runs.
 TEST_F(TwoFormParts, ADescriptorPartRidesOnTheBodyFlashesAndRegisters) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t colour, hit_by, ctl;
         uint8_t want;
@@ -244,6 +245,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
 // angle steps a frame), at a target more than 64 away; run out, it rests 50
 // frames and turns one step toward the target.
 TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t attack;
         uint16_t count, frame;
@@ -290,6 +292,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
 }
 
 TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t angle, low;
     } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00}, {0x80, 0x80}, {0x81, 0x80}, {0x08, 0x00}, {0x09, 0xF0}};
@@ -316,6 +319,7 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
 }
 
 TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit) {
+    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t behaviour;
         int16_t phase;
@@ -404,6 +408,7 @@ TEST_F(TwoFormParts, ARelayPartPassesItsHitsOnToTheBody) {
 // Two animation steps a frame; a shot's hit throws a spark at the middle of
 // the boxes' overlap; registered unless a scripted phase runs.
 TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
+    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     part(RELAY);
     hm.put16(Q + 62, 3);

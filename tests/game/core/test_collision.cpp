@@ -76,15 +76,16 @@ TEST_F(Collision, RegistrationAppendsToItsListsAndReportsTheHazardEnd) {
 
 // 150 targets, 64 shots, 300 hazards: further appends are dropped.
 TEST_F(Collision, AppendsPastAFullListAreDropped) {
+    const uint32_t first_shot = hm.ram32(COLL_SHOT_LIST), ship_head = hm.ram32(P1);
     hm.put32(COLL_TARGET_END, COLL_SHOT_LIST);  // targets full
     hm.put32(COLL_HAZARD_END, COLL_LIST_AREA_END - 4);
     Coll_AddEnemyHazard(&ctx, rec(0));
     Coll_AddEnemyHazard(&ctx, rec(1));
     EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_SHOT_LIST);
-    EXPECT_EQ(hm.ram32(COLL_SHOT_LIST), 0u);  // the first shot entry is untouched
+    EXPECT_EQ(hm.ram32(COLL_SHOT_LIST), first_shot);  // the first shot entry is untouched
     EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_LIST_AREA_END);
     EXPECT_EQ(hm.ram32(COLL_LIST_AREA_END - 4), rec(0));
-    EXPECT_EQ(hm.ram32(P1), 0u);  // the player record after the hazards
+    EXPECT_EQ(hm.ram32(P1), ship_head);  // the player record after the hazards
 }
 
 TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
@@ -112,6 +113,7 @@ TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
 
 // The shot's box is x-2..x+2 at (100, 50); a target at dx touches it at |dx| = 4.
 TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t dx, dy;
         bool hit;
@@ -133,6 +135,7 @@ TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
 // A shot hits the target registered last; one with coll_flags bit 6 lets it go
 // on to the next. Bit 1 spares the target's hit points, bit 0 the shot's.
 TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t last_flags;
         bool first_hit;
@@ -268,6 +271,7 @@ TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
 // player 1's record after the hazards) holds an object that would meet the
 // other side too, so a pass that walked on shows in who met whom.
 TEST_F(Collision, ThePassWalksNoFurtherThanEachListArea) {
+    const ZeroedRecords zeros;
     const uint32_t in = rec(1), beyond = rec(2), far = rec(3), target = rec(4), shot = rec(5);
     struct Case {
         const char* list;

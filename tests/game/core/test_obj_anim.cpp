@@ -52,6 +52,7 @@ protected:
 // ---- behaviour tables ----------------------------------------------------------------------
 
 TEST_F(Anim, EffectStepsItsTableMovesAgainstTheScrollAndLoopsBack) {
+    const ZeroedRecords zeros;
     // Two entries, then an end marker whose back distance 26 (counted from the
     // distance word at +26) returns to the first.
     entry(TABLE, 3, 0x1201, frame_rec(1), 0xFA000001);
@@ -196,6 +197,7 @@ TEST_F(Anim, LoopingListShowsEachStepItsCountAndSkipsZeroCounts) {
 }
 
 TEST_F(Anim, OneShotListReportsItsEnd) {
+    const ZeroedRecords zeros;
     const uint32_t list = TABLE;
     hm.poke_rom16(list, 2);
     hm.poke_rom32(list + 2, frame_rec(0));
@@ -474,6 +476,7 @@ protected:
 };
 
 TEST_F(PartState, RegistersFlashesAndDraws) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t colour, hit_by;
         uint8_t want_colour;
@@ -496,6 +499,7 @@ TEST_F(PartState, RegistersFlashesAndDraws) {
 }
 
 TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
+    const ZeroedRecords zeros;
     // The shot at (105, 58) with the box -2..2 x -2..2: the overlap is x 103..107, y 56..60.
     put_obj(hm, 1, 0, GameObj().pixel_x(105).pixel_y(58).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
     struct Case {
@@ -537,6 +541,7 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
 }
 
 TEST_F(PartState, FailedChanceOrNegativeSparkXSpawnsNothing) {
+    const ZeroedRecords zeros;
     // The chance draw of range 5 uses the mask of bit 2; the seed's high word gives 3.
     hm.poke_rom16(0x179530 + 2 * 13, 0x0007);
     hm.put32(0x40CB3C, 0x00030000);

@@ -413,6 +413,7 @@ TEST_F(Init, BossPalettesQueueEightUploadsUntilTheQueueIsFull) {
 }
 
 TEST_F(Init, CentreOffsetDrawScalesTheOffsetByTheZoom) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(FRAMES, 0x00010001);
     frame(FRAMES + 16, 2, 3);  // the size the offset is measured against
     struct Case {
@@ -436,6 +437,7 @@ TEST_F(Init, CentreOffsetDrawScalesTheOffsetByTheZoom) {
 // A chain of three objects, and a ring whose parts lie behind (key <= 0) or
 // in front; each part is told apart by its pixel x.
 TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(FRAMES, 0x00010001);
     const uint32_t a = obj_addr(4, 0), b = obj_addr(4, 1), c = obj_addr(4, 2);
     put_obj(hm, 4, 0, GameObj().frame(FRAMES).pixel_x(10).pixel_y(100).move_rem_x(int32_t(b)));
@@ -487,6 +489,7 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
 // A body and two parts from a part table: the body from its looping frame
 // list in colour 130, each part with its own flip and hit-flash colour.
 TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
+    const ZeroedRecords zeros;
     const uint32_t table = 0x187000, list = 0x188000;
     for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FRAMES + 16 * i, 0x00010001);
     hm.poke_rom32(ROM_PART_TABLES + 4 * 1, table);
@@ -532,6 +535,7 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
 }
 
 TEST_F(Init, PulseAndProjections) {
+    const ZeroedRecords zeros;
     rom_sine(hm);
     // Growing to 256 turns the pulse round; the point moves by radius x cos, sin.
     put_obj(hm, 5, 3, GameObj().angle(0x0010).speed(252).move_rem_y(0x00010000).heading(0x00020000));

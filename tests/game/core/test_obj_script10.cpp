@@ -24,6 +24,8 @@ constexpr uint16_t FOREVER = 0xFFFF;
 
 class Script : public GameTest {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const ZeroedRecords zeros;
     const uint32_t obj = obj_addr(3, 0);
 
     Script() {

@@ -28,6 +28,8 @@ struct Cell {
 
 class Sprites : public GameTest {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const tq_test::ZeroedRecords zeros;
     Sprites() {
         obj.frame(FRAME).pixel_x(0x1050).pixel_y(100).zoom_y(0x20).zoom_x(0x10);
         hm.put32(RAM_SPRITE_PTR, LIST);

@@ -197,6 +197,7 @@ TEST_F(Ahead, ACraftStartsWithTheLeadersScriptAndItsVariantsApproachList) {
 }
 
 TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t p1y, p2y;  // 0: out of play
@@ -232,6 +233,7 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
 }
 
 TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t countdown;
@@ -284,6 +286,7 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
 }
 
 TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
+    const ZeroedRecords zeros;
     leader(0, 3);
     const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
@@ -383,6 +386,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
 }
 
 TEST_F(Ahead, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
+    const ZeroedRecords zeros;
     leader(0, 3);
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;

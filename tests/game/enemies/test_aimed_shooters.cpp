@@ -45,7 +45,8 @@ uint32_t dir_set_of(uint32_t main) {
     return 99;
 }
 
-class Shooters : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Shooters : public ZeroedRecords, public GroundTest {
 protected:
     Shooters() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));

@@ -37,7 +37,8 @@ constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 constexpr uint32_t SCROLL_Y = 0x00008000;
 
-class Squad : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Squad : public ZeroedRecords, public GroundTest {
 protected:
     Squad() {
         for (uint32_t i = 0; i < 16; i++) {

@@ -36,7 +36,8 @@ constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
 // The fire point lies 10 right of and 6 below the turret's pixel position.
 constexpr int16_t POINT_DX = 10, POINT_DY = 6;
 
-class Turrets : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Turrets : public ZeroedRecords, public GroundTest {
 protected:
     Turrets() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));

@@ -222,7 +222,8 @@ constexpr uint16_t seg_tile(uint32_t kind, bool open, uint32_t i, uint32_t g) {
     return uint16_t(set_index(kind, open, i) << 9 | g);
 }
 
-class ArmedCore : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class ArmedCore : public ZeroedRecords, public GroundTest {
 protected:
     ArmedCore() {
         rom_depth_scale(hm);

@@ -84,7 +84,8 @@ protected:
 
 // ---- turret pair --------------------------------------------------------------------
 
-class TurretPair : public Mounted {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class TurretPair : public ZeroedRecords, public Mounted {
 protected:
     TurretPair() {
         hm.poke_rom16(GUN_MOVER + MOVER_AIM_MIN, 0);

@@ -135,6 +135,7 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
 }
 
 TEST_F(Pair103, DestroyingEitherSide) {
+    const ZeroedRecords zeros;
     // The body: 200 points, its explosion, and the gun leaves next frame without points.
     start_pair();
     put_player(hm, 0, PlayerRec{}.lives(2));
@@ -178,6 +179,7 @@ TEST_F(Pair103, DestroyingEitherSide) {
 }
 
 TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
+    const ZeroedRecords zeros;
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_player(hm, 1, PlayerRec{}.lives(2));
@@ -251,6 +253,7 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
 }
 
 TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
+    const ZeroedRecords zeros;
     pool_all_free(hm);
     constexpr uint32_t S = obj_addr(9, 3);
     GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(fix(1)).frame(frame(2))
@@ -302,6 +305,7 @@ protected:
 };
 
 TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAiming) {
+    const ZeroedRecords zeros;
     start_pair();
     GameObj g = obj(GUN);
     EXPECT_EQ(g.handler(), GUN105);
@@ -372,6 +376,7 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
 }
 
 TEST_F(Pair105, EndsOfThePair) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t body_hp, gun_hp;
@@ -403,6 +408,7 @@ TEST_F(Pair105, EndsOfThePair) {
 }
 
 TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
+    const ZeroedRecords zeros;
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_player(hm, 1, PlayerRec{}.lives(2));

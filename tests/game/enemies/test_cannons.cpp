@@ -200,6 +200,7 @@ TEST_F(Cannons, EachFileBreaksATieOfBothPlayersInsideTheWindowItsOwnWay) {
 }
 
 TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPlayers) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t p1_lives, p2_lives;
@@ -229,6 +230,7 @@ TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPl
 }
 
 TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
+    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(60));
@@ -269,6 +271,7 @@ TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFil
 }
 
 TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
+    const ZeroedRecords zeros;
     cannon(K58, 2);
     put_player(hm, 0, PlayerRec{}.lives(-1));
     native_regs_t in;
@@ -356,6 +359,7 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
 }
 
 TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         Kind k;
@@ -396,6 +400,7 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
 }
 
 TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     cannon(K59, 3);
     put_obj(hm, 9, 0, GameObj{}.handler(WP59).parent(CANNON).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -476,6 +481,7 @@ protected:
 };
 
 TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
+    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     // Past the y table's last degree: the entry a heading of 360 reads.
@@ -521,6 +527,7 @@ TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
 }
 
 TEST_F(Shells, TheFirstBounceTestWaitsForTheDelayToRunOut) {
+    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_terrain(hm, 115, 88);

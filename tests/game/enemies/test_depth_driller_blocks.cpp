@@ -108,7 +108,8 @@ protected:
 
 // ---- depth attacker ---------------------------------------------------------------------
 
-class DepthAttacker : public Families {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class DepthAttacker : public ZeroedRecords, public Families {
 protected:
     DepthAttacker() {
         // Stat record: 0x123 points, 5 hit points, attack 2, box -4 -3 20 24, flags 0x40, sound 12.
@@ -475,6 +476,7 @@ protected:
 };
 
 TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
+    const ZeroedRecords zeros;
     const struct {
         int16_t x, y;
         uint16_t scroll_x, scroll_y;
@@ -505,6 +507,7 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
 }
 
 TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
+    const ZeroedRecords zeros;
     // Row 63, column 0: the second row lands on the variables after the bitmap.
     hm.put8(TERRAIN_OFF, 0xFF);
     hm.put8(TERRAIN_OFF + 1, 0xFF);
@@ -529,6 +532,7 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
 }
 
 TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
+    const ZeroedRecords zeros;
     hm.put16(PF1_SCROLL, 300);
     hm.put16(PF1_SCROLL + 4, 70);
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
@@ -541,6 +545,7 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
 }
 
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
+    const ZeroedRecords zeros;
     driller(DRILL, 100, 50, 64, 100, GameObj{}.speed(3));
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128));
@@ -566,6 +571,7 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
+    const ZeroedRecords zeros;
     hm.put16(PF1_SCROLL, 16);
     hm.put16(PF1_SCROLL + 4, 32);
     const struct {
@@ -597,6 +603,7 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
 }
 
 TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
+    const ZeroedRecords zeros;
     const struct {
         uint8_t heading, item, new_heading;
         uint32_t frames;  // of the turn animation
@@ -624,6 +631,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
+    const ZeroedRecords zeros;
     native_regs_t in = entry_regs();
     driller(DRILL, 0x234, 50, 0);
     RowResult r = call_fn(DRILL, in);
@@ -665,7 +673,8 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-class Deflector : public Families {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Deflector : public ZeroedRecords, public Families {
 protected:
     Deflector() { put_anim_list(hm, 0x0D8BC6, {{1, TILE}, {1, TILE}, {0, 0}}); }
     void deflector(int16_t x, uint8_t hit_by, uint16_t cursor = 0) {
@@ -921,6 +930,7 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
 }
 
 TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0x20).speed(-3));
     const RowResult r = call_fn(FRAGMENT);
     ASSERT_TRUE(r.done());

@@ -364,6 +364,7 @@ TEST_F(DepthVehicles, AVehicleLeavingTheScreenEndsWithTheScrollVelocityInD0) {
 }
 
 TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;
@@ -476,6 +477,7 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
 // ---- curve-riding mover -------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStrangeSubStates) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t sub, zoom;
@@ -548,6 +550,7 @@ TEST_F(DepthVehicles, TheMoverDeclinesOnEveryFailedScriptOrCurveStep) {
 }
 
 TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;
@@ -634,6 +637,7 @@ TEST_F(DepthVehicles, EmitterStartsSeedTheListAndLeaveTheWorkBlockIndex) {
 }
 
 TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehicleEscapes) {
+    const ZeroedRecords zeros;
     constexpr uint32_t OLD = obj_addr(9, 20);
     struct Case {
         const char* what;
@@ -867,6 +871,7 @@ TEST_F(DepthVehicles, TheDriftingElementFollowsTheVehiclesScaledHeightUntilItIsG
 // ---- drawing companion --------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWithTheVehicle) {
+    const ZeroedRecords zeros;
     constexpr uint32_t DR = obj_addr(5, 2);
     const auto build = [&](uint8_t vehicle_sub) {
         pool_all_free(hm);

@@ -481,6 +481,7 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
 }
 
 TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
+    const ZeroedRecords zeros;
     put_obj(hm, 7, 0, controller(150, 40, B2));
     put_obj(hm, 5, 2, block(50, CONTROLLER, B1).frame(frame(10)));
     put_obj(hm, 5, 1, block(100, B2, B0).timer_byte(1).frame(frame(11)));
@@ -503,6 +504,7 @@ TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
 }
 
 TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         uint8_t flags;
@@ -524,6 +526,7 @@ TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
 }
 
 TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;
@@ -551,6 +554,7 @@ TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
 }
 
 TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t which;
@@ -770,6 +774,7 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
+    const ZeroedRecords zeros;
     for (const int16_t x : {int16_t(-96), int16_t(-97)}) {
         pool_all_free(hm);
         put_obj(hm, 4, 0, target(100, TARGET_IDLE, x));

@@ -76,7 +76,8 @@ protected:
 
 // ---- dropping charge ---------------------------------------------------------------------
 
-class DropCharge : public StatFamilies {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class DropCharge : public ZeroedRecords, public StatFamilies {
 protected:
     DropCharge() {
         // Trigger: player x - x in -8..24; burst: in -30..30 and less than 50 below.
@@ -198,7 +199,8 @@ TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched
 
 // ---- pop-up turret -----------------------------------------------------------------------
 
-class PopupTurret : public StatFamilies {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class PopupTurret : public ZeroedRecords, public StatFamilies {
 protected:
     PopupTurret() {
         put_anim_list(hm, 0x0D6426, {{1, TILE}, {0, 0}});
@@ -372,7 +374,8 @@ TEST_F(PopupTurret, LeavesOutsideTheLimitsAndEndStateFrees) {
 
 // ---- dart pod ----------------------------------------------------------------------------
 
-class DartPod : public StatFamilies {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class DartPod : public ZeroedRecords, public StatFamilies {
 protected:
     DartPod() {
         put_anim_list(hm, 0x0D67BC, {{1, TILE}, {0, 0}});
@@ -501,7 +504,8 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
 
 // ---- darts ---------------------------------------------------------------------------------
 
-class TumblingDart : public StatFamilies {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class TumblingDart : public ZeroedRecords, public StatFamilies {
 protected:
     TumblingDart() {
         hm.poke_rom16(0x0D6AD8, 40);

@@ -186,6 +186,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
 }
 
 TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
+    const ZeroedRecords zeros;
     enum End { FLIES, SHOT, CLEARED, SWALLOWED, OFF_SCREEN };
     struct Case {
         const char* what;
@@ -281,6 +282,7 @@ TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
 }
 
 TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
+    const ZeroedRecords zeros;
     enum End { SHOT, CLEARED, SWALLOWED, OFF_SCREEN };
     struct Case {
         const char* what;
@@ -436,6 +438,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
 }
 
 TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
+    const ZeroedRecords zeros;
     enum End { FLIES, SHOT, CLEARED, SWALLOWED, SWALLOWED_CLEARED, OFF_SCREEN };
     struct Case {
         const char* what;

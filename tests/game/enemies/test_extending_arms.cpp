@@ -64,6 +64,7 @@ protected:
 TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
 
 TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
+    const ZeroedRecords zeros;
     core(2);
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
@@ -97,6 +98,7 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
 }
 
 TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
+    const ZeroedRecords zeros;
     core(4, 102, 100, 1);
     hm.put32(CORE + 20, fix(7));
     arm(0, 3, 180, 50);
@@ -147,6 +149,7 @@ TEST_F(ExtendingArms, LinksThatNeverReachTheCoreAreLeftToTheInterpreter) {
 }
 
 TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t x;
@@ -292,6 +295,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
 }
 
 TEST_F(ExtendingArms, AnExtendedArmLeavesWhenItOrTheCoreIsPastTheLeftEdge) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t index;
         int16_t arm_x, core_x;

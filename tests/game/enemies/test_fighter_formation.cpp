@@ -82,6 +82,7 @@ protected:
 // ---- a formation from the dispatcher on -----------------------------------------------
 
 TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonusWithTheItem) {
+    const ZeroedRecords zeros;
     hm.put16(EVENT, 300);
     hm.put16(EVENT_REC, 200);
     hm.put16(EVENT_REC + 2, 100);
@@ -276,6 +277,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
 }
 
 TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNeverFiresAgain) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t dx, dy;
         bool breaks;

@@ -106,6 +106,7 @@ TEST_F(FiveWay, TheMemberStartsOnTheScriptItsRandomDrawPicks) {
 }
 
 TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t free_shot_slots;  // in group 9; group 10 full
@@ -152,6 +153,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
 }
 
 TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool vortex, clear_all;
@@ -184,6 +186,7 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
 }
 
 TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t sub;
         uint32_t data;
@@ -206,6 +209,7 @@ TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
 }
 
 TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t cool;
         bool aims;

@@ -98,7 +98,8 @@ protected:
 
 // ---- formation attackers -------------------------------------------------------------
 
-class AttackFormation : public Attackers {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class AttackFormation : public ZeroedRecords, public Attackers {
 protected:
     AttackFormation() {
         mover(MEMBER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
@@ -362,7 +363,8 @@ TEST_F(AttackFormation, UnknownSubStateOrScriptDeclinesClean) {
 
 // ---- aimed swarm ----------------------------------------------------------------------
 
-class AimedSwarm : public Attackers {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class AimedSwarm : public ZeroedRecords, public Attackers {
 protected:
     AimedSwarm() {
         mover(FLYER_MOVER, 1);
@@ -607,7 +609,8 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
 
 // ---- ground targets and fragments --------------------------------------------------------
 
-class GroundTarget : public Attackers {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class GroundTarget : public ZeroedRecords, public Attackers {
 protected:
     static constexpr uint32_t TARGET = obj_addr(6, 3);
     static constexpr uint32_t BLOCK = work_block(6, 3);
@@ -781,7 +784,8 @@ TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
     }
 }
 
-class TargetFragment : public Attackers {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class TargetFragment : public ZeroedRecords, public Attackers {
 protected:
     static constexpr uint32_t MOVERS = 0x0E5D9E, FRAMES = 0x0E5DA2;
     TargetFragment() {
@@ -901,6 +905,7 @@ protected:
 };
 
 TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = call(DEBRIS_START, PIECE);

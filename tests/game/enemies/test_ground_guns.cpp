@@ -58,7 +58,8 @@ protected:
 
 // ---- the type-102 trio -------------------------------------------------------------
 
-class Trio : public Ground {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Trio : public ZeroedRecords, public Ground {
 protected:
     const std::set<uint32_t> states{GUN, COVER_START, COVER, BASE_START, BASE};
 
@@ -388,7 +389,8 @@ constexpr uint32_t shot_set(uint32_t n) { return SHOT_SET_AREA + 0x80 * n; }
 // The shot direction (the high word of the frame entry's data long) for shot n at sector k.
 constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 45 * k + 3) % 360); }
 
-class Walker : public Ground {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Walker : public ZeroedRecords, public Ground {
 protected:
     const std::set<uint32_t> states{WALKER, BURST_START, BURST, SHOT_START, SHOT};
 

@@ -25,7 +25,8 @@ constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-class Vehicle : public GameTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Vehicle : public ZeroedRecords, public GameTest {
 protected:
     Vehicle() {
         pool_all_free(hm);

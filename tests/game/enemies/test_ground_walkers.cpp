@@ -344,6 +344,7 @@ TEST_F(Walkers, TerrainFollowingClimbsLowStepsAndFalls) {
 }
 
 TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
+    const ZeroedRecords zeros;
     // The gun point is (132, 106); a player at (59, 91) lies 50 to its left, at (159, 91) 50 to its right.
     struct Case {
         const char* what;
@@ -424,6 +425,7 @@ TEST_F(Walkers, AFireFrameWhoseDrawDeclinesSendsNoSound) {
 }
 
 TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
+    const ZeroedRecords zeros;
     hm.poke_rom8(part(4) + 11, 1);
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
         pool_all_free(hm);
@@ -451,6 +453,7 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
 }
 
 TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;

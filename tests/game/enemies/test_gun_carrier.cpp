@@ -54,7 +54,8 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-class CarrierTest : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class CarrierTest : public ZeroedRecords, public GroundTest {
 protected:
     CarrierTest() {
         put_sound_commands(hm, {SOUND_CRASH});

@@ -338,7 +338,8 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
 
 // ---- hatch carrier --------------------------------------------------------------------
 
-class HatchCarrier : public PodFamilies {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class HatchCarrier : public ZeroedRecords, public PodFamilies {
 protected:
     HatchCarrier() {
         aim_rec(CARRIER_REC, 6, 4);
@@ -556,6 +557,7 @@ protected:
 };
 
 TEST_F(Droppers, AttackDistanceGrowsWithRank) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row;
         uint8_t rank, zoom;
@@ -585,6 +587,7 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
 }
 
 TEST_F(Droppers, ListRequestIsClearedByTheDrawerNotTheDropper) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 0, dropper(DROPPER, 4).player_index(2));
     put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER).parent(ME).frame(TILE));
     ASSERT_TRUE(call(DROPPER, ME).done());
@@ -620,6 +623,7 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
 }
 
 TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
+    const ZeroedRecords zeros;
     constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
     hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
     struct Case {
@@ -664,6 +668,7 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
 }
 
 TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, fire_point;
         bool shot;
@@ -684,6 +689,7 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
 }
 
 TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
+    const ZeroedRecords zeros;
     hold(0x0E0700);
     constexpr uint32_t OLD = 0x0E0800;
     struct Case {
@@ -712,6 +718,7 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
 // ---- triple gunner and diver --------------------------------------------------------
 
 TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t flags;
         uint32_t free_shots;
@@ -765,6 +772,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // gunner is pulled in on its caught frame, moved by (6, 7). A script step the
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
+    const ZeroedRecords zeros;
     constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);

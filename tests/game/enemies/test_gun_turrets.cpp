@@ -127,6 +127,7 @@ protected:
 };
 
 TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t row;
@@ -186,6 +187,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 3, turret(T120, 0, 150, 100).timer(OBJ_WAIT_ONSCREEN).pos_x(fix(340) + int32_t(SCROLL_X)));
     ASSERT_TRUE(call(T120).done());
     EXPECT_EQ(obj().flags(), OBJ_WAIT_ONSCREEN) << "x 340 + 64 is not below 400";
@@ -263,6 +265,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(-1));
     struct Case {
         uint32_t heading;
@@ -287,6 +290,7 @@ TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
 }
 
 TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t x, y;  // fire point 0 is {+1, 0}
@@ -322,6 +326,7 @@ TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
 }
 
 TEST_F(Turret, FireChanceIsStrictlyBelowAndRankZeroReadsTheFirstWord) {
+    const ZeroedRecords zeros;
     hm.put8(RAM_RANK_BYTE, 0);
     hm.put16(RAM_RNG3_SEED, 0x0100);  // draws byte 5
     for (const int16_t bias : {5, 6}) {
@@ -568,6 +573,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
 }
 
 TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsRest) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, first, second, wind_up, fire;
     } cases[] = {

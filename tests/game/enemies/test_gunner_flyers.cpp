@@ -32,7 +32,8 @@ uint32_t muzzle(int i) {
     return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
 }
 
-class GunnerFlyers : public GameTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class GunnerFlyers : public ZeroedRecords, public GameTest {
 protected:
     GunnerFlyers() {
         pool_all_free(hm);

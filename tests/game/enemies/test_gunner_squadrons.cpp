@@ -32,7 +32,8 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
 constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 
-class Gunners : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Gunners : public ZeroedRecords, public GroundTest {
 protected:
     Gunners() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));

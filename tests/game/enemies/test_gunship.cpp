@@ -19,7 +19,8 @@ constexpr uint32_t LIST = 0x0E1000, FRAMES = 0x0E0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t O = obj_addr(5, 0), SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t SHIP_COLOUR = 34, VOLLEY = 35, PHASE = 78;
 
-class Gunship : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Gunship : public ZeroedRecords, public GroundTest {
 protected:
     Gunship() {
         rom_directions(hm);

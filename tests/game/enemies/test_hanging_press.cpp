@@ -117,6 +117,7 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
 }
 
 TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;
@@ -165,6 +166,7 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
 }
 
 TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
+    const ZeroedRecords zeros;
     press(2, 32);
     for (const uint32_t i : {0u, 1u}) {
         put_obj(hm, 8, i, GameObj{}.handler(ROD_START).parent(P).frame(i << 24));  // the index in the top byte
@@ -231,6 +233,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
 }
 
 TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t lowered;
         int32_t speed;

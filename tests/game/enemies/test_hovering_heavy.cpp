@@ -29,7 +29,8 @@ constexpr uint32_t list(uint32_t i) { return LISTS + 0x40 * i; }
 
 constexpr uint32_t BODY = obj_addr(5, 0), PIECE = obj_addr(3, 1);
 
-class HoverPieces : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class HoverPieces : public ZeroedRecords, public GroundTest {
 protected:
     HoverPieces() {
         rom_depth_scale(hm);
@@ -398,6 +399,7 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
 }
 
 TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
@@ -442,6 +444,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
 }
 
 TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
+    const ZeroedRecords zeros;
     enum End { SHOT, CLEARED, SWALLOWED, SWALLOWED_CLEARED, OFF_SCREEN, OUTSIDE_THE_VORTEX };
     struct Case {
         const char* what;

@@ -387,6 +387,7 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 }
 
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
+    const ZeroedRecords zeros;
     leader(3);
     put_obj(hm, 5, 2, member(1));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
@@ -407,6 +408,7 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
 }
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
+    const ZeroedRecords zeros;
     // From the member's point (150, 90) to a player aim point almost straight right.
     const uint16_t aim = uint16_t(Angle360(&ctx, 100, -17));
     ASSERT_GT(aim, 340);
@@ -497,6 +499,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
 }
 
 TEST_F(Retaliators, LeavingTheScreenCancelsTheBonusAndAnUnknownSubStateDeclines) {
+    const ZeroedRecords zeros;
     leader(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     put_obj(hm, 5, 2, member().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));

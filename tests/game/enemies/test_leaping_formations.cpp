@@ -49,7 +49,8 @@ std::vector<uint32_t> rng_bytes(uint16_t seed, int n) {
     return out;
 }
 
-class Leapers : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Leapers : public ZeroedRecords, public GroundTest {
 protected:
     Leapers() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));

@@ -14,7 +14,8 @@ using namespace tq_test;
 
 uint16_t hi(uint32_t draw) { return uint16_t(draw); }  // a draw's low word is the new seed's high word
 
-class MultipartEnemy : public MultipartTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class MultipartEnemy : public ZeroedRecords, public MultipartTest {
 protected:
     static constexpr uint32_t SHOT = obj_addr(9, 0);
 
@@ -571,6 +572,7 @@ protected:
 // It drifts left and down while it spins and, on leaving the bounds, waits
 // 60 frames off screen; D0's low word is the last coordinate compared.
 TEST_F(KnockedOffCore, FlyingAwayStopsAtTheScreenBounds) {
+    const ZeroedRecords zeros;
     // Each frame moves it one pixel up and one left (to the integer words).
     const struct {
         int16_t x, y;
@@ -723,6 +725,7 @@ protected:
 };
 
 TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
+    const ZeroedRecords zeros;
     for (const uint16_t timer : {80, 78, 2}) {
         const uint32_t a = carried(timer);
         hm.put16(PAL_QUEUE_COUNT, 0);
@@ -770,6 +773,7 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
 // The carry ends: the tether is told to end, the body ramps to its captured
 // colours and the capture animation starts from the record's list.
 TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
+    const ZeroedRecords zeros;
     const uint32_t a = carried(1);
     hm.put16(PAL_RAMPS, 2);  // slot 0 busy
     native_regs_t in;
@@ -808,6 +812,7 @@ TEST_F(CarriedCore, ACaptureRampPastASlotDeclines) {
 }
 
 TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         std::vector<uint16_t> list;
@@ -867,6 +872,7 @@ protected:
 // Next to its place on the body the tether draws nothing; D0 and D1 keep the
 // distances of the last test.
 TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
+    const ZeroedRecords zeros;
     // Just outside 16 pixels either way it draws.
     for (const auto& [dx, dy] :
          std::initializer_list<std::pair<int16_t, int16_t>>{{17, 0}, {-17, 0}, {0, 17}, {0, -17}}) {
@@ -896,6 +902,7 @@ TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
 // the rest head straight for the place, and each picks its frame and flip by
 // its heading.
 TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
+    const ZeroedRecords zeros;
     put_tether(MP_TETHER, 80 + 700, 56);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     native_regs_t in;
@@ -933,6 +940,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 }
 
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
+    const ZeroedRecords zeros;
     put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
     const RowResult r = run_fn(MP_TETHER_START, T);
     ASSERT_TRUE(r.done());
@@ -1137,6 +1145,7 @@ TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
 }
 
 TEST_F(StageTableEnemy, KillThroughTheArmour) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(1));
     hm.put32(FRONT + 36, uint32_t(-2 * 250 * 0x10000));  // halved: exactly the body's 250
@@ -1164,6 +1173,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
 }
 
 TEST_F(StageTableEnemy, CoreCaptured) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(120));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(4));
     hm.put32(CORE + 36, uint32_t(-1));

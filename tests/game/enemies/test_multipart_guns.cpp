@@ -101,6 +101,7 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
 // A waiting gun follows its place on the body, rising out of it a quarter
 // of its rise timer a frame, and leaps when the body's fire count names it.
 TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
+    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint32_t index;
@@ -158,6 +159,7 @@ TEST_F(MultipartGuns, WaitingGunEndsWithTheBodyAndWaitsOutTheCapture) {
 // The leap slows as its timer runs down, then lets the shot go; a dying
 // body's gun marks its shot.
 TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
+    const ZeroedRecords zeros;
     const struct {
         uint16_t timer;
         uint8_t status;
@@ -213,6 +215,7 @@ TEST_F(MultipartGuns, SinkingGunWaitsAgain) {
 // Gun i aims at 8i - 32; a fighting body's shot is mirrored to 128 less
 // that and set 3 left and 7 up. The first frame already grows it.
 TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
+    const ZeroedRecords zeros;
     const struct {
         uint32_t index, side;
         uint16_t angle;
@@ -251,6 +254,7 @@ TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
 // changed sides), that sits on terrain or that all stage enemies end with
 // goes to the debris state; the start plays the debris sound, the tick not.
 TEST_F(MultipartGuns, ShotEndsIntoDebris) {
+    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint8_t status;
@@ -309,6 +313,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
 // Growing, it shrinks its zoom and drifts up and left; grown (its timer
 // expired), it joins its side's list and flies along its angle.
 TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
+    const ZeroedRecords zeros;
     const struct {
         uint16_t timer;
         uint32_t side;
@@ -342,6 +347,7 @@ TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
 // keeps the shot only while x and y both lie outside them that way: with
 // negative minima that is everywhere; bounds from 0 free a shot on screen.
 TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
+    const ZeroedRecords zeros;
     const struct {
         int16_t min_x, max_x, min_y, max_y;
         int16_t x, y;
@@ -370,6 +376,7 @@ TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
 
 // The start's first frame frees a shot off screen with signed compares.
 TEST_F(MultipartGuns, ShotStartFreesItOffScreen) {
+    const ZeroedRecords zeros;
     const struct {
         int16_t gx, gy;
         bool kept;
@@ -387,6 +394,7 @@ TEST_F(MultipartGuns, ShotStartFreesItOffScreen) {
 }
 
 TEST_F(MultipartGuns, VortexTakesTheStartingShotAndTheFlyingShotDeclines) {
+    const ZeroedRecords zeros;
     hm.put8(MP_BOMB_STATE, 0x02);
     const struct {
         int16_t gx;

@@ -176,6 +176,7 @@ TEST_F(MultipartShots, RingShotFrameFollowsItsMirroredAngle) {
 // enters its side's list, flies along its angle byte and frees itself off
 // screen.
 TEST_F(MultipartShots, TicksShareTheirSteps) {
+    const ZeroedRecords zeros;
     const uint32_t ticks[] = {SHORT, HEAVY, HOMING, TERRAIN, RING};
     for (const uint32_t tick : ticks) {
         // Flying on its side's list.
@@ -328,6 +329,7 @@ TEST_F(MultipartShots, HomingShotTurnsHarderThenFliesStraight) {
 }
 
 TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
+    const ZeroedRecords zeros;
     const struct {
         uint32_t tick;
         int16_t probe;
@@ -393,6 +395,7 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
 
 // The gun works while its body neither dies nor, on its own side, has lost its core.
 TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
+    const ZeroedRecords zeros;
     const struct {
         uint8_t status;
         bool works;
@@ -480,6 +483,7 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
 }
 
 TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
+    const ZeroedRecords zeros;
     const struct {
         const char* what;
         int16_t x;

@@ -63,6 +63,7 @@ protected:
 };
 
 TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t state;
@@ -187,6 +188,7 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool shot_down, clear_all, room;
@@ -235,6 +237,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
 }
 
 TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
+    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     // A travel step leaves its move and the homing point.
     put_trio(1);
@@ -284,6 +287,7 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
 }
 
 TEST_F(PodCarrier, TheVortexHoldsTheCarriersScriptAndPullsItToward144And100) {
+    const ZeroedRecords zeros;
     const uint32_t w = work_block(5, 0);
     const uint32_t longs[] = {30u << 16, 5u << 16, 4u << 16, 0, 100u << 16, 0, 20u << 16, 0};
     auto put_block = [&] {
@@ -333,6 +337,7 @@ TEST_F(PodCarrier, TheVortexHoldsTheCarriersScriptAndPullsItToward144And100) {
 }
 
 TEST_F(PodCarrier, ThePodsRideAboveAndBelowAtTheCarriersSpreadAndTheLowerOneDrawsAllThree) {
+    const ZeroedRecords zeros;
     for (const uint16_t spread : {0, 8}) {
         SCOPED_TRACE(spread);
         const int gap = spread + 14;
@@ -375,6 +380,7 @@ TEST_F(PodCarrier, ThePodsRideAboveAndBelowAtTheCarriersSpreadAndTheLowerOneDraw
 }
 
 TEST_F(PodCarrier, WithTheCarrierGoneThePodsBreakAwayWhereTheyRodeAndFlyTheirOwnScripts) {
+    const ZeroedRecords zeros;
     struct Pod {
         uint32_t row, obj, script, list;
         uint16_t own_tile;
@@ -472,6 +478,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
 }
 
 TEST_F(PodCarrier, TheVortexPullsInOnlyPodsThatNoLongerRide) {
+    const ZeroedRecords zeros;
     vortex(true);
     hm.put16(COLL_VORTEX_RADIUS, 40);
     for (const uint32_t pod : {UPPER, LOWER}) {

@@ -173,6 +173,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
 // ---- the walkers' frame ----------------------------------------------------------
 
 TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row;
         uint8_t zoom;
@@ -206,6 +207,7 @@ TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
 }
 
 TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDownRunsOn) {
+    const ZeroedRecords zeros;
     for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
         pool_all_free(hm);
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK));
@@ -223,6 +225,7 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
 }
 
 TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, blast;
         int32_t offset;

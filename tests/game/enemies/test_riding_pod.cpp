@@ -129,6 +129,7 @@ TEST_F(RidingPod, AFullShotGroupSkipsTheShot) {
 }
 
 TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFrameBack) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t fire;
@@ -164,6 +165,7 @@ TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFr
 }
 
 TEST_F(RidingPod, DetachedItFliesItsScriptUntilItDropsBelowTheScreen) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;

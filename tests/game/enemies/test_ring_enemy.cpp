@@ -43,7 +43,8 @@ std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     return out;
 }
 
-class RingEnemy : public MultipartTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class RingEnemy : public ZeroedRecords, public MultipartTest {
 protected:
     static constexpr uint32_t RING_BODY = obj_addr(5, 0);
 
@@ -797,6 +798,7 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
 // through the register-form move: D0 and D1 hold what they leave, and the
 // calls leave their return addresses and saves on the stack.
 TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
+    const ZeroedRecords zeros;
     // Phase 0: the angle routine, with dx and dy of opposite signs.
     GameObj b = ring_body(100, 200, CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
     b.put<int16_t>(F_LUNGE, 0);
@@ -1038,6 +1040,7 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
 // beam sprites runs from the owner to the screen's edge, 16 pixels apart,
 // and the hit box grows with it.
 TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
+    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint8_t side;
@@ -1121,6 +1124,7 @@ TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
 // The beam ends at once when its owner dies, leaves, loses its core on its
 // own side, or the bomb goes off.
 TEST_F(RingBeam, EndsWithItsOwnerOrTheBomb) {
+    const ZeroedRecords zeros;
     const struct {
         uint8_t status, bomb;
         bool ends;

@@ -367,6 +367,7 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
 // Every drawing routine declines, before it writes, on a frame too large to
 // be real.
 TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
+    const ZeroedRecords zeros;
     constexpr uint32_t BAD = 0x0E6000;
     put_grid_frame(hm, BAD, 0, 1, 0x700);
     put_anim_list(hm, LISTS, {{2, BAD}, {-1, 0}});
@@ -395,6 +396,7 @@ TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
 // ---- pinned to playfield 3, animated ------------------------------------------------------
 
 TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
+    const ZeroedRecords zeros;
     put_anim_list(hm, LISTS, {{2, tile(10)}, {2, tile(11)}, {-1, 0}});
     const struct {
         int32_t x;
@@ -456,6 +458,7 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
 }
 
 TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
+    const ZeroedRecords zeros;
     put_anim_list(hm, LISTS, {{1, tile(20)}, {2, tile(21)}, {0, tile(22)}});
     put(GameObj{}.handler(ONE_SHOT).script(LISTS));
     std::vector<uint16_t> shown;

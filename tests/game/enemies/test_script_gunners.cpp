@@ -218,6 +218,7 @@ TEST_F(ScriptGunners, BeforeComingOnScreenAGunnerOnlyRidesItsScript) {
 }
 
 TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t row;
@@ -269,6 +270,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
 }
 
 TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool caught;
@@ -304,6 +306,7 @@ TEST_F(ScriptGunners, AFailingScriptServiceDeclinesTheFrame) {
 // ---- starts ----------------------------------------------------------------------
 
 TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompanion) {
+    const ZeroedRecords zeros;
     constexpr uint16_t EVEN_SEED = 0x0000, ODD_SEED = 0x0033;  // next byte 0x00, 0x01
     struct Case {
         const char* what;
@@ -558,6 +561,7 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
 }
 
 TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
+    const ZeroedRecords zeros;
     constexpr uint32_t P[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};  // newest first
     for (const uint32_t row : {ELEMENT, DEPTH_ELEMENT}) {
         pool_all_free(hm);

@@ -236,6 +236,7 @@ TEST_F(Squad56, AMemberWithoutACompanionIsLostAndCancelsTheBonus) {
 // The states of the member: the heading it shows, the freeze with its sound,
 // and the rotation frame chosen by the heading shown.
 TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t state;
         uint8_t snd_alt;
@@ -286,6 +287,7 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
 }
 
 TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
+    const ZeroedRecords zeros;
     leader(3);
     member(1, fix(100));  // rotation entry 1: placement row 2
     put_coll_list(hm, COLL_HAZARDS, {});
@@ -393,6 +395,7 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
+    const ZeroedRecords zeros;
     for (const uint8_t n : {2, 1}) {
         SCOPED_TRACE(int(n));
         pool_all_free(hm);

@@ -31,7 +31,8 @@ constexpr uint32_t J1 = 68, J2 = 72, J3 = 12, INDEX = 62, TARGET = 76, SPREAD_W 
 int32_t moved_x(int32_t x, int32_t length, uint32_t a) { return x + length * dir_entry(1, a); }
 int32_t moved_y(int32_t y, int32_t length, uint32_t a) { return y + length * dir_entry(1, a + 90); }
 
-class Segmented : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Segmented : public ZeroedRecords, public GroundTest {
 protected:
     Segmented() {
         for (uint32_t i = 0; i < 12; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i), uint16_t(0x2200 + i));

@@ -259,6 +259,7 @@ protected:
 };
 
 TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutABurst) {
+    const ZeroedRecords zeros;
     flying(40, 200, fix(10));
     int frames = 0;
     while (obj(OBJ).handler() == PIECE && frames < 20) {
@@ -273,6 +274,7 @@ TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutA
 }
 
 TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
+    const ZeroedRecords zeros;
     const Shape s = shape_of(1);
     flying(40, 100, fix(2));
     put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
@@ -296,6 +298,7 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
 }
 
 TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
+    const ZeroedRecords zeros;
     const Shape s = shape_of(1);
     flying(40, 100, fix(2));
     hm.put16(0x408918, 8);
@@ -322,6 +325,7 @@ TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
 }
 
 TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlagWithoutPay) {
+    const ZeroedRecords zeros;
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared);
         pool_all_free(hm);
@@ -336,6 +340,7 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
 }
 
 TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
+    const ZeroedRecords zeros;
     flying(40, 100, fix(2));
     hm.put8(BOMB_STATE, 0x02);
     hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
@@ -556,6 +561,7 @@ protected:
 };
 
 TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegmentFrame) {
+    const ZeroedRecords zeros;
     core(100, 60, 123, fix(3), 510);
     const RowResult r = run_fn(CORE, CORE_OBJ);
     ASSERT_TRUE(r.done());
@@ -610,6 +616,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
 }
 
 TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativeHeading) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t heading, after;
     };

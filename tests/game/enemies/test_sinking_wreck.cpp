@@ -33,7 +33,8 @@ uint32_t seed_mix(uint16_t& seed) {
     return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
 }
 
-class SinkingWreck : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class SinkingWreck : public ZeroedRecords, public GroundTest {
 protected:
     SinkingWreck() {
         rom_directions(hm);

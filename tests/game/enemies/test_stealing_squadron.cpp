@@ -163,6 +163,7 @@ TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
 }
 
 TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
+    const ZeroedRecords zeros;
     // The eye's second word (-7) serves both axes.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 30).pixel_y(90 - 7 - 15 + 12));
     struct Case {
@@ -234,6 +235,7 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
 }
 
 TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
+    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(-1));
     put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
     leader(3);

@@ -505,7 +505,8 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
 
 // ---- terrain crawler --------------------------------------------------------------------
 
-class Crawler : public SwarmTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Crawler : public ZeroedRecords, public SwarmTest {
 protected:
     static constexpr uint32_t CRAWLER_OBJ = obj_addr(5, 2);
     static constexpr uint32_t TARGET = obj_addr(8, 0);

@@ -34,7 +34,8 @@ uint32_t mix(uint16_t& seed) {
 constexpr uint32_t step_x(uint32_t i) { return uint32_t(motion_step_entry(i)); }
 constexpr uint32_t step_y(uint32_t i) { return uint32_t(motion_step_entry(i + DIR_Y_OFFSET)); }
 
-class TilemapEnemy : public GroundTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class TilemapEnemy : public ZeroedRecords, public GroundTest {
 protected:
     TilemapEnemy() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));

@@ -338,6 +338,7 @@ TEST_F(TurretBodies, ABodyDeclinesWhenItsScriptDoes) {
 // ---- a whole carrier -------------------------------------------------------------------
 
 TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrameAfterTheBody) {
+    const ZeroedRecords zeros;
     // Slots in the opposite order of the chain, so each link sees its
     // parent's end only on the next frame.
     constexpr uint32_t GUNS = obj_addr(5, 0), P1 = obj_addr(5, 1), P2 = obj_addr(5, 2), P3 = obj_addr(5, 3),

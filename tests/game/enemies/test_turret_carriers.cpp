@@ -165,6 +165,7 @@ TEST_F(TurretCarriers, TheTwinsPiecesLeaveTheParentOrTheBehaviourStepInTheirRegi
 int16_t swing(uint8_t zoom) { return int16_t((depth_scale(255 - zoom) * 29) >> 16); }
 
 TEST_F(TurretCarriers, TheFlapGrowsAboveFlipsBelowHoldsAndComesBackInEightyFrames) {
+    const ZeroedRecords zeros;
     for (const TurretFamily* f : BOTH) {
         SCOPED_TRACE(f->name);
         pool_all_free(hm);
@@ -276,6 +277,7 @@ TEST_F(TurretCarriers, TheTwinsFlapRegistersBySubState) {
 // ---- the gun block ---------------------------------------------------------------------
 
 TEST_F(TurretCarriers, TheGunBlockDrawsBodyAndPiecesBehindItsTenGunsAndTheFirstPieceLast) {
+    const ZeroedRecords zeros;
     for (const TurretFamily* f : BOTH) {
         SCOPED_TRACE(f->name);
         pool_all_free(hm);
@@ -418,6 +420,7 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
 }
 
 TEST_F(TurretCarriers, OfTwoPlayersInTheWindowTheNearerOneIsAimedAtAndATieGoesToPlayerOne) {
+    const ZeroedRecords zeros;
     // Player 1 30 pixels below gun 5's muzzle, player 2 above it.
     for (const TurretFamily* f : BOTH)
         for (const int16_t p2_dy : {20, 30, 40}) {

@@ -263,6 +263,7 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
 // ---- the craft ----------------------------------------------------------------------------
 
 TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t p1dx, p1dy, p2dx, p2dy;
         int facing_of;
@@ -298,6 +299,7 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
 }
 
 TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t sub, variant, countdown;
@@ -356,6 +358,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
 }
 
 TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53CraftFire) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t far;
@@ -405,6 +408,7 @@ TEST_F(TwinGuns, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
 }
 
 TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDrawn) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool destroyed, cleared, vortex;
@@ -472,6 +476,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
 }
 
 TEST_F(TwinGuns, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
+    const ZeroedRecords zeros;
     leader(LEADER_52, 0, 3);
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;

@@ -239,6 +239,7 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
 // ---- crawling ------------------------------------------------------------------
 
 TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
+    const ZeroedRecords zeros;
     // On top of a floor at y 128..135 (the wall below), crawling right with
     // hand 1. The contact point is 10 pixels below the middle (116 + x, 126).
     enum Corner { none, inner, outer };

@@ -146,6 +146,7 @@ std::ostream& operator<<(std::ostream& os, const SubStateRun& r) {
 }
 
 TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t start, main, gunner;
         int vanish_frames;
@@ -205,6 +206,7 @@ TEST_F(Capsules, ACapsuleWithoutAnItemNeverOpens) {
 }
 
 TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
+    const ZeroedRecords zeros;
     fill_group(5);
     fill_group(6);
     put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34).timer_byte(4).frame(frame(1)).pixel_x(150).pixel_y(100).pos_x(fix(150)).pos_y(fix(100)));
@@ -219,6 +221,7 @@ TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
 }
 
 TEST_F(Capsules, OnAnUnknownSubStateType34DeclinesAndType36EndsTheFrameUndrawn) {
+    const ZeroedRecords zeros;
     const GameObj capsule =
         GameObj{}.timer_byte(6).frame(frame(1)).pos_x(fix(150)).pos_y(fix(100)).script(WAIT_SCRIPT);
     put_obj(hm, 3, 0, GameObj(capsule).handler(CAPSULE34));
@@ -454,6 +457,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
 }
 
 TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t sub;
@@ -487,6 +491,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
 }
 
 TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
+    const ZeroedRecords zeros;
     pair(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     curve(work_block(5, 1), 90, 3);
@@ -566,6 +571,7 @@ TEST_F(Single, TheStartPicksOneOfFourScriptsAndKeepsColourZero) {
 }
 
 TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
+    const ZeroedRecords zeros;
     // The fire point is at pixel (156, 94): player 1 at dx 47, dy -81; player 2 at dx 17, dy -101.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160));
     put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(116).pixel_y(180));
@@ -588,6 +594,7 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
 }
 
 TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
+    const ZeroedRecords zeros;
     put_obj(hm, 5, 3, shooter());
     put_player(hm, 0, PlayerRec{}.lives(-1));
     RowResult r = run_fn(SINGLE, S);

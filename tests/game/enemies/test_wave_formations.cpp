@@ -36,7 +36,8 @@ constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-class Formation : public GameTest {
+// Set up, the base fixture's records included, on records whose unset bytes are 0.
+class Formation : public ZeroedRecords, public GameTest {
 protected:
     Formation() {
         pool_all_free(hm);

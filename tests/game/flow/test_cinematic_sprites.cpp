@@ -36,6 +36,7 @@ protected:
 };
 
 TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
+    const ZeroedRecords zeros;
     const uint32_t starts[] = {0x0BB84C, 0x0BB856, 0x0BB860, 0x0BB86A, 0x0BB874};
     for (uint32_t i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
@@ -88,6 +89,7 @@ TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
 }
 
 TEST_F(CinematicSprites, RecedingSpriteSinksSpeedsUpAndIsFreedPastTheLeftEdge) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t zx, zy;
@@ -218,6 +220,7 @@ TEST_F(CinematicSprites, BurstChildrenDrawTheirSpritesForTheirLife) {
 }
 
 TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(0x0BC54A, 30 << 16);
     hm.poke_rom32(0x0BC54E, 40 << 16);
     put_obj(hm, 10, 3, GameObj().handler(0x0BC540));
@@ -304,6 +307,7 @@ TEST_F(CinematicSprites, NoStateDeclinesAfterASound) {
 }
 
 TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
+    const ZeroedRecords zeros;
     rom_sine(hm);
     struct Case {
         uint8_t z;

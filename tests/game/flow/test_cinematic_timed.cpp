@@ -78,6 +78,7 @@ TEST_F(CinematicTimed, StartStatesTakeTheirRecordsAndLife) {
 }
 
 TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         uint16_t life;
@@ -192,6 +193,7 @@ TEST_F(CinematicTimed, SpawnersWaitThenReleaseTheirObjectsInOrder) {
 }
 
 TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
+    const ZeroedRecords zeros;
     rom_sine(hm);
     // Orbit: 32 and 64 times the sine about the anchor, less the playfield 2 scroll.
     put_obj(hm, 10, 5, GameObj().handler(0x0BB692).frame(FRAME_A));

@@ -393,6 +393,7 @@ TEST_F(Floor, CrossingTestBySigns) {
 }
 
 TEST_F(Floor, CrossingPlaysItsSoundWithGroup11Full) {
+    const ZeroedRecords zeros;
     put_splash_sound(hm);
     pool_all_free(hm);
     for (uint32_t slot = 0; slot < 32; slot++) obj_set_free(hm, 11, slot, false);
@@ -435,6 +436,7 @@ protected:
 };
 
 TEST_F(Surface, RipplesBelowTheLineAndTestsBothShips) {
+    const ZeroedRecords zeros;
     hm.put32(WAVE_PHASE, 0x00240000);  // s = 36 + 64
     fill(ROWS4);
     put_player(hm, 0, PlayerRec().pixel_y(140));  // 8 above the line

@@ -84,6 +84,7 @@ TEST_F(FlyBy, SceneStartSpawnsTheCraftAndLoadsThreePaletteLines) {
 }
 
 TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
+    const ZeroedRecords zeros;
     kind(0, -0x4000, 20, 7, frame(0));   // 1 pixel a frame
     kind(1, -0x8000, -10, 0, frame(1));  // 2 pixels
     kind(3, -0x2000, 100, 9, frame(3));  // half a pixel
@@ -114,6 +115,7 @@ TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
 }
 
 TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
+    const ZeroedRecords zeros;
     kind(0, -0x4000, 20, 7, frame(0));
     script({{-1, 0}});
     put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
@@ -133,6 +135,7 @@ TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
 }
 
 TEST_F(FlyBy, FullSlotsDropEntriesAndAScriptWithoutEndDeclines) {
+    const ZeroedRecords zeros;
     kind(2, 0, 0, 0, frame(2));
     script({{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {1, 2}, {-1, 0}});
     put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
@@ -206,6 +209,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
+    const ZeroedRecords zeros;
     constexpr uint32_t VARIANTS = 0x119C1A, LIST = 0x1D4000;
     for (uint32_t v = 0; v < 4; v++) {
         hm.poke_rom16(VARIANTS + 8 * v, uint16_t(10 + v));
@@ -233,6 +237,7 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
 }
 
 TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
+    const ZeroedRecords zeros;
     constexpr uint32_t BOUNDS = 0x0CC112, LIST = 0x1D4000;
     hm.poke_rom16(BOUNDS, uint16_t(-32));
     hm.poke_rom16(BOUNDS + 2, 320);
@@ -264,6 +269,7 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
 }
 
 TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
+    const ZeroedRecords zeros;
     constexpr uint32_t DRIFT_LIST = 0x119D6E, OUT_LIST = 0x119D94, TIMELINE = 0x40B30C;
     put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
     put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});

@@ -90,6 +90,7 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
 }
 
 TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts) {
+    const ZeroedRecords zeros;
     // The third count is passed before it is read: it and every later drop are lost.
     drops({{0, 0x0101}, {3, 0x0202}, {2, 0x0303}, {10, 0x0404}});
     put_obj(hm, 7, 2, GameObj().handler(CARRIER_CROSS).parent(SHIP).x(-32 << 16).y(50 << 16));
@@ -125,6 +126,7 @@ TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts)
 }
 
 TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
+    const ZeroedRecords zeros;
     drops({{0, 0x0101}, {1, 0x0202}});
     for (uint32_t g = 7; g <= 8; g++)
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
@@ -246,6 +248,7 @@ TEST_F(FlyerSetup, KindsWithPicksFillTheirRecordFromThePickTables) {
 // Every kind with picks: its animation list, how many picks it stores and the
 // return address its last pick leaves below A7.
 TEST_F(FlyerSetup, EachKindTakesItsListAndItsNumberOfPicks) {
+    const ZeroedRecords zeros;
     struct Kind {
         uint32_t state, list, picks, pick_return, extra_return;
     } kinds[] = {

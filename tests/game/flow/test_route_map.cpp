@@ -57,6 +57,7 @@ protected:
 };
 
 TEST_F(RouteMap, TreeDrawsTheLevelsAndBlinksTheCurrentZoneOnlyAfterTheChoice) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t flags, frame_low;
         bool current_shown;
@@ -99,6 +100,7 @@ TEST_F(RouteMap, DelayGoesToTheTrailWhenItRunsOut) {
 }
 
 TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t stage;
@@ -176,6 +178,7 @@ TEST_F(RouteMap, SecondSlideInZoomsThePicturesInsideStillBorders) {
 }
 
 TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
+    const ZeroedRecords zeros;
     hm.put16(obj + 58, 4);
     struct Case {
         const char* what;

@@ -96,6 +96,7 @@ TEST_F(StageFx, FollowerStartJittersItsTargetAndLeavesTheRandomRegisters) {
 }
 
 TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
+    const ZeroedRecords zeros;
     put_tile_frame(hm, ROM_FOLLOWER_FRAME, 0x0A01, 0x0207);
     hm.put16(RAM_FOLLOWER_BOX, uint16_t(-50));
     hm.put16(RAM_FOLLOWER_BOX + 2, 100);
@@ -171,6 +172,7 @@ TEST_F(StageFx, RisingSpriteStartsAtItsParentPlusAPackedOffset) {
 }
 
 TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
+    const ZeroedRecords zeros;
     // One step of one frame, then the end: the states that test the entry
     // after stepping end on the second frame, the drifting one a frame later.
     put_tile_frame(hm, FRAMES, 0x0B01);
@@ -211,6 +213,7 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
 }
 
 TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
+    const ZeroedRecords zeros;
     put_tile_frame(hm, FRAMES, 0x0C01, 0x0100);
     put_grid_frame(hm, FRAMES + 0x40, 2, 1, 0x0C10);
     put_anim_list(hm, 0x118C7C, {{1, FRAMES}, {2, FRAMES + 0x40}, {0, FRAMES}});

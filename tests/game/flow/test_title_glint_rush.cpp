@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
+    const ZeroedRecords zeros;
     put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
     ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
     GameObj g = GameObj::at(hm, OBJ);
@@ -186,6 +187,7 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
 }
 
 TEST_F(TitleFx, PuffBurstEmitsEveryOtherFrameAndPlaysEachPuffForEightFrames) {
+    const ZeroedRecords zeros;
     const uint32_t source = obj_addr(3, 3);
     put_obj(hm, 3, 3, GameObj().x(0x00640000).y(0x00500000));
     const uint32_t seed = 0x13579BDF;

@@ -341,6 +341,7 @@ TEST_F(Banners, PausesSetUpTheNextLineAndRecordIt) {
 // ---- the typewriter with the zone label ------------------------------------------------------
 
 TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t zone;
         std::string line;
@@ -385,6 +386,7 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
 }
 
 TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t column, row;
         uint32_t at;

@@ -189,6 +189,7 @@ protected:
 };
 
 TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t x, y, z;  // 16.16 space position
@@ -243,6 +244,7 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
 }
 
 TEST_F(ParticleFlight, MovesBy64ThVelocityStepsAndStopsWhenTheBurstsEnd) {
+    const ZeroedRecords zeros;
     put_particle(0x00010000, 0x00020000, 0x00030000, 0, 0x100, -0x80, 0x40);
     ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_PARTICLE_FLY, obj).done());
     EXPECT_EQ(rec().get<uint32_t>(76), 0x00014000u);

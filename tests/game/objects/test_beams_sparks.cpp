@@ -93,6 +93,7 @@ TEST_F(Beams, OnlyTheLeadBeamHumsAndTheAlternativeSetRaisesItsSound) {
 }
 
 TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE).parent(parent).timer(40).frame(frame_rec(9)));
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(-10));
     hm.put16(shot + BEAM_OFFSET_Y, uint16_t(-7));
@@ -132,6 +133,7 @@ TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
 }
 
 TEST_F(Beams, AnEmitterAtTheRightEdgeEndsTheChargeSilently) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE).parent(parent).timer(1));
     hm.put16(parent + 20, 320 + 32);
     arm(41);
@@ -168,6 +170,7 @@ TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
 }
 
 TEST_F(Beams, TheBeamIsDrawnInPiecesToTheLeftEdgeWithABoxToTheEmitter) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t emitter;  // parent x + offset
         std::vector<int16_t> pieces;
@@ -203,6 +206,7 @@ TEST_F(Beams, TheBeamIsDrawnInPiecesToTheLeftEdgeWithABoxToTheEmitter) {
 }
 
 TEST_F(Beams, TheBeamHurtsFromItsSecondStepAndEndsWithItsList) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM).parent(parent));
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(20 - 0xA0));
     arm(42);
@@ -220,6 +224,7 @@ TEST_F(Beams, TheBeamHurtsFromItsSecondStepAndEndsWithItsList) {
 }
 
 TEST_F(Beams, AnEmitterFarOffToTheRightDeclinesBeforeDrawing) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM).parent(parent));
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(16 * (BEAM_MAX_PIECES + 1) - 0xA0));
     EXPECT_TRUE(declined_clean(run(BEAM_STATE_BEAM)));
@@ -271,6 +276,7 @@ TEST_F(Ram, StartsAtTheParentAsAnUndamageableBodyWithAnOverwhelmingAttack) {
 }
 
 TEST_F(Ram, SlowsDrawsAndJoinsBothLists) {
+    const ZeroedRecords zeros;
     const uint16_t drifts[] = {0x0A00, 0x09B0, 0x0050, 0x0030};
     for (uint16_t d : drifts) {
         SCOPED_TRACE(d);
@@ -294,6 +300,7 @@ TEST_F(Ram, SlowsDrawsAndJoinsBothLists) {
 }
 
 TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
+    const ZeroedRecords zeros;
     const uint32_t partner = obj_addr(1, 0);
     for (uint8_t kind : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(int(kind));
@@ -311,6 +318,7 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
 }
 
 TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
+    const ZeroedRecords zeros;
     flying();
     hm.put8(GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
@@ -404,6 +412,7 @@ TEST_F(Bend, BendsWhenThePlayerIsEightToTwentyFourPixelsAheadInX) {
 }
 
 TEST_F(Bend, TheBendTakesTwelveFramesOfTwoCrossingPieces) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t old_dir;
         uint16_t dir;

@@ -28,6 +28,8 @@ constexpr uint32_t PARTICLE_ROW = 0x0CB2C6, PARTICLE_TICK_ROW = 0x0CB2EC;
 
 class Bomb : public EffectTest {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const ZeroedRecords zeros;
     const uint32_t ctl = obj_addr(1, 0);
 
     Bomb() {
@@ -410,6 +412,7 @@ TEST_F(Icon, TheOrderLongPicksTheMirrorAndAnUnknownOneDrawsNothing) {
 // Slots 0x40 up: a list of 0xC0 glyphs ends at the last slot, one more would
 // run past character RAM.
 TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines) {
+    const ZeroedRecords zeros;
     for (const auto& [n, fits] : {std::pair{uint16_t(0xBF), true}, std::pair{uint16_t(0xC0), false}}) {
         SCOPED_TRACE(n);
         hm.poke_rom16(FRAMES, n);
@@ -431,6 +434,7 @@ TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines
 }
 
 TEST_F(Icon, AfterTheBurstItPlaysTheRemovalOnceAndClearsItsCells) {
+    const ZeroedRecords zeros;
     put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES));
     hm.put32(cell, 0x11223344);
     hm.put32(cell + 128, 0x55667788);

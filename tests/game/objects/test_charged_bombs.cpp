@@ -246,6 +246,7 @@ struct TurnCase {
 };
 
 TEST_F(Launcher, TheTurnTakesFifteenFramesOfTwoCrossingSpritesAndEndsOnTheNewHeading) {
+    const ZeroedRecords zeros;
     const TurnCase cases[] = {{BOMB_90, true}, {BOMB_90, false}, {BOMB_270, true}, {BOMB_270, false},
                               {BOMB_REGS, true}, {BOMB_REGS, false}};
     for (const TurnCase& k : cases) {
@@ -317,6 +318,7 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
 // ---- the register form's results -----------------------------------------------------------
 
 TEST_F(Launcher, TheRegisterFormLeavesItsWorkingValues) {
+    const ZeroedRecords zeros;
     const native_regs_t in = entry_regs();
     {
         SCOPED_TRACE("growing, off screen");

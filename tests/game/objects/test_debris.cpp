@@ -83,6 +83,7 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
 }
 
 TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
+    const ZeroedRecords zeros;
     const uint32_t list = KIND_LISTS, grid = FRAMES;
     put_grid_frame(hm, grid, 2, 3, 0x0700);  // 2 cells down, 3 across
     put_anim_list(hm, list, {{2, grid}, {-1, 0}});
@@ -114,6 +115,7 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
 }
 
 TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {
+    const ZeroedRecords zeros;
     put_tile_frame(hm, FRAMES, 0x0801);
     put_anim_list(hm, KIND_LISTS, {{1, FRAMES}, {0, FRAMES}});
     put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS));

@@ -71,6 +71,7 @@ const uint32_t D0_IN = entry_regs().d[0], D1_IN = entry_regs().d[1];
 uint32_t d1_after_tile(uint16_t flip_word) { return (D1_IN & 0xFFFF0000) | (flip_word & 0xFF00); }
 
 TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
+    const ZeroedRecords zeros;
     const uint16_t flip = 0x0100;  // flip byte 1, own colour
     struct Case {
         const char* name;
@@ -216,6 +217,7 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
 namespace {
 
 TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, list, slot;
         uint32_t dx;
@@ -289,6 +291,7 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
 }
 
 TEST_F(EffectSprites, TimedAnimationKeepsItsLastFrameAndClearsTheSlotItNames) {
+    const ZeroedRecords zeros;
     put_anim_list(hm, LIST, {{2, TILE}, {0, TILE2}});
     put_obj(hm, 4, 3, GameObj().handler(0x0C08AC).frame(TILE).anim_list(6 << 16));
     hm.put32(OBJ + 92, LIST);
@@ -338,6 +341,7 @@ TEST_F(EffectSprites, WaitsCountTheirTimerDown) {
 }
 
 TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
+    const ZeroedRecords zeros;
     put_anim_list(hm, LIST_RISER, {{4, TILE2}, {-1, 0}});
     put_obj(hm, 4, 3, GameObj().handler(0x0C0942).y(0x00300000));
     ASSERT_TRUE(run(0x0C0942, {tile_d0(0, ATTR2, 0), d1_after_tile(0), SPR + 16}).done());
@@ -382,6 +386,7 @@ TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
 }
 
 TEST_F(EffectSprites, BurstPiecesShrinkAboutTheirCentreAndFall) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, slot;
         int32_t ax;
@@ -421,6 +426,7 @@ TEST_F(EffectSprites, BurstPiecesShrinkAboutTheirCentreAndFall) {
 }
 
 TEST_F(EffectSprites, TumblerGrowsSmallerAndFallsWithoutASlot) {
+    const ZeroedRecords zeros;
     put_obj(hm, 4, 3, GameObj().handler(0x0C23EE).frame(TILE));
     hm.put32(OBJ + 68, 0x00100000);
     hm.put32(OBJ + 72, 0x00200000);
@@ -446,6 +452,7 @@ TEST_F(EffectSprites, TumblerGrowsSmallerAndFallsWithoutASlot) {
 }
 
 TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
+    const ZeroedRecords zeros;
     put_obj(hm, 4, 3, GameObj().handler(0x0C22E0).param(0xFFF0F30C).script(0xAAAAAAAA).colour(3));
     const RowResult start = run(0x0C22E0, {(D0_IN & 0xFFFF0000) | 0x0C});
     ASSERT_TRUE(start.done());
@@ -485,6 +492,7 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
 }
 
 TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t angle;
         uint8_t flip, zoom;

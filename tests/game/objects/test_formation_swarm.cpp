@@ -128,6 +128,8 @@ TEST_F(Formation, TheSpawnerLivesWhileItsMembersDoAndMembersEndByCountingDown) {
 
 class Swarm : public ObjectRowTest {
 protected:
+    // Set up on records whose unset bytes are 0.
+    const ZeroedRecords zeros;
     const uint32_t spawner = obj_addr(3, 0);
     const uint32_t member = obj_addr(5, 0);
 
@@ -527,6 +529,7 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
 }
 
 TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames) {
+    const ZeroedRecords zeros;
     for (const auto& [timer, state] : {std::pair<int16_t, uint8_t>{2, 2}, std::pair<int16_t, uint8_t>{50, 0}}) {
         place(0, timer);
         hm.put8(COLL_BOMB_STATE, state);

@@ -105,6 +105,7 @@ struct PathCase {
 };
 
 TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
+    const ZeroedRecords zeros;
     const native_regs_t in = entry_regs();
     for (const uint32_t row : {FLIGHT_A, FLIGHT_B}) {
         const bool b = row == FLIGHT_B;

@@ -90,6 +90,7 @@ TEST_F(LinkChain, FullGroupsGiveFewerLinksAndALeaderWithNoneFreesItselfUnmoved) 
 }
 
 TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsPoint) {
+    const ZeroedRecords zeros;
     const uint32_t link = obj_addr(5, 0);
     for (const uint32_t seed : {0x00000000u, 0x12345678u, 0xFFFF0000u, 0x0ABC0000u}) {
         SCOPED_TRACE(hex(seed));

@@ -90,6 +90,7 @@ TEST_F(Small, TheRandomRangeShrinksWithRankAndIsNeverZero) {
 // ---- mine ----------------------------------------------------------------------------
 
 TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
+    const ZeroedRecords zeros;
     for (uint32_t row : {0x0CC570u, 0x0CCA8Eu}) {
         SCOPED_TRACE(hex(row));
         const bool mine = row == 0x0CC570;
@@ -176,6 +177,7 @@ TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
 }
 
 TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST).x(100 << 16).y(100 << 16).timer(40));
     native_regs_t want;
     for (int f = 1; f <= 40; f++) {
@@ -216,6 +218,7 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
 }
 
 TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
+    const ZeroedRecords zeros;
     hm.put32(COLL_SCORING_PLAYER, player);
     hm.put32(player + 72, 0x40);
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
@@ -268,6 +271,7 @@ TEST_F(Small, TheScatterBombStopsAndScattersSixteenFragmentsUnchecked) {
 }
 
 TEST_F(Small, TheScatterBombOutOfBoundsEndsInADeathEffect) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK).x(100 << 16).y(-31 << 16));
     hm.put16(obj + MINE_DRIFT, 0x0800);
     native_regs_t want;
@@ -400,6 +404,7 @@ TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
 // ---- stretching shot -----------------------------------------------------------------
 
 TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW).x(200 << 16).y(100 << 16).angle(0x80).speed(1).hp(1)
                           .timer(2).zoom_x(0x80).box_right(5).frame(frame_rec(7)));
     native_regs_t want;

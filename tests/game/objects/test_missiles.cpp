@@ -219,6 +219,7 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
 }
 
 TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
+    const ZeroedRecords zeros;
     launch_rec(5, 0);
     hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
     for (int16_t y : {int16_t(223), int16_t(224)}) {
@@ -237,6 +238,7 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
 }
 
 TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
+    const ZeroedRecords zeros;
     const uint32_t exhaust = 0x1D9000;
     rom_longs(hm, exhaust, 8, [](uint32_t i) { return dir_frame(7 - i); });
     put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
@@ -295,6 +297,7 @@ protected:
 };
 
 TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t count;
         int16_t x, y;
@@ -327,6 +330,7 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
 }
 
 TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
+    const ZeroedRecords zeros;
     hm.put16(RAM_HIT_MARK_COUNT, 1);
     hm.put32(RAM_HIT_MARKS, 0x00010001);
     RowResult r = hit(200 + 20, 100 + 20);

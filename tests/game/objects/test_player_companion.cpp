@@ -43,6 +43,7 @@ TEST_F(PlayerCompanion, StartClearsItsCounterAndMovesOn) {
 }
 
 TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t shield, timer;
         uint8_t autopilot;

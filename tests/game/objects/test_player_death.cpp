@@ -36,6 +36,7 @@ protected:
 };
 
 TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t cursor, counter;
         uint16_t cursor_after, counter_after;
@@ -83,6 +84,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
 }
 
 TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
+    const ZeroedRecords zeros;
     put_ship(1, ship(1).handler(SHIP_DEATH).timer(2));
     RowResult r = on(DEATH_ROW, PLAYER_RECS[1]);
     ASSERT_TRUE(r.done());
@@ -148,6 +150,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
 }
 
 TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
+    const ZeroedRecords zeros;
     put_ship(0, ship(0).handler(SHIP_DEATH).timer(1).lives(0).score(123456).continue_timer(0));
     hm.put16(T_STAGE, 4);
     for (uint32_t a = 0x61C706; a < 0x61C790; a++) hm.put8(a, 0x55);
@@ -197,6 +200,7 @@ TEST_F(PlayerDeath, EntryEffectOfARespawnOnlyRestoresTheShipPalette) {
 }
 
 TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
+    const ZeroedRecords zeros;
     put_tile_frame(hm, 0x056ED0, 0x0C00);
     put_grid_frame(hm, 0x1D5000, 2, 3, 0x0C10);
     put_anim_list(hm, 0x0C97D6, {{5, 0x1D5000}, {-1, 0}});

@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t in_game;
         uint16_t zone_timer, zone_after;
@@ -188,6 +189,7 @@ TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
 // Player 1 has a volley due, whose sound would go out first: every decline
 // of the frame is found before it.
 TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
@@ -253,6 +255,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
 // HUD or the lives check read: a frame in which player 1 sounds, whichever
 // way, runs to its end with player 2 alive or at its panel.
 TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have

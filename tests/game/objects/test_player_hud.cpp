@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
+    const ZeroedRecords zeros;
     // Script steps {frames, value}: 2 frames, 3 frames, then back.
     rom_words(hm, 0x0C8746, 7, [](uint32_t i) { return std::array<uint16_t, 7>{2, 0, 0, 3, 0, 0, 0xFFFF}[i]; });
     hm.poke_rom8(0x0C8548, 9);
@@ -158,6 +159,7 @@ TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
 }
 
 TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) {
+    const ZeroedRecords zeros;
     for (uint32_t t = 0; t < 4; t++) hm.poke_rom32(0x0C91A6 + 4 * t, 0x1C9000 + 0x40 * t);
     struct Case {
         uint8_t phase, phase_after;

@@ -81,6 +81,7 @@ protected:
 // sounds: without the video slot its score print cannot be made, and a
 // frame larger than the sprite list allows would make the draw decline.
 TEST_F(PlayerShip, TickDeclinesBeforeWritingWithoutVideoOrWithAnOversizedFrame) {
+    const ZeroedRecords zeros;
     for (const bool oversized : {false, true}) {
         SCOPED_TRACE(oversized);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = oversized, .eeprom = true});
@@ -142,6 +143,7 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
 }
 
 TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
+    const ZeroedRecords zeros;
     put_ship(1, live(1));
     channel(1, 0xEF, 0xEF);
     hm.put32(T_RANK_FIRE, 100);
@@ -168,6 +170,7 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
 }
 
 TEST_F(PlayerShip, ControlsOffStopBombsAndShotsButNotAVolleyAlreadyDue) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t player_flags, pflags;
     };
@@ -185,6 +188,7 @@ TEST_F(PlayerShip, ControlsOffStopBombsAndShotsButNotAVolleyAlreadyDue) {
 }
 
 TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
+    const ZeroedRecords zeros;
     for (const uint8_t state : {uint8_t(0x80), uint8_t(0x81)}) {
         pool_all_free(hm);
         hm.put8(T_BOMB_STATE, state);
@@ -202,6 +206,7 @@ TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
 }
 
 TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
+    const ZeroedRecords zeros;
     put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
     RowResult r;
     ASSERT_EQ(tick(1, &r), 0);
@@ -234,6 +239,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
 // Through the ship transition the tilt frame shows up to phase 4, then one
 // frame for phases 5-9 and another from 10 on.
 TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
+    const ZeroedRecords zeros;
     put_tile_frame(hm, 0x02A3B4, 0x0E70);
     put_tile_frame(hm, 0x02A3D0, 0x0E71);
     struct Case {
@@ -252,6 +258,7 @@ TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
 }
 
 TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t timer;
         int32_t dx;
@@ -419,6 +426,7 @@ TEST_F(PlayerShip, RespawnRowDeclinesAndArmingAndPoolResetWriteTheirFields) {
 }
 
 TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t shot, shot_after, arm, arm_after;
     };

@@ -143,6 +143,7 @@ TEST_F(PlayerShots, EachStartSetsUpItsSortAtTheShipAndTakesOneShot) {
 }
 
 TEST_F(PlayerShots, AllowanceTestsRefuseZeroAndGiveTheShotBack) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t member;
         int16_t allowance;
@@ -178,6 +179,7 @@ TEST_F(PlayerShots, AllowanceTestsRefuseZeroAndGiveTheShotBack) {
 }
 
 TEST_F(PlayerShots, FlightMovesListsUpToX309AnimatesAndDraws) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x_before;  // the shot moves 3 to the right
         bool listed;
@@ -228,6 +230,7 @@ TEST_F(PlayerShots, LeavingTheScreenFreesTheShotAndGivesItsUnitBack) {
 }
 
 TEST_F(PlayerShots, EveryContactHalvesTheAttackKeepingTheLargerHalf) {
+    const ZeroedRecords zeros;
     const uint32_t target = put_obj(hm, 6, 1, GameObj());
     put_flying(5, 100, 100);
     hm.put8(shot + 30, 0);
@@ -273,6 +276,7 @@ TEST_F(PlayerShots, ATouchedBossPartLeavesTheFrameToTheGame) {
 }
 
 TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards) {
+    const ZeroedRecords zeros;
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 2) != 0; });
     const std::vector<uint32_t> d = draws(seed, 2);
     struct Case {
@@ -316,6 +320,7 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
 }
 
 TEST_F(PlayerShots, TerrainAtTheNoseBurstsKindsZeroAndOneSilentlyBackwards) {
+    const ZeroedRecords zeros;
     // The nose: pixel x + box right, pixel y + (top + bottom) / 2.
     for (const uint32_t member : {0u, 2u, 4u}) {
         SCOPED_TRACE(member);
@@ -399,6 +404,7 @@ protected:
 };
 
 TEST_F(ShotSparks, DriftSlowsByAQuarterAndEndsWithItsList) {
+    const ZeroedRecords zeros;
     for (const uint8_t fixed : {uint8_t(0xFF), uint8_t(0)}) {
         SCOPED_TRACE(int(fixed));
         const uint8_t dir = 101;

@@ -181,6 +181,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
 }
 
 TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
+    const ZeroedRecords zeros;
     // A bit-2 target is taken at once; without one the last eligible entry.
     const uint32_t below = put_obj(hm, 4, 0, GameObj().pixel_x(100).pixel_y(150).box_left(4).box_right(12));
     const uint32_t right = put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12));

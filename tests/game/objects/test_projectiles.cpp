@@ -108,6 +108,7 @@ constexpr StartCase STARTS[] = {
 };
 
 TEST_F(Projectile, RecordStartsLoadTheirRecordAndFlyAtTheRankSpeed) {
+    const ZeroedRecords zeros;
     for (const StartCase& s : STARTS)
         for (uint16_t rank : {uint16_t(0), uint16_t(128)}) {
             SCOPED_TRACE(hex(s.row) + " rank " + std::to_string(rank));
@@ -406,6 +407,7 @@ TEST_F(Flight, AnimationModesPickTheFrameAndFlipOfTheDirection) {
 }
 
 TEST_F(Flight, ModeZeroLoopsItsListAndAModeAboveFiveDeclines) {
+    const ZeroedRecords zeros;
     constexpr uint32_t list = 0x184000;
     hm.poke_rom16(list, 1);
     hm.poke_rom32(list + 2, frame_rec(3));

@@ -184,6 +184,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
 }
 
 TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t flip;
         int16_t fx, fy;  // focus; octant 3 adds (13, 23) mirrored by the flip
@@ -227,6 +228,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
 }
 
 TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
+    const ZeroedRecords zeros;
     hm.put16(RAM_FOCUS, 100);
     hm.put16(RAM_FOCUS + 2, 100);
     put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16));

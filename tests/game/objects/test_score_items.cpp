@@ -158,6 +158,7 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
 // ---- power-up items ----------------------------------------------------------------------
 
 TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t kind;
         bool kept;
@@ -261,6 +262,7 @@ TEST_F(ScoreItems, ItemCirclesDriftingLeftAndWidensEachFullTurn) {
 }
 
 TEST_F(ScoreItems, ItemLostOffTheLeftEdgeRaisesTheRankWord) {
+    const ZeroedRecords zeros;
     struct Case {
         int32_t x;  // before the drift of 0x6000 (angle 64 moves straight down)
         bool lost;

@@ -121,6 +121,7 @@ TEST_F(Chain, AnEmitterWhoseFirstSpawnFailsStopsAndFreesEightFramesLater) {
 
 // A follower that starts reads its predecessor's entry two writes back.
 TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
+    const ZeroedRecords zeros;
     struct Case {
         uint32_t entry;
         int16_t x, y;
@@ -207,6 +208,7 @@ TEST_F(Chain, AChainOfEightFollowsTwoUpdatesBehindAndEndsFromTheHead) {
 }
 
 TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
+    const ZeroedRecords zeros;
     put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher));
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
@@ -242,6 +244,7 @@ struct SteerCase {
 };
 
 TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
+    const ZeroedRecords zeros;
     const SteerCase cases[] = {
         {0x00, 100, 0, 0, false, 0x00, 23, 0xFF},     // straight ahead
         {0x00, 0, 100, 0, false, 0x02, 19, 0x00},      // a quarter turn away: turn 2, slow down
@@ -289,6 +292,7 @@ TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
 }
 
 TEST_F(Chain, SpeedIsHeldBetweenFourAndTwentyFive) {
+    const ZeroedRecords zeros;
     for (auto [faced_dir, from, to] : {std::tuple{true, 23, 25}, {true, 24, 24}, {true, 25, 25}, {false, 5, 4}, {false, 6, 4}, {false, 7, 5}}) {
         pool_all_free(hm);
         const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).param(player));
