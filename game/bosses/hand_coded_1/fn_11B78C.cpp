@@ -112,7 +112,8 @@ int Fn_11B78C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_SPEED, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t((HandBoss_Rand(c) & WAKE_MASK) + WAKE_FRAMES0));
     wr16(c, obj + OBJ_SPEED, uint16_t(POD_SPEED));
-    // The spread lands in the heading's high byte; the glide steers by its low byte.
+    // The spread lands in the heading's high byte; the glide reads the
+    // sine table by the whole word.
     const uint32_t draw = Rng_Next(c);
     const uint16_t sum = uint16_t(rd16(c, obj + OBJ_ANGLE) + uint8_t((draw & SPREAD_MASK) - SPREAD_HALF));
     wr8(c, obj + OBJ_ANGLE, uint8_t(sum));
@@ -140,8 +141,7 @@ int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
     const int16_t speed = int16_t(int16_t(rd16(c, obj + OBJ_TIMER)) >> 1);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
-    r->d[0] = rd16(c, obj + OBJ_ANGLE);
-    FnAuto_MoveByAngle(c, r);
+    HandBoss_MoveByWord_Regs(c, r, obj, rd16(c, obj + OBJ_ANGLE));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!in_play_area(c, r, obj)) {
         Obj_Free(c, obj);

@@ -122,7 +122,7 @@ void cannon_then_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t frames = scaled_frames(CYCLE_2_BASE, k, CYCLE_2_SCALE);
     set_timer(c, obj, frames);
     tq_set_low_word(&r->d[0], frames);
-    tq_set_low_word(&r->d[1], uint16_t(k));
+    r->d[1] = uint32_t(int32_t(k));
     if (frames == 0) start_burst(c, obj);
     else next(c, obj, CYCLE_2);
 }

@@ -100,7 +100,7 @@ int Fn_11F7BE(native_ctx_t* c, native_regs_t* r) {
     }
     const uint8_t mode = rd8(c, HB.mode);
     if (mode != 0) return -1;
-    tq_set_low_byte(&r->d[0], mode);
+    r->d[0] = mode;
     next(c, obj, IDLE);
     return 0;
 }

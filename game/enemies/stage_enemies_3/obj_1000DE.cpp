@@ -75,19 +75,6 @@ void can_be_hit(native_ctx_t* c, uint32_t obj, uint8_t also) {
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | also));
 }
 
-// The game's small multiplier: the value times a factor picked by the selector.
-uint32_t sub_0D4E5A_scale(uint32_t value, int16_t selector) {
-    int32_t factor = 1;
-    if (selector == 1 || selector == 2) factor = 2;
-    else if (selector >= 3 && selector <= 11) factor = selector;
-    else if (selector >= 12 && selector <= 38) factor = selector + 1;
-    else if (selector >= 39 && selector <= 50) factor = selector + 2;
-    else if (selector == 51) factor = 0;
-    else if (selector >= 53 && selector <= 62) factor = selector - 51;
-    else if (selector == 63) factor = 13;
-    return value * uint32_t(factor);
-}
-
 void turret_dies(native_ctx_t* c, uint32_t obj) {
     wr8(c, body_of(c, obj) + BODY_ALIVE, TURRET_GONE);
     Ground_Explode(c, obj, TURRET_EXPLOSION, TURRET_BLAST_DX, TURRET_BLAST_DY, 0, 0);
@@ -103,6 +90,18 @@ void place_on(native_ctx_t* c, uint32_t obj, uint32_t parent, int16_t dx, int16_
 }
 
 }  // namespace
+
+uint32_t sub_0D4E5A_scale(uint32_t value, int16_t selector) {
+    int32_t factor = 1;
+    if (selector == 1 || selector == 2) factor = 2;
+    else if (selector >= 3 && selector <= 11) factor = selector;
+    else if (selector >= 12 && selector <= 38) factor = selector + 1;
+    else if (selector >= 39 && selector <= 50) factor = selector + 2;
+    else if (selector == 51) factor = 0;
+    else if (selector >= 53 && selector <= 62) factor = selector - 51;
+    else if (selector == 63) factor = 13;
+    return value * uint32_t(factor);
+}
 
 // ---- the turret ---------------------------------------------------------------------------
 

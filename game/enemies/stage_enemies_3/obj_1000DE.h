@@ -22,4 +22,8 @@ int Obj_100B94_Tick(native_ctx_t* ctx, uint32_t obj);  // small explosion start
 int Fn_100A32(native_ctx_t* ctx, native_regs_t* regs);  // start
 int Fn_100A98(native_ctx_t* ctx, native_regs_t* regs);  // tick: the crater and its two flames
 
+// The game's small multiplier: the value times a factor the selector picks
+// (the shadow uses 28 for its width and 24 for its height).
+uint32_t sub_0D4E5A_scale(uint32_t value, int16_t selector);
+
 extern const tq_native_group_t tq_rows_obj_1000DE;

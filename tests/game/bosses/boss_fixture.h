@@ -3,7 +3,9 @@
 // record with named fields, a head whose parts-end byte the parts watch,
 // destructible part records in ROM, and a machine with the geometry tables,
 // the play area, two players and sound commands that name themselves.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -181,6 +183,34 @@ protected:
         native_regs_t in = entry_regs();
         in.a[0] = obj;
         return call_row(hm.ram32(obj), StackCall{}, in);
+    }
+    // Where a spawn of `handler` lands: `run` (which sets its objects up
+    // outside the groups first - 1 .. first + count and runs the routine) is
+    // called with the groups first .. first + count - 1 free, then with the
+    // first of them full, then with all of them full, the groups on either
+    // side free each time. The group the spawned object took each time, -1
+    // when none was spawned: {first, first + 1, -1} for two groups, {first,
+    // -1, -1} for one.
+    std::vector<int> landings(uint32_t first, uint32_t count, uint32_t handler, const std::function<void()>& run) {
+        std::vector<int> out;
+        const uint32_t lo = first == 0 ? 0 : first - 1, hi = std::min(first + count, OBJ_GROUPS - 1);
+        for (const uint32_t full : {0u, 1u, count}) {
+            for (uint32_t g = lo; g <= hi; g++)
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+                    hm.put32(obj_addr(g, s), 0);
+                    obj_set_free(hm, g, s, !(g >= first && g < first + full));
+                }
+            run();
+            int landed = -1;
+            for (uint32_t g = lo; g <= hi; g++)
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                    if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == handler) landed = int(g);
+            out.push_back(landed);
+        }
+        return out;
+    }
+    static std::vector<int> landing_groups(uint32_t first, uint32_t count) {
+        return count == 1 ? std::vector<int>{int(first), -1, -1} : std::vector<int>{int(first), int(first) + 1, -1};
     }
     // The ship records listed in ram_players_in_play, and their count.
     void players_in_play(std::initializer_list<uint32_t> recs) const {

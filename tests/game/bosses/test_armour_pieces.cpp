@@ -4,6 +4,7 @@
 // beaten; kind B's animated records, its wreck and its fall; the two record
 // loaders that 68k callers use.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,36 @@ TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLo
     ASSERT_TRUE(run(PIECE_A).done());
     EXPECT_EQ(p().handler(), PIECE_A);
     EXPECT_TRUE(obj_is_free(hm, 11, 0)) << "groups 9 and 10 only";
+}
+
+// Each spawn of the pieces in its own groups, from a piece in group 1 clear of them.
+TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
+    const uint32_t q = obj_addr(1, 5);
+    const auto row = [&](uint32_t state, uint32_t block_at, int32_t hp, uint16_t frame_no) {
+        return [this, q, state, block_at, hp, frame_no] {
+            put_obj(hm, 1, 5, GameObj{}.handler(state).parent(HEAD).param(block_at).hp(hp).frame(frame(0)).pixel_x(140));
+            hm.put8(POSE, 1);
+            hm.put16(RANK_WORD, 384);
+            block().cmd0(0x08).write(hm);
+            hm.put16(GAME_FRAME, frame_no);
+            native_regs_t regs = entry_regs();
+            regs.a[0] = q;
+            ASSERT_TRUE(call_row(state, StackCall{}, regs).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"kind A's shot", 9, 2, AIMED_SHOT, row(PIECE_A, BLOCK_A, fix(4), 0)},
+        {"kind A's debris", 5, 2, DEBRIS, row(PIECE_A, BLOCK_A, 0, 0)},
+        {"flight's debris", 5, 2, DEBRIS, row(FLYING, BLOCK_A, fix(4), 2)},
+        {"kind B's debris", 5, 2, DEBRIS, row(PIECE_B, BLOCK_B, 0, 0)},
+        {"fall's debris", 5, 2, DEBRIS, row(FALLING, BLOCK_B, fix(4), 2)},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
 }
 
 TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {

@@ -284,6 +284,25 @@ TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
     EXPECT_EQ(block().cmd1(), 0x20) << "the burst bit waits while the body flies off";
 }
 
+TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
+    struct Case {
+        uint8_t cmd0, cmd1;
+        uint32_t handler;
+    } cases[] = {{0x08, 0, 0x0CC570}, {0x04, 0, 0x0CC756}, {0x02, 0, 0x11B5E6},
+                 {0, 0x20, 0x0CCA8E}, {0, 0x40, 0x0CD956}, {0, 0x40, 0x0CDCA0}};
+    for (const Case& k : cases) {
+        const auto fire = [&] {
+            put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD));
+            hm.put16(RANK_WORD, 384);
+            hm.put16(GAME_FRAME, 0);
+            block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
+            native_regs_t regs{};
+            ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+        };
+        EXPECT_EQ(landings(9, 2, k.handler, fire), landing_groups(9, 2)) << hex(k.handler);
+    }
+}
+
 TEST_F(Boss121AC0Body, TheBodyTurretAndSpriteFreeThemselvesOnceTheHeadEndsTheParts) {
     end_parts();
     for (const uint32_t row : {BODY_ROW, TURRET_ROW, SPRITE_ROW}) {
@@ -396,6 +415,20 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         EXPECT_EQ(hm.ram32(T + 62), k.speed_after);
         EXPECT_EQ(hm.ram16(T + 66), k.cycles_after);
         EXPECT_EQ(shots(), k.want);
+    }
+}
+
+TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
+    hm.put8(PHASE_COUNT, 6);
+    block().cmd0(0x10).write(hm);
+    for (const uint32_t handler : {0x0CC756u, 0x0CDCA0u}) {
+        const auto volley = [&] {
+            put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).timer(1));
+            hm.put16(T + 66, 6);
+            native_regs_t regs{};
+            ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+        };
+        EXPECT_EQ(landings(9, 2, handler, volley), landing_groups(9, 2)) << hex(handler);
     }
 }
 

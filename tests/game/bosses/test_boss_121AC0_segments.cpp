@@ -191,6 +191,17 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
     }
 }
 
+TEST_F(Boss121AC0Segments, TheSideShotsTakeGroupsNineAndTen) {
+    const auto fire = [&] {
+        link(R, S1, 5, 0x00040000);
+        hm.put8(R + 88, 0x01);
+        hm.put16(RANK_WORD, 384);
+        native_regs_t regs{};
+        ASSERT_TRUE(run(SEGMENT, S1, &regs).done());
+    };
+    EXPECT_EQ(landings(9, 2, 0x0CCD04, fire), landing_groups(9, 2));
+}
+
 TEST_F(Boss121AC0Segments, TheFlashShowsEachOfItsEightFramesForTwoFramesThenTheRootsFrameAgain) {
     hm.put32(S1 + 58, 0);
     std::vector<uint16_t> tiles;

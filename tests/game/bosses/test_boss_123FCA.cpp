@@ -1,6 +1,7 @@
 // The boss 0x123FCA through its rows: the head's set-up and spawn table, its
 // watch over the hit points and the zone timer, the hit flash, the defeat,
 // the controller chain of the main object and its break-off drift.
+#include <functional>
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
@@ -110,6 +111,25 @@ TEST_F(Boss123FCA, TheSpawnTableFillsGroupsThreeToSixInItsRowOrder) {
                                                                {0x11C1DE, 0},
                                                                {0x11C39A, 0}}));
     for (uint32_t a : {obj_addr(3, 2), obj_addr(5, 0)}) EXPECT_EQ(obj(a).parent(), HEAD) << hex(a);
+}
+
+TEST_F(Boss123FCA, WithTheFirstGroupOfEachRowFullTheRowsTakeTheSecond) {
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START));
+    fill_groups(3, 1);
+    fill_groups(5, 1);
+    ASSERT_TRUE(head(HEAD_START).done());
+    const auto handlers = [&](uint32_t g) {
+        std::vector<uint32_t> out;
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+            if (!obj_is_free(hm, g, s)) out.push_back(obj(obj_addr(g, s)).handler());
+        return out;
+    };
+    EXPECT_EQ(block().main_obj(), obj_addr(4, 0));
+    EXPECT_EQ(handlers(4), (std::vector<uint32_t>{CONTROLLER, 0x118CF6, 0x118D12, 0x124D64, 0x124E00, 0x125016, 0x125D22}));
+    EXPECT_EQ(handlers(6), (std::vector<uint32_t>{0x11B14C, 0x11B14C, 0x11B14C, 0x1250BC, 0x1253B0, 0x12552E, 0x11B14C,
+                                                  0x11AFA6, 0x11AEBE, 0x11C1DE, 0x11C39A}));
+    EXPECT_TRUE(handlers(7).empty());
 }
 
 TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMainObject) {
@@ -233,6 +253,36 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
         EXPECT_EQ(hm.ram8(HEAD + 89), 0);
     }
+}
+
+// The defeat's and the break-off's spawns in their own groups, run by a head
+// in group 1 and the main object in group 8, clear of them.
+TEST_F(Boss123FCA, TheDefeatsAndTheBreakOffsSpawnsTakeTheirOwnGroups) {
+    const uint32_t h = obj_addr(1, 0), m = obj_addr(8, 1);
+    const auto head_row = [&](uint32_t state) {
+        return [this, h, m, state] {
+            put_obj(hm, 1, 0, GameObj{}.handler(state).timer(200));
+            put_obj(hm, 8, 1, GameObj{}.handler(FLY_LEFT).parent(h));
+            block().main_obj(m).write(hm);
+            ASSERT_TRUE(call_obj_row(state, h, RegsAfter::kept).done());
+        };
+    };
+    const auto break_off = [&] {
+        put_obj(hm, 8, 1, GameObj{}.handler(BREAK_OFF).parent(h).timer(50));
+        ASSERT_TRUE(call_obj_row(BREAK_OFF, m).done());
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"spark burst", 3, 2, SPARK_BURST, head_row(DEFEAT_START)},
+        {"defeat's debris", 5, 2, DEBRIS, head_row(DEFEAT)},
+        {"defeat's smoke", 5, 2, SMOKE_PUFF, head_row(DEFEAT)},
+        {"break-off's debris", 5, 2, DEBRIS, break_off},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
 }
 
 TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndDeclinesWithoutVideoRam) {

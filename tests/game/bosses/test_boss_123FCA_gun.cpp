@@ -1,6 +1,7 @@
 // The mode part and the gun of the boss 0x123FCA through their rows: the
 // mode part's frame count and its hand-over of every mode to the game's own
 // code; the gun's aim, its sweeping, missile and charge volleys.
+#include <functional>
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
@@ -29,10 +30,11 @@ TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {
 }
 
 TEST_F(ModePart, ModeZeroCountsAFrameAndAnyOtherModeIsLeftToTheGame) {
-    put_obj(hm, 3, 2, GameObj{}.handler(MODE).parent(HEAD).timer(0xFFFF).player_index(9));
+    put_obj(hm, 3, 2, GameObj{}.handler(MODE).parent(HEAD).timer(0xFFFF).player_index(9).aux(0x3C));
     ASSERT_TRUE(call_obj_row(MODE, PART, RegsAfter::kept).done());
     EXPECT_EQ(obj(PART).timer(), 0);
     EXPECT_EQ(obj(PART).player_index(), 0);
+    EXPECT_EQ(obj(PART).aux(), 0x3C) << "the mode is kept in a byte";
     EXPECT_EQ(obj(PART).handler(), MODE);
     for (uint8_t mode : {0x01, 0x80, 0xFF}) {
         block().mode(mode).write(hm);
@@ -78,7 +80,9 @@ TEST_F(Gun, TheStartTakesOffsetsAndBoxFromItsRecordAndNeverTakesDamageOrDrawsHom
     hm.put32(G + 84, 0xFFFFFFFF);
     hm.put32(G + 58, 0xFFFFFFFF);
     hm.put16(G + 62, 0xFFFF);
-    ASSERT_TRUE(call_obj_row(GUN_START, G, RegsAfter::kept).done());
+    const RowResult r = call_obj_row(GUN_START, G, RegsAfter::kept);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{G, G + OBJ_SIZE - 1}})) << "its own record only";
     const GameObj o = obj(G);
     EXPECT_EQ(int16_t(hm.ram16(G + 80)), -20);
     EXPECT_EQ(int16_t(hm.ram16(G + 82)), -32);
@@ -170,6 +174,7 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(0x04).damaged(k.damaged).write(hm);
+        hm.put8(0x40B0F5, 0x5A);  // the byte after damaged is not part of it
         ASSERT_TRUE(tick().done());
         const std::vector<uint32_t> volley{0x34200800, 0x49240C00, 0x5C291000};
         EXPECT_EQ(shots(MISSILE), k.fires ? volley : std::vector<uint32_t>{});
@@ -185,6 +190,22 @@ TEST_F(Gun, TheChargeBitFiresOneVolleyOfThreeFlashesEvenWhileDamagedAndIsCleared
     EXPECT_EQ(block().cmd0(), 0x21) << "only bit 7 cleared";
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(shots(CHARGE_FLASH).size(), 3u) << "once";
+}
+
+TEST_F(Gun, EachVolleyTakesGroupsNineAndTen) {
+    struct Case {
+        uint8_t cmd0;
+        uint32_t handler;
+    } cases[] = {{0x01, CHARGE_SHOT}, {0x04, MISSILE}, {0x80, CHARGE_FLASH}};
+    for (const Case& k : cases) {
+        const auto fire = [&] {
+            gun();
+            block().cmd0(k.cmd0).write(hm);
+            hm.put16(GAME_FRAME, 0);
+            ASSERT_TRUE(tick().done());
+        };
+        EXPECT_EQ(landings(9, 2, k.handler, fire), landing_groups(9, 2)) << hex(k.handler);
+    }
 }
 
 TEST_F(Gun, TheGunEndsWithTheBossesPartsAndDeclinesWhenItsAnimationShowsNoFrame) {

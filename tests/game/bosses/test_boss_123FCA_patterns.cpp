@@ -85,7 +85,9 @@ TEST_F(Patterns, BothPatternsBreakOffWithTheirOwnContinuation) {
         uint32_t then;  // 0: the pattern goes on
     } cases[] = {
         {CHASE, fix(121), 0},          {CHASE, fix(120) + 0xFFFF, 0x12464E},
+        {CHASE, fix(-1), 0x12464E},    {CHASE, fix(-32768), 0x12464E},  // the compare is signed
         {WAYPOINTS, fix(201), 0},      {WAYPOINTS, fix(200), 0x124876},
+        {WAYPOINTS, fix(-1), 0x124876}, {WAYPOINTS, fix(-32768), 0x124876},
     };
     hm.poke_rom16(WAYPOINT_TABLE, 100);
     for (const Case& k : cases) {
@@ -143,6 +145,13 @@ TEST_F(Patterns, TheEntryLegSlidesLeftToX224AndArmsEveryAttackBitButBit0) {
     EXPECT_EQ(block().anchor_x(), fix(224) + 0x4000);
     EXPECT_EQ(block().cmd0(), 0xFF);
     EXPECT_EQ(obj(MAIN).timer(), 80);
+    EXPECT_EQ(obj(MAIN).handler(), WAYPOINTS);
+
+    // Left of the screen's edge the x still counts as past 224.
+    put_obj(hm, 3, 1, GameObj{}.handler(ENTRY_LEG).parent(HEAD));
+    block().anchor_x(fix(-3)).cmd0(0).write(hm);
+    ASSERT_TRUE(run(ENTRY_LEG).done());
+    EXPECT_EQ(block().cmd0(), 0xFE);
     EXPECT_EQ(obj(MAIN).handler(), WAYPOINTS);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         part(k.kind, 2, 700);
+        hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RANK_AUX, 1000);
         const uint32_t score_before = score(1);
         shot_by_player2(fix(2));
@@ -130,7 +132,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         const GameObj o = obj(P);
         EXPECT_EQ(o.handler(), WRECK);
         EXPECT_EQ(o.frame(), WRECK_FRAME);
-        EXPECT_EQ(o.colour(), 0x00) << "the base colour the start cleared";
+        EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(score(1), score_before + 700);
         EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
@@ -170,6 +172,25 @@ TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoil
     ASSERT_TRUE(tick(PART, P).done());
     EXPECT_EQ(obj(P).handler(), WRECK);
     EXPECT_EQ(score(1), 50u);
+}
+
+TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwnGroups) {
+    const uint32_t q = obj_addr(8, 3), s = obj_addr(9, 4);
+    const auto destroy = [&] {
+        put_boss_part_rec(hm, REC, {.hp = 1, .kind = 0x12573E, .wreck = WRECK_FRAME});
+        put_obj(hm, 8, 3, GameObj{}.handler(PART_START).parent(HEAD).param(REC));
+        ASSERT_TRUE(tick(PART_START, q).done());
+        hm.put32(q + 36, 0);
+        ASSERT_TRUE(tick(PART, q).done());
+    };
+    EXPECT_EQ(landings(0, 1, RECOIL_START, destroy), landing_groups(0, 1));
+    EXPECT_EQ(landings(5, 2, SMOKE_START, destroy), landing_groups(5, 2));
+    const auto emit = [&] {
+        put_obj(hm, 9, 4, GameObj{}.handler(SMOKE_EMITTER).parent(q).param(0x18100002));
+        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
+        ASSERT_TRUE(tick(SMOKE_EMITTER, s).done());
+    };
+    EXPECT_EQ(landings(5, 2, DEBRIS, emit), landing_groups(5, 2));
 }
 
 TEST_F(Parts, PartsAndWrecksFreeThemselvesOnceTheHeadEndsItsParts) {
@@ -299,22 +320,28 @@ TEST_F(Smoke, TheSmokeRisesWhileItsListRunsThenSitsOnThePartThrowingDebrisNowAnd
     EXPECT_TRUE(live(5, 2, DEBRIS).empty());
 }
 
+// The draws at each chance's edge: the five low bits 0 throw (0x20 too, the
+// next bit up not looked at), 0x10 and 1 do not; then the four low bits 0
+// crackle and 1 does not. (After a throw the generator leaves the second
+// draw's five low bits below 7, so no other crackle draw can come.)
 TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixteen) {
     start();
     hm.put32(S, SMOKE_EMITTER);
     hm.put32(S + 12, 0x18100002);
     struct Case {
-        const char* what;
+        uint32_t debris_draw, crackle_draw;
         bool debris, crackle;
-    } cases[] = {{"quiet", false, false}, {"debris", true, false}, {"debris and crackle", true, true}};
+    } cases[] = {{0x01, 0, false, false}, {0x10, 0, false, false}, {0x00, 0x01, true, false},
+                 {0x20, 0x01, true, false}, {0x00, 0x00, true, true},  {0x20, 0x00, true, true}};
     for (const Case& k : cases) {
         for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-            SCOPED_TRACE(std::string(k.what) + (alt ? " alt" : ""));
+            SCOPED_TRACE(hex(k.debris_draw) + " " + hex(k.crackle_draw) + (alt ? " alt" : ""));
             hm.put8(SND_ALT, alt);
-            hm.put32(RNG_SEED, seed_where(2, [&](const std::vector<uint32_t>& d) {
-                return ((d[0] & 0x1F) == 0) == k.debris && ((d[1] & 0xF) == 0) == k.crackle;
-            }));
-            const uint32_t seed = hm.ram32(RNG_SEED);
+            // The first draw's low six bits and, after a throw, the second's five, packed.
+            const uint32_t seed = k.debris ? seed_main_for([](uint32_t s) { return (s >> 16 & 0x3F) << 8 | (step_main(s) >> 16 & 0x1F); },
+                                                           k.debris_draw << 8 | k.crackle_draw)
+                                           : seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, k.debris_draw);
+            hm.put32(RNG_SEED, seed);
             for (const uint32_t g : {5u, 6u})
                 for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                     if (obj_addr(g, s) != S) obj_set_free(hm, g, s, true);

@@ -60,15 +60,18 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
     // The anchor 30 right of and 30 below (200, 116): the drag heads 120 on from 32.
     block().anchor_x(fix(230)).anchor_y(fix(146)).write(hm);
     const uint32_t a = (angle_of(30, 30) + 120) & 0xFF;
+    // The first draw's two low bits: only bit 0 decides.
     struct Case {
         const char* what;
+        uint32_t first;
         bool moves;
         int16_t speed;
-    } cases[] = {{"odd first draw", false, 0}, {"slowest", true, -2}, {"fastest", true, 13}, {"still", true, 0}};
+    } cases[] = {{"odd first draw", 1, false, 0}, {"odd, bit 1 too", 3, false, 0}, {"slowest", 0, true, -2},
+                 {"fastest", 2, true, 13}, {"still", 0, true, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const uint32_t seed = seed_where(2, [&](const std::vector<uint32_t>& d) {
-            return ((d[0] & 1) == 0) == k.moves && (!k.moves || int16_t((d[1] & 0xF) - 2) == k.speed);
+            return (d[0] & 3) == k.first && (!k.moves || int16_t((d[1] & 0xF) - 2) == k.speed);
         });
         hm.put32(RNG_SEED, seed);
         block().anchor_x(fix(230)).anchor_y(fix(146)).write(hm);

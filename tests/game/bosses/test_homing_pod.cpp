@@ -113,25 +113,42 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 
 // ---- glide ----------------------------------------------------------------------------------------
 
-TEST_F(Pod, TheGlideSlowsWithItsTimerAndSteersByTheHeadingWordsLowByte) {
-    pod(POD_GLIDE, 100, 120, 30);
-    const native_regs_t in = entry();
-    const RowResult r = run(POD_GLIDE);
-    ASSERT_TRUE(r.done());
-    const int32_t dx = 15 * sin_entry(0x47 + 64), dy = 15 * sin_entry(0x47);
-    EXPECT_EQ(obj(P).x(), fix(100) + dx);
-    EXPECT_EQ(obj(P).y(), fix(120) + dy);
-    EXPECT_EQ(obj(P).speed(), 15);
-    EXPECT_EQ(obj(P).timer(), 29);
-    EXPECT_EQ(obj(P).handler(), POD_GLIDE);
-    native_regs_t want = expect(in);
-    want.d[0] = (tile_d0() & 0xFFFF0000) | hm.ram16(P + 24);  // x inside: then the y
-    want.d[1] = (uint32_t(dx) & 0xFFFF0000) | 0x0200;
-    want.d[2] = uint32_t(dy);
-    want.a[1] = SPRITE_FIRST + 16;
-    want.a[3] = SINE_TABLE;
-    EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+TEST_F(Pod, TheGlideSlowsWithItsTimerAndReadsTheSineTableByTheWholeHeadingWord) {
+    // The start's spread lands in the word's high byte: the table is read at
+    // twice the whole word, past its 256 entries.
+    hm.poke_rom16(SINE_TABLE + 2 * 0x2C47, uint16_t(-0x1234));
+    hm.poke_rom16(SINE_TABLE + 128 + 2 * 0x2C47, 0x0567);
+    struct Case {
+        uint16_t heading;
+        int16_t cos, sin;
+    } cases[] = {
+        {0x2C47, 0x0567, -0x1234},
+        {0x0047, sin_entry(0x47 + 64), sin_entry(0x47)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.heading));
+        pod(POD_GLIDE, 100, 120, 30);
+        hm.put16(P + 32, k.heading);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const native_regs_t in = entry();
+        const RowResult r = run(POD_GLIDE);
+        ASSERT_TRUE(r.done());
+        const int32_t dx = 15 * k.cos, dy = 15 * k.sin;
+        EXPECT_EQ(obj(P).x(), fix(100) + dx);
+        EXPECT_EQ(obj(P).y(), fix(120) + dy);
+        EXPECT_EQ(obj(P).angle(), k.heading);
+        EXPECT_EQ(obj(P).speed(), 15);
+        EXPECT_EQ(obj(P).timer(), 29);
+        EXPECT_EQ(obj(P).handler(), POD_GLIDE);
+        native_regs_t want = expect(in);
+        want.d[0] = (tile_d0() & 0xFFFF0000) | hm.ram16(P + 24);  // x inside: then the y
+        want.d[1] = (uint32_t(dx) & 0xFFFF0000) | 0x0200;
+        want.d[2] = uint32_t(dy);
+        want.a[1] = SPRITE_FIRST + 16;
+        want.a[3] = SINE_TABLE;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    }
 }
 
 TEST_F(Pod, AGlideEndsInThePlayAreaAndTheOpeningBeginsFourPixelsUpAndLeft) {
@@ -339,6 +356,16 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         want.a[1] = SPRITE_FIRST + 16;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+}
+
+TEST_F(Turret, ItsShotsTakeGroupsNineAndTen) {
+    const auto fire = [&] {
+        pod(POD_TURRET, 30, 140, 39);
+        hm.put16(RANK_WORD, 384);  // m = 1: the draw 0 fires
+        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return uint16_t(d[0]) == 0; }));
+        ASSERT_TRUE(run(POD_TURRET).done());
+    };
+    EXPECT_EQ(landings(9, 2, POD_SHOT, fire), landing_groups(9, 2));
 }
 
 TEST_F(Turret, AGridFrameLeavesTheGridResultsOfTheSpriteRoutine) {

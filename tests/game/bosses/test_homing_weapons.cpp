@@ -69,6 +69,8 @@ TEST_F(Mine, TheMineTurnsTwoUnitsTowardItsPointSlowsEveryFourthFrameDownToSevenA
         {uint8_t(t + 5), 9, 9, 9, uint16_t((t + 3) << 8 | 0x37)},
         {t, 12, 8, 7, uint16_t(t << 8 | 0x37)},
         {t, 16, 7, 7, uint16_t(t << 8 | 0x37)},
+        {t, 10, 9, 9, uint16_t(t << 8 | 0x37)},    // frame 2 mod 4: no slowing
+        {t, 20, -3, -3, uint16_t(t << 8 | 0x37)},  // a negative speed is below 7
     };
     for (const Case& k : cases) {
         flying(k.heading);
@@ -145,6 +147,21 @@ TEST_F(Mine, ASplitStillCountsWhenTheGroupsAreFull) {
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram16(M + 34), 2);
     EXPECT_TRUE(live(7, 1, MINE_START).empty()) << "groups 5 and 6 only";
+}
+
+TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
+    const uint32_t m = obj_addr(8, 2);
+    for (const bool shot : {false, true}) {
+        SCOPED_TRACE(shot ? "shot" : "timer");
+        const auto split = [&] {
+            put_obj(hm, 8, 2,
+                    GameObj{}.handler(MINE).parent(HEAD).pixel_x(100).pixel_y(100).frame(weapon_frame(0)).timer(
+                        shot ? 20 : 1).hit_by(shot ? 2 : 0));
+            hm.put16(m + 34, 3);
+            ASSERT_TRUE(call_obj_row(MINE, m, RegsAfter::kept).done());
+        };
+        EXPECT_EQ(landings(5, 2, MINE_START, split), landing_groups(5, 2));
+    }
 }
 
 TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
@@ -291,7 +308,8 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
     } cases[] = {{128, 960, 1792}, {129, 960, 1794}, {384, 1088, 2304}};
     for (const Case& k : cases) {
         hm.put16(RANK_WORD, k.rank);
-        put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5));
+        put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
+                              .script(0x5A5A5A5A).hit_partner(0x77777777));
         hm.put16(M + 52, 0xFFFF);
         ASSERT_TRUE(call_obj_row(MISSILE_START, M, RegsAfter::kept).done());
         const GameObj o = obj(M);
@@ -309,7 +327,9 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
         EXPECT_EQ(hm.ram16(M + 28), 0);
         EXPECT_EQ(hm.ram16(M + 30), 0);
         EXPECT_EQ(o.speed(), 0);
+        EXPECT_EQ(o.script(), 0x5A5A5A5A) << "the words +66 and +52 are written alone";
         EXPECT_EQ(hm.ram16(M + 52), 0);
+        EXPECT_EQ(o.hit_partner(), 0x77777777u);
         EXPECT_EQ(o.attack(), 0x10000);
         EXPECT_EQ(o.hp(), 0x10000);
         EXPECT_EQ(o.behaviour_timer(), 20);

@@ -123,11 +123,12 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
         sizes.push_back(main_obj().speed());
         xs.push_back(block().anchor_px());
         n = 0;
+        EXPECT_EQ(main_obj().x(), block().anchor_x()) << "the next hop starts where this one landed";
+        EXPECT_EQ(main_obj().y(), block().anchor_y());
         if (frames.size() == 1) {
             EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "the landing, in the other set";
             EXPECT_EQ(r.regs.d[0] & 0xFFFF, 32u) << "an eighth of the size it landed with";
             EXPECT_EQ(main_obj().angle(), 0);
-            EXPECT_EQ(main_obj().x(), block().anchor_x()) << "the next hop starts where this one landed";
             EXPECT_EQ(block().no_hit(), 0xFF);
         }
     }
@@ -149,7 +150,7 @@ TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.pieces_left));
         // Phase 0x8000 lands this frame, 41/2 to the left of 261.
-        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(261)).y(fix(164)).angle(0x8000).speed(41).timer(1));
+        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(261)).y(fix(164) + 0x4321).angle(0x8000).speed(41).timer(1));
         hm.put8(PIECES_LEFT_A, k.pieces_left);
         block().cmd0(0).cmd1(0).write(hm);
         ASSERT_TRUE(run(HOPS).done());

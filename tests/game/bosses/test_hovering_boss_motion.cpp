@@ -225,7 +225,8 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
 }
 
 TEST_F(Hover, APlayerExactly130PixelsLeftMakesTheChargeFast) {
-    for (const int16_t px : {70, 69}) {
+    // The reach is a signed compare: a player far left of the screen is not near.
+    for (const int16_t px : {70, 69, -200}) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(px).pixel_y(150));
         players_in_play({PLAYER_RECS[0]});
         controller(BOUNCE, GameObj{}.angle(0x7A00).speed(0).timer(1).pos_x(int32_t(0x7A000000)));
@@ -330,6 +331,7 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         {260, 170, 0x30, 0x2E, false},
         {150, 200, 0xF0, 0xF2, false},  // 0xF0 + 128 lies just past the point: turn up
         {260, 110, 0x00, 0x02, true},   // within 10 of the point's y
+        {260, 110, 0x40, 0x3E, true},   // heading down, the point right and a little below: turn up
         {260, 90, 0x00, 0xFE, true},
         {260, 111, 0x00, 0x02, false},  // 11 away: not yet
         {260, 89, 0x00, 0xFE, false},
@@ -462,7 +464,7 @@ TEST_F(Hover, ATimerThatComesOutZeroSkipsItsState) {
         if (k.state == CYCLE_1) {
             const int16_t kk = int16_t(8 * k.rank + 3072);
             want.d[0] = (want.d[0] & 0xFFFF0000) | uint16_t(k.next == CYCLE_3 ? 0 : k.timer_after);
-            want.d[1] = (want.d[1] & 0xFFFF0000) | uint16_t(kk);
+            want.d[1] = uint32_t(int32_t(kk));
             EXPECT_TRUE(same_regs(r.regs, want));
         }
     }

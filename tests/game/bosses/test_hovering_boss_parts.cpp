@@ -3,6 +3,7 @@
 // colour phase, the colour rule of the pieces, the destructible piece's
 // payout, the cannon's missile pairs and its wreck, and the shell that slows
 // down, then homes in on the target player, blinking.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -436,6 +437,53 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
     EXPECT_TRUE(declined_clean(run(CANNON_WRECK)));
 }
 
+// Each spawn of the pieces, the cannon, its wreck and the shell in its own
+// groups, from an object in group 8 clear of them.
+TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
+    hm.poke_rom32(PIECE_DATA, 0x00140018);
+    hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
+    put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
+    put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {-1, 0}});
+    const uint32_t q = obj_addr(8, 2);
+    const auto row = [&](uint32_t state, GameObj o) {
+        return [this, q, state, o]() mutable {
+            put_obj(hm, 8, 2, o.handler(state).parent(HEAD));
+            ASSERT_TRUE(run_reg_row(state, q, in).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
+        {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
+        {"cannon's missiles", 5, 2, MISSILE, [&] {
+             hm.put16(GAME_FRAME, 100);
+             block().cmd0(0x04).write(hm);
+             row(CANNON, GameObj{}.param(PIECE_ANIM).move_count(300))();
+         }},
+        {"broken cannon's debris", 5, 2, DEBRIS, [&] {
+             hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+             row(CANNON, GameObj{}.param(PIECE_ANIM).frame(frame_at(4)))();
+             hm.put8(GAME_FLAGS, 0);
+         }},
+        {"wreck's debris", 5, 2, DEBRIS, [&] {
+             hm.put16(GAME_FRAME, 8);
+             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+         }},
+        {"wreck's smoke", 5, 2, PUFF, [&] {
+             hm.put16(GAME_FRAME, 8);
+             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+         }},
+        {"shell's debris", 5, 2, DEBRIS, row(SHELL, GameObj{}.hp(0).frame(frame_at(1)))},
+    };
+    for (const Case& k : cases) {
+        block().cmd0(0).write(hm);
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
+    }
+}
+
 // ---- shell ----------------------------------------------------------------------------------------------
 
 class Shell : public HoverParts {
@@ -448,6 +496,9 @@ protected:
 
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
+    // The move reads the sine table by the whole heading word, past its 256 entries.
+    hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
+    hm.poke_rom16(SINE + 128 + 2 * 0x130, 0x0456);
     native_regs_t want;
     const RowResult r = run(SHELL_START, &want);
     ASSERT_TRUE(r.done());
@@ -456,15 +507,14 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     EXPECT_EQ(g.speed(), 0x1246);
     EXPECT_EQ(g.player_index(), 0);
     EXPECT_EQ(g.colour(), 0);
-    // The move takes the low byte of the whole heading word.
-    EXPECT_EQ(g.x(), fix(40) + 0x1246 * sin_entry(0x30 + 64));
-    EXPECT_EQ(g.y(), fix(130) + 0x1246 * sin_entry(0x30));
+    EXPECT_EQ(g.x(), fix(40) + 0x1246 * 0x0456);
+    EXPECT_EQ(g.y(), fix(130) + 0x1246 * -0x0321);
     EXPECT_EQ(g.frame(), frame_at(1));
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(g.handler(), SHELL);
     grid_draw_regs(hm, &want, frame_height(1));
     want.d[0] = uint16_t(g.pixel_x());
-    want.d[2] = uint32_t(0x1246 * sin_entry(0x30));
+    want.d[2] = uint32_t(0x1246 * -0x0321);
     want.a[3] = SINE;
     EXPECT_TRUE(same_regs(r.regs, want));
 }

@@ -427,6 +427,15 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
     }
 }
 
+TEST_F(Drone, ItsDebrisTakesGroupZeroOnly) {
+    const auto down = [&] {
+        drone(0x80);
+        hm.put32(O + 36, 0);
+        ASSERT_TRUE(run(DRONE).done());
+    };
+    EXPECT_EQ(landings(0, 1, DEBRIS, down), landing_groups(0, 1));
+}
+
 // The aim point is 50 pixels left of the parent, jittered by the draw's low five bits.
 TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
     const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x1F) == 0x0A; });
@@ -590,6 +599,15 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         want.d[2] = (want.d[2] & 0xFFFFFF00u) | (k.side ? 0xFF : 0);
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+}
+
+TEST_F(Throws, TheSplashesTakeGroupsFiveAndSix) {
+    const auto spray = [&] {
+        put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(100).pixel_y(150));
+        seed(seed_where(1, [](const auto& d) { return (d[0] & 0x3F) <= 39; }));
+        ASSERT_TRUE(run(WAKE).done());
+    };
+    EXPECT_EQ(landings(5, 2, SPLASH, spray), landing_groups(5, 2));
 }
 
 TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {

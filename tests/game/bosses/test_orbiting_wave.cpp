@@ -60,7 +60,8 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(k.player_y).box_right(16).box_bottom(16));
         leader(LEADER_START, GameObj{}.pixel_x(7).pixel_y(7).angle(0x1234).hp(fix(3)));
         hm.put16(L + 34, 9);
-        const uint32_t seed = 0x00C0FFEE;
+        // Two draws whose low nibbles differ from each other and from 0.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0xF) == 9 && (d[1] & 0xF) == 3; });
         hm.put32(RNG_SEED, seed);
         const RowResult r = run_obj(LEADER_START, L);
         ASSERT_TRUE(r.done());
@@ -243,6 +244,20 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
         EXPECT_EQ(count(), 4) << "the end state counts the loss";
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     }
+}
+
+TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
+    const uint32_t l = obj_addr(8, 4), m = obj_addr(9, 2);
+    const auto start = [&] {
+        put_obj(hm, 8, 4, GameObj{}.handler(LEADER_START).parent(HEAD).param(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(LEADER_START, l).done());
+    };
+    EXPECT_EQ(landings(5, 2, MEMBER_START, start), landing_groups(5, 2));
+    const auto lost = [&] {
+        put_obj(hm, 9, 2, GameObj{}.handler(MEMBER).parent(l).hp(0).frame(FRAME_B));
+        ASSERT_TRUE(run_obj(MEMBER, m).done());
+    };
+    EXPECT_EQ(landings(0, 1, DEBRIS, lost), landing_groups(0, 1));
 }
 
 TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {

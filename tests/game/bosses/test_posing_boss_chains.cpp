@@ -85,7 +85,7 @@ TEST_F(Poser, IdleStaysAtMode0AndHandsEveryOtherModeToTheGamesDispatch) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(main_obj().handler(), IDLE);
     EXPECT_EQ(main_obj().timer(), 5);
-    want.d[0] &= 0xFFFFFF00;
+    want.d[0] = 0;  // the mode
     want.a[1] = HEAD;
     EXPECT_TRUE(same_regs(r.regs, want));
     for (const uint8_t mode : {1, 3, 5, 6, 0xFF}) {
@@ -141,8 +141,18 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
     }
 }
 
+TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
+    for (const uint32_t head : {C1_OPEN, C2_POSE, C3_START, C4_START}) {
+        main(head, GameObj{}.timer(5));
+        ASSERT_TRUE(run(head).done());
+        EXPECT_EQ(main_obj().handler(), head) << hex(head);
+        EXPECT_EQ(main_obj().timer(), 4) << hex(head);
+    }
+}
+
 TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
-    main(C3_RAISE, GameObj{}.timer(1));
+    // The byte before the swing's counter word is not part of it.
+    main(C3_RAISE, GameObj{}.timer(1).pos_x(0x00000055));
     hm.put8(POSE, 0);
     std::vector<uint8_t> poses;
     std::vector<int> at;
@@ -160,6 +170,17 @@ TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
     EXPECT_EQ(std::vector<int>(at.begin(), at.begin() + 9), (std::vector<int>{1, 11, 21, 31, 39, 47, 55, 63, 71}));
     EXPECT_EQ(main_obj().handler(), C3_LOWER);
     EXPECT_EQ(block().cmd0(), 0x80);
+}
+
+TEST_F(Poser, ThePoseAboveThreeStartsTheSwingDownwardWithTheWholeFlagWordCleared) {
+    main(C3_RAISE, GameObj{}.timer(1).pos_x(int32_t(0xFFFF1234)));
+    hm.put8(POSE, 3);
+    ASSERT_TRUE(run(C3_RAISE).done());
+    EXPECT_EQ(pose(), 4);
+    EXPECT_EQ(hm.ram16(MAIN + 58), 0);
+    EXPECT_EQ(hm.ram16(MAIN + 60), 0x1234);
+    EXPECT_EQ(main_obj().timer(), 240);
+    EXPECT_EQ(main_obj().handler(), C3_SWING);
 }
 
 TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
@@ -266,6 +287,7 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         SCOPED_TRACE(k.name);
         main(C5, GameObj{}.timer(50));
         hm.put8(MAIN + 58, k.count);
+        hm.put8(MAIN + 59, 0x6B);  // the count is a byte
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(0).write(hm);
@@ -273,6 +295,7 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         const RowResult r = run(C5, &want);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(MAIN + 58), k.count_after);
+        EXPECT_EQ(hm.ram8(MAIN + 59), 0x6B);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(block().cmd1(), k.cmd1_after);
         EXPECT_EQ(main_obj().timer(), 49);

@@ -2,6 +2,7 @@
 // register-form rows: the pose each shows, the gun's missile volley, what
 // the weapon body throws and its pull on the players, and the weak point's
 // damage relay with its hit sparks.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,36 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
         EXPECT_EQ(p.x(), fix(n ? 110 : 100) + g * sin_entry(e + 64u));
         EXPECT_EQ(p.y(), fix(n ? 100 : 80) + g * sin_entry(e));
     }
+}
+
+// Each spawn of the gun and the weapon body in its own groups, from a part
+// in group 1 clear of them.
+TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
+    const uint32_t q = obj_addr(1, 2);
+    const auto row = [&](uint32_t state, GameObj o, uint8_t cmd0, uint8_t cmd1) {
+        return [this, q, state, o, cmd0, cmd1]() mutable {
+            put_obj(hm, 1, 2, o.handler(state).parent(HEAD));
+            hm.put8(POSE, 1);
+            block().cmd0(cmd0).cmd1(cmd1).write(hm);
+            hm.put16(GAME_FRAME, 0);
+            ASSERT_TRUE(run_reg_row(state, q, in).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"gun's missile", 9, 2, MISSILE, row(GUN, GameObj{}.param(GUN_POSES).move_count(400), 0x10, 0)},
+        {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, GameObj{}.param(REC).hp(0), 0, 0)},
+        {"pod", 5, 2, POD, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x40)},
+        {"rock", 9, 2, ROCK, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0x01, 0)},
+        {"charge particle", 3, 2, PARTICLE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0x02, 0)},
+        {"drone", 5, 2, DRONE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x20)},
+        {"grenade", 5, 2, GRENADE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x80)},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
 }
 
 TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {

@@ -5,6 +5,7 @@
 
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         int16_t bias;
         int winner;  // -1 none in the window
         bool passes;
+        int draw = -1;  // the chance's random byte, or -1 for whatever seed 0x0777 gives
     };
     // The leader's fire point is (204, 102); a player's aim point is its (x + 23, y + 15).
     const Case cases[] = {
@@ -84,6 +86,10 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         {"player 1 below", 100, 160, 0, 0, 0, 0, true},
         {"player 1 out of reach", 100, 300, 0, 0, 0, -1, false},
         {"player 1 found, the draw fails", 100, 50, 0, 0, -1000, 0, false},
+        // A bias of -200 over the rank word 300 puts the chance at 100.
+        {"a draw below the chance", 100, 50, 0, 0, -200, 0, true, 99},
+        {"a draw at the chance", 100, 50, 0, 0, -200, 0, false, 100},
+        {"a draw above it", 100, 50, 0, 0, -200, 0, false, 101},
         {"player 2 nearer", 60, 60, 120, 70, 0, 1, true},
         {"equally near: player 1", 100, 60, 100, 70, 0, 0, true},
     };
@@ -95,11 +101,12 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         if (k.p2x) put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(k.p2x).pixel_y(k.p2y));
         put_mover(hm, LEADER_WINDOW, {.aim_min = 10, .aim_max = 200, .fire_bias = k.bias, .fire_delay = 0x0701});
         leader(3, 3);
-        hm.put16(RNG3, 0x0777);
+        const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
+        hm.put16(RNG3, first);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
         EXPECT_EQ(l.aux(), 20) << "the countdown re-armed and kept over the aim";
-        EXPECT_EQ(hm.ram16(RNG3), k.winner < 0 ? 0x0777 : 0x0777 * 5 + 1) << "one draw only with a player found";
+        EXPECT_EQ(hm.ram16(RNG3), k.winner < 0 ? first : step_byte(first)) << "one draw only with a player found";
         int16_t x = 300;
         if (k.winner >= 0) {
             const int16_t px = k.winner ? k.p2x : k.p1x, py = k.winner ? k.p2y : k.p1y;
@@ -112,6 +119,7 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         const std::vector<uint32_t> spawned = live(5, START);
         ASSERT_EQ(spawned.size(), 1u);
         const GameObj c = at(spawned[0]);
+        EXPECT_EQ(c.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(c.x(), fix(x));
         EXPECT_EQ(c.y(), fix(120) | 0x4321);
         EXPECT_EQ(c.frame(), SCRIPT) << "the script on its way";
@@ -231,9 +239,14 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         bool fires;
         int aims;
         uint8_t countdown_after;
+        int draw = -1;  // the aim's random byte, or -1 for whatever seed 0x0777 gives
     };
     const Case cases[] = {
         {"ready", 0, true, false, true, 1, 6},
+        // The craft's bias -200 over the rank word 300 puts the chance at 100.
+        {"a draw below the chance", 0, true, false, true, 1, 6, 99},
+        {"a draw at the chance", 0, true, false, false, 1, 0, 100},
+        {"a draw above it", 0, true, false, false, 1, 0, 101},
         {"ready this frame", 1, true, false, true, 1, 6},
         {"counting down", 2, true, false, false, 0, 1},
         {"nobody: it retries next frame", 0, false, false, false, 0, 0},
@@ -250,15 +263,19 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         // Aim point (154 - 60 ... ): 60 left of and 20 above the fire point (154, 102).
         if (k.player) put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(154 - 60 - 23).pixel_y(102 - 20 - 15));
         leader(0, 3);
+        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
+                                  .fire_delay = 0x0906, .pair_values = {1, 2, 3, 4}});
         const uint32_t o = put_obj(hm, 5, 0, craft(1).aux(k.countdown).behaviour(ATTACK));
-        hm.put16(RNG3, 0x0777);
+        const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
+        hm.put16(RNG3, first);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
-        EXPECT_EQ(hm.ram16(RNG3), k.aims ? 0x0777 * 5 + 1 : 0x0777);
+        EXPECT_EQ(hm.ram16(RNG3), k.aims ? step_byte(first) : first);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(166));
         EXPECT_EQ(s.y(), fix(107));
         EXPECT_EQ(hm.ram16(shots[0] + 88), Angle360(&ctx, 60, 20));
@@ -306,9 +323,10 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
-        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false},
+        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false},
         {"cleared", false, true, false, 1, 0, 0, 0, false, false, true, false},
@@ -328,7 +346,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         const uint32_t o = put_obj(hm, 5, 0, craft().item(4).colour(0x40).base_colour(0x21));
         if (k.destroyed) {
             GameObj g = at(o);
-            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+            g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
@@ -342,6 +360,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             const GameObj b = at(blasts[0]);
+            EXPECT_EQ(b.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(b.x(), fix(166));
             EXPECT_EQ(b.y(), fix(107)) << "16 right of and 7 below the craft";
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

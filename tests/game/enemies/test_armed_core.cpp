@@ -94,7 +94,7 @@ TEST_F(ArmedCoreArms, EachSegmentTakesTheWantedDirectionWithinItsBendOfTheOneBef
         want.a[0] = ARM;
         want.a[1] = CORE;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(r.regs.d[2] & 0xFFFF, k.t2);
+        EXPECT_EQ(r.regs.d[2], (in.d[2] & 0xFFFF0000) | k.t2);
     }
 }
 
@@ -376,7 +376,9 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
     } cases[] = {
         {"a sliver of hit points left", 8, 0x00, false, true, 8, false, false, 1, 1},
         {"open: closes and takes no more damage", 3, 0x00, false, true, 4, false, false},
+        {"open, overkilled: closes all the same", 3, 0x00, false, true, 4, false, false, 1, -fix(3)},
         {"firing: dies", 8, 0x00, false, true, 0, true, true},
+        {"firing, overkilled: dies", 8, 0x00, false, true, 0, true, true, 1, -fix(3)},
         {"opening, hit points already spent: dies", 2, 0x00, false, true, 0, true, true},
         {"taking no damage: not defeated", 4, 0x02, false, true, 4, false, false},
         {"the clear-all: no points", 4, 0x02, true, true, 0, true, false},
@@ -411,12 +413,13 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         if (k.pays) {
             EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u);
         }
-        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, BLAST);
         EXPECT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
         if (k.dies) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
             if (k.room) {
                 const GameObj e = obj(blasts[0]);
+                EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
                 EXPECT_EQ(e.x(), fix(199 + 31));
                 EXPECT_EQ(e.y(), fix(60 + 31));
                 EXPECT_EQ(hm.ram16(blasts[0] + 88), 123);
@@ -478,9 +481,13 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         bool in_play;
         uint8_t cooldown_after;
         bool fires;
+        int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 512
     } cases[] = {
         {"counting down", 2, true, 1, false},
         {"running out: aims and fires", 1, true, 9, true},
+        {"a draw below the chance", 1, true, 9, true, 99},
+        {"a draw at the chance", 1, true, 0, false, 100},
+        {"a draw above it", 1, true, 0, false, 101},
         {"already out", 0, true, 9, true},
         {"no player to aim at", 1, false, 0, false},
     };
@@ -490,17 +497,23 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         hm.put8(CORE + COOLDOWN, k.cooldown);
         hm.put16(CORE + AIM, 77);
         put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150));
+        put_mover(hm, CORE_RECORD,
+                  {.aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0x200 : 100), .fire_delay = 9});
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         const GameObj c = core();
         EXPECT_EQ(c.aux(), k.cooldown_after);
-        const uint16_t aim = k.fires ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
+        // The aim takes the angle whenever it finds the player, drawn in or not.
+        const bool aims = k.in_play && k.cooldown <= 1;
+        const uint16_t aim = aims ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
-        const std::vector<uint32_t> shots = live_in(9, SHOT);
+        const std::vector<uint32_t> shots = live(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(200 + 32) | 0x1000);
         EXPECT_EQ(s.y(), fix(60 + 33) | 0x2000);
         EXPECT_EQ(hm.ram16(shots[0] + 88), aim);

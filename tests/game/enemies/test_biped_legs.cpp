@@ -206,7 +206,7 @@ TEST_F(BipedLegs, DebrisEndsPastTheLeftEdgeOrTheBottomALowerSegmentFurtherLeft) 
         {"hip at x -32", 5, -32, 100, false},      {"hip at x -33", 1, -33, 100, true},
         {"foot at y 232", 2, 50, 232, false},      {"foot at y 233", 2, 50, 233, true},
         {"lower at y 232", 7, 50, 232, false},     {"lower at y 233", 3, 50, 233, true},
-        {"hip at y 233", 5, 50, 233, true},
+        {"hip at y 233", 5, 50, 233, true},       {"foot above the screen", 6, 50, -40, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

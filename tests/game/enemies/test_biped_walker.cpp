@@ -172,7 +172,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
             EXPECT_EQ(obj(popups[0]).param(), 6000u);
             EXPECT_EQ(obj(popups[0]).parent(), WB);
         }
-        const std::vector<uint32_t> blasts = live_in(3, BIPED_EXPLOSION);
+        const std::vector<uint32_t> blasts = live(3, BIPED_EXPLOSION);
         ASSERT_EQ(blasts.size(), k.explosion_free && k.ends ? 1u : 0u);
         if (!k.ends) continue;
         if (k.explosion_free) {
@@ -202,6 +202,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"settling: one foot down", 2, 0, BIPED_FOOT1_DOWN | SET, 150, 2, 0, BIPED_FOOT1_DOWN | SET, {}},
         {"settling: legs set at x 250", 2, 1, SET, 250, 2, 2, SET, {}},
         {"settling: legs set at x 251", 2, 1, SET, 251, 2, 1, SET, {}},
+        {"settling: legs set left of the screen", 2, 1, SET, -5, 2, 2, SET, {}},
         {"settling: a leg still turning", 2, 1, 0x0E, 150, 2, 1, 0x0E, {}},
         {"settling: decides", 2, 2, SET, 150, 4, 0, SET, {}},
         {"settling: decides only when set", 2, 2, 0x07, 150, 2, 2, 0x07, {}},
@@ -475,7 +476,7 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 1);
         EXPECT_EQ(obj(WB).behaviour(), LIST + 12 * k.entry);
-        const std::vector<uint32_t> shots = live_in(9, k.shot ? k.shot : BURST_SHOT);
+        const std::vector<uint32_t> shots = live(9, k.shot ? k.shot : BURST_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         EXPECT_EQ(live_in(9, BURST_SHOT).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
         if (k.shot) {

@@ -138,6 +138,7 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         const uint16_t speed = uint16_t(23 + (mix(seed) & 7));
         const GameObj g = at(f);
+        EXPECT_EQ(g.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(g.pixel_x(), 320);
         EXPECT_EQ(g.pixel_y(), y);
         EXPECT_EQ(hm.ram16(f + 88), Angle360(&ctx, 320, int16_t(y - aim)));
@@ -151,7 +152,8 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
 // ---- kind A -------------------------------------------------------------------------------------
 
 TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50) {
-    for (const uint16_t speed : {50, 0, 51}) {
+    // The speed word is unsigned: 0x8000 is far above 50.
+    for (const uint16_t speed : {50, 0, 51, 0x8000}) {
         SCOPED_TRACE(speed);
         pool_all_free(hm);
         hm.put16(RNG3, 0x0100);
@@ -190,10 +192,12 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         End how;
         int16_t x;
         uint32_t hitter, scorer;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"flies", FLIES, 100, 0, 0},
         {"shot down", SHOT, 100, 100, 0},
+        {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
         {"off screen", OFF_SCREEN, -63, 0, 0},
@@ -208,7 +212,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
-        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(run_obj(A_TICK, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
@@ -231,6 +235,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             EXPECT_EQ(g.handler(), DYING);
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.pixel_x(), 100 + size_dx(2));
             EXPECT_EQ(e.pixel_y(), 90 + size_dy(2));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
@@ -284,9 +289,11 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         bool alt;
         uint32_t free_slots;  // in groups 5-6 besides the flyer's own
         uint16_t h1, h2;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"shot down: no points", SHOT, 100, false, 64, 85, 115},
+        {"overkilled", SHOT, 100, false, 64, 85, 115, -fix(1)},
         {"cleared", CLEARED, 10, false, 64, 355, 25},
         {"swallowed", SWALLOWED, 350, true, 64, 335, 5},
         {"off screen", OFF_SCREEN, 15, false, 64, 0, 30},
@@ -301,7 +308,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? 0 : fix(2)).hit_by(2)
+        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2)
                                                  .hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16)));
         if (k.free_slots == 1) {
             fill_group(6);
@@ -318,6 +325,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         // Placed from where it was drawn last frame, even when it has left.
         for (size_t i = 0; i < kids.size(); i++) {
             const GameObj a = at(kids[i]);
+            EXPECT_EQ(a.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(a.pixel_x(), x + 16);
             EXPECT_EQ(a.pixel_y(), 90 + 32);
             EXPECT_EQ(hm.ram16(kids[i] + 88), i == 0 ? k.h1 : k.h2);
@@ -366,6 +374,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         uint16_t seed = 0x4321;
         const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        EXPECT_EQ(at(f[0]).param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(at(f[0]).pixel_x(), 320);
         EXPECT_EQ(at(f[0]).pixel_y(), y);
         EXPECT_EQ(hm.ram16(f[0] + 88), Angle360(&ctx, 320, int16_t(y - aim)));
@@ -395,7 +404,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
 TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
     // The sizes of frame n are turned by n, so a seed is wanted whose size
     // draw tells every way of reading it apart: 0x1234 draws frame 11, size 3.
-    const std::pair<uint16_t, uint16_t> cases[] = {{0x7777, 23}, {0x7777, 51}, {0x1234, 23}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{0x7777, 23}, {0x7777, 50}, {0x7777, 51}, {0x7777, 0x8000}, {0x1234, 23}};
     for (const auto& [first_seed, speed] : cases) {
         SCOPED_TRACE(hex(first_seed) + " " + std::to_string(speed));
         pool_all_free(hm);
@@ -418,7 +427,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
         EXPECT_EQ(g.flip(), flip);
         EXPECT_EQ(g.coll_flags(), 0x04) << "the record's set-up leaves 0x02, then bits 1 and 2";
         EXPECT_EQ(g.flags() & 0x10, 0x10);
-        EXPECT_EQ(uint32_t(g.move_rem_x()), 23u * uint32_t(motion_step_entry(170)));
+        EXPECT_EQ(uint32_t(g.move_rem_x()), uint32_t(speed) * uint32_t(motion_step_entry(170)));
         EXPECT_EQ(hm.ram16(o + 30), 0x8000 | sz);
         EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
         EXPECT_EQ(g.pixel_y(), 120 - size_dy(sz));
@@ -438,7 +447,8 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
         {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
-        {"shot down", SHOT, 100, 0, true, true},
+        {"shot down", SHOT, 100, 0, true, true, 0},
+        {"overkilled", SHOT, 100, 0, true, true, -fix(1)},
         {"cleared", CLEARED, 0, 0, true, true},
         {"swallowed", SWALLOWED, 0, 100, false, false},
         {"swallowed under clear-all", SWALLOWED_CLEARED, 0, 100, false, false},
@@ -454,7 +464,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.how == SHOT ? 0 : k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = run_obj(SLOW_TICK, o);
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);
@@ -464,6 +474,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         const std::vector<uint32_t> blasts = live(3, SLOW_BLAST);
         EXPECT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
+            EXPECT_EQ(at(blasts[0]).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(blasts[0]).pixel_x(), 100 + size_dx(2));
             EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + size_dy(2));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -226,9 +227,14 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         bool fires;
         int aims;
         uint8_t countdown_after;
+        int draw = -1;  // the aim's random byte, or -1 for whatever seed 0x0777 gives
     };
+    // A bias of -200 over the rank word 300 puts the chance at 100.
     const Case cases[] = {
         {"ready", 0, 0, true, 0, false, true, 1, 5},
+        {"a draw below the chance", 0, 0, true, -200, false, true, 1, 5, 99},
+        {"a draw at the chance", 0, 0, true, -200, false, false, 1, 0, 100},
+        {"a draw above it", 0, 0, true, -200, false, false, 1, 0, 101},
         {"ready this frame", 0, 1, true, 0, false, true, 1, 5},
         {"counting down", 0, 2, true, 0, false, false, 0, 1},
         {"counting down from 0xFF", 0, 0xFF, true, 0, false, false, 0, 0xFE},
@@ -249,9 +255,10 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         if (k.player) player_near(0, 60, 20);  // inside the fire window, outside the break-off one
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter(k.sub).aux(k.countdown));
-        hm.put16(RNG3, 0x0777);
+        const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
+        hm.put16(RNG3, first);
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
-        uint16_t seed = 0x0777;
+        uint16_t seed = first;
         for (int n = 0; n < k.aims; n++) seed = uint16_t(seed * 5 + 1);
         EXPECT_EQ(hm.ram16(RNG3), seed);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
@@ -260,6 +267,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.parent(), o);
         EXPECT_EQ(s.x(), fix(166));
         EXPECT_EQ(s.y(), fix(116));
@@ -293,6 +301,19 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         EXPECT_EQ(g.behaviour(), k.list);
         EXPECT_EQ(g.frame(), k.list == CRUISE ? frame(1) : k.list == BREAK_UP ? frame(2) : frame(3));
         EXPECT_EQ(g.flip(), k.list == CRUISE ? 0x00 : k.list == BREAK_UP ? 0x12 : 0x13);
+    }
+    // The closer window's own chance, its draw the second of the frame: a
+    // bias of -200 over the rank word 300 puts it at 100.
+    put_mover(hm, BREAK_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = -200, .fire_delay = 0x0409});
+    for (const auto& [draw, breaks] : {std::pair{99u, true}, {100u, false}, {101u, false}}) {
+        SCOPED_TRACE(draw);
+        pool_all_free(hm);
+        player_near(0, 20, 10);
+        leader(0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0));
+        hm.put16(RNG3, seed_byte_before(seed_drawing(uint8_t(draw))));
+        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        EXPECT_EQ(at(o).timer_byte(), breaks ? 1 : 0);
     }
     // Broken off, it keeps to its script and list, shown and hittable, without aiming.
     pool_all_free(hm);
@@ -384,6 +405,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         ASSERT_EQ(blasts.size(), k.blast && k.blast_room ? 1u : 0u);
         if (!blasts.empty()) {
             const GameObj b = at(blasts[0]);
+            EXPECT_EQ(b.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(b.x(), fix(166));
             EXPECT_EQ(b.y(), fix(116));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);

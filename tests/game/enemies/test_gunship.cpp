@@ -53,11 +53,11 @@ protected:
 };
 
 TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
-    for (const uint8_t state : {0, 1, 2}) {
-        SCOPED_TRACE(int(state));
+    for (const auto& [state, hp] : {std::pair<uint8_t, int32_t>{0, 0}, {1, 0}, {2, 0}, {2, -fix(4)}}) {
+        SCOPED_TRACE(std::to_string(state) + " at " + hex(uint32_t(hp)));
         put_ship(state);
         GameObj g = at(O);
-        g.hp(0).hit_by(1).hit_partner(SHOT_OWNER).flags(0x90).write(hm, O);
+        g.hp(hp).hit_by(1).hit_partner(SHOT_OWNER).flags(0x90).write(hm, O);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         g = at(O);
@@ -68,6 +68,7 @@ TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
         EXPECT_EQ(get(PHASE), 40);
         EXPECT_EQ(sub(g), 3);
         const GameObj e = at(obj_addr(3, 0));
+        EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(e.handler(), BIG_BLAST);
         EXPECT_EQ(e.x(), fix(149 + 40));
         EXPECT_EQ(e.y(), fix(100 + 38));
@@ -86,8 +87,10 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         uint8_t state;
         bool destroyed;
         uint32_t room;  // in groups 3-4
+        int32_t hp = 0;  // when destroyed
     } cases[] = {
-        {"calm", 3, true, 64}, {"volleys", 4, true, 64}, {"cleared", 2, false, 64},
+        {"calm", 3, true, 64}, {"volleys", 4, true, 64}, {"volleys, overkilled", 4, true, 64, -fix(2)},
+        {"cleared", 2, false, 64},
         {"room for one", 4, true, 1}, {"no room", 3, false, 0},
     };
     for (const Case& k : cases) {
@@ -101,7 +104,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         }
         hm.put8(RAM_GAME_FLAGS, k.destroyed ? 0 : 0x20);
         GameObj g = at(O);
-        g.hp(k.destroyed ? 0 : fix(1)).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
+        g.hp(k.destroyed ? k.hp : fix(1)).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(score(1), k.destroyed ? 6000u : 0u);
         const std::vector<uint32_t> popups = live(0, POPUP);
@@ -114,6 +117,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         for (uint32_t i = 0; i < 3 && i < k.room; i++) {
             SCOPED_TRACE(i);
             const GameObj e = at(obj_addr(3, i));
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.handler(), handlers[i]);
             EXPECT_EQ(e.x(), fix(149 + dx[i]));
             EXPECT_EQ(e.y(), fix(100 + dy[i]));
@@ -147,6 +151,7 @@ TEST_F(Gunship, DormantItWakesWhenItsWorldXComesIntoView) {
         uint8_t flags, flags_after, state_after;
     } cases[] = {
         {-65, 0x80, 0x80, 1}, {-64, 0x80, 0x02, 2}, {335, 0x90, 0x12, 2}, {336, 0x80, 0x80, 1}, {500, 0x00, 0x00, 2},
+        {100, 0x10, 0x10, 2},  // in view without the wait bit: nothing to arm
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
@@ -190,6 +195,7 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
         const std::vector<uint32_t> p = live(9, PROJECTILE);
         ASSERT_EQ(p.size(), k.projectile ? 1u : 0u);
         if (k.projectile) {
+            EXPECT_EQ(at(p[0]).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(p[0]).x(), fix(150 + 27) | 0x1000);
             EXPECT_EQ(at(p[0]).y(), (fix(100 + 59) | 0x2000) - 0x8000);
             EXPECT_EQ(hm.ram16(p[0] + 88), 204);
@@ -240,6 +246,7 @@ TEST_F(Gunship, MarkedFramesSendARandomShotInBothPhases) {
         const std::vector<uint32_t> s = live(9, SHOT);
         ASSERT_EQ(s.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
+        EXPECT_EQ(at(s[0]).param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(at(s[0]).x(), fix(150 + 16) | 0x1000);
         EXPECT_EQ(at(s[0]).y(), (fix(100 + 48) | 0x2000) - 0x8000);
         EXPECT_EQ(hm.ram16(s[0] + 88), 130 + (draw & 63));

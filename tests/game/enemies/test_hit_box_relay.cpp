@@ -20,7 +20,7 @@ protected:
     // The parent alive at (130.25, 88.75), with hit points of its own and the
     // other fields the piece must not touch.
     void parent(uint8_t alive = 1) {
-        put_obj(hm, 5, 7, GameObj{}.timer_byte(alive).x(fix(130) | 0x4000).y(fix(88) | 0xC000).hp(fix(20)).hit_by(0)
+        put_obj(hm, 5, 7, GameObj{}.timer_byte(alive).flags(0x5A).x(fix(130) | 0x4000).y(fix(88) | 0xC000).hp(fix(20)).hit_by(0)
                               .hit_partner(0x11223344).player_index(0x77).colour(0x05));
     }
     // The piece where the parent was last frame, with `hp` hit points.
@@ -32,6 +32,8 @@ protected:
 
 TEST_F(HitBoxRelay, TheStartTakesItsRecordAndCanBeHitAsAPreferredTarget) {
     put_mover(hm, RECORD, {.hp = 15, .attack = 6, .box_x = 0xFFF00010, .box_y = 0xFFE80018, .pair_values = {7, 0, 0, 0}});
+    // The record before it in the pool is in use, none of its bytes 0.
+    for (uint32_t i = 0; i < OBJ_SIZE; i++) hm.put8(obj_addr(9, 1) + i, uint8_t(0xA5 ^ i));
     const uint32_t o = put_obj(hm, 9, 2, GameObj{}.handler(START).parent(PARENT).x(fix(60)).y(fix(70)).coll_flags(0xFA)
                                              .hp(3).timer(0x1234));
     ASSERT_TRUE(run_obj(START, o).done());

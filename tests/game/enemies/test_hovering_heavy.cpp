@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/stage_enemies_3/obj_1000DE.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -236,6 +237,16 @@ TEST_F(HoverPieces, TheShadowIsScaledByTheBodysHeightOrLiesFlatWithItsSound) {
     }
 }
 
+// The shadow's multiplier over its whole selector range, each band at both ends.
+TEST_F(HoverPieces, TheMultiplierPicksItsFactorByTheSelector) {
+    const std::pair<int16_t, uint32_t> factors[] = {
+        {0, 1},   {1, 2},   {2, 2},   {3, 3},   {11, 11}, {12, 13}, {24, 25}, {28, 29}, {38, 39}, {39, 41},
+        {50, 52}, {51, 0},  {52, 1},  {53, 2},  {62, 11}, {63, 13}, {64, 1},  {-1, 1},  {-32768, 1},
+    };
+    for (const auto& [selector, factor] : factors)
+        EXPECT_EQ(sub_0D4E5A_scale(0x00012345, selector), 0x00012345u * factor) << selector;
+}
+
 TEST_F(HoverPieces, TheShadowEndsWithTheBodyAndDeclinesAnUndrawableFrameBeforeItsSound) {
     body(120, 100, 0);
     const uint32_t o = put_obj(hm, 3, 2, GameObj{}.handler(SHADOW).parent(BODY).behaviour(SHADOW_LIST).behaviour_timer(2));
@@ -285,6 +296,7 @@ TEST_F(HoverPieces, ADropFallsToY180ThenSplashesAndEndsWithItsList) {
     };
     const Case cases[] = {
         {"falling", 0, 100, list(2), 3, 101, list(2), false},
+        {"falling above the screen", 0, -5, list(2), 3, -4, list(2), false},
         {"one above the floor", 0, 179, list(2), 3, 180, list(2), false},
         {"at the floor: the splash", 0, 180, list(2), 3, 164, SPLASH_LIST, false},
         {"below it", 0, 250, list(2), 3, 234, SPLASH_LIST, false},
@@ -342,12 +354,14 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
     };
     // Draws: 0x0100 -> 0x0501 (speed + 1), 0x1906 (25: heading - 7);
     // 0x0000 -> 0x0001 (+0), 0x0006 (0: heading - 32); 0x3300 -> 0xFF01 (+3), 0xFB06 (59: + 27).
-    const Case cases[] = {{0, 90, 10, 0x0100}, {2, 10, 4, 0x0000}, {4, 350, 0, 0x3300}, {3, 32, 50, 0x0000}};
-    const uint16_t speed_add[] = {1, 0, 3, 0};
-    const int heading_add[] = {-7, -32, 27, -32};
+    // 333 + 27 is 360 and comes round to 0; 332 + 27 stays at 359.
+    const Case cases[] = {{0, 90, 10, 0x0100}, {2, 10, 4, 0x0000}, {4, 350, 0, 0x3300}, {3, 32, 50, 0x0000},
+                          {1, 333, 6, 0x3300}, {1, 332, 6, 0x3300}};
+    const uint16_t speed_add[] = {1, 0, 3, 0, 3, 3};
+    const int heading_add[] = {-7, -32, 27, -32, 27, 27};
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case& k = cases[i];
-        SCOPED_TRACE(k.kind);
+        SCOPED_TRACE(std::to_string(k.kind) + " heading " + std::to_string(k.heading));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(RNG3, k.seed);
@@ -388,7 +402,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
     };
-    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}}) {
+    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}, Case{-20, false}}) {
         SCOPED_TRACE(k.y);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -419,6 +433,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         const std::vector<uint32_t> craters = live(5, CRATER_START);
         ASSERT_EQ(craters.size(), 1u);
         const GameObj cr = at(craters[0]);
+        EXPECT_EQ(cr.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(cr.x(), wx);
         EXPECT_EQ(cr.y(), wy);
         EXPECT_EQ(hm.ram16(craters[0] + 16), 3) << "the crater's kind from the frame's third long";
@@ -433,9 +448,11 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         End how;
         int16_t x;
         uint32_t points_hitter, points_scorer;
+        int32_t shot_hp = 0;
     };
     const Case cases[] = {
         {"shot down", SHOT, 100, 100, 0},
+        {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
         {"swallowed under clear-all", SWALLOWED_CLEARED, -10, 0, 100},
@@ -450,7 +467,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED || k.how == OUTSIDE_THE_VORTEX);
-        const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? 0 : fix(2));
+        const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? k.shot_hp : fix(2));
         GameObj p = at(o);
         p.hit_by(2).hit_partner(PLAYER_RECS[0]).pixel_x(k.x).write(hm, o);
         ASSERT_TRUE(run_obj(WRECK, o).done());
@@ -464,6 +481,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
             EXPECT_EQ(g.handler(), DYING);
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.x(), fix(k.x + 20));
             EXPECT_EQ(e.y(), fix(80 + 20));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 250);
@@ -502,7 +520,8 @@ TEST_F(HoverPieces, TheSmallExplosionStartsMovingAlongItsHeadingWithItsSoundOrDe
         bool alt;
         bool declines;
     };
-    for (const Case k : {Case{30, 50, false, false}, Case{200, 0, true, false}, Case{30, 51, false, true}}) {
+    for (const Case k : {Case{30, 50, false, false}, Case{200, 0, true, false}, Case{30, 51, false, true},
+                         Case{30, 0x8000, false, true}}) {
         SCOPED_TRACE(std::to_string(k.heading) + " at " + std::to_string(k.speed));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -564,8 +583,9 @@ TEST_F(HoverPieces, ACraterStartsWhereItsKindPutsItDrawsItselfAndPlaysItsSound) 
         EXPECT_EQ(g.fire_point(), frame(9));
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 119 : 36)});
         EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{tile(8), 93, 181, 0}}));
-        EXPECT_EQ(r.regs.d[0] >> 16, 93u);
-        EXPECT_EQ(r.regs.d[1] >> 16, in.d[1] >> 16) << "its high word kept";
+        // The one-tile draw: x over the attribute as drawn (the entry's flip 0x61 over 0x0005).
+        EXPECT_EQ(r.regs.d[0], 93u << 16 | 0x6105);
+        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 0x6100) << "its high word kept";
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
     }
 }
@@ -600,7 +620,7 @@ TEST_F(HoverPieces, ACraterDrawsItselfAndItsFlamesEitherSideAndEndsOnAHeldList) 
         EXPECT_EQ(hm.ram32(sp + 4), g.frame());
         // After the third draw: the flame flipped, 40 right of the first.
         EXPECT_EQ(r.regs.d[0], uint32_t(x - 20 + 40) << 16 | ((0x0005 ^ 0x0100) & 0xFF00) | 0x05 | 0) << hex(r.regs.d[0]);
-        EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x0100u);
+        EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 0x0100u);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 48);
     }
     const uint16_t flame0 = tile(9), flame1 = tile(11);

@@ -111,6 +111,7 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         if (k.shot) {
             const GameObj s = GameObj::at(hm, obj_addr(9, 0));
             EXPECT_EQ(s.handler(), SHOT);
+            EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(216) | 0x1000);
             EXPECT_EQ(s.y(), fix(116) | 0x2000);
             EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), k.fire >> 16);
@@ -150,7 +151,7 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(GameObj::at(hm, CARRIER).aux(), k.countdown_after);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != seed, k.tested);
-        const std::vector<uint32_t> fore = live_in(9, DROP_FORE), aft = live_in(9, DROP_AFT);
+        const std::vector<uint32_t> fore = live(9, DROP_FORE), aft = live(9, DROP_AFT);
         ASSERT_EQ(fore.size(), k.drops ? 1u : 0u);
         ASSERT_EQ(aft.size(), k.drops ? 1u : 0u);
         if (k.drops) {
@@ -158,6 +159,8 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
             EXPECT_EQ(hm.ram16(fore[0] + 54), 0xFFFA);
             EXPECT_EQ(hm.ram16(aft[0] + 16), 16);
             EXPECT_EQ(hm.ram16(aft[0] + 54), 37);
+            EXPECT_EQ(GameObj::at(hm, fore[0]).param(), 0u) << "spawned with argument 0";
+            EXPECT_EQ(GameObj::at(hm, aft[0]).param(), 0u);
             EXPECT_LT(fore[0], aft[0]);
             EXPECT_EQ(r.regs.d[0], aft[0]);
         } else if (k.tested) {
@@ -184,14 +187,16 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
     struct Case {
         const char* what;
         bool shot_down, clear_all, room;
-    } cases[] = {{"shot down", true, false, true}, {"cleared", false, true, true}, {"no room", true, false, false}};
+        int32_t hp = 0;  // when shot down
+    } cases[] = {{"shot down", true, false, true}, {"overkilled", true, false, true, -fix(3)},
+                 {"cleared", false, true, true}, {"no room", true, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_trio(4, 8);
         put_player(hm, 0, PlayerRec{}.lives(2));
         hm.put32(obj_addr(3, 0), 0);
         GameObj c = GameObj::at(hm, CARRIER);
-        c.hp(k.shot_down ? 0 : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
+        c.hp(k.shot_down ? k.hp : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         if (!k.room) {
             fill_group(3);
@@ -206,13 +211,14 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
         EXPECT_EQ(live(0, POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);
         native_regs_t want = in;
         want.d[0] = k.room ? blasts[0] : 0xFFFFFFFF;
         if (k.room) {
             want.a[1] = blasts[0];
             const GameObj e = GameObj::at(hm, blasts[0]);
+            EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.x(), fix(199 + 16));
             EXPECT_EQ(e.y(), fix(116));
             EXPECT_EQ(hm.ram16(blasts[0] + 88), 200);
@@ -441,7 +447,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(GameObj::at(hm, p.obj).handler(), DYING);
             EXPECT_TRUE(drawn_sprites(hm).empty());
-            const std::vector<uint32_t> blasts = live_in(3, POD_BLAST);
+            const std::vector<uint32_t> blasts = live(3, POD_BLAST);
             ASSERT_EQ(blasts.size(), room ? 1u : 0u);
             native_regs_t want = in;
             want.a[7] = r.regs.a[7];
@@ -450,6 +456,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             if (room) {
                 want.a[1] = blasts[0];
                 const GameObj e = GameObj::at(hm, blasts[0]);
+                EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
                 EXPECT_EQ(e.x(), fix(82) | 0x0100);
                 EXPECT_EQ(e.y(), fix(60 + p.dy));
                 EXPECT_EQ(hm.ram16(blasts[0] + 88), 0);

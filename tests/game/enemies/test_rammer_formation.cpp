@@ -119,7 +119,7 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     }
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 10 * 300u + 3000u);
-    EXPECT_EQ(live_in(3, BLAST).size(), 10u);
+    EXPECT_EQ(live(3, BLAST).size(), 10u);
     const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 3000u);
@@ -174,6 +174,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (spawned.empty()) continue;
         const GameObj c = at(spawned[0]);
+        EXPECT_EQ(c.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(c.item(), k.spawned_item);
         EXPECT_EQ(c.parent(), LEADER);
         if (chasers) {
@@ -280,9 +281,13 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         bool player, full;
         size_t shots;
         uint8_t countdown_after;
+        int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 300
     };
     const Case cases[] = {
         {"ready", 0, true, false, 1, 7},
+        {"a draw below the chance", 0, true, false, 1, 7, 99},
+        {"a draw at the chance", 0, true, false, 0, 0, 100},
+        {"a draw above it", 0, true, false, 0, 0, 101},
         {"ready this frame", 1, true, false, 1, 7},
         {"counting down", 3, true, false, 0, 2},
         {"nobody", 0, false, false, 0, 0},
@@ -298,13 +303,17 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         no_players();
         if (k.player) player(0, 300, 200);
         leader(LEADER_STATE, 0, 3);
+        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
+                                  .fire_delay = 0x0A07, .pair_values = {1, 2, 3, 4}});
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown));
+        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
+        EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(s.x(), fix(166)) << "16 right of its world x";
         EXPECT_EQ(s.y(), fix(116));
         // Aimed from where it was last drawn, (140, 90) + (4, 2).
@@ -336,9 +345,10 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
-        {"shot, others left", true, false, false, 3, 0, 300, 0, false, true, true, false},
+        {"shot, others left", true, false, false, 3, 0, 300, 0, false, true, true, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 3300, 0, true, true, true, false},
         {"shot last after a loss", true, false, false, 1, 1, 300, 0, false, true, true, false},
         {"shot as the stage clears", true, true, false, 1, 0, 300, 0, false, false, true, false},
@@ -361,7 +371,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         const uint32_t o = put_obj(hm, 5, 0, craft().x(fix(150)).y(fix(100)).item(4).colour(0x40).base_colour(0x21));
         if (k.destroyed) {
             GameObj g = at(o);
-            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+            g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(score(0), k.hitter_score);

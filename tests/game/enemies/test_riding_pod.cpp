@@ -79,6 +79,7 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
     } cases[] = {
         {"off to the right", 1, 0, 301, 0x8000, 0, false},
         {"x 300: firing from the next frame", 1, 0, 300, 0x8000, 1, false},
+        {"left of the screen too", 1, 0, -20, 0x8000, 1, false},
         {"firing on a marked frame", 2, 1, 200, 0x8001, 1, true},
         {"a flash without the mark fires nothing", 2, 1, 200, 0x0001, 1, false},
         {"on the far side of x 300 it keeps firing", 1, 1, 320, 0xFFFF, 1, true},
@@ -104,6 +105,7 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.shot);
         if (k.shot) {
             const GameObj s = at(obj_addr(9, 0));
+            EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.handler(), SHOT_STATE);
             EXPECT_EQ(s.x(), fix(k.x + 15) | 0x4000);
             EXPECT_EQ(s.y(), fix(84 + 34) | 0x2000);
@@ -212,6 +214,7 @@ TEST_F(RidingPod, WithItsCarrierGoneItExplodesUnlessItHasDroppedOutOfSight) {
         EXPECT_EQ(!obj_is_free(hm, 3, 0) && at(obj_addr(3, 0)).handler() == EXPLOSION_STATE, k.explodes);
         if (k.explodes) {
             const uint32_t e = obj_addr(3, 0);
+            EXPECT_EQ(at(e).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(e).x(), fix(248 + 20));
             EXPECT_EQ(at(e).y(), fix(80 + 24));
             EXPECT_EQ(hm.ram16(e + 88), 0);

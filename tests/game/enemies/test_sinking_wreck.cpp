@@ -107,8 +107,9 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         uint8_t hit_by;
         bool alt;
         uint32_t points;
+        int32_t hp = 0;
     };
-    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}}) {
+    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}, Case{2, false, 1000, -fix(6)}}) {
         SCOPED_TRACE(int(k.hit_by));
         pool_all_free(hm);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -117,7 +118,7 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         put_player(hm, 1, PlayerRec{}.lives(2));
         put_obj(hm, 1, 6, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put8(SND_ALT, k.alt ? 1 : 0);
-        const uint32_t o = body(1, 150, 120, 0);
+        const uint32_t o = body(1, 150, 120, k.hp);
         GameObj b = at(o);
         b.hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? obj_addr(1, 6) : PLAYER_RECS[0]).write(hm, o);
         const RowResult r = run_fn(BODY_ROW, o);
@@ -243,7 +244,8 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
         body(state, 150, 120);
         GameObj b = at(BODY);
         b.x(fix(77)).y(fix(66)).write(hm, BODY);
-        const RowResult r = run_fn(COMPANION, c);
+        native_regs_t in{};
+        const RowResult r = run_fn(COMPANION, c, &in);
         ASSERT_TRUE(r.done());
         if (state == 0) {
             EXPECT_EQ(at(c).handler(), DYING);
@@ -255,7 +257,8 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
         EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{tile(0), 77, 66, 0}}));
         EXPECT_EQ(r.regs.a[0], BODY);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
-        EXPECT_EQ(r.regs.d[0] >> 16, 77u);
+        EXPECT_EQ(r.regs.d[0], 77u << 16 | 0x0005);
+        EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000);
     }
 }
 
@@ -297,6 +300,7 @@ TEST_F(SinkingWreck, TheSmokeEmitterAlternatesItsPuffsEveryTenFramesForTwoHundre
             frames.push_back(n);
             const uint32_t newest = obj_addr(9, uint32_t(a.size() + b.size()));
             kinds.push_back(hm.ram32(newest));
+            EXPECT_EQ(at(newest).param(), 0u) << "spawned with argument 0";
             last_d0 = r.regs.d[0];
             EXPECT_EQ(r.regs.d[0], newest) << n;
         } else if (n < 200) {
@@ -381,12 +385,13 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
             ASSERT_EQ(d.size(), before + 1);
             EXPECT_EQ(r.regs.d[0], d.back());
             EXPECT_EQ(r.regs.a[1], d.back());
+            EXPECT_EQ(at(d.back()).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(d.back()).x(), fix(188));
             EXPECT_EQ(at(d.back()).y(), fix(108) | 0x2000);
             EXPECT_EQ(hm.ram32(d.back() + 16), uint32_t(at(o).pos_y()));
         } else {
             EXPECT_EQ(d.size(), before);
-            EXPECT_EQ(r.regs.d[0] & 0xFFFF, draw);
+            EXPECT_EQ(r.regs.d[0], (SCROLL_Y & 0xFFFF0000) | draw) << "the draw over the scroll";
         }
     }
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
@@ -417,7 +422,7 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     EXPECT_EQ(at(o).behaviour(), list(l));
     EXPECT_EQ(at(o).pixel_x(), int16_t(100 + jitter));
     EXPECT_EQ(at(o).colour(), 192);
-    EXPECT_EQ(r.regs.d[0] & 0xFFFF, jitter & 0xFFFF);
+    EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | (jitter & 0xFFFF));
     EXPECT_EQ(r.regs.a[1], list(l) + 8);
     EXPECT_EQ(r.regs.a[2], work_block(5, 1));
 
@@ -446,6 +451,18 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     EXPECT_EQ(at(d2).handler(), DRIP);
     EXPECT_EQ(at(d2).y(), fix(122) - int32_t(SCROLL_Y));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+    // Level and drip compare as signed words, above the screen too.
+    struct Case {
+        int16_t y, level;
+        bool ends;
+    };
+    for (const Case k : {Case{5, -10, true}, Case{-3, 5, false}}) {
+        SCOPED_TRACE(std::to_string(k.y) + " to " + std::to_string(k.level));
+        const uint32_t d3 = put_obj(hm, 5, 4, GameObj{}.handler(DRIP).x(fix(60)).y(fix(k.y)).pos_y(fix(k.level))
+                                                  .behaviour(list(0)).behaviour_timer(2).frame(frame(6)));
+        ASSERT_TRUE(run_fn(DRIP, d3).done());
+        EXPECT_EQ(at(d3).handler(), k.ends ? DYING : DRIP);
+    }
 }
 
 TEST_F(SinkingWreck, TheRowsAreOfItsSubsystem) {

@@ -155,9 +155,11 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
         uint8_t hit_by;
         bool destroyed, cleared;
         uint32_t p1_score, p2_score;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
         {"by player 2's shot", 1, true, false, 0, 6000},
+        {"overkilled by player 2's shot", 1, true, false, 0, 6000, -fix(5)},
         {"rammed by player 1", 2, true, false, 6000, 0},
         {"by nobody", 0, true, false, 0, 0},
         {"cleared at full strength", 1, false, true, 0, 0},
@@ -172,7 +174,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
             clear_all(k.cleared);
             const uint32_t o = body(*f, 150, 100);
             GameObj g = at(o);
-            g.x(fix(140) | 0x0400).y(fix(90) | 0x0800).hp(k.destroyed ? 0 : fix(3)).hit_by(k.hit_by)
+            g.x(fix(140) | 0x0400).y(fix(90) | 0x0800).hp(k.destroyed ? k.hp : fix(3)).hit_by(k.hit_by)
                 .hit_partner(k.hit_by == 2 ? PLAYER_RECS[0] : SHOT_OWNER).write(hm, o);
             native_regs_t in{};
             const RowResult r = call(*f, f->body, o, &in);

@@ -362,6 +362,9 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
         {"cooling down", 3, 200, 9, 0, -1, 0, 359, 0, false, -1, 0, 2},
         {"cooled down this frame", 1, 200, 9, 0, -1, 0, 359, 0, false, 5, 1, 7},
         {"a failed draw lets the next gun aim", 0, 200, 9, 0, -1, 0, 359, -400, false, -1, 5, 0},
+        // Gun 5 draws 91, guns 6-9 199, 227, 113 and 56 against the bias plus the rank word 300.
+        {"a draw one below the chance fires", 0, 200, 9, 0, -1, 0, 359, 92 - 300, false, 5, 1, 7},
+        {"a draw at the chance does not", 0, 200, 9, 0, -1, 0, 359, 91 - 300, false, 9, 5, 7},
         {"no room for the shot", 0, 200, 9, 0, -1, 0, 359, 0, true, -1, 1, 7},
         {"out of the arc", 0, 5, 7, 0, -1, 100, 200, 0, false, -1, 0, 0},
         {"a wrapping arc holds angle 0", 0, 5, 7, 0, -1, 300, 10, 0, false, 7, 1, 7},

@@ -59,8 +59,8 @@ protected:
         put_script(hm, SCRIPT_B, {{OP_WAIT, frames_operand(3000)}});
         no_players();
     }
-    void engage_window(uint16_t far) {
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = far, .fire_bias = 0, .fire_delay = 0x0903,
+    void engage_window(uint16_t far, int16_t bias = 0) {
+        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0903,
                                   .pair_values = {1, 2, 3, 4}});
     }
     void fire_window(uint16_t far, int16_t bias = 0) {
@@ -305,9 +305,14 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         uint32_t free_shot_slots;  // of group 9, group 10 full
         size_t shots;
         uint8_t countdown_after;
+        int draw = -1;  // the aim's random byte, -1 for any
     };
+    // A bias of -200 over the rank word 300 puts the chance at 100.
     const Case cases[] = {
         {"engaged 52", 1, 0, 0, 0, 32, 2, 6},
+        {"a draw below the chance", 1, 0, 0, -200, 32, 2, 6, 99},
+        {"a draw at the chance", 1, 0, 0, -200, 32, 0, 0, 100},
+        {"a draw above it", 1, 0, 0, -200, 32, 0, 0, 101},
         {"engaged 53", 1, 1, 0, 0, 32, 2, 6},
         {"engaged, ready this frame", 1, 1, 1, 0, 32, 2, 6},
         {"engaged, counting down", 1, 1, 3, 0, 32, 0, 2},
@@ -330,6 +335,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         player_at(0, 150, 100, 60, 20);
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(k.sub, k.variant).aux(k.countdown));
+        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         std::vector<uint32_t> shots;
@@ -340,6 +346,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         const int16_t muzzles[2][2] = {{5, -7}, {22, 32}};
         for (size_t i = 0; i < shots.size(); i++) {
             const GameObj s = at(shots[i]);
+            EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(150 + muzzles[i][0])) << i;
             EXPECT_EQ(s.y(), fix(100 + muzzles[i][1])) << i;
             EXPECT_EQ(hm.ram16(shots[i] + 88), 102) << "not the aim angle";
@@ -355,20 +362,25 @@ TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53Craft
         uint8_t variant;
         bool engages;
         size_t shots;
+        int draw = -1;  // the engage window's random byte against a chance of 100, -1 for any draw at 300
     };
     const Case cases[] = {
         {"53 engages, fires next frame", 100, 1, true, 0},
         {"52 engages and fires", 100, 0, true, 2},
         {"out of reach", 50, 1, false, 0},
+        {"a draw below the chance", 100, 1, true, 0, 99},
+        {"a draw at the chance", 100, 1, false, 0, 100},
+        {"a draw above it", 100, 1, false, 0, 101},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         no_players();
-        engage_window(k.far);
+        engage_window(k.far, int16_t(k.draw < 0 ? 0 : -200));
         player_at(0, 150, 100, 60, 20);
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(0));
+        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
@@ -399,9 +411,10 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled, drawn;
+        int32_t hp = 0;  // when destroyed
     };
     const Case cases[] = {
-        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, false},
+        {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false, false},
         {"shot as the stage clears", true, true, false, 1, 0, 200, 0, false, false, true, false, false},
@@ -422,7 +435,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(5).item(4).colour(0x40).base_colour(0x21));
         if (k.destroyed) {
             GameObj g = at(o);
-            g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
+            g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
