@@ -405,7 +405,8 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
 TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
     const ZeroedRecords zeros;
     put_obj(hm, 5, 1,
-            GameObj{}.handler(DRONE_START).parent(W).flip(3).zoom_y(4).coll_flags(5).hit_by(6).hit_partner(SHOT));
+            GameObj{}.handler(DRONE_START).parent(W).flip(3).colour(7).zoom_x(8).zoom_y(4).coll_flags(5).hit_by(6)
+                .hit_partner(SHOT));
     const uint32_t k = obj_addr(5, 1);
     hm.put32(k + 72, 0x1234);
     const uint32_t seed = 0x0BADCAFE;
@@ -420,8 +421,8 @@ TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
     EXPECT_EQ(o.y(), fix(120) + speed * sin_entry(a));
     EXPECT_EQ(o.get<int16_t>(80), o.pixel_x());
     EXPECT_EQ(o.get<int16_t>(82), o.pixel_y());
-    EXPECT_EQ(o.flip(), 0);
-    EXPECT_EQ(o.zoom_y(), 0);
+    EXPECT_EQ(hm.ram16(k + 28), 0) << "flip and colour";
+    EXPECT_EQ(hm.ram16(k + 30), 0) << "zoom";
     EXPECT_EQ(o.coll_flags(), 0);
     EXPECT_EQ(o.hit_by(), 0);
     EXPECT_EQ(o.hit_partner(), 0u);

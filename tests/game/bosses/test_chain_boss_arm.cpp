@@ -51,10 +51,16 @@ protected:
         hm.poke_rom32(TIP_REC + 2, DIR_TABLE);
     }
     static constexpr uint32_t link(uint32_t i) { return obj_addr(4, i); }
-    // Links 0..n-1 started in order behind the body.
+    // Links 0..n-1 started in order behind the body, each from a record that
+    // a previous object left dirty in every field the set-up clears.
     void start_links(uint32_t n) {
         for (uint32_t i = 0; i < n; i++) {
             put_obj(hm, 4, i, GameObj{}.handler(LINK_START).parent(BODY).param(LINK_REC));
+            hm.put32(link(i) + 28, 0x5A5B5C5D);
+            hm.put16(link(i) + 52, 0xFFFF);
+            hm.put32(link(i) + 54, 0xDEADBEEF);
+            hm.put8(link(i) + 79, 9);
+            hm.put32(link(i) + 84, 0x12345678);
             ASSERT_TRUE(step(link(i)).done()) << i;
         }
     }
@@ -73,9 +79,6 @@ protected:
 // the body counts their indices. Links 1-5 start a joint gun each, link 4
 // names itself for the turret.
 TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
-    hm.put32(link(0) + 54, 0xDEADBEEF);
-    hm.put32(link(0) + 84, 0x12345678);
-    hm.put8(link(0) + 79, 9);
     start_links(6);
     EXPECT_EQ(hm.ram32(BODY + NEXT), link(0));
     EXPECT_EQ(hm.ram16(BODY + INDEX), 6);
@@ -96,6 +99,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
         EXPECT_EQ(o.hit_partner(), 0u);
         EXPECT_EQ(hm.ram32(link(i) + 12), 0u) << "bend and change of bend";
         EXPECT_EQ(hm.ram32(link(i) + 84), 0u);
+        EXPECT_EQ(hm.ram32(link(i) + 28), 0u) << "flip, colour and zoom";
         EXPECT_EQ(o.base_colour(), 0);
     }
     const std::vector<uint32_t> guns = live(3, 2, JOINT_GUN);
@@ -477,14 +481,24 @@ TEST_F(ChainArm, AStraightPoseEndsNineLengthsAlongTheHeading) {
 }
 
 // From (D0.w, D1.w) toward the target player's box centre, less a half turn.
+// The box's halves are taken by arithmetic shift: a box reaching further
+// left or up than right or down puts the centre before the position.
 TEST_F(ChainArm, TheAimPointsFromAPointTowardTheTargetPlayersBoxCentre) {
-    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(40).pixel_y(30).box_left(-4).box_right(13).box_top(2).box_bottom(7));
-    block().target_player(PLAYER_RECS[1]).write(hm);
-    native_regs_t in = entry_regs();
-    in.d[0] = 0xABCD0000 | uint16_t(40 + 4 + 20);
-    in.d[1] = 0x12340000 | uint16_t(30 + 4 + 9);
-    // The vector from the player's centre (44, 34) to the point is (20, 9).
-    ASSERT_TRUE(run(AIM, 0, {.d0 = uint32_t((angle_of(20, 9) - 128) & 0xFF)}, in).done());
+    struct Case {
+        int16_t left, right, top, bottom;
+        int16_t cx, cy;  // the box centre from the position (40, 30)
+    } cases[] = {{-4, 13, 2, 7, 4, 4}, {-13, 4, -12, 3, -5, -5}};
+    for (const Case& k : cases) {
+        put_player(hm, 1,
+                   PlayerRec{}.lives(2).pixel_x(40).pixel_y(30).box_left(k.left).box_right(k.right).box_top(k.top)
+                       .box_bottom(k.bottom));
+        block().target_player(PLAYER_RECS[1]).write(hm);
+        native_regs_t in = entry_regs();
+        in.d[0] = 0xABCD0000 | uint16_t(40 + k.cx + 20);
+        in.d[1] = 0x12340000 | uint16_t(30 + k.cy + 9);
+        // The vector from the player's centre to the point is (20, 9).
+        ASSERT_TRUE(run(AIM, 0, {.d0 = uint32_t((angle_of(20, 9) - 128) & 0xFF)}, in).done()) << k.left;
+    }
 }
 
 }  // namespace

@@ -234,12 +234,20 @@ TEST_F(ChainOrbs, TheBounceTestIsStrictOverlapInPixelWords) {
 }
 
 // A chain whose +72 links loop without an overlap declines at the walk's
-// cap, before any sound.
+// cap, before any sound; so does a bounce onto a direction whose frame
+// cannot be drawn.
 TEST_F(ChainOrbs, ABounceWalkThatNeverEndsDeclines) {
     const uint32_t l0 = link_at(0, 0, 0, 0, 0);
     const uint32_t l1 = link_at(1, l0, 0, 0, 0);
     hm.put32(l1 + NEXT, l0);
     hm.put32(SECTION_B, l0);
+    EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x20))));
+
+    // Off a link at 0x50 the orb turns to 0x80, whose frame is all zeros: a
+    // grid of no rows.
+    const uint32_t l2 = link_at(2, 0, 100, 100, 0x5000);
+    hm.put32(SECTION_B, l2);
+    hm.poke_rom32(ORB_FRAMES + 4 * (((0x80 + 4) >> 3) & 15), 0x1BF000);
     EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x20))));
 }
 
