@@ -22,7 +22,12 @@ int Fn_1A1BA6(native_ctx_t* c, native_regs_t* r) {
     native_regs_t f = *r;
     wr32(c, s - SAVED_A6, r->a[6]);
     f.a[6] = s - SAVED_A6;
-    // Fn_005C62(buffer, format, arguments).
+    // Fn_005C62(buffer, format, arguments): the text is formatted by the
+    // game's one formatter, as the 68k routine has it formatted, quirks and
+    // all. This routine has no formatting of its own; rules that would give
+    // the service text a different blank-sign prefix, unknown action words,
+    // layout words, short base-16 values or second precisions cannot hold
+    // beside that call, and the formatter's stand.
     wr32(c, s - 72, s + 14);
     wr32(c, s - 76, rd32(c, s + 10));
     wr32(c, s - 80, buffer);

@@ -1,8 +1,9 @@
 // The native table: merging routine groups, the row rules, and the program's
 // own table as it stands.
-#include <string>
-
+#include <cctype>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "native/tq_native_groups.h"
 #include "native/tq_native_rules.h"
@@ -248,7 +249,7 @@ TEST(NativeTable, ListedRulesAddUpToTheFamilies) {
     EXPECT_EQ(kind2, 18);
     EXPECT_EQ(regs, 14);       // every D0-D7 A0-A7 row is listed
     EXPECT_EQ(all, 9);         // the other 8 are Task0_Main segment rows
-    EXPECT_EQ(regs_pc, 10);    // the other 53 are "group" segment rows
+    EXPECT_EQ(regs_pc, 10);    // the other 66 are "group" segment rows
     EXPECT_EQ(d0, 3);
     EXPECT_EQ(leaves, 14);
     EXPECT_EQ(seven_digit, 20);
@@ -257,25 +258,110 @@ TEST(NativeTable, ListedRulesAddUpToTheFamilies) {
     EXPECT_EQ(std::size(TQ_FIXED_CONTINUATIONS), 23u);
 }
 
-// The table the program runs with, as far as the routine groups have filled it.
-TEST(NativeTable, ProgramTablePassesTheRulesAndStaysWithinEachSubsystemsFigure) {
+// A row's family as its description and kind show it: object handlers, the
+// register-form routines of the "Fn ... auto" kind (or a purpose word), the
+// leaves, the adapters of routines with plain arguments (a routine's name),
+// and the rest (segments, kernel entries, tasks, fixed continuations).
+enum class Family { object, register_form, leaf, named, other };
+
+Family family_of(const native_entry_t& row) {
+    const std::string d = row.desc;
+    const std::string cls = d.substr(0, d.find(' '));
+    const size_t suffix_at = d.find(' ', d.find(' ') + 1);
+    const std::string suffix = suffix_at == std::string::npos ? "" : d.substr(suffix_at + 1);
+    if (row.kind != NATIVE_KIND_RTS) return Family::other;
+    for (const char* c : {"Obj", "PlayerShot", "Obj_Dying1", "Obj_Dying2", "Obj_Dying3", "ObjScript", "ObjMove", "EnemyBullet"})
+        if (cls == c) return Family::object;
+    if (cls != "Fn") return Family::other;
+    if (suffix.starts_with("Leaf_")) return Family::leaf;
+    // Purpose words are lower case or more than one word; routine names are neither.
+    const bool routine_name = std::isupper(static_cast<unsigned char>(suffix[0])) && suffix.find(' ') == std::string::npos;
+    return routine_name ? Family::named : Family::register_form;
+}
+
+// The table the program runs with: every group of every subsystem is in it,
+// so a group left out of the list of groups shows in its subsystem's figures.
+TEST(NativeTable, ProgramTableHoldsEverySubsystemsRowsAndTheFamilyTotals) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     EXPECT_EQ(vq_native_table_fault(), nullptr);
     char err[200] = "";
     EXPECT_EQ(tq_native_table_check(t->rows.data(), t->rows.size(), err, sizeof err), 0) << err;
+    EXPECT_EQ(t->rows.size(), 2583u);
+    EXPECT_EQ(TQ_NATIVE_FULL_COUNT, 2583u);
+
+    struct Subsystem {
+        uint32_t n, rows, register_form, object;
+    };
+    constexpr Subsystem subsystems[] = {
+        {4, 195, 86, 21},   {5, 252, 73, 163},  {6, 418, 133, 188}, {7, 163, 66, 97},   {8, 234, 53, 181},
+        {9, 269, 95, 174},  {10, 372, 221, 151}, {11, 217, 152, 65}, {12, 380, 164, 215}, {13, 83, 39, 0},
+    };
     uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
     tq_native_table_counts(t, counts);
-    uint32_t total = 0;
-    for (uint32_t s = 0; s < TQ_NATIVE_SUBSYSTEMS; s++) {
-        EXPECT_LE(counts[s], TQ_NATIVE_FULL_ROWS[s]) << "subsystem " << s;
-        total += counts[s];
-        if (TQ_NATIVE_FULL_ROWS[s]) std::printf("subsystem %2u: %4u of %4u rows\n", s, counts[s], TQ_NATIVE_FULL_ROWS[s]);
+    uint32_t register_form[TQ_NATIVE_SUBSYSTEMS] = {}, object[TQ_NATIVE_SUBSYSTEMS] = {};
+    std::map<Family, int> families;
+    std::map<std::string, int> classes;
+    std::map<uint32_t, int> kinds;
+    std::map<std::vector<uint32_t>, int> masks;
+    int auto_rows = 0, segment_rows = 0, group_form = 0, seg_form = 0;
+    for (size_t i = 0; i < t->rows.size(); i++) {
+        const native_entry_t& row = t->rows[i];
+        const Family f = family_of(row);
+        families[f]++;
+        register_form[t->subsystem[i]] += f == Family::register_form;
+        object[t->subsystem[i]] += f == Family::object;
+        const std::string d = row.desc;
+        classes[d.substr(0, d.find(' '))]++;
+        auto_rows += d.starts_with("Fn ") && d.ends_with(" auto");
+        segment_rows += row.wrapper == ad_seg;
+        group_form += row.wrapper == ad_seg && d.ends_with(" group");
+        seg_form += row.wrapper == ad_seg && d.find(" seg_") != std::string::npos;
+        kinds[row.kind]++;
+        masks[std::vector<uint32_t>(std::begin(row.mask), std::end(row.mask))]++;
     }
-    EXPECT_EQ(total, t->rows.size());
-    uint32_t full = 0;
-    for (uint32_t n : TQ_NATIVE_FULL_ROWS) full += n;
-    EXPECT_EQ(full, TQ_NATIVE_FULL_COUNT);
+    uint32_t listed = 0;
+    for (const Subsystem& s : subsystems) {
+        SCOPED_TRACE("subsystem " + std::to_string(s.n));
+        EXPECT_EQ(counts[s.n], s.rows);
+        EXPECT_EQ(TQ_NATIVE_FULL_ROWS[s.n], s.rows);
+        EXPECT_EQ(register_form[s.n], s.register_form);
+        EXPECT_EQ(object[s.n], s.object);
+        listed += s.rows;
+    }
+    EXPECT_EQ(listed, 2583u) << "no row outside subsystems 4 to 13";
+
+    EXPECT_EQ(families[Family::register_form], 1082);
+    EXPECT_EQ(families[Family::object], 1255);
+    EXPECT_EQ(families[Family::leaf], 14);
+    EXPECT_EQ(families[Family::named], 35 + 11);
+    EXPECT_EQ(segment_rows, 136);
+    EXPECT_EQ(classes, (std::map<std::string, int>{{"Obj", 1248}, {"Fn", 1163}, {"Seg", 138}, {"Kernel", 19}, {"Task", 8},
+                                                   {"PlayerShot", 1}, {"Obj_Dying1", 1}, {"Obj_Dying2", 1}, {"Obj_Dying3", 1},
+                                                   {"ObjScript", 1}, {"ObjMove", 1}, {"EnemyBullet", 1}}));
+    EXPECT_EQ(auto_rows, 1087);
+    EXPECT_EQ(kinds, (std::map<uint32_t, int>{{NATIVE_KIND_RTS, 2399}, {NATIVE_KIND_PC, 166}, {NATIVE_KIND_PC_SR, 18}}));
+    auto set = [](const native_masks_t& m) { return std::vector<uint32_t>(std::begin(m.m), std::end(m.m)); };
+    native_masks_t d0_byte{}, d1_word_a1{};
+    d0_byte.m[0] = 0xFF;
+    d1_word_a1.m[1] = 0xFFFF;
+    d1_word_a1.m[NATIVE_MASK_A0 + 1] = 0xFFFFFFFF;
+    // Segment rows name their group in one of two forms: "<group> group",
+    // comparing D0-D7 A0-A7 PC, or "seg_<group>", comparing nothing. The
+    // per-group lists of the title flow, the title background and the service
+    // pages are what the table follows, 66 and 53 rows; a summary over all
+    // rows has those two figures the other way round (1,384 rows without masks
+    // and 63 with D0-D7 A0-A7 PC), thirteen rows apart.
+    EXPECT_EQ(group_form, 66);
+    EXPECT_EQ(seg_form, 53);
+    EXPECT_EQ(masks, (std::map<std::vector<uint32_t>, int>{{set(TQ_MASKS_NONE), 1371},
+                                                          {set(TQ_MASKS_ARGS), 1100},
+                                                          {set(TQ_MASKS_REGS_PC), 76},
+                                                          {set(TQ_MASKS_ALL), 17},
+                                                          {set(TQ_MASKS_REGS), 14},
+                                                          {set(TQ_MASKS_D0), 3},
+                                                          {set(d0_byte), 1},
+                                                          {set(d1_word_a1), 1}}));
     // The enemy and boss subsystems each own a range of the game's code: a
     // group filed under a neighbouring subsystem shows here.
     struct Range {

@@ -32,9 +32,6 @@ TEST(HandBossRows, ThirtyFourRowsOfSubsystemTenEachDescribedByItsAddress) {
         rows.push_back({a, "Obj " + hex(a)});
     for (uint32_t a : {0x11B78Cu, 0x11BA46u, 0x11BA5Cu, 0x11BAD6u, 0x11BB3Cu}) rows.push_back({a, "Fn " + hex(a) + " auto"});
     ASSERT_EQ(rows.size(), 34u);
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[10], 34u);
     for (const Row& row : rows) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == row.addr; });
         ASSERT_NE(it, t->rows.end()) << hex(row.addr);

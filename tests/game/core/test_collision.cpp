@@ -263,11 +263,52 @@ TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
                                 {COLL_BOMB_POWER, COLL_BOMB_POWER + 7}}));
 }
 
-// A wild end pointer cannot send the pass beyond its list's area.
+// An end pointer one entry past its list's area: the pass takes the area's
+// last entry and stops there. The entry after it (the next list's first, or
+// player 1's record after the hazards) holds an object that would meet the
+// other side too, so a pass that walked on shows in who met whom.
 TEST_F(Collision, ThePassWalksNoFurtherThanEachListArea) {
-    hm.put32(COLL_SHOT_END, 0x41F000);
-    hm.put32(COLL_TARGET_END, 0x400000);
-    EXPECT_TRUE(loop().done());
+    const uint32_t in = rec(1), beyond = rec(2), far = rec(3), target = rec(4), shot = rec(5);
+    struct Case {
+        const char* list;
+        uint32_t start, area_end, end_ptr;
+        uint8_t mark;       // what the area's last entry is marked with once met
+        uint32_t watch;     // an object whose partner tells how far the pass went
+        uint32_t partner;   // ... as it stands when the pass stopped in time
+    };
+    const Case cases[] = {
+        // Shots walk upwards; the target keeps the last shot that met it.
+        {"shots", COLL_SHOT_LIST, COLL_HAZARD_LIST, COLL_SHOT_END, 0xFF, target, in},
+        // Targets walk downwards from their end; the entry past them is the
+        // shot itself, which would meet itself first.
+        {"targets", COLL_TARGET_LIST, COLL_SHOT_LIST, COLL_TARGET_END, 1, beyond, in},
+        // Hazards walk downwards too; the one past them would meet the ship first.
+        {"hazards", COLL_HAZARD_LIST, COLL_LIST_AREA_END, COLL_HAZARD_END, 2, beyond, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        put_coll_list(hm, COLL_TARGETS, {target});
+        put_coll_list(hm, COLL_SHOTS, {shot});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ship(0, 100, 50);
+        for (uint32_t o : {in, beyond, target, shot}) object(o, 100, 50);
+        object(far, 300, 300);
+        for (uint32_t e = c.start; e < c.area_end - 4; e += 4) hm.put32(e, far);
+        hm.put32(c.area_end - 4, in);
+        hm.put32(c.area_end, beyond);
+        hm.put32(c.end_ptr, c.area_end + 4);
+        ASSERT_TRUE(loop().done());
+        EXPECT_EQ(hm.ram8(in + F_HIT_BY), c.mark);
+        EXPECT_EQ(hm.ram32(c.watch + F_PARTNER), c.partner);
+    }
+    // An end below its list's start walks nothing.
+    put_coll_list(hm, COLL_TARGETS, {target});
+    put_coll_list(hm, COLL_SHOTS, {shot});
+    for (uint32_t o : {target, shot}) object(o, 100, 50);
+    hm.put32(COLL_TARGET_END, COLL_TARGET_LIST - 4);
+    ASSERT_TRUE(loop().done());
+    EXPECT_EQ(hm.ram8(shot + F_HIT_BY), 0);
+    EXPECT_EQ(hm.ram8(target + F_HIT_BY), 0);
 }
 
 // ---- terrain --------------------------------------------------------------------

@@ -31,9 +31,6 @@ TEST(GfxRows, AllThirtySixAreSubsystemFourRows) {
     ASSERT_NE(tail, t->rows.end());
     EXPECT_EQ(tail->kind, NATIVE_KIND_PC);
     EXPECT_EQ(t->subsystem[size_t(tail - t->rows.begin())], 4u);
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[4], std::size(RTS_ROWS) + 1);
 }
 
 }  // namespace

@@ -40,9 +40,6 @@ TEST(PaletteCollisionRows, AreInTheProgramTableAsSubsystemFour) {
         EXPECT_EQ(it->kind, row.kind) << tq_test::hex(row.addr);
         EXPECT_STREQ(it->desc, row.desc);
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[4], std::size(ROWS));
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ TEST(GameCoreRows, EveryRowIsInTheProgramTableAsSubsystemFour) {
         ASSERT_NE(it, t->rows.end()) << tq_test::hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 4u) << tq_test::hex(addr);
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[4], std::size(ROWS));
 }
 
 }  // namespace

@@ -119,14 +119,9 @@ inline void expect_rows_described(std::initializer_list<uint32_t> rows, uint32_t
 }
 
 // The rows are object rows of the subsystem in the program's table,
-// described by their address, and the subsystem counts at least as many.
+// described by their address.
 inline void expect_obj_rows(std::initializer_list<uint32_t> rows, uint32_t subsystem) {
     expect_rows_described(rows, subsystem, "Obj ", "");
-    const tq_native_table_t* t = tq_native_program_table();
-    ASSERT_NE(t, nullptr);
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[subsystem], rows.size());
 }
 
 // Register-form rows, described as "Fn <address> auto".

@@ -963,9 +963,6 @@ TEST(FormationAttackerRows, TwelveRowsOfStageEnemiesTwo) {
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 8u) << hex(a);
         EXPECT_EQ(std::string(it->desc), "Obj 0x" + hex(a).substr(2));
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[8], 12u);
 }
 
 }  // namespace

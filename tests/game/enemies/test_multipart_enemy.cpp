@@ -206,14 +206,14 @@ TEST_F(MultipartEnemy, ArmourPassesItsDamageHalvedUnlessTheHitterHitsWhole) {
         {1, -0x30001, -0x18001}, {2, -0x30001, -0x18001}, {3, -3, -2}, {6, -0x20000, -0x10000},
     };
     for (const auto& k : cases) {
-        put_obj(hm, 5, 0, body_at(100, 50, 0, fix(10)).colour(0x40).hit_by(0));
+        put_obj(hm, 5, 0, body_at(100, 50, 0, fix(10)).colour(0x40).hit_by(2));
         put_shot(k.kind);
         const uint32_t a = armour_hit(k.damage);
         const RowResult r = run_obj(MP_ARMOUR, a);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BODY).hp(), fix(10) + k.passed) << int(k.kind);
         EXPECT_EQ(obj(a).hp(), 0);
-        EXPECT_EQ(obj(BODY).hit_by(), 1) << "the hit passes to the body";
+        EXPECT_EQ(obj(BODY).hit_by(), 3) << "the hit passes to the body, joining its own";
         EXPECT_EQ(obj(a).hit_by(), 0);
         EXPECT_EQ(obj(a).colour(), 0x40) << "the body's colour";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{a});

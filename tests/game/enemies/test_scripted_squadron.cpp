@@ -209,15 +209,28 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
 }
 
 TEST_F(Squad56, AMemberWithoutACompanionIsLostAndCancelsTheBonus) {
-    fill_group(9);
-    fill_group(10);
-    leader(3);
-    put_obj(hm, 5, 0, GameObj{}.handler(START).parent(LEADER));
-    ASSERT_TRUE(run_obj(START, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
-    EXPECT_EQ(sub(obj(MEMBER)), 0);
-    EXPECT_EQ(count(), 2);
-    EXPECT_TRUE(escaped());
+    struct Case {
+        const char* what;
+        bool group9_full, group10_full;
+        bool lost;
+    } cases[] = {
+        {"both companion groups full", true, true, true},
+        {"the second group takes it", true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (k.group9_full) fill_group(9);
+        if (k.group10_full) fill_group(10);
+        leader(3);
+        put_obj(hm, 5, 0, GameObj{}.handler(START).parent(LEADER));
+        ASSERT_TRUE(run_obj(START, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), k.lost ? OBJ_DYING1 : MAIN);
+        EXPECT_EQ(sub(obj(MEMBER)), k.lost ? 0 : 1);
+        EXPECT_EQ(count(), k.lost ? 2 : 3);
+        EXPECT_EQ(escaped(), k.lost);
+        EXPECT_EQ(live(10, COMP_START).size(), k.lost ? 0u : 1u);
+    }
 }
 
 // The states of the member: the heading it shows, the freeze with its sound,

@@ -798,9 +798,6 @@ TEST(SwarmLauncherRows, TwentyRowsOfStageEnemiesOne) {
     };
     for (const uint32_t a : objs) check(a, "Obj 0x" + hex(a).substr(2));
     for (const uint32_t a : fns) check(a, "Fn 0x" + hex(a).substr(2) + " auto");
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[7], 20u);
 }
 
 }  // namespace

@@ -467,6 +467,8 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        // The shot's record keeps what a freed object left there.
+        put_obj(hm, 9, 0, GameObj{}.frame(0xA5A5A5A5).x(int32_t(0x5A5A5A5A)));
         pool_all_free(hm);
         clear_terrain(hm);
         put_terrain(hm, int16_t(k.x + 16), int16_t(k.y + 26));
@@ -478,6 +480,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(PAUSE), k.pause_after);
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
+        EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
         const std::vector<uint32_t> shots = live_in(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);

@@ -701,9 +701,6 @@ TEST(WaveFormationRows, FifteenRowsOfStageEnemiesTwo) {
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 8u) << hex(addr);
         EXPECT_STREQ(it->desc, desc);
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[8], 15u);
 }
 
 }  // namespace

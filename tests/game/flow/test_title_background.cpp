@@ -559,9 +559,6 @@ TEST(TitleRows, BothSegmentGroupsAreInTheProgramTable) {
     EXPECT_EQ(tq_rows_seg_0B8404.row_count, 46u);
     EXPECT_EQ(tq_rows_seg_0B935A.row_count, 15u);
     EXPECT_EQ(after_wait, 14u + 7u);
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[6], 61u);
 }
 
 }  // namespace

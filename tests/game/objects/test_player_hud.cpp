@@ -1,5 +1,6 @@
 // The HUD: the two animated rows, the gauges that flash and fill one unit at
 // a time, the bar colours, and the panel routines the game code calls.
+#include "game/core/nested_call.h"
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
 
@@ -211,12 +212,8 @@ TEST_F(PlayerHud, PanelClearKeepsItsSavesBelowTheStack) {
         EXPECT_EQ(hm.ram8(0x61C886 + i), 0);
     }
     EXPECT_EQ(hm.ram8(0x61C806 + 20), 0x66);
-    const std::vector<uint8_t> saves = below_entry_a7(hm, stack, 12);
-    const uint32_t a7 = stack.entry_a7();
-    EXPECT_EQ(hm.ram32(a7 - 4), regs.a[2]);
-    EXPECT_EQ(hm.ram32(a7 - 8), regs.a[1]);
-    EXPECT_EQ(hm.ram32(a7 - 12), regs.d[0]);
-    EXPECT_EQ(saves.size(), 12u);
+    // D0, A1 and A2 from the lowest address up, as the 68k code saves them.
+    EXPECT_EQ(below_entry_a7(hm, stack, 12), nested_long_args({regs.d[0], regs.a[1], regs.a[2]}));
 }
 
 TEST_F(PlayerHud, FlashStepQueuesOneColourWithItsArgumentsBelowTheStack) {

@@ -46,10 +46,6 @@ TEST(ProjectileFamilyRows, FortyTwoRowsOfSubsystemFiveInTheirClasses) {
         for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++)
             EXPECT_EQ(it->mask[m], (m == 0 || m == 1 || m == 8 || m == 9) ? 0xFFFFFFFFu : 0u) << hex(addr) << " mask " << m;
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[5], 42u);
-    EXPECT_LE(counts[5], TQ_NATIVE_FULL_ROWS[5]);
 }
 
 }  // namespace

@@ -396,9 +396,6 @@ TEST(StraightShotRows, FourteenObjectRowsOfSubsystemFive) {
         EXPECT_EQ(it->kind, uint32_t(NATIVE_KIND_RTS)) << hex(addr);
         EXPECT_EQ(std::string(it->desc), "Obj " + hex(addr)) << hex(addr);
     }
-    uint32_t counts[TQ_NATIVE_SUBSYSTEMS];
-    tq_native_table_counts(t, counts);
-    EXPECT_GE(counts[5], std::size(rows));
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // the stack for the formatter and for the text routine, the text it draws,
 // the registers the last field leaves, and its ends: output running past its
 // buffer, a count stored over its own return, a format that never ends.
+//
+// The service text has no formatting of its own: the 68k routine formats with
+// the game's one formatter (0x005C62), and so does the row, so every case here
+// follows that formatter's rules. Rules written for the service text alone
+// (see TheTextIsTheGamesFormatterAtWork) would need a second formatter, which
+// the game does not have.
 #include <string>
 
 #include "game/service/fn_1A1BA6.h"
@@ -60,6 +66,30 @@ TEST_F(Print, FieldsAreLaidOutAsTheFormatSays) {
 }
 
 // The formatter's frame and the text routine's, as the 68k code leaves them.
+// Where a formatter written for the service text alone could go its own way,
+// the text is the game formatter's.
+TEST_F(Print, TheTextIsTheGamesFormatterAtWork) {
+    hm.poke_rom8(0x610F, '!');                // a second blank-sign character would show
+    hm.poke_rom16(0x5C74 + 2 * 'q', 1000);    // an action word with no handler
+    set_layouts({50});                        // a layout word of no known form
+    struct Case {
+        std::string format;
+        std::vector<uint32_t> args;
+        std::string text;
+    } cases[] = {
+        {"% d", {7}, " 7"},                             // the blank sign is one character
+        {"%hx %ho", {0x12345, 0x12345}, "12345 21505"},  // the short flag cuts base 8, not base 16
+        {"ab%qcd", {}, "ab"},                           // a handler-less word ends the text
+        {"[%5d]", {42}, "[42]"},                        // an unknown layout pads nothing
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.format);
+        const RowResult r = print(k.format, k.args);
+        ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        EXPECT_EQ(text_at(AT), k.text);
+    }
+}
+
 TEST_F(Print, FramesOfBothCallsLieBelowTheEntryStack) {
     native_regs_t in = entry_regs();
     const RowResult r = print("v%d", {12}, in);
