@@ -40,9 +40,11 @@ int main(int argc, char** argv)
         SDL_PushEvent(&quit);
     });
     Settings settings;
+    EepromFile eeprom;
+    eeprom.path = "eeprom.nv";  // the scratch folder has none to load
     char arg0[] = "window_bench";
     char* game_argv[] = {arg0, nullptr};
-    const int rc = tq_window_main(m.get(), settings, 1, game_argv);
+    const int rc = tq_window_main(m.get(), settings, eeprom, 1, game_argv);
     closer.join();
     std::filesystem::remove_all(dir);
     return rc;

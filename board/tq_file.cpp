@@ -71,7 +71,7 @@ std::string link_target(const char* path)
 
 // A device or a FIFO cannot be replaced by a file without breaking what it is, so the
 // bytes go into it. Opened without waiting: a FIFO nobody reads fails at once.
-int write_into(const char* path, const void* data, size_t size)
+int open_into(TqOutput& out, const char* path)
 {
     const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -79,13 +79,12 @@ int write_into(const char* path, const void* data, size_t size)
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    const bool ok = flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                    write_all(fd, data, size);
-    if (!ok) {
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close_keeping_errno(fd);
         return -1;
     }
-    return ::close(fd) == 0 ? 0 : -1;
+    out.fd = fd;
+    return 0;
 }
 
 // Makes a rename in `folder` last. A folder that cannot be opened for this is left
@@ -111,29 +110,30 @@ int create_temporary(const std::string& target, std::string* name)
     return -1;
 }
 
-int replace_regular(const std::string& target, const struct stat* old, const void* data, size_t size)
+// Whether this user may write the existing file at `path`. The rename that replaces a
+// file asks only for the folder's permission, so a file the user made read-only would
+// be replaced all the same; opening it for writing (nothing is written or cut) asks the
+// system the question the user's own tools would.
+bool may_write(const std::string& path)
 {
-    std::string tmp;
-    const int fd = create_temporary(target, &tmp);
-    if (fd < 0) return -1;
-    bool ok = (!old || ::fchmod(fd, old->st_mode & 07777) == 0) && write_all(fd, data, size) &&
-              (::fsync(fd) == 0 || errno == EINVAL);
-    if (!ok)
-        close_keeping_errno(fd);
-    else
-        ok = ::close(fd) == 0;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return sync_folder(folder_of(target));
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    errno = err;
-    return -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool flush_to_disk(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a file that cannot be synced
 }
 
 }  // namespace
 
 const char* tq_file_strerror(int err)
 {
-    return err == TQ_ENOTREG ? "not a regular file" : std::strerror(err);
+    if (err == TQ_ENOTREG) return "not a regular file";
+    if (err == TQ_EUNREAD) return "it could not be read at start, so it is kept as it was";
+    return std::strerror(err);
 }
 
 std::FILE* tq_open_regular(const char* path, const char* mode)
@@ -157,12 +157,107 @@ std::FILE* tq_open_regular(const char* path, const char* mode)
     return f;
 }
 
-int tq_replace_file(const char* path, const void* data, size_t size)
+int tq_output_open(TqOutput& out, const char* path)
 {
+    out = TqOutput{};
     struct stat st;
     const bool exists = ::stat(path, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return write_into(path, data, size);
-    const std::string target = link_target(path);
+    if (exists && !S_ISREG(st.st_mode)) return open_into(out, path);
+    std::string target = link_target(path);
     if (target.empty()) return -1;
-    return replace_regular(target, exists ? &st : nullptr, data, size);
+    if (exists && !may_write(target)) return -1;
+    std::string tmp;
+    const int fd = create_temporary(target, &tmp);
+    if (fd < 0) return -1;
+    out.fd = fd;
+    out.temporary = std::move(tmp);
+    out.target = std::move(target);
+    // The new file keeps what the user gave the old one, who may read and write it.
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        tq_output_abort(out);
+        return -1;
+    }
+    return 0;
+}
+
+int tq_output_write(TqOutput& out, const void* data, size_t size)
+{
+    return write_all(out.fd, data, size) ? 0 : -1;
+}
+
+int tq_output_commit(TqOutput& out)
+{
+    if (out.temporary.empty()) {
+        const int fd = out.fd;
+        out = TqOutput{};
+        return ::close(fd) == 0 ? 0 : -1;
+    }
+    if (!flush_to_disk(out.fd)) {
+        tq_output_abort(out);
+        return -1;
+    }
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0 || ::rename(out.temporary.c_str(), out.target.c_str()) != 0) {
+        tq_output_abort(out);
+        return -1;
+    }
+    const std::string folder = folder_of(out.target);
+    out = TqOutput{};
+    return sync_folder(folder);
+}
+
+void tq_output_abort(TqOutput& out)
+{
+    const int err = errno;
+    if (out.fd >= 0) ::close(out.fd);
+    if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
+    out = TqOutput{};
+    errno = err;
+}
+
+int tq_replace_file(const char* path, const void* data, size_t size)
+{
+    TqOutput out;
+    if (tq_output_open(out, path) != 0) return -1;
+    if (tq_output_write(out, data, size) != 0) {
+        tq_output_abort(out);
+        return -1;
+    }
+    return tq_output_commit(out);
+}
+
+int tq_copy_to_new_file(const char* from, const char* to)
+{
+    std::FILE* in = tq_open_regular(from, "rb");
+    if (!in) return -1;
+    struct stat st;
+    const int fd = ::fstat(::fileno(in), &st) == 0
+                       ? ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                       : -1;
+    if (fd < 0) {
+        const int err = errno;
+        std::fclose(in);
+        errno = err;
+        return -1;
+    }
+    // The copy is the user's file under another name, readable by whom it was.
+    bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    char buf[65536];
+    for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) ok = write_all(fd, buf, n);
+    if (ok && std::ferror(in)) ok = false;
+    ok = ok && flush_to_disk(fd);
+    if (!ok) {
+        close_keeping_errno(fd);
+    } else {
+        ok = ::close(fd) == 0;
+    }
+    const int err = errno;
+    std::fclose(in);
+    if (!ok) {
+        ::unlink(to);
+        errno = err;
+        return -1;
+    }
+    return sync_folder(folder_of(to));
 }

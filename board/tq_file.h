@@ -4,12 +4,17 @@
 // has a reason to show.
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // errno value of a path that is a folder, FIFO, device or socket where a file of data
 // belongs. Outside the system's own range, so it never stands for another error.
 inline constexpr int TQ_ENOTREG = 0x10000;
 
-// strerror, knowing TQ_ENOTREG as "not a regular file".
+// errno value of a save refused because the file was there at start and could not be
+// read: what it holds was never seen, so nothing is written over it.
+inline constexpr int TQ_EUNREAD = 0x10001;
+
+// strerror, knowing TQ_ENOTREG as "not a regular file" and TQ_EUNREAD.
 const char* tq_file_strerror(int err);
 
 // Opens `path` for reading (mode "r" or "rb") when it is a regular file, following
@@ -20,8 +25,28 @@ std::FILE* tq_open_regular(const char* path, const char* mode);
 // Writes `size` bytes as the new content of `path`. A regular file (or a new one) is
 // replaced as a whole: the bytes go to a temporary file in the same folder, which takes
 // the old file's permissions and is flushed to disk before it is renamed over the old
-// one, so a failure at any point leaves the old file as it was. A symbolic link is
-// followed and its target replaced, the link itself staying. Anything else (a device,
-// a FIFO with a reader) is written into directly, as it cannot be replaced.
-// 0, or -1 with errno telling why.
+// one, so a failure at any point leaves the old file as it was. A file this user may
+// not write is not replaced (the rename would need only the folder's permission). A
+// symbolic link is followed and its target replaced, the link itself staying. Anything
+// else (a device, a FIFO with a reader) is written into directly, as it cannot be
+// replaced; a FIFO nobody reads fails at once. 0, or -1 with errno telling why.
 int tq_replace_file(const char* path, const void* data, size_t size);
+
+// The same for a file written piece by piece (a sound capture as it is made): open,
+// any number of writes, then commit, which puts the complete file in place, or abort,
+// which leaves the old one as it was. Each call returns 0, or -1 with errno telling
+// why; after a failed open, write or commit only abort is left to call.
+struct TqOutput {
+    int fd = -1;
+    std::string temporary;  // empty: the bytes go straight into a device or FIFO
+    std::string target;     // the file the temporary takes the place of
+};
+int tq_output_open(TqOutput& out, const char* path);
+int tq_output_write(TqOutput& out, const void* data, size_t size);
+int tq_output_commit(TqOutput& out);
+void tq_output_abort(TqOutput& out);
+
+// Copies the regular file `from` (a link followed) to `to`, a file made for it: an
+// existing `to` is never written over (EEXIST). Nothing is left at `to` on failure.
+// 0, or -1 with errno telling why.
+int tq_copy_to_new_file(const char* from, const char* to);

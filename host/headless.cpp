@@ -50,11 +50,16 @@ bool tq_headless_has_scale(int argc, char** argv, int at)
     return word < argc && argv[word][0] != '-' && word != tq_startup_rom_arg(argc, argv);
 }
 
+int tq_headless_at(int argc, char** argv)
+{
+    for (int i = 1; i <= argc - 3; ++i)
+        if (is(argv[i], "--headless")) return i;
+    return 0;
+}
+
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
 {
-    int at = 0;
-    for (int i = 1; i <= argc - 3 && !at; ++i)
-        if (is(argv[i], "--headless")) at = i;
+    const int at = tq_headless_at(argc, argv);
     if (!at) return false;
 
     HeadlessArgs a;
@@ -91,11 +96,6 @@ void put_u32(uint8_t* p, uint32_t v)
     put_u16(p + 2, uint16_t(v >> 16));
 }
 
-bool write_all(std::FILE* f, const void* data, size_t bytes)
-{
-    return std::fwrite(data, 1, bytes, f) == bytes;
-}
-
 }  // namespace
 
 void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
@@ -114,27 +114,44 @@ void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
     put_u32(out + 40, data_bytes);
 }
 
+uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes)
+{
+    // The same steps as the capture takes, frame by frame; a run long enough to reach
+    // the limit stops there, so this never takes long.
+    double carry = 0;
+    uint64_t bytes = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+        const uint64_t after = bytes + 4 * uint64_t(tq_audio_frames_for_frame(carry));
+        if (after > limit_bytes) break;
+        bytes = after;
+    }
+    return bytes;
+}
+
 namespace {
 
-// Reports the failed call's reason and ends the capture: the file on disk is cut short.
+// Says why, drops the unfinished file (an older one stays as it was) and ends the capture.
 bool wav_failed(SoundCapture& c)
 {
-    std::perror("write wav");
-    if (c.file) std::fclose(c.file);
-    c.file = nullptr;
+    std::fprintf(stderr, "cannot write wav %s: %s\n", c.path, tq_file_strerror(errno));
+    tq_output_abort(c.out);
     c.failed = true;
     return false;
 }
 
 }  // namespace
 
-bool tq_wav_begin(SoundCapture& c, std::FILE* f)
+bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames)
 {
-    c.file = f;
-    // Sizes of no data: the real ones go in at the end, once they are known.
+    c.path = path;
+    if (tq_output_open(c.out, path) != 0) {
+        std::fprintf(stderr, "cannot create wav %s: %s\n", path, tq_file_strerror(errno));
+        c.failed = true;
+        return false;
+    }
     uint8_t header[TQ_WAV_HEADER_SIZE];
-    tq_wav_header(header, 0);
-    return write_all(f, header, sizeof header) || wav_failed(c);
+    tq_wav_header(header, uint32_t(tq_wav_data_bytes(frames, c.limit_bytes)));
+    return tq_output_write(c.out, header, sizeof header) == 0 || wav_failed(c);
 }
 
 void tq_wav_append_frame(SoundCapture& c)
@@ -142,7 +159,7 @@ void tq_wav_append_frame(SoundCapture& c)
     // Byte by byte, so the file is little-endian whatever the host is.
     c.bytes.resize(2 * c.frame.size());
     for (size_t k = 0; k < c.frame.size(); ++k) put_u16(&c.bytes[2 * k], uint16_t(c.frame[k]));
-    if (!write_all(c.file, c.bytes.data(), c.bytes.size())) {
+    if (tq_output_write(c.out, c.bytes.data(), c.bytes.size()) != 0) {
         wav_failed(c);
         return;
     }
@@ -152,30 +169,22 @@ void tq_wav_append_frame(SoundCapture& c)
 bool tq_wav_finish(SoundCapture& c)
 {
     if (c.failed) return false;
-    if (!c.file) return true;
-    uint8_t header[TQ_WAV_HEADER_SIZE];
-    tq_wav_header(header, uint32_t(c.data_bytes));
-    if (std::fseek(c.file, 0, SEEK_SET) != 0 || !write_all(c.file, header, sizeof header))
-        return wav_failed(c);
-    // The close writes what is still buffered, so it can fail like any write.
-    if (std::fclose(std::exchange(c.file, nullptr)) != 0) return wav_failed(c);
-    return true;
+    if (c.out.fd < 0) return true;
+    return tq_output_commit(c.out) == 0 || wav_failed(c);
 }
 
-bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t height)
+std::vector<uint8_t> tq_ppm_bytes(const uint32_t* pixels, int32_t width, int32_t height)
 {
-    if (std::fprintf(f, "P6\n%d %d\n255\n", width, height) < 0) return false;
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* src = pixels + size_t(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            row[3 * x] = uint8_t(src[x] >> 24);
-            row[3 * x + 1] = uint8_t(src[x] >> 16);
-            row[3 * x + 2] = uint8_t(src[x] >> 8);
-        }
-        if (!write_all(f, row.data(), row.size())) return false;
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, height);
+    std::vector<uint8_t> out(header, header + n);
+    out.reserve(out.size() + size_t(width) * height * 3);
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        out.push_back(uint8_t(pixels[i] >> 24));
+        out.push_back(uint8_t(pixels[i] >> 16));
+        out.push_back(uint8_t(pixels[i] >> 8));
     }
-    return true;
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -233,14 +242,10 @@ bool save_picture(const char* path, const vq_machine_t* m, int32_t scale)
     const int32_t h = VQV_HEIGHT * scale;
     std::vector<uint32_t> pixels(size_t(w) * h, 0);
     render_picture(m, scale, pixels);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::perror("open output");
-        return false;
-    }
-    const bool ok = tq_ppm_write(f, pixels.data(), w, h);
-    if (std::fclose(f) != 0 || !ok) {
-        std::perror("write output");
+    // As the saves are written: an older picture stays until the new one is complete.
+    const std::vector<uint8_t> ppm = tq_ppm_bytes(pixels.data(), w, h);
+    if (tq_replace_file(path, ppm.data(), ppm.size()) != 0) {
+        std::fprintf(stderr, "cannot write picture %s: %s\n", path, tq_file_strerror(errno));
         return false;
     }
     return true;
@@ -262,14 +267,9 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     // Opened before the first frame so the sound can go out as it is made. Sound that was
     // asked for and cannot be kept fails the run before it starts, rather than ending in
     // a success without the file.
-    if (a.wav) {
-        std::FILE* f = std::fopen(a.wav, "wb");
-        if (!f) {
-            std::fprintf(stderr, "cannot create wav %s: %s\n", a.wav, std::strerror(errno));
-            vq_free(m);
-            return 1;
-        }
-        tq_wav_begin(capture, f);
+    if (a.wav && !tq_wav_begin(capture, a.wav, a.frames)) {
+        vq_free(m);
+        return 1;
     }
     // Once the sound cannot be kept the run has failed; the frames left would be for nothing.
     for (int32_t i = 0; i < a.frames && !capture.failed; ++i) {

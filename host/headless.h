@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "board/tq_file.h"
 #include "host/emulation.h"
 
 struct vq_machine_t;
@@ -24,6 +25,9 @@ struct HeadlessArgs {
 // False when "--headless N OUT" is not on it ("--headless" must stand at a position from
 // 1 to argc - 3).
 bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
+// Where the "--headless" that runs stands: the first one at a position from 1 to
+// argc - 3; 0 when there is none.
+int tq_headless_at(int argc, char** argv);
 
 // N and SCALE as the runner takes them: whole numbers, N within the int32 range (0 or
 // less runs no frame), SCALE from 1 to 4. False, the value untouched, for anything else.
@@ -41,41 +45,48 @@ inline constexpr uint32_t TQ_WAV_HEADER_SIZE = 44;
 inline constexpr uint64_t TQ_WAV_MAX_DATA = (0xFFFFFFFFull - 36) & ~3ull;
 
 // A run's sound on its way into a WAV file. Each video frame's samples go to the file as
-// the frame ends, so memory stays the same over any length of run; the header's sizes are
-// written last.
+// the frame ends, so memory stays the same over any length of run. The header comes
+// first with the sizes the whole run will have, worked out from its number of frames,
+// so nothing is written twice and the sound can also go into a FIFO. The file takes the
+// place of an older one only once it is complete (tq_output_open).
 struct SoundCapture {
-    std::FILE* file = nullptr;     // null: no capture, or it ended on a failed write
+    TqOutput out;                  // fd -1: no capture, or it ended on a failed write
+    const char* path = nullptr;    // as the messages name it
     std::vector<int16_t> frame;    // one video frame's samples, interleaved stereo s16
     std::vector<uint8_t> bytes;    // the same little-endian, as they go to the file
     uint64_t data_bytes = 0;       // sample bytes written so far
     double carry = 0;
     uint64_t limit_bytes = TQ_WAV_MAX_DATA;
     bool full = false;    // the limit was reached; later frames add nothing
-    bool failed = false;  // a write failed; the file was closed and nothing more is written
+    bool failed = false;  // a write failed; the file was dropped and nothing more is written
 };
 
 // The 44-byte header of a 48 kHz 16-bit stereo PCM file with `data_bytes` of samples.
 void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes);
 
-// Starts a capture into `f`, which it then owns: a header for no data yet. A failed
-// write anywhere in the capture prints "write wav" and the reason on stderr once, closes
-// the file and sets `failed`.
-bool tq_wav_begin(SoundCapture& c, std::FILE* f);
+// Sample bytes a capture of `frames` video frames holds: each frame's share of 48 kHz
+// stereo, up to the last frame that still fits within `limit_bytes`.
+uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes);
+
+// Starts a capture of `frames` video frames into the file at `path` (c.limit_bytes as
+// set): the output opened and the header written. False, with "cannot create wav" or
+// "cannot write wav", the path and the reason on stderr, when either fails.
+bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames);
 // Appends one video frame's share of sound, n stereo frames, filled by `render` (which
 // is given the first sample and n and may deliver fewer: the rest stays silent). Stops,
 // with one line on stderr, once the data would pass `limit_bytes`. Does nothing without
-// a file.
+// a file. A failed write prints "cannot write wav", the path and the reason once, drops
+// the unfinished file and sets `failed`.
 template <typename Render>
 void tq_capture_frame(SoundCapture& c, Render&& render);
 // Writes `c.frame` to the file.
 void tq_wav_append_frame(SoundCapture& c);
-// Writes the sizes into the header and closes the file. False when the capture failed
-// earlier or a write, the seek back or the close fails now.
+// Puts the complete file in place. False when the capture failed earlier or the file
+// cannot be put in place now (said as for a failed write).
 bool tq_wav_finish(SoundCapture& c);
 
-// Writes a binary PPM of RGBA8888 pixels (red in bits 24-31; alpha dropped); false on a
-// short write.
-bool tq_ppm_write(std::FILE* f, const uint32_t* pixels, int32_t width, int32_t height);
+// The binary PPM of RGBA8888 pixels (red in bits 24-31; alpha dropped).
+std::vector<uint8_t> tq_ppm_bytes(const uint32_t* pixels, int32_t width, int32_t height);
 
 // --- the runner --------------------------------------------------------------
 
@@ -92,7 +103,7 @@ template <typename Render>
 void tq_capture_frame(SoundCapture& c, Render&& render)
 {
     const int32_t n = tq_audio_frames_for_frame(c.carry);
-    if (c.full || !c.file) return;
+    if (c.full || c.out.fd < 0) return;
     const uint64_t bytes_after = c.data_bytes + 4 * uint64_t(n);
     if (bytes_after > c.limit_bytes) {
         c.full = true;

@@ -1,15 +1,16 @@
 // Program entry of Tessarine. The modes are tried in order; each one that applies runs
 // and ends the program. Exit code 0 on success, 1 on every start-up failure.
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "bezel/bezel_preview.h"
-#include "board/tq_file.h"
 #include "board/vq.h"
 #include "host/headless.h"
 #include "host/rom_search.h"
+#include "host/run_files.h"
 #include "host/sdl_layer.h"
 #include "host/settings.h"
 #include "host/startup.h"
@@ -49,9 +50,14 @@ int list_renderers() {
   return 0;
 }
 
+void print_arg_notes(int argc, char** argv, RunMode mode) {
+  for (const std::string& note : tq_startup_arg_notes(argc, argv, mode))
+    std::fprintf(stderr, "Tessarine: %s\n", note.c_str());
+}
+
 // Settings, notice, ROM set, machine and eeprom.nv. False, with the reason on stderr,
-// when the machine could not be built.
-bool start_machine(int argc, char** argv, Settings& settings) {
+// when the machine could not be built or an output of the run is one of its inputs.
+bool start_machine(int argc, char** argv, Settings& settings, EepromFile& eeprom) {
   for (const std::string& problem : settings.load("settings.ini"))
     std::fprintf(stderr, "%s\n", problem.c_str());
   std::fprintf(stderr, "%s", kNotice);
@@ -61,25 +67,40 @@ bool start_machine(int argc, char** argv, Settings& settings) {
     std::fprintf(stderr, "%s", kRomNotFound);
     return false;
   }
+  // Compared as files, so a link or "./" to the set is caught as well as its own name.
+  const std::string clash = tq_output_clash(
+      tq_run_inputs(argc, argv, rom), tq_run_outputs(argc, argv, std::getenv("TQ_MENU_SHOT")));
+  if (!clash.empty()) {
+    std::fprintf(stderr, "Tessarine: %s\n", clash.c_str());
+    return false;
+  }
   char err[256] = {};
   if (vq_init(&M, rom.c_str(), err, sizeof err) != 0) {
     std::fprintf(stderr, "Tessarine: %s\n", err);
     return false;
   }
-  // A missing or short eeprom.nv leaves the EEPROM as a fresh board has it. One that is
-  // there and cannot be read is said, since the end of the game will write over it.
-  if (vq_eeprom_load(&M, "eeprom.nv") != 0 && errno != 0 && errno != ENOENT)
-    std::fprintf(stderr, "cannot read eeprom.nv: %s; the EEPROM starts erased\n", tq_file_strerror(errno));
+  eeprom = tq_eeprom_start(&M, "eeprom.nv");
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An output that is a pipe or FIFO whose reader went away fails its write, which is
+  // said like any other, instead of ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (has_arg(argc, argv, "--list-renderers")) return list_renderers();
 
   BezelPreviewArgs preview;
-  if (bezel_preview_find_args(argc, argv, preview)) return bezel_preview_run(preview);
+  if (bezel_preview_find_args(argc, argv, preview)) {
+    const std::string clash = tq_preview_clash(argc, argv, preview.out);
+    if (!clash.empty()) {
+      std::fprintf(stderr, "Tessarine: %s\n", clash.c_str());
+      return 1;
+    }
+    print_arg_notes(argc, argv, RunMode::preview);
+    return bezel_preview_run(preview);
+  }
 
   // A command line with a bad value does nothing else: a typo must not run as another
   // number or write to a file named after an option.
@@ -88,15 +109,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tessarine: %s\n", bad.c_str());
     return 1;
   }
+  HeadlessArgs headless;
+  const bool is_headless = tq_headless_parse(argc, argv, &headless);
+  // What no scan takes still runs, but never unseen: a typo of an option would.
+  print_arg_notes(argc, argv, is_headless ? RunMode::headless : RunMode::windowed);
 
   Settings settings;
-  if (!start_machine(argc, argv, settings)) return 1;
-  const NativeOptions native = tq_startup_native_options(argc, argv);
-  tq_startup_native(&M, native, tq_startup_native_runtime());
+  EepromFile eeprom;
+  if (!start_machine(argc, argv, settings, eeprom)) return 1;
+  tq_startup_native(&M, tq_startup_native_options(argc, argv), tq_startup_native_runtime());
 
-  HeadlessArgs headless;
-  if (tq_headless_parse(argc, argv, &headless)) return tq_headless_run(&M, headless);
-  tq_startup_note_headless_only(native);
+  if (is_headless) return tq_headless_run(&M, headless);
   // The windowed game frees the machine itself, in its shut-down order.
-  return tq_window_main(&M, settings, argc, argv);
+  return tq_window_main(&M, settings, eeprom, argc, argv);
 }

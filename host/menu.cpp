@@ -1,10 +1,12 @@
 #include "host/menu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
+#include "board/tq_file.h"
 #include "host/sdl_layer.h"
 
 namespace {
@@ -223,7 +225,7 @@ void MenuUI::prev_tab() {
 
 bool MenuUI::save(const Settings& settings, const char* failure_notice) {
   if (settings.save(settings_path.c_str()) == 0) return true;
-  std::fprintf(stderr, "Tessarine: cannot write %s\n", settings_path.c_str());
+  std::fprintf(stderr, "Tessarine: cannot write %s: %s\n", settings_path.c_str(), tq_file_strerror(errno));
   notice_ = failure_notice;
   return false;
 }

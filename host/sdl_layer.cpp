@@ -1,6 +1,9 @@
 #include "host/sdl_layer.h"
 
+#include "board/tq_file.h"
+
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -130,7 +133,20 @@ int tqsdl_save_target_bmp(SDL_Renderer* renderer, const char* path) {
   if (!surface) return -1;
   int rc = SDL_RenderReadPixels(renderer, nullptr, surface->format->format, surface->pixels,
                                 surface->pitch);
-  if (rc == 0) rc = SDL_SaveBMP(surface, path);
+  // Made in memory and written as the saves are: an older picture stays until the new
+  // one is complete, and a FIFO nobody reads is refused rather than waited on. Room for
+  // the largest header SDL writes and rows padded to four bytes.
+  std::vector<uint8_t> bmp(1024 + size_t(h) * ((size_t(w) * 3 + 3) & ~size_t(3)));
+  if (rc == 0) {
+    SDL_RWops* mem = SDL_RWFromMem(bmp.data(), int(bmp.size()));
+    rc = mem && SDL_SaveBMP_RW(surface, mem, 0) == 0 ? 0 : -1;
+    const Sint64 size = mem ? SDL_RWtell(mem) : -1;
+    if (mem) SDL_RWclose(mem);
+    if (rc == 0 && size > 0 && tq_replace_file(path, bmp.data(), size_t(size)) != 0) {
+      SDL_SetError("%s", tq_file_strerror(errno));
+      rc = -1;
+    }
+  }
   SDL_FreeSurface(surface);
   return rc == 0 ? 0 : -1;
 }

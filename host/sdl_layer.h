@@ -41,8 +41,10 @@ bool tqsdl_set_texture_scale_mode(SDL_Texture* texture, TqScaleMode mode);
 // Draws the whole texture stretched into `dst`, or over the whole output when dst is null.
 void tqsdl_render_texture(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect* dst);
 
-// Reads the whole render target back and writes it to `path` as a 24-bit BMP.
-// 0 on success; -1 when the read or the write fails (nothing is written on a failed read).
+// Reads the whole render target back and writes it to `path` as a 24-bit BMP, replacing
+// an older file only once the new one is complete (tq_replace_file). 0 on success; -1,
+// with the reason in SDL_GetError, when the read or the write fails (nothing is written
+// on a failed read).
 int tqsdl_save_target_bmp(SDL_Renderer* renderer, const char* path);
 
 // Monotonic clock in nanoseconds; only differences between two readings mean anything.

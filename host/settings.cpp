@@ -4,6 +4,8 @@
 #include "board/tq_number.h"
 #include "host/tq_format.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -44,37 +46,99 @@ void apply_key(const Table& table, const std::string& key, Fn&& set) {
         if (key == k.key) set(k);
 }
 
+// A line as the messages show it: control characters as \xNN, cut when long.
+std::string shown(const std::string& line) {
+    constexpr size_t kMaxShown = 60;
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < kMaxShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        out += c < 0x20 || c == 0x7F ? tq_format("\\x%02X", c) : std::string(1, char(c));
+    }
+    if (line.size() > kMaxShown) out += "...";
+    return out;
+}
+
+bool is_known_key(const std::string& key) {
+    bool known = false;
+    auto find = [&](const auto& table) {
+        for (const auto& k : table) known = known || key == k.key;
+    };
+    find(kTextKeys);
+    find(kIntKeys);
+    find(kBoolKeys);
+    return known;
+}
+
+// A key=value line of a known setting.
+struct Entry {
+    int line;
+    std::string key, value;
+};
+
+// What the user hears of, by the line it is about.
+using Problems = std::vector<std::pair<int, std::string>>;
+
 // A value that is no number, or one out of range, gives the field its default, and the
 // user hears of it: read as atoi would, "volume=abc" would mute the game.
-void apply_line(Settings& s, const std::string& line, const char* path, std::vector<std::string>& problems) {
-    if (line.empty() || line[0] == '#') return;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) return;
-    const std::string key = line.substr(0, eq);
-    std::string value = line.substr(eq + 1);
-    value.erase(std::min(value.find_first_of("\r\n"), value.size()));
+void apply_entry(Settings& s, const Entry& e, const char* path, Problems& problems) {
     const Settings defaults;
-    apply_key(kTextKeys, key, [&](const TextKey& k) { s.*k.field = value; });
-    apply_key(kIntKeys, key, [&](const IntKey& k) {
+    apply_key(kTextKeys, e.key, [&](const TextKey& k) { s.*k.field = e.value; });
+    apply_key(kIntKeys, e.key, [&](const IntKey& k) {
         int64_t v = 0;
-        if (tq_number_whole(value.c_str(), k.lo, k.hi, &v)) {
+        if (tq_number_whole(e.value.c_str(), k.lo, k.hi, &v)) {
             s.*k.field = int(v);
             return;
         }
         s.*k.field = defaults.*k.field;
-        problems.push_back(tq_format("%s: %s=%s is not a whole number from %d to %d; using %d", path, k.key,
-                                  value.c_str(), k.lo, k.hi, s.*k.field));
+        problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number from %d to %d; using %d", path,
+                                              e.line, k.key, shown(e.value).c_str(), k.lo, k.hi, s.*k.field)});
     });
-    apply_key(kBoolKeys, key, [&](const BoolKey& k) {
+    apply_key(kBoolKeys, e.key, [&](const BoolKey& k) {
         int64_t v = 0;
-        if (tq_number_whole(value.c_str(), INT64_MIN, INT64_MAX, &v)) {
+        if (tq_number_whole(e.value.c_str(), INT64_MIN, INT64_MAX, &v)) {
             s.*k.field = v != 0;
             return;
         }
         s.*k.field = defaults.*k.field;
-        problems.push_back(
-            tq_format("%s: %s=%s is not a whole number; using %d", path, k.key, value.c_str(), int(s.*k.field)));
+        problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number; using %d", path, e.line, k.key,
+                                              shown(e.value).c_str(), int(s.*k.field))});
     });
+}
+
+// The known key=value lines of the file in order; every other line that says anything
+// is named in `problems`, since the next save writes the file without it.
+std::vector<Entry> read_entries(const std::vector<std::string>& lines, const char* path, Problems& problems) {
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int number = int(i + 1);
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Blank lines and comments say nothing.
+        if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') continue;
+        auto ignored = [&](const std::string& why) {
+            problems.push_back(
+                {number, tq_format("%s:%d: '%s' ignored: %s", path, number, shown(line).c_str(), why.c_str())});
+        };
+        // A path or a list cut at a NUL would name something else than the line shows.
+        if (line.find('\0') != std::string::npos) {
+            ignored("it holds a NUL byte");
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            ignored("not a key=value line");
+            continue;
+        }
+        const std::string key = line.substr(0, eq);
+        if (!is_known_key(key)) {
+            ignored(tq_format("no setting is named '%s'", shown(key).c_str()));
+            continue;
+        }
+        std::string value = line.substr(eq + 1);
+        value.erase(std::min(value.find_first_of("\r\n"), value.size()));
+        entries.push_back({number, key, value});
+    }
+    return entries;
 }
 
 // Whole lines of any length, so a long value never spills into a line of its own.
@@ -101,8 +165,10 @@ void repair(Settings& s) {
 
 void Settings::reset_defaults() {
     std::string keep = std::move(rom);
+    std::string unread = std::move(unread_);
     *this = Settings();
     rom = std::move(keep);
+    unread_ = std::move(unread);
 }
 
 std::vector<std::string> Settings::load(const char* path) {
@@ -114,17 +180,41 @@ std::vector<std::string> Settings::load(const char* path) {
     const int err = errno;
     if (f) std::fclose(f);
     if (!read) {
-        // No file at all is the usual first run, nothing to speak of.
+        // No file at all is the usual first run, nothing to speak of. A file of the
+        // user's that could not be read is never written over with the defaults; a
+        // device or FIFO in its place is no such file.
+        struct stat st;
+        const bool regular = ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular) unread_ = path;
         if (err != ENOENT)
-            problems.push_back(tq_format("cannot read %s: %s; using the defaults", path, tq_file_strerror(err)));
+            problems.push_back(tq_format("cannot read %s: %s; using the defaults%s", path, tq_file_strerror(err),
+                                         regular ? ", and the file is kept as it was" : ""));
         return problems;
     }
-    for (const std::string& line : lines) apply_line(*this, line, path, problems);
+    Problems said;
+    const std::vector<Entry> entries = read_entries(lines, path, said);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const auto later = std::find_if(entries.begin() + long(i) + 1, entries.end(),
+                                        [&](const Entry& o) { return o.key == e.key; });
+        if (later != entries.end()) {
+            said.push_back({e.line, tq_format("%s:%d: '%s=%s' ignored: line %d sets %s again", path, e.line,
+                                              e.key.c_str(), shown(e.value).c_str(), later->line, e.key.c_str())});
+            continue;
+        }
+        apply_entry(*this, e, path, said);
+    }
     repair(*this);
+    std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& line : said) problems.push_back(std::move(line.second));
     return problems;
 }
 
 int Settings::save(const char* path) const {
+    if (!unread_.empty() && unread_ == path) {
+        errno = TQ_EUNREAD;
+        return -1;
+    }
     const std::string text = tq_format(
         "# Tessarine settings\nrom=%s\nwindow_scale=%d\nrender_scale=%d\naspect=%d\nlinear=%d\n"
         "show_fps=%d\nfullscreen=%d\nvolume=%d\nboost_db=%d\naudio_remaster=%d\nhd_textures=%d\n"

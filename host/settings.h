@@ -26,10 +26,16 @@ public:
     void reset_defaults();
     // Applies the file at path; an unreadable file leaves everything as it was. Returns
     // what the user should hear of, one line each without the line feed: a file that
-    // exists but cannot be read, and values that are no whole number or out of range
-    // (their fields take the default).
+    // exists but cannot be read, values that are no whole number or out of range (their
+    // fields take the default), and each line not taken, with its number: no key=value
+    // line, no setting of that name, a NUL byte, a key that a later line sets again.
     std::vector<std::string> load(const char* path);
     // Writes every field to path, replacing the old file only once the new one
-    // is complete (tq_replace_file). 0, or -1 with errno telling why.
+    // is complete (tq_replace_file). 0, or -1 with errno telling why; TQ_EUNREAD when
+    // path is a file load() found and could not read: what it holds was never seen, so
+    // it is not written over.
     int save(const char* path = "settings.ini") const;
+
+private:
+    std::string unread_;  // the file load() could not read, if any
 };

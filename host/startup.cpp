@@ -1,5 +1,7 @@
 #include "host/startup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include "board/tq_file.h"
 #include "host/emulation.h"
 #include "host/headless.h"
+#include "host/rom_search.h"
+#include "host/run_files.h"
 #include "host/tq_format.h"
 #include "native/tq_native_profile.h"
 #include "native/vq_native.h"
@@ -109,6 +113,110 @@ std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, i
   return {};
 }
 
+constexpr const char* kFlagOptions[] = {"--list-renderers", "--with-menu",   "--interpreter", "--native",
+                                        "--native-verify",  "--native-report", "--handheld"};
+
+// How many words after the option at `at` its scan would take as values (0 for a flag
+// or a word that is no option), as far as the command line goes.
+int value_count(int argc, char** argv, int at) {
+  int n = 0;
+  if (is(argv[at], "--bezel-preview"))
+    n = at + 2 < argc && argv[at + 2][0] != '-' ? 2 : 1;
+  for (const ValueSpec& spec : kValueOptions)
+    if (is(argv[at], spec.option))
+      n = spec.kind == ValueKind::headless ? (tq_headless_has_scale(argc, argv, at) ? 3 : 2) : 1;
+  return std::min(n, argc - 1 - at);
+}
+
+bool is_known_option(const char* word) {
+  for (const char* flag : kFlagOptions)
+    if (is(word, flag)) return true;
+  for (const ValueSpec& spec : kValueOptions)
+    if (is(word, spec.option)) return true;
+  return is(word, "--bezel-preview");
+}
+
+// The arguments the scans of one mode take.
+struct ArgUse {
+  int argc;
+  char** argv;
+  RunMode mode;
+  NativeOptions native;
+  std::vector<bool> taken;
+  std::vector<std::pair<int, std::string>> notes;  // by the argument they are about
+
+  void take(int at, int values) {
+    for (int k = 0; k <= values && at + k < argc; ++k) taken[size_t(at + k)] = true;
+  }
+  bool headless() const { return mode == RunMode::headless; }
+};
+
+// The entries of an address list the user should hear of: the list is read by the
+// runtime's rule all the same.
+void note_list(ArgUse& u, int at) {
+  const char* option = u.argv[at];
+  const char* value = u.argv[at + 1];
+  std::vector<uint32_t> list;
+  vq_list_notes_t notes;
+  vq_native_parse_list(value, list, &notes);
+  if (list.empty())
+    u.notes.push_back({at, tq_format("%s '%s' holds no address, so it changes nothing", option, value)});
+  for (uint32_t entry : notes.empty_entries)
+    u.notes.push_back({at, tq_format("%s '%s': entry %u holds no address and counts as 0", option, value, entry)});
+  if (notes.unread)
+    u.notes.push_back(
+        {at, tq_format("%s '%s': the list ends before '%s', which is not read", option, value, notes.unread)});
+}
+
+// The native options, by the scan of tq_startup_native_options.
+void take_native(ArgUse& u) {
+  for (int i = 1; i < u.argc; ++i) {
+    const char* a = u.argv[i];
+    if (is(a, "--interpreter") || is(a, "--native") || is(a, "--native-verify")) u.take(i, 0);
+    if (is(a, "--native-report") && u.headless()) u.take(i, 0);
+    for (const ValueOption& v : kNativeValues) {
+      if (!is(a, v.name) || i + 1 >= u.argc) continue;
+      const bool list = is(a, "--native-only") || is(a, "--native-skip");
+      // Of a repeated profile option the last one wins: its value is the one kept.
+      const bool used = is(a, "--native-profile-out") ? u.headless() && u.argv[i + 1] == u.native.profile_out
+                        : is(a, "--native-profile")
+                            ? u.native.native && !u.native.verify && u.argv[i + 1] == u.native.profile
+                            : u.native.native;
+      if (used) u.take(i, 1);
+      if (used && list) note_list(u, i);
+      ++i;
+      break;
+    }
+  }
+}
+
+// Why the argument at `at`, which no scan took, is ignored.
+std::string why_ignored(const ArgUse& u, int at) {
+  const char* a = u.argv[at];
+  const bool known = is_known_option(a);
+  if (u.mode == RunMode::preview) return "the bezel preview takes only OUT [ZONE] and --with-menu";
+  if (is(a, "--headless")) return "only the first --headless runs";
+  const bool headless_only =
+      is(a, "--press") || is(a, "--wav") || is(a, "--native-report") || is(a, "--native-profile-out");
+  if (headless_only && !u.headless()) return "it applies to headless runs only";
+  const bool window_only = is(a, "--renderer") || is(a, "--handheld");
+  if (window_only && u.headless()) return "it applies to the windowed game only";
+  if (is(a, "--with-menu")) return "it applies to --bezel-preview only";
+  if (is(a, "--bezel-preview")) return "OUT is missing";
+  if (is(a, "--native-profile") && u.native.native && u.native.verify) return "verify mode loads no profile";
+  if (is(a, "--native-profile") && !u.native.native) return "interpreter mode runs no recompiled code";
+  // The options of which the last one given wins.
+  if (is(a, "--wav") || is(a, "--renderer") || is(a, "--native-profile") || is(a, "--native-profile-out"))
+    return tq_format("a later %s takes its place", a);
+  if (known) return "interpreter mode runs no recompiled code";
+  const int headless = tq_headless_at(u.argc, u.argv);
+  if (u.headless() && at == headless + 3 && a[0] == '-' && std::isdigit(static_cast<unsigned char>(a[1])))
+    return "SCALE is a whole number from 1 to 4; scale 1 is used";
+  if (a[0] == '-') return "not an option";
+  if (std::strstr(a, ".zip")) return "only the first argument holding .zip names the ROM set";
+  return "no option takes it";
+}
+
 // Drivers tried on a handheld when the user left the choice to SDL.
 constexpr const char* kHandheldRenderers = "opengles2,vulkan,software";
 
@@ -120,6 +228,12 @@ const uint32_t* list_or_null(const std::vector<uint32_t>& list) {
 }  // namespace
 
 std::string tq_startup_check_args(int argc, char** argv) {
+  // Before the values: a picture named x.zip.ppm is the ROM set by the rule of the first
+  // zip, and the word after it would only be blamed as a bad SCALE.
+  std::vector<RunFile> rom;
+  if (const int at = tq_startup_rom_arg(argc, argv)) rom.push_back({"the ROM set", argv[at]});
+  const std::string clash = tq_output_clash(rom, tq_run_outputs(argc, argv, nullptr));
+  if (!clash.empty()) return clash;
   for (int i = 1; i < argc; ++i)
     for (const ValueSpec& spec : kValueOptions) {
       if (!is(argv[i], spec.option)) continue;
@@ -130,6 +244,51 @@ std::string tq_startup_check_args(int argc, char** argv) {
       break;
     }
   return {};
+}
+
+std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mode) {
+  ArgUse u{argc, argv, mode, tq_startup_native_options(argc, argv), std::vector<bool>(size_t(argc)), {}};
+  if (mode == RunMode::preview) {
+    for (int i = 1; i <= argc - 2; ++i)
+      if (is(argv[i], "--bezel-preview")) {
+        u.take(i, value_count(argc, argv, i));
+        break;
+      }
+    for (int i = 1; i < argc; ++i)
+      if (is(argv[i], "--with-menu")) u.take(i, 0);
+  } else {
+    if (const int rom = tq_startup_rom_arg(argc, argv)) u.take(rom, 0);
+    take_native(u);
+    if (u.headless()) {
+      if (const int at = tq_headless_at(argc, argv)) u.take(at, value_count(argc, argv, at));
+      int wav = 0;  // the last one is the WAV path
+      for (int i = 1; i <= argc - 2; ++i) {
+        if (is(argv[i], "--press")) u.take(i, 1);
+        if (is(argv[i], "--wav")) wav = i;
+      }
+      if (wav) u.take(wav, 1);
+    } else {
+      int renderer = 0;  // the last one is the list tried
+      for (int i = 1; i < argc; ++i) {
+        if (is(argv[i], "--handheld")) u.take(i, 0);
+        if (is(argv[i], "--renderer") && i + 1 < argc) renderer = i++;
+      }
+      if (renderer) u.take(renderer, 1);
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (u.taken[size_t(i)]) continue;
+    // An option is named with the values it would have taken.
+    const int values = is_known_option(argv[i]) ? value_count(argc, argv, i) : 0;
+    std::string words = argv[i];
+    for (int k = 1; k <= values; ++k) words += std::string(" ") + argv[i + k];
+    u.notes.push_back({i, tq_format("ignoring '%s': %s", words.c_str(), why_ignored(u, i).c_str())});
+    i += values;
+  }
+  std::stable_sort(u.notes.begin(), u.notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> lines;
+  for (auto& note : u.notes) lines.push_back(std::move(note.second));
+  return lines;
 }
 
 NativeOptions tq_startup_native_options(int argc, char** argv) {
@@ -169,7 +328,9 @@ const NativeRuntimeOps& tq_startup_native_runtime() {
   static const NativeRuntimeOps ops = {
       vq_native_set_filter,
       vq_native_enable,
-      vq_native_profile_load,
+      [](const char* path, int* matched, std::vector<vq_profile_note_t>* notes) {
+        return vq_native_profile_load(path, matched, notes);
+      },
       [] { vq_native_profile_load_string(tq_native_profile_text); },
       vq_native_table_fault,
   };
@@ -193,10 +354,16 @@ void tq_startup_native(vq_machine_t* m, const NativeOptions& o, const NativeRunt
     bool from_file = false;
     if (o.profile) {
       int matched = 0;
+      std::vector<vq_profile_note_t> notes;
       errno = 0;
-      if (rt.profile_load(o.profile, &matched) != 0)
+      const int loaded = rt.profile_load(o.profile, &matched, &notes);
+      const int err = errno;
+      // A profile lists the rows to run: a mistyped line would switch its row off unseen.
+      for (const vq_profile_note_t& n : notes)
+        std::fprintf(stderr, "profile %s:%d: %s; line skipped\n", o.profile, n.line, n.why.c_str());
+      if (loaded != 0)
         std::fprintf(stderr, "cannot read profile %s: %s; keeping the built-in profile\n", o.profile,
-                     tq_file_strerror(errno));
+                     tq_file_strerror(err));
       else if (matched == 0)
         std::fprintf(stderr, "profile %s names no row of the table; keeping the built-in profile\n",
                      o.profile);
@@ -207,10 +374,4 @@ void tq_startup_native(vq_machine_t* m, const NativeOptions& o, const NativeRunt
     if (!from_file) rt.profile_load_builtin();
   }
   std::fprintf(stderr, "recompiled game code enabled%s\n", o.verify ? " (verify)" : "");
-}
-
-void tq_startup_note_headless_only(const NativeOptions& o) {
-  if (o.report) std::fprintf(stderr, "--native-report applies to headless runs only; ignored\n");
-  if (o.profile_out)
-    std::fprintf(stderr, "--native-profile-out applies to headless runs only; ignored\n");
 }

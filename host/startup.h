@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/settings.h"
+#include "native/vq_native_profile.h"
 
 struct vq_machine_t;
 
@@ -26,11 +27,22 @@ struct NativeOptions {
 // Checks the values of every option that takes some ("--headless", "--wav", "--press",
 // "--renderer" and the native ones): each present and not an option itself, N and SCALE
 // of "--headless" whole numbers in range, addresses within the 68k's 24 bits, presses
-// of the form KEY:FROM-TO. Empty when the command line is fit to run, else the one
+// of the form KEY:FROM-TO. First of all, the argument taken as the ROM set must not be
+// an output of the run as well. Empty when the command line is fit to run, else the one
 // thing wrong with it, naming the option and the value (no line feed). A typo must not
 // run as some other number or file: read as atoi reads them, "--headless abc" would run
 // no frames and succeed.
 std::string tq_startup_check_args(int argc, char** argv);
+
+// The modes that read the command line after a check by tq_startup_check_args.
+enum class RunMode { preview, headless, windowed };
+
+// What the user must hear of a command line that passed tq_startup_check_args, one line
+// each without the line feed: every argument no scan of `mode` takes (an unknown option,
+// a stray word, a second "--headless" or zip, an option of another mode), named with
+// its values and why it is ignored, and the entries of the address lists that gave 0
+// for want of digits or were left unread.
+std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mode);
 
 // One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one
 // standing last is ignored. The address lists are read by the native runtime's own rule.
@@ -55,8 +67,8 @@ struct NativeRuntimeOps {
                      uint32_t n_skip);
   void (*enable)(vq_machine_t* m, int verify);
   // 0, or non-zero with errno set when the file cannot be read; `matched` receives the
-  // rows it named.
-  int (*profile_load)(const char* path, int* matched);
+  // rows it named, `notes` the lines it skipped.
+  int (*profile_load)(const char* path, int* matched, std::vector<vq_profile_note_t>* notes);
   void (*profile_load_builtin)();
   // Null when the table is fit to run, else what is wrong with it.
   const char* (*table_fault)();
@@ -68,10 +80,7 @@ const NativeRuntimeOps& tq_startup_native_runtime();
 // Switches the native runtime on or off as `options` ask (filter lists, then enable,
 // then the profile) and says on stderr which mode runs. A profile file that cannot be
 // used leaves the built-in profile in charge, never every row switched on, and the line
-// says why. A table that fails its check keeps native mode off, and the line says why.
+// says why; each line of it that was skipped is named with its number. A table that
+// fails its check keeps native mode off, and the line says why.
 void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
                        const NativeRuntimeOps& runtime);
-
-// The windowed game has no end at which to give out a report or a profile; says once,
-// on stderr, of each such option given that it is ignored.
-void tq_startup_note_headless_only(const NativeOptions& options);

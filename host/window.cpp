@@ -488,11 +488,11 @@ bool saved(int result, const char* what)
 // The process exit code: 1 when eeprom.nv or settings.ini could not be saved. Either
 // failure is said and the program still ends; the high scores of the run are lost, and
 // the user must hear of that rather than find out next time.
-int shut_down(Game& g)
+int shut_down(Game& g, EepromFile& eeprom_file)
 {
     g.shared.quit = true;
     g.emulation.join();
-    const bool eeprom = saved(vq_eeprom_save(g.m, "eeprom.nv"), "eeprom.nv");
+    const bool eeprom = tq_eeprom_end(g.m, eeprom_file);
     g.worker->stop();
     tqsdl_destroy_audio_stream(g.audio);
     g.settings.fullscreen = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -522,7 +522,7 @@ SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list)
     return tqsdl_create_renderer(window, "software");
 }
 
-int tq_window_main(vq_machine_t* m, Settings& settings, int argc, char** argv)
+int tq_window_main(vq_machine_t* m, Settings& settings, EepromFile& eeprom, int argc, char** argv)
 {
     if (!init_sdl()) {
         vq_free(m);
@@ -549,5 +549,5 @@ int tq_window_main(vq_machine_t* m, Settings& settings, int argc, char** argv)
     g.menu_shot = std::getenv("TQ_MENU_SHOT");
     start_threads(g);
     while (g.input.running) main_pass(g);
-    return shut_down(g);
+    return shut_down(g, eeprom);
 }

@@ -6,17 +6,19 @@
 
 #include <string>
 
+#include "host/run_files.h"
 #include "host/settings.h"
 
 struct vq_machine_t;
 
-// Runs the windowed game on a machine made by vq_init (eeprom.nv loaded, native runtime
-// wired), with the settings the start-up loaded; "--renderer" and "--handheld" are read
-// from the arguments, TQ_RENDERER and the other TQ_ variables from the environment.
-// Frees the machine. Returns the process exit code: 0, or 1 when SDL, the window or
-// every renderer fails, or when eeprom.nv or settings.ini cannot be saved at the end
-// (said on stderr with the reason).
-int tq_window_main(vq_machine_t* m, Settings& settings, int argc, char** argv);
+// Runs the windowed game on a machine made by vq_init (eeprom.nv loaded by
+// tq_eeprom_start, which gave `eeprom`; native runtime wired), with the settings the
+// start-up loaded; "--renderer" and "--handheld" are read from the arguments,
+// TQ_RENDERER and the other TQ_ variables from the environment. Frees the machine.
+// Returns the process exit code: 0, or 1 when SDL, the window or every renderer fails,
+// or when eeprom.nv or settings.ini cannot be saved at the end (said on stderr with the
+// reason).
+int tq_window_main(vq_machine_t* m, Settings& settings, EepromFile& eeprom, int argc, char** argv);
 
 // The first renderer of the comma-separated `list` that SDL can create on `window`, then
 // SDL's own choice, then "software". A list of just "auto" goes straight to SDL's choice;

@@ -42,21 +42,43 @@ struct profile_load_t {
 
 const native_entry_t* rows_end() { return tq_ns.rows + tq_ns.row_count; }
 
-void apply_row(profile_load_t& p, const vq_profile_row_t& row) {
+// False when the row's address names no row of the table.
+bool apply_row(profile_load_t& p, const vq_profile_row_t& row) {
     const native_entry_t* hit = std::lower_bound(tq_ns.rows, rows_end(), row.addr,
                                                  [](const native_entry_t& e, uint64_t a) { return e.addr < a; });
-    if (hit == rows_end() || hit->addr != row.addr) return;
+    if (hit == rows_end() || hit->addr != row.addr) return false;
     const size_t i = size_t(hit - tq_ns.rows);
     p.seen[i] = 1;
     p.matched++;
     native_entry_stats_t& s = tq_ns.est[i];
     if (std::strcmp(row.status, "dirty") == 0) s.dirty = 1;  // its charge stays as it was
     else s.charge = int32_t(row.cycles);
+    return true;
 }
 
 void apply_line(profile_load_t& p, const char* line) {
     vq_profile_row_t row;
     if (vq_native_profile_parse_line(line, &row)) apply_row(p, row);
+}
+
+// A line of a file: applied, or, when it says something and changes nothing, noted.
+void apply_file_line(profile_load_t& p, const std::string& line, int number, std::vector<vq_profile_note_t>& notes) {
+    // Read as a C string, a line cut at a NUL could give another row or charge than it shows.
+    if (line.find('\0') != std::string::npos) {
+        notes.push_back({number, "it holds a NUL byte"});
+        return;
+    }
+    vq_profile_row_t row;
+    const char* why = nullptr;
+    if (!vq_native_profile_parse_line(line.c_str(), &row, &why)) {
+        if (why) notes.push_back({number, why});
+        return;
+    }
+    if (!apply_row(p, row)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%06llX names no row of the table", (unsigned long long)row.addr);
+        notes.push_back({number, text});
+    }
 }
 
 // A profile is a whitelist; one that names no row of the table says nothing
@@ -98,42 +120,57 @@ void report_row(std::FILE* out, const native_entry_t& e, const native_entry_stat
 
 }  // namespace
 
-bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list) {
+bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list, vq_list_notes_t* notes) {
     const char* p = value;
-    while (*p != '\0') {
+    for (uint32_t entry = 1; *p != '\0'; entry++) {
         const char* end = nullptr;
         uint64_t addr = 0;
         if (!read_address(p, &addr, &end)) return false;
         list.push_back(uint32_t(addr));
-        if (*end != ',') return true;
+        if (notes && end == p) notes->empty_entries.push_back(entry);
+        if (*end != ',') {
+            if (notes && *end != '\0') notes->unread = end;
+            return true;
+        }
         p = end + 1;
     }
     return true;
 }
 
-bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out) {
-    if (line[0] == '#') return false;
+bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out, const char** why) {
+    const char* ignore = nullptr;
+    const char*& fault = why ? *why : ignore;
+    fault = nullptr;
+    if (line[0] == '#' || *skip_blanks(line) == '\0') return false;
     const char* end = nullptr;
-    if (!read_address(line, &out->addr, &end) || end == line) return false;
+    if (!read_address(line, &out->addr, &end) || end == line) {
+        fault = "the address is no hexadecimal number from 0 to FFFFFF";
+        return false;
+    }
     const char* p = skip_blanks(end);
     size_t n = 0;
     while (n < sizeof out->status - 1 && *p != '\0' && !std::isspace(uint8_t(*p))) out->status[n++] = *p++;
     out->status[n] = '\0';
     // A longer word would run on into the cycles field.
-    if (n == 0 || (*p != '\0' && !std::isspace(uint8_t(*p)))) return false;
+    if (n == 0 || (*p != '\0' && !std::isspace(uint8_t(*p)))) {
+        fault = n == 0 ? "it has no status" : "the status is longer than 15 characters";
+        return false;
+    }
     p = skip_blanks(p);
     const char* digits = p;
     uint64_t cycles = 0;
+    fault = "the cycles are no whole number from 0 to 2147483647";
     for (; std::isdigit(uint8_t(*p)); p++) {
         cycles = cycles * 10 + uint64_t(*p - '0');
         if (cycles > uint64_t(INT32_MAX)) return false;
     }
     if (p == digits || (*p != '\0' && !std::isspace(uint8_t(*p)))) return false;
+    fault = nullptr;
     out->cycles = cycles;
     return true;
 }
 
-int vq_native_profile_load(const char* path, int* matched) {
+int vq_native_profile_load(const char* path, int* matched, std::vector<vq_profile_note_t>* notes) {
     if (matched) *matched = 0;
     // Not a folder, FIFO or device: each would read as a profile of no rows, or never end.
     std::FILE* f = tq_open_regular(path, "r");
@@ -157,9 +194,11 @@ int vq_native_profile_load(const char* path, int* matched) {
         return -1;
     }
     profile_load_t p;
-    for (const std::string& line : lines) apply_line(p, line.c_str());
+    std::vector<vq_profile_note_t> skipped;
+    for (size_t i = 0; i < lines.size(); i++) apply_file_line(p, lines[i], int(i + 1), skipped);
     switch_off_unseen(p);
     if (matched) *matched = p.matched;
+    if (notes) *notes = std::move(skipped);
     return 0;
 }
 

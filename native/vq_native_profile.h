@@ -12,18 +12,26 @@
 // or after the last.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // The highest 68k address: the main CPU's bus is 24 bits wide.
 inline constexpr uint64_t VQ_NATIVE_ADDR_MAX = 0xFFFFFF;
+
+// What a filter list value held besides its addresses, for the user to hear of.
+struct vq_list_notes_t {
+    std::vector<uint32_t> empty_entries;  // 1-based numbers of entries without digits
+    const char* unread = nullptr;         // the rest of the value after the list ended
+};
 
 // Appends the comma-separated hexadecimal addresses of `value` to `list`. Each
 // entry is read as strtoul reads base 16 (leading blanks, optional 0x); an
 // empty entry gives 0; any character but a comma after an entry ends the list
 // there, keeping the entries before it. False, with the entries before it
 // appended, at an address that is negative or above VQ_NATIVE_ADDR_MAX, which
-// strtoul would wrap onto another row's address.
-bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list);
+// strtoul would wrap onto another row's address. `notes`, when given, receives
+// the entries that gave 0 for want of digits and the text left unread.
+bool vq_native_parse_list(const char* value, std::vector<uint32_t>& list, vq_list_notes_t* notes = nullptr);
 
 // One row of a profile as the loader reads it.
 struct vq_profile_row_t {
@@ -36,15 +44,25 @@ struct vq_profile_row_t {
 // line without the three fields. An address beyond VQ_NATIVE_ADDR_MAX or
 // negative, a status of more than 15 characters, or cycles that are not an
 // unsigned decimal up to INT32_MAX (the largest charge a row holds) make a line
-// unreadable too, rather than being wrapped or split into another field.
-bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out);
+// unreadable too, rather than being wrapped or split into another field. `why`,
+// when given, receives what is wrong with an unreadable line that is neither a
+// comment nor blank (null for those).
+bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out, const char** why = nullptr);
+
+// A line of a profile file that changed nothing, and why.
+struct vq_profile_note_t {
+    int line;  // from 1
+    std::string why;
+};
 
 // Applies the profile file at path to the enabled table. 0 when the file was
 // read, also when it names no row of the table (then nothing changed); -1, with
 // errno telling why and nothing changed, when it cannot be read (a folder or a
 // FIFO in its place included). `matched`, when given, receives the rows it
-// matched.
-int vq_native_profile_load(const char* path, int* matched = nullptr);
+// matched; `notes`, when given, every line other than comments and blank ones
+// that was skipped: unreadable, holding a NUL byte, or naming no row.
+int vq_native_profile_load(const char* path, int* matched = nullptr,
+                           std::vector<vq_profile_note_t>* notes = nullptr);
 // Applies a profile held in memory; returns the number of rows it matched.
 int vq_native_profile_load_string(const char* text);
 // Writes every row verified at least once, with its measured average cycles

@@ -1,6 +1,7 @@
 #include "board/tq_file.h"
 #include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/device_node.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(ReplaceFile, WritesExactlyTheBytesAndLeavesNothingElse) {
 TEST(ReplaceFile, KeepsTheOldFilesPermissions) {
     ScratchDir dir;
     const fs::path path = dir.path() / "private.ini";
-    for (const mode_t mode : {0600, 0640, 0444}) {
+    for (const mode_t mode : {0600, 0640, 0604, 0666}) {
         dir.write("private.ini", "old");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         ASSERT_EQ(save(path, "new"), 0);
@@ -157,6 +158,105 @@ TEST(ReplaceFile, AFailedSaveKeepsTheOldFileWholeAndLeavesNothingBehind) {
     EXPECT_EQ(save(dir.path() / "missing/eeprom.nv", "x"), ENOENT);
 }
 
+// The rename that replaces a file asks only for the folder's permission; a file the user
+// made read-only is theirs to keep all the same, whether reached directly or by a link.
+TEST(ReplaceFile, AFileThisUserMayNotWriteIsNotReplaced) {
+    ScratchDir dir;
+    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+        fs::create_symlink("kept.nv", dir.path() / "link.nv");
+        for (const mode_t mode : {0444, 0400, 0000}) {
+            for (const char* name : {"kept.nv", "link.nv"}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + name);
+                dir.write("kept.nv", "the user's");
+                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), mode), 0);
+                EXPECT_EQ(save(dir.path() / name, "new"), EACCES);
+                EXPECT_EQ(mode_of(dir.path() / "kept.nv") & 07777, mode);
+                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), 0600), 0);
+                EXPECT_EQ(read_text(dir.path() / "kept.nv"), "the user's");
+                EXPECT_EQ(names(dir), (std::vector<std::string>{"kept.nv", "link.nv"})) << "no temporary left";
+            }
+        }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process writes files whatever their mode and cannot become another user: a file "
+                        "it may not write cannot be made";
+}
+
+// A file written piece by piece: nothing of it shows at its name until the commit, and
+// an abort leaves the old file as it was.
+TEST(Output, TheNewFileAppearsWholeAtTheCommitAndNotAtAll) {
+    ScratchDir dir;
+    const fs::path path = dir.path() / "out.wav";
+    dir.write("out.wav", "older");
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        TqOutput out;
+        ASSERT_EQ(tq_output_open(out, path.c_str()), 0);
+        ASSERT_EQ(tq_output_write(out, "new ", 4), 0);
+        ASSERT_EQ(tq_output_write(out, "sound", 5), 0);
+        EXPECT_EQ(read_text(path), "older");
+        EXPECT_EQ(names(dir).size(), 2u) << "the temporary beside it";
+        if (commit)
+            EXPECT_EQ(tq_output_commit(out), 0);
+        else
+            tq_output_abort(out);
+        EXPECT_EQ(out.fd, -1);
+        EXPECT_EQ(read_text(path), commit ? "new sound" : "older");
+        EXPECT_EQ(names(dir), std::vector<std::string>{"out.wav"});
+    }
+    // What took the file's place meanwhile cannot be replaced: the commit says so and
+    // leaves no temporary.
+    TqOutput out;
+    ASSERT_EQ(tq_output_open(out, path.c_str()), 0);
+    ASSERT_EQ(tq_output_write(out, "late", 4), 0);
+    fs::remove(path);
+    fs::create_directories(path / "inside");
+    errno = 0;
+    EXPECT_EQ(tq_output_commit(out), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"out.wav", "out.wav/inside"}));
+}
+
+TEST(CopyToNewFile, CopiesEveryByteAndNeverWritesOverAFile) {
+    ScratchDir dir;
+    const std::string content = std::string("eeprom\0image", 12) + std::string(70000, 'x');
+    dir.write("eeprom.nv", content);
+    ASSERT_EQ(::chmod((dir.path() / "eeprom.nv").c_str(), 0640), 0);
+    fs::create_symlink("eeprom.nv", dir.path() / "link.nv");
+    dir.write("taken", "someone's");
+    const struct {
+        const char* from;
+        const char* to;
+        int err;  // 0: copied
+    } cases[] = {
+        {"eeprom.nv", "eeprom.nv.old", 0},
+        {"link.nv", "from-link.old", 0},
+        {"eeprom.nv", "taken", EEXIST},
+        {"absent", "absent.old", ENOENT},
+        {"eeprom.nv", "no/folder.old", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        errno = 0;
+        const int rc = tq_copy_to_new_file((dir.path() / c.from).c_str(), (dir.path() / c.to).c_str());
+        EXPECT_EQ(rc == 0 ? 0 : errno, c.err);
+        if (c.err == 0) {
+            EXPECT_EQ(read_text(dir.path() / c.to), content);
+            EXPECT_EQ(mode_of(dir.path() / c.to) & 07777, 0640u);
+        }
+    }
+    EXPECT_EQ(read_text(dir.path() / "taken"), "someone's");
+    {
+        // The disk fills up part way: nothing is left under the new name.
+        tq_test::FileSizeLimit full(1000);
+        errno = 0;
+        EXPECT_EQ(tq_copy_to_new_file((dir.path() / "eeprom.nv").c_str(), (dir.path() / "cut.old").c_str()), -1);
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"eeprom.nv", "eeprom.nv.old", "from-link.old", "link.nv",
+                                                    "taken"}));
+}
+
 TEST(OpenRegular, ReadsFilesAndLinksToThemAndRefusesTheRestAtOnce) {
     ScratchDir dir;
     dir.write("file", "text");
@@ -181,6 +281,7 @@ TEST(OpenRegular, ReadsFilesAndLinksToThemAndRefusesTheRestAtOnce) {
     EXPECT_EQ(tq_open_regular(tq_test::null_device(dir.path()).c_str(), "rb"), nullptr);
     EXPECT_EQ(errno, TQ_ENOTREG);
     EXPECT_STREQ(tq_file_strerror(TQ_ENOTREG), "not a regular file");
+    EXPECT_STREQ(tq_file_strerror(TQ_EUNREAD), "it could not be read at start, so it is kept as it was");
     EXPECT_STREQ(tq_file_strerror(ENOENT), std::strerror(ENOENT));
 }
 

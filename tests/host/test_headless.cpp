@@ -2,18 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/vq.h"
 #include "tests/host/host_machine.h"
 #include "tests/host/test_tessarine_scratch.h"
 #include "tests/support/argv.h"
+#include "tests/support/device_node.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_path.h"
 
 namespace fs = std::filesystem;
@@ -112,11 +121,13 @@ int16_t sample_at(const std::vector<uint8_t>& wav, size_t i)
     return int16_t(le16(wav.data() + TQ_WAV_HEADER_SIZE + 2 * i));
 }
 
-TEST(SoundCapture, FramesGoToTheFileAsTheyComeAndTheSizesLast)
+TEST(SoundCapture, FramesGoToTheFileAsTheyComeAndItTakesThePlaceOfTheOldOneWhenComplete)
 {
-    const TempPath path("capture.wav");
+    tq_entry_test::ScratchDir dir;
+    const fs::path path = dir.path() / "capture.wav";
+    dir.write("capture.wav", "an older capture");
     SoundCapture c;
-    ASSERT_TRUE(tq_wav_begin(c, std::fopen(path.c_str(), "wb")));
+    ASSERT_TRUE(tq_wav_begin(c, path.c_str(), 600));
     int calls = 0;
     for (int i = 0; i < 600; ++i) {
         tq_capture_frame(c, [&](int16_t* dst, int32_t n) {
@@ -126,15 +137,19 @@ TEST(SoundCapture, FramesGoToTheFileAsTheyComeAndTheSizesLast)
             if (i == 0) dst[0] = 1, dst[1] = -2, dst[2] = 0x1234, dst[3] = -32768;
         });
         // Written as it comes: the file holds every frame so far, memory only the last.
-        ASSERT_EQ(std::ftell(c.file), long(TQ_WAV_HEADER_SIZE + c.data_bytes)) << i;
+        ASSERT_EQ(::lseek(c.out.fd, 0, SEEK_CUR), off_t(TQ_WAV_HEADER_SIZE + c.data_bytes)) << i;
         ASSERT_LE(c.frame.size(), 2u * 815) << i;
     }
     EXPECT_EQ(calls, 600);
     EXPECT_EQ(c.data_bytes, 4u * 488632);
+    EXPECT_EQ(read_file(path), std::vector<uint8_t>({'a', 'n', ' ', 'o', 'l', 'd', 'e', 'r', ' ', 'c', 'a', 'p',
+                                                     't', 'u', 'r', 'e'}))
+        << "the old file stays until the new one is complete";
     ASSERT_TRUE(tq_wav_finish(c));
-    EXPECT_EQ(c.file, nullptr);
+    EXPECT_EQ(c.out.fd, -1);
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"capture.wav"}) << "no temporary left";
 
-    const std::vector<uint8_t> wav = read_file(path.s);
+    const std::vector<uint8_t> wav = read_file(path);
     ASSERT_EQ(wav.size(), TQ_WAV_HEADER_SIZE + 4u * 488632);
     uint8_t header[TQ_WAV_HEADER_SIZE];
     tq_wav_header(header, 4 * 488632);
@@ -153,7 +168,7 @@ TEST(SoundCapture, StopsAtTheLargestSizeAWavHolds)
     const TempPath path("capped.wav");
     SoundCapture c;
     c.limit_bytes = 10000;  // three frames' worth
-    ASSERT_TRUE(tq_wav_begin(c, std::fopen(path.c_str(), "wb")));
+    ASSERT_TRUE(tq_wav_begin(c, path.c_str(), 10));
     int calls = 0;
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 10; ++i) tq_capture_frame(c, [&](int16_t*, int32_t) { ++calls; });
@@ -174,23 +189,77 @@ TEST(SoundCapture, StopsAtTheLargestSizeAWavHolds)
     EXPECT_EQ(le32(wav.data() + 4), data + 36);
 }
 
-TEST(SoundCapture, AFailedWriteEndsTheCaptureWithOneMessage)
+// The sizes in the header are the run's from the start: what the capture loop adds up,
+// frame by frame, for any length of run and limit.
+TEST(SoundCapture, TheHeaderKnowsTheSizesBeforeTheFirstFrame)
 {
-    std::FILE* f = std::fopen("/dev/full", "wb");
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    SoundCapture c;
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(tq_wav_begin(c, f));
-    int calls = 0;
-    for (int i = 0; i < 3; ++i) tq_capture_frame(c, [&](int16_t*, int32_t) { ++calls; });
-    EXPECT_FALSE(tq_wav_finish(c));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(c.failed);
-    EXPECT_EQ(c.file, nullptr) << "closed";
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(err.rfind("write wav: ", 0), 0u) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "said once: " << err;
+    const struct {
+        int32_t frames;
+        uint64_t limit;
+        uint64_t bytes;
+    } cases[] = {
+        {0, TQ_WAV_MAX_DATA, 0},
+        {-3, TQ_WAV_MAX_DATA, 0},
+        {1, TQ_WAV_MAX_DATA, 4 * 814},
+        {600, TQ_WAV_MAX_DATA, 4 * 488632},
+        {10, 9772, 9772},
+        {10, 9771, 4 * (814 + 814)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tq_wav_data_bytes(c.frames, c.limit), c.bytes) << c.frames << " " << c.limit;
+    // A day of frames stops at the largest file a WAV header can describe, on a whole
+    // frame's share.
+    const uint64_t day = tq_wav_data_bytes(59 * 3600 * 24, TQ_WAV_MAX_DATA);
+    EXPECT_LE(day, TQ_WAV_MAX_DATA);
+    EXPECT_GT(day, TQ_WAV_MAX_DATA - 4 * 815);
+    EXPECT_EQ(day % 4, 0u);
+}
+
+// A device, a FIFO: what cannot take a file's place gets the bytes as they come, or,
+// when it cannot take them at once, fails at once instead of holding the run.
+TEST(SoundCapture, DevicesAndFifosAreWrittenIntoOrRefusedAtOnce)
+{
+    tq_entry_test::ScratchDir dir;
+    const fs::path full = tq_test::full_device(dir.path());
+    const fs::path fifo = dir.path() / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const fs::path& path;
+        std::string said;
+    } cases[] = {
+        {full, "cannot write wav " + full.string() + ": No space left on device\n"},
+        {fifo, "cannot create wav " + fifo.string() + ": not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SoundCapture capture;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(tq_wav_begin(capture, c.path.c_str(), 3));
+        int calls = 0;
+        for (int i = 0; i < 3; ++i) tq_capture_frame(capture, [&](int16_t*, int32_t) { ++calls; });
+        EXPECT_FALSE(tq_wav_finish(capture));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << "said once, naming the file";
+        EXPECT_TRUE(capture.failed);
+        EXPECT_EQ(capture.out.fd, -1) << "closed";
+        EXPECT_EQ(calls, 0);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A FIFO with a reader gets the whole file, sizes first, as a file would.
+    std::future<std::vector<uint8_t>> read = std::async(std::launch::async, [&] { return read_file(fifo); });
+    SoundCapture capture;
+    bool begun = false;
+    for (int i = 0; i < 500 && !begun; ++i) {
+        ::testing::internal::CaptureStderr();
+        begun = tq_wav_begin(capture, fifo.c_str(), 2);
+        ::testing::internal::GetCapturedStderr();
+        if (!begun) capture = SoundCapture{}, std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(begun);
+    for (int i = 0; i < 2; ++i) tq_capture_frame(capture, [](int16_t* dst, int32_t) { dst[0] = 7; });
+    ASSERT_TRUE(tq_wav_finish(capture));
+    const std::vector<uint8_t> wav = read.get();
+    ASSERT_EQ(wav.size(), TQ_WAV_HEADER_SIZE + 4u * (814 + 814));
+    EXPECT_EQ(le32(wav.data() + 40), 4u * (814 + 814));
+    EXPECT_EQ(sample_at(wav, 2 * 814), 7);
 }
 
 TEST(SoundCapture, NoFileNoCapture)
@@ -204,27 +273,11 @@ TEST(SoundCapture, NoFileNoCapture)
 
 TEST(Ppm, HeaderThenRgbRows)
 {
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
     const uint32_t px[] = {0x11223344, 0xAABBCCDD, 0x000000FF, 0xFFFFFF00};
-    ASSERT_TRUE(tq_ppm_write(f, px, 2, 2));
-    std::rewind(f);
-    char buf[64] = {};
-    const size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
+    const std::vector<uint8_t> ppm = tq_ppm_bytes(px, 2, 2);
     const char want[] = "P6\n2 2\n255\n\x11\x22\x33\xAA\xBB\xCC\x00\x00\x00\xFF\xFF\xFF";
-    ASSERT_EQ(n, sizeof want - 1);
-    EXPECT_EQ(std::memcmp(buf, want, n), 0);
-}
-
-TEST(Ppm, ShortWriteIsReported)
-{
-    std::FILE* f = std::fopen("/dev/full", "wb");
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    const std::vector<uint32_t> px(320 * 232, 0);
-    EXPECT_FALSE(tq_ppm_write(f, px.data(), 320, 232));
-    std::fclose(f);
+    ASSERT_EQ(ppm.size(), sizeof want - 1);
+    EXPECT_EQ(std::memcmp(ppm.data(), want, ppm.size()), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,26 +388,64 @@ TEST_F(HeadlessRun, PictureSizeFollowsTheScale)
     }
 }
 
-TEST_F(HeadlessRun, OutputThatCannotBeCreated)
+// Every output failure fails the run with one line naming the file and the reason, and
+// leaves what stood at that name as it was: an older picture or sound file stays whole,
+// a FIFO nobody reads is refused at once instead of holding the run for ever.
+TEST_F(HeadlessRun, OutputsThatCannotBeWrittenAreNamedAndKeepWhatWasThere)
 {
-    EXPECT_EQ(run({"--headless", "1", path("no/such/dir/p.ppm")}), 1);
-    EXPECT_EQ(err.rfind("open output: ", 0), 0u) << err;
-    EXPECT_TRUE(freed) << "the machine's threads end before the exit";
-}
-
-TEST_F(HeadlessRun, WriteErrorsFailTheRun)
-{
-    EXPECT_EQ(run({"--headless", "1", "/dev/full"}), 1);
-    EXPECT_NE(err.find("write output"), std::string::npos) << err;
-    EXPECT_TRUE(freed);
-
-    // Like a failed picture, a failed sound file ends the run: nothing more is written,
-    // and the frames after the failure are not run for nothing.
-    EXPECT_EQ(run({"--headless", "600", path("p.ppm"), "--wav", "/dev/full"}), 1);
-    EXPECT_NE(err.find("write wav"), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(dir / "p.ppm"));
-    EXPECT_LT(frames_run, 600u);
-    EXPECT_TRUE(freed);
+    const fs::path full = tq_test::full_device(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::string old_picture = "P6\n1 1\n255\nabc", old_sound = "RIFF an older sound";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t size_limit;  // 0: none
+        std::string said;
+        uint64_t frames_run;
+    } cases[] = {
+        {"no folder", {"--headless", "1", path("no/dir/p.ppm")}, 0,
+         "cannot write picture " + path("no/dir/p.ppm") + ": No such file or directory\n", 1},
+        {"full device", {"--headless", "1", full.string()}, 0,
+         "cannot write picture " + full.string() + ": No space left on device\n", 1},
+        {"FIFO picture", {"--headless", "1", path("fifo")}, 0,
+         "cannot write picture " + path("fifo") + ": not a regular file\n", 1},
+        // The disk fills up while the picture is written.
+        {"full disk picture", {"--headless", "1", path("old.ppm")}, 100000,
+         "cannot write picture " + path("old.ppm") + ": File too large\n", 1},
+        // A failed sound file ends the run: the frames after it would be for nothing,
+        // and no picture comes of a failed run.
+        {"full disk sound", {"--headless", "600", path("p.ppm"), "--wav", path("old.wav")}, 100000,
+         "cannot write wav " + path("old.wav") + ": File too large\n", 0},
+        {"FIFO sound", {"--headless", "1", path("p.ppm"), "--wav", path("fifo")}, 0,
+         "cannot create wav " + path("fifo") + ": not a regular file\n", 0},
+        {"full device sound", {"--headless", "1", path("p.ppm"), "--wav", full.string()}, 0,
+         "cannot write wav " + full.string() + ": No space left on device\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.write("old.ppm", old_picture);
+        scratch.write("old.wav", old_sound);
+        const std::vector<std::string> before = scratch.listing();
+        int rc = 0;
+        {
+            std::unique_ptr<tq_test::FileSizeLimit> limit;
+            if (c.size_limit) limit = std::make_unique<tq_test::FileSizeLimit>(c.size_limit);
+            rc = run(c.args);
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(err, c.said);
+        EXPECT_TRUE(freed) << "the machine's threads end before the exit";
+        if (c.frames_run == 0) {
+            EXPECT_LT(frames_run, 600u);
+        } else {
+            EXPECT_EQ(frames_run, c.frames_run);
+        }
+        EXPECT_EQ(scratch.listing(), before) << "no temporary, no picture of a failed run";
+        const std::vector<uint8_t> picture = read_file(dir / "old.ppm"), sound = read_file(dir / "old.wav");
+        EXPECT_EQ(std::string(picture.begin(), picture.end()), old_picture);
+        EXPECT_EQ(std::string(sound.begin(), sound.end()), old_sound);
+        EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    }
 }
 
 TEST_F(HeadlessRun, ABadCommandLineRunsNothing)

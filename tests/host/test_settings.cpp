@@ -1,4 +1,7 @@
+#include "board/tq_file.h"
 #include "host/settings.h"
+#include "tests/host/test_tessarine_scratch.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_path.h"
 
@@ -17,6 +20,7 @@
 namespace {
 
 using tq_test::TempPath;
+using namespace std::string_literals;
 
 auto fields(const Settings& s) {
     return std::tie(s.rom, s.window_scale, s.render_scale, s.aspect, s.linear, s.show_fps,
@@ -51,13 +55,11 @@ Loaded load_text(const std::string& text, Settings s = Settings()) {
 TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
     const std::string long_rom = std::string(505, 'r') + "volume=7";
     const struct {
-        const char* text;
+        std::string text;
         std::function<void(Settings&)> expect;  // applied to a default record
         std::vector<std::string> problems = {};
     } cases[] = {
-        {"volume = 50\n", [](Settings&) {}},  // the key is "volume " and unknown
-        {"Volume=50\n", [](Settings&) {}},
-        {"# volume=50\nno equals sign\n\n", [](Settings&) {}},
+        {"# volume=50\n\n  \r\n", [](Settings&) {}},  // comments and blank lines say nothing
         {"volume=50\r\n", [](Settings& s) { s.volume = 50; }},
         {"volume=50", [](Settings& s) { s.volume = 50; }},  // no final line break
         {"window_scale=8\nrender_scale=2\naspect=2\nscanlines=1\nboost_db=0\n",
@@ -71,38 +73,66 @@ TEST(Settings, LinesAreReadAsTheProgramWritesThem) {
          [](Settings& s) { s.linear = s.show_fps = true, s.bezel = s.audio_remaster = false; }},
         {"fullscreen=1\nhd_textures=1\nbezel_controls=0\n",
          [](Settings& s) { s.fullscreen = s.hd_textures = true, s.bezel_controls = false; }},
-        {"volume=10\nvolume=20\n", [](Settings& s) { s.volume = 20; }},
+        // Lines the format does not take are named with their number: the next save
+        // writes the file without them.
+        {"volume = 50\n Volume=11\nVOLUME=12\n", [](Settings&) {},
+         {"settings.ini:1: 'volume = 50' ignored: no setting is named 'volume '",
+          "settings.ini:2: ' Volume=11' ignored: no setting is named ' Volume'",
+          "settings.ini:3: 'VOLUME=12' ignored: no setting is named 'VOLUME'"}},
+        {"# a comment\nno equals sign\r\nvolume=40\n\x01\x02garbage\n", [](Settings& s) { s.volume = 40; },
+         {"settings.ini:2: 'no equals sign' ignored: not a key=value line",
+          "settings.ini:4: '\\x01\\x02garbage' ignored: not a key=value line"}},
+        // Shown as it is, control characters as codes, a long line cut at 60 characters.
+        {"\x1F~ \x7F" + std::string(70, 'g') + "\n" + std::string(60, 'h') + "\n", [](Settings&) {},
+         {"settings.ini:1: '\\x1F~ \\x7F" + std::string(56, 'g') + "...' ignored: not a key=value line",
+          "settings.ini:2: '" + std::string(60, 'h') + "' ignored: not a key=value line"}},
+        // Said in the order of the file.
+        {"volume=abc\nfoo\nvolume=7x\n", [](Settings&) {},
+         {"settings.ini:1: 'volume=abc' ignored: line 3 sets volume again",
+          "settings.ini:2: 'foo' ignored: not a key=value line",
+          "settings.ini:3: volume=7x is not a whole number from 0 to 100; using 100"}},
+        // Cut at the NUL, the set would be 'quel'.
+        {"rom=quel\0mor.zip\nvolume=9\n"s, [](Settings& s) { s.volume = 9; },
+         {"settings.ini:1: 'rom=quel\\x00mor.zip' ignored: it holds a NUL byte"}},
+        // The line that loses to a later one of the same key is named, not the winner.
+        {"volume=10\nvolume=20\n", [](Settings& s) { s.volume = 20; },
+         {"settings.ini:1: 'volume=10' ignored: line 2 sets volume again"}},
+        {"volume=abc\nrom=a.zip\nvolume=30\nrom=b.zip\n", [](Settings& s) { s.volume = 30, s.rom = "b.zip"; },
+         {"settings.ini:1: 'volume=abc' ignored: line 3 sets volume again",
+          "settings.ini:2: 'rom=a.zip' ignored: line 4 sets rom again"}},
         // Out of range, or no whole number at all: the default, and the user hears of it.
         // Read as atoi reads them, volume=abc would mute the game, 4x would pass for 4
         // and 1e9 for 1.
         {"render_scale=9\nwindow_scale=0\n", [](Settings&) {},
-         {"settings.ini: render_scale=9 is not a whole number from 1 to 4; using 1",
-          "settings.ini: window_scale=0 is not a whole number from 1 to 8; using 3"}},
+         {"settings.ini:1: render_scale=9 is not a whole number from 1 to 4; using 1",
+          "settings.ini:2: window_scale=0 is not a whole number from 1 to 8; using 3"}},
         {"volume=-5\naspect=3\n", [](Settings&) {},
-         {"settings.ini: volume=-5 is not a whole number from 0 to 100; using 100",
-          "settings.ini: aspect=3 is not a whole number from 0 to 2; using 0"}},
+         {"settings.ini:1: volume=-5 is not a whole number from 0 to 100; using 100",
+          "settings.ini:2: aspect=3 is not a whole number from 0 to 2; using 0"}},
         {"volume=abc\nboost_db=1e9\nrender_scale=4x\nscanlines=\n", [](Settings&) {},
-         {"settings.ini: volume=abc is not a whole number from 0 to 100; using 100",
-          "settings.ini: boost_db=1e9 is not a whole number from 0 to 24; using 18",
-          "settings.ini: render_scale=4x is not a whole number from 1 to 4; using 1",
-          "settings.ini: scanlines= is not a whole number from 0 to 2; using 0"}},
+         {"settings.ini:1: volume=abc is not a whole number from 0 to 100; using 100",
+          "settings.ini:2: boost_db=1e9 is not a whole number from 0 to 24; using 18",
+          "settings.ini:3: render_scale=4x is not a whole number from 1 to 4; using 1",
+          "settings.ini:4: scanlines= is not a whole number from 0 to 2; using 0"}},
         // Too large for an int: out of range, never wrapped into range.
         {"volume=4294967346\nwindow_scale=-99999999999999999999\n", [](Settings&) {},
-         {"settings.ini: volume=4294967346 is not a whole number from 0 to 100; using 100",
-          "settings.ini: window_scale=-99999999999999999999 is not a whole number from 1 to 8; using 3"}},
+         {"settings.ini:1: volume=4294967346 is not a whole number from 0 to 100; using 100",
+          "settings.ini:2: window_scale=-99999999999999999999 is not a whole number from 1 to 8; using 3"}},
         {"volume=10\nvolume=0x20\n", [](Settings&) {},
-         {"settings.ini: volume=0x20 is not a whole number from 0 to 100; using 100"}},
+         {"settings.ini:1: 'volume=10' ignored: line 2 sets volume again",
+          "settings.ini:2: volume=0x20 is not a whole number from 0 to 100; using 100"}},
         {"bezel_hud=x\nlinear=yes\n", [](Settings&) {},
-         {"settings.ini: bezel_hud=x is not a whole number; using 1",
-          "settings.ini: linear=yes is not a whole number; using 0"}},
+         {"settings.ini:1: bezel_hud=x is not a whole number; using 1",
+          "settings.ini:2: linear=yes is not a whole number; using 0"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(::testing::PrintToString(c.text));
         Settings want;
         c.expect(want);
         Settings start;
         start.rom = "before.zip";  // shows whether a rom= line was taken
-        if (std::string(c.text).rfind("rom=", 0) != 0) want.rom = "before.zip";
+        if (c.text.find("rom=") == std::string::npos || c.text.find('\0') != std::string::npos)
+            want.rom = "before.zip";
         const Loaded got = load_text(c.text, start);
         EXPECT_EQ(fields(got.s), fields(want));
         EXPECT_EQ(got.problems, c.problems);
@@ -176,6 +206,51 @@ TEST(Settings, FailedSaveKeepsThePreviousFile) {
         EXPECT_EQ(errno, EFBIG);
     }
     EXPECT_EQ(read_text(path.s), "volume=33\n");
+}
+
+// The user's own settings.ini is never written over against their will: not when they
+// made it read-only, and not when it could not be read, since the defaults would then
+// take the place of settings nobody saw.
+TEST(Settings, AFileTheUserMayNotWriteOrThatWasNotReadIsKept) {
+    tq_entry_test::ScratchDir dir;
+    const std::string path = (dir.path() / "settings.ini").string();
+    const std::string other = (dir.path() / "other.ini").string();
+    const struct {
+        mode_t mode;
+        std::vector<std::string> load_said;
+        int save_errno;
+    } cases[] = {
+        {0444, {}, EACCES},
+        {0200, {"cannot read " + path + ": Permission denied; using the defaults, and the file is kept as it was"},
+         TQ_EUNREAD},
+        {0000, {"cannot read " + path + ": Permission denied; using the defaults, and the file is kept as it was"},
+         TQ_EUNREAD},
+    };
+    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.mode);
+            write_text(path, "volume=33\n");
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            Settings s;
+            EXPECT_EQ(s.load(path.c_str()), c.load_said);
+            s.volume = 80;
+            s.reset_defaults();  // the menu's reset keeps what the load found
+            errno = 0;
+            EXPECT_EQ(s.save(path.c_str()), -1);
+            EXPECT_EQ(errno, c.save_errno);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            EXPECT_EQ(read_text(path), "volume=33\n");
+            // Another file is written as ever.
+            EXPECT_EQ(s.save(other.c_str()), 0);
+        }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
+                        "a file it may not read or write cannot be made";
+    EXPECT_STREQ(tq_file_strerror(TQ_EUNREAD), "it could not be read at start, so it is kept as it was");
 }
 
 TEST(Settings, ResetDefaultsKeepsOnlyTheRomPath) {

@@ -167,6 +167,21 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
       {{"--native-skip", "944,-FFFFFFFFFFFFFBFE"},
        "--native-skip: '944,-FFFFFFFFFFFFFBFE' holds an address outside 0 to FFFFFF"},
       {{"--native-only"}, "--native-only: LIST is missing (--native-only LIST)"},
+      // The argument taken as the ROM set is never written: each of these would have
+      // put a picture, a sound or a profile in the set's place.
+      {{"--headless", "5", "rom1.zip"},
+       "the picture output 'rom1.zip' is the same file as the ROM set 'rom1.zip'; nothing is written"},
+      {{"--headless", "5", "x.ppm", "--wav", "rom2.zip"},
+       "the WAV output 'rom2.zip' is the same file as the ROM set 'rom2.zip'; nothing is written"},
+      {{"--headless", "1", "o.ppm", "--native-verify", "--native-profile-out", "rom3.zip"},
+       "the profile output 'rom3.zip' is the same file as the ROM set 'rom3.zip'; nothing is written"},
+      // Said as what it is, not as a bad SCALE 'rom.zip'.
+      {{"--headless", "1", "shot.zip.ppm", "rom.zip"},
+       "the picture output 'shot.zip.ppm' is the same file as the ROM set 'shot.zip.ppm'; nothing is written"},
+      {{"--headless", "1", "a.ppm", "--wav", "./a.ppm"},
+       "the WAV output './a.ppm' is the same file as the picture output 'a.ppm'; nothing is written"},
+      // The windowed game writes no profile.
+      {{"--native-verify", "--native-profile-out", "rom3.zip"}, ""},
   };
   for (const Case& c : cases) {
     Argv a = command_line(c.args);
@@ -211,6 +226,7 @@ TEST(StartupWindowChoice, SettingEnvironmentCommandLineAndHandheld) {
 std::vector<std::string> g_calls;
 int g_profile_result = 0;
 int g_profile_matched = 0;
+std::vector<vq_profile_note_t> g_profile_notes;
 const char* g_table_fault = nullptr;
 
 const NativeRuntimeOps kRecorder = {
@@ -223,9 +239,10 @@ const NativeRuntimeOps kRecorder = {
       g_calls.push_back(call);
     },
     [](vq_machine_t*, int verify) { g_calls.push_back("enable " + std::to_string(verify)); },
-    [](const char* path, int* matched) {
+    [](const char* path, int* matched, std::vector<vq_profile_note_t>* notes) {
       g_calls.push_back(std::string("profile ") + path);
       *matched = g_profile_matched;
+      *notes = g_profile_notes;
       if (g_profile_result != 0) errno = EISDIR;
       return g_profile_result;
     },
@@ -241,6 +258,7 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
     const char* table_fault;
     std::vector<std::string> calls;
     std::string message;
+    std::vector<vq_profile_note_t> notes = {};
   };
   constexpr const char* kFault = "row 0B7D81 (Fn 0x0B7D81 auto): odd address";
   const Case cases[] = {
@@ -262,6 +280,18 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
        {"filter", "enable 0", "profile p.tsv", "builtin"},
        "profile p.tsv names no row of the table; keeping the built-in profile\n"
        "recompiled game code enabled\n"},
+      // A profile lists the rows that run: each line it skipped is named, even when
+      // the rest of it is used.
+      {{"--native-profile", "p.tsv"}, 0, 2, nullptr, {"filter", "enable 0", "profile p.tsv"},
+       "profile p.tsv:3: it holds a NUL byte; line skipped\n"
+       "profile p.tsv:7: 000946 names no row of the table; line skipped\n"
+       "recompiled game code enabled\n",
+       {{3, "it holds a NUL byte"}, {7, "000946 names no row of the table"}}},
+      {{"--native-profile", "p.tsv"}, 0, 0, nullptr, {"filter", "enable 0", "profile p.tsv", "builtin"},
+       "profile p.tsv:1: the cycles are no whole number from 0 to 2147483647; line skipped\n"
+       "profile p.tsv names no row of the table; keeping the built-in profile\n"
+       "recompiled game code enabled\n",
+       {{1, "the cycles are no whole number from 0 to 2147483647"}}},
       // A table that fails its check runs nothing natively, and says so in either mode.
       {{}, 0, 1, kFault, {}, std::string("recompiled game code off: native table: ") + kFault + "\n"},
       {{"--native-verify"}, 0, 1, kFault, {},
@@ -271,6 +301,7 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
     g_calls.clear();
     g_profile_result = c.profile_result;
     g_profile_matched = c.profile_matched;
+    g_profile_notes = c.notes;
     g_table_fault = c.table_fault;
     Argv a = command_line(c.args);
     ::testing::internal::CaptureStderr();
@@ -282,23 +313,85 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
   g_table_fault = nullptr;
 }
 
-TEST(StartupNative, OptionsOfHeadlessRunsAreSaidToBeIgnoredInTheWindow) {
+// Every argument is taken by some scan or named on stderr with why it is ignored; the
+// run goes on as the scans read the command line.
+TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
   struct Case {
+    RunMode mode;
     std::vector<std::string> args;
-    std::string message;
+    std::vector<std::string> notes;
   };
+  const RunMode H = RunMode::headless, W = RunMode::windowed, P = RunMode::preview;
   const Case cases[] = {
-      {{"--native-verify"}, ""},
-      {{"--native-report"}, "--native-report applies to headless runs only; ignored\n"},
-      {{"--native-profile-out", "p.tsv", "--native-report", "--native-profile-out", "q.tsv"},
-       "--native-report applies to headless runs only; ignored\n"
-       "--native-profile-out applies to headless runs only; ignored\n"},
+      {W, {}, {}},
+      {H, {"set.zip", "--interpreter", "--headless", "5", "o.ppm", "2", "--wav", "s.wav", "--press", "1:1-2",
+           "--native-report", "--native-profile-out", "p.tsv"},
+       {}},
+      {W, {"set.zip", "--handheld", "--renderer", "software", "--native-profile", "p.tsv", "--native-only", "944"},
+       {}},
+      // Each option takes its own words and no more.
+      {H, {"--headless", "1", "o.ppm", "--native-report", "x1", "--press", "1:1-2", "x2", "--wav", "s.wav"},
+       {"ignoring 'x1': no option takes it", "ignoring 'x2': no option takes it"}},
+      {W, {"--handheld", "x1", "--renderer", "software", "x2", "--native-only", "944", "x3"},
+       {"ignoring 'x1': no option takes it", "ignoring 'x2': no option takes it",
+        "ignoring 'x3': no option takes it"}},
+      {P, {"--with-menu", "x1", "--bezel-preview", "shot.bmp"},
+       {"ignoring 'x1': the bezel preview takes only OUT [ZONE] and --with-menu"}},
+      {H, {"--frobnicate", "--headless", "1", "o.ppm"}, {"ignoring '--frobnicate': not an option"}},
+      // A typo of "--interpreter": the run is native, and the user hears why.
+      {H, {"--interpretor", "--headless", "1", "o.ppm"}, {"ignoring '--interpretor': not an option"}},
+      {H, {"--headless", "1", "o.ppm", "-wav", "w.wav"},
+       {"ignoring '-wav': not an option", "ignoring 'w.wav': no option takes it"}},
+      {H, {"--headless", "1", "o.ppm", "-2"}, {"ignoring '-2': SCALE is a whole number from 1 to 4; scale 1 is used"}},
+      {H, {"--headless", "1", "o.ppm", "--headless", "2", "p.ppm", "3"},
+       {"ignoring '--headless 2 p.ppm 3': only the first --headless runs"}},
+      {H, {"a.zip", "b.zip", "--headless", "1", "o.ppm"},
+       {"ignoring 'b.zip': only the first argument holding .zip names the ROM set"}},
+      {W, {"--wav", "s.wav", "--press", "1:1-2", "--native-report", "--native-profile-out", "p.tsv"},
+       {"ignoring '--wav s.wav': it applies to headless runs only",
+        "ignoring '--press 1:1-2': it applies to headless runs only",
+        "ignoring '--native-report': it applies to headless runs only",
+        "ignoring '--native-profile-out p.tsv': it applies to headless runs only"}},
+      {H, {"--renderer", "opengl", "--headless", "1", "o.ppm", "--handheld"},
+       {"ignoring '--renderer opengl': it applies to the windowed game only",
+        "ignoring '--handheld': it applies to the windowed game only"}},
+      {W, {"--with-menu", "--bezel-preview"},
+       {"ignoring '--with-menu': it applies to --bezel-preview only", "ignoring '--bezel-preview': OUT is missing"}},
+      {W, {"--interpreter", "--native-only", "944", "--native-skip", "", "--native-profile", "p.tsv"},
+       {"ignoring '--native-only 944': interpreter mode runs no recompiled code",
+        "ignoring '--native-skip ': interpreter mode runs no recompiled code",
+        "ignoring '--native-profile p.tsv': interpreter mode runs no recompiled code"}},
+      {W, {"--native-verify", "--native-profile", "p.tsv"},
+       {"ignoring '--native-profile p.tsv': verify mode loads no profile"}},
+      // Of a repeated option the last one wins; the ones it replaces are named.
+      {H, {"--wav", "a.wav", "--headless", "1", "o.ppm", "--wav", "b.wav", "--native-profile", "p.tsv",
+           "--native-profile", "q.tsv", "--native-profile-out", "r.tsv", "--native-profile-out", "s.tsv"},
+       {"ignoring '--wav a.wav': a later --wav takes its place",
+        "ignoring '--native-profile p.tsv': a later --native-profile takes its place",
+        "ignoring '--native-profile-out r.tsv': a later --native-profile-out takes its place"}},
+      {W, {"--renderer", "opengl", "--renderer", "software", "--handheld", "--handheld"},
+       {"ignoring '--renderer opengl': a later --renderer takes its place"}},
+      {P, {"--bezel-preview", "shot.bmp", "3", "--with-menu"}, {}},
+      {P, {"set.zip", "--bezel-preview", "shot.bmp", "--headless", "1", "o.ppm", "--bezel-preview", "b.bmp"},
+       {"ignoring 'set.zip': the bezel preview takes only OUT [ZONE] and --with-menu",
+        "ignoring '--headless 1 o.ppm': the bezel preview takes only OUT [ZONE] and --with-menu",
+        "ignoring '--bezel-preview b.bmp': the bezel preview takes only OUT [ZONE] and --with-menu"}},
+      // The address lists keep their rule; what it turned into 0 or left unread is said.
+      {W, {"--native-only", "zz"},
+       {"--native-only 'zz': entry 1 holds no address and counts as 0",
+        "--native-only 'zz': the list ends before 'zz', which is not read"}},
+      {W, {"--native-skip", "402junk", "--native-only", "402 944"},
+       {"--native-skip '402junk': the list ends before 'junk', which is not read",
+        "--native-only '402 944': the list ends before ' 944', which is not read"}},
+      {W, {"--native-only", "", "--native-skip", ",", "--native-skip", "1A2B,,3C"},
+       {"--native-only '' holds no address, so it changes nothing",
+        "--native-skip ',': entry 1 holds no address and counts as 0",
+        "--native-skip '1A2B,,3C': entry 2 holds no address and counts as 0"}},
   };
   for (const Case& c : cases) {
     Argv a = command_line(c.args);
-    ::testing::internal::CaptureStderr();
-    tq_startup_note_headless_only(tq_startup_native_options(a.argc(), a.argv()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << ::testing::PrintToString(c.args);
+    ASSERT_EQ(tq_startup_check_args(a.argc(), a.argv()), "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(tq_startup_arg_notes(a.argc(), a.argv(), c.mode), c.notes) << ::testing::PrintToString(c.args);
   }
 }
 

@@ -118,17 +118,20 @@ TEST_F(StartupNativeRuntime, AProfileFileThatCannotBeUsedKeepsTheBuiltInOne) {
     const char* name;
     const char* before_path;
     const char* after_path;
+    const char* skipped = nullptr;  // the line of it named as skipped
   } cases[] = {
       {"missing.tsv", "cannot read profile ", ": No such file or directory; keeping the built-in profile\n"},
       // Never read, so it is not said to name no row.
       {"folder.tsv", "cannot read profile ", ": Is a directory; keeping the built-in profile\n"},
-      {"none.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
+      {"none.tsv", "profile ", " names no row of the table; keeping the built-in profile\n",
+       ":2: 123456 names no row of the table; line skipped\n"},
       {"comments.tsv", "profile ", " names no row of the table; keeping the built-in profile\n"},
   };
   for (const auto& c : cases) {
     const std::string path = (dir.path() / c.name).string();
+    const std::string skipped = c.skipped ? "profile " + path + c.skipped : "";
     EXPECT_EQ(start({"--native-profile", path}),
-              c.before_path + path + c.after_path + "recompiled game code enabled\n")
+              skipped + c.before_path + path + c.after_path + "recompiled game code enabled\n")
         << c.name;
     EXPECT_EQ(switches(), builtin_switches()) << c.name << ": the dirty row stays off";
   }

@@ -2,11 +2,14 @@
 // its exit code, its messages and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "native/tq_native_table.h"
@@ -51,14 +54,20 @@ bool is_selftest_picture(const std::string& ppm) {
 }
 
 TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
-  // "--bezel-preview" standing last has no OUT, so the program starts normally.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"--bezel-preview"},
-                                               {"--interpreter", "--headless", "1", "o.ppm"}}) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first;
+  } cases[] = {
+      {{}, ""},
+      // "--bezel-preview" standing last has no OUT, so the program starts normally.
+      {{"--bezel-preview"}, "Tessarine: ignoring '--bezel-preview': OUT is missing\n"},
+      {{"--interpreter", "--headless", "1", "o.ppm"}, ""},
+  };
+  for (const auto& [args, first] : cases) {
     ScratchDir dir;
     const ProcessResult r = run_tessarine(dir.path(), args);
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
-    EXPECT_EQ(r.err, std::string(kNotice) + kRomNotFound) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, first + kNotice + kRomNotFound) << ::testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(dir.listing().empty()) << "nothing is written on a failed start";
   }
@@ -121,6 +130,88 @@ TEST(Tessarine, ACommandLineWithABadValueRunsNothing) {
   }
 }
 
+// No output of a run is ever written onto the ROM set or another file the run reads,
+// however it is named: the command stops before anything is written.
+TEST(Tessarine, NoOutputIsWrittenOntoTheRomSetOrAnotherInput) {
+  const std::string zip = selftest_zip();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    std::string err;
+  };
+  const std::string after_notice = kNotice;
+  const Case cases[] = {
+      // The first argument holding .zip is the set, an option's value included.
+      {"picture", {"--headless", "5", "rom1.zip"}, {{"rom1.zip", zip}}, {},
+       "Tessarine: the picture output 'rom1.zip' is the same file as the ROM set 'rom1.zip'; nothing is written\n"},
+      {"sound", {"--headless", "5", "x.ppm", "--wav", "rom2.zip"}, {{"rom2.zip", zip}}, {},
+       "Tessarine: the WAV output 'rom2.zip' is the same file as the ROM set 'rom2.zip'; nothing is written\n"},
+      {"profile", {"--headless", "1", "x.ppm", "--native-verify", "--native-profile-out", "rom3.zip"},
+       {{"rom3.zip", zip}}, {},
+       "Tessarine: the profile output 'rom3.zip' is the same file as the ROM set 'rom3.zip'; nothing is written\n"},
+      {"picture named like a set", {"--headless", "1", "shot.zip.ppm", "rom.zip"}, {{"rom.zip", zip}}, {},
+       "Tessarine: the picture output 'shot.zip.ppm' is the same file as the ROM set 'shot.zip.ppm'; nothing is "
+       "written\n"},
+      // Files, not spellings: a link to the set found by the search or named by rom=.
+      {"link to the found set", {"--headless", "1", "alias.ppm"}, {{"quelmor.zip", zip}},
+       {{"alias.ppm", "quelmor.zip"}},
+       after_notice + "Tessarine: the picture output 'alias.ppm' is the same file as the ROM set 'quelmor.zip'; "
+                      "nothing is written\n"},
+      {"link to the set of the setting", {"--headless", "1", "o.ppm", "--wav", "./sound.wav"},
+       {{"sets/my.zip", zip}, {"settings.ini", "rom=sets/my.zip\n"}}, {{"sound.wav", "sets/my.zip"}},
+       after_notice + "Tessarine: the WAV output './sound.wav' is the same file as the ROM set 'sets/my.zip'; "
+                      "nothing is written\n"},
+      // The preview reads no set, but a picture never takes the place of one.
+      {"preview", {"--bezel-preview", "rom5.zip"}, {{"rom5.zip", zip}}, {},
+       "Tessarine: the preview output 'rom5.zip' is the same file as the ROM set 'rom5.zip'; nothing is written\n"},
+      {"eeprom.nv", {"--headless", "1", "eeprom.nv"}, {{"quelmor.zip", zip}, {"eeprom.nv", std::string(128, 'e')}},
+       {},
+       after_notice + "Tessarine: the picture output 'eeprom.nv' is the same file as the EEPROM file 'eeprom.nv'; "
+                      "nothing is written\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    for (const auto& [name, content] : c.files) dir.write(name, content);
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
+    const auto before = dir.listing();
+    const ProcessResult r = run_tessarine(dir.path(), c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(dir.listing(), before) << c.name;
+    for (const auto& [name, content] : c.files) EXPECT_EQ(read_file(dir.path() / name), content) << c.name;
+  }
+}
+
+// What the run does not take is said before it starts, one line each, and the run goes
+// on as the Parts of the command line, settings.ini and eeprom.nv read them.
+TEST(Tessarine, EverythingTheRunDoesNotTakeIsNamed) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  dir.write("settings.ini", "volume = 10\nvolume=20\nvolume=30\n");
+  dir.write("eeprom.nv", std::string(100, 'e'));
+  const ProcessResult r = run_tessarine(
+      dir.path(), {"--interpretor", "-wav", "w.wav", "--headless", "1", "o.ppm", "-2", "--native-skip", "402 944"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Tessarine: ignoring '--interpretor': not an option\n"
+            "Tessarine: ignoring '-wav': not an option\n"
+            "Tessarine: ignoring 'w.wav': no option takes it\n"
+            "Tessarine: ignoring '-2': SCALE is a whole number from 1 to 4; scale 1 is used\n"
+            "Tessarine: --native-skip '402 944': the list ends before ' 944', which is not read\n"
+            "settings.ini:1: 'volume = 10' ignored: no setting is named 'volume '\n"
+            "settings.ini:2: 'volume=20' ignored: line 3 sets volume again\n" +
+                std::string(kNotice) +
+                "eeprom.nv holds 100 bytes, not 128: the EEPROM starts erased; a save first keeps this file as "
+                "eeprom.nv.old\n"
+                "recompiled game code enabled\n");
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "o.ppm")));
+  // A headless run saves nothing: eeprom.nv stays as it was, and nothing is put aside.
+  EXPECT_EQ(read_file(dir.path() / "eeprom.nv"), std::string(100, 'e'));
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"eeprom.nv", "o.ppm", "quelmor.zip", "settings.ini"}));
+}
+
 // eeprom.nv and settings.ini that are FIFOs would hold the start until someone wrote to
 // them; they are passed over with a word, and the game starts as without them.
 TEST(Tessarine, FilesThatAreNoFilesAreSaidAndPassedOver) {
@@ -154,6 +245,34 @@ TEST(Tessarine, AReportThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+// A FIFO whose reader goes away part way: the picture cannot all go out, which the run
+// says and fails on, rather than ending without a word.
+TEST(Tessarine, AnOutputWhoseReaderGoesAwayIsSaid) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const fs::path fifo = dir.path() / "shot.ppm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open before the run, so the program finds a reader; it takes a few bytes of the
+  // picture, more than the FIFO holds, and leaves.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::thread reader([fd] {
+    char head[16];
+    for (int tries = 0; tries < 6000; ++tries) {
+      if (::read(fd, head, sizeof head) > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+  });
+  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "1", "shot.ppm"});
+  reader.join();
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const std::string said = "cannot write picture shot.ppm: Broken pipe\n";
+  ASSERT_GE(r.err.size(), said.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
   const EnvVars headless_video{{"SDL_VIDEODRIVER", "dummy"}};
   {
@@ -173,6 +292,16 @@ TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
     EXPECT_EQ(read_file(dir.path() / "shot.bmp").substr(0, 2), "BM");
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"shot.bmp"});
     EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << r.err;
+  }
+  {
+    // A FIFO nobody reads is refused at once, and the message names it.
+    ScratchDir dir;
+    const fs::path fifo = dir.path() / "shot.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ProcessResult r = run_tessarine(dir.path(), {"--bezel-preview", "shot.bmp", "--with-menu"}, headless_video);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "preview not saved to shot.bmp: not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
   }
 }
 

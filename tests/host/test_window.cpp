@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "host/window.h"
 #include "tests/host/test_window_support.h"
 #include "tests/support/device_node.h"
+#include "tests/support/file_modes.h"
 
 namespace {
 
@@ -82,7 +84,8 @@ protected:
             unsetenv(v);
     }
 
-    // Runs tq_window_main with these arguments after argv[0]; its stderr goes to `err`.
+    // Runs tq_window_main with these arguments after argv[0], eeprom.nv loaded as the
+    // program loads it; stderr from that load on goes to `err`.
     int run(std::vector<std::string> args)
     {
         args.insert(args.begin(), "tessarine");
@@ -93,6 +96,8 @@ protected:
         EXPECT_EQ(vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg), 0) << msg;
         Settings settings;
         settings.load("settings.ini");
+        testing::internal::CaptureStderr();
+        EepromFile eeprom = tq_eeprom_start(m, "eeprom.nv");
         // A run that does not end by itself is closed after three minutes and fails the
         // test. The present bench alone paces 2,400 presents at 60 Hz plus its delays,
         // close to a minute on an idle machine, so the guard leaves it room.
@@ -107,8 +112,7 @@ protected:
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         });
-        testing::internal::CaptureStderr();
-        const int rc = tq_window_main(m, settings, int(argv.size()), argv.data());
+        const int rc = tq_window_main(m, settings, eeprom, int(argv.size()), argv.data());
         err = testing::internal::GetCapturedStderr();
         {
             std::lock_guard lock(mutex);
@@ -218,6 +222,62 @@ TEST_F(WindowGame, SavesThatFailAtTheEndAreSaidAndFailTheRun)
     EXPECT_TRUE(fs::is_symlink(scratch.dir / "eeprom.nv"));
     EXPECT_TRUE(fs::is_character_file(full));
     EXPECT_TRUE(fs::is_directory(scratch.dir / "settings.ini"));
+}
+
+// An eeprom.nv of the wrong size is said at start, and the end of the game keeps the
+// user's bytes under the name it gave before the new image takes the file's place.
+TEST_F(WindowGame, AWrongSizeEepromNvIsKeptAsideBeforeTheSave)
+{
+    scratch.write("eeprom.nv", std::string(300, 'w'));
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({}), 0) << err;
+    EXPECT_EQ(err.rfind("eeprom.nv holds 300 bytes, not 128: the EEPROM takes its first 128; a save first keeps "
+                        "this file as eeprom.nv.old\n",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("eeprom.nv: the old file of 300 bytes is kept as eeprom.nv.old\n"), std::string::npos) << err;
+    EXPECT_EQ(scratch.read("eeprom.nv.old"), std::string(300, 'w'));
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+// Saves that would override the user are not made: a file made read-only, or one that
+// could not be read at start (its settings were never seen), is kept as it was, and the
+// run says so and ends with 1 as for any save that failed.
+TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
+{
+    const struct {
+        mode_t mode;
+        std::vector<std::string> said;
+    } cases[] = {
+        {0444, {"cannot save eeprom.nv: Permission denied\n", "cannot save settings.ini: Permission denied\n"}},
+        {0200,
+         {"cannot read eeprom.nv: Permission denied; the EEPROM starts erased, and the file is kept as it was\n",
+          "cannot save eeprom.nv: it could not be read at start, so it is kept as it was\n",
+          "cannot save settings.ini: it could not be read at start, so it is kept as it was\n"}},
+    };
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    const bool ran = tq_test::run_where_file_modes_bind(scratch.dir, [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.mode);
+            scratch.write("eeprom.nv", std::string(128, 'k'));
+            scratch.write("settings.ini", "volume=40\nwindow_scale=1\n");
+            for (const char* name : {"eeprom.nv", "settings.ini"})
+                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), c.mode), 0);
+            EXPECT_EQ(run({}), 1);
+            for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << line << err;
+            for (const char* name : {"eeprom.nv", "settings.ini"}) {
+                EXPECT_EQ(fs::status(scratch.dir / name).permissions(), fs::perms(c.mode)) << name;
+                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), 0600), 0);
+            }
+            EXPECT_EQ(scratch.read("eeprom.nv"), std::string(128, 'k'));
+            EXPECT_EQ(scratch.read("settings.ini"), "volume=40\nwindow_scale=1\n");
+            EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
+        }
+    });
+    if (!ran)
+        GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
+                        "a file it may not read or write cannot be made";
 }
 
 // Pushes key presses for the game to find in SDL's queue.

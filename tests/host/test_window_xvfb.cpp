@@ -189,9 +189,11 @@ int run_game(const char* err_path)
     for (int i = 0; i < 30; ++i) vq_run_frame(m);
     Settings settings;
     settings.load("settings.ini");
+    EepromFile eeprom;
+    eeprom.path = "eeprom.nv";
     char arg0[] = "tessarine";
     char* argv[] = {arg0, nullptr};
-    const int rc = tq_window_main(m, settings, 1, argv);
+    const int rc = tq_window_main(m, settings, eeprom, 1, argv);
     std::fflush(stderr);
     return rc;
 }

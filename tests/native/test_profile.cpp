@@ -99,6 +99,41 @@ TEST(FilterList, ValuesReadAsHexUpToTheFirstStrayCharacter) {
     }
 }
 
+// The list keeps its rule; what the user should hear of is told apart: entries that
+// gave 0 for want of digits, and where the list stopped reading.
+TEST(FilterList, NotesNameEmptyEntriesAndWhatIsLeftUnread) {
+    const struct {
+        const char* value;
+        std::vector<uint32_t> list;
+        std::vector<uint32_t> empty;
+        const char* unread;  // null: read to the end
+    } cases[] = {
+        {"1A72,1D8A", {0x1A72, 0x1D8A}, {}, nullptr},
+        {"", {}, {}, nullptr},
+        {",", {0}, {1}, nullptr},
+        {"zz", {0}, {1}, "zz"},
+        {"402junk", {0x402}, {}, "junk"},
+        {"402 944", {0x402}, {}, " 944"},
+        {"1A2B,,3C", {0x1A2B, 0, 0x3C}, {2}, nullptr},
+        // A blank entry has no digits either, and the blank is no comma: the list ends there.
+        {", ,12", {0, 0}, {1, 2}, " ,12"},
+        {"0x", {0}, {}, "x"},
+        {"12,", {0x12}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<uint32_t> list;
+        vq_list_notes_t notes;
+        EXPECT_TRUE(vq_native_parse_list(c.value, list, &notes));
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(notes.empty_entries, c.empty);
+        if (c.unread)
+            EXPECT_STREQ(notes.unread, c.unread);
+        else
+            EXPECT_EQ(notes.unread, nullptr);
+    }
+}
+
 TEST(FilterList, RepeatedOptionsAppendToOneList) {
     std::vector<uint32_t> list;
     vq_native_parse_list("1A72", list);
@@ -142,6 +177,9 @@ TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
         const char* status;
         uint64_t cycles;
     };
+    constexpr const char* kAddress = "the address is no hexadecimal number from 0 to FFFFFF";
+    constexpr const char* kLongStatus = "the status is longer than 15 characters";
+    constexpr const char* kCycles = "the cycles are no whole number from 0 to 2147483647";
     const Case cases[] = {
         {"000944\tclean\t1801", true, 0x944, "clean", 1801},
         {"000944 clean   1801\n", true, 0x944, "clean", 1801},
@@ -172,6 +210,34 @@ TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
         {"", false, 0, "", 0},
         {"\n", false, 0, "", 0},
     };
+    // Why a line is unreadable, for the lines that are neither comments nor blank.
+    const struct {
+        const char* line;
+        const char* why;
+    } faults[] = {
+        {"000944\tabcdefghijklmnop\t5", kLongStatus},
+        {"000944\tcleancleanclean123\t5", kLongStatus},
+        {"1000000\tclean\t5", kAddress},
+        {"-FFFFFFFFFFFFFBFE\tclean\t5", kAddress},
+        {"status\t000944\t5", kAddress},
+        {"000944", "it has no status"},
+        {"000944\tclean\t2147483648", kCycles},
+        {"000944\tclean\t12x", kCycles},
+        {"000944\tclean", kCycles},
+        {"# addr\tstatus\tavg_cycles", nullptr},
+        {" \t\r\n", nullptr},
+        {"000944\tclean\t1801", nullptr},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.line);
+        vq_profile_row_t row{};
+        const char* why = "unset";
+        vq_native_profile_parse_line(f.line, &row, &why);
+        if (f.why)
+            EXPECT_STREQ(why, f.why);
+        else
+            EXPECT_EQ(why, nullptr);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         vq_profile_row_t row{};
@@ -293,6 +359,40 @@ TEST_F(ProfileLoad, FileReadsLikeText) {
     EXPECT_EQ(vq_native_profile_load(path.c_str(), &matched), 0);
     EXPECT_EQ(matched, 2);
     EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1801}, {1, 0}, {1, 0}}));
+    std::remove(path.c_str());
+}
+
+// A profile lists the rows that run, so every line of a file that changed nothing is
+// named with its number: a mistyped line would switch its row off unseen.
+TEST_F(ProfileLoad, FileLinesThatChangeNothingAreNamed) {
+    static const char kText[] = "# addr\tstatus\tavg_cycles\n"  // 1: comment
+                             "000944\tclean\t5\n"              // 2: taken
+                             "\n"                                // 3: blank
+                             "garbage here\n"                    // 4
+                             "001A72\tclean\t2147483648\n"      // 5
+                             "1000944\tclean\t5\n"              // 6
+                             "001D8A\tclean\t18\0" "00\n"      // 7: cut at the NUL it would charge 18
+                             "000946\tclean\t5\n"              // 8: no such row
+                             "001D8A\tdirty\t1\r\n";           // 9: taken
+    const std::string path = write_temp("notes.tsv", std::string(kText, sizeof kText - 1));
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    int matched = 0;
+    std::vector<vq_profile_note_t> notes;
+    EXPECT_EQ(vq_native_profile_load(path.c_str(), &matched, &notes), 0);
+    EXPECT_EQ(matched, 2);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{0, 5}, {1, 0}, {1, 0}}));
+    const std::vector<std::pair<int, std::string>> want = {
+        {4, "the address is no hexadecimal number from 0 to FFFFFF"},
+        {5, "the cycles are no whole number from 0 to 2147483647"},
+        {6, "the address is no hexadecimal number from 0 to FFFFFF"},
+        {7, "it holds a NUL byte"},
+        {8, "000946 names no row of the table"},
+    };
+    std::vector<std::pair<int, std::string>> got;
+    for (const vq_profile_note_t& n : notes) got.push_back({n.line, n.why});
+    EXPECT_EQ(got, want);
     std::remove(path.c_str());
 }
 

@@ -174,8 +174,8 @@ int Obj_12EF24_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12EF40_Tick(native_ctx_t* ctx, uint32_t obj);
 // The weapon arm in register form (A0 = the arm, kept): opening, extended,
 // retracting, closing. D0, D1 and A1 hold what the last draw, move or spawn
-// of the frame left. The extended and retracting states decline for a
-// weapon selector that names no weapon routine.
+// of the frame left. A weapon selector whose table entry names none of the
+// three weapon routines fires nothing.
 int Fn_12EF86(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_12EFFE(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_12F0A8(native_ctx_t* ctx, native_regs_t* regs);
@@ -223,6 +223,7 @@ int Obj_131408_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_131414_Tick(native_ctx_t* ctx, uint32_t obj);
 // Push object (drives the players left) and dust object (streams particles
 // across the lower screen), each for the frame count it was spawned with.
+// The push declines for a count of players in play beyond the two records.
 int Obj_13029E_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1302B8_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1302F8_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -182,9 +182,6 @@ int end_step(native_ctx_t* c, uint32_t arm) {
 
 // ---- weapons ------------------------------------------------------------------------------------
 
-bool known_weapon(uint32_t routine) {
-    return routine == HOMING_BURST || routine == RANDOM_SPREAD || routine == SIX_SHOT_FAN;
-}
 uint32_t weapon_routine(native_ctx_t* c) {
     return rd32(c, WEAPONS + uint32_t(4 * int32_t(s16at(c, B12CB72_ARM_WEAPON))));
 }
@@ -253,12 +250,6 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
 
 // ---- the extended chain ---------------------------------------------------------------------------
 
-// The weapon the arm fires once extended must be one the game has; decided
-// before anything is drawn or played.
-bool weapon_unknown(native_ctx_t* c, uint32_t arm) {
-    return s16at(c, arm + REACH) > FULL_REACH && !known_weapon(weapon_routine(c));
-}
-
 // Steps 1-6 of the extended and retracting states: the chain from its base,
 // the head, the weapon or the barrel, and the head sprite.
 int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
@@ -283,12 +274,13 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     const int16_t reach = s16at(c, arm + REACH);
     const int32_t w = s16at(c, B12CB72_ARM_WEAPON);
     if (reach > FULL_REACH) {
+        // A table entry that names none of the three weapons fires nothing.
         int fired = 0;
         switch (weapon_routine(c)) {
             case HOMING_BURST: fired = homing_burst(c, r, arm, hx, hy); break;
             case RANDOM_SPREAD: fired = random_spread(c, r, arm, hx, hy); break;
             case SIX_SHOT_FAN: fired = six_shot_fan(c, r, arm, hx, hy); break;
-            default: return -1;
+            default: break;
         }
         if (fired < 0) return -1;
     } else {
@@ -382,7 +374,6 @@ int Fn_12F13C(native_ctx_t* c, native_regs_t* r) {
 // Extended: grows to full reach, fires, and swings toward the target's height.
 int Fn_12EFFE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
-    if (weapon_unknown(c, arm)) return -1;
     if (chain(c, r, arm) < 0) return -1;
     const int16_t hy = s16at(c, arm + OBJ_Y);
     if (s16at(c, arm + REACH) <= FULL_REACH) add16(c, arm + REACH, REACH_STEP);
@@ -403,7 +394,6 @@ int Fn_12EFFE(native_ctx_t* c, native_regs_t* r) {
 // Retracting: the chain eases back to rest while the reach runs down, then folds in.
 int Fn_12F0A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
-    if (weapon_unknown(c, arm)) return -1;
     if (chain(c, r, arm) < 0) return -1;
     const int16_t rate = s16at(c, arm + RATE);
     if (rate > 0) put16(c, arm + RATE, rate - RATE_FALL);

@@ -16,6 +16,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PUSHING = 0x1302B8, DUSTING = 0x130312;
 constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C, RAM_PLAYERS_COUNT = 0x409D34;
+constexpr uint16_t PLAYERS_MAX = 2;  // the list holds two records; a larger count is not game state
 enum : uint32_t { PLAYER_X = 20 };
 constexpr uint32_t PUSH_MIN = 0x8000;  // half a pixel, and up to 8 more
 
@@ -52,6 +53,7 @@ int Obj_13029E_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, PUSHIN
 
 int Obj_1302B8_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t players = rd16(c, RAM_PLAYERS_COUNT);
+    if (players > PLAYERS_MAX) return -1;
     for (uint32_t i = 0; i < players; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * i);
         const uint32_t push = PUSH_MIN + 8 * uint32_t(HandBoss_Rand(c));

@@ -103,6 +103,7 @@ protected:
     struct Chain {
         std::vector<SpriteDrawn> segments;
         int hx, hy;
+        int32_t x, y;  // the head in 16.16, fractions included
     };
     Chain chain(bool flipped = false) const {
         int32_t x = int32_t(hm.ram32(host() + 20)) + ((flipped ? 70 : 25) << 16);
@@ -122,6 +123,8 @@ protected:
         y += 68 * sine(201);
         c.hx = x >> 16;
         c.hy = y >> 16;
+        c.x = x;
+        c.y = y;
         return c;
     }
     std::vector<SpriteDrawn> drawn() const {
@@ -250,6 +253,8 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
         ASSERT_EQ(head.size(), 1u);
         EXPECT_EQ(head[0].x, c.hx);
         EXPECT_EQ(head[0].y, c.hy);
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 20)), c.x) << "the head's position, its fraction from the chain";
+        EXPECT_EQ(int32_t(hm.ram32(ARM + 24)), c.y);
         EXPECT_EQ(obj(ARM).flip(), 0) << "drawn unflipped";
         EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), k.reach + 2);
     }
@@ -419,8 +424,11 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put16(ARM_WEAPON, 1);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
-        // The second draw gives dy 17, the top of its range, from its low three bits alone.
-        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0xF) == 0x7; });
+        // The second draw gives dy 17 from its low three bits alone, the first the
+        // angle 143: both at the top of their ranges.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+            return (d[1] & 0xF) == 0x7 && (d[0] >> 8 & 0x3F) == 0x1F;
+        });
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();
         ASSERT_TRUE(step_arm().done());
@@ -465,15 +473,70 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
+
+    // A list that ends before any hold starts over from its first step.
+    put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {-1, 0}});
+    arm(EXTENDED, 34);
+    hm.put16(ARM + 58, 6);
+    ASSERT_TRUE(step_arm(false).done());
+    EXPECT_EQ(hm.ram16(ARM + 58), 0) << "back at the first step";
+    EXPECT_EQ(drawn(GUN_TILE + 2, GUN_TILE + 2).size(), 1u);
 }
 
-TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponDeclinesOnceOutButTheWeaponTableDecides) {
+TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
+    struct Case {
+        const char* what;
+        uint16_t weapon;
+        uint32_t shot, group;
+        size_t shots;
+    } cases[] = {
+        {"homing burst", 0, HOMING, 9, 1},
+        {"random spread", 1, SPREAD_SHOT, 9, 1},
+        {"six-shot fan", 2, FAN_SHOT, 5, 6},
+    };
+    for (const Case& k : cases) {
+        for (uint32_t full : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(full) + " groups full");
+            pool_all_free(hm);
+            body({Member{.kind = KIND_LEAD}, Member{}});
+            arm(EXTENDED, 34);
+            hm.put16(ARM_WEAPON, k.weapon);
+            hm.put16(RANK_WORD, 384);  // both rank periods 0: every frame
+            if (k.weapon == 2) hm.put16(ARM + 58, 6);  // on the fan's hold
+            fill_groups(k.group, full);
+            ASSERT_TRUE(step_arm(false).done());
+            if (full < 2) {
+                EXPECT_EQ(live(k.group + full, 1, k.shot).size(), k.shots);
+            }
+            if (full == 0) {
+                EXPECT_TRUE(live(k.group + 1, 1, k.shot).empty());
+            }
+            EXPECT_TRUE(live(k.group + 2, 1, k.shot).empty()) << "two groups only";
+        }
+    }
+}
+
+TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
+    // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
+    hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 3);
+    hm.put16(RANK_WORD, 384);
     hm.put8(CMD1, 0x20);
-    EXPECT_TRUE(declined_clean(step_arm()));
-    arm(RETRACTING, 33);
-    EXPECT_TRUE(declined_clean(step_arm()));
+    for (uint32_t state : {EXTENDED, RETRACTING}) {
+        SCOPED_TRACE(hex(state));
+        ASSERT_EQ(obj(ARM).handler(), state);
+        const RowResult r = step_arm();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(drawn().size(), 8u) << "the four segments and the head's four cells, no barrel";
+        EXPECT_EQ(drawn(SEG_TILE, SEG_TILE + 7).size(), 4u);
+        EXPECT_EQ(drawn(HEAD_TILE, HEAD_TILE + 3).size(), 4u);
+        EXPECT_TRUE(played(r).empty());
+        for (uint32_t g : {5u, 6u, 9u, 10u})
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, g, s)) << g << " " << s;
+    }
+    EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), 32) << "the retract taken, then one more step in";
+    EXPECT_EQ(obj(ARM).handler(), RETRACTING);
 
     // Not yet out, selector 3 reads its barrel frames where the weapon table lies.
     put_tile_frame(hm, 0x12F4A0, 0x6F0);

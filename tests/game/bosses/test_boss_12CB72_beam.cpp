@@ -366,7 +366,10 @@ TEST_F(Boss12CB72Beam, FiringEndsIntoA16FrameCloseThatThickensBy15AndEndsTheSoun
 // ---- particles -----------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmitter) {
-    const uint32_t seed = 0x600DF00D;
+    // Speed 271 and angle 153, the tops of their ranges, and the last of the four frames.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+        return (d[0] & 0x3F) == 0x1F && (d[1] & 0x3F) == 0x1F && (d[1] >> 8 & 7) == 3;
+    });
     hm.put32(RNG_SEED, seed);
     put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE).parent(BEAM).hp(9).colour(1));
     beam(CHARGING, 30);
@@ -374,13 +377,13 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     hm.put16(BEAM + 24, EMIT_Y);
     const uint32_t p = obj_addr(0, 0);
     ASSERT_TRUE(call_obj_row(PARTICLE, p, RegsAfter::kept).done());
-    const std::vector<uint32_t> d = draws(seed, 2);
-    EXPECT_EQ(obj(p).speed(), 240 + int(d[0] & 0x1F));
-    EXPECT_EQ(obj(p).angle(), 122 + (d[1] & 0x1F));
+    EXPECT_EQ(obj(p).speed(), 271);
+    EXPECT_EQ(obj(p).angle(), 153);
     EXPECT_EQ(obj(p).colour(), 126);
     EXPECT_EQ(obj(p).hp(), 0);
     const uint32_t s2 = next_seed(next_seed(seed));
-    EXPECT_EQ(obj(p).frame(), 0x1B0100u + 0x10 * ((s2 >> 24) & 3));
+    ASSERT_EQ((s2 >> 24) & 7, 3u);
+    EXPECT_EQ(obj(p).frame(), 0x1B0130u);
     EXPECT_EQ(obj(p).handler(), PARTICLE_FLIGHT);
 
     // Thrown from (emitter - 8, emitter + 4) along the angle word's byte

@@ -385,13 +385,13 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     hm.put16(WANDER + 66, 3);
     hm.put32(WANDER + 20, uint32_t(-20 << 8));
     hm.put32(WANDER + 24, uint32_t(-30 << 8));
-    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xF) == 2; });
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0xF; });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).player_index(), 0);
     EXPECT_EQ(obj(WANDER).speed(), 0);
-    // Home lies at (20 x 256, 30 x 256) >> 8 from it; twist 2 - 8 = -6.
-    EXPECT_EQ(obj(WANDER).angle(), uint8_t(angle_of(20, 30) - 6));
+    // Home lies at (20 x 256, 30 x 256) >> 8 from it; twist 15 - 8 = 7, the most it turns.
+    EXPECT_EQ(obj(WANDER).angle(), uint8_t(angle_of(20, 30) + 7));
     EXPECT_EQ(obj(WANDER).x(), -20 << 8) << "speed 0 moves nothing";
 }
 
@@ -528,6 +528,9 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
     EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
     EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
+
+    hm.put16(PLAYERS_IN_PLAY_COUNT, 3);
+    EXPECT_TRUE(declined_clean(tick())) << "a count beyond the two records";
 
     players_in_play({PLAYER_RECS[0]});
     ASSERT_TRUE(tick().done());

@@ -166,6 +166,21 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
                 EXPECT_EQ(obj(obj_addr(4, s)).parent(), CONTROLLER);
             }
         }
+        if (o.spawns.empty()) continue;
+        // The same frame with group 3 free: the spawns take it first.
+        pool_all_free(hm);
+        body({Member{.kind = KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
+        put_obj(hm, 4, 0, GameObj{}.handler(k.state).parent(START).timer(k.in.timer));
+        hm.put16(CHAIN_HEADING, k.in.heading);
+        hm.put16(CHAIN_SPEED, uint16_t(k.in.speed));
+        std::vector<bool> taken;
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) taken.push_back(!obj_is_free(hm, 3, s));
+        ASSERT_TRUE(run(k.state).done());
+        spawns.clear();
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+            if (!taken[s] && !obj_is_free(hm, 3, s))
+                spawns.push_back({obj(obj_addr(3, s)).handler(), obj(obj_addr(3, s)).param()});
+        EXPECT_EQ(spawns, o.spawns) << "in group 3";
     }
 }
 
