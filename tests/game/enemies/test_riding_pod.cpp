@@ -35,11 +35,12 @@ protected:
         put_script(hm, BAD_SCRIPT, {{29, 0}});
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
-    // The carrier at pixel (x, y) in state `state`; the pod in state `pod_state`
-    // riding where it rode last frame, its entry's fire word `fire`.
+    // The carrier at pixel (x, y) in state `state`, the flags beside its state
+    // byte not 0; the pod in state `pod_state` riding where it rode last frame,
+    // its entry's fire word `fire`.
     void put_pair(uint8_t state, uint8_t pod_state, int16_t x = 250, int16_t y = 60, uint16_t fire = 0) {
         pool_all_free(hm);
-        put_obj(hm, 5, 0, GameObj{}.handler(0x105356).timer_byte(state).x(fix(x) | 0x4000).y(fix(y) | 0x2000)
+        put_obj(hm, 5, 0, GameObj{}.handler(0x105356).timer_byte(state).flags(0x5A).x(fix(x) | 0x4000).y(fix(y) | 0x2000)
                               .frame(frame_at(CARRIER_TILE)).colour(0x35));
         put_obj(hm, 5, 1, GameObj{}.handler(POD).timer_byte(pod_state).parent(CARRIER).x(fix(x - 2)).y(fix(y + 20))
                               .pos_x(fix(7)).pos_y(fix(9)).frame(frame_at(POD_TILE)).colour(0x11)

@@ -15,6 +15,7 @@ constexpr uint32_t BODY_ROW = 0x101E68, COMPANION_START = 0x101FE6, COMPANION = 
 constexpr uint32_t SMOKE_START = 0x102010, SMOKE = 0x10204A, PUFF_A_START = 0x1020B6, PUFF_A = 0x1020E8;
 constexpr uint32_t PUFF_B_START = 0x102198, PUFF_B = 0x1021C8, DRIPS_START = 0x102278, DRIPS = 0x1022A0;
 constexpr uint32_t DRIP_START = 0x102310, DRIP = 0x102358;
+constexpr uint8_t BODY_FLAGS = 0x25;
 constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC, SHARED_RECORD = 0x1086FC;
 constexpr uint32_t PUFF_A_LIST = 0x102114, PUFF_B_LIST = 0x1021F4, DRIP_LISTS = 0x10238C;
 constexpr uint32_t DYING = 0x0CEE7C, RNG3 = 0x409D60, SND_ALT = 0x40B306, SCROLL_X = 0x40C224;
@@ -58,9 +59,9 @@ protected:
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     uint16_t rom16(uint32_t a) const { return uint16_t(hm.rom.at(a) << 8 | hm.rom.at(a + 1)); }
     void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
-    // The body in state s at world (x, y), drawn elsewhere.
+    // The body in state s at world (x, y), drawn elsewhere; its flags beside the state byte are not 0.
     uint32_t body(uint8_t s, int16_t x = 150, int16_t y = 120, int32_t hp = fix(4), uint8_t sink_left = 100) {
-        return put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).timer_byte(s).aux(sink_left).hp(hp).pos_x(fix(x)).pos_y(fix(y))
+        return put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).timer_byte(s).flags(BODY_FLAGS).aux(sink_left).hp(hp).pos_x(fix(x)).pos_y(fix(y))
                                      .x(fix(1)).y(fix(2)).param(work_block(5, 0)).frame(frame(0)).base_colour(0x11));
     }
     // The curved step's block: first angle and its rate, speed, second and third angles.
@@ -214,6 +215,7 @@ TEST_F(SinkingWreck, TheBodyEndsClearedInAnyStateOrPastXMinus80AndDeclinesAnUnkn
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(o).handler(), k.outcome ? DYING : BODY_ROW);
         EXPECT_EQ(at(o).timer_byte(), k.outcome ? 0 : k.state);
+        EXPECT_EQ(at(o).flags(), BODY_FLAGS) << "the state written as a byte";
         EXPECT_TRUE(live(9, SMOKE_START).empty()) << "no points, no emitters";
         EXPECT_EQ(score(0), 0u);
         if (k.outcome == 0) {
@@ -397,6 +399,15 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
         }
     }
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
+    // A drip drawn with no room for it is passed over.
+    fill_group(5);
+    fill_group(6);
+    hm.put16(RNG3, seeds[0]);
+    native_regs_t full{};
+    r = run_fn(DRIPS, o, &full);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], OBJ_NONE);
+    EXPECT_EQ(r.regs.a[1], full.a[1]);
     // Its last frame, and the body's end.
     GameObj e = at(o);
     e.counter(1).write(hm, o);
@@ -452,6 +463,7 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(at(d2).handler(), DRIP);
     EXPECT_EQ(at(d2).y(), fix(122) - int32_t(SCROLL_Y));
+    EXPECT_EQ(at(d2).x(), fix(59)) << "it scrolls with the world";
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     // Level and drip compare as signed words, above the screen too.
     struct Case {
