@@ -255,9 +255,13 @@ TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
 TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFilesDecline) {
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335 + 1, true}, {336 + 1, false}}) {
         cannon(K58, 1, x);  // the scroll takes one pixel off first
+        // Waking clears the no-damage bit alone, beside the hit flag.
+        hm.put8(CANNON + 52, 0x46);
+        hm.put8(CANNON + 53, 0x01);
         ASSERT_TRUE(run_fn(MAIN58, CANNON).done());
         EXPECT_EQ(sub(at(CANNON)), wakes ? 2 : 1) << x;
         EXPECT_EQ(at(CANNON).flags(), wakes ? 0x12 : 0x80) << x;
+        EXPECT_EQ(at(CANNON).coll_flags(), wakes ? 0x44 : 0x46) << x;
     }
     cannon(K59, 4);
     EXPECT_TRUE(declined_clean(run_fn(MAIN59, CANNON)));
