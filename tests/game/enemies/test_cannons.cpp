@@ -257,9 +257,13 @@ TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
 TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFilesDecline) {
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335 + 1, true}, {336 + 1, false}}) {
         cannon(K58, 1, x);  // the scroll takes one pixel off first
+        // Waking clears the no-damage bit alone, beside the hit flag.
+        hm.put8(CANNON + 52, 0x46);
+        hm.put8(CANNON + 53, 0x01);
         ASSERT_TRUE(run_fn(MAIN58, CANNON).done());
         EXPECT_EQ(sub(at(CANNON)), wakes ? 2 : 1) << x;
         EXPECT_EQ(at(CANNON).flags(), wakes ? 0x12 : 0x80) << x;
+        EXPECT_EQ(at(CANNON).coll_flags(), wakes ? 0x44 : 0x46) << x;
     }
     cannon(K59, 4);
     EXPECT_TRUE(declined_clean(run_fn(MAIN59, CANNON)));
@@ -578,8 +582,10 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         free_all();
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        // Scores past a word: the points go onto the whole long.
+        constexpr uint32_t BASE = 0x00012345;
+        put_player(hm, 0, PlayerRec{}.lives(2).score(BASE));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(BASE));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
@@ -588,8 +594,8 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         hm.put32(SHELL_OBJ + 54, PLAYER_RECS[0]);
         const RowResult r = run_fn(SHELL, SHELL_OBJ);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(0), k.p1);
-        EXPECT_EQ(score(1), k.p2);
+        EXPECT_EQ(score(0), BASE + k.p1);
+        EXPECT_EQ(score(1), BASE + k.p2);
         EXPECT_EQ(at(SHELL_OBJ).handler(), k.handler);
         const std::vector<uint32_t> blasts = live(3, SHELL_BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);

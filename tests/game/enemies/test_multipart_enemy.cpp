@@ -1021,7 +1021,9 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
-        const uint32_t seed = seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; });
+        // The y offset's draw has its bit 4 set: the offset spans 32 pixels.
+        const uint32_t seed =
+            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 16) != 0; });
         hm.put32(MP_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
@@ -1043,14 +1045,16 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         EXPECT_EQ(obj(obj_addr(3, 2)).param(), offsets | 2);
         EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED}) << frame;
     }
-    // Without the sound when the third draw has a bit of 0x30000.
-    put_smoke(MP_SMOKE, MP_DYING);
-    hm.put16(MP_GAME_FRAME, 0x48);
-    hm.put32(MP_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 2; }));
-    const RowResult r = run_obj(MP_SMOKE, S);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
-    EXPECT_TRUE(r.sound_msgs.empty());
+    // Without the sound when the third draw has either bit of 0x30000.
+    for (const uint32_t bits : {1u, 2u, 3u}) {
+        put_smoke(MP_SMOKE, MP_DYING);
+        hm.put16(MP_GAME_FRAME, 0x48);
+        hm.put32(MP_RNG_SEED, seed_where(3, [bits](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == bits; }));
+        const RowResult r = run_obj(MP_SMOKE, S);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
+        EXPECT_TRUE(r.sound_msgs.empty()) << bits;
+    }
 }
 
 // Captured, it puffs on every eighth frame when a draw of 0..1023 reaches
