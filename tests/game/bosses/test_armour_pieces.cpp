@@ -241,7 +241,7 @@ TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLo
     EXPECT_TRUE(obj_is_free(hm, 11, 0)) << "groups 9 and 10 only";
 }
 
-// Each spawn of the pieces in its own groups, from a piece in group 1 clear of them.
+// Each spawn of the armour in its own groups, from an armour plate in group 1 clear of them.
 TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
     const uint32_t q = obj_addr(1, 5);
     const auto row = [&](uint32_t state, uint32_t block_at, int32_t hp, uint16_t frame_no) {
