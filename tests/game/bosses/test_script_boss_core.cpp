@@ -45,7 +45,7 @@ protected:
     void core(int32_t hp = fixed(50)) {
         pool_all_free(hm);
         ListScript(hm, PHASE_SCRIPT).op(WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT);
+        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT).aux(0);
         o.script_timer(ListScript::FOREVER);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
@@ -379,7 +379,6 @@ TEST_F(Core, OtherPhaseHandlersAndUnknownStepsDeclineBeforeAnySpawn) {
 }
 
 TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
-    const ZeroedRecords zeros;
     core();
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(BOMB_STATE, 0x02);
