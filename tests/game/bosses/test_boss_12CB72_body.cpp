@@ -647,6 +647,7 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(s32(member(1) + M_Y3), 0);
     EXPECT_EQ(s32(member(1) + M_Z3), fix(200) - 42 * 16384 + 20 * 16384);
     EXPECT_EQ(m(1).colour(), 3) << "the boss object's colour in the end";
+    EXPECT_EQ(m(1).angle(), 0x0000) << "the predecessor's heading";
 }
 
 TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
@@ -687,6 +688,7 @@ TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     EXPECT_EQ(s32(d + M_Z3), 0x7FFFFFFF);
     EXPECT_EQ(o.frame(), BLANK_FRAME);
     EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(hm.ram8(d + 30), unset_byte(30)) << "the colour is a byte";
     EXPECT_EQ(o.coll_flags(), 0x10);
     EXPECT_EQ(o.hit_by(), 0);
     EXPECT_EQ(o.box_top(), 65);
