@@ -478,13 +478,22 @@ TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
     EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
 }
 
-// A height of -160 divides by 0: the 68k's division trap is the game's.
-TEST_F(Floor, ALineAtHeightMinus160Declines) {
-    floor(0x08, 0);
-    rate(0x08, 0xFF600000);  // -160 a line: the second line divides by 0
-    EXPECT_TRUE(declined_clean(frame(FLOOR)));
-    rate(0x08, 0xFF610000);
-    EXPECT_TRUE(frame(FLOOR).done());
+// A height of -160 has no quotient: that line keeps the fallback zoom 0x6000,
+// and the lines either side divide as usual.
+TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
+    for (const uint32_t step : {0xFF600000u, 0xFF610000u}) {
+        SCOPED_TRACE(hex(step));
+        floor(0x08, 0);
+        rate(0x08, step);  // -160 (or -159) a line: line 1 is at that height
+        ASSERT_TRUE(frame(FLOOR).done());
+        for (uint32_t y = 0; y <= 2; y++) {
+            const Row row = persp_row(int16_t(int32_t(step) >> 16) * int16_t(y));
+            EXPECT_EQ(hm.ram16(ROWSCROLL + 2 * y), row.word) << y;
+            EXPECT_EQ(hm.ram8(ZOOM + 2 * y), row.zoom) << y;
+        }
+        // 0x6000 + 256 at -160; -40960 / 1 does not fit a word either at -159.
+        EXPECT_EQ(hm.ram8(ZOOM + 2), 0x00);
+    }
 }
 
 TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
