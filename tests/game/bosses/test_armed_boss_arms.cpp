@@ -589,12 +589,14 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         uint8_t ctl, flags;
         uint32_t seed;
         bool registers, spark;
+        bool full = false;  // both lists full: the arm goes past their ends all the same
     } cases[] = {
         {0x00, 0x02, zero_seed, true, true}, {0x01, 0x02, zero_seed, false, true},
         {0x00, 0x02, other_seed, true, false}, {0x00, 0x08, zero_seed, true, false},
+        {0x00, 0x08, zero_seed, true, false, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed));
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full);
         pool_all_free(hm);
         arm(0x4000);
         hm.put8(A + 52, k.flags);
@@ -602,14 +604,17 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         hm.put32(A + 54, SHOT);
         put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_right(1).box_bottom(1));
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST + 4);
+        const uint32_t target_end = k.full ? COLL_SHOT_LIST : COLL_TARGET_LIST;
+        const uint32_t hazard_end = k.full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST + 4;
+        hm.put32(COLL_TARGET_END, target_end);
+        hm.put32(COLL_HAZARD_END, hazard_end);
         hm.put32(SB_RNG2_SEED, k.seed);
         ASSERT_TRUE(run(ARM, A).done());
-        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (k.registers ? 4 : 0));
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (k.registers ? 8 : 4));
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), target_end + (k.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + (k.registers ? 4 : 0));
         if (k.registers) {
-            EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 4), A);
+            EXPECT_EQ(hm.ram32(target_end), A);
+            EXPECT_EQ(hm.ram32(hazard_end), A);
         }
         // In group 5, the first of its two.
         EXPECT_EQ(live(5, 1, 0x17A122).size(), k.spark ? 1u : 0u);

@@ -352,27 +352,37 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
 }
 
 // The tip registers as a hazard and then as a target unless the boss runs a
-// scripted phase; it takes the boss's colour and is drawn.
+// scripted phase, past the end of a full list too (the collision pass resets
+// the ends); it takes the boss's colour and is drawn.
 TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
     const tq_test::ZeroedRecords zeros;
-    for (const uint8_t ctl : {uint8_t(0x00), uint8_t(0xFE), uint8_t(0x01)}) {
-        SCOPED_TRACE(int(ctl));
+    const struct {
+        uint8_t ctl;
+        uint32_t hazard_end, target_end;
+    } cases[] = {
+        {0x00, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0xFE, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0x01, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0x00, COLL_LIST_AREA_END, COLL_SHOT_LIST},  // both lists full
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << hex(k.hazard_end));
         chain();
-        hm.put8(SB_CTL_BITS, ctl);
+        hm.put8(SB_CTL_BITS, k.ctl);
         hm.put8(SB_BODY_COLOUR, 3);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST + 8);
-        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST + 12);
+        hm.put32(COLL_HAZARD_END, k.hazard_end);
+        hm.put32(COLL_TARGET_END, k.target_end);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(CHAIN_REACH, 0);
         const native_regs_t in = regs(TIPO);
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        const bool registers = !(ctl & 1);
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (registers ? 12 : 8));
-        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (registers ? 16 : 12));
+        const bool registers = !(k.ctl & 1);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), k.hazard_end + (registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), k.target_end + (registers ? 4 : 0));
         if (registers) {
-            EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 8), TIPO);
-            EXPECT_EQ(hm.ram32(COLL_TARGET_LIST + 12), TIPO);
+            EXPECT_EQ(hm.ram32(k.hazard_end), TIPO);
+            EXPECT_EQ(hm.ram32(k.target_end), TIPO);
         }
         EXPECT_EQ(obj(TIPO).colour(), 3);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({TILE}));
