@@ -209,6 +209,7 @@ TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
     EXPECT_EQ(obj(O).script_timer(), 1);
+    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
     EXPECT_EQ(attack_bits(), bit(15));
     EXPECT_EQ(live(3, 2, 0x198F6E), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);

@@ -237,7 +237,7 @@ TEST_F(EscortBossCore, TheEntryKeepsThePartsOutUntilItsScriptEnds) {
     EXPECT_EQ(obj(O).loop_count(), 0);
     EXPECT_EQ(bits(), bit(15));
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, SB_FLAG_PHASE_STARTED);
-    EXPECT_EQ(r.regs.a[1], WAIT);
+    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 2);
@@ -394,7 +394,7 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
     ASSERT_TRUE(quiet.done());
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(60));
-    want.a[1] = WAIT;
+    want.a[1] = SCRIPT;
     EXPECT_TRUE(same_regs(quiet.regs, want));
 
     // Below mark b: the step, and the mark one step lower.
