@@ -557,7 +557,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         uint16_t mask, seed_high;
         int16_t d;
     } cases[] = {
-        {-1, 0x01FF, 0x0123, 512},  {3, 0x01FF, 0x0123, 0x123}, {3, 0x03FF, 0x0200, 512},
+        {-1, 0x01FF, 0x0123, 512},  {0, 0x01FF, 0x0123, 0x123}, {3, 0x01FF, 0x0123, 0x123}, {3, 0x03FF, 0x0200, 512},
         {3, 0x03FF, 0x0201, 1},     {3, 0x03FF, 0x0345, 0x145}, {3, 0xFFFF, 0x9000, int16_t(0x9000)},
     };
     for (const auto& k : cases) {
