@@ -243,7 +243,6 @@ TEST_F(Weapons, TheLastVolleysOfABurstLeadToThePause) {
 }
 
 TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t bursts, phase;
         uint32_t next;
@@ -270,11 +269,13 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
 
     // The pause waits out its countdown first.
     boss();
-    put_obj(hm, 3, 0, GameObj{}.handler(GUN_PAUSE).timer(2).parent(P));
+    GameObj waiting = GameObj{}.handler(GUN_PAUSE).timer(2).parent(P);
+    waiting.put<uint16_t>(100, 3);
+    put_obj(hm, 3, 0, waiting);
     ASSERT_TRUE(frame(GUN_PAUSE).done());
     EXPECT_EQ(obj(E).handler(), GUN_PAUSE);
     EXPECT_EQ(obj(E).timer(), 1);
-    EXPECT_EQ(obj(E).get<uint16_t>(100), 0);
+    EXPECT_EQ(obj(E).get<uint16_t>(100), 3);
 
     boss();
     hm.put32(P + 58, 0x11111111);
@@ -350,7 +351,8 @@ protected:
     void floor(uint8_t tilt, int16_t horizon, uint16_t rock = 0x4100, int16_t base_y = 120) {
         pool_all_free(hm);
         hm.put16(SB_PHASE, 2);
-        GameObj o = GameObj{}.handler(FLOOR).pixel_y(base_y);
+        GameObj o = GameObj{}.handler(FLOOR).pixel_y(base_y).timer(0);
+        o.put<uint16_t>(34, 0);
         o.put<uint16_t>(68, tilt);
         o.put<uint16_t>(72, rock);
         put_obj(hm, 3, 0, o);
@@ -497,7 +499,6 @@ TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
 }
 
 TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rock;
         bool ends;

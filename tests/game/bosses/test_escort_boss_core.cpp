@@ -63,7 +63,7 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
-        o.script(SCRIPT).script_timer(ListScript::FOREVER);
+        o.script(SCRIPT).script_timer(ListScript::FOREVER).angle(0).speed(0).aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
@@ -74,6 +74,7 @@ protected:
             .hp_step(fixed(5))
             .place(hm);
         hm.put16(LEVEL, 40);
+        hm.put16(ESCORT_BYTE, 0);  // cleared by the start
     }
     RowResult frame(uint32_t row = CTL) {
         native_regs_t regs = entry_regs();
@@ -424,7 +425,6 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
 }
 
 TEST_F(EscortBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
-    const ZeroedRecords zeros;
     core(2);
     hm.put8(BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
@@ -445,7 +445,6 @@ protected:
 };
 
 TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t a, b;
         uint8_t before, after;
@@ -508,7 +507,6 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
 // Climbing turns the core up or down toward the player (y - 2), turns by
 // operand 2, moves, and keeps its y between 0 and 200.
 TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t target;
         int16_t player_y, anchor_y;
