@@ -225,6 +225,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
     // A list with no frame before its end would start over for ever.
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
+    put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));  // drawable: only the restart can decline
     hm.put8(CMD0, 0x02);
     EXPECT_TRUE(declined_clean(frame()));
     hm.put8(CMD0, 0x00);
