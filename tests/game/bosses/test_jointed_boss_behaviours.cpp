@@ -20,13 +20,14 @@ constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 constexpr uint32_t SPARK_SLOTS = 0x40B0F6;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class JointedBehaviours : public ZeroedRecords, public JointedPartTest {
+class JointedBehaviours : public JointedPartTest {
 protected:
     JointedBehaviours() {
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]).pixel_x(125).pixel_y(95)
                               .box_left(0).box_right(8).box_top(0).box_bottom(4));
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x35));
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).hit_by(0).colour(0x35));
+        hm.put8(SHOT + 34, 0);  // a shot's kind: the whole damage passes
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
     }
     // The part as the last frame left it: position and box.
     void put_core(uint32_t behaviour = CORE) {
@@ -224,6 +225,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
     // A list with no frame before its end would start over for ever.
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
+    put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));  // drawable: only the restart can decline
     hm.put8(CMD0, 0x02);
     EXPECT_TRUE(declined_clean(frame()));
     hm.put8(CMD0, 0x00);
@@ -236,7 +238,7 @@ TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
     put_anim_list(hm, LIST_IDLE, {{4, 16 * 2}, {4, 16 * 3}, {-1, 0}});
     put_anim_list(hm, LIST_HIT, {{2, 16 * 5}, {0, 0}});
     put_part(SHIELD);
-    put_obj(hm, 3, 2, part().hp(fix(100)).base_colour(4).colour(4));
+    put_obj(hm, 3, 2, part().hp(fix(100)).base_colour(4).colour(4).timer_byte(0));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(part().frame(), sprite_of(2));
     EXPECT_EQ(part().timer_byte(), 0);
@@ -260,10 +262,12 @@ TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
     EXPECT_EQ(part().colour(), 4);
     // A hit list found at its end starts the idle list from its first frame.
     put_obj(hm, 3, 2, part().anim_list(6u << 16).anim_timer(4));
-    hm.put8(PART + 6, 0xFF);
+    hm.put16(PART + 6, 0xFF5A);  // the hit flag, and a byte beside it
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(part().frame(), sprite_of(2));
     EXPECT_EQ(word(PART + 62), 1);
+    EXPECT_EQ(part().timer_byte(), 0);
+    EXPECT_EQ(hm.ram8(PART + 7), 0x5A) << "the hit flag is a byte";
 }
 
 TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckFrame) {

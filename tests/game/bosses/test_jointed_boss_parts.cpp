@@ -2,6 +2,7 @@
 // code, the placement behaviours with their clamps and the chain down a
 // limb, the stretching parts, the clipped drawing at the screen's edges, the
 // mirrored box, the collision entry, and the extra hit box.
+#include <string>
 #include <vector>
 
 #include "game/core/sprite.h"
@@ -15,8 +16,7 @@ using namespace tq_test::jointed;
 constexpr uint32_t KNEE_OFFSETS = 0x13573E, MIDDLE_OFFSETS = 0x135906, TIP_OFFSETS = 0x135A06;
 constexpr uint32_t BOX_TABLE = 0x136C82;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class JointedParts : public ZeroedRecords, public JointedPartTest {
+class JointedParts : public JointedPartTest {
 protected:
     JointedParts() {
         // Child offsets by the upper part's frame index, each table its own.
@@ -172,6 +172,7 @@ TEST_F(JointedParts, ChildPartsTakeTheSharperAngleAndSitAtTheEndOfTheUpperPart) 
         up.put<int16_t>(P_X, 31);
         up.put<int16_t>(P_Y, -17);
         up.put<uint8_t>(P_INDEX, 5);
+        up.put<uint8_t>(KILL, 0);
         put_obj(hm, 3, 3, up);
         put_part(k.code, 0, UPPER);
         hm.put16(k.joint, k.word);
@@ -356,6 +357,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         GameObj p = GameObj{}.handler(PART_FRAME).parent(HEAD).pixel_x(77).pixel_y(-33).frame(sprite_of(0));
         p.put<uint8_t>(P_INDEX, 3);
         p.put<uint8_t>(P_FLAGS, k.flags);
+        p.put<uint8_t>(KILL, 0);
         put_obj(hm, 3, 2, p);
         put_obj(hm, 3, 4, GameObj{}.handler(BOX_FRAME).parent(PART).param(BOX_TABLE));
         const RowResult r = run(BOX_FRAME, BOX, k.listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{});
@@ -368,12 +370,18 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         EXPECT_EQ(obj(BOX).box_bottom(), k.bottom);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.listed ? std::vector<uint32_t>{BOX} : std::vector<uint32_t>{});
     }
-    // A box of no height stays out of the lists; the part's kill flag frees it.
+    // Only a box whose top and bottom are both 0 stays out of the lists; the
+    // part's kill flag frees it.
     hm.put8(NO_HIT, 0);
-    for (uint32_t w : {1u, 3u}) hm.poke_rom16(BOX_TABLE + 8 * 3 + 2 * w, 0);
-    put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(run(BOX_FRAME, BOX).done());
-    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    for (auto [top, bottom] : {std::pair<uint16_t, uint16_t>{0, 31}, {29, 0}, {0, 0}}) {
+        SCOPED_TRACE(std::to_string(top) + "/" + std::to_string(bottom));
+        hm.poke_rom16(BOX_TABLE + 8 * 3 + 2, top);
+        hm.poke_rom16(BOX_TABLE + 8 * 3 + 6, bottom);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        const bool listed = top != 0 || bottom != 0;
+        ASSERT_TRUE(run(BOX_FRAME, BOX, listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{}).done());
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed ? std::vector<uint32_t>{BOX} : std::vector<uint32_t>{});
+    }
     hm.put8(PART + KILL, 1);
     ASSERT_TRUE(run(BOX_FRAME, BOX).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 4));
