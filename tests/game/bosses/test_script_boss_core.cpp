@@ -235,6 +235,12 @@ TEST_F(Core, TheMarkComesDownOneStepAFrameWhileTheHitPointsAreBelowIt) {
     hm.put32(C + 36, uint32_t(fixed(35)));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().hp_mark_a(), fixed(35));
+    EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, 0);
+    // The comparison is signed: hit points below 0 are below any mark.
+    hm.put32(C + 36, uint32_t(-fixed(1)));
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(block().hp_mark_a(), fixed(30));
+    EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, SB_FLAG_MARK_LOWERED);
 }
 
 TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
