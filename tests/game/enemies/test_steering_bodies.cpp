@@ -2,6 +2,7 @@
 // called through its row: the model body's frame step by step, the sister
 // bodies where they differ, the dying waits, the chain with its links,
 // easing and whole relay, and the rank-scaled period test.
+#include <utility>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -482,15 +483,18 @@ TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
 }
 
 TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
-    for (const int16_t x : {300, 420}) {
+    // Steering frames of 0 run on below 0: the fire cycle stays off.
+    for (const auto& [x, steer] : {std::pair<int16_t, uint16_t>{300, 1}, {300, 0}, {420, 1}}) {
         GameObj o = body(HEIGHT, x, 100, 192, 9).pos_x(int32_t(PLAYER_RECS[0]));
-        o.put<uint16_t>(F_STEER, 1);
+        o.put<uint16_t>(F_STEER, steer);
         put_body(o);
         ASSERT_TRUE(run(HEIGHT).done());
         if (x == 300) {
             EXPECT_EQ(b().angle(), 240);
             EXPECT_EQ(b().speed(), 4);
             EXPECT_EQ(b().x(), fix(300) + 4 * cos_of(240));
+            EXPECT_EQ(b().timer(), 50) << steer;
+            EXPECT_EQ(fire(), 0);
         } else {
             EXPECT_EQ(b().handler(), HEIGHT_FREE);
             EXPECT_EQ(status(), MP_GONE);
