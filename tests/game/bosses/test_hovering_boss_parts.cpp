@@ -43,11 +43,11 @@ constexpr uint32_t frame_at(uint32_t i) { return FRAMES + 0x40 * i; }
 constexpr uint16_t frame_height(uint32_t i) { return uint16_t(1 + i % 3); }
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x500 + 0x10 * i); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HoverParts : public ZeroedRecords, public BossTest {
+class HoverParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     HoverParts() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {22, 50, 105, 133});
         hm.put16(RANK_WORD, 128);
         rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
@@ -183,6 +183,7 @@ TEST_F(HoverParts, APieceTakesItsParentsColourElseTheColourCycles) {
 // The boss-wide index picks the frame; the piece joins the lists while the
 // boss can be hit and is drawn at the anchor plus its offset.
 TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t index, x, y;
         bool drawn, frame_tested;
@@ -232,6 +233,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
         SCOPED_TRACE(head_ended);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+        hm.put8(HEAD + 89, 0);
         if (head_ended) end_parts();
         part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
                                .base_colour(0x2C).behaviour_timer(700));
@@ -259,6 +261,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
     // The recoil has group 0 only: with it full, none is spawned further up.
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    hm.put8(HEAD + 89, 0);
     part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).colour(6).base_colour(0x2C).behaviour_timer(700));
     fill_groups(0, 1);
     ASSERT_TRUE(run(DESTRUCTIBLE).done());
@@ -267,6 +270,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
 }
 
 TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
+    const ZeroedRecords zeros;
     hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
     put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {2, frame_at(2)}, {-1, 0}});
     hm.put32(COLOUR_PHASE, 0x00040000);
@@ -339,6 +343,7 @@ TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItS
 }
 
 TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
+    const ZeroedRecords zeros;
     put_anim_list(hm, 0x1D5000, {{3, frame_at(3)}, {-1, 0}});
     struct Case {
         int16_t rank;
@@ -351,6 +356,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+        hm.put8(HEAD + 89, 0);
         part(CANNON, GameObj{}.param(0x1D5000).move_count(300));
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
@@ -368,6 +374,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     put_grid_frame(hm, CANNON_FIRING, 0x401, 4, 0x5F0);
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    hm.put8(HEAD + 89, 0);
     part(CANNON, GameObj{}.param(0x1D5000).move_count(10));  // on screen: drawn
     hm.put16(P + 82, 20);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -379,6 +386,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
 
 TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+    hm.put8(HEAD + 89, 0);
     part(CANNON, GameObj{}.param(0x1D5000).frame(frame_at(4)).colour(0x12));
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     native_regs_t want;
@@ -496,6 +504,7 @@ protected:
 };
 
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
+    const ZeroedRecords zeros;
     shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
     // The move reads the sine table by the whole heading word, past its 256 entries.
     hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
@@ -523,6 +532,8 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
 // When the speed count runs out it aims at the target player's box centre
 // once, and from then on flies at 15 (at rank 128), blinking colour 8.
 TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
+    const ZeroedRecords zeros;
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
     shell(GameObj{}.timer(30).speed(30).angle(0x7777).colour(0));
     ASSERT_TRUE(run(SHELL_START).done());
     GameObj g = obj(P);
@@ -555,6 +566,7 @@ TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
 }
 
 TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
+    const ZeroedRecords zeros;
     struct Case {
         int32_t hp;
         uint8_t hit_by, flags;
@@ -583,6 +595,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
 }
 
 TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
+    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool freed;
@@ -611,6 +624,7 @@ TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
 }
 
 TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
+    const ZeroedRecords zeros;
     shell(GameObj{}.timer(120).frame(frame_at(1)));
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 40);

@@ -56,8 +56,7 @@ constexpr PoseRec pose_of(uint32_t i) {
     return {int8_t(3 + n), int8_t(-5 - n), int8_t(-2 - n), -4, int8_t(9 + n), int8_t(11 + 2 * n)};
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class PoseParts : public ZeroedRecords, public BossTest {
+class PoseParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
@@ -80,6 +79,7 @@ protected:
         for (uint32_t n = 1; n <= 4; n++) hm.poke_rom32(REC + 4 * (n - 1), pose_rec(n));
         put_anim_list(hm, REC + 16, {{2, pose_rec(REST)}, {2, pose_rec(ATK1)}, {0, pose_rec(ATK2)}, {2, pose_rec(ATK3)}, {-1, 0}});
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x1C));
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
@@ -101,6 +101,7 @@ protected:
 // ---- gun ----------------------------------------------------------------------------------------------
 
 TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
+    const ZeroedRecords zeros;
     for (uint8_t pose : {0, 3}) {
         SCOPED_TRACE(int(pose));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -162,6 +163,7 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         part(GUN, GameObj{}.param(GUN_POSES).move_count(400));
         block().cmd0(k.cmd0).write(hm);
         hm.put16(RANK_WORD, uint16_t(k.rank));
@@ -245,6 +247,7 @@ TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
 // ---- weak point relay and sparks --------------------------------------------------------------------------
 
 TEST_F(PoseParts, TheWeakPointPassesDamageByTheHittersClassAndPaysForTheKill) {
+    hm.put8(HEAD + 53, 0);  // the hit is ORed into the head's
     const uint32_t shot = obj_addr(10, 3);
     struct Case {
         uint8_t kind;
@@ -323,6 +326,7 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
 // ---- weapon body ----------------------------------------------------------------------------------------
 
 TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
+    const ZeroedRecords zeros;
     struct Case {
         uint8_t pose, no_hit;
         bool joins;
@@ -351,6 +355,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
 }
 
 TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
+    const ZeroedRecords zeros;
     part(WEAPON_BODY, GameObj{}.param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put32(RANK_AUX, 500);
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
@@ -383,6 +388,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 // draws go to the pod, the rock, the two players' pulls, the drone and the
 // grenade in that order.
 TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
+    const ZeroedRecords zeros;
     part(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)));
     hm.put8(POSE, 1);
     block().cmd0(0x07).cmd1(0xE0).write(hm);
@@ -422,6 +428,7 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
 // Each spawn of the gun and the weapon body in its own groups, from a part
 // in group 1 clear of them.
 TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
+    const ZeroedRecords zeros;
     const uint32_t q = obj_addr(1, 2);
     const auto row = [&](uint32_t state, GameObj o, uint8_t cmd0, uint8_t cmd1) {
         return [this, q, state, o, cmd0, cmd1]() mutable {
@@ -450,6 +457,7 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
 }
 
 TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
+    const ZeroedRecords zeros;
     struct Case {
         const char* name;
         int16_t rank;
@@ -468,6 +476,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         SCOPED_TRACE(k.name);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(80));
         part(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)));
         hm.put8(POSE, 1);
