@@ -350,7 +350,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         uint16_t frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false},
+    } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false}, {128, 100, 0x3B, false},
                  {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
@@ -384,7 +384,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     EXPECT_TRUE(declined_clean(run(CANNON)));
 }
 
-TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
+TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead) {
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
     hm.put8(HEAD + 89, 0);
     part(CANNON, GameObj{}.param(0x1D5000).frame(frame_at(4)).colour(0x12));
@@ -400,6 +400,11 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
     EXPECT_EQ(obj(P).handler(), CANNON_WRECK);
     want.d[0] = debris[0];
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    part(CANNON, GameObj{}.param(0x1D5000).frame(frame_at(4)));
+    end_parts();
+    ASSERT_TRUE(run(CANNON).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
 }
 
 TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
@@ -505,7 +510,7 @@ protected:
 
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     const ZeroedRecords zeros;
-    shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
+    shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130).aux(0x5A));  // the homing byte +34 has a neighbour
     // The move reads the sine table by the whole heading word, past its 256 entries.
     hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
     hm.poke_rom16(SINE + 128 + 2 * 0x130, 0x0456);
