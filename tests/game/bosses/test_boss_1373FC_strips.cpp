@@ -23,8 +23,7 @@ constexpr uint32_t cell_of(uint32_t column, bool b) { return 0x00120000 + column
 constexpr uint32_t BLANK_A_CELL = 0x00BB0000, BLANK_B_CELL = 0x00BB0001;
 constexpr uint32_t map_at(uint32_t n) { return MAPS + 8 * n; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCStrips : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCStrips : public B1373FCTest {
 protected:
     static constexpr uint32_t STRIP_OBJ = obj_addr(4, 0);
 
@@ -306,7 +305,7 @@ TEST_F(Boss1373FCDisplay, TheFourthEdgeBitRaisesThePhaseAndTheValuesArePrinted) 
 // The end check never times out and the script never reaches a late zone
 // timer while the display runs in place of the script.
 TEST_F(Boss1373FCDisplay, WhileItRunsTheZoneTimerStaysAt0) {
-    put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+    put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
     block().hp(fix(5)).write(hm);
     pad(0xFF);
     for (int f = 0; f < 3; f++) {
