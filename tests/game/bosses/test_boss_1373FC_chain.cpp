@@ -48,8 +48,10 @@ protected:
     void release_bits(uint32_t cmd_long) const { hm.put32(CMD, cmd_long); }
     // A segment put straight into its flight, at a pixel position.
     uint32_t flyer(int16_t x, int16_t y, uint16_t rate = 0, int16_t speed = 0) {
-        return put_obj(hm, 3, 10, GameObj{}.handler(FLYING).parent(seg(0)).pixel_x(x).pixel_y(y).hp(fix(40))
-                                      .angle(0x1000).timer(rate).speed(speed).behaviour_timer(5000));
+        // Not aimed yet (+34 clear), on whole pixels.
+        return put_obj(hm, 3, 10, GameObj{}.handler(FLYING).parent(seg(0)).x(fix(x)).y(fix(y)).hp(fix(40))
+                                      .angle(0x1000).timer(rate).speed(speed).behaviour_timer(5000)
+                                      .player_index(0).aux(0));
     }
 };
 
@@ -376,8 +378,6 @@ TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
 // Box centre to box centre: the target player at (200, 40) with its box
 // 0..16 has its centre at (208, 48).
 TEST_F(Boss1373FCChain, AFlyingSegmentAimsAtTheTargetPlayersBoxCentre) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
     struct Case {
         int16_t x, y;

@@ -104,8 +104,6 @@ TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
 // step and offset by the overlay's size; then 32 frames of glow: the base full size 8 up and left,
 // the flare over it; then the opening.
 TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     phase(2);
     ASSERT_TRUE(step(TURRET).done());
     for (int f = 0; f <= 32; f++) {

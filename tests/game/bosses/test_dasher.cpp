@@ -185,8 +185,6 @@ TEST_F(Dasher, ADashLastsFiftyThreeFramesWithThreeFans) {
 // a stop with stops left aims at the target player, speed 4, 120 frames of
 // approach.
 TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool stops;
@@ -263,8 +261,6 @@ TEST_F(Dasher, TheFourthStopStartsTheLaunchPhase) {
 // passes 256 it is held there, the speed grows by one a frame and the
 // dasher aims at the target player once. hit_by is cleared every frame.
 TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     dasher(LAUNCHING, 20, 100, 0x0000, 0x0000);
     hm.put16(D + 58, 0);
     hm.put16(D + 62, 0);
