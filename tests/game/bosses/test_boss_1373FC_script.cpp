@@ -83,7 +83,7 @@ protected:
         block().anchor_x(fix(300) + 0x1234).anchor_y(fix(-20) + 0x5678).write(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(200));
         hm.put16(LINE_OFFSET, 0x30);
-        for (uint32_t i = 0; i < 240; i++) hm.put16(0x627400 + 2 * i, uint16_t(0xA000 + i));
+        for (uint32_t i = 0; i < 260; i++) hm.put16(0x627400 + 2 * i, uint16_t(0xA000 + i));
         hm.put8(SCENE, 0xFF);
         hm.put8(SYS_FLAGS, 0);
     }
@@ -165,7 +165,7 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     EXPECT_EQ(smoke, 25u);
     EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
     // The priority bits of the 232 lines from 0x627400 + the line offset are cleared.
-    for (uint32_t i = 0; i < 240; i++) {
+    for (uint32_t i = 0; i < 260; i++) {
         const uint16_t before = uint16_t(0xA000 + i);
         const bool in_band = i >= 0x18 && i < 0x18 + 232;
         ASSERT_EQ(hm.ram16(0x627400 + 2 * i), in_band ? before & 0x0FFF : before) << i;

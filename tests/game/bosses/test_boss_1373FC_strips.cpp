@@ -227,13 +227,13 @@ protected:
 TEST_F(Boss1373FCDisplay, ThePadMovesTheSelectorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
     hm.put8(TUNE_BIT, 7);
     hm.put16(HOLD, 0);
-    hm.put32(CMD, 0x80000030);
+    hm.put32(CMD, 0x80004130);  // cmd2 beside the toggled byte not 0
     pad(0xFF & ~0x08, 0xFF & ~0x01);  // right held, up pressed
     const RowResult r = show(8);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(TUNE_BIT), 8);
-    EXPECT_EQ(hm.ram32(CMD), 0x80800030u) << "bit 8: cmd1 0x80";
-    EXPECT_EQ(text(BIT_CELLS, 28), "HLLLLLLLHLLLLLLLLLLLLLLLLLHH");
+    EXPECT_EQ(hm.ram32(CMD), 0x80804130u) << "bit 8: cmd1 0x80";
+    EXPECT_EQ(text(BIT_CELLS, 28), "HLLLLLLLHLLLLLLLLHLLLLLHLLHH");
     for (uint32_t i = 0; i < 28; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
     EXPECT_EQ(hm.ram16(BIT_CELLS + 56), 0) << "28 cells only";
     EXPECT_EQ(hm.ram16(HOLD), 1);
