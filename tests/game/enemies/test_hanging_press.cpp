@@ -49,7 +49,9 @@ protected:
     // A press at pixel (x, y) with one middle cell, its reference point 24 to
     // the right, its right column 40 to the right.
     void press(uint8_t state, uint16_t lowered = 0, int16_t x = 100, int16_t y = 40) {
-        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).pos_x(fix(x)).pos_y(fix(y)).item(1));
+        // No rod gone (+7), the landing sound not yet played (+32).
+        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).flags(0).move_op(0).pos_x(fix(x)).pos_y(fix(y))
+                              .item(1));
         hm.put16(P + 66, lowered);
         hm.put16(P + 68, 56);
         hm.put16(P + 72, 24);
@@ -117,7 +119,6 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
 }
 
 TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;
@@ -139,7 +140,7 @@ TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(state(), k.state);
         EXPECT_EQ(lowered(), k.lowered_after);
-        EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : 0);
+        EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : unset_byte(35)) << "the wait is set only on stopping";
         EXPECT_TRUE(played(r).empty()) << "no impact without terrain";
     }
 }
@@ -166,7 +167,6 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
 }
 
 TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
-    const ZeroedRecords zeros;
     press(2, 32);
     for (const uint32_t i : {0u, 1u}) {
         put_obj(hm, 8, i, GameObj{}.handler(ROD_START).parent(P).frame(i << 24));  // the index in the top byte
@@ -206,12 +206,16 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
 
-    // The right one goes next frame without points.
+    // The right one goes next frame without points, its explosions into group 4 past a full group 3.
+    fill_group(3);
     r = run_obj(ROD, RIGHT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
+    ys.clear();
+    for (const uint32_t b : live(4, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38}));
 
     // Both gone: the press falls with growing speed until the head lands.
     std::vector<uint16_t> lows;
@@ -233,7 +237,6 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
 }
 
 TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t lowered;
         int32_t speed;
@@ -269,6 +272,9 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
     for (const uint8_t gone : {0, 1, 3}) {
         SCOPED_TRACE(int(gone));
         pool_all_free(hm);
+        // With one rod gone group 9 is full and the pieces go to group 10.
+        const uint32_t group = gone == 1 ? 10 : 9;
+        if (gone == 1) fill_group(9);
         press(2, 16);
         hm.put8(P + 7, gone);
         hm.put8(RAM_BOMB_STATE, 2);
@@ -278,7 +284,7 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         ASSERT_TRUE(run_obj(PRESS, P).done());
         EXPECT_EQ(state(), 5);
         EXPECT_EQ(score(1), 100u * (gone + 1) + gone);
-        const std::vector<uint32_t> pieces = live_in(9, PIECE);
+        const std::vector<uint32_t> pieces = live(group, PIECE);
         ASSERT_EQ(pieces.size(), 3u);
         for (uint32_t k = 0; k < 3; k++) {
             EXPECT_EQ(obj(pieces[k]).x(), fix(100 + 16 * int(k)));
@@ -406,7 +412,11 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
 TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
     fill_group(9);
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u) << "past a full group 9";
+    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(200));
     fill_group(10);
+    hm.put8(EMIT + 33, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
     EXPECT_EQ(obj(EMIT).counter(), 7);
