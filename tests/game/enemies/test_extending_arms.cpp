@@ -47,8 +47,9 @@ protected:
         hm.put8(CORE + 34, 0);  // no arm lost
         hm.put32(CORE + 84, arm_at(0));
     }
-    // Arm i in `state`, its tip drawn at (x, y), angle `deg`.
-    void arm(uint32_t i, uint8_t state, int16_t x = 0, int16_t y = 0, uint16_t deg = 45, int32_t hp = fix(2)) {
+    // Arm i in `state`, its tip drawn at (x, y), angle `deg`; by default with
+    // the least hit points that keep it alive.
+    void arm(uint32_t i, uint8_t state, int16_t x = 0, int16_t y = 0, uint16_t deg = 45, int32_t hp = 1) {
         put_obj(hm, 7, 1 + i, GameObj{}.handler(ARM_ROW).parent(CORE).timer_byte(state).x(fix(x)).y(fix(y))
                                   .hp(hp).frame(frame(10 + i)).flip(0x40).behaviour(ANIM).behaviour_timer(2)
                                   .hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -286,6 +287,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         {{"open ground", true, false, 50, false}, 270},
         {{"terrain at the tip", true, true, 50, true}, 270},
         {{"terrain tests off inside the band", false, false, 50, false}, 270},
+        {{"terrain tests off, slanting", false, false, 73, false}, 317},
         {{"past y 240", false, false, 125, true}, 270},
         {{"at y 240", true, false, 124, false}, 270},
         {{"at y -8", true, false, 124, false}, 90},
@@ -376,13 +378,21 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
         SCOPED_TRACE(int(state));
         pool_all_free(hm);
         core(0, 100, 100);
-        arm(0, state, 140, 70, 0);
+        arm(0, state, 140, 70, 10);
         const RowResult r = run_fn(ARM_ROW, arm_at(0));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(arm_at(0)).handler(), DYING);
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
+        // Steps of 15.76 back from x 140: at 140 and 124, then within 12 of the core's 108.
         EXPECT_EQ(live_in(3, ARM_BLAST).size(), state == 1 ? 0u : 2u);
-        if (state == 1) { EXPECT_EQ(r.regs.d[0] & 0xFF, 1u); }
+        if (state == 1) {
+            EXPECT_EQ(r.regs.d[0] & 0xFF, 1u);
+        } else {
+            const uint32_t step_y = 16u * uint32_t(dir_entry(1, uint16_t(10 + DIR_Y_OFFSET)));
+            EXPECT_EQ(hm.ram32(arm_at(0) + 88), 16u * uint32_t(dir_entry(1, 10)));
+            EXPECT_EQ(hm.ram32(arm_at(0) + 96), step_y);
+            EXPECT_EQ(r.regs.d[1], step_y);
+        }
     }
     core(4);
     arm(0, 4);
@@ -393,7 +403,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     core(4, 100, 100);
-    arm(0, 3, 160, 40, 30);
+    arm(0, 3, 160, 40, 30, fix(2));
     const uint32_t seg = obj_addr(9, 0);
     put_obj(hm, 9, 0, GameObj{}.handler(SEG_START).parent(arm_at(0)).coll_flags(0x06));
     RowResult r = run_fn(SEG_START, seg);
