@@ -82,14 +82,18 @@ protected:
     // The boss object and members in chain order, then the drawer; the draw
     // list in the same order unless `draw_order` lists the members' order.
     void body(const std::vector<Member>& members, std::vector<uint32_t> draw_order = {}) {
-        put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).parent(START).colour(0).base_colour(0));
+        // Each record as its start state leaves it.
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).parent(START).coll_flags(0).hit_by(0).colour(0).base_colour(0));
         hm.put32(BOSS + M_Z3, 0xFFFFFFFF);
         hm.put16(BOSS + M_INDEX, uint16_t(members.size() + 1));
         hm.put32(BOSS_OBJ, BOSS);
         std::vector<uint32_t> chain{BOSS};
         for (uint32_t i = 0; i < members.size(); i++) {
             const Member& m = members[i];
-            const uint32_t a = put_obj(hm, 3, 2 + i, GameObj{}.handler(MEMBER).parent(BOSS).angle(m.angle).flip(m.flip));
+            const uint32_t a = put_obj(hm, 3, 2 + i,
+                                       GameObj{}.handler(MEMBER).parent(BOSS).angle(m.angle).flip(m.flip).colour(0)
+                                           .zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).hp(0));
+            hm.put8(a + M_ARM, 0);
             hm.put32(a + M_KIND, m.kind);
             hm.put32(a + M_FRAMES, FRAME_SET + 2);
             hm.put16(a + M_SPACING, uint16_t(SPACING));
@@ -100,7 +104,7 @@ protected:
             hm.put32(a + 40, 0x10000);
             chain.push_back(a);
         }
-        const uint32_t drawer = put_obj(hm, 3, 2 + uint32_t(members.size()), GameObj{}.handler(DRAWER).parent(BOSS));
+        const uint32_t drawer = put_obj(hm, 3, 2 + uint32_t(members.size()), GameObj{}.handler(DRAWER).parent(BOSS).coll_flags(0).hit_by(0));
         hm.put32(drawer + M_Z3, 0x7FFFFFFF);
         hm.put16(drawer + M_INDEX, uint16_t(members.size()));
         chain.push_back(drawer);

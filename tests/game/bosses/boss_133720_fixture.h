@@ -72,8 +72,11 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
     }
     // A part in its frame state with a behaviour and the frame records above.
+    // The fields the part's start clears are 0, and a head parent lives on.
     void put_part(uint32_t behaviour, uint8_t flags = 0, uint32_t parent = HEAD) {
-        GameObj o = GameObj{}.handler(PART_FRAME).parent(parent);
+        if (parent == HEAD) hm.put8(HEAD + KILL, 0);
+        GameObj o = GameObj{}.handler(PART_FRAME).parent(parent).flip(0).colour(0).zoom_y(0).zoom_x(0).coll_flags(0)
+                        .hit_by(0).anim_list(0).anim_timer(0).hp(0).attack(0x10000).base_colour(0);
         o.put<uint32_t>(P_BEHAVIOUR, behaviour);
         o.put<uint32_t>(P_FRAMES, FRAMES_BASE);
         o.put<uint8_t>(P_FLAGS, flags);

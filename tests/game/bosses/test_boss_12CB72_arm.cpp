@@ -69,6 +69,8 @@ protected:
     void arm(uint32_t state, int16_t reach = 0, int16_t rate = 0, uint16_t phase = 0) {
         put_obj(hm, 4, 0, GameObj{}.handler(state).parent(BOSS).frame(ARM_FRAME_B));
         hm.put32(ARM + 12, host());
+        hm.put16(ARM + 58, 0);  // the list from its start
+        hm.put16(ARM + 62, 0);
         hm.put16(ARM + 68, phase);
         hm.put16(ARM + 70, uint16_t(rate));
         hm.put16(ARM + 72, uint16_t(reach));
@@ -147,7 +149,6 @@ protected:
 // ---- opening and closing -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtendedAtRest) {
-    const ZeroedRecords zeros;
     arm(OPENING, 7, 9, 0x0305);
     for (uint32_t i = 0; i < 4; i++) segment(i, 0x1111, 1);
     hm.put8(host() + 28, 2);  // vertical flip only: not mirrored
@@ -192,7 +193,6 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
 }
 
 TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
-    const ZeroedRecords zeros;
     arm(CLOSING);
     hm.put16(ARM + 58, 0);
     std::vector<uint32_t> states;
@@ -263,7 +263,6 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
 }
 
 TEST_F(Boss12CB72Arm, TheReachGrowsBy2AndTheWeaponFirstRunsOnThe18thExtendedFrame) {
-    const ZeroedRecords zeros;
     arm(EXTENDED);
     hm.put16(ARM_WEAPON, 0);
     int frames = 0;
@@ -325,7 +324,6 @@ TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
 }
 
 TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting) {
-    const ZeroedRecords zeros;
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 1);
     hm.put8(CMD1, 0x40);
@@ -415,7 +413,6 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
 }
 
 TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         bool fires;
@@ -425,6 +422,8 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         pool_all_free(hm);
         body({Member{.kind = KIND_LEAD}, Member{}});
         arm(EXTENDED, 34);
+        hm.put32(host() + 20, 0x00641234);
+        hm.put32(host() + 24, 0x00325678);
         hm.put16(host() + 30, 0x1020);
         hm.put16(ARM_WEAPON, 1);
         hm.put16(RANK_WORD, k.rank);
@@ -451,7 +450,6 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
 }
 
 TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
-    const ZeroedRecords zeros;
     hm.put16(RANK_WORD, 128);  // (256 x 5) >> 7 = 10
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 2);
@@ -490,7 +488,6 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
 }
 
 TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t weapon;
@@ -524,7 +521,6 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
 }
 
 TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTableDecides) {
-    const ZeroedRecords zeros;
     // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
     hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);
@@ -566,7 +562,6 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
 // whole frame, before a burst's or a fan's sound and shots, even where the
 // frame is drawn after the sound.
 TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t state;
@@ -615,8 +610,10 @@ protected:
     }
     void shot(int16_t x, int16_t y, uint16_t heading, uint16_t danger = 20) {
         put_obj(hm, 9, 0, GameObj{}.handler(FLIGHT).parent(ARM).hp(0x10000).speed(20).angle(heading).timer(danger));
-        hm.put16(SHOT + 20, uint16_t(x));
-        hm.put16(SHOT + 24, uint16_t(y));
+        hm.put32(SHOT + 20, uint32_t(x) << 16);
+        hm.put32(SHOT + 24, uint32_t(y) << 16);
+        hm.put16(SHOT + 58, 0);  // the list from its start
+        hm.put16(SHOT + 62, 0);
     }
     // How many times the shot was drawn: the first cell of its grid.
     size_t draws() const { return drawn(0x660, 0x660).size(); }
@@ -661,7 +658,6 @@ TEST_F(Boss12CB72Homing, TheShotStartsAtTheArmsHeadFlyingLeftAsAHazardWithOneHit
 }
 
 TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t y, target_y;
         uint16_t heading_after;
@@ -677,7 +673,6 @@ TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
 }
 
 TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t danger;
         bool hazard;
@@ -694,7 +689,6 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
 // A flight frame the sprite list cannot take (a grid of no rows) declines
 // the frame, its move, turn and hazard entry undone.
 TEST_F(Boss12CB72Homing, AFlightFrameThatCannotBeDrawnDeclines) {
-    const ZeroedRecords zeros;
     put_grid_frame(hm, 0x1B4500, 0, 2, 0x660);
     put_coll_list(hm, COLL_HAZARDS, {});
     shot(150, 100, 0x8000);
@@ -742,7 +736,6 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
 }
 
 TEST_F(Boss12CB72Homing, TheVortexTakesItOnlyInsideItsWindowAndDrawsItOnce) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool taken;

@@ -1,6 +1,7 @@
 // What the members of the boss 0x12CB72 fire and drop on the attack bits,
 // through the member's row: rank-timed levels, events taken by one member,
 // and the shared drop turn.
+#include <string>
 #include <vector>
 
 #include "tests/game/bosses/boss_12CB72_fixture.h"
@@ -224,6 +225,45 @@ TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
     }
 }
 
+// Each launch takes the first of its two groups while it has room, and the
+// second once the first is full; never the group below.
+TEST_F(Boss12CB72Attacks, EachLaunchTakesItsFirstGroupThenTheNext) {
+    struct Case {
+        const char* what;
+        uint32_t kind, bit_at;
+        uint8_t bit;
+        uint32_t spawned, first;
+    } cases[] = {
+        {"lead bursts", KIND_LEAD, CMD0, 0x80, BURST_SHOT, 5},
+        {"the beam", KIND_LEAD, CMD0, 0x40, BEAM, 3},
+        {"the lead's gun", KIND_LEAD, CMD1, 0x08, LEAD_GUN, 5},
+        {"gunner, aimed event", KIND_GUNNER, CMD1, 0x01, AIMED_SHOT, 5},
+        {"gunner A", KIND_GUNNER, CMD1, 0x04, GUNNER_SHOT, 5},
+        {"gunner, aimed level", KIND_GUNNER, CMD2, 0x80, AIMED_SHOT, 5},
+        {"gunner B", KIND_GUNNER, CMD1, 0x02, GUNNER_SHOT, 5},
+        {"single shot", KIND_TURRETS, CMD0, 0x20, SINGLE_SHOT, 5},
+        {"turret part", KIND_TURRETS, CMD0, 0x10, TURRET, 3},
+        {"the volley", KIND_VOLLEY, CMD1, 0x10, VOLLEY_SHOT, 9},
+    };
+    for (const Case& k : cases) {
+        for (bool first_full : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (first_full ? ", first group full" : ""));
+            pool_all_free(hm);
+            body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+            if (first_full) fill_groups(k.first, 1);
+            for (uint32_t at : {CMD0, CMD1, CMD2}) hm.put8(at, 0);
+            hm.put8(k.bit_at, k.bit);
+            ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
+            const uint32_t g = first_full ? k.first + 1 : k.first;
+            EXPECT_FALSE(live(g, 1, k.spawned).empty());
+            if (!first_full) {
+                EXPECT_TRUE(live(k.first + 1, 1, k.spawned).empty());
+            }
+            EXPECT_TRUE(live(k.first - 1, 1, k.spawned).empty());
+        }
+    }
+}
+
 // ---- drops -------------------------------------------------------------------------------------------
 
 class Boss12CB72Drops : public Boss12CB72Attacks {
@@ -271,7 +311,8 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         hm.put16(GAME_FRAME, k.frame);
         const RowResult r = one(k.kind);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(args_of(5, 2, DROP), k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 1, DROP), k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{})
+            << "group 5 first";
         EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{60} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
         EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);

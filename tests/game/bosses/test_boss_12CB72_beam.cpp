@@ -54,7 +54,7 @@ protected:
         put_anim_list(hm, GLOW_LIST, {{1, 0x1B0200}, {1, 0x1B0210}, {-1, 0}});
     }
     void beam(uint32_t state, uint16_t timer, uint8_t zoom = 0, uint16_t window = 0) {
-        put_obj(hm, 3, 9, GameObj{}.handler(state).parent(LEAD).param(0x38560000).timer(timer).zoom_y(zoom));
+        put_obj(hm, 3, 9, GameObj{}.handler(state).parent(LEAD).param(0x38560000).timer(timer).flip(0).zoom_y(zoom).zoom_x(0));
         hm.put16(BEAM + 58, window);
         hm.put16(BEAM + 34, 150);
     }
@@ -157,7 +157,6 @@ TEST_F(Boss12CB72Beam, TheVortexTestAlwaysPassesSoAnOpenVortexCollapsesEveryBeam
 // ---- charging ----------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Beam, TheChargeDrawsItsGlowAndBaseAtTheLeadAndSpawnsAParticleInGroupZero) {
-    const ZeroedRecords zeros;
     beam(CHARGING, 30);
     ASSERT_TRUE(tick().done());
     // No preview at 30: only the glow at the lead + 64 and the base at the lead + 56.
@@ -179,7 +178,6 @@ TEST_F(Boss12CB72Beam, TheChargeDrawsItsGlowAndBaseAtTheLeadAndSpawnsAParticleIn
 }
 
 TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer, frame;
         bool preview;
@@ -322,7 +320,6 @@ TEST_F(Boss12CB72Beam, TheRecoilFadesByOneAFrameOfTheBeamAndZeroStays) {
 }
 
 TEST_F(Boss12CB72Beam, WhileFiringItShowsTwoPreviewsAboveTheEmitterOnEvenFrames) {
-    const ZeroedRecords zeros;
     beam(FIRING, 9);
     const uint32_t seed = 0x2468ACE1;
     hm.put32(RNG_SEED, seed);

@@ -138,7 +138,6 @@ TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartD
 // ---- member: motion ----------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
-    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
     hm.put16(CHAIN_HEADING, 0x1080);
     hm.put16(CHAIN_SPEED, uint16_t(-3));
@@ -157,7 +156,6 @@ TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
 }
 
 TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsItsSpacingBehindIt) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t own, follow;
         uint16_t after;
@@ -190,7 +188,6 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
 // ---- member: projection -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
-    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
     hm.put16(CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
@@ -216,7 +213,6 @@ TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndSca
 }
 
 TEST_F(Boss12CB72Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
-    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = 0x7FFFFFFF, .y3 = int32_t(0x80000000), .z3 = 0, .angle = 0x0000}});
     ASSERT_TRUE(tick(member(0)).done());
     // d = 100; 0x7FFFFF / 100 and -0x800000 / 100 overflow: -1 and 0 remain.
@@ -351,7 +347,6 @@ TEST_F(Boss12CB72Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPays
 }
 
 TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitterItself) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         uint32_t credited;
@@ -360,6 +355,7 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
         SCOPED_TRACE(int(k.hit_by));
         body({Member{.kind = KIND_LEAD}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+        hm.put8(PLAYER_SHOT + 34, 0);  // a kind that takes the whole damage
         hm.put32(PLAYER_SHOT + 72, 5);
         put_player(hm, 1, PlayerRec{}.lives(2).score(700));
         hm.put32(member(0) + 54, PLAYER_SHOT);
@@ -381,6 +377,7 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
         SCOPED_TRACE(k.hp);
         body({Member{.kind = KIND_LEAD}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+        hm.put8(PLAYER_SHOT + 34, 0);  // a kind that takes the whole damage
         hm.put32(PLAYER_SHOT + 72, 5);
         hm.put32(member(0) + 54, PLAYER_SHOT);
         hm.put32(member(0) + 36, uint32_t(-fix(1)));
@@ -423,13 +420,33 @@ protected:
     }
 };
 
+// Screen coordinates are signed: past the top or left edge of the screen a
+// box side is negative and still the lesser one.
 TEST_F(Boss12CB72Sparks, AShotsSparkSitsAtTheMiddleOfTheOverlapOfTheTwoBoxes) {
-    hit(1, 0, -20, 16, -8, 8);
-    fresh();
-    ASSERT_TRUE(tick(member(0)).done());
-    // x: max(100, 128) + min(136, 136) = 264 / 2 = 132; y: max(56, 50) + min(72, 64) = 120 / 2 = 60.
-    EXPECT_EQ(block().spark_slot(0), spark(132 - 100, 60 - 50));
-    EXPECT_EQ(block().spark_count(), 0);
+    struct Case {
+        const char* what;
+        int16_t mx, my, hx, hy;    // member and hitter positions
+        int16_t hl, hr, ht, hb;    // the hitter's box; the member's is -20..16 by -8..8
+        int16_t px, py;
+    } cases[] = {
+        // x: max(100, 128) + min(136, 136) = 264 / 2 = 132; y: max(56, 50) + min(72, 64) = 120 / 2 = 60.
+        {"on screen", 120, 64, 130, 60, -2, 6, -10, 4, 132, 60},
+        // x: max(-18, 3) + min(18, 11) = 14 / 2 = 7; y: max(-6, 1) + min(10, 20) = 11 / 2 = 5.
+        {"a member's sides past the top left", 2, 2, 5, 5, -2, 6, -4, 15, 7, 5},
+        // x: max(-30, -10) + min(6, -3) = -13, halved rounding down -7; y likewise from -12..4 and -10..-3.
+        {"the hitter's sides past the top left", -10, -4, 0, 0, -10, -3, -10, -3, -7, -7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hit(1, 0, -20, 16, -8, 8);
+        GameObj::at(hm, member(0)).pixel_x(k.mx).pixel_y(k.my).write(hm, member(0));
+        put_obj(hm, 7, 0,
+                GameObj{}.pixel_x(k.hx).pixel_y(k.hy).box_left(k.hl).box_right(k.hr).box_top(k.ht).box_bottom(k.hb));
+        fresh();
+        ASSERT_TRUE(tick(member(0)).done());
+        EXPECT_EQ(block().spark_slot(0), spark(k.px - 100, k.py - 50));
+        EXPECT_EQ(block().spark_count(), 0);
+    }
 }
 
 TEST_F(Boss12CB72Sparks, AShipOrBombSparkFallsAtRandomInsideTheMembersBoxAndAZeroSideGivesNoOffset) {
@@ -588,8 +605,6 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
 
 class Boss12CB72Neck : public Boss12CB72Body {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     Boss12CB72Neck() {
         put_tile_frame(hm, NECK_FRAME, 0x0777);
         // Predecessor at depth 200 facing 0, successor facing 0x40: the far
@@ -632,6 +647,7 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(s32(member(1) + M_Y3), 0);
     EXPECT_EQ(s32(member(1) + M_Z3), fix(200) - 42 * 16384 + 20 * 16384);
     EXPECT_EQ(m(1).colour(), 3) << "the boss object's colour in the end";
+    EXPECT_EQ(m(1).angle(), 0x0000) << "the predecessor's heading";
 }
 
 TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
@@ -672,6 +688,7 @@ TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     EXPECT_EQ(s32(d + M_Z3), 0x7FFFFFFF);
     EXPECT_EQ(o.frame(), BLANK_FRAME);
     EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(hm.ram8(d + 30), unset_byte(30)) << "the colour is a byte";
     EXPECT_EQ(o.coll_flags(), 0x10);
     EXPECT_EQ(o.hit_by(), 0);
     EXPECT_EQ(o.box_top(), 65);

@@ -30,7 +30,7 @@ protected:
         block().target_player(PLAYER_RECS[1]).write(hm);
     }
     void debris(uint32_t state, int32_t x3, int32_t y3, uint32_t z3, uint16_t cursor = 0) const {
-        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(START).frame(TILE_FRAME).colour(12).anim_list(0));
+        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(START).frame(TILE_FRAME).flip(0).colour(12).anim_list(0).timer(0).anim_timer(0));
         hm.put16(D + 58, cursor);
         hm.put32(D + 82, HOVER_LIST);
         hm.put32(D + X3, uint32_t(x3));
@@ -52,7 +52,6 @@ protected:
 // unsigned depth word; both zooms 255 - 25500 / h; a one-tile frame is then
 // moved up and left by (256 - zoom) / 32.
 TEST_F(B12CB72Debris, TheProjectionPlacesZoomsAndCentresTheSprite) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t x3, y3;
@@ -162,7 +161,6 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
 // The flight hurts at h 104 or less (depths 0..9), is drawn at the depth
 // before its move, and is freed once the move takes the depth below 0.
 TEST_F(B12CB72Debris, TheFlightHurtsAtTheLastDepthsAndEndsBehindThePlane) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t z3;
         bool hazard, freed;

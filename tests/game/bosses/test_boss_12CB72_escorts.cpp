@@ -34,7 +34,7 @@ protected:
     }
     void flyer(int32_t x, int32_t y, uint16_t direction, int16_t speed, uint16_t drift = 0x0123) const {
         put_obj(hm, 5, 3, GameObj{}.handler(FLYER).x(x).y(y).angle(direction).speed(speed).hp(fix(2))
-                              .behaviour_timer(300).colour(0).base_colour(0x21).flip(1).zoom_y(9).anim_timer(2)
+                              .behaviour_timer(300).colour(0).base_colour(0x21).hit_by(0).flip(1).zoom_y(9).anim_timer(2)
                               .anim_list(0x00060000));
         hm.put16(F + 34, drift);
         hm.put16(F + 58, 0);
@@ -50,7 +50,6 @@ protected:
 // 2; while bit 0 of cmd0 is set x moves left by W x 64 after that, W being
 // the drift word under D0's high word. Drawn last (its registers stay).
 TEST_F(B12CB72Flyer, TheFlyerMovesSlowsAndIsPushedLeftOnTheBossCommand) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t direction;
         int16_t speed, speed_after;
@@ -174,8 +173,6 @@ constexpr uint16_t GUN_TILE = 0x7D0;
 
 class B12CB72Gun : public B12CB72Test {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     static constexpr uint32_t G = obj_addr(4, 2);
     static constexpr uint32_t RIDE = obj_addr(3, 25);
 
@@ -191,7 +188,11 @@ protected:
         hm.poke_rom16(GUN_LIST + 14, 0xFFFF);
         body({});
         put_obj(hm, 3, 25, GameObj{}.x(fix(140) + 0xFFFF).y(fix(70)));
-        put_obj(hm, 4, 2, GameObj{}.handler(GUN).parent(RIDE).param(GUN_LIST).frame(GUN_FRAME_A).base_colour(0x44).colour(0));
+        put_obj(hm, 4, 2,
+                GameObj{}.handler(GUN).parent(RIDE).param(GUN_LIST).frame(GUN_FRAME_A).x(0).y(0).flip(0)
+                    .base_colour(0x44).colour(0));
+        hm.put16(G + 58, 0);  // the list from its start
+        hm.put16(G + 62, 0);
         hm.put16(G + 44, uint16_t(-12));
         hm.put16(G + 48, 5);
         hm.put32(G + 54, 0x1020FC07);

@@ -45,7 +45,11 @@ protected:
         put_obj(hm, 3, 20, GameObj{}.x(fix(100) + 0x8000).y(fix(60) + 0x4000));
     }
     void emitter(uint16_t countdown, uint16_t direction = 0, int16_t vx = 50, int16_t vy = 20, uint16_t base = 0) const {
-        put_obj(hm, 4, 0, GameObj{}.handler(EMITTER).parent(HOST).timer(countdown).param(0xFB070000).angle(direction));
+        put_obj(hm, 4, 0,
+                GameObj{}.handler(EMITTER).parent(HOST).timer(countdown).param(0xFB070000).angle(direction).flip(0)
+                    .colour(0).zoom_y(0).zoom_x(0).anim_timer(0));
+        hm.put16(E + 58, 0);  // the list from its start
+        hm.put16(E + 62, 0);
         hm.put16(E + 34, base);
         hm.put16(E + 80, uint16_t(vx));
         hm.put16(E + 82, uint16_t(vy));
@@ -64,7 +68,6 @@ protected:
 // The emitter sits at the parent's position plus its offsets, less 8
 // pixels, and is drawn 8 pixels further up and left still.
 TEST_F(B12CB72Lightning, TheEmitterRidesOnItsParentAndAnimates) {
-    const ZeroedRecords zeros;
     emitter(400);
     ASSERT_TRUE(run(EMITTER, E, tile_draw(79, 1, 0x0005)).done());
     EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{EMITTER_TILE, 79, 51, 0}}));
@@ -79,7 +82,6 @@ TEST_F(B12CB72Lightning, TheEmitterRidesOnItsParentAndAnimates) {
 // the first segment); the emitter ends when the countdown before its
 // decrement is 1 or less, cutting its first segment loose.
 TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t countdown;
         bool thrown, ended;
@@ -199,12 +201,13 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
 // unless the shutdown bit is set, and flickers between its two frames every
 // two frames; cut loose, it goes to its removal, which cuts the one below.
 TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 5, 0, GameObj{}.handler(SEGMENT).parent(E).colour(120));
+    put_obj(hm, 5, 0, GameObj{}.handler(SEGMENT).parent(E).flip(0).colour(120));
     put_obj(hm, 5, 1, GameObj{}.handler(SEGMENT).parent(seg(0)));
     emitter(100);
+    hm.put32(E + 24, 0);
     hm.put32(seg(0) + 68, E);
     hm.put32(seg(0) + 72, seg(1));
+    hm.put16(seg(0) + 6, 0);  // the flicker's counter
     hm.put16(seg(0) + 84, uint16_t(-6));
     hm.put16(seg(0) + 86, 9);
     hm.put32(seg(0) + 88, frame_a(3));
@@ -237,7 +240,6 @@ TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
 // segments; once the emitter ends, it disappears from the top, one segment
 // a frame, with the objects run in pool order.
 TEST_F(B12CB72Lightning, TheChainGrowsFromTheBaseAndComesApartFromTheTop) {
-    const ZeroedRecords zeros;
     for (uint16_t base : {uint16_t(0), uint16_t(7), uint16_t(12)}) {
         SCOPED_TRACE(base);
         pool_all_free(hm);

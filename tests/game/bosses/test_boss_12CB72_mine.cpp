@@ -41,7 +41,7 @@ protected:
     }
     // A diving mine at (x, y) with an unlit fuse unless given.
     void mine(int16_t x, int16_t y, uint16_t heading = 0x4000, int16_t fuse = -1, uint16_t speed = 0x0300) const {
-        put_obj(hm, 5, 0, GameObj{}.handler(DIVING).parent(START).pixel_x(x).pixel_y(y).angle(heading)
+        put_obj(hm, 5, 0, GameObj{}.handler(DIVING).parent(START).x(fix(x)).y(fix(y)).angle(heading).flip(0).zoom_y(0).zoom_x(0)
                               .timer(speed).hp(fix(3)).box_left(-6).box_right(7).box_top(-5).box_bottom(9)
                               .behaviour_timer(700).colour(0).base_colour(0x33).hit_partner(SHOT).hit_by(0));
         hm.put16(M + 34, uint16_t(fuse));
@@ -140,7 +140,6 @@ TEST_F(B12CB72Mine, TheBlastStartMovesTheMineAndGivesItTheLargeBox) {
 // which grows by 64 a frame and wraps; the mine moves, joins both lists, is
 // drawn (leaving the draw's registers) and goes below y 231.
 TEST_F(B12CB72Mine, TheDiveSteersDownSpeedsUpAndDrawsItsDirectionFrame) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t heading, steered;
         uint16_t speed_acc;
@@ -245,10 +244,11 @@ TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
 // The blast hurts and is drawn on 100 frames, its list looping, whatever
 // the hit points, the vortex or the shutdown bit say; then the removal frees it.
 TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {
-    const ZeroedRecords zeros;
     mine(76, 96);
     hm.put32(M, BLASTING);
     hm.put16(M + 6, 100);
+    hm.put16(M + 58, 0);  // the list from its start
+    hm.put16(M + 62, 0);
     hm.put32(M + 36, 0);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put8(BOMB_STATE, VORTEX_OPEN);

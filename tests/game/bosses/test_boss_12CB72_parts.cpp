@@ -35,6 +35,12 @@ protected:
     }
     void part(uint32_t state, uint32_t routine = AIMED_SPREAD) {
         put_obj(hm, 4, 5, GameObj{}.handler(state).parent(HOST).param(routine).frame(TURRET_FRAME).rel_x(32).rel_y(48).base_colour(0x21));
+        // As the growth leaves it: full size, sub-state 0, no list run, no shot fired.
+        hm.put16(PART + 30, 0);
+        hm.put16(PART + 6, 0);
+        hm.put16(PART + 34, 0);
+        hm.put16(PART + 58, 0);
+        hm.put16(PART + 62, 0);
     }
     RowResult tick(uint32_t obj) { return call_obj_row(hm.ram32(obj), obj, RegsAfter::kept); }
     void flash(uint8_t colour, uint8_t base) const {
@@ -91,7 +97,6 @@ TEST_F(Boss12CB72Parts, GrowingAndShrinkingShowTheBossFlashByOppositeRules) {
 }
 
 TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
-    const ZeroedRecords zeros;
     part(GROWING);
     hm.put16(PART + 30, 0xF0F0);
     hm.put16(PART + 6, 9);
@@ -137,7 +142,6 @@ TEST_F(Boss12CB72Parts, AFrameThatCannotBeDrawnDeclinesEveryDrawingState) {
 }
 
 TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses) {
-    const ZeroedRecords zeros;
     part(FIRING);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).pixel_x(), HOST_X + 32 - 8);
@@ -364,9 +368,8 @@ TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
 }
 
 TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
-    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
-    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).angle(192));
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(192).player_index(0));
     hm.put8(WANDER_ON, 0xFF);
     int32_t moved_x = 0, moved_y = 0;
     int frames = 0;
@@ -399,9 +402,8 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
 }
 
 TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
-    const ZeroedRecords zeros;
     body({Member{.kind = KIND_LEAD}});
-    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).speed(50).angle(0));
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(50).angle(0).player_index(0));
     hm.put8(WANDER_ON, 0);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).speed(), 47);
@@ -413,8 +415,7 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
 
 // ---- palette cyclers ---------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss12CB72Cyclers : public ZeroedRecords, public B12CB72Test {
+class Boss12CB72Cyclers : public B12CB72Test {
 protected:
     static constexpr uint32_t BLOCK = 0x130256;
     static constexpr uint32_t CYCLER = obj_addr(4, 6);
@@ -489,6 +490,7 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
 
 TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenSteps) {
     put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00280000));
+    hm.put8(START + 89, 0);  // the encounter goes on
     ASSERT_TRUE(tick().done());
     std::vector<uint32_t> sources;
     for (int i = 0; i < 17; i++) {

@@ -49,7 +49,11 @@ protected:
     }
     // The effect as its set-up leaves it, then in `state`.
     void effect(uint32_t state, uint16_t height, uint16_t spread, bool placed = false, int32_t x = 0) const {
-        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(START).colour(4).x(x).y(fix(3)));
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(state).parent(START).flip(0).colour(4).x(x).y(fix(3)).hp(0).attack(0).anim_timer(0));
+        hm.put16(FX + 30, 0);
+        hm.put16(FX + 52, 0);
+        hm.put16(FX + 58, 0);
         hm.put16(FX + 44, spread);
         hm.put16(FX + 48, height);
         hm.put8(FX + 34, placed ? 1 : 0);
@@ -94,7 +98,6 @@ TEST_F(B12CB72Reflection, TheSetUpClearsTheCommonFieldsAndStartsTheReflection) {
 // of them stack on the head's x. Every sprite is followed by its mirrored
 // copy an eighth of its height tall, below it.
 TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
-    const ZeroedRecords zeros;
     anchor(120, 100);  // height step (190 - 100) >> 3 = 11
     effect(REFLECTING, 0x0000, 0xFC00);
     hm.put16(FX + 58, 0x0380);  // the phase goes on to 0x0400: frames from 0
@@ -127,7 +130,6 @@ TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
 // frames, S's high byte 254 is a quarter-pixel step and the horizontal zoom;
 // an x placed before follows the anchor by an eighth of the gap.
 TEST_F(B12CB72Reflection, AThinWakeEndsAfterOneSpriteAndXClosesAnEighthOfTheGap) {
-    const ZeroedRecords zeros;
     anchor(120, 100);
     effect(REFLECTING, 0xF000, 0xFE00, true, fix(50));
     hm.put16(FX + 58, 0x0180);
@@ -148,7 +150,6 @@ TEST_F(B12CB72Reflection, AThinWakeEndsAfterOneSpriteAndXClosesAnEighthOfTheGap)
 // Shown only for anchor heights 23..190, the height step e = (190 - y) >> 3
 // choosing the x offset; elsewhere nothing is drawn and nothing changes.
 TEST_F(B12CB72Reflection, TheReflectionShowsOnlyWhileTheAnchorIsLowEnough) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t y;
         int e;  // -1: not shown
@@ -236,7 +237,6 @@ TEST_F(B12CB72Reflection, AVulnerableBossStartsTheBackgroundAndTheFadeOut) {
 // The fade-out drifts 6 pixels left and draws the wake wherever the anchor
 // is; H climbs by 0x800 a frame and the object goes once it was 0xF800 or more.
 TEST_F(B12CB72Reflection, TheFadeOutDriftsLeftAndEndsWhenTheHeightIsBack) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t h;
         bool freed;

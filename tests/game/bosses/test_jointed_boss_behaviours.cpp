@@ -20,13 +20,14 @@ constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 constexpr uint32_t SPARK_SLOTS = 0x40B0F6;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class JointedBehaviours : public ZeroedRecords, public JointedPartTest {
+class JointedBehaviours : public JointedPartTest {
 protected:
     JointedBehaviours() {
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]).pixel_x(125).pixel_y(95)
                               .box_left(0).box_right(8).box_top(0).box_bottom(4));
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x35));
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).hit_by(0).colour(0x35));
+        hm.put8(SHOT + 34, 0);  // a shot's kind: the whole damage passes
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
     }
     // The part as the last frame left it: position and box.
     void put_core(uint32_t behaviour = CORE) {
@@ -236,7 +237,7 @@ TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
     put_anim_list(hm, LIST_IDLE, {{4, 16 * 2}, {4, 16 * 3}, {-1, 0}});
     put_anim_list(hm, LIST_HIT, {{2, 16 * 5}, {0, 0}});
     put_part(SHIELD);
-    put_obj(hm, 3, 2, part().hp(fix(100)).base_colour(4).colour(4));
+    put_obj(hm, 3, 2, part().hp(fix(100)).base_colour(4).colour(4).timer_byte(0));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(part().frame(), sprite_of(2));
     EXPECT_EQ(part().timer_byte(), 0);

@@ -15,8 +15,7 @@ using namespace tq_test::jointed;
 constexpr uint32_t KNEE_OFFSETS = 0x13573E, MIDDLE_OFFSETS = 0x135906, TIP_OFFSETS = 0x135A06;
 constexpr uint32_t BOX_TABLE = 0x136C82;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class JointedParts : public ZeroedRecords, public JointedPartTest {
+class JointedParts : public JointedPartTest {
 protected:
     JointedParts() {
         // Child offsets by the upper part's frame index, each table its own.
@@ -172,6 +171,7 @@ TEST_F(JointedParts, ChildPartsTakeTheSharperAngleAndSitAtTheEndOfTheUpperPart) 
         up.put<int16_t>(P_X, 31);
         up.put<int16_t>(P_Y, -17);
         up.put<uint8_t>(P_INDEX, 5);
+        up.put<uint8_t>(KILL, 0);
         put_obj(hm, 3, 3, up);
         put_part(k.code, 0, UPPER);
         hm.put16(k.joint, k.word);
@@ -356,6 +356,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         GameObj p = GameObj{}.handler(PART_FRAME).parent(HEAD).pixel_x(77).pixel_y(-33).frame(sprite_of(0));
         p.put<uint8_t>(P_INDEX, 3);
         p.put<uint8_t>(P_FLAGS, k.flags);
+        p.put<uint8_t>(KILL, 0);
         put_obj(hm, 3, 2, p);
         put_obj(hm, 3, 4, GameObj{}.handler(BOX_FRAME).parent(PART).param(BOX_TABLE));
         const RowResult r = run(BOX_FRAME, BOX, k.listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{});

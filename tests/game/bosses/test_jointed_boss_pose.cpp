@@ -20,14 +20,23 @@ constexpr uint32_t SEQUENCE = 0x1338EE, ARM_POSE_A = 0x1343FA, ARM_POSE_B = 0x13
 constexpr uint32_t JUMP_SPEED = 24, STEP = 34, PHASE = 34, PASSED_96 = 35, SWAPPED = 58, FRAMES = 62;
 constexpr uint32_t WALK_SLOTS = 68;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class JointedPose : public ZeroedRecords, public JointedTest {
+class JointedPose : public JointedTest {
 protected:
     JointedPose() {
         put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD));
+        clear_fields();
         block().anchor_x(fix(100)).anchor_y(fix(150)).write(hm);
         // Every mode-1 step goes on until step 9, which ends the sequence.
         rom_longs(hm, SEQUENCE, 9, [](uint32_t i) { return 0x10 + i; });
+    }
+    // The controller's own fields as a mode's entry leaves them, for the
+    // cases that start a mode without its announcement.
+    void clear_fields() const {
+        hm.put32(CTRL + JUMP_SPEED, 0);
+        hm.put16(CTRL + STEP, 0);
+        hm.put16(CTRL + SWAPPED, 0);
+        hm.put16(CTRL + FRAMES, 0);
+        for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0);
     }
     void mode(uint8_t m, bool entered = false) {
         hm.put8(MODE, m);
@@ -323,6 +332,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
 TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     mode(3);
     put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD).y(0x12345678));
+    clear_fields();
     block().anchor_y(fix(90)).write(hm);
     std::vector<uint8_t> sounds;
     int frames = 0, event_frame = 0;
