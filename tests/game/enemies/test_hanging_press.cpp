@@ -141,6 +141,7 @@ TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
         EXPECT_EQ(state(), k.state);
         EXPECT_EQ(lowered(), k.lowered_after);
         EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : unset_byte(35)) << "the wait is set only on stopping";
+        EXPECT_EQ(hm.ram8(P + 34), k.state == 3 ? 1 : 2) << "the engine counts down, or is due at once when raising";
         EXPECT_TRUE(played(r).empty()) << "no impact without terrain";
     }
 }
@@ -179,6 +180,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(obj(RIGHT).frame(), frame(11));
     EXPECT_EQ(obj(RIGHT).hp(), fix(2));
     EXPECT_EQ(obj(RIGHT).flip(), 0x61);
+    EXPECT_EQ(obj(RIGHT).fire_point(), 0xABCD0001u);
 
     // While the press works, the rods are targets and hazards.
     put_coll_list(hm, COLL_TARGETS, {});
@@ -203,7 +205,10 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_ROD});
     EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
     std::vector<int16_t> ys;
-    for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    for (const uint32_t b : live(3, ROD_BLAST)) {
+        ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(obj(b).param(), 0u);
+    }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
 
     // The right one goes next frame without points, its explosions into group 4 past a full group 3.
@@ -266,6 +271,15 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
         EXPECT_EQ(int32_t(hm.ram32(P + 84)), k.speed_after);
         EXPECT_EQ(played(r), k.sounds);
     }
+    // Fallen out, it still draws its top row and leaves its place at the head, fraction and all.
+    press(6, 20, 100, 40);
+    hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
+    hm.put32(P + 24, 0);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(obj(P).x(), fix(100));
+    EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
 }
 
 TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
@@ -353,6 +367,7 @@ TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
         EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << int(s);
     }
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS));
+    hm.put8(P + 34, 1);  // the engine sound is due this frame
     EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << "decided before the engine sound";
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS - 20));
     EXPECT_TRUE(run_obj(PRESS, P).done());
@@ -361,6 +376,25 @@ TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS + 16));
     put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0));
     EXPECT_TRUE(declined_clean(run_obj(ROD, LEFT)));
+}
+
+// A rod's explosions climb from the head while they stay below the press's top less 8 (y 32).
+TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
+    const struct {
+        uint16_t lowered;
+        std::vector<int16_t> ys;
+    } cases[] = {{26, {64, 48}}, {27, {65, 49, 33}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.lowered);
+        pool_all_free(hm);
+        press(2, k.lowered);
+        put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0).hit_by(0).flags(0));
+        hm.put16(LEFT + 58, 0);
+        ASSERT_TRUE(run_obj(ROD, LEFT).done());
+        std::vector<int16_t> ys;
+        for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(ys, k.ys);
+    }
 }
 
 TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
