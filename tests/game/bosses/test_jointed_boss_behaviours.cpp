@@ -225,6 +225,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
     // A list with no frame before its end would start over for ever.
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
+    put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));  // drawable: only the restart can decline
     hm.put8(CMD0, 0x02);
     EXPECT_TRUE(declined_clean(frame()));
     hm.put8(CMD0, 0x00);
@@ -261,10 +262,12 @@ TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
     EXPECT_EQ(part().colour(), 4);
     // A hit list found at its end starts the idle list from its first frame.
     put_obj(hm, 3, 2, part().anim_list(6u << 16).anim_timer(4));
-    hm.put8(PART + 6, 0xFF);
+    hm.put16(PART + 6, 0xFF5A);  // the hit flag, and a byte beside it
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(part().frame(), sprite_of(2));
     EXPECT_EQ(word(PART + 62), 1);
+    EXPECT_EQ(part().timer_byte(), 0);
+    EXPECT_EQ(hm.ram8(PART + 7), 0x5A) << "the hit flag is a byte";
 }
 
 TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckFrame) {

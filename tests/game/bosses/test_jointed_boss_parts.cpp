@@ -2,6 +2,7 @@
 // code, the placement behaviours with their clamps and the chain down a
 // limb, the stretching parts, the clipped drawing at the screen's edges, the
 // mirrored box, the collision entry, and the extra hit box.
+#include <string>
 #include <vector>
 
 #include "game/core/sprite.h"
@@ -369,12 +370,18 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         EXPECT_EQ(obj(BOX).box_bottom(), k.bottom);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.listed ? std::vector<uint32_t>{BOX} : std::vector<uint32_t>{});
     }
-    // A box of no height stays out of the lists; the part's kill flag frees it.
+    // Only a box whose top and bottom are both 0 stays out of the lists; the
+    // part's kill flag frees it.
     hm.put8(NO_HIT, 0);
-    for (uint32_t w : {1u, 3u}) hm.poke_rom16(BOX_TABLE + 8 * 3 + 2 * w, 0);
-    put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(run(BOX_FRAME, BOX).done());
-    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    for (auto [top, bottom] : {std::pair<uint16_t, uint16_t>{0, 31}, {29, 0}, {0, 0}}) {
+        SCOPED_TRACE(std::to_string(top) + "/" + std::to_string(bottom));
+        hm.poke_rom16(BOX_TABLE + 8 * 3 + 2, top);
+        hm.poke_rom16(BOX_TABLE + 8 * 3 + 6, bottom);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        const bool listed = top != 0 || bottom != 0;
+        ASSERT_TRUE(run(BOX_FRAME, BOX, listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{}).done());
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed ? std::vector<uint32_t>{BOX} : std::vector<uint32_t>{});
+    }
     hm.put8(PART + KILL, 1);
     ASSERT_TRUE(run(BOX_FRAME, BOX).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 4));

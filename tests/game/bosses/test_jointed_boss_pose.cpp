@@ -5,6 +5,7 @@
 // late attack bits of mode 8, the leg walk and its declines.
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "tests/game/bosses/boss_133720_fixture.h"
@@ -54,13 +55,16 @@ protected:
 // ---- entry actions ---------------------------------------------------------------------------------
 
 TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
+    // The swap flag is a word: the one after it (-1 below) is kept.
+    constexpr uint16_t BESIDE_SWAPPED = 0xFFFF;
     struct Case {
         uint8_t mode;
         std::map<uint32_t, uint16_t> words;  // controller fields and joints after the entry and the mode's frame
     } cases[] = {
         {1, {{CTRL + STEP, 0}}},
-        {4, {{CTRL + SWAPPED, 0}}},
-        {7, {{CTRL + SWAPPED, 0}, {CTRL + WALK_SLOTS + 2, 1}, {CTRL + WALK_SLOTS + 4, 12}}},
+        {4, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}}},
+        {7, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}, {CTRL + WALK_SLOTS + 2, 1},
+             {CTRL + WALK_SLOTS + 4, 12}}},
         {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0}}},
     };
     // Walk records of many frames, so one step leaves each slot one frame on.
@@ -126,14 +130,15 @@ TEST_F(JointedPose, FullPosesLandEveryJointAndMoveAFarOneByTheStep) {
     const uint32_t pairs[7][2] = {{L1R, L2R}, {L1M, L2M}, {L1T, L2T}, {L3R, L4R}, {L3K, L4K}, {L5R, L6R}, {L5K, L6K}};
     struct Case {
         const char* what;
-        uint8_t mode;
+        uint8_t mode, phase;
         Pose pose;
         uint16_t step;
     } cases[] = {
-        {"rest", 0, {0x8800, 0x7000, 0x1800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
-        {"lunge", 5, {0x9000, 0x6800, 0x1800, 0x9000, 0x5800, 0x9800, 0x4000}, 600},
-        {"entering", 2, {0x9000, 0x7800, 0x1800, 0xA000, 0x5800, 0x9800, 0x6000}, 600},
-        {"braced", 8, {0x8800, 0x9000, 0x0800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
+        {"rest", 0, 0, {0x8800, 0x7000, 0x1800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
+        {"lunge", 5, 0, {0x9000, 0x6800, 0x1800, 0x9000, 0x5800, 0x9800, 0x4000}, 600},
+        {"entering", 2, 0, {0x9000, 0x7800, 0x1800, 0xA000, 0x5800, 0x9800, 0x6000}, 600},
+        {"stretched to leave", 2, 0xFF, {0x4000, 0x4000, 0x4000, 0x7000, 0x4800, 0x6000, 0x3800}, 2000},
+        {"braced", 8, 0, {0x8800, 0x9000, 0x0800, 0x8800, 0x5000, 0x9000, 0x5800}, 400},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -141,12 +146,56 @@ TEST_F(JointedPose, FullPosesLandEveryJointAndMoveAFarOneByTheStep) {
             for (uint32_t j : pairs[i]) hm.put16(j, uint16_t(k.pose[i] - 3));
         hm.put16(L6K, uint16_t(k.pose[6] + 0x3000));
         mode(k.mode);
-        hm.put8(CTRL + PHASE, 0);
+        hm.put8(CTRL + PHASE, k.phase);
         hm.put16(CTRL + FRAMES, 0);
         ASSERT_TRUE(frame().done());
         for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(word(pairs[i][0]), k.pose[i]) << hex(pairs[i][0]);
         for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(word(pairs[i][1]), k.pose[i]) << hex(pairs[i][1]);
         EXPECT_EQ(word(L6K), uint16_t(k.pose[6] + 0x3000 - k.step));
+    }
+}
+
+// The partial sets: each joint lands on its target from near it, and from
+// far above it comes down by its own step.
+TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
+    struct Aim {
+        uint32_t joint;
+        uint16_t target, step;
+    };
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        uint16_t word34, frames;  // the step, or the phase and passed-96 bytes
+        std::vector<Aim> aims;
+    } cases[] = {
+        {"mode 8 after 240 frames", 8, 0, 240,
+         {{L1R, 0x9000, 4000}, {L2R, 0x9000, 4000}, {L1M, 0x9000, 4000}, {L2M, 0x9000, 4000}, {L1T, 0x6000, 4000},
+          {L2T, 0x6000, 4000}}},
+        {"mode 3 landing", 3, 0x0000, 0, {{L3R, 0x9800, 1000}, {L4R, 0x9800, 1000}, {L5R, 0x9000, 1000}, {L6R, 0x9000, 1000}}},
+        {"mode 3 jumping", 3, 0xFF00, 0, {{L3R, 0xA000, 800}, {L4R, 0xA000, 800}, {L5R, 0x9800, 800}, {L6R, 0x9800, 800}}},
+        {"mode 1 step 0", 1, 0, 0, {{L1R, 0xC000, 600}, {L1M, 0xC000, 600}, {L1T, 0, 800}}},
+        {"mode 1 step 1", 1, 1, 0, {{L2R, 0xC000, 600}, {L2M, 0xC000, 600}, {L2T, 0, 800}}},
+        {"mode 1 step 2", 1, 2, 0, {{L3R, 0xA000, 400}, {L3K, 0x8000, 400}}},
+        {"mode 1 step 3", 1, 3, 0, {{L4R, 0xA000, 400}, {L4K, 0x8000, 400}}},
+        {"mode 1 step 4", 1, 4, 0, {{L5R, 0x9800, 400}, {L5K, 0x8000, 400}}},
+        {"mode 1 step 5", 1, 5, 0, {{L6R, 0x9800, 400}, {L6K, 0x8000, 400}}},
+        {"mode 1 step 6", 1, 6, 0,
+         {{L3R, 0x8800, 200}, {L4R, 0x8800, 200}, {L3K, 0x6800, 200}, {L4K, 0x6800, 200}, {L5R, 0x8000, 200},
+          {L6R, 0x8000, 200}, {L5K, 0x6000, 200}, {L6K, 0x6000, 200}, {L1R, 0x7800, 600}, {L1M, 0x7800, 600},
+          {L2R, 0x7800, 600}, {L2M, 0x7800, 600}}},
+    };
+    for (const Case& k : cases) {
+        for (const bool far : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (far ? ", far" : ", near"));
+            block().anchor_y(fix(150)).write(hm);
+            mode(k.mode);
+            hm.put16(CTRL + 34, k.word34);
+            hm.put16(CTRL + FRAMES, k.frames);
+            for (const Aim& a : k.aims) hm.put16(a.joint, uint16_t(a.target + (far ? 0x3000 : -3)));
+            ASSERT_TRUE(frame().done());
+            for (const Aim& a : k.aims)
+                EXPECT_EQ(word(a.joint), far ? uint16_t(a.target + 0x3000 - a.step) : a.target) << hex(a.joint);
+        }
     }
 }
 
@@ -336,6 +385,7 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     block().anchor_y(fix(90)).write(hm);
     std::vector<uint8_t> sounds;
     int frames = 0, event_frame = 0;
+    std::vector<int32_t> gaps;
     for (; frames < 200 && hm.ram8(CTRL + PHASE) == 0; frames++) {
         const int32_t y = block().anchor_y();
         hm.put8(CMD1, 0);
@@ -345,7 +395,11 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
         if (hm.ram8(CMD1) & STEP_EVENT) event_frame = frames;
         const int32_t left = 0x9C0000 - y;
         ASSERT_EQ(block().anchor_y(), y + (left >> 3)) << frames;
+        gaps.push_back(left);
     }
+    ASSERT_GE(gaps.size(), 2u);
+    EXPECT_LE(int16_t(uint32_t(gaps.back()) >> 16), 0) << "the landing ends on the first gap whose integer is 0";
+    EXPECT_GT(int16_t(uint32_t(gaps[gaps.size() - 2]) >> 16), 0);
     EXPECT_EQ(sounds, std::vector<uint8_t>{37});
     EXPECT_EQ(event_frame, 1) << "y passes 96 after the first frame's move";
     EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0xFF);
@@ -392,13 +446,13 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
-    joints({{L1R, uint16_t(-a - 100)}, {L1M, uint16_t(-a + 10)}, {L1T, uint16_t(a - 500)},
+    joints({{L1R, uint16_t(-a - 1000)}, {L1M, uint16_t(-a + 10)}, {L1T, uint16_t(a - 500)},
             {L2R, uint16_t(t + 3000)}, {L2M, uint16_t(t - 10)}, {L2T, uint16_t(t + 2500)}});
     hm.put16(CTRL + FRAMES, 59);
     hm.put16(CTRL + SWAPPED, 0xFFFF);
     r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(word(L1R), uint16_t(-a));
+    EXPECT_EQ(word(L1R), uint16_t(-a - 1000 + 400));
     EXPECT_EQ(word(L1M), uint16_t(-a + 10 + 400));
     EXPECT_EQ(word(L1T), uint16_t(a - 100));
     EXPECT_EQ(word(L2R), uint16_t(t + 1000));
