@@ -238,11 +238,13 @@ uint32_t Obj_11B39A(native_ctx_t* c, uint32_t obj) {
     return Obj_Spawn(c, obj, OBJ_STATE_SPLIT_MINE, 5, 2, 0x58000);
 }
 
+// Without the video slot the scene still ends; only its line-RAM band is left.
 int Obj_11AE2C(native_ctx_t* c, uint32_t obj) {
-    if (!c->video_ram) return -1;
     wr8(c, RAM_BOSS_SCENE, 0);
-    const uint32_t line = LINE_RAM_SCENE + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
-    for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
+    if (c->video_ram) {
+        const uint32_t line = LINE_RAM_SCENE + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+        for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
+    }
     wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | 0x08);
     Obj_Free(c, obj);
     return 0;

@@ -61,7 +61,8 @@ int Obj_11B09A(native_ctx_t* ctx, uint32_t obj);
 // of the sprite routine (Obj_DrawSprite_Regs); an off-screen part, none.
 int Obj_11B09A_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
 uint32_t Obj_11B39A(native_ctx_t* ctx, uint32_t obj);
-// Declines when the context has no video RAM, whose line RAM it clears.
+// Ends a scene object; the line-RAM band is blanked only when the context
+// has video RAM.
 int Obj_11AE2C(native_ctx_t* ctx, uint32_t obj);
 void Obj_BossMapScreenPos(native_ctx_t* ctx, uint32_t obj);
 uint32_t Obj_13E4D0(native_ctx_t* ctx, uint32_t obj, uint32_t value);

@@ -12,7 +12,7 @@
 #include "native/tq_native_rows.h"
 
 // Head: start, every frame, defeat start, defeat. The defeat's last frame
-// declines without the context's video RAM, whose line RAM it blanks.
+// blanks line RAM only when the context has video RAM.
 int Obj_123FCA_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1242EC_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12431E_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -14,8 +14,8 @@
 
 inline constexpr uint32_t RAM_CHAIN_FLAGS = 0x40B272;  // u32; bits 0, 1, 2 and 4 of its first byte pick branches
 
-// Head: start, watch, defeat start, defeat. The defeat's last frame declines
-// without the context's video RAM, whose line RAM it blanks.
+// Head: start, watch, defeat start, defeat. The defeat's last frame blanks
+// line RAM only when the context has video RAM.
 int Obj_125DC2_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12601C_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12604C_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -34,7 +34,7 @@ void B1373FC_SetCmdBit(native_ctx_t* ctx, uint32_t n);
 
 // End check, death start and death sequence of the end-check object, in
 // register form (A0 = the object, kept). The death sequence's last frame
-// declines without the context's video RAM, whose line RAM it masks.
+// masks line RAM only when the context has video RAM; none declines.
 int Fn_1373FC(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_137424(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_137460(native_ctx_t* ctx, native_regs_t* regs);

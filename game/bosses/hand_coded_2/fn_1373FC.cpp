@@ -83,7 +83,6 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     const bool last = int16_t(t) < 2;
-    if (last && !c->video_ram) return -1;
 
     wr32(c, RAM_FOCUS_X, rd32(c, HB.anchor_x));
     wr32(c, RAM_FOCUS_Y, rd32(c, HB.anchor_y));
@@ -102,9 +101,11 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
         next(c, obj, DEATH);
         return 0;
     }
-    const uint32_t lines = PRIORITY_LINES + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
-    for (uint32_t i = 0; i < PRIORITY_LINE_COUNT; i++)
-        wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PRIORITY_KEPT);
+    if (c->video_ram) {
+        const uint32_t lines = PRIORITY_LINES + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+        for (uint32_t i = 0; i < PRIORITY_LINE_COUNT; i++)
+            wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PRIORITY_KEPT);
+    }
     wr8(c, obj + B1373FC_DEATH_FLAG, 0xFF);
     return Obj_11AE2C(c, obj);
 }

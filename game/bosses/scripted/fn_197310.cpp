@@ -53,8 +53,9 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     const uint16_t type = rd16(c, ANIMATION);
     wr16(c, obj + OBJ_ANIM_TYPE, type);
     wr32(c, obj + OBJ_ANIM_LIST, ANIMATION + 2);
-    // The game does not look at the start's result.
-    Obj_AnimInit(c, obj, type);
+    // The game does not look at the start's result, but a type the service
+    // cannot start would leave the escort half set up: that frame is the game's.
+    if (Obj_AnimInit(c, obj, type) < 0) return -1;
     r->a[1] = ANIMATION_END;
     r->d[0] = Obj_Spawn(c, obj, STATE_COMPANION, 3, 2, COMPANION_PARAM);
     wr32(c, obj + COMPANION, r->d[0]);

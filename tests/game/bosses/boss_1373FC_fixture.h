@@ -29,9 +29,21 @@ protected:
 
     B1373FCTest() {
         put_sound_commands(hm, {19, 28, 58, 64});
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC).colour(3).base_colour(3));
+        put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC).colour(3).base_colour(3).hit_by(0)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542).parent(END_CHECK));
         block().main_obj(MAIN).target_player(PLAYER_RECS[0]).no_hit(0).write(hm);
+        // Scores from 0, so a test reads the points paid; positions on whole
+        // pixels and boxes from 0 to 16 on them, so an aim goes to their middle.
+        for (uint32_t p : PLAYER_RECS) {
+            hm.put32(p + 72, 0);
+            for (uint32_t w : {22u, 26u, 44u, 48u}) hm.put16(p + w, 0);
+        }
+    }
+
+    // A parent whose children see the boss alive: its death flag clear.
+    static GameObj alive(GameObj o) {
+        o.put<uint8_t>(DEATH_FLAG, 0);
+        return o;
     }
 
     int16_t s16(uint32_t a) const { return int16_t(hm.ram16(a)); }

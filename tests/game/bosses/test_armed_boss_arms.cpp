@@ -272,6 +272,13 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
         if (k.paid) want.a[1] = PLAYER_RECS[0];
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // One whole hit point left: still an arm.
+    pool_all_free(hm);
+    arm(0, 1024);
+    hm.put32(A + 36, uint32_t(fixed(1)));
+    ASSERT_TRUE(run(ARM, A).done());
+    EXPECT_EQ(obj(A).handler(), ARM);
+    EXPECT_TRUE(live(3, 2, 0x179DEE).empty());
 }
 
 // With its bit raised and a player to attack, the arm takes its attack list,
@@ -483,6 +490,7 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         }
         hm.put8(A + 53, hit);
         hm.put32(A + 54, PLAYER_RECS[0]);
+        hm.put16(A + 28, 0x0305);  // flip and colour, kept whole in the slot
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = regs(A);
         const RowResult r = call_row(ARM, StackCall{}, in);
@@ -491,6 +499,7 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         EXPECT_EQ(hm.ram16(A + 98), 2);
         EXPECT_EQ(int16_t(hm.ram16(B + 16 + 20)), CTRL_X - 30 - 8);
         EXPECT_EQ(int16_t(hm.ram16(B + 18 + 20)), CTRL_Y + 40 - 8);
+        EXPECT_EQ(hm.ram16(B + 20 + 20), 0x0305);
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
         ASSERT_EQ(drawn.size(), 4u);
         // Ages 6, 4 and 2: slots 4, 6 and 0.
@@ -498,6 +507,10 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         EXPECT_EQ(drawn[1].x, 60);
         EXPECT_EQ(drawn[2].x, 0);
         EXPECT_EQ(drawn[3].x, CTRL_X - 30 - 8);
+        EXPECT_EQ(drawn[0].y, 20);
+        EXPECT_EQ(drawn[1].y, 30);
+        EXPECT_EQ(drawn[2].y, 0);
+        EXPECT_EQ(drawn[3].y, CTRL_Y + 40 - 8);
         EXPECT_EQ(obj(A).colour(), hit ? 6 : 0);
         EXPECT_EQ(obj(A).hit_by(), 0);
         native_regs_t want = drawn_tile(returned_regs(StackCall{}, in), A);

@@ -41,12 +41,12 @@ constexpr RecA rec_a(uint32_t i) {
 // Kind-B data block: the wreck frame, then an animation of 8-byte records.
 constexpr uint32_t BLOCK_B = 0x1D0400, RECS_B = 0x1D0500, WRECK_B_FRAME = 0x1E0400;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Armour : public ZeroedRecords, public BossTest {
+class Armour : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 5);
 
     Armour() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         for (uint32_t i = 0; i < 6; i++) {
             put_tile_frame(hm, frame(i), tile(i));
             put_tile_frame(hm, wreck_frame(i), wreck_tile(i));
@@ -74,11 +74,14 @@ protected:
         hm.put32(RANK_AUX, 1000);
         hm.put16(RANK_WORD, 128);
         // A target whose box centre lies right of and below the pieces.
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(120).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(120).box_left(0).box_right(16).box_top(0).box_bottom(16));
     }
+    // A started piece: unzoomed, not hit, its animation at its first entry, on the anchor (kind B's
+    // records carry no offset), no extra offset.
     void piece(uint32_t state, uint32_t block, int32_t hp = fix(4)) {
         put_obj(hm, 4, 5,
-                GameObj{}.handler(state).parent(HEAD).param(block).hp(hp).colour(3).base_colour(0x44).pixel_x(140).pixel_y(90));
+                GameObj{}.handler(state).parent(HEAD).param(block).hp(hp).colour(3).base_colour(0x44).pixel_x(140).pixel_y(90)
+                    .zoom_y(0).zoom_x(0).hit_by(0).anim_list(0).anim_timer(0).move_rem_x(0).move_rem_y(0));
         hm.put16(P + 76, 900);  // its points
     }
     void shot_by_player2() {
@@ -202,6 +205,7 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
         SCOPED_TRACE(std::to_string(k.rank) + " seed " + hex(k.seed));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         piece(PIECE_A, BLOCK_A);
         hm.put8(POSE, 1);
         block().cmd0(0x08).write(hm);
@@ -276,6 +280,7 @@ TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {
         SCOPED_TRACE(hp);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         piece(PIECE_A, BLOCK_A, hp);
         hm.put32(P + 16, frame(1));
         hm.put8(PIECES_LEFT_A, 3);
@@ -386,6 +391,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         // Heading 0x40 (down) at speed 24: the move adds 24 x sine(0x40) to y and 24 x cosine to x.
         const int32_t dx = 24 * int32_t(sin_entry(0x80)), dy = 24 * int32_t(sin_entry(0x40));
         put_obj(hm, 4, 5, GameObj{}.handler(FLYING).parent(HEAD).frame(frame(0)).angle(0x0040).speed(24)
@@ -414,6 +420,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
 
 TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheState) {
     piece(0x777777, BLOCK_A);
+    const uint32_t fire_point = p().behaviour();
     hm.put8(POSE, 3);
     native_regs_t want;
     RowResult r = run(LOAD_A, &want);
@@ -422,7 +429,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
     EXPECT_EQ(p().get<int16_t>(82), rec_a(2).y);
     EXPECT_EQ(p().box_bottom(), rec_a(2).bottom);
     EXPECT_EQ(p().handler(), 0x777777u);
-    EXPECT_EQ(p().behaviour(), 0u) << "no fire point";
+    EXPECT_EQ(p().behaviour(), fire_point) << "no fire point";
     want.a[1] = rec(2) + 10;
     want.d[0] = uint32_t(int32_t(rec_a(2).bottom));
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -519,10 +526,11 @@ TEST_F(Armour, AfterTheBossIsBeatenKindBPiecesAndWrecksJumpOffOnSevenBitsOfTheDr
         EXPECT_TRUE(drawn_sprites(hm).empty());
         piece(row, BLOCK_B);
         hm.put32(P + 16, frame(1));
+        const int16_t speed = p().speed();
         seed(stay);
         ASSERT_TRUE(run(row).done());
         EXPECT_EQ(p().handler(), row);
-        EXPECT_EQ(p().speed(), 0);
+        EXPECT_EQ(p().speed(), speed);
     }
     end_parts();
     for (const uint32_t row : {PIECE_B, WRECK_B}) {

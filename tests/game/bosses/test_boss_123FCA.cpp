@@ -286,12 +286,22 @@ TEST_F(Boss123FCA, TheDefeatsAndTheBreakOffsSpawnsTakeTheirOwnGroups) {
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
 }
 
-TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndDeclinesWithoutVideoRam) {
+TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnlyWithVideoRam) {
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(1));
     block().damaged(0xFF).write(hm);
     hm.put8(SYS_FLAGS, 0x10);
-    EXPECT_TRUE(declined_clean(head(DEFEAT)));
+    // Without video RAM the scene still ends; its line-RAM band is left as it was.
+    hm.put16(SCENE_LINES, 0x1234);
+    ASSERT_TRUE(head(DEFEAT).done());
+    EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
+    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+    EXPECT_EQ(block().damaged(), 0);
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    EXPECT_EQ(hm.ram16(SCENE_LINES), 0x1234);
 
+    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(1));
+    block().damaged(0xFF).write(hm);
+    hm.put8(SYS_FLAGS, 0x10);
     set_slots({.video_ram = true});
     ASSERT_TRUE(head(DEFEAT).done());
     EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);

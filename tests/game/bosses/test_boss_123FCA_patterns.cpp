@@ -177,7 +177,6 @@ TEST_F(Patterns, TheStartWaitOpensTheBossToHitsAndSetsTheWaypointWalkUp) {
 // ---- waypoints ------------------------------------------------------------------------------------
 
 TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStartsAgain) {
-    const ZeroedRecords zeros;
     // {frames, heading}: 2 frames of 0x1000, 1 of 0x3000, then the end.
     hm.poke_rom16(WAYPOINT_TABLE, 2);
     hm.poke_rom16(WAYPOINT_TABLE + 2, 0x1000);
@@ -185,6 +184,8 @@ TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStar
     hm.poke_rom16(WAYPOINT_TABLE + 6, 0x3000);
     hm.poke_rom16(WAYPOINT_TABLE + 8, 0xFFFF);
     put_obj(hm, 3, 1, GameObj{}.handler(WAYPOINTS).parent(HEAD).speed(0));
+    hm.put16(MAIN + 58, 0);  // the entry offset and its frame count, as the start leaves them
+    hm.put16(MAIN + 62, 0);
     block().hp(fix(201)).write(hm);
     std::vector<uint16_t> targets;
     for (int f = 0; f < 8; f++) {
@@ -196,7 +197,6 @@ TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStar
 }
 
 TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheChargeBit) {
-    const ZeroedRecords zeros;
     hm.poke_rom16(WAYPOINT_TABLE, 50);
     hm.poke_rom16(WAYPOINT_TABLE + 2, 0x2000);
     struct Case {
@@ -212,6 +212,8 @@ TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheCh
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
         put_obj(hm, 3, 1, GameObj{}.handler(WAYPOINTS).parent(HEAD).speed(3));
+        hm.put16(MAIN + 58, 0);
+        hm.put16(MAIN + 62, 0);
         hm.put16(MAIN + 32, k.heading);
         block().hp(fix(201)).anchor_x(fix(100)).anchor_y(fix(100)).cmd0(k.cmd0).write(hm);
         ASSERT_TRUE(run(WAYPOINTS).done());

@@ -137,6 +137,7 @@ TEST_F(Boss1373FCArms, TheStartSetsUpTheArmFoldedAtItsRestAngleAndCountsAnEvent)
 // on its grid; its flip comes from the angle's side of 60, the links' from
 // the quadrant table, XOR 2.
 TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
     const ZeroedRecords zeros;
     struct Case {
         uint8_t claw;
@@ -445,6 +446,7 @@ TEST_F(Boss1373FCArms, TheLastStepClosesTheSocketOnlyWhileTheBodyIsIntact) {
 // A link frame too large for the sprite list: the destruction declines
 // before its sound, with nothing written.
 TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
     const ZeroedRecords zeros;
     put_grid_frame(hm, LINK_FRAMES + 8 * link_index(0x40), 0, 0, 1);
     arm(REST, 0x0100, {0x40, 0x40}, 0);

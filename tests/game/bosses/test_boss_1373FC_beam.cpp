@@ -22,8 +22,7 @@ constexpr uint16_t beam_tile(uint32_t i) { return uint16_t(0x600 + i); }
 constexpr uint16_t spin_tile(uint32_t i) { return uint16_t(0x700 + i); }
 constexpr uint16_t GLOW_TILE = 0x4F1;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCBeam : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCBeam : public B1373FCTest {
 protected:
     static constexpr uint32_t E = obj_addr(4, 0);
 
@@ -223,6 +222,7 @@ protected:
 // The frame by the spin's high byte before its step; the spin rate falls by
 // 16 to no less than 64; the pull takes 1/8 pixel a frame off the x velocity.
 TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
     const ZeroedRecords zeros;
     struct Case {
         uint16_t spin;
@@ -275,7 +275,6 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
 // Shot down it pays its points to the shooter's player; ended with the boss
 // parts it pays nobody; the vortex pays the scoring player and takes it over.
 TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t flags, bomb;
@@ -291,8 +290,8 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(VORTEX_RADIUS, 1000);

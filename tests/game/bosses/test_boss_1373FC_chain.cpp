@@ -23,8 +23,7 @@ constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x200 + i); }
 constexpr uint32_t frame_index(uint16_t heading) { return ((uint32_t(heading) + 1024) >> 11) & 15; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCChain : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCChain : public B1373FCTest {
 protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(3, 2 + i); }  // 0 the head
 
@@ -49,8 +48,10 @@ protected:
     void release_bits(uint32_t cmd_long) const { hm.put32(CMD, cmd_long); }
     // A segment put straight into its flight, at a pixel position.
     uint32_t flyer(int16_t x, int16_t y, uint16_t rate = 0, int16_t speed = 0) {
-        return put_obj(hm, 3, 10, GameObj{}.handler(FLYING).parent(seg(0)).pixel_x(x).pixel_y(y).hp(fix(40))
-                                      .angle(0x1000).timer(rate).speed(speed).behaviour_timer(5000));
+        // Not aimed yet (+34 clear), on whole pixels.
+        return put_obj(hm, 3, 10, GameObj{}.handler(FLYING).parent(seg(0)).x(fix(x)).y(fix(y)).hp(fix(40))
+                                      .angle(0x1000).timer(rate).speed(speed).behaviour_timer(5000)
+                                      .player_index(0).aux(0));
     }
 };
 
@@ -174,6 +175,8 @@ TEST_F(Boss1373FCChain, TheHeadHangsFromTheAnchorAndEachSegmentFollowsTheOneBefo
 // position less 16 while that lies in -31..319 x -31..231; in both lists
 // only while the boss can be hit.
 TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyWhileTheBossCanBeHit) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     struct Case {
         int16_t x, y;
@@ -233,6 +236,8 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
 }
 
 TEST_F(Boss1373FCChain, AllFramesOfTheHeadingTableAndTheFlipsAreReachable) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     for (uint32_t h = 0; h < 0x10000; h += 0x0400) {
         SCOPED_TRACE(h);
@@ -245,6 +250,8 @@ TEST_F(Boss1373FCChain, AllFramesOfTheHeadingTableAndTheFlipsAreReachable) {
 }
 
 TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     ASSERT_TRUE(step(seg(1)).done());
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
@@ -260,6 +267,8 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
 // Destroying segment 2 sets off 3, 4 and 5 ten frames apart, each credited to
 // the player whose shot hit 2; the head and segment 1 stay.
 TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     // The smallest positive hit points keep a segment on the chain.
     hm.put32(seg(1) + 36, 1);
@@ -312,7 +321,7 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+        put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
         build();
         release_bits(k.cmd);
@@ -329,6 +338,8 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
 // The release frame: the spin, speed and index cleared, the link from the
 // segment before cut, and one frame of flight.
 TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
     release_bits(0x00000010);
@@ -439,7 +450,7 @@ TEST_F(Boss1373FCChain, TheHeadsReleaseFrameLeavesByItsOwnBox) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+        put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
         build();
         for (uint32_t i : {0u, 5u}) {
@@ -473,8 +484,8 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(200).pixel_y(40));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0).pixel_x(200).pixel_y(40));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[0]));
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
@@ -501,6 +512,8 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
 // The release frame draws after its sound: a frame that cannot be drawn
 // is found before anything is played.
 TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     build();
     hm.poke_rom32(FRAMES + 4 * frame_index(uint16_t(START_HEADING - 0x80 + 16)), 0x1A3000);  // a 0 x 0 grid
     release_bits(0x00000010);

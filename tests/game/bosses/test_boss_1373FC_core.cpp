@@ -18,8 +18,7 @@ constexpr uint32_t CORE = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 20, DY = -30, LEFT = -10, TOP = -8, RIGHT = 14, BOTTOM = 6;
 constexpr int CX = 120 + DX, CY = 100 + DY;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCCore : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCCore : public B1373FCTest {
 protected:
     Boss1373FCCore() {
         put_tile_frame(hm, ORB, ORB_TILE);
@@ -139,7 +138,7 @@ TEST_F(Boss1373FCCore, HitsAreRelayedIntoTheBossHitPointsByShotKind) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         boss_hp(k.hp);
         hit(k.damage, k.kind);
         ASSERT_TRUE(step(CORE).done());

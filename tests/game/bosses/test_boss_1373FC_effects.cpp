@@ -20,8 +20,7 @@ constexpr uint32_t TORN_CELL = 0x00110001, BROKEN_CELL = 0x00220002, BURNT_CELL 
 constexpr uint32_t FRONT_LAYER = 1, BACK_LAYER = 3;
 constexpr uint32_t window(uint32_t layer) { return 0x610000 + 0x1000 * layer; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCEffects : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCEffects : public B1373FCTest {
 protected:
     static constexpr uint32_t FXO = obj_addr(4, 0);
 

@@ -34,8 +34,7 @@ constexpr uint16_t tile_of(uint32_t frame) { return uint16_t(frame); }
 
 constexpr uint32_t PART = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCParts : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCParts : public B1373FCTest {
 protected:
     Boss1373FCParts() {
         put_sound_commands(hm, {17, 22, 42, 59});
@@ -426,7 +425,6 @@ protected:
 // writes phase 3 over a higher phase and goes on its next frame, no wreck;
 // destroyed at phase 2 it leaves its wreck.
 TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t before;
         bool destroyed;
@@ -458,7 +456,6 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
 }
 
 TEST_F(Boss1373FCInnerShield, ItWaitsInvulnerableUntilPhase2) {
-    const ZeroedRecords zeros;
     phase(1);
     part(INNER);
     hm.put8(PART + 53, 2);
@@ -476,7 +473,6 @@ TEST_F(Boss1373FCInnerShield, ItWaitsInvulnerableUntilPhase2) {
 // The volley fires while the frame is below the period and has bit 3 set:
 // at rank 0 (period 12) on frames 8 to 11; at rank 128 (period 8) never.
 TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         bool fires;
@@ -505,7 +501,6 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
 }
 
 TEST_F(Boss1373FCInnerShield, Cmd1Bit7LaunchesItsPodOnce) {
-    const ZeroedRecords zeros;
     phase(2);
     part(INNER);
     hm.put8(CMD1, 0x81);
@@ -614,7 +609,6 @@ protected:
 };
 
 TEST_F(Boss1373FCGun, TheGunHousingShowsItsParentsFlashInItsPaletteAndEndsWithIt) {
-    const ZeroedRecords zeros;
     hm.put8(PART + 52, 0x14);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags(), 0x16);
@@ -633,7 +627,6 @@ TEST_F(Boss1373FCGun, TheGunHousingShowsItsParentsFlashInItsPaletteAndEndsWithIt
 // Bit 4: frames below the period 6 with their low three bits at most 4.
 // Bit 3: frames below 100.
 TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t cmd2;
         uint16_t frame;
@@ -673,7 +666,6 @@ protected:
 // drawn 80 to the left; the flap 27 to the left and, for the right wing,
 // 32 down and upside down.
 TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t type;
         int mx, my, fx, fy;
@@ -685,6 +677,7 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
         pool_all_free(hm);
         new_frame();
         part(k.type);
+        hm.put16(PART + 60, 0);  // the opening's fraction: the start leaves it
         ASSERT_TRUE(frame().done());
         const std::vector<SpriteDrawn> s = drawn_sprites(hm);
         ASSERT_EQ(s.size(), 2u);
@@ -700,8 +693,8 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
 
 // A quarter pixel a frame between 0.5 and 7.5, held there exactly.
 TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
-    const ZeroedRecords zeros;
     part(WING_L);
+    hm.put16(PART + 60, 0);  // the opening's fraction: the start leaves it
     hm.put8(CMD1, 0x20);
     std::vector<uint32_t> frames;
     for (int f = 0; f < 34; f++) {
@@ -717,7 +710,6 @@ TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
 }
 
 TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
-    const ZeroedRecords zeros;
     part(WING_R);
     hm.put8(PART + 53, 1);
     ASSERT_TRUE(frame().done());
@@ -733,7 +725,6 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
 // The left wing reads bits 4 and 3 and leaves them; the right one clears
 // them and plays sound 17 for each volley.
 TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
-    const ZeroedRecords zeros;
     part(WING_L);
     hm.put8(CMD1, 0x18);
     RowResult r = frame();
@@ -761,7 +752,6 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
 // stays as a wreck; the other wing throws its debris on its next step and
 // is gone the frame after.
 TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t type;
         uint32_t item;
@@ -843,7 +833,6 @@ protected:
 // The base at the part, then two jaws 128 + w to the right at w - 26 and
 // w + 42 below it, zoomed by the pair's high word.
 TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
-    const ZeroedRecords zeros;
     ASSERT_TRUE(frame().done());
     std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 3u);
@@ -870,7 +859,6 @@ TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
 
 // cmd1 bit 1 empties its box, which keeps it out of the collision lists.
 TEST_F(Boss1373FCPincer, Cmd1Bit1TakesItOutOfTheCollisionLists) {
-    const ZeroedRecords zeros;
     for (uint8_t cmd1 : {0x00, 0x02}) {
         SCOPED_TRACE(int(cmd1));
         new_frame();
@@ -891,7 +879,6 @@ TEST_F(Boss1373FCPincer, Cmd1Bit1TakesItOutOfTheCollisionLists) {
 }
 
 TEST_F(Boss1373FCPincer, ItGrabsBelowThePeriodSnapsOnBit2AndEndsPastPhase4) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t cmd1;
         uint16_t frame;
@@ -935,7 +922,6 @@ protected:
 // Segment i shows empty past the extension's whole segments, full below
 // them, and the growing frame at them.
 TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
-    const ZeroedRecords zeros;
     const uint16_t E = tile_of(ARM_EMPTY), F = tile_of(ARM_FULL);
     auto G = [](uint32_t i) { return tile_of(GROWING_FRAMES + 8 * i); };
     struct Case {
@@ -965,7 +951,6 @@ TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
 // The base at the part; segment i at (16 + 8i, 9) from it, its mirror image
 // 62 lower and upside down; the position is restored.
 TEST_F(Boss1373FCArm, TheSegmentsAndTheirMirrorImagesLieAlongTheArm) {
-    const ZeroedRecords zeros;
     ASSERT_TRUE(frame().done());
     const std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 17u);
@@ -986,7 +971,6 @@ TEST_F(Boss1373FCArm, TheSegmentsAndTheirMirrorImagesLieAlongTheArm) {
 }
 
 TEST_F(Boss1373FCArm, Cmd2Bit7GrowsItUntilItsHighByteIsPast35) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t before, after;
     } cases[] = {{0x0000, 42}, {0x23FF, 0x23FF + 42}, {0x2400, 0x2400}, {0xFF00, 0xFF2A}, {0x8000, 0x8000 + 42}};
@@ -1003,7 +987,6 @@ TEST_F(Boss1373FCArm, Cmd2Bit7GrowsItUntilItsHighByteIsPast35) {
 // Period 10 at rank 128: a pair walking out along the arm each frame below
 // it; the walk restarts when the bit is clear.
 TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t cmd2;
         uint16_t frame, n;
@@ -1028,7 +1011,6 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
 }
 
 TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
-    const ZeroedRecords zeros;
     hm.put8(CMD1, 0x01);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).box_left(), -4);

@@ -28,8 +28,7 @@ constexpr uint32_t pod_param(int x, int y, uint32_t index) {
     return (uint32_t(x) & 0xFFF) << 20 | (uint32_t(y) & 0xFFF) << 8 | index;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCPods : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCPods : public B1373FCTest {
 protected:
     static constexpr uint32_t POD = obj_addr(4, 0);
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
@@ -179,6 +178,8 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
 // frame, the nose 80 to the right and the flickering exhaust; in both lists
 // every frame, even while the boss's no_hit byte is set.
 TEST_F(Boss1373FCPods, TheFirstListFliesTheArcWithNoseAndExhaust) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     hm.put8(NO_HIT, 0xFF);
     for (bool flipped : {false, true}) {
         SCOPED_TRACE(flipped);
@@ -243,6 +244,8 @@ TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
 // which wraps after 5; past a rate of 192 it fires three shots whenever the
 // game frame is a multiple of the rank's interval (20 at rank 128).
 TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         int16_t rate, rate_after;
@@ -295,6 +298,8 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
 // A rotor pod decelerates right, then accelerates left, and is freed once
 // its x pixel word is below -49.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     for (int16_t x : {-48, -49}) {
         SCOPED_TRACE(x);
         pool_all_free(hm);
@@ -310,6 +315,8 @@ TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
 // down (the shooter's player scores), taken by the vortex (the scoring player
 // scores, the pod shown in its own colour and first frame).
 TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
+    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
+    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t flags, bomb;
@@ -326,8 +333,8 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             SCOPED_TRACE(hex(state) + " " + k.what);
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-            put_player(hm, 0, PlayerRec{}.lives(2));
-            put_player(hm, 1, PlayerRec{}.lives(2));
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+            put_player(hm, 1, PlayerRec{}.lives(2).score(0));
             new_frame();
             hm.put8(GAME_FLAGS, k.flags);
             hm.put8(BOMB_STATE, k.bomb);

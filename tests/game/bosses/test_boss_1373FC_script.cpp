@@ -9,6 +9,7 @@
 
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
         {"alive", fix(1), 14400, 0, 3, 0x1373FC, 3, 0, {}},
         {"hit points 0 end it", 0, 0, 0, 3, 0x137424, 3, 0, {}},
         {"negative hit points", -1, 0, 0, 3, 0x137424, 3, 0, {}},
+        {"hit points of a fraction alone", 1, 0, 0, 3, 0x1373FC, 3, 0, {}},
+        {"hit points far below 0", int32_t(0x80000000), 0, 0, 3, 0x137424, 3, 0, {}},
+        {"a negative zone timer is not a time-out", fix(1), int16_t(0x8000), 0, 3, 0x1373FC, 3, 0, {}},
         {"a zone timer above 14400 ends it", fix(1), 14401, 0, 3, 0x137424, 3, 0, {}},
         {"a hit flashes with sound 28", fix(1), 0, 1, 3, 0x1373FC, 16, 0, {28}},
         {"a hit while flashing shows the base colour", fix(1), 0, 2, 16, 0x1373FC, 3, 2, {}},
@@ -72,15 +76,14 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     EXPECT_EQ(obj(END_CHECK).handler(), 0x137460u);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCDeath : public ZeroedRecords, public Boss1373FCScript {
+class Boss1373FCDeath : public Boss1373FCScript {
 protected:
     Boss1373FCDeath() {
         set_slots({.video_ram = true});
         block().anchor_x(fix(300) + 0x1234).anchor_y(fix(-20) + 0x5678).write(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(200));
         hm.put16(LINE_OFFSET, 0x30);
-        for (uint32_t i = 0; i < 240; i++) hm.put16(0x627400 + 2 * i, uint16_t(0xA000 + i));
+        for (uint32_t i = 0; i < 260; i++) hm.put16(0x627400 + 2 * i, uint16_t(0xA000 + i));
         hm.put8(SCENE, 0xFF);
         hm.put8(SYS_FLAGS, 0);
     }
@@ -93,6 +96,7 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     const int dx = int((d[0] & 0x7F)) - 100, dy = int((d[1] & 0x3F)) - 32;
     const uint32_t offsets = uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16;
     const uint32_t debris = obj_addr(5, 0), smoke = obj_addr(5, 1);
+    const int16_t fraction = obj(END_CHECK).rel_x();
     const RowResult r = run(0x137460, END_CHECK, {.d0 = smoke});
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(debris).handler(), DEBRIS);
@@ -108,7 +112,7 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     EXPECT_EQ(hm.ram16(0x40B2FE), 0x5678);
     EXPECT_EQ(obj(END_CHECK).pixel_x(), 420);
     EXPECT_EQ(obj(END_CHECK).pixel_y(), -4);
-    EXPECT_EQ(obj(END_CHECK).rel_x(), 0) << "only the pixel words";
+    EXPECT_EQ(obj(END_CHECK).rel_x(), fraction) << "only the pixel words";
 
     // Timer 196: debris only, the registers from its spawn.
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(196));
@@ -122,6 +126,28 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(195));
     ASSERT_TRUE(run(0x137460, END_CHECK).done());
     EXPECT_EQ(live(5, 2, DEBRIS).size(), 0u);
+}
+
+// The x offset takes bits 0-6 of the first draw less 100, the y offset bits
+// 0-5 of the second less 32: at the top of each mask with every bit above it
+// set, and at the bottom with the bits just above it set. (The second draw's
+// low byte follows from the first's: seven times it plus a carry of 0 to 6.)
+TEST_F(Boss1373FCDeath, TheRandomOffsetsTakeTheirBitsOfTwoSuccessiveDraws) {
+    struct Case {
+        uint32_t draws;  // low bytes of the first and second draw
+        int8_t dx, dy;
+    } cases[] = {{0xFFFF, 27, 31}, {0xC040, -36, -32}, {0x8080, -100, -32}};
+    const auto low_bytes = [](uint32_t s) { return ((s >> 16) & 0xFF) << 8 | ((step_main(s) >> 16) & 0xFF); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.draws));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(8));
+        hm.put32(RNG_SEED, seed_main_for(low_bytes, k.draws));
+        ASSERT_TRUE(run(0x137460, END_CHECK, {.d0 = obj_addr(5, 1)}).done());
+        const uint32_t offsets = uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16;
+        EXPECT_EQ(obj(obj_addr(5, 0)).param(), offsets | 3);
+        EXPECT_EQ(obj(obj_addr(5, 1)).param(), offsets | 0x0600);
+    }
 }
 
 TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenTheSceneEnds) {
@@ -139,7 +165,7 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     EXPECT_EQ(smoke, 25u);
     EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
     // The priority bits of the 232 lines from 0x627400 + the line offset are cleared.
-    for (uint32_t i = 0; i < 240; i++) {
+    for (uint32_t i = 0; i < 260; i++) {
         const uint16_t before = uint16_t(0xA000 + i);
         const bool in_band = i >= 0x18 && i < 0x18 + 232;
         ASSERT_EQ(hm.ram16(0x627400 + 2 * i), in_band ? before & 0x0FFF : before) << i;
@@ -150,17 +176,18 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     EXPECT_EQ(hm.ram8(SYS_FLAGS), SYS_SCENE_DONE);
 }
 
-TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameDeclinesAndTheOthersRun) {
+TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheScene) {
     set_slots({.video_ram = false});
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(2));
     ASSERT_TRUE(run(0x137460, END_CHECK).done());
     EXPECT_EQ(obj(END_CHECK).timer(), 1);
     const RowResult r = run(0x137460, END_CHECK);
-    EXPECT_TRUE(declined_clean(r));
-    EXPECT_EQ(r.ram.size(), 0u);
-    set_slots({.video_ram = true});
-    ASSERT_TRUE(run(0x137460, END_CHECK).done());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    EXPECT_EQ(hm.ram8(SCENE), 0);
+    EXPECT_EQ(hm.ram8(SYS_FLAGS), SYS_SCENE_DONE);
+    for (const RamChange& ch : r.ram) ASSERT_LT(ch.addr, 0x600000u) << hex(ch.addr) << ": no line RAM";
 }
 
 // ---- one frame of every state --------------------------------------------------------------------
@@ -210,8 +237,14 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
          {.next = 0x137726, .timer = 5, .zone = 0, .target = 4, .heading = 0x8000}},
         {"stop", 0x1375C6, {.timer = 2}, {.next = 0x1375C6, .timer = 1}},
         {"stop: over", 0x1375C6, {.timer = 1}, {.next = 0x1375FC, .timer = 300, .heading = 0x4000, .tracks = true}},
+        {"stop: a negative timer is over too", 0x1375C6, {.timer = 0x8000},
+         {.next = 0x1375FC, .timer = 300, .heading = 0x4000, .tracks = true}},
         {"stop: gate", 0x1375C6, {.timer = 1, .phase = 3},
          {.next = 0x137726, .timer = 1, .zone = 0, .target = 4, .heading = 0x8000}},
+        {"track: gate", 0x1375FC, {.phase = 1}, {.next = 0x137726, .timer = 5, .zone = 0, .target = 4, .heading = 0x8000}},
+        {"dash: gate", 0x137678, {.phase = 1}, {.next = 0x137726, .timer = 5, .zone = 0, .target = 4, .heading = 0x8000}},
+        {"fast track: gate", 0x1376B8, {.phase = 1},
+         {.next = 0x137726, .timer = 5, .zone = 0, .target = 4, .heading = 0x8000}},
         {"track: no burst", 0x1375FC, {.timer = 0x0005}, {.next = 0x1375FC, .target = 3, .speed88 = 0x20}},
         {"track: burst 0x40", 0x1375FC, {.timer = 0x0045}, {.next = 0x1375FC, .cmd = 0x40000000, .target = 3, .speed88 = 0x20}},
         {"track: burst 0x20", 0x1375FC, {.timer = 0x0085}, {.next = 0x1375FC, .cmd = 0x20000000, .target = 3, .speed88 = 0x20}},
@@ -229,6 +262,12 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"run in", 0x137726, {.phase = 1, .ax = 801}, {.next = 0x137726, .timer = 5}},
         {"run in: at 800", 0x137726, {.phase = 1, .ax = 800}, {.next = 0x137758, .timer = 10, .target = 0}},
         {"run in: gate", 0x137726, {.phase = 2},
+         {.next = 0x137868, .timer = 100, .zone = 0, .target = 4, .aim_x = 736, .aim_y = 128}},
+        {"stop 1: gate", 0x137758, {.phase = 2},
+         {.next = 0x137868, .timer = 100, .zone = 0, .target = 4, .aim_x = 736, .aim_y = 128}},
+        {"track 1: gate", 0x137794, {.phase = 2},
+         {.next = 0x137868, .timer = 100, .zone = 0, .target = 4, .aim_x = 736, .aim_y = 128}},
+        {"halt 1: gate", 0x1377E8, {.phase = 2},
          {.next = 0x137868, .timer = 100, .zone = 0, .target = 4, .aim_x = 736, .aim_y = 128}},
         {"stop 1: over", 0x137758, {.timer = 1}, {.next = 0x137794, .timer = 100, .cmd = 0x08000000, .heading = 0x4000, .tracks = true}},
         {"track 1: over", 0x137794, {.timer = 1}, {.next = 0x1377E8, .timer = 10, .target = 0, .speed88 = 0x20}},
@@ -303,6 +342,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"core: over", 0x137C8A, {.timer = 1}, {.next = 0x137CA4, .timer = 159, .target = 2}},
         {"stages: a step", 0x137CA4, {.timer = 0x20, .phase = 5}, {.next = 0x137CA4, .timer = 0x1F, .phase = 6}},
         {"stages: no step", 0x137CA4, {.timer = 0x21, .phase = 5}, {.next = 0x137CA4, .timer = 0x20}},
+        {"stages: bit 4 alone is no step", 0x137CA4, {.timer = 0x30, .phase = 5}, {.next = 0x137CA4, .timer = 0x2F}},
         {"stages: 0 is not below 0", 0x137CA4, {.timer = 1, .phase = 5}, {.next = 0x137CA4, .timer = 0}},
         {"stages: over", 0x137CA4, {.timer = 0, .phase = 9},
          {.next = 0x137CF6, .timer = 3071, .phase = 10, .zone = 0, .cmd = 0x00000400, .target = 3, .aim_x = -64, .aim_y = 120}},

@@ -23,8 +23,7 @@ constexpr uint32_t cell_of(uint32_t column, bool b) { return 0x00120000 + column
 constexpr uint32_t BLANK_A_CELL = 0x00BB0000, BLANK_B_CELL = 0x00BB0001;
 constexpr uint32_t map_at(uint32_t n) { return MAPS + 8 * n; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCStrips : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCStrips : public B1373FCTest {
 protected:
     static constexpr uint32_t STRIP_OBJ = obj_addr(4, 0);
 
@@ -228,13 +227,13 @@ protected:
 TEST_F(Boss1373FCDisplay, ThePadMovesTheSelectorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
     hm.put8(TUNE_BIT, 7);
     hm.put16(HOLD, 0);
-    hm.put32(CMD, 0x80000030);
+    hm.put32(CMD, 0x80004130);  // cmd2 beside the toggled byte not 0
     pad(0xFF & ~0x08, 0xFF & ~0x01);  // right held, up pressed
     const RowResult r = show(8);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(TUNE_BIT), 8);
-    EXPECT_EQ(hm.ram32(CMD), 0x80800030u) << "bit 8: cmd1 0x80";
-    EXPECT_EQ(text(BIT_CELLS, 28), "HLLLLLLLHLLLLLLLLLLLLLLLLLHH");
+    EXPECT_EQ(hm.ram32(CMD), 0x80804130u) << "bit 8: cmd1 0x80";
+    EXPECT_EQ(text(BIT_CELLS, 28), "HLLLLLLLHLLLLLLLLHLLLLLHLLHH");
     for (uint32_t i = 0; i < 28; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
     EXPECT_EQ(hm.ram16(BIT_CELLS + 56), 0) << "28 cells only";
     EXPECT_EQ(hm.ram16(HOLD), 1);
@@ -306,7 +305,7 @@ TEST_F(Boss1373FCDisplay, TheFourthEdgeBitRaisesThePhaseAndTheValuesArePrinted) 
 // The end check never times out and the script never reaches a late zone
 // timer while the display runs in place of the script.
 TEST_F(Boss1373FCDisplay, WhileItRunsTheZoneTimerStaysAt0) {
-    put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC));
+    put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
     block().hp(fix(5)).write(hm);
     pad(0xFF);
     for (int f = 0; f < 3; f++) {

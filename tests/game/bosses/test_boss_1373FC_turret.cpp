@@ -18,8 +18,7 @@ constexpr uint32_t SHOT = 0x0CD124, DEBRIS = 0x13E4EE;
 constexpr uint32_t TURRET = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss1373FCTurret : public ZeroedRecords, public B1373FCTest {
+class Boss1373FCTurret : public B1373FCTest {
 protected:
     Boss1373FCTurret() {
         put_sound_commands(hm, {42, 53});
@@ -138,7 +137,8 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(hm.ram16(TURRET + 30), 0);
     EXPECT_EQ(s16(TURRET + 84), -24);
     EXPECT_EQ(s16(TURRET + 86), -24);
-    EXPECT_EQ(hm.ram32(TURRET + 58), 0u);
+    EXPECT_EQ(hm.ram16(TURRET + 58), 0u);
+    EXPECT_EQ(hm.ram16(TURRET + 62), 0u);
 }
 
 // The list's frames, listed for collisions while the boss can be hit; at
@@ -184,7 +184,7 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.before) + " " + std::to_string(k.px) + "," + std::to_string(k.py));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.px).pixel_y(k.py).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(k.px).pixel_y(k.py).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.before);
         ASSERT_TRUE(step(TURRET).done());
         EXPECT_EQ(obj(TURRET).angle(), k.after);
@@ -208,7 +208,7 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));
         for (uint32_t g = 9; g < 12; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, !(k.groups_full && g < 11));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(72).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.barrel);
         hm.put8(CMD0, k.cmd0);
         hm.put16(RANK_WORD, k.rank);
@@ -253,7 +253,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank));
         pool_all_free(hm);
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
         put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(0).hit_by(1).hit_partner(SHOT_OBJ));
         hm.put16(RANK_WORD, k.rank);

@@ -308,8 +308,7 @@ TEST_F(Steering, TheMoveCarriesTheAnchorAlongTheHeadingByteAtTheSpeed) {
 // ---- parts' collision join and draw ---------------------------------------------------------------
 
 TEST_F(BossTest, ThePartJoinRowJoinsBothListsOnlyWhileTheBossCanBeHitAndItHasABox) {
-    const ZeroedRecords zeros;
-    const uint32_t part = put_obj(hm, 4, 3, GameObj{}.handler(0x11B17C).colour(1).base_colour(0x21));
+    const uint32_t part = put_obj(hm, 4, 3, GameObj{}.handler(0x11B17C).colour(1).base_colour(0x21).hit_by(0));
     struct Case {
         uint8_t no_hit;
         int16_t left, right;

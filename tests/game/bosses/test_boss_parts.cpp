@@ -30,12 +30,12 @@ constexpr Kind KINDS[] = {
     {0x125786, 0x1258AE, 16, 28},
 };
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Parts : public ZeroedRecords, public BossTest {
+class Parts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 5);
 
     Parts() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         for (uint32_t i = 0; i < 12; i++) put_tile_frame(hm, frame(i), uint16_t(0x700 + i));
         put_tile_frame(hm, WRECK_FRAME, 0x7FF);
         // Each kind's animation shows a frame of its own first.
@@ -124,6 +124,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         SCOPED_TRACE(hex(k.kind));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         part(k.kind, 2, 700);
         hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RANK_AUX, 1000);
@@ -162,6 +163,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
 
 TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoilAndSmoke) {
     part(0x125786, 1, 50);
+    const uint32_t score_before = score(1);
     shot_by_player2(fix(1) - 1);
     ASSERT_TRUE(tick(PART, P).done());
     EXPECT_EQ(obj(P).handler(), PART) << "a sixty-five-thousandth of a hit point keeps it";
@@ -172,7 +174,7 @@ TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoil
     ASSERT_EQ(obj(P).hp(), 0);
     ASSERT_TRUE(tick(PART, P).done());
     EXPECT_EQ(obj(P).handler(), WRECK);
-    EXPECT_EQ(score(1), 50u);
+    EXPECT_EQ(score(1), score_before + 50);
 }
 
 TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwnGroups) {
@@ -268,7 +270,7 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
 
 // ---- wreck smoke ----------------------------------------------------------------------------------
 
-class Smoke : public Parts {
+class Smoke : public ZeroedRecords, public Parts {
 protected:
     static constexpr uint32_t S = obj_addr(5, 3);
     Smoke() {

@@ -17,11 +17,11 @@ constexpr uint32_t LAYER_X = 0x40C20C, LAYER_Y = 0x40C210, LINE_OFFSET = 0x4022A
 
 // ---- vortex drag ----------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class VortexDrag : public ZeroedRecords, public BossTest {
+class VortexDrag : public BossTest {
 protected:
     static constexpr uint32_t V = obj_addr(4, 4);
     VortexDrag() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_obj(hm, 4, 4, GameObj{}.handler(DRAG_START).parent(HEAD).x(-1).y(-1));
         EXPECT_TRUE(call_obj_row(DRAG_START, V, RegsAfter::kept).done());
     }
@@ -100,11 +100,11 @@ TEST_F(VortexDrag, TheDragEndsWithTheBossesPartsLeavingTheAnchorWhereItIs) {
 
 // ---- playfield body -------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class PlayfieldBody : public ZeroedRecords, public BossTest {
+class PlayfieldBody : public BossTest {
 protected:
     static constexpr uint32_t B = obj_addr(4, 6);
     PlayfieldBody() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         hm.poke_rom32(BODY_REC, BODY_MAP);
         hm.poke_rom16(BODY_REC + 4, 0x0150);
         hm.poke_rom16(BODY_REC + 6, uint16_t(-40));

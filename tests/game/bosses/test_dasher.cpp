@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ constexpr uint16_t FLY_TILE = 0x7E0, CHANGE_TILE = 0x7E4, SPIN_TILE = 0x7F0;
 int16_t cosine(uint8_t a) { return sin_entry(a + 64u); }
 int16_t sine(uint8_t a) { return sin_entry(a); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Dasher : public ZeroedRecords, public BossTest {
+class Dasher : public BossTest {
 protected:
     static constexpr uint32_t D = obj_addr(5, 4);
     static constexpr uint32_t SHOT = obj_addr(7, 0);
@@ -46,11 +46,18 @@ protected:
         put_anim_list(hm, FLIGHT_LIST, {{2, fly_frame(0)}, {2, fly_frame(1)}, {-1, 0}});
         put_anim_list(hm, CHANGE_LIST, {{2, change_frame(0)}, {1, change_frame(1)}, {-1, 0}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
+        // Scores from 0, so a test reads the points paid; positions on whole
+        // pixels and boxes from 0 to 16 on them, so an aim goes to their middle.
+        for (uint32_t p : PLAYER_RECS) {
+            hm.put32(p + 72, 0);
+            for (uint32_t w : {22u, 26u, 44u, 48u}) hm.put16(p + w, 0);
+        }
     }
     // A dasher (or carrier) in `state` at (x, y) with a box of 8 each way.
     void dasher(uint32_t state, int16_t x, int16_t y, uint16_t direction = 0, uint16_t dash = 5120,
                 uint16_t stops = 4) const {
-        put_obj(hm, 5, 4, GameObj{}.handler(state).pixel_x(x).pixel_y(y).angle(direction).timer(stops).hp(fix(5))
+        // Fractions, flip, zoom, hit and animation words start at 0, as the sums below assume.
+        put_obj(hm, 5, 4, GameObj::zeroed().handler(state).pixel_x(x).pixel_y(y).angle(direction).timer(stops).hp(fix(5))
                               .attack(fix(1)).box_left(-8).box_right(8).box_top(-8).box_bottom(8)
                               .behaviour_timer(900).base_colour(0x2A).colour(0).hit_partner(SHOT));
         hm.put16(D + 34, dash);
@@ -106,8 +113,10 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
     const uint32_t carrier = obj_addr(5, 9);
     put_obj(hm, 5, 9, GameObj{}.x(fix(150) + 0x1234).y(fix(90) + 0x5678).box_left(-7).box_right(9).box_top(-6)
                           .box_bottom(10).attack(0x00018000).hp(0x00034000).anim_list(0x000C0001).anim_timer(0x0203)
-                          .flip(1).colour(6).coll_flags(0x10).behaviour_timer(1234).base_colour(0x2A).zoom_y(0x40));
-    for (uint32_t seed : {0x11111111u, 0x89ABCDEFu}) {
+                          .flip(1).colour(6).coll_flags(0x10).hit_by(0).behaviour_timer(1234).base_colour(0x2A).zoom_y(0x40));
+    // Then the draw's six low bits all set with every bit above them, and all
+    // clear with bit 6 set.
+    for (uint32_t seed : {0x11111111u, 0x89ABCDEFu, seed_main_before(0xFFFF1234), seed_main_before(0x00401234)}) {
         SCOPED_TRACE(hex(seed));
         new_frame();
         pool_all_free(hm);

@@ -444,6 +444,12 @@ protected:
     }
 };
 
+TEST_F(EscortBossEscort, ASetUpWhoseAnimationTheServiceCannotStartIsTheGames) {
+    hm.poke_rom16(ESCORT_ANIM, 13);
+    escort(ESCORT_SETUP);
+    EXPECT_TRUE(declined_clean(call(ESCORT_SETUP, E)));
+}
+
 TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     GameObj o = GameObj{}.pixel_x(5).pixel_y(6).angle(7).speed(8).flip(9).zoom_y(1).coll_flags(3).hit_by(1).aux(4);
     o.put<uint32_t>(80, 0x11111111);

@@ -20,15 +20,23 @@ protected:
         put_anim_list(hm, OPENING_ANIM, {{2, weapon_frame(2)}, {2, weapon_frame(3)}, {-1, 0}});
         put_anim_list(hm, TURRET_ANIM, {{4, weapon_frame(4)}, {4, weapon_frame(5)}, {-1, 0}});
     }
-    // A pod in `state` at pixel (x, y) on the one-tile frame 6, homing on player 1.
+    // A pod in `state` at pixel (x, y) on the one-tile frame 6, homing on player 1,
+    // with the flip word, zoom word, +52 and the animation words as the start clears them.
     void pod(uint32_t state, int16_t x, int16_t y, uint16_t timer = 0) {
         put_obj(hm, 5, 2,
                 GameObj{}
                     .handler(state)
                     .parent(PARENT)
                     .param(PLAYER_RECS[0])
-                    .pixel_x(x)
-                    .pixel_y(y)
+                    .x(fix(x))
+                    .y(fix(y))
+                    .colour(0)
+                    .zoom_y(0)
+                    .zoom_x(0)
+                    .coll_flags(0)
+                    .hit_by(0)
+                    .anim_list(0)
+                    .anim_timer(0)
                     .frame(weapon_frame(6))
                     .hp(fix(1))
                     .timer(timer)
@@ -88,6 +96,7 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     EXPECT_EQ(hm.ram16(P + 52), 0);
     EXPECT_EQ(hm.ram16(P + 58), 0);
     EXPECT_EQ(hm.ram16(P + 62), 0);
+    EXPECT_EQ(hm.ram16(P + 64), uint16_t(unset_byte(64) << 8 | unset_byte(65))) << "+62 is cleared as a word";
     EXPECT_EQ(o.flip(), 0);
     EXPECT_EQ(o.handler(), POD_WAKE);
 }
@@ -114,7 +123,6 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 // ---- glide ----------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheGlideSlowsWithItsTimerAndReadsTheSineTableByTheWholeHeadingWord) {
-    const ZeroedRecords zeros;
     // The start's spread lands in the word's high byte: the table is read at
     // twice the whole word, past its 256 entries.
     hm.poke_rom16(SINE_TABLE + 2 * 0x2C47, uint16_t(-0x1234));
@@ -188,7 +196,6 @@ TEST_F(Pod, AGlidingPodThatLeavesThePlayAreaIsFreedWithTheCoordinateThatFailedIn
 // ---- vortex capture -------------------------------------------------------------------------------
 
 TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
-    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 0);
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
@@ -210,7 +217,6 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 }
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
-    const ZeroedRecords zeros;
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 200);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
@@ -237,7 +243,6 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
 // ---- opening --------------------------------------------------------------------------------------
 
 TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
-    const ZeroedRecords zeros;
     pod(POD_OPENING, 100, 120);
     std::vector<uint32_t> frames;
     const native_regs_t in = entry();
@@ -285,14 +290,29 @@ TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
     EXPECT_EQ(obj(P).handler(), POD_TURRET);
 }
 
+TEST_F(Pod, AnOpeningOrTurretFrameThatCannotBeDrawnDeclines) {
+    hm.poke_rom32(weapon_frame(21), 0x00000001);  // no rows: 65536 cells
+    for (const auto& [state, list] : {std::pair{POD_OPENING, OPENING_ANIM}, std::pair{POD_TURRET, TURRET_ANIM}}) {
+        SCOPED_TRACE(hex(state));
+        put_anim_list(hm, list, {{2, weapon_frame(21)}, {-1, 0}});
+        pod(state, 100, 120);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        EXPECT_TRUE(declined_clean(run(state)));
+    }
+}
+
 // ---- turret ---------------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Turret : public ZeroedRecords, public Pod {
+class Turret : public Pod {
 protected:
     // The pod's box centre lies 23 left of and 2 above player 1's.
-    Turret() { pod(POD_TURRET, 30, 140, 0); }
-    uint8_t aim() const { return uint8_t(angle_of(23, 2) + 8); }
+    Turret() {
+        pod(POD_TURRET, 30, 140, 0);
+        // The aim takes the box centres: player 1's box starts at its position.
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    }
+    // The aim of a pod at pixel (30, y): its box centre lies 23 left of player 1's and 142 - y above it.
+    static uint8_t aim(int16_t y = 140) { return uint8_t(angle_of(23, uint32_t(142 - y)) + 8); }
 };
 
 TEST_F(Turret, TheTurretAimsAtItsPlayerAnimatesJoinsTheListsAndHoldsFireForFortyFrames) {
@@ -328,6 +348,7 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         uint16_t m;
         uint16_t d1_high;  // of the rotated product
         bool fires;
+        int16_t y = 140;
     } cases[] = {
         {"rank 128, 38 in 65536, no shot", 128, 38, 0x0000, false},
         {"rank 128, a shot", 128, 38, 0x0000, true},
@@ -335,10 +356,11 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         {"top rank: m of 0 counts as 1", 384, 1, 0x0000, false},
         {"top rank, the one draw that fires", 384, 1, 0x0000, true},
         {"beyond the top rank the difference wraps", 390, 0x25FF, 0x1C00, false},
+        {"a shot aimed down takes the heading's top four bits", 384, 1, 0x0000, true, 100},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        pod(POD_TURRET, 30, 140, 39);
+        pod(POD_TURRET, 30, k.y, 39);
         hm.put16(RANK_WORD, k.rank);
         const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (uint16_t(d[0]) < k.m) == k.fires; });
         hm.put32(RNG_SEED, seed);
@@ -350,7 +372,7 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed));
         const std::vector<uint32_t> shots = live(9, 2, POD_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
-        const uint32_t arg = 0x10100000 | (uint32_t(aim()) << 8 & 0xF000);
+        const uint32_t arg = 0x10100000 | (uint32_t(aim(k.y)) << 8 & 0xF000);
         if (k.fires) {
             EXPECT_EQ(obj(shots[0]).param(), arg);
             EXPECT_EQ(obj(shots[0]).parent(), P);

@@ -43,11 +43,11 @@ constexpr uint32_t frame_at(uint32_t i) { return FRAMES + 0x40 * i; }
 constexpr uint16_t frame_height(uint32_t i) { return uint16_t(1 + i % 3); }
 constexpr uint16_t frame_tile(uint32_t i) { return uint16_t(0x500 + 0x10 * i); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HoverParts : public ZeroedRecords, public BossTest {
+class HoverParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     HoverParts() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {22, 50, 105, 133});
         hm.put16(RANK_WORD, 128);
         rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
@@ -61,6 +61,12 @@ protected:
         return run_reg_row(row, P, in, want, stack);
     }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
+    // A part as its start leaves it: flip, colour and zoom words, +34, +52, the animation
+    // words, the offset and the extra draw offset cleared.
+    static GameObj started() {
+        return GameObj{}.flip(0).colour(0).zoom_y(0).zoom_x(0).player_index(0).coll_flags(0).hit_by(0).anim_list(0)
+            .anim_timer(0).move_rem_x(0).move_rem_y(0);
+    }
 };
 
 // ---- gun timer ----------------------------------------------------------------------------------------
@@ -85,7 +91,7 @@ TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
-        part(GUN_TIMER, GameObj{}.timer(7).player_index(0x02).pos_x(0x00010000));
+        part(GUN_TIMER, started().timer(7).player_index(0x02).pos_x(0x00010000));
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
         block().mode(0x02).cmd0(0x04).write(hm);
@@ -115,7 +121,7 @@ TEST_F(HoverParts, TheGunIndexCyclesThroughThreeAndRestartsWhenTheGunsComeOn) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.last_mode) + " " + std::to_string(k.index));
-        part(GUN_TIMER, GameObj{}.player_index(k.last_mode));
+        part(GUN_TIMER, started().player_index(k.last_mode));
         hm.put16(P + 58, uint16_t(k.index));
         hm.put16(GAME_FRAME, 34 * 5);
         block().mode(k.mode).cmd0(k.cmd0).write(hm);
@@ -132,7 +138,7 @@ TEST_F(HoverParts, TheColourPhaseAdvancesAFifthAFrameThroughTwelvePhases) {
     } cases[] = {{0x00050000, 0x00053333}, {0x000BC000, 0x000BF333}, {0x000BF000, 0x00002333}, {0x000BCCCD, 0x00000000}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.before));
-        part(GUN_TIMER, GameObj{});
+        part(GUN_TIMER, started());
         hm.put32(COLOUR_PHASE, k.before);
         block().mode(0).write(hm);
         ASSERT_TRUE(run(GUN_TIMER).done());
@@ -142,11 +148,11 @@ TEST_F(HoverParts, TheColourPhaseAdvancesAFifthAFrameThroughTwelvePhases) {
 
 TEST_F(HoverParts, TheGunTimerDeclinesAboveMode3AndEndsWithTheHead) {
     for (const uint8_t mode : {4, 0x80, 0xFF}) {
-        part(GUN_TIMER, GameObj{});
+        part(GUN_TIMER, started());
         block().mode(mode).write(hm);
         EXPECT_TRUE(declined_clean(run(GUN_TIMER))) << int(mode);
     }
-    part(GUN_TIMER, GameObj{});
+    part(GUN_TIMER, started());
     block().mode(4).write(hm);
     end_parts();
     native_regs_t want;
@@ -171,7 +177,7 @@ TEST_F(HoverParts, APieceTakesItsParentsColourElseTheColourCycles) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.offset) + " " + hex(k.phase));
-        part(PIECE, GameObj{}.param(0x1D3000).anim_type(uint16_t(k.offset)).colour(0x77).base_colour(0x66));
+        part(PIECE, started().param(0x1D3000).anim_type(uint16_t(k.offset)).colour(0x77).base_colour(0x66));
         hm.poke_rom32(0x1D3000, frame_at(0));
         hm.put32(COLOUR_PHASE, k.phase);
         hm.put8(HEAD + 29, k.parent);
@@ -194,7 +200,7 @@ TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(0x1D3000 + 4 * i, frame_at(i + 1));
-        part(PIECE, GameObj{}.param(0x1D3000).box_left(-4).box_right(20).move_count(uint16_t(k.x)));
+        part(PIECE, started().param(0x1D3000).box_left(-4).box_right(20).move_count(uint16_t(k.x)));
         hm.put16(P + 82, uint16_t(k.y));
         hm.put16(PIECE_FRAME, uint16_t(k.index));
         native_regs_t want;
@@ -232,8 +238,9 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
         SCOPED_TRACE(head_ended);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
+        hm.put8(HEAD + 89, 0);
         if (head_ended) end_parts();
-        part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
+        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
                                .base_colour(0x2C).behaviour_timer(700));
         put_obj(hm, 9, 1, GameObj{}.parent(PLAYER_RECS[1]));
         const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[1]).score();
@@ -259,7 +266,8 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
     // The recoil has group 0 only: with it full, none is spawned further up.
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
-    part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0).colour(6).base_colour(0x2C).behaviour_timer(700));
+    hm.put8(HEAD + 89, 0);
+    part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0).colour(6).base_colour(0x2C).behaviour_timer(700));
     fill_groups(0, 1);
     ASSERT_TRUE(run(DESTRUCTIBLE).done());
     EXPECT_TRUE(live(1, OBJ_GROUPS - 1, RECOIL).empty());
@@ -280,7 +288,7 @@ TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
         SCOPED_TRACE(std::to_string(k.on_screen) + " " + std::to_string(k.no_hit));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
-        part(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(fix(3)).colour(0x41).base_colour(0x2C).anim_type(2)
+        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(fix(3)).colour(0x41).base_colour(0x2C).anim_type(2)
                                .box_left(k.box_left).box_right(k.box_right).move_count(uint16_t(k.on_screen ? 0 : 300)));
         hm.put16(P + 58, 0);
         hm.put16(P + 62, 2);
@@ -323,7 +331,7 @@ TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItS
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd0));
-        part(CANNON, GameObj{}.param(0x1D5000).move_count(300).colour(0));
+        part(CANNON, started().param(0x1D5000).move_count(300).colour(0));
         hm.put16(P + 58, k.step);
         hm.put16(P + 62, k.shown);
         block().cmd0(k.cmd0).write(hm);
@@ -345,13 +353,14 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         uint16_t frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false},
+    } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false}, {128, 100, 0x3B, false},
                  {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
-        part(CANNON, GameObj{}.param(0x1D5000).move_count(300));
+        hm.put8(HEAD + 89, 0);
+        part(CANNON, started().param(0x1D5000).move_count(300));
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).write(hm);
@@ -368,7 +377,8 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     put_grid_frame(hm, CANNON_FIRING, 0x401, 4, 0x5F0);
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
-    part(CANNON, GameObj{}.param(0x1D5000).move_count(10));  // on screen: drawn
+    hm.put8(HEAD + 89, 0);
+    part(CANNON, started().param(0x1D5000).move_count(10));  // on screen: drawn
     hm.put16(P + 82, 20);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put16(RANK_WORD, 128);
@@ -377,9 +387,10 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     EXPECT_TRUE(declined_clean(run(CANNON)));
 }
 
-TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
+TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead) {
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
-    part(CANNON, GameObj{}.param(0x1D5000).frame(frame_at(4)).colour(0x12));
+    hm.put8(HEAD + 89, 0);
+    part(CANNON, started().param(0x1D5000).frame(frame_at(4)).colour(0x12));
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     native_regs_t want;
     const RowResult r = run(CANNON, &want);
@@ -392,6 +403,11 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreck) {
     EXPECT_EQ(obj(P).handler(), CANNON_WRECK);
     want.d[0] = debris[0];
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    part(CANNON, started().param(0x1D5000).frame(frame_at(4)));
+    end_parts();
+    ASSERT_TRUE(run(CANNON).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
 }
 
 TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
@@ -404,7 +420,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         SCOPED_TRACE(std::to_string(k.frame) + " x " + std::to_string(k.x));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        part(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
+        part(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
         hm.put16(GAME_FRAME, k.frame);
         const uint32_t seed = 0x31415926;
         hm.put32(RNG_SEED, seed);
@@ -433,7 +449,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
     }
     // An oversized frame declines before the sound, which could not be taken back.
     put_grid_frame(hm, 0x1D6000, 0, 2, 0x100);
-    part(CANNON_WRECK, GameObj{}.frame(0x1D6000).pixel_x(100));
+    part(CANNON_WRECK, started().frame(0x1D6000).pixel_x(100));
     hm.put16(GAME_FRAME, 8);
     EXPECT_TRUE(declined_clean(run(CANNON_WRECK)));
 }
@@ -457,27 +473,27 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
-        {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, GameObj{}.param(PIECE_ANIM).hp(0))},
+        {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
+        {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
         {"cannon's missiles", 5, 2, MISSILE, [&] {
              hm.put16(GAME_FRAME, 100);
              block().cmd0(0x04).write(hm);
-             row(CANNON, GameObj{}.param(PIECE_ANIM).move_count(300))();
+             row(CANNON, started().param(PIECE_ANIM).move_count(300))();
          }},
         {"broken cannon's debris", 5, 2, DEBRIS, [&] {
              hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-             row(CANNON, GameObj{}.param(PIECE_ANIM).frame(frame_at(4)))();
+             row(CANNON, started().param(PIECE_ANIM).frame(frame_at(4)))();
              hm.put8(GAME_FLAGS, 0);
          }},
         {"wreck's debris", 5, 2, DEBRIS, [&] {
              hm.put16(GAME_FRAME, 8);
-             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+             row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
         {"wreck's smoke", 5, 2, PUFF, [&] {
              hm.put16(GAME_FRAME, 8);
-             row(CANNON_WRECK, GameObj{}.frame(frame_at(1)).pixel_x(100))();
+             row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
-        {"shell's debris", 5, 2, DEBRIS, row(SHELL, GameObj{}.hp(0).frame(frame_at(1)))},
+        {"shell's debris", 5, 2, DEBRIS, row(SHELL, started().hp(0).frame(frame_at(1)))},
     };
     for (const Case& k : cases) {
         block().cmd0(0).write(hm);
@@ -491,12 +507,12 @@ class Shell : public HoverParts {
 protected:
     Shell() { put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {1, frame_at(2)}, {-1, 0}}); }
     void shell(GameObj o, uint32_t state = SHELL) {
-        part(state, o.hp(fix(1)).pixel_x(40).pixel_y(130).box_left(0).box_right(0).box_top(0).box_bottom(0));
+        part(state, o.hp(fix(1)).x(fix(40)).y(fix(130)).box_left(0).box_right(0).box_top(0).box_bottom(0));
     }
 };
 
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
-    shell(GameObj{}.timer(120).speed(0x1234).angle(0x0130));
+    shell(started().timer(120).speed(0x1234).angle(0x0130).aux(0x5A));  // the homing byte +34 has a neighbour
     // The move reads the sine table by the whole heading word, past its 256 entries.
     hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
     hm.poke_rom16(SINE + 128 + 2 * 0x130, 0x0456);
@@ -523,7 +539,8 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
 // When the speed count runs out it aims at the target player's box centre
 // once, and from then on flies at 15 (at rank 128), blinking colour 8.
 TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
-    shell(GameObj{}.timer(30).speed(30).angle(0x7777).colour(0));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    shell(started().timer(30).speed(30).angle(0x7777).colour(0));
     ASSERT_TRUE(run(SHELL_START).done());
     GameObj g = obj(P);
     // From (40, 130) to player 1's box centre (68, 158).
@@ -547,7 +564,7 @@ TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
 
     // The homing speed follows the rank scale: (k x 15) >> 12.
     for (const int16_t rank : {0, 300}) {
-        shell(GameObj{}.timer(1).player_index(1).speed(2));
+        shell(started().timer(1).player_index(1).speed(2));
         hm.put16(RANK_WORD, uint16_t(rank));
         ASSERT_TRUE(run(SHELL).done());
         EXPECT_EQ(obj(P).speed(), ((8 * rank + 3072) * 15) >> 12) << rank;
@@ -563,7 +580,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.hp) + " " + std::to_string(k.hit_by));
         pool_all_free(hm);
-        shell(GameObj{}.timer(120).frame(frame_at(2)));
+        shell(started().timer(120).frame(frame_at(2)));
         hm.put32(P + 36, uint32_t(k.hp));
         hm.put8(P + 53, k.hit_by);
         hm.put8(GAME_FLAGS, k.flags);
@@ -590,7 +607,7 @@ TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
                  {100, 251, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
-        shell(GameObj{}.timer(100).player_index(1).speed(0));
+        shell(started().timer(100).player_index(1).speed(0));
         hm.put16(P + 20, uint16_t(k.x));
         hm.put16(P + 24, uint16_t(k.y));
         const StackCall stack;
@@ -603,7 +620,7 @@ TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
             EXPECT_EQ(obj(P).handler(), SHELL);
         }
     }
-    shell(GameObj{}, SHELL_END);
+    shell(started(), SHELL_END);
     const StackCall stack;
     ASSERT_TRUE(run(SHELL_END, nullptr, stack).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));
@@ -611,7 +628,7 @@ TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
 }
 
 TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
-    shell(GameObj{}.timer(120).frame(frame_at(1)));
+    shell(started().timer(120).frame(frame_at(1)));
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 40);
     ASSERT_TRUE(run(SHELL).done());
@@ -628,7 +645,7 @@ TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
         for (int i = 0; i < 2; i++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
-            shell(GameObj{}.timer(timer).speed(9).angle(0x0040));
+            shell(started().timer(timer).speed(9).angle(0x0040));
             const RowResult r = run(i == 0 ? SHELL_START : SHELL);
             ASSERT_TRUE(r.done());
             after[i] = obj(P);

@@ -26,13 +26,13 @@ constexpr uint32_t FRAMES = 0x1E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x700 + i); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Throws : public ZeroedRecords, public BossTest {
+class Throws : public BossTest {
 protected:
     static constexpr uint32_t O = obj_addr(9, 3);
     static constexpr uint32_t BIG = obj_addr(3, 1);  // the large object that threw it
 
     Throws() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, frame(i), tile(i));
         for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
@@ -391,10 +391,12 @@ protected:
         put_anim_list(hm, DRONE_ANIM + 26, {{2, frame(5)}, {-1, 0}});
         put_anim_list(hm, DRONE_ANIM + 54, {{2, frame(6)}, {-1, 0}});
     }
-    // A drone at (150, 120) heading `heading`, facing left unless told.
+    // A drone at (150, 120) heading `heading`, facing left unless told, with the zoom and
+    // animation words its start clears.
     void drone(uint8_t heading, uint16_t timer = 300, uint8_t faces_right = 0) {
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE).parent(BIG).frame(frame(3)).hp(fix(20)).speed(4).angle(heading)
-                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x21));
+                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x21)
+                              .zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0));
         hm.put16(O + 76, 200);
     }
 };
@@ -404,6 +406,7 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
         SCOPED_TRACE(shot);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         drone(0x80);
         const uint32_t before = score(1);
         if (shot) {
@@ -485,7 +488,6 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
 }
 
 TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
-    const ZeroedRecords zeros;
     drone(0x80);
     std::vector<uint8_t> flips;
     std::vector<uint32_t> frames;
@@ -502,7 +504,6 @@ TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
 }
 
 TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesNot) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer;
         uint8_t faces_right;
@@ -512,7 +513,7 @@ TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesN
         SCOPED_TRACE(std::to_string(k.timer) + " " + std::to_string(k.faces_right));
         drone(0x80, k.timer, k.faces_right);
         // The target's box centre at (190, 160): from (150 + 12 + dx, 120 + 12 + dy) after the move.
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(182).pixel_y(152).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(182).pixel_y(152).box_left(0).box_right(16).box_top(0).box_bottom(16));
         ASSERT_TRUE(run(DRONE).done());
         if (!k.attacks) {
             EXPECT_EQ(o().handler(), DRONE);
@@ -584,6 +585,7 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         SCOPED_TRACE(k.spot);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(100).pixel_y(150));
         block().anchor_y(fix(100)).write(hm);
         // First draw 0..39 lets it spray; the second is the spot.
@@ -624,6 +626,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         SCOPED_TRACE(k.timer);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);
         put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(k.timer).pixel_x(100).pixel_y(150));
         block().anchor_y(fix(100)).write(hm);
         seed(s);
@@ -656,7 +659,8 @@ TEST_F(Throws, TheAttachedPartShowsWhileCmd1Bit3IsSetWithTheAnimationOfTheAnchor
                  {0xF7, fix(100) + 1, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.last_y)));
-        put_obj(hm, 9, 3, GameObj{}.handler(ATTACHED).parent(HEAD).frame(frame(0)));
+        // Its animation at its first entry, no extra offset.
+        put_obj(hm, 9, 3, GameObj{}.handler(ATTACHED).parent(HEAD).frame(frame(0)).anim_list(0).anim_timer(0).move_rem_y(0));
         hm.put32(O + 54, uint32_t(k.last_y));
         hm.put16(O + 80, 12);
         hm.put16(O + 82, uint16_t(-4));

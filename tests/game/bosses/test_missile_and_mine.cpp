@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ constexpr uint16_t launch_tile(uint32_t i) { return uint16_t(0x900 + i); }
 int32_t step_x(int speed, uint8_t a) { return speed * sin_entry(uint8_t(a + 64)); }
 int32_t step_y(int speed, uint8_t a) { return speed * sin_entry(a); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HomingMissile : public ZeroedRecords, public BossTest {
+class HomingMissile : public BossTest {
 protected:
     static constexpr uint32_t M = obj_addr(9, 0);
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
@@ -46,11 +46,18 @@ protected:
         hm.poke_rom16(DEBRIS_REC, 45);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         // The target: player 1's record, its box a point at its position.
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
+        // Scores from 0, so a test reads the points paid; positions on whole
+        // pixels and boxes a point on them, so an aim goes to that point.
+        for (uint32_t p : PLAYER_RECS) {
+            hm.put32(p + 72, 0);
+            for (uint32_t w : {22u, 26u, 44u, 46u, 48u, 50u}) hm.put16(p + w, 0);
+        }
     }
     // In flight at (x, y), with a box that is a point.
     void flying(int16_t x, int16_t y, int16_t clock, int16_t turn, uint16_t nose, uint16_t dir) const {
-        put_obj(hm, 9, 0, GameObj{}.handler(FLIGHT).pixel_x(x).pixel_y(y).timer(uint16_t(clock))
+        // Fractions, flip, zoom and frame counter start at 0, as the sums below assume.
+        put_obj(hm, 9, 0, GameObj::zeroed().handler(FLIGHT).pixel_x(x).pixel_y(y).timer(uint16_t(clock))
                               .param(PLAYER_RECS[0]).hp(fix(2)).behaviour_timer(800).colour(5).base_colour(3)
                               .angle(nose).hit_partner(SHOOTER));
         hm.put16(M + 34, uint16_t(turn));
@@ -204,8 +211,8 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.poke_rom16(DEBRIS_REC, k.sound);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
@@ -263,15 +270,22 @@ protected:
         put_anim_list(hm, DRIFT_LIST, {{2, MINE_FRAMES + 0x60}, {2, MINE_FRAMES + 0x68}, {-1, 0}});
         put_obj(hm, 4, 2, GameObj{}.pixel_x(150).pixel_y(60));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
+        // Scores from 0, so a test reads the points paid; positions on whole
+        // pixels and boxes a point on them, so an aim goes to that point.
+        for (uint32_t p : PLAYER_RECS) {
+            hm.put32(p + 72, 0);
+            for (uint32_t w : {22u, 26u, 44u, 46u, 48u, 50u}) hm.put16(p + w, 0);
+        }
     }
     void emerging(uint8_t direction) const {
-        put_obj(hm, 9, 1, GameObj{}.handler(EMERGING).parent(PARENT).angle(direction).flip(1).colour(7)
+        // Animation words and fractions start at 0, as the sums below assume.
+        put_obj(hm, 9, 1, GameObj::zeroed().handler(EMERGING).parent(PARENT).angle(direction).flip(1).colour(7)
                               .base_colour(6).behaviour_timer(5).coll_flags(0x81));
         hm.put16(MINE + 80, 10);
         hm.put16(MINE + 82, 4);
     }
     void drifting(int16_t x, int16_t y, int16_t bob, uint8_t up, uint8_t step_size) const {
-        put_obj(hm, 9, 1, GameObj{}.handler(DRIFTING).parent(PARENT).pixel_x(x).pixel_y(y).frame(MINE_FRAME)
+        put_obj(hm, 9, 1, GameObj::zeroed().handler(DRIFTING).parent(PARENT).pixel_x(x).pixel_y(y).frame(MINE_FRAME)
                               .timer(uint16_t(bob)).hp(fix(20)).behaviour_timer(1000).coll_flags(2)
                               .hit_partner(SHOT_OBJ).box_left(11).box_right(20).box_top(11).box_bottom(20));
         hm.put8(MINE + 34, up);
@@ -288,7 +302,6 @@ protected:
 // direction points up, which instead lifts it by its frame's height; at the
 // list's end mark it becomes the mine.
 TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
-    const ZeroedRecords zeros;
     for (uint8_t direction : {0x40, 0xC0}) {
         SCOPED_TRACE(int(direction));
         const bool up = direction & 0x80;
@@ -333,10 +346,11 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
 // both lists; then the bob takes its direction from bit 15 and its step
 // from bits 16-19 of the next seed.
 TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
-    const ZeroedRecords zeros;
-    for (uint32_t seed : {0x00000000u, 0x12345678u, 0xCAFEF00Du}) {
+    // The last two: bit 15 and bits 16-19 all set with bit 20 clear, then
+    // all clear with every bit above them set.
+    for (uint32_t seed : {0x00000000u, 0x12345678u, 0xCAFEF00Du, seed_main_before(0x000F8000), seed_main_before(0xFFF07FFF)}) {
         SCOPED_TRACE(hex(seed));
-        put_obj(hm, 9, 1, GameObj{}.handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
+        put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
                               .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).speed(99));
         hm.put32(RNG_SEED, seed);
         int32_t x = fix(100), y = fix(100);
@@ -379,7 +393,6 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
 // The bob velocity swings between -384 and 384 by its step; the mine drifts
 // half a pixel left a frame and moves by the velocity in 1/256 pixel.
 TEST_F(DriftingMine, TheBobSwingsBetweenItsLimits) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t up;
         int16_t bob;
@@ -404,7 +417,6 @@ TEST_F(DriftingMine, TheBobSwingsBetweenItsLimits) {
 // It hurts on odd frames with the wide box and can be hit on even frames
 // with the narrow one; it is freed past x -47.
 TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t frame;
         int16_t x;
@@ -437,7 +449,6 @@ TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
 // 10, which dies out by one a frame; the direction word keeps the drift
 // cursor's high byte. Hits by a ship do not push it.
 TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         int16_t speed_before;
@@ -472,12 +483,11 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
 // Boss parts ended: debris sized by the mine's frame, sound 53, freed. The
 // vortex pays the scoring player and takes it, its colour left as it was.
 TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
-    const ZeroedRecords zeros;
     for (uint32_t state : {THROWN, DRIFTING}) {
         SCOPED_TRACE(hex(state));
         pool_all_free(hm);
         new_frame();
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         hm.put8(BOMB_STATE, VORTEX_OPEN);
         drifting(100, 100, 0, 0, 16);

@@ -32,11 +32,11 @@ TEST(PosingBossRows, SixteenMainObjectRowsOfSubsystemTen) {
                                             C3_RAISE, C3_SWING, C3_LOWER, C3_DAMAGED, C4_START, C4_PODS, C4_END, C5}));
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Poser : public ZeroedRecords, public BossTest {
+class Poser : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Poser() {
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {0, 47, 130});
         hm.put16(RANK_WORD, 128);
     }
@@ -44,7 +44,8 @@ protected:
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
         return run_reg_row(row, MAIN, in, want, stack);
     }
-    void main(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
+    // No state before the swing sets its sub-counter +62: it starts at 0 here.
+    void main(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD).anim_timer(0)); }
     GameObj main_obj() const { return obj(MAIN); }
     uint8_t pose() const { return hm.ram8(POSE); }
 

@@ -56,8 +56,7 @@ constexpr PoseRec pose_of(uint32_t i) {
     return {int8_t(3 + n), int8_t(-5 - n), int8_t(-2 - n), -4, int8_t(9 + n), int8_t(11 + 2 * n)};
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class PoseParts : public ZeroedRecords, public BossTest {
+class PoseParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
@@ -80,11 +79,18 @@ protected:
         for (uint32_t n = 1; n <= 4; n++) hm.poke_rom32(REC + 4 * (n - 1), pose_rec(n));
         put_anim_list(hm, REC + 16, {{2, pose_rec(REST)}, {2, pose_rec(ATK1)}, {0, pose_rec(ATK2)}, {2, pose_rec(ATK3)}, {-1, 0}});
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x1C));
+        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, P, in, want); }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
+    // A part as its start leaves it: flip, colour and zoom words, +34, +52, the animation
+    // words, the offset and the extra draw offset cleared.
+    static GameObj started() {
+        return GameObj{}.flip(0).colour(0).zoom_y(0).zoom_x(0).player_index(0).coll_flags(0).hit_by(0).anim_list(0)
+            .anim_timer(0).move_rem_x(0).move_rem_y(0);
+    }
     void expect_pose(uint32_t i) const {
         const PoseRec p = pose_of(i);
         const GameObj g = obj(P);
@@ -104,7 +110,7 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
     for (uint8_t pose : {0, 3}) {
         SCOPED_TRACE(int(pose));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        part(GUN, GameObj{}.param(GUN_POSES).colour(5).base_colour(7).move_count(10));
+        part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10));
         hm.put16(P + 82, 20);
         hm.put8(POSE, pose);
         native_regs_t want;
@@ -134,7 +140,7 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
 
 // At rank 128 a missile every 10 frames, the eight arguments in turn.
 TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
-    part(GUN, GameObj{}.param(GUN_POSES).move_count(400));
+    part(GUN, started().param(GUN_POSES).move_count(400));
     block().cmd0(0x10).write(hm);
     std::vector<uint32_t> args;
     for (uint16_t f = 0; f < 90; f++) {
@@ -162,7 +168,8 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        part(GUN, GameObj{}.param(GUN_POSES).move_count(400));
+        hm.put8(HEAD + 89, 0);
+        part(GUN, started().param(GUN_POSES).move_count(400));
         block().cmd0(k.cmd0).write(hm);
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
@@ -198,7 +205,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         put_coll_list(hm, COLL_TARGETS, {});
-        part(WEAK_POINT, GameObj{}.param(REC).colour(0x33).base_colour(0x0A));
+        part(WEAK_POINT, started().param(REC).colour(0x33).base_colour(0x0A));
         hm.put16(P + 58, k.cursor);
         hm.put16(P + 62, k.shown);
         hm.put8(POSE, k.pose);
@@ -225,7 +232,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
 }
 
 TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
-    part(WEAK_POINT, GameObj{}.param(REC));
+    part(WEAK_POINT, started().param(REC));
     hm.put8(POSE, 2);
     ASSERT_TRUE(run(WEAK_POINT).done());
     EXPECT_EQ(obj(P).pixel_x(), 120 + pose_of(2).x);
@@ -233,7 +240,7 @@ TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     block().no_hit(0xFF).write(hm);
     put_coll_list(hm, COLL_TARGETS, {});
-    part(WEAK_POINT, GameObj{}.param(REC).coll_flags(0));
+    part(WEAK_POINT, started().param(REC).coll_flags(0));
     ASSERT_TRUE(run(WEAK_POINT).done());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(obj(P).coll_flags(), 0x10);
@@ -245,6 +252,7 @@ TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
 // ---- weak point relay and sparks --------------------------------------------------------------------------
 
 TEST_F(PoseParts, TheWeakPointPassesDamageByTheHittersClassAndPaysForTheKill) {
+    hm.put8(HEAD + 53, 0);  // the hit is ORed into the head's
     const uint32_t shot = obj_addr(10, 3);
     struct Case {
         uint8_t kind;
@@ -260,7 +268,7 @@ TEST_F(PoseParts, TheWeakPointPassesDamageByTheHittersClassAndPaysForTheKill) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + hex(uint32_t(k.hp)));
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(150).pixel_y(90));
-        part(WEAK_POINT, GameObj{}.param(REC).hp(k.damage).hit_by(1).hit_partner(shot).pixel_x(150).pixel_y(90)
+        part(WEAK_POINT, started().param(REC).hp(k.damage).hit_by(1).hit_partner(shot).pixel_x(150).pixel_y(90)
                              .coll_flags(0x02));
         block().hp(k.hp).write(hm);
         const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[1]).score();
@@ -298,7 +306,7 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(140).pixel_y(95)
                                .box_left(-3).box_right(5).box_top(0).box_bottom(4));
         // The weak point last frame at (130, 90), box x -2..9, y top..bottom.
-        part(WEAK_POINT, GameObj{}.param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
+        part(WEAK_POINT, started().param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
                              .box_left(-2).box_right(9).box_top(k.box_top).box_bottom(k.box_bottom));
         const uint32_t seed = 0x0F1E2D3C;
         hm.put32(RNG_SEED, seed);
@@ -332,7 +340,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
         SCOPED_TRACE(std::to_string(k.pose) + " " + std::to_string(k.no_hit));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
-        part(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)).colour(0x44).base_colour(0x0A));
+        part(WEAPON_BODY, started().param(REC).hp(fix(50)).colour(0x44).base_colour(0x0A));
         hm.put8(POSE, k.pose);
         block().no_hit(k.no_hit).write(hm);
         native_regs_t want;
@@ -351,7 +359,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
 }
 
 TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
-    part(WEAPON_BODY, GameObj{}.param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put32(RANK_AUX, 500);
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
     RowResult r = run(WEAPON_BODY);
@@ -375,7 +383,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 
     // A destroyed frame the sprite list cannot take declines before the sound.
     put_grid_frame(hm, BODY_DESTROYED, 0, 2, 0x6F0);
-    part(WEAPON_BODY, GameObj{}.param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));
 }
 
@@ -383,12 +391,12 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 // draws go to the pod, the rock, the two players' pulls, the drone and the
 // grenade in that order.
 TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
-    part(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)));
+    part(WEAPON_BODY, started().param(REC).hp(fix(50)));
     hm.put8(POSE, 1);
     block().cmd0(0x07).cmd1(0xE0).write(hm);
     hm.put16(GAME_FRAME, 8);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(80));
-    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(110).pixel_y(100));
+    put_player(hm, 0, PlayerRec{}.lives(2).x(fix(100)).y(fix(80)));
+    put_player(hm, 1, PlayerRec{}.lives(2).x(fix(110)).y(fix(100)));
     const uint32_t seed = 0x600DF00D;
     hm.put32(RNG_SEED, seed);
     const RowResult r = run(WEAPON_BODY);
@@ -437,13 +445,13 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"gun's missile", 9, 2, MISSILE, row(GUN, GameObj{}.param(GUN_POSES).move_count(400), 0x10, 0)},
-        {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, GameObj{}.param(REC).hp(0), 0, 0)},
-        {"pod", 5, 2, POD, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x40)},
-        {"rock", 9, 2, ROCK, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0x01, 0)},
-        {"charge particle", 3, 2, PARTICLE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0x02, 0)},
-        {"drone", 5, 2, DRONE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x20)},
-        {"grenade", 5, 2, GRENADE, row(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)), 0, 0x80)},
+        {"gun's missile", 9, 2, MISSILE, row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)},
+        {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
+        {"pod", 5, 2, POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
+        {"rock", 9, 2, ROCK, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x01, 0)},
+        {"charge particle", 3, 2, PARTICLE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x02, 0)},
+        {"drone", 5, 2, DRONE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x20)},
+        {"grenade", 5, 2, GRENADE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x80)},
     };
     for (const Case& k : cases)
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
@@ -468,8 +476,9 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         SCOPED_TRACE(k.name);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(80));
-        part(WEAPON_BODY, GameObj{}.param(REC).hp(fix(50)));
+        hm.put8(HEAD + 89, 0);
+        put_player(hm, 0, PlayerRec{}.lives(2).x(fix(100)).y(fix(80)));
+        part(WEAPON_BODY, started().param(REC).hp(fix(50)));
         hm.put8(POSE, 1);
         block().cmd0(0x07).cmd1(0xC0).write(hm);
         hm.put16(RANK_WORD, uint16_t(k.rank));
@@ -487,7 +496,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
     players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
     hm.put8(GAME_FLAGS, 0);
     hm.put8(BOMB_STATE, 0);
-    part(WEAPON_BODY, GameObj{}.param(REC).hp(0));
+    part(WEAPON_BODY, started().param(REC).hp(0));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));
     block().cmd0(0x03).write(hm);
     EXPECT_TRUE(run(WEAPON_BODY).done()) << "without the pull the list is not read";

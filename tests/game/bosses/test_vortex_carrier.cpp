@@ -51,7 +51,7 @@ protected:
 
 TEST_F(VortexCarrier, TheStartTakesItsSpeedFromTheParameterAndBeginsTheScript) {
     hm.poke_rom16(E0 + 4, 7);
-    put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5));
+    put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5).target(0x12345678));
     native_regs_t in = regs();
     const RowResult r = call_row(START, StackCall{}, in);
     ASSERT_TRUE(r.done());
@@ -64,6 +64,7 @@ TEST_F(VortexCarrier, TheStartTakesItsSpeedFromTheParameterAndBeginsTheScript) {
     EXPECT_EQ(c().script(), E0);
     EXPECT_EQ(c().script_timer(), 7);
     EXPECT_EQ(c().loop_count(), 0);
+    EXPECT_EQ(c().target(), 0x12345678u);  // the loop counter is a word
     EXPECT_TRUE(writes_only(r, {{C, C + OBJ_SIZE - 1}}));
 }
 

@@ -277,15 +277,21 @@ TEST_F(Init, BossPartIsPlacedAtTheAnchorAndDrawnOnlyOnScreen) {
     }
 }
 
-TEST_F(Init, SceneEndDeclinesWithoutVideoRam) {
+TEST_F(Init, SceneEndBlanksTheLineRamBandOnlyWithVideoRam) {
     put_obj(hm, 5, 3, GameObj());
     hm.put8(RAM_BOSS_SCENE, 1);
     hm.put16(RAM_LINE_OFFSET, uint16_t(-0x100));
-    int result = 0;
+    int result = -1;
     RowResult r = capture([&] { result = Obj_11AE2C(&ctx, obj); });
-    EXPECT_EQ(result, -1);
-    EXPECT_TRUE(r.ram.empty());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(hm.ram8(RAM_BOSS_SCENE), 0);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x08, 0x08);
+    EXPECT_TRUE(obj_is_free(hm, 5, 3));
+    EXPECT_TRUE(writes_only(r, {{RAM_BOSS_SCENE, RAM_BOSS_SCENE}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
+                                {tq_test::OBJ_FREE_BITS + 20, tq_test::OBJ_FREE_BITS + 20}}));
 
+    put_obj(hm, 5, 3, GameObj());
+    hm.put8(RAM_BOSS_SCENE, 1);
     CtxSlots slots;
     slots.video_ram = true;
     set_slots(slots);

@@ -5,6 +5,7 @@
 // spread, speed, bounces and ends.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -92,8 +93,8 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(k.main).timer_byte(state).flags(state == 1 ? 0x80 : 0x10)
                               .pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y)).hp(hp).frame(frame(0))
                               .behaviour(state == 3 ? ATTACK58 + 12 : IDLE_ANIM58).behaviour_timer(5)
-                              .fire_point(EYE).colour(0x44).base_colour(0x21));
-        put_obj(hm, 9, 0, GameObj{}.handler(k.wp).parent(CANNON).hp(fix(1)).x(fix(1)).y(fix(2)));
+                              .fire_point(EYE).colour(0x44).base_colour(0x21).aux(0).hit_by(0));
+        put_obj(hm, 9, 0, GameObj{}.handler(k.wp).parent(CANNON).hp(fix(1)).x(fix(1)).y(fix(2)).hit_by(0));
     }
     GameObj at(uint32_t a) const { return obj(a); }
     void free_all() { pool_all_free(hm); }
@@ -200,7 +201,6 @@ TEST_F(Cannons, EachFileBreaksATieOfBothPlayersInsideTheWindowItsOwnWay) {
 }
 
 TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPlayers) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t p1_lives, p2_lives;
@@ -230,7 +230,6 @@ TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPl
 }
 
 TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
-    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(60));
@@ -240,15 +239,18 @@ TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
         Kind k;
         int16_t x;
         bool fires;
+        bool group3_full = false;  // the shell then goes to group 4
     };
-    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true}, {K59, 296, true}, {K59, 300, false}};
+    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true},
+                          {K59, 296, true}, {K59, 300, false}, {K58, 200, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         pool_all_free(hm);
+        if (k.group3_full) fill_group(3);
         cannon(k.k, 3, k.x, 100);
         hm.put32(CANNON + 104, FIRING | 2);
         ASSERT_TRUE(run_fn(k.k.main, CANNON).done());
-        EXPECT_EQ(live(3, SHELL_START).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(live(k.group3_full ? 4 : 3, SHELL_START).size(), k.fires ? 1u : 0u);
         EXPECT_EQ(at(CANNON).aux(), k.fires ? 2 : 0);
         EXPECT_EQ(at(CANNON).fire_point(), FIRING | 2) << "the eye given back";
     }
@@ -275,8 +277,8 @@ TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFil
 }
 
 TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
-    const ZeroedRecords zeros;
     cannon(K58, 2);
+    hm.put8(CANNON + 28, 0x4C);
     put_player(hm, 0, PlayerRec{}.lives(-1));
     native_regs_t in;
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -284,7 +286,7 @@ TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
     EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(199)) << "x word after the scroll";
-    EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000);
+    EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000) | 0x4C00) << "the flip byte and not its neighbour";
     put_grid_frame(hm, FRAMES + 0x400, 3, 2, 0x700);
     cannon(K58, 2);
     hm.put32(CANNON + 16, FRAMES + 0x400);
@@ -299,11 +301,14 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         Kind k;
         bool destroyed, full;
         int scorer;  // the player credited: 0 the hitter, 1 the scoring player, -1 none
+        bool group3_full = false;
     };
     const Case cases[] = {
         {"58 destroyed", K58, true, false, 1},   {"59 destroyed", K59, true, false, 0},
         {"58 cleared", K58, false, false, -1},   {"59 cleared", K59, false, false, -1},
         {"58, no explosion record", K58, true, true, 1},
+        {"58 destroyed, group 3 full", K58, true, false, 1, true},
+        {"59 destroyed, group 3 full", K59, true, false, 0, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -316,8 +321,10 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         hm.put32(CANNON + 54, PLAYER_RECS[0]);
         hm.put8(RAM_GAME_FLAGS, k.destroyed ? 0 : 0x20);
         if (k.full) fill_group(3), fill_group(4);
-        hm.put16(obj_addr(3, 0) + 88, 0x5555);
-        hm.put16(obj_addr(3, 0) + 96, 0x5555);
+        if (k.group3_full) fill_group(3);
+        const uint32_t group = k.group3_full ? 4 : 3;
+        hm.put16(obj_addr(group, 0) + 88, 0x5555);
+        hm.put16(obj_addr(group, 0) + 96, 0x5555);
         native_regs_t in;
         const RowResult r = run_fn(k.k.main, CANNON, &in);
         ASSERT_TRUE(r.done());
@@ -330,7 +337,7 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
             EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]) << "the scoring player the points went to";
             continue;
         }
-        const std::vector<uint32_t> blasts = live(3, CANNON_BLAST);
+        const std::vector<uint32_t> blasts = live(group, CANNON_BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(r.regs.d[0], blasts[0]);
         EXPECT_EQ(r.regs.a[1], blasts[0]);
@@ -348,6 +355,11 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         cannon(k, 3, 100, 100);
+        // Inside the vortex's radius the pull lets go at once: what is left is
+        // the caught position moved to the centre of the unzoomed 16-pixel tile.
+        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put8(CANNON + 30, 0);
+        hm.put8(CANNON + 31, 0);
         native_regs_t in;
         const RowResult r = run_fn(k.main, CANNON, &in);
         ASSERT_TRUE(r.done());
@@ -356,6 +368,8 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
         EXPECT_EQ(at(CANNON).frame(), CAUGHT_FRAME);
         EXPECT_EQ(at(CANNON).colour(), 0x21);
         EXPECT_EQ(hm.ram8(CANNON + 52), 0xFF) << "pulled in";
+        EXPECT_EQ(at(CANNON).pixel_x(), 100 - 3 + 8);
+        EXPECT_EQ(at(CANNON).pixel_y(), 100 + k.caught_dy + 8);
         EXPECT_EQ(r.regs.d[0], k.upward ? 300u : in.d[0]);
         EXPECT_EQ(r.regs.a[1], k.upward ? PLAYER_RECS[1] : in.a[1]);
         hm.put8(RAM_BOMB_STATE, 0);
@@ -363,7 +377,6 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
 }
 
 TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         Kind k;
@@ -380,6 +393,7 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         cannon(k.k, k.parent_state, 180, 90);
         hm.put32(CANNON + 104, FIRING | 2);
         put_coll_list(hm, COLL_HAZARDS, {});
+        const GameObj before = at(WEAK);
         native_regs_t in;
         const RowResult r = run_fn(k.k.wp, WEAK, &in);
         ASSERT_TRUE(r.done());
@@ -389,8 +403,8 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         EXPECT_EQ(at(WEAK).pixel_y(), k.registers ? 90 : 2);
         EXPECT_EQ(r.regs.a[1], k.registers ? COLL_HAZARDS.start + 4 : CANNON);
         const uint16_t base = k.k.upward ? 0x120 : 0x220;
-        EXPECT_EQ(uint16_t(at(WEAK).box_left()), k.box ? base : 0);
-        EXPECT_EQ(uint16_t(at(WEAK).box_bottom()), k.box ? base + 3 : 0);
+        EXPECT_EQ(uint16_t(at(WEAK).box_left()), k.box ? base : uint16_t(before.box_left()));
+        EXPECT_EQ(uint16_t(at(WEAK).box_bottom()), k.box ? base + 3 : uint16_t(before.box_bottom()));
         if (k.box) {
             EXPECT_EQ(r.regs.a[2], k.k.boxes + 8 * 2 + 6);
         }
@@ -404,7 +418,6 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
 }
 
 TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
-    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     cannon(K59, 3);
     put_obj(hm, 9, 0, GameObj{}.handler(WP59).parent(CANNON).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -480,12 +493,11 @@ protected:
     void shell(int16_t x, int16_t y, int16_t h, uint8_t delay = 0, int32_t hp = fix(1)) {
         put_obj(hm, 3, 0, GameObj{}.handler(SHELL).pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y)).heading(int32_t(uint32_t(uint16_t(h)) << 16))
                               .move_speed(3 << 16).aux(delay).hp(hp).frame(frame(9)).behaviour(SHELL_ANIM).behaviour_timer(5)
-                              .flags(0x10).base_colour(0x12).colour(0x40));
+                              .flags(0x10).base_colour(0x12).colour(0x40).world_x(0).world_y(0));
     }
 };
 
 TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
-    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     // Past the y table's last degree: the entry a heading of 360 reads.
@@ -531,7 +543,6 @@ TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
 }
 
 TEST_F(Shells, TheFirstBounceTestWaitsForTheDelayToRunOut) {
-    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_terrain(hm, 115, 88);

@@ -41,13 +41,15 @@ protected:
         hm.put32(RAM_SCROLL_VEL_Y, 0);
     }
     void core(uint8_t state, int16_t x = 100, int16_t y = 100, int32_t hp = fix(5)) {
-        put_obj(hm, 7, 0, GameObj{}.handler(CORE_ROW).timer_byte(state).pos_x(fix(x)).pos_y(fix(y)).x(fix(x))
+        put_obj(hm, 7, 0, GameObj{}.handler(CORE_ROW).timer_byte(state).flags(0).pos_x(fix(x)).pos_y(fix(y)).x(fix(x))
                               .y(fix(y)).hp(hp).frame(frame(0)).script(SCRIPT).behaviour(ANIM).behaviour_timer(3)
-                              .base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+                              .move_op(0).base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put8(CORE + 34, 0);  // no arm lost
         hm.put32(CORE + 84, arm_at(0));
     }
-    // Arm i in `state`, its tip drawn at (x, y), angle `deg`.
-    void arm(uint32_t i, uint8_t state, int16_t x = 0, int16_t y = 0, uint16_t deg = 45, int32_t hp = fix(2)) {
+    // Arm i in `state`, its tip drawn at (x, y), angle `deg`; by default with
+    // the least hit points that keep it alive.
+    void arm(uint32_t i, uint8_t state, int16_t x = 0, int16_t y = 0, uint16_t deg = 45, int32_t hp = 1) {
         put_obj(hm, 7, 1 + i, GameObj{}.handler(ARM_ROW).parent(CORE).timer_byte(state).x(fix(x)).y(fix(y))
                                   .hp(hp).frame(frame(10 + i)).flip(0x40).behaviour(ANIM).behaviour_timer(2)
                                   .hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -64,7 +66,6 @@ protected:
 TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
 
 TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
-    const ZeroedRecords zeros;
     core(2);
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
@@ -98,7 +99,10 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
 }
 
 TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
-    const ZeroedRecords zeros;
+    // The scroll moves the core to x 101 and y 97.5 and draws each arm 1 left
+    // and 2.5 up of where it stands.
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00028000);
     core(4, 102, 100, 1);
     hm.put32(CORE + 20, fix(7));
     arm(0, 3, 180, 50);
@@ -107,15 +111,16 @@ TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
     arm(3, 2, 180, 150);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());
-    // Links on the left arms from x 166 down while at least 118 (the core's
-    // x + 16), on the right arms from 38 up while at most 102.
+    // Links on the left arms from x 165 down while at least 117 (the core's
+    // x + 16), on the right arms from 37 up while at most 101.
     const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315, 0x315, 0x315,
                                         0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x317,
                                         0x300};
     EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     ASSERT_EQ(d.size(), want.size());
-    const std::pair<int, int> firsts[4] = {{166, 64}, {38, 64}, {38, 136}, {166, 136}};
+    const std::pair<int, int> firsts[4] = {{165, 61}, {37, 61}, {37, 133}, {165, 133}};
+    const std::pair<int16_t, int16_t> tips[4] = {{180, 50}, {24, 50}, {24, 150}, {180, 150}};
     const size_t at[4] = {1, 6, 12, 18};
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(d[at[i]].x, firsts[i].first) << i;
@@ -126,14 +131,22 @@ TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
         EXPECT_EQ(a.frame(), frame(10 + i)) << i;
         EXPECT_EQ(a.flip(), 0x40) << i;
         EXPECT_EQ(a.fire_point(), 0x00AA0000 + i) << "the link frame's data stays";
+        EXPECT_EQ(d[at[i] - 1].x, tips[i].first - 1) << i;
+        EXPECT_EQ(d[at[i] - 1].y, tips[i].second - 3) << i;
+        EXPECT_EQ(a.x(), fix(tips[i].first)) << i;
+        EXPECT_EQ(a.y(), fix(tips[i].second)) << i;
     }
-    EXPECT_EQ(obj(arm_at(0)).x(), fix(180));
-    EXPECT_EQ(obj(arm_at(0)).y(), fix(50));
     EXPECT_EQ(r.regs.a[0], CORE);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CORE});
-    EXPECT_EQ(obj(CORE).x(), fix(102));
+    EXPECT_EQ(obj(CORE).x(), fix(101));
+    EXPECT_EQ(obj(CORE).y(), fix(100) - 0x28000);
+    EXPECT_EQ(d.back().x, 101);
+    EXPECT_EQ(d.back().y, 97);
 
     // A gone arm is passed over, and the chain goes on to the next.
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    core(4, 102, 100, 1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put8(arm_at(1) + 6, 0);
     hm.put32(arm_at(1) + 104, 45u << 16);
@@ -149,7 +162,6 @@ TEST_F(ExtendingArms, LinksThatNeverReachTheCoreAreLeftToTheInterpreter) {
 }
 
 TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t x;
@@ -157,12 +169,14 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         uint8_t clear;
         uint32_t points;
         bool blast;
+        bool group3_full = false;
     };
     const Case cases[] = {
         {"all arms gone on screen", 60, fix(5), 0, 0, true},
         {"all arms gone past x -32", -33, fix(5), 0, 0, false},
         {"all arms gone at x -32", -32, fix(5), 0, 0, true},
         {"destroyed", 60, 0, 0, 1000, true},
+        {"destroyed with group 3 full", 60, 0, 0, 1000, true, true},
         {"cleared", 60, fix(5), 0x20, 0, true},
     };
     for (const Case& k : cases) {
@@ -174,15 +188,24 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         hm.put32(CORE + 84, arm_at(0));
         for (uint32_t i = 0; i < 4; i++) arm(i, 0);
         hm.put8(CLEAR_FLAGS, k.clear);
+        if (k.group3_full) fill_group(3);
+        // The free record still holds an earlier object's drift: only its two words are cleared.
+        const uint32_t free_rec = obj_addr(k.group3_full ? 4 : 3, 0);
+        for (uint32_t off = 86; off < 100; off++) hm.put8(free_rec + off, uint8_t(0x30 + off));
         ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
         EXPECT_EQ(obj(CORE).handler(), DYING);
         EXPECT_EQ(obj(CORE).timer_byte(), 0);
         EXPECT_EQ(score(0), k.points);
-        const std::vector<uint32_t> blasts = live_in(3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
-            EXPECT_EQ(obj(blasts[0]).pixel_x(), k.x + 16);
-            EXPECT_EQ(obj(blasts[0]).pixel_y(), 106);
+            EXPECT_EQ(blasts[0], free_rec);
+            EXPECT_EQ(obj(blasts[0]).x(), fix(k.x + 16));
+            EXPECT_EQ(obj(blasts[0]).y(), fix(106));
+            for (uint32_t off = 86; off < 100; off++) {
+                const bool cleared = off == 88 || off == 89 || off == 96 || off == 97;
+                EXPECT_EQ(hm.ram8(free_rec + off), cleared ? 0 : uint8_t(0x30 + off)) << off;
+            }
         }
     }
 }
@@ -264,6 +287,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         {{"open ground", true, false, 50, false}, 270},
         {{"terrain at the tip", true, true, 50, true}, 270},
         {{"terrain tests off inside the band", false, false, 50, false}, 270},
+        {{"terrain tests off, slanting", false, false, 73, false}, 317},
         {{"past y 240", false, false, 125, true}, 270},
         {{"at y 240", true, false, 124, false}, 270},
         {{"at y -8", true, false, 124, false}, 90},
@@ -295,7 +319,6 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
 }
 
 TEST_F(ExtendingArms, AnExtendedArmLeavesWhenItOrTheCoreIsPastTheLeftEdge) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t index;
         int16_t arm_x, core_x;
@@ -355,13 +378,21 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
         SCOPED_TRACE(int(state));
         pool_all_free(hm);
         core(0, 100, 100);
-        arm(0, state, 140, 70, 0);
+        arm(0, state, 140, 70, 10);
         const RowResult r = run_fn(ARM_ROW, arm_at(0));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(arm_at(0)).handler(), DYING);
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
+        // Steps of 15.76 back from x 140: at 140 and 124, then within 12 of the core's 108.
         EXPECT_EQ(live_in(3, ARM_BLAST).size(), state == 1 ? 0u : 2u);
-        if (state == 1) { EXPECT_EQ(r.regs.d[0] & 0xFF, 1u); }
+        if (state == 1) {
+            EXPECT_EQ(r.regs.d[0] & 0xFF, 1u);
+        } else {
+            const uint32_t step_y = 16u * uint32_t(dir_entry(1, uint16_t(10 + DIR_Y_OFFSET)));
+            EXPECT_EQ(hm.ram32(arm_at(0) + 88), 16u * uint32_t(dir_entry(1, 10)));
+            EXPECT_EQ(hm.ram32(arm_at(0) + 96), step_y);
+            EXPECT_EQ(r.regs.d[1], step_y);
+        }
     }
     core(4);
     arm(0, 4);
@@ -372,7 +403,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     core(4, 100, 100);
-    arm(0, 3, 160, 40, 30);
+    arm(0, 3, 160, 40, 30, fix(2));
     const uint32_t seg = obj_addr(9, 0);
     put_obj(hm, 9, 0, GameObj{}.handler(SEG_START).parent(arm_at(0)).coll_flags(0x06));
     RowResult r = run_fn(SEG_START, seg);

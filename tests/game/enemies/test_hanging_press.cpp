@@ -49,7 +49,9 @@ protected:
     // A press at pixel (x, y) with one middle cell, its reference point 24 to
     // the right, its right column 40 to the right.
     void press(uint8_t state, uint16_t lowered = 0, int16_t x = 100, int16_t y = 40) {
-        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).pos_x(fix(x)).pos_y(fix(y)).item(1));
+        // No rod gone (+7), the landing sound not yet played (+32).
+        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).flags(0).move_op(0).pos_x(fix(x)).pos_y(fix(y))
+                              .item(1));
         hm.put16(P + 66, lowered);
         hm.put16(P + 68, 56);
         hm.put16(P + 72, 24);
@@ -117,7 +119,6 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
 }
 
 TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;
@@ -139,7 +140,8 @@ TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(state(), k.state);
         EXPECT_EQ(lowered(), k.lowered_after);
-        EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : 0);
+        EXPECT_EQ(hm.ram8(P + 35), k.state == 3 ? 20 : unset_byte(35)) << "the wait is set only on stopping";
+        EXPECT_EQ(hm.ram8(P + 34), k.state == 3 ? 1 : 2) << "the engine counts down, or is due at once when raising";
         EXPECT_TRUE(played(r).empty()) << "no impact without terrain";
     }
 }
@@ -166,7 +168,6 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
 }
 
 TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
-    const ZeroedRecords zeros;
     press(2, 32);
     for (const uint32_t i : {0u, 1u}) {
         put_obj(hm, 8, i, GameObj{}.handler(ROD_START).parent(P).frame(i << 24));  // the index in the top byte
@@ -179,6 +180,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(obj(RIGHT).frame(), frame(11));
     EXPECT_EQ(obj(RIGHT).hp(), fix(2));
     EXPECT_EQ(obj(RIGHT).flip(), 0x61);
+    EXPECT_EQ(obj(RIGHT).fire_point(), 0xABCD0001u);
 
     // While the press works, the rods are targets and hazards.
     put_coll_list(hm, COLL_TARGETS, {});
@@ -203,15 +205,22 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_ROD});
     EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
     std::vector<int16_t> ys;
-    for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    for (const uint32_t b : live(3, ROD_BLAST)) {
+        ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(obj(b).param(), 0u);
+    }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
 
-    // The right one goes next frame without points.
+    // The right one goes next frame without points, its explosions into group 4 past a full group 3.
+    fill_group(3);
     r = run_obj(ROD, RIGHT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
+    ys.clear();
+    for (const uint32_t b : live(4, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38}));
 
     // Both gone: the press falls with growing speed until the head lands.
     std::vector<uint16_t> lows;
@@ -233,7 +242,6 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
 }
 
 TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t lowered;
         int32_t speed;
@@ -263,12 +271,24 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
         EXPECT_EQ(int32_t(hm.ram32(P + 84)), k.speed_after);
         EXPECT_EQ(played(r), k.sounds);
     }
+    // Fallen out, it still draws its top row and leaves its place at the head, fraction and all.
+    press(6, 20, 100, 40);
+    hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
+    hm.put32(P + 24, 0);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(obj(P).x(), fix(100));
+    EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
 }
 
 TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
     for (const uint8_t gone : {0, 1, 3}) {
         SCOPED_TRACE(int(gone));
         pool_all_free(hm);
+        // With one rod gone group 9 is full and the pieces go to group 10.
+        const uint32_t group = gone == 1 ? 10 : 9;
+        if (gone == 1) fill_group(9);
         press(2, 16);
         hm.put8(P + 7, gone);
         hm.put8(RAM_BOMB_STATE, 2);
@@ -278,7 +298,7 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         ASSERT_TRUE(run_obj(PRESS, P).done());
         EXPECT_EQ(state(), 5);
         EXPECT_EQ(score(1), 100u * (gone + 1) + gone);
-        const std::vector<uint32_t> pieces = live_in(9, PIECE);
+        const std::vector<uint32_t> pieces = live(group, PIECE);
         ASSERT_EQ(pieces.size(), 3u);
         for (uint32_t k = 0; k < 3; k++) {
             EXPECT_EQ(obj(pieces[k]).x(), fix(100 + 16 * int(k)));
@@ -347,6 +367,7 @@ TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
         EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << int(s);
     }
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS));
+    hm.put8(P + 34, 1);  // the engine sound is due this frame
     EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << "decided before the engine sound";
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS - 20));
     EXPECT_TRUE(run_obj(PRESS, P).done());
@@ -355,6 +376,25 @@ TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS + 16));
     put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0));
     EXPECT_TRUE(declined_clean(run_obj(ROD, LEFT)));
+}
+
+// A rod's explosions climb from the head while they stay below the press's top less 8 (y 32).
+TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
+    const struct {
+        uint16_t lowered;
+        std::vector<int16_t> ys;
+    } cases[] = {{26, {64, 48}}, {27, {65, 49, 33}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.lowered);
+        pool_all_free(hm);
+        press(2, k.lowered);
+        put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0).hit_by(0).flags(0));
+        hm.put16(LEFT + 58, 0);
+        ASSERT_TRUE(run_obj(ROD, LEFT).done());
+        std::vector<int16_t> ys;
+        for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(ys, k.ys);
+    }
 }
 
 TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
@@ -406,7 +446,11 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
 TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
     fill_group(9);
+    ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u) << "past a full group 9";
+    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(200));
     fill_group(10);
+    hm.put8(EMIT + 33, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
     EXPECT_EQ(obj(EMIT).counter(), 7);

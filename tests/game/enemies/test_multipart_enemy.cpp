@@ -872,7 +872,6 @@ protected:
 // Next to its place on the body the tether draws nothing; D0 and D1 keep the
 // distances of the last test.
 TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
-    const ZeroedRecords zeros;
     // Just outside 16 pixels either way it draws.
     for (const auto& [dx, dy] :
          std::initializer_list<std::pair<int16_t, int16_t>>{{17, 0}, {-17, 0}, {0, 17}, {0, -17}}) {
@@ -902,7 +901,6 @@ TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
 // the rest head straight for the place, and each picks its frame and flip by
 // its heading.
 TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
-    const ZeroedRecords zeros;
     put_tether(MP_TETHER, 80 + 700, 56);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     native_regs_t in;
@@ -940,7 +938,6 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 }
 
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
-    const ZeroedRecords zeros;
     put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
     const RowResult r = run_fn(MP_TETHER_START, T);
     ASSERT_TRUE(r.done());

@@ -367,7 +367,6 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
 // Every drawing routine declines, before it writes, on a frame too large to
 // be real.
 TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
-    const ZeroedRecords zeros;
     constexpr uint32_t BAD = 0x0E6000;
     put_grid_frame(hm, BAD, 0, 1, 0x700);
     put_anim_list(hm, LISTS, {{2, BAD}, {-1, 0}});
@@ -383,8 +382,8 @@ TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
         {DEPTH_PINNED, GameObj{}.handler(DEPTH_PINNED).frame(BAD).script(0x00800000)},
         {ZOOM, GameObj{}.handler(ZOOM).frame(BAD).script(0x00FF0000)},
         {TARGET, GameObj{}.handler(TARGET).frame(BAD).pixel_x(200).hp(fix(3))},
-        {PF3_SPRITE, GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000)},
-        {ONE_SHOT, GameObj{}.handler(ONE_SHOT).script(LISTS)},
+        {PF3_SPRITE, GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0)},
+        {ONE_SHOT, GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0)},
         {PARALLAX, GameObj{}.handler(PARALLAX).frame(BAD).pixel_x(100)},
     };
     for (const auto& k : cases) {
@@ -396,7 +395,6 @@ TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
 // ---- pinned to playfield 3, animated ------------------------------------------------------
 
 TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
-    const ZeroedRecords zeros;
     put_anim_list(hm, LISTS, {{2, tile(10)}, {2, tile(11)}, {-1, 0}});
     const struct {
         int32_t x;
@@ -404,7 +402,7 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
     } cases[] = {
         {fix(320), false, false}, {fix(319), true, false}, {fix(-48), true, false}, {fix(-48) - 1, true, true}};
     for (const auto& k : cases) {
-        put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_timer(2));
+        put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
         hm.put32(PF3_SCROLL, uint32_t(0x00800000 - k.x));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
@@ -422,7 +420,7 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
         }
     }
     put_anim_list(hm, LISTS, {{-1, 0}});
-    put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000));
+    put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0));
     hm.put32(PF3_SCROLL, 0x00700000);
     EXPECT_TRUE(declined_clean(run_fn(PF3_SPRITE, OBJ)));
 }
@@ -458,9 +456,9 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
 }
 
 TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
-    const ZeroedRecords zeros;
     put_anim_list(hm, LISTS, {{1, tile(20)}, {2, tile(21)}, {0, tile(22)}});
-    put(GameObj{}.handler(ONE_SHOT).script(LISTS));
+    // The cursor and counter at 0, as the start's field reset leaves them.
+    put(GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0));
     std::vector<uint16_t> shown;
     for (int frame = 0; frame < 4; frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

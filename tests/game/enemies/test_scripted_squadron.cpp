@@ -69,6 +69,7 @@ protected:
                 formation_member(MAIN, LEADER, 150, 90, frame(0), FIRE_POINT, 0)
                     .param(LEADER)
                     .timer_byte(state)
+                    .flags(0)
                     .move_op(OP_WAIT)
                     .move_count(4000)
                     .heading(heading)
@@ -76,7 +77,7 @@ protected:
         // +12 is the leader; +8 the heading shown, never the leader once it flies.
         hm.put32(MEMBER + 12, LEADER);
         hm.put32(MEMBER + 8, uint32_t(fix(45)));
-        put_obj(hm, 9, 0, GameObj{}.handler(COMP).parent(MEMBER));
+        put_obj(hm, 9, 0, GameObj{}.handler(COMP).parent(MEMBER).timer_byte(0));  // not shown yet
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     bool escaped() const { return obj(LEADER).flags() & 1; }
@@ -236,7 +237,6 @@ TEST_F(Squad56, AMemberWithoutACompanionIsLostAndCancelsTheBonus) {
 // The states of the member: the heading it shows, the freeze with its sound,
 // and the rotation frame chosen by the heading shown.
 TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t state;
         uint8_t snd_alt;
@@ -287,7 +287,6 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
 }
 
 TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
-    const ZeroedRecords zeros;
     leader(3);
     member(1, fix(100));  // rotation entry 1: placement row 2
     put_coll_list(hm, COLL_HAZARDS, {});
@@ -336,9 +335,11 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         uint32_t points;
         bool popup;
         int32_t hp = 0;
+        bool group3_full = false;  // the explosion then goes to group 4
     };
     const Case cases[] = {
         {"one of several", 3, 0, false, 400, false},
+        {"one of several, group 3 full", 3, 0, false, 400, false, 0, true},
         {"the last, none escaped", 1, 0, false, 4400, true},
         {"the last after an escape", 1, 1, false, 400, false},
         {"cleared", 1, 0, true, 0, false, fix(1)},
@@ -354,11 +355,12 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         m.write(hm, MEMBER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        if (k.group3_full) fill_group(3);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj b = obj(blasts[0]);
         EXPECT_EQ(b.pixel_x(), 150 + 16);
@@ -395,7 +397,6 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
-    const ZeroedRecords zeros;
     for (const uint8_t n : {2, 1}) {
         SCOPED_TRACE(int(n));
         pool_all_free(hm);

@@ -241,8 +241,8 @@ class HeavyPiece : public SerpentPods {
 protected:
     // A flying piece with the shape of piece 1 at (x, y), falling at vy.
     void flying(int16_t x, int16_t y, int32_t vy, int32_t hp = fix(2)) {
-        put_obj(hm, 9, 0, GameObj{}.handler(PIECE).x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).base_colour(0x21)
-                              .hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 9, 0, GameObj{}.handler(PIECE).timer_byte(0).x(fix(x)).y(fix(y)).hp(hp).frame(frame(1))
+                              .base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const Shape s = shape_of(1);
         hm.put16(OBJ + 58, uint16_t(s.probe_dx));
         hm.put16(OBJ + 60, uint16_t(s.land_dx));
@@ -259,7 +259,6 @@ protected:
 };
 
 TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutABurst) {
-    const ZeroedRecords zeros;
     flying(40, 200, fix(10));
     int frames = 0;
     while (obj(OBJ).handler() == PIECE && frames < 20) {
@@ -274,7 +273,6 @@ TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutA
 }
 
 TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
-    const ZeroedRecords zeros;
     const Shape s = shape_of(1);
     flying(40, 100, fix(2));
     put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
@@ -298,7 +296,6 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
 }
 
 TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
-    const ZeroedRecords zeros;
     const Shape s = shape_of(1);
     flying(40, 100, fix(2));
     hm.put16(0x408918, 8);
@@ -325,7 +322,6 @@ TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
 }
 
 TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlagWithoutPay) {
-    const ZeroedRecords zeros;
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared);
         pool_all_free(hm);
@@ -340,7 +336,6 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
 }
 
 TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
-    const ZeroedRecords zeros;
     flying(40, 100, fix(2));
     hm.put8(BOMB_STATE, 0x02);
     hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
@@ -549,10 +544,13 @@ protected:
     // A core at (x, y) on its trail at `offset`, heading `heading`.
     void core(int16_t x, int16_t y, uint16_t heading, int32_t hp = fix(3), uint16_t offset = 20) {
         const uint32_t w = work_block(5, 0);
+        // No script step asked for (+7) and no motion running (+32).
         put_obj(hm, 5, 0, GameObj{}.handler(CORE).param(w).pos_x(fix(x)).pos_y(fix(y)).hp(hp).aux(9)
-                              .player_index(3).timer_byte(1).base_colour(0x21).hit_by(2).hit_partner(PLAYER_RECS[0]));
+                              .player_index(3).timer_byte(1).flags(0).move_op(0).base_colour(0x21).hit_by(2)
+                              .hit_partner(PLAYER_RECS[0]));
         hm.put16(CORE_OBJ + 88, heading);
         hm.put16(CORE_OBJ + 96, 7);
+        hm.put8(CORE_OBJ + 78, 0);  // the pulse as the set-up leaves it
         hm.put16(w, offset);
         hm.put8(w + 2, 2);
         hm.put32(w + 4, TRAIL + 0x400);
@@ -561,7 +559,6 @@ protected:
 };
 
 TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegmentFrame) {
-    const ZeroedRecords zeros;
     core(100, 60, 123, fix(3), 510);
     const RowResult r = run_fn(CORE, CORE_OBJ);
     ASSERT_TRUE(r.done());
@@ -616,7 +613,6 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
 }
 
 TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativeHeading) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t heading, after;
     };

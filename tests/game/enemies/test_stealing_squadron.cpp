@@ -57,7 +57,8 @@ protected:
     void member(uint8_t state, int16_t x = 150, int16_t y = 90, int32_t hp = fix(3)) {
         put_obj(hm, 11, 0, GameObj{}.handler(MAIN).parent(LEADER).timer_byte(state).flags(0x10).pos_x(fix(x)).pos_y(fix(y))
                                .x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).fire_point(EYE).behaviour(ANIM)
-                               .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A));
+                               .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A)
+                               .aux(0));  // no cling asked for
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     GameObj at(uint32_t a) const { return obj(a); }
@@ -163,7 +164,6 @@ TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
 }
 
 TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
-    const ZeroedRecords zeros;
     // The eye's second word (-7) serves both axes.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 30).pixel_y(90 - 7 - 15 + 12));
     struct Case {
@@ -208,6 +208,7 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     member(0);
     hm.put8(MEMBER + 35, 3);  // the script asked to cling for 3 frames
     hm.put32(MEMBER + 12, CARRIER);
+    fill_group(9);  // the marker goes to group 10
     std::vector<uint8_t> states;
     for (int n = 0; n < 3; n++) {
         if (n == 2) hm.put16(RAM_RNG3_SEED, seed_drawing(0x2B));
@@ -229,15 +230,15 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     EXPECT_EQ(m.hp(), fix(9)) << "the carried value as its hit points";
     EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3))) << "its own held in reserve";
     EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
-    const std::vector<uint32_t> markers = live_in(9, MARK_START);
+    const std::vector<uint32_t> markers = live(10, MARK_START);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(hm.ram8(markers[0] + 16), 0x62) << "the colour of the carrier's player";
 }
 
 TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
-    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(-1));
     put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
+    hm.put16(CARRIER + 78, 0);  // it holds nothing
     leader(3);
     member(2);
     hm.put8(MEMBER + 35, 1);
@@ -278,9 +279,11 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         uint8_t count, leader_flags, game_flags;
         int32_t hp;
         uint32_t p1, popups;
+        bool group3_full = false;  // the explosion then goes to group 4
     };
     const Case cases[] = {
         {"not the last", 2, 0, 0, 0, 500, 0},
+        {"not the last, group 3 full", 2, 0, 0, 0, 500, 0, true},
         {"the last", 1, 0, 0, 0, 5500, 1},
         {"the last after an escape", 1, 1, 0, 0, 500, 0},
         {"cleared", 1, 0, 0x20, fix(1), 0, 0},
@@ -296,13 +299,14 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         hm.put32(MEMBER + 54, PLAYER_RECS[0]);
         hm.put16(MEMBER + 88, 77);
         hm.put16(MEMBER + 96, 4);
+        if (k.group3_full) fill_group(3);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(at(MEMBER).handler(), DYING);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(live(0, POPUP).size(), k.popups);
-        const std::vector<uint32_t> blasts = live_in(3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
         EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + 16);

@@ -2,6 +2,7 @@
 // called through its row: the model body's frame step by step, the sister
 // bodies where they differ, the dying waits, the chain with its links,
 // easing and whole relay, and the rank-scaled period test.
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -586,6 +587,15 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
         const uint32_t n = k.after >> 12;
         EXPECT_EQ(hm.ram16(HELD + F_PART_DX), n + 1) << hex(k.angle);
         EXPECT_EQ(int16_t(hm.ram16(HELD + F_PART_DY)), -int(n));
+    }
+    // It aims at the player's (x + 16, y + 8): one pixel right of the body,
+    // then one pixel below it.
+    for (const auto& [dx, dy, angle, after] : {std::tuple<int16_t, int16_t, uint16_t, uint16_t>{1, 0, 0x0000, 0x0000},
+                                               {0, 1, 0x3E00, 0x4000}}) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 16 + dx)).pixel_y(int16_t(100 - 8 + dy)));
+        put_body(body(CHAIN, 200, 100, angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
+        ASSERT_TRUE(run(CHAIN).done());
+        EXPECT_EQ(b().angle(), after) << dx << "," << dy;
     }
 }
 

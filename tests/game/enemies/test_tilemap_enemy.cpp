@@ -34,8 +34,7 @@ uint32_t mix(uint16_t& seed) {
 constexpr uint32_t step_x(uint32_t i) { return uint32_t(motion_step_entry(i)); }
 constexpr uint32_t step_y(uint32_t i) { return uint32_t(motion_step_entry(i + DIR_Y_OFFSET)); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class TilemapEnemy : public ZeroedRecords, public GroundTest {
+class TilemapEnemy : public GroundTest {
 protected:
     TilemapEnemy() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
@@ -78,14 +77,18 @@ protected:
     }
     // The enemy at (x, y) in `stage` with hit points `hp`.
     void tme(uint8_t stage, int32_t hp, int16_t x = 50, int16_t y = 40) {
+        // No hit flash (+32), the pulse dark (+34) and due (+35).
         put_obj(hm, 7, 0, GameObj{}.handler(TICK).timer_byte(stage).x(fix(x)).y(fix(y)).hp(hp).frame(frame(30))
-                              .hit_partner(PLAYER_RECS[0]).hit_by(0));
+                              .hit_partner(PLAYER_RECS[0]).hit_by(0).move_op(0).player_index(0).aux(0));
     }
     // An arm of `kind` on the enemy, its trail record in its work block.
     void arm(uint8_t kind, uint8_t state = 1, uint8_t number = 0) {
         const uint32_t w = work_block(5, 0);
+        // No script step asked for (+7) or running (+32); +34 0 marks the arm
+        // at the end of its segment chain; its reach counter +72 from 0.
         put_obj(hm, 5, 0, GameObj{}.handler(ARM).parent(TME).param(w).timer_byte(state).item(kind).frame(frame(0))
-                              .aux(2));
+                              .aux(2).flags(0).move_op(0).player_index(0));
+        hm.put32(ARM_OBJ + 72, 0);
         hm.put16(ARM_OBJ + 76, uint16_t(10 + 20 * kind));
         hm.put16(w, 0);
         hm.put8(w + 2, number);
@@ -190,6 +193,7 @@ TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
 }
 
 TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksItForPoints) {
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     tme(1, 1);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(obj(TME).hp(), 1) << "the least hit point left keeps the first stage";
