@@ -52,9 +52,9 @@ struct Floor {
 
 uint32_t table(const Floor& f, uint32_t base) { return base + f.off; }
 
-// The perspective rows from the horizon to the screen's edge. -1 where a row
-// would divide by 0 (the 68k takes its division trap).
-int perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
+// The perspective rows from the horizon to the screen's edge. A row at
+// height -160 has no quotient and keeps the fallback zoom.
+void perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
     const uint32_t rate = rd32(c, ROM_PERSPECTIVE_RATES + 8 * uint32_t(f.upper ? 255 - tilt : tilt));
     wr32(c, LFX_PHASE, 0);
     wr16(c, LFX_MODE, 2);
@@ -62,12 +62,10 @@ int perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
     const int32_t dir = last >= f.i ? 1 : -1;
     for (int32_t y = f.i;; y += dir) {
         const LineFx_Row row = LineFx_PerspRow(s16(rd16(c, LFX_PHASE)), s16(rd16(c, LFX_MODE)));
-        if (row.d == 0) return -1;
         LineFx_StoreRow(c, table(f, LINE_ROWSCROLL), table(f, LINE_ZOOM), y, row);
         wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + rate);
         if (y == last) break;
     }
-    return 0;
 }
 
 // The row-select field of each line from the horizon out: the row the
@@ -125,7 +123,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     const Floor f{(tilt & 0x80) != 0, v & 0xFF, uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))),
                   rd16(c, RAM_FLIP) != 0};
 
-    if (perspective(c, f, tilt) < 0) return -1;
+    perspective(c, f, tilt);
     r->d[1] = 160;
     row_select(c, f, tilt);
     if (priority(c, r, f, v) < 0) return -1;

@@ -40,25 +40,18 @@ constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
 
 int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
-bool in_video(uint32_t a) {
-    a &= 0xFFFFFF;
-    return a >= 0x600000 && a <= 0x62FFFF;
-}
-
 // The walk runs this frame only up to the first entry that holds it; each
 // entry before that must be one of the carrier's operations. Script memory is
-// read as the walk reads it: 0 where nothing is readable, and sprite or
-// video RAM the context lacks leaves the frame to the game.
+// read as the walk reads it: 0 where nothing is readable, sprite and video
+// RAM the context lacks included.
 int walk_known(native_ctx_t* c, uint32_t obj) {
     uint32_t s = rd32(c, obj + OBJ_SCRIPT);
     int16_t f = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
     for (uint32_t n = 0; n < LIST_STEP_CAP; n++) {
-        if (in_video(s) && !list_readable(c, s)) return -1;
         const uint32_t op = list_readable(c, s) ? rd32(c, s) : 0;
         if (op == 0 || (op == VC_OP_WANDER && f != 0)) return 0;
         if (op != VC_OP_WANDER && op != VC_OP_SET_TARGET && op != VC_OP_STEER) return -1;
         s += ENTRY;
-        if (in_video(s + E_FRAMES) && !list_readable(c, s + E_FRAMES)) return -1;
         f = list_readable(c, s + E_FRAMES) ? s16(rd16(c, s + E_FRAMES)) : 0;
     }
     return -1;

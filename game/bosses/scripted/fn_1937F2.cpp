@@ -161,8 +161,8 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     ScriptBoss_RelayHit(c, obj);
     wr8(c, obj + OBJ_COLL_FLAGS, TIP_FLAGS);
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) {
-        Coll_AddHazard(c, obj);
-        Coll_AddTarget(c, obj);
+        ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
+        ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
     }
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);

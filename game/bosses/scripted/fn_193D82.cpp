@@ -11,6 +11,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -393,8 +394,8 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     if (attacking == 0 && rest(c, arm, def, &sounds) < 0) return -1;
 
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) {
-        Coll_AddTarget(c, arm);
-        Coll_AddHazard(c, arm);
+        ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, arm);
+        ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, arm);
     }
     if ((rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) && rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
         const uint32_t at = Obj_17BA76(c, arm);

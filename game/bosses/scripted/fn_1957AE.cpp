@@ -45,6 +45,7 @@ enum : uint32_t {
     OP_RELEASE_ESCORT = 0x195E3A,
     OP_TRACK_PLAYER_Y = 0x1967EE,
     OP_CLIMB_TO_PLAYER = 0x19682C,
+    OP_WAIT = 0x17921A,
 };
 constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
@@ -154,6 +155,10 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     case OP_PART_MOVER:
         Obj_Spawn(c, obj, STATE_PART_MOVER, 3, 2, rd32(c, entry + E_O1));
         and8(c, SB_FLAGS, uint8_t(~SB_FLAG_SCRIPT_SELECTED));
+        return true;
+    // This copy's wait leaves A1 on its entry.
+    case OP_WAIT:
+        r->a[1] = entry;
         return true;
     // Not in this copy: the engine takes it, and declines.
     case OP_MOVER: return false;

@@ -57,6 +57,7 @@ enum : uint32_t {
     OP_TARGET_LEFT = 0x199944,
     OP_TARGET_RIGHT = 0x199968,
     OP_TARGET_X = 0x199A0E,
+    OP_WAIT = 0x17921A,
 };
 constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
@@ -192,6 +193,10 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         else set_target(c, obj, 220, 60);
         return true;
     case OP_TARGET_X: set_target(c, obj, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_Y))); return true;
+    // This copy's wait leaves A1 on its entry.
+    case OP_WAIT:
+        r->a[1] = entry;
+        return true;
     // Not in this copy: the engine takes them (and declines on the mover).
     case OP_SOUND:
     case OP_MOVER: return false;

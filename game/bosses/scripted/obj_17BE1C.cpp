@@ -28,6 +28,7 @@ constexpr uint32_t DEATH_EXPLODE = 0x17C704, DEATH_SPLIT = 0x17E0B4;
 constexpr uint32_t STATE_EXPLODING = 0x17C660, STATE_SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t ANIM_ENDED = 0x8000;
+constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
 constexpr int16_t SOUND_EXPLODE = 53, SOUND_EXPLODE_ALT = 136, SOUND_SPLIT = 42, SOUND_SPLIT_ALT = 125;
 
 // Sprite at the anchor, one animation step, centred. -1 when the animation declines.
@@ -74,18 +75,24 @@ int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
         default: return -1;
         }
     }
-    // The vortex pulls enemies on screen in, which has no native form here;
-    // the list script can send sounds before that is known, so any frame
-    // with the vortex up is the game's.
-    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) return -1;
-    if (Obj_Script10(c, obj) < 0) return -1;
+    // The script's sounds wait until the vortex test below can no longer
+    // decline the frame: sound RAM is not undone.
+    ScriptSounds sounds;
+    if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (!ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::outside)) {
         Obj_Free(c, obj);
+        script_play_sounds(c, sounds);
         return 0;
     }
     if (show(c, obj) < 0) return -1;
+    // The vortex pulls an enemy whose sprite is on screen (x -10..284) in,
+    // which has no native form here; one further out flies on.
+    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) <= VORTEX_SPAN)
+        return -1;
     Coll_AddHazard(c, obj);
-    return Obj_DrawSprite(c, obj);
+    if (Obj_DrawSprite(c, obj) < 0) return -1;
+    script_play_sounds(c, sounds);
+    return 0;
 }
 
 TQ_WRAP_OBJ(17BE1C, Obj_17BE1C_Tick)

@@ -10,30 +10,16 @@ int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
 bool in(uint32_t a, uint32_t lo, uint32_t hi) { return a >= lo && a <= hi; }
 
-// Sprite RAM or video RAM that the context does not give translated code.
-bool video_missing(const native_ctx_t* c, uint32_t addr) {
-    const uint32_t a = addr & 0xFFFFFF;
-    return (in(a, 0x600000, 0x60FFFF) && c->sprite_ram == nullptr) ||
-           (in(a, 0x610000, 0x62FFFF) && c->video_ram == nullptr);
-}
-
-// Script reads of one call. A guarded read that would need memory the
-// context lacks marks the call declined and gives 0.
+// Script reads of one call: a guarded read of memory the walker may not
+// reach (unmapped, or sprite and video RAM the context lacks) gives 0
+// without touching the bus.
 struct ScriptReader {
     native_ctx_t* c;
     ListReads mode;
-    bool declined = false;
 
-    bool reaches(uint32_t a) {
-        if (mode == ListReads::bus) return true;
-        if (video_missing(c, a)) {
-            declined = true;
-            return false;
-        }
-        return list_readable(c, a);
-    }
-    uint32_t long_at(uint32_t a) { return reaches(a) ? rd32(c, a) : 0; }
-    uint16_t word_at(uint32_t a) { return reaches(a) ? rd16(c, a) : 0; }
+    bool reaches(uint32_t a) const { return mode == ListReads::bus || list_readable(c, a); }
+    uint32_t long_at(uint32_t a) const { return reaches(a) ? rd32(c, a) : 0; }
+    uint16_t word_at(uint32_t a) const { return reaches(a) ? rd16(c, a) : 0; }
 };
 
 struct Walk {
@@ -95,10 +81,9 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
     for (uint32_t n = 0; n < LIST_STEP_CAP; n++) {
         w.a1(p);
         const uint32_t op = w.read.long_at(p);
-        if (w.read.declined) return -1;
         if (op == 0) {
             w.marker(p);
-            return w.read.declined ? -1 : 0;
+            return 0;
         }
         w.a1(op);
         if (!w.run(copy, op, p, sounds)) {
@@ -117,17 +102,14 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
             // The last frame: the next entry waits for the next frame, but a
             // marker there (or anything not positive) is taken at once.
             const uint32_t next = p + ENTRY;
-            const uint32_t next_op = w.read.long_at(next);
-            if (w.read.declined) return -1;
-            if (int32_t(next_op) > 0) w.enter(next);
+            if (int32_t(w.read.long_at(next)) > 0) w.enter(next);
             else w.marker(next);
-            return w.read.declined ? -1 : 0;
+            return 0;
         }
         // No frames, or the operation ended itself: the next entry runs now.
         p += ENTRY;
         wr32(c, obj + OBJ_SCRIPT, p);
         wr16(c, obj + OBJ_SCRIPT_TIMER, w.read.word_at(p + E_FRAMES));
-        if (w.read.declined) return -1;
     }
     return -1;
 }

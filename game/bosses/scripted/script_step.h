@@ -23,7 +23,7 @@ enum class ListUnlisted : uint8_t {
 // How a copy reads script words and longs.
 enum class ListReads : uint8_t {
     bus,      // as any other read
-    guarded,  // 0 outside readable memory; the sprite and video RAM the context lacks decline
+    guarded,  // 0 outside readable memory, sprite and video RAM the context lacks included
 };
 
 // Runs operation `op` of the entry at `entry` on `obj` and returns true, or

@@ -40,6 +40,7 @@ protected:
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 2, 0, GameObj{}.handler(0x1982DE).hp(fixed(300)).world_x(fixed(150)).world_y(fixed(90)));
         ScriptBossBlock::after_reset().place(hm);
+        hm.put16(ARMS_BYTE, 0);  // the arms' bits, which the boss's start clears
     }
     RowResult call(uint32_t row, uint32_t obj, native_regs_t regs = entry_regs()) {
         regs.a[0] = obj;

@@ -16,11 +16,26 @@
 #include "tests/support/game_views.h"
 #include "tests/support/obj_lifecycle.h"
 #include "tests/support/rom_tables.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/script_boss.h"
 
 namespace tq_test {
 
 inline int32_t fixed(int32_t whole, uint32_t fraction = 0) { return int32_t(uint32_t(whole) << 16 | fraction); }
+
+// A seed of the ranged generator whose next Obj_RandRange(m) (Obj_RandRangeU
+// without the sign) gives `want`: the mask of m's top bit over the seed's
+// high word, folded once when above m, negated when bit 24 is set.
+inline uint32_t ranged_seed(uint16_t m, int32_t want, bool with_sign = true) {
+    const DrawOf32 draw = [=](uint32_t seed) {
+        int k = 15;
+        while (!(m >> k & 1)) k--;
+        uint16_t v = uint16_t((0xFFFF >> (15 - k)) & (seed >> 16));
+        if (int16_t(v) > int16_t(m)) v = uint16_t(v - m);
+        return uint32_t(uint16_t(with_sign && (seed >> 24 & 1) ? -v : v));
+    };
+    return seed_ranged_for(draw, uint16_t(want));
+}
 
 // The channels a call stopped, from the silencing messages it added to the ring.
 inline std::vector<uint8_t> stopped(const RowResult& r) {

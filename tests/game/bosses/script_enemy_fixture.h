@@ -53,7 +53,8 @@ protected:
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
-        put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)));
+        // The parent lives on (+35 bit 2 clear).
+        put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).aux(0));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);

@@ -58,8 +58,8 @@ protected:
         put_obj(hm, 3, 2,
                 with<uint8_t>(GameObj{}.handler(ARM).parent(CTRL).param(ENTRIES + 16 * 4).rel_x(-30).rel_y(40)
                                   .world_x(fixed(CTRL_X - 30)).world_y(fixed(CTRL_Y + 40)).frame(TILE_FRAME)
-                                  .anim_list(REST_LIST + 2).anim_timer(20).angle(heading).script(script)
-                                  .hp(fixed(12)).coll_flags(0x0A), 34, N));
+                                  .anim_list(REST_LIST + 2).anim_timer(20).anim_type(0).angle(heading).script(script)
+                                  .hp(fixed(12)).coll_flags(0x0A).hit_by(0), 34, N));
         hm.put16(A + 100, uint16_t(spin));
         hm.put32(A + 88, B);
         hm.put32(A + 104, B + 16);
@@ -279,7 +279,6 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
 // sound and throws four pieces upward; then the frame's script step runs and
 // the spin grows. With no player it stays at rest.
 TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
-    const tq_test::ZeroedRecords zeros;
     for (const bool player : {true, false}) {
         SCOPED_TRACE(player);
         pool_all_free(hm);
@@ -320,7 +319,6 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
 // A hit during the attack knocks the arm 5 right and up to 5 up or down
 // instead of the script's step.
 TEST_F(ArmedArms, AHitDuringTheAttackKnocksTheArmBack) {
-    const tq_test::ZeroedRecords zeros;
     for (const uint8_t hit : {uint8_t(0), uint8_t(2)}) {
         SCOPED_TRACE(int(hit));
         arm(0x1000, 512, ATTACK_SCRIPT);
@@ -340,7 +338,6 @@ TEST_F(ArmedArms, AHitDuringTheAttackKnocksTheArmBack) {
 }
 
 TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         int16_t spin, after;
         uint16_t frame;
@@ -369,7 +366,6 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
 // down to 1024 the arm takes its rest list, flags and sound and throws four
 // pieces; with the spin at 2048 it swings eight more frames first.
 TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint8_t HOME = REST_BASE - 16;
     arm(uint16_t(HOME << 8 | 0x03), 1024);
     hm.put32(A + 58, ATTACK_LIST + 2);
@@ -417,7 +413,6 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
 // With the bit dropped while a script runs, the arm heads for its rest
 // point on the return script, which starts again while its first entry runs.
 TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t script;
         uint16_t timer;
@@ -452,7 +447,6 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
 
 // Player shots of kinds other than 0 and 4-6 bounce back harmless.
 TEST_F(ArmedArms, ShotsBounceOffTheArm) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     for (const uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(6), uint8_t(7)}) {
         SCOPED_TRACE(int(kind));
@@ -477,7 +471,6 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
 // The trail: this frame's slot takes the sprite; slots 6, 4 and 2 frames old
 // are drawn in colour 2 before the arm, which shows 6 on a hit, else 0.
 TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
-    const tq_test::ZeroedRecords zeros;
     for (const uint8_t hit : {uint8_t(0), uint8_t(2)}) {
         SCOPED_TRACE(int(hit));
         arm(0x4000);
@@ -582,34 +575,39 @@ TEST_F(ArmedArms, FrameRecordListsStepInline) {
 // The arm registers as a target and then as a hazard unless a scripted
 // phase runs; an armoured arm that was hit throws a spark now and then.
 TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     const uint32_t zero_seed = seed_drawing(5, 0), other_seed = seed_drawing(5, 2);
     struct Case {
         uint8_t ctl, flags;
         uint32_t seed;
         bool registers, spark;
+        bool full = false;  // both lists full: the arm goes past their ends all the same
     } cases[] = {
         {0x00, 0x02, zero_seed, true, true}, {0x01, 0x02, zero_seed, false, true},
         {0x00, 0x02, other_seed, true, false}, {0x00, 0x08, zero_seed, true, false},
+        {0x00, 0x08, zero_seed, true, false, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed));
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full);
         pool_all_free(hm);
         arm(0x4000);
         hm.put8(A + 52, k.flags);
         hm.put8(A + 53, 1);
         hm.put32(A + 54, SHOT);
-        put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_right(1).box_bottom(1));
+        put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
+                              .box_bottom(1).player_index(0));
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST + 4);
+        const uint32_t target_end = k.full ? COLL_SHOT_LIST : COLL_TARGET_LIST;
+        const uint32_t hazard_end = k.full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST + 4;
+        hm.put32(COLL_TARGET_END, target_end);
+        hm.put32(COLL_HAZARD_END, hazard_end);
         hm.put32(SB_RNG2_SEED, k.seed);
         ASSERT_TRUE(run(ARM, A).done());
-        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (k.registers ? 4 : 0));
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (k.registers ? 8 : 4));
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), target_end + (k.registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + (k.registers ? 4 : 0));
         if (k.registers) {
-            EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 4), A);
+            EXPECT_EQ(hm.ram32(target_end), A);
+            EXPECT_EQ(hm.ram32(hazard_end), A);
         }
         // In group 5, the first of its two.
         EXPECT_EQ(live(5, 1, 0x17A122).size(), k.spark ? 1u : 0u);
@@ -619,7 +617,6 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
 // Nothing is played on a frame the game has to run: the swing sound of an
 // attack start waits until the script, the animation and the draws are done.
 TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
-    const tq_test::ZeroedRecords zeros;
     ListScript(hm, ATTACK_SCRIPT).op(UNKNOWN_OP, 5).end();
     arm(0);
     attack_bit(true);

@@ -51,7 +51,7 @@ protected:
         for (uint32_t i = 0; i < 11; i++) {
             const bool tip = i == 10;
             GameObj s = GameObj{}.handler(SEG).parent(tip ? CTRL : H).frame(tip ? TILE_FRAME : GRID_FRAME)
-                            .anim_list((tip ? TIP_ANIM : SEG_ANIM) + 2).anim_timer(20)
+                            .anim_list((tip ? TIP_ANIM : SEG_ANIM) + 2).anim_timer(20).anim_type(0).hit_by(0).colour(0)
                             .box_left(-10).box_right(10).box_top(-8).box_bottom(8).world_x(fixed(150)).world_y(fixed(100));
             s = with<uint8_t>(s, 34, uint8_t(i));
             s = with<uint32_t>(s, 98, i == 0 ? H : seg_addr(i - 1));
@@ -248,7 +248,6 @@ TEST_F(ArmedChain, ASegmentStartsFromTheRecordAndItsAnimation) {
 // drawn only while the chain reaches out; the game runs the types the
 // animation service leaves to it.
 TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
-    const tq_test::ZeroedRecords zeros;
     for (const int16_t reach : {int16_t(0), int16_t(64), int16_t(-1)}) {
         SCOPED_TRACE(reach);
         chain();
@@ -310,7 +309,6 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
 // The tip passes what it lost to the controller: a hundredth of it times
 // the percentage for the hitter, whole for shots of other kinds.
 TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     struct Case {
         uint8_t hit_by, kind;
@@ -333,7 +331,7 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
         hm.put16(SB_PCT_CONTACT, 40);
         hm.put16(GAME_FRAME, 1);
         put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(TILE_FRAME).anim_list(TIP_ANIM + 2)
-                                             .anim_timer(20).world_x(fixed(150)).world_y(fixed(100)).hp(k.damage)
+                                             .anim_timer(20).anim_type(0).world_x(fixed(150)).world_y(fixed(100)).hp(k.damage)
                                              .hit_by(k.hit_by).hit_partner(SHOT).coll_flags(0x30), 34, 10));
         ASSERT_TRUE(run(SEG, TIPO).done());
         EXPECT_EQ(obj(CTRL).hp(), fixed(300) + k.passed);
@@ -352,27 +350,36 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
 }
 
 // The tip registers as a hazard and then as a target unless the boss runs a
-// scripted phase; it takes the boss's colour and is drawn.
+// scripted phase, past the end of a full list too (the collision pass resets
+// the ends); it takes the boss's colour and is drawn.
 TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
-    const tq_test::ZeroedRecords zeros;
-    for (const uint8_t ctl : {uint8_t(0x00), uint8_t(0xFE), uint8_t(0x01)}) {
-        SCOPED_TRACE(int(ctl));
+    const struct {
+        uint8_t ctl;
+        uint32_t hazard_end, target_end;
+    } cases[] = {
+        {0x00, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0xFE, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0x01, COLL_HAZARD_LIST + 8, COLL_TARGET_LIST + 12},
+        {0x00, COLL_LIST_AREA_END, COLL_SHOT_LIST},  // both lists full
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << hex(k.hazard_end));
         chain();
-        hm.put8(SB_CTL_BITS, ctl);
+        hm.put8(SB_CTL_BITS, k.ctl);
         hm.put8(SB_BODY_COLOUR, 3);
-        hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST + 8);
-        hm.put32(COLL_TARGET_END, COLL_TARGET_LIST + 12);
+        hm.put32(COLL_HAZARD_END, k.hazard_end);
+        hm.put32(COLL_TARGET_END, k.target_end);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(CHAIN_REACH, 0);
         const native_regs_t in = regs(TIPO);
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        const bool registers = !(ctl & 1);
-        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (registers ? 12 : 8));
-        EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (registers ? 16 : 12));
+        const bool registers = !(k.ctl & 1);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), k.hazard_end + (registers ? 4 : 0));
+        EXPECT_EQ(hm.ram32(COLL_TARGET_END), k.target_end + (registers ? 4 : 0));
         if (registers) {
-            EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 8), TIPO);
-            EXPECT_EQ(hm.ram32(COLL_TARGET_LIST + 12), TIPO);
+            EXPECT_EQ(hm.ram32(k.hazard_end), TIPO);
+            EXPECT_EQ(hm.ram32(k.target_end), TIPO);
         }
         EXPECT_EQ(obj(TIPO).colour(), 3);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({TILE}));
@@ -383,7 +390,6 @@ TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
 // Through its open frame the tip takes no hits (flags 10, the hit dropped),
 // but the bomb burns a quarter point off it each frame, passed on whole.
 TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t LINK = obj_addr(8, 0);
     for (const uint8_t bomb : {uint8_t(0x00), uint8_t(0x04), uint8_t(0xFB)}) {
         SCOPED_TRACE(int(bomb));
@@ -395,7 +401,7 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
         hm.put32(LINK_OBJ, LINK);
         hm.put8(COLL_BOMB_STATE, bomb);
         hm.put16(GAME_FRAME, 1);
-        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(OPEN_FRAME).anim_timer(20)
+        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(OPEN_FRAME).anim_timer(20).anim_type(0)
                                              .world_x(fixed(150)).world_y(fixed(100)).hp(-0x30000).hit_by(1)
                                              .hit_partner(obj_addr(7, 0)), 34, 10));
         hm.put32(TIPO + 58, 0x1C5F00);
@@ -419,7 +425,6 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
 // Sparks: off the point of the hit where the tip's box overlaps the shot's.
 // A closed tip throws one on every hit; the open tip one time in eleven.
 TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     const uint32_t zero_seed = seed_drawing(5, 0), other_seed = seed_drawing(5, 3);
     struct Case {
@@ -460,7 +465,6 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
 // Below the boss's mark, a tip that shows a colour gives off smoke; D0 is
 // the mark otherwise, and untouched in phase 0.
 TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         int16_t phase;
         int32_t hp, mark;
@@ -499,7 +503,6 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
 
 // As the reach starts out (128), the tip starts its animation again.
 TEST_F(ArmedChain, TheTipRestartsItsAnimationAsTheChainStartsOut) {
-    const tq_test::ZeroedRecords zeros;
     for (const int16_t reach : {int16_t(128), int16_t(256)}) {
         chain();
         hm.put8(SB_CTL_BITS, 0x40);
@@ -539,7 +542,7 @@ protected:
     void piece(uint8_t n, int16_t timer, uint32_t cursor = LIST_A + 2) {
         put_obj(hm, 3, 20, with<uint8_t>(GameObj{}.handler(CROWN).parent(CTRL).frame(TILE_FRAME).rel_x(int16_t(-20 + n))
                                              .rel_y(int16_t(30 + n)).param(CROWN_ROWS + 18 * n + 10).anim_list(cursor)
-                                             .anim_timer(timer), 34, n));
+                                             .anim_timer(timer).anim_type(0).hit_by(0).colour(0).world_x(0).world_y(0), 34, n));
     }
 };
 
@@ -581,7 +584,6 @@ TEST_F(ArmedCrown, APieceStartsFromItsRow) {
 // other list once its own has run out, and at that list's end throws a shot
 // and hands the pick back.
 TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t n, pick;
         int16_t timer;
@@ -620,7 +622,6 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
 
 // 8 on the frame after showing 6, 6 on a hit, the boss's colour otherwise.
 TEST_F(ArmedCrown, APieceFlashesOnAHit) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t before, hit;
         uint8_t after;
@@ -643,7 +644,6 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
 }
 
 TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
-    const tq_test::ZeroedRecords zeros;
     pool_all_free(hm);
     obj_set_free(hm, 3, 20, false);
     piece(2, 5);
@@ -667,7 +667,6 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
 
 // The shot goes to groups 9-10 only; with both full the pick is handed back all the same.
 TEST_F(ArmedCrown, AFullShotGroupStillEndsThePick) {
-    const tq_test::ZeroedRecords zeros;
     pool_all_free(hm);
     obj_set_free(hm, 3, 20, false);
     fill_group(9);

@@ -36,8 +36,6 @@ uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
 class ArmsBossArms : public ArmsBossTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const tq_test::ZeroedRecords zeros;
     ArmsBossArms() {
         // Every entry holds unless a test writes it.
         for (uint32_t i = 0; i < 60; i++) ListScript(hm, arm_entry(i)).op(WAIT, ListScript::FOREVER);
@@ -261,11 +259,13 @@ TEST_F(ArmsBossArms, TheRelayPassesTheScaledDamageToTheCore) {
     scene();
     arm(ARM_A_RECORD, 0, 0, SCRIPT_ENDED);
     hm.put32(ARM + 36, 0x00050000);
+    hm.put8(ARM + 53, 0);
     hm.put32(ARM + 54, SHOT);
+    const uint32_t hitter_before = obj(CORE).hit_partner();
     ASSERT_TRUE(run().done());
     EXPECT_EQ(obj(ARM).hp(), 0x50000);
     EXPECT_EQ(obj(CORE).hp(), fixed(300));
-    EXPECT_EQ(obj(CORE).hit_partner(), 0u);
+    EXPECT_EQ(obj(CORE).hit_partner(), hitter_before);
 }
 
 // The attack bit starts the second script on an idle arm; once it is

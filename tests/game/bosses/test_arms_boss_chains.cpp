@@ -103,7 +103,10 @@ protected:
     void chain(uint16_t type, uint32_t rec = 0) {
         put_obj(hm, 3, 5,
                 GameObj{}.handler(0x123456).anim_type(type).param(rec).colour(type == 9 ? 176 : 0)
-                    .world_x(fixed(-1, 0x1234)).world_y(fixed(-2, 0x5678)).script(SCRIPT_ENDED));
+                    .world_x(fixed(-1, 0x1234)).world_y(fixed(-2, 0x5678)).script(SCRIPT_ENDED)
+                    // What the set-up's clear leaves.
+                    .flip(0).zoom_y(0).zoom_x(0).angle(0).speed(0).rel_x(0).rel_y(0).player_index(0).aux(0)
+                    .coll_flags(0).hit_by(0).target(0xFFFFFFFF).velocity2(0));
     }
     void chain_1_on(bool on) { hm.put16(SB_ATTACK_BITS, on ? ATK_BITS_CHAIN_1 : uint16_t(~ATK_BITS_CHAIN_1)); }
     static constexpr uint16_t ATK_BITS_CHAIN_1 = 0x0100;
@@ -248,7 +251,6 @@ TEST_F(ArmsBossChains, ChainTwoIsDrawnWhileItsBitIsSet) {
 // Each link draws a frame picked at random from the four tables, turned
 // by the heading. Any operation but the two known ones steers this way.
 TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
-    const tq_test::ZeroedRecords zeros;
     ASSERT_EQ(Obj_Atan2(&ctx, 0, 40), 64u);
     struct Case {
         uint32_t op;
@@ -304,7 +306,6 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
 // operand's low byte; 16 pixels a link with a reach of 16 make a chain of
 // two links. The spread is drawn before the link's frame.
 TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
-    const tq_test::ZeroedRecords zeros;
     ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x1000, 0x00AA).op(HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
     hm.put32(ARM_B + 80, fixed(138, 0x9999));
     hm.put32(ARM_B + 84, fixed(55, 0x7777));
@@ -341,7 +342,6 @@ TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
 // the entry at once; an end point within reach of the head ends it too.
 // The sprite stays at the head.
 TEST_F(ArmsBossChains, AChainOfOneLinkStaysAtTheHead) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint16_t speed;
         int16_t end_dx, end_dy;  // from the head
@@ -414,7 +414,6 @@ TEST_F(ArmsBossChains, AChainStopsAtItsBoundOfLinks) {
 // table of the game frame modulo 3, turned by the heading) only when the
 // generator gives 0; the whole path is walked either way, one draw a link.
 TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
-    const tq_test::ZeroedRecords zeros;
     ListScript(hm, SCRIPT_2).op(SPEED, 0, 0x03E0).op(HOME_FIXED, HOLD, 0x0000, 0x40C0).end();
     enum class Shown { some, none, last };
     for (const Shown which : {Shown::some, Shown::none, Shown::last}) {

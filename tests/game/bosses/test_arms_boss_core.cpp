@@ -61,6 +61,7 @@ protected:
         ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
+        o.aux(0).speed(0).velocity2(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
@@ -209,6 +210,7 @@ TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
     EXPECT_EQ(obj(O).script_timer(), 1);
+    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
     EXPECT_EQ(attack_bits(), bit(15));
     EXPECT_EQ(live(3, 2, 0x198F6E), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
@@ -356,7 +358,6 @@ TEST_F(ArmsBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
 }
 
 TEST_F(ArmsBossCore, TheDefeatReportAndTheVortexEachSpawnTheirObjectOnce) {
-    const tq_test::ZeroedRecords zeros;
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(BOMB_STATE, 0x02);
@@ -523,7 +524,6 @@ TEST_F(ArmsBossCore, TheMiddleAimKeepsTheCoreOnScreen) {
 // The wait for the arms ends its entry at once when both are home, and
 // the next entry runs in the same frame.
 TEST_F(ArmsBossCore, TheWaitForTheArmsEndsOnlyWhenBothAreHome) {
-    const tq_test::ZeroedRecords zeros;
     for (const uint8_t arms : {uint8_t(0), A_AWAY, B_AWAY, uint8_t(HOME_LATCH | GUN_FIRE)}) {
         SCOPED_TRACE(int(arms));
         core(2);
@@ -576,11 +576,12 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
 // spread by a draw of up to 4 either way and kept to a byte; then the crash
 // (its alternative while the alternative sounds are on) and the leave.
 TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
-    const tq_test::ZeroedRecords zeros;
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
         core(2);
-        const uint32_t b = put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O));
+        // Its fractions show that only the anchor's whole words are taken.
+        const uint32_t b =
+            put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O).world_x(fixed(0, 0x1234)).world_y(fixed(0, 0x5678)));
         hm.put8(SND_ALT, alt ? 1 : 0);
         const uint8_t angles[8] = {0xFE, 0x01, 0x40, 0x7F, 0x80, 0xC0, 0x02, 0xFD};
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(BURST_PARAMS + 4 * k, 0x00310000u * (k + 1) | 0x100u * k | angles[k]);
@@ -607,8 +608,8 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 141 : 58)});
         EXPECT_EQ(obj(b).handler(), STATE_LEAVE);
         EXPECT_EQ(obj(b).timer(), 2);
-        EXPECT_EQ(obj(b).world_x(), fixed(100, 0));
-        EXPECT_EQ(obj(b).world_y(), fixed(60, 0));
+        EXPECT_EQ(obj(b).world_x(), fixed(100, 0x1234));
+        EXPECT_EQ(obj(b).world_y(), fixed(60, 0x5678));
     }
 }
 

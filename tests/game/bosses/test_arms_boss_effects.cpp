@@ -335,7 +335,7 @@ protected:
     static uint32_t frame(uint32_t n) { return FRAMES + 0x40 * n; }
     void attachment(uint32_t state, uint32_t cursor, uint32_t shown, int16_t timer) {
         GameObj o = GameObj{}.handler(state).parent(CORE).rel_x(4).rel_y(-6).timer(1);
-        o.anim_type(0).anim_list(cursor).frame(shown).anim_timer(uint16_t(timer));
+        o.anim_type(0).anim_list(cursor).frame(shown).anim_timer(uint16_t(timer)).flip(0).colour(0).zoom_y(0).zoom_x(0);
         put_obj(hm, 3, 7, o);
     }
 };
@@ -367,7 +367,6 @@ TEST_F(ArmsBossAttachment, TheAttachmentWaitsItsGateThenStartsItsAnimation) {
 // still within the first; the attachment rides its parent and is drawn
 // centred on its frame.
 TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         bool bit0;
         uint32_t cursor;

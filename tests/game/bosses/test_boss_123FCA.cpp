@@ -145,7 +145,6 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMain
 }
 
 TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesInTheZone) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t zone_timer;
@@ -165,7 +164,7 @@ TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesI
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_obj(hm, 3, 0, GameObj{}.handler(HEAD_MAIN).colour(3).base_colour(3));
+        put_obj(hm, 3, 0, GameObj{}.handler(HEAD_MAIN).colour(3).base_colour(3).hit_by(0));
         hm.put16(ZONE_TIMER, k.zone_timer);
         hm.put8(SYS_FLAGS, 0x21);
         block().hp(k.hp).damaged(k.damaged).no_hit(0).write(hm);
@@ -228,7 +227,6 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheDefeatGoesOnWithoutItsSparkBurst
 }
 
 TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroundTheFocus) {
-    const ZeroedRecords zeros;
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
     const uint32_t seed = 0x31415926;
     const std::vector<uint32_t> d = draws(seed, 2);
@@ -241,6 +239,7 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         SCOPED_TRACE(k.timer);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(k.timer));
+        const uint8_t parts_end = hm.ram8(HEAD + 89);
         hm.put32(RNG_SEED, seed);
         ASSERT_TRUE(head(DEFEAT).done());
         EXPECT_EQ(hm.ram16(FOCUS), 150 - 34);
@@ -253,7 +252,7 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         EXPECT_EQ(hm.ram32(RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
-        EXPECT_EQ(hm.ram8(HEAD + 89), 0);
+        EXPECT_EQ(hm.ram8(HEAD + 89), parts_end) << "the parts live on until the last frame";
     }
 }
 

@@ -14,10 +14,10 @@ constexpr uint32_t MODE_START = 0x124D64, MODE = 0x124D78, GUN_START = 0x124E00,
 constexpr uint32_t GUN_REC = 0x1258C8, GUN_ANIM = GUN_REC + 8, GUN_FRAME = 0x1E0100;
 constexpr uint32_t CHARGE_SHOT = 0x0CD124, MISSILE = 0x11B5E6, CHARGE_FLASH = 0x0CD504;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ModePart : public ZeroedRecords, public BossTest {
+class ModePart : public BossTest {
 protected:
     static constexpr uint32_t PART = obj_addr(3, 2);
+    ModePart() { hm.put8(HEAD + 89, 0); }  // the boss lives: its parts stay
 };
 
 TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {

@@ -239,9 +239,9 @@ TEST_F(Hazards, TheGrowingBombFreesItselfSilentlyWhenItsParentsHitPointsAreGone)
 }
 
 TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAnd31Drops) {
-    const ZeroedRecords zeros;
     hm.put32(PARENT + 36, 0);  // it no longer looks at its parent
-    put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).pixel_x(150).pixel_y(200).angle(0xC040).speed(32));
+    put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).x(fix(150)).y(fix(200)).angle(0xC040).speed(32));
+    hm.put16(H + 34, 0);  // drawn this frame
     new_frame();
     ASSERT_TRUE(tick(BOMB_FALLING, H).done());
     EXPECT_EQ(at(H).y(), fix(200) + 32 * sin_entry(0x40));
@@ -352,14 +352,13 @@ TEST_F(Hazards, ADropIsThrownFromTheBurstAtARandomSpeedAndAngleAsOneOfFourKinds)
 }
 
 TEST_F(Hazards, ADropFallsUnderGravityJoinsBothListsAndIsFreedBelowY251) {
-    const ZeroedRecords zeros;
     block().no_hit(0xFF).write(hm);
     struct Case {
         int16_t y;
         bool kept;
     } cases[] = {{100, true}, {250, true}, {251, false}};
     for (const Case& k : cases) {
-        put_hazard(GameObj{}.handler(DROP).frame(lf(40)).hp(ONE).pixel_x(120).pixel_y(k.y));
+        put_hazard(GameObj{}.handler(DROP).frame(lf(40)).hp(ONE).x(fix(120)).y(fix(k.y)));
         hm.put32(H + 68, uint32_t(-0x18000));
         hm.put32(H + 72, 0x10000);
         new_frame();

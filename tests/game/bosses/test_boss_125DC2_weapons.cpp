@@ -544,7 +544,7 @@ protected:
     // A homing missile at (mx, my) facing `facing` with turn limit `limit`.
     void homing(int16_t mx, int16_t my, uint16_t facing, int16_t limit, int16_t timer, uint32_t target = PLAYER_RECS[0]) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MISSILE).parent(GUN_OBJ).param(target).hp(ONE).attack(ONE).pixel_x(mx).pixel_y(my)
+                GameObj{}.handler(MISSILE).parent(GUN_OBJ).param(target).hp(ONE).attack(ONE).x(fix(mx)).y(fix(my))
                     .box_left(11).box_right(20).box_top(11).box_bottom(20).angle(facing).timer(uint16_t(timer))
                     .base_colour(76).behaviour_timer(20));
         hm.put16(W + 34, uint16_t(limit));
@@ -612,7 +612,6 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
 }
 
 TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
-    const ZeroedRecords zeros;
     const uint8_t t = angle_of(30, 10);  // from the missile's box centre to the player's
     struct Case {
         uint16_t facing;
@@ -630,7 +629,7 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
     // (the halved difference of the box sums rounds down): (30, 10) apart.
     for (const Case& k : cases) {
         homing(52, 142, k.facing, k.limit, 40);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(160).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(160).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
         ASSERT_TRUE(tick(MISSILE, W).done());
         EXPECT_EQ(at(W).angle(), k.facing_after) << hex(k.facing) << " limit " << k.limit;
@@ -639,7 +638,6 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
 }
 
 TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeedingUp) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t timer;
         uint16_t heading_after;
@@ -652,7 +650,7 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
     };
     for (const Case& k : cases) {
         homing(150, 150, 0x8000, 0, k.timer);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
         ASSERT_TRUE(tick(MISSILE, W).done()) << k.timer;
         const GameObj o = at(W);
@@ -680,7 +678,7 @@ TEST_F(GunMissile, ItsPictureFollowsItsFacingAndBlinksEveryTwoFrames) {
     };
     for (const Case& k : cases) {
         homing(150, 150, k.facing, 0, 30);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(157 + int16_t(k.facing >> 10)).pixel_y(157).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(157 + int16_t(k.facing >> 10)).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(W + 58, k.counter);
         new_frame();
         ASSERT_TRUE(tick(MISSILE, W).done());

@@ -243,7 +243,6 @@ TEST_F(Weapons, TheLastVolleysOfABurstLeadToThePause) {
 }
 
 TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t bursts, phase;
         uint32_t next;
@@ -270,11 +269,13 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
 
     // The pause waits out its countdown first.
     boss();
-    put_obj(hm, 3, 0, GameObj{}.handler(GUN_PAUSE).timer(2).parent(P));
+    GameObj waiting = GameObj{}.handler(GUN_PAUSE).timer(2).parent(P);
+    waiting.put<uint16_t>(100, 3);
+    put_obj(hm, 3, 0, waiting);
     ASSERT_TRUE(frame(GUN_PAUSE).done());
     EXPECT_EQ(obj(E).handler(), GUN_PAUSE);
     EXPECT_EQ(obj(E).timer(), 1);
-    EXPECT_EQ(obj(E).get<uint16_t>(100), 0);
+    EXPECT_EQ(obj(E).get<uint16_t>(100), 3);
 
     boss();
     hm.put32(P + 58, 0x11111111);
@@ -350,7 +351,8 @@ protected:
     void floor(uint8_t tilt, int16_t horizon, uint16_t rock = 0x4100, int16_t base_y = 120) {
         pool_all_free(hm);
         hm.put16(SB_PHASE, 2);
-        GameObj o = GameObj{}.handler(FLOOR).pixel_y(base_y);
+        GameObj o = GameObj{}.handler(FLOOR).pixel_y(base_y).timer(0);
+        o.put<uint16_t>(34, 0);
         o.put<uint16_t>(68, tilt);
         o.put<uint16_t>(72, rock);
         put_obj(hm, 3, 0, o);
@@ -478,17 +480,25 @@ TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
     EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
 }
 
-// A height of -160 divides by 0: the 68k's division trap is the game's.
-TEST_F(Floor, ALineAtHeightMinus160Declines) {
-    floor(0x08, 0);
-    rate(0x08, 0xFF600000);  // -160 a line: the second line divides by 0
-    EXPECT_TRUE(declined_clean(frame(FLOOR)));
-    rate(0x08, 0xFF610000);
-    EXPECT_TRUE(frame(FLOOR).done());
+// A height of -160 has no quotient: that line keeps the fallback zoom 0x6000,
+// and the lines either side divide as usual.
+TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
+    for (const uint32_t step : {0xFF600000u, 0xFF610000u}) {
+        SCOPED_TRACE(hex(step));
+        floor(0x08, 0);
+        rate(0x08, step);  // -160 (or -159) a line: line 1 is at that height
+        ASSERT_TRUE(frame(FLOOR).done());
+        for (uint32_t y = 0; y <= 2; y++) {
+            const Row row = persp_row(int16_t(int32_t(step) >> 16) * int16_t(y));
+            EXPECT_EQ(hm.ram16(ROWSCROLL + 2 * y), row.word) << y;
+            EXPECT_EQ(hm.ram8(ZOOM + 2 * y), row.zoom) << y;
+        }
+        // 0x6000 + 256 at -160; -40960 / 1 does not fit a word either at -159.
+        EXPECT_EQ(hm.ram8(ZOOM + 2), 0x00);
+    }
 }
 
 TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rock;
         bool ends;

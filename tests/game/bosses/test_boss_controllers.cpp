@@ -52,6 +52,7 @@ protected:
         for (uint32_t i = 0; i < n; i++) hm.poke_rom32(PHASES + 4 * i, table[i]);
         GameObj o = GameObj{}.handler(row).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(HOLD).script_timer(ListScript::FOREVER);
+        o.aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
@@ -182,7 +183,6 @@ TEST_F(Controller, TheMarkComesDownOneStepAFrame) {
 }
 
 TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
-    const ZeroedRecords zeros;
     for (const auto& [row, speed] : {std::pair{REFORMING, 128u}, std::pair{ARMED, 64u}}) {
         SCOPED_TRACE(hex(row));
         boss(row, 2, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);

@@ -95,8 +95,7 @@ TEST_F(BossTest, TheSpawnTableWalksItsSeventeenRowsInOrderAndLeavesOutARowWhoseG
 
 // ---- hit sparks -----------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HitSpark : public ZeroedRecords, public BossTest {
+class HitSpark : public BossTest {
 protected:
     static constexpr uint32_t RELAY = obj_addr(4, 1), OTHER = obj_addr(4, 2);
 
@@ -203,8 +202,9 @@ TEST_F(HitSpark, NoHitDoesNothingAndARelayThatTakesNoDamageOnlyPassesItsHitOn) {
     EXPECT_TRUE(quiet.ram.empty());
 
     hm.put8(RELAY + 52, 0x02);
+    hm.put8(HEAD + 53, 0x40);
     EXPECT_EQ(hit(RELAY, 1), 0u);
-    EXPECT_EQ(hm.ram8(HEAD + 53), 1);
+    EXPECT_EQ(hm.ram8(HEAD + 53), 0x41) << "added to the head's hits";
     EXPECT_EQ(hm.ram8(RELAY + 53), 0);
     EXPECT_EQ(block().spark_frame(), 400) << "the throttle is not touched";
     EXPECT_EQ(block().spark_slot(0), 0u);

@@ -31,7 +31,7 @@ protected:
         const uint32_t set = row == REFORMING ? 0x18D0AC : 0x19343C;
         for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(PHASES + 4 * i, set);
         GameObj o = GameObj{}.handler(row).hp(fixed(80)).world_x(fixed(100)).world_y(fixed(60));
-        o.script(SCRIPT).script_timer(0);
+        o.script(SCRIPT).script_timer(0).loop_count(0).speed(0).velocity2(0).aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset().phase(2).flags(SB_FLAG_PHASE_STARTED).place(hm);
@@ -147,7 +147,6 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
 }
 
 TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
-    const ZeroedRecords zeros;
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));
         boss(row);
@@ -214,9 +213,8 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
 // ---- the states' own copy --------------------------------------------------------------
 
 TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
-    const ZeroedRecords zeros;
     pool_all_free(hm);
-    put_obj(hm, 2, 0, GameObj{}.world_x(fixed(100)).world_y(fixed(60)).script(SCRIPT).speed(0x0100));
+    put_obj(hm, 2, 0, GameObj{}.world_x(fixed(100)).world_y(fixed(60)).script(SCRIPT).script_timer(0).speed(0x0100));
     hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
     ListScript(hm, SCRIPT)
         .op(0x178B02, 0, 0x1111, 0x4080)  // heading
@@ -248,7 +246,7 @@ TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
 
     for (const uint32_t op : {BITS_SET, SOUND, MOVER, 0x178AC6u}) {
         SCOPED_TRACE(hex(op));
-        put_obj(hm, 2, 0, GameObj{}.script(SCRIPT));
+        put_obj(hm, 2, 0, GameObj{}.script(SCRIPT).script_timer(0));
         ListScript(hm, SCRIPT).op(0x178B02, 0, 0, 0x2000).op(op, 0, 1, 2);
         capture([&] { result = script10_local(&ctx, C); });
         EXPECT_EQ(result, -1);
@@ -258,7 +256,6 @@ TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
 // ---- the defeat entry --------------------------------------------------------------------
 
 TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by;
         uint32_t partner, owner;
@@ -275,7 +272,7 @@ TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
         pool_all_free(hm);
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(k.owner));
-        put_obj(hm, 3, 0, GameObj{}.hit_by(k.hit_by).hit_partner(k.partner));
+        put_obj(hm, 3, 0, GameObj{}.hit_by(k.hit_by).hit_partner(k.partner).player_index(0));
         native_regs_t regs = entry_regs();
         regs.a[0] = obj_addr(3, 0);
         regs.a[1] = 0xA1A1A1A1;

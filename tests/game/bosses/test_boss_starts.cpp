@@ -217,7 +217,6 @@ TEST_F(Starts, ACorePartSpawnedWithoutRoomIsKeptAsTheFailedAddress) {
 // ---- the re-forming boss --------------------------------------------------------------------
 
 TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheController) {
-    const ZeroedRecords zeros;
     const std::pair<uint32_t, uint32_t> members[] = {{0x18C946, 0x18C912}, {0x18C964, 0x18C924}};
     for (const auto& [row, at] : members) {
         SCOPED_TRACE(hex(row));
@@ -226,6 +225,9 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         param_block(at, 1, 4, 3);
         ScriptBossBlock::after_reset().flags(0xFF).place(hm);
         hm.put16(0x40CB7E, 5);
+        // Left alone: the controller's first re-form sets them.
+        const int32_t hp_before = GameObj{}.hp();  // what start() builds the boss with
+        const uint32_t step_before = block().hp_step();
         native_regs_t regs = entry_regs();
         const RowResult r = start(row, 1, regs);
         ASSERT_TRUE(r.done());
@@ -236,7 +238,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
 
         EXPECT_EQ(obj(O).handler(), 0x18CAB4u);
         EXPECT_EQ(obj(O).get<uint16_t>(SBO_LAST_PATTERN), 0);
-        EXPECT_EQ(obj(O).hp(), 0);
+        EXPECT_EQ(obj(O).hp(), hp_before);
         const ScriptBossBlock b = block();
         EXPECT_EQ(b.phase(), 4);
         EXPECT_EQ(b.flags(), 0);
@@ -247,7 +249,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         EXPECT_EQ(b.pct_shot2(), 50);
         EXPECT_EQ(b.clear_param(), 48);
         EXPECT_EQ(b.hp_mark_a(), 0x10000);
-        EXPECT_EQ(b.hp_step(), 0);
+        EXPECT_EQ(b.hp_step(), step_before);
 
         std::vector<PalUpload> pals = boss_palettes();
         pals.push_back({32, 0x1E8000, 0x5700});

@@ -104,24 +104,27 @@ TEST_F(CarrierFall, OnlyTheCarriersOperationsMayRunThisFrame) {
     }
 }
 
-TEST_F(CarrierFall, ALookThatNeverEndsOrNeedsMissingMemoryIsTheGames) {
+TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker) {
     constexpr uint32_t S = 0x1C0000;
     for (uint32_t i = 0; i < 300; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
     carrier(WALK, S, 0);
     EXPECT_TRUE(declined_clean(run(WALK)));
-    // Sprite or video RAM the context lacks, to its bounds; the unmapped
-    // memory around it reads as an end marker.
-    for (const uint32_t s : {0x600000u, 0x600100u, 0x620100u, 0x62FFFEu}) {
+    // Sprite or video RAM the context lacks, to its bounds, and the unmapped
+    // memory around it read as an end marker of zeros, whatever the bus holds.
+    hm.poke_rom16(0x000004, 0x2BCD);
+    for (const uint32_t s : {0x5FFFF0u, 0x600000u, 0x600100u, 0x620100u, 0x62FFF0u, 0x630000u, 0x800000u}) {
+        SCOPED_TRACE(hex(s));
+        if (s >= 0x600000 && s < 0x630000) {
+            hm.put32(s, OTHER);
+            hm.put16(s + 4, 1);
+        }
         carrier(WALK, s, 3);
-        EXPECT_TRUE(declined_clean(run(WALK))) << hex(s);
+        hm.put16(C + 74, 0);  // the loop counter: the marker's count (0) is loaded
+        ASSERT_TRUE(run(WALK).done());
+        EXPECT_EQ(c().script(), 0u);
+        EXPECT_EQ(c().script_timer(), 0x2BCD);
+        EXPECT_EQ(c().loop_count(), 0xFFFF);
     }
-    for (const uint32_t s : {0x5FFFF0u, 0x630000u}) {
-        carrier(WALK, s, 3);
-        EXPECT_TRUE(run(WALK).done()) << hex(s);
-    }
-    // Unreadable memory reads as an end marker.
-    carrier(WALK, 0x800000, 3);
-    EXPECT_TRUE(run(WALK).done());
 }
 
 // The steer takes its heading from the angle table, the carrier moves and

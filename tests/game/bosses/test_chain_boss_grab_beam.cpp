@@ -43,10 +43,11 @@ protected:
     // Player 1 placed with its box centre 8 pixels right of and below (x, y),
     // where a head at (x, y) has reached it.
     void player_at(int16_t x, int16_t y) const {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(x).pixel_y(y).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).x(fix(x)).y(fix(y)).box_left(0).box_right(16).box_top(0).box_bottom(16));
     }
     uint32_t beam(uint32_t state, uint16_t frames_out = 0) {
-        return put_obj(hm, 5, 1, GameObj{}.handler(state).parent(TIP_OBJ).timer(frames_out).speed(32));
+        return put_obj(hm, 5, 1, GameObj{}.handler(state).parent(TIP_OBJ).timer(frames_out).speed(32)
+                                     .anim_list(0).anim_timer(0));
     }
 };
 
@@ -54,7 +55,6 @@ protected:
 // after the pull lays no link: one pull toward the point by the body, by
 // (cos, sin) x 12n >> 8 with n = min(frames out / 4, 240) + draw & 31.
 TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t frames_out;
         uint32_t base;
@@ -86,7 +86,6 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
 // Reached means within 16 of the box centre less 8 on both axes. A player
 // on the pull point's row is pulled along x only, so its y stays.
 TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t head_y;
         bool reached;
@@ -105,7 +104,6 @@ TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
 // deviation, each drawn with the frame of its direction from the current
 // table; every pass pulls once and draws twice but the last, which draws once.
 TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
-    const ZeroedRecords zeros;
     player_at(20, 50);
     head_at(200, 60);
     const uint32_t b = beam(BEAM, 100);
@@ -152,7 +150,6 @@ TEST_F(ChainGrabBeam, ALinkListThatShowsNoFrameDeclines) {
 // The start frame resets the record, plays 47 after the frame's work and
 // counts the first frame out from 0.
 TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
-    const ZeroedRecords zeros;
     player_at(0, 50);
     head_at(0, 50);
     const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(BEAM_START).parent(TIP_OBJ).timer(77).speed(5).flip(3)

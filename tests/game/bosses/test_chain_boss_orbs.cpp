@@ -28,7 +28,7 @@ protected:
     }
     // An orb in flight at a pixel position, flying along `dir` at speed 14.
     uint32_t orb(int16_t x, int16_t y, uint16_t dir, uint8_t cool = 0) {
-        return put_obj(hm, 9, 0, GameObj{}.handler(ORB).parent(BODY).pixel_x(x).pixel_y(y).angle(dir).speed(14)
+        return put_obj(hm, 9, 0, GameObj{}.handler(ORB).parent(BODY).x(fix(x)).y(fix(y)).angle(dir).speed(14).colour(0)
                                      .hp(fix(100)).timer_byte(cool).box_left(3).box_right(12).box_top(3).box_bottom(12));
     }
     // A section-B link with a 10 x 10 box at a pixel position.
@@ -119,7 +119,6 @@ TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
 // In flight: listed as a hazard, moved 14 along its direction, frame by
 // (direction + 4) / 8 and flip by quadrant, drawn.
 TEST_F(ChainOrbs, AnOrbFliesStraightAndIsDrawnByItsDirection) {
-    const ZeroedRecords zeros;
     for (const uint16_t dir : {0x0000, 0x003B, 0x003C, 0x0054, 0x00BC, 0x00FC}) {
         SCOPED_TRACE(hex(dir));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -34,7 +34,7 @@ protected:
     }
     uint32_t detached(int16_t x, int16_t y, uint16_t dir, uint16_t clock = 2048, uint16_t turn = 0,
                       uint8_t spin = 0) {
-        put_obj(hm, 5, 0, GameObj{}.handler(DETACHED).parent(LINK).param(DIR_TABLE).frame(DIR_FRAMES).pixel_x(x).pixel_y(y).angle(dir)
+        put_obj(hm, 5, 0, GameObj{}.handler(DETACHED).parent(LINK).param(DIR_TABLE).frame(DIR_FRAMES).x(fix(x)).y(fix(y)).angle(dir).speed(0)
                               .timer(clock).hp(fix(1)).colour(6));
         hm.put16(SCALE + 34, turn);
         hm.put8(SCALE + 62, spin);
@@ -114,7 +114,6 @@ TEST_F(ChainScales, TheDetachTakesItsDirectionAndTurnFromTheLink) {
 // moved along the direction's high byte, direction less the turn, listed as
 // a hazard, clock + 8.
 TEST_F(ChainScales, ADetachedScaleSpeedsUpEveryThirtyTwoFramesAndTurns) {
-    const ZeroedRecords zeros;
     detached(100, 100, 0x0000, 2048, 0xFF80);
     std::vector<int16_t> speeds;
     for (int f = 0; f < 66; f++) {
@@ -166,7 +165,6 @@ TEST_F(ChainScales, TheSpinShowsEveryOtherDirectionFrameAndMirrorsTheSecondHalf)
 // area (freed after the draw), shot down or boss over (the shared explosion
 // with its sound, the direction byte moved to the low byte), the vortex.
 TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
-    const ZeroedRecords zeros;
     struct Case {
         std::string what;
         int16_t x, y;

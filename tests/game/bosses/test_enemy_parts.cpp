@@ -65,14 +65,14 @@ void put_jump(HandMachine& hm, uint32_t at, uint32_t list) {
 }
 
 // Set up, the base fixture's records included, on records whose unset bytes are 0.
-class EnemyParts : public ZeroedRecords, public ScriptBossTest {
+class EnemyParts : public ScriptBossTest {
 protected:
     EnemyParts() {
         for (uint32_t i = 0; i < 48; i++) put_tile_frame(hm, frame_at(i), uint16_t(0x400 + i), 0x0005);
         put_sound_commands(hm, {64});
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
-        put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)));
+        put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)).aux(0));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(1));
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
@@ -87,7 +87,7 @@ protected:
     static GameObj part(uint32_t handler = PART) {
         return GameObj{}.handler(handler).parent(PARENT).attack(fixed(20)).frame(frame_at(1)).anim_type(0)
             .anim_list(LISTS).anim_timer(10).world_x(fixed(X)).world_y(fixed(Y)).angle(uint16_t(HEADING << 8))
-            .colour(0xB8);
+            .colour(0xB8).flip(0).zoom_y(0).zoom_x(0).hit_by(0);
     }
     void place(const GameObj& o) { put_obj(hm, 3, 1, o); }
     native_regs_t regs() const {
@@ -120,7 +120,7 @@ TEST_F(EnemyParts, TheDamageRelayPassesItsShareToTheParentWithTheHitter) {
     ScriptBossBlock::after_reset().pct_shot1(30).pct_shot2(50).pct_contact(25).place(hm);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind) << " relay " << k.relay);
-        put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)));
+        put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)).aux(0));
         hm.put8(SHOT + 34, k.kind);
         place(part().hp(k.relay).hit_by(k.hit_by).coll_flags(0x21).hit_partner(SHOT));
         const RowResult r = run();

@@ -63,7 +63,7 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
-        o.script(SCRIPT).script_timer(ListScript::FOREVER);
+        o.script(SCRIPT).script_timer(ListScript::FOREVER).angle(0).speed(0).aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
@@ -74,6 +74,7 @@ protected:
             .hp_step(fixed(5))
             .place(hm);
         hm.put16(LEVEL, 40);
+        hm.put16(ESCORT_BYTE, 0);  // cleared by the start
     }
     RowResult frame(uint32_t row = CTL) {
         native_regs_t regs = entry_regs();
@@ -237,7 +238,7 @@ TEST_F(EscortBossCore, TheEntryKeepsThePartsOutUntilItsScriptEnds) {
     EXPECT_EQ(obj(O).loop_count(), 0);
     EXPECT_EQ(bits(), bit(15));
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, SB_FLAG_PHASE_STARTED);
-    EXPECT_EQ(r.regs.a[1], WAIT);
+    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 2);
@@ -394,7 +395,7 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
     ASSERT_TRUE(quiet.done());
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(60));
-    want.a[1] = WAIT;
+    want.a[1] = SCRIPT;
     EXPECT_TRUE(same_regs(quiet.regs, want));
 
     // Below mark b: the step, and the mark one step lower.
@@ -424,7 +425,6 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
 }
 
 TEST_F(EscortBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
-    const ZeroedRecords zeros;
     core(2);
     hm.put8(BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
@@ -445,7 +445,6 @@ protected:
 };
 
 TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t a, b;
         uint8_t before, after;
@@ -508,7 +507,6 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
 // Climbing turns the core up or down toward the player (y - 2), turns by
 // operand 2, moves, and keeps its y between 0 and 200.
 TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t target;
         int16_t player_y, anchor_y;

@@ -59,7 +59,7 @@ protected:
     }
 
     // A live part at anchor (60, 80) whose animation holds on GRID.
-    void part(uint32_t state, GameObj o = GameObj{}) {
+    void part(uint32_t state, GameObj o = GameObj{}.hit_by(0)) {
         scene();
         o.handler(state).parent(CORE).hp(fixed(20)).world_x(fixed(60, 0x1234)).world_y(fixed(80, 0x5678));
         o.anim_type(0).anim_list(RECORD + 2).anim_timer(500).frame(GRID);
@@ -242,7 +242,6 @@ TEST_F(EscortBossParts, AHitSwingsThePartAndFlashesIt) {
 }
 
 TEST_F(EscortBossParts, ThePartDrawsCentredOnItsAnchorAndEntersBothLists) {
-    const ZeroedRecords zeros;
     for (const uint32_t row : {STANDING, MOVING}) {
         SCOPED_TRACE(hex(row));
         part(row);
@@ -285,18 +284,17 @@ TEST_F(EscortBossParts, AnAnimationTheServiceCannotStepDeclinesThePart) {
 // ---- the moving part ----------------------------------------------------------------------------
 
 TEST_F(EscortBossParts, TheMovingPartStraightensByFourFromEitherSide) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t before, after;
     } cases[] = {{0x10, 0x0C}, {0xF0, 0xF4}, {0x80, 0x84}, {0x7F, 0x7B}, {0x00, 0xFC}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.before));
-        part(MOVING, GameObj{}.angle(uint16_t(k.before << 8 | 0x21)));
+        part(MOVING, GameObj{}.angle(uint16_t(k.before << 8 | 0x21)).hit_by(0));
         hm.put16(SB_ATTACK_BITS, bit(14));
         ASSERT_TRUE(call(MOVING, P).done());
         EXPECT_EQ(obj(P).angle(), uint16_t(k.after << 8 | 0x21));
     }
-    part(MOVING, GameObj{}.angle(0x1000));
+    part(MOVING, GameObj{}.angle(0x1000).hit_by(0));
     ASSERT_TRUE(call(MOVING, P).done());
     EXPECT_EQ(obj(P).angle(), 0x1000);
 }

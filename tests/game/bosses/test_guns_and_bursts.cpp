@@ -34,7 +34,7 @@ protected:
     }
     // A firing gun at (100, 50) riding on PARENT (at (100, 50)) with offsets (0, 0).
     void gun(uint32_t state, uint16_t countdown) {
-        GameObj g = GameObj{}.handler(state).parent(PARENT).world_x(fixed(100)).world_y(fixed(50));
+        GameObj g = GameObj{}.handler(state).parent(PARENT).world_x(fixed(100)).world_y(fixed(50)).rel_x(0).rel_y(0);
         g.put<uint32_t>(76, PLAYER_RECS[0]);
         g.put<uint16_t>(100, countdown);
         put_obj(hm, 5, 0, g);
@@ -90,7 +90,6 @@ TEST_F(GunsAndBursts, AGunLaunchesOnlyWithATargetAndWithinBoundsOne) {
 // frames; gun B from 342 on, else ((384 - r) x 3) >> 7. The interval is a
 // word: a rank past 384 whose interval comes out 0 is left to the 68k.
 TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         uint16_t rank, frame;
@@ -125,9 +124,9 @@ TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
 // either side of the aim, gun B within 8 of it. A silent frame leaves the
 // gun where it was.
 TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
-    const tq_test::ZeroedRecords zeros;
     hm.put16(RANK_WORD, 384);
-    put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)));
+    aim_ahead();
+    put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).aux(0));
     gun(FIRING_A, 30);
     hm.put32(G + 80, uint32_t(fixed(7)));
     hm.put16(G + 22, 0);
@@ -166,7 +165,6 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
 // Gun B launched with parameter 60 fires for 60 frames and is gone two frames
 // later; gun A one frame later.
 TEST_F(GunsAndBursts, AGunFiresForItsTimeThenLingersInItsEndState) {
-    const tq_test::ZeroedRecords zeros;
     hm.put16(RANK_WORD, 384);
     for (const uint32_t launch : {LAUNCH_A, LAUNCH_B}) {
         SCOPED_TRACE(hex(launch));

@@ -62,6 +62,7 @@ protected:
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         GameObj o = GameObj{}.handler(CONTROLLER).hp(hp).world_x(fixed(100, 0x1234)).world_y(fixed(50));
+        o.aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(100, TABLE);
         if (running) o.script(ListScript(hm, SCRIPT).entry(1)).script_timer(5);
         put_obj(hm, 2, 0, o);
@@ -194,7 +195,6 @@ TEST_F(HangingChain, TheControllerLeavesOtherPhasesAndStepsToTheGame) {
 }
 
 TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
-    const ZeroedRecords zeros;
     controller(2, true, fixed(850));
     hm.put8(C + 53, 1);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
@@ -253,8 +253,15 @@ protected:
     // slot 0 and link k in slot k + 1, linked both ways.
     void chain(const std::vector<uint16_t>& bends = {}) {
         controller(2);
-        put_obj(hm, 6, 0, GameObj{}.handler(HEAD).parent(C).world_x(fixed(100)).world_y(fixed(50)));
-        for (uint32_t k = 0; k < 11; k++) put_obj(hm, 6, k + 1, GameObj{}.handler(LINK).parent(C).player_index(uint8_t(k)));
+        // Every object of the chain starts straight, unturned, with no length
+        // or angle of its own unless the test gives one.
+        const auto straight = [](GameObj o) {
+            for (const uint32_t off : {66u, 88u, 92u, 94u, 96u}) o.put<uint16_t>(off, 0);
+            return o;
+        };
+        put_obj(hm, 6, 0, straight(GameObj{}.handler(HEAD).parent(C).world_x(fixed(100)).world_y(fixed(50))));
+        for (uint32_t k = 0; k < 11; k++)
+            put_obj(hm, 6, k + 1, straight(GameObj{}.handler(LINK).parent(C).player_index(uint8_t(k)).world_x(0).world_y(0)));
         uint32_t before = H;
         for (uint32_t k = 0; k < 11; k++) {
             hm.put32(link_at(k) + 98, before);
@@ -385,7 +392,6 @@ TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
 // The pinned object moves with the controller's script step; the whole
 // chain is shifted after it and the controller takes the head's anchor.
 TEST_F(Chain, ThePinnedObjectFollowsTheControllersStep) {
-    const ZeroedRecords zeros;
     chain();
     hm.put16(PIN_INDEX, 3);
     hm.put16(SB_PREV_ANCHOR_X, 90);  // the script moved the controller by (10, -4)
@@ -453,13 +459,14 @@ protected:
     // Link k running: anchor (150, 100), its list's frame, spin still.
     void link(uint8_t k) {
         chain();
-        GameObj o = GameObj{}.handler(LINK).parent(C).player_index(k).world_x(fixed(150)).world_y(fixed(100));
-        o.frame(FRAME).anim_list(LINK_ANIMS + 16 * k + 2).anim_timer(2);
+        GameObj o = obj(link_at(k)).handler(LINK).parent(C).player_index(k).world_x(fixed(150)).world_y(fixed(100));
+        o.frame(FRAME).anim_list(LINK_ANIMS + 16 * k + 2).anim_timer(2).anim_type(0).hit_by(0).colour(0);
         put_obj(hm, 6, k + 1, o);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put8(SB_CTL_BITS, 0x02);  // no wobble unless a test wants it
+        hm.put16(SPIN_SPEED, 0);
     }
     RowResult run(uint8_t k) { return run_obj(LINK, link_at(k)); }
 };
@@ -511,7 +518,6 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
 }
 
 TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
-    const ZeroedRecords zeros;
     link(3);
     hm.put8(SHOT + 34, 1);
     hm.put32(link_at(3) + 36, uint32_t(-fixed(2)));
@@ -542,7 +548,6 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
 
 // While the chain spins, player shots of most kinds bounce off it.
 TEST_F(Links, ASpinningChainBouncesShotsBack) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t kind, hit_by;
         int32_t vx, vx_after;
@@ -593,7 +598,6 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
 }
 
 TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
-    const ZeroedRecords zeros;
     constexpr uint32_t OPEN = 0x191B2A, DEAD = 0x191928;
     hm.poke_rom16(OPEN, 0);
     put_anim_list(hm, OPEN + 2, {{9, FRAME_B}, {-1, 0}});
@@ -633,7 +637,6 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
 }
 
 TEST_F(Links, LinksWobbleUnlessHeldStillAndEndWithTheFight) {
-    const ZeroedRecords zeros;
     for (const uint16_t frame : {0, 8, 63}) {
         SCOPED_TRACE(frame);
         link(5);
@@ -675,7 +678,6 @@ protected:
 };
 
 TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame, step;
         uint8_t attack;
@@ -707,7 +709,6 @@ TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
 }
 
 TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
-    const ZeroedRecords zeros;
     for (const uint8_t k : {3, 4}) {
         SCOPED_TRACE(int(k));
         link(k);
@@ -726,7 +727,6 @@ TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
 }
 
 TEST_F(Links, RingShotsSplashesAndTheirRequests) {
-    const ZeroedRecords zeros;
     for (const uint8_t k : {1, 9, 0}) {
         SCOPED_TRACE(int(k));
         link(k);

@@ -71,8 +71,9 @@ protected:
     void decoration(uint32_t rec, uint16_t number, uint16_t link_angle = 0) {
         pool_all_free(hm);
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2));
-        put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle));
+        put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle).anim_type(0));
         GameObj d = GameObj{}.handler(DECO).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
+        d.anim_type(0).aux(0);
         put_obj(hm, 5, 0, with<uint16_t>(d, 34, number));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SB_CTL_BITS, 0x02);
@@ -84,8 +85,7 @@ protected:
 // ---- decorations ---------------------------------------------------------------------
 
 TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)));
+    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)).attack(fixed(4, 0x2222)));
     ASSERT_TRUE(run(DECO_START).done());
     const GameObj d = obj(O);
     EXPECT_EQ(d.handler(), DECO);
@@ -94,7 +94,7 @@ TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
     EXPECT_EQ(d.frame(), FRAME);
     EXPECT_EQ(d.anim_timer(), 5);
     EXPECT_EQ(d.hp(), fixed(1, 0x1111));
-    EXPECT_EQ(d.attack(), fixed(1));
+    EXPECT_EQ(d.attack(), fixed(1, 0x2222));  // the integer words only
     EXPECT_EQ(d.coll_flags(), 10);
     EXPECT_EQ(d.world_x(), 0);
     hm.poke_rom16(CLOSED_ANIM, 13);
@@ -105,7 +105,6 @@ TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
 // Decorations 7, 8 and 9 open in turn at phases 31, 63 and 95 of a 128-frame
 // cycle; the tip's opens at 127 whatever the turn.
 TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t n, turn, ctl;
         uint16_t frame;
@@ -146,7 +145,6 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
 }
 
 TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t rec;
         uint16_t link_angle, link_anim_type;

@@ -66,7 +66,8 @@ protected:
     }
     void place(const GameObj& o) { put_obj(hm, 9, 3, o); }
     static GameObj enemy(uint32_t handler) {
-        return GameObj{}.handler(handler).parent(PARENT).timer(1).frame(F1).angle(uint16_t(HEADING << 8));
+        return GameObj{}.handler(handler).parent(PARENT).timer(1).frame(F1).angle(uint16_t(HEADING << 8)).param(0)
+            .world_x(0).world_y(0);
     }
     native_regs_t regs() const {
         native_regs_t r = entry_regs();
@@ -168,7 +169,6 @@ TEST_F(TimedStarts, OnceTheWaitIsOverTheKindIsSetUpAndHandedToItsBody) {
 // The animation is asked about before the sound: a type the service does
 // not take declines with nothing played.
 TEST_F(TimedStarts, AnAnimationThatWouldDeclineStopsTheStartBeforeAnySound) {
-    const ZeroedRecords zeros;
     const struct {
         uint32_t start, anim;
     } starts[] = {{0x17D96C, 0x17DACA}, {0x17EC8C, 0x182956}, {0x17FE9A, 0x17FF52}, {0x180F74, 0x18103C},
@@ -557,7 +557,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         uint16_t mask, seed_high;
         int16_t d;
     } cases[] = {
-        {-1, 0x01FF, 0x0123, 512},  {3, 0x01FF, 0x0123, 0x123}, {3, 0x03FF, 0x0200, 512},
+        {-1, 0x01FF, 0x0123, 512},  {0, 0x01FF, 0x0123, 0x123}, {3, 0x01FF, 0x0123, 0x123}, {3, 0x03FF, 0x0200, 512},
         {3, 0x03FF, 0x0201, 1},     {3, 0x03FF, 0x0345, 0x145}, {3, 0xFFFF, 0x9000, int16_t(0x9000)},
     };
     for (const auto& k : cases) {

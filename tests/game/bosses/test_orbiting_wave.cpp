@@ -95,15 +95,14 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
 // box centre, shifted by the leader's own box words, and the leader moves 8
 // along the new heading.
 TEST_F(Wave, TheLeaderTurnsASixteenthTowardItsPlayerAndMovesAtSpeedEight) {
-    const ZeroedRecords zeros;
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(130).pixel_y(100).box_right(16).box_bottom(16));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(130).pixel_y(100).box_left(0).box_right(16).box_top(0).box_bottom(16));
     struct Case {
         uint16_t heading;
         uint8_t phase, turn;
     } cases[] = {{0x1000, 250, 4}, {0x7080, 2, 0xFC}, {0xF000, 0, 4}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
-        leader(LEADER, GameObj{}.pixel_x(100).pixel_y(80).angle(k.heading).speed(8).box_left(3).box_right(3)
+        leader(LEADER, GameObj{}.x(fix(100)).y(fix(80)).angle(k.heading).speed(8).box_left(3).box_right(3)
                            .box_top(1).box_bottom(5));
         hm.put8(L + 58, k.phase);
         hm.put8(L + 62, k.turn);
@@ -187,7 +186,6 @@ TEST_F(Wave, AMemberStartCountsItselfAndSetsUpItsFields) {
 // angle across, and the sine of that angle times a radius that follows the
 // sine of its pulse phase down.
 TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t place, phase, pulse;
     } cases[] = {{0, 0, 0}, {2, 10, 64}, {5, 200, 200}, {1, 250, 255}};
@@ -199,7 +197,8 @@ TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
         leader(LEADER, GameObj{}.pixel_x(150).pixel_y(90));
         hm.put8(L + 58, k.phase);
         const uint32_t m = member(2, MEMBER, GameObj{}.param(k.place).speed(140).timer(k.pulse).hp(fix(1))
-                                              .base_colour(0x21).pixel_x(3).rel_x(0x1111).pixel_y(4));
+                                              .base_colour(0x21).pixel_x(3).rel_x(0x1111).pixel_y(4).rel_y(0)
+                                              .anim_list(0).anim_timer(0).hit_by(0));
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         const uint8_t a = uint8_t(32 * k.place + k.phase);
@@ -263,7 +262,6 @@ TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
 }
 
 TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t before, after;
     } cases[] = {{3, 2}, {1, -1}, {0, -2}};
@@ -272,7 +270,7 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
         leader(LEADER, GameObj{}.pixel_x(150).pixel_y(90));
         set_count(k.before);
         const uint32_t m = member(2, MEMBER, GameObj{}.hp(fix(1)).colour(6).base_colour(0x33).frame(FRAME_A)
-                                              .pixel_x(100).pixel_y(50));
+                                              .pixel_x(100).pixel_y(50).anim_list(0).anim_timer(0));
         hm.put8(BOMB_STATE, VORTEX_OPEN);
         hm.put16(VORTEX_RADIUS, 40);
         const RowResult r = run_obj(MEMBER, m);

@@ -38,7 +38,7 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(50));
+        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(50)).aux(0).hit_by(0);
         o.put<uint32_t>(100, TABLE);
         if (running) o.script(ListScript(hm, SCRIPT).entry(1)).script_timer(5);
         put_obj(hm, 2, 0, o);
@@ -228,7 +228,6 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
 }
 
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
-    const ZeroedRecords zeros;
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(SND_ALT, 1);

@@ -71,8 +71,8 @@ protected:
     GameObj part(uint32_t cls, uint32_t state = RELAY, uint32_t desc = DESC) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
-        put_obj(hm, 2, 0, GameObj{}.handler(0x187938).world_x(fixed(150)).world_y(fixed(80)).hp(fixed(300)));
-        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(80)).box_right(16).box_bottom(8));
+        put_obj(hm, 2, 0, GameObj{}.handler(0x187938).world_x(fixed(150)).world_y(fixed(80)).hp(fixed(300)).hit_partner(0));
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(80)).box_left(0).box_right(16).box_top(0).box_bottom(8));
         descriptor(cls, START_PLAIN, desc);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
@@ -80,6 +80,10 @@ protected:
         GameObj o = GameObj{}.handler(state).parent(B).param(desc).hp(fixed(50)).attack(fixed(2));
         o.rel_x(12).rel_y(-6).world_x(fixed(1)).world_y(fixed(1)).frame(FRAME).anim_list(LIST + 2).anim_timer(3);
         o.box_left(-10).box_right(30).box_top(-20).box_bottom(50).flip(1);
+        // Not hit, not armoured, the animation a timed list, no fan or burst running.
+        o.anim_type(0).colour(0).coll_flags(0).hit_by(0).target(0);
+        o.put<uint16_t>(98, 0);
+        o.put<int16_t>(100, 0);
         o.put<uint32_t>(88, 0xFFF6001E);
         o.put<uint32_t>(104, 0xFFEC0032);
         return o;
@@ -140,7 +144,6 @@ TEST_F(PartClass, StartsLoadTheRecordAndKeepTheUnmirroredBox) {
 // ---- the two part states ------------------------------------------------------------------
 
 TEST_F(PartClass, ARelayPartRidesAnimatesTakesTheBodyColourAndRegistersOutsideScriptedPhases) {
-    const ZeroedRecords zeros;
     for (const bool scripted : {false, true}) {
         SCOPED_TRACE(scripted);
         put_obj(hm, 3, 0, part(PLATE));
@@ -165,7 +168,6 @@ TEST_F(PartClass, ARelayPartRidesAnimatesTakesTheBodyColourAndRegistersOutsideSc
 }
 
 TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
@@ -195,7 +197,6 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
 // An armoured relay part shows no flash; a bomb wears it down a quarter
 // point a frame in the name of the bomb's object.
 TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
-    const ZeroedRecords zeros;
     for (const uint8_t bomb : {0x04, 0x03}) {
         SCOPED_TRACE(int(bomb));
         put_obj(hm, 3, 0, part(PLATE).coll_flags(0x02).hp(0));
@@ -238,7 +239,6 @@ TEST_F(PartClass, ARelayPartLingersAtTheEndOfTheFightOrWhenItsAttackGoesNegative
 }
 
 TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGame) {
-    const ZeroedRecords zeros;
     put_obj(hm, 3, 0, part(PLATE, OWN).hit_by(1).hit_partner(SHOT));
     hm.put8(SB_BODY_COLOUR, 0x2A);
     std::vector<uint8_t> colours;
@@ -276,7 +276,6 @@ TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGam
 // ---- mirror, tail and attack plates ------------------------------------------------------
 
 TEST_F(PartClass, TheSecondFormMirrorsEveryPartAboutItsFrameWidth) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t ctl;
         uint8_t flip;
@@ -304,7 +303,6 @@ TEST_F(PartClass, TheSecondFormMirrorsEveryPartAboutItsFrameWidth) {
 }
 
 TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         bool plates_shown, hidden;
@@ -332,7 +330,6 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
 
 // A request shows the plates for 40 frames; the lone plate then ends the show.
 TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
-    const ZeroedRecords zeros;
     constexpr uint32_t LONE = 0x189022;
     for (const uint32_t desc : {LONE, DESC}) {
         SCOPED_TRACE(hex(desc));
@@ -354,7 +351,6 @@ TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
 // ---- turret --------------------------------------------------------------------------------
 
 TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank;
         uint8_t ctl;
@@ -394,7 +390,6 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
 // The fan opens one step a frame and fires a pair on every fourth step up
 // to 23, then the turret aims at the player again.
 TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
-    const ZeroedRecords zeros;
     for (const uint8_t ctl : {FIRST, SECOND}) {
         SCOPED_TRACE(int(ctl));
         put_obj(hm, 3, 0, with<uint32_t>(part(TURRET), 76, PLAYER_RECS[0]).angle(0x4000));
@@ -435,7 +430,6 @@ TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
 // ---- launcher ---------------------------------------------------------------------------
 
 TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         uint8_t attack, ctl;
@@ -489,7 +483,6 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
 // A rank far out of the game's range makes the heavy weapon's 16-bit
 // interval 0: the 68k divides by it, so the frame is the game's.
 TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
-    const ZeroedRecords zeros;
     put_obj(hm, 3, 0, part(LAUNCHER));
     hm.put16(RANK_WORD, uint16_t(384 - 13108));  // 13108 x 5 = 0x10004
     hm.put8(SB_ATTACK_BITS, 0x02);
@@ -500,7 +493,6 @@ TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
 }
 
 TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         int16_t phase;
@@ -567,7 +559,6 @@ protected:
 };
 
 TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t frame;
         uint8_t attack;
@@ -590,7 +581,6 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
 }
 
 TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
-    const ZeroedRecords zeros;
     for (const bool listed : {true, false}) {
         SCOPED_TRACE(listed);
         put_obj(hm, 3, 0, ended(HATCH_A, listed ? FRAME_B : FRAME_A));
@@ -603,7 +593,6 @@ TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
 }
 
 TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t cls;
         uint8_t ctl;
@@ -636,7 +625,6 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
 }
 
 TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
-    const ZeroedRecords zeros;
     constexpr uint32_t OPEN = 0x33F0C, SHUT = 0x33E40;
     put_tile_frame(hm, OPEN, 0x600);
     put_tile_frame(hm, SHUT, 0x601);

@@ -48,7 +48,7 @@ protected:
     }
     // A member at (x, y) of a centre that moved (dx, dy) last frame.
     void member(int16_t x, int16_t y, int16_t dx, int16_t dy) {
-        put_obj(hm, 5, 0, GameObj{}.handler(LINGER).rel_x(dx).rel_y(dy));
+        put_obj(hm, 5, 0, GameObj{}.handler(LINGER).rel_x(dx).rel_y(dy).world_x(0).world_y(0));
         GameObj m = GameObj{}.handler(MEMBER).parent(C).hp(fixed(2)).world_x(fixed(x)).world_y(fixed(y));
         m.script(MEMBER_SCRIPT).script_timer(0xFFFF).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
         m.put<uint32_t>(102, TRAIL_BUFFER);
@@ -237,7 +237,6 @@ TEST_F(RingFormation, TheVortexTakesMembersWhoseSpriteXIsFromMinusTenTo284) {
 // routine, the trail buffer's start, on itself and the frame goes on; any
 // other death routine is left to the 68k.
 TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
-    const tq_test::ZeroedRecords zeros;
     // The buffer start fills the member's own record from +16 on with eight
     // copies of the centre's {x, y, frame}: the script pointer's slot gets
     // the centre's frame (here a script that holds), the script timer and

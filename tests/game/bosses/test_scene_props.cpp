@@ -132,7 +132,6 @@ TEST_F(SceneProps, APropStartsOnItsParameter) {
 // A prop rides the ground and stands while the leader's x is below its own;
 // level with it or past it, it topples with its sound.
 TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t leader, x;
         bool topples;
@@ -141,7 +140,10 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
         SCOPED_TRACE(testing::Message() << k.leader << " " << k.x);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         // After the scroll of 1.5 pixels the prop stands at x.
-        put_obj(hm, 0, 5, GameObj{}.handler(PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)));
+        // Cleared by its start but for what the start sets.
+        put_obj(hm, 0, 5,
+                GameObj{}.handler(PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)).flip(0)
+                    .colour(0).zoom_y(0).zoom_x(0));
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
         hm.put16(LEADER_X, uint16_t(k.leader));
         const native_regs_t in = regs(O);
@@ -246,7 +248,6 @@ TEST_F(SceneProps, ASweeperStartsFromItsTableRow) {
 // Sweepers move 6 pixels right a frame and go past x 320; only the one of
 // row 0 publishes its x.
 TEST_F(SceneProps, SweepersCrossAndTheLeaderPublishesItsX) {
-    const ZeroedRecords zeros;
     constexpr uint32_t LIST = 0x1C4000;
     hm.poke_rom16(LIST, 0);
     put_anim_list(hm, LIST + 2, {{30, 0x1C2000}, {-1, 0}});
@@ -260,7 +261,8 @@ TEST_F(SceneProps, SweepersCrossAndTheLeaderPublishesItsX) {
         obj_set_free(hm, 0, 5, false);
         hm.put16(LEADER_X, 0x4444);
         put_obj(hm, 0, 5, GameObj{}.handler(SWEEP).world_x(fixed(k.x, 0x1234)).world_y(fixed(176)).frame(0x1C2000)
-                              .player_index(k.n).anim_list(LIST + 2).anim_timer(5));
+                              .player_index(k.n).anim_list(LIST + 2).anim_timer(5).anim_type(0).flip(0).colour(0)
+                              .zoom_y(0).zoom_x(0));
         const RowResult r = run(SWEEP, O);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).world_x(), fixed(k.x + 6, 0x1234));

@@ -147,9 +147,9 @@ TEST_F(ScenePuffs, TheEleventhLivePuffFreesItselfAndLeavesTheCountAtTen) {
 // zoom y reaches 0 (15 frames). Swell: the growth word's high byte is added
 // to zoom y and the growth rises by 64 a frame until the sum would pass 256.
 TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
-    const ZeroedRecords zeros;
     put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SQUASH).world_x(fixed(200, 0x1234)).world_y(fixed(90))
                                          .frame(PUFF_FRAME).zoom_x(96).zoom_y(240), 28, 0x0200));
+    hm.put16(O + GROWTH, 0);  // cleared by the puff's start
     hm.put16(PUFF_COUNT, 4);
     int16_t x = 200;
     uint8_t zx = 96, zy = 240;

@@ -43,7 +43,9 @@ protected:
     }
     static GameObj enemy(int16_t x, int16_t y, uint32_t kind = IDLE) {
         return GameObj{}.handler(BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(F1).anim_list(STEP_F1)
-            .anim_timer(10).script(WAIT_SCRIPT).script_timer(0xFFFF).param(kind);
+            .anim_timer(10).script(WAIT_SCRIPT).script_timer(0xFFFF).param(kind)
+            // What the kind's start leaves.
+            .anim_type(0).flip(0).colour(0).zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).loop_count(0);
     }
     void place(const GameObj& o, uint32_t death = 0x17C704, uint16_t points = 300) {
         put_obj(hm, 5, 0, o);
@@ -71,7 +73,6 @@ protected:
 // ---- a live frame --------------------------------------------------------------------------
 
 TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
-    const ZeroedRecords zeros;
     place(enemy(100, 60));
     RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -102,7 +103,6 @@ TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
 
 // The bounds count as inside; D0's low word names the coordinate that failed.
 TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool freed;
@@ -132,7 +132,6 @@ TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
 
 // The vortex takes sprites whose centred x lies from -10 to 284.
 TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
-    const ZeroedRecords zeros;
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     struct Case {
         int16_t sprite_x;
@@ -159,7 +158,6 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
 }
 
 TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
-    const ZeroedRecords zeros;
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     hm.put16(COLL_VORTEX_RADIUS, 0x7000);
     place(enemy(150, 100).zoom_x(0x40).zoom_y(0x20));
@@ -180,7 +178,6 @@ TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
 // ---- deaths ----------------------------------------------------------------------------
 
 TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
-    const ZeroedRecords zeros;
     hm.poke_rom16(0x179B3A, 0);
     put_anim_list(hm, 0x179B3C, {{5, F1}});
     hm.poke_rom16(0x179B8C, 0);
@@ -216,7 +213,7 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_obj(hm, 9, 4, GameObj{}.handler(0x123456));
-        place(enemy(100, 60).hp(0).box_right(k.box_right).coll_flags(k.coll_flags).hit_by(1).hit_partner(SHOT)
+        place(enemy(100, 60).hp(0).box_left(0).box_right(k.box_right).coll_flags(k.coll_flags).hit_by(1).hit_partner(SHOT)
                   .colour(5).zoom_x(0x10).zoom_y(0x20),
               k.death);
         hm.put32(O + 88, COMPANION);
@@ -288,7 +285,6 @@ TEST_F(Body, TheExplosionSoundGoesFirstAndNeverBeforeADecline) {
 // ---- kind steps ----------------------------------------------------------------------------
 
 TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t kind;
         uint8_t zoom_y, zoom_x;
@@ -331,12 +327,12 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
 }
 
 TEST_F(Body, TheFlickerRestartsItsAnimationEveryFrameWithTheOtherListEveryThird) {
-    const ZeroedRecords zeros;
     hm.poke_rom16(0x182956, 0);
     put_anim_list(hm, 0x182958, {{4, F1}});
     hm.poke_rom16(0x1829B8, 0);
     put_anim_list(hm, 0x1829BA, {{4, GRID}});
     place(enemy(100, 60, 0x1828E6));
+    hm.put16(O + 100, 0);  // the count, which the kind's start clears
     std::vector<uint32_t> frames;
     for (int f = 0; f < 4; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -351,7 +347,6 @@ TEST_F(Body, TheFlickerRestartsItsAnimationEveryFrameWithTheOtherListEveryThird)
 // The lurker waits on its parent, attacks with sound 17, then moves into its
 // companion, which waits for the target player within reach.
 TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) {
-    const ZeroedRecords zeros;
     hm.poke_rom16(0x183050, 0);
     put_anim_list(hm, 0x183052, {{30, F1}});
     ListScript(hm, 0x1831E2).op(0x17921A, 40);
@@ -404,7 +399,6 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
-    const ZeroedRecords zeros;
     rom_bytes(hm, 0x1849D6, 16, [](uint32_t i) { return uint8_t(100 * i); });
     hm.put16(0x40887E, 0x0020);  // rank byte 200: reach 32 + 63
     for (const uint32_t list : {0x1830C0u, 0x183120u, 0x183184u, 0x1831ACu}) {
@@ -453,7 +447,6 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
 // ---- zoom-out step ------------------------------------------------------------------------
 
 TEST_F(Body, TheZoomOutStepDrawsSmallerUntilAZoomReaches240) {
-    const ZeroedRecords zeros;
     for (const uint32_t row : {0x17C662u, 0x17C700u}) {
         struct Case {
             uint8_t zy, zx;

@@ -28,7 +28,7 @@ protected:
     // The core waiting in `state` with 2 frames to go, its playfield part beside it.
     void core(uint32_t state, uint16_t wait = 2) {
         pool_all_free(hm);
-        put_obj(hm, 2, 0, GameObj{}.handler(state).timer(wait).hp(fixed(44)).world_x(fixed(150)).world_y(fixed(90)));
+        put_obj(hm, 2, 0, GameObj{}.handler(state).timer(wait).hp(fixed(44)).world_x(fixed(150)).world_y(fixed(90)).colour(0));
         put_obj(hm, 2, 1, GameObj{}.handler(PART).parent(C).frame(0x111).rel_x(1).rel_y(2));
         ScriptBossBlock::after_reset().hp(fixed(44)).hp_mark_a(fixed(50)).hp_step(fixed(5)).core_part(P).place(hm);
     }
@@ -73,11 +73,37 @@ TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
     EXPECT_EQ(obj(P).rel_y(), -48);
 }
 
+// The count is a byte: an escort follows while the count before the
+// decrement lies in 2..128 (the new count positive as a signed byte), with
+// the new count as its row; otherwise the fade-out and the 40-frame wait.
+TEST_F(Chains, AnEscortFollowsWhileTheCountBeforeTheDecrementLiesInTwoTo128) {
+    const struct {
+        uint8_t before;
+        bool escort;
+    } cases[] = {{0x00, false}, {0x01, false}, {0x02, true}, {0x80, true}, {0x81, false}, {0xFF, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.before));
+        core(INTRO_ESCORTS, 1);
+        hm.put8(C + 34, k.before);
+        hm.put8(C + 35, 0x66);
+        ASSERT_TRUE(run_obj(INTRO_ESCORTS, C).done());
+        EXPECT_EQ(hm.ram8(C + 34), uint8_t(k.before - 1));
+        EXPECT_EQ(hm.ram8(C + 35), 0x66);
+        const std::vector<uint32_t> escorts = live(3, 2, ESCORT);
+        EXPECT_EQ(live(3, 2, FADE_OUT).size(), k.escort ? 0u : 1u);
+        EXPECT_EQ(obj(C).handler(), k.escort ? INTRO_ESCORTS : INTRO_PLACE);
+        EXPECT_EQ(obj(C).timer(), k.escort ? 2 : 40);
+        ASSERT_EQ(escorts.size(), k.escort ? 1u : 0u);
+        if (k.escort) {
+            EXPECT_EQ(obj(escorts[0]).param(), uint32_t(uint8_t(k.before - 1)));
+        }
+    }
+}
+
 // ---- damage and palette stages --------------------------------------------------------
 
 // Each stage acts once its wait of 2 runs out and hands on with its own wait.
 TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
-    const ZeroedRecords zeros;
     // Pieces of the picture, {rows, columns}: no two alike.
     const uint8_t pieces[4][2] = {{2, 3}, {3, 2}, {1, 4}, {4, 1}};
     const uint32_t headers[4] = {0x081572, 0x08159C, 0x0815E6, 0x081648};

@@ -45,7 +45,7 @@ protected:
     void core(int32_t hp = fixed(50)) {
         pool_all_free(hm);
         ListScript(hm, PHASE_SCRIPT).op(WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT);
+        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT).aux(0);
         o.script_timer(ListScript::FOREVER);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
@@ -154,7 +154,7 @@ TEST_F(Core, SetUpWithoutRoomKeepsTheFailedSpawnAsThePart) {
 TEST_F(Core, ThePhaseScriptStartsRunsAndEndsInPhaseTwo) {
     core();
     ListScript(hm, PHASE_SCRIPT).op(SET_POS, 2, 120, 70).end();
-    ScriptBossBlock::at(hm).flags(0).place(hm);
+    ScriptBossBlock::at(hm).flags(0).flags_ext(0x44).place(hm);
     hm.put16(C + 74, 5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(C).script(), PHASE_SCRIPT);
@@ -162,6 +162,7 @@ TEST_F(Core, ThePhaseScriptStartsRunsAndEndsInPhaseTwo) {
     EXPECT_EQ(obj(C).loop_count(), 0);
     EXPECT_EQ(obj(C).world_pixel_x(), 120);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+    EXPECT_EQ(block().flags_ext(), 0x44);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(block().phase(), 3);
 
@@ -234,6 +235,12 @@ TEST_F(Core, TheMarkComesDownOneStepAFrameWhileTheHitPointsAreBelowIt) {
     hm.put32(C + 36, uint32_t(fixed(35)));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().hp_mark_a(), fixed(35));
+    EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, 0);
+    // The comparison is signed: hit points below 0 are below any mark.
+    hm.put32(C + 36, uint32_t(-fixed(1)));
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(block().hp_mark_a(), fixed(30));
+    EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, SB_FLAG_MARK_LOWERED);
 }
 
 TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
@@ -282,9 +289,11 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
     hm.put16(SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
     hm.put8(C + 29, 9);
+    hm.put8(C + 30, 0x5A);
     hm.put8(C + 53, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(C).colour(), 0);
+    EXPECT_EQ(obj(C).zoom_y(), 0x5A);
     EXPECT_EQ(obj(C).hit_by(), 1);
     EXPECT_EQ(block().event_req(), 0);
     EXPECT_EQ(block().ctl_bits(), 0);
@@ -379,12 +388,13 @@ TEST_F(Core, OtherPhaseHandlersAndUnknownStepsDeclineBeforeAnySpawn) {
 }
 
 TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
-    const ZeroedRecords zeros;
     core();
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
+    hm.put8(SB_FLAGS_EXT, 0x64);
     hm.put8(BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(block().flags() & SB_FLAG_DEFEAT_REPORTED, 0);
+    EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+    EXPECT_EQ(block().flags_ext(), 0x64);
     const std::vector<uint32_t> movers = live(0, 1, POST_DEFEAT);
     ASSERT_EQ(movers.size(), 1u);
     EXPECT_EQ(obj(movers[0]).param(), 0x17AD9Cu);

@@ -101,7 +101,6 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
 // Each mover starts at its parent, steps its script and moves the parent by
 // the whole pixels the step moved it.
 TEST_F(Defeat, MoversCarryTheirParentByWhatTheirScriptMovedThem) {
-    const ZeroedRecords zeros;
     struct Mover {
         uint32_t start, tick, script;
     } movers[] = {{0x17933A, 0x179354, SCRIPT}, {0x17AC7E, 0x17ACA2, 0x17ACFA}, {0x17AD18, 0x17AD56, SCRIPT}};
@@ -110,7 +109,7 @@ TEST_F(Defeat, MoversCarryTheirParentByWhatTheirScriptMovedThem) {
         boss();
         // Speed 0x0200 on heading 0: 2 pixels a frame along x, for 3 frames.
         ListScript(hm, m.script).op(TURN, 3, 0, 0).end();
-        put_obj(hm, 3, 0, GameObj{}.handler(m.start).parent(B).param(m.script == SCRIPT ? SCRIPT : 0x0200));
+        put_obj(hm, 3, 0, GameObj{}.handler(m.start).parent(B).param(m.script == SCRIPT ? SCRIPT : 0x0200).angle(0));
         if (m.script == SCRIPT) hm.put16(O + 66, 0x0200);
         ASSERT_TRUE(run_obj(m.start, O).done());
         EXPECT_EQ(obj(O).handler(), m.tick);
@@ -192,12 +191,11 @@ TEST_F(Defeat, ThePostDefeatMoverTakesOverTheLastHit) {
 // ---- wreck and end object -------------------------------------------------------------
 
 TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
-    const ZeroedRecords zeros;
     boss();
     hm.poke_rom16(0x1C1000, 0);
     put_anim_list(hm, 0x1C1002, {{5, 0x1C0000}, {5, 0x1C0008}, {-1, 0}});
     GameObj w = GameObj{}.handler(0x17AA2E).parent(B).rel_x(32).rel_y(-8).frame(0x1C0000).anim_list(0x1C1002);
-    w.anim_timer(3);
+    w.anim_timer(3).anim_type(0);
     put_obj(hm, 3, 0, w);
     ASSERT_TRUE(run_obj(0x17AA2E, O).done());
     EXPECT_EQ(obj(O).handler(), 0x17AA36u);
@@ -292,13 +290,15 @@ protected:
     GameObj running() {
         boss();
         descriptor(START_ZOOMED);
+        hm.put8(SB_MOVE_BITS, 0x31);  // bits the destruction leaves alone
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         GameObj o = GameObj{}.handler(PART).parent(B).param(DESC).hp(fixed(400));
         o.x(fixed(140)).y(fixed(70)).rel_x(12).rel_y(-6).world_x(fixed(150)).world_y(fixed(80));
         o.box_left(-10).box_right(30).box_top(-20).box_bottom(50).colour(0x25);
-        o.frame(FRAME).anim_list(LIST + 2).anim_timer(3);
+        o.frame(FRAME).anim_list(LIST + 2).anim_timer(3).anim_type(0).hit_by(0);
+        o.put<uint16_t>(34, 0);  // the start clears it: the defeat's piece goes to groups 5-6
         o.put<uint16_t>(94, 0x4000);
         o.put<uint16_t>(100, 0x4011);
         o.put<uint16_t>(102, 0x2533);
@@ -309,7 +309,6 @@ protected:
 };
 
 TEST_F(Part, StartsFromItsDescriptorsRecord) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t start;
         bool zoomed;
@@ -323,6 +322,8 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
         o.put<uint16_t>(30, 0x0909);
         o.put<uint16_t>(34, 0x0C0C);
         o.put<uint16_t>(94, 0xAAAA);
+        o.put<uint16_t>(100, 0x5151);
+        o.put<uint16_t>(102, 0x6262);
         o.put<int32_t>(104, 0x12345678);
         put_obj(hm, 3, 0, o);
         ASSERT_TRUE(run_obj(PART_START, O).done());
@@ -348,8 +349,8 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
         EXPECT_EQ(hm.ram8(O + 31), 0);
         EXPECT_EQ(p.rel_y(), k.zoomed ? -6 + drop(3) : -6);
         EXPECT_EQ(hm.ram16(O + 94), k.zoomed ? 0x4000 : 0xAAAA);
-        EXPECT_EQ(hm.ram16(O + 100), k.zoomed ? 0x4011 : 0);
-        EXPECT_EQ(hm.ram16(O + 102), k.zoomed ? 0x2533 : 0);
+        EXPECT_EQ(hm.ram16(O + 100), k.zoomed ? 0x4011 : 0x5151);
+        EXPECT_EQ(hm.ram16(O + 102), k.zoomed ? 0x2533 : 0x6262);
         EXPECT_EQ(hm.ram32(O + 104), k.zoomed ? uint32_t(fixed(412)) >> 1 : 0x12345678u);
     }
     // Any other start routine, or an animation the service leaves to the game, is the game's.
@@ -365,7 +366,6 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
 // A living part wobbles, rides on the body, registers unless a scripted
 // phase runs, and flashes 6, 8, then its own colour after a hit.
 TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
-    const ZeroedRecords zeros;
     for (const bool scripted : {false, true}) {
         SCOPED_TRACE(scripted);
         put_obj(hm, 3, 0, running().hit_by(1).hit_partner(SHOT));
@@ -402,7 +402,6 @@ TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
 // At half its hit points the part breaks open and reports the first defeat;
 // the second report comes at zero.
 TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
-    const ZeroedRecords zeros;
     struct Case {
         int32_t hp;
         bool breaks;
@@ -431,7 +430,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         EXPECT_EQ(p.rel_x(), 40);
         EXPECT_EQ(p.rel_y(), -16 + drop(5));
         EXPECT_EQ(p.world_pixel_x(), 190);
-        EXPECT_EQ(hm.ram8(SB_MOVE_BITS), 0);
+        EXPECT_EQ(hm.ram8(SB_MOVE_BITS), 0x31);
         // Broken open, it does not report again until its hit points are gone.
         ASSERT_TRUE(run_obj(PART, O).done());
         EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
@@ -449,7 +448,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     EXPECT_EQ(p.frame(), FRAME_WRECK);
     EXPECT_EQ(p.rel_x(), 32);
     EXPECT_EQ(p.rel_y(), -8 + drop(7));
-    EXPECT_EQ(hm.ram8(SB_MOVE_BITS), SB_PART_DESTROYED);
+    EXPECT_EQ(hm.ram8(SB_MOVE_BITS), 0x31 | SB_PART_DESTROYED);
     EXPECT_EQ(hm.ram32(O + 104), uint32_t(fixed(200)));
     EXPECT_TRUE(drawn_sprites(hm).empty());
 }
@@ -480,7 +479,6 @@ TEST_F(Part, DeclinesOnForeignRoutinesAndBeforeTheBreaksSound) {
 // kind and the frame is not a fourth one), off a random point of its box
 // for the ship on every third frame. It never flashes.
 TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
-    const ZeroedRecords zeros;
     constexpr uint32_t SHIP = PLAYER_RECS[0];
     struct Case {
         uint8_t hit_by, kind;
@@ -496,7 +494,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             GameObj o = running().coll_flags(0x02).hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? SHOT : SHIP);
             put_obj(hm, 3, 0, o);
             // A shot at (160, 100) with a 16 x 8 box: the overlap is 160..170 by 100..108.
-            put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_right(16).box_bottom(8).player_index(k.kind));
+            put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_left(0).box_right(16).box_top(0).box_bottom(8).player_index(k.kind));
             hm.put16(GAME_FRAME, k.frame);
             uint32_t seed = 0x2468ACE0;
             for (;; seed += 0x9E3779B9u) {
@@ -521,7 +519,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
     }
     // A point whose x comes out as -1 from the anchor reads as no point.
     put_obj(hm, 3, 0, running().coll_flags(0x02).hit_by(1).hit_partner(SHOT).world_x(fixed(166)));
-    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_right(16).box_bottom(8));
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_left(0).box_right(16).box_top(0).box_bottom(8));
     for (uint32_t seed = 0x2468ACE0;; seed += 0x9E3779B9u) {
         hm.put32(SB_RNG2_SEED, seed);
         if (Obj_RandRange(&ctx, 5) == 0) {

@@ -11,7 +11,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t STATE = 0x17BE1C, EXPLODING = 0x17C660, SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
-constexpr uint32_t SET_POS = 0x178AC6;
+constexpr uint32_t SET_POS = 0x178AC6, SOUND = 0x179276;
 constexpr uint32_t SND_ALT = 0x40B306, SYS_FLAGS = 0x406BB4;
 constexpr uint32_t SCRIPT = 0x1C8000, LIST = 0x1C1000;
 constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
@@ -43,7 +43,7 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
         GameObj o = GameObj{}.handler(STATE).hp(fixed(3)).script(SCRIPT).script_timer(ListScript::FOREVER);
-        o.frame(0x1C0000).anim_list(LIST + 2).anim_timer(3).colour(0x21).angle(0xF0C0);
+        o.frame(0x1C0000).anim_list(LIST + 2).anim_timer(3).anim_type(0).colour(0x21).angle(0xF0C0).hit_by(0);
         o.put<uint16_t>(98, 700);
         o.put<uint32_t>(102, death);
         put_obj(hm, 5, 0, o);
@@ -55,7 +55,6 @@ protected:
 
 // A position on a bound is outside: the enemy leaves without a trace.
 TEST_F(ListEnemy, FliesItsScriptInsideThePlayAreaAndLeavesOnItsBounds) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x, y;
         bool inside;
@@ -83,12 +82,36 @@ TEST_F(ListEnemy, FliesItsScriptInsideThePlayAreaAndLeavesOnItsBounds) {
     }
 }
 
-// While the vortex is up an alive enemy's frame is the game's; a dying one
-// still dies natively.
-TEST_F(ListEnemy, TheVortexLeavesAliveEnemiesToTheGame) {
-    enemy(100, 100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
+// While the vortex is up an alive enemy whose sprite is on screen (x -10..284)
+// is the game's, its script's sound not yet sent; one further out flies on
+// natively; a dying one still dies natively.
+TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
+    const int16_t wide[4] = {-100, 400, -10, 240};
+    for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(wide[i]));
+    struct Case {
+        int16_t sprite_x;
+        bool declines;
+    } cases[] = {{-11, false}, {-10, true}, {100, true}, {284, true}, {285, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sprite_x);
+        enemy(int16_t(k.sprite_x + 8), 100);  // the sprite is centred 8 to the left of the anchor
+        ListScript(hm, SCRIPT)
+            .op(SOUND, 0, 22, 0xFFFF)
+            .op(SET_POS, ListScript::FOREVER, uint16_t(k.sprite_x + 8), 100);
+        hm.put16(E + 72, 0);
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        const RowResult r = run_obj(STATE, E);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(E).handler(), STATE);
+        EXPECT_EQ(obj(E).pixel_x(), k.sprite_x);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    }
 
     enemy(100, 100);
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);

@@ -62,17 +62,17 @@ protected:
     void escort(int32_t hp = fixed(5)) {
         pool_all_free(hm);
         GameObj o = GameObj{}.handler(ESCORT).hp(hp).world_x(fixed(200)).world_y(fixed(100)).script(ESCORT_SCRIPT);
-        o.script_timer(ListScript::FOREVER).colour(0x33);
+        o.script_timer(ListScript::FOREVER).colour(0x33).aux(0).hit_by(0);
         put_obj(hm, 3, 0, o);
     }
     // The escort's relay (frame 3 on its list) and the relay's decoration.
     void relay() {
         GameObj r =
             GameObj{}.handler(RELAY).parent(E).param(D).frame(frame(3)).rel_x(-8).rel_y(6).anim_list(RELAY_ANIM + 2);
-        r.anim_timer(4);
+        r.anim_timer(4).anim_type(0).hit_by(0).zoom_y(0).zoom_x(0);
         put_obj(hm, 3, 1, r);
         GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
-        d.anim_timer(4);
+        d.anim_timer(4).anim_type(0);
         put_obj(hm, 3, 2, d);
     }
     uint32_t score(uint32_t player) const { return hm.ram32(PLAYER_RECS[player] + 72); }
@@ -136,7 +136,6 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
 }
 
 TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
-    const ZeroedRecords zeros;
     escort();
     hm.put8(BOMB_STATE, 0x02);
     const struct {
@@ -250,7 +249,6 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
 }
 
 TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
@@ -289,7 +287,6 @@ TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {
 }
 
 TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
-    const ZeroedRecords zeros;
     escort();
     relay();
     put_coll_list(hm, COLL_TARGETS, {0x12345678});
@@ -315,7 +312,6 @@ TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
 }
 
 TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t escort_flags, ctl_bits;
         bool ends;
@@ -337,7 +333,6 @@ TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo)
 // ---- decoration ----------------------------------------------------------------------------
 
 TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTable) {
-    const ZeroedRecords zeros;
     escort();
     put_obj(hm, 3, 1, GameObj{}.handler(RELAY).parent(E).frame(frame(1)));
     put_obj(hm, 3, 2, GameObj{}.handler(DECORATION_START).parent(R));
@@ -362,7 +357,7 @@ TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTab
         GameObj relay = GameObj{}.handler(RELAY).parent(E).frame(k.relay_frame).colour(0x44);
         put_obj(hm, 3, 1, relay.world_x(fixed(50)).world_y(fixed(60)));
         GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
-        d.anim_timer(4);
+        d.anim_timer(4).anim_type(0);
         put_obj(hm, 3, 2, d);
         ASSERT_TRUE(run_obj(DECORATION, D).done());
         EXPECT_EQ(obj(D).rel_x(), k.dx);

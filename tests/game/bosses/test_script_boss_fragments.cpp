@@ -249,7 +249,6 @@ TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
 // ---- runners -----------------------------------------------------------------------
 
 TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         int16_t x, y;  // where the anchor is shown
@@ -259,7 +258,7 @@ TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
         fragment(k.state, 12);
         ListScript(hm, 0x1C8000).op(SET_POS, ListScript::FOREVER, 40, 30);
         GameObj o = obj(O).world_x(fixed(93)).world_y(fixed(59)).rel_x(-7).rel_y(9).frame(frame(1));
-        o.anim_list(0x179D5E + 2).anim_timer(2).script(0x1C8000).script_timer(ListScript::FOREVER);
+        o.anim_list(0x179D5E + 2).anim_timer(2).anim_type(0).script(0x1C8000).script_timer(ListScript::FOREVER);
         put_obj(hm, 5, 0, o);
         std::vector<uint16_t> tiles;
         for (int f = 0; f < 4; f++) {

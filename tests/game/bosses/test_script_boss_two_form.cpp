@@ -57,6 +57,11 @@ protected:
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         GameObj o = GameObj{}.handler(BODY).hp(hp).world_x(fixed(160)).world_y(fixed(100)).angle(0x4321);
+        // At rest and full size, no pattern yet, not hit, no vortex reaction.
+        o.speed(0).zoom_y(0).zoom_x(0).colour(0).aux(0).hit_by(0);
+        o.put<int32_t>(SBO_SCALE, 0);
+        o.put<int16_t>(92, 0);
+        o.put<int16_t>(94, 0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
@@ -67,6 +72,7 @@ protected:
             .hp_mark_a(fixed(150))
             .hp_step(fixed(20))
             .flash_colour(148)
+            .tf_fire_index(0)
             .place(hm);
     }
     // Points the body at a script of its own, from its first entry.
@@ -211,7 +217,6 @@ TEST_F(TwoForm, BodyStepsAndZeroFrameEntriesRunTogetherInOneFrame) {
 }
 
 TEST_F(TwoForm, ALoopEntryRepeatsItsBodyCountTimesOrForEverWithTheCounterNegative) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t count, counter;
         int16_t runs;
@@ -229,7 +234,6 @@ TEST_F(TwoForm, ALoopEntryRepeatsItsBodyCountTimesOrForEverWithTheCounterNegativ
 }
 
 TEST_F(TwoForm, TheLandingStepEndsItsEntryBelowTheGroundWithACrash) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t y;
         bool alt;
@@ -483,7 +487,6 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
 }
 
 TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
-    const ZeroedRecords zeros;
     body(2);
     script(FREE_SCRIPT, 12)
         .op(PLACE, 0, 0x0111, 0x0022, 0x0345)
@@ -528,7 +531,6 @@ TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
 }
 
 TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         bool fires;
@@ -631,7 +633,6 @@ TEST_F(TwoForm, TheFirstFormsDefeatPaysThirtyThousandAndStartsTheFall) {
 // ---- second form, explosion, end ------------------------------------------------------------
 
 TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
-    const ZeroedRecords zeros;
     for (uint32_t i = 0; i < 10; i++) hm.poke_rom8(FIRE_WORDS + i, uint8_t(0x11 * i + 1));
     body(5);
     ScriptBossBlock::at(hm).flags(0).ctl_bits(0x01).place(hm);
@@ -783,7 +784,6 @@ TEST_F(TwoForm, APhaseDeclinesWithItsScript) {
 }
 
 TEST_F(TwoForm, TheVortexIsAnsweredFromTheFallOnAndAnUnknownPhaseDeclines) {
-    const ZeroedRecords zeros;
     for (const int16_t phase : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(phase);
         body(phase);

@@ -207,9 +207,8 @@ TEST_F(ScriptEnemy, ABossDefeatTakesTheHitPoints) {
 }
 
 TEST_F(ScriptEnemy, TheSpriteIsShownCentredOnTheAnchor) {
-    const ZeroedRecords zeros;
     GameObj o = GameObj{}.world_x(fixed(100, 0x8000)).world_y(fixed(60)).x(fixed(1, 0x1234)).frame(GRID);
-    object(o.anim_list(LIST0 + 2).anim_timer(5));
+    object(o.anim_list(LIST0 + 2).anim_timer(5).anim_type(0));
     ASSERT_EQ(call([&] { return ScriptEnemy_Show(&ctx, O); }), 0);
     EXPECT_EQ(obj(O).pixel_x(), 100 - 16);
     EXPECT_EQ(obj(O).pixel_y(), 60 - 24);

@@ -42,7 +42,8 @@ protected:
     void launch(uint32_t state, uint32_t param, uint16_t heading = 0) {
         reset_pool();
         put_obj(hm, 5, 0, GameObj{}.handler(0x17D394).parent(PARENT).world_x(fixed(60)).world_y(fixed(70)).rel_x(5).rel_y(-3).angle(heading));
-        put_obj(hm, 11, 0, GameObj{}.handler(state).parent(E).param(param));
+        // Full size and a timed list until the effect's start says otherwise.
+        put_obj(hm, 11, 0, GameObj{}.handler(state).parent(E).param(param).zoom_y(0).zoom_x(0).anim_type(0));
     }
     // Runs the effect until it is freed or `max` frames have passed; what each frame drew.
     struct Frame {
@@ -166,7 +167,6 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
 // Hung on the grandparent at the enemy's offsets; each grow and shrink frame
 // moves the sprite by the cells the smaller image leaves.
 TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
-    const tq_test::ZeroedRecords zeros;
     launch(GROW, 0x20012);
     ASSERT_TRUE(run_obj(GROW, FX).done());
     GameObj fx = obj(FX);
@@ -209,7 +209,6 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
 // An animation the engine has no form of: the start and the steps that use
 // the tick decline; the full-size frames draw on regardless.
 TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
-    const tq_test::ZeroedRecords zeros;
     launch(GROW, 0x20000);
     hm.poke_rom16(LIST_GROW, 13);
     const RowResult r = run_obj(GROW, FX);

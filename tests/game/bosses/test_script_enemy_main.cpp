@@ -343,7 +343,6 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
 // Out of hit points the death routine +102 is the whole frame; 0 is the game's.
 // The vortex leaves the enemy in the capture state.
 TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t death;
         bool declines;
@@ -353,6 +352,7 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
         SCOPED_TRACE(hex(k.death));
         reset_pool();
         GameObj o = enemy(LISTED, 100, 100).hp(0).param(SMOKE);
+        o.put<int16_t>(100, 0);  // the smoke count
         o.put<uint32_t>(102, k.death);
         sounding(o, 100, 100);
         const RowResult r = run_obj(LISTED, E);

@@ -45,7 +45,7 @@ protected:
     // entries; the newest is at index 3.
     void trail(uint32_t state, int16_t x, int16_t y, uint16_t images) {
         reset_pool();
-        GameObj o = enemy(state, x, y).frame(GRID).rel_x(16).rel_y(24);
+        GameObj o = enemy(state, x, y).frame(GRID).rel_x(16).rel_y(24).zoom_y(0).zoom_x(0);
         o.put<uint16_t>(34, images);
         o.put<uint32_t>(98, B);
         o.put<uint32_t>(102, RING);
@@ -91,7 +91,6 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
 // each at its ring entry less the half size; the graded state colours them
 // 174 down to 160.
 TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
-    const tq_test::ZeroedRecords zeros;
     for (const uint32_t state : {PLAIN, GRADED}) {
         for (const uint16_t images : {uint16_t(0), uint16_t(7)}) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << images);

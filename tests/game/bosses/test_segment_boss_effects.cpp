@@ -176,11 +176,11 @@ TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
 }
 
 TEST_F(SegmentBossEffects, TheWaitingSortieKeepsAboveTheAnchorUntilCalled) {
-    const ZeroedRecords zeros;
     ListScript(hm, OUT_SCRIPT).op(WAIT, 0x0123);
     for (const bool called : {false, true}) {
         SCOPED_TRACE(called);
-        put_obj(hm, 11, 0, GameObj{}.handler(0x19D640).parent(CTL_OBJ).world_x(fixed(7, 0x1234)));
+        // Its start's clear leaves no script.
+        put_obj(hm, 11, 0, GameObj{}.handler(0x19D640).parent(CTL_OBJ).world_x(fixed(7, 0x1234)).script(0).script_timer(0));
         hm.put16(SB_ATTACK_BITS, called ? bit(0) : uint16_t(0x7FFF));
         const RowResult r = frame(0x19D640, SORTIE);
         ASSERT_TRUE(r.done());
@@ -212,7 +212,8 @@ protected:
     void sortie(int16_t speed, uint16_t heading, uint16_t anim_type = 10) {
         GameObj s = GameObj{}.handler(0x19D686).parent(CTL_OBJ).speed(speed).angle(heading);
         s.world_x(fixed(60, 0x8000)).world_y(fixed(50)).script(OUT_SCRIPT).script_timer(3).target(PLAYER_RECS[0]);
-        s.anim_type(anim_type).anim_list(DIRECTIONS).frame(TILE_FRAME);
+        s.anim_type(anim_type).anim_list(DIRECTIONS).frame(TILE_FRAME).loop_count(0);
+        s.colour(0).zoom_y(0).zoom_x(0);  // cleared by its start
         put_obj(hm, 11, 0, s);
     }
 };
@@ -287,7 +288,6 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
 }
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
-    const ZeroedRecords zeros;
     sortie(100, 0x2C00);  // angle 44: entry (44 + 4) / 8 = 6
     ListScript(hm, OUT_SCRIPT).op(WAIT, 3);
     RowResult r = frame(0x19D686, SORTIE);

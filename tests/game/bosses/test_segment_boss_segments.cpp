@@ -33,7 +33,7 @@ constexpr int16_t ride_y(uint32_t n) { return int16_t(5 - int32_t(n)); }
 constexpr uint16_t ride_heading(uint32_t n) { return uint16_t(0x0800 * n + 0x0300); }
 
 // Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Segments : public ZeroedRecords, public SegmentBossTest {
+class Segments : public SegmentBossTest {
 protected:
     Segments() {
         controller(100, 60);
@@ -58,6 +58,8 @@ protected:
         ListScript(hm, FALL).op(TURN, 0x0020, 0, 0);
         put_sound_commands(hm, {37, 22});
         hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put16(SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
+        hm.put16(PARTS_LOST, 0);
     }
 
     // Segment i alive, riding along at its place (or the given position),
@@ -66,7 +68,9 @@ protected:
         GameObj s = GameObj{}.handler(ALIVE).parent(CTL_OBJ).player_index(uint8_t(i)).hp(fixed(50));
         s.param(trail(i)).rel_x(row_x(i)).rel_y(row_y(i)).world_x(fixed(x, 0x1111)).world_y(fixed(y, 0x2222));
         s.anim_type(10).anim_list(DIRECTIONS).frame(TILE_FRAME).coll_flags(10);
-        s.script(FLIGHT).script_timer(0x0040).target(PLAYER_RECS[0]);
+        s.script(FLIGHT).script_timer(0x0040).target(PLAYER_RECS[0]).loop_count(0);
+        // What the start's clear leaves.
+        s.flip(0).colour(0).zoom_y(0).zoom_x(0).angle(0).speed(0).velocity2(0).aux(0).hit_by(0);
         s.put<int16_t>(100, ride_x(i));
         s.put<int16_t>(102, ride_y(i));
         s.put<uint16_t>(104, ride_heading(i));
@@ -265,7 +269,6 @@ protected:
 };
 
 TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
-    const ZeroedRecords zeros;
     flying(120, 45, 7, false);
     hm.put16(SEG + 28, 0x0044);
     hm.put8(SB_BODY_COLOUR, 0x35);
@@ -297,7 +300,6 @@ TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
 }
 
 TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
-    const ZeroedRecords zeros;
     flying(300, 200, 0, true);
     hm.put8(SB_CTL_BITS, 0x21);
     const RowResult r = run();
@@ -592,7 +594,6 @@ protected:
 };
 
 TEST_F(SteppedFall, StepsAreAddedOnEveryFrameAndRecordsLoadOnTheirTurn) {
-    const ZeroedRecords zeros;
     record(LIST, 4, TILE_FRAME, 0x0011, 3, -2);
     struct Case {
         int16_t timer;

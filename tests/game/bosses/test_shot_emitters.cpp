@@ -26,8 +26,7 @@ std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     return out;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Emitters : public ZeroedRecords, public ScriptBossTest {
+class Emitters : public ScriptBossTest {
 protected:
     Emitters() {
         put_tile_frame(hm, F1, 0x301);
@@ -35,7 +34,7 @@ protected:
         ListScript(hm, WAIT_SCRIPT).op(0x17921A, ListScript::FOREVER);
         const int16_t bounds[4] = {-16, 335, -24, 250};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
-        put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
+        put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)).aux(0));
         put_player(hm, 0, PlayerRec{});
         player_at(40, 60);
         hm.put32(0x409D28, PLAYER_RECS[0]);

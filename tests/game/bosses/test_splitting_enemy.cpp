@@ -51,7 +51,8 @@ protected:
     native_regs_t kept() const { return returned_regs(StackCall{}, regs()); }
     static GameObj live(int16_t x, int16_t y, uint8_t zoom) {
         return GameObj{}.handler(BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(GRID).zoom_x(zoom)
-            .zoom_y(zoom).angle(0x1000).anim_timer(0xFFFF).script(WAIT_SCRIPT).script_timer(0xFFFF);
+            .zoom_y(zoom).angle(0x1000).anim_timer(0xFFFF).script(WAIT_SCRIPT).script_timer(0xFFFF).anim_type(0).flip(0)
+            .colour(0).hit_by(0).loop_count(0);
     }
     void place(const GameObj& o) {
         put_obj(hm, 9, 0, o);
@@ -110,7 +111,6 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
 
 // The zoom correction takes the frame's height and the x zoom for both axes.
 TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
-    const ZeroedRecords zeros;
     place(live(100, 60, 0x40).zoom_y(0x80));
     const RowResult r = run(BODY);
     ASSERT_TRUE(r.done());

@@ -44,7 +44,9 @@ protected:
     }
     // The root and its links joined as the start joins them, all straight.
     void chain() {
-        put_obj(hm, 3, 0, GameObj{}.handler(ROOT).parent(BODY).rel_x(60).rel_y(17));
+        GameObj root = GameObj{}.handler(ROOT).parent(BODY).rel_x(60).rel_y(17).world_x(0).world_y(0);
+        for (const uint32_t off : {92u, 94u, 96u}) root.put<uint16_t>(off, 0);
+        put_obj(hm, 3, 0, root);
         hm.put16(R + 66, 0x4000);
         for (uint32_t n = 0; n < 5; n++) {
             GameObj l = GameObj{}.handler(LINK).parent(R).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
@@ -53,6 +55,8 @@ protected:
             l.put<uint8_t>(92, uint8_t(0x10 * n));
             l.put<uint8_t>(94, uint8_t(0x40 + n));
             l.put<uint8_t>(12, uint8_t(0x80 + n));
+            l.put<uint16_t>(96, 0);
+            l.hit_by(0);
             l.put<uint32_t>(98, n == 0 ? R : L(n - 1));
             l.put<uint32_t>(102, n == 4 ? R : L(n + 1));
             put_obj(hm, 3, 5 - n, l);
@@ -180,7 +184,6 @@ TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {
 // each link hangs at the previous one's distance along the sum of its bend,
 // pose and fixed angle, and faces its bend plus pose.
 TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
-    const tq_test::ZeroedRecords zeros;
     for (const uint8_t ctl : {0x00, 0x02}) {
         SCOPED_TRACE(int(ctl));
         reset_pool();
@@ -260,35 +263,32 @@ TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
 
 // A hit link throws a spark (group 11) when the ranged generator draws 0 of
 // -5..5; without a hit the generator is not touched.
-TEST_F(TwoFormArm, AHitLinkSometimesThrowsASpark) {
-    const tq_test::ZeroedRecords zeros;
-    uint32_t sparks = 0;
-    for (uint32_t i = 0; i < 40; i++) {
+TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
+    for (const int32_t draw : {-1, 0, 1, -5, 5}) {
+        SCOPED_TRACE(draw);
         reset_pool();
         body();
         chain();
-        const uint32_t seed = 0x10203040u + 0x9E3779B9u * i;
+        const uint32_t seed = ranged_seed(5, draw);
         hm.put32(RAM_RNG2_SEED, seed);
         hm.put8(L(1) + 53, 1);
         ASSERT_TRUE(run_obj(LINK, L(1)).done());
-        EXPECT_NE(hm.ram32(RAM_RNG2_SEED), seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), step_ranged(seed));
         const std::vector<uint32_t> s = live(11, 1, SPARK);
-        ASSERT_LE(s.size(), 1u);
+        ASSERT_EQ(s.size(), draw == 0 ? 1u : 0u);
         if (!s.empty()) {
-            sparks++;
             EXPECT_EQ(obj(s[0]).param(), 0u);
             EXPECT_EQ(obj(s[0]).parent(), L(1));
         }
         EXPECT_EQ(obj(L(1)).hit_by(), 0);
     }
-    EXPECT_GT(sparks, 0u);
-    EXPECT_LT(sparks, 40u);
     reset_pool();
     body();
     chain();
-    hm.put32(RAM_RNG2_SEED, 0x55555555);
+    hm.put32(RAM_RNG2_SEED, ranged_seed(5, 0));
+    const uint32_t untouched = hm.ram32(RAM_RNG2_SEED);
     ASSERT_TRUE(run_obj(LINK, L(1)).done());
-    EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), 0x55555555u);
+    EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), untouched);
     EXPECT_TRUE(live(11, 1, SPARK).empty());
 }
 

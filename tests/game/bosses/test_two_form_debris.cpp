@@ -63,7 +63,8 @@ protected:
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).world_x(fixed(120)).world_y(fixed(234)).zoom_y(5)
                               .zoom_x(6));
         hm.put32(EM + 88, 0x00000033);
-        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(EM).param(param).flip(9));
+        // The start writes the anchor's integer words: the fractions are the record's.
+        put_obj(hm, 5, 0, GameObj{}.handler(state).parent(EM).param(param).flip(9).world_x(0).world_y(0));
     }
 };
 
@@ -253,7 +254,6 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
 // 512 (the draw's 10-bit mask, less 512 above 512) and left at 1536: 1.75 to
 // 3.75 pixels up and 6 to the left on its first frame.
 TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint16_t seed, draw_seed;
         int16_t up;

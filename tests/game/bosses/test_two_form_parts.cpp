@@ -52,6 +52,7 @@ protected:
     }
     void body() {
         GameObj b = GameObj{}.handler(0x184D6C).world_x(fixed(100)).world_y(fixed(50)).zoom_y(0x12).zoom_x(0x34);
+        b.put<int32_t>(88, 0);  // in the front plane
         put_obj(hm, 2, 0, b);
         block().phase(2).body_colour(0x1E).place(hm);
     }
@@ -59,7 +60,10 @@ protected:
     void part(uint32_t state) {
         GameObj q = GameObj{}.handler(state).parent(BODY).param(DESC).hp(fixed(5)).rel_x(12).rel_y(-7);
         q.frame(F2).anim_list(LIST_TIMED + 2).anim_timer(2).anim_type(0).box_left(-8).box_right(9);
-        q.box_top(-10).box_bottom(11);
+        q.box_top(-10).box_bottom(11).colour(0).coll_flags(0).hit_by(0).target(0);
+        q.put<int32_t>(88, 0);  // last frame's depth: the front plane
+        q.put<uint16_t>(98, 0);
+        q.put<uint32_t>(100, 0);
         put_obj(hm, 3, 0, q);
     }
 };
@@ -141,7 +145,6 @@ TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodys
 // Placed on the body with its zoom and depth, flashing 6 then 8 on a hit,
 // else in the body's colour; registered unless a scripted phase runs.
 TEST_F(TwoFormParts, ADescriptorPartRidesOnTheBodyFlashesAndRegisters) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t colour, hit_by, ctl;
         uint8_t want;
@@ -245,7 +248,6 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
 // angle steps a frame), at a target more than 64 away; run out, it rests 50
 // frames and turns one step toward the target.
 TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t attack;
         uint16_t count, frame;
@@ -292,7 +294,6 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
 }
 
 TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint8_t angle, low;
     } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00}, {0x80, 0x80}, {0x81, 0x80}, {0x08, 0x00}, {0x09, 0xF0}};
@@ -319,7 +320,6 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
 }
 
 TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit) {
-    const tq_test::ZeroedRecords zeros;
     struct Case {
         uint32_t behaviour;
         int16_t phase;
@@ -408,7 +408,6 @@ TEST_F(TwoFormParts, ARelayPartPassesItsHitsOnToTheBody) {
 // Two animation steps a frame; a shot's hit throws a spark at the middle of
 // the boxes' overlap; registered unless a scripted phase runs.
 TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
-    const tq_test::ZeroedRecords zeros;
     constexpr uint32_t SHOT = obj_addr(7, 0);
     part(RELAY);
     hm.put16(Q + 62, 3);

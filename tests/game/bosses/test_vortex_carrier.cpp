@@ -116,22 +116,26 @@ TEST_F(VortexCarrier, AMarkerWithANegativeCountJumpsForEver) {
     }
 }
 
-// Script memory: ROM and work RAM are read; other unmapped addresses read as
-// 0; sprite and video RAM are read only when the context has them, and a
-// walk that would need them otherwise is the game's.
-TEST_F(VortexCarrier, ScriptPointersOutsideReadableMemoryReadAsZeroOrDecline) {
+// Script memory: ROM and work RAM are read; other unmapped addresses, and
+// sprite and video RAM the context lacks, read as 0 without touching them: an
+// end marker of zeros whose jump lands on address 0.
+TEST_F(VortexCarrier, ScriptPointersOutsideReadableMemoryReadAsZero) {
     hm.poke_rom16(0x000004, 0x2BCD);
-    carrier(0x800000, 3);
-    RowResult r = walk();
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(c().script(), 0u);
-    EXPECT_EQ(c().script_timer(), 0x2BCD);
-    EXPECT_EQ(c().loop_count(), 0xFFFF);
-    EXPECT_EQ(r.regs.a[1], 0u);
-
-    for (const uint32_t s : {0x600100u, 0x60FFF0u, 0x610000u, 0x62FFF0u}) {
+    for (const uint32_t s : {0x800000u, 0x600100u, 0x60FFF0u, 0x610000u, 0x62FFF0u}) {
+        SCOPED_TRACE(hex(s));
+        if (s >= 0x600000 && s < 0x630000) {
+            // What the bus would give, were it read.
+            hm.put32(s, 0);
+            hm.put16(s + 4, 1);
+            hm.put32(s + 6, E3);
+        }
         carrier(s, 3);
-        EXPECT_TRUE(declined_clean(walk())) << hex(s);
+        RowResult r = walk();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(c().script(), 0u);
+        EXPECT_EQ(c().script_timer(), 0x2BCD);
+        EXPECT_EQ(c().loop_count(), 0xFFFF);
+        EXPECT_EQ(r.regs.a[1], 0u);
     }
 
     // With the memory in the context the marker is read from it.

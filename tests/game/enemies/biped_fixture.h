@@ -174,8 +174,13 @@ protected:
                         .behaviour_timer(200)
                         .fire_point(GUN_POINT)
                         .colour(0x21)
-                        .base_colour(0x21);
+                        .base_colour(0x21)
+                        .flags(0);
         o.put<uint8_t>(BIPED_STEP, step);
+        o.put<uint8_t>(BIPED_GUN_STATE, 0);
+        o.put<uint8_t>(BIPED_GUN_COUNT, 0);
+        o.put<uint16_t>(BIPED_AIM, 0);
+        o.put<uint8_t>(BIPED_FLAGS, 0);
         o.put<uint32_t>(BIPED_GUN_ANGLE, deg(100));
         o.put<uint16_t>(BIPED_TIMER, 100);
         o.put<uint32_t>(BIPED_RING, H1);
@@ -201,8 +206,12 @@ protected:
                         .hp(fix(5))
                         .behaviour(kind == 1 ? FOOT_STANDING : 0)
                         .behaviour_timer(50)
-                        .fire_point(kind == 1 ? 7 : 0);
+                        .fire_point(kind == 1 ? 7 : 0)
+                        .flags(0);
         o.put<uint32_t>(RING, piece(n % 8 + 1));
+        o.put<int32_t>(P_VEL, 0);
+        o.put<int32_t>(P_VEL + 4, 0);
+        o.put<uint16_t>(SEG_FLAG, 0);
         if (kind == 2) o.put<uint32_t>(SEG_MOUNT, piece(n - 1));
         if (kind == 3) o.put<uint32_t>(SEG_MOUNT, piece(n - 1));
         if (kind >= 2) {

@@ -162,8 +162,8 @@ protected:
         rom_item_colours(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
     }
 

@@ -167,7 +167,7 @@ protected:
     // another is given, with `hp` hit points and status `status`.
     static GameObj body_at(int16_t x, int16_t y, uint8_t status = 0, int32_t hp = fix(250),
                            uint32_t state = MP_BODY) {
-        GameObj o = GameObj{}.handler(state).pixel_x(x).pixel_y(y).hp(hp).speed(4).angle(48);
+        GameObj o = GameObj{}.handler(state).x(fix(x)).y(fix(y)).hp(hp).speed(4).angle(48);
         o.put<uint8_t>(F_STATUS, status);
         o.put<uint16_t>(F_STEER, 900);
         o.put<uint16_t>(F_TARGET_X, 200);

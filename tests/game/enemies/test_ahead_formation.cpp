@@ -57,6 +57,7 @@ protected:
         return formation_member(CRAFT_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, APPROACH)
             .hp(1)
             .timer_byte(sub)
+            .flags(0)
             .player_index(variant)
             .move_op(OP_WAIT)
             .move_count(4000)
@@ -197,7 +198,6 @@ TEST_F(Ahead, ACraftStartsWithTheLeadersScriptAndItsVariantsApproachList) {
 }
 
 TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t p1y, p2y;  // 0: out of play
@@ -233,7 +233,6 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
 }
 
 TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t countdown;
@@ -286,7 +285,6 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
 }
 
 TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
-    const ZeroedRecords zeros;
     leader(0, 3);
     const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
@@ -386,7 +384,6 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
 }
 
 TEST_F(Ahead, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
-    const ZeroedRecords zeros;
     leader(0, 3);
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;

@@ -222,8 +222,7 @@ constexpr uint16_t seg_tile(uint32_t kind, bool open, uint32_t i, uint32_t g) {
     return uint16_t(set_index(kind, open, i) << 9 | g);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ArmedCore : public ZeroedRecords, public GroundTest {
+class ArmedCore : public GroundTest {
 protected:
     ArmedCore() {
         rom_depth_scale(hm);
@@ -263,7 +262,8 @@ protected:
         GameObj core = GameObj{}.handler(CORE_ROW).timer_byte(state).param(work_block(5, 0)).hp(fix(2))
                            .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                            .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
-                           .frame(CORE_FRAMES[0]).fire_point(FIRE_POINT).colour(0x21).base_colour(0x21);
+                           .frame(CORE_FRAMES[0]).fire_point(FIRE_POINT).colour(0x21).base_colour(0x21)
+                           .hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0);
         core.put<uint32_t>(ARMS, ARM);
         put_obj(hm, 5, 0, core);
         put_obj(hm, 5, 1, GameObj{}.handler(ARM_ROW).timer_byte(1).parent(CORE).move_rem_y(-1));
@@ -396,7 +396,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         c.put<uint16_t>(96, 4);
         c.write(hm, CORE);
         put_obj(hm, 1, 5, GameObj{}.handler(0x0E3100).parent(PLAYER_RECS[0]));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         hm.put32(obj_addr(3, 0), 0);  // no explosion left from an earlier case
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         if (!k.room) {
@@ -497,7 +497,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         put_core(8);
         hm.put8(CORE + COOLDOWN, k.cooldown);
         hm.put16(CORE + AIM, 77);
-        put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
         put_mover(hm, CORE_RECORD,
                   {.aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0x200 : 100), .fire_delay = 9});
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
@@ -635,10 +635,12 @@ TEST_F(ArmedCore, ItDrawsItsArmsAsThreeSegmentsFromWhereTheyHang) {
         hm.put8(CORE + COOLDOWN, 5);
         // Arm 1 of kind 0 on attachment 2, arm 2 of kind 1 hung on arm 1, then
         // an arm no longer hanging that ends the list.
-        GameObj a1 = GameObj{}.handler(ARM_ROW).parent(CORE).move_rem_y(int32_t(ARM2));
+        GameObj a1 = GameObj{}.handler(ARM_ROW).timer_byte(0).parent(CORE).move_rem_y(int32_t(ARM2)).zoom_x(0).zoom_y(0);
         a1.put<uint16_t>(58, 2);
         a1.put<uint16_t>(62, 0);
-        GameObj a2 = GameObj{}.handler(ARM_ROW).parent(CORE).move_rem_y(int32_t(ARM3)).move_rem_x(int32_t(ARM));
+        GameObj a2 =
+            GameObj{}.handler(ARM_ROW).timer_byte(0).parent(CORE).move_rem_y(int32_t(ARM3)).move_rem_x(int32_t(ARM))
+                .zoom_x(0).zoom_y(0);
         a2.put<uint16_t>(62, 1);
         for (uint32_t i = 0; i < 3; i++) {
             a1.put<uint32_t>(SEG[i], deg(g1[i], 0x8000));
@@ -668,7 +670,7 @@ TEST_F(ArmedCore, ItDrawsItsArmsAsThreeSegmentsFromWhereTheyHang) {
             EXPECT_EQ(hm.ram8(a + 78), k.state);
             EXPECT_EQ(hm.ram16(a + 96), k.length >> 16);
         }
-        EXPECT_EQ(hm.ram8(ARM3 + 78), 0) << "an arm no longer hanging is left alone";
+        EXPECT_EQ(hm.ram8(ARM3 + 78), unset_byte(78)) << "an arm no longer hanging is left alone";
         const std::vector<uint32_t> both =
             k.collidable ? std::vector<uint32_t>{CORE, ARM, ARM2} : std::vector<uint32_t>{CORE};
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), both);
@@ -684,7 +686,8 @@ TEST_F(ArmedCore, TheLastArmsParentIsDrawnAndAListThatLoopsDeclines) {
     counters(0x70000, 0xA0000);
     // The list's last member hangs on another object: that one is drawn last.
     const uint32_t other = obj_addr(6, 0);
-    put_obj(hm, 6, 0, GameObj{}.handler(0x0E3200).frame(CORE_FRAMES[3]).pos_x(fix(33)).x(fix(40)).y(fix(44)));
+    put_obj(hm, 6, 0, GameObj{}.handler(0x0E3200).frame(CORE_FRAMES[3]).pos_x(fix(33)).x(fix(40)).y(fix(44))
+                                .zoom_x(0).zoom_y(0).flip(0));
     put_obj(hm, 5, 1, GameObj{}.handler(ARM_ROW).timer_byte(1).parent(other).move_rem_y(-1));
     const RowResult r = tick();
     ASSERT_TRUE(r.done());

@@ -163,7 +163,6 @@ TEST_F(BipedLegs, HitsOnFeetAndSegmentsCountOnTheBodyWhileItHasNoneOfItsOwn) {
 }
 
 TEST_F(BipedLegs, OnceTheBodyIsGoneEveryPieceFliesOffAtOnce) {
-    const ZeroedRecords zeros;
     for (uint32_t n = 1; n <= 8; n++) {
         SCOPED_TRACE(n);
         pool_all_free(hm);
@@ -195,7 +194,6 @@ TEST_F(BipedLegs, OnceTheBodyIsGoneEveryPieceFliesOffAtOnce) {
 }
 
 TEST_F(BipedLegs, DebrisEndsPastTheLeftEdgeOrTheBottomALowerSegmentFurtherLeft) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t n;
@@ -243,7 +241,6 @@ TEST_F(BipedLegs, DebrisWhoseFrameCannotBeDrawnDeclinesTheFrame) {
 // ---- foot ------------------------------------------------------------------------
 
 TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
-    const ZeroedRecords zeros;
     // Probes from (x, y): the ground at (x + 20, y + 10), either side at
     // x + 19 and x + 21, and buried at (x + 20, y + 7). y 102 puts the
     // ground probe on the row 112..119 and the buried one on 104..111.
@@ -306,7 +303,6 @@ TEST_F(BipedLegs, AFootFollowsTheTerrainItStandsOn) {
 }
 
 TEST_F(BipedLegs, TheVortexDragsAFootAwayFromItsCentre) {
-    const ZeroedRecords zeros;
     for (const uint32_t n : {2u, 6u}) {
         SCOPED_TRACE(n);
         link_walker(body(BIPED_CAUGHT, 0));
@@ -363,7 +359,6 @@ TEST_F(BipedLegs, AFootLeapsAtStepTwoOfAJumpLeg1OnlyFromTheGroundAndWithASound) 
 }
 
 TEST_F(BipedLegs, AFootRisesFallsAndLandsWhileTheBodyJumps) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t n;
@@ -448,7 +443,6 @@ TEST_F(BipedLegs, SegmentsTurnTowardTheAngleOfTheModeAndStepAndReportReachingIt)
 }
 
 TEST_F(BipedLegs, TheLowerSegmentHangsFromItsFootWithItsExhaust) {
-    const ZeroedRecords zeros;
     // Mode 3, step 1 or 0 of the standing leg: targets 73 and 70; the angle already there.
     struct Case {
         const char* what;
@@ -552,7 +546,6 @@ TEST_F(BipedLegs, TheHipPieceSitsAtTheHipTurnedTowardTheGun) {
 // ---- where the two legs differ ----------------------------------------------------
 
 TEST_F(BipedLegs, TheLegsDifferInWhichPiecesDeclineAnUnknownSubState) {
-    const ZeroedRecords zeros;
     // Leg 1's foot, lower segment and hip piece decline, and leg 2's upper
     // segment; the others let the frame pass.
     for (uint32_t n = 1; n <= 8; n++) {
@@ -573,7 +566,6 @@ TEST_F(BipedLegs, TheLegsDifferInWhichPiecesDeclineAnUnknownSubState) {
 }
 
 TEST_F(BipedLegs, LegOnesLowerAndLegTwosUpperSegmentPassAFrameWithoutAnAngleTable) {
-    const ZeroedRecords zeros;
     for (const uint32_t n : {3u, 4u, 7u, 8u}) {
         SCOPED_TRACE(n);
         const bool upper_seg = kind_of(n) == upper;
@@ -602,7 +594,6 @@ TEST_F(BipedLegs, LegOnesLowerAndLegTwosUpperSegmentPassAFrameWithoutAnAngleTabl
 // ---- the whole walker -------------------------------------------------------------
 
 TEST_F(BipedLegs, FromItsStartTheWalkerDropsOntoTheFloorSettlesAndDecides) {
-    const ZeroedRecords zeros;
     // While settling each segment's target is its starting angle, with no exhaust.
     for (uint32_t j : {2u, 9u}) {
         for (uint32_t s = 0; s < 6; s++) {

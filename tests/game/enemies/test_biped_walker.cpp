@@ -95,7 +95,6 @@ TEST_F(BipedBody, StartGoesOnToTheBodysTick) {
 // ---- position and ends ----------------------------------------------------------
 
 TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool leg2;
@@ -138,7 +137,6 @@ TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
 }
 
 TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes) {
-    const ZeroedRecords zeros;
     constexpr uint32_t SHOT_OBJ = obj_addr(9, 4);
     struct Case {
         const char* what;
@@ -194,7 +192,6 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
 // ---- gait ------------------------------------------------------------------------
 
 TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
-    const ZeroedRecords zeros;
     constexpr uint8_t SET = BIPED_SEGMENTS_SET, FEET = BIPED_FOOT1_DOWN | BIPED_FOOT2_DOWN;
     constexpr uint8_t STAND2 = BIPED_LEG2_STANDS, BOB = BIPED_BOB;
     struct Case {
@@ -288,7 +285,6 @@ TEST_F(BipedBody, ATouchDownSoundGoesOutOnlyWithAFrameThatCompletes) {
 }
 
 TEST_F(BipedBody, ATouchDownDipsTheBodyAlongItsCurveOnce) {
-    const ZeroedRecords zeros;
     const uint32_t w = work_block(5, 0);
     link_walker(body(BIPED_SETTLING, 1).item(BIPED_BOB));
     hm.put32(w + WORK_ANGLE, 0);
@@ -331,7 +327,6 @@ TEST_F(BipedBody, ACurveStepThatLeavesItsTablesDeclinesTheFrame) {
 }
 
 TEST_F(BipedBody, TheVortexTakesItOverWithinItsReachAndLetsItSettleAfterwards) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool vortex;
@@ -362,7 +357,6 @@ TEST_F(BipedBody, TheVortexTakesItOverWithinItsReachAndLetsItSettleAfterwards) {
 // ---- gun -------------------------------------------------------------------------
 
 TEST_F(BipedBody, TheReadyGunAimsTurnsAndStartsTheBurstListOfItsNewAngle) {
-    const ZeroedRecords zeros;
     player_at(0, 30, -50);
     const uint16_t a = aim_of(30, -50);
     ASSERT_NE(a, uint16_t(Angle360(&ctx, 30, -50))) << "the angle tables must tell dx from dy";
@@ -412,7 +406,6 @@ TEST_F(BipedBody, TheReadyGunAimsTurnsAndStartsTheBurstListOfItsNewAngle) {
 }
 
 TEST_F(BipedBody, TheFanWindowDecidesAloneAndSwingsTheGunToward180) {
-    const ZeroedRecords zeros;
     // Each window lets one player through: the gun's player 1, the fan's player 2.
     player_at(0, 30, -50);
     player_at(1, -40, 20);
@@ -440,7 +433,6 @@ TEST_F(BipedBody, TheFanWindowDecidesAloneAndSwingsTheGunToward180) {
 // axis, player 1 on a tie; in the first two cases the smaller axis would pick
 // the other one.
 TEST_F(BipedBody, WithBothPlayersInReachTheGunAimsAtTheNearerByTheLargerAxis) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t dx2, dy2;
@@ -484,7 +476,6 @@ TEST_F(BipedBody, TheGunTurnsTheShorterWayThroughZeroAndSnapsWithinAStep) {
 }
 
 TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
-    const ZeroedRecords zeros;
     constexpr uint32_t LIST = 0x0E5000;
     put_behaviour(hm, LIST, {{1, 0x90, bframe(0x81), 0},
                              {1, 0x91, bframe(0x82), 35u << 16 | 1},
@@ -555,7 +546,6 @@ TEST_F(BipedBody, AtTheEndOfTheBurstOrFanTheGunCoolsDown) {
 }
 
 TEST_F(BipedBody, TheFanSendsThreeProjectilesWhileItsWordIsNotNegative) {
-    const ZeroedRecords zeros;
     constexpr uint32_t LIST = 0x0E5100;
     put_behaviour(hm, LIST, {{1, 0x90, bframe(0x91), 0}, {1, 0x91, bframe(0x92), 0x00000002},
                              {1, 0x92, bframe(0x93), 0xFFFF0003}, {1, 0x93, bframe(0x94), 0x0021FFFF}});
@@ -623,7 +613,6 @@ TEST_F(BipedBody, TheSwingStartsTheFanWhenTheGunReaches180) {
 }
 
 TEST_F(BipedBody, CoolingDownTheGunFollowsTheAimButANewRequestDoesNotCutItShort) {
-    const ZeroedRecords zeros;
     player_at(0, 30, -50);
     const uint16_t a = aim_of(30, -50);
     put_window(GUN_WINDOW, 0x00040000, 0, 1000, 0, 359, 1000, 9);
@@ -647,7 +636,6 @@ TEST_F(BipedBody, CoolingDownTheGunFollowsTheAimButANewRequestDoesNotCutItShort)
 // ---- the whole walker ------------------------------------------------------------
 
 TEST_F(BipedBody, TheSwingingLegJoinsTheStandingHipAndTheWalkerIsDrawnInDepthOrder) {
-    const ZeroedRecords zeros;
     for (const bool leg2 : {false, true}) {
         SCOPED_TRACE(leg2);
         GameObj b = body(BIPED_SETTLING, 0).item(leg2 ? BIPED_LEG2_STANDS : 0).hit_by(1);

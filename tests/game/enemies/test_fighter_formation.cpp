@@ -64,6 +64,7 @@ protected:
             .hp(1)
             .timer_byte(sub)
             .flags(OBJ_OFFSCREEN_CHECK)
+            .flip(0)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(200u << 16 | 0x1234))
@@ -82,7 +83,6 @@ protected:
 // ---- a formation from the dispatcher on -----------------------------------------------
 
 TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonusWithTheItem) {
-    const ZeroedRecords zeros;
     hm.put16(EVENT, 300);
     hm.put16(EVENT_REC, 200);
     hm.put16(EVENT_REC + 2, 100);
@@ -121,8 +121,8 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     EXPECT_EQ(at(LEADER).player_index(), 6);
 
     // Five fall to player 1, the last to player 2's shot.
-    put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(10).pixel_y(10));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(10).pixel_y(200));
+    put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(10).pixel_y(10).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(10).pixel_y(200).score(0));
     put_obj(hm, 1, 5, GameObj{}.parent(PLAYER_RECS[1]));
     for (size_t i = 0; i < 6; i++) {
         GameObj o = at(fighters[i]);
@@ -277,7 +277,6 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
 }
 
 TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNeverFiresAgain) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t dx, dy;
         bool breaks;

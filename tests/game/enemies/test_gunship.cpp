@@ -19,8 +19,7 @@ constexpr uint32_t LIST = 0x0E1000, FRAMES = 0x0E0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t O = obj_addr(5, 0), SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t SHIP_COLOUR = 34, VOLLEY = 35, PHASE = 78;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Gunship : public ZeroedRecords, public GroundTest {
+class Gunship : public GroundTest {
 protected:
     Gunship() {
         rom_directions(hm);
@@ -39,7 +38,8 @@ protected:
                               .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                               .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
                               .behaviour(LIST).behaviour_timer(40).frame(FRAMES).fire_point(fire)
-                              .colour(0x21).base_colour(0x21).player_index(0x66));
+                              .colour(0x21).base_colour(0x21).player_index(0x66)
+                              .hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0));
         hm.put8(O + VOLLEY, 9);
         hm.put8(O + PHASE, 20);
     }

@@ -14,8 +14,7 @@ constexpr uint32_t START = 0x10524A, TICK = 0x105268, RECORD = 0x1052BA, DYING =
 constexpr uint32_t PARENT = obj_addr(5, 7), PIECE = obj_addr(9, 2);
 constexpr uint32_t SHOOTER = obj_addr(1, 4);
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HitBoxRelay : public ZeroedRecords, public GroundTest {
+class HitBoxRelay : public GroundTest {
 protected:
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     // The parent alive at (130.25, 88.75), with hit points of its own and the

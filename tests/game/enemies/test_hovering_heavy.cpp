@@ -29,8 +29,7 @@ constexpr uint32_t list(uint32_t i) { return LISTS + 0x40 * i; }
 
 constexpr uint32_t BODY = obj_addr(5, 0), PIECE = obj_addr(3, 1);
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class HoverPieces : public ZeroedRecords, public GroundTest {
+class HoverPieces : public GroundTest {
 protected:
     HoverPieces() {
         rom_depth_scale(hm);
@@ -56,7 +55,8 @@ protected:
     void vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
     // The body alive (+6 = 1) at pixel (bx, by), drawn with frame 0.
     void body(int16_t bx, int16_t by, uint8_t alive = 1) {
-        put_obj(hm, 5, 0, GameObj{}.timer_byte(alive).x(fix(bx) | 0x1111).y(fix(by) | 0x2222).frame(frame(0)));
+        put_obj(hm, 5, 0, GameObj{}.timer_byte(alive).x(fix(bx) | 0x1111).y(fix(by) | 0x2222).frame(frame(0))
+                              .zoom_x(0).zoom_y(0).flip(0));
     }
 };
 
@@ -100,7 +100,8 @@ TEST_F(HoverPieces, TheTurretDrawsTheBodyItselfAndItsTopAndIsATargetOnlyUpToY93)
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         body(120, k.body_y);
         const uint32_t o = put_obj(hm, 3, 1, GameObj{}.handler(TURRET).parent(BODY).hp(fix(5)).frame(frame(1))
-                                                 .behaviour(TURRET_LIST).behaviour_timer(1).hit_by(k.hit_by).colour(k.colour));
+                                                 .behaviour(TURRET_LIST).behaviour_timer(1).hit_by(k.hit_by).colour(k.colour)
+                                                 .zoom_x(0).zoom_y(0).flip(0));
         ASSERT_TRUE(run_obj(TURRET, o).done());
         const GameObj g = at(o);
         // Sprite entries keep 12 bits of each coordinate.
@@ -138,8 +139,8 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 1, 4, GameObj{}.parent(PLAYER_RECS[1]));
         if (k.full) {
             fill_group(3);
@@ -343,7 +344,7 @@ protected:
     // A piece in flight at world (x, y), drawn where it was, with a velocity.
     uint32_t piece(int16_t x, int16_t y, int32_t hp = fix(2)) {
         return put_obj(hm, 5, 4, GameObj{}.handler(WRECK).hp(hp).pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y))
-                                     .move_rem_x(0x00020000).move_rem_y(0x00030000).flags(0x10).base_colour(202).colour(0x40)
+                                     .move_rem_x(0x00020000).move_rem_y(0x00030000).flags(0x10).base_colour(202).colour(0x40).hit_by(0)
                                      .frame(frame(11)).fire_point(0x0003ABCD).heading(0x00FA0000).move_speed(0x00070000));
     }
 };
@@ -399,7 +400,6 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
 }
 
 TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
@@ -444,7 +444,6 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
 }
 
 TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
-    const ZeroedRecords zeros;
     enum End { SHOT, CLEARED, SWALLOWED, SWALLOWED_CLEARED, OFF_SCREEN, OUTSIDE_THE_VORTEX };
     struct Case {
         const char* what;
@@ -466,8 +465,8 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED || k.how == OUTSIDE_THE_VORTEX);
         const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? k.shot_hp : fix(2));
@@ -595,7 +594,7 @@ TEST_F(HoverPieces, ACraterStartsWhereItsKindPutsItDrawsItselfAndPlaysItsSound) 
 
 TEST_F(HoverPieces, ACraterDrawsItselfAndItsFlamesEitherSideAndEndsOnAHeldList) {
     put_behaviour(hm, CRATER_LIST, {{2, 0x0061, frame(8), frame(9)}, {1, 0x0062, frame(10), frame(11)}});
-    const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100) | 0x8000).y(fix(150)).flip(2)
+    const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100) | 0x8000).y(fix(150)).flip(2).colour(0).zoom_x(0).zoom_y(0)
                                              .behaviour(CRATER_LIST).behaviour_timer(2).frame(frame(8)).fire_point(frame(9)));
     hm.put16(o + 88, uint16_t(-20));
     hm.put16(o + 96, 40);

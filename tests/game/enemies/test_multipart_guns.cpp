@@ -43,7 +43,8 @@ protected:
         GameObj b = body_at(100, 50, status);
         b.put<uint8_t>(F_FIRE, fire);
         put_obj(hm, 5, 0, b);
-        GameObj g = GameObj{}.handler(state).parent(BODY).param(index).timer(rise).pixel_x(70).pixel_y(30);
+        GameObj g = GameObj{}.handler(state).parent(BODY).param(index).timer(rise).x(fix(70)).y(fix(30))
+                        .anim_list(0).anim_timer(0).angle(0);
         g.put<int16_t>(F_PART_DX, int16_t(5 * index - 36));
         g.put<int16_t>(F_PART_DY, -8);
         return put_obj(hm, 3, 1, g);
@@ -51,12 +52,14 @@ protected:
     // A shot of gun `index` (side long `side`), its gun at (70, 30) on a body with `status`.
     uint32_t shot_of(uint32_t index, uint32_t side, uint8_t status, uint32_t state = SHOT_START) {
         gun_on_body(index, status, 0, 0, GUN_SINK);
-        return put_obj(hm, 9, 0, GameObj{}.handler(state).parent(GUN).param(side).hp(fix(1)));
+        return put_obj(hm, 9, 0, GameObj{}.handler(state).parent(GUN).param(side).hp(fix(1)).anim_list(0).anim_timer(0)
+                                     // The start sets only the integer words: a spawned record's fractions are 0.
+                                     .x(0).y(0));
     }
     // The grown shot in flight at (x, y): angle `angle`, timer `timer`, side long `side`.
     uint32_t flying_shot(int16_t x, int16_t y, uint8_t angle, uint16_t timer, uint32_t side, uint8_t status = 0) {
         const uint32_t a = shot_of(0, side, status, SHOT);
-        GameObj o = obj(a).pixel_x(x).pixel_y(y).angle(angle).timer(timer).speed(10).frame(mp_tile(SHOT_TILE));
+        GameObj o = obj(a).x(fix(x)).y(fix(y)).angle(angle).timer(timer).speed(10).frame(mp_tile(SHOT_TILE));
         o.put<uint16_t>(30, 0xB8B8);
         put_obj(hm, 9, 0, o);
         return a;
@@ -101,7 +104,6 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
 // A waiting gun follows its place on the body, rising out of it a quarter
 // of its rise timer a frame, and leaps when the body's fire count names it.
 TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
-    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint32_t index;
@@ -159,7 +161,6 @@ TEST_F(MultipartGuns, WaitingGunEndsWithTheBodyAndWaitsOutTheCapture) {
 // The leap slows as its timer runs down, then lets the shot go; a dying
 // body's gun marks its shot.
 TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
-    const ZeroedRecords zeros;
     const struct {
         uint16_t timer;
         uint8_t status;
@@ -215,7 +216,6 @@ TEST_F(MultipartGuns, SinkingGunWaitsAgain) {
 // Gun i aims at 8i - 32; a fighting body's shot is mirrored to 128 less
 // that and set 3 left and 7 up. The first frame already grows it.
 TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
-    const ZeroedRecords zeros;
     const struct {
         uint32_t index, side;
         uint16_t angle;
@@ -254,7 +254,6 @@ TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
 // changed sides), that sits on terrain or that all stage enemies end with
 // goes to the debris state; the start plays the debris sound, the tick not.
 TEST_F(MultipartGuns, ShotEndsIntoDebris) {
-    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint8_t status;
@@ -313,7 +312,6 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
 // Growing, it shrinks its zoom and drifts up and left; grown (its timer
 // expired), it joins its side's list and flies along its angle.
 TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
-    const ZeroedRecords zeros;
     const struct {
         uint16_t timer;
         uint32_t side;
@@ -347,7 +345,6 @@ TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
 // keeps the shot only while x and y both lie outside them that way: with
 // negative minima that is everywhere; bounds from 0 free a shot on screen.
 TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
-    const ZeroedRecords zeros;
     const struct {
         int16_t min_x, max_x, min_y, max_y;
         int16_t x, y;
@@ -376,7 +373,6 @@ TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
 
 // The start's first frame frees a shot off screen with signed compares.
 TEST_F(MultipartGuns, ShotStartFreesItOffScreen) {
-    const ZeroedRecords zeros;
     const struct {
         int16_t gx, gy;
         bool kept;
@@ -394,7 +390,6 @@ TEST_F(MultipartGuns, ShotStartFreesItOffScreen) {
 }
 
 TEST_F(MultipartGuns, VortexTakesTheStartingShotAndTheFlyingShotDeclines) {
-    const ZeroedRecords zeros;
     hm.put8(MP_BOMB_STATE, 0x02);
     const struct {
         int16_t gx;

@@ -54,13 +54,13 @@ protected:
     uint32_t shot(uint32_t state, uint32_t arg, uint8_t status = 0) {
         fresh_lists();
         put_obj(hm, 5, 0, body_at(100, 50, status));
-        put_obj(hm, 3, 1, GameObj{}.handler(0x113146).parent(BODY).pixel_x(60).pixel_y(40));
-        return put_obj(hm, 9, 0, GameObj{}.handler(state).parent(OWNER).param(arg));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x113146).parent(BODY).x(fix(60)).y(fix(40)));
+        return put_obj(hm, 9, 0, GameObj{}.handler(state).parent(OWNER).param(arg).anim_list(0).anim_timer(0));
     }
     // A shot in flight at (x, y) along byte angle `angle`, speed 10, on side `side`.
     uint32_t flying(uint32_t state, int16_t x, int16_t y, uint8_t angle, uint16_t side, uint8_t status = 0) {
         const uint32_t a = shot(state, 0, status);
-        GameObj o = obj(a).pixel_x(x).pixel_y(y).angle(uint16_t(angle << 8)).speed(10).hp(fix(1));
+        GameObj o = obj(a).x(fix(x)).y(fix(y)).angle(uint16_t(angle << 8)).speed(10).hp(fix(1));
         o.frame(mp_tile(SHOT_TILE)).timer(5).put<uint16_t>(34, side);
         put_obj(hm, 9, 0, o);
         return a;
@@ -176,7 +176,6 @@ TEST_F(MultipartShots, RingShotFrameFollowsItsMirroredAngle) {
 // enters its side's list, flies along its angle byte and frees itself off
 // screen.
 TEST_F(MultipartShots, TicksShareTheirSteps) {
-    const ZeroedRecords zeros;
     const uint32_t ticks[] = {SHORT, HEAVY, HOMING, TERRAIN, RING};
     for (const uint32_t tick : ticks) {
         // Flying on its side's list.
@@ -329,7 +328,6 @@ TEST_F(MultipartShots, HomingShotTurnsHarderThenFliesStraight) {
 }
 
 TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
-    const ZeroedRecords zeros;
     const struct {
         uint32_t tick;
         int16_t probe;
@@ -369,9 +367,10 @@ protected:
         put_obj(hm, 5, 0, body_at(100, 50, status));
         put_obj(hm, 3, 1, GameObj{}.handler(0x113146).parent(BODY));
         const uint32_t parent = state == BEAM_GUN ? OWNER : BODY;
-        GameObj g = GameObj{}.handler(state).parent(parent).timer(timer);
+        GameObj g = GameObj{}.handler(state).parent(parent).timer(timer).anim_list(0).anim_timer(0);
         if (state == BEAM_GUN) g.flip(1).zoom_x(3).anim_list(0x00040000).anim_timer(7);
         g.put<int16_t>(F_PART_DX, -120);
+        g.put<int16_t>(F_PART_DY, 0);
         return put_obj(hm, 3, 2, g);
     }
 };
@@ -395,7 +394,6 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
 
 // The gun works while its body neither dies nor, on its own side, has lost its core.
 TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
-    const ZeroedRecords zeros;
     const struct {
         uint8_t status;
         bool works;
@@ -483,7 +481,6 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
 }
 
 TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
-    const ZeroedRecords zeros;
     const struct {
         const char* what;
         int16_t x;
@@ -506,7 +503,8 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         put_obj(hm, 5, 0, body_at(100, 50));
         // Placed so that the move ends on the x word given.
         const int32_t dx = 30 * cos_of(k.angle >> 8), start = fix(k.x) - dx;
-        GameObj o = GameObj{}.handler(PIECE).parent(BODY).x(start).pixel_y(60).angle(k.angle).speed(30);
+        GameObj o = GameObj{}.handler(PIECE).parent(BODY).x(start).y(fix(60)).angle(k.angle).speed(30)
+                            .anim_list(0).anim_timer(0);
         o.hp(k.dead ? 0 : fix(100)).frame(PIECE_FRAME).put<uint16_t>(34, k.side);
         const uint32_t p = put_obj(hm, 0, 0, o);
         const RowResult r = run_obj(PIECE, p);

@@ -182,6 +182,7 @@ TEST_F(Towers, FiresFromItsSideFace) {
         uint16_t rank;
         bool fires;
         uint8_t dx, angle;
+        uint32_t full = 0;  // a shot group filled beforehand
     } cases[] = {
         // Zoom 0xF9: g = (255 - 249) x 24 / 255 = 0.
         {"right face", 640 * 1000, uint16_t(2 * h - 0x8000 + 1), true, 0, uint8_t(r + 64)},
@@ -191,15 +192,20 @@ TEST_F(Towers, FiresFromItsSideFace) {
         {"far left face", -640 * 10000, uint16_t(2 * h - 0x8000 + 1), true, 24 + 48, uint8_t(r - 64)},
         {"far right face", 640 * 10000, uint16_t(2 * h - 0x8000 + 1), true, uint8_t(-24), uint8_t(r + 64)},
         {"no face", 0, 0xFFFF, false, 0, 0},
+        // The shots take group 10 only once group 9 is full.
+        {"right face, group 9 full", 640 * 1000, uint16_t(2 * h - 0x8000 + 1), true, 0, uint8_t(r + 64), 9},
+        {"right face, group 10 full", 640 * 1000, uint16_t(2 * h - 0x8000 + 1), true, 0, uint8_t(r + 64), 10},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        if (k.full) fill_group(k.full);
+        const uint32_t group = k.full == 9 ? 10 : 9;
         hm.put32(RAM_SEED, seed);
         hm.put16(RAM_RANK, k.rank);
         const uint32_t t = tower(FIRING, k.e);
         ASSERT_TRUE(run_obj(FIRING, t).done());
-        const std::vector<uint32_t> shots = live(9, ENEMY_SHOT), partners = live(9, SHOT_COMPANION);
+        const std::vector<uint32_t> shots = live(group, ENEMY_SHOT), partners = live(group, SHOT_COMPANION);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         ASSERT_EQ(partners.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(obj(t).handler(), FIRING);

@@ -44,13 +44,14 @@ protected:
                         .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                         .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
                         .frame(frame_at(CARRIER_TILE)).behaviour(LIST).behaviour_timer(9).fire_point(0xFFFF0000)
-                        .colour(0x35).base_colour(0x35);
+                        .colour(0x35).base_colour(0x35).hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0);
         c.put<uint16_t>(SPREAD, spread);
         put_obj(hm, 5, 0, c);
         for (const uint32_t slot : {1u, 2u})
-            put_obj(hm, 5, slot, GameObj{}.handler(slot == 1 ? UPPER_ROW : LOWER_ROW).parent(slot == 1 ? CARRIER : UPPER)
+            put_obj(hm, 5, slot, GameObj{}.handler(slot == 1 ? UPPER_ROW : LOWER_ROW).timer_byte(0).parent(slot == 1 ? CARRIER : UPPER)
                                      .frame(frame_at(uint16_t(CARRIER_TILE + slot))).x(fix(7)).y(fix(9))
-                                     .behaviour(LIST).behaviour_timer(9).colour(0x11).base_colour(0x44));
+                                     .behaviour(LIST).behaviour_timer(9).colour(0x11).base_colour(0x44)
+                                     .hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0));
     }
     RowResult tick(uint32_t row, uint32_t obj, native_regs_t* in = nullptr) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -63,7 +64,6 @@ protected:
 };
 
 TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t state;
@@ -188,7 +188,6 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool shot_down, clear_all, room;
@@ -198,7 +197,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_trio(4, 8);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put32(obj_addr(3, 0), 0);
         GameObj c = GameObj::at(hm, CARRIER);
         c.hp(k.shot_down ? k.hp : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
@@ -237,7 +236,6 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
 }
 
 TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
-    const ZeroedRecords zeros;
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     // A travel step leaves its move and the homing point.
     put_trio(1);
@@ -287,7 +285,6 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
 }
 
 TEST_F(PodCarrier, TheVortexHoldsTheCarriersScriptAndPullsItToward144And100) {
-    const ZeroedRecords zeros;
     const uint32_t w = work_block(5, 0);
     const uint32_t longs[] = {30u << 16, 5u << 16, 4u << 16, 0, 100u << 16, 0, 20u << 16, 0};
     auto put_block = [&] {
@@ -337,7 +334,6 @@ TEST_F(PodCarrier, TheVortexHoldsTheCarriersScriptAndPullsItToward144And100) {
 }
 
 TEST_F(PodCarrier, ThePodsRideAboveAndBelowAtTheCarriersSpreadAndTheLowerOneDrawsAllThree) {
-    const ZeroedRecords zeros;
     for (const uint16_t spread : {0, 8}) {
         SCOPED_TRACE(spread);
         const int gap = spread + 14;
@@ -380,7 +376,6 @@ TEST_F(PodCarrier, ThePodsRideAboveAndBelowAtTheCarriersSpreadAndTheLowerOneDraw
 }
 
 TEST_F(PodCarrier, WithTheCarrierGoneThePodsBreakAwayWhereTheyRodeAndFlyTheirOwnScripts) {
-    const ZeroedRecords zeros;
     struct Pod {
         uint32_t row, obj, script, list;
         uint16_t own_tile;
@@ -478,7 +473,6 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
 }
 
 TEST_F(PodCarrier, TheVortexPullsInOnlyPodsThatNoLongerRide) {
-    const ZeroedRecords zeros;
     vortex(true);
     hm.put16(COLL_VORTEX_RADIUS, 40);
     for (const uint32_t pod : {UPPER, LOWER}) {

@@ -41,11 +41,11 @@ protected:
     void put_pair(uint8_t state, uint8_t pod_state, int16_t x = 250, int16_t y = 60, uint16_t fire = 0) {
         pool_all_free(hm);
         put_obj(hm, 5, 0, GameObj{}.handler(0x105356).timer_byte(state).flags(0x5A).x(fix(x) | 0x4000).y(fix(y) | 0x2000)
-                              .frame(frame_at(CARRIER_TILE)).colour(0x35));
+                              .frame(frame_at(CARRIER_TILE)).colour(0x35).hit_by(0).zoom_x(0).zoom_y(0).flip(0));
         put_obj(hm, 5, 1, GameObj{}.handler(POD).timer_byte(pod_state).parent(CARRIER).x(fix(x - 2)).y(fix(y + 20))
                               .pos_x(fix(7)).pos_y(fix(9)).frame(frame_at(POD_TILE)).colour(0x11)
                               .behaviour(LIST).behaviour_timer(9).fire_point(uint32_t(fire) << 16)
-                              .player_index(2).aux(4));
+                              .player_index(2).aux(4).hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0));
     }
     RowResult tick() {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -130,7 +130,6 @@ TEST_F(RidingPod, AFullShotGroupSkipsTheShot) {
 }
 
 TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFrameBack) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t fire;
@@ -166,7 +165,6 @@ TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFr
 }
 
 TEST_F(RidingPod, DetachedItFliesItsScriptUntilItDropsBelowTheScreen) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t y;

@@ -43,8 +43,7 @@ std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     return out;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class RingEnemy : public ZeroedRecords, public MultipartTest {
+class RingEnemy : public MultipartTest {
 protected:
     static constexpr uint32_t RING_BODY = obj_addr(5, 0);
 
@@ -72,8 +71,10 @@ protected:
 
     // The ring body at (x, y) in `state`, aiming at player 1.
     GameObj ring_body(int16_t x, int16_t y, uint32_t state = TICK, uint8_t status = 0) const {
-        GameObj o = GameObj{}.handler(state).pixel_x(x).pixel_y(y).hp(fix(100)).speed(4).timer(100);
+        GameObj o = GameObj{}.handler(state).x(fix(x)).y(fix(y)).hp(fix(100)).speed(4).timer(100).hit_by(0);
         o.put<uint8_t>(F_STATUS, status);
+        o.put<uint8_t>(F_FIRE, 0);
+        for (const uint32_t w : {F_LUNGE, F_SPIN, F_SPIN_FRAMES}) o.put<uint16_t>(w, 0);
         o.put<uint16_t>(F_STEER, 900);
         o.put<uint32_t>(F_TARGET, PLAYER_RECS[0]);
         return o;
@@ -280,7 +281,8 @@ TEST_F(RingEnemy, BodyTargetsThePlayerThenLeavesToTheRight) {
         EXPECT_EQ(o.handler(), TICK);
         EXPECT_EQ(o.get<int16_t>(F_TX), k.tx);
         EXPECT_EQ(o.get<int16_t>(F_TY), k.ty);
-        EXPECT_EQ(o.get<uint16_t>(F_TX + 2), 0) << "the player's fraction comes along";
+        EXPECT_EQ(o.get<uint16_t>(F_TX + 2), hm.ram16(PLAYER_RECS[0] + 22)) << "the player's fraction comes along";
+        EXPECT_EQ(o.get<uint16_t>(F_TY + 2), hm.ram16(PLAYER_RECS[0] + 26));
     }
 }
 
@@ -680,7 +682,8 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     std::vector<uint32_t> pieces;
     for (uint32_t i = 0; i < 8; i++) {
         GameObj p = GameObj{}.handler(PIECE).parent(RING_BODY).param(0x1000 + 0x2000 * i);
-        pieces.push_back(put_obj(hm, 3, i, p.frame(mp_tile(uint16_t(0x3A0 + i))).pixel_x(int16_t(50 + i)).pixel_y(60)));
+        p.put<uint32_t>(F_TAIL, 0);  // no chain hangs from it
+        pieces.push_back(put_obj(hm, 3, i, p.frame(mp_tile(uint16_t(0x3A0 + i))).x(fix(int16_t(50 + i))).y(fix(60))));
     }
     link_ring(pieces);
     const uint32_t back = put_obj(hm, 3, 10, GameObj{}.handler(BACK_START).parent(RING_BODY));
@@ -695,7 +698,9 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     hm.put32(RAM_FRONT, pieces[5]);   // 0xB000
     // A chain head on a ring of its own with one tail piece.
     const uint32_t head = put_obj(hm, 3, 8, GameObj{}.handler(HEAD).parent(RING_BODY).param(0x2000).frame(mp_tile(0x3B0)));
-    const uint32_t tail = put_obj(hm, 3, 9, GameObj{}.handler(TAIL).parent(head).frame(mp_tile(0x3B1)));
+    GameObj t = GameObj{}.handler(TAIL).parent(head).frame(mp_tile(0x3B1));
+    t.put<uint32_t>(F_TAIL, 0);  // the chain's end
+    const uint32_t tail = put_obj(hm, 3, 9, t);
     hm.put32(head + F_PREV, head);
     hm.put32(head + F_NEXT, head);
     hm.put32(head + F_TAIL, tail);
@@ -798,7 +803,6 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
 // through the register-form move: D0 and D1 hold what they leave, and the
 // calls leave their return addresses and saves on the stack.
 TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
-    const ZeroedRecords zeros;
     // Phase 0: the angle routine, with dx and dy of opposite signs.
     GameObj b = ring_body(100, 200, CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
     b.put<int16_t>(F_LUNGE, 0);
@@ -843,7 +847,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // pull's move is the last call, its return address the last left.
     hm.put8(MP_BOMB_STATE, 0x02);
     hm.put32(MP_RNG_SEED, 0x00010000);  // the step's high word 7: speed 2
-    put_obj(hm, 5, 0, b.pixel_x(100).pixel_y(116).speed(5).angle(0x20));
+    put_obj(hm, 5, 0, b.x(fix(100)).y(fix(116)).speed(5).angle(0x20));
     hm.put16(RING_BODY + F_LUNGE, 5);
     const int32_t y0 = obj(RING_BODY).y();
     r = call_row(CAPTURED, stack, in);
@@ -856,7 +860,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 8), 0x1134ACu);
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 4), 0x116960u);
     // Off the centre's axis the angle counts: from (100, 100) the centre lies below right.
-    put_obj(hm, 5, 0, b.pixel_x(100).pixel_y(100).speed(5));
+    put_obj(hm, 5, 0, b.x(fix(100)).y(fix(100)).speed(5));
     hm.put16(RING_BODY + F_LUNGE, 5);
     hm.put32(MP_RNG_SEED, 0x00010000);
     r = call_row(CAPTURED, stack, in);
@@ -995,14 +999,16 @@ protected:
     uint32_t beam(uint32_t state, int8_t dx, uint8_t side, uint16_t left, uint8_t status = 0) {
         fresh_lists();
         put_obj(hm, 5, 0, ring_body(200, 100, TICK, status));
-        put_obj(hm, 3, 1, GameObj{}.handler(0x100000).parent(RING_BODY).pixel_x(190).pixel_y(90));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x100000).parent(RING_BODY).x(fix(190)).y(fix(90)));
         const uint32_t arg = uint32_t(uint8_t(dx)) << 24 | 6u << 16 | 0x40u << 8 | side;
         GameObj b = GameObj{}.handler(state).parent(GUN).param(arg).timer(left);
         if (state == BEAM) {
             b.put<int16_t>(80, dx);
             b.put<int16_t>(82, 6);
             b.put<uint16_t>(34, side);
-            b.angle(0x4000);
+            b.put<uint32_t>(58, 0);  // the emitter's frame and clock, as the start leaves them
+            b.put<uint32_t>(62, 0);
+            b.angle(0x4000).speed(0).x(0).y(0);
         }
         return put_obj(hm, 9, 0, b);
     }
@@ -1040,7 +1046,6 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
 // beam sprites runs from the owner to the screen's edge, 16 pixels apart,
 // and the hit box grows with it.
 TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
-    const ZeroedRecords zeros;
     const struct {
         const char* what;
         uint8_t side;
@@ -1124,7 +1129,6 @@ TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
 // The beam ends at once when its owner dies, leaves, loses its core on its
 // own side, or the bomb goes off.
 TEST_F(RingBeam, EndsWithItsOwnerOrTheBomb) {
-    const ZeroedRecords zeros;
     const struct {
         uint8_t status, bomb;
         bool ends;

@@ -2,6 +2,7 @@
 // called through its row: the model body's frame step by step, the sister
 // bodies where they differ, the dying waits, the chain with its links,
 // easing and whole relay, and the rank-scaled period test.
+#include <utility>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -41,6 +42,8 @@ protected:
     GameObj body(uint32_t state, int16_t x, int16_t y, uint16_t angle = 0, int16_t speed = 4) {
         GameObj o =
             body_at(x, y, 0, fix(50), state).angle(angle).speed(speed).parent(HELD).colour(0x40).base_colour(0x12);
+        o.hit_by(0).put<uint8_t>(F_FIRE, 0);
+        o.put<uint8_t>(FIRE_READY, 0);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));
         o.put<uint16_t>(F_TARGET_Y, uint16_t(y));
         return o.timer(50);
@@ -68,7 +71,6 @@ TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
 // All stage enemies told to end, or the hit points gone, end the body; hit
 // points at 0 win over an exit due in the same frame.
 TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
-    const ZeroedRecords zeros;
     const struct {
         uint32_t state, dying;
     } bodies[] = {{MODEL, MODEL_DYING}, {TABLE_BODY, TABLE_DYING}, {HEIGHT, HEIGHT_DYING},
@@ -93,12 +95,12 @@ TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
             EXPECT_EQ(status(), MP_DYING);
             EXPECT_EQ(b().timer(), 120);
             EXPECT_EQ(fire(), k.state == TABLE_BODY ? 0 : 5) << hex(k.state);
+            EXPECT_EQ(w(F_TARGET_X), 530) << "the fire byte alone is cleared";
             EXPECT_EQ(b().x(), fix(430)) << "no move";
         }
 }
 
 TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
-    const ZeroedRecords zeros;
     const struct {
         uint32_t state, captured;
         int16_t speed;
@@ -142,7 +144,6 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
 // just behind it, and up when it is straight ahead), moves along it and
 // sheds speed down to 6.
 TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
-    const ZeroedRecords zeros;
     const struct {
         int16_t tx, ty;
         uint16_t angle, turned;
@@ -175,7 +176,6 @@ TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
 // Once its steering time is over it heads up and to the right (240) and
 // leaves past x 420, freeing the object it holds.
 TEST_F(SteeringBodies, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
-    const ZeroedRecords zeros;
     for (const int16_t x : {419, 420}) {
         GameObj o = body(MODEL, x, 100, 236, 4);
         o.put<uint16_t>(F_STEER, 1);
@@ -231,7 +231,6 @@ TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
 
 // Every 100 frames its target point moves and its fire cycle is ready.
 TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
-    const ZeroedRecords zeros;
     for (const uint16_t timer : {2, 1, 0}) {
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
@@ -253,7 +252,6 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
 // The open vortex moves the body once more, at a random speed of -5..10
 // along 88 more than its angle from the screen centre, and keeps its speed.
 TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
-    const ZeroedRecords zeros;
     for (const int16_t x : {-11, -10, 200, 284, 285}) {
         hm.put8(MP_BOMB_STATE, 0x02);
         GameObj o = body(MODEL, x, 116, 0, 4);
@@ -276,7 +274,6 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
 }
 
 TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
-    const ZeroedRecords zeros;
     hm.put16(MP_GAME_FRAME, 40);
     GameObj o = body(MODEL, 200, 100);
     o.put<uint8_t>(FIRE_READY, 0xFF);
@@ -357,12 +354,20 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
 }
 
 TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
-    const ZeroedRecords zeros;
     put_body(body(TABLE_BODY, 200, 100, 48, 9));
     ASSERT_TRUE(run(TABLE_BODY).done());
     EXPECT_EQ(b().angle(), 46);
     EXPECT_EQ(b().speed(), 9);
     EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(46));
+
+    // Up and to the right: the target's height decides which way it turns.
+    const uint32_t toward = Obj_Atan2(&ctx, 100, -50), steeper = Obj_Atan2(&ctx, 100, -150);
+    const uint16_t between = uint16_t((toward + steeper) / 2);
+    GameObj o = body(TABLE_BODY, 200, 150, between, 9);
+    o.put<uint16_t>(F_TARGET_Y, 100);
+    put_body(o);
+    ASSERT_TRUE(run(TABLE_BODY).done());
+    EXPECT_EQ(b().angle(), toward > steeper ? between + 2 : between - 2);
 
     put_body(body(TABLE_BODY, 200, 100, 48, 9));
     set_status(MP_CORE_LOST);
@@ -407,7 +412,6 @@ TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
 // ---- the body that follows a player's height -------------------------------------------------
 
 TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
-    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(50).pixel_y(120));
     const struct {
         uint16_t frame;
@@ -466,7 +470,6 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
 }
 
 TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
-    const ZeroedRecords zeros;
     hm.put8(MP_BOMB_STATE, 0x02);
     hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
     put_body(body(HEIGHT, 200, 100, 192, 4).timer(30).pos_x(0));
@@ -480,16 +483,18 @@ TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
 }
 
 TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
-    const ZeroedRecords zeros;
-    for (const int16_t x : {300, 420}) {
+    // Steering frames of 0 run on below 0: the fire cycle stays off.
+    for (const auto& [x, steer] : {std::pair<int16_t, uint16_t>{300, 1}, {300, 0}, {420, 1}}) {
         GameObj o = body(HEIGHT, x, 100, 192, 9).pos_x(int32_t(PLAYER_RECS[0]));
-        o.put<uint16_t>(F_STEER, 1);
+        o.put<uint16_t>(F_STEER, steer);
         put_body(o);
         ASSERT_TRUE(run(HEIGHT).done());
         if (x == 300) {
             EXPECT_EQ(b().angle(), 240);
             EXPECT_EQ(b().speed(), 4);
             EXPECT_EQ(b().x(), fix(300) + 4 * cos_of(240));
+            EXPECT_EQ(b().timer(), 50) << steer;
+            EXPECT_EQ(fire(), 0);
         } else {
             EXPECT_EQ(b().handler(), HEIGHT_FREE);
             EXPECT_EQ(status(), MP_GONE);
@@ -501,7 +506,6 @@ TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
 // ---- the accelerating body ------------------------------------------------------------------
 
 TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
-    const ZeroedRecords zeros;
     const struct {
         int16_t x, y, speed;
         uint16_t thrust;
@@ -532,7 +536,6 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
 }
 
 TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
-    const ZeroedRecords zeros;
     hm.put8(MP_BOMB_STATE, 0x02);
     put_body(body(THRUSTER, 100, 100, 0, 3));
     set_status(MP_CORE_LOST);
@@ -568,7 +571,6 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
 // It homes on its target record turning at most 3 a frame in its angle's
 // high byte, and sets its part's offsets by the top bits of its angle.
 TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
-    const ZeroedRecords zeros;
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(PART_OFFSETS + 4 * i, uint32_t(i + 1) << 16 | uint16_t(-int(i)));
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(284).pixel_y(92));  // aim (300, 100): along 0
     const struct {
@@ -754,7 +756,6 @@ TEST_F(ChainSegments, SegmentDrawMirrorsByHeadingAndCapture) {
 // fields name. Captured, the segments hurt enemies; once the core is
 // touched or the body dies they join no list.
 TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
-    const ZeroedRecords zeros;
     put_player(hm, 0, PlayerRec{}.lives(2));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(1));
     const struct {
@@ -782,6 +783,8 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         hm.put8(BODY + 29, 0x44);
         hm.put32(seg(0) + 36, uint32_t(k.damage));
         hm.put8(seg(0) + 53, 1);
+        GameObj sg = obj(seg(0));
+        sg.attack(0).write(hm, seg(0));
         set_status(k.status);
         fresh_lists();
         ASSERT_TRUE(run_obj(SEGMENT, seg(0)).done());
@@ -811,7 +814,6 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
 // ---- the body with a second weapon -----------------------------------------------------------
 
 TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
-    const ZeroedRecords zeros;
     const struct {
         uint16_t rank, frame;
         uint8_t ready;

@@ -338,7 +338,6 @@ TEST_F(TurretBodies, ABodyDeclinesWhenItsScriptDoes) {
 // ---- a whole carrier -------------------------------------------------------------------
 
 TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrameAfterTheBody) {
-    const ZeroedRecords zeros;
     // Slots in the opposite order of the chain, so each link sees its
     // parent's end only on the next frame.
     constexpr uint32_t GUNS = obj_addr(5, 0), P1 = obj_addr(5, 1), P2 = obj_addr(5, 2), P3 = obj_addr(5, 3),
@@ -348,15 +347,15 @@ TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrame
     put_player(hm, 0, PlayerRec{}.lives(-1));
     put_player(hm, 1, PlayerRec{}.lives(-1));
     hm.put32(RAM_SCROLL_VEL_Y, 0);
-    put_obj(hm, 5, 4, GameObj{}.handler(CARRIER.body).param(work_block(5, 4)).timer_byte(1).hp(fix(3)).pos_x(fix(150))
+    put_obj(hm, 5, 4, part().handler(CARRIER.body).param(work_block(5, 4)).timer_byte(1).hp(fix(3)).pos_x(fix(150))
                           .pos_y(fix(100)).move_op(20).move_count(500).behaviour(BODY_LIST).behaviour_timer(50)
                           .frame(frame_of(BODY_TILE)));
     // The pieces already running: a piece's start clears the byte its child
     // watches, so the game starts them in the chain's order.
-    put_obj(hm, 5, 3, GameObj{}.handler(CARRIER.piece1).parent(BODY).player_index(1).behaviour(TURRET_PIECE_LISTS[0]).behaviour_timer(50).frame(frame_of(P3_TILE)));
-    put_obj(hm, 5, 2, GameObj{}.handler(CARRIER.piece2).parent(P3).player_index(1).behaviour(TURRET_PIECE_LISTS[1]).behaviour_timer(50).frame(frame_of(P2_TILE)));
-    put_obj(hm, 5, 1, GameObj{}.handler(CARRIER.flap).parent(P2).player_index(1).frame(frame_of(CARRIER.tiles | 0xE02)));
-    put_obj(hm, 5, 0, GameObj{}.handler(0x102A70).parent(P1));
+    put_obj(hm, 5, 3, part().handler(CARRIER.piece1).parent(BODY).player_index(1).behaviour(TURRET_PIECE_LISTS[0]).behaviour_timer(50).frame(frame_of(P3_TILE)));
+    put_obj(hm, 5, 2, part().handler(CARRIER.piece2).parent(P3).player_index(1).behaviour(TURRET_PIECE_LISTS[1]).behaviour_timer(50).frame(frame_of(P2_TILE)));
+    put_obj(hm, 5, 1, part().handler(CARRIER.flap).parent(P2).player_index(1).frame(frame_of(CARRIER.tiles | 0xE02)));
+    put_obj(hm, 5, 0, part().handler(0x102A70).parent(P1));
     const std::set<uint32_t> states{CARRIER.body, 0x102A70, CARRIER.piece1, CARRIER.piece2,
                                     CARRIER.flap, CARRIER.guns, CARRIER.shot, ENEMY_BULLET_STATE};
     // The base positions too come down the chain one link a frame in this order.

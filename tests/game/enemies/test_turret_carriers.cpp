@@ -165,12 +165,11 @@ TEST_F(TurretCarriers, TheTwinsPiecesLeaveTheParentOrTheBehaviourStepInTheirRegi
 int16_t swing(uint8_t zoom) { return int16_t((depth_scale(255 - zoom) * 29) >> 16); }
 
 TEST_F(TurretCarriers, TheFlapGrowsAboveFlipsBelowHoldsAndComesBackInEightyFrames) {
-    const ZeroedRecords zeros;
     for (const TurretFamily* f : BOTH) {
         SCOPED_TRACE(f->name);
         pool_all_free(hm);
         put_obj(hm, 5, 2, GameObj{}.player_index(1).pos_x(fix(90)).pos_y(fix(60) | 0x4000).colour(0x17));
-        const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(f->flap).parent(P2).frame(0x123456));
+        const uint32_t o = put_obj(hm, 5, 3, part().handler(f->flap).parent(P2).frame(0x123456));
         struct Seen {
             uint8_t sub_before, zoom;
             int16_t y;
@@ -277,7 +276,6 @@ TEST_F(TurretCarriers, TheTwinsFlapRegistersBySubState) {
 // ---- the gun block ---------------------------------------------------------------------
 
 TEST_F(TurretCarriers, TheGunBlockDrawsBodyAndPiecesBehindItsTenGunsAndTheFirstPieceLast) {
-    const ZeroedRecords zeros;
     for (const TurretFamily* f : BOTH) {
         SCOPED_TRACE(f->name);
         pool_all_free(hm);
@@ -420,7 +418,6 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
 }
 
 TEST_F(TurretCarriers, OfTwoPlayersInTheWindowTheNearerOneIsAimedAtAndATieGoesToPlayerOne) {
-    const ZeroedRecords zeros;
     // Player 1 30 pixels below gun 5's muzzle, player 2 above it.
     for (const TurretFamily* f : BOTH)
         for (const int16_t p2_dy : {20, 30, 40}) {

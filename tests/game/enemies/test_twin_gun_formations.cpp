@@ -84,6 +84,7 @@ protected:
         return formation_member(CRAFT_STATE, LEADER, 150, 100, frame(2), fire_rec(2), 0)
             .hp(1)
             .timer_byte(sub)
+            .flags(0)
             .player_index(variant)
             .move_op(OP_WAIT)
             .move_count(4000)
@@ -263,7 +264,6 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
 // ---- the craft ----------------------------------------------------------------------------
 
 TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t p1dx, p1dy, p2dx, p2dy;
         int facing_of;
@@ -299,7 +299,6 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
 }
 
 TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t sub, variant, countdown;
@@ -358,7 +357,6 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
 }
 
 TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53CraftFire) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t far;
@@ -408,7 +406,6 @@ TEST_F(TwinGuns, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
 }
 
 TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDrawn) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool destroyed, cleared, vortex;
@@ -476,7 +473,6 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
 }
 
 TEST_F(TwinGuns, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
-    const ZeroedRecords zeros;
     leader(LEADER_52, 0, 3);
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;

@@ -147,14 +147,17 @@ protected:
 
     // ---- the chain ----------------------------------------------------------------
 
+    // A piece with the sub-state, countdowns, hit flash, zoom and flip the
+    // chain reads at 0.
+    static GameObj part() { return GameObj{}.timer_byte(0).aux(0).flags(0).hit_by(0).zoom_x(0).zoom_y(0).flip(0); }
     // Body at pixel (bx, by), each piece copying its parent; the gun block's
     // base (+58/+62) at (gx, gy); every piece alive.
     void put_chain(const TurretFamily& f, int16_t gx = 100, int16_t gy = 30) {
-        put_obj(hm, 5, 0, GameObj{}.handler(f.body).timer_byte(1).x(fix(150)).y(fix(120)).frame(frame_of(BODY_TILE)));
-        put_obj(hm, 5, 1, GameObj{}.handler(f.piece1).parent(BODY).player_index(1).frame(frame_of(P3_TILE)));
-        put_obj(hm, 5, 2, GameObj{}.handler(f.piece2).parent(P3).player_index(1).frame(frame_of(P2_TILE)));
-        put_obj(hm, 5, 3, GameObj{}.handler(f.flap).parent(P2).player_index(1).frame(frame_of(P1_TILE)).pos_x(fix(gx)).pos_y(fix(gy)).colour(0x44));
-        put_obj(hm, 5, 4, GameObj{}.handler(f.guns).parent(P1).param(GUN_WORK).player_index(1));
+        put_obj(hm, 5, 0, part().handler(f.body).timer_byte(1).x(fix(150)).y(fix(120)).frame(frame_of(BODY_TILE)));
+        put_obj(hm, 5, 1, part().handler(f.piece1).parent(BODY).player_index(1).frame(frame_of(P3_TILE)));
+        put_obj(hm, 5, 2, part().handler(f.piece2).parent(P3).player_index(1).frame(frame_of(P2_TILE)));
+        put_obj(hm, 5, 3, part().handler(f.flap).parent(P2).player_index(1).frame(frame_of(P1_TILE)).pos_x(fix(gx)).pos_y(fix(gy)).colour(0x44));
+        put_obj(hm, 5, 4, part().handler(f.guns).parent(P1).param(GUN_WORK).player_index(1));
         for (uint32_t i = 0; i < 40; i++) hm.put8(GUN_WORK + i, rom8(TURRET_GUN_START_RECORDS + i));
     }
     uint32_t frame_of(uint16_t tile) const {
