@@ -181,10 +181,14 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
     struct Case {
         uint16_t timer, frame;
         bool preview;
-    } cases[] = {{20, 0x100, false}, {19, 0x100, true}, {19, 0x101, false}, {2, 0x1FE, true}};
+        int16_t lead_x = LEAD_X;
+        std::vector<int> xs = {128, 0};  // 128-pixel steps left of the emitter while x is -127 or more
+    } cases[] = {{20, 0x100, false}, {19, 0x100, true}, {19, 0x101, false}, {2, 0x1FE, true},
+                 {19, 0x100, true, LEAD_X + 1, {129, 1, -127}}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.timer * 1000 + k.frame);
+        SCOPED_TRACE(k.timer * 1000 + k.frame + k.lead_x * 0x10000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(k.lead_x).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
         beam(CHARGING, k.timer);
         hm.put16(GAME_FRAME, k.frame);
         const uint32_t seed = 0x13579BDF;
@@ -199,8 +203,9 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
         const uint32_t s = next_seed(seed);
         EXPECT_EQ(hm.ram32(RNG_SEED), s);
         const uint16_t tile = uint16_t(PREVIEW_TILE + (s >> 16) % 3);
-        // 128-pixel steps left of the emitter at 256, down to x = -127: 128 and 0.
-        EXPECT_EQ(p, (std::vector<SpriteDrawn>{{tile, 128, EMIT_Y - 16, 0}, {tile, 0, EMIT_Y - 16, 0}}));
+        std::vector<SpriteDrawn> want;
+        for (int x : k.xs) want.push_back({tile, x & 0xFFF, EMIT_Y - 16, 0});
+        EXPECT_EQ(p, want);
         EXPECT_EQ(attr_of(tile), ((s / 0x30000) & 2) << 8 | 0x05) << "flip from the seed, colour 0 keeps the frame's";
     }
 }

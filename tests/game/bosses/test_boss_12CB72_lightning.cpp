@@ -104,6 +104,7 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         EXPECT_EQ(live(5, 2, SEG_START), k.thrown ? std::vector<uint32_t>{seg(0)} : std::vector<uint32_t>{});
         if (k.thrown) {
             EXPECT_EQ(obj(seg(0)).parent(), E);
+            EXPECT_EQ(obj(seg(0)).param(), 0u);
         }
         EXPECT_EQ(obj_is_free(hm, 4, 0), k.ended);
         EXPECT_EQ(hm.ram32(seg(7) + 68), k.ended ? 0 : E);
@@ -192,6 +193,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         EXPECT_EQ(live(5, 2, SEG_START), k.spawns ? std::vector<uint32_t>{seg(1)} : std::vector<uint32_t>{});
         if (k.spawns) {
             EXPECT_EQ(obj(seg(1)).parent(), seg(0));
+            EXPECT_EQ(obj(seg(1)).param(), 0u);
         }
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }

@@ -100,6 +100,7 @@ TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
     part(GROWING);
     hm.put16(PART + 30, 0xF0F0);
     hm.put16(PART + 6, 9);
+    hm.put16(PART + 34, 77);
     int grow = 0;
     while (obj(PART).handler() == GROWING && grow < 20) {
         ASSERT_TRUE(tick(PART).done());
@@ -191,6 +192,7 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         {0, 26, SLOW_SHOT}, {0, 27, 0},      {23, 24, SLOW_SHOT},  // 361 x 2304 >> 16 = 12
         {24, 24, SHOT},     {255, 8, SHOT},  {255, 9, 0},          // every 4
         {383, 7, SHOT},                                            // 0: every frame
+        {441, 2301, SHOT}, {441, 2302, 0},  // past 384 it wraps: 65479 x 2304 >> 16 = 2301
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));

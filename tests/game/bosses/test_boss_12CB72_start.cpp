@@ -53,6 +53,7 @@ TEST_F(Boss12CB72Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesF
 TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClearsThisBossesWords) {
     put_obj(hm, 3, 0, GameObj{}.handler(SET_UP).timer(2));
     hm.put16(NECK_EXTRA, 9);
+    hm.put16(CHAIN_HEADING, 0x1234);
     hm.put8(WANDER_ON, 0xFF);
     hm.put8(DROP_INDEX, 7);
     hm.put8(DROP_DONE, 0xFF);
@@ -71,6 +72,7 @@ TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffe
     for (uint32_t a : {obj_addr(3, 1), obj_addr(3, 2), obj_addr(4, 0), obj_addr(4, 1)})
         EXPECT_EQ(obj(a).parent(), START) << hex(a);
     EXPECT_EQ(hm.ram16(NECK_EXTRA), 0);
+    EXPECT_EQ(hm.ram16(CHAIN_HEADING), 0x1234) << "the word after it is the controller's";
     EXPECT_EQ(hm.ram8(WANDER_ON), 0);
     EXPECT_EQ(hm.ram8(DROP_INDEX), 0);
     EXPECT_EQ(hm.ram8(DROP_DONE), 0);
