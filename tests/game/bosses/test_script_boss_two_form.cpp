@@ -328,11 +328,12 @@ TEST_F(TwoForm, TheFallEndsWhenTheBodyStopsAndSilencesItsRumble) {
         hm.put8(SND_CHANNELS + (alt ? 3 : 48), alt ? 3 : 48);  // 131 plays on channel 3
         ScriptBossBlock::at(hm).flags(0).ctl_bits(0x0D).place(hm);
         ListScript(hm, SCRIPT_FALL).op(VELOCITY, ListScript::FOREVER, uint16_t(-64), 0);
-        hm.put16(B + 66, 128);
+        // The fall ends at a speed of 0 or below: 128 stops at 0, 96 goes to -32.
+        hm.put16(B + 66, alt ? 96 : 128);
         RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(B).script(), SCRIPT_FALL);
-        EXPECT_EQ(obj(B).speed(), 64);
+        EXPECT_EQ(obj(B).speed(), alt ? 32 : 64);
         EXPECT_EQ(block().phase(), 3);
         EXPECT_EQ(block().tf_body_angle(), 0);
         EXPECT_TRUE(stopped(r).empty());
@@ -478,7 +479,9 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put32(B + 88, k.scale);
         hm.put16(B + 94, uint16_t(k.velocity));
+        hm.put16(SB_TF_BODY_ANGLE, 0x1234);
         ASSERT_TRUE(frame().done());
+        EXPECT_EQ(block().tf_body_angle(), 0);  // the fight shows the parts no angle
         EXPECT_EQ(hm.ram32(B + 88), k.scale_after);
         EXPECT_EQ(hm.ram16(B + 94), uint16_t(k.velocity + k.c));
         EXPECT_EQ(obj(B).zoom_x(), k.zoom);
@@ -698,13 +701,14 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
         hm.put8(B + 53, k.hit_by);
         hm.put32(B + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put16(SB_TF_FIRE_WORD, 0x1234);
+        hm.put8(SB_CTL_BITS, 0x5C);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), 0);
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         // Phase 5 was the frame's phase: its mark step still lowers the mark and raises bit 0.
         EXPECT_EQ(block().attack_bits(), 0xFB);
-        EXPECT_EQ(block().ctl_bits() & 0xC0, 0);
+        EXPECT_EQ(block().ctl_bits(), 0x1C);  // the fire requests (bits 6 and 7) dropped
         EXPECT_EQ(block().tf_fire_word(), 0);
     }
     // 14399 is not over time.
