@@ -118,14 +118,17 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
         EXPECT_EQ(b().speed(), k.speed) << hex(k.state);
         EXPECT_EQ(b().x(), fix(100));
     }
-    // The chain body frees its part, starts a fade of its own in its place and
+    // The chain body frees its part, holds a fade of its own in its place and
     // hands the capturing player a helper; the other one hands its helper over.
     pool_all_free(hm);
-    put_body(body(CHAIN, 100, 100).hit_partner(PLAYER_RECS[1]));
+    put_body(body(CHAIN, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(3, 5)));
+    obj_set_free(hm, 3, 0, true);
+    put_obj(hm, 3, 5, GameObj{}.handler(0x123456));
     set_status(MP_CAPTURED);
     ASSERT_TRUE(run(CHAIN).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 5)) << "its part freed";
     EXPECT_EQ(b().parent(), obj_addr(3, 0));
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), CAPTURED_FADE) << "in the freed part's record";
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), CAPTURED_FADE) << "in the first free part record";
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), CAPTURED_FADE_RECORD);
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), CHAIN_HELPER);
     EXPECT_EQ(obj(obj_addr(3, 1)).param(), PLAYER_RECS[1]);
@@ -534,6 +537,13 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
         EXPECT_EQ(b().speed(), k.thrust_after >> 2);
         EXPECT_EQ(b().x(), fix(k.x) + (k.thrust_after >> 2) * cos_of(0));
     }
+    // Along its own heading.
+    GameObj o = body(THRUSTER, 100, 100, 40, 9);
+    o.put<uint16_t>(THRUST, 36);
+    put_body(o);
+    ASSERT_TRUE(run(THRUSTER).done());
+    EXPECT_EQ(b().x(), fix(100) + 9 * cos_of(40));
+    EXPECT_EQ(b().y(), fix(100) + 9 * sin_of(40));
 }
 
 TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
