@@ -132,6 +132,16 @@ TEST_F(Boss123FCA, WithTheFirstGroupOfEachRowFullTheRowsTakeTheSecond) {
     EXPECT_TRUE(handlers(7).empty());
 }
 
+// The rows of groups five and six own exactly those two: with both full, the
+// parts are not spawned at all rather than spilling into group seven.
+TEST_F(Boss123FCA, WithBothGroupsOfTheLaterRowsFullNothingSpillsIntoTheNextGroup) {
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START));
+    fill_groups(5, 2);
+    ASSERT_TRUE(head(HEAD_START).done());
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 7, s)) << s;
+}
+
 TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheHeadKeepsTheFailedSpawnAsItsMainObject) {
     fill_groups(3, 2);
     put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START));
