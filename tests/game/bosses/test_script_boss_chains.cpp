@@ -73,6 +73,19 @@ TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
     EXPECT_EQ(obj(P).rel_y(), -48);
 }
 
+// The escorts and the fade-out own groups three and four: with three full,
+// all of them come up in four, and none spills past it.
+TEST_F(Chains, WithGroupThreeFullTheIntroSpawnsIntoGroupFour) {
+    core(INTRO);
+    fill_group(3);
+    for (uint32_t f = 0; f < 18; f++) ASSERT_TRUE(run_obj(hm.ram32(C), C).done()) << f;
+    EXPECT_EQ(live(4, 1, ESCORT).size(), 8u);
+    const std::vector<uint32_t> fade = live(4, 1, FADE_OUT);
+    ASSERT_EQ(fade.size(), 1u);
+    EXPECT_EQ(obj(fade[0]).param(), 0u);
+    EXPECT_TRUE(group_empty(5));
+}
+
 // The count is a byte: an escort follows while the count before the
 // decrement lies in 2..128 (the new count positive as a signed byte), with
 // the new count as its row; otherwise the fade-out and the 40-frame wait.
