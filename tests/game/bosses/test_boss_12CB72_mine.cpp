@@ -223,6 +223,26 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
     }
 }
 
+// The debris owns groups five and six: with both full there is none, and
+// nothing spills into group seven.
+TEST_F(B12CB72Mine, WithBothDebrisGroupsFullNoneSpillsIntoTheNextGroup) {
+    new_frame();
+    pool_all_free(hm);
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
+    mine(100, 100);
+    hm.put32(M + 36, 0);
+    hm.put8(M + 53, 2);
+    hm.put32(M + 54, 0);
+    for (uint32_t g : {5u, 6u})
+        for (uint32_t s = g == 5 ? 1 : 0; s < OBJ_SLOTS; s++) {
+            obj_set_free(hm, g, s, false);
+            hm.put32(obj_addr(g, s), 0);
+        }
+    ASSERT_TRUE(run(DIVING, M, {.d0 = OBJ_NONE}).done());
+    EXPECT_EQ(obj(M).handler(), REMOVED);
+    for (uint32_t s = 1; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 7, s)) << s;
+}
+
 // The vortex takes it on screen after its look is set: the base colour, the
 // bombing player paid, and the vortex states own it.
 TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
