@@ -62,11 +62,13 @@ TEST_F(B12CB72Mine, TheFuseLightsForAPlayerNearBelowOrAboveAndThenCountsDown) {
         const char* what;
         std::vector<uint32_t> in_play;
         int16_t mine_y, fuse_before, fuse_after;
+        int16_t second_y = 0;  // 0: where the fixture puts the second player
     } cases[] = {
         {"99 below", {PLAYER_RECS[0]}, 51, -1, 120},
         {"100 below", {PLAYER_RECS[0]}, 50, -1, -1},
         {"above", {PLAYER_RECS[0]}, 200, -1, 120},
         {"the second player", {PLAYER_RECS[0], PLAYER_RECS[1]}, 0, -1, 120},
+        {"only the second player, both above the screen", {PLAYER_RECS[0], PLAYER_RECS[1]}, -150, -1, 120, -60},
         {"none in play", {}, 149, -1, -1},
         {"any negative value is unlit", {PLAYER_RECS[0]}, 149, -32768, 120},
         {"lit: counts down", {PLAYER_RECS[0]}, 149, 120, 112},
@@ -79,6 +81,7 @@ TEST_F(B12CB72Mine, TheFuseLightsForAPlayerNearBelowOrAboveAndThenCountsDown) {
         uint32_t at = PLAYERS_IN_PLAY;
         for (uint32_t p : k.in_play) hm.put32(at, p), at += 4;
         hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(k.in_play.size()));
+        if (k.second_y) hm.put16(PLAYER_RECS[1] + 24, uint16_t(k.second_y));
         mine(100, k.mine_y, 0x4000, k.fuse_before);
         ASSERT_TRUE(step(M).done());
         EXPECT_EQ(fuse(), k.fuse_after);
