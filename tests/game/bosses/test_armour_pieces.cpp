@@ -46,7 +46,7 @@ protected:
     static constexpr uint32_t P = obj_addr(4, 5);
 
     Armour() {
-        hm.put8(HEAD + 89, 0);  // the head has not ended its parts
+        hm.put8(HEAD + 89, 0);  // +89 clear: the head is still alive
         for (uint32_t i = 0; i < 6; i++) {
             put_tile_frame(hm, frame(i), tile(i));
             put_tile_frame(hm, wreck_frame(i), wreck_tile(i));
@@ -245,7 +245,7 @@ TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLo
     EXPECT_TRUE(obj_is_free(hm, 11, 0)) << "groups 9 and 10 only";
 }
 
-// Each spawn of the armour in its own groups, from an armour plate in group 1 clear of them.
+// Every spawn lands in its own groups; the spawning record sits in group 1, away from them.
 TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
     const uint32_t q = obj_addr(1, 5);
     const auto row = [&](uint32_t state, uint32_t block_at, int32_t hp, uint16_t frame_no) {
