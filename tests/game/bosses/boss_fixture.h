@@ -133,6 +133,25 @@ protected:
 
     HandBossBlock block() const { return HandBossBlock::at(hm); }
     void end_parts() const { hm.put8(HEAD + 89, 0xFF); }
+    // The last frame of the head's defeat state `defeat`, without video RAM
+    // and with it: the parts and the scene end either way, and the scene's
+    // line-RAM band at `scene_lines` is blanked only when the context has it.
+    void last_defeat_frame_ends_the_scene(uint32_t defeat, uint32_t scene_lines) {
+        for (const bool video : {false, true}) {
+            SCOPED_TRACE(video ? "with video RAM" : "without video RAM");
+            set_slots({.video_ram = video});
+            put_obj(hm, 3, 0, GameObj{}.handler(defeat).timer(1));
+            block().damaged(0xFF).write(hm);
+            hm.put8(SYS_FLAGS, 0x10);
+            hm.put16(scene_lines, 0x1234);
+            ASSERT_TRUE(call_obj_row(defeat, HEAD, RegsAfter::kept).done());
+            EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
+            EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+            EXPECT_EQ(block().damaged(), 0);
+            EXPECT_TRUE(obj_is_free(hm, 3, 0));
+            EXPECT_EQ(hm.ram16(scene_lines), video ? 0xDDDD : 0x1234);
+        }
+    }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     uint32_t score(uint32_t n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
     // Every record of a group pair in `state`.

@@ -297,28 +297,7 @@ TEST_F(Boss123FCA, TheDefeatsAndTheBreakOffsSpawnsTakeTheirOwnGroups) {
 }
 
 TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnlyWithVideoRam) {
-    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(1));
-    block().damaged(0xFF).write(hm);
-    hm.put8(SYS_FLAGS, 0x10);
-    // Without video RAM the scene still ends; its line-RAM band is left as it was.
-    hm.put16(SCENE_LINES, 0x1234);
-    ASSERT_TRUE(head(DEFEAT).done());
-    EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
-    EXPECT_EQ(block().damaged(), 0);
-    EXPECT_TRUE(obj_is_free(hm, 3, 0));
-    EXPECT_EQ(hm.ram16(SCENE_LINES), 0x1234);
-
-    put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(1));
-    block().damaged(0xFF).write(hm);
-    hm.put8(SYS_FLAGS, 0x10);
-    set_slots({.video_ram = true});
-    ASSERT_TRUE(head(DEFEAT).done());
-    EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
-    EXPECT_EQ(block().damaged(), 0);
-    EXPECT_TRUE(obj_is_free(hm, 3, 0));
-    EXPECT_EQ(hm.ram16(SCENE_LINES), 0xDDDD);
+    last_defeat_frame_ends_the_scene(DEFEAT, SCENE_LINES);
 }
 
 // ---- controller -----------------------------------------------------------------------------------
