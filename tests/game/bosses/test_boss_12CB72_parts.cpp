@@ -3,6 +3,7 @@
 // the two palette cyclers, the push and the dust.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/palette.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
@@ -549,6 +550,18 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     put_obj(hm, 4, 8, GameObj{}.handler(0x13029E).param(110));
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
+}
+
+// Run as a plain state, without a caller's D3, the dust gives its particles the
+// low byte the game's state always has there.
+TEST_F(Boss12CB72Effects, TheDustStateOnItsOwnGivesTheParticlesTheLowByte0x42) {
+    put_obj(hm, 4, 8, GameObj{}.handler(0x130312).timer(5));
+    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x10; }));
+    int result = -1;
+    capture([&] { result = Obj_130312_Tick(&ctx, EFFECT); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(args_of(5, 2, 0x118E88), std::vector<uint32_t>{(uint32_t(0x10 + 60) << 22) | 0xBB000 | 0x42});
+    EXPECT_EQ(obj(EFFECT).timer(), 4);
 }
 
 TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3) {
