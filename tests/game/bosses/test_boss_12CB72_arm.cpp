@@ -691,6 +691,7 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
         shot(150, 100, 0x8000, k.danger);
         ASSERT_TRUE(fly(true).done());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.hazard ? 1u : 0u) << k.danger;
+        EXPECT_EQ(obj(SHOT).timer(), uint16_t(k.danger - 1));
         EXPECT_EQ(draws(), 1u) << "drawn either way";
     }
 }
