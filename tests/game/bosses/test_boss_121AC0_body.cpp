@@ -25,11 +25,11 @@ int row_zoom(uint32_t i) { return int(16 * i); }
 uint32_t row_phase(uint32_t j) { return 11 - j; }
 int record_height(uint32_t p) { return int(p) - 5; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss121AC0Body : public ZeroedRecords, public Boss121AC0Test {
+class Boss121AC0Body : public Boss121AC0Test {
 protected:
     static constexpr uint32_t B = obj_addr(5, 0);
     Boss121AC0Body() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         put_tile_frame(hm, BODY_FRAME, 0x0100);
         put_tile_frame(hm, HATCH_CLOSED, 0x0200);
         put_tile_frame(hm, HATCH_HELD, 0x0201);

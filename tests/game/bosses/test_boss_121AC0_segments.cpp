@@ -16,10 +16,9 @@ constexpr uint32_t FLASH_FRAMES = 0x1232B4, ROOT_FRAME = 0x1B4000;
 
 class Boss121AC0Segments : public Boss121AC0Test {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     static constexpr uint32_t R = ROOT_A, S1 = obj_addr(5, 1), S2 = obj_addr(5, 2), S3 = obj_addr(5, 3);
     Boss121AC0Segments() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         put_tile_frame(hm, ROOT_FRAME, 0x0900);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, 0x1B4100 + 8 * i, uint16_t(0x0910 + i));
         rom_longs(hm, FLASH_FRAMES, 8, [](uint32_t i) { return 0x1B4100 + 8 * i; });

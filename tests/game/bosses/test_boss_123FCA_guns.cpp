@@ -464,7 +464,7 @@ protected:
     Seed() { put_anim_list(hm, FAN_LIST, {{2, SHOT_FRAME}, {2, SHOT_FRAME + 8}, {-1, 0}}); }
     // A seed as its start leaves it.
     void seed(int16_t x, int16_t y, uint16_t timer) {
-        put_obj(hm, 9, 0, GameObj{}.handler(SEED_FLIGHT).parent(P).x(fix(x)).y(fix(y)).hp(fix(5)).speed(10).timer(timer)
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED_FLIGHT).parent(P).frame(SHOT_FRAME).x(fix(x)).y(fix(y)).hp(fix(5)).speed(10).timer(timer)
                               .flip(0).colour(0).zoom_y(0).zoom_x(0).attack(fix(1)).coll_flags(0).hit_by(0).box_left(2)
                               .box_right(22).box_top(2).box_bottom(22).anim_list(0).anim_timer(0));
         hm.put16(S + 76, 200);

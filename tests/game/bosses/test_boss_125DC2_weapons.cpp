@@ -51,14 +51,14 @@ protected:
     // A pod sliding at 1/16-pixel offset x16 with `timer` frames of its slide left.
     void sliding(int16_t x16, uint16_t timer) const {
         put_obj(hm, 5, 0,
-                started().handler(POD_SLIDE).parent(HULL_OBJ).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
+                started().handler(POD_SLIDE).parent(HULL_OBJ).frame(lf(4)).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
                     .box_top(4).box_bottom(11).timer(timer).base_colour(0x21).behaviour_timer(30000).move_rem_y(0));
         hm.put16(W + 34, uint16_t(x16));
         hm.put16(W + 82, 28);
     }
     void flying(int16_t x) const {
         put_obj(hm, 5, 0,
-                started().handler(POD_FLIGHT).parent(HULL_OBJ).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
+                started().handler(POD_FLIGHT).parent(HULL_OBJ).frame(lf(4)).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
                     .box_top(4).box_bottom(11).x(fix(x)).y(fix(128)).angle(128).speed(12).behaviour_timer(30000)
                     .base_colour(0).move_rem_y(0));
     }

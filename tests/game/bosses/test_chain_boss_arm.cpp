@@ -41,10 +41,10 @@ TEST(ChainArmRows, TwentyEightRowsOfSubsystemTenTwoOfThemComparingNoRegisters) {
     EXPECT_EQ(std::count_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == 0x12ABFC; }), 0);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ChainArm : public ZeroedRecords, public ChainArmTest {
+class ChainArm : public ChainArmTest {
 protected:
     ChainArm() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         hm.poke_rom16(LINK_REC, 24);
         hm.poke_rom32(LINK_REC + 2, DIR_TABLE);
         hm.poke_rom16(TIP_REC, 30);

@@ -27,12 +27,12 @@ constexpr uint32_t EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 // Record k of band b: frame tile 0x800 + 16b + k, flip k, offsets (10b + k, -(10b + k)).
 constexpr uint16_t band_tile(uint32_t b, uint32_t k) { return uint16_t(0x800 + 16 * b + k); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ChainGuns : public ZeroedRecords, public ChainArmTest {
+class ChainGuns : public ChainArmTest {
 protected:
     static constexpr uint32_t LINK = obj_addr(4, 0);
 
     ChainGuns() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         for (uint32_t b = 0; b < 3; b++) {
             hm.poke_rom_bytes(BANDS[b], {uint8_t(-int(b + 1)), uint8_t(-int(b + 11)), uint8_t(b + 21), uint8_t(b + 31)});
             for (uint32_t k = 0; k < 4; k++) {
@@ -492,7 +492,6 @@ protected:
 // direction, blinks its colour, shows the frame of (direction + 4) / 8,
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
-    const ZeroedRecords zeros;
     const uint32_t s = shard(-30, 20, 0x004B);
     const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
                                        .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});
