@@ -44,7 +44,6 @@ TEST(ChainArmRows, TwentyEightRowsOfSubsystemTenTwoOfThemComparingNoRegisters) {
 class ChainArm : public ChainArmTest {
 protected:
     ChainArm() {
-        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         hm.poke_rom16(LINK_REC, 24);
         hm.poke_rom32(LINK_REC + 2, DIR_TABLE);
         hm.poke_rom16(TIP_REC, 30);
@@ -472,6 +471,8 @@ TEST_F(ChainArm, ThePredictionStepsNineLinksAlongTheBendingPose) {
 // The straight pose puts the end nine link lengths from the head.
 TEST_F(ChainArm, AStraightPoseEndsNineLengthsAlongTheHeading) {
     uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
+    hm.put32(prev + 20, 0);  // the section head at the origin
+    hm.put32(prev + 24, 0);
     hm.put32(SECTION_B, prev);
     for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, 16);
     hm.put16(POSE_B, 0x4000);

@@ -32,7 +32,6 @@ protected:
     static constexpr uint32_t LINK = obj_addr(4, 0);
 
     ChainGuns() {
-        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         for (uint32_t b = 0; b < 3; b++) {
             hm.poke_rom_bytes(BANDS[b], {uint8_t(-int(b + 1)), uint8_t(-int(b + 11)), uint8_t(b + 21), uint8_t(b + 31)});
             for (uint32_t k = 0; k < 4; k++) {
@@ -260,7 +259,7 @@ protected:
     static constexpr uint32_t BEFORE = obj_addr(4, 5), GUN_OBJ = obj_addr(3, 6);
     static constexpr uint32_t FRAME_AT_0 = 0x1C0006, FRAME_AT_2 = 0x060000;
     ChainJointGun() {
-        put_obj(hm, 4, 5, GameObj{}.handler(0x12AA8E).pixel_x(90).pixel_y(70));
+        put_obj(hm, 4, 5, GameObj{}.handler(0x12AA8E).x(fix(90)).y(fix(70)));
         hm.put32(LINK + PREV, BEFORE);
         // From the idle cursor -12 the steps run 6 bytes apart; a shot
         // restarts the list at 2, in the middle of the step at 0: its count
@@ -481,7 +480,7 @@ protected:
         }
     }
     uint32_t shard(int16_t ox, int16_t oy, uint16_t dir, int16_t speed = 3) {
-        put_obj(hm, 5, 3, GameObj{}.handler(SHARD).parent(BODY).angle(dir).speed(speed).colour(0x11));
+        put_obj(hm, 5, 3, GameObj{}.handler(SHARD).parent(BODY).angle(dir).speed(speed).flip(0).colour(0x11));
         hm.put32(SHARD_OBJ + 68, uint32_t(fix(ox)));
         hm.put32(SHARD_OBJ + 72, uint32_t(fix(oy)));
         return SHARD_OBJ;
