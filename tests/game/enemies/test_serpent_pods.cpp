@@ -260,16 +260,22 @@ protected:
 
 TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutABurst) {
     flying(40, 200, fix(10));
+    // Velocity and scroll with fractions: both are whole longs.
+    hm.put32(OBJ + 80, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL, 0x00004000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00002000);
     int frames = 0;
     while (obj(OBJ).handler() == PIECE && frames < 20) {
         ASSERT_TRUE(run_fn(PIECE, OBJ).done());
         frames++;
     }
-    // 210, 220.2, 230.4, then 240.6 is past 232.
+    // About 210, 220, 230, then 240 is past 232.
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_TRUE(bursts().empty());
     EXPECT_EQ(hm.ram32(OBJ + 84), uint32_t(fix(10) + 3 * 14000));
+    EXPECT_EQ(obj(OBJ).x(), fix(40) + 4 * (0x18000 - 0x4000));
+    EXPECT_EQ(obj(OBJ).y(), fix(240) + 6 * 14000 - 4 * 0x2000);
 }
 
 TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
