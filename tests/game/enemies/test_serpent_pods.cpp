@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         EXPECT_EQ(played(r), std::vector<uint8_t>{26});
         EXPECT_EQ(obj(POD).handler(), DYING);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
+        EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
     }
 }
 
@@ -203,38 +205,48 @@ TEST_F(SerpentPods, APodWhoseFrameCannotBeDrawnDeclinesBeforeItsBurstSound) {
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 
+// Its heading moves by the second draw's low four bits less 8 and wraps
+// through 0 either way: 3 - 8 gives 355, 359 + 7 gives 6.
 TEST_F(SerpentPods, APieceStartsFromItsRecordsWithARandomSpeedAndHeading) {
-    put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
-    hm.put16(OBJ + 16, 2);
-    hm.put16(OBJ + 88, 3);
-    hm.put16(OBJ + 96, 15);
-    uint16_t seed = 0x2345;
-    hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t first = mix(seed), second = mix(seed);
-    const RowResult r = run_fn(PIECE_START, OBJ);
-    ASSERT_TRUE(r.done());
-    const GameObj p = obj(OBJ);
-    EXPECT_EQ(p.hp(), fix(4));
-    EXPECT_EQ(p.frame(), frame(2));
-    EXPECT_EQ(p.flip(), 0x02);
-    const Shape s = shape_of(2);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 58)), s.probe_dx);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 60)), s.land_dx);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 62)), s.burst_dy);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 64)), s.land_dy);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 66)), s.probe_dy);
-    EXPECT_EQ(hm.ram32(OBJ + 68), ANIMS + 0x80);
-    // A heading of 3 less up to 8 wraps through 0.
-    const uint32_t speed = (first & 3) + 15;
-    const int h = (3 + int(second & 15) - 8 + 360) % 360;
-    EXPECT_EQ(hm.ram16(OBJ + 88), h);
-    EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(uint32_t(h)));
-    EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(uint32_t(h)));
-    EXPECT_EQ(p.coll_flags(), 0x04);
-    EXPECT_EQ(p.x(), fix(49));
-    EXPECT_EQ(p.handler(), PIECE);
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x302});
-    EXPECT_EQ(r.regs.d[1] >> 16, (speed * step_y(uint32_t(h))) >> 16) << "the y velocity under the draw's low word";
+    const struct {
+        uint16_t heading;
+        uint32_t nibble;
+        uint16_t want;
+    } cases[] = {{3, 0, 355}, {359, 15, 6}, {100, 8, 100}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.heading);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
+        hm.put16(OBJ + 16, 2);
+        hm.put16(OBJ + 88, k.heading);
+        hm.put16(OBJ + 96, 15);
+        uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t(step_byte(st) >> 8 & 15); }, k.nibble);
+        hm.put16(RAM_RNG3_SEED, seed);
+        const uint32_t first = mix(seed);
+        mix(seed);
+        const RowResult r = run_fn(PIECE_START, OBJ);
+        ASSERT_TRUE(r.done());
+        const GameObj p = obj(OBJ);
+        EXPECT_EQ(p.hp(), fix(4));
+        EXPECT_EQ(p.frame(), frame(2));
+        EXPECT_EQ(p.flip(), 0x02);
+        const Shape s = shape_of(2);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 58)), s.probe_dx);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 60)), s.land_dx);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 62)), s.burst_dy);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 64)), s.land_dy);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 66)), s.probe_dy);
+        EXPECT_EQ(hm.ram32(OBJ + 68), ANIMS + 0x80);
+        const uint32_t speed = (first & 3) + 15;
+        EXPECT_EQ(hm.ram16(OBJ + 88), k.want);
+        EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(k.want));
+        EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(k.want));
+        EXPECT_EQ(p.coll_flags(), 0x04);
+        EXPECT_EQ(p.x(), fix(49));
+        EXPECT_EQ(p.handler(), PIECE);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x302});
+        EXPECT_EQ(r.regs.d[1] >> 16, (speed * step_y(k.want)) >> 16) << "the y velocity under the draw's low word";
+    }
 }
 
 class HeavyPiece : public SerpentPods {
@@ -341,18 +353,29 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
     }
 }
 
+// With the clear flag up too the capture ends the piece at once, after
+// giving it its base colour.
 TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
-    flying(40, 100, fix(2));
-    hm.put8(BOMB_STATE, 0x02);
-    hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
-    put_player(hm, 0, PlayerRec{}.lives(2).score(5));
-    const RowResult r = run_fn(PIECE, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(0), 205u);
-    EXPECT_EQ(r.regs.d[0], 200u);
-    EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
-    EXPECT_NE(obj(OBJ).handler(), PIECE);
-    EXPECT_EQ(obj(OBJ).colour(), 0x21);
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        flying(40, 100, fix(2));
+        hm.put32(OBJ + 80, 0x12340000);
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        const RowResult r = run_fn(PIECE, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), 205u);
+        EXPECT_EQ(r.regs.d[0], 200u);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        if (cleared) {
+            EXPECT_EQ(obj(OBJ).handler(), DYING);
+        } else {
+            EXPECT_NE(obj(OBJ).handler(), PIECE);
+        }
+        EXPECT_EQ(obj(OBJ).colour(), 0x21);
+    }
 }
 
 TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
@@ -493,6 +516,11 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
 }
 
 TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
+    // Records left by earlier objects: the set-up clears each segment's item byte.
+    for (uint32_t k = 1; k <= 9; k++) {
+        put_obj(hm, 5, k, GameObj{}.item(0x66));
+        obj_set_free(hm, 5, k, true);
+    }
     setup(0x55);
     hm.put8(RAM_SLOT_BITS_AT, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
     const RowResult r = run_fn(SETUP, CORE_OBJ);
