@@ -445,17 +445,29 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_EQ(hm.ram32(OBJ + 84), 14000u);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
 
-    // On terrain 15 right and 24 below, it breaks into a small one.
-    put_sound_commands(hm, {59});
-    fragment(LARGE, 40, 40);
-    put_terrain(hm, 55, 64);
-    RowResult r = run_fn(LARGE, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
-    ASSERT_EQ(live_in(9, SMALL_START).size(), 1u);
-    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), 55);
-    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), 55);
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    // On terrain 15 right and 24 below, it breaks into a small one: the
+    // cell at 56..63, 64..71 is met from x 41 to 48 and y 40 to 47.
+    put_terrain(hm, 56, 64);
+    const struct {
+        int16_t x, y;
+        bool bounce;
+    } probes[] = {{40, 40, false}, {41, 40, true}, {48, 40, true}, {49, 40, false},
+                  {41, 39, false}, {41, 47, true}, {41, 48, false}};
+    RowResult r;
+    for (const auto& k : probes) {
+        pool_all_free(hm);
+        put_sound_commands(hm, {59});
+        fragment(LARGE, k.x, k.y);
+        r = run_fn(LARGE, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{59} : std::vector<uint8_t>{}) << k.x << "," << k.y;
+        ASSERT_EQ(live_in(9, SMALL_START).size(), k.bounce ? 1u : 0u) << k.x << "," << k.y;
+        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? DYING : LARGE) << k.x << "," << k.y;
+        if (k.bounce) {
+            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), k.x + 15);
+            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), k.y + 15);
+        }
+    }
 
     clear_terrain(hm);
     pool_all_free(hm);
@@ -472,6 +484,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "small fragments are harmless";
     fragment(SMALL, 40, 40);
     put_terrain(hm, 48, 48);
+    hm.put8(TERRAIN_OFF + 1, 0x5A);  // only the byte before it switches terrain off
     r = run_fn(SMALL, OBJ);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
@@ -482,6 +495,33 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     fragment(SMALL, 40, 233);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+// The vortex takes a large fragment for the scoring player; a frame too
+// large for the pull's draw declines the frame.
+TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
+    put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
+    for (const bool drawable : {true, false}) {
+        SCOPED_TRACE(drawable);
+        put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
+                              .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
+                              .zoom_x(0).zoom_y(0));
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put16(COLL_VORTEX_RADIUS, 0);
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        const RowResult r = run_fn(LARGE, OBJ);
+        if (!drawable) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), 105u);
+        EXPECT_EQ(r.regs.d[0], 100u);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(obj(OBJ).colour(), 0x21);
+        EXPECT_EQ(obj(OBJ).handler(), COLL_STATE_VORTEX);
+    }
 }
 
 class Serpent : public SerpentPods {
