@@ -159,6 +159,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         int16_t box_left, box_right;
         bool boss_defeat;
         Outcome outcome;
+        bool group9_full = false;  // the trail enemies' groups are 9 and 10
     } cases[] = {
         {"shrinks", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", SHRINK_OR_EXPLODE, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
@@ -167,6 +168,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         {"narrow box: the small blast, already over", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 4, false, freed},
         {"wider box: the large blast", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 5, false, explodes},
         {"split", SPLITS, 0, 0, 0, -4, 4, false, splits},
+        {"split with group 9 full", SPLITS, 0, 0, 0, -4, 4, false, splits, true},
         {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
     };
     for (const Case& k : cases) {
@@ -179,6 +181,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         o.put<uint32_t>(102, k.death);
         ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
         place(o);
+        if (k.group9_full) fill_group(9);
         hm.put8(SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
         hm.put8(SND_ALT, 1);
         const RowResult r = run_obj(STEERED, E);
@@ -224,7 +227,8 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             EXPECT_EQ(e.handler(), SPLIT_WAIT);
             EXPECT_EQ(e.timer(), 1);
             std::vector<uint32_t> angles;
-            for (const uint32_t t : live(9, 2, TRAIL)) angles.push_back(obj(t).param());
+            for (const uint32_t t : live(k.group9_full ? 10 : 9, 1, TRAIL)) angles.push_back(obj(t).param());
+            EXPECT_TRUE(group_empty(11));
             EXPECT_EQ(angles, (std::vector<uint32_t>{0xF0, 0x10, 0x30}));
             EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
             break;
@@ -300,9 +304,11 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         uint32_t routine;
         int16_t x, count;
         Check check;
+        bool group5_full = false;  // the puff's groups are 5 and 6
     } cases[] = {
         {"smoke counts", SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", SMOKE, 100, 2, smoke_puffed},
+        {"with group 5 full the puff takes 6", SMOKE, 100, 2, smoke_puffed, true},
         {"follows the parent's sprite", FOLLOW, 100, 0, followed},
         {"on the bound", SMOKE, 0, 0, freed},
         {"just inside", SMOKE, 1, 0, smoke_counted},
@@ -316,6 +322,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         GameObj o = enemy(LISTED, 0, 0).param(k.routine);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
+        if (k.group5_full)
+            for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         const RowResult r = run_obj(LISTED, E);
         if (k.check == declined) {
             EXPECT_TRUE(declined_clean(r));
@@ -333,7 +341,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         EXPECT_EQ(e.handler(), LISTED);
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
-        EXPECT_EQ(live(5, 2, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
+        EXPECT_EQ(live(k.group5_full ? 6 : 5, 1, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
+        EXPECT_TRUE(live(7, 1, SMOKE_PUFF).empty());
         EXPECT_EQ(e.get<int16_t>(100), k.check == smoke_puffed ? 0 : k.check == smoke_counted ? k.count + 1 : k.count);
         EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
         EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
