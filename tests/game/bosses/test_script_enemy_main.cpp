@@ -481,8 +481,15 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     o.put<int16_t>(100, 2);
     holding(o, 100, 100);
     ASSERT_TRUE(run_obj(TURRET, E).done());
-    EXPECT_EQ(live(5, 2, TURRET_PUFF).size(), 1u);
+    EXPECT_EQ(live(5, 1, TURRET_PUFF).size(), 1u);
     EXPECT_EQ(obj(E).get<int16_t>(100), 0);
+    // The puff's groups are 5 and 6: with 5 full (beside the turret), 6.
+    reset_pool();
+    holding(o, 100, 100);
+    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
+    ASSERT_TRUE(run_obj(TURRET, E).done());
+    EXPECT_EQ(live(6, 1, TURRET_PUFF).size(), 1u);
+    EXPECT_TRUE(live(7, 1, TURRET_PUFF).empty());
 
     // Strictly inside bounds three (x 16..300).
     for (const int16_t x : {16, 17, 299, 300}) {
@@ -535,9 +542,10 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         uint16_t count;
         uint8_t want_colour;
         bool fires;
+        bool nine_full = false;  // the shot's groups are 9 and 10
     } cases[] = {
         {6, 0, 100, 8, false},    {0x21, 1, 100, 6, false}, {0x21, 0, 61, 0x21, false}, {0x21, 0, 60, 48, false},
-        {0x21, 0, 2, 48, false},  {0x21, 0, 1, 48, true},   {0x21, 0, 0, 48, true},     {8, 0, 0x8001, 48, true},
+        {0x21, 0, 2, 48, false},  {0x21, 0, 1, 48, true},   {0x21, 0, 0, 48, true},     {8, 0, 0x8001, 48, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.count);
@@ -545,6 +553,7 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         GameObj o = enemy(FIRE_ONCE, 0, 0).colour(k.colour).hit_by(k.hit_by);
         o.put<uint16_t>(100, k.count);
         holding(o, -32, 272);
+        if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(FIRE_ONCE, E);
         ASSERT_TRUE(r.done());
         const GameObj e = obj(E);
@@ -554,8 +563,9 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_TRUE(group_empty(11));
         EXPECT_EQ(e.handler(), k.fires ? 0x17DD46u : FIRE_ONCE);
         if (!k.fires) continue;
         EXPECT_EQ(obj(shots[0]).param(), 128u);
@@ -630,11 +640,13 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         int16_t want_vel;
         uint8_t want_zoom;
         bool target;
+        bool nine_full = false;  // the shot's groups are 9 and 10
     } cases[] = {
         {"depth one", 0x10000, 0, 0, 0x10000, 0, 128, true},
         {"speeding away", 0x8000, 0x10, 0x10, 0xA000, 0x20, uint8_t(256 - 0x1000000 / 0x1A000), true},
         {"below zero: the low bits stay", 0x0123, -2, 0, 0x3, -2, 0, true},
         {"arrived, no target", 0x00FF, 0, 0, 0xFF, 0, 0, false},
+        {"arrived with group 9 full", 0x00FF, 0, 0, 0xFF, 0, 0, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -647,6 +659,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);
+        if (k.nine_full) fill_group(9);
         ASSERT_TRUE(run_obj(APPROACH, E).done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.get<uint32_t>(88), k.want_depth);
@@ -655,8 +668,9 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.zoom_x(), k.want_zoom);
         EXPECT_EQ(hazards(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.want_zoom == 0 ? 1u : 0u);
+        EXPECT_TRUE(group_empty(11));
         if (k.want_zoom != 0) {
             EXPECT_EQ(e.handler(), APPROACH);
             continue;
