@@ -164,6 +164,38 @@ TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
     }
 }
 
+// The engine lacks the mover: an operation a copy lists runs in the copy,
+// which goes on to the mover in the same frame; one handed to the engine by
+// mistake would take the mover with it and decline.
+TEST_F(Copies, TheOperationsACopyListsKeepTheWalkInTheCopy) {
+    struct Case {
+        uint32_t op;
+        uint16_t a, b;
+    } cases[] = {
+        {0x178AC6, 0x0040, 0x0050},  // place
+        {0x178B0E, 0x0100, 0x4000},  // speed and heading
+        {0x178B20, 0x0100, 0},       // speed
+        {0x178B7A, 0x0070, 0x0030},  // target point
+        {0x178C06, 0x0020, 0x0100},  // turn and move
+        {0x178FCE, 0x0010, 0x0200},  // home turning
+        {0x179074, 0x0010, 0x00F0},  // home in fixed directions
+        {WAIT, 0, 0},
+        {BITS_SET, 3, 0xFFFF},
+        {BITS_CLEAR, 3, 0xFFFF},
+        {SOUND, 0xFFFF, 0xFFFF},
+    };
+    for (const uint32_t row : {REFORMING, ARMED}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(row) << " " << hex(k.op));
+            boss(row);
+            ListScript(hm, SCRIPT).op(k.op, 0, k.a, k.b).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+            ASSERT_TRUE(frame(row).done());
+            EXPECT_EQ(live(0, 1, 0x17933A), std::vector<uint32_t>{obj_addr(0, 0)});
+            EXPECT_EQ(obj(C).script(), SCRIPT + 20);
+        }
+    }
+}
+
 TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
     struct Case {
         uint16_t frame;
