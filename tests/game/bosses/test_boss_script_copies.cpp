@@ -164,6 +164,39 @@ TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
     }
 }
 
+// The target point is pulled back by one frame's share of the way from the
+// anchor (100, 60), the division truncating toward zero; a hold (negative
+// frames) or none takes the point as it stands, and the entry ends at once.
+TEST_F(Copies, TheTargetPointTakesOneFramesShareOfTheWay) {
+    struct Case {
+        uint16_t frames;
+        int16_t tx, ty;
+        int16_t want_x, want_y;
+    } cases[] = {
+        {0, 112, 47, 112, 47},
+        {0x8000, 112, 47, 112, 47},
+        {1, 112, 47, 100, 60},
+        {3, 112, 47, 108, 51},    // 12 / 3 = 4; -13 / 3 = -4, not -5
+        {3, 88, 73, 92, 69},      // -12 / 3 = -4; 13 / 3 = 4
+        {2, -20, 60, 40, 60},     // -120 / 2
+    };
+    for (const uint32_t row : {REFORMING, ARMED}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(row) << " frames " << hex(k.frames) << " " << k.tx << "," << k.ty);
+            boss(row);
+            hm.put32(C + 76, 0x5A5B5C5D);
+            hm.put16(C + 80 + 2, 0x7F01);  // fractions of the anchor take no part
+            hm.put16(C + 84 + 2, 0x7F02);
+            ListScript(hm, SCRIPT).op(0x178B7A, k.frames, uint16_t(k.tx), uint16_t(k.ty)).op(WAIT, ListScript::FOREVER);
+            hm.put16(C + 72, k.frames);
+            ASSERT_TRUE(frame(row).done());
+            EXPECT_EQ(obj(C).target_x(), k.want_x);
+            EXPECT_EQ(obj(C).target_y(), k.want_y);
+            EXPECT_EQ(obj(C).script(), SCRIPT + 10);
+        }
+    }
+}
+
 // The engine lacks the mover: an operation a copy lists runs in the copy,
 // which goes on to the mover in the same frame; one handed to the engine by
 // mistake would take the mover with it and decline.
