@@ -104,13 +104,16 @@ TEST_F(Copies, TheMoverOperationSpawnsInGroupZeroAndEndsTheSelection) {
         boss(row);
         ListScript(hm, SCRIPT).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
         hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
+        hm.put8(SB_FLAGS + 1, 0x5A);
         fill_group(0);
         obj_set_free(hm, 0, 9, true);
         ASSERT_TRUE(frame(row).done());
         EXPECT_EQ(live(0, 1, 0x17933A), std::vector<uint32_t>{obj_addr(0, 9)});
         EXPECT_EQ(obj(obj_addr(0, 9)).param(), 0x001C4000u);
         EXPECT_TRUE(group_empty(3));
-        EXPECT_EQ(block().flags() & SB_FLAG_SCRIPT_SELECTED, 0);
+        // Only the selection bit goes; the phase stays started, the byte after the flags untouched.
+        EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+        EXPECT_EQ(hm.ram8(SB_FLAGS + 1), 0x5A);
     }
 }
 
@@ -353,10 +356,25 @@ TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
     }
 }
 
-TEST_F(Copies, TheControllersAndTheDefeatEntryAreRowsOfTheProgramsTable) {
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_18CAB4, 12, true));
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_193096, 12, true));
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_18BB50, 12, true));
+// Every register-form routine group of the scripted bosses and enemies, the
+// controllers and the defeat entry among them (but the wrecks' group, one of
+// whose rows compares no register).
+TEST_F(Copies, TheScriptedRoutinesAreRowsOfTheProgramsTable) {
+    const tq_native_group_t* groups[] = {
+        &tq_rows_fn_179588, &tq_rows_fn_179D92, &tq_rows_fn_17A85C, &tq_rows_fn_17ABDC, &tq_rows_fn_17B19E,
+        &tq_rows_fn_17BEC8, &tq_rows_fn_17D96C, &tq_rows_fn_182026, &tq_rows_fn_183C32,
+        &tq_rows_fn_184322, &tq_rows_fn_1849AA, &tq_rows_fn_18767C, &tq_rows_fn_18BB50, &tq_rows_fn_18CAB4,
+        &tq_rows_fn_18E05C, &tq_rows_fn_18EC06, &tq_rows_fn_18F3A0, &tq_rows_fn_1917EC, &tq_rows_fn_192954,
+        &tq_rows_fn_193096, &tq_rows_fn_1937F2, &tq_rows_fn_193D82, &tq_rows_fn_194814, &tq_rows_fn_1957AE,
+        &tq_rows_fn_196A84, &tq_rows_fn_197310, &tq_rows_fn_1980AE, &tq_rows_fn_19853C, &tq_rows_fn_198CD2,
+        &tq_rows_fn_198F6E, &tq_rows_fn_199B98, &tq_rows_fn_19A1A0, &tq_rows_fn_19ADE4, &tq_rows_fn_19AF06,
+        &tq_rows_fn_19C304, &tq_rows_fn_19D1DA, &tq_rows_fn_19D610, &tq_rows_fn_19D7D2, &tq_rows_fn_19EFAA,
+    };
+    for (const tq_native_group_t* g : groups) {
+        SCOPED_TRACE(g->name);
+        EXPECT_GT(g->row_count, 0u);
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, true));
+    }
 }
 
 }  // namespace
