@@ -308,6 +308,8 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
         {0x18363C, 0x40, 0x60, 0, 0x40, 0x60, (48 * 0x60) >> 9, (48 * 0x60) >> 9, false},
         {0x1838E8, 0, 0, 2, 0, 0, 0, 0, false},
         {0x1838E8, 0, 0, 1, 0, 0, 0, 0, true},
+        {0x1838E8, 0, 0, 0, 0, 0, 0, 0, true},
+        {0x1838E8, 0, 0, 0x8000, 0, 0, 0, 0, false},  // 0x7FFF left: signed, still counting
         {0x183000, 0, 0, 0, 0, 0, 0, 0, false},
     };
     for (const Case& k : cases) {
@@ -322,6 +324,8 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
         EXPECT_EQ(o.pixel_x(), 84 + k.dx);
         EXPECT_EQ(o.pixel_y(), 36 + k.dy);
         EXPECT_EQ(o.hp() <= 0, k.dies);
+        // Only the fuse counts its word down.
+        EXPECT_EQ(hm.ram16(O + 6), k.kind == 0x1838E8 ? uint16_t(k.timer - 1) : k.timer);
     }
     // Grown in: the box becomes 8..24 on both axes and the enemy hurts.
     place(enemy(100, 60, 0x180FDC).frame(GRID).anim_list(0).anim_timer(0xFFFF).coll_flags(0x03));
