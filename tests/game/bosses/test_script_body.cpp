@@ -100,6 +100,10 @@ TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
     want.d[1] = 0x2FFFF;
     want.a[1] = SPRITE_FIRST + 16 * 6;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // A script the engine cannot walk leaves the frame to the game.
+    place(enemy(100, 60).script(BAD_SCRIPT));
+    EXPECT_TRUE(declined_clean(run()));
 }
 
 // The bounds count as inside; D0's low word names the coordinate that failed.
