@@ -50,10 +50,19 @@ int put_block(native_ctx_t* c, bool apply, uint32_t block, uint32_t cell) {
     return Gfx_DrawTilemapBlock(c, block, cell, 0, nullptr);
 }
 
-int gauge_routine(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint16_t q, uint16_t r) {
+// A block of the per-frame HUD: only with the drawing slot; without it the
+// fields and palettes still move and the text layer stays as it was.
+int gated_block(native_ctx_t* c, bool apply, uint32_t block, uint32_t cell) {
+    return can_draw(c) ? put_block(c, apply, block, cell) : 0;
+}
+
+// The gauge routine; gated as the per-frame bar step, ungated as the
+// respawn and the gauges row call it.
+int gauge_routine(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint16_t q, uint16_t r, bool gated) {
     const uint16_t n = index_of(c, rec);
     const uint32_t block = rd32(c, rd32(c, desc + D_BLOCKS) + 8u * q + 4u * n);
-    if (put_block(c, apply, block, panel_cell(c, n, desc)) < 0) return -1;
+    const uint32_t cell = panel_cell(c, n, desc);
+    if ((gated ? gated_block(c, apply, block, cell) : put_block(c, apply, block, cell)) < 0) return -1;
     if (!apply) return 0;
     const uint16_t p = gauge_palette(c, n, desc);
     if (r != 0) Pal_QueueUpload(c, rd32(c, desc + D_LIT), p, r);
@@ -62,8 +71,7 @@ int gauge_routine(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint
 }
 
 int bar_step(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint16_t r, uint16_t q) {
-    if (!can_draw(c)) return -1;
-    return gauge_routine(c, apply, rec, desc, q, r);
+    return gauge_routine(c, apply, rec, desc, q, r, true);
 }
 
 void put16(native_ctx_t* c, bool apply, uint32_t at, uint16_t v) {
@@ -113,11 +121,11 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
         const int16_t old = flash;
         put16(c, apply, G + GAUGE_FLASH, uint16_t(old + 1));
         if (old > 0) return 0;
-        if (!can_draw(c)) return -1;
-        const uint32_t w = panel_cell(c, n, desc);
+        const uint32_t w = can_draw(c) ? panel_cell(c, n, desc) : 0;
         const uint32_t b = rd32(c, ROM_STEP_SCRIPT + 2 + s);
-        if (b & 0xFFFF) return put_block(c, apply, b, w);
+        if (b & 0xFFFF) return gated_block(c, apply, b, w);
         if (l <= 1) {
+            if (!can_draw(c)) return 0;
             const uint32_t start = rd32(c, rd32(c, desc + D_START_BLOCK) + 4u * n);
             if (put_block(c, apply, start, w) < 0) return -1;
             if (apply) Gfx_UploadTextTiles(c, rd32(c, rd32(c, desc + D_TILE_UPLOADS) + 8u * o + 4u * l), rd8(c, start + 5));
@@ -126,7 +134,7 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
         if (l == 3 && apply) Pal_QueueUpload(c, ROM_HUD_PALETTE, gauge_palette(c, n, desc), g);
         if (l > 3 && bar_step(c, apply, rec, desc, next % g, next / g) < 0) return -1;
         const uint32_t unit = rd32(c, rd32(c, desc + D_UNIT_BLOCKS) + 4u * (l - 2));
-        return put_block(c, apply, unit, w + uint32_t(int32_t(s16(rd16(c, ROM_UNIT_OFFSETS + 2u * (l - 2))))));
+        return gated_block(c, apply, unit, w + uint32_t(int32_t(s16(rd16(c, ROM_UNIT_OFFSETS + 2u * (l - 2))))));
     }
     put16(c, apply, G + GAUGE_SHOWN, next);
     if (bar_step(c, apply, rec, desc, next % g, next / g) < 0) return -1;
@@ -159,8 +167,8 @@ int gauges_of(native_ctx_t* c, uint32_t rec, bool apply) {
     const uint16_t ga = rd16(c, GAUGE_A_DESC + D_UNITS), gb = rd16(c, GAUGE_B_DESC + D_UNITS);
     if (ga == 0 || gb == 0) return -1;
     const uint16_t a = rd16(c, rec + PL_MISSILE_LEVEL), b = rd16(c, rec + PL_ARM_LEVEL);
-    if (gauge_routine(c, apply, rec, GAUGE_A_DESC, a / ga, a % ga) < 0) return -1;
-    return gauge_routine(c, apply, rec, GAUGE_B_DESC, b / gb, b % gb);
+    if (gauge_routine(c, apply, rec, GAUGE_A_DESC, a / ga, a % ga, false) < 0) return -1;
+    return gauge_routine(c, apply, rec, GAUGE_B_DESC, b / gb, b % gb, false);
 }
 
 // One step of a 6-byte animation script: counter +1, the next step when it

@@ -86,10 +86,9 @@ uint32_t ship_frame(native_ctx_t* c, uint32_t rec) {
 }  // namespace
 
 // Everything of the tick that could decline, found before its first sound:
-// the score print needs the video slot, the volleys and the muzzle script are
-// bounded, and every frame it will draw must fit.
+// the volleys and the muzzle script are bounded, and every frame it will draw
+// must fit.
 bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t input) {
-    if (!can_draw(c)) return true;
     const bool controls = controls_on(c, rec);
     const bool volley = (autofire_after_controls(c, rec, input, controls) >> 8) != 0;
     uint16_t cursor = rd16(c, rec + PL_FX_CURSOR);
@@ -230,7 +229,7 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
     if (score < 0) score = 0;
     if (score >= 100000000) score = 99999999;
     wr32(c, rec + PL_SCORE, uint32_t(score));
-    Gfx_DrawDecimal(c, uint32_t(score), 8, index == 0 ? 0x61C010 : 0x61C03C, 7);
+    if (can_draw(c)) Gfx_DrawDecimal(c, uint32_t(score), 8, index == 0 ? 0x61C010 : 0x61C03C, 7);
 
     const int16_t shield = s16(rd16(c, rec + PL_SHIELD));
     const int32_t k = shield < 3 ? shield : 2;

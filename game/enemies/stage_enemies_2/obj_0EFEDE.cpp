@@ -38,15 +38,18 @@ constexpr int16_t EXIT_LEFT = -80, EXIT_RIGHT = 320, EXIT_TOP = -80, EXIT_BOTTOM
 constexpr int16_t FRAGMENT_SPREAD = 40;
 constexpr uint32_t FORTY_PIXELS = 0x280000;
 
-uint16_t wrap360(int32_t a) { return uint16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
+// Each turn folds on its own side only: a word already past 359 stays past it.
+uint16_t turned_down(uint16_t a, int32_t by) { return uint16_t(int32_t(a) - by < 0 ? int32_t(a) - by + 360 : int32_t(a) - by); }
+uint16_t turned_up(uint16_t a, int32_t by) { return uint16_t(int32_t(a) + by >= 360 ? int32_t(a) + by - 360 : int32_t(a) + by); }
 
-bool fragment(native_ctx_t* c, uint32_t obj, int16_t turn) {
+bool fragment(native_ctx_t* c, uint32_t obj, bool up) {
     const uint32_t f = Obj_Spawn(c, obj, FRAGMENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (f == OBJ_NONE) return false;
     wr32(c, f + OBJ_X, rd32(c, obj + OBJ_X) + FORTY_PIXELS);
     wr32(c, f + OBJ_Y, rd32(c, obj + OBJ_Y) + FORTY_PIXELS);
     wr16(c, f + SPEED, uint16_t(rd16(c, obj + SPEED) + 2));
-    wr16(c, f + HEADING, wrap360(int32_t(rd16(c, obj + HEADING)) + turn));
+    const uint16_t heading = rd16(c, obj + HEADING);
+    wr16(c, f + HEADING, up ? turned_up(heading, FRAGMENT_SPREAD) : turned_down(heading, FRAGMENT_SPREAD));
     return true;
 }
 
@@ -88,7 +91,7 @@ int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
     Obj_ResetAnimKey(c, obj);
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
-    wr16(c, obj + HEADING, wrap360(int32_t(rd16(c, obj + SPAWN_ANGLE)) - 180));
+    wr16(c, obj + HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
     wr32(c, obj + OBJ_HANDLER, MAIN);
     return 0;
@@ -98,7 +101,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         // The second fragment only follows a first that found room.
-        if (fragment(c, obj, -FRAGMENT_SPREAD)) fragment(c, obj, FRAGMENT_SPREAD);
+        if (fragment(c, obj, false)) fragment(c, obj, true);
         dies(c, obj);
         return 0;
     }

@@ -52,8 +52,12 @@ protected:
         put_dir_table(hm);
         put_sound_commands(hm, {15, 27, 43, 47, 59, 130});
         put_obj(hm, 3, 0, GameObj{}.handler(0x12A600).colour(0x21));
-        put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90).script(0)
+                              .flip(0).zoom_y(0).zoom_x(0));
         hm.put16(BODY + INDEX, 0);
+        hm.put32(BODY + NEXT, 0);  // the root of a chain with no element yet
+        hm.put8(HEAD + KILL, 0);   // the boss lives
+        hm.put8(BODY + KILL, 0);
         block().target_player(PLAYER_RECS[0]).no_hit(0).hp(fix(1200)).write(hm);
     }
 
@@ -80,13 +84,16 @@ protected:
         in.a[0] = obj;
         return call_row(hm.ram32(obj), StackCall{}, in);
     }
-    // An element placed on the chain by hand: after `prev`, at a position.
+    // An element placed on the chain by hand, as its set-up leaves it: after `prev`, at a position.
     uint32_t put_elem(uint32_t slot, uint32_t handler, uint32_t prev, uint16_t index, uint16_t heading,
                       int16_t length = 10, uint32_t group = 4) {
         const uint32_t a = put_obj(hm, group, slot,
-                                   GameObj{}.handler(handler).parent(BODY).angle(heading).speed(length).script(prev).frame(DIR_FRAMES));
+                                   GameObj{}.handler(handler).parent(BODY).param(0).angle(heading).speed(length).script(prev)
+                                       .frame(DIR_FRAMES).flip(0).colour(0).zoom_y(0).zoom_x(0).hp(fix(1)).attack(fix(1))
+                                       .coll_flags(ELEM_FLAGS).hit_by(0).hit_partner(0).base_colour(0).move_rem_y(0));
         hm.put16(a + INDEX, index);
         hm.put32(a + TABLE, DIR_TABLE);
+        hm.put8(a + KILL, 0);
         hm.put32(a + NEXT, 0);
         if (prev) hm.put32(prev + NEXT, a);
         return a;

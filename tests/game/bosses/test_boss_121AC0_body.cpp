@@ -25,11 +25,11 @@ int row_zoom(uint32_t i) { return int(16 * i); }
 uint32_t row_phase(uint32_t j) { return 11 - j; }
 int record_height(uint32_t p) { return int(p) - 5; }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss121AC0Body : public ZeroedRecords, public Boss121AC0Test {
+class Boss121AC0Body : public Boss121AC0Test {
 protected:
     static constexpr uint32_t B = obj_addr(5, 0);
     Boss121AC0Body() {
+        head(0x123FCA);
         put_tile_frame(hm, BODY_FRAME, 0x0100);
         put_tile_frame(hm, HATCH_CLOSED, 0x0200);
         put_tile_frame(hm, HATCH_HELD, 0x0201);
@@ -43,13 +43,21 @@ protected:
             hm.poke_rom16(ROW_RECORDS + 4 * p + 2, uint16_t(8 * p));
             put_tile_frame(hm, ROW_FRAMES + 8 * p, uint16_t(0x0500 + p));
         }
-        put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD).box_left(-8).box_right(40).base_colour(12).colour(6)
+        put_obj(hm, 5, 0, attached(BODY_ROW).box_left(-8).box_right(40).base_colour(12).colour(6)
                               .hit_by(1).zoom_y(0x33).flip(0x44));
         hm.put16(B + 80, 10);
         hm.put16(B + 82, 20);
         hm.put32(B + 68, 0x00058000);
         hm.put16(RANK_WORD, 128);
         hm.put16(GAME_FRAME, 1);  // no period of the starting rank falls on it
+    }
+    void head(uint32_t state, uint8_t colour = 0) const {
+        put_obj(hm, 3, 0, GameObj{}.handler(state).colour(colour));
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
+    }
+    // A piece on the anchor as its start leaves it: no flip, zoom or extra offset.
+    static GameObj attached(uint32_t state) {
+        return GameObj{}.handler(state).parent(HEAD).flip(0).colour(0).zoom_y(0).zoom_x(0).move_rem_y(0);
     }
     std::vector<SpriteDrawn> row_expected(int bx, int by, uint32_t phase) const {
         std::vector<SpriteDrawn> out;
@@ -121,7 +129,7 @@ TEST_F(Boss121AC0Body, FromPhaseSixTheBodyFliesRightUndrawnByTheScreenTestAndEnd
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.x)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD).x(k.x).y(fix(30)).box_left(-8).box_right(40));
+        put_obj(hm, 5, 0, attached(BODY_ROW).x(k.x).y(fix(30)).box_left(-8).box_right(40));
         native_regs_t regs{};
         const RowResult r = run(BODY_ROW, B, &regs);
         ASSERT_TRUE(r.done());
@@ -238,8 +246,8 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd0) + " " + hex(k.cmd1) + " rank " + std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD));
+        head(0x123FCA);
+        put_obj(hm, 5, 0, attached(BODY_ROW));
         hm.put32(RNG_SEED, SEED);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
@@ -274,8 +282,8 @@ TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), (std::vector<uint8_t>{41, 42})) << "the sounds play though no shot found room";
     pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-    put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD).x(fix(100)));
+    head(0x123FCA);
+    put_obj(hm, 5, 0, attached(BODY_ROW).x(fix(100)));
     hm.put8(PHASE_COUNT, 6);
     block().cmd1(0x20).write(hm);
     r = run(BODY_ROW, B, &regs);
@@ -293,7 +301,7 @@ TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
                  {0, 0x20, 0x0CCA8E}, {0, 0x40, 0x0CD956}, {0, 0x40, 0x0CDCA0}};
     for (const Case& k : cases) {
         const auto fire = [&] {
-            put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).parent(HEAD));
+            put_obj(hm, 5, 0, attached(BODY_ROW));
             hm.put16(RANK_WORD, 384);
             hm.put16(GAME_FRAME, 0);
             block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
@@ -307,7 +315,7 @@ TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
 TEST_F(Boss121AC0Body, TheBodyTurretAndSpriteFreeThemselvesOnceTheHeadEndsTheParts) {
     end_parts();
     for (const uint32_t row : {BODY_ROW, TURRET_ROW, SPRITE_ROW}) {
-        put_obj(hm, 5, 0, GameObj{}.handler(row).parent(HEAD));
+        put_obj(hm, 5, 0, attached(row));
         const RowResult r = run(row, B);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 5, 0)) << hex(row);
@@ -323,8 +331,8 @@ protected:
     Boss121AC0Turret() {
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1B2000 + 8 * i, uint16_t(0x0700 + i));
         rom_longs(hm, TURRET_FRAMES, 4, [](uint32_t i) { return 0x1B2000 + 8 * i; });
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x2A));
-        put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).param(0xABCD0002));
+        head(0x123FCA, 0x2A);
+        put_obj(hm, 5, 3, attached(TURRET_ROW).param(0xABCD0002));
     }
 };
 
@@ -359,7 +367,7 @@ TEST_F(Boss121AC0Turret, TheTurretAnimatesByItsSpeedTakesItsParentsColourAndDraw
     };
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).colour(3));
+        put_obj(hm, 5, 3, attached(TURRET_ROW).colour(3));
         hm.put16(T + 80, 48);
         hm.put16(T + 82, uint16_t(-20));
         hm.put32(T + 58, k.pos);
@@ -402,8 +410,8 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.delay) + " " + hex(k.speed));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).timer(k.delay));
+        head(0x123FCA);
+        put_obj(hm, 5, 3, attached(TURRET_ROW).timer(k.delay));
         hm.put16(T + 34, 5);
         hm.put32(T + 58, 0);
         hm.put32(T + 62, k.speed);
@@ -424,7 +432,7 @@ TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
     block().cmd0(0x10).write(hm);
     for (const uint32_t handler : {0x0CC756u, 0x0CDCA0u}) {
         const auto volley = [&] {
-            put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).timer(1));
+            put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
             hm.put16(T + 66, 6);
             native_regs_t regs{};
             ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
@@ -434,7 +442,7 @@ TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
 }
 
 TEST_F(Boss121AC0Turret, WhileArmedTheTurretNeitherCountsNorFires) {
-    put_obj(hm, 5, 3, GameObj{}.handler(TURRET_ROW).parent(HEAD).timer(1));
+    put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
     hm.put16(T + 66, 9);
     block().cmd0(0x10).write(hm);
     native_regs_t regs{};
@@ -453,8 +461,9 @@ TEST_F(Boss121AC0Turret, TheAttachedSpriteDrawsOnlyOnScreen) {
     } cases[] = {{10, true}, {200, false}, {-136, false}, {-135, true}};
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 3, GameObj{}.handler(SPRITE_ROW).parent(HEAD).frame(0x1B3000));
+        put_obj(hm, 5, 3, attached(SPRITE_ROW).frame(0x1B3000));
         hm.put16(T + 80, uint16_t(k.dx));
+        hm.put16(T + 82, 0);
         native_regs_t regs{};
         ASSERT_TRUE(run(SPRITE_ROW, T, &regs).done());
         EXPECT_EQ(drawn_sprites(hm).size(), k.drawn ? 1u : 0u) << k.dx;

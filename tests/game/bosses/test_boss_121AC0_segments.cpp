@@ -16,27 +16,39 @@ constexpr uint32_t FLASH_FRAMES = 0x1232B4, ROOT_FRAME = 0x1B4000;
 
 class Boss121AC0Segments : public Boss121AC0Test {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     static constexpr uint32_t R = ROOT_A, S1 = obj_addr(5, 1), S2 = obj_addr(5, 2), S3 = obj_addr(5, 3);
     Boss121AC0Segments() {
+        head();
         put_tile_frame(hm, ROOT_FRAME, 0x0900);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, 0x1B4100 + 8 * i, uint16_t(0x0910 + i));
         rom_longs(hm, FLASH_FRAMES, 8, [](uint32_t i) { return 0x1B4100 + 8 * i; });
         hm.poke_rom32(FRAGMENT_KINDS + 4, 0x1B5000);
         hm.put16(RANK_WORD, 128);
-        put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD).frame(ROOT_FRAME).hp(fix(10)).pixel_x(100).pixel_y(50).angle(0x1000));
-        hm.put16(R + 62, 0x0200);
+        root();
         hm.put16(R + 34, 4);
         hm.put16(R + 76, 300);
         link(R, S1, 5, 0x00040000);
         link(S1, S2, 6, 0x00040002);
         hm.put32(R + 72, S1);
     }
-    // Segment s behind `prev`, index i, argument arg, and the end of the chain.
+    void head() const {
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
+    }
+    // The root of chain A at (100, 50), bending by 0x200, not firing.
+    void root() const {
+        put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD).frame(ROOT_FRAME).hp(fix(10)).x(fix(100)).y(fix(50))
+                              .angle(0x1000));
+        hm.put16(R + 62, 0x0200);
+        hm.put8(R + 88, 0);
+        hm.put8(R + 89, 0);
+    }
+    // Segment s behind `prev`, index i, argument arg, and the end of the chain,
+    // as its set-up leaves it.
     void link(uint32_t prev, uint32_t s, uint16_t i, uint32_t arg) const {
         put_obj(hm, 5, (s - obj_addr(5, 0)) / 108, GameObj{}.handler(SEGMENT).parent(R).param(arg).hp(fix(3)).speed(5)
-                                                        .box_left(-4).box_right(12).base_colour(9));
+                                                        .box_left(-4).box_right(12).base_colour(9).flip(0).colour(0)
+                                                        .zoom_y(0).zoom_x(0).coll_flags(0x14).hit_by(0).angle(0));
         hm.put16(s + 34, i);
         hm.put32(s + 58, 0xFFFF0000);  // no flash
         hm.put32(s + 68, prev);
@@ -169,9 +181,8 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD).frame(ROOT_FRAME).hp(fix(10)).pixel_x(100).pixel_y(50).angle(0x1000));
-        hm.put16(R + 62, 0x0200);
+        head();
+        root();
         link(R, S1, k.index, k.arg);
         hm.put16(S1 + 32, 0x1200);
         hm.put8(R + 88, k.fire_bits);

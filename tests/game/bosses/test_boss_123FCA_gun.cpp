@@ -46,11 +46,11 @@ TEST_F(ModePart, ModeZeroCountsAFrameAndAnyOtherModeIsLeftToTheGame) {
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Gun : public ZeroedRecords, public BossTest {
+class Gun : public BossTest {
 protected:
     static constexpr uint32_t G = obj_addr(3, 2);
     Gun() {
+        head(0x123FCA);
         put_tile_frame(hm, GUN_FRAME, 0x0E00);
         put_tile_frame(hm, GUN_FRAME + 8, 0x0E01);
         hm.poke_rom16(GUN_REC, uint16_t(-20));
@@ -59,12 +59,19 @@ protected:
         put_anim_list(hm, GUN_ANIM, {{3, GUN_FRAME}, {3, GUN_FRAME + 8}, {-1, 0}});
         // The gun lands at (100, 68); its aim point (178, 148) lies 20 left of
         // and 10 above player 1's box centre.
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(190).pixel_y(150).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(190).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(RANK_WORD, 128);
         put_sound_commands(hm, {42, 125});
     }
+    void head(uint32_t state) {
+        put_obj(hm, 3, 0, GameObj{}.handler(state));
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
+    }
+    // The gun as its start leaves it.
     void gun(uint16_t aim = 0x1234) {
-        put_obj(hm, 3, 2, GameObj{}.handler(GUN).parent(HEAD).param(GUN_ANIM).frame(GUN_FRAME).box_left(-4).box_right(12));
+        put_obj(hm, 3, 2, GameObj{}.handler(GUN).parent(HEAD).param(GUN_ANIM).frame(GUN_FRAME).flip(0).zoom_y(0).zoom_x(0)
+                              .hp(0).attack(0x10000).box_left(-4).box_right(12).box_top(-6).box_bottom(14).coll_flags(0x0A)
+                              .hit_by(0).anim_list(0).anim_timer(0).base_colour(0).move_rem_y(0));
         hm.put16(G + 80, uint16_t(-20));
         hm.put16(G + 82, uint16_t(-32));
         hm.put16(G + 32, aim);
@@ -79,6 +86,7 @@ protected:
 
 TEST_F(Gun, TheStartTakesOffsetsAndBoxFromItsRecordAndNeverTakesDamageOrDrawsHoming) {
     put_obj(hm, 3, 2, GameObj{}.handler(GUN_START).parent(HEAD).param(GUN_REC).hp(-1).attack(5).flip(3).zoom_y(4).coll_flags(0xF1).hit_by(2).base_colour(9));
+    put_obj(hm, 3, 1, GameObj{}.handler(GUN));  // its filled bytes lie just below the gun's own
     hm.put32(G + 84, 0xFFFFFFFF);
     hm.put32(G + 58, 0xFFFFFFFF);
     hm.put16(G + 62, 0xFFFF);
@@ -139,7 +147,7 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " aim " + hex(k.aim));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        head(0x1242EC);
         gun(k.aim);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
@@ -171,7 +179,7 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        head(0x1242EC);
         gun();
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
@@ -210,9 +218,15 @@ TEST_F(Gun, EachVolleyTakesGroupsNineAndTen) {
     }
 }
 
-TEST_F(Gun, TheGunEndsWithTheBossesPartsAndDeclinesWhenItsAnimationShowsNoFrame) {
+TEST_F(Gun, TheGunEndsWithTheBossesPartsAndDeclinesWhenItsAnimationOrItsDrawDeclines) {
     gun();
     put_anim_list(hm, GUN_ANIM, {{0, GUN_FRAME}, {-1, 0}});
+    EXPECT_TRUE(declined_clean(call_obj_row(GUN, G)));
+    // A frame of zero height and width would be a grid of 2^32 cells.
+    constexpr uint32_t BOUNDLESS = 0x1E0200;
+    hm.poke_rom32(BOUNDLESS, 0);
+    gun();
+    put_anim_list(hm, GUN_ANIM, {{3, BOUNDLESS}, {-1, 0}});
     EXPECT_TRUE(declined_clean(call_obj_row(GUN, G)));
     end_parts();
     ASSERT_TRUE(tick().done());

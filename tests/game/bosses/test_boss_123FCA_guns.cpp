@@ -48,21 +48,29 @@ TEST(Boss123FCARows, FortyRowsOfTheBossAndTheValueAdjustEachDescribedByItsAddres
     }
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Guns : public ZeroedRecords, public BossTest {
+class Guns : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(5, 3), SHOT = obj_addr(8, 0);
     Guns() {
+        head(0x123FCA);
         for (uint32_t f : {CORE_FRAME, FAN_FRAME, 0x03A0F8u, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
         put_grid_frame(hm, ZOOM_FRAME, 2, 3, 0x0C00);
         put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
         // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_right(16).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(RANK_WORD, 128);
-        put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]));
+        put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(0));  // a shot of kind 0: its whole power
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
     }
+    void head(uint32_t state, uint8_t colour = 0) {
+        put_obj(hm, 3, 0, GameObj{}.handler(state).colour(colour).hit_by(0));
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
+    }
+    // A part as its start leaves it.
     void part(uint32_t state, uint32_t list) {
-        put_obj(hm, 5, 3, GameObj{}.handler(state).parent(HEAD).param(list).frame(CORE_FRAME));
+        put_obj(hm, 5, 3, GameObj{}.handler(state).parent(HEAD).param(list).frame(CORE_FRAME).flip(0).colour(0).zoom_y(0)
+                              .zoom_x(0).hp(0).attack(0x10000).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0)
+                              .base_colour(0).move_rem_y(0));
         hm.put16(P + 80, 10);
         hm.put16(P + 82, 20);
     }
@@ -151,7 +159,7 @@ TEST_F(Guns, WhileBit5StaysSetTheCoreFiresSixSeedShotsEveryFrameAimedFromItsPoin
 
     // Bit 4: three shots from the one point, 0x20 either side; no target aims at 128.
     pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+    head(0x1242EC);
     part(CORE, CORE_LIST);
     hm.put32(TARGET_PLAYER, 0);
     block().cmd0(0x10).write(hm);
@@ -169,7 +177,7 @@ TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frame);
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        head(0x1242EC);
         part(CORE, CORE_LIST);
         hm.put16(GAME_FRAME, k.frame);
         hm.put32(RNG_SEED, 0xA5C31234);
@@ -336,7 +344,7 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC).colour(0x33));
+        head(0x1242EC, 0x33);
         part(CANNON, 0x1258E0);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
@@ -350,7 +358,7 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
     put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
     put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME + 0x80}, {-1, 0}});
     pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+    head(0x1242EC);
     part(CANNON, 0x1258E0);
     hm.put16(RANK_WORD, 128);
     hm.put16(GAME_FRAME, 68);
@@ -454,8 +462,11 @@ class Seed : public Guns {
 protected:
     static constexpr uint32_t S = obj_addr(9, 0);
     Seed() { put_anim_list(hm, FAN_LIST, {{2, SHOT_FRAME}, {2, SHOT_FRAME + 8}, {-1, 0}}); }
+    // A seed as its start leaves it.
     void seed(int16_t x, int16_t y, uint16_t timer) {
-        put_obj(hm, 9, 0, GameObj{}.handler(SEED_FLIGHT).parent(P).pixel_x(x).pixel_y(y).hp(fix(5)).speed(10).timer(timer));
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED_FLIGHT).parent(P).frame(SHOT_FRAME).x(fix(x)).y(fix(y)).hp(fix(5)).speed(10).timer(timer)
+                              .flip(0).colour(0).zoom_y(0).zoom_x(0).attack(fix(1)).coll_flags(0).hit_by(0).box_left(2)
+                              .box_right(22).box_top(2).box_bottom(22).anim_list(0).anim_timer(0));
         hm.put16(S + 76, 200);
         hm.put16(S + 32, 0x0000);
     }
@@ -504,7 +515,7 @@ TEST_F(Seed, LeavingTheScreenBurstsAtOnceWithoutCountingDown) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x1242EC));
+        head(0x1242EC);
         seed(k.x, k.y, 50);
         hm.put16(S + 66, 0);
         ASSERT_TRUE(fly().done());

@@ -22,6 +22,7 @@ constexpr uint32_t ONE = 0x10000;
 class Weapons : public Boss125DC2Parts {
 protected:
     Weapons() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         hm.poke_rom16(SIZED_FRAME, 0x2345);
         hm.poke_rom16(SIZED_FRAME + 2, 0x00FF);
         rom_longs(hm, MISSILE_LAUNCH_FRAMES, 24, [](uint32_t i) { return lf(i); });
@@ -35,6 +36,11 @@ protected:
         hm.put32(o + 54, SHOT);
     }
     uint32_t score(uint32_t n) const { return hm.ram32(PLAYER_RECS[n] + 72); }
+    // What the pod's and the drone's starts clear: flip and zoom words, the
+    // collision word, the animation words and the last hitter.
+    static GameObj started() {
+        return GameObj{}.flip(0).colour(0).zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0).hit_partner(0);
+    }
     void vortex(bool open) const { hm.put8(BOMB_STATE, open ? VORTEX_OPEN : 0); }
 };
 
@@ -45,15 +51,16 @@ protected:
     // A pod sliding at 1/16-pixel offset x16 with `timer` frames of its slide left.
     void sliding(int16_t x16, uint16_t timer) const {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(POD_SLIDE).parent(HULL_OBJ).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
-                    .box_top(4).box_bottom(11).timer(timer).base_colour(0x21).behaviour_timer(30000));
+                started().handler(POD_SLIDE).parent(HULL_OBJ).frame(lf(4)).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
+                    .box_top(4).box_bottom(11).timer(timer).base_colour(0x21).behaviour_timer(30000).move_rem_y(0));
         hm.put16(W + 34, uint16_t(x16));
         hm.put16(W + 82, 28);
     }
     void flying(int16_t x) const {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(POD_FLIGHT).parent(HULL_OBJ).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
-                    .pixel_x(x).pixel_y(128).angle(128).speed(12).behaviour_timer(30000));
+                started().handler(POD_FLIGHT).parent(HULL_OBJ).frame(lf(4)).hp(fix(20)).attack(ONE).box_left(12).box_right(33)
+                    .box_top(4).box_bottom(11).x(fix(x)).y(fix(128)).angle(128).speed(12).behaviour_timer(30000)
+                    .base_colour(0).move_rem_y(0));
     }
 };
 
@@ -114,7 +121,6 @@ TEST_F(HullPod, ThePodSlides92FramesBy6SixteenthsThenWaits30AndFliesOffAtTheRank
 }
 
 TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAnchor) {
-    const ZeroedRecords zeros;
     sliding(-2048, 100);
     new_frame();
     ASSERT_TRUE(tick(POD_SLIDE, W).done());
@@ -135,7 +141,6 @@ TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAncho
 }
 
 TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         uint8_t how;
@@ -151,7 +156,7 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
             flying(100);
         else
             put_obj(hm, 5, 0,
-                    GameObj{}.handler(k.state).parent(HULL_OBJ).hp(fix(8)).pixel_x(150).pixel_y(100).frame(DRONE_FRAME)
+                    started().handler(k.state).parent(HULL_OBJ).hp(fix(8)).pixel_x(150).pixel_y(100).frame(DRONE_FRAME)
                         .box_right(9).timer(50));
         hit_by_shot(W, k.how);
         hm.put32(SHOT + 40, 0x10000);
@@ -217,7 +222,6 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
 }
 
 TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeitherMovesNorDraws) {
-    const ZeroedRecords zeros;
     vortex(true);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     sliding(-2048, 100);
@@ -248,7 +252,6 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
 }
 
 TEST_F(HullPod, AFlyingPodMovesLeftDrawsItselfAndGoesPastXMinus48) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool kept;
@@ -276,7 +279,7 @@ protected:
     // A bud or drone in `state` at (150, 100).
     void in_state(uint32_t state, uint32_t companion = 0) const {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(state).parent(CLAW_OBJ).hp(fix(8)).attack(ONE).pixel_x(150).pixel_y(100).box_left(6)
+                started().handler(state).parent(CLAW_OBJ).hp(fix(8)).attack(ONE).x(fix(150)).y(fix(100)).box_left(6)
                     .box_right(27).box_top(3).box_bottom(14).behaviour_timer(200).base_colour(0x13).angle(104)
                     .timer(50));
         hm.put32(W + 72, companion);
@@ -320,7 +323,6 @@ TEST_F(ClawDrone, ABudWhoseCompanionCannotBeSpawnedFreesItself) {
 }
 
 TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
-    const ZeroedRecords zeros;
     const uint32_t k = put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W));
     in_state(BUD, k);
     hm.put16(W + 66, 0);
@@ -403,10 +405,9 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
 }
 
 TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
-    const ZeroedRecords zeros;
     put_obj(hm, 5, 1,
             GameObj{}.handler(DRONE_START).parent(W).flip(3).colour(7).zoom_x(8).zoom_y(4).coll_flags(5).hit_by(6)
-                .hit_partner(SHOT));
+                .hit_partner(SHOT).behaviour_timer(0));  // the bud clears its score as it spawns it
     const uint32_t k = obj_addr(5, 1);
     hm.put32(k + 72, 0x1234);
     const uint32_t seed = 0x0BADCAFE;
@@ -438,7 +439,6 @@ TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
 }
 
 TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo) {
-    const ZeroedRecords zeros;
     const uint8_t t = angle_of(40, 20);
     struct Case {
         uint8_t heading, after;
@@ -467,7 +467,6 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
 }
 
 TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
-    const ZeroedRecords zeros;
     in_state(DRONE);
     hm.put16(W + 66, 0);
     hm.put16(W + 80, 150);
@@ -490,7 +489,6 @@ TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
 }
 
 TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t timer;
         int16_t rank;

@@ -226,24 +226,33 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
     }
 }
 
-// The debris owns groups five and six: with both full there is none, and
-// nothing spills into group seven.
-TEST_F(B12CB72Mine, WithBothDebrisGroupsFullNoneSpillsIntoTheNextGroup) {
-    new_frame();
-    pool_all_free(hm);
-    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-    mine(100, 100);
-    hm.put32(M + 36, 0);
-    hm.put8(M + 53, 2);
-    hm.put32(M + 54, 0);
-    for (uint32_t g : {5u, 6u})
-        for (uint32_t s = g == 5 ? 1 : 0; s < OBJ_SLOTS; s++) {
-            obj_set_free(hm, g, s, false);
-            hm.put32(obj_addr(g, s), 0);
+// The debris takes group five, six when five is full, and none when both
+// are (D0 the failed spawn's 0xFFFFFFFF); nothing spills into group seven.
+TEST_F(B12CB72Mine, TheDebrisTakesGroupFiveThenSixAndNoneWhenBothAreFull) {
+    struct Case {
+        uint32_t full_groups, debris;
+    } cases[] = {{0, obj_addr(5, 1)}, {1, obj_addr(6, 0)}, {2, OBJ_NONE}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.full_groups);
+        new_frame();
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
+        mine(100, 100);
+        hm.put32(M + 36, 0);
+        hm.put8(M + 53, 2);
+        hm.put32(M + 54, 0);
+        for (uint32_t g = 5; g < 5 + k.full_groups; g++)
+            for (uint32_t s = g == 5 ? 1 : 0; s < OBJ_SLOTS; s++) {
+                obj_set_free(hm, g, s, false);
+                hm.put32(obj_addr(g, s), 0);
+            }
+        ASSERT_TRUE(run(DIVING, M, {.d0 = k.debris}).done());
+        EXPECT_EQ(obj(M).handler(), REMOVED);
+        if (k.debris != OBJ_NONE) {
+            EXPECT_EQ(obj(k.debris).handler(), DEBRIS);
         }
-    ASSERT_TRUE(run(DIVING, M, {.d0 = OBJ_NONE}).done());
-    EXPECT_EQ(obj(M).handler(), REMOVED);
-    for (uint32_t s = 1; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 7, s)) << s;
+        for (uint32_t s = 1; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 7, s)) << s;
+    }
 }
 
 // The vortex takes it on screen after its look is set: the base colour, the

@@ -528,6 +528,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
 
     players_in_play({PLAYER_RECS[1], PLAYER_RECS[0]});
+    hm.put32(PLAYERS_IN_PLAY - 4, PLAYER_RECS[1]);  // player 1 also in the long before the list: the list runs forward
     const int32_t x0 = obj(PLAYER_RECS[0]).x(), x1 = obj(PLAYER_RECS[1]).x();
     const uint32_t seed = 0x0BADF00D;
     hm.put32(RNG_SEED, seed);
@@ -593,6 +594,12 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
     ASSERT_TRUE(call_row(0x130312, StackCall{}, in).done());
     EXPECT_TRUE(live(7, 1, 0x118E88).empty());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
+    const auto dust_frame = [&] {
+        put_obj(hm, 4, 8, GameObj{}.handler(0x130312).timer(5));
+        in.a[0] = EFFECT;
+        ASSERT_TRUE(call_row(0x130312, StackCall{}, in).done());
+    };
+    EXPECT_EQ(landings(5, 2, 0x118E88, dust_frame), landing_groups(5, 2));
 
     hm.put8(MODE, ENDING);
     put_obj(hm, 4, 8, GameObj{}.handler(0x1302F8).param(40));

@@ -320,6 +320,12 @@ TEST_F(Boss12CB72EntryScript, TheLeadIsPlacedLowLeftTheReflectionStartsAndTheLea
     in.a[0] = CONTROLLER;
     EXPECT_EQ(call_row(0x12D570, StackCall{}, in).regs.d[0], 0xFFFFFFFFu) << "a failed spawn as it comes";
 
+    // From where it was placed, left of x 0, it rises: the x is signed.
+    put_obj(hm, 4, 0, GameObj{}.handler(0x12D594).timer(9));
+    ASSERT_TRUE(fn(0x12D594, -1, -1, member(0)).done());
+    EXPECT_EQ(s32(member(0) + M_X3), int32_t(0xFFF00000) + 0x1000);
+    EXPECT_EQ(obj(CONTROLLER).handler(), 0x12D594u);
+
     hm.put32(member(0) + M_X3, uint32_t(fix(24) - 0x1001));
     hm.put32(member(0) + M_Y3, uint32_t(fix(80)));
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D594).timer(9));

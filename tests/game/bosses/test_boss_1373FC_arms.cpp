@@ -28,7 +28,7 @@ constexpr uint8_t REST_ANGLE = 0x50, SHORT_FLIP = 0x03;
 constexpr uint8_t FLIP_OF[4] = {0x10, 0x21, 0x40, 0x83};
 constexpr uint32_t SOCKET_CELL = 0x00ABCDEF, WINDOW = 0x612000;
 constexpr int16_t SOCKET_COLUMN = 3, SOCKET_ROW = 5;
-constexpr uint16_t FRACTION = 0x8000;
+constexpr uint16_t FRACTION = 0x8000, FRACTION_Y = 0x4000;
 
 // Links are one-tile frames (tile 0x100 + index); claws are grids of one
 // row and two columns (tile 0x200 + index, short ones 0x300 + index), so
@@ -78,8 +78,10 @@ protected:
     void arm(uint32_t state, uint16_t growth, std::vector<uint8_t> angles, int32_t hp = fix(100)) const {
         put_obj(hm, 4, 0, GameObj{}.handler(state).parent(END_CHECK).param(REC).hp(hp).attack(fix(1))
                               .box_left(-10).box_right(10).box_top(-10).box_bottom(10).pixel_x(-999)
-                              .pixel_y(-999));
-        hm.put16(ARM + 22, FRACTION);  // kept by the layout, which sets only the pixel words
+                              .pixel_y(-999).zoom_x(0).zoom_y(0));
+        // Kept by the layout, which sets only the pixel words.
+        hm.put16(ARM + 22, FRACTION);
+        hm.put16(ARM + 26, FRACTION_Y);
         hm.put16(ARM + 34, growth);
         for (uint32_t i = 0; i < angles.size(); i++) hm.put8(ARM + 80 + i, angles[i]);
     }
@@ -137,8 +139,6 @@ TEST_F(Boss1373FCArms, TheStartSetsUpTheArmFoldedAtItsRestAngleAndCountsAnEvent)
 // on its grid; its flip comes from the angle's side of 60, the links' from
 // the quadrant table, XOR 2.
 TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t claw;
         uint8_t flip;
@@ -150,7 +150,7 @@ TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
         native_regs_t want{};
         const RowResult r = run_reg_row(REST, ARM, entry_regs(), &want);
         ASSERT_TRUE(r.done());
-        const int32_t x0 = fix(200 + MOUNT_X) + FRACTION, y0 = fix(110 + MOUNT_Y);
+        const int32_t x0 = fix(200 + MOUNT_X) + FRACTION, y0 = fix(110 + MOUNT_Y) + FRACTION_Y;
         const int32_t x1 = x0 + 2 * step_x(32, 0x00), y1 = y0 + 2 * step_y(32, 0x00);
         const int32_t x2 = x1 + 2 * step_x(32, 0x40), y2 = y1 + 2 * step_y(32, 0x40);
         const int reach = 0x80 / 4 + REACH;
@@ -446,10 +446,10 @@ TEST_F(Boss1373FCArms, TheLastStepClosesTheSocketOnlyWhileTheBodyIsIntact) {
 // A link frame too large for the sprite list: the destruction declines
 // before its sound, with nothing written.
 TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     put_grid_frame(hm, LINK_FRAMES + 8 * link_index(0x40), 0, 0, 1);
     arm(REST, 0x0100, {0x40, 0x40}, 0);
+    hm.put8(ARM + 53, 2);  // rammed by player 1's ship, who scores
+    hm.put32(ARM + 54, PLAYER_RECS[1]);
     const RowResult r = step(ARM);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());

@@ -210,7 +210,7 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
     }
     void fragment(uint32_t state, int16_t x, uint16_t spin, int16_t rate, int32_t vx, int32_t hp = fix(3)) const {
-        put_obj(hm, 6, 3, GameObj{}.handler(state).pixel_x(x).pixel_y(50).hp(hp).behaviour_timer(700)
+        put_obj(hm, 6, 3, GameObj{}.handler(state).x(fix(x)).y(fix(50)).flip(0).hp(hp).behaviour_timer(700)
                               .colour(9).base_colour(4).hit_by(1).hit_partner(SHOT_OBJ));
         hm.put16(F + 58, spin);
         hm.put16(F + 62, uint16_t(rate));
@@ -222,8 +222,6 @@ protected:
 // The frame by the spin's high byte before its step; the spin rate falls by
 // 16 to no less than 64; the pull takes 1/8 pixel a frame off the x velocity.
 TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t spin;
         int16_t rate;

@@ -39,9 +39,10 @@ protected:
         put_sound_commands(hm, {19, 28, 58, 64});
     }
 
-    // The head started as the game starts it, and the five segments' starts run.
+    // The head started as the game starts it, and the five segments' starts
+    // run. The start leaves the death flag, which the segments read.
     void build() {
-        put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
+        put_obj(hm, 3, 2, alive(GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC)));
         ASSERT_TRUE(step(seg(0)).done());
         for (uint32_t i = 1; i <= 5; i++) ASSERT_TRUE(step(seg(i)).done()) << i;
     }
@@ -175,8 +176,6 @@ TEST_F(Boss1373FCChain, TheHeadHangsFromTheAnchorAndEachSegmentFollowsTheOneBefo
 // position less 16 while that lies in -31..319 x -31..231; in both lists
 // only while the boss can be hit.
 TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyWhileTheBossCanBeHit) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     struct Case {
         int16_t x, y;
@@ -236,8 +235,6 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
 }
 
 TEST_F(Boss1373FCChain, AllFramesOfTheHeadingTableAndTheFlipsAreReachable) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     for (uint32_t h = 0; h < 0x10000; h += 0x0400) {
         SCOPED_TRACE(h);
@@ -250,8 +247,6 @@ TEST_F(Boss1373FCChain, AllFramesOfTheHeadingTableAndTheFlipsAreReachable) {
 }
 
 TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     ASSERT_TRUE(step(seg(1)).done());
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
@@ -267,8 +262,6 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
 // Destroying segment 2 sets off 3, 4 and 5 ten frames apart, each credited to
 // the player whose shot hit 2; the head and segment 1 stay.
 TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     // The smallest positive hit points keep a segment on the chain.
     hm.put32(seg(1) + 36, 1);
@@ -338,8 +331,6 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
 // The release frame: the spin, speed and index cleared, the link from the
 // segment before cut, and one frame of flight.
 TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
     release_bits(0x00000010);
@@ -512,8 +503,6 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
 // The release frame draws after its sound: a frame that cannot be drawn
 // is found before anything is played.
 TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     build();
     hm.poke_rom32(FRAMES + 4 * frame_index(uint16_t(START_HEADING - 0x80 + 16)), 0x1A3000);  // a 0 x 0 grid
     release_bits(0x00000010);

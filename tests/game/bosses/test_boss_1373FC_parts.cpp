@@ -2,6 +2,7 @@
 // from the ROM record, the damage rule, the dispatch and its decline, the
 // alive and destroyed paths, and each part type's step with the phase
 // chain that ties them together.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -625,28 +626,49 @@ TEST_F(Boss1373FCGun, TheGunHousingShowsItsParentsFlashInItsPaletteAndEndsWithIt
 }
 
 // Bit 4: frames below the period 6 with their low three bits at most 4.
-// Bit 3: frames below 100.
+// Bit 3: frames below 100. Each volley takes its first group, the next one
+// when that is full, and none when both are: the volley is then smaller,
+// its sound the same.
 TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
     struct Case {
         uint8_t cmd2;
         uint16_t frame;
         bool balls, slow;
+        std::vector<uint32_t> full = {};
     } cases[] = {{0x10, 0, true, false},  {0x10, 4, true, false},  {0x10, 5, false, false}, {0x10, 6, false, false},
                  {0x10, 12, false, false}, {0x08, 99, false, true}, {0x08, 100, false, false}, {0x18, 3, true, true},
-                 {0x00, 0, false, false}};
+                 {0x00, 0, false, false},  {0x18, 3, true, true, {9}}, {0x18, 3, true, true, {9, 10}},
+                 {0x18, 3, true, true, {5}}, {0x18, 3, true, true, {5, 6}}};
+    const std::vector<uint32_t> none;
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.cmd2) + " " + std::to_string(k.frame));
-        for (uint32_t g = 5; g < 11; g++)
-            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, true);
+        SCOPED_TRACE(std::to_string(k.cmd2) + " " + std::to_string(k.frame) + " full " + std::to_string(k.full.size()));
+        for (uint32_t g = 5; g < 12; g++)
+            for (uint32_t s = 0; s < 32; s++) {
+                hm.put32(obj_addr(g, s), 0);
+                obj_set_free(hm, g, s, true);
+            }
+        for (uint32_t g : k.full) fill_groups(g, 1);
+        const auto group_of = [&](uint32_t first) {
+            for (uint32_t g = first; g < first + 2; g++)
+                if (std::find(k.full.begin(), k.full.end(), g) == k.full.end()) return g;
+            return 0u;
+        };
+        const uint32_t ball_group = k.balls ? group_of(9) : 0, slow_group = k.slow ? group_of(5) : 0;
         hm.put8(CMD2, k.cmd2);
         frame_no(k.frame);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(CMD2), k.cmd2) << "not cleared";
-        EXPECT_EQ(params(9, 2, 0x0CD956), (k.balls ? std::vector<uint32_t>{0x4CFE0000, 0x4C0A0000} : std::vector<uint32_t>{}));
-        EXPECT_EQ(params(9, 2, 0x0CDCA0), (k.balls ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : std::vector<uint32_t>{}));
+        EXPECT_EQ(params(5, 7, 0x0CD956), (ball_group ? std::vector<uint32_t>{0x4CFE0000, 0x4C0A0000} : none));
+        EXPECT_EQ(params(5, 7, 0x0CDCA0), (ball_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
         EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
-        EXPECT_EQ(params(5, 2, 0x0CDDB0), (k.slow ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : std::vector<uint32_t>{}));
+        EXPECT_EQ(params(5, 7, 0x0CDDB0), (slow_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
+        if (ball_group) {
+            EXPECT_EQ(live(ball_group, 1, 0x0CD956).size() + live(ball_group, 1, 0x0CDCA0).size(), 4u);
+        }
+        if (slow_group) {
+            EXPECT_EQ(live(slow_group, 1, 0x0CDDB0).size(), 2u);
+        }
     }
 }
 
@@ -803,6 +825,7 @@ TEST_F(Boss1373FCParts, EachArmourPlateFallsAtItsPhase) {
             hm.put8(PART + 29, 6);
             ASSERT_TRUE(frame().done());
             EXPECT_EQ(tiles(), (std::vector<uint16_t>{tile_of(ARMOUR_FRAMES[i])}));
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0xFF, 0x33) << "drawn in its own colour, not the flash's";
             EXPECT_EQ(obj(PART).coll_flags() & 2, 2);
             EXPECT_EQ(obj(PART).colour(), 0x33);
             EXPECT_EQ(obj(PART).box_bottom(), 135);

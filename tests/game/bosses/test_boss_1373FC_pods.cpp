@@ -60,9 +60,12 @@ protected:
     // A launched pod in `state` at (x, y) with velocity (vx, vy).
     void launched(uint32_t state, int16_t x, int16_t y, int16_t vx = 1024, int16_t vy = 768, bool flipped = false,
                   uint32_t index = 1) const {
-        put_obj(hm, 4, 0, GameObj{}.handler(state).parent(END_CHECK).pixel_x(x).pixel_y(y).hp(fix(20))
-                              .attack(fix(1)).flip(flipped ? 2 : 0).colour(9).base_colour(0).behaviour_timer(6000)
-                              .hit_partner(SHOOTER));
+        // Zoom and animation words as the start clears them; not hit this frame.
+        put_obj(hm, 4, 0, GameObj{}.handler(state).parent(END_CHECK).x(fix(x)).y(fix(y)).hp(fix(20))
+                              .attack(fix(1)).flip(flipped ? 2 : 0).zoom_x(0).zoom_y(0).colour(9).base_colour(0)
+                              .behaviour_timer(6000).hit_by(0).hit_partner(SHOOTER));
+        hm.put16(POD + 58, 0);
+        hm.put16(POD + 62, 0);
         hm.put16(POD + 80, uint16_t(vx));
         hm.put16(POD + 82, uint16_t(vy));
         hm.put16(POD + 66, uint16_t(-int16_t(index) - 6));
@@ -178,8 +181,6 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
 // frame, the nose 80 to the right and the flickering exhaust; in both lists
 // every frame, even while the boss's no_hit byte is set.
 TEST_F(Boss1373FCPods, TheFirstListFliesTheArcWithNoseAndExhaust) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     hm.put8(NO_HIT, 0xFF);
     for (bool flipped : {false, true}) {
         SCOPED_TRACE(flipped);
@@ -244,8 +245,6 @@ TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
 // which wraps after 5; past a rate of 192 it fires three shots whenever the
 // game frame is a multiple of the rank's interval (20 at rank 128).
 TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t rank, frame;
         int16_t rate, rate_after;
@@ -298,8 +297,6 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
 // A rotor pod decelerates right, then accelerates left, and is freed once
 // its x pixel word is below -49.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     for (int16_t x : {-48, -49}) {
         SCOPED_TRACE(x);
         pool_all_free(hm);
@@ -315,8 +312,6 @@ TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
 // down (the shooter's player scores), taken by the vortex (the scoring player
 // scores, the pod shown in its own colour and first frame).
 TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
-    // Built on records whose unset bytes are 0: the expected sums take their fractions, zoom and animation words as 0.
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t flags, bomb;

@@ -270,7 +270,7 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
 
 // ---- wreck smoke ----------------------------------------------------------------------------------
 
-class Smoke : public ZeroedRecords, public Parts {
+class Smoke : public Parts {
 protected:
     static constexpr uint32_t S = obj_addr(5, 3);
     Smoke() {

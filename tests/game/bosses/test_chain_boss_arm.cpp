@@ -41,8 +41,7 @@ TEST(ChainArmRows, TwentyEightRowsOfSubsystemTenTwoOfThemComparingNoRegisters) {
     EXPECT_EQ(std::count_if(t->rows.begin(), t->rows.end(), [](const native_entry_t& e) { return e.addr == 0x12ABFC; }), 0);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ChainArm : public ZeroedRecords, public ChainArmTest {
+class ChainArm : public ChainArmTest {
 protected:
     ChainArm() {
         hm.poke_rom16(LINK_REC, 24);
@@ -472,6 +471,8 @@ TEST_F(ChainArm, ThePredictionStepsNineLinksAlongTheBendingPose) {
 // The straight pose puts the end nine link lengths from the head.
 TEST_F(ChainArm, AStraightPoseEndsNineLengthsAlongTheHeading) {
     uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
+    hm.put32(prev + 20, 0);  // the section head at the origin
+    hm.put32(prev + 24, 0);
     hm.put32(SECTION_B, prev);
     for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, 16);
     hm.put16(POSE_B, 0x4000);

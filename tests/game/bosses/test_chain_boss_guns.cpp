@@ -27,8 +27,7 @@ constexpr uint32_t EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 // Record k of band b: frame tile 0x800 + 16b + k, flip k, offsets (10b + k, -(10b + k)).
 constexpr uint16_t band_tile(uint32_t b, uint32_t k) { return uint16_t(0x800 + 16 * b + k); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ChainGuns : public ZeroedRecords, public ChainArmTest {
+class ChainGuns : public ChainArmTest {
 protected:
     static constexpr uint32_t LINK = obj_addr(4, 0);
 
@@ -260,7 +259,7 @@ protected:
     static constexpr uint32_t BEFORE = obj_addr(4, 5), GUN_OBJ = obj_addr(3, 6);
     static constexpr uint32_t FRAME_AT_0 = 0x1C0006, FRAME_AT_2 = 0x060000;
     ChainJointGun() {
-        put_obj(hm, 4, 5, GameObj{}.handler(0x12AA8E).pixel_x(90).pixel_y(70));
+        put_obj(hm, 4, 5, GameObj{}.handler(0x12AA8E).x(fix(90)).y(fix(70)));
         hm.put32(LINK + PREV, BEFORE);
         // From the idle cursor -12 the steps run 6 bytes apart; a shot
         // restarts the list at 2, in the middle of the step at 0: its count
@@ -481,7 +480,7 @@ protected:
         }
     }
     uint32_t shard(int16_t ox, int16_t oy, uint16_t dir, int16_t speed = 3) {
-        put_obj(hm, 5, 3, GameObj{}.handler(SHARD).parent(BODY).angle(dir).speed(speed).colour(0x11));
+        put_obj(hm, 5, 3, GameObj{}.handler(SHARD).parent(BODY).angle(dir).speed(speed).flip(0).colour(0x11));
         hm.put32(SHARD_OBJ + 68, uint32_t(fix(ox)));
         hm.put32(SHARD_OBJ + 72, uint32_t(fix(oy)));
         return SHARD_OBJ;
@@ -492,7 +491,6 @@ protected:
 // direction, blinks its colour, shows the frame of (direction + 4) / 8,
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
-    const ZeroedRecords zeros;
     const uint32_t s = shard(-30, 20, 0x004B);
     const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
                                        .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});

@@ -187,21 +187,29 @@ TEST_F(HoverParts, APieceTakesItsParentsColourElseTheColourCycles) {
 }
 
 // The boss-wide index picks the frame; the piece joins the lists while the
-// boss can be hit and is drawn at the anchor plus its offset.
+// boss can be hit and is drawn at the anchor plus its offset and its draw
+// offset, which also decides whether the frame's size is read (A1).
 TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
     struct Case {
         int16_t index, x, y;
         bool drawn, frame_tested;
+        int16_t draw_x = 0, draw_y = 0;
     } cases[] = {{2, 10, 20, true, true}, {0, 10, 20, true, true}, {3, 200, 20, false, false},
-                 {3, 10, 132, false, false}, {1, -152, 20, false, true}, {1, 10, -148, false, true}};
+                 {3, 10, 132, false, false}, {1, -152, 20, false, true}, {1, 10, -148, false, true},
+                 // the draw offsets move the screen edges' tests both ways
+                 {3, 10, 112, false, false, 0, 20}, {3, 10, 152, true, true, 0, -21},
+                 {3, 190, 20, false, false, 10, 0}, {3, 210, 20, true, true, -11, 0}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.index) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
+        SCOPED_TRACE(std::to_string(k.index) + " at " + std::to_string(k.x) + "," + std::to_string(k.y) + " drawn +" +
+                     std::to_string(k.draw_x) + "," + std::to_string(k.draw_y));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(0x1D3000 + 4 * i, frame_at(i + 1));
         part(PIECE, started().param(0x1D3000).box_left(-4).box_right(20).move_count(uint16_t(k.x)));
         hm.put16(P + 82, uint16_t(k.y));
+        hm.put16(P + 84, uint16_t(k.draw_x));
+        hm.put16(P + 86, uint16_t(k.draw_y));
         hm.put16(PIECE_FRAME, uint16_t(k.index));
         native_regs_t want;
         const RowResult r = run(PIECE, &want);

@@ -401,6 +401,9 @@ TEST_F(Homing, TurnsTowardTheNearerPlayerByItsLimit) {
         {0, -1, 100u << 16, 2u << 16, 102u << 16},
         {-1, 2, 0u, 2u << 16, 358u << 16},                              // 207 is behind: turns the short way
         {2, 2, 358u << 16, 0x00030000, 1u << 16},                        // wraps past 359
+        {2, 2, 285u << 16, 2u << 16, 287u << 16},                        // 180 degrees off turns up
+        {2, 2, 284u << 16, 2u << 16, 282u << 16},                        // 181 degrees off turns down
+        {2, 2, 284u << 16, 179u << 16 | 0x8000, 105u << 16},             // a limit of 360 - 181 snaps
         {-1, -1, 100u << 16, 2u << 16, 100u << 16},                     // nobody to home on
     };
     for (const Case& c : cases) {

@@ -239,6 +239,8 @@ TEST_F(Aim, ChoosesThePlayerInRangeAndArcWithTheSmallerReach) {
         {"neither in play", {-1, 40, 20}, {-2, 40, 20}, 0},
         {"dy beyond max", {1, 40, 300}, {-1, 0, 0}, 0},
         {"dx beyond max", {1, -200, 94}, {-1, 0, 0}, 0},
+        {"dy at max", {1, 40, 294}, {-1, 0, 0}, 1},   // dy -200
+        {"dx at max", {1, -79, 94}, {-1, 0, 0}, 1},   // dx 200
         {"dx below min - 30 and dy below min", {1, 112, 80}, {-1, 0, 0}, 0},  // dx 9, dy 14
         {"dx at min - 30", {1, 111, 80}, {-1, 0, 0}, 1},                      // dx 10
         {"dy at min", {1, 112, 54}, {-1, 0, 0}, 1},

@@ -180,6 +180,11 @@ TEST_F(Task0, AttractWaitCases) {
         {"multi-coin, one of two counted", false, 0, 0xFF, 0xFF, 3, 0, 1, 2, 0x010306, -1},
         {"multi-coin, a credit", false, 0, 0xFF, 0xFF, 3, 1, 0, 2, 0x010306, -1},
         {"multi-coin, nothing inserted", false, 0, 0xFF, 0xFF, 3, 0, 0, 2, 0x01029A, -1},
+        // The low byte of coins per credit less the count decides, read as signed.
+        {"multi-coin, a full set counted", false, 0, 0xFF, 0xFF, 3, 0, 2, 2, 0x010306, -1},
+        {"multi-coin, more than a set counted", false, 0, 0xFF, 0xFF, 3, 0, 3, 2, 0x01029A, -1},
+        {"multi-coin, a difference of 0x180", false, 0, 0xFF, 0xFF, 3, 0, 1, 0x181, 0x01029A, -1},
+        {"multi-coin, a difference of 0x100", false, 0, 0xFF, 0xFF, 3, 0, 2, 0x102, 0x010306, -1},
         {"no credits, no coins", false, 0, 0xFF, 0xFF, 0, 0, 0, 1, 0x01029A, -1},
         {"no first coins, coins counted, no credit", false, 0, 0xFF, 0xFF, 0, 0, 1, 2, 0x01029A, -1},
         {"a credit", false, 0, 0xFF, 0xFF, 0, 1, 0, 1, 0x010306, -1},
@@ -216,6 +221,10 @@ TEST_F(Task0, AttractWaitCases) {
     r = resume(0x01029C);
     EXPECT_EQ(r.regs.pc, 0x01029Au);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 1u);
+    hm.put32(0x406BAA, 0x04001234);  // the draw keeps eleven bits
+    r = resume(0x01029C);
+    EXPECT_EQ(r.regs.pc, 0x01029Au);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x400u);
 
     hm.put8(RAM_SYS_PRESSED, 0xF7);
     r = resume(0x01029C);

@@ -618,11 +618,14 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
         if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }
     }
-    // After 300 frames it flies straight on.
-    place(HOMING, 100, 96, GameObj{}.angle(0x0300).speed(0).timer(299));
-    set<uint32_t>(62, PLAYER_RECS[1]);
-    ASSERT_TRUE(tick(HOMING).done());
-    EXPECT_EQ(me().angle(), 0x0300);
+    // It steers through its 299th frame; from the 300th it flies straight on.
+    for (const auto& [life, steers] : {std::pair{uint16_t(298), true}, {uint16_t(299), false}}) {
+        place(HOMING, 100, 100, GameObj{}.angle(0x0300).speed(0).timer(life).box_right(8).box_bottom(8));
+        set<int16_t>(34, 0);
+        set<uint32_t>(62, PLAYER_RECS[1]);
+        ASSERT_TRUE(tick(HOMING).done());
+        EXPECT_EQ(me().angle(), steers ? uint16_t(0x0300 - 640) : 0x0300) << life;
+    }
 
     // A heading whose frame is a grid too large for the sprite list hands the frame to the interpreter.
     hm.poke_rom16(0x0E3000, 65);

@@ -6,6 +6,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -173,6 +174,41 @@ TEST_F(Common, AimSubroutineTakesItsOwnRankTableAndTiesGoToPlayerOne) {
     EXPECT_EQ(uint16_t(o.speed()), Angle360(&ctx, 91, 62));
     EXPECT_EQ(o.aux(), 0x34);
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0501);
+}
+
+// The fire point must lie within x 40..295 and y 16..223 before any player is
+// measured; the random byte fires only below the rank-adjusted chance.
+TEST_F(Common, AimTestWindowsTheFirePointAndFiresBelowTheChance) {
+    rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 3 ? 80 : -300); });
+    hm.poke_rom16(REC + MOVER_FIRE_BIAS, uint16_t(-10));  // chance 70
+    hm.poke_rom16(REC + MOVER_FIRE_DELAY, 0x1234);
+    record(40, 200, 0, 359);
+    hm.put8(RAM_RANK_BYTE, 0x1F);
+    struct Case {
+        int16_t fx, fy;  // the fire point
+        uint32_t draw;
+        bool aims, fires;
+    } cases[] = {
+        {40, 100, 69, true, true},    {39, 100, 0, false, false}, {295, 100, 0, true, true},
+        {296, 100, 0, false, false},  {150, 16, 0, true, true},   {150, 15, 0, false, false},
+        {150, 223, 0, true, true},    {150, 224, 0, false, false}, {150, 100, 70, true, false},
+        {150, 100, 71, true, false},  {150, 100, 255, true, false},
+    };
+    for (const Case& k : cases) {
+        // Player 1 91 pixels left of and 62 above the fire point; player 2 out.
+        player(0, 1, int16_t(k.fx - 91 - 23), int16_t(k.fy - 62 - 15));
+        player(1, -1, 0, 0);
+        const uint16_t seed = seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, k.draw);
+        hm.put16(RAM_RNG3_SEED, seed);
+        put_obj(hm, 5, 2,
+                GameObj{}.pixel_x(int16_t(k.fx - 4)).pixel_y(int16_t(k.fy + 3)).fire_point(FIRE_POINT).speed(0x7777).aux(
+                    0x11));
+        EXPECT_EQ(Enemy_AimTest(&ctx, OBJ, REC, AimOrder::dy_dx, AimTie::larger_axis), k.aims) << k.fx << "," << k.fy;
+        const GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(uint16_t(o.speed()), k.aims ? Angle360(&ctx, 91, 62) : 0x7777) << k.fx << "," << k.fy;
+        EXPECT_EQ(o.aux(), k.fires ? 0x34 : 0x11) << k.fx << "," << k.fy << " draw " << k.draw;
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? step_byte(seed) : seed);
+    }
 }
 
 TEST_F(Common, SharedStepsLeaveTheirRegisters) {

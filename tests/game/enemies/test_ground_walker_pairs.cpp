@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -546,6 +547,18 @@ TEST_F(WalkerPairs, TheSparkEmitterThrowsForNineteenFramesAndEndsOnTheTwentieth)
     EXPECT_EQ(hm.ram32(emitter), DYING);
     // Each spark starts where the emitter was.
     for (const uint32_t s : live(9, SPARK_START)) EXPECT_EQ(obj(s).pixel_x(), 80);
+}
+
+// A random byte of at most 70 throws a spark.
+TEST_F(WalkerPairs, TheSparkEmitterThrowsOnADrawOfAtMostSeventy) {
+    for (const auto& [draw, thrown] : {std::pair{69u, true}, {70u, true}, {71u, false}, {255u, false}}) {
+        pool_all_free(hm);
+        const uint32_t emitter = put_obj(hm, 9, 0, GameObj{}.handler(0x0F9120).pixel_x(80).pixel_y(90).counter(5));
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, draw));
+        ASSERT_TRUE(run_fn(0x0F9120, emitter).done()) << draw;
+        EXPECT_EQ(live(9, SPARK_START).size(), thrown ? 1u : 0u) << draw;
+        EXPECT_EQ(obj(emitter).counter(), 4) << draw;
+    }
 }
 
 }  // namespace

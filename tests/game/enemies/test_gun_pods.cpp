@@ -847,6 +847,8 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {0, 0, 0, 93, 62, 1, 0x0EAB6E},   // straight below
         {0, 0, 0, 63, 62, 1, 0x0EAB6E},   // at the edge of reach
         {0, 0, 0, 62, 62, 0, OLD},        // just out of reach
+        {0, 0, 0, 123, 62, 1, 0x0EAB6E},  // at the edge of reach on the other side
+        {0, 0, 0, 124, 62, 0, OLD},       // just out of it
         {0, 0, 0, 93, 61, 0, OLD},        // not low enough
         {0, 0, 0, 93, 62, 1, 0x0EAB6E, 0},   // on its last life, still in play
         {0, 0, 0, 93, 62, 0, OLD, -1},       // out of play

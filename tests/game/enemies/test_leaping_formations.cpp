@@ -517,7 +517,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
 TEST_F(Leapers, TheKindDrivenFlyerStartsFromItsSpawnersKindAndAngle) {
     struct Case {
         uint16_t angle, heading;
-    } cases[] = {{200, 20}, {180, 0}, {90, 270}};
+    } cases[] = {{200, 20}, {180, 0}, {179, 359}, {90, 270}, {600, 420}};  // only a negative turn folds
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(START_KD).frame(0x03000000).coll_flags(0xFF));
         hm.put16(MEMBER + 54, k.angle);
@@ -575,7 +575,9 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     struct Case {
         uint32_t free_slots;  // in groups 9-10
         size_t fragments;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}};
+        int32_t heading = 20;
+        std::vector<int32_t> headings = {340, 60};  // each side folds only on its own side
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {2, 2, 330, {290, 10}}, {2, 2, 420, {380, 100}}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         fill_group(9, k.free_slots);
@@ -583,7 +585,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         put_player(hm, 0, PlayerRec{}.lives(2));
         leader(1);
         put_obj(hm, 5, 0,
-                member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(20u << 16))
+                member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
                     .move_speed(0x00050000));
         ASSERT_TRUE(call(MAIN_KD).done());
         const std::vector<uint32_t> f = live(9, FRAGMENT);
@@ -594,7 +596,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
             EXPECT_EQ(obj(a).move_speed() >> 16, 7);
             headings.push_back(obj(a).heading() >> 16);
         }
-        if (k.fragments == 2) { EXPECT_EQ(headings, (std::vector<int32_t>{340, 60})); }
+        if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
         EXPECT_EQ(live(0, POPUP).size(), 1u);
         EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));

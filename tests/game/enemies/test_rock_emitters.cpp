@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -98,8 +99,10 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
     rock(2, 0, 0, 0, 0);
     hm.put8(CLEAR_FLAGS, 0x20);
+    const uint8_t flags = hm.ram8(OBJ + OBJ_FLAGS);
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
     EXPECT_EQ(obj(OBJ).timer_byte(), 0);
+    EXPECT_EQ(hm.ram8(OBJ + OBJ_FLAGS), flags) << "the state is a byte";
     EXPECT_EQ(obj(OBJ).handler(), DYING);
 }
 
@@ -111,6 +114,27 @@ TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
     EXPECT_EQ(obj(OBJ).timer_byte(), 0);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     EXPECT_EQ(r.regs.d[0], uint32_t(fix(100))) << "the x of the path: 100 along angle 0";
+}
+
+// Paths that come back exactly to the anchor line (V = 0), one for each way
+// the fourth angle is made: a2 + 270 below 360, a2 + 270 at 360 and above
+// (wrapped), and a2 + 90 when a1 - a2 is 180 or more. Each path's first term
+// lifts the rock by its radius or not at all and its second term takes back
+// exactly that, so a fourth angle one degree off, or left at 360, leaves the
+// rock above the line. The entries past the tables are other data.
+TEST_F(RockEmitters, TheSecondTermsAngleWrapsWithinOneTurn) {
+    hm.poke_rom32(ROM_DIR_1 + 4 * DIR_ENTRIES, 0xFF00FF00);
+    hm.poke_rom32(ROM_DIR_50 + 4 * DIR_ENTRIES, 0xFF00FF00);
+    const struct {
+        uint16_t a1, a2;
+    } cases[] = {{90, 0}, {180, 90}, {270, 180}, {0, 90}};
+    for (const auto& k : cases) {
+        rock(2, k.a1, 100, k.a2, 0);
+        const RowResult r = run_fn(ROCK, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(OBJ).handler(), DYING) << k.a1 << " " << k.a2;
+        EXPECT_EQ(r.regs.d[0], 0u) << k.a1 << " " << k.a2;
+    }
 }
 
 TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
@@ -145,6 +169,7 @@ TEST_F(RockEmitters, TheRadiusStaysWithin0And4095HoweverLongItsRateActs) {
         {3u << 16, uint32_t(-(5 << 16)), 0},
         {4090u << 16, 10u << 16, (4095u << 16)},
         {4095u << 16, 0x8000, (4095u << 16) | 0x8000},
+        {(4090u << 16) | 0x4001, 10u << 16, (4095u << 16) | 0x4001},
         {5u << 16, 0x8000, (5u << 16) | 0x8000},
     };
     for (const Case& k : cases) {
@@ -197,6 +222,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
     const Side sides[] = {{LEFT_START, LEFT, LEFT_ANIM, 4, -75000, 1}, {RIGHT_START, RIGHT, RIGHT_ANIM, -4, 75000, 2}};
     for (const Side& k : sides) {
         SCOPED_TRACE(hex(k.start));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 7, 0, GameObj{}.x(fix(130)).y(fix(100)));
         put_obj(hm, 9, 0, GameObj{}.handler(k.start).parent(PARENT));
         RowResult r = run_fn(k.start, OBJ);
@@ -211,6 +237,8 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         ASSERT_TRUE(run_fn(k.main, OBJ).done());
         EXPECT_EQ(obj(OBJ).x(), fix(130 + k.dx) - 0x10000 + k.drift);
         EXPECT_EQ(obj(OBJ).y(), fix(100) - 0x8000);
+        EXPECT_EQ(obj(OBJ).handler(), k.main) << "shown while its animation runs";
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x300 + k.attr)});
         ASSERT_TRUE(run_fn(k.main, OBJ).done());
         EXPECT_EQ(obj(OBJ).handler(), DYING) << "two frames shown, then the hold";
     }
@@ -246,30 +274,42 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
     EXPECT_EQ(obj(OBJ).handler(), DYING);
 }
 
+// The first draw picks one of eight animations by its low three bits, the
+// second the spread by its low six: the last animation with the rightmost
+// spread, and the one before it with the leftmost.
 TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpeed) {
-    put_obj(hm, 5, 0, GameObj{}.handler(SPARK_START).x(fix(100)).y(fix(50)));
-    const uint32_t spark = obj_addr(5, 0);
-    uint16_t seed = 0x0BAD;
-    hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t d1 = mix(seed), d2 = mix(seed);
-    RowResult r = run_fn(SPARK_START, spark);
-    ASSERT_TRUE(r.done());
-    const int16_t dx = int16_t((d2 & 0x3F) - 32);
-    EXPECT_EQ(obj(spark).behaviour(), ANIMS + 0x20 * (d1 & 7));
-    EXPECT_EQ(obj(spark).pixel_x(), 100 + dx);
-    EXPECT_EQ(r.regs.d[0], (d2 & 0xFFFF0000) | uint16_t(dx)) << "the second draw's high word under the offset";
-    EXPECT_EQ(r.regs.a[1], SPARK_ANIMS + 4 * (d1 & 7) + 8);
-    EXPECT_EQ(r.regs.a[2], work_block(5, 0));
-    EXPECT_EQ(obj(spark).colour(), 92);
-    EXPECT_EQ(obj(spark).handler(), SPARK);
+    const struct {
+        uint32_t anim, spread;
+    } cases[] = {{7, 0x3F}, {6, 0x00}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.anim);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, GameObj{}.handler(SPARK_START).x(fix(100)).y(fix(50)));
+        const uint32_t spark = obj_addr(5, 0);
+        uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8 & 7) << 8 | (step_byte(s) >> 8 & 0x3F); },
+                                      k.anim << 8 | k.spread);
+        hm.put16(RAM_RNG3_SEED, seed);
+        const uint32_t d1 = mix(seed), d2 = mix(seed);
+        RowResult r = run_fn(SPARK_START, spark);
+        ASSERT_TRUE(r.done());
+        const int16_t dx = int16_t(k.spread - 32);
+        EXPECT_EQ(obj(spark).behaviour(), ANIMS + 0x20 * k.anim);
+        EXPECT_EQ(obj(spark).pixel_x(), 100 + dx);
+        EXPECT_EQ(r.regs.d[0], (d2 & 0xFFFF0000) | uint16_t(dx)) << "the second draw's high word under the offset";
+        EXPECT_EQ(r.regs.a[1], SPARK_ANIMS + 4 * k.anim + 8);
+        EXPECT_EQ(r.regs.a[2], work_block(5, 0));
+        EXPECT_EQ(obj(spark).colour(), 92);
+        EXPECT_EQ(obj(spark).handler(), SPARK);
+        EXPECT_EQ(d1 & 7, k.anim);
 
-    hm.put32(spark + 24, fix(228));
-    ASSERT_TRUE(run_fn(SPARK, spark).done());
-    EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
-    EXPECT_EQ(obj(spark).x(), fix(99 + dx));
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + (d1 & 7))});
-    ASSERT_TRUE(run_fn(SPARK, spark).done());
-    EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
+        hm.put32(spark + 24, fix(228));
+        ASSERT_TRUE(run_fn(SPARK, spark).done());
+        EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
+        EXPECT_EQ(obj(spark).x(), fix(99 + dx));
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + k.anim)});
+        ASSERT_TRUE(run_fn(SPARK, spark).done());
+        EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
+    }
 }
 
 }  // namespace

@@ -664,7 +664,7 @@ protected:
         hm.put32(BODY + NEWEST, 0);
         for (uint32_t i = 0; i < n; i++) {
             GameObj s = GameObj{}.handler(SEGMENT_START).parent(BODY).param(SPAWN_REC).hp(7).zoom_y(3).zoom_x(4);
-            s.flip(1).colour(2).coll_flags(5).hit_by(6).script(0x11111111).behaviour(0x22222222);
+            s.flip(1).colour(2).coll_flags(5).hit_by(6).hit_partner(0x33333333).script(0x11111111).behaviour(0x22222222);
             put_obj(hm, 4, i, s);
             ASSERT_TRUE(run_obj(SEGMENT_START, seg(i)).done());
         }
@@ -697,6 +697,7 @@ TEST_F(ChainSegments, SegmentsLinkFromTheBodyOutward) {
         EXPECT_EQ(s.colour(), 0);
         EXPECT_EQ(s.coll_flags(), 0);
         EXPECT_EQ(s.hit_by(), 0);
+        EXPECT_EQ(s.hit_partner(), 0x33333333u) << "+52 is cleared as a word";
         EXPECT_EQ(s.angle(), 0x2000);
         EXPECT_EQ(s.x(), fix(200) + 0x1234);
         EXPECT_EQ(s.y(), fix(100) + 0x5678);
@@ -793,6 +794,7 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         {MP_CORE_TOUCHED, fix(10), -fix(3), fix(7), false, 0, 0},
         {MP_DYING, fix(10), -fix(3), fix(10), false, 0, 0},
         {0, 0, -fix(3), 0, false, 1, 0},
+        {0, -fix(1), -fix(3), -fix(1), false, 1, 0},
     };
     for (const auto& k : cases) {
         make_chain(1);
@@ -815,6 +817,8 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         EXPECT_EQ(obj(BODY).hit_by(), relayed ? 1 : 0);
         EXPECT_EQ(s.hit_by(), 0);
         EXPECT_EQ(s.colour(), 0x44);
+        EXPECT_EQ(s.x(), fix(200) + 0x1234) << "next to the body whatever damage it keeps";
+        EXPECT_EQ(s.y(), fix(100) + 0x5678);
         EXPECT_EQ(score(0), k.killed ? 20009u : 9u) << int(k.status) << " " << k.body_hp;
         EXPECT_EQ((status() & MP_ARMOUR_KILL) != 0, k.killed);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.targets) << int(k.status);
@@ -842,6 +846,8 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         {128, 0x40, 0xFF, 0x02}, {128, 180, 0xFF, 0x01}, {128, 0x41, 0xFF, 0x00}, {128, 0x168, 0xFF, 0x01},
         {128, 0x40, 0, 0},       {383, 0x41, 0xFF, 0x01}, {382, 0x41, 0xFF, 0x01}, {380, 0x41, 0xFF, 0x00},
         {380, 0x42, 0xFF, 0x01}, {128, 540, 0xFF, 0x03},
+        // Above 384 the headroom wraps to 65520: period 46068, not 46069.
+        {400, 46068, 0xFF, 0x01}, {400, 46069, 0xFF, 0x00},
     };
     for (const auto& k : cases) {
         hm.put16(MP_RANK_WORD, k.rank);
@@ -855,15 +861,17 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         EXPECT_EQ(b().speed(), 8);
         EXPECT_EQ(b().handler(), SECOND);
     }
-    // Not on the last steering frame.
+    // Not on the last steering frame, nor once the count has gone below 0.
     hm.put16(MP_RANK_WORD, 128);
     hm.put16(MP_GAME_FRAME, 0);
-    GameObj o = body(SECOND, 200, 100, 0, 9);
-    o.put<uint8_t>(FIRE_READY, 0xFF);
-    o.put<uint16_t>(F_STEER, 1);
-    put_body(o);
-    ASSERT_TRUE(run(SECOND).done());
-    EXPECT_EQ(fire(), 0);
+    for (const uint16_t steer : {1, 0}) {
+        GameObj o = body(SECOND, 200, 100, 0, 9);
+        o.put<uint8_t>(FIRE_READY, 0xFF);
+        o.put<uint16_t>(F_STEER, steer);
+        put_body(o);
+        ASSERT_TRUE(run(SECOND).done());
+        EXPECT_EQ(fire(), 0) << steer;
+    }
 }
 
 TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {

@@ -648,11 +648,11 @@ TEST_F(Crawler, SearchEndsAtTheScreenRowsAndDeclinesWhereTheWordWraps) {
 
 TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
     clear_terrain();
-    // Rank word -> divisor: 0 -> 15, 333 -> 1, 359 -> 0, 385 -> 2559 (the subtraction wraps).
+    // Rank word -> divisor: 0 -> 15, 332 -> 2, 333 -> 1, 359 -> 0, 385 -> 2559 (the subtraction wraps).
     const struct {
         uint16_t rank, frame;
         bool fires;
-    } cases[] = {{0, 30, true},    {0, 31, false},   {333, 7, true},    {359, 7, true},
+    } cases[] = {{0, 30, true},    {0, 31, false},   {332, 7, false},   {332, 8, true},    {333, 7, true},    {359, 7, true},
                  {384, 1, true},   {385, 2559, true}, {385, 2558, false}, {385, 0, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "rank " << k.rank << " frame " << k.frame);

@@ -405,6 +405,38 @@ TEST_F(Dispatcher, AFailedPairFreesTheListedChildAndDies) {
     EXPECT_TRUE(obj_is_free(hm, 5, 20)) << "the first child is freed again";
     EXPECT_EQ(d().handler(), OBJ_DYING1);
     EXPECT_EQ(d().hp(), 0x7777) << "nothing of the kind is loaded";
+    // No room at all: the first slot of the list says so.
+    pool_all_free(hm);
+    fill_groups({5, 6});
+    hm.put32(RAM_CHILD_LIST + 4, 0x12345678);
+    ASSERT_TRUE(run(107).done());
+    EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), OBJ_NONE);
+    EXPECT_EQ(d().handler(), OBJ_DYING1);
+    EXPECT_EQ(d().hp(), 0x7777);
+}
+
+// Each spawning kind fills its first group, then its second, and no other.
+TEST_F(Dispatcher, EachSpawnTakesItsFirstGroupThenItsSecond) {
+    struct Case {
+        uint8_t kind;
+        uint32_t group;
+        size_t count;
+    } cases[] = {{58, 9, 1},  {103, 5, 1}, {165, 3, 1}, {101, 5, 3}, {102, 5, 2}, {161, 5, 3},
+                 {162, 3, 2}, {34, 3, 1},  {127, 5, 2}, {193, 5, 4}, {195, 5, 1}};
+    for (const Case& c : cases) {
+        for (const bool first_full : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.kind) + (first_full ? ", first group full" : ""));
+            pool_all_free(hm);
+            if (first_full) fill_groups({c.group});
+            const uint32_t want = c.group + (first_full ? 1 : 0);
+            ASSERT_TRUE(run(c.kind).done());
+            for (uint32_t g = 0; g < OBJ_GROUPS; g++) {
+                if (g == want || (first_full && g == c.group)) continue;
+                for (uint32_t a : children({g})) ADD_FAILURE() << "a spawn in group " << g << " at " << hex(a);
+            }
+            EXPECT_EQ(children({want}).size(), c.count);
+        }
+    }
 }
 
 TEST_F(Dispatcher, AFailedGuardEndsTheKindBeforeItsLoads) {

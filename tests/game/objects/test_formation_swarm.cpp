@@ -16,6 +16,7 @@
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/object_rows.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -182,6 +183,10 @@ TEST_F(Swarm, EntersAtItsSpeedAndMovesToTheLoopPastXHundred) {
     EXPECT_EQ(hm.ram16(SPRITE_START), 0x0104);
     EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
 
+    put_obj(hm, 5, 0, rec().pixel_x(100).anim_timer(1));
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(get16(SWARM_PHASE), 0) << "x 100 is not past 100";
+
     put_obj(hm, 5, 0, rec().pixel_x(101).anim_timer(1));
     hm.put16(member + OBJ_ANIM_LIST, 0);
     ASSERT_TRUE(run().done());
@@ -242,6 +247,14 @@ TEST_F(Swarm, LeavingTheLoopAimsIntoTheLeftHalfTurnByQuadrant) {
         EXPECT_EQ(get16(OBJ_ANIM_TIMER), 0);
         EXPECT_EQ(get16(SWARM_PHASE), 2);
     }
+    // An accumulator left at -383 keeps looping.
+    set16(SWARM_PHASE, 1);
+    set16(SWARM_SPEED_ACC, uint16_t(-379));
+    set16(OBJ_ANGLE, 0x1000);
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(get16(SWARM_PHASE), 1);
+    EXPECT_EQ(get16(SWARM_SPEED_ACC), uint16_t(-383));
+    EXPECT_EQ(get16(OBJ_ANGLE), 0x1000 + 56);
 }
 
 TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
@@ -265,13 +278,25 @@ TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
         EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
     }
 
-    put_obj(hm, 5, 0, rec().pixel_x(353));
-    put_coll_list(hm, COLL_TARGETS, {});
-    const RowResult r = run();
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(hm.ram16(spawner + FORM_ALIVE), 4);
-    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    // The bounds -32..352 x -32..264 hold their ends.
+    const struct {
+        int16_t x, y;
+        bool kept;
+    } places[] = {{352, 100, true}, {353, 100, false}, {-32, 100, true}, {-33, 100, false},
+                  {50, 264, true},  {50, 265, false},  {50, -32, true},  {50, -33, false}};
+    for (const auto& k : places) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).pixel_x(k.x).pixel_y(k.y));
+        set16(SWARM_PHASE, 2);
+        set16(SWARM_SPEED_ACC, 0);
+        hm.put16(spawner + FORM_ALIVE, 5);
+        put_coll_list(hm, COLL_TARGETS, {});
+        const RowResult r = run();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), !k.kept);
+        EXPECT_EQ(hm.ram16(spawner + FORM_ALIVE), k.kept ? 5 : 4);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).empty(), !k.kept);
+    }
 
     put_obj(hm, 5, 0, rec().pixel_x(50));
     set16(SWARM_PHASE, 3);
@@ -477,6 +502,61 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
             EXPECT_EQ(GameObj::at(hm, shot).parent(), member);
         }
     }
+
+    // The draw (low byte of the stepped seed's high word) against t = 0x40,
+    // the shot going to group 9, or 10 when 9 is full.
+    for (const auto& [draw, fires, nine_full] :
+         {std::tuple{0x3Fu, true, false}, std::tuple{0x40u, false, false}, std::tuple{0xBFu, false, false},
+          std::tuple{0x00u, true, true}}) {
+        SCOPED_TRACE(hex(draw));
+        pool_all_free(hm);
+        if (nine_full)
+            for (uint32_t j = 0; j < OBJ_SLOTS; j++) obj_set_free(hm, 9, j, false);
+        hm.put16(RAM_PLAYERS_COUNT, 0);
+        hm.put16(member + OBJ_X, 50);
+        hm.put8(RAM_RANK_BYTE, 0);
+        hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0xFF; }, draw));
+        native_regs_t regs = in;
+        capture([&] { Obj_CBF8A_0D5620(&ctx, member, &regs); });
+        const uint32_t group = nine_full ? 10 : 9;
+        EXPECT_EQ(regs.d[0] == obj_addr(group, 0), fires);
+        EXPECT_EQ(!obj_is_free(hm, group, 0), fires);
+        if (!nine_full) {
+            EXPECT_TRUE(obj_is_free(hm, 10, 0));
+        }
+    }
+
+    // The edges of "too close" (+-40 between box centres) and of the window
+    // (centre x 0..300, y 0..220), with no shot chance lost on the way.
+    struct Edge {
+        uint16_t players;
+        int16_t px, py;  // player 2
+        int16_t x, y;    // the flyer
+        bool fires;
+    };
+    const Edge edges[] = {
+        {1, 10, 90, 50, 100, false},  {1, 9, 90, 50, 100, true},    {1, 90, 90, 50, 100, false},
+        {1, 91, 90, 50, 100, true},   {1, 20, 61, 50, 100, false},  {1, 20, 60, 50, 100, true},
+        {1, 20, 141, 50, 100, false}, {1, 20, 142, 50, 100, true},  {0, 0, 0, 298, 100, true},
+        {0, 0, 0, 299, 100, false},   {0, 0, 0, -2, 100, true},     {0, 0, 0, -3, 100, false},
+        {0, 0, 0, 50, 219, true},     {0, 0, 0, 50, 220, false},    {0, 0, 0, 50, -1, true},
+        {0, 0, 0, 50, -2, false},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(std::to_string(e.px) + "," + std::to_string(e.py) + " flyer " + std::to_string(e.x) + "," +
+                     std::to_string(e.y));
+        pool_all_free(hm);
+        hm.put16(RAM_PLAYERS_COUNT, e.players);
+        hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[1]);
+        put_player(hm, 1, PlayerRec().pixel_x(e.px).pixel_y(e.py).box_left(0).box_right(4));
+        hm.put16(member + OBJ_X, uint16_t(e.x));
+        hm.put16(member + OBJ_Y, uint16_t(e.y));
+        hm.put8(RAM_RANK_BYTE, 0);
+        hm.put32(RAM_RNG_SEED, seed_shot);
+        native_regs_t regs = in;
+        capture([&] { Obj_CBF8A_0D5620(&ctx, member, &regs); });
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), e.fires);
+    }
 }
 
 // ---- vortex capture ------------------------------------------------------------------------
@@ -509,7 +589,8 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
         uint32_t frame;
     };
     // Shift mode: (0x4100 + 0x4800) >> 12 = 8.
-    const Case cases[] = {{0, frame_rec(9)}, {0x10, frame_rec(0)}, {0x20, frame_rec(0)}, {12, frame_rec(8)}};
+    const Case cases[] = {{0, frame_rec(9)}, {0x10, frame_rec(0)}, {0x20, frame_rec(0)}, {12, frame_rec(8)},
+                          {0x4C, frame_rec(8)}};
     for (const Case& k : cases) {
         place(k.mode, 100);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -537,6 +618,11 @@ TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames)
         EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(rec().x(), 0);
     }
+    place(0, 3);  // one more frame: the timer at 1
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
+    EXPECT_EQ(rec().handler(), CAPTURE_ROW);
+    EXPECT_EQ(hm.ram16(obj + CAPTURE_TIMER), 1);
     for (const auto& [row, next] : {std::pair{0x0CBC88u, 0x0CBC90u}, std::pair{0x0CBC90u, 0x0CBC98u}}) {
         ASSERT_TRUE(call_obj(row, obj).done());
         EXPECT_EQ(rec().handler(), next);

@@ -144,6 +144,18 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
     }
     EXPECT_LT(frames, 200);
     EXPECT_EQ(allowance(), 12);
+    // The speed climbs by one a frame up to 32.
+    for (const auto& [before, after] : {std::pair{31, 32}, std::pair{32, 32}}) {
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+                              .pixel_y(100).speed(int16_t(before)).angle(0));
+        hm.put32(msl + 72, 0x0CA910);
+        hm.put16(msl + 70, 36);
+        hm.put8(msl + 76, 0);
+        hm.put8(msl + 78, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        EXPECT_EQ(rec().speed(), after) << before;
+    }
 }
 
 TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
@@ -222,14 +234,14 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
     const ZeroedRecords zeros;
     launch_rec(5, 0);
     hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
-    for (int16_t y : {int16_t(223), int16_t(224)}) {
+    for (int16_t y : {int16_t(223), int16_t(224), int16_t(-7), int16_t(-8)}) {
         put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(y).speed(8).angle(0));
         hm.put32(msl + 72, 0x0CA950);
         hm.put16(msl + 70, 36);
         hm.put8(msl + 78, 0xFF);
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
-        const bool switched = y == 224;  // look-ahead y + 7 above 230
+        const bool switched = y == 224 || y == -8;  // look-ahead y + 7 above 230 as an unsigned word
         EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << y;
         EXPECT_EQ(hm.ram8(msl + 78), switched ? 0 : 0xFF);
         EXPECT_EQ(rec().speed(), switched ? 8 / 4 + 1 : 9);
@@ -259,6 +271,8 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         {0x0000, {below, right}, {0, 4}, 0x0000},           // below preferred: the first plain entry, right
         {0x0000, {right, below}, {4, 4}, 0x0200},           // only preferred ones: the last, below
         {0x4000, {right}, {0, 0}, 0x3E00, 4},               // facing down: the exhaust of direction 4
+        {0xFE00, {right}, {0, 0}, 0x0000},                  // exactly 512: turns by 512
+        {0xFE01, {right}, {0, 0}, 0xFF00},                  // 511: half of it
     };
     for (const Case& k : cases) {
         hm.put8(right + 52, k.flags[0]);

@@ -36,7 +36,6 @@ protected:
 };
 
 TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t cursor, counter;
         uint16_t cursor_after, counter_after;
@@ -47,7 +46,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     for (const Case k : {Case{0, 0, 0, 1, frame(1)}, Case{0, 3, 6, 1, frame(2)}, Case{6, 1, 6, 2, frame(2)}}) {
         SCOPED_TRACE(k.counter);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3));
+        put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3).pflags(0).flip(0));
         native_regs_t in;
         const RowResult r = on(DYING_ROW, PLAYER_RECS[0], &in);
         ASSERT_TRUE(r.done());
@@ -84,26 +83,36 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
 }
 
 TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
-    const ZeroedRecords zeros;
-    put_ship(1, ship(1).handler(SHIP_DEATH).timer(2));
-    RowResult r = on(DEATH_ROW, PLAYER_RECS[1]);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(ship_at(1).timer(), 1);
-    EXPECT_EQ(ship_at(1).handler(), SHIP_DEATH);
+    // The wait holds while the counted-down word is 1 or more (a signed test).
+    RowResult r;
+    for (const auto& [timer, waits] : {std::pair{uint16_t(2), true}, std::pair{uint16_t(0x8000), true},
+                                       std::pair{uint16_t(0x8001), false}, std::pair{uint16_t(0), false}}) {
+        SCOPED_TRACE(timer);
+        pool_all_free(hm);
+        put_ship(1, ship(1).handler(SHIP_DEATH).timer(timer).lives(2).continue_timer(0).shot_level(0).arm_level(0)
+                            .missile_level(0));
+        r = on(DEATH_ROW, PLAYER_RECS[1]);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(ship_at(1).timer(), uint16_t(timer - 1));
+        EXPECT_EQ(ship_at(1).handler(), waits ? SHIP_DEATH : SHIP_ALIVE);
+        EXPECT_EQ(ship_at(1).lives(), waits ? 2 : 1);
+    }
 
     struct Case {
         int32_t rank, rank_after;
         uint16_t shot, shot_after;
+        int16_t lives;
     };
-    for (const Case k : {Case{0x00800000, 0x00780000, 6, 3}, Case{-0x00100000, -0x000F0000, 2, 2}, Case{0, 0, 8, 3}}) {
+    for (const Case k : {Case{0x00800000, 0x00780000, 6, 3, 2}, Case{-0x00100000, -0x000F0000, 2, 2, 1},
+                         Case{0, 0, 8, 3, 2}}) {
         SCOPED_TRACE(k.shot);
         pool_all_free(hm);
         hm.put32(T_RANK_ACCUM, uint32_t(k.rank));
         hm.put16(T_RANK_DEATHS, 5);
         hm.put16(T_ZONE_TIMER, 2000);
         hm.put32(T_BOMB_POWER + 4, 0x100);
-        put_ship(1, ship(1).handler(SHIP_DEATH).timer(1).lives(2).shot_level(k.shot).arm_level(14).missile_level(5)
-                            .continue_timer(0).coll_flags(0xFF));
+        put_ship(1, ship(1).handler(SHIP_DEATH).timer(1).lives(k.lives).shot_level(k.shot).arm_level(14).missile_level(5)
+                            .continue_timer(0).arm_bits(0x12).pflags(0x04).coll_flags(0xFF));
         native_regs_t in;
         const StackCall stack;
         r = reg_row(DEATH_ROW, [&] {
@@ -114,7 +123,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         ASSERT_TRUE(r.done());
         const Ship s = ship_at(1);
         EXPECT_EQ(s.handler(), SHIP_ALIVE);
-        EXPECT_EQ(s.lives(), 1);
+        EXPECT_EQ(s.lives(), k.lives - 1);
         EXPECT_EQ(s.timer(), 0);
         EXPECT_EQ(s.shot_level(), k.shot_after);
         EXPECT_EQ(s.arm_level(), 10);
@@ -130,7 +139,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         const GameObj effect = GameObj::at(hm, obj_addr(11, 0));
         EXPECT_EQ(effect.handler(), ENTRY_EFFECT_START);
         EXPECT_EQ(effect.parent(), PLAYER_RECS[1]);
-        EXPECT_EQ(effect.param(), 0x00000000u);
+        EXPECT_EQ(effect.param(), 0x00001204u);  // the long at +98: continue timer, then the two flag bytes
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = uint32_t(k.rank >> 4);
         EXPECT_TRUE(same_regs(r.regs, want));
@@ -150,8 +159,8 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
 }
 
 TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
-    const ZeroedRecords zeros;
-    put_ship(0, ship(0).handler(SHIP_DEATH).timer(1).lives(0).score(123456).continue_timer(0));
+    put_ship(0, ship(0).handler(SHIP_DEATH).timer(1).lives(0).score(123456).continue_timer(0).shot_level(0).arm_level(0)
+                        .missile_level(0));
     hm.put16(T_STAGE, 4);
     for (uint32_t a = 0x61C706; a < 0x61C790; a++) hm.put8(a, 0x55);
     native_regs_t in = entry_regs();
@@ -200,11 +209,10 @@ TEST_F(PlayerDeath, EntryEffectOfARespawnOnlyRestoresTheShipPalette) {
 }
 
 TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, 0x056ED0, 0x0C00);
     put_grid_frame(hm, 0x1D5000, 2, 3, 0x0C10);
     put_anim_list(hm, 0x0C97D6, {{5, 0x1D5000}, {-1, 0}});
-    put_ship(0, ship(0).ship_colour(5).x(60 << 16).y(100 << 16));
+    put_ship(0, ship(0).ship_colour(5).x(60 << 16).y(100 << 16).pflags(0));
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         hm.put8(T_SND_ALT, alt);
         hm.put16(PAL_QUEUE_COUNT, 0);
@@ -247,6 +255,19 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
         frames++;
     }
     EXPECT_EQ(frames, 74);  // 672 a frame: the high byte passes 192 at 193 x 256 / 672
+    // Each phase's last frame, the ramp reaching its mark exactly.
+    const auto at_mark = [&](uint32_t state, uint16_t ramp_before) {
+        hm.put32(a, state);
+        hm.put16(a + 34, ramp_before);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        EXPECT_TRUE(on(state, a).done());
+        return GameObj::at(hm, a).handler();
+    };
+    EXPECT_EQ(at_mark(ENTRY_EFFECT_ZOOM, 119 * 256 - 1536), ENTRY_EFFECT_ZOOM);
+    EXPECT_EQ(at_mark(ENTRY_EFFECT_ZOOM, 120 * 256 - 1536), ENTRY_EFFECT_ANIM);
+    EXPECT_EQ(at_mark(ENTRY_EFFECT_ANIM, 192 * 256 + 255 - 672), ENTRY_EFFECT_ANIM);
+    EXPECT_EQ(at_mark(ENTRY_EFFECT_ANIM, 193 * 256 - 672), ENTRY_EFFECT_END);
+    put_ship(0, ship_at(0).pflags(0));
     EXPECT_EQ(GameObj::at(hm, a).handler(), ENTRY_EFFECT_END);
     EXPECT_EQ(ship_at(0).pflags(), 0);
     hm.put16(PAL_QUEUE_COUNT, 0);

@@ -3,6 +3,7 @@
 #include "game/core/collision.h"
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ protected:
     void two_live_ships() {
         hm.put16(T_ROW2_CURSOR, 0);  // the attached sprite's frame list is short
         for (uint32_t n = 0; n < 2; n++) {
-            put_ship(n, ship(n).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40));
+            put_ship(n, ship(n).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
+                            .fx_count(0).autofire(0).pflags(0).entry_timer(0).tilt(0).shield(0).shield_timer(0).bombs(0)
+                            .shot_level(0).missile_level(0).arm_level(0).shot_allowance(15).missile_allowance(12)
+                            .gauge_a_shown(0).gauge_b_shown(0).hud_phase(0).coll_flags(0));
             channel(n, 0xFF, 0xFF);
         }
     }
@@ -56,16 +60,18 @@ protected:
 };
 
 TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t in_game;
         uint16_t zone_timer, zone_after;
         uint32_t a1;
     };
-    for (const Case k : {Case{0, 5000, 3200, 0x0C926E}, Case{1, 1000, 0, 0x0C9272}, Case{2, 1000, 1000, 0x0C926E}}) {
+    // The timer's floor is a signed test of the 16-bit difference: 0x9C40 loses 1800 to a negative word.
+    for (const Case k : {Case{0, 5000, 3200, 0x0C926E}, Case{1, 1000, 0, 0x0C9272}, Case{2, 1000, 1000, 0x0C926E},
+                         Case{0, 1800, 0, 0x0C926E}, Case{1, 1801, 1, 0x0C9272}, Case{0, 0x9C40, 0, 0x0C926E}}) {
         SCOPED_TRACE(k.in_game);
         pool_all_free(hm);
-        for (uint32_t n = 0; n < 2; n++) put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5));
+        for (uint32_t n = 0; n < 2; n++)
+            put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3));
         for (uint32_t a = 0x61C000 + 0x700; a < 0x61C000 + 0x990; a++) hm.put8(a, 0x55);  // both panels
         hm.put16(T_ZONE_TIMER, k.zone_timer);
         hm.put32(T_BOMB_POWER + 4, 0x1234);
@@ -101,7 +107,7 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
             EXPECT_EQ(s.missile_allowance(), 12);
             EXPECT_EQ(s.defeat(), 0x7F);
             EXPECT_EQ(s.byte_103(), 0xFF);
-            EXPECT_EQ(s.gauge_a_flash(), 0);
+            EXPECT_EQ(s.gauge_a_flash(), 7);  // not the set-up's
             if (n == k.in_game) {
                 EXPECT_EQ(s.handler(), SHIP_ARMING);
                 EXPECT_EQ(s.lives(), 3);
@@ -121,6 +127,18 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
                 EXPECT_EQ(s.coll_flags(), 0xFF);
                 EXPECT_EQ(s.continue_timer(), -1);
                 EXPECT_EQ(s.gauge_b_step(), -1);
+                EXPECT_EQ(s.gauge_a_step(), -1);
+                EXPECT_EQ(s.gauge_a_shown(), 0);
+                EXPECT_EQ(s.gauge_b_shown(), 0);
+                EXPECT_EQ(s.shot_level(), 0);
+                EXPECT_EQ(s.arm_level(), 0);
+                EXPECT_EQ(s.shield(), 0);
+                EXPECT_EQ(s.group(), 0);
+                EXPECT_EQ(s.flip(), 0);
+                EXPECT_EQ(s.get<uint16_t>(30), 0);
+                EXPECT_EQ(s.get<int16_t>(66), 12);
+                EXPECT_EQ(s.stage_reached(), 0);
+                EXPECT_EQ(s.byte_105(), 0);
                 EXPECT_EQ(hm.ram32(0x61C000 + 0x706 + 0x100 * n), 0x55555555u);
             }
         }
@@ -189,7 +207,6 @@ TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
 // Player 1 has a volley due, whose sound would go out first: every decline
 // of the frame is found before it.
 TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
-    const ZeroedRecords zeros;
     hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
@@ -205,7 +222,6 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     const Case cases[] = {
         {"first run", 0, SHIP_ALIVE, 2, true, false},
         {"a dying ship", 1, SHIP_DYING, 2, true, false},
-        {"no video slot for a live ship", 1, SHIP_ALIVE, 2, false, false},
         {"nobody in play", 1, SHIP_WAITING, -1, true, false},
         {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
     };
@@ -228,12 +244,21 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
             EXPECT_TRUE(r.ram.empty());
         }
     }
-    // The same frame with player 2 alive runs, and the volley sounds.
-    two_live_ships();
-    put_ship(0, ship_at(0).autofire(0x0100));
+    // The same frame with player 2 alive runs, and the volley sounds; without
+    // the video slot the scores are not printed and nothing else changes.
     RowResult r;
-    EXPECT_EQ(frame(&r), 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+    for (const bool video : {true, false}) {
+        SCOPED_TRACE(video);
+        two_live_ships();
+        put_ship(0, ship_at(0).autofire(0x0100).score(1234));
+        for (uint32_t a = T_TEXT; a < T_TEXT + 0x80; a++) hm.put8(a, 0);
+        set_slots({.dpram = true, .sprite_ram = false, .video_ram = video, .eeprom = true});
+        EXPECT_EQ(frame(&r), 0);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+        EXPECT_EQ(text_at(0x61C010, 8), video ? "00001234" : "        ");
+        EXPECT_EQ(ship_at(0).autofire(), 0);
+    }
+    set_slots({.dpram = true, .sprite_ram = false, .video_ram = true, .eeprom = true});
 
     // A continuing player 2 pressing start with a credit joins only where the
     // continue text is on; without it the panel shows that text and nothing more.
@@ -255,7 +280,6 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
 // HUD or the lives check read: a frame in which player 1 sounds, whichever
 // way, runs to its end with player 2 alive or at its panel.
 TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
-    const ZeroedRecords zeros;
     hm.poke_rom32(0x0CA55C, 0x1D1000);  // shot level 0: no shots, a sound per player
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
@@ -329,24 +353,41 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
     struct Case {
         int16_t g, h;  // target pixel position; ship at (100, 80)
         uint8_t want;
+        int tx = -1, ty = -1;  // a terrain point beside the ship
     };
     const Case cases[] = {
         {300, 150, 0xFD},  // x outside 41..259: only y steers (down)
         {230, 80, 0xFF},   // 100 between g - 150 and g - 120
         {260, 80, 0xFF},   // outside the x window
+        {40, 80, 0xFF},
         {259, 80, 0xF7},   // x < g - 150: right
+        {250, 80, 0xFF},   // x = g - 150
+        {251, 80, 0xF7},
         {41, 80, 0xFB},    // x > g - 120: left
+        {220, 80, 0xFF},   // x = g - 120
+        {219, 80, 0xFB},
+        {-100, 96, 0xFD},  // a negative x is outside the window
         {230, 96, 0xFD},   // h - 15 > y: down
         {230, 64, 0xFE},   // h + 15 < y: up
         {230, 95, 0xFF},   // within 15 either way
+        {230, 65, 0xFF},
         {230, 192, 0xFF},  // outside the y window
+        {230, 191, 0xFD},
+        {230, 21, 0xFE},
+        {230, 20, 0xFF},
+        // Terrain beside the ship releases the direction that would steer into it.
+        {219, 80, 0xFF, 110, 94},  // left, terrain at x + 10
+        {230, 96, 0xFF, 120, 104},  // down, terrain at y + 24
+        {230, 64, 0xFF, 120, 84},   // up, terrain at y + 4
+        {219, 96, 0xF9, 120, 84},   // terrain above releases nothing it does not press
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.g) + "," + std::to_string(k.h));
+        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+        if (k.tx >= 0) terrain(k.tx, k.ty);
         two_live_ships();
         hm.put8(T_AUTOPILOT, 0x01);
-        put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
-                            .input(0x4088A1));
+        put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);
         hm.put16(0x410800 + 20, uint16_t(k.g));
         hm.put16(0x410800 + 24, uint16_t(k.h));
@@ -369,24 +410,35 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         int probe;         // 1..3: terrain ahead at x + 20 + 8 probe
         bool free_below;   // the cell 8 below the probe is free
         uint8_t want;
+        int y = 80;          // the ship's pixel y
+        int wall_above = 0;  // terrain from the probe up to this y
     };
     const Case cases[] = {
         {"first probe, wall below", 1, false, 0xFA},
+        {"second probe, wall below", 2, false, 0xFA},
+        {"third probe, wall below", 3, false, 0xFE},
         {"first probe, space below", 1, true, 0xF9},
         {"third probe, space below", 3, true, 0xFD},
+        // The search below ends past 193: the first step to 194 keeps climbing,
+        // one to 193 still looks there.
+        {"space at 194", 1, true, 0xFA, 172},
+        {"space at 193", 1, true, 0xF9, 171},
+        // The search above ends at 30: a step up to 30 dives, one to 31 still looks.
+        {"walls to 30", 1, false, 0xF9, 24, 32},
+        {"walls to 32, free at 31", 1, false, 0xFA, 25, 32},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
         two_live_ships();
         hm.put8(T_AUTOPILOT, 0x02);
-        put_ship(1, ship(1).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
-                            .input(0x4088A5).x(96 << 16).y(80 << 16));
+        put_ship(1, ship_at(1).input(0x4088A5).x(96 << 16).y(k.y << 16));
         const int px = 96 + 20 + 8 * k.probe;
-        terrain(px, 94);
+        terrain(px, k.y + 14);
+        for (int y = k.y + 14; k.wall_above && y >= k.wall_above; y -= 8) terrain(px, y);
         // The column above is free; below it is a wall unless asked otherwise.
         if (!k.free_below)
-            for (int y = 102; y <= 200; y += 8) terrain(px, y);
+            for (int y = k.y + 22; y <= 200; y += 8) terrain(px, y);
         hm.put16(T_GAME_FRAME, 4);
         hm.put32(T_RNG_SEED, 0x00010000);
         ASSERT_EQ(frame(), 0);
@@ -397,7 +449,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
 TEST_F(PlayerFrame, AutopilotGivesTheDemoLoadoutOnceAndPressesStartForAShipOutOfPlay) {
     two_live_ships();
     hm.put8(T_AUTOPILOT, 0x81);
-    put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40).shot_level(1)
+    put_ship(0, ship_at(0).shot_level(1)
                         .missile_level(40).arm_level(20));
     hm.put32(COLL_TARGET_LIST, 0x410800);
     ASSERT_EQ(frame(), 0);
@@ -421,6 +473,66 @@ TEST_F(PlayerFrame, AutopilotGivesTheDemoLoadoutOnceAndPressesStartForAShipOutOf
     EXPECT_EQ(hm.ram8(0x4088A6) & 0x80, 0);
 }
 
+// Button 1 on every fourth frame; button 2 when the stepped seed has bits
+// 16-25 all clear.
+TEST_F(PlayerFrame, AutopilotFiresEveryFourthFrameAndBombsOnARareDraw) {
+    struct Case {
+        uint16_t frame_before;  // the frame counts up first
+        uint32_t next_seed;
+        uint8_t want;
+    };
+    const Case cases[] = {
+        {3, 0x00010000, 0xEF},      {0xFFFF, 0x00010000, 0xEF}, {4, 0x00010000, 0xFF}, {1, 0x00010000, 0xFF},
+        {4, 0x00000000, 0xDF},      {4, 0x02000000, 0xFF},      {4, 0x0400FFFF, 0xDF}, {4, 0xFC00FFFF, 0xDF},
+        {7, 0x00000000, 0xCF},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.next_seed) + " frame " + std::to_string(k.frame_before));
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, 0x01);
+        put_ship(0, ship_at(0).input(0x4088A1));
+        hm.put32(COLL_TARGET_LIST, 0x410800);  // a target at (0, 0): no steering
+        hm.put16(T_GAME_FRAME, k.frame_before);
+        hm.put32(T_RNG_SEED, seed_main_before(k.next_seed));
+        hm.put8(0x4088A1, 0xFF);
+        ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(hm.ram8(0x4088A1), k.want);
+        EXPECT_EQ(hm.ram32(T_RNG_SEED), k.next_seed);
+    }
+}
+
+// A start edge for a ship out of play only outside demo play; the demo
+// loadout only in demo play and only when the channel is new.
+TEST_F(PlayerFrame, AutopilotStartPressAndLoadoutFollowTheDemoBit) {
+    struct Case {
+        uint8_t autopilot;
+        int16_t lives;
+        uint32_t input;  // the record's channel before the frame
+        bool start, loadout;
+    };
+    const Case cases[] = {
+        {0x01, -1, 0x4088A1, true, false},
+        {0x81, -1, 0x4088A1, false, false},
+        {0x01, 0, 0x4088A1, false, false},
+        {0x01, 0, CHANNEL[0], false, false},
+        {0x81, 0, CHANNEL[0], false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.autopilot) + " lives " + std::to_string(k.lives));
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, k.autopilot);
+        put_ship(0, ship_at(0).input(k.input).lives(k.lives).shot_level(1).shield(0));
+        hm.put32(COLL_TARGET_LIST, 0x410800);
+        hm.put16(T_GAME_FRAME, 4);
+        hm.put32(T_RNG_SEED, 0x00010000);
+        hm.put8(0x4088A1, 0xFF);
+        ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(hm.ram8(0x4088A2) & 0x80, k.start ? 0 : 0x80);
+        EXPECT_EQ(ship_at(0).input(), 0x4088A1u);
+        EXPECT_EQ(ship_at(0).shot_level(), k.loadout ? 9 : 1);
+    }
+}
+
 TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
     struct Case {
         uint8_t demo_input;
@@ -432,8 +544,7 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
         hm.put8(T_AUTOPILOT, 0x01);
         hm.put8(T_GAME_FLAGS, 0x04);
         hm.put8(T_DEMO_INPUT, k.demo_input);
-        put_ship(0, ship(0).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
-                            .input(0x4088A1));
+        put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);
         hm.put16(T_GAME_FRAME, 4);
         hm.put32(T_RNG_SEED, 0x00010000);
@@ -446,6 +557,23 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
             const uint32_t seed = (0x00010000u * 7 + 5) * 7 + 5;  // the bomb draw, then this one
             EXPECT_EQ(edges, uint8_t(~((1u << ((seed >> 16) & 3)) | 0x10)));
         }
+    }
+    // Every direction of the random draw: bits 16-17 of the second seed.
+    for (uint32_t d = 0; d < 4; d++) {
+        SCOPED_TRACE(d);
+        two_live_ships();
+        hm.put8(T_AUTOPILOT, 0x01);
+        hm.put8(T_GAME_FLAGS, 0x04);
+        hm.put8(T_DEMO_INPUT, 0xC0);
+        put_ship(0, ship_at(0).input(0x4088A1));
+        hm.put32(COLL_TARGET_LIST, 0x410800);
+        hm.put16(T_GAME_FRAME, 4);
+        const uint32_t attract_seed = 0x12340000 | 0x00040000 | d << 16, bomb_seed = seed_main_before(attract_seed);
+        hm.put32(T_RNG_SEED, seed_main_before(bomb_seed));
+        hm.put8(0x4088A1, 0xFF);
+        ASSERT_EQ(frame(), 0);
+        const uint8_t v = (bomb_seed & 0x03FF0000) == 0 ? 0xDF : 0xFF;
+        EXPECT_EQ(hm.ram8(0x4088A2), uint8_t(v & ~((1u << d) | 0x10)));
     }
 }
 

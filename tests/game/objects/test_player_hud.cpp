@@ -28,7 +28,6 @@ protected:
 };
 
 TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
-    const ZeroedRecords zeros;
     // Script steps {frames, value}: 2 frames, 3 frames, then back.
     rom_words(hm, 0x0C8746, 7, [](uint32_t i) { return std::array<uint16_t, 7>{2, 0, 0, 3, 0, 0, 0xFFFF}[i]; });
     hm.poke_rom8(0x0C8548, 9);
@@ -37,7 +36,7 @@ TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
         hm.poke_rom32(0x0C854A + 4 * t, 0x1C8000 + 0x100 * t);
         rom_longs(hm, 0x1C8000 + 0x100 * t, 25, [t](uint32_t k) { return 0x00A00000 + 0x100 * t + k; });
     }
-    put_ship(0, ship(0).arm_level(14).lives(-1));  // out of play: its row still runs
+    put_ship(0, ship(0).arm_level(14).lives(-1).shield_timer(0));  // out of play: its row still runs
     put_ship(1, ship(1).arm_level(5).shield_timer(3));
     for (uint32_t n = 0; n < 2; n++)
         for (uint32_t i = 0; i < 25; i++) hm.put32(RING[n] + 4 * i, 0x100 * n + i);
@@ -114,19 +113,43 @@ TEST_F(PlayerHud, AGaugeOfNoUnitsDeclinesBeforeItWritesWhetherWaitingOrFilling) 
     }
 }
 
-TEST_F(PlayerHud, WithoutTheVideoSlotTheFillDeclinesButTheFlashRuns) {
+// The per-frame gauge without the drawing slot: every field and palette as
+// with it, the text layer left alone.
+TEST_F(PlayerHud, WithoutTheVideoSlotTheGaugeMovesAndQueuesButDrawsNothing) {
     set_slots({.dpram = true, .sprite_ram = false, .video_ram = false, .eeprom = true});
+    auto text_writes = [](const RowResult& r) {
+        size_t n = 0;
+        for (const RamChange& w : r.ram) n += w.addr >= 0x61C000 && w.addr < 0x620000;
+        return n;
+    };
     put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(-1));
     EXPECT_EQ(bar(0, PL_GAUGE_B, 3), 0);
     EXPECT_EQ(ship_at(0).gauge_b_flash(), -8);
+    // The fill: unit 3 of gauge B (5 units), three lit colours and two unlit.
     put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(0).gauge_b_flash(0));
+    hm.put16(PAL_QUEUE_COUNT, 0);
     RowResult r;
-    EXPECT_EQ(bar(0, PL_GAUGE_B, 3, &r), -1);
-    EXPECT_TRUE(r.ram.empty());
-    int result = 0;
+    EXPECT_EQ(bar(0, PL_GAUGE_B, 3, &r), 0);
+    EXPECT_EQ(ship_at(0).gauge_b_shown(), 3);
+    EXPECT_EQ(ship_at(0).gauge_b_step(), -1);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{3, 0x1F0100, 0x101C}, {2, 0x0C9242, 0x1028}}));
+    EXPECT_EQ(text_writes(r), 0u);
+    // The bar step alone.
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    int result = -1;
     r = capture([&] { result = hud_draw_bar_step(&ctx, PLAYER_RECS[0], GAUGE_B_DESC, 1, 0); });
-    EXPECT_EQ(result, -1);
-    EXPECT_TRUE(r.ram.empty());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x1F0100, 0x101C}, {4, 0x0C9242, 0x1020}}));
+    EXPECT_EQ(text_writes(r), 0u);
+    // A step of the segment-end script counts its frame without its block.
+    const uint32_t S = block_addr(0xA, 15, 0);
+    rom_words(hm, 0x0C8FB2, 6, [S](uint32_t i) {
+        return std::array<uint16_t, 6>{2, uint16_t(S >> 16), uint16_t(S), 0, 0, 0}[i];
+    });
+    put_ship(0, ship(0).gauge_a_shown(3).gauge_a_step(0).gauge_a_flash(0));
+    EXPECT_EQ(bar(0, PL_GAUGE_A, 9, &r), 0);
+    EXPECT_EQ(ship_at(0).gauge_a_flash(), 1);
+    EXPECT_EQ(text_writes(r), 0u);
 }
 
 TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
@@ -159,7 +182,6 @@ TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
 }
 
 TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) {
-    const ZeroedRecords zeros;
     for (uint32_t t = 0; t < 4; t++) hm.poke_rom32(0x0C91A6 + 4 * t, 0x1C9000 + 0x40 * t);
     struct Case {
         uint8_t phase, phase_after;
@@ -169,7 +191,8 @@ TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) 
         SCOPED_TRACE(int(k.phase));
         hm.put16(PAL_QUEUE_COUNT, 0);
         put_ship(0, ship(0).lives(-1));
-        put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_b_shown(11).hud_phase(k.phase));
+        put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_a_shown(4).missile_level(4).gauge_b_shown(11)
+                            .arm_level(11).hud_phase(k.phase));
         hm.put16(T_GAME_FRAME, 16 + 8 * 2);
         int result = 0;
         capture([&] { result = Player_Hud(&ctx); });

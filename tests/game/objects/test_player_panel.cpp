@@ -41,7 +41,7 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         uint32_t score;
         int16_t rank;
     };
-    for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{100, -1}, Case{50, -1}}) {
+    for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{101, 4}, Case{100, -1}, Case{50, -1}}) {
         SCOPED_TRACE(k.score);
         table();
         const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
@@ -89,6 +89,7 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, 5, 3, 0, 1, 4, 0x02, true},      // a continue counts the first coins
         {0, 5, 0, 0, 0, 4, 0xFF, true},      // ... or without them only credits
         {0, 5, 0, 1, 0, 4, 0x00, true},
+        {0, 0, 3, 0, 1, 4, 0x02, true},      // a continue timer of 0 is running
         {0, -1, 3, 0, 1, 0x0104, 0x03, false},  // joining: the set word less the coins, in full
         {0, -1, 3, 0, 0, 4, 0xFF, false},
         {0, -1, 3, 2, 1, 4, 0x00, false},
@@ -123,6 +124,7 @@ TEST_F(PlayerPanel, FailureTextFollowsTheCodeAndBlinksOnFrameBitFive) {
         std::string text;
     };
     const Case cases[] = {
+        {0x00, 0x80, "INS"}, {0x00, 0x7F, "NEED7COINS"}, {0x00, 0x100, "GO"}, {0xDF, 0, "GO"},
         {0x00, 0, "GO"}, {0x00, -1, "INS"}, {0x00, 1, "NEED1COIN"}, {0x00, 3, "NEED3COINS"}, {0x20, 3, "___"},
     };
     for (const Case& k : cases) {
@@ -152,6 +154,8 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
         {"game over", 0, 0, 1, 0, 0, {"INS", "___", "OVER"}},
         {"continue", 0, 0, 1, 9, 1, {"GO", "___", "CONT"}},
         {"continue without its text", 0, 0, 0, 9, 1, {"___", "DEMO", "___"}},
+        {"a continue at its last frame", 0, 0, 1, 1, 1, {"GO", "___", "CONT"}},
+        {"never joined", 0, 0, 0, -1, 0, {"INS", "___", "OVER"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

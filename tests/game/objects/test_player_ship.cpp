@@ -3,6 +3,7 @@
 // respawn, arming and the shot-pool reset.
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ protected:
     // A live ship of shot level 5 and missile level 7 with allowances for both.
     Ship live(uint32_t n) const {
         return ship(n).handler(SHIP_ALIVE).hp(0x10000).shot_level(5).missile_level(7).shot_allowance(3).missile_allowance(4)
-            .fx_cursor(0x40);
+            .fx_cursor(0x40).fx_count(0).autofire(0).pflags(0).entry_timer(0).tilt(0).shield(0).shield_timer(0).bombs(0)
+            .defeat(0);
     }
     int tick(uint32_t n, RowResult* out = nullptr) {
         int result = 0;
@@ -78,21 +80,27 @@ protected:
 };
 
 // The tick declines before its first write, and so before the volley's
-// sounds: without the video slot its score print cannot be made, and a
-// frame larger than the sprite list allows would make the draw decline.
-TEST_F(PlayerShip, TickDeclinesBeforeWritingWithoutVideoOrWithAnOversizedFrame) {
-    const ZeroedRecords zeros;
-    for (const bool oversized : {false, true}) {
-        SCOPED_TRACE(oversized);
-        set_slots({.dpram = true, .sprite_ram = false, .video_ram = oversized, .eeprom = true});
-        if (oversized) {
-            hm.poke_rom32(0x0C927E, 0x1D9000);
-            hm.poke_rom16(0x1D9000, 0);  // 65536 cells down
-            hm.poke_rom16(0x1D9002, 2);
-        }
-        put_ship(0, live(0));
+// sounds, where a frame larger than the sprite list allows would make the
+// draw decline. Without the video slot it runs, all but the score digits.
+TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVideo) {
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video);
+        set_slots({.dpram = true, .sprite_ram = false, .video_ram = video, .eeprom = true});
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.poke_rom32(0x0C927E, frame(10));
+        put_ship(0, live(0).score(77));
         channel(0, 0xEF, 0xEF);
         RowResult r;
+        ASSERT_EQ(tick(0, &r), 0);
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{43, 41}));
+        EXPECT_EQ(text_at(0x61C010, 8), video ? "00000077" : "        ");
+
+        hm.poke_rom32(0x0C927E, 0x1D9000);
+        hm.poke_rom16(0x1D9000, 0);  // 65536 cells down
+        hm.poke_rom16(0x1D9002, 2);
+        put_ship(0, live(0));
+        channel(0, 0xEF, 0xEF);
         EXPECT_EQ(tick(0, &r), -1);
         EXPECT_TRUE(r.ram.empty());
         EXPECT_TRUE(r.mmio.empty());
@@ -143,7 +151,6 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
 }
 
 TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
-    const ZeroedRecords zeros;
     put_ship(1, live(1));
     channel(1, 0xEF, 0xEF);
     hm.put32(T_RANK_FIRE, 100);
@@ -169,8 +176,37 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 6), 80 - 2);
 }
 
+// A volley fires each pattern whose first word the allowance reaches.
+TEST_F(PlayerShip, EachPatternOfAVolleyNeedsItsAllowance) {
+    struct Case {
+        int16_t shots, missiles;
+        uint16_t missile_level;
+        std::vector<uint8_t> sounds;
+        size_t spawned;
+    };
+    const Case cases[] = {
+        {2, 4, 7, {MISSILE_SOUNDS[0], SHOT_SOUNDS[0]}, 4},
+        {1, 4, 7, {MISSILE_SOUNDS[0]}, 2},
+        {2, 3, 7, {SHOT_SOUNDS[0]}, 2},
+        {-1, -1, 7, {}, 0},
+        {2, 4, 6, {MISSILE_SOUNDS[0], SHOT_SOUNDS[0]}, 4},  // 6 / 3 and 8 / 3 share pattern 2
+        {2, 4, 8, {MISSILE_SOUNDS[0], SHOT_SOUNDS[0]}, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.shots) + "/" + std::to_string(k.missiles) + " level " + std::to_string(k.missile_level));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, live(0).autofire(0x0100).shot_allowance(k.shots).missile_allowance(k.missiles)
+                            .missile_level(k.missile_level));
+        RowResult r;
+        ASSERT_EQ(tick(0, &r), 0);
+        EXPECT_EQ(played(r), k.sounds);
+        EXPECT_EQ(spawned(7, 2).size(), k.spawned);
+        EXPECT_TRUE(spawned(9, 1).empty());
+    }
+}
+
 TEST_F(PlayerShip, ControlsOffStopBombsAndShotsButNotAVolleyAlreadyDue) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t player_flags, pflags;
     };
@@ -188,7 +224,17 @@ TEST_F(PlayerShip, ControlsOffStopBombsAndShotsButNotAVolleyAlreadyDue) {
 }
 
 TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
-    const ZeroedRecords zeros;
+    // Without a bomb in stock, or with button 2 held but not just pressed, nothing starts.
+    for (const auto& [bombs, edges] : {std::pair{int16_t(0), uint8_t(0xDF)}, std::pair{int16_t(-1), uint8_t(0xDF)},
+                                       std::pair{int16_t(1), uint8_t(0xFF)}}) {
+        pool_all_free(hm);
+        hm.put8(T_BOMB_STATE, 0x80);
+        put_ship(0, live(0).bombs(bombs));
+        channel(0, 0xDF, edges);
+        ASSERT_EQ(tick(0), 0);
+        EXPECT_TRUE(spawned(1, 2).empty());
+        EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x80);
+    }
     for (const uint8_t state : {uint8_t(0x80), uint8_t(0x81)}) {
         pool_all_free(hm);
         hm.put8(T_BOMB_STATE, state);
@@ -206,7 +252,6 @@ TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
 }
 
 TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
-    const ZeroedRecords zeros;
     put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
     RowResult r;
     ASSERT_EQ(tick(1, &r), 0);
@@ -239,7 +284,6 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
 // Through the ship transition the tilt frame shows up to phase 4, then one
 // frame for phases 5-9 and another from 10 on.
 TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, 0x02A3B4, 0x0E70);
     put_tile_frame(hm, 0x02A3D0, 0x0E71);
     struct Case {
@@ -258,7 +302,6 @@ TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
 }
 
 TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t timer;
         int32_t dx;
@@ -266,7 +309,7 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     };
     // Bit 2 of the counted-down timer's low byte turns the flash off.
     for (const Case k : {Case{160, 0x18000, 3}, Case{156, 0x18000, 8}, Case{151, 0x18000, 3}, Case{150, 0, 3},
-                         Case{12, 0, 8}}) {
+                         Case{12, 0, 8}, Case{1, 0, 8}}) {
         SCOPED_TRACE(k.timer);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_ship(0, live(0).entry_timer(k.timer).hp(0).colour(3));
@@ -356,10 +399,34 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     EXPECT_EQ(ship_at(0).hp(), 0);
     EXPECT_EQ(ship_at(0).y(), (80 << 16) - 0x10000);
     EXPECT_EQ(ship_at(0).x(), (100 << 16) + 12 * sin_entry(64) - 0x20000 + 9 * sin_entry(0x80 + 64));
-    // An entering ship and a terrain switched off are not hurt.
-    put_ship(0, live(0).entry_timer(3).hp(0x10000));
+    // An entering ship and a terrain switched off are not hurt; the entry
+    // ends at 0.
+    for (const auto& [timer, off, hurt] : {std::tuple{int16_t(3), uint8_t(0), false}, std::tuple{int16_t(1), uint8_t(0), false},
+                                            std::tuple{int16_t(0), uint8_t(0), true}, std::tuple{int16_t(0), uint8_t(1), false}}) {
+        SCOPED_TRACE(std::to_string(timer) + " off " + std::to_string(off));
+        hm.put8(0x409D1C, off);
+        put_ship(0, live(0).entry_timer(timer).hp(0x10000).arm_level(10).speed(12));
+        channel(0, 0xFE, 0xFF);
+        move(0);
+        EXPECT_EQ(ship_at(0).hp(), hurt ? 0 : 0x10000);
+    }
+}
+
+// Bit 4 of the player flags shakes the ship by two draws of the seed, x
+// first; bit 3 leaves the heading alone.
+TEST_F(PlayerMove, JitterAddsTwiceTheSeedsHighWordAndNoSteeringKeepsTheHeading) {
+    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+    const uint32_t second = 0xFFF01234, first = seed_main_before(second);  // y loses 32 units
+    hm.put32(T_RNG_SEED, seed_main_before(first));
+    hm.put8(T_PLAYER_FLAGS, 0x18);
+    put_ship(0, live(0).speed(12).heading_word(0x0123).tilt(0).x((100 << 16) + 0x8000).y(80 << 16));
+    channel(0, 0xF4, 0xFF);
     move(0);
-    EXPECT_EQ(ship_at(0).hp(), 0x10000);
+    const Ship s = ship_at(0);
+    EXPECT_EQ(s.heading_word(), 0x0123);
+    EXPECT_EQ(s.x(), (100 << 16) + 0x8000 + 2 * int32_t(int16_t(first >> 16)));
+    EXPECT_EQ(s.y(), (80 << 16) - 2 * 0x10);  // the raw long, not pixels
+    EXPECT_EQ(hm.ram32(T_RNG_SEED), second);
 }
 
 TEST_F(PlayerMove, PositionIsClampedAndTiltFollowsTheVerticalMotion) {
@@ -376,6 +443,12 @@ TEST_F(PlayerMove, PositionIsClampedAndTiltFollowsTheVerticalMotion) {
         {100, 80, 0xFF, 0x00002000, 0x00002000, 100, 80},   // a fraction on a zero word stays
         {100, 80, 0xFC, 0x00010000, 0x00010000 + 0x2000, 100, 79},  // up (nibble 0xC)
         {100, 80, 0xFC, 0x00020000, 0x00020000, 100, 79},   // up, already at 2
+        {-20, 5, 0xFF, -0x00010000, -0x00012000, -8, 14},  // down from -1: falls
+        {-20, 5, 0xFF, -0x00020000, -0x00020000, -8, 14},  // down, already at -2
+        {100, 80, 0xFF, 0x00010000, 0x0000E000, 100, 80},   // still at 1: back toward 0
+        {-9, 211, 0xFF, 0, 0x2000, -8, 210},
+        {281, 13, 0xFF, 0, -0x2000, 280, 14},
+        {-8, 210, 0xFF, 0, 0, -8, 210},
     };
     rom_words(hm, 0x0C9462 + 2 * 0x0C, 1, [](uint32_t) { return uint16_t(0x00C0); });
     for (const Case& k : cases) {
@@ -426,7 +499,6 @@ TEST_F(PlayerShip, RespawnRowDeclinesAndArmingAndPoolResetWriteTheirFields) {
 }
 
 TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t shot, shot_after, arm, arm_after;
     };
@@ -435,7 +507,7 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.shot);
         pool_all_free(hm);
-        put_ship(1, live(1).shot_level(k.shot).arm_level(k.arm).missile_level(12).continue_timer(-1).pflags(7).shield(2)
+        put_ship(1, live(1).shot_level(k.shot).arm_level(k.arm).missile_level(12).continue_timer(-1).arm_bits(0x5A).pflags(7).shield(2)
                             .tilt(0x00012345).fx_cursor(9).fx_count(3));
         uint32_t effect = 0;
         int result = 0;
@@ -456,7 +528,7 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         EXPECT_EQ(s.tilt(), 0);
         EXPECT_EQ(s.bombs(), 2);
         EXPECT_EQ(effect, obj_addr(11, 0));
-        EXPECT_EQ(GameObj::at(hm, effect).param(), 0xFFFF0007u);  // the long at +98 as it was
+        EXPECT_EQ(GameObj::at(hm, effect).param(), 0xFFFF5A07u);  // the long at +98 as it was
     }
 }
 

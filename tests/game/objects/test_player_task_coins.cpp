@@ -22,6 +22,8 @@ TEST_F(PlayerCoins, StartReadyAndCoinsNeededFollowTheCoinRecord) {
         {3, 0, 1, 0x0102, 0x0101, 2},   // the set word's high byte rides along
         {3, 0, 3, 0x0002, 0x00FF, 0},   // coins past the set wrap in the low byte
         {2, 0, 5, 0x0004, 0x00FF, 0},   // counted beyond the first coins: nothing needed
+        {3, 0, 2, 0x0002, 0x0000, 1},   // one coin short
+        {3, 0, 0x8005, 0x0002, 0x00FD, 0x7FFE},  // the difference is a signed word: here positive
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.first) + " " + hex(k.credits) + " " + hex(k.counted) + " " + hex(k.set_a));

@@ -144,6 +144,28 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     }
     EXPECT_EQ(rec().hp(), 0x10000);
 
+    // The rectangle -8..130 x -8..220 holds its edges: the first step puts
+    // the ray 6 right of the ship and 12 above it.
+    const struct {
+        int16_t ship_x, ship_y;
+        bool out;
+    } edges[] = {{124, 80, true}, {125, 80, false}, {-14, 80, true}, {-15, 80, false},
+                 {100, 4, true},  {100, 3, false},  {100, 232, true}, {100, 233, false}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e.ship_x) + "," + std::to_string(e.ship_y));
+        hm.put16(ship_rec + 20, uint16_t(e.ship_x));
+        hm.put16(ship_rec + 24, uint16_t(e.ship_y));
+        place_pod(0);
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        EXPECT_EQ(rec().pixel_x(), e.ship_x + 6);
+        EXPECT_EQ(rec().pixel_y(), e.ship_y - 12);
+        EXPECT_EQ(hm.ram8(pod + 6), 0xFF * e.out);
+        EXPECT_EQ(coll_list(hm, COLL_SHOTS), e.out ? std::vector<uint32_t>{pod} : std::vector<uint32_t>{});
+    }
+    hm.put16(ship_rec + 20, 100);
+    hm.put16(ship_rec + 24, 80);
+
     // A ray destroyed by a hit starts again from the pod; released fire sends none.
     place_pod(0, 0xFF);
     hm.put32(pod + 36, 0);

@@ -252,6 +252,10 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
         {0x00, -100, 0, 0, false, 0xFE, 19, 0x00},     // exactly opposite, d = -128
         {0x40, 100, 0, 0, true, 0x42, 19, 0x00},       // the vortex turns it away: 128 - 64 = 64
         {0x10, 100, 0, 0, false, 0x0E, 23, 0xFF},      // d = -16
+        {0x1F, 100, 0, 0, false, 0x1D, 23, 0xFF},      // d = -31: facing
+        {0x20, 100, 0, 0, false, 0x1E, 19, 0x00},      // d = -32: not yet
+        {0xE1, 100, 0, 0, false, 0xE3, 23, 0xFF},      // d = 31
+        {0xE0, 100, 0, 0, false, 0xE2, 19, 0x00},      // d = 32
     };
     for (const SteerCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.dir) + " " + std::to_string(k.px) + "," + std::to_string(k.py));

@@ -261,21 +261,32 @@ TEST_F(Checker, TheInformationLineFollowsTheBankChoice) {
     }
 }
 
-TEST_F(Checker, MainWithTheCursorOnTheTopLineDrawsNothingAndRescans) {
+// Cursor lines 1-14 are entries 0-13; the top line and anything past the
+// last entry draw nothing.
+TEST_F(Checker, MainWithTheCursorOffTheEntriesDrawsNothingAndRescans) {
     put_entry(0, 0, DEF_A);
     put_entry(1, 4, DEF_A);
-    hm.put16(CHK_CURSOR, 0);
-    native_regs_t in = entry_regs();
-    const RowResult r = run(MAIN, in);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST);
-    EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(1));
-    native_regs_t want = returned_regs(StackCall(), in);
-    want.a[0] = obj;
-    want.d[0] = 12;
-    want.a[1] = entry(1);
-    EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_TRUE(writes_only(r, {{CHK_CYCLED, CHK_CYCLE_FRAMES + 1}}));
+    put_entry(13, 0, DEF_B);
+    for (int16_t cursor : {0, 15, -1}) {
+        SCOPED_TRACE(cursor);
+        hm.put16(CHK_CURSOR, uint16_t(cursor));
+        native_regs_t in = entry_regs();
+        const RowResult r = run(MAIN, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST);
+        EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(1));
+        native_regs_t want = returned_regs(StackCall(), in);
+        want.a[0] = obj;
+        want.d[0] = 12;
+        want.a[1] = entry(1);
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(writes_only(r, {{CHK_CYCLED, CHK_CYCLE_FRAMES + 1}}));
+    }
+    // The last line shows the last entry.
+    hm.put16(CHK_CURSOR, 14);
+    ASSERT_TRUE(run(MAIN).done());
+    EXPECT_EQ(hm.ram32(obj + 16), FRAME_B);
+    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 2) << "frame B's two cells";
 }
 
 TEST_F(Checker, PlayerTwosStickMovesTheCheckerTwoPixelsAFrame) {

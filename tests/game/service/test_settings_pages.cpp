@@ -232,6 +232,13 @@ TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
     hm.put32(r.a[6] - 10, 11);
     r = options(r, PREV);
     EXPECT_EQ(r.d[3], 9u);
+    // A move down from row 9 is stepped on over row 10; one from row 10 is not.
+    for (const auto& [from, want] : {std::pair<uint32_t, uint32_t>{9, 11}, {10, 11}}) {
+        r.d[3] = from;
+        r = options(r, NEXT);
+        EXPECT_EQ(r.d[3], want) << "from row " << from;
+    }
+    EXPECT_EQ(options(r).d[3], 11u) << "the last move started at row 10";
 }
 
 // The exit row leads to the prompt; the second answer drops the edits.

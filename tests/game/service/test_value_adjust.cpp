@@ -34,11 +34,13 @@ TEST_F(ValueAdjust, PressRestRepeatAndFastRepeatFollowTheHoldCounter) {
         {"a fresh press of right steps up at once", 0, RIGHT, 9, 0, 99, 3, 12, 1},
         {"a fresh press of left steps down", 0, LEFT, 9, 0, 99, 3, 6, 1},
         {"only bits 2 and 3 count", 0, uint16_t(RIGHT & 0x000F), 9, 0, 99, 3, 12, 1},
+        {"other bits held with bits 2 and 3 released count as nothing", 57, 0x000C, 9, 0, 99, 3, 9, 0},
         {"held: the first call of the rest", 1, RIGHT, 9, 0, 99, 3, 9, 2},
         {"held: the last call of the rest", 20, RIGHT, 9, 0, 99, 3, 9, 21},
         {"held: one step a call after the rest", 21, RIGHT, 9, 0, 99, 3, 12, 22},
         {"held: the last single step", 119, LEFT, 50, 0, 99, 3, 47, 120},
         {"held: ten steps a call from 120 on", 120, RIGHT, 9, 0, 99, 3, 39, 120},
+        {"a counter above 120 takes ten steps and is left as it is", 300, LEFT, 50, 0, 99, 3, 20, 300},
         {"both held: right wins", 0, BOTH, 9, 0, 99, 3, 12, 1},
         {"a counter below 0 counts up without a step", -5, RIGHT, 9, 0, 99, 3, 9, -4},
     };
