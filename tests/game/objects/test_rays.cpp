@@ -127,12 +127,14 @@ TEST_F(Rays, FailedSpawnsUseUpADirectionAndAreTriedAgain) {
     EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 12);
 }
 
-TEST_F(Rays, AllSixteenDirectionsTakenDeclinesBeforeSearching) {
+// Sixteen failed spawns take every direction; the expiry after them would
+// search for ever, so the emitter frees itself there instead.
+TEST_F(Rays, AllSixteenDirectionsTakenEndTheBurst) {
     const Burst b = burst([](int) { return true; });
-    EXPECT_TRUE(b.declined);
+    EXPECT_FALSE(b.declined);
     EXPECT_TRUE(b.frames.empty());
+    EXPECT_EQ(b.freed_at, 16 * 16);
     EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
-    EXPECT_EQ(hm.ram16(emitter + 6), 1);  // the expiry that would search is undone
 }
 
 TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
