@@ -33,7 +33,6 @@ PlayerRec ship(int16_t lives, uint8_t index, int16_t x, int16_t y) {
 class ShipTransition : public EffectTest {
 protected:
     // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     ShipTransition() {
         rom_sine(hm);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, FRAMES + 16 * i, uint16_t(0x0700 + i));
