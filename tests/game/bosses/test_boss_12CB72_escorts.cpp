@@ -225,7 +225,10 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
         const size_t shots = live(9, 2, SHOT_STATE).size();
         const RowResult r = step(G);
         ASSERT_TRUE(r.done());
-        if (!played(r).empty()) sounds.push_back(frame);
+        if (!played(r).empty()) {
+            sounds.push_back(frame);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+        }
         if (live(9, 2, SHOT_STATE).size() == shots + 3) spreads.push_back(frame);
         for (const SpriteDrawn& d : drawn_sprites(hm)) tiles.push_back(d.tile);
     }
