@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -534,8 +535,26 @@ TEST_F(TilemapEnemy, TheLastSegmentDrawsTheArmInDepthOrderByTheArmsHeading) {
         EXPECT_EQ(obj(s1).y(), fix(36));
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "the last segment is not a target";
     }
+    // A segment whose frame cannot be drawn leaves the frame to the
+    // interpreter, whichever way the walk goes.
+    put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
+    for (const uint16_t heading : {uint16_t(180), uint16_t(179)}) {
+        SCOPED_TRACE(heading);
+        tme(1, fix(5));
+        arm(0);
+        hm.put16(ARM_OBJ + 88, heading);
+        const uint32_t s1 = obj_addr(5, 1), s2 = obj_addr(5, 2);
+        segment(1, 3, ARM_OBJ, s2, 0);
+        segment(2, 9, s1, 0xFFFFFFFF, 0);
+        hm.put32(ARM_OBJ + 84, s1);
+        hm.put32(s1 + 16, FRAMES + 0x800);
+        EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
+    }
 }
 
+// The fall's speed takes the first draw's low three bits (7 here), its
+// direction the second's low six; a falling segment keeps its velocity and
+// ends past x -64 or y 232.
 TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     tme(1, fix(5));
     arm(0, 0);
@@ -543,9 +562,11 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     hm.put32(s1 + 20, fix(80));
     hm.put32(s1 + 24, fix(90));
     hm.put8(s1 + 29, 0x33);
-    uint16_t seed = 0x2468;
+    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 63)); },
+                                  7u << 8 | 37);
     hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t rnd = mix(seed), d = mix(seed) & 63, speed = (rnd & 7) + 28;
+    mix(seed);
+    const uint32_t d = 37, speed = 7 + 28;
     ASSERT_TRUE(run_fn(SEG, s1).done());
     EXPECT_EQ(obj(s1).timer_byte(), 0);
     EXPECT_EQ(obj(s1).colour(), 0);
@@ -553,9 +574,28 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     EXPECT_EQ(hm.ram32(s1 + 84), speed * step_y(58 + d) + 14000);
     EXPECT_EQ(uint32_t(obj(s1).x()), uint32_t(fix(80)) + speed * step_x(58 + d));
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x301});
-    hm.put32(s1 + 24, fix(240));
+
+    // Falling on: the same velocity, gravity added.
+    const uint32_t x = uint32_t(obj(s1).x());
     ASSERT_TRUE(run_fn(SEG, s1).done());
-    EXPECT_EQ(obj(s1).handler(), DYING);
+    EXPECT_EQ(hm.ram32(s1 + 80), speed * step_x(58 + d));
+    EXPECT_EQ(hm.ram32(s1 + 84), speed * step_y(58 + d) + 2 * 14000);
+    EXPECT_EQ(uint32_t(obj(s1).x()), x + speed * step_x(58 + d));
+
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    const struct {
+        int16_t x, y;
+        bool ends;
+    } edges[] = {{-64, 100, false}, {-65, 100, true}, {100, 232, false}, {100, 233, true}};
+    for (const auto& k : edges) {
+        hm.put32(s1 + 80, 0);
+        hm.put32(s1 + 84, 0);
+        hm.put32(s1 + 20, fix(k.x));
+        hm.put32(s1 + 24, fix(k.y));
+        hm.put32(s1 + OBJ_HANDLER, SEG);
+        ASSERT_TRUE(run_fn(SEG, s1).done());
+        EXPECT_EQ(obj(s1).handler(), k.ends ? DYING : SEG) << k.x << "," << k.y;
+    }
 }
 
 }  // namespace
