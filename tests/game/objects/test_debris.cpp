@@ -83,11 +83,10 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
 }
 
 TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
-    const ZeroedRecords zeros;
     const uint32_t list = KIND_LISTS, grid = FRAMES;
     put_grid_frame(hm, grid, 2, 3, 0x0700);  // 2 cells down, 3 across
     put_anim_list(hm, list, {{2, grid}, {-1, 0}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list));
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
     hm.put32(frag + 76, 0x00500000);
     hm.put32(frag + 80, 0x00400000);
     hm.put32(frag + 68, 0x00018000);
@@ -115,10 +114,9 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
 }
 
 TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, FRAMES, 0x0801);
     put_anim_list(hm, KIND_LISTS, {{1, FRAMES}, {0, FRAMES}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS));
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS).anim_list(0).anim_timer(0));
     for (int i = 0; i < 5; i++) ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 2));
 }

@@ -127,12 +127,14 @@ TEST_F(Rays, FailedSpawnsUseUpADirectionAndAreTriedAgain) {
     EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 12);
 }
 
-TEST_F(Rays, AllSixteenDirectionsTakenDeclinesBeforeSearching) {
+// Sixteen failed spawns take every direction; the expiry after them would
+// search for ever, so the emitter frees itself there instead.
+TEST_F(Rays, AllSixteenDirectionsTakenEndTheBurst) {
     const Burst b = burst([](int) { return true; });
-    EXPECT_TRUE(b.declined);
+    EXPECT_FALSE(b.declined);
     EXPECT_TRUE(b.frames.empty());
+    EXPECT_EQ(b.freed_at, 16 * 16);
     EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
-    EXPECT_EQ(hm.ram16(emitter + 6), 1);  // the expiry that would search is undone
 }
 
 TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
@@ -184,7 +186,6 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
 }
 
 TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t flip;
         int16_t fx, fy;  // focus; octant 3 adds (13, 23) mirrored by the flip
@@ -207,7 +208,8 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
         // is moved back by it.
         put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0).box_left(5)
-                              .box_top(-3));
+                              .box_top(-3).anim_list(0).anim_timer(0).hit_by(0).colour(0).zoom_x(0));
+        hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -228,10 +230,10 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
 }
 
 TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
-    const ZeroedRecords zeros;
     hm.put16(RAM_FOCUS, 100);
     hm.put16(RAM_FOCUS + 2, 100);
-    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16));
+    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
+                          .hit_by(0).flip(0).box_left(0).box_top(0));
     hm.put16(ray + 34, 3);
     const uint16_t pal = ray_palette(ray);
     for (uint16_t frame = 0; frame < 4; frame++) {
