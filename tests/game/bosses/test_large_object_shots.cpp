@@ -218,13 +218,15 @@ TEST_F(Throws, TheFallingRockBurstsOnceBelowLine231) {
 
 TEST_F(Throws, TheGrenadeStartsAtItsParentPlusItsOffsetsAndLaunchesAtSpeed20) {
     // Argument: x offset 10, y offset -6, heading 0x30.
-    put_obj(hm, 9, 3, GameObj{}.handler(GRENADE_START).parent(BIG).param(0x0AFA3077).flip(3).zoom_y(9).pos_x(5).hp(0)
-                          .coll_flags(0x55).hit_by(1).attack(7));
+    put_obj(hm, 9, 3, GameObj{}.handler(GRENADE_START).parent(BIG).param(0x0AFA3077).flip(3).colour(0x77).zoom_y(9)
+                          .zoom_x(5).pos_x(5).hp(0).coll_flags(0x55).hit_by(1).attack(7));
     ASSERT_TRUE(run(GRENADE_START).done());
     const GameObj g = o();
     EXPECT_EQ(g.frame(), GRENADE_FRAME);
     EXPECT_EQ(g.flip(), 0);
+    EXPECT_EQ(g.colour(), 0) << "the flip word whole";
     EXPECT_EQ(g.zoom_y(), 0);
+    EXPECT_EQ(g.zoom_x(), 0);
     EXPECT_EQ(g.box_left(), 6);
     EXPECT_EQ(g.box_right(), 9);
     EXPECT_EQ(g.box_top(), 6);
