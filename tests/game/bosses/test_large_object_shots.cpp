@@ -581,14 +581,16 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         uint32_t spot;
         int16_t x, y;
         uint32_t side;
+        int16_t from_x = 100;
     } cases[] = {{0, 100 - 7, 150 + 22 - 8, 0}, {62, 100 + 55, 150 + 22 - 1, 0}, {63, 100 - 24, 150 + 22, 0xF00},
-                 {127, 100 + 40, 150 + 22 - 8, 0xF00}};
+                 {127, 100 + 40, 150 + 22 - 8, 0xF00},
+                 {0, 5 - 7, 150 + 22 - 8, 0, 5}};  // left of the screen: ten bits of x
     for (const Case& k : cases) {
         SCOPED_TRACE(k.spot);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         hm.put8(HEAD + 89, 0);
-        put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(100).pixel_y(150));
+        put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(k.from_x).pixel_y(150));
         block().anchor_y(fix(100)).write(hm);
         // First draw 0..39 lets it spray; the second is the spot.
         const uint32_t s = seed_where(2, [&](const auto& d) { return (d[0] & 0x3F) <= 39 && (d[1] & 0x7F) == k.spot; });
@@ -623,7 +625,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         uint16_t timer;
         bool splash;
         int draws;
-    } cases[] = {{31, true, 2}, {30, false, 1}, {1, false, 0}, {0, false, 0}};
+    } cases[] = {{31, true, 2}, {30, false, 1}, {2, false, 1}, {1, false, 0}, {0, false, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         pool_all_free(hm);
