@@ -219,6 +219,13 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     EXPECT_GT(smoke, 0u);
     EXPECT_EQ(obj(O).frame(), 0x1C0008u);
 
+    // The smoke takes groups 5 and 6: with 5 full, 6.
+    fill_group(5);
+    hm.put32(SB_RNG2_SEED, ranged_seed(20, 0));
+    ASSERT_TRUE(run_obj(0x17AA36, O).done());
+    EXPECT_EQ(live(6, 1, SMOKE).size(), 1u);
+    EXPECT_TRUE(live(7, 1, SMOKE).empty());
+
     // An animation the service leaves to the game declines the wreck's frame.
     hm.put16(O + 64, 13);
     EXPECT_TRUE(declined_clean(run_obj(0x17AA36, O)));

@@ -51,8 +51,12 @@ constexpr uint8_t IDLE = 0xFF;
 constexpr uint8_t SW_A = 1u << COIN_CH_SLOT_A, SW_B = 1u << COIN_CH_SLOT_B, SW_SERVICE = 1u << COIN_CH_SERVICE;
 
 // Slot A 2 coins for 1 credit, slot B 1 coin for 3 credits counting alone.
+// A quiet machine: no credits, no coins counted, no switch held and no pulse,
+// event or service credit pending, so every counter of the block starts at 0.
 CoinRec standard() {
-    return CoinRec{}.set_a_coins(2).set_a_credits(1).set_b_coins(1).set_b_credits(3).count_b_ptr(RAM_COUNT_B);
+    CoinRec c;
+    c.zero();
+    return c.set_a_coins(2).set_a_credits(1).set_b_coins(1).set_b_credits(3).count_b_ptr(RAM_COUNT_B);
 }
 
 class Coins : public GameTest {
@@ -100,7 +104,6 @@ TEST_F(Coins, TheEightRowsAreSubsystemFourFunctionRows) {
 // Two coins make one credit: the first only counts and queues its serial
 // bytes, the second completes the set and starts a sound event.
 TEST_F(Coins, HandlerCountsACoinPerReleaseAndCompletesTheSet) {
-    const ZeroedRecords zeros;
     put(standard(), IDLE, uint8_t(~SW_A), false);
     const StackCall s;
     RowResult r = call_row(0x000DFA, s);
@@ -136,7 +139,6 @@ TEST_F(Coins, HandlerCountsACoinPerReleaseAndCompletesTheSet) {
 // taken. With the mechanism off no sound plays; with it on the coin sound
 // plays through the hooked sound play, muted or not, and the mute byte is kept.
 TEST_F(Coins, SequencerSpacesEventsAndPlaysTheCoinSound) {
-    const ZeroedRecords zeros;
     put(standard().events(2).delay(1), IDLE, IDLE, false);
     const StackCall s;
     ASSERT_TRUE(call_row(0x000FA8, s).done());
@@ -172,7 +174,6 @@ TEST_F(Coins, SequencerSpacesEventsAndPlaysTheCoinSound) {
 }
 
 TEST_F(Coins, HandlerCases) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* name;
         CoinRec rec;
@@ -222,7 +223,6 @@ TEST_F(Coins, HandlerCases) {
 // while it is on, held switches count up to 30 frames and pulses and the
 // lock-out bits are driven.
 TEST_F(Coins, MechanismFlagGatesDebouncePulsesAndLockout) {
-    const ZeroedRecords zeros;
     const StackCall s;
     put(standard().debounce_a(7).pulses_a(2), uint8_t(~SW_A), IDLE, false, 0x80);
     ASSERT_TRUE(call_row(0x000DFA, s).done());
@@ -243,7 +243,6 @@ TEST_F(Coins, MechanismFlagGatesDebouncePulsesAndLockout) {
 }
 
 TEST_F(Coins, HandlerDeclinesOnlyWhileTheMechanismIsOn) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* name;
         CoinRec rec;
@@ -292,7 +291,6 @@ TEST_F(Coins, PulseFramesOnAnyBitAndByte) {
 }
 
 TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
-    const ZeroedRecords zeros;
     const StackCall s;
     put(standard().credits(2), IDLE, uint8_t(~(SW_B | SW_SERVICE)), true);
     RowResult r = call_row(0x000E00, s);
@@ -330,7 +328,6 @@ TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
 // One slot step from registers; D0 is the capped sum whenever a coin came,
 // set complete or not.
 TEST_F(Coins, SlotStepAndDebounceRows) {
-    const ZeroedRecords zeros;
     native_regs_t regs = entry_regs();
     regs.a[0] = RAM_SLOT_A;
     regs.a[2] = RAM_SET_A;

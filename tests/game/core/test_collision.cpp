@@ -45,7 +45,10 @@ protected:
         ship(0, 0, 0, 0xFF);
         ship(1, 0, 0, 0xFF);
     }
-    void object(uint32_t o, int16_t x, int16_t y, uint8_t coll_flags = 0) { body<GameObj>(x, y, coll_flags).write(hm, o); }
+    // Not hit yet: the pass's marks are read against 0.
+    void object(uint32_t o, int16_t x, int16_t y, uint8_t coll_flags = 0) {
+        body<GameObj>(x, y, coll_flags).hit_by(0).hit_partner(0).write(hm, o);
+    }
     void ship(uint32_t n, int16_t x, int16_t y, uint8_t coll_flags = 0, uint8_t player_flags = 0) {
         put_player(hm, n, body<PlayerRec>(x, y, coll_flags).player_flags(player_flags));
     }
@@ -113,7 +116,6 @@ TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
 
 // The shot's box is x-2..x+2 at (100, 50); a target at dx touches it at |dx| = 4.
 TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t dx, dy;
         bool hit;
@@ -135,7 +137,6 @@ TEST_F(Collision, BoxesOverlapWhenTheyShareAnEdge) {
 // A shot hits the target registered last; one with coll_flags bit 6 lets it go
 // on to the next. Bit 1 spares the target's hit points, bit 0 the shot's.
 TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t last_flags;
         bool first_hit;
@@ -271,7 +272,6 @@ TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
 // player 1's record after the hazards) holds an object that would meet the
 // other side too, so a pass that walked on shows in who met whom.
 TEST_F(Collision, ThePassWalksNoFurtherThanEachListArea) {
-    const ZeroedRecords zeros;
     const uint32_t in = rec(1), beyond = rec(2), far = rec(3), target = rec(4), shot = rec(5);
     struct Case {
         const char* list;

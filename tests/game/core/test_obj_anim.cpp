@@ -52,14 +52,15 @@ protected:
 // ---- behaviour tables ----------------------------------------------------------------------
 
 TEST_F(Anim, EffectStepsItsTableMovesAgainstTheScrollAndLoopsBack) {
-    const ZeroedRecords zeros;
     // Two entries, then an end marker whose back distance 26 (counted from the
     // distance word at +26) returns to the first.
     entry(TABLE, 3, 0x1201, frame_rec(1), 0xFA000001);
     entry(TABLE + 12, 2, 0x3402, frame_rec(2), 0xFA000002);
     hm.poke_rom16(TABLE + 24, 0x8000);
     hm.poke_rom16(TABLE + 26, 26);
-    put_obj(hm, 5, 3, GameObj().x(0x00100000).y(0x00200000).move_rem_x(0x00018000).move_rem_y(int32_t(0xFFFF0000)));
+    put_obj(hm, 5, 3,
+            GameObj().handler(0x0E8B72).x(0x00100000).y(0x00200000).move_rem_x(0x00018000).move_rem_y(
+                int32_t(0xFFFF0000)));
     hm.put32(RAM_SCROLL_VEL, 0x00008000);
     hm.put32(RAM_SCROLL_VEL + 4, 0xFFFFC000);
 
@@ -92,7 +93,7 @@ TEST_F(Anim, EffectStepsItsTableMovesAgainstTheScrollAndLoopsBack) {
         EXPECT_EQ(o.frame(), want[i].frame);
         EXPECT_EQ(o.flip(), want[i].flip);
         EXPECT_EQ(o.fire_point(), want[i].frame == frame_rec(1) ? 0xFA000001u : 0xFA000002u);
-        EXPECT_EQ(o.handler(), 0u);
+        EXPECT_EQ(o.handler(), 0x0E8B72u) << "the state stays";
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16 * uint32_t(i + 1));
     }
 }
@@ -197,7 +198,6 @@ TEST_F(Anim, LoopingListShowsEachStepItsCountAndSkipsZeroCounts) {
 }
 
 TEST_F(Anim, OneShotListReportsItsEnd) {
-    const ZeroedRecords zeros;
     const uint32_t list = TABLE;
     hm.poke_rom16(list, 2);
     hm.poke_rom32(list + 2, frame_rec(0));
@@ -206,6 +206,7 @@ TEST_F(Anim, OneShotListReportsItsEnd) {
     hm.poke_rom16(list + 12, 0);  // end
     put_obj(hm, 5, 3, GameObj());
     hm.put32(obj + OBJ_ANIM_LIST, 0);
+    hm.put16(obj + OBJ_ANIM_TIMER, 0);
     struct Want {
         int result;
         uint32_t frame;
@@ -460,6 +461,7 @@ protected:
         return GameObj()
             .anim_list(DIRS)
             .anim_type(1)
+            .angle(0)  // sector 0 of the direction table
             .pixel_x(100)
             .pixel_y(50)
             .box_left(-8)
@@ -476,7 +478,6 @@ protected:
 };
 
 TEST_F(PartState, RegistersFlashesAndDraws) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t colour, hit_by;
         uint8_t want_colour;
@@ -499,7 +500,6 @@ TEST_F(PartState, RegistersFlashesAndDraws) {
 }
 
 TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
-    const ZeroedRecords zeros;
     // The shot at (105, 58) with the box -2..2 x -2..2: the overlap is x 103..107, y 56..60.
     put_obj(hm, 1, 0, GameObj().pixel_x(105).pixel_y(58).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
     struct Case {
@@ -541,7 +541,6 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
 }
 
 TEST_F(PartState, FailedChanceOrNegativeSparkXSpawnsNothing) {
-    const ZeroedRecords zeros;
     // The chance draw of range 5 uses the mask of bit 2; the seed's high word gives 3.
     hm.poke_rom16(0x179530 + 2 * 13, 0x0007);
     hm.put32(0x40CB3C, 0x00030000);

@@ -419,7 +419,6 @@ TEST_F(Init, BossPalettesQueueEightUploadsUntilTheQueueIsFull) {
 }
 
 TEST_F(Init, CentreOffsetDrawScalesTheOffsetByTheZoom) {
-    const ZeroedRecords zeros;
     hm.poke_rom32(FRAMES, 0x00010001);
     frame(FRAMES + 16, 2, 3);  // the size the offset is measured against
     struct Case {
@@ -429,7 +428,7 @@ TEST_F(Init, CentreOffsetDrawScalesTheOffsetByTheZoom) {
     } cases[] = {{0, 100 - 9, 50 - 15, 0x00}, {1, 100 - 14, 50 - 15, 0x01}};
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        put_obj(hm, 5, 3, GameObj().frame(FRAMES).pixel_x(100).pixel_y(50).zoom_x(0x80).zoom_y(0x40));
+        put_obj(hm, 5, 3, GameObj().frame(FRAMES).pixel_x(100).pixel_y(50).zoom_x(0x80).zoom_y(0x40).flip(0));
         hm.put8(obj + 100, k.mirror);
         ASSERT_EQ(Obj_0D8318(&ctx, obj, FRAMES + 16, 5, -4), 0);
         EXPECT_EQ(sprite_x(0), k.want_x);
@@ -443,11 +442,11 @@ TEST_F(Init, CentreOffsetDrawScalesTheOffsetByTheZoom) {
 // A chain of three objects, and a ring whose parts lie behind (key <= 0) or
 // in front; each part is told apart by its pixel x.
 TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
-    const ZeroedRecords zeros;
     hm.poke_rom32(FRAMES, 0x00010001);
     const uint32_t a = obj_addr(4, 0), b = obj_addr(4, 1), c = obj_addr(4, 2);
-    put_obj(hm, 4, 0, GameObj().frame(FRAMES).pixel_x(10).pixel_y(100).move_rem_x(int32_t(b)));
-    put_obj(hm, 4, 1, GameObj().frame(FRAMES).pixel_x(20).pixel_y(100).move_rem_x(int32_t(c)));
+    // Rotation words at +84 of 0x4000 and 0x4001: drawn plain and mirrored.
+    put_obj(hm, 4, 0, GameObj().frame(FRAMES).pixel_x(10).pixel_y(100).move_rem_x(int32_t(b)).move_rem_y(0x40000000));
+    put_obj(hm, 4, 1, GameObj().frame(FRAMES).pixel_x(20).pixel_y(100).move_rem_x(int32_t(c)).move_rem_y(0));
     put_obj(hm, 4, 2, GameObj().frame(FRAMES).pixel_x(30).pixel_y(100).move_rem_x(0));
     hm.put16(c + 84, 0x4001);
     ASSERT_EQ(Obj_117102(&ctx, a), 0);
@@ -472,8 +471,10 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
         int16_t key;
     } parts[] = {{1, -3}, {2, -1}, {3, 5}, {4, 9}, {5, -2}, {6, 7}};
     for (const Part& p : parts)
-        put_obj(hm, 6, p.slot, GameObj().frame(FRAMES).pixel_x(int16_t(100 + p.slot)).param(0xAB0000u | uint16_t(p.key)));
-    put_obj(hm, 6, 0, GameObj().frame(FRAMES).pixel_x(100).script(obj_addr(6, 1)).behaviour(obj_addr(6, 5)));
+        put_obj(hm, 6, p.slot,
+                GameObj().frame(FRAMES).pixel_x(int16_t(100 + p.slot)).param(0xAB0000u | uint16_t(p.key)).move_rem_x(0));
+    // Each part and the ring draw as chains of one (+80 = 0).
+    put_obj(hm, 6, 0, GameObj().frame(FRAMES).pixel_x(100).script(obj_addr(6, 1)).behaviour(obj_addr(6, 5)).move_rem_x(0));
     const auto link = [&](uint32_t from, uint32_t off, uint32_t to) { hm.put32(obj_addr(6, from) + off, to ? obj_addr(6, to) : 0); };
     link(1, 68, 2), link(2, 68, 3), link(3, 68, 4), link(4, 68, 0);
     link(5, 72, 6), link(6, 72, 4), link(4, 72, 0);
@@ -495,7 +496,6 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
 // A body and two parts from a part table: the body from its looping frame
 // list in colour 130, each part with its own flip and hit-flash colour.
 TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
-    const ZeroedRecords zeros;
     const uint32_t table = 0x187000, list = 0x188000;
     for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FRAMES + 16 * i, 0x00010001);
     hm.poke_rom32(ROM_PART_TABLES + 4 * 1, table);
@@ -506,7 +506,8 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
     hm.poke_rom16(table + 20, 0x8000);
     hm.poke_rom16(list, 1), hm.poke_rom32(list + 2, FRAMES + 48);
     hm.poke_rom16(list + 6, 0xFFFF);
-    put_obj(hm, 5, 3, GameObj().pixel_x(100).pixel_y(50).flip(0x40).colour(7).base_colour(9));
+    put_obj(hm, 5, 3, GameObj().pixel_x(100).pixel_y(50).flip(0x40).colour(7).base_colour(9).zoom_y(0).zoom_x(0).hit_by(0));
+    hm.put8(obj + 100, 0);  // not mirrored
     hm.put16(obj + 92, 1);
     hm.put16(obj + 58, 0);
     hm.put16(obj + 62, 0);
@@ -541,10 +542,9 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
 }
 
 TEST_F(Init, PulseAndProjections) {
-    const ZeroedRecords zeros;
     rom_sine(hm);
     // Growing to 256 turns the pulse round; the point moves by radius x cos, sin.
-    put_obj(hm, 5, 3, GameObj().angle(0x0010).speed(252).move_rem_y(0x00010000).heading(0x00020000));
+    put_obj(hm, 5, 3, GameObj().angle(0x0010).speed(252).player_index(0).move_rem_y(0x00010000).heading(0x00020000));
     Obj_0D8378(&ctx, obj);
     EXPECT_EQ(rec().speed(), 256);
     EXPECT_EQ(rec().player_index(), 0xFF);

@@ -24,8 +24,6 @@ constexpr uint16_t FOREVER = 0xFFFF;
 
 class Script : public GameTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     const uint32_t obj = obj_addr(3, 0);
 
     Script() {
@@ -61,6 +59,7 @@ TEST_F(Script, FrameCountsAndZeroFrameSteps) {
     entry(2, SET_SPEED_ANGLE, 2, 7, 0x4000);
     entry(3, WAIT, FOREVER);
     start();
+    hm.put16(obj + 66, 0);  // the speed, untouched until the third entry
     struct Want {
         uint32_t cursor;
         uint16_t timer;

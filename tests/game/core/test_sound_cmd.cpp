@@ -125,6 +125,16 @@ TEST_F(Sound, PlayIgnoresMutedNegativeAboveLastAndUnknownKinds) {
         EXPECT_TRUE(r.mmio.empty()) << k.what;
         EXPECT_TRUE(r.ram.empty()) << k.what;
     }
+    // Commands 0 and the last are in range; the range's end compares as a
+    // signed word, so a last command of 0xFFFF leaves none in range.
+    hm.put8(RAM_SND_MUTE, 0);
+    for (const int16_t cmd : {int16_t(0), int16_t(CMD_LAST)}) {
+        set_index(5);
+        EXPECT_FALSE(play(cmd).mmio.empty()) << cmd;
+    }
+    hm.poke_rom16(ROM_SND_LAST, 0xFFFF);
+    set_index(5);
+    EXPECT_TRUE(play(0).mmio.empty());
 }
 
 TEST_F(Sound, ReplayingATrackStopsTheValueItLeft) {

@@ -28,10 +28,8 @@ struct Cell {
 
 class Sprites : public GameTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const tq_test::ZeroedRecords zeros;
     Sprites() {
-        obj.frame(FRAME).pixel_x(0x1050).pixel_y(100).zoom_y(0x20).zoom_x(0x10);
+        obj.frame(FRAME).pixel_x(0x1050).pixel_y(100).zoom_y(0x20).zoom_x(0x10).flip(0).colour(0);
         hm.put32(RAM_SPRITE_PTR, LIST);
         // Words an append leaves alone carry a mark, so a stray write shows.
         for (uint32_t a = LIST; a < LIST + 0x800; a += 2) hm.put16(a, 0x5A5A);

@@ -457,6 +457,8 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
     } cases[] = {
         {"25 below", 25, 0, false, false},
         {"26 below", 26, 0, false, true},
+        // The drop is signed: a newest block above the controller makes no room.
+        {"10 above", -10, 0, false, false},
         {"not started", 40, 1, false, false},
         {"no free record", 40, 0, true, false},
     };
@@ -535,6 +537,8 @@ TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
     } cases[] = {
         {"bottom, 215", 215, 0, 217}, {"bottom, 216", 216, 0, 218}, {"bottom, 217", 217, 0, 217},
         {"17 above the next", 100, 117, 102}, {"16 above the next", 100, 116, 100},
+        // The gap is taken unsigned: a block below that lies higher up is far away.
+        {"the next one higher up", 100, 90, 102},
     };
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
@@ -698,6 +702,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
         {"cleared", TARGET_IDLE, fix(40), GAME_FLAG_CLEAR_ALL, 0, 100, 0, 0, true},
         {"caught at 115", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 115, 0, 4000, true},
         {"not caught at 116", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 116, 0, 0, false},
+        {"caught above the screen at -1", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, -1, 0, 4000, true},
     };
     const int16_t pieces[5][4] = {{0, 0, 135, 0}, {48, 0, 45, 1}, {0, 37, 225, 2}, {18, 38, 270, 3}, {44, 38, 315, 4}};
     for (const Case& k : cases) {

@@ -272,6 +272,9 @@ TEST_F(Segmented, JointsBendTowardTheTargetWithinTheSpreadAroundTheJointBefore) 
         // 200 away: each joint heads for the lower bound of the joint before.
         {"target 200 degrees away is held at the lower bound", 100, 300, 0x00618000, 0x00610000, 0x005F0000, false},
         {"target 100 degrees away is held at the upper bound", 100, 200, 0x00668000, 0x00670000, 0x00690000, false},
+        // The side is chosen by the angle from the reference: below 180 up, from 180 down.
+        {"target 179 degrees away is held at the upper bound", 100, 279, 0x00668000, 0x00670000, 0x00690000, false},
+        {"target 180 degrees away is held at the lower bound", 100, 280, 0x00618000, 0x00610000, 0x005F0000, false},
         {"target within the spread: the last step reaches it", 100, 104, 0x00668000, 0x00670000, 0x00680000, true},
         {"spread wrapping through 0", 5, 358, 0x00028000, 0x00020000, 0x00000000, false},
     };
@@ -470,6 +473,7 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         {"caught while extended", 3, 100, true, 300, 4},
         {"the vortex does not catch it while aiming", 1, 100, true, 0, 1},
         {"left the screen", 3, -121, false, 0x00011234, 0},
+        {"still on the screen at x -120", 3, -120, false, 0, 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -173,6 +173,34 @@ TEST_F(Bomb, TheFlashCentresWithThe32BitProductAndTheOthersWithItsLowWord) {
     EXPECT_EQ(hm.ram16(ctl + OBJ_ZOOM), 0xD8D8);
 }
 
+// The opening ends on the frame whose zoom word was 0x1010 or less before
+// its step, the open vortex on the frame its timer was 1 or less.
+TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
+    for (const auto& [zoom, opens] : {std::pair{uint16_t(0x1011), false}, std::pair{uint16_t(0x1010), true}}) {
+        SCOPED_TRACE(hex(zoom));
+        hm.put8(COLL_BOMB_STATE, BOMB_RUNNING);
+        put_obj(hm, 1, 0, rec().handler(0x0CAF5E).timer(9).frame(GRID_A).anim_list(0).anim_timer(0));
+        hm.put16(ctl + OBJ_ZOOM, zoom);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(0x0CAF5E, ctl).done());
+        EXPECT_EQ(rec().handler(), opens ? 0x0CAF90u : 0x0CAF5Eu);
+        EXPECT_EQ(hm.ram16(ctl + OBJ_ZOOM), opens ? 0 : 1);
+        EXPECT_EQ(bool(bits() & BOMB_VORTEX), opens);
+        EXPECT_EQ(rec().timer(), opens ? 60 : 9);
+    }
+    for (const auto& [timer, closes] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
+                                        std::pair{uint16_t(0), true}}) {
+        SCOPED_TRACE(timer);
+        hm.put16(RAM_GAME_FRAME, 2);  // no particles this frame
+        put_obj(hm, 1, 0, rec().handler(0x0CAF90).timer(timer).frame(GRID_A).anim_list(0).anim_timer(0));
+        hm.put16(ctl + OBJ_ZOOM, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(0x0CAF90, ctl).done());
+        EXPECT_EQ(rec().handler(), closes ? 0x0CAFB8u : 0x0CAF90u);
+        EXPECT_EQ(rec().timer(), uint16_t(timer - 1));
+    }
+}
+
 TEST_F(Bomb, ParticlesAreSpawnedFromGridFramesAndAOneTileFrameDeclines) {
     put_anim_list(hm, ROM_BOMB_VORTEX_ANIM, {{3, GRID_B}, {-1, 0}});
     put_obj(hm, 1, 0, rec().handler(0x0CAF90).timer(30));

@@ -98,6 +98,16 @@ TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
         {"neither: the top edge stays", 100, 50, 0x03, far_off, d6_high | 47, start + 4, t2},
         {"shots pass: the scan goes on", 100, 50, 0x40, overlapping, uint32_t(SHOT_ATTACK), start, t1},
         {"a miss after the last target", 100, 80, 0, far_off, d6_high | 0, start, t1},
+        // Edges that touch overlap; one pixel further they part.
+        {"touching on the left", 94, 50, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2},
+        {"a pixel further left", 93, 50, 0, none, d6_high | 95, start, t2},
+        {"touching on the right", 106, 50, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2},
+        {"a pixel further right", 107, 50, 0, none, d6_high | 105, start, t2},
+        {"touching above", 100, 41, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2},
+        {"a pixel higher", 100, 40, 0, none, d6_high | 43, start, t2},
+        {"touching below", 100, 59, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2},
+        {"a pixel lower", 100, 60, 0, none, d6_high | 57, start, t2},
+        {"far left, a signed compare", -100, 50, 0, none, d6_high | uint16_t(-98), start, t2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

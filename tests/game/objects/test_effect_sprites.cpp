@@ -534,6 +534,15 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
         EXPECT_EQ(hm.ram32(OBJ + 92), holds ? 0x1000u : 0x1080u);
     }
 
+    // At -112.0 after its move it is still there.
+    put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(-0x700000 + 0x3400).param(0x00000002).script(TILE).behaviour(TILE2));
+    hm.put32(OBJ + 92, 0x1000);
+    hm.put32(OBJ + 96, 0);
+    hm.put32(RAM_SPRITE_PTR, SPR);
+    ASSERT_TRUE(run(0x0C44DC, {0x1000, d1_after_tile(0), SPR + 32}).done());
+    EXPECT_FALSE(obj_is_free(hm, 4, 3));
+    EXPECT_EQ(rec().x(), -0x700000);
+
     // Past -112.0 it clears its slot by the index in its parameter.
     put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(-0x700000).param(0x00000002).script(TILE).behaviour(TILE2));
     hm.put32(RAM_FX_SLOTS + 8, OBJ);

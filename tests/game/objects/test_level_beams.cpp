@@ -46,7 +46,8 @@ protected:
     // A beam in flight at whole pixels, moving (1, 1) pixels a frame.
     void flying(uint8_t phase, int16_t x, int16_t y, uint8_t hold = 0, uint32_t frame = frame_rec(5)) {
         put_obj(hm, 9, 3, GameObj().handler(FLIGHT_A).parent(parent).x(x << 16).y(y << 16).hp(0x10000)
-                              .frame(frame).behaviour(SEEK_LIST_START).behaviour_timer(50).aux(hold));
+                              .frame(frame).behaviour(SEEK_LIST_START).behaviour_timer(50).aux(hold).flip(0).colour(0)
+                              .coll_flags(0).hit_by(0));
         hm.put8(beam + SEEK_PHASE, phase);
         hm.put32(beam + SEEK_VEL_X, 0x00010000);
         hm.put32(beam + SEEK_VEL_Y, 0x00010000);
@@ -105,7 +106,6 @@ struct PathCase {
 };
 
 TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
-    const ZeroedRecords zeros;
     const native_regs_t in = entry_regs();
     for (const uint32_t row : {FLIGHT_A, FLIGHT_B}) {
         const bool b = row == FLIGHT_B;

@@ -13,6 +13,7 @@
 #include "game/core/rng.h"
 #include "game/objects/obj_0CE9FC.h"
 #include "tests/game/objects/proj_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -90,13 +91,17 @@ TEST_F(LinkChain, FullGroupsGiveFewerLinksAndALeaderWithNoneFreesItselfUnmoved) 
 }
 
 TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsPoint) {
-    const ZeroedRecords zeros;
     const uint32_t link = obj_addr(5, 0);
-    for (const uint32_t seed : {0x00000000u, 0x12345678u, 0xFFFF0000u, 0x0ABC0000u}) {
+    // The swerve's draw at both ends of its six bits, either side of their
+    // middle, and with the bit above them set.
+    for (const uint32_t next_draw : {0x00000000u, 0x003F1234u, 0x00200000u, 0x001FFFFFu, 0xFFC00000u}) {
+        const uint32_t seed = seed_main_before(next_draw);
         SCOPED_TRACE(hex(seed));
         hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 5, 0, GameObj().handler(LINK_STATE).param(0).hit_by(0));
         hm.put8(link + LINK_WAITING, 255);
+        hm.put32(link + LINK_OLDER, 0);
+        hm.put32(link + LINK_NEWER, 0);
         // At (100, 100) heading 0x40 at speed 28; the point lies straight right.
         put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER).x(100 << 16).y(100 << 16).angle(0x40).speed(28));
         hm.put32(leader + CHAIN_NEWEST, link);

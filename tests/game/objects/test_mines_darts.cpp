@@ -376,7 +376,8 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
         bool freed, effect;
     };
     for (const Case& k : {Case{100, 100, 1, false, true}, Case{-21, 100, 3, true, false}, Case{100, 251, 3, true, false},
-                          Case{-20, -30, 3, false, false}}) {
+                          Case{-20, -30, 3, false, false}, Case{100, -31, 3, true, false}, Case{100, 250, 3, false, false},
+                          Case{100, 100, 2, false, false}}) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(k.x << 16).y(k.y << 16).angle(0x40).hp(1).timer(1)
                               .frame(frame_rec(0)));

@@ -43,7 +43,6 @@ TEST_F(PlayerCompanion, StartClearsItsCounterAndMovesOn) {
 }
 
 TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t shield, timer;
         uint8_t autopilot;
@@ -58,6 +57,9 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         {1, 0, 0, 0, 1, 0, 0x0B01},     // a spent timer is held at 0
         {1, -3, 0, 0, 1, 0, 0x0B01},
         {3, 4, 0, 9, 3, 3, 0x0B03},     // late transition phases use their own frames
+        {3, 4, 0, 8, 3, 3, 0x0B03},
+        {3, 4, 0, 7, 3, 3, 0x0B02},
+        {1, 1, 0, 0, 0, 0, 0x0B01},     // the last shield goes, drawn a last time
     };
     hm.put32(T_SHAKE, 0x00010000);
     for (const Case& k : cases) {
@@ -66,7 +68,7 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         hm.put8(T_AUTOPILOT, k.autopilot);
         hm.put16(T_SHIP_PHASE, k.phase);
         put_ship(0, ship(0).lives(-1));
-        put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000));
+        put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000).pflags(0).speed(0));
         ASSERT_TRUE(run_obj(TICK_ROW, me).done());
         const Ship s = ship_at(1);
         EXPECT_EQ(s.shield(), k.shield_after);

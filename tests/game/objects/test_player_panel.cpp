@@ -154,6 +154,8 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
         {"game over", 0, 0, 1, 0, 0, {"INS", "___", "OVER"}},
         {"continue", 0, 0, 1, 9, 1, {"GO", "___", "CONT"}},
         {"continue without its text", 0, 0, 0, 9, 1, {"___", "DEMO", "___"}},
+        {"a continue at its last frame", 0, 0, 1, 1, 1, {"GO", "___", "CONT"}},
+        {"never joined", 0, 0, 0, -1, 0, {"INS", "___", "OVER"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

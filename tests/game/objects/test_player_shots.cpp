@@ -12,6 +12,7 @@
 #include "game/core/rng.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/obj_lifecycle.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -316,6 +317,38 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         EXPECT_EQ(o.anim_list(), 0u);
         EXPECT_TRUE(coll_list(hm, COLL_SHOTS).empty());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);  // nothing drawn
+    }
+}
+
+// The spark's drift from the first draw (six bits backwards, four forwards,
+// the bits above them ignored) and its flip from bit 17 of the second.
+TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {
+    const ZeroedRecords zeros;
+    struct Case {
+        uint8_t partner_flags;
+        uint32_t first;  // the draw's bits 16-31 of the stepped seed
+        uint16_t angle;
+    };
+    const Case cases[] = {
+        {COLL_NO_DAMAGE_TAKEN, 0x003F, 159}, {COLL_NO_DAMAGE_TAKEN, 0xFFC0, 96}, {COLL_NO_DAMAGE_TAKEN, 0x0020, 128},
+        {0, 0x001F, 7}, {0, 0xFFF0, 248}, {0, 0x0018, 0},
+    };
+    for (const Case& k : cases) {
+        for (const uint32_t flip_bit : {0u, 1u}) {
+            SCOPED_TRACE(hex(k.first) + " flip " + std::to_string(flip_bit));
+            const uint32_t target = put_obj(hm, 6, 1, GameObj().coll_flags(k.partner_flags));
+            put_ship(2, 0);
+            put_flying(4, 100, 100);
+            hm.put32(shot + 36, 0);
+            hm.put32(shot + 54, target);
+            // The second seed's bit 17 decides the flip; the first is found from it.
+            const uint32_t draw1 = seed_main_for(
+                [&](uint32_t s1) { return (s1 >> 16) << 1 | ((step_main(s1) >> 17) & 1); }, k.first << 1 | flip_bit);
+            hm.put32(RAM_RNG_SEED, draw1);
+            ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+            EXPECT_EQ(rec().angle(), k.angle);
+            EXPECT_EQ(rec().flip(), 2 * flip_bit);
+        }
     }
 }
 

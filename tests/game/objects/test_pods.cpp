@@ -144,6 +144,28 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     }
     EXPECT_EQ(rec().hp(), 0x10000);
 
+    // The rectangle -8..130 x -8..220 holds its edges: the first step puts
+    // the ray 6 right of the ship and 12 above it.
+    const struct {
+        int16_t ship_x, ship_y;
+        bool out;
+    } edges[] = {{124, 80, true}, {125, 80, false}, {-14, 80, true}, {-15, 80, false},
+                 {100, 4, true},  {100, 3, false},  {100, 232, true}, {100, 233, false}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e.ship_x) + "," + std::to_string(e.ship_y));
+        hm.put16(ship_rec + 20, uint16_t(e.ship_x));
+        hm.put16(ship_rec + 24, uint16_t(e.ship_y));
+        place_pod(0);
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        EXPECT_EQ(rec().pixel_x(), e.ship_x + 6);
+        EXPECT_EQ(rec().pixel_y(), e.ship_y - 12);
+        EXPECT_EQ(hm.ram8(pod + 6), 0xFF * e.out);
+        EXPECT_EQ(coll_list(hm, COLL_SHOTS), e.out ? std::vector<uint32_t>{pod} : std::vector<uint32_t>{});
+    }
+    hm.put16(ship_rec + 20, 100);
+    hm.put16(ship_rec + 24, 80);
+
     // A ray destroyed by a hit starts again from the pod; released fire sends none.
     place_pod(0, 0xFF);
     hm.put32(pod + 36, 0);
@@ -181,10 +203,11 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
 }
 
 TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
-    const ZeroedRecords zeros;
     // A bit-2 target is taken at once; without one the last eligible entry.
-    const uint32_t below = put_obj(hm, 4, 0, GameObj().pixel_x(100).pixel_y(150).box_left(4).box_right(12));
-    const uint32_t right = put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12));
+    const uint32_t below =
+        put_obj(hm, 4, 0, GameObj().pixel_x(100).pixel_y(150).box_left(4).box_right(12).box_top(0).box_bottom(0).coll_flags(0));
+    const uint32_t right =
+        put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12).box_left(0).box_right(0).coll_flags(0));
     const uint32_t never = put_obj(hm, 4, 2, GameObj().pixel_x(0).pixel_y(0).coll_flags(COLL_HOMING_NEVER));
     hold_fire(true);
     hm.put8(0x409D36, 0x04);  // no rays: only the aim is seen

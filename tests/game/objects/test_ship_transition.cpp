@@ -25,15 +25,14 @@ constexpr uint32_t PLAYER_FLAGS = 0x409D36;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frames, 16 bytes apart
 
 PlayerRec ship(int16_t lives, uint8_t index, int16_t x, int16_t y) {
-    PlayerRec p = PlayerRec().lives(lives).player_index(0).aux(index).pixel_x(x).pixel_y(y);
+    PlayerRec p = PlayerRec().lives(lives).player_index(0).aux(index).pixel_x(x).pixel_y(y).player_flags(0);
     p.put<uint8_t>(12, uint8_t(3 + index));  // palette bank
+    p.put<int16_t>(78, 0);                   // shield down
     return p;
 }
 
 class ShipTransition : public EffectTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     ShipTransition() {
         rom_sine(hm);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, FRAMES + 16 * i, uint16_t(0x0700 + i));
@@ -124,6 +123,7 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         {255, 255, true, {PLAYER_RECS[0], PLAYER_RECS[1]}},
         {0xFFFF, 0, true, {}},  // the chance is signed
         {0x0100, 255, true, {PLAYER_RECS[0], PLAYER_RECS[1]}},
+        {7, 0x87, true, {}},  // the whole byte is drawn
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.chance);
@@ -140,6 +140,26 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         if (!k.ships.empty()) { EXPECT_FALSE(obj_is_free(hm, 3, 0)); }
         EXPECT_EQ(hm.ram16(CTRL + 34), uint16_t(k.chance + 1));
         EXPECT_EQ(GameObj::at(hm, CTRL).timer(), 99);
+    }
+    // The particles take groups 3 to 6 and no other.
+    for (const uint32_t full_to : {5u, 6u}) {
+        SCOPED_TRACE(full_to);
+        pool_all_free(hm);
+        for (uint32_t g = 3; g <= full_to; g++)
+            for (uint32_t j = 0; j < OBJ_SLOTS; j++) obj_set_free(hm, g, j, false);
+        put_player(hm, 1, ship(1, 1, 200, 90).player_flags(0x04));
+        hm.put32(RAM_RNG_SEED, seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0; }));
+        put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(100).player_index(0).aux(7));
+        ASSERT_TRUE(run_obj(STREAM, CTRL).done());
+        std::vector<std::pair<uint32_t, uint32_t>> particles;
+        for (const auto& p : spawned(PARTICLE))
+            if (p.first >= obj_addr(full_to + 1, 0) || p.first < obj_addr(3, 0)) particles.push_back(p);
+        if (full_to == 5) {
+            ASSERT_EQ(particles.size(), 1u);
+            EXPECT_EQ(particles[0].first, obj_addr(6, 0));
+        } else {
+            EXPECT_TRUE(particles.empty());
+        }
     }
 }
 
