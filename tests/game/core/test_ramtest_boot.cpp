@@ -198,15 +198,25 @@ TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
 TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     set_inputs(hm, 0xFF, 0xFFFF, 0xFFFF);
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
-    hm.m->eeprom.words[SET_COIN_A / 2] = 0x3213;  // slot A 3 coins 2 credits, slot B 1 coin 3 credits
     struct Case {
         uint8_t region;
+        uint16_t coins;  // slot A's byte, then slot B's
         uint16_t first;
         uint32_t count_b_ptr;
         uint32_t set_b;
     };
-    for (const Case& k : {Case{1, 0, RAM_COUNT_B, 0x00010003}, Case{2, 1, RAM_COUNT_A, 0x00030002}}) {
-        SCOPED_TRACE(int(k.region));
+    // Slot A 3 coins 2 credits; slot B's coins count toward the first credit
+    // in region 2 only while fewer than slot A's, and not when 0.
+    const Case cases[] = {
+        {1, 0x3213, 0, RAM_COUNT_B, 0x00010003},
+        {2, 0x3213, 1, RAM_COUNT_A, 0x00030002},
+        {2, 0x3223, 2, RAM_COUNT_A, 0x00030002},
+        {2, 0x3233, 3, RAM_COUNT_A, 0x00030002},
+        {2, 0x3203, 3, RAM_COUNT_A, 0x00030002},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.region) + " " + hex(k.coins));
+        hm.m->eeprom.words[SET_COIN_A / 2] = k.coins;
         hm.poke_rom16(0x1FFFFE, k.region);
         hm.put32(0x41F000, 0x5A5A5A5A);  // work RAM no later step writes
         native_regs_t regs = entry_regs();

@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         EXPECT_EQ(played(r), std::vector<uint8_t>{26});
         EXPECT_EQ(obj(POD).handler(), DYING);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
+        EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
     }
 }
 
@@ -203,38 +205,48 @@ TEST_F(SerpentPods, APodWhoseFrameCannotBeDrawnDeclinesBeforeItsBurstSound) {
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 
+// Its heading moves by the second draw's low four bits less 8 and wraps
+// through 0 either way: 3 - 8 gives 355, 359 + 7 gives 6.
 TEST_F(SerpentPods, APieceStartsFromItsRecordsWithARandomSpeedAndHeading) {
-    put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
-    hm.put16(OBJ + 16, 2);
-    hm.put16(OBJ + 88, 3);
-    hm.put16(OBJ + 96, 15);
-    uint16_t seed = 0x2345;
-    hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t first = mix(seed), second = mix(seed);
-    const RowResult r = run_fn(PIECE_START, OBJ);
-    ASSERT_TRUE(r.done());
-    const GameObj p = obj(OBJ);
-    EXPECT_EQ(p.hp(), fix(4));
-    EXPECT_EQ(p.frame(), frame(2));
-    EXPECT_EQ(p.flip(), 0x02);
-    const Shape s = shape_of(2);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 58)), s.probe_dx);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 60)), s.land_dx);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 62)), s.burst_dy);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 64)), s.land_dy);
-    EXPECT_EQ(int16_t(hm.ram16(OBJ + 66)), s.probe_dy);
-    EXPECT_EQ(hm.ram32(OBJ + 68), ANIMS + 0x80);
-    // A heading of 3 less up to 8 wraps through 0.
-    const uint32_t speed = (first & 3) + 15;
-    const int h = (3 + int(second & 15) - 8 + 360) % 360;
-    EXPECT_EQ(hm.ram16(OBJ + 88), h);
-    EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(uint32_t(h)));
-    EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(uint32_t(h)));
-    EXPECT_EQ(p.coll_flags(), 0x04);
-    EXPECT_EQ(p.x(), fix(49));
-    EXPECT_EQ(p.handler(), PIECE);
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x302});
-    EXPECT_EQ(r.regs.d[1] >> 16, (speed * step_y(uint32_t(h))) >> 16) << "the y velocity under the draw's low word";
+    const struct {
+        uint16_t heading;
+        uint32_t nibble;
+        uint16_t want;
+    } cases[] = {{3, 0, 355}, {359, 15, 6}, {100, 8, 100}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.heading);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 9, 0, GameObj{}.handler(PIECE_START).x(fix(50)).y(fix(60)));
+        hm.put16(OBJ + 16, 2);
+        hm.put16(OBJ + 88, k.heading);
+        hm.put16(OBJ + 96, 15);
+        uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t(step_byte(st) >> 8 & 15); }, k.nibble);
+        hm.put16(RAM_RNG3_SEED, seed);
+        const uint32_t first = mix(seed);
+        mix(seed);
+        const RowResult r = run_fn(PIECE_START, OBJ);
+        ASSERT_TRUE(r.done());
+        const GameObj p = obj(OBJ);
+        EXPECT_EQ(p.hp(), fix(4));
+        EXPECT_EQ(p.frame(), frame(2));
+        EXPECT_EQ(p.flip(), 0x02);
+        const Shape s = shape_of(2);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 58)), s.probe_dx);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 60)), s.land_dx);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 62)), s.burst_dy);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 64)), s.land_dy);
+        EXPECT_EQ(int16_t(hm.ram16(OBJ + 66)), s.probe_dy);
+        EXPECT_EQ(hm.ram32(OBJ + 68), ANIMS + 0x80);
+        const uint32_t speed = (first & 3) + 15;
+        EXPECT_EQ(hm.ram16(OBJ + 88), k.want);
+        EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(k.want));
+        EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(k.want));
+        EXPECT_EQ(p.coll_flags(), 0x04);
+        EXPECT_EQ(p.x(), fix(49));
+        EXPECT_EQ(p.handler(), PIECE);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x302});
+        EXPECT_EQ(r.regs.d[1] >> 16, (speed * step_y(k.want)) >> 16) << "the y velocity under the draw's low word";
+    }
 }
 
 class HeavyPiece : public SerpentPods {
@@ -260,16 +272,22 @@ protected:
 
 TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutABurst) {
     flying(40, 200, fix(10));
+    // Velocity and scroll with fractions: both are whole longs.
+    hm.put32(OBJ + 80, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL, 0x00004000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00002000);
     int frames = 0;
     while (obj(OBJ).handler() == PIECE && frames < 20) {
         ASSERT_TRUE(run_fn(PIECE, OBJ).done());
         frames++;
     }
-    // 210, 220.2, 230.4, then 240.6 is past 232.
+    // About 210, 220, 230, then 240 is past 232.
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_TRUE(bursts().empty());
     EXPECT_EQ(hm.ram32(OBJ + 84), uint32_t(fix(10) + 3 * 14000));
+    EXPECT_EQ(obj(OBJ).x(), fix(40) + 4 * (0x18000 - 0x4000));
+    EXPECT_EQ(obj(OBJ).y(), fix(240) + 6 * 14000 - 4 * 0x2000);
 }
 
 TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
@@ -335,18 +353,29 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
     }
 }
 
+// With the clear flag up too the capture ends the piece at once, after
+// giving it its base colour.
 TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
-    flying(40, 100, fix(2));
-    hm.put8(BOMB_STATE, 0x02);
-    hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
-    put_player(hm, 0, PlayerRec{}.lives(2).score(5));
-    const RowResult r = run_fn(PIECE, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(0), 205u);
-    EXPECT_EQ(r.regs.d[0], 200u);
-    EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
-    EXPECT_NE(obj(OBJ).handler(), PIECE);
-    EXPECT_EQ(obj(OBJ).colour(), 0x21);
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        flying(40, 100, fix(2));
+        hm.put32(OBJ + 80, 0x12340000);
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        const RowResult r = run_fn(PIECE, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), 205u);
+        EXPECT_EQ(r.regs.d[0], 200u);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        if (cleared) {
+            EXPECT_EQ(obj(OBJ).handler(), DYING);
+        } else {
+            EXPECT_NE(obj(OBJ).handler(), PIECE);
+        }
+        EXPECT_EQ(obj(OBJ).colour(), 0x21);
+    }
 }
 
 TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
@@ -416,17 +445,29 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_EQ(hm.ram32(OBJ + 84), 14000u);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
 
-    // On terrain 15 right and 24 below, it breaks into a small one.
-    put_sound_commands(hm, {59});
-    fragment(LARGE, 40, 40);
-    put_terrain(hm, 55, 64);
-    RowResult r = run_fn(LARGE, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
-    ASSERT_EQ(live_in(9, SMALL_START).size(), 1u);
-    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), 55);
-    EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), 55);
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    // On terrain 15 right and 24 below, it breaks into a small one: the
+    // cell at 56..63, 64..71 is met from x 41 to 48 and y 40 to 47.
+    put_terrain(hm, 56, 64);
+    const struct {
+        int16_t x, y;
+        bool bounce;
+    } probes[] = {{40, 40, false}, {41, 40, true}, {48, 40, true}, {49, 40, false},
+                  {41, 39, false}, {41, 47, true}, {41, 48, false}};
+    RowResult r;
+    for (const auto& k : probes) {
+        pool_all_free(hm);
+        put_sound_commands(hm, {59});
+        fragment(LARGE, k.x, k.y);
+        r = run_fn(LARGE, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{59} : std::vector<uint8_t>{}) << k.x << "," << k.y;
+        ASSERT_EQ(live_in(9, SMALL_START).size(), k.bounce ? 1u : 0u) << k.x << "," << k.y;
+        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? DYING : LARGE) << k.x << "," << k.y;
+        if (k.bounce) {
+            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), k.x + 15);
+            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), k.y + 15);
+        }
+    }
 
     clear_terrain(hm);
     pool_all_free(hm);
@@ -443,6 +484,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "small fragments are harmless";
     fragment(SMALL, 40, 40);
     put_terrain(hm, 48, 48);
+    hm.put8(TERRAIN_OFF + 1, 0x5A);  // only the byte before it switches terrain off
     r = run_fn(SMALL, OBJ);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
@@ -453,6 +495,33 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     fragment(SMALL, 40, 233);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+// The vortex takes a large fragment for the scoring player; a frame too
+// large for the pull's draw declines the frame.
+TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
+    put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
+    for (const bool drawable : {true, false}) {
+        SCOPED_TRACE(drawable);
+        put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
+                              .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
+                              .zoom_x(0).zoom_y(0));
+        hm.put8(BOMB_STATE, 0x02);
+        hm.put16(COLL_VORTEX_RADIUS, 0);
+        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        const RowResult r = run_fn(LARGE, OBJ);
+        if (!drawable) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(0), 105u);
+        EXPECT_EQ(r.regs.d[0], 100u);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(obj(OBJ).colour(), 0x21);
+        EXPECT_EQ(obj(OBJ).handler(), COLL_STATE_VORTEX);
+    }
 }
 
 class Serpent : public SerpentPods {
@@ -487,6 +556,11 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
 }
 
 TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
+    // Records left by earlier objects: the set-up clears each segment's item byte.
+    for (uint32_t k = 1; k <= 9; k++) {
+        put_obj(hm, 5, k, GameObj{}.item(0x66));
+        obj_set_free(hm, 5, k, true);
+    }
     setup(0x55);
     hm.put8(RAM_SLOT_BITS_AT, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
     const RowResult r = run_fn(SETUP, CORE_OBJ);
@@ -503,6 +577,7 @@ TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
     EXPECT_EQ(hm.ram8(w + 2), 1);
     EXPECT_EQ(hm.ram32(w + 4), buffer);
     EXPECT_EQ(core.script(), CORE_SCRIPT);
+    EXPECT_EQ(core.hp(), fix(9)) << "seeded from its parameter record";
     EXPECT_EQ(core.pos_x(), fix(91));
     EXPECT_EQ(core.pos_y(), fix(86));
     EXPECT_EQ(core.aux(), 1);
@@ -612,6 +687,8 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
     }
 }
 
+// Its work block's curve (speed 10 along angle 0: 10 pixels right) moves
+// it as well as the pull.
 TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativeHeading) {
     struct Case {
         uint16_t heading, after;
@@ -622,12 +699,15 @@ TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativ
         hm.put32(RAM_SCROLL_VEL_Y, 0);
         hm.put8(BOMB_STATE, 0x02);
         hm.put16(CORE_OBJ + 20, 150);
+        const uint32_t w = work_block(5, 0);
+        for (uint32_t at = w + 8; at < w + 40; at += 4) hm.put32(at, 0);
+        hm.put32(w + 16, 10u << 16);
         ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
         const GameObj c = obj(CORE_OBJ);
         EXPECT_EQ(hm.ram16(CORE_OBJ + 88), k.after);
         EXPECT_EQ(c.timer_byte(), 2);
         const uint32_t a = Obj_Atan256(&ctx, 40, int16_t(0));
-        EXPECT_EQ(uint32_t(c.pos_x()), uint32_t(fix(200)) + 7 * step_x(a));
+        EXPECT_EQ(uint32_t(c.pos_x()), uint32_t(fix(210)) + 7 * step_x(a));
         EXPECT_EQ(uint32_t(c.pos_y()), uint32_t(fix(116)) + 7 * step_y(a));
     }
 }
