@@ -157,7 +157,8 @@ protected:
                               .y(100 << 16).hp(0x10000).base_colour(0x0C).item(0).behaviour_timer(300).hit_by(0)
                               .flip(0).colour(0).anim_list(0).anim_timer(0).speed(0).angle(0).box_left(0)
                               .box_right(0).box_top(0).box_bottom(0).flags(0));
-        for (const uint32_t f : {uint32_t(SWARM_PHASE), uint32_t(SWARM_RATE), uint32_t(SWARM_SPEED_ACC)}) hm.put16(member + f, 0);
+        for (const uint32_t f : {uint32_t(SWARM_PHASE), uint32_t(SWARM_RATE), uint32_t(SWARM_SPEED_ACC)})
+            hm.put16(member + f, 0);
         hm.put32(member + SWARM_VEL_X, 0);
         hm.put32(member + SWARM_VEL_Y, 0);
         hm.put8(member + SWARM_MIRROR, 0);
