@@ -477,7 +477,12 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
 
 // The trail: this frame's slot takes the sprite; slots 6, 4 and 2 frames old
 // are drawn in colour 2 before the arm, which shows 6 on a hit, else 0.
+// Every slot has its own frame and flip word, so a copy taken from the slot
+// beside the right one shows.
 TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
+    constexpr uint32_t SLOT_FRAMES = 0x1C2200;
+    constexpr uint16_t SLOT_TILE = 0x700;
+    for (uint32_t k = 0; k < 8; k++) put_tile_frame(hm, SLOT_FRAMES + 8 * k, uint16_t(SLOT_TILE + k), 0x0015);
     for (const uint8_t hit : {uint8_t(0), uint8_t(2)}) {
         SCOPED_TRACE(int(hit));
         arm(0x4000);
@@ -485,8 +490,8 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         for (uint32_t k = 0; k < 8; k++) {
             hm.put16(B + 16 + 10 * k, uint16_t(10 * k));
             hm.put16(B + 18 + 10 * k, uint16_t(5 * k));
-            hm.put16(B + 20 + 10 * k, 0);
-            hm.put32(B + 22 + 10 * k, TILE_FRAME);
+            hm.put16(B + 20 + 10 * k, uint16_t((k << 8) | 0x30 | k));  // flip byte k; its colour byte is replaced
+            hm.put32(B + 22 + 10 * k, SLOT_FRAMES + 8 * k);
         }
         hm.put8(A + 53, hit);
         hm.put32(A + 54, PLAYER_RECS[0]);
@@ -511,6 +516,15 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         EXPECT_EQ(drawn[1].y, 30);
         EXPECT_EQ(drawn[2].y, 0);
         EXPECT_EQ(drawn[3].y, CTRL_Y + 40 - 8);
+        EXPECT_EQ(drawn[0].tile, SLOT_TILE + 4);
+        EXPECT_EQ(drawn[1].tile, SLOT_TILE + 6);
+        EXPECT_EQ(drawn[2].tile, SLOT_TILE + 0);
+        EXPECT_EQ(drawn[3].tile, TILE);
+        // The trail's attribute: the slot's flip byte over the frame's, colour 2.
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 0 * 16 + 8), 0x0402);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 1 * 16 + 8), 0x0602);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2 * 16 + 8), 0x0002);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), hit ? 0x0306 : 0x0315);
         EXPECT_EQ(obj(A).colour(), hit ? 6 : 0);
         EXPECT_EQ(obj(A).hit_by(), 0);
         native_regs_t want = drawn_tile(returned_regs(StackCall{}, in), A);

@@ -608,6 +608,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
         {"home, within reach", HOME_TURNING, 0, 0x0300, 0x0500, 0x0000, 104, 55, 0x0000, 0x0500, false},
         {"home, speed negative", HOME_TURNING, 0, 0x0300, -0x0100, 0x0000, 200, 60, 0x0000, 0, false},
         {"home in fixed directions", HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 200, 200, 0x2000, 0x0200, true},
+        {"home in fixed directions, up and left", HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 0, 0, 0xA000, 0x0200, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -104,13 +104,16 @@ TEST_F(Copies, TheMoverOperationSpawnsInGroupZeroAndEndsTheSelection) {
         boss(row);
         ListScript(hm, SCRIPT).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
         hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
+        hm.put8(SB_FLAGS + 1, 0x5A);
         fill_group(0);
         obj_set_free(hm, 0, 9, true);
         ASSERT_TRUE(frame(row).done());
         EXPECT_EQ(live(0, 1, 0x17933A), std::vector<uint32_t>{obj_addr(0, 9)});
         EXPECT_EQ(obj(obj_addr(0, 9)).param(), 0x001C4000u);
         EXPECT_TRUE(group_empty(3));
-        EXPECT_EQ(block().flags() & SB_FLAG_SCRIPT_SELECTED, 0);
+        // Only the selection bit goes; the phase stays started, the byte after the flags untouched.
+        EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+        EXPECT_EQ(hm.ram8(SB_FLAGS + 1), 0x5A);
     }
 }
 
@@ -161,6 +164,71 @@ TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
         const RowResult r = frame(row);
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
+    }
+}
+
+// The target point is pulled back by one frame's share of the way from the
+// anchor (100, 60), the division truncating toward zero; a hold (negative
+// frames) or none takes the point as it stands, and the entry ends at once.
+TEST_F(Copies, TheTargetPointTakesOneFramesShareOfTheWay) {
+    struct Case {
+        uint16_t frames;
+        int16_t tx, ty;
+        int16_t want_x, want_y;
+    } cases[] = {
+        {0, 112, 47, 112, 47},
+        {0x8000, 112, 47, 112, 47},
+        {1, 112, 47, 100, 60},
+        {3, 112, 47, 108, 51},    // 12 / 3 = 4; -13 / 3 = -4, not -5
+        {3, 88, 73, 92, 69},      // -12 / 3 = -4; 13 / 3 = 4
+        {2, -20, 60, 40, 60},     // -120 / 2
+    };
+    for (const uint32_t row : {REFORMING, ARMED}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(row) << " frames " << hex(k.frames) << " " << k.tx << "," << k.ty);
+            boss(row);
+            hm.put32(C + 76, 0x5A5B5C5D);
+            hm.put16(C + 80 + 2, 0x7F01);  // fractions of the anchor take no part
+            hm.put16(C + 84 + 2, 0x7F02);
+            ListScript(hm, SCRIPT).op(0x178B7A, k.frames, uint16_t(k.tx), uint16_t(k.ty)).op(WAIT, ListScript::FOREVER);
+            hm.put16(C + 72, k.frames);
+            ASSERT_TRUE(frame(row).done());
+            EXPECT_EQ(obj(C).target_x(), k.want_x);
+            EXPECT_EQ(obj(C).target_y(), k.want_y);
+            EXPECT_EQ(obj(C).script(), SCRIPT + 10);
+        }
+    }
+}
+
+// The engine lacks the mover: an operation a copy lists runs in the copy,
+// which goes on to the mover in the same frame; one handed to the engine by
+// mistake would take the mover with it and decline.
+TEST_F(Copies, TheOperationsACopyListsKeepTheWalkInTheCopy) {
+    struct Case {
+        uint32_t op;
+        uint16_t a, b;
+    } cases[] = {
+        {0x178AC6, 0x0040, 0x0050},  // place
+        {0x178B0E, 0x0100, 0x4000},  // speed and heading
+        {0x178B20, 0x0100, 0},       // speed
+        {0x178B7A, 0x0070, 0x0030},  // target point
+        {0x178C06, 0x0020, 0x0100},  // turn and move
+        {0x178FCE, 0x0010, 0x0200},  // home turning
+        {0x179074, 0x0010, 0x00F0},  // home in fixed directions
+        {WAIT, 0, 0},
+        {BITS_SET, 3, 0xFFFF},
+        {BITS_CLEAR, 3, 0xFFFF},
+        {SOUND, 0xFFFF, 0xFFFF},
+    };
+    for (const uint32_t row : {REFORMING, ARMED}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(row) << " " << hex(k.op));
+            boss(row);
+            ListScript(hm, SCRIPT).op(k.op, 0, k.a, k.b).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+            ASSERT_TRUE(frame(row).done());
+            EXPECT_EQ(live(0, 1, 0x17933A), std::vector<uint32_t>{obj_addr(0, 0)});
+            EXPECT_EQ(obj(C).script(), SCRIPT + 20);
+        }
     }
 }
 
@@ -288,10 +356,25 @@ TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
     }
 }
 
-TEST_F(Copies, TheControllersAndTheDefeatEntryAreRowsOfTheProgramsTable) {
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_18CAB4, 12, true));
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_193096, 12, true));
-    EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_18BB50, 12, true));
+// Every register-form routine group of the scripted bosses and enemies, the
+// controllers and the defeat entry among them (but the wrecks' group, one of
+// whose rows compares no register).
+TEST_F(Copies, TheScriptedRoutinesAreRowsOfTheProgramsTable) {
+    const tq_native_group_t* groups[] = {
+        &tq_rows_fn_179588, &tq_rows_fn_179D92, &tq_rows_fn_17A85C, &tq_rows_fn_17ABDC, &tq_rows_fn_17B19E,
+        &tq_rows_fn_17BEC8, &tq_rows_fn_17D96C, &tq_rows_fn_182026, &tq_rows_fn_183C32,
+        &tq_rows_fn_184322, &tq_rows_fn_1849AA, &tq_rows_fn_18767C, &tq_rows_fn_18BB50, &tq_rows_fn_18CAB4,
+        &tq_rows_fn_18E05C, &tq_rows_fn_18EC06, &tq_rows_fn_18F3A0, &tq_rows_fn_1917EC, &tq_rows_fn_192954,
+        &tq_rows_fn_193096, &tq_rows_fn_1937F2, &tq_rows_fn_193D82, &tq_rows_fn_194814, &tq_rows_fn_1957AE,
+        &tq_rows_fn_196A84, &tq_rows_fn_197310, &tq_rows_fn_1980AE, &tq_rows_fn_19853C, &tq_rows_fn_198CD2,
+        &tq_rows_fn_198F6E, &tq_rows_fn_199B98, &tq_rows_fn_19A1A0, &tq_rows_fn_19ADE4, &tq_rows_fn_19AF06,
+        &tq_rows_fn_19C304, &tq_rows_fn_19D1DA, &tq_rows_fn_19D610, &tq_rows_fn_19D7D2, &tq_rows_fn_19EFAA,
+    };
+    for (const tq_native_group_t* g : groups) {
+        SCOPED_TRACE(g->name);
+        EXPECT_GT(g->row_count, 0u);
+        EXPECT_TRUE(rts_group_in_program_table(*g, 12, true));
+    }
 }
 
 }  // namespace

@@ -415,6 +415,10 @@ TEST_F(KindStarts, ThePlayFieldKeepsEnemiesOnItsBoundsAndFreesThoseBeyond) {
             if (!k.freed) continue;
             const bool x_failed = k.x < -16 || k.x > 335;
             EXPECT_EQ(int16_t(r.regs.d[0]), x_failed ? k.x : k.y);
+            // Above it, the polar placement's product of the radius (0 here).
+            if (start == 0x181D66) {
+                EXPECT_EQ(r.regs.d[0] >> 16, 0u);
+            }
             EXPECT_EQ(played(r), start == 0x1812FE ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }
@@ -453,6 +457,7 @@ TEST_F(KindStarts, PolarStartsThatSetUpAtOnceLeaveTheRegistersOfTheirPlacement) 
         EXPECT_EQ(o.param(), s.kind ? s.kind : PARAM);
         EXPECT_EQ(o.coll_flags(), 2);
         EXPECT_EQ(o.handler(), s.body);
+        EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(s.hp));
         native_regs_t want = kept();
         want.a[1] = s.script;
         want.d[0] = s.hp_long ? uint32_t(o.hp()) : uint32_t(hp_after_load(s.hp)) << 16;
@@ -515,6 +520,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
             EXPECT_EQ(hm.ram32(O + 88), 0u);
             EXPECT_EQ(o.coll_flags(), 2);
             EXPECT_EQ(o.param(), start == 0x1800C8 ? 0x17D4C0u : 0x1813C6u);
+            EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(start == 0x1800C8 ? 200 : 250));
             EXPECT_EQ(o.handler(), 0x17C240u);
             EXPECT_EQ(r.regs.d[0], (buffer & 0xFFFF0000u) | 16);
             EXPECT_EQ(uint16_t(r.regs.d[1]), 24);

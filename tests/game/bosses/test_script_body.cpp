@@ -1,6 +1,7 @@
 // The body of the script-driven enemies: a live frame (script, bounds,
 // animation, kind step, hazard list, draw), the bomb vortex taking it, its
 // deaths, its built-in kind steps and the zoom-out step.
+#include <utility>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -99,6 +100,10 @@ TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
     want.d[1] = 0x2FFFF;
     want.a[1] = SPRITE_FIRST + 16 * 6;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // A script the engine cannot walk leaves the frame to the game.
+    place(enemy(100, 60).script(BAD_SCRIPT));
+    EXPECT_TRUE(declined_clean(run()));
 }
 
 // The bounds count as inside; D0's low word names the coordinate that failed.
@@ -157,22 +162,29 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
     }
 }
 
+// Near the screen point (160, 116) the distance comes from the first root
+// entries, where one pixel across picks another entry.
 TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);
-    place(enemy(150, 100).zoom_x(0x40).zoom_y(0x20));
-    const RowResult r = run();
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).handler(), 0x0CBC88u);
-    // The zoomed centre of the 1 x 1 frame: (256 - zoom) / 32 pixels on.
-    const int16_t u = int16_t(142 + (256 - 0x40) / 32 - 160), t = int16_t(92 + (256 - 0x20) / 32 - 116);
-    const uint32_t root = Obj_DistRoot(&ctx, u, t);
-    const uint32_t swapped = root << 16 | root >> 16;
-    native_regs_t want = drew_tile(142);
-    want.d[0] = (swapped & 0xFFFF0000u) | uint16_t(int16_t(4 * swapped) - 0x7000);
-    want.d[1] = low(want.d[1], uint16_t(t));
-    want.a[1] = F1 + 4;
-    EXPECT_TRUE(same_regs(r.regs, want));
+    for (const int16_t x : {int16_t(150), int16_t(163)}) {
+        const int16_t y = x == 150 ? 100 : 117;
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        place(enemy(x, y).zoom_x(0x40).zoom_y(0x20));
+        const RowResult r = run();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(O).handler(), 0x0CBC88u);
+        // The zoomed centre of the 1 x 1 frame: (256 - zoom) / 32 pixels on.
+        const int16_t u = int16_t(x - 8 + (256 - 0x40) / 32 - 160), t = int16_t(y - 8 + (256 - 0x20) / 32 - 116);
+        const uint32_t root = Obj_DistRoot(&ctx, u, t);
+        const uint32_t swapped = root << 16 | root >> 16;
+        native_regs_t want = drew_tile(int16_t(x - 8));
+        want.d[0] = (swapped & 0xFFFF0000u) | uint16_t(int16_t(4 * swapped) - 0x7000);
+        want.d[1] = low(want.d[1], uint16_t(t));
+        want.a[1] = F1 + 4;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
 }
 
 // ---- deaths ----------------------------------------------------------------------------
@@ -300,6 +312,8 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
         {0x18363C, 0x40, 0x60, 0, 0x40, 0x60, (48 * 0x60) >> 9, (48 * 0x60) >> 9, false},
         {0x1838E8, 0, 0, 2, 0, 0, 0, 0, false},
         {0x1838E8, 0, 0, 1, 0, 0, 0, 0, true},
+        {0x1838E8, 0, 0, 0, 0, 0, 0, 0, true},
+        {0x1838E8, 0, 0, 0x8000, 0, 0, 0, 0, false},  // 0x7FFF left: signed, still counting
         {0x183000, 0, 0, 0, 0, 0, 0, 0, false},
     };
     for (const Case& k : cases) {
@@ -314,6 +328,8 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
         EXPECT_EQ(o.pixel_x(), 84 + k.dx);
         EXPECT_EQ(o.pixel_y(), 36 + k.dy);
         EXPECT_EQ(o.hp() <= 0, k.dies);
+        // Only the fuse counts its word down.
+        EXPECT_EQ(hm.ram16(O + 6), k.kind == 0x1838E8 ? uint16_t(k.timer - 1) : k.timer);
     }
     // Grown in: the box becomes 8..24 on both axes and the enemy hurts.
     place(enemy(100, 60, 0x180FDC).frame(GRID).anim_list(0).anim_timer(0xFFFF).coll_flags(0x03));
@@ -396,6 +412,14 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     ASSERT_TRUE(run().done());
     EXPECT_EQ(obj(O).anim_list(), 0x18308Au);
     EXPECT_EQ(obj(O).frame(), GRID);
+
+    // The count-down byte is signed: a count that comes out negative has run out.
+    for (const auto& [count, expires] : {std::pair{0x00, true}, std::pair{0x81, true}, std::pair{0x80, false}}) {
+        SCOPED_TRACE(count);
+        place(enemy(100, 60, 0x182DD4).parent(PARENT).timer_byte(uint8_t(count)));
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj(O).param(), expires ? 0x182E56u : 0x182DD4u);
+    }
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
@@ -411,6 +435,7 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         int16_t player_x, player_y;
         uint8_t flip;
         uint32_t kind, script, list;
+        int16_t y = 60;
     } cases[] = {
         {100 - 24 + 95, 20, 0, 0x182FB4, 0x18320A, 0x1830C0},   // reach exactly, above (60 >= 36)
         {100 - 24 - 95, 44, 0, 0x182FB4, 0x18320A, 0x1830C0},   // 60 >= 60 still above
@@ -418,12 +443,13 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         {100 - 24 + 96, 20, 0, 0x182F08, 0, 0},                 // one pixel beyond reach
         {100, 20, 1, 0x182FB4, 0x18320A, 0x183184},
         {100, 90, 1, 0x182FB4, 0x183228, 0x1831AC},
+        {100, 0, 0, 0x182FB4, 0x183228, 0x183120, -5},          // signed: -5 is below 16
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.player_x << "," << k.player_y);
+        SCOPED_TRACE(testing::Message() << k.player_x << "," << k.player_y << " from y " << k.y);
         put_player(hm, 1, PlayerRec{}.score(2000).pixel_x(k.player_x).pixel_y(k.player_y));
         hm.put32(0x409D28, PLAYER_RECS[1]);
-        place(enemy(100, 60, 0x182F08).flip(k.flip));
+        place(enemy(100, k.y, 0x182F08).flip(k.flip));
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), k.kind);
         if (!k.script) continue;

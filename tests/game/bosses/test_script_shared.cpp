@@ -32,6 +32,7 @@ protected:
     native_regs_t kept() const { return returned_regs(StackCall{}, regs()); }
     uint8_t rom8(uint32_t a) const { return hm.rom.at(a); }
     uint16_t rom16(uint32_t a) const { return uint16_t(rom8(a) << 8 | rom8(a + 1)); }
+    uint32_t rom32(uint32_t a) const { return uint32_t(rom16(a)) << 16 | rom16(a + 2); }
 };
 
 // ---- animation ticks ----------------------------------------------------------------
@@ -73,8 +74,11 @@ TEST_F(SharedRows, EachTickEntryLeavesTheRecordItReadForTheHeading) {
         else want.d[0] = rom16(TABLE + k.d0_off);
         if (k.d1_byte) want.d[1] = sext8(rom8(TABLE + k.d0_off + 1));
         EXPECT_TRUE(same_regs(r.regs, want));
-        // The tick itself ran: a frame was taken from the table.
-        EXPECT_NE(obj(O).frame(), 0u);
+        // The tick itself ran on the record A1 follows: its frame is the record's.
+        const uint32_t record_size = k.row == 0x179588 || k.row == 0x17991C || k.row == 0x1799E6 ? 14
+                                     : k.row == 0x179A1E                                        ? 6
+                                                                                                 : 12;
+        EXPECT_EQ(obj(O).frame(), rom32(TABLE + k.a1_off - record_size));
     }
 }
 
