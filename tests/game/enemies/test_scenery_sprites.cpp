@@ -105,7 +105,8 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
 }
 
 // The depth sprite draws while left of x 320 and is freed once the
-// background's depth byte is set.
+// background's depth byte is set; otherwise it re-arms its state, whatever
+// state it entered from.
 TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
     const struct {
         uint32_t world, scroll;
@@ -117,7 +118,7 @@ TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
         {0x01400000, 0x00010000, 1, true, true},   {0x01400000, 0x00000000, 1, false, false},
     };
     for (const auto& k : cases) {
-        put(GameObj{}.handler(DEPTH_PINNED).frame(tile(2)).x(0x0BADF00D).script(k.world));
+        put(GameObj{}.handler(0x00ABCDEF).frame(tile(2)).x(0x0BADF00D).script(k.world));
         hm.put32(PF4_SCROLL, k.scroll);
         hm.put8(BG_DEPTH, k.depth);
         hm.put8(BG_DEPTH + 1, 0x77);
@@ -143,7 +144,9 @@ TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
         } else if (k.drawn) {
             EXPECT_EQ(below_entry_a7(hm, stack, 4), bytes_of({0x112AF4}));
         }
-        EXPECT_EQ(o().handler(), DEPTH_PINNED);
+        if (!k.freed) {
+            EXPECT_EQ(o().handler(), DEPTH_PINNED);
+        }
     }
 }
 
