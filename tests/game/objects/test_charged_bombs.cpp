@@ -221,6 +221,8 @@ TEST_F(Launcher, TheReleasedBombTurnsTowardTheFirstLevelPlayersSide) {
         {3, 200, 53, 3, 20, 53, 100, 3},  {3, 200, 44, 3, 20, 53, 100, 3}, {3, 200, 43, 3, 20, 53, 100, 2},
         {3, 200, 42, 3, 20, 63, 100, 1},  {-1, 200, 53, 3, 84, 53, 100, 2}, {-1, 200, 53, 3, 85, 53, 100, 3},
         {3, 200, 53, 3, 20, 53, -1, 1},
+        // Level 9 below as above; a player with 0 lives is in play; x 0 is not negative.
+        {3, 200, 62, 3, 20, 53, 100, 3},  {0, 200, 53, 3, 20, 53, 100, 3}, {3, 200, 53, 3, 20, 53, 0, 3},
     };
     for (const uint32_t row : {BOMB_90, BOMB_270, BOMB_REGS}) {
         for (const AimCase& k : cases) {
@@ -311,6 +313,11 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
         const RowResult t = run(row);
         EXPECT_EQ(t.declined(), limited);
         if (limited) { EXPECT_TRUE(declined_clean(t)); }
+        set_rank_speed(30);  // a turn at exactly the limit runs
+        flying(row, 2, 100, 80);
+        EXPECT_TRUE(run(row).done());
+        flying(row, 4, 100, 80);
+        EXPECT_TRUE(run(row).done());
         set_rank_speed(10);
     }
 }
