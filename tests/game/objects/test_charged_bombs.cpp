@@ -46,7 +46,8 @@ protected:
     // A projectile past its start: phase, world position, velocity, zooms.
     void flying(uint32_t state, uint8_t phase, int16_t x, int16_t y, uint8_t zoom_y = 0, uint8_t zoom_x = 0) {
         put_obj(hm, 10, 2, GameObj().handler(state).parent(parent).pos_x(x << 16).pos_y(y << 16).hp(0x10000)
-                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0).colour(0)
+                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0)
+                              .colour(0)
                               .hit_by(0).coll_flags(0));
         hm.put8(shot + LAUNCH_PHASE, phase);
         hm.put16(shot + LAUNCH_MUZZLE_X, 12);
