@@ -89,6 +89,7 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_TRUE(declined_clean(run(k.row)));
 
         set_rank_speed(uint16_t(50 - k.speed_add));
+        put_obj(hm, 4, 5, GameObj().x(0x00804321).y(0x00608765).timer_byte(1));
         spawn();
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         const RowResult r = run(k.row);
@@ -106,8 +107,8 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_EQ(o.fire_point(), k.bomb ? 0xF0000011u : 0xF0000010u);
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_X), 50 * vel_x(k.degrees));
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_Y), 50 * vel_y(k.degrees));
-        EXPECT_EQ(o.x(), 0x00800000);
-        EXPECT_EQ(o.y(), 0x00600000);
+        EXPECT_EQ(o.x(), 0x00804321);  // the parent's longs, fraction words too
+        EXPECT_EQ(o.y(), 0x00608765);
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(sounds(r), k.bomb ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn";
