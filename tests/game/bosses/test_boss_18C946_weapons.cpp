@@ -484,19 +484,23 @@ TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     }
 }
 
+// The flip word alone decides; the offset word after it does not flip.
 TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
-    floor(0x24, 20);
-    hm.put16(FLIP, 1);
-    hm.put16(LINE_OFFSET, 0x0010);
-    rate(0x24, 0x00004000);
-    ASSERT_TRUE(frame(FLOOR).done());
-    for (uint32_t y = 20; y <= 231; y++) {
-        const uint32_t at = 2 * y + 0x10;
-        const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
-        ASSERT_EQ(hm.ram16(ROWSEL + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, true)) << y;
-        ASSERT_EQ(hm.ram16(ROWSCROLL + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
+    for (const bool flip : {true, false}) {
+        SCOPED_TRACE(flip);
+        floor(0x24, 20);
+        hm.put16(FLIP, flip ? 1 : 0);
+        hm.put16(LINE_OFFSET, 0x0010);
+        rate(0x24, 0x00004000);
+        ASSERT_TRUE(frame(FLOOR).done());
+        for (uint32_t y = 20; y <= 231; y++) {
+            const uint32_t at = 2 * y + 0x10;
+            const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
+            ASSERT_EQ(hm.ram16(ROWSEL + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, flip)) << y;
+            ASSERT_EQ(hm.ram16(ROWSCROLL + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
+        }
+        EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
     }
-    EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
 }
 
 // A height of -160 has no quotient: that line keeps the fallback zoom 0x6000,
