@@ -72,9 +72,12 @@ int Obj_13EA38_Tick(native_ctx_t* c, uint32_t obj) {
             return 0;
         }
         // Failed spawns leave their direction taken; once all sixteen are, the
-        // game's search would never end.
+        // game's search would never end, so the burst stops here.
         const uint32_t used = rd32(c, obj + EMIT_USED);
-        if ((used & 0xFFFF) == 0xFFFF) return -1;
+        if ((used & 0xFFFF) == 0xFFFF) {
+            Obj_Free(c, obj);
+            return 0;
+        }
         uint32_t r = 0;
         uint32_t draws = 0;
         do {

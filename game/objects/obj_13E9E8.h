@@ -26,8 +26,9 @@ inline constexpr uint32_t RAM_STAGE = 0x40B2DE;
 // has no end when the directions left never come up.
 inline constexpr uint32_t RAY_SEARCH_CAP = 65536;
 
-// 0, or -1 when they decline: the emitter when no direction can be found,
-// the ray tick when its animation or draw declines.
+// 0, or -1 when they decline: the emitter when its search runs past the cap,
+// the ray tick when its animation or draw declines. An emitter with every
+// direction taken frees itself.
 int Obj_13E9E8_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_13EA38_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_13EA54_Tick(native_ctx_t* ctx, uint32_t obj);

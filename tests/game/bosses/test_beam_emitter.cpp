@@ -116,6 +116,12 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     EXPECT_GE(dx, -64);
     EXPECT_LE(dy, 64);
     EXPECT_GE(dy, -64);
+    // The particles' groups are 9 and 10: with 9 full, 10.
+    emitter(CHARGING, 60);
+    fill_group(9);
+    ASSERT_TRUE(run_obj(CHARGING, EM).done());
+    EXPECT_EQ(live(10, 1, PARTICLE_START).size(), 1u);
+    EXPECT_TRUE(group_empty(11));
 }
 
 TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
@@ -137,6 +143,9 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
         hm.put8(SND_ALT, alt);
         emitter(CHARGING, 1);
+        // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
+        if (alt)
+            for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         hm.put16(EM + 30, 0x4444);
         const RowResult r = run_obj(CHARGING, EM);
         ASSERT_TRUE(r.done());
@@ -148,8 +157,9 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
-        const std::vector<uint32_t> segments = live(5, 2, SEGMENT_START);
+        const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, SEGMENT_START);
         ASSERT_EQ(segments.size(), 10u);
+        EXPECT_TRUE(live(7, 1, SEGMENT_START).empty());
         for (uint32_t k = 0; k < 10; k++) {
             SCOPED_TRACE(k);
             const uint32_t s = segments[k];

@@ -180,6 +180,8 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind));
         put_obj(hm, 3, 0, part(PLATE).hp(k.damage).coll_flags(0x01).hit_by(k.hit_by).hit_partner(SHOT));
+        const bool full = k.hit_by == 2;  // the flash's groups are 5 and 6: one case fills 5
+        if (full) fill_group(5);
         hm.put8(SHOT + 34, k.kind);
         hm.put16(SB_PCT_SHOT1, 10);
         hm.put16(SB_PCT_SHOT2, 20);
@@ -190,7 +192,8 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
         EXPECT_EQ(obj(P).hit_by(), 0);
         EXPECT_EQ(obj(B).hit_partner(), SHOT);
         EXPECT_EQ(hm.ram16(B + 52), uint16_t(0x0100 | k.hit_by));
-        EXPECT_EQ(live(5, 2, FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
+        EXPECT_EQ(live(full ? 6 : 5, 1, FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
+        EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
     }
 }
 
@@ -376,13 +379,16 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
         EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0) << "the burst ends when its count goes negative";
         EXPECT_EQ(hm.ram16(P + 100), 20);
     }
-    // At the top rank every frame fires, the burst's last frame (count 0) too.
+    // At the top rank every frame fires, the burst's last frame (count 0)
+    // too; the shots take groups 9 and 10, here 10 with 9 full.
     put_obj(hm, 3, 0, with<uint16_t>(part(TURRET), 100, 1));
+    fill_group(9);
     hm.put16(RANK_WORD, 384);
     hm.put16(GAME_FRAME, 7);
     hm.put8(SB_ATTACK_BITS, 0x08);
     ASSERT_TRUE(run(RELAY).done());
-    EXPECT_EQ(live(9, 1, 0x17E000).size(), 2u);
+    EXPECT_EQ(live(10, 1, 0x17E000).size(), 2u);
+    EXPECT_TRUE(group_empty(11));
     EXPECT_EQ(hm.ram16(P + 100), 0);
     EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0x08);
 }
@@ -502,6 +508,9 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
         for (const uint8_t seed_byte : {0x01, 0x00}) {
             SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte));
             put_obj(hm, 3, 0, part(k.cls));
+            // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
+            if (seed_byte == 0)
+                for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
             hm.put16(SB_PHASE, uint16_t(k.phase));
             hm.put8(SEED, seed_byte);
             uint32_t seed = 0x2468ACE0;
@@ -513,8 +522,9 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
             hm.put32(SB_RNG2_SEED, seed);
             ASSERT_TRUE(run(RELAY).done());
             const uint32_t state = seed_byte ? SMOKE_A : SMOKE_B;
-            const std::vector<uint32_t> smoke = params(3, 2, state);
+            const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
             ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);
+            EXPECT_TRUE(group_empty(5));
             if (k.smokes) {
                 EXPECT_EQ(smoke[0], uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
             }

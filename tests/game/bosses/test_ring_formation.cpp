@@ -82,6 +82,7 @@ TEST_F(RingFormation, TheLaunchStartsStrictlyInsideBoundsOneWithAFlash) {
 TEST_F(RingFormation, AfterItsWaitTheCentreSoundsStartsItsScriptAndSpawnsEightMembers) {
     for (const uint8_t alt : {0, 1}) {
         reset_pool();
+        if (alt) fill_group(9);  // the members' groups are 9 and 10
         hm.put8(SND_ALT, alt);
         put_obj(hm, 5, 0, GameObj{}.handler(WAIT).parent(PARENT).timer(3).loop_count(9));
         RowResult r = run_obj(WAIT, C);
@@ -98,8 +99,9 @@ TEST_F(RingFormation, AfterItsWaitTheCentreSoundsStartsItsScriptAndSpawnsEightMe
         EXPECT_EQ(c.script(), CENTRE_SCRIPT);
         EXPECT_EQ(c.script_timer(), 0x0321);
         EXPECT_EQ(c.loop_count(), 0);
-        const std::vector<uint32_t> members = live(9, 2, MEMBER_START);
+        const std::vector<uint32_t> members = live(alt ? 10 : 9, 1, MEMBER_START);
         ASSERT_EQ(members.size(), 8u);
+        EXPECT_TRUE(group_empty(11));
         for (uint32_t i = 0; i < 8; i++) {
             EXPECT_EQ(obj(members[i]).param(), 7 - i) << i;
             EXPECT_EQ(obj(members[i]).parent(), C);

@@ -189,17 +189,20 @@ TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines
     EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
 }
 
+// The fragments take groups 9 and 10: the second run fills group 9.
 TEST_F(ListEnemy, ASplitThrowsThreeFragmentsFannedFromTheHeading) {
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
         enemy(100, 100, 0x17E0B4);
+        if (alt) fill_group(9);
         hm.put32(E + 36, 0);
         hm.put8(SND_ALT, alt ? 1 : 0);
         const RowResult r = run_obj(STATE, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), SPLIT);
         EXPECT_EQ(obj(E).timer(), 1);
-        const std::vector<uint32_t> f = live(9, 1, FRAGMENT);
+        EXPECT_TRUE(group_empty(11));
+        const std::vector<uint32_t> f = live(alt ? 10 : 9, 1, FRAGMENT);
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(obj(f[0]).param(), 0xF0u);
         EXPECT_EQ(obj(f[1]).param(), 0x10u);  // byte arithmetic

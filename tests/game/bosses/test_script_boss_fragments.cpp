@@ -317,6 +317,13 @@ TEST_F(Fragments, EmittersThrowFragmentsAroundTheirPointOnTheirOdds) {
         }
         EXPECT_GT(thrown, 0u);
 
+        // The pieces take groups 5 and 6: with 5 full (beside the emitter), 6.
+        for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
+        hm.put32(SB_RNG2_SEED, ranged_seed(e.odds, 0));
+        ASSERT_TRUE(run_obj(e.tick, O).done());
+        EXPECT_EQ(live(6, 1, e.fragment).size(), 1u);
+        EXPECT_TRUE(group_empty(7));
+
         // Once the scene is done the emitter goes.
         hm.put8(SYS_FLAGS, 0x08);
         ASSERT_TRUE(run_obj(e.tick, O).done());

@@ -239,9 +239,12 @@ TEST_F(Launches, ChainsWithoutAWaitStartInTheLaunchFrame) {
 TEST_F(Launches, TheTurretStartsAtOnceWhenItsFlashFindsNoRoom) {
     launching(C_17D66E.launch, 0x00001040);
     fill_group(11);
+    // Group 11 is the pool's last: the word after its free bits must not be searched.
+    hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
     hm.put8(SND_ALT, 1);
     const RowResult r = run_obj(C_17D66E.launch, E);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{100}));
     EXPECT_EQ(obj(E).handler(), TURRET);
     EXPECT_EQ(obj(E).hp(), 0x00028000);
@@ -293,6 +296,14 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
         ASSERT_EQ(fx.size(), 1u);
         EXPECT_EQ(obj(fx[0]).parent(), E);
     }
+    // With group 11, the pool's last, full the shot starts without its
+    // effect, and the word after the group's free bits is left alone.
+    launching(0x18415A, 0x04FA1040, 9);
+    fill_group(11);
+    hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
+    ASSERT_TRUE(run_obj(0x18415A, E).done());
+    EXPECT_EQ(obj(E).handler(), PIECE);
+    EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
     // Bounds one included; the inline animation of 0x184184 declines on other types.
     for (const int8_t dx : {-100, -101}) {
         launching(0x184170, uint32_t(uint8_t(dx)) << 24);

@@ -159,6 +159,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         int16_t box_left, box_right;
         bool boss_defeat;
         Outcome outcome;
+        bool group9_full = false;  // the trail enemies' groups are 9 and 10
     } cases[] = {
         {"shrinks", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", SHRINK_OR_EXPLODE, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
@@ -167,6 +168,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         {"narrow box: the small blast, already over", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 4, false, freed},
         {"wider box: the large blast", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 5, false, explodes},
         {"split", SPLITS, 0, 0, 0, -4, 4, false, splits},
+        {"split with group 9 full", SPLITS, 0, 0, 0, -4, 4, false, splits, true},
         {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
     };
     for (const Case& k : cases) {
@@ -179,6 +181,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         o.put<uint32_t>(102, k.death);
         ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
         place(o);
+        if (k.group9_full) fill_group(9);
         hm.put8(SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
         hm.put8(SND_ALT, 1);
         const RowResult r = run_obj(STEERED, E);
@@ -224,7 +227,8 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             EXPECT_EQ(e.handler(), SPLIT_WAIT);
             EXPECT_EQ(e.timer(), 1);
             std::vector<uint32_t> angles;
-            for (const uint32_t t : live(9, 2, TRAIL)) angles.push_back(obj(t).param());
+            for (const uint32_t t : live(k.group9_full ? 10 : 9, 1, TRAIL)) angles.push_back(obj(t).param());
+            EXPECT_TRUE(group_empty(11));
             EXPECT_EQ(angles, (std::vector<uint32_t>{0xF0, 0x10, 0x30}));
             EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
             break;
@@ -300,9 +304,11 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         uint32_t routine;
         int16_t x, count;
         Check check;
+        bool group5_full = false;  // the puff's groups are 5 and 6
     } cases[] = {
         {"smoke counts", SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", SMOKE, 100, 2, smoke_puffed},
+        {"with group 5 full the puff takes 6", SMOKE, 100, 2, smoke_puffed, true},
         {"follows the parent's sprite", FOLLOW, 100, 0, followed},
         {"on the bound", SMOKE, 0, 0, freed},
         {"just inside", SMOKE, 1, 0, smoke_counted},
@@ -316,6 +322,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         GameObj o = enemy(LISTED, 0, 0).param(k.routine);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
+        if (k.group5_full)
+            for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         const RowResult r = run_obj(LISTED, E);
         if (k.check == declined) {
             EXPECT_TRUE(declined_clean(r));
@@ -333,7 +341,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         EXPECT_EQ(e.handler(), LISTED);
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
-        EXPECT_EQ(live(5, 2, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
+        EXPECT_EQ(live(k.group5_full ? 6 : 5, 1, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
+        EXPECT_TRUE(live(7, 1, SMOKE_PUFF).empty());
         EXPECT_EQ(e.get<int16_t>(100), k.check == smoke_puffed ? 0 : k.check == smoke_counted ? k.count + 1 : k.count);
         EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
         EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
@@ -472,8 +481,15 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     o.put<int16_t>(100, 2);
     holding(o, 100, 100);
     ASSERT_TRUE(run_obj(TURRET, E).done());
-    EXPECT_EQ(live(5, 2, TURRET_PUFF).size(), 1u);
+    EXPECT_EQ(live(5, 1, TURRET_PUFF).size(), 1u);
     EXPECT_EQ(obj(E).get<int16_t>(100), 0);
+    // The puff's groups are 5 and 6: with 5 full (beside the turret), 6.
+    reset_pool();
+    holding(o, 100, 100);
+    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
+    ASSERT_TRUE(run_obj(TURRET, E).done());
+    EXPECT_EQ(live(6, 1, TURRET_PUFF).size(), 1u);
+    EXPECT_TRUE(live(7, 1, TURRET_PUFF).empty());
 
     // Strictly inside bounds three (x 16..300).
     for (const int16_t x : {16, 17, 299, 300}) {
@@ -526,9 +542,10 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         uint16_t count;
         uint8_t want_colour;
         bool fires;
+        bool nine_full = false;  // the shot's groups are 9 and 10
     } cases[] = {
         {6, 0, 100, 8, false},    {0x21, 1, 100, 6, false}, {0x21, 0, 61, 0x21, false}, {0x21, 0, 60, 48, false},
-        {0x21, 0, 2, 48, false},  {0x21, 0, 1, 48, true},   {0x21, 0, 0, 48, true},     {8, 0, 0x8001, 48, true},
+        {0x21, 0, 2, 48, false},  {0x21, 0, 1, 48, true},   {0x21, 0, 0, 48, true},     {8, 0, 0x8001, 48, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.count);
@@ -536,6 +553,7 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         GameObj o = enemy(FIRE_ONCE, 0, 0).colour(k.colour).hit_by(k.hit_by);
         o.put<uint16_t>(100, k.count);
         holding(o, -32, 272);
+        if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(FIRE_ONCE, E);
         ASSERT_TRUE(r.done());
         const GameObj e = obj(E);
@@ -545,8 +563,9 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_TRUE(group_empty(11));
         EXPECT_EQ(e.handler(), k.fires ? 0x17DD46u : FIRE_ONCE);
         if (!k.fires) continue;
         EXPECT_EQ(obj(shots[0]).param(), 128u);
@@ -621,11 +640,13 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         int16_t want_vel;
         uint8_t want_zoom;
         bool target;
+        bool nine_full = false;  // the shot's groups are 9 and 10
     } cases[] = {
         {"depth one", 0x10000, 0, 0, 0x10000, 0, 128, true},
         {"speeding away", 0x8000, 0x10, 0x10, 0xA000, 0x20, uint8_t(256 - 0x1000000 / 0x1A000), true},
         {"below zero: the low bits stay", 0x0123, -2, 0, 0x3, -2, 0, true},
         {"arrived, no target", 0x00FF, 0, 0, 0xFF, 0, 0, false},
+        {"arrived with group 9 full", 0x00FF, 0, 0, 0xFF, 0, 0, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -638,6 +659,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);
+        if (k.nine_full) fill_group(9);
         ASSERT_TRUE(run_obj(APPROACH, E).done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.get<uint32_t>(88), k.want_depth);
@@ -646,8 +668,9 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.zoom_x(), k.want_zoom);
         EXPECT_EQ(hazards(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.want_zoom == 0 ? 1u : 0u);
+        EXPECT_TRUE(group_empty(11));
         if (k.want_zoom != 0) {
             EXPECT_EQ(e.handler(), APPROACH);
             continue;

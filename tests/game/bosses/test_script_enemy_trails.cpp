@@ -275,6 +275,9 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         GameObj o = GameObj{}.handler(k.chain.delayed).parent(PARENT).timer(1).param(0xF9FE1040).angle(0x0011);
         o.world_x(fixed(60)).world_y(fixed(70)).rel_x(5).rel_y(-3).script(SCRIPT).script_timer(0x77);
         place(o);
+        // The buffer's groups are 3 and 4: every other case fills 3.
+        const bool three_full = (&k - cases) % 2 == 1;
+        if (three_full) fill_group(3);
         hm.put8(SND_ALT, 1);
         const RowResult r = run_obj(k.chain.delayed, E);
         ASSERT_TRUE(r.done());
@@ -295,8 +298,9 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         EXPECT_EQ(e.rel_y(), 24);
         EXPECT_EQ(e.get<uint32_t>(88), 0u);
         EXPECT_EQ(e.coll_flags(), 2);
-        const std::vector<uint32_t> buffers = live(3, 2, BUFFER);
+        const std::vector<uint32_t> buffers = live(three_full ? 4 : 3, 1, BUFFER);
         ASSERT_EQ(buffers.size(), 1u);
+        EXPECT_TRUE(live(5, 1, BUFFER).empty());
         EXPECT_EQ(e.get<uint32_t>(98), buffers[0]);
         EXPECT_EQ(obj(buffers[0]).param(), k.chain.afterimages);
         EXPECT_EQ(obj(buffers[0]).parent(), E);
@@ -402,15 +406,19 @@ TEST_F(Trails, TheRingSendsEightMembersAtEighthsOfATurn) {
         uint32_t target;
         int8_t dx;
         bool sends;
-    } cases[] = {{PLAYER_RECS[0], 10, true}, {0, 10, false}, {0x80000000u | PLAYER_RECS[0], 10, false}, {PLAYER_RECS[1], -100, false}};
+        bool nine_full = false;  // the members' groups are 9 and 10
+    } cases[] = {{PLAYER_RECS[0], 10, true},   {PLAYER_RECS[0], 10, true, true},       {0, 10, false},
+                 {0x80000000u | PLAYER_RECS[0], 10, false}, {PLAYER_RECS[1], -100, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << int(k.dx));
         launching(0x17ED40, uint32_t(uint8_t(k.dx)) << 24);
+        if (k.nine_full) fill_group(9);
         hm.put32(TARGET_PLAYER, k.target);
         ASSERT_TRUE(run_obj(0x17ED40, E).done());
         EXPECT_EQ(e_free(), !k.sends);
+        EXPECT_TRUE(group_empty(11));
         std::vector<uint32_t> angles;
-        for (const uint32_t m : live(9, 2, RING_MEMBER)) angles.push_back(obj(m).param());
+        for (const uint32_t m : live(k.nine_full ? 10 : 9, 1, RING_MEMBER)) angles.push_back(obj(m).param());
         if (!k.sends) {
             EXPECT_TRUE(angles.empty());
             continue;
@@ -434,9 +442,12 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         put_obj(hm, 2, 0, GameObj{}.handler(0x17EDA4).world_x(fixed(100)).world_y(fixed(50)).target(k.target ? PLAYER_RECS[1] : 0));
         place(GameObj{}.handler(RING_MEMBER).parent(PARENT).param(0x00001040));
         if (!k.room) fill_group(11);
+        // Group 11 is the pool's last: the word after its free bits is not searched.
+        hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
         hm.put8(SND_ALT, 1);
         const RowResult r = run_obj(RING_MEMBER, E);
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
         if (!k.target) {
             EXPECT_TRUE(e_free());
             continue;

@@ -67,27 +67,32 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
         uint16_t kind;
         uint32_t n;  // the third draw AND 15
         uint32_t want;
+        bool redrawn = true;
     };
     const Case cases[] = {
         {3, 0, 3}, {4, 0, 4}, {2, 1, 2}, {4, 3, 2}, {2, 4, 3}, {4, 9, 3}, {3, 10, 4}, {3, 12, 4}, {2, 15, 4},
+        {0, 12, 0, false}, {5, 12, 5, false},  // outside 2..4 the kind stands and the flip takes the third draw
     };
+    hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * 5, KIND_LISTS + 0x500);
     for (const Case& k : cases) {
         const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 15) == k.n; });
         hm.put32(RAM_RNG_SEED, seed);
-        fragment(k.kind);
+        fragment(0xFB050000 | k.kind);  // the offset bytes above the kind word
         ASSERT_TRUE(run_obj(FRAGMENT_ROW, frag).done());
         EXPECT_EQ(GameObj::at(hm, frag).param(), KIND_LISTS + 0x100 * k.want) << k.kind << " n " << k.n;
-        EXPECT_EQ(GameObj::at(hm, frag).flip(), draws(seed, 4)[3] & 3);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
+        const auto d = draws(seed, 4);
+        EXPECT_EQ(GameObj::at(hm, frag).flip(), d[k.redrawn ? 3 : 2] & 3);
+        uint32_t after = seed;
+        for (int i = 0; i < (k.redrawn ? 4 : 3); i++) after = next_seed(after);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);
     }
 }
 
 TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
-    const ZeroedRecords zeros;
     const uint32_t list = KIND_LISTS, grid = FRAMES;
     put_grid_frame(hm, grid, 2, 3, 0x0700);  // 2 cells down, 3 across
     put_anim_list(hm, list, {{2, grid}, {-1, 0}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list));
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
     hm.put32(frag + 76, 0x00500000);
     hm.put32(frag + 80, 0x00400000);
     hm.put32(frag + 68, 0x00018000);
@@ -115,10 +120,9 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
 }
 
 TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, FRAMES, 0x0801);
     put_anim_list(hm, KIND_LISTS, {{1, FRAMES}, {0, FRAMES}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS));
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS).anim_list(0).anim_timer(0));
     for (int i = 0; i < 5; i++) ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 2));
 }
@@ -152,7 +156,7 @@ TEST_F(Puffs, StartUnpacksItsParameter) {
 }
 
 TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
-    hm.put32(RAM_RNG_SEED, 0x00020000);  // high word AND 3 = 2
+    hm.put32(RAM_RNG_SEED, 0x0006FFFD);  // high word AND 3 = 2
     put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300));
     ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
 

@@ -91,7 +91,6 @@ TEST_F(LinkChain, FullGroupsGiveFewerLinksAndALeaderWithNoneFreesItselfUnmoved) 
 }
 
 TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsPoint) {
-    const ZeroedRecords zeros;
     const uint32_t link = obj_addr(5, 0);
     // The swerve's draw at both ends of its six bits, either side of their
     // middle, and with the bit above them set.
@@ -101,6 +100,8 @@ TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsP
         hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 5, 0, GameObj().handler(LINK_STATE).param(0).hit_by(0));
         hm.put8(link + LINK_WAITING, 255);
+        hm.put32(link + LINK_OLDER, 0);
+        hm.put32(link + LINK_NEWER, 0);
         // At (100, 100) heading 0x40 at speed 28; the point lies straight right.
         put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER).x(100 << 16).y(100 << 16).angle(0x40).speed(28));
         hm.put32(leader + CHAIN_NEWEST, link);

@@ -24,6 +24,17 @@ constexpr uint16_t dir_tile(uint32_t i) { return uint16_t(0x0F01 + i); }
 class Missiles : public EffectTest {
 protected:
     const uint32_t msl = obj_addr(7, 4);
+    // The flight's own fields of a missile put straight into its tick: no
+    // curve flown yet, not homing, no blast, not a ground missile, no
+    // animation step.
+    void missile_fields() const {
+        hm.put16(msl + 70, 0);
+        hm.put8(msl + 76, 0);
+        hm.put8(msl + 77, 0);
+        hm.put8(msl + 78, 0);
+        hm.put16(msl + 58, 0);
+        hm.put16(msl + 62, 0);
+    }
     const uint32_t ship = PLAYER_RECS[0];
 
     Missiles() {
@@ -146,8 +157,9 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
     EXPECT_EQ(allowance(), 12);
     // The speed climbs by one a frame up to 32.
     for (const auto& [before, after] : {std::pair{31, 32}, std::pair{32, 32}}) {
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(100).speed(int16_t(before)).angle(0));
+        missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put16(msl + 70, 36);
         hm.put8(msl + 76, 0);
@@ -161,7 +173,8 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
 TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     launch_rec(0, 8);
     put_ship(11, 0);
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60));
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60));
+    missile_fields();
     hm.put8(msl + 77, 8);
     ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
     GameObj o = rec();
@@ -195,8 +208,9 @@ TEST_F(Missiles, AnimationsOrFramesThatCannotBeShownDeclineUntouched) {
     hm.poke_rom32(huge, 0);
     rom_longs(hm, exhaust, 8, [=](uint32_t) { return huge; });
     put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                           .pixel_y(100).angle(0));
+    missile_fields();
     hm.put32(msl + 72, 0x0CA910);
     hm.put8(msl + 76, 0xFF);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -211,6 +225,7 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).angle(0x4080)
                               .hit_by(1).hit_partner(target).x(0x00320000).y(0x00280000).colour(9)
                               .zoom_y(2).zoom_x(2).anim_list(0x000C0000).anim_timer(3));
+        missile_fields();
         hm.put8(msl + 77, 0);
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         const GameObj o = rec();
@@ -231,12 +246,12 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
 }
 
 TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
-    const ZeroedRecords zeros;
     launch_rec(5, 0);
     hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
     for (int16_t y : {int16_t(223), int16_t(224), int16_t(-7), int16_t(-8)}) {
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(y).speed(8).angle(0));
+        missile_fields();
         hm.put32(msl + 72, 0x0CA950);
         hm.put16(msl + 70, 36);
         hm.put8(msl + 78, 0xFF);
@@ -250,7 +265,6 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
 }
 
 TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
-    const ZeroedRecords zeros;
     const uint32_t exhaust = 0x1D9000;
     rom_longs(hm, exhaust, 8, [](uint32_t i) { return dir_frame(7 - i); });
     put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
@@ -278,8 +292,9 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         hm.put8(right + 52, k.flags[0]);
         hm.put8(below + 52, k.flags[1]);
         put_coll_list(hm, COLL_TARGETS, k.list);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(100).speed(0).angle(k.from));
+        missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put8(msl + 76, 0xFF);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -305,13 +320,13 @@ protected:
         put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).hit_by(1)
                               .hit_partner(part).pixel_x(int16_t(x - 7)).pixel_y(int16_t(y - 7)).box_left(2)
                               .box_right(13).box_top(2).box_bottom(13).frame(FRAMES + 0x40));
+        missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         return run_obj(TICK_ROW, msl);
     }
 };
 
 TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t count;
         int16_t x, y;
@@ -344,7 +359,6 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
 }
 
 TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
-    const ZeroedRecords zeros;
     hm.put16(RAM_HIT_MARK_COUNT, 1);
     hm.put32(RAM_HIT_MARKS, 0x00010001);
     RowResult r = hit(200 + 20, 100 + 20);

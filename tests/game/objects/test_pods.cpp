@@ -203,10 +203,11 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
 }
 
 TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
-    const ZeroedRecords zeros;
     // A bit-2 target is taken at once; without one the last eligible entry.
-    const uint32_t below = put_obj(hm, 4, 0, GameObj().pixel_x(100).pixel_y(150).box_left(4).box_right(12));
-    const uint32_t right = put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12));
+    const uint32_t below =
+        put_obj(hm, 4, 0, GameObj().pixel_x(100).pixel_y(150).box_left(4).box_right(12).box_top(0).box_bottom(0).coll_flags(0));
+    const uint32_t right =
+        put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12).box_left(0).box_right(0).coll_flags(0));
     const uint32_t never = put_obj(hm, 4, 2, GameObj().pixel_x(0).pixel_y(0).coll_flags(COLL_HOMING_NEVER));
     hold_fire(true);
     hm.put8(0x409D36, 0x04);  // no rays: only the aim is seen

@@ -88,7 +88,8 @@ protected:
         EXPECT_EQ(o.attack(), 0x10000);
         EXPECT_EQ(o.hp(), 0x10000);
         EXPECT_EQ(hm.ram16(shot + 52), 0);
-        EXPECT_EQ(o.anim_list(), 0u);
+        EXPECT_EQ(hm.ram16(shot + 58), 0);  // the animation cursor and counter words
+        EXPECT_EQ(hm.ram16(shot + 62), 0);
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.zoom_x(), 0);
     }
@@ -108,7 +109,6 @@ constexpr StartCase STARTS[] = {
 };
 
 TEST_F(Projectile, RecordStartsLoadTheirRecordAndFlyAtTheRankSpeed) {
-    const ZeroedRecords zeros;
     for (const StartCase& s : STARTS)
         for (uint16_t rank : {uint16_t(0), uint16_t(128)}) {
             SCOPED_TRACE(hex(s.row) + " rank " + std::to_string(rank));
@@ -302,7 +302,8 @@ protected:
     // A projectile in flight at pixel (100, 80), heading `dir` at speed 3.
     void fly(uint16_t mode, uint32_t source, uint16_t dir = 0x10, uint8_t flags = 0) {
         put_obj(hm, 9, 4, GameObj().handler(PROJ_STATE_FLIGHT).x(100 << 16).y(80 << 16).angle(dir).speed(3)
-                              .frame(frame_rec(31)).hp(0x10000).base_colour(0x21).colour(0x21));
+                              .frame(frame_rec(31)).hp(0x10000).base_colour(0x21).colour(0x21).flip(0).hit_by(0)
+                              .anim_list(0).anim_timer(0));
         hm.put16(shot + PROJ_ANIM_MODE, mode);
         hm.put32(shot + PROJ_ANIM_SOURCE, source);
         hm.put8(shot + PROJ_BEHAVIOUR, flags);
@@ -407,7 +408,6 @@ TEST_F(Flight, AnimationModesPickTheFrameAndFlipOfTheDirection) {
 }
 
 TEST_F(Flight, ModeZeroLoopsItsListAndAModeAboveFiveDeclines) {
-    const ZeroedRecords zeros;
     constexpr uint32_t list = 0x184000;
     hm.poke_rom16(list, 1);
     hm.poke_rom32(list + 2, frame_rec(3));

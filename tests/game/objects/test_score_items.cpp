@@ -158,7 +158,6 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
 // ---- power-up items ----------------------------------------------------------------------
 
 TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t kind;
         bool kept;
@@ -170,13 +169,15 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         {1, true, 0x61, ROM_ITEM_ANIM, 0, 5, 26},    {6, true, 0x66, ROM_ITEM_ANIM, 0, 5, 26},
         {7, true, 0, ROM_ITEM7_ANIM, 8, -3, 18},     {0, false, 0, 0, 0, 5, 26},
         {8, false, 0, 0, 0, 5, 26},                  {0x0F, false, 0, 0, 0, 5, 26},
-        {0x80, false, 0, 0, 0, 5, 26},
+        {0x80, false, 0, 0, 0, 5, 26},                {0x10, false, 0, 0, 0, 5, 26},
+        {0x21, false, 0, 0, 0, 5, 26},                {0x47, false, 0, 0, 0, 5, 26},  // each bit above 7 frees
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.kind));
         put_parent(100, 60);
         put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(0xABCDEF00 | k.kind).flip(9).colour(9)
-                              .zoom_y(9).zoom_x(9).coll_flags(0x5F).hit_by(7).attack(0x7A5A5A77).angle(0x1234).speed(99));
+                              .zoom_y(9).zoom_x(9).coll_flags(0x5F).hit_by(7).attack(0x7A5A5A77).angle(0x1234).speed(99)
+                              .x(0x00001234));
         const RowResult r = run_obj(ITEM_ROW, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
@@ -185,7 +186,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         // Centred on the parent's 6 x 4 cells of 16 pixels, the item being 32 square.
         EXPECT_EQ(o.pixel_x(), 100 + 48 - 16 + k.shift);
         EXPECT_EQ(o.pixel_y(), 60 + 32 - 16 + k.shift);
-        EXPECT_EQ(o.rel_x(), 0);
+        EXPECT_EQ(o.rel_x(), 0x1234) << "the fraction word is not written";
         EXPECT_EQ(o.coll_flags(), 0x20);
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.attack(), 0);
@@ -207,7 +208,8 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         EXPECT_EQ(o.speed(), 5);
         EXPECT_EQ(o.angle(), 0);
         EXPECT_EQ(o.player_index(), 2);
-        EXPECT_EQ(o.anim_list(), 0u);
+        EXPECT_EQ(hm.ram16(obj + 58), 0);
+        EXPECT_EQ(hm.ram16(obj + 62), 0);
     }
 }
 
@@ -262,14 +264,14 @@ TEST_F(ScoreItems, ItemCirclesDriftingLeftAndWidensEachFullTurn) {
 }
 
 TEST_F(ScoreItems, ItemLostOffTheLeftEdgeRaisesTheRankWord) {
-    const ZeroedRecords zeros;
     struct Case {
         int32_t x;  // before the drift of 0x6000 (angle 64 moves straight down)
         bool lost;
     };
     for (const Case& k : {Case{-100 * 0x10000 + 0x6000, false}, Case{-100 * 0x10000 + 0x5FFF, true}}) {
         put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(k.x).y(50 << 16).speed(5)
-                              .angle(64).player_index(2));
+                              .angle(64).player_index(2).hit_by(0).anim_list(0).anim_timer(0).flip(0).zoom_y(0)
+                              .zoom_x(0));
         hm.put16(ITEM_RANK, 0x0100);
         ASSERT_TRUE(run_obj(ITEM_TICK_ROW, obj).done());
         EXPECT_EQ(obj_is_free(hm, 5, 3), k.lost) << k.x;

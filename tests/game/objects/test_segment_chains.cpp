@@ -40,6 +40,14 @@ protected:
         hm.put32(RAM_TARGET_PLAYER, player);
         aim_player_at(160, 200);
     }
+    // A segment with no link either way and no end flags: a head that is
+    // also the tail.
+    void lone(uint32_t seg) const {
+        hm.put32(seg + 68, 0);
+        hm.put32(seg + 72, 0);
+        hm.put8(seg + 62, 0);
+        hm.put8(seg + 63, 0);
+    }
     void aim_player_at(int16_t x, int16_t y) {
         hm.put16(player + 20, uint16_t(x));
         hm.put16(player + 24, uint16_t(y));
@@ -121,7 +129,6 @@ TEST_F(Chain, AnEmitterWhoseFirstSpawnFailsStopsAndFreesEightFramesLater) {
 
 // A follower that starts reads its predecessor's entry two writes back.
 TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t entry;
         int16_t x, y;
@@ -138,6 +145,7 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
         pool_all_free(hm);
         const uint32_t pred = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(50 << 16).speed(0)
                                                     .hp(0x10000).param(player));
+        lone(pred);
         hm.put16(pred + 58, 2);  // slot 0 is two writes back
         hm.put32(pred + 76, k.entry);
         for (uint32_t s = 1; s < 4; s++) hm.put32(pred + 76 + 4 * s, 0x11111111 * s);
@@ -208,8 +216,7 @@ TEST_F(Chain, AChainOfEightFollowsTwoUpdatesBehindAndEndsFromTheHead) {
 }
 
 TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher));
+    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x10100000));
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
@@ -244,7 +251,6 @@ struct SteerCase {
 };
 
 TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
-    const ZeroedRecords zeros;
     const SteerCase cases[] = {
         {0x00, 100, 0, 0, false, 0x00, 23, 0xFF},     // straight ahead
         {0x00, 0, 100, 0, false, 0x02, 19, 0x00},      // a quarter turn away: turn 2, slow down
@@ -263,6 +269,7 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
         const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).angle(k.dir)
                                                      .speed(21).param(player).box_left(-4).box_right(3)
                                                      .box_top(-4).box_bottom(3));
+        lone(head);
         hm.put8(head + 62, k.faced);
         // The box centres differ by (px, py): the sums differ by 5 in x and 11 in y, halved.
         aim_player_at(int16_t(100 + k.px - 2), int16_t(100 + k.py - 5));
@@ -296,10 +303,11 @@ TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
 }
 
 TEST_F(Chain, SpeedIsHeldBetweenFourAndTwentyFive) {
-    const ZeroedRecords zeros;
     for (auto [faced_dir, from, to] : {std::tuple{true, 23, 25}, {true, 24, 24}, {true, 25, 25}, {false, 5, 4}, {false, 6, 4}, {false, 7, 5}}) {
         pool_all_free(hm);
-        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).param(player));
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).param(player)
+                                                     .angle(0).box_left(-4).box_right(3).box_top(-4).box_bottom(3));
+        lone(head);
         hm.put16(head + 66, uint16_t(from));
         aim_player_at(faced_dir ? 300 : -100, 96);
         hm.put32(head + 20, uint32_t((100 << 16) - from * sin_entry(64)));

@@ -25,15 +25,14 @@ constexpr uint32_t PLAYER_FLAGS = 0x409D36;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frames, 16 bytes apart
 
 PlayerRec ship(int16_t lives, uint8_t index, int16_t x, int16_t y) {
-    PlayerRec p = PlayerRec().lives(lives).player_index(0).aux(index).pixel_x(x).pixel_y(y);
+    PlayerRec p = PlayerRec().lives(lives).player_index(0).aux(index).pixel_x(x).pixel_y(y).player_flags(0);
     p.put<uint8_t>(12, uint8_t(3 + index));  // palette bank
+    p.put<int16_t>(78, 0);                   // shield down
     return p;
 }
 
 class ShipTransition : public EffectTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     ShipTransition() {
         rom_sine(hm);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, FRAMES + 16 * i, uint16_t(0x0700 + i));
