@@ -160,7 +160,7 @@ TEST_F(Armour, APoseShowsItsFixedRecordAndPoseZeroTheOwnAnimation) {
 TEST_F(Armour, ALivePieceJoinsTheListsWhileTheBossCanBeHitAndFlashes) {
     for (const uint8_t no_hit : {uint8_t(0), uint8_t(0xFF)}) {
         SCOPED_TRACE(int(no_hit));
-        piece(PIECE_A, BLOCK_A);
+        piece(PIECE_A, BLOCK_A, 1);  // the least it can have left
         block().no_hit(no_hit).write(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -170,6 +170,7 @@ TEST_F(Armour, ALivePieceJoinsTheListsWhileTheBossCanBeHitAndFlashes) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), want);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), want);
         EXPECT_EQ(p().colour(), 6);
+        EXPECT_EQ(p().handler(), PIECE_A);
     }
 }
 
@@ -192,6 +193,8 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
     // Draws of 0x10 (a multiple of 16 but not of 3) and 0x0B (a multiple of neither).
     const uint32_t even = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 0x0010; });
     const uint32_t odd = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) % 2 == 1 && (d[0] & 0xFFFF) % 3 == 1; });
+    // Above rank 384 the difference is an unsigned word: (0xFFF0 >> 4) = 4095 divides this draw.
+    const uint32_t d4095 = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 4095; });
     struct Case {
         int16_t rank;
         uint32_t seed;
@@ -199,7 +202,7 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
     } cases[] = {
         {128, even, true},  {128, odd, false}, {336, odd, false}, {352, odd, false},
         {353, odd, true},   {368, odd, true},  {369, odd, true},  {384, odd, true},
-        {400, odd, false},
+        {400, d4095, true}, {400, odd, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " seed " + hex(k.seed));
@@ -325,6 +328,14 @@ TEST_F(Armour, APieceWhoseAnimationShowsNoFrameDeclines) {
         piece(row, BLOCK_A);
         EXPECT_TRUE(declined_clean(run(row))) << hex(row);
     }
+    // So does one whose frame is a grid of 2^32 cells (no rows, no columns).
+    hm.poke_rom32(frame(0), 0);
+    hm.poke_rom32(wreck_frame(0), 0);
+    hm.put8(POSE, 1);
+    for (const uint32_t row : {PIECE_A, WRECK_A}) {
+        piece(row, BLOCK_A);
+        EXPECT_TRUE(declined_clean(run(row))) << hex(row);
+    }
 }
 
 // Once the boss is beaten one draw a frame decides: byte 16-23 of the new seed 0.
@@ -406,6 +417,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
         }
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(0)}) << "drawn before the bounds test";
         EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+        EXPECT_EQ(obj_is_free(hm, 4, 5), !k.kept);
         if (k.kept) {
             EXPECT_EQ(p().x(), fix(k.x));
             EXPECT_EQ(p().y(), fix(k.y));

@@ -416,6 +416,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         hm.put32(T + 58, 0);
         hm.put32(T + 62, k.speed);
         hm.put16(T + 66, k.cycles);
+        hm.put16(T + 68, 0x5A5A);  // the word after the cycle count is not the turret's
         hm.put16(ZONE, k.zone);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t regs{};
@@ -423,6 +424,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         EXPECT_EQ(obj(T).timer(), uint16_t(k.delay - 1));
         EXPECT_EQ(hm.ram32(T + 62), k.speed_after);
         EXPECT_EQ(hm.ram16(T + 66), k.cycles_after);
+        EXPECT_EQ(hm.ram16(T + 68), 0x5A5A);
         EXPECT_EQ(shots(), k.want);
     }
 }
@@ -442,14 +444,19 @@ TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
 }
 
 TEST_F(Boss121AC0Turret, WhileArmedTheTurretNeitherCountsNorFires) {
-    put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
-    hm.put16(T + 66, 9);
-    block().cmd0(0x10).write(hm);
-    native_regs_t regs{};
-    ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
-    EXPECT_EQ(obj(T).timer(), 1);
-    EXPECT_EQ(hm.ram16(T + 66), 9);
-    EXPECT_TRUE(shots().empty());
+    for (const uint8_t phase : {0, 5}) {
+        put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
+        hm.put32(T + 58, 0);
+        hm.put32(T + 62, 0);
+        hm.put16(T + 66, 9);
+        hm.put8(PHASE_COUNT, phase);
+        block().cmd0(0x10).write(hm);
+        native_regs_t regs{};
+        ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+        EXPECT_EQ(obj(T).timer(), 1) << int(phase);
+        EXPECT_EQ(hm.ram16(T + 66), 9);
+        EXPECT_TRUE(shots().empty());
+    }
 }
 
 // Off screen nothing is drawn and the registers stay; on screen they are the draw's.

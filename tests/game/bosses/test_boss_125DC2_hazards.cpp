@@ -214,7 +214,10 @@ TEST_F(Hazards, TheBombGrows128FramesDrawnOnEveryOtherFrameThenDropsWithItsSound
             const uint32_t before = hm.ram32(RAM_SPRITE_PTR);
             last = tick(at(H).handler(), H);
             ASSERT_TRUE(last.done());
-            if (hm.ram32(RAM_SPRITE_PTR) != before) drawn++;
+            if (hm.ram32(RAM_SPRITE_PTR) != before) {
+                drawn++;
+                ASSERT_EQ(f % 2, 1) << "drawn on frame " << f;
+            }
             if (f < 127) {
                 ASSERT_EQ(at(H).handler(), BOMB_GROWING) << f;
                 ASSERT_TRUE(played(last).empty());

@@ -41,9 +41,9 @@ protected:
         hm.put32(TIP_OBJ + 24, uint32_t(fix(y - 8)));
     }
     // Player 1 placed with its box centre 8 pixels right of and below (x, y),
-    // where a head at (x, y) has reached it.
+    // where a head at (x, y) has reached it; each of its box's edges counts.
     void player_at(int16_t x, int16_t y) const {
-        put_player(hm, 0, PlayerRec{}.lives(2).x(fix(x)).y(fix(y)).box_left(0).box_right(16).box_top(0).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).x(fix(x)).y(fix(y)).box_left(-4).box_right(20).box_top(-2).box_bottom(18));
     }
     uint32_t beam(uint32_t state, uint16_t frames_out = 0) {
         return put_obj(hm, 5, 1, GameObj{}.handler(state).parent(TIP_OBJ).timer(frames_out).speed(32)
@@ -58,27 +58,30 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
     struct Case {
         uint16_t frames_out;
         uint32_t base;
-    } cases[] = {{0, 0}, {7, 1}, {8, 2}, {959, 239}, {960, 240}, {4000, 240}};
+        int16_t x = 0, y = 50;  // the player's place
+    } cases[] = {{0, 0}, {7, 1}, {8, 2}, {959, 239}, {960, 240}, {4000, 240},
+                 {100, 25, 200, PULL_Y},   // right of the point: pulled left only
+                 {100, 25, PULL_X, 80}};   // straight above it: pulled down only
     const uint32_t draw = uint16_t(draws(SEED, 1)[0]);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.frames_out);
+        SCOPED_TRACE(std::to_string(k.frames_out) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
         hm.put32(RNG_SEED, SEED);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        player_at(0, 50);
-        head_at(0, 50);
+        player_at(k.x, k.y);
+        head_at(k.x, k.y);
         const uint32_t b = beam(BEAM, k.frames_out);
         const RowResult r = step(b);
         ASSERT_TRUE(r.done());
         const int32_t n = int32_t(k.base + (draw & 31));
-        const uint8_t a = angle_of(PULL_X - 0, PULL_Y - 50);
-        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x(), fix(0) + ((sin_entry(uint8_t(a + 64)) * 12 * n) >> 8));
-        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).y(), fix(50) + ((sin_entry(a) * 12 * n) >> 8));
+        const uint8_t a = k.x > PULL_X ? 128 : angle_of(PULL_X - k.x, PULL_Y - k.y);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x(), fix(k.x) + ((sin_entry(uint8_t(a + 64)) * 12 * n) >> 8));
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).y(), fix(k.y) + ((sin_entry(a) * 12 * n) >> 8));
         EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(SEED)) << "one draw: no link";
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(obj(b).timer(), uint16_t(k.frames_out + 1));
         EXPECT_EQ(obj(b).handler(), BEAM);
-        EXPECT_EQ(obj(b).pixel_x(), 0);
-        EXPECT_EQ(obj(b).pixel_y(), 50);
+        EXPECT_EQ(obj(b).pixel_x(), k.x);
+        EXPECT_EQ(obj(b).pixel_y(), k.y);
         EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the link table the animation shows";
     }
 }
@@ -126,6 +129,29 @@ TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
     EXPECT_GT(p.x(), fix(20)) << "pulled toward x 21";
     EXPECT_GT(p.y(), fix(50)) << "and y 86";
     EXPECT_EQ(obj(b).timer(), 101);
+}
+
+// The first link lies one step of 32 along b + (r & 63) - 32, with b the angle
+// from the head to the pulled player's box centre less 8 and r the pass's
+// second draw: the deviation across its range, odd and even.
+TEST_F(ChainGrabBeam, TheFirstLinkIsLaidOneStepAlongItsDeviatedAngle) {
+    for (const uint32_t dev : {0u, 1u, 33u, 63u}) {
+        SCOPED_TRACE(dev);
+        const uint32_t seed = seed_where(2, [&](const auto& d) { return (d[1] & 0x3F) == dev; });
+        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        player_at(200, PULL_Y);  // pulled straight left
+        head_at(20, 40);
+        ASSERT_TRUE(step(beam(BEAM, 100)).done());
+        const int32_t n = 25 + int32_t(draws(seed, 1)[0] & 31);
+        const int32_t px = fix(200) + ((sin_entry(128 + 64) * 12 * n) >> 8);
+        const uint8_t to = angle_of(uint32_t((px >> 16) + 8 - 20 - 8), uint32_t(PULL_Y + 8 - 40 - 8));
+        const uint8_t g = uint8_t(to + dev - 32);
+        const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d[0].x, (fix(20) + 32 * sin_entry(uint8_t(g + 64))) >> 16);
+        EXPECT_EQ(d[0].y, (fix(40) + 32 * sin_entry(g)) >> 16);
+    }
 }
 
 // A head that never reaches the player (its box centre 20000 pixels off)

@@ -107,7 +107,7 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
 
 TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHits) {
     put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(430)).y(fix(164)).angle(0xC000).speed(256).timer(5));
-    block().anchor_x(fix(430)).anchor_y(fix(164)).no_hit(0xFF).mode(1).cmd1(0x0B).write(hm);
+    block().anchor_x(fix(430)).anchor_y(fix(164)).no_hit(0xFF).damaged(0xFF).mode(1).cmd1(0x0B).write(hm);
     hm.put8(SND_ALT, 1);
     std::vector<int> frames;
     std::vector<int16_t> sizes;
@@ -137,6 +137,7 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
     // Each hop lands half its size to the left (rounding down).
     EXPECT_EQ(xs, (std::vector<int16_t>{302, 222, 172, 140, 119}));
     EXPECT_EQ(block().no_hit(), 0);
+    EXPECT_EQ(block().damaged(), 0xFF) << "the byte beside no_hit is not touched";
     EXPECT_EQ(block().mode(), 4);
     EXPECT_EQ(block().cmd1(), 0x07) << "bits 2 and 3 cleared, bit 2 set";
     EXPECT_EQ(main_obj().handler(), WALK);
@@ -410,6 +411,13 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
     EXPECT_EQ(g.timer(), 4);
     EXPECT_EQ(g.handler(), SINK);
     EXPECT_EQ(g.x(), step) << "the step stays for the next leap";
+
+    // It lands on the first positive phase word: 1 lands, 0 leaps on.
+    for (const auto& [phase, lands] : {std::pair{uint16_t(128 + 1), true}, std::pair{uint16_t(128), false}}) {
+        put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(step).y(fix(163)).angle(phase).speed(128).timer(77));
+        ASSERT_TRUE(run(LEAP).done());
+        EXPECT_EQ(main_obj().handler(), lands ? SINK : LEAP) << phase;
+    }
 }
 
 TEST_F(Hopper, TheLeapsLandingSoundKeepsItsCodeWithoutTheOtherSet) {

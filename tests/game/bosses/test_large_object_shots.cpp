@@ -218,13 +218,15 @@ TEST_F(Throws, TheFallingRockBurstsOnceBelowLine231) {
 
 TEST_F(Throws, TheGrenadeStartsAtItsParentPlusItsOffsetsAndLaunchesAtSpeed20) {
     // Argument: x offset 10, y offset -6, heading 0x30.
-    put_obj(hm, 9, 3, GameObj{}.handler(GRENADE_START).parent(BIG).param(0x0AFA3077).flip(3).zoom_y(9).pos_x(5).hp(0)
-                          .coll_flags(0x55).hit_by(1).attack(7));
+    put_obj(hm, 9, 3, GameObj{}.handler(GRENADE_START).parent(BIG).param(0x0AFA3077).flip(3).colour(0x77).zoom_y(9)
+                          .zoom_x(5).pos_x(5).hp(0).coll_flags(0x55).hit_by(1).attack(7));
     ASSERT_TRUE(run(GRENADE_START).done());
     const GameObj g = o();
     EXPECT_EQ(g.frame(), GRENADE_FRAME);
     EXPECT_EQ(g.flip(), 0);
+    EXPECT_EQ(g.colour(), 0) << "the flip word whole";
     EXPECT_EQ(g.zoom_y(), 0);
+    EXPECT_EQ(g.zoom_x(), 0);
     EXPECT_EQ(g.box_left(), 6);
     EXPECT_EQ(g.box_right(), 9);
     EXPECT_EQ(g.box_top(), 6);
@@ -579,14 +581,16 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         uint32_t spot;
         int16_t x, y;
         uint32_t side;
+        int16_t from_x = 100;
     } cases[] = {{0, 100 - 7, 150 + 22 - 8, 0}, {62, 100 + 55, 150 + 22 - 1, 0}, {63, 100 - 24, 150 + 22, 0xF00},
-                 {127, 100 + 40, 150 + 22 - 8, 0xF00}};
+                 {127, 100 + 40, 150 + 22 - 8, 0xF00},
+                 {0, 5 - 7, 150 + 22 - 8, 0, 5}};  // left of the screen: ten bits of x
     for (const Case& k : cases) {
         SCOPED_TRACE(k.spot);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         hm.put8(HEAD + 89, 0);
-        put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(100).pixel_y(150));
+        put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(k.from_x).pixel_y(150));
         block().anchor_y(fix(100)).write(hm);
         // First draw 0..39 lets it spray; the second is the spot.
         const uint32_t s = seed_where(2, [&](const auto& d) { return (d[0] & 0x3F) <= 39 && (d[1] & 0x7F) == k.spot; });
@@ -621,7 +625,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         uint16_t timer;
         bool splash;
         int draws;
-    } cases[] = {{31, true, 2}, {30, false, 1}, {1, false, 0}, {0, false, 0}};
+    } cases[] = {{31, true, 2}, {30, false, 1}, {2, false, 1}, {1, false, 0}, {0, false, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         pool_all_free(hm);

@@ -199,6 +199,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
         {"rest", 0, 0x00, 6, 1, REST, false, 0x00, 0},
         {"attack entry", 0, 0x80, 6, 0, ATK1, true, 0x80, 6},
         {"attack hold shows the entry before", 0, 0x80, 6, 2, ATK1, true, 0x80, 12},
+        {"attack waiting on its hold", 0, 0x80, 12, 0, ATK1, true, 0x80, 12},
         {"attack hold stepped over", 0, 0xC0, 6, 2, MISREAD, true, 0xC0, 14},
         {"attack end", 0, 0xC1, 18, 2, ATK3, true, 0x01, 24},
     };
@@ -335,12 +336,14 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
         uint8_t pose, no_hit;
         bool joins;
         uint8_t colour, flags;
-    } cases[] = {{0, 0, true, 0x0A, 0x10}, {0, 0xFF, false, 0x0A, 0x10}, {2, 0, false, 0x1C, 0xFF}};
+        int32_t hp = fix(50);
+    } cases[] = {{0, 0, true, 0x0A, 0x10}, {0, 0xFF, false, 0x0A, 0x10}, {2, 0, false, 0x1C, 0xFF},
+                 {0, 0, true, 0x0A, 0x10, 0x8000}};  // half a point left is still alive
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.pose) + " " + std::to_string(k.no_hit));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
-        part(WEAPON_BODY, started().param(REC).hp(fix(50)).colour(0x44).base_colour(0x0A));
+        part(WEAPON_BODY, started().param(REC).hp(k.hp).colour(0x44).base_colour(0x0A));
         hm.put8(POSE, k.pose);
         block().no_hit(k.no_hit).write(hm);
         native_regs_t want;
@@ -383,7 +386,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 
     // A destroyed frame the sprite list cannot take declines before the sound.
     put_grid_frame(hm, BODY_DESTROYED, 0, 2, 0x6F0);
-    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    part(WEAPON_BODY, started().param(REC).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));
 }
 

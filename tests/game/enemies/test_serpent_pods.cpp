@@ -577,6 +577,7 @@ TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
     EXPECT_EQ(hm.ram8(w + 2), 1);
     EXPECT_EQ(hm.ram32(w + 4), buffer);
     EXPECT_EQ(core.script(), CORE_SCRIPT);
+    EXPECT_EQ(core.hp(), fix(9)) << "seeded from its parameter record";
     EXPECT_EQ(core.pos_x(), fix(91));
     EXPECT_EQ(core.pos_y(), fix(86));
     EXPECT_EQ(core.aux(), 1);
@@ -686,6 +687,8 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
     }
 }
 
+// Its work block's curve (speed 10 along angle 0: 10 pixels right) moves
+// it as well as the pull.
 TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativeHeading) {
     struct Case {
         uint16_t heading, after;
@@ -696,12 +699,15 @@ TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativ
         hm.put32(RAM_SCROLL_VEL_Y, 0);
         hm.put8(BOMB_STATE, 0x02);
         hm.put16(CORE_OBJ + 20, 150);
+        const uint32_t w = work_block(5, 0);
+        for (uint32_t at = w + 8; at < w + 40; at += 4) hm.put32(at, 0);
+        hm.put32(w + 16, 10u << 16);
         ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
         const GameObj c = obj(CORE_OBJ);
         EXPECT_EQ(hm.ram16(CORE_OBJ + 88), k.after);
         EXPECT_EQ(c.timer_byte(), 2);
         const uint32_t a = Obj_Atan256(&ctx, 40, int16_t(0));
-        EXPECT_EQ(uint32_t(c.pos_x()), uint32_t(fix(200)) + 7 * step_x(a));
+        EXPECT_EQ(uint32_t(c.pos_x()), uint32_t(fix(210)) + 7 * step_x(a));
         EXPECT_EQ(uint32_t(c.pos_y()), uint32_t(fix(116)) + 7 * step_y(a));
     }
 }

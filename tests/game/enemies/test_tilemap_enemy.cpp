@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/palette.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/game_views.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -158,19 +161,29 @@ TEST_F(TilemapEnemy, EachFrameTheEnemyCarriesPlayfield3AlongAndRegistersWithItsN
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(obj(TME).aux(), 0xFF) << "no pulse yet";
 
-    // The pulse: five colours out over 28 frames, back over 25.
+    // The pulse: five colours out over 28 frames, back over 25; D0 the
+    // ramp's slot, or -1 with every slot taken.
     hm.put8(TME + 35, 1);
-    ASSERT_TRUE(run_fn(TICK, TME).done());
+    RowResult p = run_fn(TICK, TME);
+    ASSERT_TRUE(p.done());
+    EXPECT_EQ(p.regs.d[0], PAL_RAMPS);
     EXPECT_EQ(obj(TME).player_index(), 0xFF);
     EXPECT_EQ(obj(TME).aux(), 30);
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 5);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 28);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1FE8);
     hm.put8(TME + 35, 1);
-    ASSERT_TRUE(run_fn(TICK, TME).done());
+    p = run_fn(TICK, TME);
+    ASSERT_TRUE(p.done());
+    EXPECT_EQ(p.regs.d[0], PAL_RAMPS + 6);
     EXPECT_EQ(obj(TME).player_index(), 0);
     EXPECT_EQ(obj(TME).aux(), 35);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 25);
+    for (uint32_t k = 0; k < PAL_RAMP_SLOTS; k++) hm.put16(PAL_RAMPS + 6 * k, 1);
+    hm.put8(TME + 35, 1);
+    p = run_fn(TICK, TME);
+    ASSERT_TRUE(p.done());
+    EXPECT_EQ(p.regs.d[0], 0xFFFFFFFFu);
 }
 
 TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
@@ -210,6 +223,8 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
     }
     tme(2, fix(-1));
     hm.put8(TME + 53, 2);
+    hm.poke_rom32(0x0262C0, 0x00102030);
+    hm.poke_rom32(0x110B9C, 0x00405060);
     const RowResult r = run_fn(TICK, TME);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 6000u);
@@ -218,6 +233,8 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1F80);
+    const int16_t step = int16_t((0x30 << 8) / 60);
+    EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x1000, 0x2000, 0x3000, step, step, step})) << "to the sinking colours";
     const uint32_t handlers[] = {BLAST_A, BLAST_B, BLAST_B, BLAST_B, BLAST_B};
     const int16_t dx[] = {-9, 20, 50, 78, 109}, dy[] = {45, 51, 42, 26, 19};
     for (uint32_t s = 0; s < 5; s++) {
@@ -268,6 +285,15 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     const uint16_t before = hm.ram16(RAM_RNG3_SEED);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), before) << "no draw once the budget is spent";
+
+    // With group 3 full the blast takes group 4.
+    pool_all_free(hm);
+    tme(3, 0, 50, 200);
+    fill_group(3);
+    hm.put8(TME + 33, 2);
+    hm.put16(RAM_RNG3_SEED, seed_drawing(30));
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(live(4, BLAST_A).size(), 1u);
 }
 
 TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
@@ -327,6 +353,24 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     hm.put8(piece + 6, 1);
     ASSERT_TRUE(run_fn(PIECE, piece).done());
     EXPECT_EQ(obj(piece).handler(), DYING) << "the enemy is gone";
+
+    // Riding, it ends once placed left of x -64.
+    for (const int16_t x : {int16_t(-64), int16_t(-65)}) {
+        tme(1, fix(5), int16_t(x - 151));
+        put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
+        ASSERT_TRUE(run_fn(PIECE, piece).done());
+        EXPECT_EQ(obj(piece).handler(), x < -64 ? DYING : PIECE) << x;
+    }
+    // Breaking off with groups 3 and 4 full, it falls without its blast.
+    pool_all_free(hm);
+    tme(2, fix(5));
+    put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
+    fill_group(3);
+    fill_group(4);
+    put_sound_commands(hm, {26});
+    ASSERT_TRUE(run_fn(PIECE, piece).done());
+    EXPECT_EQ(obj(piece).timer_byte(), 0);
+    EXPECT_TRUE(live(5, BLAST_B).empty());
 }
 
 TEST_F(TilemapEnemy, WithEveryTrailBufferTakenTheArmsDieAtOnce) {
@@ -356,7 +400,12 @@ TEST_F(TilemapEnemy, AnArmSpawnsLinksAndPlacesTwelveSegmentsOnItsOwnTrailBuffer)
     tme(1, fix(5));
     put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
     hm.put8(SLOT_BITS, 0x01);
+    // The long after the twelve of the list names an object the arm must not place.
+    const uint32_t other = put_obj(hm, 9, 0, GameObj{}.x(fix(7)).y(fix(8)));
+    hm.put32(CHILD_LIST + 48, other);
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
+    EXPECT_EQ(obj(other).x(), fix(7));
+    EXPECT_EQ(obj(other).y(), fix(8));
     const uint32_t buffer = TRAIL + 0x200;
     const GameObj a = obj(ARM_OBJ);
     EXPECT_EQ(a.handler(), ARM);
@@ -422,11 +471,21 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5900);
 
-    tme(0, 0);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
-    EXPECT_EQ(hm.ram8(SLOT_BITS), 0) << "buffer 2 given back";
-    EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
-    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    // The enemy gone, the arm gives back its buffer's bit (of all eight)
+    // and ends; its flags byte stays.
+    for (const uint8_t number : {2, 5}) {
+        SCOPED_TRACE(int(number));
+        tme(0, 0);
+        arm(0, 1, number);
+        hm.put8(SLOT_BITS, 0xFF);
+        hm.put8(SLOT_BITS + 1, 0x00);
+        hm.put8(ARM_OBJ + 7, 0x40);
+        ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+        EXPECT_EQ(hm.ram8(SLOT_BITS), uint8_t(0xFF & ~(1u << number)));
+        EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
+        EXPECT_EQ(hm.ram8(ARM_OBJ + 7), 0x40);
+        EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    }
 
     tme(1, fix(5));
     arm(0, 3);
@@ -534,8 +593,26 @@ TEST_F(TilemapEnemy, TheLastSegmentDrawsTheArmInDepthOrderByTheArmsHeading) {
         EXPECT_EQ(obj(s1).y(), fix(36));
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "the last segment is not a target";
     }
+    // A segment whose frame cannot be drawn leaves the frame to the
+    // interpreter, whichever way the walk goes.
+    put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
+    for (const uint16_t heading : {uint16_t(180), uint16_t(179)}) {
+        SCOPED_TRACE(heading);
+        tme(1, fix(5));
+        arm(0);
+        hm.put16(ARM_OBJ + 88, heading);
+        const uint32_t s1 = obj_addr(5, 1), s2 = obj_addr(5, 2);
+        segment(1, 3, ARM_OBJ, s2, 0);
+        segment(2, 9, s1, 0xFFFFFFFF, 0);
+        hm.put32(ARM_OBJ + 84, s1);
+        hm.put32(s1 + 16, FRAMES + 0x800);
+        EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
+    }
 }
 
+// The fall's speed takes the first draw's low three bits (7 here), its
+// direction the second's low six; a falling segment keeps its velocity and
+// ends past x -64 or y 232.
 TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     tme(1, fix(5));
     arm(0, 0);
@@ -543,9 +620,11 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     hm.put32(s1 + 20, fix(80));
     hm.put32(s1 + 24, fix(90));
     hm.put8(s1 + 29, 0x33);
-    uint16_t seed = 0x2468;
+    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 63)); },
+                                  7u << 8 | 37);
     hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t rnd = mix(seed), d = mix(seed) & 63, speed = (rnd & 7) + 28;
+    mix(seed);
+    const uint32_t d = 37, speed = 7 + 28;
     ASSERT_TRUE(run_fn(SEG, s1).done());
     EXPECT_EQ(obj(s1).timer_byte(), 0);
     EXPECT_EQ(obj(s1).colour(), 0);
@@ -553,9 +632,28 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     EXPECT_EQ(hm.ram32(s1 + 84), speed * step_y(58 + d) + 14000);
     EXPECT_EQ(uint32_t(obj(s1).x()), uint32_t(fix(80)) + speed * step_x(58 + d));
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x301});
-    hm.put32(s1 + 24, fix(240));
+
+    // Falling on: the same velocity, gravity added.
+    const uint32_t x = uint32_t(obj(s1).x());
     ASSERT_TRUE(run_fn(SEG, s1).done());
-    EXPECT_EQ(obj(s1).handler(), DYING);
+    EXPECT_EQ(hm.ram32(s1 + 80), speed * step_x(58 + d));
+    EXPECT_EQ(hm.ram32(s1 + 84), speed * step_y(58 + d) + 2 * 14000);
+    EXPECT_EQ(uint32_t(obj(s1).x()), x + speed * step_x(58 + d));
+
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    const struct {
+        int16_t x, y;
+        bool ends;
+    } edges[] = {{-64, 100, false}, {-65, 100, true}, {100, 232, false}, {100, 233, true}};
+    for (const auto& k : edges) {
+        hm.put32(s1 + 80, 0);
+        hm.put32(s1 + 84, 0);
+        hm.put32(s1 + 20, fix(k.x));
+        hm.put32(s1 + 24, fix(k.y));
+        hm.put32(s1 + OBJ_HANDLER, SEG);
+        ASSERT_TRUE(run_fn(SEG, s1).done());
+        EXPECT_EQ(obj(s1).handler(), k.ends ? DYING : SEG) << k.x << "," << k.y;
+    }
 }
 
 }  // namespace

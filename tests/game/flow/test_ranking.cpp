@@ -207,6 +207,17 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
     last.pc = RANKING_FRAME;
     last.d[7] = 0x12340000;
     EXPECT_TRUE(declined_clean(call_row(RANKING_FRAME, last)));
+    // Only D1's low byte says whether anyone entered in the last frame.
+    for (const auto& [d1, runs] : {std::pair{0x00000100u, false}, std::pair{0xFFFFFF01u, true}}) {
+        SCOPED_TRACE(hex(d1));
+        native_regs_t in = entry.regs;
+        in.pc = RANKING_FRAME;
+        in.d[1] = d1;
+        in.d[7] = 100;
+        const RowResult r = call_row(RANKING_FRAME, in);
+        if (runs) EXPECT_EQ(r.regs.pc, RANKING_WAIT);
+        else EXPECT_TRUE(declined_clean(r));
+    }
     native_regs_t elsewhere = entry.regs;
     EXPECT_EQ(Seg_13D69A(&ctx, &elsewhere, 0x13D718), 0xFFFFFFFFu);
 }

@@ -43,7 +43,8 @@ protected:
         put_tile_frame(hm, BLINK_DOT, TILE_BLINK_DOT);
     }
     void put_map(uint32_t state, uint16_t counter = 0, int32_t dx = 0, int32_t dy = 0) {
-        put_obj(hm, 5, 2, GameObj().handler(state));
+        // The map's spawner leaves the zoom bytes 0; the tree and the trail never set them.
+        put_obj(hm, 5, 2, GameObj().handler(state).zoom_y(0).zoom_x(0));
         hm.put16(obj + 34, counter);
         hm.put32(obj + 44, uint32_t(dx));
         hm.put32(obj + 48, uint32_t(dy));
@@ -57,7 +58,6 @@ protected:
 };
 
 TEST_F(RouteMap, TreeDrawsTheLevelsAndBlinksTheCurrentZoneOnlyAfterTheChoice) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t flags, frame_low;
         bool current_shown;
@@ -100,7 +100,6 @@ TEST_F(RouteMap, DelayGoesToTheTrailWhenItRunsOut) {
 }
 
 TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint16_t stage;
@@ -178,7 +177,6 @@ TEST_F(RouteMap, SecondSlideInZoomsThePicturesInsideStillBorders) {
 }
 
 TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
-    const ZeroedRecords zeros;
     hm.put16(obj + 58, 4);
     struct Case {
         const char* what;
@@ -213,6 +211,8 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
     // branch is no longer drawn.
     hm.put8(RAM_ROUTE_FLAGS, 0x03);
     put_map(CHOICE_ROW, 240);
+    hm.put16(obj + 58, 4);
+    hm.put16(obj + 62, 1);
     ASSERT_TRUE(frame(CHOICE_ROW).done());
     EXPECT_EQ(rec().get<int16_t>(34), 256);
     EXPECT_EQ(drawn().size(), 6u);

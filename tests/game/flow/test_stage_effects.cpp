@@ -96,7 +96,6 @@ TEST_F(StageFx, FollowerStartJittersItsTargetAndLeavesTheRandomRegisters) {
 }
 
 TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, ROM_FOLLOWER_FRAME, 0x0A01, 0x0207);
     hm.put16(RAM_FOLLOWER_BOX, uint16_t(-50));
     hm.put16(RAM_FOLLOWER_BOX + 2, 100);
@@ -104,7 +103,8 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     hm.put16(RAM_FOLLOWER_BOX + 6, 60);
     hm.put16(0x40B0D2, 150);
     hm.put16(0x40B0D6, 90);
-    put_obj(hm, 3, 6, GameObj().handler(FOLLOWER_TICK_ROW).frame(ROM_FOLLOWER_FRAME));
+    // The flip and colour word as the start leaves it.
+    put_obj(hm, 3, 6, GameObj().handler(FOLLOWER_TICK_ROW).frame(ROM_FOLLOWER_FRAME).flip(0).colour(0));
     hm.put16(obj + 82, 10);
     hm.put16(obj + 84, 25);
     hm.put16(obj + 34, 256);
@@ -172,7 +172,6 @@ TEST_F(StageFx, RisingSpriteStartsAtItsParentPlusAPackedOffset) {
 }
 
 TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
-    const ZeroedRecords zeros;
     // One step of one frame, then the end: the states that test the entry
     // after stepping end on the second frame, the drifting one a frame later.
     put_tile_frame(hm, FRAMES, 0x0B01);
@@ -193,7 +192,10 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
     };
     for (const Case& k : cases) {
         put_anim_list(hm, k.list, {{1, FRAMES}, {0, FRAMES}});
-        put_obj(hm, 3, 6, GameObj().handler(k.row).param(2).x(0x00400000).y(0x00300000).speed(k.row == FLY_TICK_ROW ? sp : 16));
+        // The animation cursor and counter as the starts leave them.
+        put_obj(hm, 3, 6,
+                GameObj().handler(k.row).param(2).x(0x00400000).y(0x00300000).speed(k.row == FLY_TICK_ROW ? sp : 16)
+                    .anim_list(0).anim_timer(0));
         int alive = 0;
         for (int f = 0; f < 4 && !obj_is_free(hm, 3, 6); f++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -213,11 +215,10 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
 }
 
 TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
-    const ZeroedRecords zeros;
     put_tile_frame(hm, FRAMES, 0x0C01, 0x0100);
     put_grid_frame(hm, FRAMES + 0x40, 2, 1, 0x0C10);
     put_anim_list(hm, 0x118C7C, {{1, FRAMES}, {2, FRAMES + 0x40}, {0, FRAMES}});
-    put_obj(hm, 3, 6, GameObj().handler(RISING_OWN_ROW).y(0x00300000).pixel_x(77));
+    put_obj(hm, 3, 6, GameObj().handler(RISING_OWN_ROW).y(0x00300000).pixel_x(77).anim_list(0).anim_timer(0).flip(0).colour(0));
     struct Step {
         uint16_t d0_low;
         uint16_t d1_low;

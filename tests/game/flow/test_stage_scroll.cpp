@@ -198,6 +198,9 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
         {"back from 100 to 90", 100, -0x000A0000, 400, -1, 0x005A8000},
         {"near the limit", 31, 0x00020000, 96, -1, 0x00218000},
         {"onto the limit", 90, 0x000A0000, 100, -1, 0x00648000},
+        {"past the limit", 90, 0x000F0000, 100, -1, 0x00648000},  // clamped, the fraction kept
+        {"back to 128", 161, -0x00210000, 400, 0, 0x00808000},
+        {"back to 127", 161, -0x00220000, 400, -1, 0x007F8000},
         {"below 0", 5, -0x00080000, 400, -1, 0x00008000},
     };
     for (const Case& k : cases) {
@@ -289,6 +292,8 @@ TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
         {"short of it", 0x002F0000, 0x00010000, MARKS + 6},
         {"back past the previous", 0x00290000, -0x00020000, MARKS},
         {"back onto the previous", 0x00290000, -0x00010000, MARKS + 6},
+        {"on from the mark", 0x00320000, 0x00020000, MARKS + 6},
+        {"back from the previous", 0x00280000, -0x00020000, MARKS},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

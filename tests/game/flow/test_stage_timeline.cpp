@@ -72,7 +72,8 @@ protected:
 };
 
 TEST_F(Timeline, EventsOfOneTimeSpawnTogetherAndTheEndWaitsForItsTime) {
-    events({{2, 5, 3}, {2, 6, 44}, {3, 0, 7}, {5, 0x80, 0}});
+    // Item 0x7F and kind 0x80: only bit 7 of the item byte marks the end.
+    events({{2, 5, 3}, {2, 0x7F, 0x80}, {3, 0, 7}, {5, 0x80, 0}});
     frame();
     EXPECT_TRUE(dispatchers().empty());
     RowResult r = frame();
@@ -124,7 +125,7 @@ TEST_F(Timeline, ASlowClockScansEachWholePartOnce) {
 }
 
 TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
-    events({{1, 0, 3}, {9, 0x80, 0}});
+    events({{1, 0, 3}, {2, 0, 3}, {9, 0x80, 0}});
     hm.put8(GAME_FLAGS, 0x02);
     RowResult r = frame();
     EXPECT_EQ(r.regs.pc, YIELD);
@@ -133,6 +134,36 @@ TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
     EXPECT_EQ(r.regs.pc, YIELD);
     EXPECT_EQ(hm.ram32(TL_POSITION), 0x00010000u);
     EXPECT_EQ(dispatchers(), std::vector<uint32_t>{rec(0)});
+    // Every other flag of the game leaves the loop stepping.
+    hm.put8(GAME_FLAGS, 0xFD);
+    r = frame();
+    EXPECT_EQ(hm.ram32(TL_POSITION), 0x00020000u);
+    EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
+}
+
+// Dispatchers go to group 5, to group 6 when 5 is full, and nowhere else.
+TEST_F(Timeline, DispatchersTakeGroupFiveThenSix) {
+    struct Case {
+        std::vector<uint32_t> full;
+        int group;  // of the new dispatcher, -1 none
+    } cases[] = {{{}, 5}, {{6}, 5}, {{5}, 6}, {{5, 6}, -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.group);
+        pool_all_free(hm);
+        for (uint32_t g : k.full)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
+        hm.put32(TL_POSITION, 0);
+        hm.put16(TL_PREVIOUS, 0xFFFF);
+        events({{1, 0, 3}, {2, 0x80, 0}});
+        EXPECT_EQ(frame().regs.pc, YIELD);
+        for (uint32_t g = 4; g <= 7; g++) {
+            uint32_t busy = 0;
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) busy += obj_is_free(hm, g, s) ? 0 : 1;
+            const bool was_full = std::find(k.full.begin(), k.full.end(), g) != k.full.end();
+            EXPECT_EQ(busy, was_full ? OBJ_SLOTS : int(g) == k.group ? 1u : 0u) << "group " << g;
+        }
+        EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 8) << "the event is consumed either way";
+    }
 }
 
 TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
@@ -165,6 +196,41 @@ TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {
     frame();
     EXPECT_EQ(hm.ram16(PALANIM_COUNT), 0) << "once per zone";
     EXPECT_EQ(hm.ram16(PALANIM_MODE), 7);
+}
+
+// The zone's own stream has run out when its count word is 0 or negative as a
+// signed word; stream 1 of list A then starts only when its frame count long is positive.
+TEST_F(Timeline, StreamOneStartsOnASignedCountOfAtMostZero) {
+    hm.poke_rom32(FX_LIST_A + 8, 0x1B0300);
+    struct Case {
+        uint16_t count;
+        uint32_t frames;
+        bool started;       // the flag is set and the mode cleared
+        uint16_t count_after;  // 0x402218 afterwards
+    } cases[] = {
+        {1, 9, false, 1},
+        {0x7FFF, 9, false, 0x7FFF},
+        {0, 9, true, 10},
+        {0x8000, 9, true, 10},
+        {0, 0x00012345, true, 0x2346},  // the low word of the long, plus one
+        {0, 1, true, 2},
+        {0, 0, true, 0},                // no frames: the pointer and count stay
+        {0xFFFF, 0x80000000, true, 0xFFFF},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.count) + " " + hex(k.frames));
+        hm.poke_rom32(FX_LIST_A + 12, k.frames);
+        events({{50, 0x80, 0}});
+        hm.put8(TL_FLAGS, 0);
+        hm.put16(PALANIM_COUNT, k.count);
+        hm.put16(PALANIM_MODE, 7);
+        hm.put32(PALANIM_PTR, 0x00123456);
+        frame();
+        EXPECT_EQ(hm.ram8(TL_FLAGS), k.started ? 0xFF : 0);
+        EXPECT_EQ(hm.ram16(PALANIM_MODE), k.started ? 0 : 7);
+        EXPECT_EQ(hm.ram16(PALANIM_COUNT), k.count_after);
+        EXPECT_EQ(hm.ram32(PALANIM_PTR), k.count_after != k.count ? 0x1B0300u : 0x00123456u);
+    }
 }
 
 TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {

@@ -178,7 +178,9 @@ protected:
     }
     void put_particle(int32_t x, int32_t y, int32_t z, uint8_t variant, int16_t vx = 0, int16_t vy = 0,
                       int16_t vz = 0) {
-        put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_PARTICLE_FLY).player_index(variant));
+        // The animation fields as the start's field reset leaves them.
+        put_obj(hm, 5, 9,
+                GameObj().handler(OBJ_STATE_CLEAR_PARTICLE_FLY).player_index(variant).anim_list(0).anim_timer(0));
         hm.put32(obj + 76, uint32_t(x));
         hm.put32(obj + 80, uint32_t(y));
         hm.put32(obj + 84, uint32_t(z));
@@ -189,7 +191,6 @@ protected:
 };
 
 TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t x, y, z;  // 16.16 space position
@@ -222,6 +223,15 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
         {"past x max", 241 * 25600, 0, 1 << 16, 0, true, 0, 0, 0, 0},
         {"y min", 0, -180 * 25600, 1 << 16, 0, false, 160 - 16, -64 - 8, 0x00, FRAME_FAR},
         {"past y min", 0, -181 * 25600, 1 << 16, 0, true, 0, 0, 0, 0},
+        {"x min", -288 * 25600, 0, 1 << 16, 0, false, -128 - 16, 116 - 8, 0x00, FRAME_FAR},
+        {"past x min", -289 * 25600, 0, 1 << 16, 0, true, 0, 0, 0, 0},
+        {"y max", 0, 184 * 25600, 1 << 16, 0, false, 160 - 16, 300 - 8, 0x00, FRAME_FAR},
+        {"past y max", 0, 185 * 25600, 1 << 16, 0, true, 0, 0, 0, 0},
+        // d = 199: 25500 / 199 = 128, zoom 0x7F, the far frame centred by
+        // (16 x -129) >> 8 = -9 and (8 x -129) >> 8 = -5; d = 200: zoom 0x80,
+        // the near frame at (0x80 x 2) AND 0xFE = 0.
+        {"zoom 0x7F", 0, 0, 198 << 16, 0, false, 160 - 9, 116 - 5, 0x7F, FRAME_FAR},
+        {"zoom 0x80", 0, 0, 200 << 16, 0, false, 160 - 8, 116 - 8, 0x00, FRAME_NEAR},
     };
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -244,7 +254,6 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
 }
 
 TEST_F(ParticleFlight, MovesBy64ThVelocityStepsAndStopsWhenTheBurstsEnd) {
-    const ZeroedRecords zeros;
     put_particle(0x00010000, 0x00020000, 0x00030000, 0, 0x100, -0x80, 0x40);
     ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_PARTICLE_FLY, obj).done());
     EXPECT_EQ(rec().get<uint32_t>(76), 0x00014000u);

@@ -178,6 +178,27 @@ TEST_F(ZoneFx, ZoneClearFlashReportsItsSlot) {
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
 }
 
+// The jingle: 25 after the last stage, 22 after any other.
+TEST_F(ZoneFx, ZoneClearJingleByStage) {
+    hm.poke_rom16(ROM_SND_LAST, 200);
+    hm.put32(RAM_SND_TABLE, 0x185000);
+    hm.poke_rom32(0x185000 + 4 * 22, 0x186050);
+    hm.poke_rom_bytes(0x186050, {0, 16, 0x36});
+    hm.poke_rom32(0x185000 + 4 * 25, 0x186060);
+    hm.poke_rom_bytes(0x186060, {0, 17, 0x37});
+    struct Case {
+        uint16_t stage;
+        uint8_t channel, value;
+    };
+    for (const Case k : {Case{6, 16, 0x36}, Case{7, 17, 0x37}, Case{8, 16, 0x36}, Case{0x0107, 16, 0x36}}) {
+        SCOPED_TRACE(k.stage);
+        hm.put16(STAGE, k.stage);
+        const RowResult r = rts(0x13DE08);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{3, 0x81, k.channel}, {4, 0x86, k.channel, k.value}}));
+    }
+}
+
 // Bytes +3 .. +9 by stage: stage 7 lands past the nine the reset copies.
 TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
     constexpr uint32_t ROUTE = 0x40CBC4;
@@ -423,6 +444,23 @@ TEST_F(MusicCue, AlternativeSetRaisesCodesUpTo64) {
         ASSERT_FALSE(r.sound_msgs.empty());
         EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, k.channel}));
         EXPECT_EQ(hm.ram16(0x40B302), k.code);  // the stored code is the zone's own
+    }
+}
+
+// Bit 15 of the zone's code means no music: nothing plays and the current code stays.
+TEST_F(MusicCue, AZoneWithoutMusicPlaysNothingAtItsFrame) {
+    hm.put16(ZONE, 2);
+    hm.put16(STAGE, 3);
+    for (uint16_t code : {uint16_t(0x8000), uint16_t(0x8005)}) {
+        SCOPED_TRACE(code);
+        hm.poke_rom32(0x185000 + 4 * uint32_t(code & 0x7FFF), 0x186000);
+        hm.put16(0x40B302, 0x1234);
+        cue(2, code, 3, 10, -1, 20);
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        const RowResult r = frame(3);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.sound_msgs.empty());
+        EXPECT_EQ(hm.ram16(0x40B302), 0x1234);
     }
 }
 

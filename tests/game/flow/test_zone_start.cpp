@@ -89,6 +89,7 @@ protected:
     void expect_regs(const RowResult& r, uint32_t a1) {
         EXPECT_EQ(r.regs.d[0], cue());
         EXPECT_EQ(r.regs.a[0], FX_LIST_B);
+        EXPECT_EQ(r.regs.d[1], 5u) << "the stream's count long with its low word + 1";
         EXPECT_EQ(r.regs.a[1], a1);
         EXPECT_EQ(r.regs.d[7], entry_regs().d[7]);
         EXPECT_EQ(r.regs.a[2], FONT) << "the banner's glyph base";
@@ -127,6 +128,8 @@ TEST_F(ZoneStart, TheTwinKeepsBitFiveAndReturns) {
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xE7);
     EXPECT_EQ(hm.ram32(TL_CURSOR), ZONE_TIMELINE);
     EXPECT_EQ(r.regs.a[1], CHAR_RAM + 0x20 + 32 * (0x20 + 2));
+    EXPECT_EQ(r.regs.d[0], cue());
+    EXPECT_EQ(r.regs.d[1], 5u);
 }
 
 TEST_F(ZoneStart, TheRegisterFormReturnsTheCueObject) {
@@ -134,6 +137,19 @@ TEST_F(ZoneStart, TheRegisterFormReturnsTheCueObject) {
     expect_started(r);
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xC7);
+}
+
+// The cue object has group 11 alone: with it full, D0 = -1 and group 10 stays free.
+TEST_F(ZoneStart, AFullGroupElevenLeavesTheZoneWithoutItsCue) {
+    for (uint32_t row : {0x13F428u, 0x13CACEu}) {
+        SCOPED_TRACE(row);
+        pool_all_free(hm);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 11, s, false);
+        const RowResult r = call_row(row, stack);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 10, s)) << s;
+    }
 }
 
 TEST_F(ZoneStart, ARunawayTerrainListOrAnOversizedBannerDeclinesEveryForm) {

@@ -46,7 +46,8 @@ protected:
     // A projectile past its start: phase, world position, velocity, zooms.
     void flying(uint32_t state, uint8_t phase, int16_t x, int16_t y, uint8_t zoom_y = 0, uint8_t zoom_x = 0) {
         put_obj(hm, 10, 2, GameObj().handler(state).parent(parent).pos_x(x << 16).pos_y(y << 16).hp(0x10000)
-                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0).colour(0)
+                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0)
+                              .colour(0)
                               .hit_by(0).coll_flags(0));
         hm.put8(shot + LAUNCH_PHASE, phase);
         hm.put16(shot + LAUNCH_MUZZLE_X, 12);
@@ -88,6 +89,7 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_TRUE(declined_clean(run(k.row)));
 
         set_rank_speed(uint16_t(50 - k.speed_add));
+        put_obj(hm, 4, 5, GameObj().x(0x00804321).y(0x00608765).timer_byte(1));
         spawn();
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         const RowResult r = run(k.row);
@@ -105,8 +107,8 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_EQ(o.fire_point(), k.bomb ? 0xF0000011u : 0xF0000010u);
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_X), 50 * vel_x(k.degrees));
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_Y), 50 * vel_y(k.degrees));
-        EXPECT_EQ(o.x(), 0x00800000);
-        EXPECT_EQ(o.y(), 0x00600000);
+        EXPECT_EQ(o.x(), 0x00804321);  // the parent's longs, fraction words too
+        EXPECT_EQ(o.y(), 0x00608765);
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(sounds(r), k.bomb ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn";
@@ -221,6 +223,8 @@ TEST_F(Launcher, TheReleasedBombTurnsTowardTheFirstLevelPlayersSide) {
         {3, 200, 53, 3, 20, 53, 100, 3},  {3, 200, 44, 3, 20, 53, 100, 3}, {3, 200, 43, 3, 20, 53, 100, 2},
         {3, 200, 42, 3, 20, 63, 100, 1},  {-1, 200, 53, 3, 84, 53, 100, 2}, {-1, 200, 53, 3, 85, 53, 100, 3},
         {3, 200, 53, 3, 20, 53, -1, 1},
+        // Level 9 below as above; a player with 0 lives is in play; x 0 is not negative.
+        {3, 200, 62, 3, 20, 53, 100, 3},  {0, 200, 53, 3, 20, 53, 100, 3}, {3, 200, 53, 3, 20, 53, 0, 3},
     };
     for (const uint32_t row : {BOMB_90, BOMB_270, BOMB_REGS}) {
         for (const AimCase& k : cases) {
@@ -311,6 +315,11 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
         const RowResult t = run(row);
         EXPECT_EQ(t.declined(), limited);
         if (limited) { EXPECT_TRUE(declined_clean(t)); }
+        set_rank_speed(30);  // a turn at exactly the limit runs
+        flying(row, 2, 100, 80);
+        EXPECT_TRUE(run(row).done());
+        flying(row, 4, 100, 80);
+        EXPECT_TRUE(run(row).done());
         set_rank_speed(10);
     }
 }
@@ -385,6 +394,27 @@ TEST_F(Launcher, TheRegisterFormLeavesItsWorkingValues) {
             EXPECT_EQ(r.regs.a[1], SPRITE_START + 32);
         }
         hm.put8(COLL_TERRAIN_OFF, 0);
+    }
+    {
+        SCOPED_TRACE("turning, off screen");
+        pixel_scroll(0, 0);
+        flying(BOMB_REGS, 2, 390, 80, 32);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = run(BOMB_REGS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().handler(), OBJ_DYING1);
+        EXPECT_EQ(r.regs.d[0] & 0xFF, 48u) << "the turn goes on: the new zoom y";
+        EXPECT_EQ(r.regs.a[1], SPRITE_START + 32);
+        // The last frame of the turn leaves the new velocity.
+        for (const bool to_zero : {false, true}) {
+            flying(BOMB_REGS, to_zero ? 3 : 2, 450, 80, 224);
+            const RowResult e = run(BOMB_REGS);
+            ASSERT_TRUE(e.done());
+            ASSERT_EQ(hm.ram8(shot + LAUNCH_PHASE), 4);
+            EXPECT_EQ(rec().handler(), OBJ_DYING1);
+            EXPECT_EQ(e.regs.d[0], 30 * vel_x(to_zero ? 0 : 180));
+            EXPECT_EQ(e.regs.d[1], 30 * vel_y(to_zero ? 0 : 180));
+        }
     }
 }
 

@@ -67,18 +67,24 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
         uint16_t kind;
         uint32_t n;  // the third draw AND 15
         uint32_t want;
+        bool redrawn = true;
     };
     const Case cases[] = {
         {3, 0, 3}, {4, 0, 4}, {2, 1, 2}, {4, 3, 2}, {2, 4, 3}, {4, 9, 3}, {3, 10, 4}, {3, 12, 4}, {2, 15, 4},
+        {0, 12, 0, false}, {5, 12, 5, false},  // outside 2..4 the kind stands and the flip takes the third draw
     };
+    hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * 5, KIND_LISTS + 0x500);
     for (const Case& k : cases) {
         const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 15) == k.n; });
         hm.put32(RAM_RNG_SEED, seed);
-        fragment(k.kind);
+        fragment(0xFB050000 | k.kind);  // the offset bytes above the kind word
         ASSERT_TRUE(run_obj(FRAGMENT_ROW, frag).done());
         EXPECT_EQ(GameObj::at(hm, frag).param(), KIND_LISTS + 0x100 * k.want) << k.kind << " n " << k.n;
-        EXPECT_EQ(GameObj::at(hm, frag).flip(), draws(seed, 4)[3] & 3);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
+        const auto d = draws(seed, 4);
+        EXPECT_EQ(GameObj::at(hm, frag).flip(), d[k.redrawn ? 3 : 2] & 3);
+        uint32_t after = seed;
+        for (int i = 0; i < (k.redrawn ? 4 : 3); i++) after = next_seed(after);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);
     }
 }
 
@@ -150,7 +156,7 @@ TEST_F(Puffs, StartUnpacksItsParameter) {
 }
 
 TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
-    hm.put32(RAM_RNG_SEED, 0x00020000);  // high word AND 3 = 2
+    hm.put32(RAM_RNG_SEED, 0x0006FFFD);  // high word AND 3 = 2
     put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300));
     ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
 

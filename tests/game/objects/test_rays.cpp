@@ -137,19 +137,67 @@ TEST_F(Rays, AllSixteenDirectionsTakenEndTheBurst) {
     EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
 }
 
+// The timer's expiry is a signed test of the decremented word; ten started
+// rays end the burst at the next expiry. A ray goes to group 9, else 10.
+TEST_F(Rays, EmitterActsWhenItsTimerRunsOutSigned) {
+    enum Want { WAIT, SPAWN, FREE };
+    struct Case {
+        uint16_t timer, started;
+        Want want;
+        uint32_t full_groups = 0;  // bit 0 group 9, bit 1 group 10
+        uint32_t want_group = 9;
+    };
+    const Case cases[] = {
+        {2, 0, WAIT},      {1, 0, SPAWN}, {0, 0, SPAWN},           {0x8001, 0, SPAWN},
+        {0x8000, 0, WAIT}, {1, 9, SPAWN}, {1, 10, FREE},           {2, 10, WAIT},
+        {1, 3, SPAWN, 1, 10}, {1, 3, SPAWN, 2, 9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.timer) + " started " + std::to_string(k.started) + " full " + std::to_string(k.full_groups));
+        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).timer(k.timer).speed(128));
+        hm.put16(emitter + 34, k.started);
+        hm.put32(emitter + 58, 0x0001);
+        for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, k.full_groups >> (g - 9) & 1 ? 0 : 0xFFFFFFFF);
+        const RowResult r = run_obj(EMITTER_TICK_ROW, emitter);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 2, 5), k.want == FREE);
+        const std::vector<uint32_t> rays = new_rays();
+        ASSERT_EQ(rays.size(), k.want == SPAWN ? 1u : 0u);
+        if (k.want == WAIT) {
+            EXPECT_EQ(hm.ram16(emitter + 6), uint16_t(k.timer - 1));
+        }
+        if (k.want == SPAWN) {
+            EXPECT_EQ(hm.ram8(rays[0] + 4), k.want_group);
+            EXPECT_EQ(hm.ram16(emitter + 6), 16);
+            EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 2);
+            hm.put32(rays[0], 0);
+        }
+    }
+}
+
 TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
     struct Case {
         int16_t stage;
         uint16_t number;
         uint8_t want_colour_base;
         bool sound;
+        int16_t base_speed;
+        uint8_t spread_draw;  // the first draw's low byte; with 64 added, capped at 256
+        int16_t want_speed;
     };
-    const Case cases[] = {{3, 0, 0x20, true}, {4, 1, 0x24, false}, {6, 2, 0x24, true}, {7, 5, 0x28, false}};
+    const Case cases[] = {
+        {3, 0, 0x20, true, -200, 0x50, (-200 * (0x50 + 64)) >> 8},
+        {4, 1, 0x24, false, 300, 191, 300 * 255 >> 8},
+        {6, 2, 0x24, true, 300, 192, 300},
+        {7, 5, 0x28, false, 300, 193, 300},
+        {7, 6, 0x28, true, -200, 0xFF, -200},
+    };
     for (const Case& k : cases) {
         hm.put16(RAM_STAGE, uint16_t(k.stage));
-        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).counter(0).speed(int16_t(-200)));
+        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).counter(0).speed(k.base_speed));
         hm.put16(emitter + 34, k.number);
-        const uint32_t seed = seed_where(2, [](const auto& d) { return (d[0] & 0xFF) == 0x50; });
+        const uint8_t want_draw = k.spread_draw;
+        const uint32_t seed = seed_where(2, [want_draw](const auto& d) { return (d[0] & 0xFF) == want_draw; });
         hm.put32(RAM_RNG_SEED, seed);
         const uint32_t jitter = draws(seed, 2)[1] & 15;
         // Direction 9: quadrant 2, octant 4 (angle 0x90).
@@ -161,7 +209,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         const GameObj o = GameObj::at(hm, ray);
         EXPECT_EQ(o.get<uint16_t>(34), k.number);
         EXPECT_EQ(hm.ram16(emitter + 34), k.number + 1);
-        EXPECT_EQ(o.speed(), (-200 * (0x50 + 64)) >> 8);
+        EXPECT_EQ(o.speed(), k.want_speed) << int(k.spread_draw);
         EXPECT_EQ(o.angle(), 0x1290);
         EXPECT_EQ(o.flip(), 0x12);
         EXPECT_EQ(o.colour(), k.want_colour_base + 2);
@@ -203,6 +251,18 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {2, 100, 7, false, 113, -16, 0},
         {0, -28, 100, true, -15, 123, 4 * 5},   // x' = -15 is drawn whole ...
         {0, -29, 100, false, -16, 123, 0},      // ... -16 not at all
+        // Each screen edge at its last drawn pixel and one past it.
+        {0, 100, 208, true, 113, 231, 1 * 5},   // one line left below
+        {0, 100, -38, true, 113, -15, 4 * 5},
+        {0, 100, -39, false, 113, -16, 0},
+        {0, 306, 100, true, 319, 123, 4 * 1},   // one column left on the right
+        {0, 307, 100, false, 320, 123, 0},
+        {2, 100, 254, true, 113, 231 - 16 * 4, 4 * 5},
+        {2, 100, 255, false, 113, 232, 0},
+        {2, 100, 8, true, 113, -15 - 16, 1 * 5},
+        {1, 332, 100, true, 319 - 16 * 5, 123, 4 * 5},
+        {1, -2, 100, true, -15 - 16, 123, 4 * 1},
+        {1, -3, 100, false, -16, 123, 0},
     };
     for (const Case& k : cases) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
@@ -212,6 +272,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
+        hm.put16(RAM_FOCUS + 4, 0x5A5A);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(RAY_TICK_ROW, ray);
         ASSERT_TRUE(r.done());
@@ -220,6 +281,10 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         EXPECT_EQ(drawn, k.drawn) << int(k.flip) << " " << k.fx << "," << k.fy;
         EXPECT_EQ(o.pixel_x(), k.x) << k.fx;
         EXPECT_EQ(o.pixel_y(), k.y) << k.fy;
+        // The position longs are read from the focus words overlapping: x from
+        // its x and y words, y from its y word and the word after.
+        EXPECT_EQ(o.rel_x(), int16_t(k.fy + 3));
+        EXPECT_EQ(o.rel_y(), 0x5A5A);
         EXPECT_EQ(o.frame(), GRID);
         if (k.drawn) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.cells);
@@ -230,24 +295,30 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
 }
 
 TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
-    hm.put16(RAM_FOCUS, 100);
-    hm.put16(RAM_FOCUS + 2, 100);
-    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
-                          .hit_by(0).flip(0).box_left(0).box_top(0));
-    hm.put16(ray + 34, 3);
-    const uint16_t pal = ray_palette(ray);
-    for (uint16_t frame = 0; frame < 4; frame++) {
-        hm.put16(KERN_FRAME_COUNT, frame);
-        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
-        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
-        if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
-        EXPECT_EQ(GameObj::at(hm, ray).hit_by() & 1, 1);
+    // The list has ended at a count of 0 or below; the ramp mark is bit 0 of +53 beside others.
+    for (const int16_t end : {int16_t(0), int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(end);
+        put_anim_list(hm, ROM_RAY_ANIM, {{2, GROWING}, {end, GROWING}});
+        for (uint32_t i = 0; i < 24; i += 4) hm.put32(PAL_RAMPS + i, 0);
+        hm.put16(RAM_FOCUS, 100);
+        hm.put16(RAM_FOCUS + 2, 100);
+        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
+                              .hit_by(0x40).flip(0).box_left(0).box_top(0));
+        hm.put16(ray + 34, 3);
+        const uint16_t pal = ray_palette(ray);
+        for (uint16_t frame = 0; frame < 4; frame++) {
+            hm.put16(KERN_FRAME_COUNT, frame);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
+            if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
+            EXPECT_EQ(GameObj::at(hm, ray).hit_by(), 0x41);
+        }
+        EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 40);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), pal);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0);  // one ramp only
     }
-    EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 40);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), pal);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0);  // one ramp only
 }
 
 TEST_F(Rays, EndOfZoneFreesTheRay) {
