@@ -906,7 +906,9 @@ TEST_F(Recorder, StartsEmptyAndKeepsTheLast64StickSamples) {
     EXPECT_EQ(obj(REC).handler(), RECORDER);
     native_regs_t in;
     put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
+    const uint16_t after_position = hm.ram16(REC + 60);
     const RowResult r = run_fn(RECORDER_START, REC, &in);
+    EXPECT_EQ(hm.ram16(REC + 60), after_position) << "the write position is a word";
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.a[1], REC + 100);
     EXPECT_EQ(r.regs.d[1], in.d[1]);
