@@ -272,6 +272,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
+        hm.put16(RAM_FOCUS + 4, 0x5A5A);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(RAY_TICK_ROW, ray);
         ASSERT_TRUE(r.done());
@@ -280,6 +281,10 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         EXPECT_EQ(drawn, k.drawn) << int(k.flip) << " " << k.fx << "," << k.fy;
         EXPECT_EQ(o.pixel_x(), k.x) << k.fx;
         EXPECT_EQ(o.pixel_y(), k.y) << k.fy;
+        // The position longs are read from the focus words overlapping: x from
+        // its x and y words, y from its y word and the word after.
+        EXPECT_EQ(o.rel_x(), int16_t(k.fy + 3));
+        EXPECT_EQ(o.rel_y(), 0x5A5A);
         EXPECT_EQ(o.frame(), GRID);
         if (k.drawn) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.cells);
