@@ -295,8 +295,10 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         uint16_t seed;
         bool freed, vortex;
         uint32_t frame;
+        int16_t floor = 200;  // y and floor compare signed
     } cases[] = {
         {-97, 150, 0, 0, 0, false, false, F1}, {-98, 150, 0, 0, 0, true, false, 0},
+        {50, -5, 0, 0, 0, false, false, F1},   {50, -5, 0, 0, 0, true, false, 0, -10},
         {50, 199, 0, 0, 0, false, false, F1},  {50, 200, -64, 0, 0, false, false, F1},
         {50, 200, 0, 0, 0, true, false, 0},    {50, 200, 0, 2, 0x0003, false, true, LANDED + 0x100 + 8 * 1},
         {50, 200, 0, 2, 0x0006, false, true, LANDED + 0x100 + 8 * 3},
@@ -307,7 +309,7 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         GameObj d = GameObj{}.handler(BOUNCING).parent(EM).world_x(fixed(k.x)).world_y(fixed(k.y)).speed(0);
         d.frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
         d.put<int16_t>(92, int16_t(k.speed_y - 64));
-        d.put<int16_t>(100, 200);
+        d.put<int16_t>(100, k.floor);
         put_obj(hm, 5, 0, d);
         hm.put16(D + 66, uint16_t(-384));  // 1.5 pixels left
         hm.put8(COLL_BOMB_STATE, k.bomb);
