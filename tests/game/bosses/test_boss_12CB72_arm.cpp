@@ -635,26 +635,35 @@ protected:
     }
 };
 
+// The parameter's bytes: signed dx and dy from the head, the heading.
 TEST_F(Boss12CB72Homing, TheShotStartsAtTheArmsHeadFlyingLeftAsAHazardWithOneHitPoint) {
-    put_obj(hm, 4, 0, GameObj{}.handler(EXTENDED).x(0x00C81234).y(0x00645678));
-    put_obj(hm, 9, 0, GameObj{}.handler(HOMING).parent(ARM).param(0xE40E8000).colour(3).coll_flags(0x44));
-    ASSERT_TRUE(run(HOMING, SHOT).done());
-    const GameObj s = obj(SHOT);
-    EXPECT_EQ(s.x(), int32_t(0x00C81234 - (44 << 16))) << "-28 - 16 from the head, its fractions kept";
-    EXPECT_EQ(s.y(), int32_t(0x00645678 - (4 << 16))) << "14 - 18";
-    EXPECT_EQ(s.angle(), 0x8000);
-    EXPECT_EQ(s.box_left(), 5);
-    EXPECT_EQ(s.box_top(), 5);
-    EXPECT_EQ(s.box_right(), 26);
-    EXPECT_EQ(s.box_bottom(), 26);
-    EXPECT_EQ(s.hp(), 0x10000);
-    EXPECT_EQ(s.attack(), 0x10000);
-    EXPECT_EQ(s.speed(), 20);
-    EXPECT_EQ(s.colour(), 26);
-    EXPECT_EQ(s.coll_flags(), 0) << "fields reset";
-    EXPECT_EQ(s.timer(), 32);
-    EXPECT_EQ(s.handler(), FLIGHT);
-    EXPECT_TRUE(drawn_sprites(hm).empty());
+    struct Case {
+        uint32_t param;
+        int dx, dy;
+        uint16_t heading;
+    } cases[] = {{0xE40E8000, -28, 14, 0x8000}, {0x1CF2C000, 28, -14, 0xC000}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.param));
+        put_obj(hm, 4, 0, GameObj{}.handler(EXTENDED).x(0x00C81234).y(0x00645678));
+        put_obj(hm, 9, 0, GameObj{}.handler(HOMING).parent(ARM).param(k.param).colour(3).coll_flags(0x44));
+        ASSERT_TRUE(run(HOMING, SHOT).done());
+        const GameObj s = obj(SHOT);
+        EXPECT_EQ(s.x(), int32_t(0x00C81234 + ((k.dx - 16) << 16))) << "16 left of the head, its fractions kept";
+        EXPECT_EQ(s.y(), int32_t(0x00645678 + ((k.dy - 18) << 16))) << "18 above it";
+        EXPECT_EQ(s.angle(), k.heading);
+        EXPECT_EQ(s.box_left(), 5);
+        EXPECT_EQ(s.box_top(), 5);
+        EXPECT_EQ(s.box_right(), 26);
+        EXPECT_EQ(s.box_bottom(), 26);
+        EXPECT_EQ(s.hp(), 0x10000);
+        EXPECT_EQ(s.attack(), 0x10000);
+        EXPECT_EQ(s.speed(), 20);
+        EXPECT_EQ(s.colour(), 26);
+        EXPECT_EQ(s.coll_flags(), 0) << "fields reset";
+        EXPECT_EQ(s.timer(), 32);
+        EXPECT_EQ(s.handler(), FLIGHT);
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
 }
 
 TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
@@ -682,6 +691,7 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
         shot(150, 100, 0x8000, k.danger);
         ASSERT_TRUE(fly(true).done());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.hazard ? 1u : 0u) << k.danger;
+        EXPECT_EQ(obj(SHOT).timer(), uint16_t(k.danger - 1));
         EXPECT_EQ(draws(), 1u) << "drawn either way";
     }
 }

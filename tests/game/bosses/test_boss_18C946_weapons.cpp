@@ -81,17 +81,26 @@ TEST_F(Weapons, TheFanShootsEveryIntervalUntilItsBudgetIsSpent) {
     EXPECT_TRUE(writes_only(life.frames[1].result, {{E + 6, E + 7}}));
 }
 
+// D0's low word is the interval alone, whatever the sign of either.
 TEST_F(Weapons, TheFansRegistersHoldTheSweepsHighWordAndTheShotsAngle) {
-    boss();
-    emitter(FAN, 3, 7, -0x100);
-    const RowResult r = frame(FAN);
-    ASSERT_TRUE(r.done());
-    native_regs_t want = after();
-    want.d[0] = 0xFFFF0003;
-    want.d[1] = 0x20;
-    EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(obj(E).angle(), 0x1D00);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{60});
+    struct Case {
+        int16_t interval, turn;
+        uint32_t d0;
+        uint16_t angle;
+    } cases[] = {{3, -0x100, 0xFFFF0003, 0x1D00}, {-2, -0x100, 0x0000FFFE, 0x2200}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.interval);
+        boss();
+        emitter(FAN, k.interval, 7, k.turn);
+        const RowResult r = frame(FAN);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = after();
+        want.d[0] = k.d0;
+        want.d[1] = 0x20;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(obj(E).angle(), k.angle);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{60});
+    }
 }
 
 // An interval of 0 fires again in the frame without spending the budget:
@@ -160,6 +169,16 @@ TEST_F(Weapons, TheSecondEmitterShootsFromTheAnchorItself) {
     const RowResult f = frame(SECOND);
     ASSERT_TRUE(f.done());
     EXPECT_EQ(f.regs.d[0], 0xFFFF0004u);
+
+    // Behind the gate it only counts down.
+    boss();
+    emitter(SECOND, 4, 9);
+    hm.put16(E + 6, 3);
+    const RowResult w = frame(SECOND);
+    ASSERT_TRUE(w.done());
+    EXPECT_EQ(obj(E).timer(), 2);
+    EXPECT_TRUE(writes_only(w, {{E, E + 7}}));
+    EXPECT_TRUE(same_regs(w.regs, after()));
 }
 
 // ---- burst gun ---------------------------------------------------------------------------
@@ -465,19 +484,23 @@ TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     }
 }
 
+// The flip word alone decides; the offset word after it does not flip.
 TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
-    floor(0x24, 20);
-    hm.put16(FLIP, 1);
-    hm.put16(LINE_OFFSET, 0x0010);
-    rate(0x24, 0x00004000);
-    ASSERT_TRUE(frame(FLOOR).done());
-    for (uint32_t y = 20; y <= 231; y++) {
-        const uint32_t at = 2 * y + 0x10;
-        const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
-        ASSERT_EQ(hm.ram16(ROWSEL + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, true)) << y;
-        ASSERT_EQ(hm.ram16(ROWSCROLL + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
+    for (const bool flip : {true, false}) {
+        SCOPED_TRACE(flip);
+        floor(0x24, 20);
+        hm.put16(FLIP, flip ? 1 : 0);
+        hm.put16(LINE_OFFSET, 0x0010);
+        rate(0x24, 0x00004000);
+        ASSERT_TRUE(frame(FLOOR).done());
+        for (uint32_t y = 20; y <= 231; y++) {
+            const uint32_t at = 2 * y + 0x10;
+            const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
+            ASSERT_EQ(hm.ram16(ROWSEL + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, flip)) << y;
+            ASSERT_EQ(hm.ram16(ROWSCROLL + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
+        }
+        EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
     }
-    EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
 }
 
 // A height of -160 has no quotient: that line keeps the fallback zoom 0x6000,

@@ -437,6 +437,7 @@ TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(REFORM_COUNT), 1);
         EXPECT_EQ(live(0, 1, body), std::vector<uint32_t>{obj_addr(0, 0)});
+        EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
         const GameObj o = obj(C);
         EXPECT_EQ(o.param(), obj_addr(0, 0));
         EXPECT_EQ(o.pixel_x(), 100 - 89);

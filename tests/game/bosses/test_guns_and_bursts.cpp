@@ -138,15 +138,26 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
     EXPECT_EQ(obj(s[0]).param(), 251u);
     EXPECT_EQ(obj(s[1]).param(), 5u);
     EXPECT_EQ(obj(s[0]).parent(), G);
+    // The shots' groups are 9 and 10: with 9 full both shots take 10.
+    reset_pool();
+    aim_ahead();
+    gun(FIRING_A, 30);
+    fill_group(9);
+    ASSERT_TRUE(run_obj(FIRING_A, G).done());
+    EXPECT_EQ(live(10, 1, AIMED_SHOT).size(), 2u);
+    EXPECT_TRUE(group_empty(11));
 
     for (uint32_t seed : {0x11111111u, 0x89ABCDEFu, 0x0F0F0F0Fu}) {
         reset_pool();
         aim_ahead();
         gun(FIRING_B, 30);
+        const bool nine_full = seed == 0x0F0F0F0Fu;
+        if (nine_full) fill_group(9);
         hm.put32(RAM_RNG2_SEED, seed);
         ASSERT_TRUE(run_obj(FIRING_B, G).done());
-        s = shots();
+        s = live(nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(s.size(), 1u);
+        EXPECT_TRUE(group_empty(11));
         const int8_t spread = int8_t(obj(s[0]).param());
         EXPECT_LE(spread, 8);
         EXPECT_GE(spread, -8);
@@ -204,7 +215,11 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     hm.put16(RANK_WORD, 128);
     put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100, 0x4000)).world_y(fixed(50, 0x8000)));
     put_obj(hm, 5, 0, GameObj{}.handler(BURST_START).parent(PARENT));
+    // The enemies' groups are 9 and 10: two slots left in 9, the other two go to 10.
+    for (uint32_t s = 0; s < OBJ_SLOTS - 2; s++) obj_set_free(hm, 9, s, false);
     ASSERT_TRUE(run_obj(BURST_START, G).done());
+    EXPECT_EQ(live(10, 1, BURST_ENEMY).size(), 2u);
+    EXPECT_TRUE(group_empty(11));
     const GameObj e = obj(G);
     EXPECT_EQ(e.get<uint16_t>(68), 10);
     EXPECT_EQ(e.get<uint16_t>(72), 60);

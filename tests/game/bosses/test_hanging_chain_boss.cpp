@@ -207,11 +207,14 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     EXPECT_EQ(block().hp_mark_b(), fixed(800));
     EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, 0);
 
-    // The vortex reaction is the boss's own carrier, once.
+    // The vortex reaction is the boss's own carrier, once, in groups 3-4
+    // (here 4, with 3 full).
     hm.put8(BOMB_STATE, 0x02);
+    fill_group(3);
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(CONTROLLER, C).done());
-    ASSERT_EQ(live(3, 2, VORTEX).size(), 1u);
-    EXPECT_EQ(obj(live(3, 2, VORTEX)[0]).param(), 256u);
+    ASSERT_EQ(live(4, 1, VORTEX).size(), 1u);
+    EXPECT_EQ(obj(live(4, 1, VORTEX)[0]).param(), 256u);
+    EXPECT_TRUE(group_empty(5));
 }
 
 // Spinning up and down: the speed is held within +-2048; let go, it brakes
@@ -281,6 +284,13 @@ protected:
         hm.put16(SB_SAVED_ANCHOR_Y, 50);
     }
     uint16_t bend_of(uint32_t i) const { return hm.ram16((i == 0 ? H : link_at(i - 1)) + 96); }
+    // Takes the records of group 6 past the chain's twelve.
+    void fill_group6_past_chain() {
+        for (uint32_t s = 12; s < OBJ_SLOTS; s++) {
+            hm.put32(obj_addr(6, s), 0);
+            obj_set_free(hm, 6, s, false);
+        }
+    }
 };
 
 TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
@@ -476,17 +486,27 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
         uint8_t index;
         std::vector<uint32_t> decorations;
         size_t mouths;
+        // The decorations of links 7-9 and the mouth take groups 5-6, the
+        // tip's decorations group 6 only.
+        bool five_full = false, six_full = false;
     } cases[] = {
         {3, {}, 0},
         {8, {0x1911B2}, 0},
         {10, {0x1911D2, 0x1911E6, 0x1911FA}, 1},
+        {8, {0x1911B2}, 0, true},
+        {10, {0x1911D2, 0x1911E6, 0x1911FA}, 1, true},
+        {10, {}, 1, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.index));
         chain();
         const uint32_t l = link_at(k.index);
         put_obj(hm, 6, k.index + 1, with<uint16_t>(GameObj{}.handler(LINK_START).parent(H).param(k.index).hp(fixed(5, 0x7777)), 96, 0x1234));
+        if (k.five_full) fill_group(5);
+        if (k.six_full) fill_group6_past_chain();
         ASSERT_TRUE(run_obj(LINK_START, l).done());
+        EXPECT_TRUE(live(7, 1, DECORATION).empty());
+        EXPECT_TRUE(live(7, 1, MOUTH).empty());
         const GameObj o = obj(l);
         EXPECT_EQ(o.handler(), LINK);
         EXPECT_EQ(o.player_index(), k.index);
@@ -506,7 +526,7 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
                 decos.push_back(obj(a).param());
             }
         EXPECT_EQ(decos, k.decorations);
-        if (k.index == 10) {
+        if (k.index == 10 && !k.six_full) {
             EXPECT_EQ(live(6, 1, DECORATION).size(), 3u) << "the tip's in group 6 only";
         }
         EXPECT_EQ(live(5, 2, MOUTH).size(), k.mouths);
@@ -631,9 +651,16 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
     link(10);
     hm.put8(SB_CTL_BITS, 0x82);
     ASSERT_TRUE(run(10).done());
-    ASSERT_EQ(live(9, 2, 0x183EDA).size(), 1u);
-    EXPECT_EQ(obj(live(9, 2, 0x183EDA)[0]).param(), 60u);
+    ASSERT_EQ(live(9, 1, 0x183EDA).size(), 1u);
+    EXPECT_EQ(obj(live(9, 1, 0x183EDA)[0]).param(), 60u);
     EXPECT_EQ(block().ctl_bits(), 0x02);
+    // The shot's groups are 9 and 10: with 9 full, 10.
+    link(10);
+    fill_group(9);
+    hm.put8(SB_CTL_BITS, 0x82);
+    ASSERT_TRUE(run(10).done());
+    EXPECT_EQ(live(10, 1, 0x183EDA).size(), 1u);
+    EXPECT_TRUE(group_empty(11));
 }
 
 TEST_F(Links, LinksWobbleUnlessHeldStillAndEndWithTheFight) {
@@ -719,6 +746,14 @@ TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
         const uint32_t aim = Obj_AimAtPlayer17AF9A(&ctx, PLAYER_RECS[0], 150, 100);
         EXPECT_EQ(volley(), std::vector<uint32_t>{uint8_t(aim + 4 * k - 20)});
     }
+    // The volley's groups are 9 and 10: with 9 full, 10.
+    link(3);
+    fill_group(9);
+    hm.put16(GAME_FRAME, 0);
+    hm.put8(SB_ATTACK_BITS, 0x06);
+    ASSERT_TRUE(run(3).done());
+    EXPECT_EQ(live(10, 1, 0x18048A).size(), 1u);
+    EXPECT_TRUE(group_empty(11));
     // A far rank makes the interval 0, which the game divides by.
     link(3);
     hm.put16(RANK_WORD, uint16_t(384 - 9363));  // 9363 x 7 = 0x10005
@@ -732,8 +767,10 @@ TEST_F(Links, RingShotsSplashesAndTheirRequests) {
         link(k);
         hm.put8(link_at(k) + 32, 0x08);
         hm.put8(SB_CTL_BITS, 0x42);
+        if (k == 9) fill_group(3);  // the ring's groups are 3 and 4
         ASSERT_TRUE(run(k).done());
-        const std::vector<uint32_t> ring = live(3, 2, 0x181AEC);
+        EXPECT_TRUE(group_empty(5));
+        const std::vector<uint32_t> ring = live(k == 9 ? 4 : 3, 1, 0x181AEC);
         ASSERT_EQ(ring.size(), k == 0 ? 0u : 1u);
         if (!ring.empty()) {
             EXPECT_EQ(obj(ring[0]).param(), 0xF8u);
@@ -744,7 +781,9 @@ TEST_F(Links, RingShotsSplashesAndTheirRequests) {
         int16_t y;
         uint8_t ctl;
         bool splash;
-    } cases[] = {{186, 0, true}, {300, 0, true}, {185, 0, false}, {301, 0, false}, {200, 0x02, false}};
+        bool six_full = false;  // the splash takes group 6 only
+    } cases[] = {{186, 0, true},  {300, 0, true},       {185, 0, false},
+                 {301, 0, false}, {200, 0x02, false}, {186, 0, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << int(k.ctl));
         link(2);
@@ -756,7 +795,9 @@ TEST_F(Links, RingShotsSplashesAndTheirRequests) {
             if (Obj_RandRange(&ctx, 8) == 0) break;
         }
         hm.put32(SB_RNG2_SEED, seed);
+        if (k.six_full) fill_group6_past_chain();
         ASSERT_TRUE(run(2).done());
+        EXPECT_TRUE(live(7, 1, SPLASH).empty());
         const std::vector<uint32_t> s = live(6, 1, SPLASH);
         ASSERT_EQ(s.size(), k.splash ? 1u : 0u);
         if (k.splash) {

@@ -267,14 +267,18 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
         uint32_t frame;
         uint16_t timer;
         bool spits;
-    } cases[] = {{0x08, SPITS, 10, true}, {0x00, SPITS, 10, false}, {0x08, SPITS, 9, false}, {0x08, 0x1D0000, 10, false}};
+        bool nine_full = false;  // the shot's groups are 9 and 10
+    } cases[] = {{0x08, SPITS, 10, true},  {0x00, SPITS, 10, false},       {0x08, SPITS, 9, false},
+                 {0x08, 0x1D0000, 10, false}, {0x08, SPITS, 10, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.attack) << " " << hex(k.frame) << " " << k.timer);
         mouth(0, k.frame);
         hm.put16(L + 62, k.timer);
         hm.put8(SB_ATTACK_BITS, k.attack);
+        if (k.nine_full) fill_group(9);
         ASSERT_TRUE(run(MOUTH).done());
-        const std::vector<uint32_t> shots = live(9, 2, 0x1802A4);
+        EXPECT_TRUE(group_empty(11));
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, 0x1802A4);
         ASSERT_EQ(shots.size(), k.spits ? 1u : 0u);
         if (!k.spits) continue;
         const uint32_t aim = Obj_AimAtPlayer17AF9A(&ctx, PLAYER_RECS[0], 200 - 117, 120 - 23);
@@ -365,6 +369,15 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     const Lifecycle life = run_life(O, 4);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{EMITTER_END, EMITTER_END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
+
+    // The puffs take group 6 only: with it full a due puff is not laid anywhere.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, GameObj{}.handler(OUT).pixel_x(314).pixel_y(168));
+    fill_group(6);
+    hm.put16(COUNTDOWN, 1);
+    hm.put16(GAME_FRAME, 1);
+    ASSERT_TRUE(run(OUT).done());
+    EXPECT_TRUE(live(7, 1, PUFF_START).empty());
 }
 
 TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {

@@ -415,13 +415,23 @@ TEST_F(KindStarts, ThePlayFieldKeepsEnemiesOnItsBoundsAndFreesThoseBeyond) {
             if (!k.freed) continue;
             const bool x_failed = k.x < -16 || k.x > 335;
             EXPECT_EQ(int16_t(r.regs.d[0]), x_failed ? k.x : k.y);
-            // Above it, the polar placement's product of the radius (0 here).
-            if (start == 0x181D66) {
-                EXPECT_EQ(r.regs.d[0] >> 16, 0u);
-            }
+            // Above it, the placement's sign of the x offset or product of the radius (0
+            // here); the announcing start places without them and keeps D0's upper word.
+            EXPECT_EQ(r.regs.d[0] >> 16, start == 0x1812FE ? kept().d[0] >> 16 : 0u);
             EXPECT_EQ(played(r), start == 0x1812FE ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }
+    }
+    // The emitters: an x offset of -8 from a parent at -12 fails with its sign above it.
+    for (const uint32_t start : {0x183C32u, 0x183DBAu}) {
+        SCOPED_TRACE(hex(start));
+        pool_all_free(hm);
+        put_obj(hm, 2, 0, GameObj{}.world_x(fixed(-12)).world_y(fixed(90)));
+        place(enemy(start).param(0xF8000000));
+        const RowResult r = run(start);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 9, 3));
+        EXPECT_EQ(r.regs.d[0], 0xFFFF0000u | uint16_t(-20));
     }
 }
 

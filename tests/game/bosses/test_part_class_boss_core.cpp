@@ -251,13 +251,16 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     EXPECT_EQ(live(3, 2, VORTEX).size(), 1u);
     EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
 
-    // The post-defeat mover goes in group 0 or nowhere.
+    // The post-defeat mover goes in group 0 or nowhere; the death piece's
+    // groups are 3 and 4, here 4 with 3 full.
     core(2);
     fill_group(0);
+    fill_group(3);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     ASSERT_TRUE(run_obj(CORE, M).done());
     EXPECT_TRUE(group_empty(1));
-    EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(live(4, 1, DEATH_PIECE).size(), 1u);
+    EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(PartClassCore, AHitFlashesTheFlashColourThenTheAlternativeThenNone) {

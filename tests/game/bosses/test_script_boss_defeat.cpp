@@ -491,9 +491,10 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
         uint8_t hit_by, kind;
         uint16_t frame;
         bool spark;
+        bool five_full = false;  // the sparks' groups are 5 and 6
     } cases[] = {
         {1, 0x04, 1, true}, {1, 0x00, 2, true}, {1, 0x01, 1, false}, {1, 0x05, 4, true},
-        {2, 0, 3, true},    {2, 0, 4, false},
+        {2, 0, 3, true},    {2, 0, 4, false},   {2, 0, 3, true, true},
     };
     for (const Case& k : cases) {
         for (const bool odds : {true, false}) {
@@ -510,11 +511,13 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             }
             const int16_t ry = Obj_RandRange(&ctx, 35), rx = Obj_RandRange(&ctx, 20);  // y first
             hm.put32(SB_RNG2_SEED, seed);
+            if (k.five_full) fill_group(5);
 
             const RowResult r = run_obj(PART, O);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(O).colour(), 0x25);
-            const std::vector<uint32_t> sparks = live(5, 2, SPARK);
+            EXPECT_TRUE(live(7, 1, SPARK).empty());
+            const std::vector<uint32_t> sparks = live(k.five_full ? 6 : 5, 1, SPARK);
             ASSERT_EQ(sparks.size(), odds && k.spark ? 1u : 0u);
             if (sparks.empty()) continue;
             EXPECT_EQ(obj(sparks[0]).parent(), O);

@@ -133,6 +133,13 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
         EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{R});
         EXPECT_EQ(obj(R).parent(), E);
     }
+    // The relay's groups are 3 and 4: with 3 full beside the escort, 4.
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5));
+    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
+    ASSERT_TRUE(run_obj(ESCORT_START, E).done());
+    EXPECT_EQ(live(4, 1, RELAY_START), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
@@ -184,11 +191,12 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         uint8_t hit_by;
         bool alt_sound;
         uint32_t score0, score1;
+        bool five_full = false;  // the death piece's groups are 5 and 6
     } cases[] = {
         {1, false, 1000, 22000},  // the shot's owner, player 2
         {2, true, 21000, 2000},   // the ship itself
         {0, false, 1000, 2000},
-        {3, false, 1000, 2000},
+        {3, false, 1000, 2000, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
@@ -201,14 +209,16 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         hm.put32(E + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(E + 35, 0x80);
         hm.put8(SND_ALT, k.alt_sound ? 1 : 0);
+        if (k.five_full) fill_group(5);
         const RowResult r = run_obj(ESCORT, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt_sound ? 105 : 22)});
-        EXPECT_EQ(live(5, 2, DEATH_PIECE), std::vector<uint32_t>{obj_addr(5, 0)});
-        EXPECT_EQ(obj(obj_addr(5, 0)).parent(), E);
-        EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+        const uint32_t piece = obj_addr(k.five_full ? 6 : 5, 0);
+        EXPECT_EQ(live(5, 3, DEATH_PIECE), std::vector<uint32_t>{piece});
+        EXPECT_EQ(obj(piece).parent(), E);
+        EXPECT_EQ(obj(piece).param(), 0u);
         EXPECT_EQ(obj(E).aux(), 0x84);
         EXPECT_EQ(obj(E).timer(), 1);
         EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
@@ -241,6 +251,14 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     EXPECT_EQ(live(3, 2, DECORATION_START), std::vector<uint32_t>{D});
     EXPECT_EQ(r.param(), D);
     EXPECT_EQ(obj(D).parent(), R);
+    // The decoration's groups are 3 and 4: with 3 full, 4.
+    escort();
+    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E).anim_type(7));
+    for (uint32_t s = 2; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
+    ASSERT_TRUE(run_obj(RELAY_START, R).done());
+    EXPECT_EQ(live(4, 1, DECORATION_START), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(obj(R).param(), obj_addr(4, 0));
+    EXPECT_TRUE(group_empty(5));
 
     hm.poke_rom16(RELAY_ANIM, 13);
     escort();

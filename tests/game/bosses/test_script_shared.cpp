@@ -254,6 +254,7 @@ TEST_F(SharedRows, TheRankScalerRaisesTheWordByTheRanksPercentage) {
         {0x35, 0xABCD0064, 0xABCD008C},  // 100 + 40 %
         {0x35, 0xABCDFF9C, 0xABCDFF74},  // -100 - 40 %
         {0x35, 0x00000007, 0x00000009},  // 7.0 / 100 truncates: 2
+        {0x35, 0x00010063, 0x0001008A},  // 99 + 39: the result's low bit from the sum alone
         {0x05, 0x12340064, 0x1234006E},  // rank 0: 10 %
         {0xF0, 0x0000FFFF, 0x0000FFFD},  // -1 - 160 %: the negative product's high word rounds down
     };

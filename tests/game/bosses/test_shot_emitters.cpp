@@ -214,6 +214,8 @@ TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     hm.put16(O + 100, 2);
     RowResult r = run(TRAILING);
     ASSERT_TRUE(r.done());
+    EXPECT_FALSE(obj_is_free(hm, 6, 2));
+    EXPECT_EQ(hm.ram16(O + 100), 1);
     EXPECT_EQ(obj(O).handler(), TRAILING);
     EXPECT_EQ(obj(O).world_pixel_x(), PARENT_X - 4);
     EXPECT_EQ(obj(O).pixel_y(), PARENT_Y + 6);
@@ -416,6 +418,12 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     // A script operation the engine does not know declines the frame.
     ListScript(hm, 0x1C0400).op(0x1C9999, ListScript::FOREVER);
     place(emitter(SHRINKING).frame(F1).script(0x1C0400).script_timer(0xFFFF));
+    EXPECT_TRUE(declined_clean(run(SHRINKING)));
+
+    // So does a frame too broken to draw (a grid of no height counts as 65536 rows).
+    put_grid_frame(hm, 0x1C0040, 0, 2, 0x320);
+    place(emitter(SHRINKING).frame(0x1C0040).script(WAIT_SCRIPT).script_timer(0xFFFF));
+    hm.put16(O + 100, 5);
     EXPECT_TRUE(declined_clean(run(SHRINKING)));
 }
 

@@ -103,6 +103,12 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
     ASSERT_TRUE(down.done());
     EXPECT_EQ(obj(O).world_pixel_x(), 105);
     EXPECT_EQ(down.regs.d[1], 62u);
+    // D0 takes the list's whole type word (a timed list with attributes here).
+    hm.poke_rom16(0x18450E, 8);
+    put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER).param(0x05020000));
+    const RowResult typed = run(START);
+    ASSERT_TRUE(typed.done());
+    EXPECT_EQ(typed.regs.d[0], 8u);
     // An animation the service cannot start is the game's.
     hm.poke_rom16(0x18450E, 13);
     put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER));
@@ -127,6 +133,16 @@ TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
     want.a[1] = SPRITE_FIRST + 16 * 6;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({0x18447E}));
+
+    // The tick takes the whole type word: a 16-direction list gives the
+    // heading's frame (direction 1 of heading 0x10), which is centred.
+    constexpr uint32_t DIRS = 0x1C0400;
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(DIRS + 4 * i, i == 1 ? GRID : F1);
+    place(live(100, 60, 0).frame(F1).anim_type(1).anim_list(DIRS));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run(BODY).done());
+    EXPECT_EQ(obj(O).frame(), GRID);
+    EXPECT_EQ(obj(O).pixel_x(), 100 - 16);
 }
 
 TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {

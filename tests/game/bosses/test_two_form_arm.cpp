@@ -93,6 +93,17 @@ TEST_F(TwoFormArm, TheRootSpawnsFiveLinksAndJoinsThemInARingBothWays) {
     EXPECT_EQ(r.get<uint16_t>(66), 0x4000);
     EXPECT_EQ(r.get<uint16_t>(92) | r.get<uint16_t>(94) | r.get<uint16_t>(96), 0);
     EXPECT_EQ(r.handler(), ROOT);
+
+    // The links' groups are 3 and 4: with two records left in 3, the last three links go to 4.
+    reset_pool();
+    fill_group(3);
+    obj_set_free(hm, 3, OBJ_SLOTS - 2, true);
+    obj_set_free(hm, 3, OBJ_SLOTS - 1, true);
+    put_obj(hm, 3, 0, GameObj{}.handler(ROOT_START).parent(BODY).rel_x(5).speed(0x1234));
+    ASSERT_TRUE(run_obj(ROOT_START, R).done());
+    EXPECT_EQ(live(3, 1, LINK_START).size(), 2u);
+    EXPECT_EQ(live(4, 1, LINK_START).size(), 3u);
+    EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(TwoFormArm, ALinkStartsFromItsRecordAsAShield) {
@@ -290,6 +301,18 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     ASSERT_TRUE(run_obj(LINK, L(1)).done());
     EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), untouched);
     EXPECT_TRUE(live(11, 1, SPARK).empty());
+
+    // Group 11 is the pool's last: with it full there is no spark, and the
+    // word after its free bits is not searched.
+    reset_pool();
+    body();
+    chain();
+    fill_group(11);
+    hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
+    hm.put32(RAM_RNG2_SEED, ranged_seed(5, 0));
+    hm.put8(L(1) + 53, 1);
+    ASSERT_TRUE(run_obj(LINK, L(1)).done());
+    EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
 }
 
 }  // namespace

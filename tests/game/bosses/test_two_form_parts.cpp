@@ -206,10 +206,12 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         int16_t timer;
         bool restarted;
         int fired;  // -1: declines
+        bool nine_full = false;  // the enemies' groups are 9 and 10
     } cases[] = {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
         {2, 0, 372, 41, 0x08, 2, false, 1},   {2, 0, 371, 41, 0x08, 2, false, 1},
         {2, 0, 358, 41, 0x08, 2, false, 0},   {2, 0, 358, 42, 0x08, 2, false, 1},
+        {2, 0, 358, 42, 0x08, 2, false, 1, true},
         {2, 0, 128, 40, 0x00, 2, false, 0},   {1, 0, 128, 40, 0x08, -1, false, 0},
         {2, 0x0100, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
         {2, 0, 0x9B19, 40, 0x08, 2, false, -1},
@@ -228,14 +230,16 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         hm.put16(Q + 89, k.away);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
+        if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(PART, Q);
         if (k.fired < 0) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> enemies = live(9, 2, 0x17D912);
-        EXPECT_EQ(enemies.size(), uint32_t(k.fired));
+        EXPECT_TRUE(group_empty(11));
+        const std::vector<uint32_t> enemies = live(k.nine_full ? 10 : 9, 1, 0x17D912);
+        ASSERT_EQ(enemies.size(), uint32_t(k.fired));
         if (k.fired) {
             EXPECT_EQ(obj(enemies[0]).param(), 0xFBF800F0);
         }
@@ -296,7 +300,9 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
 TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
     struct Case {
         uint8_t angle, low;
-    } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00}, {0x80, 0x80}, {0x81, 0x80}, {0x08, 0x00}, {0x09, 0xF0}};
+        bool nine_full = false;  // the shots' groups are 9 and 10
+    } cases[] = {{0x30, 0xD0}, {0xD0, 0xD0}, {0x00, 0x00},       {0x80, 0x80},
+                 {0x81, 0x80}, {0x08, 0x00}, {0x09, 0xF0, true}};
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.angle));
@@ -312,9 +318,11 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, 9);
         hm.put16(RANK_WORD, 384);
+        if (k.nine_full) fill_group(9);
         ASSERT_TRUE(run_obj(PART, Q).done());
-        const std::vector<uint32_t> shots = live(9, 2, 0x17D136);
+        const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, 0x17D136);
         ASSERT_EQ(shots.size(), 1u);
+        EXPECT_TRUE(group_empty(11));
         EXPECT_EQ(obj(shots[0]).param(), 0xFE070C00 | k.low);
     }
 }
@@ -326,10 +334,12 @@ TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit)
         uint8_t ctl;
         uint32_t spawned_before;
         bool spawns, hp_cleared, moved;
+        bool three_full = false;  // the piece's groups are 3 and 4
     } cases[] = {
         {B_FALLS, 3, 0, 0, true, false, false},     {B_FALLS, 3, 0, 0x410400, false, false, false},
         {B_FALLS, 2, 0, 0, false, false, false},    {B_FALLS, 4, 0, 0, false, true, false},
         {B_FALLS, 3, 0x02, 0, true, true, false},   {B_MOVES, 2, 0x02, 0, false, false, true},
+        {B_FALLS, 3, 0, 0, true, false, false, true},
         {B_MOVES, 2, 0x00, 0, false, false, false},
     };
     for (const Case& k : cases) {
@@ -340,8 +350,11 @@ TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit)
         block().phase(k.phase).ctl_bits(k.ctl).place(hm);
         part(PART);
         hm.put32(Q + 100, k.spawned_before);
+        if (k.three_full)
+            for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
         ASSERT_TRUE(run_obj(PART, Q).done());
-        const std::vector<uint32_t> pieces = live(3, 2, 0x17A50E);
+        EXPECT_TRUE(group_empty(5));
+        const std::vector<uint32_t> pieces = live(k.three_full ? 4 : 3, 1, 0x17A50E);
         ASSERT_EQ(pieces.size(), k.spawns ? 1u : 0u);
         if (k.spawns) {
             EXPECT_EQ(obj(Q).get<uint32_t>(100), pieces[0]);
@@ -435,8 +448,11 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(-3)) << 16 | uint16_t(-11));
     EXPECT_EQ(targets() + hazards(), 0u);
-    // Sparks only go to groups 5 and 6.
+    // Sparks go to groups 5 and 6 only: with 5 full to 6, with both full nowhere.
     fill_group(5);
+    hm.put8(Q + 53, 1);
+    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    EXPECT_EQ(live(6, 1, 0x17A016).size(), 1u);
     fill_group(6);
     hm.put8(Q + 53, 1);
     ASSERT_TRUE(run_obj(RELAY, Q).done());
@@ -482,8 +498,12 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
             obj_set_free(hm, 9, 0, true);
         }
     }
-    // The enemies go to groups 9 and 10 only.
+    // The enemies go to groups 9 and 10 only: with 9 full to 10, with both full nowhere.
     fill_group(9);
+    hm.put16(Q + 62, 1);
+    hm.put32(Q + 58, LIST_TIMED + 8);
+    ASSERT_TRUE(run_obj(POD, Q).done());
+    EXPECT_EQ(live(10, 1, 0x17D66E).size(), 1u);
     fill_group(10);
     ASSERT_TRUE(run_obj(POD, Q).done());
     EXPECT_TRUE(live(11, 1, 0x17D66E).empty());

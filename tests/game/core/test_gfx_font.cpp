@@ -19,7 +19,8 @@ TEST_F(Font, WholeFontWithHalvesExchanged) {
     EXPECT_TRUE(writes_only(r, {{CHAR_RAM, 0x61FFFF}}));
 }
 
-// Glyph c (8 longs at the font + 32c) into slots first + 1 on; slot offsets wrap in 16 bits.
+// Glyph c (8 longs at the font + 32c) into slots first + 1 on; glyph and slot
+// offsets wrap in 16 bits.
 TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
     struct Case {
         uint16_t first;
@@ -28,6 +29,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
     } cases[] = {
         {3, {5, 0, 255}, {CHAR_RAM + 32 * 4, CHAR_RAM + 32 * 5, CHAR_RAM + 32 * 6}},
         {0x7FE, {9, 10}, {CHAR_RAM + 0xFFE0, CHAR_RAM}},
+        {0, {0x801, 0x8FF}, {CHAR_RAM + 32, CHAR_RAM + 64}},
     };
     constexpr uint32_t LIST = 0x40A400;
     for (const Case& c : cases) {
@@ -42,7 +44,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
         std::vector<AddrRange> ranges;
         for (uint32_t k = 0; k < c.codes.size(); k++) {
-            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * c.codes[k] + i)) << k;
+            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * (c.codes[k] & 0x7FF) + i)) << k;
         }
         uint32_t written = 0;
         for (const RamChange& ch : r.ram) {

@@ -214,6 +214,7 @@ TEST_F(Leaves, Bit13OverARangeOfLines) {
     } cases[] = {
         {5, 2, {5, 4, 3, 2}},
         {1, 4, {1}},
+        {3, 3, {3}},
         {0, -2, {0, -1, -2}},
     };
     for (uint32_t row : {0x1766DAu, 0x1766EEu}) {

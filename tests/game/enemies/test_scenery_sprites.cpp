@@ -105,7 +105,8 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
 }
 
 // The depth sprite draws while left of x 320 and is freed once the
-// background's depth byte is set.
+// background's depth byte is set; otherwise it re-arms its state, whatever
+// state it entered from.
 TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
     const struct {
         uint32_t world, scroll;
@@ -117,7 +118,7 @@ TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
         {0x01400000, 0x00010000, 1, true, true},   {0x01400000, 0x00000000, 1, false, false},
     };
     for (const auto& k : cases) {
-        put(GameObj{}.handler(DEPTH_PINNED).frame(tile(2)).x(0x0BADF00D).script(k.world));
+        put(GameObj{}.handler(0x00ABCDEF).frame(tile(2)).x(0x0BADF00D).script(k.world));
         hm.put32(PF4_SCROLL, k.scroll);
         hm.put8(BG_DEPTH, k.depth);
         hm.put8(BG_DEPTH + 1, 0x77);
@@ -143,7 +144,9 @@ TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
         } else if (k.drawn) {
             EXPECT_EQ(below_entry_a7(hm, stack, 4), bytes_of({0x112AF4}));
         }
-        EXPECT_EQ(o().handler(), DEPTH_PINNED);
+        if (!k.freed) {
+            EXPECT_EQ(o().handler(), DEPTH_PINNED);
+        }
     }
 }
 
@@ -457,8 +460,9 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
 
 TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
     put_anim_list(hm, LISTS, {{1, tile(20)}, {2, tile(21)}, {0, tile(22)}});
-    // The cursor and counter at 0, as the start's field reset leaves them.
-    put(GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0));
+    // The cursor and counter at 0, as the start's field reset leaves them;
+    // entered from another state, it re-arms its own while it plays.
+    put(GameObj{}.handler(0x00ABCDEF).script(LISTS).anim_list(0).anim_timer(0));
     std::vector<uint16_t> shown;
     for (int frame = 0; frame < 4; frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -471,22 +475,25 @@ TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
             shown.push_back(t[0]);
             EXPECT_TRUE(same_regs(r.regs, drawn_regs(in)));
             EXPECT_FALSE(obj_is_free(hm, 6, 3));
+            EXPECT_EQ(o().handler(), ONE_SHOT);
         } else {
             EXPECT_TRUE(t.empty());
             EXPECT_TRUE(obj_is_free(hm, 6, 3));
         }
     }
     EXPECT_EQ(shown, (std::vector<uint16_t>{0x514, 0x515, 0x515}));
-    // A list that is over from the start frees it at once.
-    put_anim_list(hm, LISTS, {{0, tile(20)}});
-    put(GameObj{}.handler(ONE_SHOT).script(LISTS));
-    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    native_regs_t in;
-    const RowResult r = run_fn(ONE_SHOT, OBJ, &in);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 6, 3));
-    EXPECT_TRUE(tiles().empty());
-    EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in)));
+    // A list that is over from the start, its count 0 or negative, frees it at once.
+    for (const int16_t count : {int16_t(0), int16_t(-1)}) {
+        put_anim_list(hm, LISTS, {{count, tile(20)}});
+        put(GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        native_regs_t in;
+        const RowResult r = run_fn(ONE_SHOT, OBJ, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 6, 3)) << count;
+        EXPECT_TRUE(tiles().empty());
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in)));
+    }
 }
 
 // ---- the parallax sprites -----------------------------------------------------------------
@@ -539,7 +546,8 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
         {-1, 0x00010000, 0x00020000, 0x00010000, -300, 0, false},
     };
     for (const auto& k : cases) {
-        put(GameObj{}.handler(PARALLAX).frame(tile(40)).param(0xFFFF0005).script(k.factor).pixel_x(k.x).rel_x(0x1000));
+        // Entered from another state: each frame it lives it re-arms its own.
+        put(GameObj{}.handler(0x00ABCDEF).frame(tile(40)).param(0xFFFF0005).script(k.factor).pixel_x(k.x).rel_x(0x1000));
         hm.put16(BG_PHASE, uint16_t(k.phase));
         hm.put32(SCROLL_VEL, k.vx);
         hm.put32(PF3_FACTOR, k.f);
@@ -552,6 +560,9 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
         EXPECT_EQ(o().x(), start - k.moved) << k.phase << " " << hex(k.vx);
         EXPECT_EQ(tiles().size(), waits ? 0u : 1u) << k.phase;
         EXPECT_EQ(obj_is_free(hm, 6, 3), k.freed) << k.x;
+        if (!k.freed) {
+            EXPECT_EQ(o().handler(), PARALLAX);
+        }
         EXPECT_TRUE(same_regs(r.regs, waits ? returned_regs(StackCall{}, in) : drawn_regs(in)));
     }
 }

@@ -203,6 +203,23 @@ TEST_F(Middle, StreamStartUpChainStopsEachStreamAfter256Frames) {
     EXPECT_TRUE(freed());
 }
 
+// A timed state fires when the decremented timer is outside 1..0x7FFF.
+TEST_F(Middle, TimedStatesFireOnTheDecrementedTimerOutsideOneTo0x7FFF) {
+    struct Case {
+        uint16_t timer;
+        bool fires;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {0x8000, false}, {0x8001, true}, {0xFFFF, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.timer));
+        hm.put8(0x40C284, 4);
+        spawn(0x162FBA, GameObj().timer(k.timer));
+        frame();
+        EXPECT_EQ(hm.ram32(obj), k.fires ? 0x162FE6u : 0x162FBAu);
+        EXPECT_EQ(hm.ram8(0x40C284), k.fires ? 0 : 4);
+        EXPECT_EQ(hm.ram16(obj + 6), k.fires ? 256 : uint16_t(k.timer - 1));
+    }
+}
+
 TEST_F(Middle, ClearStateSetsPlayfield3AndRestartsTheCounter) {
     hm.put32(0x610000, 0x11111111);
     spawn(0x1630A2);

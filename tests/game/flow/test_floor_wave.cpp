@@ -365,6 +365,8 @@ TEST_F(Floor, CrossingTestBySigns) {
         {100, 96, -2, 0, 256, 0, false, 100},    // too far down: nothing, D0 kept
         {100, 96, -2, 0, 0, 3840, false, 100},   // too far on
         {100, 96, -2, 0, 255, 3839, true, 4},
+        {100, 96, -2, 0, 0, -1, true, 4},        // the scroll limits are signed
+        {100, 96, -2, 0x00FF, 0, 0, true, 4},    // +76 is a word: its low byte alone is no sign
     };
     put_splash_sound(hm);
     for (const Crossing& k : cases) {
@@ -393,11 +395,10 @@ TEST_F(Floor, CrossingTestBySigns) {
 }
 
 TEST_F(Floor, CrossingPlaysItsSoundWithGroup11Full) {
-    const ZeroedRecords zeros;
     put_splash_sound(hm);
     pool_all_free(hm);
     for (uint32_t slot = 0; slot < 32; slot++) obj_set_free(hm, 11, slot, false);
-    const uint32_t ship = put_player(hm, 1, PlayerRec().pixel_y(90));
+    const uint32_t ship = put_player(hm, 1, PlayerRec().pixel_y(90).lives(0));
     native_regs_t in = entry_regs();
     in.a[0] = ship;
     in.d[0] = 100;
@@ -436,11 +437,10 @@ protected:
 };
 
 TEST_F(Surface, RipplesBelowTheLineAndTestsBothShips) {
-    const ZeroedRecords zeros;
     hm.put32(WAVE_PHASE, 0x00240000);  // s = 36 + 64
     fill(ROWS4);
-    put_player(hm, 0, PlayerRec().pixel_y(140));  // 8 above the line
-    put_player(hm, 1, PlayerRec().pixel_y(150));
+    put_player(hm, 0, PlayerRec().pixel_y(140).lives(0));  // 8 above the line
+    put_player(hm, 1, PlayerRec().pixel_y(150).lives(0));
     hm.put16(DIFF1, uint16_t(-3));
     hm.put16(DIFF2, uint16_t(-1));
     const RowResult r = call(0x1608EE);

@@ -105,6 +105,25 @@ TEST_F(Rising, RisingFloorRowsPerLineAndTheEnd) {
     EXPECT_EQ(hm.ram32(obj), 0x14CB12u);
 }
 
+// The layers speed up once the incremented counter is -191 or above.
+TEST_F(Rising, LayersSpeedUpFromCounterMinus191) {
+    struct Case {
+        int16_t before;
+        bool faster;
+    } cases[] = {{-193, false}, {-192, true}, {-32768, false}, {-2, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.before);
+        spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(k.before)) << 16));
+        hm.put32(0x40C234, 0x1000);
+        hm.put32(0x40C23C, 0x2000);
+        frame();
+        EXPECT_EQ(hm.ram16(obj + 68), uint16_t(k.before + 1));
+        EXPECT_EQ(hm.ram32(0x40C234), k.faster ? 0x1780u : 0x1000u);
+        EXPECT_EQ(hm.ram32(0x40C23C), k.faster ? 0x2000u + 62 : 0x2000u);
+        EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
+    }
+}
+
 TEST_F(Rising, WaitBeforeTheThreeRampsCountsThenDeclines) {
     spawn(0x14CB12, GameObj().timer(3));
     EXPECT_TRUE(frame().done());

@@ -93,8 +93,10 @@ TEST_F(Beams, OnlyTheLeadBeamHumsAndTheAlternativeSetRaisesItsSound) {
 }
 
 TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE).parent(parent).timer(40).frame(frame_rec(9)));
+    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                               .timer(40).frame(frame_rec(9)));
+    hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(-10));
     hm.put16(shot + BEAM_OFFSET_Y, uint16_t(-7));
     arm(41);
@@ -133,8 +135,10 @@ TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
 }
 
 TEST_F(Beams, AnEmitterAtTheRightEdgeEndsTheChargeSilently) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE).parent(parent).timer(1));
+    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                               .timer(1));
+    hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
     hm.put16(parent + 20, 320 + 32);
     arm(41);
     const RowResult r = run(BEAM_STATE_CHARGE);
@@ -159,7 +163,10 @@ TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
         hm.put8(COLL_BOMB_STATE, k.bomb);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(RAM_SND_ALT, k.alt);
-        put_obj(hm, 9, 4, GameObj().handler(k.state).parent(parent).timer(9));
+        put_obj(hm, 9, 4, GameObj().handler(k.state)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                                   .timer(9));
+        hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
         arm(k.sound);
         const RowResult r = run(k.state);
         ASSERT_TRUE(r.done());
@@ -170,7 +177,6 @@ TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
 }
 
 TEST_F(Beams, TheBeamIsDrawnInPiecesToTheLeftEdgeWithABoxToTheEmitter) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t emitter;  // parent x + offset
         std::vector<int16_t> pieces;
@@ -183,7 +189,9 @@ TEST_F(Beams, TheBeamIsDrawnInPiecesToTheLeftEdgeWithABoxToTheEmitter) {
         SCOPED_TRACE(k.emitter);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM).parent(parent));
+        put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent));
+        hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
         hm.put16(shot + BEAM_OFFSET_X, uint16_t(k.emitter - 0xA0));
         hm.put16(shot + BEAM_OFFSET_Y, uint16_t(-7));
         const RowResult r = run(BEAM_STATE_BEAM);
@@ -206,8 +214,9 @@ TEST_F(Beams, TheBeamIsDrawnInPiecesToTheLeftEdgeWithABoxToTheEmitter) {
 }
 
 TEST_F(Beams, TheBeamHurtsFromItsSecondStepAndEndsWithItsList) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM).parent(parent));
+    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent));
+    hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(20 - 0xA0));
     arm(42);
     std::vector<bool> hazard;
@@ -224,8 +233,9 @@ TEST_F(Beams, TheBeamHurtsFromItsSecondStepAndEndsWithItsList) {
 }
 
 TEST_F(Beams, AnEmitterFarOffToTheRightDeclinesBeforeDrawing) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM).parent(parent));
+    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_BEAM)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent));
+    hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(16 * (BEAM_MAX_PIECES + 1) - 0xA0));
     EXPECT_TRUE(declined_clean(run(BEAM_STATE_BEAM)));
     hm.put16(shot + BEAM_OFFSET_X, uint16_t(16 * BEAM_MAX_PIECES - 0xA0));
@@ -244,7 +254,8 @@ protected:
     }
     void flying(uint16_t drift = 0x0A00, uint16_t life = 300) {
         put_obj(hm, 9, 4, GameObj().handler(RAM_STATE_FLY).parent(parent).x(100 << 16).y(80 << 16).angle(0)
-                              .hp(0x10000).colour(6).base_colour(28).timer(life));
+                              .hp(0x10000).colour(6).base_colour(28).timer(life).speed(0).hit_by(0).flip(0)
+                              .anim_list(0).anim_timer(0).zoom_y(0).zoom_x(0));
         hm.put16(shot + RAM_DRIFT, drift);
     }
 };
@@ -276,7 +287,6 @@ TEST_F(Ram, StartsAtTheParentAsAnUndamageableBodyWithAnOverwhelmingAttack) {
 }
 
 TEST_F(Ram, SlowsDrawsAndJoinsBothLists) {
-    const ZeroedRecords zeros;
     const uint16_t drifts[] = {0x0A00, 0x09B0, 0x0050, 0x0030};
     for (uint16_t d : drifts) {
         SCOPED_TRACE(d);
@@ -300,7 +310,6 @@ TEST_F(Ram, SlowsDrawsAndJoinsBothLists) {
 }
 
 TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
-    const ZeroedRecords zeros;
     const uint32_t partner = obj_addr(1, 0);
     for (uint8_t kind : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(int(kind));
@@ -318,7 +327,6 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
 }
 
 TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
-    const ZeroedRecords zeros;
     flying();
     hm.put8(GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
@@ -354,7 +362,9 @@ protected:
         }
     }
     void flying(uint32_t state, int16_t x, int16_t y, uint16_t dir, int16_t speed = 4) {
-        put_obj(hm, 9, 4, GameObj().handler(state).parent(parent).param(player).x(x << 16).y(y << 16)
+        put_obj(hm, 9, 4, GameObj().handler(state)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                                   .param(player).x(x << 16).y(y << 16)
                               .angle(dir).speed(speed).hp(0x10000).frame(FRAME_PIECE_HORIZONTAL));
         hm.put16(shot + PROJ_DEATH_INDEX, 1);
     }
@@ -412,7 +422,6 @@ TEST_F(Bend, BendsWhenThePlayerIsEightToTwentyFourPixelsAheadInX) {
 }
 
 TEST_F(Bend, TheBendTakesTwelveFramesOfTwoCrossingPieces) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t old_dir;
         uint16_t dir;
@@ -530,8 +539,11 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
             hm.put8(COLL_BOMB_STATE, w.bomb);
             hm.put8(GAME_FLAGS, w.flags);
             hm.put8(COLL_TERRAIN_BITS + 80 * 8 + 2, w.terrain ? 0x80 : 0);
-            put_obj(hm, 9, 4, GameObj().handler(state).parent(parent).param(player).x(120 << 16).y(60 << 16)
-                                  .speed(4).hp(w.hp).frame(HUGE_FRAME).timer(w.timer).anim_list(uint32_t(w.list_at) << 16));
+            put_obj(hm, 9, 4, GameObj().handler(state)
+                                       .anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                                       .param(player).x(120 << 16).y(60 << 16)
+                                  .speed(4).hp(w.hp).frame(HUGE_FRAME).timer(w.timer)
+                                  .anim_list(uint32_t(w.list_at) << 16));
             hm.put16(shot + PROJ_DEATH_INDEX, 1);
             hm.put16(shot + BEND_SHRINK, 256);
             hm.put16(shot + BEAM_OFFSET_X, uint16_t(100 - 0xA0));
@@ -587,7 +599,7 @@ TEST_F(Beams, TheSparkPicksItsListAndInvertedFlipByDirectionAndJumpsOnce) {
     // A frame too large to draw: the spark declines rather than skip its draw.
     hm.poke_rom32(0x18F000, 0x00400041);
     hm.poke_rom32(0x188000 + 2, 0x18F000);
-    put_obj(hm, 9, 4, GameObj().handler(SPARK_STATE));
+    put_obj(hm, 9, 4, GameObj().handler(SPARK_STATE).anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0));
     hm.put32(shot + SPARK_LIST, 0x188000);
     EXPECT_TRUE(declined_clean(run(SPARK_STATE)));
 }

@@ -28,8 +28,6 @@ constexpr uint32_t PARTICLE_ROW = 0x0CB2C6, PARTICLE_TICK_ROW = 0x0CB2EC;
 
 class Bomb : public EffectTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     const uint32_t ctl = obj_addr(1, 0);
 
     Bomb() {
@@ -51,7 +49,10 @@ protected:
         put_player(hm, 0, ship);
         put_coll_list(hm, COLL_SHOTS, {});
         hm.put8(COLL_BOMB_STATE, BOMB_RUNNING);
-        put_obj(hm, 1, 0, GameObj().handler(OBJ_STATE_BOMB).parent(SHIP).param(0x4088A1).zoom_y(0x33).hp(5));
+        // A controller whose later states start from an animation at its
+        // beginning, unflipped and in the frame's own colours.
+        put_obj(hm, 1, 0, GameObj().handler(OBJ_STATE_BOMB).parent(SHIP).param(0x4088A1).zoom_y(0x33).hp(5)
+                              .anim_list(0).anim_timer(0).flip(0).colour(0));
     }
     GameObj rec() const { return GameObj::at(hm, ctl); }
     uint8_t bits() const { return hm.ram8(COLL_BOMB_STATE); }
@@ -440,7 +441,6 @@ TEST_F(Icon, TheOrderLongPicksTheMirrorAndAnUnknownOneDrawsNothing) {
 // Slots 0x40 up: a list of 0xC0 glyphs ends at the last slot, one more would
 // run past character RAM.
 TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines) {
-    const ZeroedRecords zeros;
     for (const auto& [n, fits] : {std::pair{uint16_t(0xBF), true}, std::pair{uint16_t(0xC0), false}}) {
         SCOPED_TRACE(n);
         hm.poke_rom16(FRAMES, n);
@@ -457,13 +457,12 @@ TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines
     put_anim_list(hm, ROM_BOMB_ICON_ANIM, {{0, 0}});
     put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
     EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_BOMB_ICON, icon)));
-    put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES));
+    put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES).anim_list(0).anim_timer(0));
     EXPECT_TRUE(declined_clean(run_obj(0x0CB9EE, icon)));
 }
 
 TEST_F(Icon, AfterTheBurstItPlaysTheRemovalOnceAndClearsItsCells) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES));
+    put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES).anim_list(0).anim_timer(0));
     hm.put32(cell, 0x11223344);
     hm.put32(cell + 128, 0x55667788);
     ASSERT_TRUE(run_obj(0x0CB9EE, icon).done());

@@ -46,7 +46,8 @@ protected:
     // A projectile past its start: phase, world position, velocity, zooms.
     void flying(uint32_t state, uint8_t phase, int16_t x, int16_t y, uint8_t zoom_y = 0, uint8_t zoom_x = 0) {
         put_obj(hm, 10, 2, GameObj().handler(state).parent(parent).pos_x(x << 16).pos_y(y << 16).hp(0x10000)
-                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0).colour(0)
+                              .frame(frame_rec(9)).zoom_y(zoom_y).zoom_x(zoom_x).flags(OBJ_OFFSCREEN_CHECK).flip(0)
+                              .colour(0)
                               .hit_by(0).coll_flags(0));
         hm.put8(shot + LAUNCH_PHASE, phase);
         hm.put16(shot + LAUNCH_MUZZLE_X, 12);
@@ -88,6 +89,7 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_TRUE(declined_clean(run(k.row)));
 
         set_rank_speed(uint16_t(50 - k.speed_add));
+        put_obj(hm, 4, 5, GameObj().x(0x00804321).y(0x00608765).timer_byte(1));
         spawn();
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         const RowResult r = run(k.row);
@@ -105,8 +107,8 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_EQ(o.fire_point(), k.bomb ? 0xF0000011u : 0xF0000010u);
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_X), 50 * vel_x(k.degrees));
         EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_Y), 50 * vel_y(k.degrees));
-        EXPECT_EQ(o.x(), 0x00800000);
-        EXPECT_EQ(o.y(), 0x00600000);
+        EXPECT_EQ(o.x(), 0x00804321);  // the parent's longs, fraction words too
+        EXPECT_EQ(o.y(), 0x00608765);
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(sounds(r), k.bomb ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn";
@@ -392,6 +394,27 @@ TEST_F(Launcher, TheRegisterFormLeavesItsWorkingValues) {
             EXPECT_EQ(r.regs.a[1], SPRITE_START + 32);
         }
         hm.put8(COLL_TERRAIN_OFF, 0);
+    }
+    {
+        SCOPED_TRACE("turning, off screen");
+        pixel_scroll(0, 0);
+        flying(BOMB_REGS, 2, 390, 80, 32);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = run(BOMB_REGS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().handler(), OBJ_DYING1);
+        EXPECT_EQ(r.regs.d[0] & 0xFF, 48u) << "the turn goes on: the new zoom y";
+        EXPECT_EQ(r.regs.a[1], SPRITE_START + 32);
+        // The last frame of the turn leaves the new velocity.
+        for (const bool to_zero : {false, true}) {
+            flying(BOMB_REGS, to_zero ? 3 : 2, 450, 80, 224);
+            const RowResult e = run(BOMB_REGS);
+            ASSERT_TRUE(e.done());
+            ASSERT_EQ(hm.ram8(shot + LAUNCH_PHASE), 4);
+            EXPECT_EQ(rec().handler(), OBJ_DYING1);
+            EXPECT_EQ(e.regs.d[0], 30 * vel_x(to_zero ? 0 : 180));
+            EXPECT_EQ(e.regs.d[1], 30 * vel_y(to_zero ? 0 : 180));
+        }
     }
 }
 

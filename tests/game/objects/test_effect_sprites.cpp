@@ -68,10 +68,13 @@ protected:
 };
 
 const uint32_t D0_IN = entry_regs().d[0], D1_IN = entry_regs().d[1];
+
+// An effect record at the start of its list, unflipped, unzoomed and in the
+// frame's own colours; a test sets what differs.
+GameObj fx() { return GameObj().anim_list(0).anim_timer(0).flip(0).colour(0).zoom_y(0).zoom_x(0).x(0).y(0).param(0); }
 uint32_t d1_after_tile(uint16_t flip_word) { return (D1_IN & 0xFFFF0000) | (flip_word & 0xFF00); }
 
 TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
-    const ZeroedRecords zeros;
     const uint16_t flip = 0x0100;  // flip byte 1, own colour
     struct Case {
         const char* name;
@@ -82,65 +85,65 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
     };
     auto obj = [](GameObj o) { return o.flip(1).colour(0); };
     const Case cases[] = {
-        {"end of effect 0", 0x0C061E, [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(TILE))); },
+        {"end of effect 0", 0x0C061E, [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(TILE))); },
          [] { return Want{}; }, 0},
-        {"drifter A start", 0x0C0630, [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj())); },
+        {"drifter A start", 0x0C0630, [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx())); },
          [] { return Want{}; }, 0x0C065C},
         {"drifter A", 0x0C065C,
          [&](HandMachine& m) {
              put_anim_list(m, LIST_A, {{3, TILE}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(10 << 16)));
+             put_obj(m, 4, 3, obj(fx().x(10 << 16)));
              m.put32(OBJ + 92, LIST_A);
              m.put16(OBJ + 96, 5);
          },
          [&] { return Want{tile_d0(10, ATTR, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C065C},
-        {"drifter B start", 0x0C06AE, [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj())); },
+        {"drifter B start", 0x0C06AE, [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx())); },
          [] { return Want{}; }, 0x0C06E0},
         {"drifter B", 0x0C06E0,
          [&](HandMachine& m) {
              put_anim_list(m, LIST_B, {{3, TILE2}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(-3 << 16)));
+             put_obj(m, 4, 3, obj(fx().x(-3 << 16)));
              m.put32(OBJ + 92, LIST_B);
          },
          [&] { return Want{tile_d0(-3, ATTR2, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C06E0},
         {"timed animation", 0x0C08AC,
          [&](HandMachine& m) {
              put_anim_list(m, LIST, {{2, TILE}, {0, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(40 << 16)));
+             put_obj(m, 4, 3, obj(fx().x(40 << 16)));
              m.put32(OBJ + 92, LIST);
              m.put16(OBJ + 96, 5);
          },
          [&] { return Want{tile_d0(40, ATTR, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C08AC},
-        {"wait", 0x0C092E, [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().timer(2))); },
+        {"wait", 0x0C092E, [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().timer(2))); },
          [] { return Want{}; }, 0x0C092E},
         {"riser", 0x0C0942,
          [&](HandMachine& m) {
              put_anim_list(m, LIST_RISER, {{4, TILE2}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(0x12 << 16)));
+             put_obj(m, 4, 3, obj(fx().x(0x12 << 16)));
          },
          [&] { return Want{tile_d0(0x12, ATTR2, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C0942},
         {"slider", 0x0C0D78,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(TILE).x(50 << 16).script(0x00012000))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(TILE).x(50 << 16).script(0x00012000))); },
          [&] { return Want{0x00012000, d1_after_tile(flip), SPR + 16}; }, 0x0C0D78},
         {"slider twin", 0x0C0DF4,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(GRID).x(50 << 16).script(0xFFFF0000))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(GRID).x(50 << 16).script(0xFFFF0000))); },
          [&] { return Want{0xFFFF0000, 0x0001FFFF, SPR + 6 * 16}; }, 0x0C0DF4},
         {"still sprite (grid)", 0x0C12AA,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(GRID))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(GRID))); },
          [&] { return Want{0x0000FFFF, 0x0001FFFF, SPR + 6 * 16}; }, 0x0C12AA},
         {"animated sprite", 0x0C12F6,
          [&](HandMachine& m) {
              put_anim_list(m, LIST, {{1, TILE}, {1, TILE2}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(7 << 16).script(LIST)).anim_timer(1));
+             put_obj(m, 4, 3, obj(fx().x(7 << 16).script(LIST)).anim_timer(1));
          },
          [&] { return Want{tile_d0(7, ATTR2, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C12F6},
         {"faller", 0x0C18AE,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(TILE).x(9 << 16).y(20 << 16).script(0x300))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(TILE).x(9 << 16).y(20 << 16).script(0x300))); },
          [&] { return Want{0x300, d1_after_tile(flip), SPR + 16}; }, 0x0C18AE},
         {"burst piece A", 0x0C1998,
          [&](HandMachine& m) {
              put_anim_list(m, LIST, {{5, TILE}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj()));
+             put_obj(m, 4, 3, obj(fx()));
              m.put32(OBJ + 68, 30 << 16);
              m.put32(OBJ + 76, LIST);
              m.put32(OBJ + 84, 0x7777);
@@ -150,49 +153,50 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
         {"burst piece B", 0x0C1A56,
          [&](HandMachine& m) {
              put_anim_list(m, LIST, {{5, TILE}, {-1, 0}});
-             put_obj(m, 4, 3, obj(GameObj()));
+             put_obj(m, 4, 3, obj(fx()));
              m.put32(OBJ + 68, 30 << 16);
              m.put32(OBJ + 76, LIST);
              m.put32(OBJ + 84, 0xFFFF8000);
              m.put16(OBJ + 96, 2);
          },
          [&] { return Want{0xFFFF8000, d1_after_tile(flip), SPR + 16}; }, 0x0C1A56},
-        {"line wipe wait", 0x0C1B0A, [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().timer(1))); },
+        {"line wipe wait", 0x0C1B0A, [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().timer(1))); },
          [] { return Want{0x0000EEEE}; }, 0x0C1B3C},
         {"slow riser", 0x0C1B3C,
-         [&](HandMachine& m) { put_obj(m, 4, 3, GameObj().frame(TILE).x(0x1234 << 16).flip(1).colour(0x44)); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, fx().frame(TILE).x(0x1234 << 16).flip(1).colour(0x44)); },
          [&] { return Want{tile_d0(0x1234, ATTR, 0x0144), d1_after_tile(flip), SPR + 16}; }, 0x0C1B3C},
         {"two-part sprite", 0x0C1D30,
          [&](HandMachine& m) {
              put_tile_frame(m, 0x053C84, 0x0301, 0x1111);
              put_tile_frame(m, 0x0537D0, 0x0302, 0x2222);
-             put_obj(m, 4, 3, obj(GameObj().x(3 << 16)));
+             put_obj(m, 4, 3, obj(fx().x(3 << 16)));
          },
          [&] { return Want{tile_d0(3, 0x2222, flip), d1_after_tile(flip), SPR + 32}; }, 0x0C1D30},
         {"bobber", 0x0C1D94,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().frame(TILE).x(100 << 16))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().frame(TILE).x(100 << 16))); },
          [&] { return Want{tile_d0(100, ATTR, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C1D94},
         {"marker start", 0x0C22E0,
-         [&](HandMachine& m) { put_obj(m, 4, 3, obj(GameObj().param(0x0050F307))); },
+         [&](HandMachine& m) { put_obj(m, 4, 3, obj(fx().param(0x0050F307))); },
          [] { return Want{(D0_IN & 0xFFFF0000) | 7}; }, 0x0C2332},
         {"marker", 0x0C2332,
          [&](HandMachine& m) {
              put_anim_list(m, LIST_MARKER, {{4, TILE2}, {0, 0}});
-             put_obj(m, 4, 3, obj(GameObj().x(60 << 16).behaviour(LIST_MARKER)));
+             put_obj(m, 4, 3, obj(fx().x(60 << 16).behaviour(LIST_MARKER)));
              m.put16(OBJ + 96, 38);
          },
          [&] { return Want{tile_d0(60, ATTR2, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C2332},
         {"tumbler", 0x0C23EE,
          [&](HandMachine& m) {
-             put_obj(m, 4, 3, obj(GameObj().frame(GRID)));
+             put_obj(m, 4, 3, obj(fx().frame(GRID)));
              m.put32(OBJ + 80, 0x5555);
              m.put16(OBJ + 96, 8);
          },
          [&] { return Want{0x5555, 0x0001FFFF, SPR + 6 * 16}; }, 0x0C23EE},
         {"flipper", 0x0C44DC,
          [&](HandMachine& m) {
-             put_obj(m, 4, 3, obj(GameObj().x(0x00500000).script(TILE).behaviour(TILE2)));
+             put_obj(m, 4, 3, obj(fx().x(0x00500000).script(TILE).behaviour(TILE2)));
              m.put32(OBJ + 92, 0x300);
+             m.put32(OBJ + 96, 0);  // its phase: the cosine at its top, upright
          },
          [&] { return Want{0x300, d1_after_tile(0), SPR + 32}; }, 0x0C44DC},
     };
@@ -217,7 +221,6 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
 namespace {
 
 TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, list, slot;
         uint32_t dx;
@@ -228,7 +231,7 @@ TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPR);
         put_anim_list(hm, k.list, {{1, TILE}, {-5, 0}});
-        put_obj(hm, 4, 3, GameObj().handler(k.row).x(0x00201000).y(0x00400000));
+        put_obj(hm, 4, 3, fx().handler(k.row).x(0x00201000).y(0x00400000));
         hm.put32(OBJ + 92, k.list);
         hm.put16(OBJ + 96, 0x01C5);  // the sine angle is the low byte
         hm.put32(k.slot, OBJ);
@@ -251,7 +254,7 @@ TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPR);
 
         // Started on the end marker, nothing is counted: D1 stays.
-        put_obj(hm, 4, 3, GameObj().handler(k.row).anim_list(6 << 16));
+        put_obj(hm, 4, 3, fx().handler(k.row).anim_list(6 << 16));
         hm.put32(OBJ + 92, k.list);
         hm.put16(OBJ + 96, 0);
         ASSERT_TRUE(run(k.row, {6, std::nullopt, k.list}).done());  // sine of 0 is 0
@@ -260,7 +263,7 @@ TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
 }
 
 TEST_F(EffectSprites, StartsFillTheirRecords) {
-    put_obj(hm, 4, 3, GameObj().handler(0x0C0630).flip(3).colour(9).hp(5).script(1).anim_timer(4));
+    put_obj(hm, 4, 3, fx().handler(0x0C0630).flip(3).colour(9).hp(5).script(1).anim_timer(4));
     ASSERT_TRUE(run(0x0C0630, {}).done());
     EXPECT_EQ(rec().x(), 128 << 16);
     EXPECT_EQ(rec().y(), 112 << 16);
@@ -270,7 +273,7 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
     EXPECT_EQ(rec().hp(), 0);
     EXPECT_EQ(rec().anim_timer(), 0);
 
-    put_obj(hm, 4, 3, GameObj().handler(0x0C06AE).colour(9).x(5));
+    put_obj(hm, 4, 3, fx().handler(0x0C06AE).colour(9).x(5));
     ASSERT_TRUE(run(0x0C06AE, {}).done());
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x0C, 0x06, 0xB4}));
     EXPECT_EQ(rec().colour(), 164);
@@ -280,7 +283,7 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
     EXPECT_EQ(hm.ram16(OBJ + 96), 140);
 
     // The end state of effect 0 leaves A0 below the stack and clears slot 0 only.
-    put_obj(hm, 4, 3, GameObj().handler(0x0C061E));
+    put_obj(hm, 4, 3, fx().handler(0x0C061E));
     hm.put32(RAM_FX_SLOTS, OBJ);
     hm.put32(RAM_FX_SLOTS + 4, OBJ);
     ASSERT_TRUE(run(0x0C061E, {}).done());
@@ -291,9 +294,8 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
 }
 
 TEST_F(EffectSprites, TimedAnimationKeepsItsLastFrameAndClearsTheSlotItNames) {
-    const ZeroedRecords zeros;
     put_anim_list(hm, LIST, {{2, TILE}, {0, TILE2}});
-    put_obj(hm, 4, 3, GameObj().handler(0x0C08AC).frame(TILE).anim_list(6 << 16));
+    put_obj(hm, 4, 3, fx().handler(0x0C08AC).frame(TILE).anim_list(6 << 16));
     hm.put32(OBJ + 92, LIST);
     hm.put16(OBJ + 88, 0x10);
     hm.put16(OBJ + 96, 1);
@@ -319,14 +321,14 @@ TEST_F(EffectSprites, WaitsCountTheirTimerDown) {
     const Case cases[] = {{2, true}, {1, false}, {0, false}, {0x8000, true}, {0x8001, false}, {0xFFFF, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
-        put_obj(hm, 4, 3, GameObj().handler(0x0C092E).timer(k.timer));
+        put_obj(hm, 4, 3, fx().handler(0x0C092E).timer(k.timer));
         ASSERT_TRUE(run(0x0C092E, {}).done());
         EXPECT_EQ(rec().timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(rec().handler(), k.stays ? 0x0C092Eu : 0x0C0942u);
         if (!k.stays) { EXPECT_EQ(hm.ram16(OBJ + 96), 30); }
 
         hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);
-        put_obj(hm, 4, 3, GameObj().handler(0x0C1B0A).timer(k.timer));
+        put_obj(hm, 4, 3, fx().handler(0x0C1B0A).timer(k.timer));
         const RowResult r = run(0x0C1B0A, k.stays ? Want{} : Want{0x0000EEEE});
         ASSERT_TRUE(r.done());
         if (k.stays) {
@@ -341,27 +343,26 @@ TEST_F(EffectSprites, WaitsCountTheirTimerDown) {
 }
 
 TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
-    const ZeroedRecords zeros;
     put_anim_list(hm, LIST_RISER, {{4, TILE2}, {-1, 0}});
-    put_obj(hm, 4, 3, GameObj().handler(0x0C0942).y(0x00300000));
+    put_obj(hm, 4, 3, fx().handler(0x0C0942).y(0x00300000));
     ASSERT_TRUE(run(0x0C0942, {tile_d0(0, ATTR2, 0), d1_after_tile(0), SPR + 16}).done());
     EXPECT_EQ(rec().y(), 0x002F8000);
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x0C, 0x09, 0x54}));
 
-    put_obj(hm, 4, 3, GameObj().handler(0x0C1B3C).frame(TILE).y(0x00300000));
+    put_obj(hm, 4, 3, fx().handler(0x0C1B3C).frame(TILE).y(0x00300000));
     hm.put32(RAM_SPRITE_PTR, SPR);
     ASSERT_TRUE(run(0x0C1B3C, {tile_d0(0, ATTR, 0), d1_after_tile(0), SPR + 16}).done());
     EXPECT_EQ(rec().y(), 0x002FC000);
 
     for (uint32_t row : {0x0C0D78u, 0x0C0DF4u}) {
-        put_obj(hm, 4, 3, GameObj().handler(row).frame(TILE).x(0x00300000).script(0xFFFE8000));
+        put_obj(hm, 4, 3, fx().handler(row).frame(TILE).x(0x00300000).script(0xFFFE8000));
         hm.put32(RAM_SPRITE_PTR, SPR);
         ASSERT_TRUE(run(row, {0xFFFE8000, d1_after_tile(0), SPR + 16}).done());
         EXPECT_EQ(rec().x(), 0x00318000);  // drawn before it moves
     }
 
     // The faller accelerates by 64 a frame and ends at line 128 in its slot.
-    put_obj(hm, 4, 3, GameObj().handler(0x0C18AE).frame(TILE).y(0x007FF000).script(0x800));
+    put_obj(hm, 4, 3, fx().handler(0x0C18AE).frame(TILE).y(0x007FF000).script(0x800));
     hm.put32(0x4088D2, OBJ);
     hm.put32(RAM_SPRITE_PTR, SPR);
     ASSERT_TRUE(run(0x0C18AE, {0x800, d1_after_tile(0), SPR + 16}).done());
@@ -376,7 +377,7 @@ TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
     // The bobber's height follows the size of the sine at the phase's low 7 bits.
     for (uint16_t phase : {0x0005, 0x00C5, 0x0040}) {
         SCOPED_TRACE(phase);
-        put_obj(hm, 4, 3, GameObj().handler(0x0C1D94).frame(TILE).y(7));
+        put_obj(hm, 4, 3, fx().handler(0x0C1D94).frame(TILE).y(7));
         hm.put16(0x4088F2, phase);
         hm.put32(RAM_SPRITE_PTR, SPR);
         ASSERT_TRUE(run(0x0C1D94, {tile_d0(0, ATTR, 0), d1_after_tile(0), SPR + 16}).done());
@@ -386,7 +387,6 @@ TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
 }
 
 TEST_F(EffectSprites, BurstPiecesShrinkAboutTheirCentreAndFall) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, slot;
         int32_t ax;
@@ -394,7 +394,7 @@ TEST_F(EffectSprites, BurstPiecesShrinkAboutTheirCentreAndFall) {
     for (const Case& k : {Case{0x0C1998, 0x4088DE, 32}, Case{0x0C1A56, 0x4088E2, 384}}) {
         SCOPED_TRACE(hex(k.row));
         put_anim_list(hm, LIST, {{1, TILE}, {1, TILE2}, {-1, 0}});
-        put_obj(hm, 4, 3, GameObj().handler(k.row));
+        put_obj(hm, 4, 3, fx().handler(k.row));
         hm.put32(OBJ + 68, 0x00400000);
         hm.put32(OBJ + 72, 0x00200000);
         hm.put32(OBJ + 76, LIST);
@@ -426,8 +426,7 @@ TEST_F(EffectSprites, BurstPiecesShrinkAboutTheirCentreAndFall) {
 }
 
 TEST_F(EffectSprites, TumblerGrowsSmallerAndFallsWithoutASlot) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 4, 3, GameObj().handler(0x0C23EE).frame(TILE));
+    put_obj(hm, 4, 3, fx().handler(0x0C23EE).frame(TILE));
     hm.put32(OBJ + 68, 0x00100000);
     hm.put32(OBJ + 72, 0x00200000);
     hm.put32(OBJ + 76, 0x00008000);
@@ -452,8 +451,7 @@ TEST_F(EffectSprites, TumblerGrowsSmallerAndFallsWithoutASlot) {
 }
 
 TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 4, 3, GameObj().handler(0x0C22E0).param(0xFFF0F30C).script(0xAAAAAAAA).colour(3));
+    put_obj(hm, 4, 3, fx().handler(0x0C22E0).param(0xFFF0F30C).script(0xAAAAAAAA).colour(3));
     const RowResult start = run(0x0C22E0, {(D0_IN & 0xFFFF0000) | 0x0C});
     ASSERT_TRUE(start.done());
     EXPECT_EQ(played(start), (std::vector<uint8_t>{23}));
@@ -466,13 +464,13 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
     EXPECT_EQ(hm.ram16(OBJ + 96), 38);
 
     hm.put8(RAM_SND_ALT, 1);
-    put_obj(hm, 4, 3, GameObj().handler(0x0C22E0));
+    put_obj(hm, 4, 3, fx().handler(0x0C22E0));
     EXPECT_EQ(played(run(0x0C22E0, {D0_IN & 0xFFFF0000})), (std::vector<uint8_t>{106}));
 
     // 39 frames; the last one clears the word at the first slot, whatever
     // slot offset the start was given.
     put_anim_list(hm, LIST_MARKER, {{30, TILE}, {0, TILE2}});
-    put_obj(hm, 4, 3, GameObj().handler(0x0C2332).behaviour(LIST_MARKER).script(0x000C0000));
+    put_obj(hm, 4, 3, fx().handler(0x0C2332).behaviour(LIST_MARKER).script(0x000C0000));
     hm.put16(OBJ + 96, 38);
     hm.put32(RAM_FX_SLOTS, 0x12345678);
     hm.put32(RAM_FX_SLOTS + 0x0C, OBJ);
@@ -492,7 +490,6 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
 }
 
 TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t angle;
         uint8_t flip, zoom;
@@ -507,7 +504,7 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
     const Case cases[] = {{0, 0, 0}, {64, 0, 255}, {128, 2, 0}, {192, 0, 255}, {100, 2, zoom_at(100)}, {20, 0, zoom_at(20)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.angle);
-        put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(0x00A00000).flip(1).script(TILE).behaviour(TILE2));
+        put_obj(hm, 4, 3, fx().handler(0x0C44DC).x(0x00A00000).flip(1).script(TILE).behaviour(TILE2));
         hm.put32(OBJ + 76, 0x00100000);
         hm.put32(OBJ + 92, 0x1000);
         hm.put32(OBJ + 96, uint32_t(k.angle) << 16 | 0x8000);
@@ -525,8 +522,10 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
     // Right of 160.0 (after the move) the phase holds and D0 is the second draw's.
     for (const int32_t x : {0x00A03400, 0x00A03401}) {
         const bool holds = x - 0x3400 > 0xA00000;
-        put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(x).script(TILE).behaviour(TILE2));
+        put_obj(hm, 4, 3, fx().handler(0x0C44DC).x(x).script(TILE).behaviour(TILE2));
         hm.put32(OBJ + 92, 0x1000);
+        hm.put32(OBJ + 96, 0);
+        hm.put32(OBJ + 76, 0);
         hm.put32(RAM_SPRITE_PTR, SPR);
         const uint32_t d0 = holds ? tile_d0(0xA0, ATTR2, 0) : 0x1000;
         ASSERT_TRUE(run(0x0C44DC, {d0, d1_after_tile(0), SPR + 32}).done());
@@ -535,7 +534,7 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
     }
 
     // At -112.0 after its move it is still there.
-    put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(-0x700000 + 0x3400).param(0x00000002).script(TILE).behaviour(TILE2));
+    put_obj(hm, 4, 3, fx().handler(0x0C44DC).x(-0x700000 + 0x3400).param(0x00000002).script(TILE).behaviour(TILE2));
     hm.put32(OBJ + 92, 0x1000);
     hm.put32(OBJ + 96, 0);
     hm.put32(RAM_SPRITE_PTR, SPR);
@@ -544,7 +543,8 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
     EXPECT_EQ(rec().x(), -0x700000);
 
     // Past -112.0 it clears its slot by the index in its parameter.
-    put_obj(hm, 4, 3, GameObj().handler(0x0C44DC).x(-0x700000).param(0x00000002).script(TILE).behaviour(TILE2));
+    put_obj(hm, 4, 3, fx().handler(0x0C44DC).x(-0x700000).param(0x00000002).script(TILE).behaviour(TILE2));
+    hm.put32(OBJ + 96, 0);
     hm.put32(RAM_FX_SLOTS + 8, OBJ);
     hm.put32(RAM_FX_SLOTS + 4, OBJ);
     hm.put32(RAM_SPRITE_PTR, SPR);
@@ -557,12 +557,12 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
 TEST_F(EffectSprites, BrokenFramesAndListsDeclineUntouched) {
     // A grid frame whose zero height counts as 65536 rows.
     put_grid_frame(hm, 0x1D0400, 0, 2, 0x0300);
-    put_obj(hm, 4, 3, GameObj().handler(0x0C12AA).frame(0x1D0400));
+    put_obj(hm, 4, 3, fx().handler(0x0C12AA).frame(0x1D0400));
     EXPECT_TRUE(declined_clean(run(0x0C12AA, {})));
 
     // A looping list without a step that shows a frame.
     put_anim_list(hm, LIST, {{-1, 0}});
-    put_obj(hm, 4, 3, GameObj().handler(0x0C12F6).script(LIST).frame(TILE));
+    put_obj(hm, 4, 3, fx().handler(0x0C12F6).script(LIST).frame(TILE));
     EXPECT_TRUE(declined_clean(run(0x0C12F6, {})));
 }
 

@@ -212,6 +212,14 @@ TEST_F(FireRoutine, FiresOnlyFromInsideTheWindowAtARankWithANonNegativeWord) {
         set_rank(k.rank);
         EXPECT_EQ(fired(), k.shot) << k.cx << "," << k.cy << " rank " << k.rank;
     }
+    // The rank word's sign alone decides, at either side of 0 and of 0x8000.
+    hm.put16(enemy + OBJ_X, 98);
+    hm.put16(enemy + OBJ_Y, 98);
+    set_rank(9);
+    for (const auto& [word, shot] : {std::pair<uint16_t, bool>{0x0000, true}, {0xFFFF, false}, {0x7FFF, true}, {0x8000, false}}) {
+        hm.poke_rom16(ROM_FIRE_CHANCE + 2 * 9, word);
+        EXPECT_EQ(fired(), shot) << hex(word);
+    }
 }
 
 TEST_F(FireRoutine, TheShotIsAimedFromSixteenPixelsInAtTheTargetsBoxCentre) {

@@ -438,13 +438,13 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             SCOPED_TRACE(hex(k.row) + (alt ? " alternative" : ""));
             hm.put8(RAM_SND_ALT, alt);
             hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-            put_obj(hm, 9, 5, GameObj().x(0x00300000).y(0x00200000).world_x(int32_t(0xFFFE0000)).world_y(0x00010000));
+            put_obj(hm, 9, 5, GameObj().x(0x00304321).y(0x00208765).world_x(int32_t(0xFFFE0000)).world_y(0x00010000));
             put_obj(hm, 3, 2, GameObj().handler(k.row).parent(parent).x(0x00700000).y(0x00600000)
                                   .world_x(0x11111111).world_y(0x22222222).colour(0x33));
             const RowResult r = call_obj(k.row);
             ASSERT_TRUE(r.done());
             const GameObj o = rec();
-            const int32_t x = k.follows ? 0x00300000 : 0x00700000, y = k.follows ? 0x00200000 : 0x00600000;
+            const int32_t x = k.follows ? 0x00304321 : 0x00700000, y = k.follows ? 0x00208765 : 0x00600000;
             EXPECT_EQ(o.pos_x(), x);
             EXPECT_EQ(o.pos_y(), y);
             EXPECT_EQ(o.x(), x - (k.scroll_x ? int32_t(SCROLL_X) : 0));

@@ -129,8 +129,6 @@ TEST_F(Formation, TheSpawnerLivesWhileItsMembersDoAndMembersEndByCountingDown) {
 
 class Swarm : public ObjectRowTest {
 protected:
-    // Set up on records whose unset bytes are 0.
-    const ZeroedRecords zeros;
     const uint32_t spawner = obj_addr(3, 0);
     const uint32_t member = obj_addr(5, 0);
 
@@ -149,13 +147,21 @@ protected:
         hm.put32(PHASES + 4, SWARM_LOOP);
         hm.put32(PHASES + 8, SWARM_FIRE);
         hm.put32(PHASES + 12, 0x0D5600);
-        put_player(hm, 1, PlayerRec().pixel_x(150).pixel_y(200));
+        put_player(hm, 1, PlayerRec().pixel_x(150).pixel_y(200).box_left(0).box_right(0).box_top(0).box_bottom(0));
         put_obj(hm, 3, 0, GameObj());
         hm.put32(spawner + FORM_TARGET, PLAYER_RECS[1]);
         hm.put16(spawner + FORM_ALIVE, 5);
         hm.put16(spawner + FORM_BONUS_LEFT, 5);
-        put_obj(hm, 5, 0, GameObj().handler(SWARM_ROW).parent(spawner).param(4).frame(frame_rec(2)).pixel_x(50)
-                              .pixel_y(100).hp(0x10000).base_colour(0x0C).item(0).behaviour_timer(300));
+        // A flyer in its first phase, at rest, not hit, in its own colours.
+        put_obj(hm, 5, 0, GameObj().handler(SWARM_ROW).parent(spawner).param(4).frame(frame_rec(2)).x(50 << 16)
+                              .y(100 << 16).hp(0x10000).base_colour(0x0C).item(0).behaviour_timer(300).hit_by(0)
+                              .flip(0).colour(0).anim_list(0).anim_timer(0).speed(0).angle(0).box_left(0)
+                              .box_right(0).box_top(0).box_bottom(0).flags(0));
+        for (const uint32_t f : {uint32_t(SWARM_PHASE), uint32_t(SWARM_RATE), uint32_t(SWARM_SPEED_ACC)})
+            hm.put16(member + f, 0);
+        hm.put32(member + SWARM_VEL_X, 0);
+        hm.put32(member + SWARM_VEL_Y, 0);
+        hm.put8(member + SWARM_MIRROR, 0);
         hm.put32(member + SWARM_PHASES, PHASES);
         hm.put8(member + SWARM_SOUND, 5);
     }
@@ -455,8 +461,8 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
     // Rank words: 0x0070 (t = 0x40) at rank 0, 0x7FF0 (o with bit 15) at rank 1.
     hm.poke_rom16(ROM_FIRE_CHANCE, 0x0070);
     hm.poke_rom16(ROM_FIRE_CHANCE + 2, 0x7FF0);
-    put_player(hm, 0, PlayerRec().pixel_x(300).pixel_y(100).box_left(0).box_right(4));
-    put_player(hm, 1, PlayerRec().pixel_x(20).pixel_y(90).box_left(0).box_right(4));
+    put_player(hm, 0, PlayerRec().pixel_x(300).pixel_y(100).box_left(0).box_right(4).box_top(0).box_bottom(0));
+    put_player(hm, 1, PlayerRec().pixel_x(20).pixel_y(90).box_left(0).box_right(4).box_top(0).box_bottom(0));
     const uint32_t seed_shot = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) < 0x40; });
     const uint32_t seed_none = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) >= 0x40; });
 
@@ -548,7 +554,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         pool_all_free(hm);
         hm.put16(RAM_PLAYERS_COUNT, e.players);
         hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[1]);
-        put_player(hm, 1, PlayerRec().pixel_x(e.px).pixel_y(e.py).box_left(0).box_right(4));
+        put_player(hm, 1, PlayerRec().pixel_x(e.px).pixel_y(e.py).box_left(0).box_right(4).box_top(0).box_bottom(0));
         hm.put16(member + OBJ_X, uint16_t(e.x));
         hm.put16(member + OBJ_Y, uint16_t(e.y));
         hm.put8(RAM_RANK_BYTE, 0);
@@ -573,7 +579,8 @@ protected:
         hm.put16(COLL_VORTEX_RADIUS, 40);
     }
     void place(uint8_t mode, int16_t timer, uint16_t angle = 0x3F00) {
-        put_obj(hm, 4, 0, GameObj().handler(CAPTURE_ROW).param(LIST).frame(frame_rec(9)));
+        put_obj(hm, 4, 0, GameObj().handler(CAPTURE_ROW).param(LIST).frame(frame_rec(9)).x(0x00120000).flip(0)
+                              .colour(0));
         hm.put16(obj + CAPTURE_RADIUS, 20 << 6);
         hm.put16(obj + CAPTURE_ANGLE, angle);
         hm.put16(obj + CAPTURE_TIMER, uint16_t(timer));
@@ -610,13 +617,12 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
 }
 
 TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames) {
-    const ZeroedRecords zeros;
     for (const auto& [timer, state] : {std::pair<int16_t, uint8_t>{2, 2}, std::pair<int16_t, uint8_t>{50, 0}}) {
         place(0, timer);
         hm.put8(COLL_BOMB_STATE, state);
         ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
         EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
-        EXPECT_EQ(rec().x(), 0);
+        EXPECT_EQ(rec().x(), 0x00120000) << "not moved";
     }
     place(0, 3);  // one more frame: the timer at 1
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);

@@ -202,6 +202,7 @@ TEST_F(LevelBeam, TurnsTowardTheFirstLevelPlayerInPlay) {
         {FLIGHT_A, 3, 135, 54, -1, 0, 0, 150, 0, PLAYER1_REC, true},
         {FLIGHT_A, 3, 200, 54, 3, 100, 54, 150, 1, 0, false},
         {FLIGHT_A, 3, 200, 54, 3, 100, 54, -1, 0, 0, false},
+        {FLIGHT_A, 3, 200, 54, -1, 0, 0, 0, 0, PLAYER1_REC, true},
         {FLIGHT_B, 3, 200, 54, 3, 100, 54, 288, 0, PLAYER1_REC, false},
         {FLIGHT_B, 3, 152, 57, -1, 0, 0, 150, 0, PLAYER1_REC, true},
         {FLIGHT_B, 3, 151, 57, -1, 0, 0, 150, 0, PLAYER1_REC, false},
@@ -269,6 +270,17 @@ TEST_F(LevelBeam, TheSecondVariantCarriesWhatItTestedIntoTheRegisters) {
     EXPECT_EQ(r.regs.d[0], 23 * vel_x(0));
     EXPECT_EQ(r.regs.d[1], 23 * vel_y(0));
     EXPECT_EQ(r.regs.a[1], SEEK_LIST_ZERO);
+}
+
+TEST_F(LevelBeam, BothVariantsEndOutsideXMinus112To431) {
+    for (const uint32_t row : {FLIGHT_A, FLIGHT_B})
+        for (const auto& [x, ends] : {std::pair<int16_t, bool>{431, false}, {432, true}, {-112, false}, {-113, true}}) {
+            SCOPED_TRACE(hex(row) + " x " + std::to_string(x));
+            flying(1, int16_t(x - 1), 60);  // a step of 1 brings it to x
+            ASSERT_TRUE(call_regs(row, beam).done());
+            EXPECT_EQ(rec().pixel_x(), x);
+            EXPECT_EQ(rec().handler() == OBJ_DYING1, ends);
+        }
 }
 
 TEST_F(LevelBeam, APhaseAboveTwoDeclinesInTheFirstVariantOnly) {
@@ -347,6 +359,7 @@ TEST_F(Swerve, SlowsWhenAPlayersXIsWithinItsSpeedAndPicksItsWayByTheYs) {
         {20, 3, 71, 52, -1, 0, 0, false, 1}, {20, 3, 70, 52, -1, 0, 0, false, 0},
         {20, 3, 111, 53, -1, 0, 0, false, 4}, {20, -1, 71, 52, 3, 111, 40, false, 1},
         {20, 3, 150, 52, 3, 91, 70, false, 4}, {9, 3, 91, 52, -1, 0, 0, true, 0},
+        {60, 3, 71, 52, -1, 0, 0, false, 1},   {61, 3, 71, 52, -1, 0, 0, true, 0},  // slowed to 50 and to 51
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("speed " + std::to_string(k.speed) + " p1 x " + std::to_string(k.x1));
@@ -402,11 +415,15 @@ TEST_F(Swerve, TurnsDownOrUpThroughItsAnimationAndSpeedsOff) {
             EXPECT_EQ(hm.ram32(beam + SEEK_VEL_Y), 33 * vel_y(deg));
         }
     }
-    // Speeding off beyond the limit is left to the interpreter.
+    // Speeding off beyond the limit is left to the interpreter; up to it runs.
     for (const uint8_t phase : {2, 5}) {
         swerving(phase, 100, 60, 38);
         hm.put32(beam + OBJ_FIRE_POINT, 0);
         EXPECT_TRUE(declined_clean(call_obj(SWERVE_STATE_FLIGHT, beam))) << int(phase);
+        swerving(phase, 100, 60, 37);
+        hm.put32(beam + OBJ_FIRE_POINT, 0);
+        ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done()) << int(phase);
+        EXPECT_EQ(hm.ram16(beam + SEEK_SPEED), 50);
     }
 }
 
@@ -428,9 +445,11 @@ TEST_F(Swerve, ShotDownLateItsImpactLiesLowerAndAPhaseAboveSixDeclines) {
         ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
         EXPECT_EQ(rec().handler(), OBJ_DYING1) << x << "," << y;
     }
-    swerving(3, -64, 296, 20);
-    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
-    EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT);
+    for (const auto& [x, y] : {std::pair<int16_t, int16_t>{-64, 296}, {100, -64}}) {
+        swerving(3, x, y, 20);
+        ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+        EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT) << x << "," << y;
+    }
 }
 
 }  // namespace

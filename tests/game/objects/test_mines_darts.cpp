@@ -90,11 +90,11 @@ TEST_F(Small, TheRandomRangeShrinksWithRankAndIsNeverZero) {
 // ---- mine ----------------------------------------------------------------------------
 
 TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
-    const ZeroedRecords zeros;
     for (uint32_t row : {0x0CC570u, 0x0CCA8Eu}) {
         SCOPED_TRACE(hex(row));
         const bool mine = row == 0x0CC570;
-        put_obj(hm, 9, 6, GameObj().handler(row).parent(parent).param(0x06FB9A77).hp(0x50000).colour(3).base_colour(4));
+        put_obj(hm, 9, 6, GameObj().handler(row).parent(parent).param(0x06FB9A77).hp(0x50000).colour(3).base_colour(4)
+                              .behaviour_timer(0x4321).timer(0x1234));
         native_regs_t want;
         const RowResult r = call_regs(row, &want);
         ASSERT_TRUE(r.done());
@@ -108,9 +108,9 @@ TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
         EXPECT_EQ(o.speed(), 0);
         EXPECT_EQ(o.attack(), 0x10000);
         EXPECT_EQ(o.hp(), mine ? 1 : 0x50000);
-        EXPECT_EQ(o.behaviour_timer(), mine ? 10 : 0);
+        EXPECT_EQ(o.behaviour_timer(), mine ? 10 : 0x4321);
         EXPECT_EQ(o.base_colour(), mine ? 0 : 4);
-        EXPECT_EQ(o.timer(), mine ? 600 : 0);
+        EXPECT_EQ(o.timer(), mine ? 600 : 0x1234);
         EXPECT_EQ(o.handler(), mine ? MINE_STATE_TICK : BOMB_STATE_TICK);
         want.d[0] = 0x06FB0000 | uint16_t(-13);
         want.d[1] = 0x9A;
@@ -177,8 +177,9 @@ TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
 }
 
 TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST).x(100 << 16).y(100 << 16).timer(40));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
+                               .y(100 << 16).timer(40));
     native_regs_t want;
     for (int f = 1; f <= 40; f++) {
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -190,7 +191,9 @@ TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
         EXPECT_EQ(r.regs.d[1] & 0xFFFF, 100u) << "the y word, last tested";
         EXPECT_EQ(r.regs.a[1], COLL_HAZARD_LIST + 4);
     }
-    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST).x(301 << 16).y(100 << 16).timer(40));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(301 << 16)
+                               .y(100 << 16).timer(40));
     const RowResult r = call_regs(MINE_STATE_BURST, &want);
     EXPECT_TRUE(obj_is_free(hm, 9, 6));
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, 301u);
@@ -204,7 +207,9 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
         int16_t dx;
     };
     for (const Case& k : {Case{MINE_STATE_TICK, 0, 0}, Case{MINE_STATE_BURST, 1, 8}}) {
-        put_obj(hm, 9, 6, GameObj().handler(k.state).x(100 << 16).y(90 << 16));
+        put_obj(hm, 9, 6, GameObj().handler(k.state)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
+                                   .x(100 << 16).y(90 << 16));
         native_regs_t want;
         const RowResult r = call_regs(k.state, &want);
         ASSERT_TRUE(r.done());
@@ -218,12 +223,14 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
 }
 
 TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
-    const ZeroedRecords zeros;
     hm.put32(COLL_SCORING_PLAYER, player);
     hm.put32(player + 72, 0x40);
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK).x(50 << 16).y(60 << 16).hp(1).behaviour_timer(10)
-                          .colour(6).base_colour(2).frame(frame_rec(1)).timer(100));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(50 << 16).y(60 << 16).hp(1)
+                               .behaviour_timer(10)
+                          .colour(6).base_colour(2).frame(frame_rec(1)).timer(100).angle(0).speed(0));
+    hm.put16(obj + MINE_DRIFT, 0);  // at rest
     native_regs_t want;
     const RowResult r = call_regs(MINE_STATE_TICK, &want);
     ASSERT_TRUE(r.done());
@@ -271,8 +278,10 @@ TEST_F(Small, TheScatterBombStopsAndScattersSixteenFragmentsUnchecked) {
 }
 
 TEST_F(Small, TheScatterBombOutOfBoundsEndsInADeathEffect) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK).x(100 << 16).y(-31 << 16));
+    put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
+                               .y(-31 << 16)
+                          .angle(0).speed(0));
     hm.put16(obj + MINE_DRIFT, 0x0800);
     native_regs_t want;
     const RowResult r = call_regs(BOMB_STATE_TICK, &want);
@@ -301,7 +310,9 @@ TEST_F(Small, TheDartGetsItsPassesFromTheRank) {
 }
 
 TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
-    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(300 << 16).y(100 << 16).angle(0).hp(1).timer(38)
+    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(300 << 16)
+                               .y(100 << 16).angle(0).hp(1).timer(38)
                           .frame(frame_rec(0)));
     hm.put16(obj + DART_PASSES, 3);
     hm.put32(RAM_TARGET_PLAYER, player);
@@ -360,7 +371,9 @@ TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAtItsDefaultHea
     };
     for (const Case& k : {Case{0, 128}, Case{player, 96}}) {
         SCOPED_TRACE(hex(k.target));
-        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE).x(100 << 16).y(100 << 16).angle(160).speed(0).timer(1)
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
+                                   .x(100 << 16).y(100 << 16).angle(160).speed(0).timer(1)
                               .frame(0x062D98));
         hm.put32(RAM_TARGET_PLAYER, k.target);
         ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
@@ -379,7 +392,9 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
                           Case{-20, -30, 3, false, false}, Case{100, -31, 3, true, false}, Case{100, 250, 3, false, false},
                           Case{100, 100, 2, false, false}}) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
-        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(k.x << 16).y(k.y << 16).angle(0x40).hp(1).timer(1)
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
+                                   .x(k.x << 16).y(k.y << 16).angle(0x40).hp(1).timer(1)
                               .frame(frame_rec(0)));
         hm.put16(obj + DART_PASSES, k.passes);
         const RowResult r = call_obj(DART_STATE_FLIGHT, obj);
@@ -392,7 +407,9 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
 TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     hm.put16(COLL_VORTEX_RADIUS, 8);
-    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT).x(40 << 16).y(30 << 16).hp(1).timer(10)
+    put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(40 << 16)
+                               .y(30 << 16).hp(1).timer(10)
                           .frame(frame_rec(0)).param(0x12345678));
     const RowResult r = call_obj(DART_STATE_FLIGHT, obj);
     ASSERT_TRUE(r.done());
@@ -405,8 +422,9 @@ TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
 // ---- stretching shot -----------------------------------------------------------------
 
 TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW).x(200 << 16).y(100 << 16).angle(0x80).speed(1).hp(1)
+    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(200 << 16)
+                               .y(100 << 16).angle(0x80).speed(1).hp(1)
                           .timer(2).zoom_x(0x80).box_right(5).frame(frame_rec(7)));
     native_regs_t want;
     RowResult r = call_regs(STRETCH_STATE_GROW, &want);
@@ -435,7 +453,9 @@ TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
 
 TEST_F(Small, TheStretchingShotEndsPastTheLeftEdge) {
     // Speed 4: one pixel to the left a frame.
-    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_FLIGHT).x(-18 << 16).y(100 << 16).angle(0x80).speed(4).hp(1)
+    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_FLIGHT)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(-18 << 16)
+                               .y(100 << 16).angle(0x80).speed(4).hp(1)
                           .frame(frame_rec(7)));
     native_regs_t want;
     RowResult r = call_regs(STRETCH_STATE_FLIGHT, &want);

@@ -90,7 +90,9 @@ protected:
     // A flying shot of member i at pixel (x, y) with velocity (3.0, -0.5).
     void put_flying(uint32_t i, int16_t x, int16_t y) {
         GameObj o;
-        o.handler(TICK_ROW).parent(ship).param(LAUNCH).pixel_x(x).pixel_y(y).player_index(MEMBERS[i].kind)
+        o.handler(TICK_ROW).parent(ship).param(LAUNCH).x(int32_t(uint32_t(uint16_t(x)) << 16))
+            .y(int32_t(uint32_t(uint16_t(y)) << 16)).player_index(MEMBERS[i].kind).hit_by(0).flip(0).colour(0)
+            .zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0)
             .hp(MEMBERS[i].hp).attack(MEMBERS[i].attack).box_left(sort_left(i)).box_right(sort_right(i))
             .box_top(sort_top(i)).box_bottom(sort_bottom(i)).script(MEMBERS[i].sort + 6);
         o.put<int32_t>(72, 0x30000);
@@ -144,7 +146,6 @@ TEST_F(PlayerShots, EachStartSetsUpItsSortAtTheShipAndTakesOneShot) {
 }
 
 TEST_F(PlayerShots, AllowanceTestsRefuseZeroAndGiveTheShotBack) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t member;
         int16_t allowance;
@@ -164,7 +165,7 @@ TEST_F(PlayerShots, AllowanceTestsRefuseZeroAndGiveTheShotBack) {
         const Member& m = MEMBERS[k.member];
         SCOPED_TRACE(hex(m.row) + " " + std::to_string(k.allowance));
         put_ship(k.allowance, k.ship_flags);
-        put_obj(hm, 7, 9, GameObj().handler(m.row).parent(ship).param(LAUNCH));
+        put_obj(hm, 7, 9, GameObj().handler(m.row).parent(ship).param(LAUNCH).x(0x12345678));
         const RowResult r = run_obj(m.row, shot);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 7, 9), !k.started);
@@ -174,13 +175,12 @@ TEST_F(PlayerShots, AllowanceTestsRefuseZeroAndGiveTheShotBack) {
             EXPECT_EQ(rec().player_index(), m.kind);
             EXPECT_EQ(rec().script(), m.sort);
             EXPECT_EQ(rec().handler(), m.row);
-            EXPECT_EQ(rec().x(), 0);
+            EXPECT_EQ(rec().x(), 0x12345678);
         }
     }
 }
 
 TEST_F(PlayerShots, FlightMovesListsUpToX309AnimatesAndDraws) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x_before;  // the shot moves 3 to the right
         bool listed;
@@ -231,7 +231,6 @@ TEST_F(PlayerShots, LeavingTheScreenFreesTheShotAndGivesItsUnitBack) {
 }
 
 TEST_F(PlayerShots, EveryContactHalvesTheAttackKeepingTheLargerHalf) {
-    const ZeroedRecords zeros;
     const uint32_t target = put_obj(hm, 6, 1, GameObj());
     put_flying(5, 100, 100);
     hm.put8(shot + 30, 0);
@@ -277,7 +276,6 @@ TEST_F(PlayerShots, ATouchedBossPartLeavesTheFrameToTheGame) {
 }
 
 TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards) {
-    const ZeroedRecords zeros;
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 2) != 0; });
     const std::vector<uint32_t> d = draws(seed, 2);
     struct Case {
@@ -323,7 +321,6 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
 // The spark's drift from the first draw (six bits backwards, four forwards,
 // the bits above them ignored) and its flip from bit 17 of the second.
 TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t partner_flags;
         uint32_t first;  // the draw's bits 16-31 of the stepped seed
@@ -353,7 +350,6 @@ TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {
 }
 
 TEST_F(PlayerShots, TerrainAtTheNoseBurstsKindsZeroAndOneSilentlyBackwards) {
-    const ZeroedRecords zeros;
     // The nose: pixel x + box right, pixel y + (top + bottom) / 2.
     for (const uint32_t member : {0u, 2u, 4u}) {
         SCOPED_TRACE(member);
@@ -431,13 +427,13 @@ protected:
     }
     void put_spark(uint8_t direction, uint8_t fixed) {
         put_obj(hm, 7, 9, GameObj().handler(SPARK_ROW).angle(direction).speed(40).hit_partner(LIST)
-                              .script(0x00640000).behaviour(0x00500000));
+                              .script(0x00640000).behaviour(0x00500000).anim_list(0).anim_timer(0).flip(0).colour(0)
+                              .zoom_y(0).zoom_x(0));
         hm.put8(shot + 76, fixed);
     }
 };
 
 TEST_F(ShotSparks, DriftSlowsByAQuarterAndEndsWithItsList) {
-    const ZeroedRecords zeros;
     for (const uint8_t fixed : {uint8_t(0xFF), uint8_t(0)}) {
         SCOPED_TRACE(int(fixed));
         const uint8_t dir = 101;

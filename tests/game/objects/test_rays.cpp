@@ -272,6 +272,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
+        hm.put16(RAM_FOCUS + 4, 0x5A5A);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(RAY_TICK_ROW, ray);
         ASSERT_TRUE(r.done());
@@ -280,6 +281,10 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         EXPECT_EQ(drawn, k.drawn) << int(k.flip) << " " << k.fx << "," << k.fy;
         EXPECT_EQ(o.pixel_x(), k.x) << k.fx;
         EXPECT_EQ(o.pixel_y(), k.y) << k.fy;
+        // The position longs are read from the focus words overlapping: x from
+        // its x and y words, y from its y word and the word after.
+        EXPECT_EQ(o.rel_x(), int16_t(k.fy + 3));
+        EXPECT_EQ(o.rel_y(), 0x5A5A);
         EXPECT_EQ(o.frame(), GRID);
         if (k.drawn) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.cells);
@@ -290,24 +295,30 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
 }
 
 TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
-    hm.put16(RAM_FOCUS, 100);
-    hm.put16(RAM_FOCUS + 2, 100);
-    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
-                          .hit_by(0).flip(0).box_left(0).box_top(0));
-    hm.put16(ray + 34, 3);
-    const uint16_t pal = ray_palette(ray);
-    for (uint16_t frame = 0; frame < 4; frame++) {
-        hm.put16(KERN_FRAME_COUNT, frame);
-        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
-        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
-        if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
-        EXPECT_EQ(GameObj::at(hm, ray).hit_by() & 1, 1);
+    // The list has ended at a count of 0 or below; the ramp mark is bit 0 of +53 beside others.
+    for (const int16_t end : {int16_t(0), int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(end);
+        put_anim_list(hm, ROM_RAY_ANIM, {{2, GROWING}, {end, GROWING}});
+        for (uint32_t i = 0; i < 24; i += 4) hm.put32(PAL_RAMPS + i, 0);
+        hm.put16(RAM_FOCUS, 100);
+        hm.put16(RAM_FOCUS + 2, 100);
+        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
+                              .hit_by(0x40).flip(0).box_left(0).box_top(0));
+        hm.put16(ray + 34, 3);
+        const uint16_t pal = ray_palette(ray);
+        for (uint16_t frame = 0; frame < 4; frame++) {
+            hm.put16(KERN_FRAME_COUNT, frame);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
+            if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
+            EXPECT_EQ(GameObj::at(hm, ray).hit_by(), 0x41);
+        }
+        EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 40);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), pal);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0);  // one ramp only
     }
-    EXPECT_EQ(hm.ram16(PAL_RAMPS), 6);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 40);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), pal);
-    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0);  // one ramp only
 }
 
 TEST_F(Rays, EndOfZoneFreesTheRay) {

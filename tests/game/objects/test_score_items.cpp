@@ -169,7 +169,8 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         {1, true, 0x61, ROM_ITEM_ANIM, 0, 5, 26},    {6, true, 0x66, ROM_ITEM_ANIM, 0, 5, 26},
         {7, true, 0, ROM_ITEM7_ANIM, 8, -3, 18},     {0, false, 0, 0, 0, 5, 26},
         {8, false, 0, 0, 0, 5, 26},                  {0x0F, false, 0, 0, 0, 5, 26},
-        {0x80, false, 0, 0, 0, 5, 26},
+        {0x80, false, 0, 0, 0, 5, 26},                {0x10, false, 0, 0, 0, 5, 26},
+        {0x21, false, 0, 0, 0, 5, 26},                {0x47, false, 0, 0, 0, 5, 26},  // each bit above 7 frees
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.kind));

@@ -185,6 +185,20 @@ TEST_F(SteeredShot, TheVortexTakesItOverAtTheZoomOffsetPosition) {
     }
 }
 
+// The vortex tests the x drawn, 8 left of the world x at zoom 0x80.
+TEST_F(SteeredShot, TheVortexReachTakesTheDrawnXAtItsEnds) {
+    const Twin& t = TWINS[1];  // no x scroll: the world x stays where it is put
+    for (const auto& [drawn, taken] : {std::pair<int16_t, bool>{284, true}, {285, false}, {-10, true}, {-11, false}}) {
+        SCOPED_TRACE(drawn);
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        spawn(t, 90);
+        ASSERT_TRUE(call_obj(t.start, shot).done());
+        hm.put32(shot + 58, uint32_t(drawn + 8) << 16);
+        ASSERT_TRUE(call_obj(t.flight, shot).done());
+        EXPECT_EQ(rec().handler() != t.flight, taken);
+    }
+}
+
 TEST_F(SteeredShot, DeclinesExactlyWhenTheScriptEngineDoes) {
     const Twin& t = TWINS[1];
     spawn(t, 0);

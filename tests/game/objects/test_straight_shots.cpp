@@ -114,12 +114,12 @@ TEST_F(StraightShot, EveryStartPlacesAimsAndDrawsItsShot) {
         set_rank_index(6);
         hm.put16(RAM_RNG3_SEED, 0x1234);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        put_obj(hm, 3, 1, GameObj().x(0x00400000).y(0x00600000));
+        put_obj(hm, 3, 1, GameObj().x(0x00404321).y(0x00608765));
         // Offsets -3, +5 and aim byte 0x40 for the parent-placed kinds; launch
         // distance 3 in word +16 for the kinds that take one.
         put_obj(hm, SHOT_GROUP, SHOT_SLOT,
                 GameObj().handler(k.row).parent(parent).param(0xFD054099).frame(0x00030000)
-                    .x(0x00500000).y(0x00700000).flip(0xAA).colour(0xBB).angle(0x1234).player_index(0x56)
+                    .x(0x00501357).y(0x00702468).flip(0xAA).colour(0xBB).angle(0x1234).player_index(0x56)
                     .hit_by(0x77).coll_flags(0x66).base_colour(0x99).timer(0x43F1).hp(0x12345678)
                     .behaviour(0xDEADBEEF).behaviour_timer(0xCAFE));
         hm.put16(shot + SHOT_HEADING, 30);
@@ -135,11 +135,11 @@ TEST_F(StraightShot, EveryStartPlacesAimsAndDrawsItsShot) {
         EXPECT_EQ(speed(), k.speed_stored ? k.speed : k.spawner_speed);
         int32_t x, y;
         if (k.from_parent) {
-            x = 0x00400000 + (-3 << 16);
-            y = 0x00600000 + (5 << 16);
+            x = 0x00404321 + (-3 << 16);
+            y = 0x00608765 + (5 << 16);
         } else {
-            x = 0x00500000 + (k.distance ? int32_t(3 * launch_x(h)) : 0);
-            y = 0x00700000 + (k.distance ? int32_t(3 * launch_y(h)) : 0);
+            x = 0x00501357 + (k.distance ? int32_t(3 * launch_x(h)) : 0);
+            y = 0x00702468 + (k.distance ? int32_t(3 * launch_y(h)) : 0);
         }
         x -= 8 << 16;
         y -= int32_t(8 << 16) + int32_t(SCROLL_Y);
