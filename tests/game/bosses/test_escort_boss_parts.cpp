@@ -100,7 +100,7 @@ TEST_F(EscortBossParts, TheSetUpStartsEachAnimationTypeWithItsRegisters) {
     };
     for (const Type& t : types) {
         SCOPED_TRACE(t.type);
-        part(SETUP, GameObj{}.pixel_x(40).pixel_y(50).angle(0xC800).flip(0x55).zoom_y(9).zoom_x(9).hit_by(1).aux(0x84));
+        part(SETUP, GameObj{}.pixel_x(40).pixel_y(50).angle(0xC855).flip(0x55).zoom_y(9).zoom_x(9).hit_by(1).aux(0x84));
         hm.put32(P + 12, RECORD);
         hm.put16(P + 34, 0x1234);
         hm.poke_rom16(RECORD, t.type);
@@ -369,6 +369,15 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
     EXPECT_EQ(obj(P).script(), SCRIPT + 20);
     EXPECT_EQ(played(r), std::vector<uint8_t>{37});
     EXPECT_EQ(obj(P).handler(), MOVING);
+
+    // The wander is the part's own (the engine lacks it): the turn is drawn
+    // from the low byte of operand 2 and the speed grows by operand 1.
+    part(MOVING, GameObj{}.hit_by(0).speed(0x0100));
+    ListScript(hm, SCRIPT).op(0x178DB6, 0, 0x0020, 0x0004).op(WAIT, ListScript::FOREVER);
+    hm.put16(P + 72, 0);
+    ASSERT_TRUE(call(MOVING, P).done());
+    EXPECT_EQ(obj(P).speed(), 0x0120);
+    EXPECT_EQ(obj(P).script(), SCRIPT + 10);
 
     // An operation the engine does not know declines, its sound unsent.
     part(MOVING);
