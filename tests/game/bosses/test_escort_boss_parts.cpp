@@ -465,6 +465,7 @@ TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     o.put<uint32_t>(88, 0x22222222);
     o.put<uint16_t>(92, 0x3333);
     escort(ESCORT_SETUP, o);
+    hm.put32(E + 36, uint32_t(fixed(77)));
     const RowResult r = call(ESCORT_SETUP, E);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(E);
