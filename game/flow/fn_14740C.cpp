@@ -90,9 +90,13 @@ int Fn_14740C(native_ctx_t* c, native_regs_t* r) {
 
 // ---- checkerboard layer -------------------------------------------------------------------------
 
+// Its wait compares the timer before the decrement as a signed word, so
+// 0x8000 ends it too.
 int Fn_14B1BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!Bg_TimerFires(c, obj)) return 0;
+    const uint16_t before = rd16(c, obj + OBJ_TIMER);
+    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
+    if (s16(before) > 1) return 0;
     wr32(c, PF2_POS, 0);
     wr32(c, PF2_POS + 4, 0);
     wr32(c, PF2_SCROLL, 0);

@@ -318,6 +318,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         const RowResult r = run_obj(B_TICK, o);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(o).handler(), DYING);
+        EXPECT_EQ(at(o).colour(), k.how == SWALLOWED ? 0x21 : 0x40) << "the vortex takes its flash off";
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(score(0) + score(1), 0u);
         const std::vector<uint32_t> kids = live(5, A_START);

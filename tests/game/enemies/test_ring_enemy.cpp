@@ -6,6 +6,7 @@
 
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "tests/game/enemies/multipart_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -846,17 +847,18 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // The vortex pulls it round the screen's centre at a random speed; the
     // pull's move is the last call, its return address the last left.
     hm.put8(MP_BOMB_STATE, 0x02);
-    hm.put32(MP_RNG_SEED, 0x00010000);  // the step's high word 7: speed 2
+    // The draw's low four bits 12: speed 7.
+    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t st) { return (st >> 16) & 15; }, 12));
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(116)).speed(5).angle(0x20));
     hm.put16(RING_BODY + F_LUNGE, 5);
     const int32_t y0 = obj(RING_BODY).y();
     r = call_row(CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     const uint32_t pull = (128 + 88) & 255;  // left of the centre, turned
-    EXPECT_EQ(obj(RING_BODY).y() - y0, 2 * sin_entry(pull));
+    EXPECT_EQ(obj(RING_BODY).y() - y0, 7 * sin_entry(pull));
     EXPECT_EQ(obj(RING_BODY).speed(), 5);
     EXPECT_EQ(r.regs.d[0], pull);
-    EXPECT_EQ(r.regs.d[1], uint32_t(2 * cos_word(pull)));
+    EXPECT_EQ(r.regs.d[1], uint32_t(7 * cos_word(pull)));
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 8), 0x1134ACu);
     EXPECT_EQ(hm.ram32(stack.entry_a7() - 4), 0x116960u);
     // Off the centre's axis the angle counts: from (100, 100) the centre lies below right.
@@ -904,7 +906,9 @@ TEST_F(Recorder, StartsEmptyAndKeepsTheLast64StickSamples) {
     EXPECT_EQ(obj(REC).handler(), RECORDER);
     native_regs_t in;
     put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
+    const uint16_t after_position = hm.ram16(REC + 60);
     const RowResult r = run_fn(RECORDER_START, REC, &in);
+    EXPECT_EQ(hm.ram16(REC + 60), after_position) << "the write position is a word";
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.a[1], REC + 100);
     EXPECT_EQ(r.regs.d[1], in.d[1]);

@@ -36,7 +36,6 @@ protected:
 };
 
 TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
-    const ZeroedRecords zeros;
     const uint32_t starts[] = {0x0BB84C, 0x0BB856, 0x0BB860, 0x0BB86A, 0x0BB874};
     for (uint32_t i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
@@ -77,7 +76,10 @@ TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
     EXPECT_EQ(GameObj::at(hm, OBJ).get<int32_t>(68), int32_t((44 << 16) + 5 * 0x50000));
 
     // Period 0 steps every frame until the zoom is 0; then the counter stays.
-    put_obj(hm, 10, 3, GameObj().handler(0x0BB952).param(0x1D1000).zoom_x(2).zoom_y(9));
+    GameObj mover = GameObj().handler(0x0BB952).param(0x1D1000).zoom_x(2).zoom_y(9).anim_list(0).anim_timer(0);
+    mover.put<uint16_t>(88, 0);
+    mover.put<uint16_t>(92, 0);
+    put_obj(hm, 10, 3, mover);
     hm.put16(OBJ + 96, 2);
     const Lifecycle life = run_life(10);
     ASSERT_EQ(life.end, LifecycleEnd::freed);
@@ -89,7 +91,6 @@ TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
 }
 
 TEST_F(CinematicSprites, RecedingSpriteSinksSpeedsUpAndIsFreedPastTheLeftEdge) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint8_t zx, zy;
@@ -104,7 +105,7 @@ TEST_F(CinematicSprites, RecedingSpriteSinksSpeedsUpAndIsFreedPastTheLeftEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put_obj(hm, 10, 3, GameObj().handler(0x0BB5C2).zoom_x(c.zx).zoom_y(c.zy));
+        put_obj(hm, 10, 3, GameObj().handler(0x0BB5C2).zoom_x(c.zx).zoom_y(c.zy).anim_list(0).anim_timer(0));
         hm.put32(OBJ + 68, uint32_t(c.wx));
         hm.put32(OBJ + 72, 50 << 16);
         hm.put32(OBJ + 76, 0x12345);
@@ -220,7 +221,6 @@ TEST_F(CinematicSprites, BurstChildrenDrawTheirSpritesForTheirLife) {
 }
 
 TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
-    const ZeroedRecords zeros;
     hm.poke_rom32(0x0BC54A, 30 << 16);
     hm.poke_rom32(0x0BC54E, 40 << 16);
     put_obj(hm, 10, 3, GameObj().handler(0x0BC540));
@@ -235,7 +235,7 @@ TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
     for (const Case& c : {Case{65, 0, {}, false}, Case{64, 1, {49}, false}, Case{63, 0, {}, false},
                           Case{2, 1, {}, false}, Case{0, 1, {}, true}}) {
         SCOPED_TRACE(c.t);
-        put_obj(hm, 10, 3, GameObj().handler(0x0BC576).zoom_x(0xEE));
+        put_obj(hm, 10, 3, GameObj().handler(0x0BC576).zoom_x(0xEE).anim_list(0).anim_timer(0));
         hm.put16(OBJ + 96, uint16_t(c.t));
         hm.put32(OBJ + 68, 30 << 16);
         hm.put32(OBJ + 72, 40 << 16);
@@ -307,7 +307,6 @@ TEST_F(CinematicSprites, NoStateDeclinesAfterASound) {
 }
 
 TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
-    const ZeroedRecords zeros;
     rom_sine(hm);
     struct Case {
         uint8_t z;
@@ -318,7 +317,7 @@ TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
     hm.poke_rom8(0x0030CC + 128 + 1, Q);
     for (const Case c : {Case{128, 63}, Case{127, 64}, Case{255, 0}}) {
         SCOPED_TRACE(int(c.z));
-        put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(c.z).zoom_y(3));
+        put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(c.z).zoom_y(3).anim_list(0).anim_timer(0));
         hm.put32(OBJ + 92, 0x1D1000);
         hm.put16(OBJ + 76, 20);
         hm.put16(OBJ + 96, 9);

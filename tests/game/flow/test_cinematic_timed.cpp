@@ -78,7 +78,6 @@ TEST_F(CinematicTimed, StartStatesTakeTheirRecordsAndLife) {
 }
 
 TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t state;
         uint16_t life;
@@ -98,7 +97,8 @@ TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.state));
-        put_obj(hm, 10, 5, GameObj().handler(c.state).frame(FRAME_A));
+        // The animation cursor as the starts leave it.
+        put_obj(hm, 10, 5, GameObj().handler(c.state).frame(FRAME_A).anim_list(0).anim_timer(0));
         hm.put32(OBJ + 68, c.state == 0x0BC4A8 ? 0x20000 : LIST);
         hm.put16(OBJ + 96, c.life);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -193,7 +193,6 @@ TEST_F(CinematicTimed, SpawnersWaitThenReleaseTheirObjectsInOrder) {
 }
 
 TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
-    const ZeroedRecords zeros;
     rom_sine(hm);
     // Orbit: 32 and 64 times the sine about the anchor, less the playfield 2 scroll.
     put_obj(hm, 10, 5, GameObj().handler(0x0BB692).frame(FRAME_A));
@@ -208,7 +207,7 @@ TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     EXPECT_EQ(o.get<uint16_t>(96), 0x1C1);
 
     // Accelerating to the left until past -64.
-    put_obj(hm, 10, 5, GameObj().handler(0x0BB746).frame(FRAME_A).x(-40 << 16));
+    put_obj(hm, 10, 5, GameObj().handler(0x0BB746).frame(FRAME_A).x(-40 << 16).y(0).anim_list(0).anim_timer(0));
     hm.put32(OBJ + 68, 10 << 16);
     hm.put32(OBJ + 72, 4 << 16);
     hm.put32(0x40C240, 0x8000);

@@ -68,7 +68,10 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
     };
     const Case cases[] = {
         {"pf3 near t=0", 0x0BD3A4, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x003F, 0x00, 116, 0, 1},
+        {"pf3 near t=62", 0x0BD3A4, 62, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x1554, 126, 116, 0x7DF7, 63},
         {"pf3 near t=63", 0x0BD3A4, 63, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15A8, 127, 116, 0x7EFD, -999},
+        {"pf3 far t=127", 0x0BD550, 127, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x209C, 192, 116, 0xBFBF, 128},
+        {"pf4 near t=87", 0x0BD7E4, 87, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1117, 104, 116, 0x66E0, 88},
         {"pf3 far t=0", 0x0BD550, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15FD, 128, 116, 0x7FFF, 1},
         {"pf3 far t=128", 0x0BD550, 128, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x209C, 192, 116, 0xBFFF, -999},
         {"pf4 near t=64", 0x0BD7E4, 64, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x0E0F, 86, 116, 0x5555, 65},

@@ -55,6 +55,15 @@ protected:
         }
     }
     uint32_t slot(uint32_t i) const { return hm.ram32(SCENE + 68 + 4 * i); }
+    // The scene's running state as its start leaves it: script cursor, frame
+    // counter 0, six free slots and the flip and zoom words 0.
+    static GameObj scene_tick() {
+        GameObj o = GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)).pos_y(0);
+        for (uint32_t i = 0; i < 6; i++) o.put<uint32_t>(68 + 4 * i, 0);
+        o.put<uint16_t>(28, 0);
+        o.put<uint16_t>(30, 0);
+        return o;
+    }
     Lifecycle run_life(uint32_t obj, uint32_t frames) {
         return run_obj_lifecycle(
             hm, [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); }, obj,
@@ -84,13 +93,12 @@ TEST_F(FlyBy, SceneStartSpawnsTheCraftAndLoadsThreePaletteLines) {
 }
 
 TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
-    const ZeroedRecords zeros;
     kind(0, -0x4000, 20, 7, frame(0));   // 1 pixel a frame
     kind(1, -0x8000, -10, 0, frame(1));  // 2 pixels
     kind(3, -0x2000, 100, 9, frame(3));  // half a pixel
     kind(5, -0x4000, 0, 0, frame(5));
     script({{0, 1}, {0, 0x0103}, {2, 0}, {2, 5}, {-1, 0}});
-    put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
+    put_obj(hm, 2, 7, scene_tick());
 
     // Frame 0: both entries due; kind 3 is drawn before kind 1.
     ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
@@ -115,10 +123,9 @@ TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
 }
 
 TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
-    const ZeroedRecords zeros;
     kind(0, -0x4000, 20, 7, frame(0));
     script({{-1, 0}});
-    put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
+    put_obj(hm, 2, 7, scene_tick());
     hm.put32(SCENE + 68 + 8, 0x80000000u | (uint32_t(-0x6FFFFF + 0x10000) & 0x0FFFFFFF));
     // Exactly -0x6FFFFF stays for one more frame.
     ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
@@ -135,16 +142,15 @@ TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
 }
 
 TEST_F(FlyBy, FullSlotsDropEntriesAndAScriptWithoutEndDeclines) {
-    const ZeroedRecords zeros;
     kind(2, 0, 0, 0, frame(2));
     script({{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {1, 2}, {-1, 0}});
-    put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
+    put_obj(hm, 2, 7, scene_tick());
     ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(slot(i), 0xA1400000u);
     EXPECT_EQ(hm.ram32(SCENE + 58), SCRIPT + 28);  // the seventh entry was taken and dropped
 
     rom_longs(hm, SCRIPT, 6000, [](uint32_t) { return 0x00000002; });
-    put_obj(hm, 2, 7, GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)));
+    put_obj(hm, 2, 7, scene_tick());
     EXPECT_TRUE(declined_clean(run_obj(SCENE_TICK, SCENE)));
 }
 
@@ -209,7 +215,6 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
-    const ZeroedRecords zeros;
     constexpr uint32_t VARIANTS = 0x119C1A, LIST = 0x1D4000;
     for (uint32_t v = 0; v < 4; v++) {
         hm.poke_rom16(VARIANTS + 8 * v, uint16_t(10 + v));
@@ -221,7 +226,8 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
     const uint32_t piece = obj_addr(5, 0);
     // x -5, y -200, angle 0x90, bits 0-3 carried along.
     const uint32_t param = uint32_t(-5) << 22 | (uint32_t(-200) & 0x3FF) << 12 | 0x90 << 4 | 0xA;
-    put_obj(hm, 5, 0, GameObj().handler(PIECE).param(param).box_left(0x0000).box_right(0x1000).hp(3));
+    // The velocity a recycled record still holds: x 0x1000, y 0.
+    put_obj(hm, 5, 0, GameObj().handler(PIECE).param(param).box_left(0x0000).box_right(0x1000).hp(3).box_top(0).box_bottom(0));
     ASSERT_TRUE(run_obj(PIECE, piece).done());
     const GameObj p = GameObj::at(hm, piece);
     EXPECT_EQ(p.pixel_x(), -5);
@@ -237,7 +243,6 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
 }
 
 TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
-    const ZeroedRecords zeros;
     constexpr uint32_t BOUNDS = 0x0CC112, LIST = 0x1D4000;
     hm.poke_rom16(BOUNDS, uint16_t(-32));
     hm.poke_rom16(BOUNDS + 2, 320);
@@ -254,7 +259,9 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
     const uint32_t piece = obj_addr(5, 0);
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
-        put_obj(hm, 5, 0, GameObj().handler(PIECE_FLY).param(LIST).speed(3).pixel_x(k.x).pixel_y(k.y));
+        // The animation fields as the piece's start leaves them.
+        put_obj(hm, 5, 0,
+                GameObj().handler(PIECE_FLY).param(LIST).speed(3).pixel_x(k.x).pixel_y(k.y).anim_list(0).anim_timer(0));
         hm.put32(piece + 44, 0x00010000);
         hm.put32(piece + 48, 0x00020000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -269,7 +276,6 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
 }
 
 TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
-    const ZeroedRecords zeros;
     constexpr uint32_t DRIFT_LIST = 0x119D6E, OUT_LIST = 0x119D94, TIMELINE = 0x40B30C;
     put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
     put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});
@@ -315,7 +321,7 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     // It goes on the frame its whole pixel reaches 320, not a frame later.
     for (const auto& [from, freed] : {std::pair{int32_t(319 << 16), true}, std::pair{int32_t(319 << 16) - 1, false}}) {
         SCOPED_TRACE(from);
-        put_obj(hm, 1, 0, GameObj().handler(FLYER_OUT).x(from));
+        put_obj(hm, 1, 0, GameObj().handler(FLYER_OUT).x(from).anim_list(0).anim_timer(0));
         hm.put32(obj + 12, 0x10000);  // the speed, 16.16
         life = run_life(obj, 1);
         EXPECT_EQ(life.end == LifecycleEnd::freed, freed);

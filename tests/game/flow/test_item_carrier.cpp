@@ -41,6 +41,13 @@ protected:
         r.a[0] = obj;
         return r;
     }
+    // The crossing carrier as the end of its wait leaves it: fields reset,
+    // frame counter and drop offset 0.
+    static GameObj crossing() {
+        GameObj o = GameObj().handler(CARRIER_CROSS).parent(SHIP).timer(0).anim_list(0).anim_timer(0);
+        o.flip(0).colour(0).zoom_y(0).zoom_x(0).put<uint16_t>(34, 0);
+        return o;
+    }
     void drops(std::initializer_list<std::pair<uint16_t, uint16_t>> entries) {
         uint32_t at = DROPS;
         for (const auto& [frame, item] : entries) {
@@ -90,10 +97,9 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
 }
 
 TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts) {
-    const ZeroedRecords zeros;
     // The third count is passed before it is read: it and every later drop are lost.
     drops({{0, 0x0101}, {3, 0x0202}, {2, 0x0303}, {10, 0x0404}});
-    put_obj(hm, 7, 2, GameObj().handler(CARRIER_CROSS).parent(SHIP).x(-32 << 16).y(50 << 16));
+    put_obj(hm, 7, 2, crossing().x(-32 << 16).y(50 << 16));
     std::vector<std::pair<uint32_t, uint32_t>> items;  // frame, parameter
     uint32_t frames = 0;
     for (; frames < 100 && !obj_is_free(hm, 7, 2); frames++) {
@@ -126,11 +132,10 @@ TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts)
 }
 
 TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
-    const ZeroedRecords zeros;
     drops({{0, 0x0101}, {1, 0x0202}});
     for (uint32_t g = 7; g <= 8; g++)
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
-    put_obj(hm, 7, 2, GameObj().handler(CARRIER_CROSS).parent(SHIP).x(0));
+    put_obj(hm, 7, 2, crossing().x(0));
     const RowResult r = call(CARRIER_CROSS, CARRIER);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(CARRIER + 34), 4);
@@ -248,7 +253,6 @@ TEST_F(FlyerSetup, KindsWithPicksFillTheirRecordFromThePickTables) {
 // Every kind with picks: its animation list, how many picks it stores and the
 // return address its last pick leaves below A7.
 TEST_F(FlyerSetup, EachKindTakesItsListAndItsNumberOfPicks) {
-    const ZeroedRecords zeros;
     struct Kind {
         uint32_t state, list, picks, pick_return, extra_return;
     } kinds[] = {
@@ -263,15 +267,22 @@ TEST_F(FlyerSetup, EachKindTakesItsListAndItsNumberOfPicks) {
         hm.poke_rom32(KIND_STATES + 4 * KIND, k.state);
         owner(0, {entry(0x20, 1, KIND)});
         flyer();
+        const uint32_t stored = k.picks + (k.extra_return ? 1 : 0);
+        const uint32_t beyond = hm.ram32(FLYER + 68 + 4 * stored);
         const RowResult r = call(FLYER_SETUP, FLYER);
         ASSERT_TRUE(r.done());
         const GameObj f = GameObj::at(hm, FLYER);
         EXPECT_EQ(f.handler(), 0x11A658u);
         EXPECT_EQ(f.get<uint32_t>(58), k.list);
-        const uint32_t stored = k.picks + (k.extra_return ? 1 : 0);
         EXPECT_EQ(r.regs.a[1], FLYER + 68 + 4 * stored);
-        for (uint32_t p = 0; p < stored; p++) EXPECT_NE(hm.ram32(FLYER + 68 + 4 * p), 0u) << p;
-        EXPECT_EQ(hm.ram32(FLYER + 68 + 4 * stored), 0u);
+        // Each pick is a value of its table: five from the first, three from the extra one.
+        for (uint32_t p = 0; p < stored; p++) {
+            const uint32_t v = hm.ram32(FLYER + 68 + 4 * p);
+            const bool extra = p == k.picks;
+            EXPECT_EQ(v & 0xFFFFFF00, extra ? 0xCD000000u : 0xAB000000u) << p;
+            EXPECT_LT(v & 0xFF, extra ? 3u : 5u) << p;
+        }
+        EXPECT_EQ(hm.ram32(FLYER + 68 + 4 * stored), beyond);
         EXPECT_EQ(below(hm, 1), k.extra_return ? k.extra_return : k.pick_return);
         EXPECT_EQ(r.regs.d[2] & 0xFFFF, k.picks > 1 ? 0xFFFFu : entry_regs().d[2] & 0xFFFF);
     }

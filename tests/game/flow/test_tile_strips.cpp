@@ -86,7 +86,9 @@ TEST_F(BgObjects, StripsDrawTheColumnThreeAheadWhenPlayfieldOneCrossesA128PixelC
 TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
     put_cell_map(hm, 0x0766B4, 0x00001111);
     put_cell_map(hm, 0x07677C, 0x00002222);
-    for (uint16_t timer : {3, 2}) {
+    // The timer before its decrement is compared as a signed word: up to 0x7FFF it waits.
+    for (uint16_t timer : {3, 2, 0x7FFF}) {
+        SCOPED_TRACE(timer);
         put_obj(hm, 4, 3, GameObj().handler(0x14B1BE).timer(timer));
         native_regs_t want;
         const RowResult r = run_fn(0x14B1BE, &want);
@@ -113,10 +115,14 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
 
     // With every ramp slot busy D0 says so.
     for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
-    put_obj(hm, 4, 3, GameObj().handler(0x14B1BE).timer(0));
-    r = run_fn(0x14B1BE, &want);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    for (uint16_t timer : {0, 0x8000}) {
+        SCOPED_TRACE(timer);
+        put_obj(hm, 4, 3, GameObj().handler(0x14B1BE).timer(timer));
+        r = run_fn(0x14B1BE, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().handler(), 0x14B2FEu);
+        EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    }
 
     r = run_fn(0x14B2FE, &want);
     ASSERT_TRUE(r.done());

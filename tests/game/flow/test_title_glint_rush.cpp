@@ -51,7 +51,6 @@ protected:
 };
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
-    const ZeroedRecords zeros;
     put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
     ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
     GameObj g = GameObj::at(hm, OBJ);
@@ -80,7 +79,7 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
         EXPECT_EQ(g.timer(), 0);
         EXPECT_EQ(g.get<int32_t>(44), 0);
         EXPECT_EQ(g.get<int32_t>(48), -8 << 16);
-        EXPECT_EQ(g.anim_list(), 0u);
+        EXPECT_EQ(hm.ram16(OBJ + 58), 0) << "the animation offset word rewound";
     }
     EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 16, 30, 0x4EC0}));
 
@@ -187,12 +186,14 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
 }
 
 TEST_F(TitleFx, PuffBurstEmitsEveryOtherFrameAndPlaysEachPuffForEightFrames) {
-    const ZeroedRecords zeros;
     const uint32_t source = obj_addr(3, 3);
     put_obj(hm, 3, 3, GameObj().x(0x00640000).y(0x00500000));
     const uint32_t seed = 0x13579BDF;
     hm.put32(RAM_RNG_SEED, seed);
-    put_obj(hm, 11, 0, GameObj().handler(PUFFS).param(source));
+    // As its spawner leaves it: frame counter 0 and eight empty puff slots.
+    GameObj burst = GameObj().handler(PUFFS).param(source).timer(0);
+    for (uint32_t i = 0; i < 8; i++) burst.put<uint32_t>(68 + 4 * i, 0);
+    put_obj(hm, 11, 0, burst);
     std::vector<std::vector<uint16_t>> zooms;  // zoom words drawn per frame
     std::vector<std::pair<int16_t, int16_t>> first_puff;
     for (int f = 0; f < 60 && !obj_is_free(hm, 11, 0); f++) {

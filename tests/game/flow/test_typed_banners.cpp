@@ -341,7 +341,6 @@ TEST_F(Banners, PausesSetUpTheNextLineAndRecordIt) {
 // ---- the typewriter with the zone label ------------------------------------------------------
 
 TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t zone;
         std::string line;
@@ -358,6 +357,7 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
         o.put<uint16_t>(20, 1);
         o.put<uint16_t>(24, 17);
         o.put<uint16_t>(28, 5);
+        o.put<uint8_t>(35, 0);  // the spawner's end of the one-character string at +34
         put_obj(hm, 11, 3, o);
 
         const Lifecycle life = run_life(108);
@@ -386,7 +386,6 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
 }
 
 TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
-    const ZeroedRecords zeros;
     struct Case {
         uint16_t column, row;
         uint32_t at;
@@ -400,6 +399,7 @@ TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
         o.put<uint16_t>(20, k.column);
         o.put<uint16_t>(24, k.row);
         o.put<uint16_t>(28, 5);
+        o.put<uint8_t>(35, 0);
         put_obj(hm, 11, 3, o);
         const RowResult r = frame(TYPER_LINE_1);
         ASSERT_TRUE(r.done());

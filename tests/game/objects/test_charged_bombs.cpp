@@ -395,6 +395,27 @@ TEST_F(Launcher, TheRegisterFormLeavesItsWorkingValues) {
         }
         hm.put8(COLL_TERRAIN_OFF, 0);
     }
+    {
+        SCOPED_TRACE("turning, off screen");
+        pixel_scroll(0, 0);
+        flying(BOMB_REGS, 2, 390, 80, 32);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = run(BOMB_REGS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().handler(), OBJ_DYING1);
+        EXPECT_EQ(r.regs.d[0] & 0xFF, 48u) << "the turn goes on: the new zoom y";
+        EXPECT_EQ(r.regs.a[1], SPRITE_START + 32);
+        // The last frame of the turn leaves the new velocity.
+        for (const bool to_zero : {false, true}) {
+            flying(BOMB_REGS, to_zero ? 3 : 2, 450, 80, 224);
+            const RowResult e = run(BOMB_REGS);
+            ASSERT_TRUE(e.done());
+            ASSERT_EQ(hm.ram8(shot + LAUNCH_PHASE), 4);
+            EXPECT_EQ(rec().handler(), OBJ_DYING1);
+            EXPECT_EQ(e.regs.d[0], 30 * vel_x(to_zero ? 0 : 180));
+            EXPECT_EQ(e.regs.d[1], 30 * vel_y(to_zero ? 0 : 180));
+        }
+    }
 }
 
 }  // namespace
