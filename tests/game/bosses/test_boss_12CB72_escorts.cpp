@@ -116,11 +116,13 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         uint16_t sound;
         uint32_t d0;
         uint32_t score0;
+        int32_t hp = 0;
     } cases[] = {
         {"shot", 0, 45, 0x0000ABCD, 300},
         {"D0's high word comes along", 0, 45, 0x0002ABCD, 0x0002012C},
         {"no sound in the record", 0, 0, 0, 300},
         {"the shutdown", FLAG_BOSS_SHUTDOWN, 45, 0, 0},
+        {"hit points below 0", 0, 45, 0, 300, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -129,7 +131,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         hm.poke_rom16(EXPLOSION_REC, k.sound);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         flyer(fix(100), fix(80), 0x0030, 5);
-        hm.put32(F + 36, 0);
+        hm.put32(F + 36, uint32_t(k.hp));
         hm.put8(F + 53, 1);
         hm.put32(F + 54, SHOT);
         const RowResult r = run_reg_row(FLYER, F, with_d0(k.d0));
@@ -147,6 +149,17 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         EXPECT_EQ(o.x(), fix(100));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+}
+
+// A frame the sprite routine cannot draw declines the flight frame, its
+// move and collision entries undone.
+TEST_F(B12CB72Flyer, AFlightFrameThatCannotBeDrawnDeclines) {
+    put_anim_list(hm, FLIGHT_LIST, {{4, 0x1A4400}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    flyer(fix(100), fix(80), 0x0030, 5);
+    EXPECT_TRUE(declined_clean(step(F)));
 }
 
 // The vortex takes it on screen after its animation step: base colour, the
@@ -212,7 +225,10 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
         const size_t shots = live(9, 2, SHOT_STATE).size();
         const RowResult r = step(G);
         ASSERT_TRUE(r.done());
-        if (!played(r).empty()) sounds.push_back(frame);
+        if (!played(r).empty()) {
+            sounds.push_back(frame);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+        }
         if (live(9, 2, SHOT_STATE).size() == shots + 3) spreads.push_back(frame);
         for (const SpriteDrawn& d : drawn_sprites(hm)) tiles.push_back(d.tile);
     }

@@ -195,11 +195,13 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         uint8_t flags, hit_by;
         uint32_t partner;
         uint32_t score0;
+        int32_t hp = 0;
     } cases[] = {
         {"a player's shot", 0, 1, SHOT, 700},
         {"a ship", 0, 2, PLAYER_RECS[0], 700},
         {"no one", 0, 2, 0, 0},
         {"the shutdown", FLAG_BOSS_SHUTDOWN, 1, SHOT, 0},
+        {"hit points below 0", 0, 1, SHOT, 700, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -209,7 +211,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         hm.put8(GAME_FLAGS, k.flags);
         mine(100, 100);
-        hm.put32(M + 36, 0);
+        hm.put32(M + 36, uint32_t(k.hp));
         hm.put8(M + 53, k.hit_by);
         hm.put32(M + 54, k.partner);
         const uint32_t debris = obj_addr(5, 1);

@@ -228,6 +228,7 @@ TEST_F(Boss1373FCDisplay, ThePadMovesTheSelectorAndUpOrDownTogglesTheBitUnderIts
     hm.put8(TUNE_BIT, 7);
     hm.put16(HOLD, 0);
     hm.put32(CMD, 0x80004130);  // cmd2 beside the toggled byte not 0
+    hm.put16(ZONE_TIMER + 2, 0x5A5A);
     pad(0xFF & ~0x08, 0xFF & ~0x01);  // right held, up pressed
     const RowResult r = show(8);
     ASSERT_TRUE(r.done());
@@ -238,6 +239,7 @@ TEST_F(Boss1373FCDisplay, ThePadMovesTheSelectorAndUpOrDownTogglesTheBitUnderIts
     EXPECT_EQ(hm.ram16(BIT_CELLS + 56), 0) << "28 cells only";
     EXPECT_EQ(hm.ram16(HOLD), 1);
     EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
+    EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
     EXPECT_EQ(obj(MAIN).handler(), DISPLAY);
 }
 

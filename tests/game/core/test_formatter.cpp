@@ -78,9 +78,20 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         {"%k %k %..3k [%k]", {STRINGS + 0x10, STRINGS + 0x16, STRINGS + 0x14, 0}, "120340 0 123 []"},
         {"%.2.16f %.2.16f %.2.16f %f", {0x18000, uint32_t(-0x18000), 0x1C000, 0}, "1.50 -1.50 1.75 0.000000"},
         {"%.2.28f %.2.29f %.2.32768f", {0x38000000, 0x38000000, 0x38000000}, "3.50 3.00 3.00"},
+        {"[%.f]", {0x18000}, "[3.]"},
+        {"%.2d|%.3d|%2d|%1d", {42, 42, 42, 42}, "42|042|42|42"},
+        {"%..2d|%..6d|%..7d", {123456, 123456, 123456}, "56|123456|123456"},
+        {"%.5.2d|%.*.*d", {123456, 3, uint32_t(-1), 123}, "00056|000"},
+        {"[%.*d][%.*d][%.*d]", {uint32_t(-1), 0, 0x8000, 0, 0x00010002, 7}, "[][][07]"},
+        {"%*d|", {0x0001FFFD, 7}, "7  |"},
+        {"%.5s|%.6s|%.s|", {STRINGS, STRINGS, STRINGS}, "hello|hello||"},
+        {"[%.p]", {0}, "[00000000]"},
+        {"[%..k][%.k][%.k] %k %..4k %..2k", {STRINGS + 0x10, STRINGS + 0x16, STRINGS + 0x10, STRINGS + 0x12,
+                                            STRINGS + 0x14, STRINGS + 0x14}, "[][][120340] 3409123 9123 91"},
         {"100%%", {}, "100%"},
         {"abc%", {}, "abc"},
         {"a%\x01" "b", {}, "a\x01" "b"},
+        {"a%\x1F" "b%\x80" "c%\x7F" "d", {}, "a\x1F" "b\x80" "c"},
         {"x%ly", {}, "x"},
     };
     for (const Case& c : cases) {
@@ -89,6 +100,25 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         ASSERT_TRUE(returned_to_caller(hm, o.r, stack));
         EXPECT_EQ(o.text, c.text);
         EXPECT_EQ(hm.ram8(BUFFER + o.r.regs.d[0]), 0);
+    }
+}
+
+// The layout word alone decides where fill, prefix and zeros go: the
+// caller's D5 is the starting precision, and only layouts 16 and 154 pad the
+// body with zeros up to it; a word none of the five writes prefix and body.
+TEST_F(Formatter, LayoutWordPlacesFillPrefixAndPrecisionZeros) {
+    struct Case {
+        uint16_t layout;
+        std::string text;
+    } cases[] = {
+        {74, "    +7|"}, {16, "  +007|"}, {114, "+00007|"}, {154, "+007  |"}, {212, "+7    |"}, {0, "+7|"}, {75, "+7|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        hm.poke_rom16(0x6306, c.layout);
+        native_regs_t in = entry_regs();
+        in.d[5] = 0xFFFF0003;
+        EXPECT_EQ(run("%+6d|", {7}, in).text, c.text);
     }
 }
 

@@ -19,7 +19,8 @@ TEST_F(Font, WholeFontWithHalvesExchanged) {
     EXPECT_TRUE(writes_only(r, {{CHAR_RAM, 0x61FFFF}}));
 }
 
-// Glyph c (8 longs at the font + 32c) into slots first + 1 on; slot offsets wrap in 16 bits.
+// Glyph c (8 longs at the font + 32c) into slots first + 1 on; glyph and slot
+// offsets wrap in 16 bits.
 TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
     struct Case {
         uint16_t first;
@@ -28,6 +29,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
     } cases[] = {
         {3, {5, 0, 255}, {CHAR_RAM + 32 * 4, CHAR_RAM + 32 * 5, CHAR_RAM + 32 * 6}},
         {0x7FE, {9, 10}, {CHAR_RAM + 0xFFE0, CHAR_RAM}},
+        {0, {0x801, 0x8FF}, {CHAR_RAM + 32, CHAR_RAM + 64}},
     };
     constexpr uint32_t LIST = 0x40A400;
     for (const Case& c : cases) {
@@ -42,7 +44,7 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
         std::vector<AddrRange> ranges;
         for (uint32_t k = 0; k < c.codes.size(); k++) {
-            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * c.codes[k] + i)) << k;
+            for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(c.slots[k] + 4 * i), font_long_swapped(8 * (c.codes[k] & 0x7FF) + i)) << k;
         }
         uint32_t written = 0;
         for (const RamChange& ch : r.ram) {
@@ -71,23 +73,28 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
         hm.put16(SRC + 4 * i, rows[i].e);
         hm.put16(SRC + 4 * i + 2, rows[i].f);
     }
-    native_regs_t in = entry_regs();
-    in.d[0] = 0x55550001;  // n = 1: 8n + 1 rows
-    in.d[1] = 0x66660003;  // destination unit 3: 48 bytes in
-    in.a[0] = SRC;
-    const RowResult r = call_row(0x005AB6, stack, in);
-    ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    for (uint32_t i = 0; i < 9; i++) {
-        EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
-        EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
+    // Destination unit 3: 48 bytes in; the unit's offset is formed in 16 bits.
+    for (uint32_t d1 : {0x66660003u, 0x00001003u}) {
+        SCOPED_TRACE(hex(d1));
+        hm.put_bytes(CHAR_RAM + 48, std::vector<uint8_t>(18, 0xEE));
+        native_regs_t in = entry_regs();
+        in.d[0] = 0x55550001;  // n = 1: 8n + 1 rows
+        in.d[1] = d1;
+        in.a[0] = SRC;
+        const RowResult r = call_row(0x005AB6, stack, in);
+        ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        for (uint32_t i = 0; i < 9; i++) {
+            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
+            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
+        }
+        native_regs_t want = returned_regs(stack, in);
+        want.d[0] = 0x5555FFFF;
+        want.d[2] = 0x0A;
+        want.d[3] = 0x00;
+        want.a[0] = SRC + 36;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 48, CHAR_RAM + 48 + 17}}));
     }
-    native_regs_t want = returned_regs(stack, in);
-    want.d[0] = 0x5555FFFF;
-    want.d[2] = 0x0A;
-    want.d[3] = 0x00;
-    want.a[0] = SRC + 36;
-    EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 48, CHAR_RAM + 48 + 17}}));
 }
 
 class LineRam : public GfxTest {

@@ -117,6 +117,11 @@ TEST_F(NameEntry, PromptAndCursorByPhase) {
     EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x9041);
     call(2);
     EXPECT_EQ(hm.ram16(cursor_cell(1)), (0x9041 & 0x81FF) | 0x0A00);
+    // The prompt's offset is formed in 16 bits: row 0x102 is row 2 again.
+    hm.put_bytes(PROMPT, std::vector<uint8_t>(8, 0));
+    hm.put32(OBJ + 72, 0x102);
+    call(2);
+    EXPECT_EQ(cell_chars(PROMPT, 4), "NAME");
 }
 
 // Letter keys on the first input byte, cursor keys on the second (active low).
@@ -132,13 +137,23 @@ TEST_F(NameEntry, LettersRepeatAfterTwentyFramesAndCursorMoves) {
         {"no key", 1, 0xFF, 0xFF, 9, 5, 1, 0, 5, 1, true, false},
         {"next, first frame", 2, 0xF7, 0xFF, 0, 5, 1, 1, 6, 1, true, false},
         {"prev, held", 2, 0xFB, 0xFF, 5, 5, 1, 6, 5, 1, false, false},
+        {"prev, second frame", 2, 0xFB, 0xFF, 1, 5, 1, 2, 5, 1, false, false},
+        {"prev, last held frame", 2, 0xFB, 0xFF, 19, 5, 1, 20, 5, 1, false, false},
         {"prev, repeating", 2, 0xFB, 0xFF, 20, 5, 1, 20, 4, 1, true, false},
+        {"next, past the repeat mark", 2, 0xF7, 0xFF, 21, 5, 1, 21, 6, 1, true, false},
+        {"next to the last letter", 2, 0xF7, 0xFF, 0, 35, 1, 1, 36, 1, true, false},
+        {"prev to the first letter", 2, 0xFB, 0xFF, 0, 1, 1, 1, 0, 1, true, false},
+        {"no key, letter past the end", 2, 0xFF, 0xFF, 7, 37, 1, 0, 0, 1, true, false},
         {"both: next wins", 2, 0xF3, 0xFF, 0, 5, 1, 1, 6, 1, true, false},
         {"next wraps", 2, 0xF7, 0xFF, 0, 36, 0, 1, 0, 0, true, false},
         {"prev wraps", 2, 0xFB, 0xFF, 0, 0, 0, 1, 36, 0, true, false},
         {"left at 0", 2, 0xFF, 0xDF, 0, 5, 0, 0, 5, 0, true, false},
         {"left", 2, 0xFF, 0xDF, 0, 5, 2, 0, 5, 1, true, false},
+        {"left to 0", 2, 0xFF, 0xDF, 0, 5, 1, 0, 5, 0, true, false},
+        {"right", 1, 0xFF, 0xEF, 0, 5, 1, 0, 5, 2, true, false},
+        {"left then right", 2, 0xFF, 0xCF, 0, 5, 1, 0, 5, 1, true, false},
         {"right to the end", 2, 0xFF, 0xEF, 0, 5, 2, 0, 5, 3, true, true},
+        {"right from the end", 2, 0xFF, 0xEF, 0, 5, 3, 0, 5, 4, true, false},
         {"phase 0 ignores the cursor keys", 0, 0xFF, 0xEF, 0, 5, 2, 0, 5, 2, true, false},
     };
     for (const Case& c : cases) {

@@ -80,6 +80,7 @@ TEST_F(Text, DrawDecimalKeepsTheLastDigitsWithLeadingZeros) {
     } cases[] = {
         {7, 4, 3, {0x0630, 0x0630, 0x0630, 0x0637}},
         {123456789, 4, 0x43, {0x0636, 0x0637, 0x0638, 0x0639}},
+        {42, 2, 0x63, {0x4634, 0x4632}},
         {0xFFFFFFFF, 10, 0, {'4', '2', '9', '4', '9', '6', '7', '2', '9', '5'}},
         {5, 0, 1, {}},
     };
@@ -105,8 +106,9 @@ TEST_F(Text, DrawHexRightAlignedWithAFiveBitColour) {
     EXPECT_EQ(Gfx_DrawHex(&ctx, 0x2F, 2, cell(1, 1), 0x25), cell(1, 3));
     EXPECT_EQ(cell_chars(cell(1, 1), 2), "2F");
     EXPECT_EQ(cell_attrs(cell(1, 1), 2), (std::vector<uint8_t>{0x0A, 0x0A}));
-    EXPECT_EQ(Gfx_DrawHex(&ctx, 0xDEADBEEF, 10, cell(2, 0), 1), cell(2, 10));
+    EXPECT_EQ(Gfx_DrawHex(&ctx, 0xDEADBEEF, 10, cell(2, 0), 0x31), cell(2, 10));
     EXPECT_EQ(cell_chars(cell(2, 0), 10), "00DEADBEEF");
+    EXPECT_EQ(cell_attrs(cell(2, 0), 10), std::vector<uint8_t>(10, 0x22));
 }
 
 constexpr uint32_t BUFFER = 0x40A010;
@@ -165,6 +167,10 @@ TEST_F(Text, LongDecimalSplitsAtTenThousand) {
         {123456789, 0, "23456789"},
         {100000000, 2, "*0"},
         {655359999, 0, "55359999"},
+        {655360000, 3, "**0"},
+        {42, 2, "42"},
+        {42, 3, "*42"},
+        {42, -1, "42"},
         {700000000, 0, "99840681"},
     };
     for (const Case& c : cases) {

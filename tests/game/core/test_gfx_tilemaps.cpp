@@ -48,7 +48,7 @@ const uint32_t SAMPLE_CELLS[2][5] = {
 
 TEST_F(Tilemaps, DecodesRunsAcrossRowEndsInEveryMirrorOrder) {
     const uint32_t dest = 0x611000 + 128 * 2 + 4 * 3;
-    for (uint32_t flags : {0x00000000u, 0x40000000u, 0x80000000u, 0xC6000000u, 0x01FFFFFFu}) {
+    for (uint32_t flags : {0x00000000u, 0x40000000u, 0x80000000u, 0xC6000000u, 0x3E000000u, 0x01FFFFFFu}) {
         SCOPED_TRACE(hex(flags));
         const RowResult r = draw_map(sample_map(), dest, flags);
         const bool mx = flags & 0x40000000, my = flags & 0x80000000;
@@ -96,12 +96,15 @@ TEST_F(Tilemaps, CellsWrapInsideTheirMap) {
     EXPECT_EQ(hm.ram32(0x613000), 0u);
 }
 
+// Operations other than 1, 3 and 4 repeat their long, a non-zero word of
+// operation 0 included.
 TEST_F(Tilemaps, CountingRunsStepOnlyTheLowWord) {
     Stream s;
-    s.b(1).b(6).w(0x0402).l(0xABCD0001).w(0x0302).l(0x1234FFFE);
+    s.b(1).b(10).w(0x0402).l(0xABCD0001).w(0x0302).l(0x1234FFFE).w(0x0001).l(0xBEEF0007).w(0x0501).l(0x0D0E0F10);
     draw_map(s, 0x610000, 0);
-    const uint32_t want[] = {0xABCD0001, 0xABCD0000, 0xABCDFFFF, 0x1234FFFE, 0x1234FFFF, 0x12340000};
-    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram32(0x610000 + 4 * i), want[i]) << i;
+    const uint32_t want[] = {0xABCD0001, 0xABCD0000, 0xABCDFFFF, 0x1234FFFE, 0x1234FFFF,
+                             0x12340000, 0xBEEF0007, 0xBEEF0007, 0x0D0E0F10, 0x0D0E0F10};
+    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(0x610000 + 4 * i), want[i]) << i;
 }
 
 constexpr uint32_t TILEDEC = 0x406D10;
@@ -249,16 +252,11 @@ TEST_F(BlockCopy, UnknownOrderCopiesPlainInTheTilemapBlockRoutine) {
     EXPECT_EQ(step, -128);
 }
 
-// Playfield 2 flagged: its 16 blocks of 8 x 8 cells from the tilemaps its
-// block list names, taken from its tilemap table by signed index.
+// One playfield flagged at a time: its 16 blocks of 8 x 8 cells from the
+// tilemaps its block list names, taken from its tilemap table by signed
+// index; only its own position and scroll words are cleared.
 TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     constexpr uint32_t LIST = 0x40A300, TABLE = 0x0A2040, MAPS = 0x0A3000;
-    hm.put8(0x40C285, 0x01);
-    hm.put8(0x40C284, 0xFE);
-    hm.put16(0x40C20C, 0x1234);
-    hm.put16(0x402260, 0x5678);
-    hm.put32(0x40C26C, LIST);
-    hm.put32(0x40C270, TABLE);
     for (int32_t i = -1; i < 15; i++) {
         // Tilemap i: one literal cell at the block's corner.
         const uint32_t map = MAPS + 16 * uint32_t(i + 1);
@@ -267,14 +265,30 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     }
     for (uint32_t d = 0; d < 16; d++) hm.put16(LIST + 2 * d, uint16_t(14 - d));
     enable();
-    Stage_UploadBgTilemaps(&ctx);
-    for (uint32_t d = 0; d < 16; d++) {
-        const uint32_t at = 0x611000 + 128 * 8 * (d % 4) + 4 * 8 * (d / 4);
-        EXPECT_EQ(hm.ram32(at), 0x00300000u + (15 - d)) << d;
+    for (uint32_t pf = 0; pf < 4; pf++) {
+        SCOPED_TRACE(pf + 1);
+        for (uint32_t k = 0; k < 4; k++) {
+            hm.put8(0x40C284 + k, k == pf ? 0x01 : 0xFE);
+            hm.put16(0x40C204 + 8 * k, uint16_t(0x1230 + k));
+            hm.put16(0x402258 + 8 * k, uint16_t(0x5670 + k));
+            hm.put32(0x40C264 + 8 * k, k == pf ? LIST : 0x40A400);
+            hm.put32(0x40C268 + 8 * k, k == pf ? TABLE : 0x0A2080);
+            hm.put32(0x610000 + 0x1000 * k, 0xEEEEEEEE);
+        }
+        Stage_UploadBgTilemaps(&ctx);
+        const uint32_t dest = 0x610000 + 0x1000 * pf;
+        for (uint32_t d = 0; d < 16; d++) {
+            const uint32_t at = dest + 128 * 8 * (d % 4) + 4 * 8 * (d / 4);
+            EXPECT_EQ(hm.ram32(at), 0x00300000u + (15 - d)) << d;
+        }
+        for (uint32_t k = 0; k < 4; k++) {
+            EXPECT_EQ(hm.ram16(0x40C204 + 8 * k), k == pf ? 0 : 0x1230 + k) << k;
+            EXPECT_EQ(hm.ram16(0x402258 + 8 * k), k == pf ? 0 : 0x5670 + k) << k;
+            if (k != pf) {
+                EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * k), 0xEEEEEEEEu) << k;
+            }
+        }
     }
-    EXPECT_EQ(hm.ram16(0x40C20C), 0);
-    EXPECT_EQ(hm.ram16(0x402260), 0);
-    EXPECT_EQ(hm.ram32(0x610000), 0u);
 }
 
 }  // namespace

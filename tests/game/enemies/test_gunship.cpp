@@ -128,6 +128,14 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         EXPECT_EQ(sub(at(O)), 0);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
+    // The pop-up has group 0 alone: with it full there is none.
+    put_ship(4);
+    fill_group(0);
+    GameObj g = at(O);
+    g.hp(0).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
+    ASSERT_TRUE(tick().done());
+    EXPECT_TRUE(live(1, POPUP).empty());
+    EXPECT_EQ(at(O).handler(), DYING);
 }
 
 TEST_F(Gunship, ItLeavesPastItsWorldXRangeOnlyWithItsCheckOn) {
