@@ -305,6 +305,40 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
     }
 }
 
+// One brightness entry a frame, due from its time on (signed); the level's
+// low four bits, capped at 8, darken every blend word.
+TEST_F(IntroFrame, BrightnessStepTakesTheLevelsLowBitsCappedAt8) {
+    struct Case {
+        int16_t time, t;
+        uint16_t level;
+        bool due;
+        uint16_t v;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, 0},       {0, 0, 8, true, 8},     {0, 0, 9, true, 8},    {0, 0, 15, true, 8},
+        {0, 0, 0x13, true, 3},    {0, 0, 0x8007, true, 7}, {-1, 0, 4, true, 4},  {1, 0, 4, false, 0},
+        {-32768, -7, 4, true, 4}, {3, 3, 6, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.time) + " at " + std::to_string(c.t) + " level " + std::to_string(c.level));
+        rom_timed_longs(hm, EV, {{NEVER, 0}});
+        rom_timed_longs(hm, PR, {{NEVER, 0}});
+        rom_timed_words(hm, BR, {{c.time, c.level}, {NEVER, 0}});
+        cursors(EV, PR, PR_IDLE, BR);
+        hm.put32(LAYER_FLAGS, 0);
+        hm.put16(0x40C294, 0xFFFF);
+        hm.put16(INTRO_PHASE, uint16_t(c.t));
+        for (uint32_t line : {0u, 231u}) hm.put16(BLEND + 2 * line, 0x1234);
+        native_regs_t regs = entry_regs();
+        regs.d[1] = 0xABCD5555;
+        capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
+        for (uint32_t line : {0u, 231u})
+            EXPECT_EQ(line_word(hm, BLEND, line), c.due ? 0x7FF7 - 255 * c.v : 0x1234) << line;
+        EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), c.due ? BR + 4 : BR);
+        EXPECT_EQ(regs.d[1], c.due ? 0xABCD0008u : 0xABCD5555u);
+    }
+}
+
 struct ScrollRegs {
     uint32_t flags;
     uint32_t d0, d1;
@@ -362,6 +396,14 @@ TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags
         {"playfield 3 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000400, 0, 0},
         {"the floor scene clears the flags", {{0, EV_FLOOR}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04040404, 0, 1},
         {"flags parallax only", {{NEVER, 0}}, {{NEVER, 0}}, PR_PULSE_START, 0x02020202, 0, 1},
+        {"an event due at its own time", {{5, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 5, 0},
+        {"a negative time is due at 0", {{-2, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
+        {"the earliest time is always due", {{-32768, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, -5, 0},
+        {"a program entry due at a negative phase", {{NEVER, 0}}, {{-3, PR_DEPTH_NEXT}}, PR_IDLE, 0, -3, 0},
+        {"playfield 2 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00040000, 0, 0},
+        {"playfield 4 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000004, 0, 0},
+        {"playfield 4 streams", {{NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x00000004, 0, 0},
+        {"other flag bits under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0xFBFBFBFB, 0, 1},
     };
     for (const SupportCase& sc : cases) {
         SCOPED_TRACE(sc.what);
