@@ -147,8 +147,10 @@ TEST_F(Boss121AC0Segments, EachSegmentDrawsTheRootsFrameAndJoinsTheListsWhileThe
     block().no_hit(0).write(hm);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
+    hm.put32(S1, 0x1234AA);  // entered from its start state, which it replaces
     native_regs_t regs{};
     ASSERT_TRUE(run(SEGMENT, S1, &regs).done());
+    EXPECT_EQ(obj(S1).handler(), SEGMENT);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{S1});
     EXPECT_EQ(obj(S1).colour(), 0) << "its base colour is cleared each frame";
     EXPECT_EQ(obj(S1).base_colour(), 0);

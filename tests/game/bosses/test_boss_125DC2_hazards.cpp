@@ -83,18 +83,22 @@ TEST_F(Hazards, TheRayStandsItsDistanceOutAlongItsParentsHeadingAndFlickers) {
     EXPECT_EQ(o.speed(), 60);
     EXPECT_EQ(o.handler(), RAY);
 
-    // The pictures run by eighths of the heading, the last four headings past the table's end.
+    // The pictures run by eighths of the heading, the last four headings past
+    // the table's end; the step goes along the whole heading byte.
     struct Pic {
         uint8_t heading;
         uint32_t frame;
     } pics[] = {{0, lf(0)}, {3, lf(0)}, {4, lf(1)}, {0xFB, lf(31)}, {0xFC, lf(32)}};
     for (const Pic& p : pics) {
         hm.put8(PARENT + 32, p.heading);
-        put_hazard(GameObj{}.handler(RAY).speed(0));
+        put_hazard(GameObj{}.handler(RAY).speed(4));
+        hm.put32(H + 80, 0);
         hm.put16(H + 34, 200);
         new_frame();
         ASSERT_TRUE(tick(RAY, H).done());
         EXPECT_EQ(at(H).frame(), p.frame) << int(p.heading);
+        EXPECT_EQ(at(H).x(), fix(100) + 4 * sin_entry(uint8_t(p.heading + 64))) << int(p.heading);
+        EXPECT_EQ(at(H).y(), fix(60) + 4 * sin_entry(p.heading)) << int(p.heading);
     }
 }
 
@@ -315,12 +319,14 @@ TEST_F(Hazards, TheVortexTakesAFallingBombOnScreenToItsCaptureState) {
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).pixel_x(x).pixel_y(100).angle(0x40).speed(32)
                        .coll_flags(0x10).zoom_y(5));
         hm.put8(H + 50, 9);
+        hm.put8(H + 51, 0x77);  // the byte after is not the capture's
         new_frame();
         ASSERT_TRUE(tick(BOMB_FALLING, H).done());
         const bool caught = x != 285;
         EXPECT_EQ(at(H).handler(), caught ? VORTEX_CAPTURE : BOMB_FALLING) << x;
         EXPECT_EQ(at(H).coll_flags(), caught ? 0xFF : 0x10);
         EXPECT_EQ(hm.ram8(H + 50), caught ? 0 : 9);
+        EXPECT_EQ(hm.ram8(H + 51), 0x77);
         EXPECT_EQ(at(H).pixel_y(), caught ? 100 : 108);
     }
 }

@@ -58,9 +58,11 @@ TEST_F(VortexDrag, WithoutTheVortexTheDisplacementVanishesBelow32UnitsAndElseShr
 
 TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromTheCentre) {
     hm.put8(BOMB_STATE, VORTEX_OPEN);
-    // The anchor 30 right of and 30 below (200, 116): the drag heads 120 on from 32.
-    block().anchor_x(fix(230)).anchor_y(fix(146)).write(hm);
-    const uint32_t a = (angle_of(30, 30) + 120) & 0xFF;
+    // The anchor 30 right of and 10 below (200, 116): the drag heads 120 on
+    // from the centre's direction, an odd angle.
+    block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
+    const uint32_t a = (angle_of(30, 10) + 120) & 0xFF;
+    ASSERT_EQ(a % 2, 1u);
     // The first draw's two low bits: only bit 0 decides.
     struct Case {
         const char* what;
@@ -75,7 +77,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
             return (d[0] & 3) == k.first && (!k.moves || int16_t((d[1] & 0xF) - 2) == k.speed);
         });
         hm.put32(RNG_SEED, seed);
-        block().anchor_x(fix(230)).anchor_y(fix(146)).write(hm);
+        block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
         hm.put32(V + 20, 0x100);
         hm.put32(V + 24, 0x200);
         hm.put16(V + 66, 77);
@@ -84,7 +86,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
         EXPECT_EQ(obj(V).x(), 0x100 + dx);
         EXPECT_EQ(obj(V).y(), 0x200 + dy);
         EXPECT_EQ(block().anchor_x(), fix(230) + dx);
-        EXPECT_EQ(block().anchor_y(), fix(146) + dy);
+        EXPECT_EQ(block().anchor_y(), fix(126) + dy);
         EXPECT_EQ(obj(V).speed(), k.moves ? k.speed : 77);
         EXPECT_EQ(hm.ram32(RNG_SEED), k.moves ? next_seed(next_seed(seed)) : next_seed(seed));
     }
@@ -118,14 +120,16 @@ TEST_F(PlayfieldBody, TheStartSetsPlayfieldTwosScrollAndCutsItsLineWordsToFourte
     set_slots({.video_ram = true});
     for (const int16_t offset : {int16_t(0x10), int16_t(-0x20)}) {
         hm.put16(LINE_OFFSET, uint16_t(offset));
-        for (uint32_t i = 0; i < 280; i++) hm.put16(LINE_WORDS - 0x40 + 2 * i, 0xFFFF);
+        // Each word differs from its neighbours in its low fourteen bits.
+        const auto word = [](uint32_t i) { return uint16_t(0xC000 | (i * 0x1357)); };
+        for (uint32_t i = 0; i < 280; i++) hm.put16(LINE_WORDS - 0x40 + 2 * i, word(i));
         hm.put32(B, BODY_START);
         ASSERT_TRUE(call_obj_row(BODY_START, B, RegsAfter::kept).done());
         const uint32_t first = LINE_WORDS + uint32_t(int32_t(offset));
-        EXPECT_EQ(hm.ram16(first - 2), 0xFFFF) << offset;
-        EXPECT_EQ(hm.ram16(first), 0x3FFF);
-        EXPECT_EQ(hm.ram16(first + 2 * 231), 0x3FFF);
-        EXPECT_EQ(hm.ram16(first + 2 * 232), 0xFFFF);
+        const uint32_t i0 = (first - (LINE_WORDS - 0x40)) / 2;
+        EXPECT_EQ(hm.ram16(first - 2), word(i0 - 1)) << offset;
+        for (uint32_t j = 0; j < 232; j++) ASSERT_EQ(hm.ram16(first + 2 * j), word(i0 + j) & 0x3FFF) << j;
+        EXPECT_EQ(hm.ram16(first + 2 * 232), word(i0 + 232));
         EXPECT_EQ(hm.ram16(SCROLL_X), 0xFEC0);
         EXPECT_EQ(hm.ram16(SCROLL_Y), 0xFF18);
         EXPECT_EQ(hm.ram16(LAYER_X), 0xFEC0);
