@@ -162,6 +162,8 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         }
         flags(k.clear ? 0x20 : 0);
         leader(k.state, k.to_spawn, k.outstanding, k.countdown);
+        // Records left with a y fraction: a rammer enters on a whole pixel.
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(5, s) + 24, 0x00005A5A);
         hm.put16(RNG3, 0x0100);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
