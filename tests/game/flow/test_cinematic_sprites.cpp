@@ -264,6 +264,15 @@ TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
     EXPECT_EQ(life.frames[1].after.zoom_y(), 188);
     EXPECT_EQ(played(life.frames[4].result), (std::vector<uint8_t>{6, 34}));
     EXPECT_EQ(spawned().at(0x0BCD90).size(), 1u);
+    // The hold count is compared signed: from 0x7FFF it wraps negative and holds on.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BCC96).frame(FRAME_A).zoom_x(192).zoom_y(192));
+    hm.put32(OBJ + 76, 0);
+    hm.put16(OBJ + 96, 0x7FFF);
+    const RowResult held = call_obj_row(0x0BCC96, OBJ);
+    ASSERT_TRUE(held.done());
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), 0x0BCC96u);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(96), 0x8000);
+    EXPECT_TRUE(held.sound_msgs.empty());
 }
 
 // Each burst row spawns into its own first group, or the next of its span
