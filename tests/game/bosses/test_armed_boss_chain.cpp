@@ -631,6 +631,7 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
         piece(1, 9);
         hm.put8(PIECE + 29, k.before);
         hm.put8(PIECE + 53, k.hit);
+        hm.put32(PIECE + 54, 0x12345678);  // the hitter long beside the hit byte stays
         hm.put8(SB_BODY_COLOUR, 0x0B);
         hm.put8(CROWN_PICK, 0xFF);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -639,6 +640,7 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(PIECE).colour(), k.after);
         EXPECT_EQ(obj(PIECE).hit_by(), 0);
+        EXPECT_EQ(hm.ram32(PIECE + 54), 0x12345678u);
         EXPECT_TRUE(same_regs(r.regs, drawn_tile(returned_regs(StackCall{}, in), PIECE)));
     }
 }

@@ -48,6 +48,7 @@ protected:
 
 TEST_F(Boss1373FCCore, TheStartTakesItsOffsetAndBoxFromTheRecord) {
     put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(REC).coll_flags(0x41).hp(77).angle(0x1234));
+    put_obj(hm, 3, 31, GameObj{});  // the record before, its bytes not 0
     hm.put32(CORE + 84, 0x55556666);
     const RowResult r = run(START, CORE);
     ASSERT_TRUE(r.done());

@@ -121,6 +121,7 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(obj(TURRET).handler(), GLOW);
     EXPECT_EQ(hm.ram16(TURRET + 30), 0);
     EXPECT_EQ(hm.ram16(TURRET + 34), 0x800);
+    hm.put16(TURRET + 60, 0x5A5A);
     for (int f = 0; f < 32; f++) {
         SCOPED_TRACE(f);
         new_frame();
@@ -131,6 +132,8 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
         EXPECT_EQ(s[0], (SpriteDrawn{0x07F0, 152, 72, 0}));
         const int off = int8_t(uint8_t((0x800 - 64 * f) >> 8));
         EXPECT_EQ(s[1], (SpriteDrawn{0x07F8, 160 - off, 80 - off, uint16_t(0x808 * f)}));
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0xFF, 222) << "the base in its colour";
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 8) & 0xFF, 200) << "the flare in the glow colour";
     }
     const GameObj o = obj(TURRET);
     EXPECT_EQ(o.handler(), OPENING);
@@ -138,6 +141,7 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(s16(TURRET + 84), -24);
     EXPECT_EQ(s16(TURRET + 86), -24);
     EXPECT_EQ(hm.ram16(TURRET + 58), 0u);
+    EXPECT_EQ(hm.ram16(TURRET + 60), 0x5A5A) << "the list words are words";
     EXPECT_EQ(hm.ram16(TURRET + 62), 0u);
 }
 
@@ -248,21 +252,28 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         uint16_t rank;
         uint16_t delay;
         uint32_t next;
+        bool group5_full = false;  // the debris then takes group 6
     } cases[] = {{AIMING, 128, 100, DELAY}, {OPENING, 0, 125, DELAY}, {AIMING, 384, 50, DELAY},
-                 {AIMING, 640, 0, WAITING}, {AIMING, 645, 0, WAITING}, {AIMING, 646, uint16_t(-1), DELAY}};
+                 {AIMING, 640, 0, WAITING}, {AIMING, 645, 0, WAITING}, {AIMING, 646, uint16_t(-1), DELAY},
+                 {AIMING, 128, 100, DELAY, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.rank));
+        SCOPED_TRACE(std::to_string(k.rank) + (k.group5_full ? " group 5 full" : ""));
         pool_all_free(hm);
+        const uint32_t debris = obj_addr(k.group5_full ? 6 : 5, 0);
+        for (uint32_t s = 0; k.group5_full && s < OBJ_SLOTS; s++) {
+            obj_set_free(hm, 5, s, false);
+            hm.put32(obj_addr(5, s), 0);
+        }
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
         put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(0).hit_by(1).hit_partner(SHOT_OBJ));
         hm.put16(RANK_WORD, k.rank);
-        const RowResult r = run(k.state, TURRET, {.d0 = obj_addr(5, 0)});
+        const RowResult r = run(k.state, TURRET, {.d0 = debris});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 30000u);
         EXPECT_EQ(obj(TURRET).timer(), k.delay);
         EXPECT_EQ(obj(TURRET).handler(), k.next);
-        const GameObj d = obj(obj_addr(5, 0));
+        const GameObj d = obj(debris);
         EXPECT_EQ(d.handler(), DEBRIS);
         EXPECT_EQ(d.param(), 2u);
         EXPECT_EQ(d.parent(), TURRET);

@@ -305,7 +305,7 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
         int16_t next;
         uint32_t points;
     } cases[] = {{2, 7199, false, 2, 0}, {2, 7200, true, 3, 30000}, {4, 14399, false, 4, 0},
-                 {4, 14400, true, 0, 100000}};
+                 {4, 14400, true, 0, 100000}, {4, INT16_MIN, false, 4, 0}};  // the timer is signed
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         boss(REFORMING, k.phase);
@@ -503,10 +503,12 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     EXPECT_EQ(block().phase(), 0);
     EXPECT_EQ(obj(C).script(), 0x17AF48u);
 
-    boss(ARMED, 3);
-    hm.put16(ZONE_TIMER, 14399);
-    ASSERT_TRUE(frame(ARMED).done());
-    EXPECT_EQ(block().phase(), 3);
+    for (const uint16_t timer : {uint16_t(14399), uint16_t(0x8000)}) {  // the timer is signed
+        boss(ARMED, 3);
+        hm.put16(ZONE_TIMER, timer);
+        ASSERT_TRUE(frame(ARMED).done());
+        EXPECT_EQ(block().phase(), 3) << timer;
+    }
     // The intro counts as a fight phase for the defeat.
     boss(ARMED, 1);
     ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);

@@ -111,6 +111,7 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     hm.put16(O + 98, 4);
     hm.put16(ESCORT_BYTE, 0x8080);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
+    hm.put32(O + SBO_PHASE_TABLE, 0x00C0FFEE);
     const RowResult r = frame(START);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
@@ -338,7 +339,8 @@ TEST_F(EscortBossCore, TheDefeatPaysOnceAndWithdrawsItsBits) {
 }
 
 TEST_F(EscortBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
-    for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(0)}, std::pair{int16_t(14399), int16_t(2)}}) {
+    for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(0)}, std::pair{int16_t(14399), int16_t(2)},
+                                       std::pair{int16_t(INT16_MIN), int16_t(2)}}) {  // the timer is signed
         SCOPED_TRACE(timer);
         core(2);
         hm.put16(ZONE_TIMER, uint16_t(timer));

@@ -100,7 +100,7 @@ TEST_F(EscortBossParts, TheSetUpStartsEachAnimationTypeWithItsRegisters) {
     };
     for (const Type& t : types) {
         SCOPED_TRACE(t.type);
-        part(SETUP, GameObj{}.pixel_x(40).pixel_y(50).angle(0xC800).flip(0x55).zoom_y(9).zoom_x(9).hit_by(1).aux(0x84));
+        part(SETUP, GameObj{}.pixel_x(40).pixel_y(50).angle(0xC855).flip(0x55).zoom_y(9).zoom_x(9).hit_by(1).aux(0x84));
         hm.put32(P + 12, RECORD);
         hm.put16(P + 34, 0x1234);
         hm.poke_rom16(RECORD, t.type);
@@ -370,6 +370,15 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
     EXPECT_EQ(played(r), std::vector<uint8_t>{37});
     EXPECT_EQ(obj(P).handler(), MOVING);
 
+    // The wander is the part's own (the engine lacks it): the turn is drawn
+    // from the low byte of operand 2 and the speed grows by operand 1.
+    part(MOVING, GameObj{}.hit_by(0).speed(0x0100));
+    ListScript(hm, SCRIPT).op(0x178DB6, 0, 0x0020, 0x0004).op(WAIT, ListScript::FOREVER);
+    hm.put16(P + 72, 0);
+    ASSERT_TRUE(call(MOVING, P).done());
+    EXPECT_EQ(obj(P).speed(), 0x0120);
+    EXPECT_EQ(obj(P).script(), SCRIPT + 10);
+
     // An operation the engine does not know declines, its sound unsent.
     part(MOVING);
     ListScript(hm, SCRIPT).op(SOUND, 0, 37, 0xFFFF).op(MOVER, 0, 1, 2).op(WAIT, ListScript::FOREVER);
@@ -456,6 +465,7 @@ TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     o.put<uint32_t>(88, 0x22222222);
     o.put<uint16_t>(92, 0x3333);
     escort(ESCORT_SETUP, o);
+    hm.put32(E + 36, uint32_t(fixed(77)));
     const RowResult r = call(ESCORT_SETUP, E);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(E);

@@ -155,12 +155,15 @@ TEST_F(HangingChain, HitPointsRunningOutSendTheBossToPhaseThreeOnce) {
         ASSERT_TRUE(run_obj(CONTROLLER, C).done());
         EXPECT_EQ(score(1), k.score1);
     }
-    // The time-out takes the hit points.
-    controller(1);
-    hm.put16(ZONE_TIMER, 14400);
-    ASSERT_TRUE(run_obj(CONTROLLER, C).done());
-    EXPECT_EQ(obj(C).hp(), 0);
-    EXPECT_EQ(block().phase(), 3);
+    // The time-out takes the hit points from 14400 on; the timer is signed.
+    for (const int16_t timer : {14400, 14399, -32768}) {
+        SCOPED_TRACE(timer);
+        controller(1);
+        hm.put16(ZONE_TIMER, uint16_t(timer));
+        ASSERT_TRUE(run_obj(CONTROLLER, C).done());
+        EXPECT_EQ(obj(C).hp(), timer == 14400 ? 0 : fixed(1000));
+        EXPECT_EQ(block().phase(), timer == 14400 ? 3 : 1);
+    }
 }
 
 TEST_F(HangingChain, TheControllerWalksItsPhaseScriptAndKeepsTheAnchorItHadBefore) {

@@ -352,6 +352,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         SCOPED_TRACE(hex(seed));
         put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
                               .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).speed(99));
+        hm.put16(MINE + 62, 7);
         hm.put32(RNG_SEED, seed);
         int32_t x = fix(100), y = fix(100);
         for (int f = 30; f >= 1; f--) {
@@ -384,6 +385,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         EXPECT_EQ(o.pixel_x(), int16_t(uint32_t(x) >> 16) - 8);
         EXPECT_EQ(o.pixel_y(), int16_t(uint32_t(y) >> 16) - 8);
         EXPECT_EQ(hm.ram32(MINE + 58), 0u);
+        EXPECT_EQ(hm.ram16(MINE + 62), 0u);
         EXPECT_EQ(o.flip(), 0);
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.speed(), 0);
@@ -496,8 +498,8 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 9, 1));
         EXPECT_EQ(played(r), std::vector<uint8_t>{53});
-        const std::vector<uint32_t> d = live(5, 2, DEBRIS);
-        ASSERT_EQ(d.size(), 1u);
+        const std::vector<uint32_t> d = live(5, 1, DEBRIS);
+        ASSERT_EQ(d.size(), 1u) << "in group 5, the first of its two";
         EXPECT_EQ(obj(d[0]).param(), (2u << 19) | (3u << 27) | 2u);
         EXPECT_EQ(obj(d[0]).parent(), MINE);
 

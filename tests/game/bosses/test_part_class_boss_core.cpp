@@ -156,13 +156,13 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
 }
 
 TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
-    for (const int16_t timer : {14400, 14399}) {
+    for (const int16_t timer : {14400, 14399, -32768}) {  // the timer is signed
         SCOPED_TRACE(timer);
         core(3);  // phase 3's handler is the game's
         hm.poke_rom32(TABLE + 4, 0x187E00);  // and so is phase 1's: entry 0 it must be
         hm.put16(ZONE_TIMER, uint16_t(timer));
         const RowResult r = run_obj(CORE, M);
-        if (timer == 14399) {
+        if (timer < 14400) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
@@ -171,6 +171,14 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
         EXPECT_EQ(block().hp(), 0);
         EXPECT_EQ(block().phase(), 0);
     }
+    // A negative timer takes nothing in a frame the core runs.
+    core(2);
+    hm.put16(ZONE_TIMER, 0x8000);
+    const int32_t hp = obj(M).hp();
+    ASSERT_GT(hp, 0);
+    ASSERT_TRUE(run_obj(CORE, M).done());
+    EXPECT_EQ(obj(M).hp(), hp);
+    EXPECT_EQ(block().hp(), hp);
 }
 
 TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {

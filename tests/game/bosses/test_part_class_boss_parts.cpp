@@ -503,11 +503,15 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
         uint32_t cls;
         int16_t phase;
         bool smokes;
-    } cases[] = {{PLATE, 3, true}, {PLATE, 2, false}, {LAUNCHER, 5, true}, {LAUNCHER, 4, false}};
+        // The phase compares signed: phase -1 reaches the class step in the
+        // state with its own hit points, which does not linger at the end.
+        uint32_t state = RELAY;
+    } cases[] = {{PLATE, 3, true},         {PLATE, 2, false},         {LAUNCHER, 5, true},
+                 {LAUNCHER, 4, false},     {PLATE, -1, false, OWN},   {LAUNCHER, -1, false, OWN}};
     for (const Case& k : cases) {
         for (const uint8_t seed_byte : {0x01, 0x00}) {
             SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte));
-            put_obj(hm, 3, 0, part(k.cls));
+            put_obj(hm, 3, 0, part(k.cls, k.state));
             // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
             if (seed_byte == 0)
                 for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
@@ -520,7 +524,7 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
             }
             const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
             hm.put32(SB_RNG2_SEED, seed);
-            ASSERT_TRUE(run(RELAY).done());
+            ASSERT_TRUE(run(k.state).done());
             const uint32_t state = seed_byte ? SMOKE_A : SMOKE_B;
             const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
             ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);

@@ -93,6 +93,17 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
                                                        0x1929D2, PROP, 0x00000001, 0x2580068});
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 44), frame);
     }
+    // The props take group 0 only: with it full none is set out, not even in group 1.
+    pool_all_free(hm);
+    fill_group(0);
+    put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
+    hm.put16(TIMELINE_POS, 5713);
+    hm.put16(TIMELINE_POS + 2, 0xFFFF);
+    const RowResult full = run(TRIGGER, T);
+    ASSERT_TRUE(full.done());
+    EXPECT_TRUE(group_empty(1));
+    EXPECT_EQ(full.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(obj(T).handler(), WAIT);
 }
 
 TEST_F(SceneProps, AFullPaletteQueueDropsTheUploadOnly) {

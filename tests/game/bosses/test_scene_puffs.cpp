@@ -56,16 +56,17 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
     struct Case {
         int16_t countdown, left;
         bool puffs, last;
+        int16_t draw = 0;  // of the reload's Obj_RandRange(5): its ends reach 0 and 10
     } cases[] = {
-        {3, 4, false, false}, {2, 1, false, false}, {1, 4, true, false},
-        {0, 4, true, false},  {-7, 2, true, false}, {1, 1, true, true}, {1, 0, true, true},
+        {3, 4, false, false}, {2, 1, false, false}, {1, 4, true, false, 5},
+        {0, 4, true, false, -5},  {-7, 2, true, false, 3}, {1, 1, true, true}, {1, 0, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.countdown << " " << k.left);
         pool_all_free(hm);
         put_obj(hm, 5, 0, with<int16_t>(GameObj{}.handler(EMITTER).x(fixed(214, 0x7777)).y(fixed(-3, 0x1111)), 34, k.left));
         hm.put16(COUNTDOWN, uint16_t(k.countdown));
-        const uint32_t seed = 0x2468ACE1u + uint32_t(k.countdown);
+        const uint32_t seed = ranged_seed(5, k.draw);
         hm.put32(SB_RNG2_SEED, seed);
         const native_regs_t in = regs(E);
         const RowResult r = call_row(EMITTER, StackCall{}, in);
@@ -95,6 +96,7 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
         } else {
             EXPECT_EQ(e.handler(), EMITTER);
             const int16_t reload = int16_t(rand_from(seed, 5) + 5);
+            EXPECT_EQ(reload, k.draw + 5);
             EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), reload);
             want.d[0] = uint32_t(reload);
         }

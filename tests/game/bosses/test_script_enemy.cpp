@@ -366,12 +366,15 @@ TEST_F(ScriptEnemy, TheLaunchGivesUpWithoutATargetOrOffTheScreen) {
     }
     object(GameObj{}.handler(0x17D394).parent(PARENT));
     fill_group(11);
+    // Group 11 is the pool's last: the word after its free bits is not searched.
+    hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
     const EnemyLaunch l{EnemyPlacement::plain, false, false, EnemyBounds::set1, BoundsEdge::inside, EFFECT, 0, 9};
     bool waits = false;
     capture([&] { waits = ScriptEnemy_Launch(&ctx, O, l); });
     EXPECT_TRUE(waits);
     EXPECT_EQ(obj(O).timer(), 9);
     EXPECT_TRUE(live(0, 11, EFFECT).empty());
+    EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
 }
 
 // The start record: a hit-point word of 25 gives 2.5 points.

@@ -95,6 +95,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         {0x04, 180, 0, FLYING_START, 5, 0xFFE80000},   {0x04, 180, 1, BOUNCING_START, 5, 0xFFF80000},
         {0x04, 180, 6, FLYING_START, 0, 0xEBD80000},   {0x04, 180, 7, BOUNCING_START, 0, 0xEBE80000},
         {0x04, 173, 0, 0, 0, 0},                       {0x0C, 180, 0, 0, 0, 0},
+        {0x04, -180, 0, 0, 0, 0},  // the compare is signed
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.ctl) << " y " << k.body_y << " frame " << k.frame);
@@ -113,7 +114,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         EXPECT_EQ(e.get<uint16_t>(30), 0x1234);
         EXPECT_EQ(e.get<uint32_t>(88), 0x44u);
         EXPECT_EQ(hm.ram16(TRACK_X), 115 - 63);
-        EXPECT_EQ(hm.ram16(TRACK_Y), k.body_y + 54);
+        EXPECT_EQ(hm.ram16(TRACK_Y), uint16_t(k.body_y + 54));
         std::vector<uint32_t> pieces;
         for (uint32_t g = 0; g < 7; g++)
             for (uint32_t s = 0; s < 32; s++)
@@ -190,10 +191,11 @@ TEST_F(TwoFormDebris, ThePainterReadsItsFlagsFrom0x187248PastTheLastRow) {
         uint8_t ctl;
         bool paints;
         uint32_t flags_at;
+        int16_t first_threshold = 50;  // thresholds are signed
     } cases[] = {
         {300, 40, 0x04, true, 0x187248}, {250, 40, 0x04, true, 0x187248}, {249, 40, 0x04, true, ROWS + 48 + 2},
         {-5, 40, 0x04, true, ROWS + 2},  {120, -29, 0x04, true, ROWS + 24 + 2}, {120, -30, 0x04, false, 0},
-        {120, 40, 0x00, false, 0},
+        {120, 40, 0x00, false, 0},       {-5, 40, 0x04, true, ROWS + 12 + 2, -20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " x " << k.x << " ctl " << int(k.ctl));
@@ -202,6 +204,7 @@ TEST_F(TwoFormDebris, ThePainterReadsItsFlagsFrom0x187248PastTheLastRow) {
         for (uint32_t r = 0; r < 5; r++)
             for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 12 * r + 2 + 2 * w, 0xFF);
         for (uint32_t a = 0x187248; a < 0x187252; a += 2) hm.poke_rom16(a, 0xFF);
+        hm.poke_rom16(ROWS, uint16_t(k.first_threshold));
         if (k.paints) hm.poke_rom16(k.flags_at, 0x7F);
         block().ctl_bits(k.ctl).place(hm);
         hm.put16(TRACK_X, uint16_t(k.x));
@@ -292,8 +295,10 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         uint16_t seed;
         bool freed, vortex;
         uint32_t frame;
+        int16_t floor = 200;  // y and floor compare signed
     } cases[] = {
         {-97, 150, 0, 0, 0, false, false, F1}, {-98, 150, 0, 0, 0, true, false, 0},
+        {50, -5, 0, 0, 0, false, false, F1},   {50, -5, 0, 0, 0, true, false, 0, -10},
         {50, 199, 0, 0, 0, false, false, F1},  {50, 200, -64, 0, 0, false, false, F1},
         {50, 200, 0, 0, 0, true, false, 0},    {50, 200, 0, 2, 0x0003, false, true, LANDED + 0x100 + 8 * 1},
         {50, 200, 0, 2, 0x0006, false, true, LANDED + 0x100 + 8 * 3},
@@ -304,7 +309,7 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         GameObj d = GameObj{}.handler(BOUNCING).parent(EM).world_x(fixed(k.x)).world_y(fixed(k.y)).speed(0);
         d.frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
         d.put<int16_t>(92, int16_t(k.speed_y - 64));
-        d.put<int16_t>(100, 200);
+        d.put<int16_t>(100, k.floor);
         put_obj(hm, 5, 0, d);
         hm.put16(D + 66, uint16_t(-384));  // 1.5 pixels left
         hm.put8(COLL_BOMB_STATE, k.bomb);

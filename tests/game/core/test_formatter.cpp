@@ -103,6 +103,25 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
     }
 }
 
+// The layout word alone decides where fill, prefix and zeros go: the
+// caller's D5 is the starting precision, and only layouts 16 and 154 pad the
+// body with zeros up to it; a word none of the five writes prefix and body.
+TEST_F(Formatter, LayoutWordPlacesFillPrefixAndPrecisionZeros) {
+    struct Case {
+        uint16_t layout;
+        std::string text;
+    } cases[] = {
+        {74, "    +7|"}, {16, "  +007|"}, {114, "+00007|"}, {154, "+007  |"}, {212, "+7    |"}, {0, "+7|"}, {75, "+7|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        hm.poke_rom16(0x6306, c.layout);
+        native_regs_t in = entry_regs();
+        in.d[5] = 0xFFFF0003;
+        EXPECT_EQ(run("%+6d|", {7}, in).text, c.text);
+    }
+}
+
 // D2-D5, A2-A4 and A6 come back from the frame; D0 counts the characters;
 // D1, A0 and A1 keep what the last field left.
 TEST_F(Formatter, RegistersAndFrame) {

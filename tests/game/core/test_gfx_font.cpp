@@ -73,23 +73,28 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
         hm.put16(SRC + 4 * i, rows[i].e);
         hm.put16(SRC + 4 * i + 2, rows[i].f);
     }
-    native_regs_t in = entry_regs();
-    in.d[0] = 0x55550001;  // n = 1: 8n + 1 rows
-    in.d[1] = 0x66660003;  // destination unit 3: 48 bytes in
-    in.a[0] = SRC;
-    const RowResult r = call_row(0x005AB6, stack, in);
-    ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    for (uint32_t i = 0; i < 9; i++) {
-        EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
-        EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
+    // Destination unit 3: 48 bytes in; the unit's offset is formed in 16 bits.
+    for (uint32_t d1 : {0x66660003u, 0x00001003u}) {
+        SCOPED_TRACE(hex(d1));
+        hm.put_bytes(CHAR_RAM + 48, std::vector<uint8_t>(18, 0xEE));
+        native_regs_t in = entry_regs();
+        in.d[0] = 0x55550001;  // n = 1: 8n + 1 rows
+        in.d[1] = d1;
+        in.a[0] = SRC;
+        const RowResult r = call_row(0x005AB6, stack, in);
+        ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        for (uint32_t i = 0; i < 9; i++) {
+            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
+            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
+        }
+        native_regs_t want = returned_regs(stack, in);
+        want.d[0] = 0x5555FFFF;
+        want.d[2] = 0x0A;
+        want.d[3] = 0x00;
+        want.a[0] = SRC + 36;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 48, CHAR_RAM + 48 + 17}}));
     }
-    native_regs_t want = returned_regs(stack, in);
-    want.d[0] = 0x5555FFFF;
-    want.d[2] = 0x0A;
-    want.d[3] = 0x00;
-    want.a[0] = SRC + 36;
-    EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 48, CHAR_RAM + 48 + 17}}));
 }
 
 class LineRam : public GfxTest {

@@ -88,17 +88,22 @@ TEST_F(Leaves, StageOfTheZone) {
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
-// View table {x offset, y offset, x reference, y reference}, zoom 0x40, centre 0x100.
+// View table {x offset, y offset, x reference, y reference}, zoom 0x40 unless
+// given, centre 0x100. The x product takes 256 - zoom unsigned, the y product
+// zoom + 1 signed.
 TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
     constexpr uint32_t VIEW = 0x40A100;
     struct Case {
         uint16_t ref;
         uint32_t row, d0, d1, d2;
+        uint16_t zoom = 0x40;
     } cases[] = {
         {0x140, 0x13E994, 0x00200000, 0x0040, 0x00300000},
         {0x080, 0x13E994, 0xFF900000, 0xFF80, 0xFFA00000},
+        {0x140, 0x13E994, 0x3FB00000, 0x0040, 0x3FC00000, 0x0200},
         {0x0E8, 0x13E9B0, 0x0013D000, 0xFFE8, 0},
         {0x130, 0x13E9B0, 0x00386000, 0x0030, 0},
+        {0x130, 0x13E9B0, 0x001A6000, 0x0030, 0, 0xFFF0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + " ref " + hex(c.ref));
@@ -107,7 +112,7 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
         hm.put16(VIEW + 4, c.row == 0x13E994 ? c.ref : 0x7777);
         hm.put16(VIEW + 6, c.row == 0x13E9B0 ? c.ref : 0x7777);
         native_regs_t in = entry_regs();
-        in.d[0] = 0xABCD0040;
+        in.d[0] = 0xABCD0000 | c.zoom;
         in.d[1] = 0x55550100;
         in.a[0] = VIEW;
         const RowResult r = call(c.row, in);

@@ -117,6 +117,11 @@ TEST_F(NameEntry, PromptAndCursorByPhase) {
     EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x9041);
     call(2);
     EXPECT_EQ(hm.ram16(cursor_cell(1)), (0x9041 & 0x81FF) | 0x0A00);
+    // The prompt's offset is formed in 16 bits: row 0x102 is row 2 again.
+    hm.put_bytes(PROMPT, std::vector<uint8_t>(8, 0));
+    hm.put32(OBJ + 72, 0x102);
+    call(2);
+    EXPECT_EQ(cell_chars(PROMPT, 4), "NAME");
 }
 
 // Letter keys on the first input byte, cursor keys on the second (active low).

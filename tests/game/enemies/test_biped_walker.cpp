@@ -64,6 +64,7 @@ TEST_F(BipedBody, TheGaitDecisionTakesStepZeroAndAModeByPositionAndDraw) {
         SCOPED_TRACE(k.what);
         link_walker(body(k.mode_before, 4, k.x));
         hm.put16(WB + BIPED_TIMER, k.timer);
+        hm.put8(WB + BIPED_GUN_COUNT, 0x5A);  // beside the step byte
         const uint16_t seed = k.draw < 0 ? 0x1357 : seed_drawing(uint8_t(k.draw));
         hm.put16(RAM_RNG3_SEED, seed);
         const uint32_t drawn = Rng_Mix1D60(&ctx);

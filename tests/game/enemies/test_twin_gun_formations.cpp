@@ -71,8 +71,8 @@ protected:
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     }
     // Player n with its aim point (dx, dy) away from the aim point of an object at (x, y).
-    void player_at(uint32_t n, int16_t x, int16_t y, int16_t dx, int16_t dy) {
-        put_player(hm, n, PlayerRec{}.lives(1).score(0).pixel_x(int16_t(x + AIM_DX - dx - 23))
+    void player_at(uint32_t n, int16_t x, int16_t y, int16_t dx, int16_t dy, int16_t lives = 1) {
+        put_player(hm, n, PlayerRec{}.lives(lives).score(0).pixel_x(int16_t(x + AIM_DX - dx - 23))
                               .pixel_y(int16_t(y + AIM_DY - dy - 15)));
     }
     void leader(uint32_t state, uint8_t to_spawn, uint8_t outstanding, uint8_t countdown = 1, uint8_t flags = 0) {
@@ -213,6 +213,7 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
         int16_t p1dx, p1dy, p2dx, p2dy;  // 0, 0: out of play
         bool bottom;
         int facing_of;  // 0 player 1, 1 player 2, -1 nobody
+        int16_t p1lives = 1;
     };
     const Case cases[] = {
         {"nobody: 180, the top", 0, 0, 0, 0, false, -1},
@@ -221,13 +222,16 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
         {"player 2 alone, above", 0, 0, 60, 50, true, 1},
         {"player 2 nearer, below", 200, 40, 100, -60, false, 1},
         {"player 1 as near, above", 100, 40, 100, -60, true, 0},
+        {"player 1 at 180: the top", -100, 0, 0, 0, false, 0},
+        {"player 1 at 179: the bottom", -100, 2, 0, 0, true, 0},
+        {"player 1 on its last life is in play", 100, 40, 0, 0, true, 0, 0},
     };
     for (const uint32_t start : {START_52, START_53}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(k.what) + (start == START_52 ? " (52)" : " (53)"));
             pool_all_free(hm);
             no_players();
-            if (k.p1dx) player_at(0, 320, 116, k.p1dx, k.p1dy);
+            if (k.p1dx) player_at(0, 320, 116, k.p1dx, k.p1dy, k.p1lives);
             if (k.p2dx) player_at(1, 320, 116, k.p2dx, k.p2dy);
             const uint32_t o = put_obj(hm, 5, 1, GameObj{}.handler(start).item(2).x(fix(77)).y(fix(88)).flags(0x01)
                                                      .player_index(9));

@@ -87,6 +87,10 @@ TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
         {111, {{0, 1, 15, 0xF0C}}, 0x02684C, DARK},
         {118, {}, 0, 0},
         {96, {}, 0, 0},
+        {126, {}, 0, 0},
+        {120, {}, 0, 0},
+        {112, {}, 0, 0},
+        {110, {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -300,6 +304,17 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
         }
         EXPECT_EQ(printed, c.cells.size());
     }
+
+    // The cell offset is a signed word: row 256 lands 32 KiB below the text layer.
+    hm.poke_rom_bytes(TEXT, {'Z', 255});
+    place(TYPE, 0, 0, TEXT);
+    hm.put32(OBJ + 68, TEXT);
+    hm.put16(OBJ + 20, 1);
+    hm.put16(OBJ + 24, 256);
+    frame(TYPE);
+    EXPECT_EQ(hm.ram8(0x61C000 - 0x8000 + 2), 14);
+    EXPECT_EQ(hm.ram8(0x61C000 - 0x8000 + 3), 'Z');
+    EXPECT_EQ(hm.ram16(OBJ + 20), 2);
 }
 
 }  // namespace

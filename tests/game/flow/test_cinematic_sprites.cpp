@@ -233,7 +233,7 @@ TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
         bool freed;
     };
     for (const Case& c : {Case{65, 0, {}, false}, Case{64, 1, {49}, false}, Case{63, 0, {}, false},
-                          Case{2, 1, {}, false}, Case{0, 1, {}, true}}) {
+                          Case{2, 1, {}, false}, Case{1, 0, {}, false}, Case{0, 1, {}, true}}) {
         SCOPED_TRACE(c.t);
         put_obj(hm, 10, 3, GameObj().handler(0x0BC576).zoom_x(0xEE).anim_list(0).anim_timer(0));
         hm.put16(OBJ + 96, uint16_t(c.t));
@@ -264,6 +264,51 @@ TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
     EXPECT_EQ(life.frames[1].after.zoom_y(), 188);
     EXPECT_EQ(played(life.frames[4].result), (std::vector<uint8_t>{6, 34}));
     EXPECT_EQ(spawned().at(0x0BCD90).size(), 1u);
+    // The hold count is compared signed: from 0x7FFF it wraps negative and holds on.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BCC96).frame(FRAME_A).zoom_x(192).zoom_y(192));
+    hm.put32(OBJ + 76, 0);
+    hm.put16(OBJ + 96, 0x7FFF);
+    const RowResult held = call_obj_row(0x0BCC96, OBJ);
+    ASSERT_TRUE(held.done());
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), 0x0BCC96u);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(96), 0x8000);
+    EXPECT_TRUE(held.sound_msgs.empty());
+}
+
+// Each burst row spawns into its own first group, or the next of its span
+// when that one is full, and nowhere when its span is full.
+TEST_F(CinematicSprites, BurstRowsSpawnIntoTheirOwnGroups) {
+    hm.poke_rom_bytes(0x0BCA0E, {0, 100, 0, 1, 0xFF, 0xFF, 0x00, 0x40});
+    struct Case {
+        uint16_t time;
+        std::vector<uint32_t> full;
+        uint32_t state;
+        int group;  // -1: nothing spawned
+    };
+    const Case cases[] = {
+        {104, {}, 0x0BCF08, 7}, {104, {7}, 0x0BCF08, 8}, {104, {7, 8}, 0x0BCF08, -1},
+        {112, {}, 0x0BCE38, 0}, {112, {0}, 0x0BCE38, -1}, {64, {}, 0x0BCE8E, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        SCOPED_TRACE(c.full.size());
+        pool_all_free(hm);
+        for (uint32_t g : c.full)
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) put_obj(hm, g, slot, GameObj().handler(0x0BCA00));
+        put_obj(hm, 10, 3, GameObj().handler(0x0BC70A).frame(FRAME_A).zoom_x(0).zoom_y(0));
+        hm.put32(OBJ + 88, 0x0BCA0E);
+        hm.put32(OBJ + 92, 0x0BCB6E);
+        hm.put16(OBJ + 80, 0);
+        hm.put16(OBJ + 84, 0);
+        hm.put16(OBJ + 96, c.time);
+        ASSERT_TRUE(call_obj_row(0x0BC70A, OBJ).done());
+        std::vector<int> groups;
+        for (uint32_t g = 0; g < 10; g++)
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++)
+                if (!obj_is_free(hm, g, slot) && GameObj::at(hm, obj_addr(g, slot)).handler() == c.state)
+                    groups.push_back(int(g));
+        EXPECT_EQ(groups, c.group < 0 ? std::vector<int>{} : std::vector<int>{c.group});
+    }
 }
 
 // Every sound of these states comes after their last draw or instead of it:
@@ -335,6 +380,55 @@ TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_TRUE(played(r).empty());
     }
+    // Steering needs the start frame reached (a signed compare) and a zoom
+    // left; the window's right and bottom edges are inside it, compared
+    // signed; the life running out also stops the sound.
+    struct Edge {
+        const char* what;
+        int16_t e, f;
+        uint8_t z, w;
+        int32_t x, y;  // +68, and +72 after the frame's sink of (256 - z) squared
+        uint8_t z_after, w_after;
+        bool steered, freed;
+        size_t sounds;
+    };
+    const Edge edges[] = {
+        {"before its start frame", 8, 9, 255, 3, 120 << 16, 76 << 16, 255, 3, false, false, 0},
+        {"start frame -1 is before 9", -1, 9, 255, 3, 120 << 16, 76 << 16, 255, 3, false, false, 0},
+        {"past its start frame with no zoom", 10, 9, 0, 3, 120 << 16, 76 << 16, 0, 3, false, false, 0},
+        {"at its start frame with no zoom", 9, 9, 0, 3, 120 << 16, 76 << 16, 0, 3, false, false, 1},
+        {"four steps when w lasts", 10, 9, 128, 5, 120 << 16, 76 << 16, 124, 1, true, false, 0},
+        {"one step when w is 1", 10, 9, 128, 1, 120 << 16, 76 << 16, 127, 0, true, false, 0},
+        {"x at the right edge", 8, 9, 255, 3, 0x1B00000, 76 << 16, 255, 3, false, false, 0},
+        {"x past the right edge", 8, 9, 255, 3, 0x1B00001, 76 << 16, 255, 3, false, true, 1},
+        {"x far left", 8, 9, 255, 3, int32_t(0x80000000), 76 << 16, 255, 3, false, false, 0},
+        {"y at the bottom edge", 8, 9, 255, 3, 120 << 16, 0x1580000, 255, 3, false, false, 0},
+        {"y past the bottom edge", 8, 9, 255, 3, 120 << 16, 0x1580001, 255, 3, false, true, 1},
+        {"life out", -1, 0, 255, 3, 120 << 16, 76 << 16, 255, 3, false, true, 1},
+    };
+    for (const Edge& c : edges) {
+        SCOPED_TRACE(c.what);
+        put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(c.z).zoom_y(c.w).anim_list(0).anim_timer(0));
+        hm.put32(OBJ + 92, 0x1D1000);
+        hm.put16(OBJ + 76, uint16_t(c.e));
+        hm.put16(OBJ + 96, uint16_t(c.f));
+        // Sound 47 playing, as from the frame that started the steering, so a stop shows.
+        capture([&] { Sound_PlayHooked(&ctx, 47); });
+        const int32_t sink = (256 - c.z) * (256 - c.z);
+        hm.put32(OBJ + 68, uint32_t(c.x));
+        hm.put32(OBJ + 72, uint32_t(c.y + sink));
+        const RowResult r = call_obj_row(0x0BD0EC, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 10, 3), c.freed);
+        EXPECT_EQ(played(r).size(), c.sounds);
+        if (c.freed) continue;
+        const GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(o.zoom_x(), c.z_after);
+        EXPECT_EQ(o.zoom_y(), c.w_after);
+        EXPECT_EQ(o.get<int32_t>(68) != c.x, c.steered);
+        EXPECT_EQ(o.get<uint16_t>(96), uint16_t(c.f - 1));
+    }
+
     // The first steered frame plays its sound; leaving on the right stops it at once.
     put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(255).zoom_y(3));
     hm.put32(OBJ + 92, 0x1D1000);

@@ -186,10 +186,26 @@ TEST_F(CinematicTimed, SpawnersWaitThenReleaseTheirObjectsInOrder) {
     life = run_life(10);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{0x0BC3DE, 0x0BC3DE, 0x0BC3EC}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
-    put_obj(hm, 10, 5, GameObj().handler(0x0C2C22).timer(1));
-    frame(0x0C2C22);
-    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), 0x0C2C36u);
-    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(68), 127);
+    // The delay fires from 1 down through the negatives, -32768 excepted.
+    for (const auto& [timer, fires] : {std::pair<uint16_t, bool>{1, true}, {0, true}, {0xFFFF, true},
+                                       {0x8001, true}, {2, false}, {0x8000, false}}) {
+        SCOPED_TRACE(timer);
+        put_obj(hm, 10, 5, GameObj().handler(0x0C2C22).timer(timer));
+        hm.put16(OBJ + 68, 0x5A5A);
+        frame(0x0C2C22);
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), fires ? 0x0C2C36u : 0x0C2C22u);
+        EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(68), fires ? 127 : 0x5A5A);
+        EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
+    }
+
+    // Both spawners release into group 0 alone: with it full nothing appears beside it.
+    for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) put_obj(hm, 0, slot, GameObj().handler(0x0BC3EC));
+    for (uint32_t state : {0x0BBAE4u, 0x0BBB18u}) {
+        SCOPED_TRACE(hex(state));
+        put_obj(hm, 10, 5, GameObj().handler(state).timer(1));
+        frame(state);
+        for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) EXPECT_TRUE(obj_is_free(hm, 1, slot)) << slot;
+    }
 }
 
 TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {

@@ -78,6 +78,8 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
         {"pf4 near t=88", 0x0BD7E4, 88, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x116C, 105, 116, 0x684B, -999},
         {"pf4 back t=0", 0x0BE16C, 0, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1F91, 192, 160, 0xBFFF, -999},
         {"pf4 back t=63", 0x0BE16C, 63, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x154C, 130, 160, 0x81F8, 62},
+        {"pf4 back t=1", 0x0BE16C, 1, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1F91, 192, 160, 0xBF7E, 0},
+        {"two-ramp t=116", 0x0BD9BE, 116, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x0FC5, 94, 116, 0x5F5F, 117},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -305,6 +305,40 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
     }
 }
 
+// One brightness entry a frame, due from its time on (signed); the level's
+// low four bits, capped at 8, darken every blend word.
+TEST_F(IntroFrame, BrightnessStepTakesTheLevelsLowBitsCappedAt8) {
+    struct Case {
+        int16_t time, t;
+        uint16_t level;
+        bool due;
+        uint16_t v;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, 0},       {0, 0, 8, true, 8},     {0, 0, 9, true, 8},    {0, 0, 15, true, 8},
+        {0, 0, 0x13, true, 3},    {0, 0, 0x8007, true, 7}, {-1, 0, 4, true, 4},  {1, 0, 4, false, 0},
+        {-32768, -7, 4, true, 4}, {3, 3, 6, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.time) + " at " + std::to_string(c.t) + " level " + std::to_string(c.level));
+        rom_timed_longs(hm, EV, {{NEVER, 0}});
+        rom_timed_longs(hm, PR, {{NEVER, 0}});
+        rom_timed_words(hm, BR, {{c.time, c.level}, {NEVER, 0}});
+        cursors(EV, PR, PR_IDLE, BR);
+        hm.put32(LAYER_FLAGS, 0);
+        hm.put16(0x40C294, 0xFFFF);
+        hm.put16(INTRO_PHASE, uint16_t(c.t));
+        for (uint32_t line : {0u, 231u}) hm.put16(BLEND + 2 * line, 0x1234);
+        native_regs_t regs = entry_regs();
+        regs.d[1] = 0xABCD5555;
+        capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
+        for (uint32_t line : {0u, 231u})
+            EXPECT_EQ(line_word(hm, BLEND, line), c.due ? 0x7FF7 - 255 * c.v : 0x1234) << line;
+        EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), c.due ? BR + 4 : BR);
+        EXPECT_EQ(regs.d[1], c.due ? 0xABCD0008u : 0xABCD5555u);
+    }
+}
+
 struct ScrollRegs {
     uint32_t flags;
     uint32_t d0, d1;
@@ -362,6 +396,14 @@ TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags
         {"playfield 3 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000400, 0, 0},
         {"the floor scene clears the flags", {{0, EV_FLOOR}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04040404, 0, 1},
         {"flags parallax only", {{NEVER, 0}}, {{NEVER, 0}}, PR_PULSE_START, 0x02020202, 0, 1},
+        {"an event due at its own time", {{5, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 5, 0},
+        {"a negative time is due at 0", {{-2, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
+        {"the earliest time is always due", {{-32768, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, -5, 0},
+        {"a program entry due at a negative phase", {{NEVER, 0}}, {{-3, PR_DEPTH_NEXT}}, PR_IDLE, 0, -3, 0},
+        {"playfield 2 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00040000, 0, 0},
+        {"playfield 4 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000004, 0, 0},
+        {"playfield 4 streams", {{NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x00000004, 0, 0},
+        {"other flag bits under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0xFBFBFBFB, 0, 1},
     };
     for (const SupportCase& sc : cases) {
         SCOPED_TRACE(sc.what);
@@ -408,22 +450,27 @@ TEST_F(TitleBackground, IntroFrameCountsThePhaseOrDeclinesWithoutWriting) {
 }
 
 TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
-    hm.put16(INTRO_PHASE, 40);
-    hm.put16(INTRO_DONE, 1);
-    const native_regs_t in = entry_regs();
-    const RowResult r = call_row(0x0B9498, task_stack(0x001E48), in);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(r.regs.pc, 0x0B956Au);
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 41);
-    EXPECT_EQ(hm.ram32(0x40C218), 0x00080000u);
-    EXPECT_EQ(hm.ram32(0x40226C), 0x00080000u);
-    EXPECT_EQ(hm.ram32(0x40C20C), 0x00080000u);
-    EXPECT_EQ(hm.ram32(0x402264), 0xFFFC0000u);
-    EXPECT_EQ(r.regs.a[0], 0x40C210u);
-    EXPECT_EQ(r.regs.a[1], 0x402264u);
-    EXPECT_EQ(r.regs.d[1], 0xFFFC0000u);
-    EXPECT_EQ(r.regs.d[0], 0x4019B6u);
-    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 127, 0xD00}, {1, 32, 127, 0x680}}));
+    // Either byte of the word set is enough.
+    for (uint16_t done : {1, 0x8000}) {
+        SCOPED_TRACE(done);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        hm.put16(INTRO_PHASE, 40);
+        hm.put16(INTRO_DONE, done);
+        const native_regs_t in = entry_regs();
+        const RowResult r = call_row(0x0B9498, task_stack(0x001E48), in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B956Au);
+        EXPECT_EQ(hm.ram16(INTRO_PHASE), 41);
+        EXPECT_EQ(hm.ram32(0x40C218), 0x00080000u);
+        EXPECT_EQ(hm.ram32(0x40226C), 0x00080000u);
+        EXPECT_EQ(hm.ram32(0x40C20C), 0x00080000u);
+        EXPECT_EQ(hm.ram32(0x402264), 0xFFFC0000u);
+        EXPECT_EQ(r.regs.a[0], 0x40C210u);
+        EXPECT_EQ(r.regs.a[1], 0x402264u);
+        EXPECT_EQ(r.regs.d[1], 0xFFFC0000u);
+        EXPECT_EQ(r.regs.d[0], 0x4019B6u);
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 127, 0xD00}, {1, 32, 127, 0x680}}));
+    }
 }
 
 // ---- banner ------------------------------------------------------------------------------
@@ -434,12 +481,14 @@ uint8_t zoom_byte(const HandMachine& hm, uint32_t line) { return hm.ram8(ZOOM_PF
 
 TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     for (uint32_t line = 0; line < 256; line++) hm.put16(SLANT + 2 * line, 0xA5A5);
-    hm.put32(0x406BAA, 0x1234ABCD);
+    hm.put32(0x406BAA, 0x12B7ABCD);
+    hm.put16(INTRO_DEPTH + 2, 0x5A5A);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B956C, task_stack(0x001E48), in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x0B958Au);
-    EXPECT_EQ(hm.ram16(INTRO_DEPTH), 0x34);
+    EXPECT_EQ(hm.ram16(INTRO_DEPTH), 0xB4) << "the seed's high word, its low two bits dropped";
+    EXPECT_EQ(hm.ram16(INTRO_DEPTH + 2), 0x5A5A);
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 255);
     // Slant: line h gets 254 - h in its low 9 bits, its upper bits kept;
     // the flat range 255 down to 231 has them cleared.
@@ -500,7 +549,7 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
 
     rom_one_cell_map(hm, 0x66F9C, 0xC0000001);
     rom_one_cell_map(hm, 0x67A86, 0xC0000002);
-    for (uint16_t region : {0, 1}) {
+    for (uint16_t region : {0, 1, 2, 0x0101}) {
         SCOPED_TRACE(region);
         hm.poke_rom16(REGION_WORD, region);
         hm.put32(0x61C63E, 0);
@@ -516,20 +565,46 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
 
     hm.put16(INTRO_PHASE, 127);
     EXPECT_TRUE(declined_clean(call_row(0x0B958C, task_stack(0x001E48)))) << "past the sweep";
+
+    // The phases beside the marked ones only sweep and count.
+    for (uint16_t q : {0, 2, 62, 64, 125}) {
+        SCOPED_TRACE(q);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t cell : cells) hm.put32(cell, 0);
+        hm.put32(0x61151C, 0);
+        hm.put32(0x61C63E, 0);
+        hm.put16(INTRO_PHASE, q);
+        r = call_row(0x0B958C, task_stack(0x001E48));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B958Au);
+        EXPECT_EQ(hm.ram16(INTRO_PHASE), q + 1);
+        EXPECT_TRUE(ramp_slots(hm).empty());
+        for (uint32_t cell : cells) EXPECT_EQ(hm.ram32(cell), 0u);
+        EXPECT_EQ(hm.ram32(0x61151C), 0u);
+        EXPECT_EQ(text_at(hm, 0x61C63E), "");
+        EXPECT_EQ(row_word(hm, 2 * (127 - q) + 1), 0x003F) << "swept at its own phase";
+    }
 }
 
 TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
-    hm.put16(INTRO_PHASE, 130);
-    RowResult r = call_row(0x0B9632, task_stack(0x001E48));
-    EXPECT_EQ(r.regs.pc, 0x0B9630u);
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 131);
-    EXPECT_TRUE(ramp_slots(hm).empty());
+    put_sound_commands(hm, {78});
+    RowResult r;
+    for (uint16_t phase : {127, 142, 144}) {
+        SCOPED_TRACE(phase);
+        hm.put16(INTRO_PHASE, phase);
+        r = call_row(0x0B9632, task_stack(0x001E48));
+        EXPECT_EQ(r.regs.pc, 0x0B9630u);
+        EXPECT_EQ(hm.ram16(INTRO_PHASE), phase + 1);
+        EXPECT_TRUE(ramp_slots(hm).empty());
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
 
     hm.put16(INTRO_PHASE, 143);
     r = call_row(0x0B9632, task_stack(0x001E48));
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
+    EXPECT_FALSE(r.sound_msgs.empty()) << "sound 78";
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);

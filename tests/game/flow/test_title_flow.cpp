@@ -10,6 +10,7 @@
 #include "game/flow/seg_0B935A.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
+#include "tests/support/rng_kit.h"
 #include "title_fixture.h"
 
 namespace {
@@ -105,6 +106,32 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
     EXPECT_EQ(r.d[3], 0xFFFFFFFFu);
     EXPECT_EQ(r.d[1], entry_regs().d[1]);
 
+    // One record in a list whose count has its high word set but is not
+    // negative: the sums wrap at 16 bits and p - 1 wraps below 0.
+    struct BankRecord {
+        uint16_t p, q, r;
+        uint32_t d0;
+        uint16_t d1;
+    };
+    for (const BankRecord br : {BankRecord{0, 0x8000, 0x1234, 0x48000, 0x1234}, BankRecord{1, 0, 0, 4, 4},
+                                BankRecord{0x4001, 0xFFFF, 0xFFFF, 0x20003, 0x0003}}) {
+        SCOPED_TRACE(br.p);
+        hm.poke_rom32(BANK_A + 4, 0x7FFF0000);
+        hm.poke_rom16(BANK_A_RECORDS, br.p);
+        hm.poke_rom16(BANK_A_RECORDS + 2, br.q);
+        hm.poke_rom16(BANK_A_RECORDS + 4, br.r);
+        native_regs_t one = entry_regs();
+        one.d[1] = 0xAAAA5555;
+        one.d[2] = 0xBBBB0000;
+        ASSERT_EQ(title_palette_bank_registers(&ctx, &one, BANK_A, 0x016900), 0);
+        EXPECT_EQ(one.a[0], 0x440000u);
+        EXPECT_EQ(one.a[2], BANK_A_RECORDS + 6);
+        EXPECT_EQ(one.d[0], br.d0);
+        EXPECT_EQ(one.d[1], 0xAAAA0000u | br.d1);
+        EXPECT_EQ(one.d[2], 0xBBBBFFFFu);
+        EXPECT_EQ(one.d[3], 0x7FFFFFFFu);
+    }
+
     hm.poke_rom32(BANK_A + 4, 0x1000);  // 4097 records
     EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
 }
@@ -173,7 +200,12 @@ struct SeedCase {
 };
 
 TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
-    for (const SeedCase sc : {SeedCase{0, 5, 0}, SeedCase{0x10000000, 0x70000005, 4}, SeedCase{0x0000FFFF, 0x0006FFFE, 0}}) {
+    const SeedCase seeds[] = {
+        {0, 5, 0}, {0x10000000, 0x70000005, 4}, {0x0000FFFF, 0x0006FFFE, 0},
+        {seed_main_before(0x00051234), 0x00051234, 5}, {seed_main_before(0x0006FFFF), 0x0006FFFF, 0},
+        {seed_main_before(0xFFFF0000), 0xFFFF0000, 3},
+    };
+    for (const SeedCase sc : seeds) {
         SCOPED_TRACE(hex(sc.seed));
         hm.put32(TASK_ACTIVE, 1u << 1);
         hm.put32(RNG_SEED, sc.seed);
@@ -242,19 +274,25 @@ struct CaptionCase {
     const char* text;
     uint8_t attribute;
     uint32_t next;
+    uint16_t rounds = 5, rounds_after = 5;
 };
 
 TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
     const CaptionCase cases[] = {
         {0x0B8E8C, 0, "PRESS!", 16, 0x0B8EAE}, {0x0B8EB0, 0, "......", 16, 0x0B8ED2},
         {0x0B8ED4, 0, "CREDIT", 14, 0x0B8F1C}, {0x0B8ED4, 1, "FREE!!", 14, 0x0B8F1C},
-        {0x0B8F1E, 0, "......", 16, 0x0B8E8A},
+        {0x0B8ED4, 0x80, "FREE!!", 14, 0x0B8F1C},
+        {0x0B8F1E, 0, "......", 16, 0x0B8E8A, 5, 4},
+        {0x0B8F1E, 0, "......", 16, 0x0B8E8A, 1, 0},
+        {0x0B8F1E, 0, "......", 16, 0x0B8E8A, 0x8000, 0x7FFF},
     };
     for (const CaptionCase& cc : cases) {
         SCOPED_TRACE(hex(cc.pc));
         hm.put8(FREE_PLAY, cc.free_play);
+        hm.put8(FREE_PLAY - 1, 0xFF);
+        hm.put8(FREE_PLAY + 1, 0xFF);
         native_regs_t in = entry_regs();
-        in.d[1] = 0xABCD0005;
+        in.d[1] = 0xABCD0000 | cc.rounds;
         const StackCall stack = task_stack({30, 0x0B8428});
         const RowResult r = call_row(cc.pc, stack, in);
         ASSERT_TRUE(r.done());
@@ -264,7 +302,7 @@ TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
         EXPECT_EQ(r.regs.pc, cc.next);
         EXPECT_EQ(r.regs.a[7], stack.entry_a7());
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 30u);
-        EXPECT_EQ(r.regs.d[1], cc.pc == 0x0B8F1E ? 0xABCD0004u : 0xABCD0005u);
+        EXPECT_EQ(r.regs.d[1], 0xABCD0000u | cc.rounds_after);
     }
 }
 
@@ -310,7 +348,9 @@ TEST_F(TitleFlow, HighScoreRegistersFollowTheFifthEntry) {
     const FifthEntry cases[] = {
         {0, 0, 0xFFFFFFF0, 0, 0},   {-5, 4, 0xFFFFFFF0, 1, 0},  {1, 4, 0xFFFFFFF0, 1, 0},
         {3, 0, 0xFFFFFFF4, 0, 6},   {4, 4, 0xFFFFFFF6, 1, 18},  {7, 0, 0xFFFFFFFC, 0, 42},
-        {8, 0, 0xFFFFFFFC, 0, 42},  {9, 4, 0xFFFFFFFC, 1, 54},
+        {8, 0, 0xFFFFFFFC, 0, 42},  {9, 4, 0xFFFFFFFC, 1, 54},  {2, 4, 0xFFFFFFF2, 1, 4},
+        {2, 0, 0xFFFFFFF2, 0, 2},   {3, 0xFB, 0xFFFFFFF4, 0, 6}, {7, 4, 0xFFFFFFFC, 1, 54},
+        {-128, 4, 0xFFFFFFF0, 1, 0}, {127, 4, 0xFFFFFFFC, 1, 54},
     };
     for (const FifthEntry& fe : cases) {
         SCOPED_TRACE(int(fe.zones));
@@ -334,24 +374,28 @@ TEST_F(TitleFlow, HighScoreRegistersFollowTheFifthEntry) {
 
 TEST_F(TitleFlow, HighScoreScreenCountsDownThenEndsTheDemoTasksWhateverTheCallersSlot) {
     native_regs_t in = entry_regs();
-    in.d[7] = 0x77770005;
-    RowResult r = call_row(0x0B8F8A, task_stack({0x0B842C}), in);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(r.regs.d[7], 0x77770004u);
-    EXPECT_EQ(r.regs.pc, 0x0B8F88u);
-    EXPECT_TRUE(r.ram.empty());
+    RowResult r;
+    for (uint16_t left : {5, 1, 0x8000}) {
+        SCOPED_TRACE(left);
+        in.d[7] = 0x77770000 | left;
+        r = call_row(0x0B8F8A, task_stack({0x0B842C}), in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[7], 0x77770000u | uint16_t(left - 1));
+        EXPECT_EQ(r.regs.pc, 0x0B8F88u);
+        EXPECT_TRUE(r.ram.empty());
+    }
 
     for (uint32_t slot : {1u, 0u, 2u, 9u, 15u}) {
         SCOPED_TRACE(slot);
         hm.put16(TASK_CURRENT, uint16_t(slot));
-        hm.put32(TASK_ACTIVE, 0xFFFF);
+        hm.put32(TASK_ACTIVE, 0xFFFFFFFF);
         hm.put8(SYS_FLAGS, 0x0A);
         hm.put16(PAL_QUEUE_COUNT, 0);
         in.d[7] = 0x77770000;
         const StackCall stack = task_stack({0x0B842C});
         r = call_row(0x0B8F8A, stack, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0x8003u | 1u << slot);
+        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0xFFFF8003u | 1u << slot);
         EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x08);
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x01FB40, 0}}));
         EXPECT_EQ(r.regs.pc, 0x0B8408u) << "back to the loop head";
@@ -368,8 +412,9 @@ struct TitleCase {
 };
 
 TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
-    for (const TitleCase tc : {TitleCase{0, 0x0B8A42, "TITLE"}, TitleCase{2, 0x0B8A22, "TITLE R2"},
-                               TitleCase{3, 0x0B8A42, "TITLE R3"}}) {
+    for (const TitleCase tc : {TitleCase{0, 0x0B8A42, "TITLE"}, TitleCase{1, 0x0B8A42, "TITLE"},
+                               TitleCase{2, 0x0B8A22, "TITLE R2"}, TitleCase{3, 0x0B8A42, "TITLE R3"},
+                               TitleCase{0x0203, 0x0B8A42, "TITLE"}}) {
         SCOPED_TRACE(tc.region);
         hm.poke_rom16(REGION_WORD, tc.region);
         hm.put32(TASK_ACTIVE, 1u << 1);
