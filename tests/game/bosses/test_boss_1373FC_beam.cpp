@@ -227,7 +227,8 @@ TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
         int16_t rate;
         uint16_t spin_after;
         int16_t rate_after;
-    } cases[] = {{0x0310, 200, 0x03D8, 184}, {0x07F0, 80, 0x0040, 64}, {0x0200, 64, 0x0240, 64}, {0x0500, 10, 0x050A, 64}};
+    } cases[] = {{0x0310, 200, 0x03D8, 184}, {0x07F0, 80, 0x0040, 64}, {0x0200, 64, 0x0240, 64}, {0x0500, 10, 0x050A, 64},
+                 {0x0101, 64, 0x0141, 64}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.spin));
         for (uint32_t state : {FRAG, FRAG_AGAIN}) {
@@ -281,6 +282,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         uint32_t p1, p2;
     } cases[] = {
         {"shot down", 0xEF, 0, 0, FRAG_BURST, 700, 0},
+        {"hit points below 0", 0xEF, 0, -1, FRAG_BURST, 700, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, FRAG_BURST, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), VORTEX_LET_GO, 0, 700},
     };
@@ -288,7 +290,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(5000));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
@@ -298,7 +300,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         const RowResult r = step(F);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(F).handler(), k.after);
-        EXPECT_EQ(score(0), k.p1);
+        EXPECT_EQ(score(0), 5000 + k.p1);
         EXPECT_EQ(score(1), k.p2);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         const bool burst = k.after == FRAG_BURST;
