@@ -112,6 +112,13 @@ TEST_F(ChainDisplay, TheTextShowsBitsModeAnchorHitPointsAndPose) {
     hm.put8(CB_CMD + 1, 0x04);
     ASSERT_TRUE(edit(9).done());
     EXPECT_EQ(block().cmd1(), 0x00);
+
+    // The cursor's letter is redrawn with its own bit, a clear one too.
+    hm.put16(CB_CMD, 0xA5C3);
+    hm.put8(CB_CURSOR, 10);
+    ASSERT_TRUE(edit(10).done());
+    EXPECT_EQ(text(BIT_CELLS, 15), "HLHLLHLHHHLLLLH");
+    EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * 10), 16);
 }
 
 // With button 3 held the stick moves the anchor's pixel words one a frame

@@ -141,7 +141,8 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
     struct Case {
         uint16_t rank;
         std::vector<int> frames;
-    } cases[] = {{128, {0, 8, 16, 24, 64, 72}}, {384, {0, 1, 2, 3, 8, 9, 10, 11, 16}}, {383, {0, 1, 2, 3, 8, 9, 10, 11, 16}}};
+    } cases[] = {{128, {0, 8, 16, 24, 64, 72}}, {384, {0, 1, 2, 3, 8, 9, 10, 11, 16}}, {383, {0, 1, 2, 3, 8, 9, 10, 11, 16}},
+                 {321, {0, 1, 2, 3, 8, 9, 10, 11, 16}}, {320, {0, 2, 4, 6, 16, 18, 20, 22, 32}}};  // d 1, then 2
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         hm.put16(RANK_WORD, k.rank);

@@ -211,7 +211,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
         {2, 0, 372, 41, 0x08, 2, false, 1},   {2, 0, 371, 41, 0x08, 2, false, 1},
         {2, 0, 358, 41, 0x08, 2, false, 0},   {2, 0, 358, 42, 0x08, 2, false, 1},
-        {2, 0, 358, 42, 0x08, 2, false, 1, true},
+        {2, 0, 358, 42, 0x08, 2, false, 1, true},   {2, 0, 128, 40, 0x08, 0, false, 1},  // timer 0: not ended
         {2, 0, 128, 40, 0x00, 2, false, 0},   {1, 0, 128, 40, 0x08, -1, false, 0},
         {2, 0x0100, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
         {2, 0, 0x9B19, 40, 0x08, 2, false, -1},
@@ -260,11 +260,14 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         int shots;
         uint16_t count_after;
         uint8_t angle_after, attack_after;
+        bool no_target = false;
     } cases[] = {
         {0x40, 5, 30, 0x30, 250, 1, 4, 0x30, 0x40},    {0x40, 5, 31, 0x30, 250, 0, 4, 0x30, 0x40},
         {0x60, 5, 32, 0x30, 250, 1, 4, 0x34, 0x60},    {0x60, 5, 30, 0x30, 250, 0, 4, 0x34, 0x60},
         {0x40, 5, 30, 0x30, 150, 0, 4, 0x30, 0x40},    {0x40, 0, 30, 0x30, 250, 0, 50, 0x2F, 0x00},
         {0x00, 5, 30, 0xF0, 250, 0, 50, 0xF1, 0x00},   {0x20, 5, 30, 0x00, 250, 0, 50, 0x00, 0x20},
+        {0x40, 1, 30, 0x30, 250, 1, 0, 0x30, 0x40},    // the count's last shot at 0
+        {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, true},  // no target: no turn
     };
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
@@ -280,7 +283,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         hm.put16(PLAYER_RECS[0] + 20, uint16_t(k.target_x - 24));
         hm.put16(PLAYER_RECS[0] + 24, 34);
         hm.put32(Q + 76, PLAYER_RECS[0]);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(TARGET_PLAYER, k.no_target ? 0 : PLAYER_RECS[0]);
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, k.count);
         hm.put16(RANK_WORD, 128);
