@@ -215,6 +215,12 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
     }
+    // The intro's script likewise.
+    core(1, 0);
+    ListScript(hm, INTRO).op(SOUND, 0, 37, 22).op(0x178AAA, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+    const RowResult intro = frame();
+    EXPECT_TRUE(declined_clean(intro));
+    EXPECT_TRUE(intro.sound_msgs.empty());
     // The forced sound is the engine's, which knows it.
     core(2);
     ListScript(hm, SCRIPT).op(SOUND_STOP, 0, 37, -1).op(WAIT, ListScript::FOREVER);
