@@ -372,6 +372,14 @@ TEST_F(ArmsBossCore, TheDefeatReportAndTheVortexEachSpawnTheirObjectOnce) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(0, 1, 0x17AD18).size(), 1u);
     EXPECT_EQ(live(3, 2, 0x17ABDC).size(), 1u);
+
+    // The report's object takes group 0 only: with it full, group 1 stays empty.
+    core(2);
+    fill_group(0);
+    hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
+    ASSERT_TRUE(frame().done());
+    EXPECT_TRUE(group_empty(1));
+    EXPECT_EQ(block().flags() & SB_FLAG_DEFEAT_REPORTED, 0);
 }
 
 // ---- the frame's end ----------------------------------------------------------------------------

@@ -183,6 +183,7 @@ TEST_F(ArmsBossEffects, SeventyBurstsInOneFrameAreTheMost) {
     ASSERT_TRUE(call(PIECES, E).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5));
     EXPECT_EQ(live(9, 2, BURST).size(), 64u);
+    EXPECT_TRUE(group_empty(11));  // groups 9 and 10 only
 
     scene();
     emitter(BURSTS, 1, 72);

@@ -134,6 +134,7 @@ TEST_F(SharedRows, TheStillPieceStandsAtItsOffsetWithItsAnimationStarted) {
         EXPECT_EQ(o.world_pixel_x(), 100 + int16_t(k.dx));
         EXPECT_EQ(o.world_pixel_y(), 50 + int16_t(k.dy));
         EXPECT_EQ(o.anim_type(), k.type);
+        EXPECT_EQ(o.anim_list(), 0x179B3Cu);
         EXPECT_EQ(o.handler(), 0x179C26u);
         EXPECT_EQ(o.flip() | o.colour() | o.zoom_x() | o.zoom_y(), 0);
         native_regs_t want = kept();
@@ -187,6 +188,7 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     r = run(0x17A1DE);
     ASSERT_TRUE(r.done());
     o = obj(O);
+    EXPECT_EQ(o.frame(), 0x1C2010u);
     EXPECT_EQ(o.script(), 0x17A26Au);
     EXPECT_EQ(o.script_timer(), 13);
     EXPECT_EQ(o.speed(), 1024 + 37);

@@ -290,7 +290,8 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         pool_all_free(hm);
         player_near(0, k.dx, k.dy);
         leader(0, 3);
-        const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0));
+        // The hit points' top byte sits beside the countdown byte.
+        const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0).hp(0x01000001));
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(live(9, SHOT).size(), 1u) << "it fired before the test";

@@ -162,6 +162,8 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         }
         flags(k.clear ? 0x20 : 0);
         leader(k.state, k.to_spawn, k.outstanding, k.countdown);
+        // Records left with a y fraction: a rammer enters on a whole pixel.
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(5, s) + 24, 0x00005A5A);
         hm.put16(RNG3, 0x0100);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
@@ -305,7 +307,8 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         leader(LEADER_STATE, 0, 3);
         put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
                                   .fire_delay = 0x0A07, .pair_values = {1, 2, 3, 4}});
-        const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown));
+        // The hit points' top byte sits beside the countdown byte.
+        const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown).hp(0x01000001));
         if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
