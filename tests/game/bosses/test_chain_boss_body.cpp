@@ -77,7 +77,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         body(0x2000, START);
-        put_obj(hm, 3, 2, obj(BODY).timer(k.before).hp(fix(7)).attack(fix(3)));
+        put_obj(hm, 3, 2, obj(BODY).timer(k.before).hp(fix(7) + 0x1234).attack(fix(3)));
         hm.put32(CB_LINK_4, 0x41ABCD);
         if (k.full) fill_groups(3, 2);
         const uint32_t turret = k.full ? 0xFFFFFFFF : spawned(3, 3);
@@ -87,7 +87,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         if (!k.expires) {
             EXPECT_EQ(b.handler(), START);
             EXPECT_EQ(b.timer(), uint16_t(k.before - 1));
-            EXPECT_EQ(b.hp(), fix(7));
+            EXPECT_EQ(b.hp(), fix(7) + 0x1234);
             EXPECT_TRUE(live(3, 2, TIP).empty());
             continue;
         }

@@ -130,6 +130,7 @@ TEST_F(ChainGuns, TheJawFollowsTheBendAndCyclesItsFourRecords) {
         EXPECT_EQ(obj(jaw).angle(), 0x2300);
         EXPECT_EQ(hm.ram16(BEND), 0x0310);
         records.push_back((obj(jaw).frame() - BAND_FRAMES) % 0x100 / 8);
+        EXPECT_EQ(obj(jaw).frame(), BAND_FRAMES + 8 * uint32_t(f / 8 % 4)) << "the first band's record " << f;
     }
     for (int f = 0; f < 40; f++) EXPECT_EQ(records[f], uint32_t(f / 8 % 4)) << f;
 }
