@@ -118,6 +118,7 @@ TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) 
         {"player 2 nearer", 2, 10, 20, 0, 5, 15, atan_deg_entry(5, 15)},
         {"a tie goes to player 1", 2, 10, 20, 0, 20, 3, atan_deg_entry(10, 20)},
         {"scaled by the larger's top bit", 2, 200, 40, -1, 0, 0, atan_deg_entry(50, 10)},
+        {"a larger of 64 to 127 is halved", 2, 120, 30, -1, 0, 0, atan_deg_entry(60, 15)},
         {"dx of 0x8000: 270 + 90 is 0", 2, -32768, 20, -1, 0, 0, 0},
         {"dx of 0x8000 with dy from its top bits", 2, -32768, 8192, -1, 0, 0, uint16_t(270 + atan_deg_entry(8, 32))},
         {"dy of 0x8000", 2, 5000, -32768, -1, 0, 0, uint16_t(0x005A + atan_deg_entry(32, 4))},
