@@ -150,6 +150,8 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
     put_obj(hm, 11, 0, GameObj{}.handler(START).parent(LEADER).x(fix(90)).y(fix(-32)).item(3).coll_flags(0x0F));
+    // Its flags are its own: nothing of the memory below it reaches them.
+    for (uint32_t a = MEMBER - OBJ_SIZE; a < MEMBER; a++) hm.put8(a, 0xFF);
     ASSERT_TRUE(run_obj(START, MEMBER).done());
     const GameObj m = at(MEMBER);
     EXPECT_EQ(m.handler(), MAIN);
