@@ -371,6 +371,8 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
         EXPECT_EQ(at(MARKER).colour(), 0x00) << "the byte +16 the spawner set is the first of the long";
         EXPECT_EQ(at(MARKER).pixel_x(), 150 - 22);
         EXPECT_EQ(at(MARKER).pixel_y(), 90 - 4);
+        EXPECT_EQ(hm.ram16(MARKER + 80), uint16_t(-22)) << "the offset it keeps";
+        EXPECT_EQ(hm.ram16(MARKER + 84), uint16_t(-4));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{anim_tile});
     }
     put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x61000000));
