@@ -272,8 +272,10 @@ TEST_F(EnemyParts, AWreckWhoseListHasEndedKeepsDrawingItsLastFrame) {
 // ---- declines -------------------------------------------------------------------------------------
 
 TEST_F(EnemyParts, ATypeWithoutALayoutDeclinesBeforeAnyWrite) {
-    // A list that jumps at once to a list of type 17.
-    constexpr uint32_t JUMPING = LISTS + 0x100, BAD = LISTS + 0x180;
+    // A list whose second record is followed by a jump to a list of type 17;
+    // the record before it is a plain one.
+    constexpr uint32_t LIST = LISTS + 0x100, JUMPING = LIST + 6, BAD = LISTS + 0x180;
+    put_timed(hm, LIST, 0, 3, frame_at(2));
     put_timed(hm, JUMPING, 0, 0, frame_at(2));
     put_jump(hm, JUMPING + 6, BAD);
     hm.poke_rom16(BAD, 17);
@@ -338,6 +340,7 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         int16_t dx, dy;         // sprite offset from the anchor, before centring
         uint8_t flip;           // 0xEE: not written
         uint32_t box_left;      // 0: not written
+        uint8_t heading = HEADING;
     };
     // Lists: A (type 5, offsets), B (type 0 jumping to C of type 8), D (type 13),
     // E (type 0 jumping to F of type 9), direction tables G (type 4), H (type 7), K (type 16).
@@ -387,6 +390,19 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         hm.poke_rom32(K + 6 * i, frame_at(10 + i));
         hm.poke_rom16(K + 6 * i + 4, uint16_t(0x6000 + i));
     }
+    const uint32_t P = LISTS + 0xB00;  // type 15: {frame, attribute, box, offsets}, 32 directions
+    for (uint32_t i = 0; i < 32; i++) {
+        hm.poke_rom32(P + 16 * i, frame_at(i % 30 + 10));
+        hm.poke_rom16(P + 16 * i + 4, uint16_t(0x7200 + i));
+        hm.poke_rom32(P + 16 * i + 6, 0x00500000 + i);
+        hm.poke_rom32(P + 16 * i + 10, 0x00500000 + i + 0x00010001);
+        hm.poke_rom8(P + 16 * i + 14, uint8_t(2 * i));
+        hm.poke_rom8(P + 16 * i + 15, uint8_t(-2 * int(i)));
+    }
+    // Q: a type-0 record followed by one shown for a single frame.
+    const uint32_t Q = LISTS + 0xD00;
+    put_timed(hm, Q, 0, 0, frame_at(2));
+    put_timed(hm, Q + 6, 0, 1, frame_at(5));
     const Case cases[] = {
         {"counting down, offsets again", 5, 1, A, 5, A, 0, frame_at(3), 2, -3, 0xEE, 0},
         {"next record", 5, 0, A, 5, A + 16, 3, frame_at(4), -5, 6, 0xEE, 0x00040005},
@@ -400,12 +416,15 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         {"lower arc", 16, 9, K, 16, K, 9, frame_at(25), 0, 0, 0x0F, 0},
         {"direction, 16 with attribute and box", 12, 9, M, 12, M, 9, frame_at(26), 0, 0, 0x06, 0x00300006},
         {"direction, 16 with everything", 14, 9, N, 14, N, 9, frame_at(36), -6, 6, 0x06, 0x00400006},
+        {"direction, 32 with everything", 15, 9, P, 15, P, 9, frame_at(22), 24, -24, 0x0C, 0x0050000C},
+        {"lower arc, rounded up", 16, 9, K, 16, K, 9, frame_at(11), 0, 0, 0x01, 0, 0x22},
+        {"next record of a single frame", 0, 0, Q, 0, Q + 6, 0, frame_at(5), 0, 0, 0xEE, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         place(part(WRECK).anim_type(k.type).anim_timer(uint16_t(k.timer)).anim_list(k.cursor).frame(frame_at(3))
-                  .flip(0xEE).box_left(0).box_right(0));
+                  .flip(0xEE).box_left(0).box_right(0).angle(uint16_t(k.heading << 8)));
         const RowResult r = run(WRECK);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(O);
