@@ -73,20 +73,26 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
         uint32_t kind;
         std::vector<Cell> cells;
         int16_t damage;
+        bool first_group_full;  // the debris then takes the second group
     } cases[] = {
-        {0, 1, -640, 5, {{window(FRONT_LAYER) + 2 * 128, TORN_CELL}}, 0},
-        {1, 2, -552, 5, {{window(FRONT_LAYER), BROKEN_CELL}, {window(BACK_LAYER) + 128, BURNT_CELL}}, 0},
-        {2, 5, -216, 0xE00005, {}, 3},
-        {4, 1, -640, 5, {{window(FRONT_LAYER) + 2 * 128, TORN_CELL}}, 0},
-        {2, 4, 0, 0, {}, 0},
-        {5, 6, 0, 0, {}, 0},
-        {3, 11, 0, 0, {}, 0},
-        {0, 0, 0, 0, {}, 0},
+        {0, 1, -640, 5, {{window(FRONT_LAYER) + 2 * 128, TORN_CELL}}, 0, false},
+        {1, 2, -552, 5, {{window(FRONT_LAYER), BROKEN_CELL}, {window(BACK_LAYER) + 128, BURNT_CELL}}, 0, false},
+        {2, 5, -216, 0xE00005, {}, 3, false},
+        {4, 1, -640, 5, {{window(FRONT_LAYER) + 2 * 128, TORN_CELL}}, 0, false},
+        {0, 1, -640, 5, {{window(FRONT_LAYER) + 2 * 128, TORN_CELL}}, 0, true},
+        {2, 4, 0, 0, {}, 0, false},
+        {5, 6, 0, 0, {}, 0, false},
+        {3, 11, 0, 0, {}, 0, false},
+        {0, 0, 0, 0, {}, 0, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.seen) + " to " + std::to_string(k.phase));
+        SCOPED_TRACE(std::to_string(k.seen) + " to " + std::to_string(k.phase) +
+                     (k.first_group_full ? ", group 5 full" : ""));
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(5, s), 0);
+        if (k.first_group_full) fill_groups(5, 1);
+        const uint32_t spawned = obj_addr(k.first_group_full ? 6 : 5, 0);
         for (uint32_t l = 0; l < 4; l++)
             for (uint32_t row = 0; row < 3; row++) hm.put32(window(l) + 128 * row, 0);
         hm.put16(STRIP_DAMAGE, 0);
@@ -102,9 +108,9 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
             EXPECT_EQ(obj(FXO).pixel_x(), 700 + k.dx);
             EXPECT_EQ(obj(FXO).pixel_y(), 90);
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{k.kind});
-            EXPECT_EQ(obj(obj_addr(5, 0)).parent(), FXO);
+            EXPECT_EQ(obj(spawned).parent(), FXO);
             EXPECT_EQ(played(r), std::vector<uint8_t>{22});
-            want.d[0] = obj_addr(5, 0);
+            want.d[0] = spawned;
             EXPECT_TRUE(same_regs(r.regs, want)) << "D0: the spawn's record";
         } else {
             EXPECT_TRUE(writes_only(r, {{FXO + 34, FXO + 35}}));

@@ -294,6 +294,7 @@ TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
     EXPECT_EQ(g.hit_by(), 0);
     EXPECT_EQ(g.flip(), 0);
     EXPECT_EQ(hm.ram16(GUN_OBJ + 58), 0);
+    EXPECT_EQ(hm.ram16(GUN_OBJ + 60), 0x5678) << "only the cursor word is cleared";
     EXPECT_EQ(g.anim_timer(), 0);
     EXPECT_EQ(g.hp(), fix(1));
     EXPECT_EQ(g.handler(), GUN);
@@ -337,7 +338,8 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         int16_t cursor;
         bool fires;
     } cases[] = {{1, 4, 2, true}, {1, 34, 2, true}, {1, 5, 2, false}, {3, 12, 2, true}, {5, 20, 2, true},
-                 {5, 5, 2, false}, {1, 19, 2, false}, {2, 8, -6, false}, {0, 0, 2, true}, {5, 0, 2, false}, {5, 50, 2, true}};
+                 {5, 5, 2, false}, {1, 19, 2, false}, {2, 8, -6, false}, {0, 0, 2, true}, {5, 0, 2, false}, {5, 50, 2, true},
+                 {1, 4, 0, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
@@ -417,16 +419,17 @@ protected:
 // Closed, the mouth is drawn in the body's colour at the body's frame
 // position plus (63, 34). Open (cmd0 bit 3), it steps its list of offsets;
 // at the hold marker it plays 27 once and holds while bit 3 stays; once the
-// bit is clear it moves past the marker and runs to the end, which resets it.
+// bit is clear it moves past the marker and runs to the end, which resets it
+// so that the next opening starts over. The other cmd0 bits do not open it.
 TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
     struct Frame {
         uint8_t cmd0;
         int dx, dy;
         bool sound;
     } frames[] = {
-        {0x00, 0, 0, false}, {0x08, 5, 3, false}, {0x08, 5, 3, false}, {0x08, 5, 3, false}, {0x08, 7, -2, false},
-        {0x08, 7, -2, false}, {0x08, 7, -2, true}, {0x08, 7, -2, false}, {0x00, 7, -2, false}, {0x00, 1, 1, false},
-        {0x00, 1, 1, false},  {0x00, 1, 1, false}, {0x00, 0, 0, false},
+        {0xF7, 0, 0, false}, {0x00, 0, 0, false}, {0x08, 5, 3, false}, {0x08, 5, 3, false}, {0x08, 5, 3, false},
+        {0x08, 7, -2, false}, {0x08, 7, -2, false}, {0x08, 7, -2, true}, {0x08, 7, -2, false}, {0x00, 7, -2, false},
+        {0x00, 1, 1, false},  {0x00, 1, 1, false}, {0x00, 1, 1, false}, {0x00, 0, 0, false}, {0x08, 5, 3, false},
     };
     int f = 0;
     for (const Frame& k : frames) {
