@@ -218,6 +218,8 @@ TEST_F(Chasers, AChaserSpeedsUpToTwentyFiveAndBrakesBelowZeroBeforeTurningAbout)
         {"speeds up", 270, fix(3) | 0x1000, true, 270, (fix(3) | 0x1000) + int32_t(ACCEL)},
         {"up to 25", 270, fix(24) | 0x8000, true, 270, fix(25) | int32_t((0x8000 + ACCEL) & 0xFFFF)},
         {"25 and its fraction", 270, fix(25), true, 270, fix(25) | int32_t(ACCEL)},
+        {"past 25: held at 25, a high fraction kept", 270, fix(25) | 0xF000, true, 270,
+         fix(25) | int32_t((0xF000 + ACCEL) & 0xFFFF)},
         {"brakes", 270, fix(3), false, 270, fix(3) - int32_t(BRAKE)},
         {"brakes to exactly 0", 270, int32_t(BRAKE), false, 270, 0},
         {"below 0: turns about", 270, 0x8000, false, 90, int32_t((0x8000u - BRAKE) & 0xFFFF)},
@@ -463,6 +465,11 @@ TEST_F(Chasers, AHeavyCraftHoldsItsScriptWhileAPlayerIsNearHorizontally) {
     const uint32_t o = put_obj(hm, 5, 0, heavy(5, 1));
     ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
     EXPECT_TRUE(at(o).flags() & OBJ_STEP_DONE);
+    // A finished step is followed by the next one, which is not finished in the same frame.
+    const uint32_t next = put_obj(hm, 5, 1, heavy(5).flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(SCRIPTS));
+    ASSERT_TRUE(run_obj(HEAVY_STATE, next).done());
+    EXPECT_FALSE(at(next).flags() & OBJ_STEP_DONE);
+    EXPECT_EQ(at(next).move_count(), 3999);
 }
 
 TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue) {

@@ -118,6 +118,7 @@ TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) 
         {"player 2 nearer", 2, 10, 20, 0, 5, 15, atan_deg_entry(5, 15)},
         {"a tie goes to player 1", 2, 10, 20, 0, 20, 3, atan_deg_entry(10, 20)},
         {"scaled by the larger's top bit", 2, 200, 40, -1, 0, 0, atan_deg_entry(50, 10)},
+        {"a larger of 64 to 127 is halved", 2, 120, 30, -1, 0, 0, atan_deg_entry(60, 15)},
         {"dx of 0x8000: 270 + 90 is 0", 2, -32768, 20, -1, 0, 0, 0},
         {"dx of 0x8000 with dy from its top bits", 2, -32768, 8192, -1, 0, 0, uint16_t(270 + atan_deg_entry(8, 32))},
         {"dy of 0x8000", 2, 5000, -32768, -1, 0, 0, uint16_t(0x005A + atan_deg_entry(32, 4))},
@@ -149,6 +150,8 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
     put_obj(hm, 11, 0, GameObj{}.handler(START).parent(LEADER).x(fix(90)).y(fix(-32)).item(3).coll_flags(0x0F));
+    // Its flags are its own: nothing of the memory below it reaches them.
+    for (uint32_t a = MEMBER - OBJ_SIZE; a < MEMBER; a++) hm.put8(a, 0xFF);
     ASSERT_TRUE(run_obj(START, MEMBER).done());
     const GameObj m = at(MEMBER);
     EXPECT_EQ(m.handler(), MAIN);
@@ -368,6 +371,8 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
         EXPECT_EQ(at(MARKER).colour(), 0x00) << "the byte +16 the spawner set is the first of the long";
         EXPECT_EQ(at(MARKER).pixel_x(), 150 - 22);
         EXPECT_EQ(at(MARKER).pixel_y(), 90 - 4);
+        EXPECT_EQ(hm.ram16(MARKER + 80), uint16_t(-22)) << "the offset it keeps";
+        EXPECT_EQ(hm.ram16(MARKER + 84), uint16_t(-4));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{anim_tile});
     }
     put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x61000000));
