@@ -535,13 +535,18 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         int16_t hp;
         bool drifts;
     } cases[] = {{"bomb", 0, 0x01, 1200, true}, {"boss over", FLAG_BOSS_SHUTDOWN, 0, 1200, false},
-                 {"below 500", 0, 0, 499, false}, {"at 500", 0, 0x02, 500, false}};
+                 {"below 500", 0, 0, 499, false}, {"negative", 0, 0, -1, false},
+                 {"at 500", 0, 0x02, 500, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(HP_WORD, uint16_t(k.hp));
         shard(-30, 20, 0x0040, 3);
+        hm.put16(SHARD_OBJ + 58, 6);
+        hm.put16(SHARD_OBJ + 62, 3);
+        hm.put16(SHARD_OBJ + 30, 0x0101);
+        hm.put8(SHARD_OBJ + 28, 0x03);
         if (k.what == "at 500") {
             ASSERT_TRUE(step(SHARD_OBJ).done());
             EXPECT_EQ(obj(SHARD_OBJ).handler(), SHARD);
@@ -555,6 +560,11 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         EXPECT_EQ(obj(SHARD_OBJ).pixel_y(), 90 + oy);
         EXPECT_EQ(obj(SHARD_OBJ).speed(), 10);
         EXPECT_EQ(obj(SHARD_OBJ).param(), EXPLOSION_REC + 2);
+        // the explosion starts its list afresh, unzoomed, unflipped and in colour 0
+        EXPECT_EQ(hm.ram16(SHARD_OBJ + 58), 0);
+        EXPECT_EQ(hm.ram16(SHARD_OBJ + 62), 0);
+        EXPECT_EQ(hm.ram16(SHARD_OBJ + 30), 0);
+        EXPECT_EQ(hm.ram16(SHARD_OBJ + 28), 0);
         EXPECT_EQ(played(r), std::vector<uint8_t>{27});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.drifts ? 1u : 0u);
         put_coll_list(hm, COLL_HAZARDS, {});
