@@ -381,6 +381,14 @@ TEST_F(Towers, RubbleStandsWhereTheTowerFell) {
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
     EXPECT_EQ(obj(a).x(), -7 * 1956 + 0x880000) << "toward zero";
 
+    // A frame too large for the sprite list: the frame is left to the interpreter.
+    const uint32_t drawn = obj(a).frame();
+    hm.poke_rom16(tile(0x200), 0x100);
+    hm.poke_rom16(tile(0x200) + 2, 0x100);
+    hm.put32(a + OBJ_FRAME, tile(0x200));
+    EXPECT_TRUE(declined_clean(run_obj(RUBBLE, a)));
+    hm.put32(a + OBJ_FRAME, drawn);
+
     // Playfield 1 112 pixels past its world x: gone.
     hm.put16(RAM_SCROLL, uint16_t(hm.ram16(a + F_WORLD) + 111));
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
