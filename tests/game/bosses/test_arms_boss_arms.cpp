@@ -511,14 +511,17 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         uint32_t player;
         int16_t player_x;
         const uint32_t* fan;
+        bool group3_full = false;  // the shots then take group 4
     } cases[] = {
         {false, PLAYER_RECS[0], 300, nullptr}, {true, 0, 300, left},          {true, PLAYER_RECS[0], 147, left},
         {true, PLAYER_RECS[0], 148, right},    {true, PLAYER_RECS[0], 300, right}, {true, 0x80000000, 300, left},
+        {true, PLAYER_RECS[0], 300, right, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.fire << " " << hex(k.player) << " " << k.player_x);
         scene();
         arm(ARM_A_RECORD, 12, 0, SCRIPT_ENDED);
+        if (k.group3_full) fill_group(3);
         put_obj(hm, 3, 10, GameObj{}.parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
         put_player(hm, 0, PlayerRec{}.pixel_x(k.player_x));
         hm.put32(TARGET_PLAYER, k.player);
@@ -542,12 +545,13 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
             EXPECT_EQ(g.handler(), GUN);
             EXPECT_EQ(live(3, 2, 0x182D24).size(), 0u);
         } else {
+            const uint32_t group = k.group3_full ? 4 : 3;
             for (uint32_t i = 0; i < 3; i++) {
-                EXPECT_EQ(obj(obj_addr(3, i)).handler(), 0x182D24u);
-                EXPECT_EQ(obj(obj_addr(3, i)).param(), k.fan[i]);
-                EXPECT_EQ(obj(obj_addr(3, i)).parent(), G);
+                EXPECT_EQ(obj(obj_addr(group, i)).handler(), 0x182D24u);
+                EXPECT_EQ(obj(obj_addr(group, i)).param(), k.fan[i]);
+                EXPECT_EQ(obj(obj_addr(group, i)).parent(), G);
             }
-            want.d[0] = obj_addr(3, 2);
+            want.d[0] = obj_addr(group, 2);
             want.d[1] = k.fan[2];
             EXPECT_EQ(g.handler(), 0x19A290u);
             EXPECT_EQ(g.get<uint32_t>(100), 0xA0000u);

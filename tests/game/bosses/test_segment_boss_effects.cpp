@@ -75,6 +75,8 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         {0x0040, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 5, 63, 0x54DC}, {1, 4, 63, 0x54F0}},
          {{0x19D3A8, 0x19D3BC}, {0x19D3D0, 0x19D3E0}}, 1,
          0x19D3D0, 2, 2},
+        // Bit 5 alone calls no ramp.
+        {0x0020, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {}, {}, 1, 0x19D40C, 2, 2},
         {0x0080, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 1, 127, 0x5B58}, {1, 5, 63, 0x54DC}, {2, 4, 63, 0x54F0}},
          {{0x19D428, 0x19D42C}, {0x19D3BC, 0x19D3A8}, {0x19D3E0, 0x19D3D0}}, 1, 0x19D3E0, 2, 2},
         {0x0000, 1, 1, {{7, 0x19D40C, 0x5B1C}}, {{0, 1, 127, 0x5B58}, {1, 5, 63, 0x54DC}, {2, 4, 63, 0x54F0}},

@@ -426,7 +426,7 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
                  {PUFF3_START, PUFF3, -16, 0x28000, 0}};
     for (uint32_t i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        put_anim_list(hm, PUFF_LISTS[i], {{2, tile(uint16_t(PUFF_TILE + i))}, {-1, 0}});
+        put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {-1, 0}});
         const uint32_t p = obj_addr(11, i);
         ASSERT_TRUE(run_obj(puffs[i].start, p).done());
         EXPECT_EQ(obj(p).x(), 0x00748000 + (puffs[i].dx << 16));
@@ -437,13 +437,14 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
             const uint16_t fraction = uint16_t(obj(p).y() - puffs[i].vy);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             ASSERT_TRUE(run_obj(puffs[i].tick, p).done());
-            if (obj_is_free(hm, 11, i)) break;
+            ASSERT_FALSE(obj_is_free(hm, 11, i));
             EXPECT_EQ(obj(p).x(), x0 - puffs[i].vx);
             EXPECT_EQ(obj(p).pixel_y(), puff_y((127 - depth) & 255)) << depth;
             EXPECT_EQ(uint16_t(obj(p).y()), fraction) << "the fraction keeps the drift";
             EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(PUFF_TILE + i)});
         }
-        // Two frames shown, then the end of the list frees it.
+        // Four frames shown, then the end of the list frees it.
+        ASSERT_TRUE(run_obj(puffs[i].tick, p).done());
         EXPECT_TRUE(obj_is_free(hm, 11, i));
     }
     EXPECT_EQ(puff_y(116), 116 - 48 + ((((64 * 116 - 7360) & 0x3FFFC0) / 40 * 7) >> 2));
