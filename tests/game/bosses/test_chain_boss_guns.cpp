@@ -431,6 +431,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         {0x08, 7, -2, false}, {0x08, 7, -2, false}, {0x08, 7, -2, true}, {0x08, 7, -2, false}, {0x00, 7, -2, false},
         {0x00, 1, 1, false},  {0x00, 1, 1, false}, {0x00, 1, 1, false}, {0x00, 0, 0, false}, {0x08, 5, 3, false},
     };
+    hm.put8(MOUTH_OBJ + 53, 0x5A);  // the latch is the byte at +52 alone
     int f = 0;
     for (const Frame& k : frames) {
         SCOPED_TRACE(f++);
@@ -441,6 +442,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         EXPECT_EQ(drawn_sprites(hm), std::vector<SpriteDrawn>{at(k.dx, k.dy)});
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
         EXPECT_EQ(obj(MOUTH_OBJ).colour(), 0x21);
+        EXPECT_EQ(hm.ram8(MOUTH_OBJ + 53), 0x5A);
     }
 }
 
