@@ -106,7 +106,7 @@ protected:
     static constexpr uint32_t tile_debris(uint32_t kind) { return 1u << 19 | 1u << 27 | kind; }
 };
 
-TEST(ArmourPieceRows, EightRowsOfSubsystemTenDescribedByTheirAddresses) {
+TEST(ArmourPieceRows, EightRowsInTheFirstBossGroupDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     for (uint32_t a : {PIECE_A, WRECK_A, FLYING, LOAD_A, PIECE_B, WRECK_B, FALLING, LOAD_AT}) {
