@@ -66,6 +66,7 @@ protected:
         hm.put8(RAM_COIN_CHANNEL, channel);
         hm.put8(RAM_COIN_RELEASED, released);
         hm.put8(RAM_COIN_MECH, mech ? 0xFF : 0);
+        hm.put8(RAM_COIN_MECH + 1, 0xA5);  // the flag is a byte: its neighbour never turns it on
         hm.put8(RAM_COIN_OUT, out);
     }
     // The serial bytes queued since the queue was empty at 0.
@@ -387,6 +388,9 @@ TEST_F(Coins, SlotStepAndDebounceRows) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(CoinRec::at(hm).debounce_a(), 13);
     EXPECT_TRUE(writes_only(r, {{RAM_SLOT_A, RAM_SLOT_A}}));
+    regs.d[1] = IDLE;  // the switch of D2's bit is up again
+    ASSERT_TRUE(call_row(0x000F04, s, regs).done());
+    EXPECT_EQ(CoinRec::at(hm).debounce_a(), 0);
 }
 
 TEST_F(Coins, CoinsStillNeededAndTakingACredit) {
