@@ -931,6 +931,9 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
         EXPECT_EQ(tiles[i], TETHER_TILE + ((((heading + 72) & 255) >> 4) & 7)) << i;
     }
     EXPECT_EQ(obj(T).handler(), MP_TETHER_AGAIN);
+    // The last heading, about 128 (to the left) as the path drifted, kept in
+    // the word as a byte without a sign.
+    EXPECT_NEAR(obj(T).angle(), 128, 8);
     EXPECT_EQ(r.regs.a[1], CORE);
     // 40 steps of 8 pixels leave it far short of the body, 700 pixels to the left.
     EXPECT_LT(int16_t(r.regs.d[0]), -300);
