@@ -333,15 +333,18 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
         int16_t probe;
     } cases[] = {{HOMING, 16}, {TERRAIN, 8}, {RING, 8}};
     for (const auto& k : cases) {
-        for (const bool on : {false, true}) {
-            pool_all_free(hm);
-            clear_terrain(hm);
-            // The probe lands on the last pixel of its cell: one further is the next cell.
-            const uint32_t s = flying(k.tick, 103, 103, 0x40, 0);
-            if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
-            put_terrain(hm, int16_t(103 + k.probe), int16_t(103 + k.probe), on);
-            ASSERT_TRUE(run_obj(k.tick, s).done());
-            EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick);
+        // The probe lands on the last pixel of its cell, then on the first:
+        // one pixel further, or one short, is another cell.
+        for (const int16_t at : {103, 104}) {
+            for (const bool on : {false, true}) {
+                pool_all_free(hm);
+                clear_terrain(hm);
+                const uint32_t s = flying(k.tick, at, at, 0x40, 0);
+                if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+                put_terrain(hm, int16_t(at + k.probe), int16_t(at + k.probe), on);
+                ASSERT_TRUE(run_obj(k.tick, s).done());
+                EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick) << " at " << at;
+            }
         }
     }
     clear_terrain(hm);
