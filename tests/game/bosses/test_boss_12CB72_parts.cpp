@@ -281,6 +281,35 @@ TEST_F(Boss12CB72Hook, AChainWithoutAMemberOfIndex1DeclinesAtItsBound) {
     EXPECT_TRUE(declined_clean(tick()));
 }
 
+// The bound counts links: a member of index 1 at the 65537th link is found,
+// one at the 65538th is not. So long a chain only fits in ROM: member m of
+// the walk lies 16 bytes after member m - 1, so that no next pointer and no
+// index word overlap.
+TEST_F(Boss12CB72Hook, TheSearchFollowsAtMost65537Links) {
+    constexpr uint32_t CHAIN = 0x000400, LAST = 65538;
+    const auto at = [](uint32_t m) { return CHAIN + 16 * (m - 1); };
+    for (uint32_t m = 1; m <= LAST + 1; m++) {
+        hm.poke_rom32(at(m) + M_NEXT, at(m + 1));
+        hm.poke_rom16(at(m) + M_INDEX, 2);
+    }
+    for (uint32_t found_at : {LAST - 1, LAST}) {
+        SCOPED_TRACE(found_at);
+        body({Member{.kind = KIND_LEAD}});
+        hm.put32(BOSS + M_NEXT, at(1));
+        hm.poke_rom16(at(LAST - 1) + M_INDEX, 2);
+        hm.poke_rom16(at(found_at) + M_INDEX, 1);
+        put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
+        const RowResult r = tick();
+        if (found_at == LAST) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(ARM + 12), at(found_at));
+        EXPECT_EQ(obj(ARM).handler(), PARKED);
+    }
+}
+
 TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
     put_tile_frame(hm, 0x1B2000, 0x500);
     put_tile_frame(hm, CLOSED, 0x501);
@@ -295,6 +324,9 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
         hm.put32(ARM + 12, member(1));
         hm.put8(member(1) + 62, 0x5A);
         hm.put8(CMD1, 0x20);
+        // Not ending: only the mode byte's bit 0 ends the encounter, not the next byte's.
+        hm.put8(MODE, 0xFE);
+        hm.put8(NO_HIT, 0x01);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(obj(ARM).handler(), PARKED) << "no command: parked";
         EXPECT_EQ(hm.ram8(CMD1), 0x20);
@@ -338,11 +370,13 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     EXPECT_EQ(obj(ARM).handler(), PARKED) << "a pending retract with an empty closing list parks it";
 
     hm.put8(member(1) + 62, 0xFF);
+    hm.put8(member(1) + 63, 0x77);
     hm.put8(MODE, ENDING);
     hm.put8(CMD1, 0x40);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_EQ(hm.ram8(member(1) + 62), 0);
+    EXPECT_EQ(hm.ram8(member(1) + 63), 0x77) << "only the open byte is cleared";
 }
 
 // ---- wander object ----------------------------------------------------------------------------------

@@ -45,7 +45,8 @@ uint32_t dir_set_of(uint32_t main) {
     return 99;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 6 of its 12 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Shooters : public ZeroedRecords, public GroundTest {
 protected:
     Shooters() {
@@ -165,7 +166,7 @@ TEST_F(Shooters, WithNobodyInPlayOrNoLeaveFromTheScriptNoShotIsEverFired) {
     } cases[] = {{"nobody in play", false, 0x20}, {"script forbids", true, 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
         leader(2);
         put_obj(hm, 5, 0, member(MAIN_DC, 1, 250, 40).flags(k.flags));
         for (int n = 0; n < 8; n++) ASSERT_TRUE(call(MAIN_DC).done()) << k.what;
@@ -266,8 +267,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(k.members, k.escaped);
@@ -353,8 +354,8 @@ TEST_F(Shooters, APlayerIsNearWithinTwentyFourPixelsOfEitherAxisOffsetByItsShape
         EXPECT_EQ(obj(MEMBER).aux(), k.near ? 12 : 4) << k.x << "," << k.y;
     }
     // Player 2 counts too; neither counts out of play, nor without leave to fire.
-    put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(100).pixel_y(150));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(60));
+    put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(100).pixel_y(150).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(60).score(0));
     leader(3);
     put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 150).flags(0x20).aux(5));
     ASSERT_TRUE(call(MAIN_EB).done());

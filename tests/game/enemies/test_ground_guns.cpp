@@ -58,7 +58,8 @@ protected:
 
 // ---- the type-102 trio -------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 2 of its 6 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Trio : public ZeroedRecords, public Ground {
 protected:
     const std::set<uint32_t> states{GUN, COVER_START, COVER, BASE_START, BASE};
@@ -159,7 +160,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
     } cases[] = {{1, true}, {2, false}, {3, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         dispatch();
         run_frame(states);
         ASSERT_TRUE(run_to(k.gun_sub)) << int(k.gun_sub);
@@ -228,7 +229,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     for (const bool clear_all : {true, false}) {
         hm.put8(RAM_GAME_FLAGS, clear_all ? GAME_FLAG_CLEAR_ALL : 0);
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2).colour(0x40).base_colour(0x2A));
         ASSERT_TRUE(run_obj(GUN, TRIO_GUN).done());
         const GameObj gun = obj(TRIO_GUN);
@@ -239,7 +240,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
         else EXPECT_TRUE(gun.handler() == 0x0CBC78 || gun.handler() == 0x0CBC88) << hex(gun.handler());
         EXPECT_TRUE(live(3, GUN_BLAST).empty());
     }
-    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2));
     const GameObj before = obj(TRIO_BASE);
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
@@ -282,7 +283,7 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
                                 .fire_delay = 0x0703});
         const int16_t px[2] = {k.p1x, k.p2x}, py[2] = {k.p1y, k.p2y};
         for (uint32_t n = 0; n < 2; n++)
-            put_player(hm, n, px[n] == -999 ? PlayerRec{}.lives(-1) : PlayerRec{}.lives(1).pixel_x(px[n]).pixel_y(py[n]));
+            put_player(hm, n, px[n] == -999 ? PlayerRec{}.lives(-1).score(0) : PlayerRec{}.lives(1).pixel_x(px[n]).pixel_y(py[n]).score(0));
         put_obj(hm, 5, 7,
                 GameObj{}.handler(GUN).timer_byte(1).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
                     .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).move_op(OP_WAIT).move_count(4000)
@@ -389,7 +390,8 @@ constexpr uint32_t shot_set(uint32_t n) { return SHOT_SET_AREA + 0x80 * n; }
 // The shot direction (the high word of the frame entry's data long) for shot n at sector k.
 constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 45 * k + 3) % 360); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 2 of its 10 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Walker : public ZeroedRecords, public Ground {
 protected:
     const std::set<uint32_t> states{WALKER, BURST_START, BURST, SHOT_START, SHOT};
@@ -473,7 +475,7 @@ TEST_F(Walker, TurnsAtTerrainUnderItsLeadingFootAndAtTheRightEdge) {
         {180, 200, true, false, 0}, {180, 200, false, true, 180}, {0, 200, false, true, 180},
         {0, 200, true, false, 0},   {0, 295, false, false, 0},    {0, 296, false, false, 180},
     };
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     for (const Case& k : cases) {
         clear_terrain(hm);
         if (k.left_foot) put_terrain(hm, k.x, 116);
@@ -531,7 +533,7 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
 TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
     constexpr uint16_t OP_TRAVEL = 12;
     rom_motion_steps(hm);
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     constexpr int32_t SCROLL_Y = 0x00028000;
     hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SCROLL_Y));
     put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
@@ -566,8 +568,8 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         put_obj(hm, 5, 2, walker().hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x42));

@@ -32,7 +32,8 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
 constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 6 of its 11 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Gunners : public ZeroedRecords, public GroundTest {
 protected:
     Gunners() {
@@ -141,7 +142,7 @@ TEST_F(Gunners, StartsLoadTheirFamilyAndStayUnhurtExceptTheFanShooter) {
 
 TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve) {
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20).speed(-1));
     ASSERT_TRUE(call(MAIN24).done());
     GameObj m = obj(MEMBER);
@@ -163,7 +164,7 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     put_behaviour(hm, ANIM24_ATTACK,
                   {{3, 0x60, frame(5), 1u << 16 | 0x0200}, {1, 0x61, frame(6), 0}, {0, 0x62, frame(6), 0}});
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
     ASSERT_TRUE(call(MAIN24).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3);
@@ -272,8 +273,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         leader(k.members);
         put_obj(hm, 5, 0,
@@ -330,7 +331,7 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     hm.poke_rom16(point + 2, 0);
     put_mover(hm, point + 12, {.fire_bias = 100, .fire_delay = 0x0904});
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(MAIN2, 1).flags(0x20).fire_point(point));
     ASSERT_TRUE(call(MAIN2).done());
     EXPECT_EQ(obj(MEMBER).aux(), 3) << "the delay of that record, counted once";

@@ -146,7 +146,7 @@ std::ostream& operator<<(std::ostream& os, const SubStateRun& r) {
 }
 
 TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t start, main, gunner;
         int vanish_frames;
@@ -206,7 +206,7 @@ TEST_F(Capsules, ACapsuleWithoutAnItemNeverOpens) {
 }
 
 TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     fill_group(5);
     fill_group(6);
     put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34).timer_byte(4).frame(frame(1)).pixel_x(150).pixel_y(100).pos_x(fix(150)).pos_y(fix(100)));
@@ -221,7 +221,7 @@ TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
 }
 
 TEST_F(Capsules, OnAnUnknownSubStateType34DeclinesAndType36EndsTheFrameUndrawn) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const GameObj capsule =
         GameObj{}.timer_byte(6).frame(frame(1)).pos_x(fix(150)).pos_y(fix(100)).script(WAIT_SCRIPT);
     put_obj(hm, 3, 0, GameObj(capsule).handler(CAPSULE34));
@@ -386,8 +386,8 @@ TEST_F(Beams, TheChargedBeamAimsAtTheNearerPlayerButStepsWithin155To190) {
         pair();
         hm.put8(BM + SUB, 1);
         hm.put8(BM + CHARGE, 1);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.x1).pixel_y(k.y1));
-        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.x2).pixel_y(k.y2));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.x1).pixel_y(k.y1).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.x2).pixel_y(k.y2).score(0));
         ASSERT_TRUE(run_fn(BEAM, BM).done());
         EXPECT_EQ(word(BM, AIM), k.aim);
         EXPECT_EQ(hm.ram32(BM + STEP_X), uint32_t(4 * dir_entry(1, k.step)));
@@ -457,7 +457,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
 }
 
 TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub;
@@ -472,7 +472,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
         {"no fire point: no aim", 2, 0, 0, 2, frame(3)},
         {"firing pose waits", 3, FIRE_POINT, 0, 3, frame(3)},
     };
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
@@ -491,7 +491,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
 }
 
 TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     pair(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     curve(work_block(5, 1), 90, 3);
@@ -571,10 +571,10 @@ TEST_F(Single, TheStartPicksOneOfFourScriptsAndKeepsColourZero) {
 }
 
 TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // The fire point is at pixel (156, 94): player 1 at dx 47, dy -81; player 2 at dx 17, dy -101.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(116).pixel_y(180));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(116).pixel_y(180).score(0));
     const uint16_t p2 = uint16_t(Angle360(&ctx, 17, -101));
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, -101, 17)));
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, 47, -81)));
@@ -594,9 +594,9 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
 }
 
 TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 3, shooter());
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     RowResult r = run_fn(SINGLE, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.a[1], SHOOTER_REC);

@@ -36,7 +36,8 @@ constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 11 of its 21 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Formation : public ZeroedRecords, public GameTest {
 protected:
     Formation() {
@@ -56,8 +57,8 @@ protected:
         hm.put32(0x40C228, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING, PLAYER_RECS[0]);
     }
 
@@ -279,7 +280,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
     } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(0, k.count, 0, T43_LEADER);
         put_obj(hm, 5, 0, member(k.row).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
@@ -302,7 +303,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
                  {1, 0, true, 200, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(0, k.count, 0, T3_LEADER);
         hm.put8(LEADER + 7, k.escaped);
