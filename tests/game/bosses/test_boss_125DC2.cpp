@@ -243,7 +243,6 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
 }
 
 TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndAnEffectEveryEighth) {
-    const ZeroedRecords zeros;
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
     const uint32_t seed = 0x31415926;
     const std::vector<uint32_t> d = draws(seed, 2);
@@ -256,6 +255,7 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
         SCOPED_TRACE(k.timer);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(k.timer));
+        hm.put8(HEAD + 89, 0);  // the parts live until the last frame
         hm.put32(RNG_SEED, seed);
         ASSERT_TRUE(head(DEFEAT).done());
         EXPECT_EQ(hm.ram16(FOCUS), 150);
@@ -273,9 +273,9 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
 }
 
 TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffectsThenEndTheParts) {
-    const ZeroedRecords zeros;
     set_slots({.video_ram = true});
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(200));
+    hm.put8(HEAD + 89, 0);  // the parts live until the last frame
     hm.put8(SYS_FLAGS, 0x10);
     uint32_t fragments = 0, effects = 0, frames = 0;
     while (!obj_is_free(hm, 3, 0) && frames < 300) {
