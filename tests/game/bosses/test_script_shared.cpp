@@ -201,6 +201,14 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     want.a[1] = 0x17A24A;
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // The flung list's whole type word picks the animation: type 4 here.
+    hm.poke_rom16(0x17A242, 4);
+    hm.poke_rom32(0x17A244, TABLE);
+    put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x02FD0A40));
+    ASSERT_TRUE(run(0x17A1DE).done());
+    EXPECT_EQ(obj(O).anim_type(), 4);
+    EXPECT_EQ(obj(O).anim_list(), 0x17A244u);
 }
 
 // ---- linger, palette cycler, rank scaler ----------------------------------------------
