@@ -45,9 +45,7 @@ uint32_t dir_set_of(uint32_t main) {
     return 99;
 }
 
-// Set up on zeroed records, the base fixture's included: 6 of its 12 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Shooters : public ZeroedRecords, public GroundTest {
+class Shooters : public GroundTest {
 protected:
     Shooters() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -79,6 +77,10 @@ protected:
     GameObj member(uint32_t state, uint8_t fire, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, dir_anim(0, 0))
             .timer_byte(fire)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(200u << 16));

@@ -37,9 +37,7 @@ constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 constexpr uint32_t SCROLL_Y = 0x00008000;
 
-// Set up on zeroed records, the base fixture's included: 1 of its 13 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Squad : public ZeroedRecords, public GroundTest {
+class Squad : public GroundTest {
 protected:
     Squad() {
         for (uint32_t i = 0; i < 16; i++) {
@@ -77,6 +75,10 @@ protected:
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), fire_point(0), ANIM225)
             .timer_byte(sub)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(0x00B40000))

@@ -98,9 +98,7 @@ protected:
 
 // ---- formation attackers -------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 5 of its 8 tests still rely on unset
-// fields being 0 and are not yet settled.
-class AttackFormation : public ZeroedRecords, public Attackers {
+class AttackFormation : public Attackers {
 protected:
     AttackFormation() {
         mover(MEMBER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
@@ -131,6 +129,10 @@ protected:
             .script(MEMBER_SCRIPT)
             .behaviour(MEMBER_LIST0)
             .behaviour_timer(3)
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x33)
             .colour(0x33);
     }
@@ -167,7 +169,7 @@ TEST_F(AttackFormation, MemberStartTakesItsScriptVariantAndFirstEntry) {
 
 TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     leader(2);
-    put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).x(fix(120)).y(fix(150)));
+    put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).hit_partner(0).item(0).x(fix(120)).y(fix(150)));
     put_obj(hm, 5, 1,
             GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).hit_partner(0x01000000).item(6)
                 .x(fix(200)).y(fix(60)));
@@ -364,9 +366,7 @@ TEST_F(AttackFormation, UnknownSubStateOrScriptDeclinesClean) {
 
 // ---- aimed swarm ----------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 3 of its 7 tests still rely on unset
-// fields being 0 and are not yet settled.
-class AimedSwarm : public ZeroedRecords, public Attackers {
+class AimedSwarm : public Attackers {
 protected:
     AimedSwarm() {
         mover(FLYER_MOVER, 1);
@@ -512,6 +512,7 @@ protected:
     GameObj flyer(int16_t x, int16_t y, uint8_t flags = OBJ_WAIT_ONSCREEN, uint16_t life = 420) const {
         return GameObj{}
             .handler(FLYER_MAIN)
+            .timer_byte(0)  // sub-state
             .flags(flags)
             .pos_x(fix(x))
             .pos_y(fix(y))
@@ -526,6 +527,10 @@ protected:
             .world_y(int32_t(0xFFFF0000))
             .heading(int32_t(123u << 16))
             .move_speed(int32_t(9u << 16))
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x21);
     }
 };
@@ -611,9 +616,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
 
 // ---- ground targets and fragments --------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 1 of its 5 tests still rely on unset
-// fields being 0 and are not yet settled.
-class GroundTarget : public ZeroedRecords, public Attackers {
+class GroundTarget : public Attackers {
 protected:
     static constexpr uint32_t TARGET = obj_addr(6, 3);
     static constexpr uint32_t BLOCK = work_block(6, 3);
@@ -629,6 +632,7 @@ protected:
             .hp(fix(5))
             .world_x(int32_t(0xFFFF8000))
             .world_y(0x00004000)
+            .frame(0)  // no frame: it draws nothing
             .base_colour(0x2A);
     }
     // Pairs A1, S, A2, A3 at rest.
@@ -907,8 +911,7 @@ protected:
 };
 
 TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = call(DEBRIS_START, PIECE);
     ASSERT_TRUE(r.done());

@@ -58,9 +58,7 @@ protected:
 
 // ---- the type-102 trio -------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 2 of its 6 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Trio : public ZeroedRecords, public Ground {
+class Trio : public Ground {
 protected:
     const std::set<uint32_t> states{GUN, COVER_START, COVER, BASE_START, BASE};
 
@@ -285,8 +283,8 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
         for (uint32_t n = 0; n < 2; n++)
             put_player(hm, n, px[n] == -999 ? PlayerRec{}.lives(-1).score(0) : PlayerRec{}.lives(1).pixel_x(px[n]).pixel_y(py[n]).score(0));
         put_obj(hm, 5, 7,
-                GameObj{}.handler(GUN).timer_byte(1).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
-                    .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).move_op(OP_WAIT).move_count(4000)
+                GameObj{}.handler(GUN).timer_byte(1).flags(0).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
+                    .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).aux(0).move_op(OP_WAIT).move_count(4000)
                     .player_index(1));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         const RowResult r = run_obj(GUN, TRIO_GUN);
@@ -315,7 +313,8 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
     put_script(hm, 0x0E0F10, {{OP_SUBSTATE, byte_operand(4)}, {OP_WAIT, frames_operand(9)}});
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(TRIO_COVER));
-        put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0))
+        put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0)).aux(0)
+                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(0)  // its script steps
                               .script(k.script).flags(k.script ? OBJ_STEP_DONE : 0).move_op(OP_WAIT).move_count(99));
         EXPECT_TRUE(declined_clean(run_obj(k.row, TRIO_BASE))) << hex(k.row) << " sub " << int(k.sub);
     }
@@ -390,9 +389,7 @@ constexpr uint32_t shot_set(uint32_t n) { return SHOT_SET_AREA + 0x80 * n; }
 // The shot direction (the high word of the frame entry's data long) for shot n at sector k.
 constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 45 * k + 3) % 360); }
 
-// Set up on zeroed records, the base fixture's included: 2 of its 10 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Walker : public ZeroedRecords, public Ground {
+class Walker : public Ground {
 protected:
     const std::set<uint32_t> states{WALKER, BURST_START, BURST, SHOT_START, SHOT};
 
@@ -446,6 +443,7 @@ protected:
             .player_index(1)
             .heading(int32_t(180u << 16))
             .move_speed(0x00070000)
+            .aux(0)  // no fire delay pending
             .base_colour(0x1C)
             .colour(0x1C);
     }
@@ -697,10 +695,12 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
 }
 
 TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t S = obj_addr(9, 1);
     auto shot = [&] {
         return GameObj{}.handler(SHOT).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).move_rem_x(0x00020000)
-            .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C);
+            .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
+            .zoom_y(0).zoom_x(0);
     };
     struct Case {
         const char* what;

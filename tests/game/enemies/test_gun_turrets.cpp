@@ -116,6 +116,7 @@ protected:
             .frame(frame(0))
             .fire_point(fire_point(0))
             .speed(113)
+            .aux(0)  // no fire delay pending
             .colour(0x0C)
             .base_colour(0x0C)
             .item(5);
@@ -186,7 +187,6 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 3, turret(T120, 0, 150, 100).timer(OBJ_WAIT_ONSCREEN).pos_x(fix(340) + int32_t(SCROLL_X)));
     ASSERT_TRUE(call(T120).done());
     EXPECT_EQ(obj().flags(), OBJ_WAIT_ONSCREEN) << "x 340 + 64 is not below 400";
@@ -264,7 +264,6 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     struct Case {
         uint32_t heading;
@@ -289,7 +288,6 @@ TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
 }
 
 TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         int16_t x, y;  // fire point 0 is {+1, 0}
@@ -325,7 +323,6 @@ TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
 }
 
 TEST_F(Turret, FireChanceIsStrictlyBelowAndRankZeroReadsTheFirstWord) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put8(RAM_RANK_BYTE, 0);
     hm.put16(RAM_RNG3_SEED, 0x0100);  // draws byte 5
     for (const int16_t bias : {5, 6}) {
@@ -572,7 +569,6 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
 }
 
 TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsRest) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row, first, second, wind_up, fire;
     } cases[] = {

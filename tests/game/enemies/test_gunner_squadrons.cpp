@@ -32,9 +32,7 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
 constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 
-// Set up on zeroed records, the base fixture's included: 6 of its 11 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Gunners : public ZeroedRecords, public GroundTest {
+class Gunners : public GroundTest {
 protected:
     Gunners() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -64,6 +62,10 @@ protected:
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0))
             .timer_byte(sub)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .script(SCRIPTS)
             .move_op(OP_WAIT)
             .move_count(4000)

@@ -49,9 +49,7 @@ std::vector<uint32_t> rng_bytes(uint16_t seed, int n) {
     return out;
 }
 
-// Set up on zeroed records, the base fixture's included: 9 of its 18 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Leapers : public ZeroedRecords, public GroundTest {
+class Leapers : public GroundTest {
 protected:
     Leapers() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -90,7 +88,13 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
     }
     GameObj member(uint32_t state, int16_t x = 150, int16_t y = 90) const {
-        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0));
+        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0))
+            .timer_byte(0)  // sub-state
+            .flags(0)
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0);
     }
     // A scripted member waiting in its script.
     GameObj scripted(uint32_t state, int16_t x = 150, int16_t y = 90) const {

@@ -36,9 +36,7 @@ constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-// Set up on zeroed records, the base fixture's included: 11 of its 21 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Formation : public ZeroedRecords, public GameTest {
+class Formation : public GameTest {
 protected:
     Formation() {
         pool_all_free(hm);
@@ -103,6 +101,11 @@ protected:
             .fire_point(0x00010000)
             .behaviour(T43_ANIM)
             .behaviour_timer(3)
+            .timer(0)    // sub-state and flags
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x33);
     }
     void pairs(uint32_t block, const std::vector<std::pair<uint32_t, uint32_t>>& p) {
