@@ -553,6 +553,13 @@ TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenStep
     }
     EXPECT_EQ(sources, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 0}));
     EXPECT_EQ(hm.ram16(CYCLER + 60), 0x1234);
+    // The cursor is signed: a negative one reads before the ring.
+    hm.put16(CYCLER + 58, 0xFFFC);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(tick().done());
+    ASSERT_EQ(pal_uploads(hm).size(), 1u);
+    EXPECT_EQ(pal_uploads(hm)[0].source, 0x131462u - 4);
+    EXPECT_EQ(hm.ram16(CYCLER + 58), 0);
     hm.put8(START + 89, 0xFF);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(tick().done());
