@@ -390,6 +390,7 @@ protected:
 
 TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F26A).x(0x1234).y(0x5678).speed(7).player_index(3));
+    hm.put8(WANDER + 35, 0x6B);
     ASSERT_TRUE(tick().done());
     int frames = 0;
     while (obj(WANDER).handler() != 0x12F29E && frames < 20) {
@@ -402,11 +403,14 @@ TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
     EXPECT_EQ(obj(WANDER).speed(), 0);
     EXPECT_EQ(obj(WANDER).angle(), 192);
     EXPECT_EQ(obj(WANDER).player_index(), 0);
+    EXPECT_EQ(hm.ram8(WANDER + 35), 0x6B) << "the returning flag is a byte";
 }
 
+// Pushed along a heading with both steps non-zero (the set-up heads up).
 TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
-    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(192).player_index(0));
+    constexpr uint8_t HEADING = 160;
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(HEADING).player_index(0));
     hm.put8(WANDER_ON, 0xFF);
     int32_t moved_x = 0, moved_y = 0;
     int frames = 0;
@@ -414,9 +418,10 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
         ASSERT_TRUE(tick().done());
         frames++;
         const int32_t s = obj(WANDER).speed();
-        moved_x += (s * sin_entry(192 + 64)) >> 8;
-        moved_y += (s * sin_entry(192)) >> 8;
+        moved_x += (s * sin_entry(uint8_t(HEADING + 64))) >> 8;
+        moved_y += (s * sin_entry(HEADING)) >> 8;
     }
+    ASSERT_NE(moved_x, 0);
     EXPECT_EQ(frames, 54) << "3, 6, ..., 162: the first speed of 160 or more";
     EXPECT_EQ(obj(WANDER).speed(), 162);
     EXPECT_EQ(obj(WANDER).x(), moved_x);
@@ -445,6 +450,12 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).speed(), 47);
     EXPECT_EQ(obj(WANDER).x(), (47 * SIN_ONE) >> 8);
+    // A speed left at 1 is still above 0: no re-aim.
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(4).angle(0).player_index(0));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(WANDER).speed(), 1);
+    EXPECT_EQ(obj(WANDER).angle(), 0);
+    EXPECT_EQ(obj(WANDER).x(), SIN_ONE >> 8);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
@@ -526,7 +537,8 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
 }
 
 TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenSteps) {
-    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00280000));
+    // The cursor is the word at +58; the word after it is not the cycler's.
+    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00281234));
     hm.put8(START + 89, 0);  // the encounter goes on
     ASSERT_TRUE(tick().done());
     std::vector<uint32_t> sources;
@@ -540,6 +552,14 @@ TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenStep
         sources.push_back(u[0].source - 0x131462);
     }
     EXPECT_EQ(sources, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 0}));
+    EXPECT_EQ(hm.ram16(CYCLER + 60), 0x1234);
+    // The cursor is signed: a negative one reads before the ring.
+    hm.put16(CYCLER + 58, 0xFFFC);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(tick().done());
+    ASSERT_EQ(pal_uploads(hm).size(), 1u);
+    EXPECT_EQ(pal_uploads(hm)[0].source, 0x131462u - 4);
+    EXPECT_EQ(hm.ram16(CYCLER + 58), 0);
     hm.put8(START + 89, 0xFF);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(tick().done());
