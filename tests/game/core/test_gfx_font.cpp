@@ -12,6 +12,7 @@ protected:
 };
 
 TEST_F(Font, WholeFontWithHalvesExchanged) {
+    hm.poke_rom32(GFX_FONT + 4 * 2048, 0x12345678);  // the ROM long after the font is not copied
     const RowResult r = call_row(0x005A3A, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
