@@ -218,6 +218,14 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     ASSERT_EQ(live(4, 1, VORTEX).size(), 1u);
     EXPECT_EQ(obj(live(4, 1, VORTEX)[0]).param(), 256u);
     EXPECT_TRUE(group_empty(5));
+    // With room in group 3 the carrier takes it; the frame clears only the
+    // bend-reset bit of the extra flags.
+    controller(2);
+    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(SB_FLAGS_EXT, 0x81);
+    ASSERT_TRUE(run_obj(CONTROLLER, C).done());
+    EXPECT_EQ(live(3, 1, VORTEX).size(), 1u);
+    EXPECT_EQ(hm.ram8(SB_FLAGS_EXT), 0x01);
 }
 
 // Spinning up and down: the speed is held within +-2048; let go, it brakes
