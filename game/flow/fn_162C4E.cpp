@@ -80,17 +80,16 @@ int16_t level_of(Level how, int16_t u) {
 struct Fade {
     uint32_t self;
     Level how;
-    bool gated;     // the fill is drawing: with no video slot the state declines
+    bool gated;     // the fill is drawing: with no video slot only the fill is left out
     uint32_t next;  // 0: the record is freed
 };
 
 int fade(native_ctx_t* c, native_regs_t* r, const Fade& f) {
-    if (f.gated && !can_draw(c)) return -1;
     const uint32_t obj = r->a[0];
     const int16_t value = level_of(f.how, int16_t(rd16(c, obj + OBJ_COUNTER)));
     uint16_t n = uint16_t(value) & 15;
     if (n > 8) n = 8;
-    Bg_BlendFill(c, n);
+    if (!f.gated || can_draw(c)) Bg_BlendFill(c, n);
     count_down(c, obj, OBJ_COUNTER, f.self, f.next);
     tq_set_low_word(&r->d[0], uint16_t(value));
     tq_set_low_word(&r->d[1], 4);

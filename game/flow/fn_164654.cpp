@@ -376,12 +376,10 @@ int Fn_1674BE(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1674CC(native_ctx_t* c, native_regs_t* r) {
-    // Without the drawing slot this fade would advance without its blend;
-    // the interpreter runs it whole instead.
-    if (c->video_ram == nullptr) return -1;
     const int16_t u = s16(rd16(c, r->a[0] + OBJ_COUNTER));
     const uint16_t n = u >= 0 ? uint16_t(8 - u / 32) : uint16_t((uint16_t(~u) >> 5) + 9);
-    Bg_BlendFill(c, blend_level(n));
+    // Without the video slot the fade still counts down; only the blend is left out.
+    if (c->video_ram != nullptr) Bg_BlendFill(c, blend_level(n));
     count_down(c, r->a[0], 0x1674CC);
     tq_set_low_word(&r->d[0], n);
     tq_set_low_word(&r->d[1], 4);

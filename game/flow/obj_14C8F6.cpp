@@ -221,16 +221,16 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    // The rows are drawing; without the video slot the frame stays with the 68k code.
-    if (c->video_ram == nullptr) return -1;
     wr16(c, obj + OBJ_COUNTER, uint16_t(count));
+    // Without the video slot the floor still lowers; only its line words are left out.
+    const bool draw = c->video_ram != nullptr;
     const int16_t k = int16_t(36 - (flipped(c) ? 60 : 6));
     const uint32_t rows = table(c, ROWS_PF4), zooms = table(c, ZOOM_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
         wr32(c, y, rd32(c, y) - uint32_t(speed_step(c, line)));
         const LineFx_Row row = LineFx_PerspRow(int16_t(rd16(c, y)), k);
-        LineFx_StoreRow(c, rows, zooms, line, row);
+        if (draw) LineFx_StoreRow(c, rows, zooms, line, row);
         wr16(c, s, uint16_t(rd16(c, s) - 64));
         if (line == 0) {
             const int32_t d = row.d;

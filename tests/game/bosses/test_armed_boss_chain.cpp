@@ -593,6 +593,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
     } cases[] = {
         {2, 3, -1, LIST_A + 2, LIST_A + 2, false},
         {3, 3, 4, LIST_A + 2, LIST_A + 2, false},
+        {3, 3, 1, LIST_A + 2, LIST_A + 2, false},
         {3, 3, -1, LIST_A + 2, LIST_B + 2, false},
         {3, 3, 5, LIST_END, LIST_END, true},
         {0, 0xFF, -1, LIST_A + 2, LIST_A + 2, false},
@@ -658,6 +659,18 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
         hm.put16(PIECE + 64, type);
         EXPECT_TRUE(declined_clean(run(CROWN, PIECE))) << type;
     }
+    // A type the service ticks by its whole word: type 8's records carry an
+    // attribute, so the next one lies 8 bytes on and sets the flip byte.
+    constexpr uint32_t ATTR_LIST = 0x1C6300;
+    hm.poke_rom_bytes(ATTR_LIST, {0, 1, 0, 0x1C, 0x20, 0, 0x01, 0x11, 0, 4, 0, 0x1C, 0x20, 0, 0x01, 0x22, 0xFF, 0xFF});
+    pool_all_free(hm);
+    obj_set_free(hm, 3, 20, false);
+    piece(2, 0, ATTR_LIST);
+    hm.put16(SB_PHASE, 0);
+    hm.put16(PIECE + 64, 8);
+    ASSERT_TRUE(run(CROWN, PIECE).done());
+    EXPECT_EQ(obj(PIECE).anim_list(), ATTR_LIST + 8);
+    EXPECT_EQ(hm.ram8(PIECE + 28), 0x22);
     // A frame too large to draw.
     hm.poke_rom32(0x1C0000, 0);
     hm.poke_rom16(LIST_A, 0);

@@ -186,6 +186,7 @@ TEST_F(ArmsBossArms, TheRunningStateDeclinesOnAForeignRecordOrScript) {
     } cases[] = {
         {0x1989DB, SCRIPT_ENDED, true, 0, 0, true},
         {0x1989DB, SCRIPT_ENDED, false, 0, 0, false},
+        {0x1989DB, 0, false, 0, 0, true},
         {ARM_A_RECORD, arm_entry(41) + 5, true, 0, 0, true},
         {ARM_A_RECORD, arm_entry(59), true, 0, 0, false},
         {ARM_A_RECORD, arm_entry(60), true, 0, 0, true},
@@ -254,6 +255,8 @@ TEST_F(ArmsBossArms, TheRelayPassesTheScaledDamageToTheCore) {
         EXPECT_EQ(obj(CORE).hit_partner(), k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         EXPECT_EQ(hm.ram16(CORE + 52), 0x2100 | k.hit_by);
         EXPECT_EQ(r.regs.d[1], low(k.pct ? k.pct_value : entry_regs().d[1], 0));
+        // No script step ran to write over the relay's return address.
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({0x198916}));
     }
     // No hit: the collected damage waits.
     scene();
@@ -317,6 +320,7 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
     } cases[] = {
         {3, 0, 0, 0x1F00, 0x0F00},  {3, -4, 0, 0x0000, 0x1000}, {4, 0, 1, 0x0000, 0x0800},
         {4, 0, 0, 0xFFFF, 0xF7FF}, {9, 2, -2, 0x0000, 0x0040}, {3, 1, -1, 0x1000, 0x1000},
+        {7, 1, 0, 0x0000, 0x0100},  {8, 0, -1, 0x0000, 0x0080},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.index) << " " << k.dx << " " << k.dy);
@@ -422,6 +426,9 @@ TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
     EXPECT_EQ(obj(ARM).world_x(), fixed(150 + (x >> 16) - 150, uint32_t(x) & 0xFFFF));
     EXPECT_EQ(obj(ARM).rel_x(), int16_t((x >> 16) - 150));
     EXPECT_EQ(obj(ARM).rel_y(), int16_t((y >> 16) - 90));
+    // The anchor words from before the step.
+    EXPECT_EQ(hm.ram16(ARM + 100), 150);
+    EXPECT_EQ(hm.ram16(ARM + 104), 90);
     const native_regs_t e = entry_regs();
     native_regs_t want = after(ARM);
     want.d[0] = 3;

@@ -132,11 +132,13 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
     hm.put16(E + 34, 1);
     const uint32_t seed = seed_zero_zero_wait();
     const std::vector<Burst> b = bursts_from(seed, 3);
+    const uint16_t flip_colour = hm.ram16(E + 28);
     const RowResult r = call(PIECES, E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(E).handler(), BURSTS);
     EXPECT_EQ(obj(E).rel_x(), 32);
     EXPECT_EQ(obj(E).rel_y(), 0);
+    EXPECT_EQ(hm.ram16(E + 28), flip_colour);  // the bytes after the y offset word
     EXPECT_EQ(obj(E).world_x(), fixed(182, 0x1234));
     EXPECT_EQ(obj(E).world_pixel_y(), 90);
     EXPECT_EQ(hm.ram16(E + 34), 68);

@@ -120,12 +120,12 @@ TEST_F(Boss121AC0Block, ABadCodeStopsTheDecoderWithTheCellsBeforeItWritten) {
 
 // ---- the scene states -----------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Boss121AC0Scene : public ZeroedRecords, public Boss121AC0Test {
+class Boss121AC0Scene : public Boss121AC0Test {
 protected:
     static constexpr uint32_t S = obj_addr(2, 0);
     Boss121AC0Scene() {
         put_obj(hm, 2, 0, GameObj{}.handler(IDLE).parent(HEAD));
+        hm.put8(HEAD + 89, 0);  // the boss lives: the scene stays
         block().anchor_x(fix(200) + 0x1234).anchor_y(fix(90)).palette_a(BOSS_PALETTE).write(hm);
         hm.put16(LINE_OFFSET, 0);
         hm.poke_rom32(BOSS_PALETTE, 0x00102030);
@@ -358,9 +358,10 @@ TEST_F(Boss121AC0Scene, TheSettleWavesAndRampsBackOnExactlyZeroSoAStartOfZeroWai
         SCOPED_TRACE(timer);
         put_obj(hm, 2, 0, GameObj{}.handler(SETTLE).parent(HEAD).timer(timer));
         hm.put8(S + 34, 0xFF);
+        hm.put32(S + 58, 0x00041234);
         hm.put16(PAL_RAMPS, 0);
         ASSERT_TRUE(run(SETTLE, S).done());
-        EXPECT_EQ(hm.ram32(S + 58), 0x00010000u);
+        EXPECT_EQ(hm.ram32(S + 58), 0x00051234u);
         EXPECT_EQ(obj(S).timer(), uint16_t(timer - 1));
         if (timer == 1) {
             EXPECT_EQ(hm.ram16(PAL_RAMPS), 26);

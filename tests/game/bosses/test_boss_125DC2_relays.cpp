@@ -17,10 +17,10 @@ constexpr uint32_t P = obj_addr(4, 1);
 constexpr uint32_t SHOT = obj_addr(8, 0);
 constexpr uint32_t CLAW_LIST = CLAW_REC + 8, JOINT_LIST = JOINT_REC + 8;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Relays : public ZeroedRecords, public Boss125DC2Parts {
+class Relays : public Boss125DC2Parts {
 protected:
     Relays() {
+        hm.put8(HEAD + 89, 0);  // the boss lives: its parts stay
         // Claw: a step, a two-byte hold marker, a step, the end.
         hm.poke_rom16(CLAW_LIST, 2);
         hm.poke_rom32(CLAW_LIST + 2, lf(10));
@@ -40,11 +40,21 @@ protected:
         put_anim_list(hm, TRIGGER_LIST_C, {{2, lf(32)}, {-1, 0}});
         hm.put8(HEAD + 29, 16);
     }
-    // A part in `state` at offset (10, 20) with a one-tile frame.
+    // The head in `state`, its parts going on.
+    void head(uint32_t state) const {
+        put_obj(hm, 3, 0, GameObj{}.handler(state).colour(16));
+        hm.put8(HEAD + 89, 0);
+    }
+    // A part in `state` at offset (10, 20) with a one-tile frame, unzoomed,
+    // not hit and no damage collected, at the start of its list and holding
+    // at no marker.
     void part(uint32_t state, uint32_t param = 0) const {
-        put_obj(hm, 4, 1, GameObj{}.handler(state).parent(HEAD).param(param).frame(lf(40)).box_left(2).box_right(9));
+        put_obj(hm, 4, 1,
+                GameObj{}.handler(state).parent(HEAD).param(param).frame(lf(40)).box_left(2).box_right(9).zoom_y(0).zoom_x(0)
+                    .hp(0).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0));
         hm.put16(P + 80, 10);
         hm.put16(P + 82, 20);
+        hm.put32(P + 84, 0);  // no further draw offsets
     }
     // Damage collected from a shot of `kind` (byte +34) that hit as `how`.
     void hit(int32_t damage, uint8_t kind, uint8_t how = 0) const {
@@ -230,7 +240,7 @@ TEST_F(Relays, TheHullLaunchesOnePodForEachOfCmd1Bits3And2AndClearsThem) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x12601C).colour(16));
+        head(0x12601C);
         part(HULL);
         hm.put8(CMD0, 0x5A);
         hm.put8(CMD1, k.cmd1);
@@ -259,7 +269,7 @@ TEST_F(Relays, PodsAndDronesGoToGroupsTwoToFour) {
             for (uint32_t g = 0; g < OBJ_GROUPS; g++)
                 for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
             fill_groups(2, k.full_groups);
-            put_obj(hm, 3, 0, GameObj{}.handler(0x12601C).colour(16));
+            head(0x12601C);
             part(state, CLAW_LIST);
             hm.put8(CMD1, 0x0D);
             new_frame();
@@ -358,9 +368,11 @@ TEST_F(Relays, TheClawRestsOrPlaysItsListByCmd0Bits7And6) {
 
 TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) {
     part(CLAW, CLAW_LIST);
+    hm.put8(P + 53, 1);  // hit: the flash keeps the hit past the frame
     hm.put8(CMD1, 0x81);
     new_frame();
     ASSERT_TRUE(tick(CLAW, P).done());
+    EXPECT_EQ(at(P).hit_by(), 1) << "only the byte +52 is cleared";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
     EXPECT_EQ(hm.ram8(CMD1), 0x80);
@@ -461,7 +473,7 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x12601C).colour(16));
+        head(0x12601C);
         part(GUN);
         hm.put16(CMD0, k.cmd_word);
         hm.put16(RANK_WORD, uint16_t(k.rank));

@@ -281,6 +281,35 @@ TEST_F(Boss12CB72Hook, AChainWithoutAMemberOfIndex1DeclinesAtItsBound) {
     EXPECT_TRUE(declined_clean(tick()));
 }
 
+// The bound counts links: a member of index 1 at the 65537th link is found,
+// one at the 65538th is not. So long a chain only fits in ROM: member m of
+// the walk lies 16 bytes after member m - 1, so that no next pointer and no
+// index word overlap.
+TEST_F(Boss12CB72Hook, TheSearchFollowsAtMost65537Links) {
+    constexpr uint32_t CHAIN = 0x000400, LAST = 65538;
+    const auto at = [](uint32_t m) { return CHAIN + 16 * (m - 1); };
+    for (uint32_t m = 1; m <= LAST + 1; m++) {
+        hm.poke_rom32(at(m) + M_NEXT, at(m + 1));
+        hm.poke_rom16(at(m) + M_INDEX, 2);
+    }
+    for (uint32_t found_at : {LAST - 1, LAST}) {
+        SCOPED_TRACE(found_at);
+        body({Member{.kind = KIND_LEAD}});
+        hm.put32(BOSS + M_NEXT, at(1));
+        hm.poke_rom16(at(LAST - 1) + M_INDEX, 2);
+        hm.poke_rom16(at(found_at) + M_INDEX, 1);
+        put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
+        const RowResult r = tick();
+        if (found_at == LAST) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(ARM + 12), at(found_at));
+        EXPECT_EQ(obj(ARM).handler(), PARKED);
+    }
+}
+
 TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
     put_tile_frame(hm, 0x1B2000, 0x500);
     put_tile_frame(hm, CLOSED, 0x501);
@@ -295,6 +324,9 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
         hm.put32(ARM + 12, member(1));
         hm.put8(member(1) + 62, 0x5A);
         hm.put8(CMD1, 0x20);
+        // Not ending: only the mode byte's bit 0 ends the encounter, not the next byte's.
+        hm.put8(MODE, 0xFE);
+        hm.put8(NO_HIT, 0x01);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(obj(ARM).handler(), PARKED) << "no command: parked";
         EXPECT_EQ(hm.ram8(CMD1), 0x20);
@@ -338,11 +370,13 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     EXPECT_EQ(obj(ARM).handler(), PARKED) << "a pending retract with an empty closing list parks it";
 
     hm.put8(member(1) + 62, 0xFF);
+    hm.put8(member(1) + 63, 0x77);
     hm.put8(MODE, ENDING);
     hm.put8(CMD1, 0x40);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_EQ(hm.ram8(member(1) + 62), 0);
+    EXPECT_EQ(hm.ram8(member(1) + 63), 0x77) << "only the open byte is cleared";
 }
 
 // ---- wander object ----------------------------------------------------------------------------------
@@ -356,6 +390,7 @@ protected:
 
 TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F26A).x(0x1234).y(0x5678).speed(7).player_index(3));
+    hm.put8(WANDER + 35, 0x6B);
     ASSERT_TRUE(tick().done());
     int frames = 0;
     while (obj(WANDER).handler() != 0x12F29E && frames < 20) {
@@ -368,11 +403,14 @@ TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
     EXPECT_EQ(obj(WANDER).speed(), 0);
     EXPECT_EQ(obj(WANDER).angle(), 192);
     EXPECT_EQ(obj(WANDER).player_index(), 0);
+    EXPECT_EQ(hm.ram8(WANDER + 35), 0x6B) << "the returning flag is a byte";
 }
 
+// Pushed along a heading with both steps non-zero (the set-up heads up).
 TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
-    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(192).player_index(0));
+    constexpr uint8_t HEADING = 160;
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(HEADING).player_index(0));
     hm.put8(WANDER_ON, 0xFF);
     int32_t moved_x = 0, moved_y = 0;
     int frames = 0;
@@ -380,9 +418,10 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
         ASSERT_TRUE(tick().done());
         frames++;
         const int32_t s = obj(WANDER).speed();
-        moved_x += (s * sin_entry(192 + 64)) >> 8;
-        moved_y += (s * sin_entry(192)) >> 8;
+        moved_x += (s * sin_entry(uint8_t(HEADING + 64))) >> 8;
+        moved_y += (s * sin_entry(HEADING)) >> 8;
     }
+    ASSERT_NE(moved_x, 0);
     EXPECT_EQ(frames, 54) << "3, 6, ..., 162: the first speed of 160 or more";
     EXPECT_EQ(obj(WANDER).speed(), 162);
     EXPECT_EQ(obj(WANDER).x(), moved_x);
@@ -411,6 +450,12 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).speed(), 47);
     EXPECT_EQ(obj(WANDER).x(), (47 * SIN_ONE) >> 8);
+    // A speed left at 1 is still above 0: no re-aim.
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(4).angle(0).player_index(0));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(WANDER).speed(), 1);
+    EXPECT_EQ(obj(WANDER).angle(), 0);
+    EXPECT_EQ(obj(WANDER).x(), SIN_ONE >> 8);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
@@ -492,7 +537,8 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
 }
 
 TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenSteps) {
-    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00280000));
+    // The cursor is the word at +58; the word after it is not the cycler's.
+    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00281234));
     hm.put8(START + 89, 0);  // the encounter goes on
     ASSERT_TRUE(tick().done());
     std::vector<uint32_t> sources;
@@ -506,6 +552,14 @@ TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenStep
         sources.push_back(u[0].source - 0x131462);
     }
     EXPECT_EQ(sources, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 0}));
+    EXPECT_EQ(hm.ram16(CYCLER + 60), 0x1234);
+    // The cursor is signed: a negative one reads before the ring.
+    hm.put16(CYCLER + 58, 0xFFFC);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(tick().done());
+    ASSERT_EQ(pal_uploads(hm).size(), 1u);
+    EXPECT_EQ(pal_uploads(hm)[0].source, 0x131462u - 4);
+    EXPECT_EQ(hm.ram16(CYCLER + 58), 0);
     hm.put8(START + 89, 0xFF);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(tick().done());

@@ -38,6 +38,7 @@ constexpr uint16_t claw_tile(uint32_t i) { return uint16_t(0x200 + 2 * i); }
 constexpr uint16_t short_tile(uint32_t i) { return uint16_t(0x300 + 2 * i); }
 constexpr uint32_t link_index(uint8_t a) { return ((uint32_t(a) + 4) >> 3) & 15; }
 constexpr uint32_t claw_index(uint8_t a) { return ((uint32_t(a) + 68) >> 3) & 15; }
+constexpr uint8_t link_flip(uint8_t a) { return FLIP_OF[((uint32_t(a) + 4) >> 6) & 3] ^ 2; }
 
 class Boss1373FCArms : public B1373FCTest {
 protected:
@@ -133,41 +134,42 @@ TEST_F(Boss1373FCArms, TheStartSetsUpTheArmFoldedAtItsRestAngleAndCountsAnEvent)
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 
-// Two links along 0x00 and 0x40, each 2 x 32 long and drawn at its middle
-// (a one-tile frame moved 8 up and left), then the claw along the byte after
-// them, reaching (growth low byte) / 4 + the record's reach, drawn centred
-// on its grid; its flip comes from the angle's side of 60, the links' from
-// the quadrant table, XOR 2.
+// Two links, each 2 x 32 long and drawn at its middle (a one-tile frame
+// moved 8 up and left), then the claw along the byte after them, reaching
+// (growth low byte) / 4 + the record's reach, drawn centred on its grid; its
+// flip comes from the angle's side of 60, the links' from the quadrant table,
+// XOR 2. A link's frame and quadrant turn four angle units early.
 TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
     struct Case {
         uint8_t claw;
         uint8_t flip;
-    } cases[] = {{60, 2}, {59, 1}, {187, 2}, {188, 1}};
+        uint8_t link0 = 0x00, link1 = 0x40;
+    } cases[] = {{60, 2}, {59, 1}, {187, 2}, {188, 1}, {60, 2, 3, 59}, {59, 1, 4, 60}, {60, 2, 251, 252}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.claw));
+        SCOPED_TRACE(std::to_string(k.claw) + " links " + std::to_string(k.link0) + "," + std::to_string(k.link1));
         new_frame();
-        arm(REST, 0x0280, {0x00, 0x40, k.claw});
+        arm(REST, 0x0280, {k.link0, k.link1, k.claw});
         native_regs_t want{};
         const RowResult r = run_reg_row(REST, ARM, entry_regs(), &want);
         ASSERT_TRUE(r.done());
         const int32_t x0 = fix(200 + MOUNT_X) + FRACTION, y0 = fix(110 + MOUNT_Y) + FRACTION_Y;
-        const int32_t x1 = x0 + 2 * step_x(32, 0x00), y1 = y0 + 2 * step_y(32, 0x00);
-        const int32_t x2 = x1 + 2 * step_x(32, 0x40), y2 = y1 + 2 * step_y(32, 0x40);
+        const int32_t x1 = x0 + 2 * step_x(32, k.link0), y1 = y0 + 2 * step_y(32, k.link0);
+        const int32_t x2 = x1 + 2 * step_x(32, k.link1), y2 = y1 + 2 * step_y(32, k.link1);
         const int reach = 0x80 / 4 + REACH;
         const int32_t cx = x2 + step_x(reach, k.claw), cy = y2 + step_y(reach, k.claw);
         const std::vector<SpriteDrawn> s = drawn_sprites(hm);
         ASSERT_EQ(s.size(), 4u);
-        EXPECT_EQ(s[0], (SpriteDrawn{link_tile(link_index(0x00)), px(x0 + step_x(32, 0)) - 8,
-                                     px(y0 + step_y(32, 0)) - 8, 0}));
-        EXPECT_EQ(s[1], (SpriteDrawn{link_tile(link_index(0x40)), px(x1 + step_x(32, 0x40)) - 8,
-                                     px(y1 + step_y(32, 0x40)) - 8, 0}));
+        EXPECT_EQ(s[0], (SpriteDrawn{link_tile(link_index(k.link0)), px(x0 + step_x(32, k.link0)) - 8,
+                                     px(y0 + step_y(32, k.link0)) - 8, 0}));
+        EXPECT_EQ(s[1], (SpriteDrawn{link_tile(link_index(k.link1)), px(x1 + step_x(32, k.link1)) - 8,
+                                     px(y1 + step_y(32, k.link1)) - 8, 0}));
         // A claw flipped in x lists its second column first.
         EXPECT_EQ(s[2].tile, claw_tile(claw_index(k.claw)) + (k.flip & 1));
         EXPECT_EQ(s[2].x, px(cx) - 16);
         EXPECT_EQ(s[2].y, px(cy) - 8);
         // The links' attributes: the frame's high byte 0 XOR the flip.
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) >> 8, FLIP_OF[0] ^ 2);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 8) >> 8, FLIP_OF[1] ^ 2);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) >> 8, link_flip(k.link0));
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 8) >> 8, link_flip(k.link1));
         const GameObj o = obj(ARM);
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.x(), cx) << "the position is left at the claw";
@@ -236,17 +238,20 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
 // takes the claw's angle, and every link eases toward the one after it by
 // at most 6; the growth rises 16 a frame for the first two links, then 128.
 TEST_F(Boss1373FCArms, GrowingTurnsTheClawTowardTheTargetAndTheLinksFollow) {
-    // The target is put 100 to the right of where the claw lies, so that
-    // the aim is 0: the claw's place is taken from a frame at rest.
+    // The aim is taken at the target's position + (24, 16), from where the
+    // claw lies (its place taken from a frame at rest): mostly 100 to the
+    // right of it, so that the aim is 0; one pixel off that point either way
+    // turns the aim by a quarter or an eighth.
     struct Case {
         uint8_t claw, turned;
-    } cases[] = {{10, 7}, {250, 253}, {2, 0}, {0x80, 0x7D}, {0, 0}};
+        int16_t dx = 100, dy = 0;
+    } cases[] = {{10, 7}, {250, 253}, {2, 0}, {0x80, 0x7D}, {0, 0}, {0xC0, 0xC0, 0, -1}, {0, 0, 1, 0}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.claw));
+        SCOPED_TRACE(std::to_string(k.claw) + " toward " + std::to_string(k.dx) + "," + std::to_string(k.dy));
         arm(REST, 0x0210, {0x00, 0x40, k.claw, 0x99});
         ASSERT_TRUE(step(ARM).done());
         const int16_t cx = obj(ARM).pixel_x(), cy = obj(ARM).pixel_y();
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(cx - 24 + 100)).pixel_y(int16_t(cy - 16)));
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(cx - 24 + k.dx)).pixel_y(int16_t(cy - 16 + k.dy)));
         new_frame();
         arm(GROWING, 0x0210, {0x00, 0x40, k.claw, 0x99});
         ASSERT_TRUE(run_reg_row(GROWING, ARM, entry_regs()).done());
@@ -392,13 +397,22 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
         obj_set_free(hm, 4, 0, false);
+        // On every second loss the debris's first group is full and it
+        // takes the second.
+        const bool first_full = f % 8 == 4;
+        if (first_full) fill_groups(5, 1);
+        const auto debris_kind = [&] {
+            std::vector<uint32_t> out;
+            for (uint32_t d : live(first_full ? 6 : 5, 1, DEBRIS)) out.push_back(obj(d).param());
+            return out;
+        };
         const int8_t links_before = int8_t(hm.ram8(ARM + 34));
         const RowResult r = step(ARM);
         ASSERT_TRUE(r.done()) << f;
         if (obj_is_free(hm, 4, 0)) {
             ended = f;
             EXPECT_EQ(played(r), std::vector<uint8_t>{22});
-            EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{5});
+            EXPECT_EQ(debris_kind(), std::vector<uint32_t>{5});
             EXPECT_EQ(hm.ram32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
             EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
             break;
@@ -409,7 +423,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         if (links_now != links_before) {
             lost.push_back(f);
             EXPECT_EQ(played(r), std::vector<uint8_t>{53});
-            EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{1});
+            EXPECT_EQ(debris_kind(), std::vector<uint32_t>{1}) << f;
             EXPECT_EQ(obj(ARM).handler(), SHEDDING);
         } else {
             EXPECT_TRUE(r.sound_msgs.empty());

@@ -149,6 +149,9 @@ TEST_F(Boss1373FCBeam, TheAnimationWrapsAndAMouthAtTheEdgeDrawsNoSegment) {
         {134, 0x0180, 0x01C0, {beam_tile(1), mouth_tile(1), beam_tile(2)}, 128},
         {133 + 48, 0x0000, 0x0040, {beam_tile(0), mouth_tile(0), beam_tile(1)}, 128},
         {133 + 49, 0x0240, 0x0280, {beam_tile(2), mouth_tile(2), beam_tile(0), beam_tile(1)}, 176},
+        // Already past the last frame with a low byte off the steps: only the
+        // high byte is cleared.
+        {133, 0x0380, 0x00C0, {beam_tile(0), mouth_tile(0)}, 80},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.anchor_x);

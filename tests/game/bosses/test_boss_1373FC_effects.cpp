@@ -226,14 +226,15 @@ TEST_F(Boss1373FCPalette, TheTwoWindowsSlideThroughTheirTables) {
 
 TEST_F(Boss1373FCPalette, ItEndsWithTheBossPartsAfterItsLastUploads) {
     put_obj(hm, 4, 1, GameObj{}.handler(PAL));
-    hm.put16(P + 68, 0x0E80);
-    hm.put16(P + 72, 0x0200);
+    // Low bytes off their usual steps: a wrap clears only the high byte.
+    hm.put16(P + 68, 0x0EC0);
+    hm.put16(P + 72, 0x02A5);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     const RowResult r = run(PAL, P);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(queued(), (std::vector<Upload>{{15, 0x13B16C + 4 * 14, 0x7204}, {3, 0x13B1FC + 4 * 2, 0x7274}}));
-    EXPECT_EQ(hm.ram16(P + 68), 0x0000);
-    EXPECT_EQ(hm.ram16(P + 72), 0x0000);
+    EXPECT_EQ(hm.ram16(P + 68), 0x0040);
+    EXPECT_EQ(hm.ram16(P + 72), 0x00A5);
     EXPECT_TRUE(obj_is_free(hm, 4, 1));
 }
 

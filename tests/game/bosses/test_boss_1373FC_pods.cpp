@@ -174,6 +174,10 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_grid_frame(hm, BODY_FRAME, 0, 0, 1);
     launched(SECOND_LIST, 100, 80);
     EXPECT_TRUE(declined_clean(step(POD)));
+    // And the nose in the first, drawn after the list's frame.
+    put_grid_frame(hm, NOSE_FRAME, 0, 0, 1);
+    launched(FIRST_LIST, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,
@@ -317,9 +321,10 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         uint8_t flags, bomb;
         int32_t hp;
         uint32_t after, p1, p2;
+        bool first_group_full = false;  // the debris then takes the second group
     } cases[] = {
         {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, GONE, 0, 0},
-        {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0},
+        {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0, true},
         {"vortex", 0, VORTEX_OPEN, 1, VORTEX_LET_GO, 0, 6000},
         {"alive", 0, 0, 1, 0, 0, 0},
     };
@@ -327,6 +332,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         for (const Case& k : cases) {
             SCOPED_TRACE(hex(state) + " " + k.what);
             pool_all_free(hm);
+            if (k.first_group_full) fill_groups(5, 1);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
             put_player(hm, 0, PlayerRec{}.lives(2).score(0));
             put_player(hm, 1, PlayerRec{}.lives(2).score(0));
@@ -349,7 +355,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
                 EXPECT_EQ(played(r), std::vector<uint8_t>{22});
-                const std::vector<uint32_t> d = live(5, 2, DEBRIS);
+                const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);
                 EXPECT_TRUE(drawn_sprites(hm).empty());

@@ -17,16 +17,22 @@ constexpr uint32_t QUEUE = 0x4018B0, QUEUE_COUNT = 0x402210, QUEUE_PENDING = 0x4
 
 // ---- hit-spark drawer -----------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class SparkDrawer : public ZeroedRecords, public BossTest {
+class SparkDrawer : public BossTest {
 protected:
     static constexpr uint32_t D = obj_addr(4, 0);
     SparkDrawer() {
         put_grid_frame(hm, BIG, 2, 3, 0x0900);  // 32 high, 48 wide
         put_tile_frame(hm, SMALL, 0x0A00);
         put_anim_list(hm, SPARK_ANIM, {{2, BIG}, {1, SMALL}, {0, 0}});
-        // 3 right, 2 up; its own cursor fields hold what the last spark left.
-        put_obj(hm, 4, 0, GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE).anim_list(0x00420000).anim_timer(5));
+        // 3 right, 2 up; its own cursor fields hold what the last spark left;
+        // unflipped and unzoomed, as its start leaves it.
+        put_obj(hm, 4, 0,
+                GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE).anim_list(0x00420000).anim_timer(5).flip(0).zoom_y(0)
+                    .zoom_x(0));
+        hm.put8(HEAD + 89, 0);  // the boss lives
+        HandBossBlock b = block();
+        for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, 0);  // no spark yet
+        b.write(hm);
     }
 };
 

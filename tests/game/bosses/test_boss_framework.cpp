@@ -1,6 +1,7 @@
 // The hand-coded boss framework: its table rows, the conventions every boss
 // state shares (countdown, spawn-table walk, hit-spark rule), the steering
 // rows of a main object and the collision and draw rows of the parts.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,34 +64,45 @@ TEST_F(BossTest, TheWordCountdownExpiresWhenItsValueBeforeWasOneOrLessButNotBelo
     }
 }
 
+// Each row's first group and group count are its own: row 6's only group is
+// full, so it is left out, and row 9's first group is full, so it takes the
+// next. Neighbouring rows differ in their counts.
 TEST_F(BossTest, TheSpawnTableWalksItsSeventeenRowsInOrderAndLeavesOutARowWhoseGroupsAreFull) {
     constexpr uint32_t TABLE = 0x125A00;
+    const auto group_of = [](uint32_t i) -> uint16_t { return i == 6 ? 8 : i == 9 ? 10 : (i % 2 ? 4 : 5); };
+    const auto count_of = [](uint32_t i) -> uint16_t { return i == 5 || i == 9 ? 2 : i == 6 || i == 8 ? 1 : (i % 2 ? 1 : 2); };
     for (uint32_t i = 0; i < 17; i++) {
         const uint32_t row = TABLE + 12 * i;
-        hm.poke_rom32(row, 0x11C000 + 2 * i);                // handler names the row
-        hm.poke_rom16(row + 4, i == 6 ? 8 : (i % 2 ? 4 : 5));  // row 6 into group 8, which is full
-        hm.poke_rom16(row + 6, i % 2 ? 1 : 2);
+        hm.poke_rom32(row, 0x11C000 + 2 * i);  // handler names the row
+        hm.poke_rom16(row + 4, group_of(i));
+        hm.poke_rom16(row + 6, count_of(i));
         hm.poke_rom32(row + 8, 0xA0000000 + i);
     }
     fill_groups(8, 1);
+    fill_groups(10, 1);
     hm.poke_rom32(TABLE + 12 * 17, 0x11DEAD);  // an eighteenth row is never read
     hm.poke_rom16(TABLE + 12 * 17 + 4, 7);
     hm.poke_rom16(TABLE + 12 * 17 + 6, 1);
     capture([&] { HandBoss_SpawnTable(&ctx, HEAD, TABLE); });
-    std::vector<uint32_t> seen;
-    for (uint32_t g : {4u, 5u, 6u, 7u})
+    // Where each row lands: the next slot of its group, row 9 in group 11.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> want;
+    std::map<uint32_t, uint32_t> next_slot;
+    for (uint32_t i = 0; i < 17; i++) {
+        if (i == 6) continue;
+        const uint32_t g = i == 9 ? 11 : group_of(i);
+        want[i] = {g, next_slot[g]++};
+    }
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> seen;
+    for (uint32_t g : {4u, 5u, 6u, 7u, 9u, 11u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++)
             if (!obj_is_free(hm, g, s)) {
                 const GameObj o = obj(obj_addr(g, s));
                 const uint32_t i = (o.handler() - 0x11C000) / 2;
-                seen.push_back(i);
+                seen[i] = {g, s};
                 EXPECT_EQ(o.param(), 0xA0000000 + i);
                 EXPECT_EQ(o.parent(), HEAD);
-                EXPECT_EQ(g, i % 2 ? 4u : 5u);
-                EXPECT_EQ(s, i % 2 ? i / 2 : (i < 6 ? i / 2 : i / 2 - 1));
             }
-    std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(seen, want);
 }
 
 // ---- hit sparks -----------------------------------------------------------------------------------
@@ -178,6 +190,10 @@ TEST_F(HitSpark, TheThrottleComparesFramesAsSignedWordsAndObjectsByAddress) {
     for (const Case& k : cases) {
         block().spark_frame(k.last_frame).spark_obj(k.last_obj).spark_count(k.count).spark_slot(0, 0).write(hm);
         hm.put16(GAME_FRAME, k.frame);
+        hm.put8(RELAY + 53, 1);
+        bool coming = false;
+        capture([&] { coming = HandBoss_SparkComing(&ctx, RELAY); });
+        EXPECT_EQ(coming, k.sparks) << k.what << ": the forecast agrees with the hit";
         EXPECT_EQ(hit(RELAY) != 0, k.sparks) << k.what;
         EXPECT_EQ(block().spark_frame(), k.frame) << k.what;
         EXPECT_EQ(block().spark_count(), k.sparks ? 0 : k.count + 1) << k.what;

@@ -374,6 +374,37 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
     EXPECT_EQ(spawned(3, 2), want_spawns);
 }
 
+// Every spawn searches two groups, so with its first group full each part
+// goes on to the next one, in the same order; the carrier's scenery object
+// has group 6 alone.
+TEST_F(Starts, APartWhoseFirstGroupIsFullGoesToTheNextGroup) {
+    for (const uint32_t row : {0x18767Cu, 0x1897D8u, 0x18C946u, 0x18F030u, 0x192C8Cu, 0x192F02u}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        ASSERT_TRUE(start(row).done());
+        const std::vector<Spawned> in_three = spawned(3, 1), in_five = spawned(5, 1);
+        ASSERT_FALSE(in_three.empty());
+        EXPECT_TRUE(group_empty(4));
+
+        pool_all_free(hm);
+        fill_group(3);
+        fill_group(5);
+        ASSERT_TRUE(start(row).done());
+        EXPECT_EQ(spawned(4, 1), in_three);
+        if (row == 0x18F030) {
+            EXPECT_EQ(spawned(6, 1), (std::vector<Spawned>{{0x19090C, 0}, {FADE, 0x1927AA}}));
+        } else {
+            EXPECT_TRUE(in_five.empty());
+        }
+    }
+    // With group 6 full the scenery object is not made at all.
+    pool_all_free(hm);
+    fill_group(6);
+    ASSERT_TRUE(start(0x18F030).done());
+    EXPECT_TRUE(group_empty(7));
+    EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE, 0x1927AA}}));
+}
+
 TEST_F(Starts, TheStartsAreRowsOfTheProgramsTable) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_18767C, 12, true));
 }

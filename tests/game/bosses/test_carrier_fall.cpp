@@ -106,9 +106,20 @@ TEST_F(CarrierFall, OnlyTheCarriersOperationsMayRunThisFrame) {
 
 TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker) {
     constexpr uint32_t S = 0x1C0000;
-    for (uint32_t i = 0; i < 300; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
-    carrier(WALK, S, 0);
-    EXPECT_TRUE(declined_clean(run(WALK)));
+    // The look goes past 255 entries that end at once; 256 are too many.
+    for (const uint32_t n : {255u, 256u}) {
+        SCOPED_TRACE(n);
+        for (uint32_t i = 0; i < n; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
+        ListScript(hm, S + 10 * n).end();
+        carrier(WALK, S, 0);
+        const RowResult r = run(WALK);
+        if (n == 255) {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(c().script(), 0xFFFFFFFFu);
+        } else {
+            EXPECT_TRUE(declined_clean(r));
+        }
+    }
     // Sprite or video RAM the context lacks, to its bounds, and the unmapped
     // memory around it read as an end marker of zeros, whatever the bus holds.
     hm.poke_rom16(0x000004, 0x2BCD);
@@ -246,6 +257,30 @@ TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
     }
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_GT(frames, 3);
+}
+
+// The floor is y 210, read signed; speeds of -32 after the pulls leave the
+// anchor where it is, and the held entry keeps its frames until the floor.
+TEST_F(CarrierFall, TheFallEndsWhenTheAnchorReachesTheFloor) {
+    ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8005, 8, 64).end();
+    for (const int16_t y : {int16_t(209), int16_t(210), int16_t(211), int16_t(-300)}) {
+        SCOPED_TRACE(y);
+        put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(y)));
+        obj_set_free(hm, 3, 0, false);
+        carrier(FALL, FALL_ENTRY, 0x8005, -40);
+        hm.put16(C + VERTICAL_SPEED, uint16_t(-96));
+        ASSERT_TRUE(run(FALL).done());
+        EXPECT_EQ(p().world_pixel_y(), y);
+        if (y >= 210) {
+            EXPECT_TRUE(obj_is_free(hm, 3, 0));
+            EXPECT_EQ(c().script(), 0xFFFFFFFFu);
+        } else {
+            EXPECT_FALSE(obj_is_free(hm, 3, 0));
+            EXPECT_EQ(c().script(), FALL_ENTRY);
+            EXPECT_EQ(c().script_timer(), 0x8005);
+            EXPECT_EQ(c().handler(), FALL);
+        }
+    }
 }
 
 TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {

@@ -17,10 +17,10 @@ constexpr uint32_t ONE_SHOT = 0x12BDB2, DEBRIS = 0x13E4EE;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // the last hitter
 constexpr uint32_t BROKEN = 6, VOLLEY = 7, TABLE = 58, LENGTH = 66, DRAW_X = 80, DRAW_Y = 82, END = 89;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class ChainBody : public ZeroedRecords, public ChainBossTest {
+class ChainBody : public ChainBossTest {
 protected:
     ChainBody() {
+        hm.put8(HEAD + END, 0);  // the boss lives
         // A healthy body at rest: mode 9 writes no pose, the heading sits on
         // its target and the link stretch on the body's own word.
         body(0x2000);
@@ -32,10 +32,17 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]).pixel_x(125).pixel_y(40).box_left(-2)
                               .box_right(6).box_top(-3).box_bottom(3));
     }
+    // The body whole (+6), with no volley wait (+7), no damage collected and not hit.
     void body(uint16_t heading, uint32_t handler = CONTROLLER) const {
         put_obj(hm, 3, 2, GameObj{}.handler(handler).parent(HEAD).angle(heading).speed(5).pixel_x(120).pixel_y(36)
-                              .box_left(-10).box_right(11).box_top(-20).box_bottom(22).hit_partner(SHOT));
+                              .box_left(-10).box_right(11).box_top(-20).box_bottom(22).hit_partner(SHOT).timer(0).hp(0)
+                              .hit_by(0));
         hm.put32(BODY + TABLE, CB_DIR_TABLE);
+    }
+    // The head rebuilt, the boss still alive.
+    void living_head(const GameObj& h) const {
+        put_obj(hm, 3, 0, h);
+        hm.put8(HEAD + END, 0);
     }
     RowResult tick() { return run(CONTROLLER, BODY); }
     uint32_t spawned(uint32_t group, uint32_t slot = 0) const { return obj_addr(group, slot); }
@@ -75,7 +82,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.before) + (k.full ? " full" : ""));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        living_head(GameObj{}.handler(0x123FCA));
         body(0x2000, START);
         put_obj(hm, 3, 2, obj(BODY).timer(k.before).hp(fix(7) + 0x1234).attack(fix(3)));
         hm.put32(CB_LINK_4, 0x41ABCD);
@@ -139,10 +146,11 @@ TEST_F(ChainBody, DamageIsTakenWholeOrAQuarterOrAnEighthByTheHittersKind) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + std::to_string(k.damage));
         block().hp(fix(3000)).write(hm);
         hit(1, k.kind, k.damage);
+        const uint32_t score_before = score(1);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(block().hp(), fix(3000) + k.taken);
         EXPECT_EQ(obj(BODY).hp(), 0);
-        EXPECT_EQ(score(1), 0u);
+        EXPECT_EQ(score(1), score_before);
     }
 }
 
@@ -359,7 +367,7 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        living_head(GameObj{}.handler(0x123FCA));
         body(k.heading);
         hm.put16(CB_BODY_HEADING, k.heading);
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000));
@@ -391,7 +399,7 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        living_head(GameObj{}.handler(0x123FCA));
         body(0x2000);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
@@ -421,7 +429,7 @@ TEST_F(ChainBody, VolleysFireOnceForBit2AndEvery101FramesWhileBit4IsHeld) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)) + " cmd " + hex(k.cmd) + " wait " + std::to_string(k.wait));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        living_head(GameObj{}.handler(0x123FCA));
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(1).flags(k.wait));  // broken already: no debris below 500
         block().hp(k.hp).cmd0(k.cmd).write(hm);
@@ -455,7 +463,7 @@ TEST_F(ChainBody, TheOneShotBitFiresOnceFromTheMuzzle) {
     for (const bool broken : {false, true}) {
         SCOPED_TRACE(broken);
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        living_head(GameObj{}.handler(0x123FCA));
         body(0x2000);
         if (broken) put_obj(hm, 3, 2, obj(BODY).timer_byte(1));
         block().hp(fix(broken ? 100 : 3000)).cmd1(0x5A).write(hm);
@@ -475,7 +483,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x1D).hit_by(0x10));
+        living_head(GameObj{}.handler(0x123FCA).colour(0x1D).hit_by(0x10));
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(0x40).hit_by(0).base_colour(3));
         hm.put8(SND_ALT, alt ? 1 : 0);

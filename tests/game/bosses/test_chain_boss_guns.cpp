@@ -281,6 +281,28 @@ protected:
     }
 };
 
+// A turret or joint gun whose parent carries the kill flag takes it and is
+// freed, and its frame is done with nothing drawn.
+TEST_F(ChainJointGun, TheTurretAndAJointGunGoWithTheirParentsKillFlag) {
+    struct Case {
+        const char* what;
+        uint32_t state, parent, param;
+        uint8_t kill;
+    } cases[] = {{"turret", TURRET, BODY, LINK, 0x40}, {"joint gun", GUN, LINK, 0, 0x01}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put8(k.parent + KILL, k.kill);
+        put_obj(hm, 3, 6, GameObj{}.handler(k.state).parent(k.parent).param(k.param));
+        const RowResult r = step(GUN_OBJ);
+        EXPECT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 3, 6));
+        EXPECT_EQ(hm.ram8(GUN_OBJ + KILL), k.kill);
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        hm.put8(k.parent + KILL, 0);
+    }
+}
+
 TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
     gun();
     const GameObj g = obj(GUN_OBJ);

@@ -79,6 +79,7 @@ TEST_F(ChainScales, AnAttachedScaleBlinksOnItsLinkForFiftyFramesThenDetaches) {
         ASSERT_TRUE(r.done());
         if (!drawn_sprites(hm).empty()) drawn.push_back(frames);
         EXPECT_EQ(obj(SCALE).x(), fix(150) + 0x1234);
+        EXPECT_EQ(obj(SCALE).y(), fix(80));
         EXPECT_EQ(obj(SCALE).frame(), DIR_FRAMES + 8 * 3);
         EXPECT_EQ(obj(SCALE).flip(), 0x02);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
@@ -101,7 +102,9 @@ TEST_F(ChainScales, TheDetachTakesItsDirectionAndTurnFromTheLink) {
         SCOPED_TRACE(hex(k.g));
         hm.put16(LINK + 32, k.g);
         put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(1).speed(77));
+        const uint16_t after_speed = hm.ram16(SCALE + 68);
         ASSERT_TRUE(step(SCALE).done());
+        EXPECT_EQ(hm.ram16(SCALE + 68), after_speed) << "the speed is a word";
         EXPECT_EQ(hm.ram16(SCALE + 62), k.g);
         EXPECT_EQ(obj(SCALE).angle(), k.dir);
         EXPECT_EQ(hm.ram16(SCALE + 34), k.turn);
@@ -211,9 +214,21 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
     }
 }
 
-// A detached scale whose frame cannot be drawn declines, in the vortex
-// (its current frame) or in flight (the frame of its table).
-TEST_F(ChainScales, ADetachedScaleThatCannotBeDrawnDeclines) {
+// A scale whose frame cannot be drawn declines: attached on a frame it shows
+// (not while it blinks), detached in the vortex (its current frame) or in
+// flight (the frame of its table).
+TEST_F(ChainScales, AScaleThatCannotBeDrawnDeclines) {
+    hm.put32(LINK + 16, 0x1BF000);  // zeros: a grid of no rows
+    for (const uint16_t countdown : {30, 31}) {
+        SCOPED_TRACE(countdown);
+        put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(countdown));
+        const RowResult r = step(SCALE);
+        if (countdown & 1) {
+            EXPECT_TRUE(r.done()) << "a blinking scale draws nothing";
+        } else {
+            EXPECT_TRUE(declined_clean(r));
+        }
+    }
     hm.put16(VORTEX_RADIUS, 10);
     for (const uint8_t bomb : {VORTEX_OPEN, uint8_t(0)}) {
         SCOPED_TRACE(bomb);

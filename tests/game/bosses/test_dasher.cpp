@@ -188,16 +188,19 @@ TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
     struct Case {
         int16_t x, y;
         bool stops;
+        uint16_t dash = 2000;
     } cases[] = {{-16, 100, true}, {-15, 100, false}, {271, 100, false}, {272, 100, true},
-                 {100, 8, true},   {100, 9, false},   {100, 191, false}, {100, 192, true}};
+                 {100, 8, true},   {100, 9, false},   {100, 191, false}, {100, 192, true},
+                 // Inside, slowed to exactly 0, or to one step above it.
+                 {100, 100, true, 96}, {100, 100, false, 97}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " dash " + std::to_string(k.dash));
         new_frame();
-        dasher(DASHING, k.x, k.y, 0x0000, 2000, 3);
+        dasher(DASHING, k.x, k.y, 0x0000, k.dash, 3);
         hm.put16(D + 66, 7);
         // The target's box centre 30 right of and 20 below the dasher's.
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(k.x + 22)).pixel_y(int16_t(k.y + 12)));
-        const int32_t speed = k.stops ? 4 : (2000 - 96) >> 8;
+        const int32_t speed = k.stops ? 4 : (k.dash - 96) >> 8;
         const uint8_t along = k.stops ? angle_of(30, 20) : 0;
         const int32_t x = fix(k.x) + speed * cosine(along);
         ASSERT_TRUE(run(DASHING, D, shown(x >> 16, speed * cosine(along))).done());
@@ -206,7 +209,7 @@ TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
         EXPECT_EQ(o.speed(), speed);
         EXPECT_EQ(o.angle(), along);
         EXPECT_EQ(o.x(), x);
-        EXPECT_EQ(dash(), k.stops ? 120 : 2000 - 96);
+        EXPECT_EQ(dash(), k.stops ? 120 : k.dash - 96);
         EXPECT_EQ(o.timer(), k.stops ? 2 : 3);
         EXPECT_EQ(fans().empty(), true) << "the fan counter was spent";
     }
@@ -225,15 +228,17 @@ TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
         EXPECT_EQ(dash(), 2 - f);
     }
     new_frame();
+    // The fan's first group full: its shots take the second.
+    fill_groups(9, 1);
     const int32_t x = obj(D).x() + 20 * cosine(0x90);
-    ASSERT_TRUE(run(APPROACHING, D, shown(x >> 16, 20 * cosine(0x90), obj_addr(9, 2))).done());
+    ASSERT_TRUE(run(APPROACHING, D, shown(x >> 16, 20 * cosine(0x90), obj_addr(10, 2))).done());
     const GameObj o = obj(D);
     EXPECT_EQ(o.handler(), DASHING);
     EXPECT_EQ(o.angle(), 0x0090);
     EXPECT_EQ(o.x(), x);
     EXPECT_EQ(dash(), 5120);
     EXPECT_EQ(hm.ram16(D + 60), 128);
-    EXPECT_EQ(fans().size(), 3u);
+    EXPECT_EQ(live(10, 1, FAN_SHOT).size(), 3u);
     EXPECT_EQ(o.timer(), 3) << "only stops count";
 }
 

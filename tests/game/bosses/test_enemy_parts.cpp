@@ -289,6 +289,19 @@ TEST_F(EnemyParts, ATypeWithoutALayoutDeclinesBeforeAnyWrite) {
         place(part(row).anim_list(JUMPING).anim_timer(1));
         EXPECT_TRUE(run(row).done());
     }
+    // A next record whose timer is below 256 is no jump, whatever the first
+    // word of its frame: a frame 17 cells tall is not taken for a type.
+    constexpr uint32_t TALL_LIST = LISTS + 0x200, TALL = 0x1C0800;
+    put_grid_frame(hm, TALL, 17, 1, 0x500);
+    put_timed(hm, TALL_LIST, 0, 0, frame_at(2));
+    put_timed(hm, TALL_LIST + 6, 0, 5, TALL);
+    for (const uint32_t row : {PART, WRECK, WRECK_OLD}) {
+        SCOPED_TRACE(hex(row));
+        place(part(row).anim_list(TALL_LIST).anim_timer(0));
+        ASSERT_TRUE(run(row).done());
+        EXPECT_EQ(obj(O).frame(), TALL);
+        EXPECT_EQ(obj(O).anim_timer(), 4);
+    }
 }
 
 // The destruction tests the animation its frame will run, so nothing is

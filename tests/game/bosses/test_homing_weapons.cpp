@@ -2,6 +2,7 @@
 // their rows: starts, steering, splits, the vortex, destruction and shutdown.
 #include <vector>
 
+#include "game/core/obj_common.h"
 #include "tests/game/bosses/homing_fixture.h"
 
 namespace {
@@ -10,14 +11,15 @@ using namespace tq_test;
 
 // ---- splitting mine -------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Mine : public ZeroedRecords, public HomingTest {
+class Mine : public HomingTest {
 protected:
     static constexpr uint32_t M = obj_addr(5, 0);
-    // A mine in flight at (100, 100) toward (130, 110), heading byte `heading`.
+    // A mine in flight at (100, 100) toward (130, 110), heading byte `heading`,
+    // not hit, with what its start clears still clear.
     void flying(uint8_t heading, int16_t splits = 3, uint16_t timer = 20) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MINE).parent(HEAD).pixel_x(100).pixel_y(100).frame(weapon_frame(0)).speed(9));
+                GameObj{}.handler(MINE).parent(HEAD).x(fix(100)).y(fix(100)).frame(weapon_frame(0)).speed(9).flip(0)
+                    .zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0));
         hm.put16(M + 32, uint16_t(heading << 8 | 0x37));
         hm.put16(M + 34, uint16_t(splits));
         hm.put16(M + 6, timer);
@@ -156,8 +158,9 @@ TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
         SCOPED_TRACE(shot ? "shot" : "timer");
         const auto split = [&] {
             put_obj(hm, 8, 2,
-                    GameObj{}.handler(MINE).parent(HEAD).pixel_x(100).pixel_y(100).frame(weapon_frame(0)).timer(
-                        shot ? 20 : 1).hit_by(shot ? 2 : 0));
+                    GameObj{}.handler(MINE).parent(HEAD).x(fix(100)).y(fix(100)).frame(weapon_frame(0)).timer(
+                        shot ? 20 : 1).hit_by(shot ? 2 : 0).hit_partner(PLAYER_RECS[0]).speed(9).flip(0).zoom_y(0).zoom_x(0)
+                        .anim_list(0).anim_timer(0));
             hm.put16(m + 34, 3);
             ASSERT_TRUE(call_obj_row(MINE, m, RegsAfter::kept).done());
         };
@@ -211,11 +214,13 @@ TEST_F(Mine, BossShutdownBreaksTheMineUpWithoutSplitOrScoreAndTheAlternativeSoun
     hm.put32(M + 62, 0x0056FFFF);
     hm.put16(M + 28, 0x0102);
     hm.put16(M + 30, 0x0304);
+    const uint32_t scores_before[] = {score(0), score(1)};
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(children().empty());
     EXPECT_EQ(hm.ram16(M + 34), 3);
-    EXPECT_EQ(score(0) + score(1), 0u);
+    EXPECT_EQ(score(0), scores_before[0]);
+    EXPECT_EQ(score(1), scores_before[1]);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{111, 123}));
     EXPECT_EQ(hm.ram16(M + 58), 0);
     EXPECT_EQ(hm.ram16(M + 62), 0);
@@ -283,14 +288,19 @@ TEST_F(Mine, AMineWhoseAnimationNeverShowsAFrameOrWhoseFrameCannotBeDrawnDecline
 
 // ---- homing missile -------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Missile : public ZeroedRecords, public HomingTest {
+class Missile : public HomingTest {
 protected:
     static constexpr uint32_t M = obj_addr(9, 0);
-    // A missile at (30, 140) homing on player 1 at (60, 150), speed and turn rate 0.
+    Missile() {
+        // Aimed at the middle of its box: the box starts at the player's corner.
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_top(0).box_right(16).box_bottom(16));
+    }
+    // A missile at (30, 140) homing on player 1 at (60, 150), speed and turn
+    // rate 0, not hit, with what its start clears still clear.
     void flying(uint16_t angle, uint16_t turn = 0, uint16_t speed88 = 0) {
         put_obj(hm, 9, 0,
-                GameObj{}.handler(MISSILE).parent(HEAD).param(PLAYER_RECS[0]).pixel_x(30).pixel_y(140).hp(fix(1)).base_colour(0x2B));
+                GameObj{}.handler(MISSILE).parent(HEAD).param(PLAYER_RECS[0]).x(fix(30)).y(fix(140)).hp(fix(1)).base_colour(0x2B)
+                    .zoom_y(0).zoom_x(0).flip(0).speed(0).coll_flags(0).hit_by(0));
         hm.put16(M + 44, 1);
         hm.put16(M + 46, 14);
         hm.put16(M + 48, 1);
@@ -313,8 +323,10 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
         put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
                               .script(0x5A5A5A5A).hit_partner(0x77777777));
         hm.put16(M + 52, 0xFFFF);
+        const uint8_t beside_heading = hm.ram8(M + 34);
         ASSERT_TRUE(call_obj_row(MISSILE_START, M, RegsAfter::kept).done());
         const GameObj o = obj(M);
+        EXPECT_EQ(hm.ram8(M + 34), beside_heading) << "only the heading's low byte is cleared";
         EXPECT_EQ(o.x(), fix(200 - 8 - 6) + 0x1111);
         EXPECT_EQ(o.y(), fix(50 - 8 + 7) + 0x2222);
         EXPECT_EQ(hm.ram16(M + 80), uint16_t(-14));
@@ -370,6 +382,14 @@ TEST_F(Missile, TheHeadingTurnsByTheRateTowardThePlayerAndTheRateShrinksByTwelve
         EXPECT_EQ(obj(M).angle(), k.after) << int(k.heading);
         EXPECT_EQ(hm.ram16(M + 62), 0x3C0 - 12);
     }
+    // Below the player, already heading at it: an angle of 128 or more is
+    // compared as the byte it is, so the missile does not turn.
+    const uint8_t up = uint8_t(Obj_Atan2(&ctx, 30, -10));
+    ASSERT_GE(up, 128);
+    flying(uint16_t(up << 8 | 0x21), 0x3C0);
+    put_obj(hm, 9, 0, obj(M).y(fix(160)));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(M).angle(), uint16_t(up << 8 | 0x21));
 }
 
 TEST_F(Missile, AtRank128TheTurnRateReachesZeroAfter80FramesAndElsewhereItWrapsAndTurnsOn) {
@@ -456,9 +476,10 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     hm.put8(M + 53, 1);
     hm.put32(M + 54, shot);
     hm.put8(SND_ALT, 1);
+    const uint32_t before = score(1);
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(1), 20u);
+    EXPECT_EQ(score(1), before + 20);
     EXPECT_EQ(played(r), std::vector<uint8_t>{125});
     EXPECT_EQ(obj(M).angle(), 0x009A);
     EXPECT_EQ(obj(M).param(), debris_rec(2) + 2);
@@ -469,14 +490,14 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     flying(0x9A55);
     hm.put32(M + 36, 1);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(score(1), 20u);
+    EXPECT_EQ(score(1), before + 20);
     EXPECT_EQ(obj(M).handler(), MISSILE);
 
     // Boss shutdown: the same break-up, no points.
     flying(0x9A55);
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(score(1), 20u);
+    EXPECT_EQ(score(1), before + 20);
     EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);
 }
 
@@ -486,8 +507,9 @@ TEST_F(Missile, TheVortexCatchesTheMissileForTheScoringPlayerWithoutJoiningTheLi
     flying(0x0000);
     hm.put8(M + 29, 0x40);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    const uint32_t before = score(1);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(score(1), 20u) << "the scoring player";
+    EXPECT_EQ(score(1), before + 20) << "the scoring player";
     EXPECT_EQ(obj(M).colour(), 0x2B);
     EXPECT_EQ(obj(M).frame(), CAUGHT_FRAME);
     EXPECT_EQ(obj(M).handler(), VORTEX_CAUGHT);

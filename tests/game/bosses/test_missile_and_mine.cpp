@@ -208,6 +208,8 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
         {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), 45, VORTEX_LET_GO, 0, 800},
+        // The smallest positive hit points, below one whole point, still fly.
+        {"alive", 0, 0, 1, 45, FLIGHT, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -221,18 +223,25 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         flying(100, 100, 10, 0, 0xA7C3, 0x1234);
         put_obj(hm, 9, 0, obj(M).hp(k.hp).hit_by(1).flip(3).zoom_y(7).zoom_x(8));
         hm.put32(M + 58, 0x12345678);
+        hm.put32(M + 62, 0x9ABCDEF0);
         const RowResult r = step(M);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(M);
         EXPECT_EQ(o.handler(), k.after);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(score(1), k.p2);
+        if (k.after == FLIGHT) {
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M});
+            EXPECT_TRUE(r.sound_msgs.empty());
+            continue;
+        }
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         if (k.after == DEBRIS_STATE) {
             EXPECT_EQ(o.angle(), 0x00A7) << "the nose's byte angle in the low byte";
             EXPECT_EQ(o.param(), DEBRIS_REC + 2);
             EXPECT_EQ(hm.ram16(M + 58), 0u);
             EXPECT_EQ(hm.ram16(M + 62), 0u);
+            EXPECT_EQ(hm.ram16(M + 64), 0xDEF0u) << "the word after the animation counter is left";
             EXPECT_EQ(hm.ram16(M + 60), 0x5678u) << "the flight direction is left";
             EXPECT_EQ(hm.ram16(M + 28), 0u) << "flip and colour";
             EXPECT_EQ(hm.ram16(M + 30), 0u);
@@ -351,7 +360,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
     for (uint32_t seed : {0x00000000u, 0x12345678u, 0xCAFEF00Du, seed_main_before(0x000F8000), seed_main_before(0xFFF07FFF)}) {
         SCOPED_TRACE(hex(seed));
         put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
-                              .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).speed(99));
+                              .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).colour(0x5A).speed(99));
         hm.put16(MINE + 62, 7);
         hm.put32(RNG_SEED, seed);
         int32_t x = fix(100), y = fix(100);
@@ -387,6 +396,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         EXPECT_EQ(hm.ram32(MINE + 58), 0u);
         EXPECT_EQ(hm.ram16(MINE + 62), 0u);
         EXPECT_EQ(o.flip(), 0);
+        EXPECT_EQ(o.colour(), 0x5A) << "the byte beside the flip is kept";
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.speed(), 0);
     }

@@ -230,6 +230,7 @@ TEST_F(SortieOut, TheRankedTurnTurnsTowardTheTargetAtARaisedRate) {
         {100, 34, 300, 0x0200, 375, -1},   // straight ahead along x: 0 is a quarter turn back
         {36, 100, -150, 0x0200, -188, 0},  // straight down: the heading already
         {0, 34, 300, 0x0200, 375, 1},      // straight back along x
+        {36, 35, 300, 0x0200, 375, 0},     // one pixel straight down from the point (24, 16) on
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " " << k.o1);
@@ -279,14 +280,17 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     EXPECT_EQ(obj(SORTIE).speed(), 160);
     EXPECT_EQ(r.regs.d[1] >> 16, move_y(160, aim) >> 16);
 
-    // No target: nothing moves.
-    sortie(100, 0x2000);
-    hm.put32(SORTIE + 76, 0);
-    r = frame(0x19D686, SORTIE);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(SORTIE).speed(), 100);
-    EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
-    EXPECT_EQ(r.regs.d[1] >> 16, entry_regs().d[1] >> 16);
+    // No target, 0 or a negative long: nothing moves.
+    for (const uint32_t target : {0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(hex(target));
+        sortie(100, 0x2000);
+        hm.put32(SORTIE + 76, target);
+        r = frame(0x19D686, SORTIE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SORTIE).speed(), 100);
+        EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
+        EXPECT_EQ(r.regs.d[1] >> 16, entry_regs().d[1] >> 16);
+    }
 }
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
@@ -331,6 +335,12 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{37});
     EXPECT_EQ(obj(SORTIE).anim_timer(), 2);
+
+    // Type 16, the highest it ticks: the arc's entry for heading 0x2C.
+    sortie(100, 0x2C00, 16);
+    ListScript(hm, OUT_SCRIPT).op(WAIT, 3);
+    ASSERT_TRUE(frame(0x19D686, SORTIE).done());
+    EXPECT_EQ(obj(SORTIE).flip(), 0x03);
 }
 
 TEST_F(SortieOut, WithTheBitClearTheSortieStillFliesOnceAndTurnsHome) {
@@ -433,6 +443,26 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         EXPECT_EQ(obj(EMITTER).handler(), k.handler);
         EXPECT_EQ(obj(EMITTER).timer(), k.timer_after);
     }
+    // The particles search groups 9 and 10: with 9 full they take 10, with
+    // both full none is made.
+    for (const bool ten_full : {false, true}) {
+        SCOPED_TRACE(ten_full);
+        pool_all_free(hm);
+        controller(100, 60);
+        fill_group(9);
+        if (ten_full) fill_group(10);
+        put_obj(hm, 5, 0, GameObj{}.handler(0x19EFB8).parent(CTL_OBJ).timer(5));
+        hm.put16(GAME_FRAME, 8);
+        ASSERT_TRUE(frame(0x19EFB8, EMITTER).done());
+        if (ten_full) {
+            EXPECT_TRUE(group_empty(11));
+        } else {
+            EXPECT_EQ(live(10, 1, 0x19F096), std::vector<uint32_t>{obj_addr(10, 0)});
+            EXPECT_EQ(live(10, 1, 0x19F0B2), std::vector<uint32_t>{obj_addr(10, 1)});
+            EXPECT_EQ(live(10, 1, 0x19F0CE), std::vector<uint32_t>{obj_addr(10, 2)});
+        }
+    }
+
     // The second span's end frees the emitter.
     put_obj(hm, 5, 0, GameObj{}.handler(0x19F046).parent(CTL_OBJ).timer(1));
     hm.put16(GAME_FRAME, 3);
@@ -489,13 +519,13 @@ TEST_F(Particles, EachParticleStartsOnItsRow) {
 
     // The falling one draws angle, speed, x and y in that order, each in
     // its range: a seed whose draws a neighbouring range would change.
-    for (uint32_t seed = 0x00010001;; seed += 0x01370291) {
-        hm.put32(SB_RNG2_SEED, seed);
+    for (uint32_t i = 0;; i++) {
+        ASSERT_LT(i, 100000u) << "no seed";
+        hm.put32(SB_RNG2_SEED, 0x00010001 + i * 0x9E3779B9u);
         const std::vector<int16_t> d = draws_for({16, 80, 48, 48});
         if (d != draws_for({17, 80, 48, 48}) && d != draws_for({16, 81, 48, 48}) && d != draws_for({16, 80, 49, 48}) &&
             d != draws_for({16, 80, 48, 49}))
             break;
-        ASSERT_LT(seed, 0x40000000u);
     }
     const std::vector<int16_t> d = draws_for({16, 80, 48, 48});
     const uint32_t p = put_obj(hm, 9, 1, GameObj{}.handler(0x19F0CE).parent(CTL_OBJ));
@@ -511,6 +541,15 @@ TEST_F(Particles, EachParticleStartsOnItsRow) {
     EXPECT_EQ(o.frame(), GRID_FRAME);
     EXPECT_EQ(o.anim_list(), FALLING_ANIM + 2);
 
+    // The heading's draw at the top of its range: 16 past straight down.
+    for (uint32_t i = 0;; i++) {
+        ASSERT_LT(i, 100000u) << "no seed";
+        hm.put32(SB_RNG2_SEED, 0x00010001 + i * 0x9E3779B9u);
+        if (draws_for({16})[0] == 16) break;
+    }
+    ASSERT_TRUE(frame(0x19F0CE, put_obj(hm, 9, 1, GameObj{}.handler(0x19F0CE).parent(CTL_OBJ))).done());
+    EXPECT_EQ(obj(p).angle(), uint16_t(80 << 8));
+
     // A type the controller cannot start declines.
     hm.poke_rom16(FALLING_ANIM, 13);
     EXPECT_TRUE(declined_clean(frame(0x19F0CE, p)));
@@ -522,7 +561,9 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         GameObj g = GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).speed(500).angle(0x3F80);
         g.world_x(fixed(80)).world_y(fixed(90)).script(PARTICLE_SCRIPT).script_timer(4);
         g.anim_type(0).anim_list(GROUND_ANIM + 2).anim_timer(uint16_t(timer)).frame(TILE_FRAME);
-        const uint32_t p = put_obj(hm, 9, 0, g);
+        // Another particle in the slot before it.
+        put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2));
+        const uint32_t p = put_obj(hm, 9, 1, g);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);
         ASSERT_TRUE(r.done());
@@ -530,12 +571,39 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         const uint32_t y = move_y(516, 0x41);
         EXPECT_EQ(uint32_t(obj(p).world_y()), uint32_t(fixed(90)) + y);
         EXPECT_EQ(r.regs.d[1] >> 16, y >> 16);
-        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        EXPECT_EQ(obj_is_free(hm, 9, 0), timer == 0);
+        const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
+        ASSERT_EQ(drawn.size(), 1u);
+        // The one-tile frame centred on the anchor.
+        EXPECT_EQ(drawn[0].x, obj(p).world_pixel_x() - 8);
+        EXPECT_EQ(drawn[0].y, obj(p).world_pixel_y() - 8);
+        EXPECT_EQ(obj_is_free(hm, 9, 1), timer == 0);
         if (timer != 0) {
             EXPECT_EQ(obj(p).handler(), 0x19F1A2u);
         }
     }
+    // D1's high word is the sign of the turn's y step: n = (speed + operand 1
+    // + 32) >> 6 at the heading turned by operand 2.
+    struct Step {
+        int16_t speed;
+        uint16_t heading;
+        uint16_t d1_high;
+    } steps[] = {
+        {500, 0xF600, 0xFFFF},  // turned to 0xF8: upward
+        {-48, 0x0600, 0x0000},  // n = 0
+        {-49, 0x0600, 0xFFFF},  // n = -1 at 0x08
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(testing::Message() << k.speed << " " << hex(k.heading));
+        GameObj g = GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).speed(k.speed).angle(k.heading);
+        g.world_x(fixed(80)).world_y(fixed(90)).script(PARTICLE_SCRIPT).script_timer(4);
+        g.anim_type(0).anim_list(GROUND_ANIM + 2).anim_timer(3).frame(TILE_FRAME);
+        const uint32_t p = put_obj(hm, 9, 0, g);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = frame(0x19F1A2, p);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[1] >> 16, k.d1_high);
+    }
+
     // An operation the engine does not know, or an animation the
     // controller cannot tick, declines the frame.
     const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2).script(0x1D3000).anim_list(GROUND_ANIM + 2));

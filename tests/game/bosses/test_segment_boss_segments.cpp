@@ -301,6 +301,11 @@ TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
 
 TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
     flying(300, 200, 0, true);
+    // Every entry's segment position its own, so each link has its heading.
+    for (uint32_t n = 1; n < 16; n++) {
+        hm.put16(entry(2, n), uint16_t(300 - 7 * n));
+        hm.put16(entry(2, n) + 2, uint16_t(200 - 9 * n));
+    }
     hm.put8(SB_CTL_BITS, 0x21);
     const RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -310,10 +315,24 @@ TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
     EXPECT_EQ(std::vector<uint16_t>(t.begin(), t.begin() + 17), std::vector<uint16_t>(17, ROPE_TILE));
     EXPECT_NE(t[17], ROPE_TILE);
     // Each link moved its entry's rope point 56 pixels toward its segment
-    // position, the trail walked backward from the cursor.
-    EXPECT_GT(hm.ram16(entry(2, 0) + 4), 112);
-    EXPECT_GT(hm.ram16(entry(2, 15) + 4), 112);
-    EXPECT_GT(hm.ram16(entry(2, 1) + 4), 112);
+    // position and is drawn there, the trail walked backward from the cursor.
+    const std::vector<SpriteDrawn> d = drawn_sprites(hm);
+    uint8_t head = 0;
+    capture([&] { head = uint8_t(Obj_Atan2(&ctx, 300 - 112, 200 - 38)); });
+    EXPECT_EQ(d[0].x, int16_t((uint32_t(fixed(112)) + uint32_t(32 * sin_entry(head + 64u))) >> 16) - 8);
+    EXPECT_EQ(d[0].y, int16_t((uint32_t(fixed(38)) + uint32_t(32 * sin_entry(head))) >> 16) - 8);
+    for (uint32_t j = 0; j < 16; j++) {
+        SCOPED_TRACE(j);
+        const uint32_t n = (16 - j) & 15;
+        uint8_t a = 0;
+        capture([&] { a = uint8_t(Obj_Atan2(&ctx, int16_t(300 - 7 * n - 112), int16_t(200 - 9 * n - 38))); });
+        const uint32_t x = uint32_t(fixed(112)) + uint32_t(56 * sin_entry(a + 64u));
+        const uint32_t y = uint32_t(fixed(38)) + uint32_t(56 * sin_entry(a));
+        EXPECT_EQ(hm.ram32(entry(2, n) + 4), x);
+        EXPECT_EQ(hm.ram32(entry(2, n) + 8), y);
+        EXPECT_EQ(d[1 + j].x, int16_t(x >> 16) - 8);
+        EXPECT_EQ(d[1 + j].y, int16_t(y >> 16) - 8);
+    }
     // The segment is drawn at the last link's point.
     const GameObj s = obj(SEG);
     const int across = s.frame() == GRID_FRAME ? 3 : 1, down = s.frame() == GRID_FRAME ? 2 : 1;
@@ -393,6 +412,27 @@ TEST_F(Rope, TheFlightAimsBackAtThePlaceOnItsMarkedEntry) {
     EXPECT_EQ(obj(SEG).target_x(), 100 + ride_x(2));
     EXPECT_EQ(obj(SEG).target_y(), 60 + ride_y(2));
     EXPECT_NE(obj(SEG).world_x(), fixed(150, 0x1111));
+
+    // Aiming at the target object moves at once, the heading masked and
+    // biased by operand 2.
+    flying(150, 90, 3, false);
+    put_player(hm, 0, PlayerRec{}.pixel_x(10).pixel_y(20));
+    ListScript(hm, 0x1D6000).op(AIM_AND_MOVE, 0x8000, 32, 0x08F0);
+    hm.put32(SEG + 68, 0x1D6000);
+    hm.put16(SEG + 72, 0x8000);
+    hm.put16(SEG + 66, 64);
+    const RowResult aimed = run();
+    ASSERT_TRUE(aimed.done());
+    uint8_t a = 0;
+    capture([&] { a = uint8_t(Obj_Atan2(&ctx, 10 + 24 - 150, 20 + 16 - 90)); });
+    const uint8_t angle = uint8_t((a & 0xF0) + 0x08);
+    EXPECT_EQ(obj(SEG).angle() >> 8, angle);
+    EXPECT_EQ(obj(SEG).speed(), 96);
+    // (96 + 32) >> 6 = 2 steps.
+    EXPECT_EQ(obj(SEG).world_x(), int32_t(uint32_t(fixed(150, 0x1111)) + uint32_t(2 * sin_entry(angle + 64u))));
+    EXPECT_EQ(obj(SEG).world_y(), int32_t(uint32_t(fixed(90, 0x2222)) + uint32_t(2 * sin_entry(angle))));
+    // The move's y step, upward, stays in D1's high word past the one-tile draw.
+    EXPECT_EQ(aimed.regs.d[1] >> 16, 0xFFFFu);
 }
 
 // ---- death and the fall ------------------------------------------------------------------------------
@@ -642,14 +682,20 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     EXPECT_EQ(obj(SEG).anim_timer(), 5);
     EXPECT_EQ(obj(SEG).flip(), 0x33);
 
-    // A timed list starts through the controller.
+    // A timed list starts through the controller; the fall's walk goes past
+    // an instant entry to the next, ten bytes on.
     hm.poke_rom16(LINKED, 0);
     put_anim_list(hm, LINKED + 2, {{6, GRID_FRAME}});
+    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(TURN, 0x0020, 0, 0);
     falling(0);
-    ASSERT_TRUE(run(FALLING).done());
+    hm.put16(SEG + 72, 0);
+    const RowResult t = run(FALLING);
+    ASSERT_TRUE(t.done());
     EXPECT_EQ(obj(SEG).anim_type(), 0);
     EXPECT_EQ(obj(SEG).anim_timer(), 5);
     EXPECT_EQ(obj(SEG).frame(), GRID_FRAME);
+    EXPECT_EQ(obj(SEG).script(), FALL + 10);
+    EXPECT_EQ(played(t), std::vector<uint8_t>{37});
 
     // A type the controller cannot start declines, its script's sound unsent.
     hm.poke_rom16(LINKED, 17);

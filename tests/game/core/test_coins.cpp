@@ -66,6 +66,7 @@ protected:
         hm.put8(RAM_COIN_CHANNEL, channel);
         hm.put8(RAM_COIN_RELEASED, released);
         hm.put8(RAM_COIN_MECH, mech ? 0xFF : 0);
+        hm.put8(RAM_COIN_MECH + 1, 0xA5);  // the flag is a byte: its neighbour never turns it on
         hm.put8(RAM_COIN_OUT, out);
     }
     // The serial bytes queued since the queue was empty at 0.
@@ -321,8 +322,36 @@ TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "credits above 9 decline even with the mechanism off";
     put(standard().debounce_a(30), uint8_t(~SW_A), IDLE, true);
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s)));
+    put(standard().debounce_b(30), uint8_t(~SW_B), IDLE, true);
+    EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "slot B held past 30 frames";
     put(standard(), uint8_t(~(1u << COIN_CH_ENABLE)), IDLE, true);
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "the channel's switch that must be up is down";
+
+    struct Case {
+        const char* name;
+        CoinRec rec;
+        uint8_t channel, released;
+        uint16_t credits, service_given;
+        uint8_t debounce_a, debounce_b, out;
+    };
+    const Case cases[] = {
+        {"9 credits are still serviced, and locked out", standard().credits(9), IDLE, IDLE, 9, 0, 0, 0, 0x40},
+        {"the service switch at 8 credits gives the ninth", standard().credits(8), IDLE, uint8_t(~SW_SERVICE), 9, 1, 0,
+         0, 0x40},
+        {"slot B's held switch counts its own debounce", standard().debounce_a(5).debounce_b(7), uint8_t(~SW_B), IDLE, 0,
+         0, 0, 8, 0x43},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        put(k.rec, k.channel, k.released, true, 0x43);
+        ASSERT_TRUE(call_row(0x000E00, s).done());
+        const CoinRec c = CoinRec::at(hm);
+        EXPECT_EQ(c.credits(), k.credits);
+        EXPECT_EQ(c.service_given(), k.service_given);
+        EXPECT_EQ(c.debounce_a(), k.debounce_a);
+        EXPECT_EQ(c.debounce_b(), k.debounce_b);
+        EXPECT_EQ(hm.ram8(RAM_COIN_OUT), k.out);
+    }
 }
 
 // One slot step from registers; D0 is the capped sum whenever a coin came,
@@ -359,6 +388,9 @@ TEST_F(Coins, SlotStepAndDebounceRows) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(CoinRec::at(hm).debounce_a(), 13);
     EXPECT_TRUE(writes_only(r, {{RAM_SLOT_A, RAM_SLOT_A}}));
+    regs.d[1] = IDLE;  // the switch of D2's bit is up again
+    ASSERT_TRUE(call_row(0x000F04, s, regs).done());
+    EXPECT_EQ(CoinRec::at(hm).debounce_a(), 0);
 }
 
 TEST_F(Coins, CoinsStillNeededAndTakingACredit) {

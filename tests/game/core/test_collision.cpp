@@ -19,7 +19,7 @@ constexpr uint32_t P1 = PLAYER_RECS[0], P2 = PLAYER_RECS[1];
 
 enum : uint32_t {
     F_HANDLER = 0, F_FLAGS = 7, F_PARENT = 8, F_PARAM = 12, F_FRAME = 16, F_X = 20, F_Y = 24, F_COLOUR = 29,
-    F_ZOOM = 30, F_KIND = 34, F_HP = 36, F_ATTACK = 40, F_BOX = 44, F_ORBIT = 44, F_ANGLE = 46, F_SCALE = 48,
+    F_ZOOM = 30, F_ANGLE_WORD = 32, F_KIND = 34, F_HP = 36, F_ATTACK = 40, F_BOX = 44, F_ORBIT = 44, F_ANGLE = 46, F_SCALE = 48,
     F_SELECT = 50, F_COLL = 52, F_HIT_BY = 53, F_PARTNER = 54, F_SCORE = 72, F_ITEM = 78, F_BASE_COLOUR = 79,
     F_RELAY = 80, F_MIRROR = 100,
 };
@@ -216,11 +216,12 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
         ship(1, 100, 50);
         object(rec(0), 100, 50);
         put_coll_list(hm, COLL_HAZARDS, {rec(0)});
-        hm.put32(COLL_BOMB_POWER, 0x00010000);  // player 1's power stays out with it
+        hm.put32(COLL_BOMB_POWER, 0x00010000);      // player 1's power stays out with it
+        hm.put32(COLL_BOMB_POWER + 4, 0x00004000);  // player 2's own power reaches the hazard
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram32(P1 + F_HP), 0x000A0000u);
         EXPECT_EQ(hm.ram32(P2 + F_HP), 0x00088000u);
-        EXPECT_EQ(hm.ram32(rec(0) + F_HP), 0x00088000u);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HP), 0x00084000u);
         EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P2);
     }
 }
@@ -232,7 +233,8 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
     put_coll_list(hm, COLL_SHOTS, {rec(2)});
     put_coll_list(hm, COLL_HAZARDS, {rec(0), rec(1), rec(3)});
     object(rec(2), 300, 300);
-    hm.put32(COLL_BOMB_POWER + 4, 0x00050000);
+    hm.put32(COLL_BOMB_POWER, 0x0A0B0C0D);
+    hm.put32(COLL_BOMB_POWER + 4, 0x01050203);
     hm.put8(COLL_PASS, 0x5A);
     hm.put32(0x402258, 0x01234567);
     hm.put32(0x40225C, 0x89ABCDEF);
@@ -247,6 +249,7 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
     EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST);
     EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOT_LIST);
     EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST);
+    EXPECT_EQ(hm.ram32(COLL_BOMB_POWER), 0u);
     EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4), 0u);
     EXPECT_EQ(hm.ram8(COLL_PASS + 1), 0x5A);
     EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL), 0x0123);
@@ -540,6 +543,13 @@ TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
     EXPECT_EQ(hm.ram8(rec(0) + F_COLL), 0xFF);
     EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
     EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 0);
+
+    // At the radius itself it is not inside yet: it circles.
+    hm.put32(rec(0) + F_X, 200u << 16);
+    hm.put32(rec(0) + F_Y, 116u << 16);
+    hm.put16(COLL_VORTEX_RADIUS, 196);
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX);
 }
 
 TEST_F(Vortex, AClosedVortexOnlyRecordsTheOrbit) {
@@ -559,6 +569,7 @@ TEST_F(Vortex, AnOpenVortexCirclesDrawsAndKeepsTheObject) {
     const uint32_t o = rec(0);
     hm.put32(o + F_FRAME, FRAME_2X2);
     hm.put16(o + F_ZOOM, 0x8080);
+    hm.put16(o + F_ANGLE_WORD, 0x5A3C);
     ASSERT_EQ(Obj_ExplodeTick(&ctx, o), 0);
     EXPECT_EQ(hm.ram16(o + F_ANGLE), 0x2200);
     EXPECT_EQ(hm.ram16(o + F_ORBIT), 0x1800 - 0xC0);
@@ -567,9 +578,27 @@ TEST_F(Vortex, AnOpenVortexCirclesDrawsAndKeepsTheObject) {
     EXPECT_EQ(hm.ram32(o + F_X), 0x0093F000u - 0x00100000u);
     EXPECT_EQ(hm.ram32(o + F_Y), 0x008C2000u - 0x00100000u);
     EXPECT_EQ(hm.ram16(o + F_ZOOM), 0);
+    EXPECT_EQ(hm.ram16(o + F_ANGLE_WORD), 0x5A3C) << "the zoom bytes are written alone";
     EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_2X2);
     EXPECT_EQ(hm.ram32(0x407360), SPRITES + 32) << "a placeholder entry for each empty column";
     EXPECT_EQ(hm.ram32(o + F_HANDLER), COLL_STATE_VORTEX);
+}
+
+// The orbit's K is a signed word: a negative radius (here -64) with the
+// object on the centre gives K = (4096 - 128) / 64 - 64 = -2, which places the
+// object behind the centre at the angle 0x02 (sine 0x100, cosine 0x200).
+TEST_F(Vortex, ASignedOrbitBelowZeroPlacesTheObjectBehindTheCentre) {
+    const uint32_t o = rec(0);
+    hm.poke_rom16(0x027E40 + 2 * 0x02, 0x0100);
+    hm.poke_rom16(0x027E40 + 2 * 0x42, 0x0200);
+    hm.put32(o + F_X, 152u << 16);  // centre (160, 116) with the 1 x 1 frame
+    hm.put32(o + F_Y, 108u << 16);
+    hm.put16(COLL_VORTEX_RADIUS, uint16_t(-64));
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, o), 0);
+    EXPECT_EQ(hm.ram16(o + F_ORBIT), 0x1000 - 0x80);
+    EXPECT_EQ(hm.ram16(o + F_ANGLE), 0x0200);
+    EXPECT_EQ(hm.ram32(o + F_X), 0x00A00000u - 0x400u - 0x00080000u);
+    EXPECT_EQ(hm.ram32(o + F_Y), 0x00740000u - 0x200u - 0x00080000u);
 }
 
 // Entered past its clearing of +50, the frame is chosen after the angle step
@@ -616,6 +645,8 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         {0x00, 4, 0x00050000, -0x00020000, 0x00030000, false, true},
         {0x00, 1, 0x00050000, -0x00020000, 0x00040000, false, true},  // halved
         {0x00, 1, 0x00050000, -0x00000003, 0x0004FFFE, false, true},  // -3 >> 1 = -2
+        {0x00, 5, 0x00050000, -0x00020000, 0x00030000, false, true},  // kinds 0, 4 and 5 count whole
+        {0x00, 4, 0x00020001, -0x00020000, 0x00000001, false, true},  // one short of the kill
         {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false},
         {0x04, 0, 0x00050000, -0x00020000, 0x00050000, false, false},  // relay blocked
         {0x00, 0, 0x00000000, -0x00020000, 0x00000000, false, false},  // parent already down
@@ -636,6 +667,8 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         hm.put8(shot + F_KIND, c.kind);
         Obj_117058(&ctx, part, parent);
         EXPECT_EQ(hm.ram32(parent + F_HP), uint32_t(c.parent_after));
+        const bool relayed = c.relay == 0 && c.parent_hp > 0;
+        EXPECT_EQ(hm.ram32(part + F_HP), relayed ? 0u : uint32_t(c.part_hp));
         EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.killed ? 20000u : 0u);
         EXPECT_EQ((hm.ram8(parent + F_RELAY) & 0x40) != 0, c.killed);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (c.registered ? 4 : 0));

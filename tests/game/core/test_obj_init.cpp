@@ -491,18 +491,28 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
     for (uint32_t i = 0; i < sprites_drawn(); i++) xs.push_back(int16_t(sprite_x(i) + 8 - 100));
     // |key + 0x4000|: A's 5 and B's 7 lie nearer the side than 9; 5 first.
     EXPECT_EQ(xs, (std::vector<int16_t>{3, 6, 4}));
+
+    // A B list that loops among the parts behind declines before drawing.
+    link(5, 72, 5);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    EXPECT_EQ(Obj_116FB0(&ctx, ring), -1);
+    EXPECT_EQ(sprites_drawn(), 0u);
 }
 
 // A body and two parts from a part table: the body from its looping frame
 // list in colour 130, each part with its own flip and hit-flash colour.
 TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
     const uint32_t table = 0x187000, list = 0x188000;
+    // The second part's frame sits at an odd high word: only bit 15 of an
+    // entry's first word ends the list.
+    const uint32_t odd_frame = 0x1F0100;
     for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FRAMES + 16 * i, 0x00010001);
+    hm.poke_rom32(odd_frame, 0x00010001);
     hm.poke_rom32(ROM_PART_TABLES + 4 * 1, table);
     hm.poke_rom32(ROM_PART_LISTS + 4 * 2, list);
     hm.poke_rom_bytes(table, {2, 0x02, 4, uint8_t(-2)});
     hm.poke_rom32(table + 4, FRAMES + 16), hm.poke_rom_bytes(table + 8, {1, 2, 0x01, 0x20});
-    hm.poke_rom32(table + 12, FRAMES + 32), hm.poke_rom_bytes(table + 16, {uint8_t(-3), 0, 0x00, 0x21});
+    hm.poke_rom32(table + 12, odd_frame), hm.poke_rom_bytes(table + 16, {uint8_t(-3), 0, 0x00, 0x21});
     hm.poke_rom16(table + 20, 0x8000);
     hm.poke_rom16(list, 1), hm.poke_rom32(list + 2, FRAMES + 48);
     hm.poke_rom16(list + 6, 0xFFFF);
@@ -528,7 +538,7 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
     const GameObj o = rec();
     EXPECT_EQ(o.flip(), 0x40);  // kept round every draw
     EXPECT_EQ(o.colour(), 0x21);  // the last hit-flash step: the last part's base colour
-    EXPECT_EQ(o.frame(), FRAMES + 32);
+    EXPECT_EQ(o.frame(), odd_frame);
     EXPECT_EQ(o.pixel_x(), 100);
 
     // A table with no end marker declines.

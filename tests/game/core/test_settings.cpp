@@ -29,7 +29,9 @@ std::vector<std::string> eeprom_commands(const std::vector<uint8_t>& port) {
             if (op == "10") out.push_back("READ");
             else if (op == "11") out.push_back("ERASE");
             else if (op == "01") out.push_back("WRITE");
-            else out.push_back(bits.substr(start + 3, 2) == "11" ? "EWEN" : "EWDS");
+            else if (bits.substr(start + 3) == "110000") out.push_back("EWEN");
+            else if (bits.substr(start + 3) == "000000") out.push_back("EWDS");
+            else out.push_back("00 " + bits.substr(start + 3));
         }
         bits.clear();
     };
@@ -185,6 +187,7 @@ TEST_F(Settings, ReadBackFailureStopsTheWrite) {
     EXPECT_TRUE(store.ram.empty()) << "RAM writes are undone";
     EXPECT_EQ(store.mmio_at(0x4A0004), Bytes{0});
     EXPECT_EQ(store.mmio_at(0x4A0014), Bytes{0});
+    EXPECT_EQ(store.mmio.size(), store.mmio_at(HW_EEP_PORT).size() + 2) << "one byte to each latch";
 }
 
 TEST_F(Settings, ChecksumMakesTheBlockSumZero) {
@@ -238,6 +241,20 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     EXPECT_EQ(hm.ram8(RAM_HISCORES), 0x80);
     EXPECT_EQ(hm.ram8(RAM_HISCORES + HISCORE_ENTRY_BYTES - 1), 0x80 + 59);
 
+    // The high-score defaults on their own: entries, spare words, checksum.
+    for (uint32_t i = 0; i < HISCORE_BLOCK_BYTES; i++) hm.put8(RAM_HISCORE_IMAGE + i, uint8_t(0x11 * i));
+    native_regs_t with_a2 = entry_regs();
+    with_a2.a[2] = 0x00A2A2A2;
+    const RowResult hs = call_row(0x005030, s, with_a2);
+    ASSERT_TRUE(returned_to_caller(hm, hs, s));
+    EXPECT_EQ(hs.regs.a[2], with_a2.a[2]);
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) ASSERT_EQ(hm.ram8(RAM_HISCORE_IMAGE + i), 0x80 + i) << i;
+    for (uint32_t i = 0; i < HISCORE_SPARE_COUNT; i++)
+        EXPECT_EQ(hm.ram16(RAM_HISCORE_IMAGE + HISCORE_SPARE_WORDS + 2 * i), 0xFFFF) << i;
+    uint16_t sum = 0;
+    for (uint32_t i = 0; i < HISCORE_BLOCK_BYTES; i += 2) sum = uint16_t(sum + hm.ram16(RAM_HISCORE_IMAGE + i));
+    EXPECT_EQ(sum, 0);
+
     native_regs_t entry = entry_regs();
     const RowResult ok = call_row(0x0050DC, s, entry);
     ASSERT_TRUE(returned_to_caller(hm, ok, s));
@@ -290,6 +307,7 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
     const Case cases[] = {
         {0x8003, 0x3A00, 0xFFFF, 0, 1, 3, 0, 0, 0, 7, 2},
         {0x6016, 0xC500, 0, 5, 0, 2, 1, 1, 1, 0, 5},
+        {0x0000, 0x38FF, 0, 0, 1, 0, 0, 0, 0, 7, 0},  // the low byte of B is not unpacked
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.a) + " " + hex(k.b));

@@ -45,8 +45,7 @@ uint32_t dir_set_of(uint32_t main) {
     return 99;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Shooters : public ZeroedRecords, public GroundTest {
+class Shooters : public GroundTest {
 protected:
     Shooters() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -78,6 +77,10 @@ protected:
     GameObj member(uint32_t state, uint8_t fire, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, dir_anim(0, 0))
             .timer_byte(fire)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(200u << 16));
@@ -165,7 +168,7 @@ TEST_F(Shooters, WithNobodyInPlayOrNoLeaveFromTheScriptNoShotIsEverFired) {
     } cases[] = {{"nobody in play", false, 0x20}, {"script forbids", true, 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
         leader(2);
         put_obj(hm, 5, 0, member(MAIN_DC, 1, 250, 40).flags(k.flags));
         for (int n = 0; n < 8; n++) ASSERT_TRUE(call(MAIN_DC).done()) << k.what;
@@ -266,8 +269,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(k.members, k.escaped);
@@ -353,8 +356,8 @@ TEST_F(Shooters, APlayerIsNearWithinTwentyFourPixelsOfEitherAxisOffsetByItsShape
         EXPECT_EQ(obj(MEMBER).aux(), k.near ? 12 : 4) << k.x << "," << k.y;
     }
     // Player 2 counts too; neither counts out of play, nor without leave to fire.
-    put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(100).pixel_y(150));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(60));
+    put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(100).pixel_y(150).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(60).score(0));
     leader(3);
     put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 150).flags(0x20).aux(5));
     ASSERT_TRUE(call(MAIN_EB).done());

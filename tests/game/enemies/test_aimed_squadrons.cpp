@@ -37,8 +37,7 @@ constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 constexpr uint32_t SCROLL_Y = 0x00008000;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Squad : public ZeroedRecords, public GroundTest {
+class Squad : public GroundTest {
 protected:
     Squad() {
         for (uint32_t i = 0; i < 16; i++) {
@@ -67,7 +66,7 @@ protected:
             put_behaviour(hm, dir_anim(k), {{7, uint16_t(0x30 + k), frame(8 + k), fire_point(k)}}, 0);
         }
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     }
     void leader(uint8_t members, uint32_t state = LEAD48, uint8_t flags = 0) {
         put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
@@ -76,6 +75,10 @@ protected:
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), fire_point(0), ANIM225)
             .timer_byte(sub)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(0x00B40000))
@@ -122,7 +125,7 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     EXPECT_EQ(obj(LEADER).counter(), 0);
 
     // The first two fall to player 1, the last to player 2's shot.
-    put_player(hm, 1, PlayerRec{}.lives(1));
+    put_player(hm, 1, PlayerRec{}.lives(1).score(0));
     for (size_t i = 0; i < 3; i++) {
         GameObj o = obj(members[i]);
         if (i < 2) o.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
@@ -234,8 +237,8 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(k.members, LEAD48, k.escaped);
@@ -270,7 +273,7 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
     fill_group(3);
     fill_group(4);
     put_obj(hm, 5, 0, member(MAIN48, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     ASSERT_TRUE(call(MAIN48).done());
     ASSERT_EQ(live(0, ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 0xFFFFFF06u);
@@ -285,7 +288,7 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
                  {MAIN29, -65, OBJ_OFFSCREEN_CHECK, true}, {MAIN29, -64, OBJ_OFFSCREEN_CHECK, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
         leader(2);
         put_obj(hm, 5, 0, member(k.row, 1, k.x).flags(k.flags).item(6));
         ASSERT_TRUE(call(k.row).done()) << hex(k.row) << " " << k.x;
@@ -295,7 +298,7 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
         EXPECT_TRUE(live(0, ITEM).empty() && live(3, BLAST).empty());
     }
     // The last member destroyed after an escape pays its value only.
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 1, member(MAIN29, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).parent(LEADER));
     leader(1, LEAD29, 1);
     ASSERT_TRUE(call(MAIN29, obj_addr(5, 1)).done());
@@ -323,7 +326,7 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
         {"step ahead, nothing above", {{116, 120}}, 90, 0, 0x00090000, 90},
         {"step ahead and above it", {{116, 120}, {116, 118}}, 90, 0, 0x00090000, 89},
     };
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     leader(1);
     for (const Case& k : cases) {
         clear_terrain(hm);
@@ -340,7 +343,7 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x1234) << k.what << ": no aim, no draw";
     }
     // An aim that sets the fire delay sends it off the floor on a random heading of 50-81.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     hm.put16(RAM_RNG3_SEED, 0x1234);
     put_obj(hm, 5, 0, member(MAIN48, 0, 100, 90));
     ASSERT_TRUE(call(MAIN48).done());
@@ -365,7 +368,7 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
         {"rise, ceiling above", 2, 90, true, 0, true},  {"landing, timer run out", 3, 90, false, 0x0000FFFF, true},
         {"landing, timer left", 3, 90, false, 0x00010000, false}, {"scripted", 1, 90, true, 0, false},
     };
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     leader(1);
     for (const Case& k : cases) {
         clear_terrain(hm);
@@ -384,7 +387,7 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
 }
 
 TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(150).score(0));
     for (const int16_t x : {40, 31}) {
         pool_all_free(hm);
         leader(1);
@@ -419,7 +422,7 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
     // An aim toward the other side turns the gun first and arms nothing.
     pool_all_free(hm);
     leader(1);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-20).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-20).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(MAIN48, 4, 150, 60).fire_point(225u << 16));
     ASSERT_TRUE(call(MAIN48).done());
     EXPECT_EQ(obj(MEMBER).behaviour(), ANIM315);
@@ -440,7 +443,7 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
         {{{84, 47}}, 63, 63},  // touching it
         {{{116, 48}}, 63, 63},
     };
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     leader(1);
     for (const Case& k : cases) {
         clear_terrain(hm);
@@ -454,7 +457,7 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
 // The wobble in the work block's four accumulators, computed here from the kit's tables.
 TEST_F(Squad, TypeFortyEightWobblesItsSpriteByTheFourAccumulators) {
     leader(1);
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     struct Pairs {
         uint32_t a, ar, s, sr, b, br, p, pr;
     } cases[] = {
@@ -495,7 +498,7 @@ TEST_F(Squad, TypeFortyEightWobblesItsSpriteByTheFourAccumulators) {
 
 TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
     leader(1, LEAD10);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     struct Case {
         const char* what;
         uint8_t flags, delay;
@@ -557,7 +560,7 @@ TEST_F(Squad, TypeTenIsCaughtByTheVortexOnlyAfterItHasDrawnItself) {
 
 TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     leader(1, LEAD29);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     struct Case {
         int16_t x;
         bool armed;

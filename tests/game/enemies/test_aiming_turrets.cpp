@@ -36,8 +36,7 @@ constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
 // The fire point lies 10 right of and 6 below the turret's pixel position.
 constexpr int16_t POINT_DX = 10, POINT_DY = 6;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Turrets : public ZeroedRecords, public GroundTest {
+class Turrets : public GroundTest {
 protected:
     Turrets() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
@@ -76,6 +75,7 @@ protected:
             .behaviour(FIRE_BEH145)
             .behaviour_timer(5)
             .speed(77)
+            .aux(0)  // no fire delay pending
             .colour(0x21)
             .base_colour(0x21);
     }
@@ -146,7 +146,7 @@ TEST_F(Turrets, EachFamilyAimsByItsOwnAngleOrderAndTieRule) {
 }
 
 TEST_F(Turrets, TheAimTestsWindowsAndFireChance) {
-    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 3 ? 456 : 0); });
     struct Case {
         const char* what;
@@ -400,7 +400,7 @@ TEST_F(Turrets, TheVortexTakesTheShotsWithoutPoints) {
 }
 
 TEST_F(Turrets, TheMissileTurretFiresInFlaggedFramesOfItsFireBehaviour) {
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     // Aiming: no target, the behaviour is not stepped.
     put_obj(hm, 5, 0, turret(MISSILE_TURRET, 1));
     ASSERT_TRUE(call(MISSILE_TURRET).done());
@@ -627,7 +627,7 @@ TEST_F(Turrets, BombTurretsEnds) {
             EXPECT_EQ(o.y(), fix(k.cy)) << k.what;
             EXPECT_EQ(o.handler(), COLL_STATE_VORTEX_END) << k.what;
             EXPECT_EQ(score(1), 800u) << k.what;
-            put_player(hm, 1, PlayerRec{}.lives(-1));
+            put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         } else {
             EXPECT_EQ(o.handler(), DYING) << k.what;
         }

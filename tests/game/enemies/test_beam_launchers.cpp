@@ -47,8 +47,8 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING, PLAYER_RECS[1]);
         angle_bases(10, 100, 200, 300);
         hm.put16(RAM_RNG3_SEED, 0x1234);
@@ -84,8 +84,7 @@ protected:
 
 // ---- turret pair --------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class TurretPair : public ZeroedRecords, public Mounted {
+class TurretPair : public Mounted {
 protected:
     TurretPair() {
         hm.poke_rom16(GUN_MOVER + MOVER_AIM_MIN, 0);
@@ -339,7 +338,7 @@ protected:
             }
         }
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
-        put_player(hm, 0, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     }
     // A launcher on its last hit point fraction: the least that still counts as alive.
     void launcher(const LauncherRow& l, uint8_t sub, uint8_t side = 0) {
@@ -370,8 +369,8 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
         for (const int16_t off : {int16_t(10), int16_t(11), int16_t(-10), int16_t(-11)}) {
             // The player's coordinate that makes |own - player - bias| = |off|.
             const int16_t p = int16_t((l.vertical ? own_x : own_y) - l.level_bias - off);
-            put_player(hm, 0, l.vertical ? PlayerRec{}.lives(2).pixel_x(p).pixel_y(20)
-                                         : PlayerRec{}.lives(2).pixel_x(300).pixel_y(p));
+            put_player(hm, 0, l.vertical ? PlayerRec{}.lives(2).pixel_x(p).pixel_y(20).score(0)
+                                         : PlayerRec{}.lives(2).pixel_x(300).pixel_y(p).score(0));
             hm.put16(RAM_RNG3_SEED, 0x1234);  // draws 0x5B: no opening by chance at rank 0
             launcher(l, 1, 0);
             ASSERT_TRUE(call(l.main, L).done());

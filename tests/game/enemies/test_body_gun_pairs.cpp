@@ -81,6 +81,7 @@ protected:
             .y(fix(80))
             .hp(fix(3))
             .frame(frame(21))
+            .hit_by(0)
             .base_colour(0x1C)
             .colour(0x1C);
     }
@@ -135,10 +136,9 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
 }
 
 TEST_F(Pair103, DestroyingEitherSide) {
-    const ZeroedRecords zeros;
     // The body: 200 points, its explosion, and the gun leaves next frame without points.
     start_pair();
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 0, obj(BODY).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_obj(BODY103, BODY).done());
     EXPECT_EQ(score(0), 200u);
@@ -154,7 +154,7 @@ TEST_F(Pair103, DestroyingEitherSide) {
 
     // The gun: 400 points and a wreck that rides the living body, drawn but never hit.
     start_pair();
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x42));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(GUN103, GUN).done());
@@ -179,10 +179,9 @@ TEST_F(Pair103, DestroyingEitherSide) {
 }
 
 TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
-    const ZeroedRecords zeros;
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_player(hm, 1, PlayerRec{}.lives(2));
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     ASSERT_TRUE(run_obj(BODY103, BODY).done());
     EXPECT_EQ(sub(obj(BODY)), 0);
     EXPECT_EQ(obj(BODY).frame(), 0x0643D4u) << "pulled in showing its caught frame";
@@ -253,10 +252,9 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
 }
 
 TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
-    const ZeroedRecords zeros;
     pool_all_free(hm);
     constexpr uint32_t S = obj_addr(9, 3);
-    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(fix(1)).frame(frame(2))
+    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(fix(1)).frame(frame(2)).flip(0).colour(0)
                              .pos_x(fix(100)).pos_y(fix(120)).move_rem_x(-fix(3)).move_rem_y(fix(2));
     put_obj(hm, 9, 3, shot);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -305,7 +303,6 @@ protected:
 };
 
 TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAiming) {
-    const ZeroedRecords zeros;
     start_pair();
     GameObj g = obj(GUN);
     EXPECT_EQ(g.handler(), GUN105);
@@ -376,7 +373,6 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
 }
 
 TEST_F(Pair105, EndsOfThePair) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t body_hp, gun_hp;
@@ -390,7 +386,7 @@ TEST_F(Pair105, EndsOfThePair) {
     };
     for (const Case& k : cases) {
         start_pair();
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 5, 0, obj(BODY).hp(k.body_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).x(fix(k.gun_x)));
         put_obj(hm, 5, 1, obj(GUN).hp(k.gun_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).flags(OBJ_OFFSCREEN_CHECK));
         // Body, then gun, for two frames.
@@ -408,10 +404,9 @@ TEST_F(Pair105, EndsOfThePair) {
 }
 
 TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
-    const ZeroedRecords zeros;
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_player(hm, 1, PlayerRec{}.lives(2));
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     native_regs_t in;
     const RowResult r = run_fn(BODY105, BODY, &in);
     ASSERT_TRUE(r.done());

@@ -35,7 +35,8 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t SUB = 6, GLOW_COUNTER = 12, ZOOM = 30, COUNTDOWN = 35, DELAY = 78, AIM = 66;
 constexpr uint8_t STEP_DONE = 0x02, OFFSCREEN = 0x08, CHECK_OFFSCREEN = 0x10, WAIT_ONSCREEN = 0x80;
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 8 of its 20 tests still rely on unset
+// fields being 0 and are not yet settled.
 class CarrierBroods : public ZeroedRecords, public GroundTest {
 protected:
     CarrierBroods() {

@@ -63,8 +63,8 @@ protected:
         put_sound_commands(hm, {12, 42, 125});
         hm.poke_rom16(0x0CC116, 8);    // top limit
         hm.poke_rom16(0x0CC118, 230);  // bottom limit
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60));
-        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200).score(0));
         hm.put32(SCORING, PLAYER_RECS[1]);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
@@ -108,7 +108,8 @@ protected:
 
 // ---- depth attacker ---------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 5 of its 11 tests still rely on unset
+// fields being 0 and are not yet settled.
 class DepthAttacker : public ZeroedRecords, public Families {
 protected:
     DepthAttacker() {
@@ -476,7 +477,7 @@ protected:
 };
 
 TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         int16_t x, y;
         uint16_t scroll_x, scroll_y;
@@ -507,7 +508,7 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
 }
 
 TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Row 63, column 0: the second row lands on the variables after the bitmap.
     hm.put8(TERRAIN_OFF, 0xFF);
     hm.put8(TERRAIN_OFF + 1, 0xFF);
@@ -532,7 +533,7 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
 }
 
 TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 300);
     hm.put16(PF1_SCROLL + 4, 70);
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
@@ -545,7 +546,7 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
 }
 
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     driller(DRILL, 100, 50, 64, 100, GameObj{}.speed(3));
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128));
@@ -571,7 +572,7 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 16);
     hm.put16(PF1_SCROLL + 4, 32);
     const struct {
@@ -603,7 +604,7 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
 }
 
 TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         uint8_t heading, item, new_heading;
         uint32_t frames;  // of the turn animation
@@ -631,7 +632,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     native_regs_t in = entry_regs();
     driller(DRILL, 0x234, 50, 0);
     RowResult r = call_fn(DRILL, in);
@@ -673,7 +674,8 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 2 of its 3 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Deflector : public ZeroedRecords, public Families {
 protected:
     Deflector() { put_anim_list(hm, 0x0D8BC6, {{1, TILE}, {1, TILE}, {0, 0}}); }
@@ -930,7 +932,7 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
 }
 
 TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0x20).speed(-3));
     const RowResult r = call_fn(FRAGMENT);
     ASSERT_TRUE(r.done());

@@ -364,7 +364,6 @@ TEST_F(DepthVehicles, AVehicleLeavingTheScreenEndsWithTheScrollVelocityInD0) {
 }
 
 TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;
@@ -382,7 +381,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, vehicle(1, k.zoom).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).move_speed(0x00070000));
         curve(0);
@@ -477,7 +476,7 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
 // ---- curve-riding mover -------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStrangeSubStates) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub, zoom;
@@ -550,7 +549,6 @@ TEST_F(DepthVehicles, TheMoverDeclinesOnEveryFailedScriptOrCurveStep) {
 }
 
 TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;
@@ -566,8 +564,8 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put16(VORTEX_RADIUS, 0);
@@ -637,7 +635,6 @@ TEST_F(DepthVehicles, EmitterStartsSeedTheListAndLeaveTheWorkBlockIndex) {
 }
 
 TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehicleEscapes) {
-    const ZeroedRecords zeros;
     constexpr uint32_t OLD = obj_addr(9, 20);
     struct Case {
         const char* what;
@@ -659,7 +656,7 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
         put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(k.had_head ? int32_t(OLD) : -1));
         if (k.had_head) {
             put_obj(hm, 9, 20,
-                    GameObj{}.handler(ELEM).timer_byte(k.old_shown ? 0 : 1).frame(frame(11)).y(fix(50))
+                    GameObj{}.handler(ELEM).timer_byte(k.old_shown ? 0 : 1).frame(frame(11)).flip(0).colour(0).y(fix(50))
                         .move_rem_x(int32_t(EMT)).move_rem_y(-1));
         }
         native_regs_t in;
@@ -871,7 +868,6 @@ TEST_F(DepthVehicles, TheDriftingElementFollowsTheVehiclesScaledHeightUntilItIsG
 // ---- drawing companion --------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWithTheVehicle) {
-    const ZeroedRecords zeros;
     constexpr uint32_t DR = obj_addr(5, 2);
     const auto build = [&](uint8_t vehicle_sub) {
         pool_all_free(hm);
@@ -879,7 +875,7 @@ TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWi
         put_obj(hm, 5, 0, vehicle(vehicle_sub).pos_x(fix(30)).pos_y(fix(40)).x(fix(31)).frame(frame(8)));
         put_obj(hm, 5, 1, GameObj{}.param(VEH).frame(frame(9)).x(fix(20)).y(fix(20)));
         put_obj(hm, 5, 2,
-                GameObj{}.handler(DRAWER).parent(RIDER).frame(frame(10)).flip(0x40).behaviour(IDLE).behaviour_timer(1));
+                GameObj{}.handler(DRAWER).parent(RIDER).frame(frame(10)).flip(0x40).colour(0).behaviour(IDLE).behaviour_timer(1));
     };
     build(3);
     native_regs_t in;

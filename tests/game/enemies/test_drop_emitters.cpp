@@ -483,7 +483,7 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
 }
 
 TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 7, 0, controller(150, 40, B2));
     put_obj(hm, 5, 2, block(50, CONTROLLER, B1).frame(frame(10)));
     put_obj(hm, 5, 1, block(100, B2, B0).timer_byte(1).frame(frame(11)));
@@ -506,7 +506,7 @@ TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
 }
 
 TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         int16_t x;
         uint8_t flags;
@@ -528,7 +528,7 @@ TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
 }
 
 TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         int16_t y;
@@ -558,7 +558,7 @@ TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
 }
 
 TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t which;
@@ -779,7 +779,7 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     for (const int16_t x : {int16_t(-96), int16_t(-97)}) {
         pool_all_free(hm);
         put_obj(hm, 4, 0, target(100, TARGET_IDLE, x));

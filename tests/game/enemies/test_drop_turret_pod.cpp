@@ -46,8 +46,8 @@ protected:
         hm.poke_rom16(0x0CC114, 300);
         hm.poke_rom16(0x0CC116, 8);
         hm.poke_rom16(0x0CC118, 230);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8));
-        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200).box_right(8).box_bottom(8));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200).box_right(8).box_bottom(8).score(0));
         in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     void in_play(const std::vector<uint32_t>& players) {
@@ -55,7 +55,7 @@ protected:
         hm.put16(PLAYERS_COUNT, uint16_t(players.size()));
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
-        put_obj(hm, 5, 1, o.handler(state).pixel_x(x).pixel_y(y).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x21));
+        put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).flip(0).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x21));
         set<uint16_t>(76, 300);
         set<uint8_t>(101, 12);
     }
@@ -76,8 +76,7 @@ protected:
 
 // ---- dropping charge ---------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class DropCharge : public ZeroedRecords, public StatFamilies {
+class DropCharge : public StatFamilies {
 protected:
     DropCharge() {
         // Trigger: player x - x in -8..24; burst: in -30..30 and less than 50 below.
@@ -87,7 +86,7 @@ protected:
         put_anim_list(hm, 0x0D6128, {{2, TILE}, {0, 0}});
     }
     void dropping(int16_t life, int16_t x, int16_t y) {
-        place(CHARGE, x, y, GameObj{}.angle(0x4000).speed(4).player_index(0xFF).timer(uint16_t(life)));
+        place(CHARGE, x, y, GameObj{}.angle(0x4000).speed(4).player_index(0xFF).timer(uint16_t(life)).anim_list(0).anim_timer(0));
     }
 };
 
@@ -102,7 +101,7 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.player_x);
         move_player(0, k.player_x, 60);
-        place(CHARGE, k.x, 40);
+        place(CHARGE, k.x, 40, GameObj{}.player_index(0));
         const RowResult r = tick(CHARGE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
@@ -113,7 +112,7 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().handler(), CHARGE);
     }
     // A player count past the list's two records is not the game's: declined.
-    place(CHARGE, 40, 40);
+    place(CHARGE, 40, 40, GameObj{}.player_index(0));
     hm.put16(PLAYERS_COUNT, 3);
     EXPECT_TRUE(declined_clean(tick(CHARGE)));
 }
@@ -160,7 +159,7 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
 }
 
 TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
-    place(BURST, 50, 40, GameObj{}.timer(2).hit_by(2).hit_partner(PLAYER_RECS[1]));
+    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
     hm.put16(PLAYER_RECS[1] + 78, 1003);
     RowResult r = tick(BURST);
     ASSERT_TRUE(r.done());
@@ -199,8 +198,7 @@ TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched
 
 // ---- pop-up turret -----------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class PopupTurret : public ZeroedRecords, public StatFamilies {
+class PopupTurret : public StatFamilies {
 protected:
     PopupTurret() {
         put_anim_list(hm, 0x0D6426, {{1, TILE}, {0, 0}});
@@ -374,8 +372,7 @@ TEST_F(PopupTurret, LeavesOutsideTheLimitsAndEndStateFrees) {
 
 // ---- dart pod ----------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class DartPod : public ZeroedRecords, public StatFamilies {
+class DartPod : public StatFamilies {
 protected:
     DartPod() {
         put_anim_list(hm, 0x0D67BC, {{1, TILE}, {0, 0}});
@@ -504,8 +501,7 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
 
 // ---- darts ---------------------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class TumblingDart : public ZeroedRecords, public StatFamilies {
+class TumblingDart : public StatFamilies {
 protected:
     TumblingDart() {
         hm.poke_rom16(0x0D6AD8, 40);

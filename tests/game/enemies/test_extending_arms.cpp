@@ -215,6 +215,10 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
     hm.put8(BOMB_STATE, 0x02);
     hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
     put_player(hm, 0, PlayerRec{}.lives(2).score(1));
+    // Already inside the vortex's radius: the pull ends it at its sprite's
+    // centre, which the zoom beside the colour byte places.
+    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+    hm.put16(CORE + 30, 0x0000);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 1001u);
@@ -222,6 +226,9 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
     EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
     EXPECT_EQ(obj(CORE).timer_byte(), 0);
     EXPECT_EQ(obj(CORE).colour(), 0x21);
+    EXPECT_EQ(obj(CORE).handler(), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(obj(CORE).pixel_x(), 108) << "a one-tile frame at full size: 8 to its centre";
+    EXPECT_EQ(obj(CORE).pixel_y(), 108);
 }
 
 TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {

@@ -40,7 +40,7 @@ protected:
         }
         for (uint32_t k = 0; k < 3; k++)
             put_behaviour(hm, ANIM_REQUESTS[k], {{9, uint16_t(0x21 + k), frame(1 + k), GUN_DATA + k}}, 0);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     }
     void leader(uint8_t members, uint8_t flags = 0) {
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
@@ -48,6 +48,7 @@ protected:
     GameObj member(uint8_t sub, int16_t x = 150, int16_t y = 90) const {
         return formation_member(MAIN, LEADER, x, y, frame(1), GUN_DATA, ANIM_REQUESTS[0])
             .timer_byte(sub)
+            .flags(0)  // armed, not watched for leaving
             .move_op(OP_WAIT)
             .move_count(4000)
             .heading(int32_t(0x00B40000))
@@ -106,7 +107,6 @@ TEST_F(FiveWay, TheMemberStartsOnTheScriptItsRandomDrawPicks) {
 }
 
 TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t free_shot_slots;  // in group 9; group 10 full
@@ -123,7 +123,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(9, s), 0);
         fill_group(9, k.free_shot_slots);
         fill_group(10);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0, member(1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]).speed(0x55));
         ASSERT_TRUE(call(MAIN).done()) << k.what;
@@ -153,7 +153,6 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
 }
 
 TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         bool vortex, clear_all;
@@ -169,7 +168,7 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(k.members);
@@ -186,7 +185,6 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
 }
 
 TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t sub;
         uint32_t data;
@@ -209,7 +207,6 @@ TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
 }
 
 TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
-    const ZeroedRecords zeros;
     struct Case {
         uint8_t cool;
         bool aims;

@@ -60,8 +60,8 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(100));
-        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(100).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
         hm.put32(SCORING, PLAYER_RECS[1]);
     }
     // A mover record: hit points, attack, box, and the aim fields given.
@@ -98,8 +98,7 @@ protected:
 
 // ---- formation attackers -------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class AttackFormation : public ZeroedRecords, public Attackers {
+class AttackFormation : public Attackers {
 protected:
     AttackFormation() {
         mover(MEMBER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
@@ -130,6 +129,10 @@ protected:
             .script(MEMBER_SCRIPT)
             .behaviour(MEMBER_LIST0)
             .behaviour_timer(3)
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x33)
             .colour(0x33);
     }
@@ -166,7 +169,7 @@ TEST_F(AttackFormation, MemberStartTakesItsScriptVariantAndFirstEntry) {
 
 TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     leader(2);
-    put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).x(fix(120)).y(fix(150)));
+    put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).hit_partner(0).item(0).x(fix(120)).y(fix(150)));
     put_obj(hm, 5, 1,
             GameObj{}.handler(MEMBER_START).parent(LEADER).frame(MEMBER_SCRIPT).hit_partner(0x01000000).item(6)
                 .x(fix(200)).y(fix(60)));
@@ -257,7 +260,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
     } clears[] = {{2, fix(1), 0}, {1, fix(1), 0}, {1, 0, 200}};
     for (const auto& k : clears) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(k.count);
         put_obj(hm, 5, 0, member(2).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
@@ -280,8 +283,8 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
     pool_all_free(hm);
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     for (const uint8_t count : {2, 1}) {
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         leader(count);
         put_obj(hm, 5, 0, member(1).colour(0x40).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
@@ -318,8 +321,8 @@ TEST_F(AttackFormation, LevelTestPrefersPlayerOneAndSkipsPlayersOutOfPlay) {
     } cases[] = {{2, 63, -1, 63, true},   {2, 62, 2, 200, false}, {-1, 63, 2, 200, false},
                  {-1, 63, 0, 123, true}, {2, 123, 2, 124, true}, {2, 124, 2, 300, false}};
     for (const auto& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_y(k.p1_y));
-        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_y(k.p2_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_y(k.p1_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_y(k.p2_y).score(0));
         put_obj(hm, 5, 0, member(1).player_index(1));  // at y 100: level from 63 to 123
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
         EXPECT_EQ(obj(M1).timer_byte(), k.attacks ? 2 : 1) << k.p1_y << " " << k.p2_y;
@@ -363,8 +366,7 @@ TEST_F(AttackFormation, UnknownSubStateOrScriptDeclinesClean) {
 
 // ---- aimed swarm ----------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class AimedSwarm : public ZeroedRecords, public Attackers {
+class AimedSwarm : public Attackers {
 protected:
     AimedSwarm() {
         mover(FLYER_MOVER, 1);
@@ -450,8 +452,8 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y));
-        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(k.p2_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(k.p2_y).score(0));
         put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
         const uint16_t s0 = 0x1234, s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
         hm.put16(RAM_RNG3_SEED, s0);
@@ -476,10 +478,10 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
 }
 
 TEST_F(AimedSwarm, SpreadFoldsOnceIntoTheCircle) {
-    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     // Aims at 0 degrees (vector (20, 0)) and just below 360 (vector (20, -4)).
     for (const int16_t py : {91, 95}) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(py));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(py).score(0));
         bool up = false, down = false;
         for (uint32_t s = 0; s < 0x10000; s += 2003) {
             const int d = int(rng3(rng3(rng3(uint16_t(s)))) >> 8) & 63;
@@ -496,7 +498,7 @@ TEST_F(AimedSwarm, SpreadFoldsOnceIntoTheCircle) {
         EXPECT_TRUE(py == 91 ? up : down);
     }
     // An aim of 349 and a spread of +11 make exactly 360, which folds to 0.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(95));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(61).pixel_y(95).score(0));
     uint16_t seed = 0;
     while (((rng3(rng3(rng3(seed))) >> 8) & 63) != 43) seed++;
     put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)));
@@ -510,6 +512,7 @@ protected:
     GameObj flyer(int16_t x, int16_t y, uint8_t flags = OBJ_WAIT_ONSCREEN, uint16_t life = 420) const {
         return GameObj{}
             .handler(FLYER_MAIN)
+            .timer_byte(0)  // sub-state
             .flags(flags)
             .pos_x(fix(x))
             .pos_y(fix(y))
@@ -524,6 +527,10 @@ protected:
             .world_y(int32_t(0xFFFF0000))
             .heading(int32_t(123u << 16))
             .move_speed(int32_t(9u << 16))
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x21);
     }
 };
@@ -609,8 +616,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
 
 // ---- ground targets and fragments --------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class GroundTarget : public ZeroedRecords, public Attackers {
+class GroundTarget : public Attackers {
 protected:
     static constexpr uint32_t TARGET = obj_addr(6, 3);
     static constexpr uint32_t BLOCK = work_block(6, 3);
@@ -626,6 +632,7 @@ protected:
             .hp(fix(5))
             .world_x(int32_t(0xFFFF8000))
             .world_y(0x00004000)
+            .frame(0)  // no frame: it draws nothing
             .base_colour(0x2A);
     }
     // Pairs A1, S, A2, A3 at rest.
@@ -700,7 +707,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         pool_all_free(hm);
         fill_groups(5, 2, k.free);
         hm.put8(RAM_SND_ALT, k.alt);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 6, 3, target(k.row, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = call(k.row, TARGET);
         ASSERT_TRUE(r.done());
@@ -784,8 +791,7 @@ TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
     }
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class TargetFragment : public ZeroedRecords, public Attackers {
+class TargetFragment : public Attackers {
 protected:
     static constexpr uint32_t MOVERS = 0x0E5D9E, FRAMES = 0x0E5DA2;
     TargetFragment() {
@@ -905,8 +911,7 @@ protected:
 };
 
 TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
-    const ZeroedRecords zeros;
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = call(DEBRIS_START, PIECE);
     ASSERT_TRUE(r.done());

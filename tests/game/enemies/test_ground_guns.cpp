@@ -58,8 +58,7 @@ protected:
 
 // ---- the type-102 trio -------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Trio : public ZeroedRecords, public Ground {
+class Trio : public Ground {
 protected:
     const std::set<uint32_t> states{GUN, COVER_START, COVER, BASE_START, BASE};
 
@@ -159,7 +158,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
     } cases[] = {{1, true}, {2, false}, {3, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         dispatch();
         run_frame(states);
         ASSERT_TRUE(run_to(k.gun_sub)) << int(k.gun_sub);
@@ -228,7 +227,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     for (const bool clear_all : {true, false}) {
         hm.put8(RAM_GAME_FLAGS, clear_all ? GAME_FLAG_CLEAR_ALL : 0);
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2).colour(0x40).base_colour(0x2A));
         ASSERT_TRUE(run_obj(GUN, TRIO_GUN).done());
         const GameObj gun = obj(TRIO_GUN);
@@ -239,7 +238,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
         else EXPECT_TRUE(gun.handler() == 0x0CBC78 || gun.handler() == 0x0CBC88) << hex(gun.handler());
         EXPECT_TRUE(live(3, GUN_BLAST).empty());
     }
-    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2));
     const GameObj before = obj(TRIO_BASE);
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
@@ -282,10 +281,10 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
                                 .fire_delay = 0x0703});
         const int16_t px[2] = {k.p1x, k.p2x}, py[2] = {k.p1y, k.p2y};
         for (uint32_t n = 0; n < 2; n++)
-            put_player(hm, n, px[n] == -999 ? PlayerRec{}.lives(-1) : PlayerRec{}.lives(1).pixel_x(px[n]).pixel_y(py[n]));
+            put_player(hm, n, px[n] == -999 ? PlayerRec{}.lives(-1).score(0) : PlayerRec{}.lives(1).pixel_x(px[n]).pixel_y(py[n]).score(0));
         put_obj(hm, 5, 7,
-                GameObj{}.handler(GUN).timer_byte(1).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
-                    .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).move_op(OP_WAIT).move_count(4000)
+                GameObj{}.handler(GUN).timer_byte(1).flags(0).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
+                    .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).aux(0).move_op(OP_WAIT).move_count(4000)
                     .player_index(1));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         const RowResult r = run_obj(GUN, TRIO_GUN);
@@ -314,7 +313,8 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
     put_script(hm, 0x0E0F10, {{OP_SUBSTATE, byte_operand(4)}, {OP_WAIT, frames_operand(9)}});
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(TRIO_COVER));
-        put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0))
+        put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0)).aux(0)
+                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(0)  // its script steps
                               .script(k.script).flags(k.script ? OBJ_STEP_DONE : 0).move_op(OP_WAIT).move_count(99));
         EXPECT_TRUE(declined_clean(run_obj(k.row, TRIO_BASE))) << hex(k.row) << " sub " << int(k.sub);
     }
@@ -389,8 +389,7 @@ constexpr uint32_t shot_set(uint32_t n) { return SHOT_SET_AREA + 0x80 * n; }
 // The shot direction (the high word of the frame entry's data long) for shot n at sector k.
 constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 45 * k + 3) % 360); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Walker : public ZeroedRecords, public Ground {
+class Walker : public Ground {
 protected:
     const std::set<uint32_t> states{WALKER, BURST_START, BURST, SHOT_START, SHOT};
 
@@ -444,6 +443,7 @@ protected:
             .player_index(1)
             .heading(int32_t(180u << 16))
             .move_speed(0x00070000)
+            .aux(0)  // no fire delay pending
             .base_colour(0x1C)
             .colour(0x1C);
     }
@@ -473,7 +473,7 @@ TEST_F(Walker, TurnsAtTerrainUnderItsLeadingFootAndAtTheRightEdge) {
         {180, 200, true, false, 0}, {180, 200, false, true, 180}, {0, 200, false, true, 180},
         {0, 200, true, false, 0},   {0, 295, false, false, 0},    {0, 296, false, false, 180},
     };
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     for (const Case& k : cases) {
         clear_terrain(hm);
         if (k.left_foot) put_terrain(hm, k.x, 116);
@@ -531,7 +531,7 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
 TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
     constexpr uint16_t OP_TRAVEL = 12;
     rom_motion_steps(hm);
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     constexpr int32_t SCROLL_Y = 0x00028000;
     hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SCROLL_Y));
     put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
@@ -566,8 +566,8 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         put_obj(hm, 5, 2, walker().hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x42));
@@ -695,10 +695,12 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
 }
 
 TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t S = obj_addr(9, 1);
     auto shot = [&] {
         return GameObj{}.handler(SHOT).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).move_rem_x(0x00020000)
-            .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C);
+            .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
+            .zoom_y(0).zoom_x(0);
     };
     struct Case {
         const char* what;

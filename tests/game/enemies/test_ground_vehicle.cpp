@@ -25,7 +25,8 @@ constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 5 of its 5 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Vehicle : public ZeroedRecords, public GameTest {
 protected:
     Vehicle() {
@@ -53,7 +54,7 @@ protected:
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         // The dispatcher's set-up: body in MAIN right of the play area, gun,
         // companion and emitter just spawned.
         put_obj(hm, 5, 0, GameObj{}.handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
@@ -75,12 +76,12 @@ protected:
     void player_at_angle_of(int16_t ddx, int16_t ddy) {
         const GameObj g = obj(GUN);  // fire point {0, 0}
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(g.pixel_x() - 23 - ddx)).pixel_y(
-                              int16_t(g.pixel_y() - 15 - ddy)));
+                              int16_t(g.pixel_y() - 15 - ddy)).score(0));
     }
 };
 
 TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
     frame();
     EXPECT_EQ(obj(GUN).handler(), GUN_MAIN);
     EXPECT_EQ(obj(GUN).parent(), 113u << 16);
@@ -100,7 +101,7 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     EXPECT_EQ(obj(DRAWER).handler(), 0x0E0278u);
 
     // Further in, where the gun's fire point lies inside the aim window.
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, obj(BODY).pos_x(fix(200)));
     frame();
     EXPECT_EQ(obj(GUN).pixel_x(), 184);
@@ -134,7 +135,7 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
 }
 
 TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
     for (int i = 0; i < 3; i++) frame();
     put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     frame();
@@ -162,7 +163,7 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
 }
 
 TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecline) {
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     for (int i = 0; i < 3; i++) frame();
     constexpr uint32_t LIST = 0x0E0200;
     struct Case {
@@ -218,8 +219,8 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         put_obj(hm, 5, 0, GameObj(entered).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         put_obj(hm, 5, 1, gun);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
@@ -254,7 +255,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
 }
 
 TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     for (int i = 0; i < 3; i++) frame();
     constexpr uint32_t LIST = 0x0E0240;
     hm.poke_rom16(0x0D00B4 + 2 * 116, 12);

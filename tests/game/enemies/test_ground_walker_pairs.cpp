@@ -92,7 +92,7 @@ constexpr uint32_t B = obj_addr(5, 1);
 // ---- bodies -------------------------------------------------------------------
 
 TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t row;
@@ -126,10 +126,10 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
 }
 
 TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Player 1: dx 27, dy -65; player 2 nearer on x only: dx 10, dy -80.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(117).pixel_y(165));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(117).pixel_y(165).score(0));
     const uint16_t p1_dydx = uint16_t(Angle360(&ctx, -65, 27)), p2_dydx = uint16_t(Angle360(&ctx, -80, 10));
     const uint16_t p1_dxdy = uint16_t(Angle360(&ctx, 27, -65));
     ASSERT_NE(p1_dydx, p2_dydx);
@@ -149,7 +149,7 @@ TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
 }
 
 TEST_F(WalkerPairs, AFirePointOffTheScreenAimsAtNothingAndDrawsNoChance) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 1, body(BODY143).x(fix(39)).pos_x(fix(39)));
     const uint32_t seed = hm.ram32(RAM_RNG3_SEED);
     ASSERT_TRUE(run_fn(BODY143, B).done());
@@ -201,7 +201,7 @@ TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryO
 }
 
 TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         int16_t probe_x;  // the left probe's x at pixel x 150
@@ -222,7 +222,7 @@ TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
 // When the countdown to the next aim runs out, a drawn byte with bit 7 clear
 // turns the walker around (180 and 0 swap); one with bit 7 set does not.
 TEST_F(WalkerPairs, TheAimCountdownRunningOutTurnsTheWalkerOnADrawWithBitSevenClear) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint8_t countdown;
         uint16_t seed;  // its next draw
@@ -258,7 +258,7 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
 }
 
 TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEachFrame) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t WAIT_SCRIPT = 0x0E0A80;
     put_script(hm, WAIT_SCRIPT, {{OP_WAIT, frames_operand(100)}});
     struct Case {
@@ -303,7 +303,7 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
 }
 
 TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosion) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t row;
@@ -406,7 +406,7 @@ protected:
 };
 
 TEST_F(Carriers, AWreckingFrameThatDeclinesLeavesTheSoundRingAlone) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     carrier(0);
     curve(work_block(5, 3), true);
     EXPECT_TRUE(declined_clean(run_fn(CARRIER163, C)));
@@ -449,7 +449,7 @@ TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
 }
 
 TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     carrier(fix(3), 0);
     hm.put8(C + OBJ_COLL_FLAGS, 0x02);
     ASSERT_TRUE(run_fn(CARRIER163, C).done());
@@ -459,7 +459,7 @@ TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
 }
 
 TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperPart) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room ? "room" : "no room");
         pool_all_free(hm);

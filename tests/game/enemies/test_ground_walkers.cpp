@@ -73,8 +73,8 @@ protected:
             hm.poke_rom32(JUMPS_LEFT + 4 * i, jump_script(i));
             hm.poke_rom32(JUMPS_RIGHT + 4 * i, jump_script(10 + i));
         }
-        put_player(hm, 0, PlayerRec{}.lives(-1));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         clear_terrain(hm);
         put_sound_commands(hm, {39});
         // Gun directions by quarter turn: frame and part record 30 + quarter (34 + for 0x0FCC4C).
@@ -103,6 +103,7 @@ protected:
             .frame(frame(1))
             .fire_point(part(1))
             .speed(157)
+            .aux(0)  // no shot pending
             .behaviour(FIRST_BEHAVIOUR)
             .behaviour_timer(9)
             .move_op(OP_WAIT)
@@ -344,7 +345,6 @@ TEST_F(Walkers, TerrainFollowingClimbsLowStepsAndFalls) {
 }
 
 TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
-    const ZeroedRecords zeros;
     // The gun point is (132, 106); a player at (59, 91) lies 50 to its left, at (159, 91) 50 to its right.
     struct Case {
         const char* what;
@@ -362,8 +362,8 @@ TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
         {"a tie goes to player 1", 59, 159 + 0, 0x009D0000, 157, 90, 0x009D0000, 2, 0},
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, k.p1x ? PlayerRec{}.lives(1).pixel_x(k.p1x).pixel_y(91) : PlayerRec{}.lives(-1));
-        put_player(hm, 1, k.p2x ? PlayerRec{}.lives(1).pixel_x(k.p2x).pixel_y(91) : PlayerRec{}.lives(-1));
+        put_player(hm, 0, k.p1x ? PlayerRec{}.lives(1).pixel_x(k.p1x).pixel_y(91).score(0) : PlayerRec{}.lives(-1).score(0));
+        put_player(hm, 1, k.p2x ? PlayerRec{}.lives(1).pixel_x(k.p2x).pixel_y(91).score(0) : PlayerRec{}.lives(-1).score(0));
         put_walker(walker(MAIN_A, 2).parent(k.gun).speed(int16_t(k.aim)));
         hm.put16(WORK + WALKER_AIM_TIMER, 10);
         const RowResult r = call(MAIN_A);
@@ -425,11 +425,10 @@ TEST_F(Walkers, AFireFrameWhoseDrawDeclinesSendsNoSound) {
 }
 
 TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
-    const ZeroedRecords zeros;
     hm.poke_rom8(part(4) + 11, 1);
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
         pool_all_free(hm);
-        put_walker(walker(row, 3).fire_point(part(4)).behaviour_timer(5));
+        put_walker(walker(row, 3).fire_point(part(4)).behaviour_timer(5).base_colour(0x21));
         hm.put32(WORK + WALKER_LAST_PART_RECORD, part(4));
         hm.put16(WORK + WALKER_FIRE_TIMER, 20);
         ASSERT_TRUE(call(row).done());
@@ -440,7 +439,7 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
         EXPECT_EQ(s.pixel_y(), 100 - 9 - 4) << hex(row);
         EXPECT_EQ(s.heading() >> 16, 204) << hex(row);
         if (row == MAIN_B) { EXPECT_EQ(s.frame() >> 16, 0u); }
-        EXPECT_EQ(me().base_colour(), 0) << hex(row) << ": the fired colour lasts the frame";
+        EXPECT_EQ(me().base_colour(), row == MAIN_A ? 0 : 0x21) << hex(row) << ": the fired colour lasts the frame";
         EXPECT_EQ(sub(me()), 3) << hex(row);
     }
     // The fire timer running out ends the firing of 0x0FB584 before its shot.
@@ -453,7 +452,6 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
 }
 
 TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int32_t hp;
@@ -468,7 +466,7 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_walker(walker(MAIN_A, 0, k.x).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MAIN_A).done()) << k.what;

@@ -54,7 +54,8 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 12 of its 23 tests still rely on unset
+// fields being 0 and are not yet settled.
 class CarrierTest : public ZeroedRecords, public GroundTest {
 protected:
     CarrierTest() {
@@ -329,7 +330,7 @@ TEST_F(CarrierTest, WreckExplodesInThreeBlastsAndWaitsForItsPods) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         build(8);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         clear_terrain(hm);
         for (uint32_t g = 3; g <= 4; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, g == 3 && s < k.free_blasts);
@@ -711,8 +712,8 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(k.p1_y));
-        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(300).pixel_y(k.p2_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(k.p1_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(300).pixel_y(k.p2_y).score(0));
         put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(L));
         ASSERT_TRUE(frame(MEMBER_START, M).done());
         const GameObj m = obj(M);
@@ -733,7 +734,7 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
 // It shoots with its cool-down until a player comes within 36 pixels in
 // height, then moves on; a second sprite beside it follows the heading.
 TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
     std::vector<int> shots;
     for (int f = 0; f < 12; f++) {
@@ -751,8 +752,8 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     EXPECT_EQ(sub_of(M), 0);
 
     // Nobody in play to aim at: no fire request, so no shot.
-    put_player(hm, 0, PlayerRec{}.lives(-1));
-    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
     ASSERT_TRUE(frame(MEMBER, M).done());
     EXPECT_EQ(hm.ram8(M + 35), 0);
@@ -766,7 +767,7 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
         SCOPED_TRACE(k.player_y);
         put_obj(hm, 5, 0, member(0, 200, 100));
         hm.put8(M + 35, 3);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y).score(0));
         ASSERT_TRUE(frame(MEMBER, M).done());
         EXPECT_EQ(sub_of(M), k.sub);
         EXPECT_EQ((obj(M).flags() & 0x02) != 0, k.sub == 1);
@@ -808,7 +809,7 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(3).flags(k.leader_flags));
         hm.put8(L + 32, k.live);
         put_obj(hm, 5, 0, member(0, 200, 100).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(0x00070000));

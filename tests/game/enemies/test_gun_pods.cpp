@@ -63,8 +63,8 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
         hm.put32(SCORING, PLAYER_RECS[1]);
         // Degree angles by quadrant alone: the aims here come out at the base
         // of the quadrant the player lies in.
@@ -149,7 +149,7 @@ protected:
 };
 
 TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
-    put_player(hm, 0, PlayerRec{}.lives(-1));  // nobody to aim at
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));  // nobody to aim at
     struct Case {
         uint8_t sub, clock, cooldown;
         uint8_t want_clock, want_index, want_sub, want_cooldown;
@@ -338,7 +338,8 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
 
 // ---- hatch carrier --------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 3 of its 6 tests still rely on unset
+// fields being 0 and are not yet settled.
 class HatchCarrier : public ZeroedRecords, public PodFamilies {
 protected:
     HatchCarrier() {
@@ -424,7 +425,7 @@ TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
     for (const Case& k : cases) {
         pool_all_free(hm);
         fill_shot_groups(k.free_shots);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(40).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(40).pixel_y(150).score(0));
         group(5);
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.what;
         uint32_t shots = 0;
@@ -444,7 +445,7 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
     // |120 - x - 15| against 70.
     const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1}};
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150).score(0));
         group(1);
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
         const GameObj c = obj(ME);
@@ -557,7 +558,7 @@ protected:
 };
 
 TEST_F(Droppers, AttackDistanceGrowsWithRank) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         uint8_t rank, zoom;
@@ -575,7 +576,7 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
     };
     for (const Case& k : cases) {
         hm.put8(RAM_RANK_BYTE, k.rank);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
         put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
         ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
@@ -587,7 +588,7 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
 }
 
 TEST_F(Droppers, ListRequestIsClearedByTheDrawerNotTheDropper) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 0, dropper(DROPPER, 4).player_index(2));
     put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER).parent(ME).frame(TILE));
     ASSERT_TRUE(call(DROPPER, ME).done());
@@ -623,7 +624,7 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
 }
 
 TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
     hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
     struct Case {
@@ -668,7 +669,7 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
 }
 
 TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row, fire_point;
         bool shot;
@@ -689,7 +690,7 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
 }
 
 TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hold(0x0E0700);
     constexpr uint32_t OLD = 0x0E0800;
     struct Case {
@@ -718,7 +719,7 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
 // ---- triple gunner and diver --------------------------------------------------------
 
 TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint8_t flags;
         uint32_t free_shots;
@@ -772,7 +773,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // gunner is pulled in on its caught frame, moved by (6, 7). A script step the
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
@@ -857,7 +858,7 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
         put_obj(hm, 5, 0,
                 GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)

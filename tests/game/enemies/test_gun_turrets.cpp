@@ -86,8 +86,8 @@ protected:
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING, PLAYER_RECS[1]);
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance entry 2
         hm.put16(RAM_RNG3_SEED, 0x0100);
@@ -116,6 +116,7 @@ protected:
             .frame(frame(0))
             .fire_point(fire_point(0))
             .speed(113)
+            .aux(0)  // no fire delay pending
             .colour(0x0C)
             .base_colour(0x0C)
             .item(5);
@@ -127,7 +128,6 @@ protected:
 };
 
 TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t row;
@@ -148,8 +148,8 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30));
-        put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(20).pixel_y(130));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(20).pixel_y(130).score(0));
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         put_obj(hm, 5, 3,
@@ -187,7 +187,6 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
-    const ZeroedRecords zeros;
     put_obj(hm, 5, 3, turret(T120, 0, 150, 100).timer(OBJ_WAIT_ONSCREEN).pos_x(fix(340) + int32_t(SCROLL_X)));
     ASSERT_TRUE(call(T120).done());
     EXPECT_EQ(obj().flags(), OBJ_WAIT_ONSCREEN) << "x 340 + 64 is not below 400";
@@ -265,8 +264,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
-    const ZeroedRecords zeros;
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     struct Case {
         uint32_t heading;
         int16_t aim;
@@ -290,7 +288,6 @@ TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
 }
 
 TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         int16_t x, y;  // fire point 0 is {+1, 0}
@@ -302,7 +299,7 @@ TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
         {"muzzle y 15", 150, 15, 0, 359, false},  {"muzzle y 224", 150, 224, 0, 359, false},
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.x < 150 ? 200 : 20).pixel_y(k.y > 100 ? 150 : 30));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.x < 150 ? 200 : 20).pixel_y(k.y > 100 ? 150 : 30).score(0));
         record(REC96, 0x00050000, 0, 300, k.low, k.high);
         put_obj(hm, 5, 3, turret(T96, 1, k.x, k.y).speed(77));
         ASSERT_TRUE(call(T96).done()) << k.what;
@@ -316,7 +313,7 @@ TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
     } arcs[] = {{120, 95, true}, {120, 75, true}, {300, 85, false}};
     record(REC96, 0x00050000, 0, 300, 300, 60);
     for (const Arc& a : arcs) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(a.px).pixel_y(a.py));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(a.px).pixel_y(a.py).score(0));
         put_obj(hm, 5, 3, turret(T96, 1));
         const uint16_t angle = uint16_t(Angle360(&ctx, int16_t(151 - (a.px + 23)), int16_t(100 - (a.py + 15))));
         ASSERT_TRUE(call(T96).done());
@@ -326,7 +323,6 @@ TEST_F(Turret, FirePointMustLieInsideTheScreenWindowAndTheArcBounds) {
 }
 
 TEST_F(Turret, FireChanceIsStrictlyBelowAndRankZeroReadsTheFirstWord) {
-    const ZeroedRecords zeros;
     hm.put8(RAM_RANK_BYTE, 0);
     hm.put16(RAM_RNG3_SEED, 0x0100);  // draws byte 5
     for (const int16_t bias : {5, 6}) {
@@ -573,7 +569,6 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
 }
 
 TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsRest) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, first, second, wind_up, fire;
     } cases[] = {

@@ -32,7 +32,8 @@ uint32_t muzzle(int i) {
     return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 9 of its 14 tests still rely on unset
+// fields being 0 and are not yet settled.
 class GunnerFlyers : public ZeroedRecords, public GameTest {
 protected:
     GunnerFlyers() {
@@ -51,7 +52,7 @@ protected:
                              {0x0CC288u, 0}, {0x0CC28Au, 300}, {0x0CC28Cu, 0}, {0x0CC28Eu, 220},
                              {0x0CC242u, -30}, {0x0CC244u, 30}, {0x0CC246u, -30}, {0x0CC248u, 30}})
             hm.poke_rom16(at, uint16_t(int16_t(v)));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8).score(0));
         hm.put32(PLAYERS_IN_PLAY, PLAYER_RECS[0]);
         hm.put16(PLAYERS_COUNT, 1);
         hm.put32(SEED, 0x13572468);

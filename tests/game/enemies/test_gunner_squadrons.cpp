@@ -32,8 +32,7 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t anim(uint32_t i) { return ANIMS + 0x20 * i; }
 constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0);
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Gunners : public ZeroedRecords, public GroundTest {
+class Gunners : public GroundTest {
 protected:
     Gunners() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -63,6 +62,10 @@ protected:
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
         return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0))
             .timer_byte(sub)
+            .flags(0)
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .script(SCRIPTS)
             .move_op(OP_WAIT)
             .move_count(4000)
@@ -141,7 +144,7 @@ TEST_F(Gunners, StartsLoadTheirFamilyAndStayUnhurtExceptTheFanShooter) {
 
 TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve) {
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20).speed(-1));
     ASSERT_TRUE(call(MAIN24).done());
     GameObj m = obj(MEMBER);
@@ -163,7 +166,7 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     put_behaviour(hm, ANIM24_ATTACK,
                   {{3, 0x60, frame(5), 1u << 16 | 0x0200}, {1, 0x61, frame(6), 0}, {0, 0x62, frame(6), 0}});
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
     ASSERT_TRUE(call(MAIN24).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3);
@@ -272,8 +275,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         leader(k.members);
         put_obj(hm, 5, 0,
@@ -330,7 +333,7 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     hm.poke_rom16(point + 2, 0);
     put_mover(hm, point + 12, {.fire_bias = 100, .fire_delay = 0x0904});
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(MAIN2, 1).flags(0x20).fire_point(point));
     ASSERT_TRUE(call(MAIN2).done());
     EXPECT_EQ(obj(MEMBER).aux(), 3) << "the delay of that record, counted once";

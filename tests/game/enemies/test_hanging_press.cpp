@@ -148,10 +148,24 @@ TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
 
 TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     press(3, 20);
+    hm.put16(P + 60, 0x5678);  // fractions, carried into the drawn position
+    hm.put16(P + 64, 0x1234);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     hm.put8(P + 35, 5);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(run_obj(PRESS, P).done());
+    const RowResult r = run_obj(PRESS, P);
+    ASSERT_TRUE(r.done());
+    // Nothing outside its own record, its column records, the sprites and the collision lists.
+    EXPECT_TRUE(writes_only(r, {{P, P + tq_test::OBJ_SIZE - 1},
+                                {LEFT_COL, RIGHT_COL + tq_test::OBJ_SIZE - 1},
+                                {SPRITE_FIRST, SPRITE_FIRST + 16 * 10 - 1},
+                                {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3},
+                                {COLL_TARGETS.start, COLL_TARGETS.start + 3},
+                                {COLL_TARGETS.end_ptr, COLL_TARGETS.end_ptr + 3},
+                                {COLL_HAZARDS.start, COLL_HAZARDS.start + 3},
+                                {COLL_HAZARDS.end_ptr, COLL_HAZARDS.end_ptr + 3}}));
     // 20 lowered: two cells a column, from y 52 up to 36 (the top is 40 - 8).
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(9), tile(9), tile(10), tile(10), tile(0), tile(1),
                                                                 tile(2), tile(3), tile(4), tile(5)}));
@@ -160,11 +174,12 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     EXPECT_EQ(obj(LEFT_COL).pixel_y(), 52 - 32);
     EXPECT_EQ(obj(RIGHT_COL).pixel_x(), 100 + 40);
     const GameObj p = obj(P);
-    EXPECT_EQ(p.pixel_x(), 100);
-    EXPECT_EQ(p.pixel_y(), 40 + 20 + 2);
+    EXPECT_EQ(p.x(), fix(100) | 0x5678);
+    EXPECT_EQ(p.y(), fix(40 + 20 + 2) | 0x1234);
     EXPECT_EQ(p.frame(), frame(5));
     EXPECT_EQ(p.flip(), 0x55);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
 }
 
 TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {

@@ -387,7 +387,7 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 }
 
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     leader(3);
     put_obj(hm, 5, 2, member(1));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
@@ -408,7 +408,7 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
 }
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // From the member's point (150, 90) to a player aim point almost straight right.
     const uint16_t aim = uint16_t(Angle360(&ctx, 100, -17));
     ASSERT_GT(aim, 340);
@@ -426,7 +426,7 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dy << " " << k.free_slots);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 23 - 100).pixel_y(int16_t(90 - 15 - k.dy)));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 23 - 100).pixel_y(int16_t(90 - 15 - k.dy)).score(0));
         pool_all_free(hm);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(9, s), 0);
         fill_group(9, k.free_slots);
@@ -499,7 +499,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
 }
 
 TEST_F(Retaliators, LeavingTheScreenCancelsTheBonusAndAnUnknownSubStateDeclines) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     leader(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     put_obj(hm, 5, 2, member().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));

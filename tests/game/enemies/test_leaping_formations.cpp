@@ -49,8 +49,7 @@ std::vector<uint32_t> rng_bytes(uint16_t seed, int n) {
     return out;
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Leapers : public ZeroedRecords, public GroundTest {
+class Leapers : public GroundTest {
 protected:
     Leapers() {
         for (uint32_t i = 0; i < 32; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
@@ -89,7 +88,13 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
     }
     GameObj member(uint32_t state, int16_t x = 150, int16_t y = 90) const {
-        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0));
+        return formation_member(state, LEADER, x, y, frame(1), FIRE_POINTS, anim(0))
+            .timer_byte(0)  // sub-state
+            .flags(0)
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0);
     }
     // A scripted member waiting in its script.
     GameObj scripted(uint32_t state, int16_t x = 150, int16_t y = 90) const {
@@ -254,7 +259,7 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
     } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0,
                 member(MAIN5).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
@@ -291,8 +296,8 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
     for (const Case& k : cases) {
         pool_all_free(hm);
         leader(2);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.p1x).pixel_y(k.p1y));
-        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.p2x).pixel_y(k.p2y));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.p1x).pixel_y(k.p1y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.p2x).pixel_y(k.p2y).score(0));
         put_obj(hm, 5, 0, member(MAIN41).aux(5));  // no script: the approach has ended
         ASSERT_TRUE(call(MAIN41).done()) << k.what;
         const GameObj m = obj(MEMBER);
@@ -315,7 +320,7 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
 
 TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     // A stale shown position: the frame shows the script's before it fires.
     put_obj(hm, 5, 0, scripted(MAIN41).speed(-1).x(fix(1)).y(fix(1)));
     ASSERT_TRUE(call(MAIN41).done());
@@ -436,8 +441,8 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
     } cases[] = {{true, 3300, 0, 0xB06}, {false, 0, 3300, 0xB06}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         leader(1);
         put_obj(hm, 5, 0, member(MAIN42).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
@@ -481,7 +486,7 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
 
 TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter) {
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_PX).flags(0x20).player_index(3).frame(frame(5)));
     for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN_PX).done());
     ASSERT_EQ(live(9, SHOT).size(), 1u) << "a delay of 3 fires two frames after the aim";
@@ -503,7 +508,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_TRUE(declined_clean(call(MAIN_PX)));
     // Destroyed as the last: 3000 to the killer, 30000 more, the item as it stands.
     hm.put8(RAM_BOMB_STATE, 0);
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     leader(1);
     put_obj(hm, 5, 0, scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
     ASSERT_TRUE(call(MAIN_PX).done());
@@ -535,7 +540,7 @@ TEST_F(Leapers, TheKindDrivenFlyerStartsFromItsSpawnersKindAndAngle) {
 
 TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex) {
     leader(2);
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_KD).player_index(6));
     EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "kind 6 with a step to move by";
     put_obj(hm, 5, 0, member(MAIN_KD).player_index(6).timer_byte(2));
@@ -582,7 +587,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         pool_all_free(hm);
         fill_group(9, k.free_slots);
         fill_group(10);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(1);
         put_obj(hm, 5, 0,
                 member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))

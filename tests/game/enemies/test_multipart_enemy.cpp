@@ -15,17 +15,26 @@ using namespace tq_test;
 uint16_t hi(uint32_t draw) { return uint16_t(draw); }  // a draw's low word is the new seed's high word
 
 // Set up, the base fixture's records included, on records whose unset bytes are 0.
-class MultipartEnemy : public ZeroedRecords, public MultipartTest {
+class MultipartEnemy : public MultipartTest {
 protected:
     static constexpr uint32_t SHOT = obj_addr(9, 0);
 
     // A player shot of `kind` from player 1, or player 1 itself for a touch.
     void put_shot(uint8_t kind) { put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(kind)); }
 
+    // What a part's start clears: flip and colour, zoom, and the animation's
+    // list and timer words.
+    static GameObj as_started(GameObj o) {
+        o.put<uint16_t>(28, 0);
+        o.put<uint16_t>(30, 0);
+        o.put<uint16_t>(58, 0);
+        o.put<uint16_t>(62, 0);
+        return o;
+    }
     // The front armour as its start leaves it, hit by the shot this frame.
     uint32_t armour_hit(int32_t damage, uint8_t hit_by = 1) {
         fresh_lists();
-        GameObj o = GameObj{}
+        GameObj o = as_started(GameObj{})
                         .handler(MP_ARMOUR)
                         .parent(BODY)
                         .param(MP_ARMOUR_FRONT + 6)
@@ -43,8 +52,8 @@ protected:
     // The core as its start leaves it with `hp` 16.16 hit points (seen `seen`).
     uint32_t core_at(int32_t hp, int32_t seen, uint8_t hit_by = 0) {
         fresh_lists();
-        GameObj o =
-            GameObj{}.handler(MP_CORE).parent(BODY).param(MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by).hit_partner(SHOT);
+        GameObj o = as_started(GameObj{}).handler(MP_CORE).parent(BODY).param(MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by)
+                        .hit_partner(SHOT);
         o.put<uint16_t>(F_PART_DX, uint16_t(-20));
         o.put<uint16_t>(F_PART_DY, 6);
         o.put<int32_t>(F_HP_SEEN, seen);
@@ -145,6 +154,8 @@ TEST_F(MultipartEnemy, ArmourStartLoadsItsRecordAndTakesTheBodysFlags) {
     hm.put32(PART + 36, 0x55555555);
     hm.put16(PART + 28, 0x1111);
     hm.put16(PART + 58, 0x2222);
+    hm.put16(PART + 60, 0x3333);
+    hm.put16(PART + 62, 0x4444);
     ASSERT_TRUE(run_obj(MP_ARMOUR_START, PART).done());
     const GameObj p = obj(PART);
     EXPECT_EQ(p.handler(), MP_ARMOUR);
@@ -158,7 +169,9 @@ TEST_F(MultipartEnemy, ArmourStartLoadsItsRecordAndTakesTheBodysFlags) {
     EXPECT_EQ(p.hp(), 0);
     EXPECT_EQ(p.flip(), 0);
     EXPECT_EQ(p.colour(), 0);
-    EXPECT_EQ(p.anim_list(), 0x00000000u);
+    EXPECT_EQ(p.get<uint16_t>(58), 0) << "the words +58 and +62 are cleared, not the one between";
+    EXPECT_EQ(p.get<uint16_t>(60), 0x3333);
+    EXPECT_EQ(p.get<uint16_t>(62), 0);
     EXPECT_EQ(p.coll_flags(), 0x24);
     EXPECT_EQ(p.base_colour(), 0x31);
     EXPECT_EQ(p.attack(), 0x28000);
@@ -268,7 +281,7 @@ TEST_F(MultipartEnemy, ArmourRelaysOnlyWhileTheBodyCanBeHurt) {
         {"no hit box", 0, fix(10), false, true, false, false},
     };
     for (const auto& k : cases) {
-        put_obj(hm, 5, 0, body_at(100, 50, k.status, k.body_hp).colour(0x40));
+        put_obj(hm, 5, 0, body_at(100, 50, k.status, k.body_hp).colour(0x40).hit_by(0));
         put_shot(1);
         const uint32_t a = armour_hit(-fix(2));
         if (!k.boxed) hm.put32(a + 44, 0);
@@ -531,7 +544,8 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
         pool_all_free(hm);
         put_obj(hm, 5, 0, body_at(100, 50, k.status));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(60));
-        GameObj p = GameObj{}.handler(k.state).parent(BODY).param(k.record).hp(fix(5)).hit_partner(PLAYER_RECS[0]);
+        GameObj p = as_started(GameObj{}).handler(k.state).parent(BODY).param(k.record).hp(fix(5)).hit_by(0)
+                        .hit_partner(PLAYER_RECS[0]);
         p.put<int32_t>(F_HP_SEEN, fix(5));
         if (k.state == MP_KNOCKED_OFF) p.pixel_x(100).pixel_y(100);
         p.timer(k.timer);
@@ -544,7 +558,9 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
     put_anim_list(hm, MP_TETHER_ANIM, {{4, tables}, {-1, 0}});
     pool_all_free(hm);
     put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_CORE_TOUCHED));
-    put_obj(hm, 3, 0, GameObj{}.handler(MP_CARRIED).parent(BODY).pixel_x(200).pixel_y(56));
+    GameObj carried = GameObj{}.handler(MP_CARRIED).parent(BODY).pixel_x(200).pixel_y(56);
+    carried.put<uint8_t>(F_TETHER_END, 0);
+    put_obj(hm, 3, 0, carried);
     put_obj(hm, 3, 1, GameObj{}.handler(MP_TETHER_START).parent(PART));
     const RowResult t = run_fn(MP_TETHER_START, obj_addr(3, 1));
     EXPECT_TRUE(declined_clean(t));
@@ -572,7 +588,6 @@ protected:
 // It drifts left and down while it spins and, on leaving the bounds, waits
 // 60 frames off screen; D0's low word is the last coordinate compared.
 TEST_F(KnockedOffCore, FlyingAwayStopsAtTheScreenBounds) {
-    const ZeroedRecords zeros;
     // Each frame moves it one pixel up and one left (to the integer words).
     const struct {
         int16_t x, y;
@@ -725,7 +740,6 @@ protected:
 };
 
 TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
-    const ZeroedRecords zeros;
     for (const uint16_t timer : {80, 78, 2}) {
         const uint32_t a = carried(timer);
         hm.put16(PAL_QUEUE_COUNT, 0);
@@ -773,7 +787,6 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
 // The carry ends: the tether is told to end, the body ramps to its captured
 // colours and the capture animation starts from the record's list.
 TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
-    const ZeroedRecords zeros;
     const uint32_t a = carried(1);
     hm.put16(PAL_RAMPS, 2);  // slot 0 busy
     native_regs_t in;
@@ -812,7 +825,6 @@ TEST_F(CarriedCore, ACaptureRampPastASlotDeclines) {
 }
 
 TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         std::vector<uint16_t> list;
@@ -861,10 +873,11 @@ protected:
     void put_tether(uint32_t state, int16_t x, int16_t y, int16_t dx = -20, int16_t dy = 6, int16_t speed = 32) {
         put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_TOUCHED | MP_CORE_LOST));
         GameObj core = GameObj{}.handler(MP_CARRIED).parent(BODY).x(fix(x) + 0x8000).y(fix(y) + 0x4000);
+        core.put<uint8_t>(F_TETHER_END, 0);  // the byte after it is left filled
         core.put<int16_t>(F_PART_DX, dx);
         core.put<int16_t>(F_PART_DY, dy);
         put_obj(hm, 3, 0, core);
-        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(CORE).speed(speed).hp(5).flip(0x55).zoom_y(0x44).timer(15));
+        put_obj(hm, 3, 1, as_started(GameObj{}).handler(state).parent(CORE).speed(speed).hp(5).flip(0x55).zoom_y(0x44).timer(15));
     }
     std::vector<uint16_t> drawn() const { return tiles_from(SPRITE_FIRST); }
 };
@@ -931,6 +944,9 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
         EXPECT_EQ(tiles[i], TETHER_TILE + ((((heading + 72) & 255) >> 4) & 7)) << i;
     }
     EXPECT_EQ(obj(T).handler(), MP_TETHER_AGAIN);
+    // The last heading, about 128 (to the left) as the path drifted, kept in
+    // the word as a byte without a sign.
+    EXPECT_NEAR(obj(T).angle(), 128, 8);
     EXPECT_EQ(r.regs.a[1], CORE);
     // 40 steps of 8 pixels leave it far short of the body, 700 pixels to the left.
     EXPECT_LT(int16_t(r.regs.d[0]), -300);
@@ -1146,8 +1162,7 @@ TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
 }
 
 TEST_F(StageTableEnemy, KillThroughTheArmour) {
-    const ZeroedRecords zeros;
-    put_player(hm, 0, PlayerRec{}.lives(2));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(1));
     hm.put32(FRONT + 36, uint32_t(-2 * 250 * 0x10000));  // halved: exactly the body's 250
     hm.put8(FRONT + 53, 1);
@@ -1174,8 +1189,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
 }
 
 TEST_F(StageTableEnemy, CoreCaptured) {
-    const ZeroedRecords zeros;
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(120));
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(150).pixel_y(120));
     put_obj(hm, 9, 0, GameObj{}.parent(PLAYER_RECS[0]).player_index(4));
     hm.put32(CORE + 36, uint32_t(-1));
     hm.put8(CORE + 53, 1);

@@ -82,10 +82,14 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
     for (const auto& k : cases) {
         GameObj g = GameObj{}.handler(GUN_START).parent(BODY).param(k.index).flip(3).colour(7).base_colour(9);
         g.zoom_y(1).zoom_x(2).coll_flags(4).hit_by(5).anim_list(0x11112222);
+        g.put<uint8_t>(80, 0x5A);
         put_obj(hm, 5, 0, body_at(100, 50));
+        put_obj(hm, 3, 0, GameObj{});  // a neighbour whose bytes are not 0
         put_obj(hm, 3, 1, g);
         hm.put8(GUN + 5, k.slot);
-        ASSERT_TRUE(run_obj(GUN_START, GUN).done());
+        const RowResult r = run_obj(GUN_START, GUN);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(writes_only(r, {{GUN, GUN + tq_test::OBJ_SIZE - 1}}));
         const GameObj o = obj(GUN);
         EXPECT_EQ(o.get<int16_t>(F_PART_DX), k.dx) << k.index;
         EXPECT_EQ(o.get<int16_t>(F_PART_DY), -8);
@@ -97,6 +101,7 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
         EXPECT_EQ(o.get<uint16_t>(30), 0);
         EXPECT_EQ(o.get<uint16_t>(52), 0);
         EXPECT_EQ(o.anim_list(), 0x00002222u) << "only the cursor word is cleared";
+        EXPECT_EQ(o.get<uint8_t>(80), 0x5A) << "only the byte +79 of base colour";
         EXPECT_EQ(o.handler(), GUN_WAIT);
     }
 }
@@ -242,6 +247,7 @@ TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
         EXPECT_EQ(o.box_right(), 9);
         EXPECT_EQ(o.box_top(), 6);
         EXPECT_EQ(o.box_bottom(), 9);
+        EXPECT_EQ(o.get<uint16_t>(52), 0);
         EXPECT_EQ(o.frame(), mp_tile(SHOT_TILE));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{SHOT_TILE});
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "not yet grown";
@@ -258,6 +264,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
         const char* what;
         uint8_t status;
         bool clear_all, terrain, ends;
+        int16_t at = 103;  // where the flying shot is
     } cases[] = {
         {"fighting", 0, false, false, false},
         {"captured without its core", MP_CAPTURED | MP_CORE_LOST, false, false, false},
@@ -267,16 +274,19 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
         {"gone", MP_GONE | MP_CAPTURED, false, false, true},
         {"all told to end", 0, true, false, true},
         {"on terrain", 0, false, true, true},
+        {"on terrain at its cell's first pixel", 0, false, true, true, 104},
     };
     for (const bool start : {true, false}) {
         for (const auto& k : cases) {
             pool_all_free(hm);
             clear_terrain(hm);
             hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
-            const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(103, 103, 0, 5, 0, k.status);
-            // The probe lies 8 right and 8 down of the corner: (85, 45) and (111, 111), the
-            // latter the last pixel of its cell, so probing one further misses it.
-            if (k.terrain) put_terrain(hm, start ? 85 : 111, start ? 45 : 111);
+            const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(k.at, k.at, 0, 5, 0, k.status);
+            hm.put16(s + 60, 0x6060);
+            // The probe lies 8 right and 8 down of the corner: (85, 45), and (111, 111)
+            // the last pixel of its cell or (112, 112) the first, so probing one
+            // further or one short misses it.
+            if (k.terrain) put_terrain(hm, start ? 85 : k.at + 8, start ? 45 : k.at + 8);
             const RowResult r = run_obj(start ? SHOT_START : SHOT, s);
             ASSERT_TRUE(r.done()) << k.what;
             const GameObj o = obj(s);
@@ -284,6 +294,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             if (!k.ends) continue;
             EXPECT_EQ(o.param(), DEBRIS_RECORD + 2) << k.what;
             EXPECT_EQ(o.get<uint16_t>(58), 0);
+            EXPECT_EQ(o.get<uint16_t>(60), 0x6060) << "words cleared, not longs";
             EXPECT_EQ(o.anim_timer(), 0);
             EXPECT_EQ(o.get<uint16_t>(30), 0);
             EXPECT_EQ(o.get<uint16_t>(28), 0);
@@ -354,7 +365,8 @@ TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
         {-32, 320, -24, 240, -100, -60, true},  {0, 320, 0, 240, 100, 100, false},
         {0, 320, 0, 240, 400, 100, false},      {0, 320, 0, 240, 400, 300, true},
         {0, 320, 0, 240, -5, -5, true},         {0, 320, 0, 240, 320, 241, false},
-        {0, 320, 0, 240, 321, 241, true},       {10, 320, 10, 240, 9, 9, true},
+        {0, 320, 0, 240, 321, 241, true},       {0, 320, 0, 240, 321, 240, false},
+        {10, 320, 10, 240, 9, 9, true},
         {10, 320, 10, 240, 10, 9, false},
     };
     for (const auto& k : cases) {

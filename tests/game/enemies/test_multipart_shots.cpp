@@ -333,15 +333,18 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
         int16_t probe;
     } cases[] = {{HOMING, 16}, {TERRAIN, 8}, {RING, 8}};
     for (const auto& k : cases) {
-        for (const bool on : {false, true}) {
-            pool_all_free(hm);
-            clear_terrain(hm);
-            // The probe lands on the last pixel of its cell: one further is the next cell.
-            const uint32_t s = flying(k.tick, 103, 103, 0x40, 0);
-            if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
-            put_terrain(hm, int16_t(103 + k.probe), int16_t(103 + k.probe), on);
-            ASSERT_TRUE(run_obj(k.tick, s).done());
-            EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick);
+        // The probe lands on the last pixel of its cell, then on the first:
+        // one pixel further, or one short, is another cell.
+        for (const int16_t at : {103, 104}) {
+            for (const bool on : {false, true}) {
+                pool_all_free(hm);
+                clear_terrain(hm);
+                const uint32_t s = flying(k.tick, at, at, 0x40, 0);
+                if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+                put_terrain(hm, int16_t(at + k.probe), int16_t(at + k.probe), on);
+                ASSERT_TRUE(run_obj(k.tick, s).done());
+                EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick) << " at " << at;
+            }
         }
     }
     clear_terrain(hm);
@@ -447,6 +450,10 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
     ASSERT_TRUE(run_obj(BEAM_FIRE, g).done());
     EXPECT_TRUE(live(1, PIECE_START).empty());
     EXPECT_EQ(obj(g).timer(), 7);
+    // A charge whose animation has no frame to show is left to the interpreter.
+    pool_all_free(hm);
+    put_anim_list(hm, BEAM_ANIM, {{-1, 0}});
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_CHARGE, gun(BEAM_CHARGE, 0, 2))));
 }
 
 // A piece flies left from the body, or right as a player weapon once the
@@ -487,6 +494,7 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         uint16_t angle, side;
         bool dead, bomb;
         bool kept, debris;
+        bool vortex = false;  // the vortex pulls it in
     } cases[] = {
         {"flying left", 100, 0x8000, 0, false, false, true, false},
         {"last x on the left", -79, 0x8000, 0, false, false, true, false},
@@ -495,10 +503,11 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         {"off the right", 320, 0, 0xFFFF, false, false, false, false},
         {"hit", 100, 0x8000, 0, true, false, false, true},
         {"the bomb goes off", 100, 0x8000, 0, false, true, false, true},
+        {"in the vortex", 100, 0x8000, 0, false, false, false, false, true},
     };
     for (const auto& k : cases) {
         pool_all_free(hm);
-        hm.put8(MP_BOMB_STATE, k.bomb ? 0x04 : 0);
+        hm.put8(MP_BOMB_STATE, k.bomb ? 0x04 : k.vortex ? 0x02 : 0);
         fresh_lists();
         put_obj(hm, 5, 0, body_at(100, 50));
         // Placed so that the move ends on the x word given.
@@ -509,6 +518,11 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         const uint32_t p = put_obj(hm, 0, 0, o);
         const RowResult r = run_obj(PIECE, p);
         ASSERT_TRUE(r.done()) << k.what;
+        if (k.vortex) {
+            EXPECT_EQ(obj(p).handler(), VORTEX_STATE);
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{p}) << "listed before the pull";
+            continue;
+        }
         EXPECT_EQ(obj_is_free(hm, 0, 0), !k.kept && !k.debris) << k.what;
         if (k.debris) {
             EXPECT_EQ(obj(p).handler(), DEBRIS_STATE) << k.what;

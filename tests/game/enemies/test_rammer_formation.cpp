@@ -217,6 +217,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         const char* what;
         int16_t p1x, p1y, p2x, p2y;  // x 0: out of play
         int16_t x_after, y_after;
+        int16_t scroll_y = 0;  // the scroll's y velocity, whole pixels
     };
     // The craft is at world (150, 100): level is within 10 of y + 1, close within 25 of x - 7.
     const Case cases[] = {
@@ -230,6 +231,8 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         {"player 2 level", 0, 0, 200, 95, 152, 100},
         {"player 1 close before player 2 level", 130, 150, 200, 95, 150, 102},
         {"player 1 out of play is skipped", 0, 0, 130, 50, 150, 98},
+        // The scroll moves it to y 103 before the test: level only from there.
+        {"level once the scroll has moved it", 100, 114, 0, 0, 148, 103, -3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -241,6 +244,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(0).flags(OBJ_STEP_DONE).script(0x0E0900));
         put_script(hm, 0x0E0900, {{29, 0}});  // a script it would decline on
         hm.put16(RNG3, 0x0777);
+        hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(k.scroll_y)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.pos_x(), fix(k.x_after));
@@ -252,15 +256,19 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         EXPECT_EQ(hm.ram16(RNG3), 0x0777) << "no aim";
         EXPECT_TRUE(live(9, SHOT).empty());
     }
-    // Just out of line both ways: it follows its script.
+    // Just out of line both ways: it follows its script. Only its y follows
+    // the scroll, by the whole long.
     pool_all_free(hm);
     no_players();
     player(0, 117, 112);
     leader(LEADER_STATE, 0, 3);
+    hm.put32(RAM_SCROLL_VEL, 0x00030000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0xFFFF7FFF);
     const uint32_t o = put_obj(hm, 5, 0, craft());
     ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
     EXPECT_EQ(at(o).pos_x(), fix(150));
-    EXPECT_EQ(at(o).pos_y(), fix(100));
+    EXPECT_EQ(at(o).pos_y(), fix(100) + 0x8001);
+    EXPECT_EQ(at(o).y(), fix(100) + 0x8001);
     EXPECT_EQ(at(o).move_count(), 3999);
 }
 

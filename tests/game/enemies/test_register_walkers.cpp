@@ -80,6 +80,9 @@ protected:
             .move_count(4000)
             .heading(int32_t(180u << 16))
             .move_speed(0x00070000)
+            .speed(0)       // aim angle
+            .aux(0)         // no shot pending
+            .fire_point(0)  // as its behaviour entry leaves it
             .base_colour(0x1C)
             .colour(0x1C);
     }
@@ -173,7 +176,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
 // ---- the walkers' frame ----------------------------------------------------------
 
 TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         uint8_t zoom;
@@ -207,13 +210,12 @@ TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
 }
 
 TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDownRunsOn) {
-    const ZeroedRecords zeros;
     for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
         pool_all_free(hm);
-        put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK));
+        put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).speed(33));
         ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
         EXPECT_EQ(obj(WALK).parent(), 90u << 16) << hex(row);
-        EXPECT_EQ(obj(WALK).speed(), 0) << hex(row) << ": the aim angle stays";
+        EXPECT_EQ(obj(WALK).speed(), 33) << hex(row) << ": the aim angle stays";
         EXPECT_TRUE(live(9, BURST).empty());
 
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).aux(1));
@@ -225,7 +227,6 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
 }
 
 TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t row, blast;
         int32_t offset;
@@ -233,7 +234,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         {W131, SCALED_BLAST, 48}, {W133, SCALED_BLAST, 48}, {W4560, PLAIN_BLAST, 16}, {W2EAC, PLAIN_BLAST, 16}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 5, 2, walker(k.row, 2).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(run_fn(k.row, WALK).done()) << hex(k.row);
         EXPECT_EQ(score(0), 300u) << hex(k.row);

@@ -1079,6 +1079,9 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         // Slid 6 pixels on: the last sprite at x 319.
         {"slid, to the right edge", 0xFF, 50, 23, 6,
          {175, 191, 207, 223, 239, 255, 271, 287, 303, 319, 200 - 16 - 23}, -160, -1, 1, {}, false},
+        // Slid 7 pixels on: the next sprite would be at x 320, past the edge.
+        {"slid, one past the right edge", 0xFF, 50, 23, 7,
+         {176, 192, 208, 224, 240, 256, 272, 288, 304, 200 - 16 - 23}, -144, -1, 1, {}, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1103,6 +1106,9 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         EXPECT_EQ(o.timer(), k.left - 1);
         EXPECT_EQ(played(r), k.sounds);
         EXPECT_EQ(o.pixel_y(), k.left <= 120 ? 100 + 6 - 8 : 0) << "the emitter's place was put back";
+        // The x word where the row stopped (12-bit sprite x read back signed), its fraction kept.
+        const int16_t last = int16_t(int16_t(k.xs[k.xs.size() - 2] << 4) >> 4);
+        EXPECT_EQ(o.x(), k.left <= 120 ? fix(last + (k.side ? 16 : -16)) : 0);
         EXPECT_EQ(o.flip(), k.flip);
         if (k.left <= 120) {
             EXPECT_EQ(o.box_left(), k.box_left);
@@ -1118,14 +1124,14 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
 TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
     const uint32_t b = beam(BEAM, 0, 0, 3);
     hm.put32(b + 58, 0x00038000);
-    hm.put32(b + 62, 0x00070000);
+    hm.put32(b + 62, 0x00050000);
     ASSERT_TRUE(run_obj(BEAM, b).done());
     EXPECT_EQ(hm.ram16(hm.ram32(RAM_SPRITE_PTR) - 16), EMITTER_TILE + 3) << "the emitter last";
     EXPECT_EQ(hm.ram32(b + 58), 0x00000000u);
-    EXPECT_EQ(hm.ram32(b + 62), 0x00010000u);
+    EXPECT_EQ(hm.ram32(b + 62), 0x00070000u);
     ASSERT_TRUE(run_obj(BEAM, b).done());
     EXPECT_EQ(hm.ram32(b + 58), 0x00008000u);
-    EXPECT_EQ(hm.ram32(b + 62), 0x00030000u);
+    EXPECT_EQ(hm.ram32(b + 62), 0x00010000u);
     ASSERT_TRUE(run_obj(BEAM, b).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }

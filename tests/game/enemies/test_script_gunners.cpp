@@ -218,7 +218,6 @@ TEST_F(ScriptGunners, BeforeComingOnScreenAGunnerOnlyRidesItsScript) {
 }
 
 TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
-    const ZeroedRecords zeros;
     struct Case {
         const char* what;
         uint32_t row;
@@ -239,7 +238,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         GameObj g = gunner(k.row, k.zoom, 7).hit_by(2).hit_partner(PLAYER_RECS[0]).fire_point(0x002D0000);
         if (k.destroyed) g.hp(0);
@@ -270,7 +269,6 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
 }
 
 TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
-    const ZeroedRecords zeros;
     struct Case {
         int16_t x;
         bool caught;
@@ -280,7 +278,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
     for (const uint32_t row : {FLAT, DEPTH})
         for (const Case& k : cases) {
             pool_all_free(hm);
-            put_player(hm, 1, PlayerRec{}.lives(-1));
+            put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
             put_obj(hm, 5, 0, gunner(row).x(fix(k.x)).colour(0x40));
             ASSERT_TRUE(run_obj(row, GUN).done()) << hex(row) << " x " << k.x;
             EXPECT_EQ(obj(GUN).handler(), DYING);
@@ -306,7 +304,6 @@ TEST_F(ScriptGunners, AFailingScriptServiceDeclinesTheFrame) {
 // ---- starts ----------------------------------------------------------------------
 
 TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompanion) {
-    const ZeroedRecords zeros;
     constexpr uint16_t EVEN_SEED = 0x0000, ODD_SEED = 0x0033;  // next byte 0x00, 0x01
     struct Case {
         const char* what;
@@ -359,13 +356,13 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         pool_all_free(hm);
         fill_group(5, 1);
         fill_group(6);
-        put_obj(hm, 5, 0, GameObj{}.handler(row).flags(0));
+        put_obj(hm, 5, 0, GameObj{}.handler(row).flags(0).script(0x00ABCDEF));
         hm.put16(RAM_RNG3_SEED, ODD_SEED);
         native_regs_t in;
         const RowResult r = row == DEPTH_START ? run_fn(row, GUN, &in) : run_obj(row, GUN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(GUN).handler(), DYING) << hex(row);
-        EXPECT_EQ(obj(GUN).script(), 0u) << hex(row);
+        EXPECT_EQ(obj(GUN).script(), 0x00ABCDEFu) << hex(row) << ": no script taken";
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), ODD_SEED) << "no random byte drawn";
         if (row != DEPTH_START) continue;
         native_regs_t want = returned_regs(StackCall{}, in);
@@ -561,7 +558,7 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
 }
 
 TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t P[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};  // newest first
     for (const uint32_t row : {ELEMENT, DEPTH_ELEMENT}) {
         pool_all_free(hm);

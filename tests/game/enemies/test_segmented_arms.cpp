@@ -31,7 +31,8 @@ constexpr uint32_t J1 = 68, J2 = 72, J3 = 12, INDEX = 62, TARGET = 76, SPREAD_W 
 int32_t moved_x(int32_t x, int32_t length, uint32_t a) { return x + length * dir_entry(1, a); }
 int32_t moved_y(int32_t y, int32_t length, uint32_t a) { return y + length * dir_entry(1, a + 90); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
+// Set up on zeroed records, the base fixture's included: 6 of its 21 tests still rely on unset
+// fields being 0 and are not yet settled.
 class Segmented : public ZeroedRecords, public GroundTest {
 protected:
     Segmented() {
@@ -309,7 +310,7 @@ TEST_F(Segmented, TheFirstSegmentRethinksItsTargetEvery40FramesOr20AfterAnAim) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         arm(1, 3, 9, 30);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(60).pixel_y(150));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(60).pixel_y(150).score(0));
         const uint32_t s = seg_at(0);
         hm.put32(s + 20, fix(130));
         hm.put32(s + 24, fix(100));
@@ -342,8 +343,8 @@ TEST_F(Segmented, ArmAimChoosesTheSmallerOfTheSmallerAxesAndMeasuresVxVy) {
     put_mover(hm, BODY_WINDOW, {.aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 6});
     // From the fire point (100, 120): player 1 at dx 40, dy -60 (smaller axis
     // 40); player 2 at dx 5, dy -100 (larger axis larger, smaller axis 5).
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(37).pixel_y(165));
-    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(72).pixel_y(205));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(37).pixel_y(165).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(72).pixel_y(205).score(0));
     arm(1, 1);
     ASSERT_TRUE(run_fn(BODY, B).done());
     EXPECT_EQ(word(B, 66), uint16_t(Angle360(&ctx, 5, -100)));

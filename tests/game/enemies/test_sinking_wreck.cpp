@@ -34,8 +34,7 @@ uint32_t seed_mix(uint16_t& seed) {
     return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
 }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class SinkingWreck : public ZeroedRecords, public GroundTest {
+class SinkingWreck : public GroundTest {
 protected:
     SinkingWreck() {
         rom_directions(hm);
@@ -59,10 +58,12 @@ protected:
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     uint16_t rom16(uint32_t a) const { return uint16_t(hm.rom.at(a) << 8 | hm.rom.at(a + 1)); }
     void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
-    // The body in state s at world (x, y), drawn elsewhere; its flags beside the state byte are not 0.
+    // The body in state s at world (x, y), drawn elsewhere, unhit, plain (no
+    // flip, colour or zoom); its flags beside the state byte are not 0.
     uint32_t body(uint8_t s, int16_t x = 150, int16_t y = 120, int32_t hp = fix(4), uint8_t sink_left = 100) {
         return put_obj(hm, 5, 0, GameObj{}.handler(BODY_ROW).timer_byte(s).flags(BODY_FLAGS).aux(sink_left).hp(hp).pos_x(fix(x)).pos_y(fix(y))
-                                     .x(fix(1)).y(fix(2)).param(work_block(5, 0)).frame(frame(0)).base_colour(0x11));
+                                     .x(fix(1)).y(fix(2)).param(work_block(5, 0)).frame(frame(0)).base_colour(0x11)
+                                     .hit_by(0).flip(0).colour(0).zoom_y(0).zoom_x(0));
     }
     // The curved step's block: first angle and its rate, speed, second and third angles.
     void curve(uint16_t a1, uint32_t rate, uint16_t speed, uint16_t a2, uint16_t a3) {
@@ -116,8 +117,8 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         pool_all_free(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2));
-        put_player(hm, 1, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 1, 6, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         const uint32_t o = body(1, 150, 120, k.hp);

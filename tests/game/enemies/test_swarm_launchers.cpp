@@ -47,8 +47,8 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_left(2).box_right(10).box_top(1).box_bottom(5));
-        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(150).box_left(0).box_right(4).box_top(0).box_bottom(8));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_left(2).box_right(10).box_top(1).box_bottom(5).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(150).box_left(0).box_right(4).box_top(0).box_bottom(8).score(0));
         // Screen window of box centres: x -8..300, y 4..220.
         hm.poke_rom16(0x0CC288, uint16_t(-8));
         hm.poke_rom16(0x0CC28A, 300);
@@ -505,8 +505,7 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
 
 // ---- terrain crawler --------------------------------------------------------------------
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Crawler : public ZeroedRecords, public SwarmTest {
+class Crawler : public SwarmTest {
 protected:
     static constexpr uint32_t CRAWLER_OBJ = obj_addr(5, 2);
     static constexpr uint32_t TARGET = obj_addr(8, 0);
@@ -573,11 +572,13 @@ TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
 }
 
 TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
+    const uint32_t before[2] = {score(0), score(1)};
     hm.put8(0x406BB5, 0x20);
     RowResult r = call();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(crawler().handler(), CRAWLER_END);
-    EXPECT_EQ(score(0) + score(1), 0u);
+    EXPECT_EQ(score(0), before[0]);
+    EXPECT_EQ(score(1), before[1]);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12});
 
     hm.put8(0x406BB5, 0);
@@ -587,7 +588,7 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
     hm.put32(SCORING, PLAYER_RECS[1]);
     r = call();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(1), 300u);
+    EXPECT_EQ(score(1), before[1] + 300u);
     EXPECT_EQ(crawler().colour(), 0x21);
     EXPECT_TRUE(crawler().handler() == COLL_STATE_VORTEX || crawler().handler() == COLL_STATE_VORTEX_END);
     EXPECT_TRUE(r.sound_msgs.empty());

@@ -239,10 +239,10 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
 // ---- crawling ------------------------------------------------------------------
 
 TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
-    const ZeroedRecords zeros;
     // On top of a floor at y 128..135 (the wall below), crawling right with
     // hand 1. The contact point is 10 pixels below the middle (116 + x, 126).
     enum Corner { none, inner, outer };
+    constexpr uint16_t OLD_GOAL = 45;  // only a swing round an outer corner sets a new one
     struct Case {
         const char* what;
         Corner corner;
@@ -252,13 +252,13 @@ TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
         uint16_t wall, dir, goal;
         uint32_t anim;
     } cases[] = {
-        {"inner corner, turning up", inner, 1, true, 3, 1, 0, 90, 0, CRAWL_ANIM},
-        {"inner corner, hand 0", inner, 0, true, 3, 0, 180, 270, 0, CRAWL_ANIM},
+        {"inner corner, turning up", inner, 1, true, 3, 1, 0, 90, OLD_GOAL, CRAWL_ANIM},
+        {"inner corner, hand 0", inner, 0, true, 3, 0, 180, 270, OLD_GOAL, CRAWL_ANIM},
         {"outer corner, swinging down", outer, 1, true, 4, 1, 270, 0, 270, CRAWL_ANIM},
         {"outer corner, hand 0", outer, 0, true, 4, 0, 270, 0, 90, CRAWL_ANIM},
-        {"inner corner reverses", inner, 1, false, 3, 0, 270, 180, 0, ANIM_CW},
-        {"outer corner reverses", outer, 0, false, 3, 1, 270, 180, 0, ANIM_CCW},
-        {"free ahead", none, 1, true, 3, 1, 270, 0, 0, CRAWL_ANIM},
+        {"inner corner reverses", inner, 1, false, 3, 0, 270, 180, OLD_GOAL, ANIM_CW},
+        {"outer corner reverses", outer, 0, false, 3, 1, 270, 180, OLD_GOAL, ANIM_CCW},
+        {"free ahead", none, 1, true, 3, 1, 270, 0, OLD_GOAL, CRAWL_ANIM},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -268,6 +268,7 @@ TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
         if (k.corner == inner) column(128, 104, 127);
         put_obj(hm, 5, 0, crawling(104, 104, 270, 0, k.hand, k.round));
         hm.put32(C + VEL_X, 0x00008000);
+        hm.put16(C + GOAL, OLD_GOAL);
         ASSERT_TRUE(run().done());
         EXPECT_EQ(byte(STATE), k.state);
         EXPECT_EQ(byte(HAND), k.hand_after);

@@ -115,7 +115,7 @@ TEST_F(Capsules, StartsSetTheirFrameDoubleTheDelayAndLeaveTheAttributeWithTheIte
                  {CAPSULE36_START, CAPSULE36_ENTRY, CAPSULE36_SCRIPT, CAPSULE36, frame(2), 0x5B22, 0x00123456}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
-        put_obj(hm, 3, 0, GameObj{}.handler(k.row).item(7).pixel_x(150).pixel_y(100).colour(3));
+        put_obj(hm, 3, 0, GameObj{}.handler(k.row).item(7).x(fix(150)).y(fix(100)).colour(3));
         native_regs_t in{};
         const RowResult r = run_fn(k.row, C, &in);
         ASSERT_TRUE(r.done());
@@ -146,7 +146,6 @@ std::ostream& operator<<(std::ostream& os, const SubStateRun& r) {
 }
 
 TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
-    const ZeroedRecords zeros;
     struct Case {
         uint32_t start, main, gunner;
         int vanish_frames;
@@ -154,7 +153,7 @@ TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.main));
         pool_all_free(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(k.start).item(5).pixel_x(150).pixel_y(100));
+        put_obj(hm, 3, 0, GameObj{}.handler(k.start).item(5).x(fix(150)).y(fix(100)));
         ASSERT_TRUE(run_fn(k.start, C).done());
         hm.put8(C + OBJ_FLAGS, byte(C, OBJ_FLAGS) | WAIT_ON_SCREEN);
         std::vector<SubStateRun> runs;
@@ -197,7 +196,7 @@ TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
 }
 
 TEST_F(Capsules, ACapsuleWithoutAnItemNeverOpens) {
-    put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34_START).item(0).pixel_x(150).pixel_y(100));
+    put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34_START).item(0).x(fix(150)).y(fix(100)));
     ASSERT_TRUE(run_fn(CAPSULE34_START, C).done());
     for (int n = 0; n < 120; n++) ASSERT_TRUE(run_fn(CAPSULE34, C).done());
     EXPECT_EQ(byte(C, SUB), 1);
@@ -206,10 +205,9 @@ TEST_F(Capsules, ACapsuleWithoutAnItemNeverOpens) {
 }
 
 TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
-    const ZeroedRecords zeros;
     fill_group(5);
     fill_group(6);
-    put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34).timer_byte(4).frame(frame(1)).pixel_x(150).pixel_y(100).pos_x(fix(150)).pos_y(fix(100)));
+    put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34).timer_byte(4).flags(0).frame(frame(1)).x(fix(150)).y(fix(100)).pos_x(fix(150)).pos_y(fix(100)));
     hm.put16(C + GROW, 64250);
     RowResult r = run_fn(CAPSULE34, C);
     ASSERT_TRUE(r.done());
@@ -221,9 +219,8 @@ TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
 }
 
 TEST_F(Capsules, OnAnUnknownSubStateType34DeclinesAndType36EndsTheFrameUndrawn) {
-    const ZeroedRecords zeros;
     const GameObj capsule =
-        GameObj{}.timer_byte(6).frame(frame(1)).pos_x(fix(150)).pos_y(fix(100)).script(WAIT_SCRIPT);
+        GameObj{}.timer_byte(6).flags(0).frame(frame(1)).pos_x(fix(150)).pos_y(fix(100)).script(WAIT_SCRIPT);
     put_obj(hm, 3, 0, GameObj(capsule).handler(CAPSULE34));
     EXPECT_TRUE(declined_clean(run_fn(CAPSULE34, C)));
     put_obj(hm, 3, 0, GameObj(capsule).handler(CAPSULE36));
@@ -244,7 +241,7 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
             fill_group(5);
             fill_group(6);
         }
-        put_obj(hm, 5, 1, GameObj{}.handler(GUNNER_START).pixel_x(80).pixel_y(60).coll_flags(0));
+        put_obj(hm, 5, 1, GameObj{}.handler(GUNNER_START).x(fix(80)).y(fix(60)).coll_flags(0));
         // Bit 7 of the draw clear: the curve starts at 180 degrees.
         hm.put16(RAM_RNG3_SEED, 0x0000);
         hm.put32(work_block(5, 1) + 8, 0x12345678);
@@ -307,6 +304,7 @@ protected:
                 GameObj{}
                     .handler(GUNNER)
                     .timer_byte(body_sub)
+                    .flags(0)
                     .param(work_block(5, 1))
                     .pos_x(fix(150))
                     .pos_y(fix(100))
@@ -319,6 +317,7 @@ protected:
                     .behaviour(GUNNER_FIRST)
                     .behaviour_timer(30)
                     .fire_point(FIRE_POINT)
+                    .aux(0)
                     .script(WAIT_SCRIPT));
         put_obj(hm, 5, 2, GameObj{}.handler(BEAM).timer_byte(beam_sub).parent(G).frame(frame(4)));
     }
@@ -386,8 +385,8 @@ TEST_F(Beams, TheChargedBeamAimsAtTheNearerPlayerButStepsWithin155To190) {
         pair();
         hm.put8(BM + SUB, 1);
         hm.put8(BM + CHARGE, 1);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.x1).pixel_y(k.y1));
-        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.x2).pixel_y(k.y2));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.x1).pixel_y(k.y1).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.x2).pixel_y(k.y2).score(0));
         ASSERT_TRUE(run_fn(BEAM, BM).done());
         EXPECT_EQ(word(BM, AIM), k.aim);
         EXPECT_EQ(hm.ram32(BM + STEP_X), uint32_t(4 * dir_entry(1, k.step)));
@@ -457,7 +456,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
 }
 
 TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub;
@@ -472,7 +471,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
         {"no fire point: no aim", 2, 0, 0, 2, frame(3)},
         {"firing pose waits", 3, FIRE_POINT, 0, 3, frame(3)},
     };
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
@@ -491,7 +490,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
 }
 
 TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
-    const ZeroedRecords zeros;
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     pair(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     curve(work_block(5, 1), 90, 3);
@@ -535,6 +534,7 @@ protected:
         return GameObj{}
             .handler(SINGLE)
             .timer_byte(sub)
+            .flags(0)  // armed, not watched for leaving
             .param(work_block(5, 3))
             .pos_x(fix(150))
             .pos_y(fix(90))
@@ -545,6 +545,7 @@ protected:
             .behaviour(SHOOTER_FIRST)
             .behaviour_timer(9)
             .fire_point(0x00120000)
+            .aux(0)  // no cool-down running
             .script(WAIT_SCRIPT)
             .move_op(OP_WAIT)
             .move_count(4000);
@@ -571,10 +572,9 @@ TEST_F(Single, TheStartPicksOneOfFourScriptsAndKeepsColourZero) {
 }
 
 TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
-    const ZeroedRecords zeros;
     // The fire point is at pixel (156, 94): player 1 at dx 47, dy -81; player 2 at dx 17, dy -101.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160));
-    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(116).pixel_y(180));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(116).pixel_y(180).score(0));
     const uint16_t p2 = uint16_t(Angle360(&ctx, 17, -101));
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, -101, 17)));
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, 47, -81)));
@@ -594,9 +594,8 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
 }
 
 TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
-    const ZeroedRecords zeros;
     put_obj(hm, 5, 3, shooter());
-    put_player(hm, 0, PlayerRec{}.lives(-1));
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     RowResult r = run_fn(SINGLE, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.a[1], SHOOTER_REC);

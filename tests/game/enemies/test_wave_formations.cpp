@@ -36,8 +36,7 @@ constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-// Set up, the base fixture's records included, on records whose unset bytes are 0.
-class Formation : public ZeroedRecords, public GameTest {
+class Formation : public GameTest {
 protected:
     Formation() {
         pool_all_free(hm);
@@ -56,8 +55,8 @@ protected:
         hm.put32(0x40C228, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60));
-        put_player(hm, 1, PlayerRec{}.lives(-1));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING, PLAYER_RECS[0]);
     }
 
@@ -102,6 +101,11 @@ protected:
             .fire_point(0x00010000)
             .behaviour(T43_ANIM)
             .behaviour_timer(3)
+            .timer(0)    // sub-state and flags
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .base_colour(0x33);
     }
     void pairs(uint32_t block, const std::vector<std::pair<uint32_t, uint32_t>>& p) {
@@ -279,7 +283,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
     } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(0, k.count, 0, T43_LEADER);
         put_obj(hm, 5, 0, member(k.row).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
@@ -302,7 +306,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
                  {1, 0, true, 200, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_player(hm, 0, PlayerRec{}.lives(2));
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(0, k.count, 0, T3_LEADER);
         hm.put8(LEADER + 7, k.escaped);

@@ -1,5 +1,6 @@
 // Background sequences of the middle zones, through their rows, frame by frame.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/flow/bg_middle.h"
@@ -95,17 +96,46 @@ TEST_F(Middle, SignedFadeClampsNegativeCounters) {
     }
 }
 
-TEST_F(Middle, DrawingFadesDeclineWithoutTheVideoSlot) {
-    for (uint32_t row : {0x163026u, 0x1630D2u, 0x163498u}) {
-        SCOPED_TRACE(hex(row));
-        spawn(row, GameObj().script(64u << 16));
+TEST_F(Middle, WithoutTheVideoSlotOnlyTheGatedBlendIsLeftOut) {
+    // The slot is null: the gated fades still count down, move on and give
+    // their registers; the ungated ones fill the blend as ever.
+    struct Case {
+        uint32_t row;
+        int16_t u;
+        uint16_t value;
+        uint32_t next;  // 0: freed
+        bool fills;
+    } cases[] = {
+        {0x163026, 64, 4, 0x163026, false}, {0x163026, 0, 0, 0x1630A2, false}, {0x1630D2, 64, 4, 0x1630D2, false},
+        {0x1630D2, -1, 9, 0x163152, false}, {0x163498, 64, 4, 0x163498, false}, {0x163498, 0, 0, 0, false},
+        {0x162D98, 64, 4, 0x162D98, true},  {0x163528, 0, 8, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " " + std::to_string(k.u));
+        pool_all_free(hm);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND2 + 0x10 + 2 * line, 0x1357);
+        spawn(k.row, GameObj().script(uint32_t(uint16_t(k.u)) << 16));
         native_regs_t in = entry_regs();
         in.a[0] = obj;
-        EXPECT_TRUE(declined_clean(call_row(row, stack, in)));
+        const RowResult r = call_row(k.row, stack, in);
+        ASSERT_TRUE(r.done());
+        native_regs_t want = returned_regs(stack, in);
+        want.d[0] = (want.d[0] & 0xFFFF0000) | k.value;
+        want.d[1] = (want.d[1] & 0xFFFF0000) | 4;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        const uint16_t n = std::min<uint16_t>(k.value & 15, 8);
+        EXPECT_EQ(blend(0), k.fills ? W(n) : 0x1357);
+        EXPECT_EQ(blend(231), k.fills ? W(n) : 0x1357);
+        if (!k.fills) {
+            EXPECT_TRUE(writes_only(r, {{0x400000, 0x41FFFF}}));
+        }
+        if (k.next == 0) {
+            EXPECT_TRUE(freed());
+        } else {
+            EXPECT_EQ(hm.ram32(obj), k.next);
+            EXPECT_EQ(hm.ram16(obj + 68), uint16_t(k.u - 1));
+        }
     }
-    spawn(0x162D98, GameObj().script(64u << 16));
-    EXPECT_TRUE(frame().done());
-    EXPECT_EQ(blend(0), W(4));
 }
 
 TEST_F(Middle, FlipBookTurnsAPageEveryTwoFrames) {

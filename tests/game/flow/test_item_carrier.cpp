@@ -88,6 +88,7 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
     EXPECT_EQ(c.get<uint16_t>(34), 0);
     EXPECT_EQ(c.flip(), 0);
     EXPECT_EQ(c.hp(), 0);
+    EXPECT_EQ(c.parent(), SHIP) << "the frame counter is a word: the parent after it stays";
 
     // A timer already run out goes negative and enters at once, counting from 0.
     put_obj(hm, 7, 2, GameObj().handler(CARRIER_WAIT).parent(SHIP).timer(0));

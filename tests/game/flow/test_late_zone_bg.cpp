@@ -4,6 +4,8 @@
 // velocity swings, the scenery ripple and the second blend fades.
 #include "game/flow/fn_164654.h"
 
+#include <string>
+
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
@@ -277,39 +279,50 @@ TEST_F(LateZoneBg, SceneryRippleRowsFollowTheSineOfThePhaseByte) {
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
-TEST_F(LateZoneBg, SecondFadesAndTheDrawingSlotDecline) {
+TEST_F(LateZoneBg, SecondFadesWithAndWithoutTheDrawingSlot) {
     struct Case {
         uint32_t row;
         int16_t u;
         uint16_t d0;   // level before clamping
         uint16_t level;
         bool freed;
+        bool slot = true;
     };
+    // Without the slot 0x1674CC leaves the blend alone and still counts down;
+    // 0x16743A has no gate.
     const Case cases[] = {
         {0x16743A, 128, 8, 8, false}, {0x16743A, 100, 7, 7, false}, {0x16743A, 0, 4, 4, true},
         {0x1674CC, 128, 4, 4, false}, {0x1674CC, 31, 8, 8, false},  {0x1674CC, 0, 8, 8, true},
         {0x1674CC, -1, 9, 8, true},   {0x1674CC, -40, 10, 8, true},
+        {0x16743A, 100, 7, 7, false, false}, {0x1674CC, 31, 8, 8, false, false}, {0x1674CC, 0, 8, 8, true, false},
     };
-    set_slots(CtxSlots{.video_ram = true});
     for (const Case& k : cases) {
+        const std::string at = hex(k.row) + " " + std::to_string(k.u) + (k.slot ? "" : " no slot");
+        set_slots(CtxSlots{.video_ram = k.slot});
         mark_blend();
         put_obj(hm, 2, 7, GameObj().handler(k.row));
         hm.put16(obj + 68, uint16_t(k.u));
         native_regs_t want;
         const RowResult r = run_fn(k.row, &want);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(blend(), Bg_BlendLevel(k.level)) << hex(k.row) << " " << k.u;
-        EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.d0) << hex(k.row) << " " << k.u;
-        EXPECT_EQ(obj_is_free(hm, 2, 7), k.freed) << hex(k.row) << " " << k.u;
+        ASSERT_TRUE(r.done()) << at;
+        const bool drawn = k.slot || k.row != 0x1674CC;
+        EXPECT_EQ(blend(), drawn ? Bg_BlendLevel(k.level) : 0x1234) << at;
+        EXPECT_EQ(hm.ram16(BLEND_2 + L + 2 * 231), drawn ? Bg_BlendLevel(k.level) : 0x1234) << at;
+        want.d[0] = (want.d[0] & 0xFFFF0000) | k.d0;
+        want.d[1] = (want.d[1] & 0xFFFF0000) | 4;
+        EXPECT_TRUE(same_regs(r.regs, want)) << at;
+        EXPECT_EQ(obj_is_free(hm, 2, 7), k.freed) << at;
+        if (!k.freed) {
+            EXPECT_EQ(rec().get<uint16_t>(68), uint16_t(k.u - 1)) << at;
+            EXPECT_EQ(rec().handler(), k.row) << at;
+        }
     }
+    set_slots(CtxSlots{.video_ram = true});
     put_obj(hm, 2, 7, GameObj().handler(0x1674BE));
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x1674BE, &want).done());
     EXPECT_EQ(rec().get<uint16_t>(68), 128);
     EXPECT_EQ(rec().handler(), 0x1674CCu);
-
-    set_slots(CtxSlots{.video_ram = false});
-    EXPECT_TRUE(declined_clean(run_fn(0x1674CC, &want)));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The rising-floor zone's objects, through their rows, frame by frame.
+#include <string>
 #include <vector>
 
 #include "game/core/palette.h"
@@ -229,7 +230,7 @@ TEST_F(Rising, BlendPulseEveryNineFrames) {
     EXPECT_EQ(hm.ram32(obj), 0x14D86Eu);
 }
 
-TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
+TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     for (uint32_t l = 0; l < 232; l++) {
         hm.put16(SPEED + 2 * l, uint16_t(64 * l));
         hm.put32(POS + 4 * l, 0x00100000 + 0x1000 * l);
@@ -237,12 +238,20 @@ TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
     spawn(0x14F1A6, GameObj().script(uint32_t(uint16_t(-5)) << 16));
     native_regs_t in = entry_regs();
     in.a[0] = obj;
-    EXPECT_TRUE(declined_clean(call_row(0x14F1A6, stack, in)));
-
-    set_slots({.video_ram = true});
-    for (auto [f, k] : {std::pair{0, 30}, std::pair{1, -24}}) {  // factors 6 and 60
-        SCOPED_TRACE(f);
+    struct Case {
+        bool slot;
+        int f, k;  // flip word and the row formula's factor: 6 or 60
+    } cases[] = {{false, 0, 30}, {true, 0, 30}, {true, 1, -24}};
+    for (const Case& c : cases) {
+        const int f = c.f, k = c.k;
+        SCOPED_TRACE(std::to_string(f) + (c.slot ? "" : " no slot"));
+        set_slots({.video_ram = c.slot});
         hm.put16(FLIP, uint16_t(f));
+        // Without the slot the line words keep what they held; the floor lowers all the same.
+        for (uint32_t l = 0; l < 232; l++) {
+            hm.put16(ROWS4 + 0x20 + 2 * l, 0x5A5A);
+            hm.put8(ZOOM4 + 0x20 + 2 * l, 0xA5);
+        }
         std::vector<uint32_t> pos(232);
         for (uint32_t l = 0; l < 232; l++) pos[l] = hm.ram32(POS + 4 * l) - uint32_t(0xF000 + 8 * int16_t(hm.ram16(SPEED + 2 * l)));
         const std::vector<uint16_t> speed = [&] {
@@ -256,8 +265,8 @@ TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
             const Row want = model_row(int16_t(pos[l] >> 16), k);
             ASSERT_EQ(hm.ram32(POS + 4 * l), pos[l]) << l;
             ASSERT_EQ(hm.ram16(SPEED + 2 * l), speed[l]) << l;
-            ASSERT_EQ(row(l), want.word) << l;
-            ASSERT_EQ(zoom(l), uint8_t(want.z)) << l;
+            ASSERT_EQ(row(l), c.slot ? want.word : 0x5A5A) << l;
+            ASSERT_EQ(zoom(l), c.slot ? uint8_t(want.z) : 0xA5) << l;
         }
         const int32_t d = int16_t(pos[0] >> 16) + 160;
         native_regs_t want = returned_regs(stack, in);
@@ -266,6 +275,9 @@ TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
         want.a[1] = SPEED;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(obj), 0x14F1A6u);
+        if (!c.slot) {
+            EXPECT_TRUE(writes_only(r, {{0x400000, 0x41FFFF}}));
+        }
     }
     // Line 0 at y = -160: the fallback zoom and quotient.
     hm.put16(SPEED, 0);
@@ -273,7 +285,7 @@ TEST_F(Rising, LoweringFloorNeedsTheVideoSlotAndFreesAtTheEnd) {
     const RowResult r = call_row(0x14F1A6, stack, in);
     EXPECT_EQ(r.regs.d[0], 0xFFFF6100u);
     EXPECT_EQ(r.regs.d[1], 0u);
-    EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-2));
+    EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-1));
     // Counting past 0 frees the record and draws nothing, slot or not.
     set_slots({});
     hm.put16(obj + 68, 0);

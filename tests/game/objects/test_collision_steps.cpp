@@ -340,8 +340,8 @@ TEST_F(Overlay, DrawsEveryBoxInListOrder) {
     boxed<GameObj>(50, 60, -1, 1, -2, 2, 0, 0).write(hm, rec(2));
     put_player(hm, 0, boxed<PlayerRec>(70, 80, -1, 1, -2, 2, 0x01, 0));  // out of the pass
     put_player(hm, 1, boxed<PlayerRec>(90, 100, -1, 1, -2, 2, 0, 0));
-    put_coll_list(hm, COLL_HAZARDS, {rec(0), rec(1)});
-    put_coll_list(hm, COLL_SHOTS, {rec(2)});
+    put_coll_list(hm, COLL_HAZARDS, {rec(0)});
+    put_coll_list(hm, COLL_SHOTS, {rec(1), rec(2)});
     hm.put8(OVERLAY_REQUEST, 1);
     const RowResult r = rts(OVERLAY);
     ASSERT_TRUE(r.done());

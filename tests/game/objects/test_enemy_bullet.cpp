@@ -244,6 +244,19 @@ TEST_F(FireRoutine, TheShotIsAimedFromSixteenPixelsInAtTheTargetsBoxCentre) {
     EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
 }
 
+// The shot takes group 9, then group 10, and no group past them.
+TEST_F(FireRoutine, TheShotTakesGroupNineThenTen) {
+    hm.put32(OBJ_FREE_BITS + 4 * 9, 0);
+    ASSERT_TRUE(call_obj(FIRE_ROW, enemy).done());
+    EXPECT_FALSE(obj_is_free(hm, 10, 0));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
+
+    hm.put32(OBJ_FREE_BITS + 4 * 10, 0);
+    const uint32_t group11 = hm.ram32(OBJ_FREE_BITS + 4 * 11);
+    ASSERT_TRUE(call_obj(FIRE_ROW, enemy).done());
+    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 11), group11);
+}
+
 TEST_F(FireRoutine, TheUncalledRankTestComparesWithTheMeanOfItsArguments) {
     // Rank word 0x0104 at rank 4; 0x8005 at rank 5.
     struct Case {
@@ -299,6 +312,7 @@ TEST_F(FireRoutine, WaveSpawnerSendsOneMemberPerPlayerOnItsRankedPeriod) {
         {0, 374, false, 374},  {0, 375, true, 0},  {0, 751, false, 2u << 16 | 1},  // period 375
         {128, 250, true, 0},   {255, 125, true, 0}, {255, 126, false, 1u << 16 | 1},
         {384, 77, true, 0},    // a period of 0 is taken as 1
+        {385, 0x8000, false, 0x8000},  // 384 - 385 wraps: period 63999, and a remainder of 0x8000 is not 0
     };
     in_play({{0, 0}, {10, 10}});
     for (const Case& k : cases) {
@@ -454,6 +468,16 @@ TEST_F(ShrinkExit, ShrinksSixteenAStepKeptCentredAndIsFreedAtTwoForty) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u);
     }
     EXPECT_EQ(rec().anim_timer(), 1);  // the type-0 tick counted down
+
+    // A frame 4 down and 9 across: 9 x 16 x 240 passes 0x7FFF and still counts
+    // as a positive word; 4 x 16 x 240 >> 9 is 30.
+    constexpr uint32_t WIDE = 0x1C4A00;
+    put_grid_frame(hm, WIDE, 4, 9, 0x0700);
+    put_obj(hm, 4, 1, rec().frame(WIDE).zoom_y(224).zoom_x(224).anim_timer(4));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(rec().pixel_x(), 150 + 67 - 72);
+    EXPECT_EQ(rec().pixel_y(), 90 + 30 - 32);
     for (const auto& [zy, zx] : {std::pair{240, 0}, std::pair{0, 240}}) {
         put_obj(hm, 4, 1, rec().zoom_y(uint8_t(zy)).zoom_x(uint8_t(zx)));
         EXPECT_EQ(run(), 0);
