@@ -110,16 +110,17 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
     hm.put32(P + 54, SHOT);
     hm.put8(P + 53, 1);
     block().hp(fix(5)).write(hm);
+    hm.put32(PLAYER_RECS[1] + 72, 0x00012345);  // a score with both words in use
     ASSERT_TRUE(tick(CORE).done());
     EXPECT_EQ(block().hp(), -fix(3));
-    EXPECT_EQ(score(1), 100000u);
+    EXPECT_EQ(score(1), 0x00012345u + 100000u);
     hm.put32(P + 36, uint32_t(-fix(8)));
     hm.put32(P + 54, SHOT);
     hm.put8(P + 53, 1);
     ASSERT_TRUE(tick(CORE).done());
     EXPECT_EQ(block().hp(), -fix(3)) << "nothing more once the boss is spent";
     EXPECT_EQ(obj(P).hp(), -fix(8)) << "and the core keeps its damage";
-    EXPECT_EQ(score(1), 100000u);
+    EXPECT_EQ(score(1), 0x00012345u + 100000u);
 }
 
 TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
@@ -130,6 +131,7 @@ TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSee
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.bomb) * 256 + k.no_hit);
         part(CORE, CORE_LIST);
+        put_obj(hm, 5, 2, GameObj{});  // a record beside the core's
         hm.put8(HEAD + 53, 0);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put32(LINK_OBJ, SHOT);
@@ -511,7 +513,9 @@ TEST_F(Seed, LeavingTheScreenBurstsAtOnceWithoutCountingDown) {
     struct Case {
         int16_t x, y;
         bool bursts;
-    } cases[] = {{-20, 100, false}, {-40, 100, true}, {300, 100, false}, {330, 100, true}, {100, 240, true}, {100, -40, true}};
+    } cases[] = {{-20, 100, false}, {-40, 100, true}, {300, 100, false}, {330, 100, true}, {100, 240, true}, {100, -40, true},
+                 {-32, 100, false}, {-33, 100, true}, {320, 100, false}, {321, 100, true},
+                 {100, 232, false}, {100, 233, true}, {100, -32, false}, {100, -33, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         pool_all_free(hm);

@@ -101,6 +101,7 @@ TEST_F(Boss125DC2, TheHeadSetsTheBlockUpQueuesEightPaletteBlocksAndWatches) {
     hm.put32(CHAIN_FLAGS, 0x17171717);
     hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
     block().cmd0(1).cmd1(2).cmd2(3).cmd3(4).mode(6).damaged(0xFF).no_hit(0).hp(5).main_obj(0).write(hm);
+    hm.put8(HEAD + 80, 0x5A);  // beside the base colour byte
     ASSERT_TRUE(head(HEAD_START).done());
 
     const HandBossBlock b = block();
@@ -122,6 +123,7 @@ TEST_F(Boss125DC2, TheHeadSetsTheBlockUpQueuesEightPaletteBlocksAndWatches) {
     EXPECT_EQ(h.hit_by(), 0);
     EXPECT_EQ(h.colour(), 0);
     EXPECT_EQ(h.base_colour(), 0);
+    EXPECT_EQ(hm.ram8(HEAD + 80), 0x5A);
     EXPECT_EQ(hm.ram8(HEAD + 89), 0);
     EXPECT_EQ(h.handler(), WATCH);
 }
@@ -343,6 +345,7 @@ TEST_F(Boss125DC2, TheRiseBrakesFromForty54FramesAlongHeading208AndOnlyThenMakes
     hm.put16(MAIN + TX, 0x1111);
     hm.put8(SND_ALT, 1);
     block().anchor_x(0x8C0000).anchor_y(0x12C0000).no_hit(0xFF).write(hm);
+    const uint16_t beside_speed = hm.ram16(MAIN + SPEED88 + 2);
     const int32_t cos = sin_entry(0xD0 + 64), sin = sin_entry(0xD0);
     int32_t x = 0x8C0000, y = 0x12C0000;
     for (int n = 1; n <= 54; n++) {
@@ -367,6 +370,7 @@ TEST_F(Boss125DC2, TheRiseBrakesFromForty54FramesAlongHeading208AndOnlyThenMakes
         EXPECT_EQ(block().no_hit(), 0);
         EXPECT_EQ(played(r), std::vector<uint8_t>{102});
         EXPECT_EQ(hm.ram16(MAIN + SPEED88), 0);
+        EXPECT_EQ(hm.ram16(MAIN + SPEED88 + 2), beside_speed) << "the speed is a word";
         EXPECT_EQ(target_x(), 304);
         EXPECT_EQ(target_y(), 96);
         EXPECT_EQ(target_speed(), 5);

@@ -258,13 +258,18 @@ TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAn
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(at(H).handler(), BOMB_FALLING);
 
+    // The debris goes to group 0 alone: with it full there is none.
     struct Case {
         uint32_t frame;
         uint32_t debris;
-        bool alt;
-    } cases[] = {{BOMB_FRAME, 0x18100005, false}, {BIG_FRAME, 0x08280005, true}};
+        bool alt, group_0_full;
+    } cases[] = {{BOMB_FRAME, 0x18100005, false, false}, {BIG_FRAME, 0x08280005, true, false}, {BOMB_FRAME, 0, false, true}};
     for (const Case& k : cases) {
         pool_all_free(hm);
+        if (k.group_0_full) {
+            fill_groups(0, 1);
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(0, s), 0x12ABCD);  // other objects
+        }
         put_obj(hm, 4, 0, GameObj{}.handler(0x12ABCD).parent(HEAD));
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(k.frame).pixel_x(150).pixel_y(224).angle(0x40).speed(32));
         hm.put16(H + 34, 1);  // not drawn this frame
@@ -273,7 +278,8 @@ TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAn
         const RowResult r = tick(BOMB_FALLING, H);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 104 : 21)});
-        EXPECT_EQ(params(spawned(0, 1, DEBRIS)), std::vector<uint32_t>{k.debris}) << hex(k.frame);
+        EXPECT_EQ(params(spawned(0, 2, DEBRIS)), k.group_0_full ? std::vector<uint32_t>{} : std::vector<uint32_t>{k.debris})
+            << hex(k.frame);
         const std::vector<uint32_t> drops = spawned(5, 2, DROP_START);
         EXPECT_EQ(drops.size(), 31u);
         for (const uint32_t d : drops) {

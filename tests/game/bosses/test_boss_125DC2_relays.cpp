@@ -368,9 +368,11 @@ TEST_F(Relays, TheClawRestsOrPlaysItsListByCmd0Bits7And6) {
 
 TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) {
     part(CLAW, CLAW_LIST);
+    hm.put8(P + 53, 1);  // hit: the flash keeps the hit past the frame
     hm.put8(CMD1, 0x81);
     new_frame();
     ASSERT_TRUE(tick(CLAW, P).done());
+    EXPECT_EQ(at(P).hit_by(), 1) << "only the byte +52 is cleared";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
     EXPECT_EQ(hm.ram8(CMD1), 0x80);

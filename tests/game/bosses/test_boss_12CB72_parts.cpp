@@ -537,7 +537,8 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
 }
 
 TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenSteps) {
-    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00280000));
+    // The cursor is the word at +58; the word after it is not the cycler's.
+    put_obj(hm, 4, 6, GameObj{}.handler(0x131408).parent(START).anim_list(0x00281234));
     hm.put8(START + 89, 0);  // the encounter goes on
     ASSERT_TRUE(tick().done());
     std::vector<uint32_t> sources;
@@ -551,6 +552,14 @@ TEST_F(Boss12CB72Cyclers, TheRingCyclerSlidesAnEightColourWindowRoundSixteenStep
         sources.push_back(u[0].source - 0x131462);
     }
     EXPECT_EQ(sources, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 0}));
+    EXPECT_EQ(hm.ram16(CYCLER + 60), 0x1234);
+    // The cursor is signed: a negative one reads before the ring.
+    hm.put16(CYCLER + 58, 0xFFFC);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    ASSERT_TRUE(tick().done());
+    ASSERT_EQ(pal_uploads(hm).size(), 1u);
+    EXPECT_EQ(pal_uploads(hm)[0].source, 0x131462u - 4);
+    EXPECT_EQ(hm.ram16(CYCLER + 58), 0);
     hm.put8(START + 89, 0xFF);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(tick().done());

@@ -316,6 +316,12 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
         EXPECT_EQ(life.frames[0].after.world_x(), fixed(182) - 9 * 0x4000);
         EXPECT_EQ(life.frames[1].after.world_x(), fixed(182) - 19 * 0x4000);
     }
+    // A list the animation service leaves to the game declines the start.
+    hm.poke_rom16(LIST - 2, 13);
+    pool_all_free(hm);
+    put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
+    put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000));
+    EXPECT_TRUE(declined_clean(run(SPLASH_START)));
 }
 
 // ---- puffs ---------------------------------------------------------------------------------
@@ -417,6 +423,7 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     EXPECT_EQ(life.frames[14].after.get<uint16_t>(96), 1024);
     // Stretch: +30 grows by the high byte of +96 (4, 4, 4, 4, 5, ...) until it would pass 256.
     EXPECT_EQ(life.frames[15].after.zoom_y(), 4);
+    EXPECT_EQ(life.frames[15].after.pixel_y(), 128 + 4 / 2);
     EXPECT_EQ(life.frames[15].after.zoom_x(), 96 - 2 * 15 - 1);
     uint32_t zoom = 0, growth = 1024, stretched = 0;
     while ((growth >> 8) + zoom <= 256) {

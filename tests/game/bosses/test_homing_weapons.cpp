@@ -2,6 +2,7 @@
 // their rows: starts, steering, splits, the vortex, destruction and shutdown.
 #include <vector>
 
+#include "game/core/obj_common.h"
 #include "tests/game/bosses/homing_fixture.h"
 
 namespace {
@@ -322,8 +323,10 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
         put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
                               .script(0x5A5A5A5A).hit_partner(0x77777777));
         hm.put16(M + 52, 0xFFFF);
+        const uint8_t beside_heading = hm.ram8(M + 34);
         ASSERT_TRUE(call_obj_row(MISSILE_START, M, RegsAfter::kept).done());
         const GameObj o = obj(M);
+        EXPECT_EQ(hm.ram8(M + 34), beside_heading) << "only the heading's low byte is cleared";
         EXPECT_EQ(o.x(), fix(200 - 8 - 6) + 0x1111);
         EXPECT_EQ(o.y(), fix(50 - 8 + 7) + 0x2222);
         EXPECT_EQ(hm.ram16(M + 80), uint16_t(-14));
@@ -379,6 +382,14 @@ TEST_F(Missile, TheHeadingTurnsByTheRateTowardThePlayerAndTheRateShrinksByTwelve
         EXPECT_EQ(obj(M).angle(), k.after) << int(k.heading);
         EXPECT_EQ(hm.ram16(M + 62), 0x3C0 - 12);
     }
+    // Below the player, already heading at it: an angle of 128 or more is
+    // compared as the byte it is, so the missile does not turn.
+    const uint8_t up = uint8_t(Obj_Atan2(&ctx, 30, -10));
+    ASSERT_GE(up, 128);
+    flying(uint16_t(up << 8 | 0x21), 0x3C0);
+    put_obj(hm, 9, 0, obj(M).y(fix(160)));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(M).angle(), uint16_t(up << 8 | 0x21));
 }
 
 TEST_F(Missile, AtRank128TheTurnRateReachesZeroAfter80FramesAndElsewhereItWrapsAndTurnsOn) {

@@ -242,7 +242,7 @@ TEST_F(ScriptEnemy, AHitFlashesSixThenEightThenTheBaseColour) {
         {{1, 1, 0, 0}, {6, 8, 0x2C, 0x2C}},
     };
     for (const Case& k : cases) {
-        object(GameObj{}.colour(0x2C));
+        object(GameObj{}.colour(0x2C).hit_partner(0x12345678));
         hm.put8(O + 34, 0x2C);
         std::vector<uint8_t> colours;
         for (const uint8_t h : k.hits) {
@@ -250,6 +250,7 @@ TEST_F(ScriptEnemy, AHitFlashesSixThenEightThenTheBaseColour) {
             ScriptEnemy_FlashColour(&ctx, O);
             colours.push_back(obj(O).colour());
             EXPECT_EQ(obj(O).hit_by(), 0);
+            EXPECT_EQ(obj(O).hit_partner(), 0x12345678u);  // the hitter long after the hit byte stays
         }
         EXPECT_EQ(colours, k.colours);
     }

@@ -182,8 +182,8 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    // Flung from radius 10 at angle 64 around the parent.
-    put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x02FD0A40));
+    // Flung from radius 10 at angle 0x48 around the parent.
+    put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x02FD0A48));
     hm.put32(0x40CB3C, 0x00250000);  // a draw of 37
     r = run(0x17A1DE);
     ASSERT_TRUE(r.done());
@@ -195,9 +195,9 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     EXPECT_EQ(o.handler(), 0x179C6Eu);
     want = kept();
     want.d[0] = 1024 + 37;
-    want.d[1] = uint32_t(10 * sin_entry(64)) << 18 | uint16_t(o.pixel_y());
+    want.d[1] = uint32_t(10 * sin_entry(0x48)) << 18 | uint16_t(o.pixel_y());
     want.d[2] = 40;
-    want.d[3] = 64;
+    want.d[3] = 0x48;
     want.a[1] = 0x17A24A;
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));

@@ -280,14 +280,17 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     EXPECT_EQ(obj(SORTIE).speed(), 160);
     EXPECT_EQ(r.regs.d[1] >> 16, move_y(160, aim) >> 16);
 
-    // No target: nothing moves.
-    sortie(100, 0x2000);
-    hm.put32(SORTIE + 76, 0);
-    r = frame(0x19D686, SORTIE);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(SORTIE).speed(), 100);
-    EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
-    EXPECT_EQ(r.regs.d[1] >> 16, entry_regs().d[1] >> 16);
+    // No target, 0 or a negative long: nothing moves.
+    for (const uint32_t target : {0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(hex(target));
+        sortie(100, 0x2000);
+        hm.put32(SORTIE + 76, target);
+        r = frame(0x19D686, SORTIE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(SORTIE).speed(), 100);
+        EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
+        EXPECT_EQ(r.regs.d[1] >> 16, entry_regs().d[1] >> 16);
+    }
 }
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
@@ -558,7 +561,9 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         GameObj g = GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).speed(500).angle(0x3F80);
         g.world_x(fixed(80)).world_y(fixed(90)).script(PARTICLE_SCRIPT).script_timer(4);
         g.anim_type(0).anim_list(GROUND_ANIM + 2).anim_timer(uint16_t(timer)).frame(TILE_FRAME);
-        const uint32_t p = put_obj(hm, 9, 0, g);
+        // Another particle in the slot before it.
+        put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2));
+        const uint32_t p = put_obj(hm, 9, 1, g);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);
         ASSERT_TRUE(r.done());
@@ -571,7 +576,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         // The one-tile frame centred on the anchor.
         EXPECT_EQ(drawn[0].x, obj(p).world_pixel_x() - 8);
         EXPECT_EQ(drawn[0].y, obj(p).world_pixel_y() - 8);
-        EXPECT_EQ(obj_is_free(hm, 9, 0), timer == 0);
+        EXPECT_EQ(obj_is_free(hm, 9, 1), timer == 0);
         if (timer != 0) {
             EXPECT_EQ(obj(p).handler(), 0x19F1A2u);
         }

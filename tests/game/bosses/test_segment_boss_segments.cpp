@@ -412,6 +412,27 @@ TEST_F(Rope, TheFlightAimsBackAtThePlaceOnItsMarkedEntry) {
     EXPECT_EQ(obj(SEG).target_x(), 100 + ride_x(2));
     EXPECT_EQ(obj(SEG).target_y(), 60 + ride_y(2));
     EXPECT_NE(obj(SEG).world_x(), fixed(150, 0x1111));
+
+    // Aiming at the target object moves at once, the heading masked and
+    // biased by operand 2.
+    flying(150, 90, 3, false);
+    put_player(hm, 0, PlayerRec{}.pixel_x(10).pixel_y(20));
+    ListScript(hm, 0x1D6000).op(AIM_AND_MOVE, 0x8000, 32, 0x08F0);
+    hm.put32(SEG + 68, 0x1D6000);
+    hm.put16(SEG + 72, 0x8000);
+    hm.put16(SEG + 66, 64);
+    const RowResult aimed = run();
+    ASSERT_TRUE(aimed.done());
+    uint8_t a = 0;
+    capture([&] { a = uint8_t(Obj_Atan2(&ctx, 10 + 24 - 150, 20 + 16 - 90)); });
+    const uint8_t angle = uint8_t((a & 0xF0) + 0x08);
+    EXPECT_EQ(obj(SEG).angle() >> 8, angle);
+    EXPECT_EQ(obj(SEG).speed(), 96);
+    // (96 + 32) >> 6 = 2 steps.
+    EXPECT_EQ(obj(SEG).world_x(), int32_t(uint32_t(fixed(150, 0x1111)) + uint32_t(2 * sin_entry(angle + 64u))));
+    EXPECT_EQ(obj(SEG).world_y(), int32_t(uint32_t(fixed(90, 0x2222)) + uint32_t(2 * sin_entry(angle))));
+    // The move's y step, upward, stays in D1's high word past the one-tile draw.
+    EXPECT_EQ(aimed.regs.d[1] >> 16, 0xFFFFu);
 }
 
 // ---- death and the fall ------------------------------------------------------------------------------

@@ -88,6 +88,15 @@ TEST_F(Clears, ThirdPlayfieldWithItsLineRam) {
                                 {0x624400, 0x6245FF}, shadow(2, 0), shadow(2, 1)}));
 }
 
+TEST_F(Clears, FourthPlayfieldWithItsLineRam) {
+    dirty();
+    enable();
+    const RowResult r = capture([&] { Gfx_ClearPf2AndLineRam(&ctx); });
+    expect_playfield_clear(3);
+    EXPECT_TRUE(writes_only(r, {{0x613000, 0x613FFF}, {0x62A600, 0x62A7FF}, {0x628600, 0x6287FF},
+                                {0x624600, 0x6247FF}, shadow(3, 0), shadow(3, 1)}));
+}
+
 TEST_F(Clears, AllLayers) {
     dirty();
     const RowResult r = call(0x005A12);
@@ -107,6 +116,7 @@ TEST_F(Clears, ClearFromAnAddressDeclinesBelowTheTextLayer) {
     EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61DF80), 0);
     expect_zero(0x61DF80, 0x61DFFE);
     EXPECT_EQ(hm.ram16(0x61DF7E), dirty16(0x61DF7E));
+    EXPECT_EQ(hm.ram16(0x61E000), dirty16(0x61E000)) << "the clear ends with the text layer";
     expect_shadows_clear(4);
     EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61BFFC), -1);
     EXPECT_EQ(hm.ram16(0x61BFFC), dirty16(0x61BFFC));

@@ -12,6 +12,7 @@ protected:
 };
 
 TEST_F(Font, WholeFontWithHalvesExchanged) {
+    hm.poke_rom32(GFX_FONT + 4 * 2048, 0x12345678);  // the ROM long after the font is not copied
     const RowResult r = call_row(0x005A3A, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
@@ -101,7 +102,8 @@ class LineRam : public GfxTest {
 protected:
     StackCall stack;
     void SetUp() override {
-        for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x5BF8 + 2 * i, uint16_t(0x1000 + 0x11 * i));
+        // Even words with bits 7 and 15 clear, so that the marks' set bits show.
+        for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x5BF8 + 2 * i, uint16_t(0x1000 + 2 * i));
         fill_ram16(0x620000, 0x8000, 0x0101, 0x0202);
     }
     uint16_t before(uint32_t a) const { return uint16_t(0x0101 + 0x0202 * ((a - 0x620000) / 2)); }
@@ -112,6 +114,7 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
         SCOPED_TRACE(flip);
         SetUp();
         hm.put16(0x4022A8, flip ? 1 : 0);
+        hm.put16(0x4022AA, 0x5A5A);  // the flip word is read alone, not with the offset after it
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x005B0C, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
@@ -126,7 +129,7 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
                 for (uint32_t line = 0; line < 256; line++) {
                     const uint32_t a = table + 2 * line;
                     const bool filled = flip ? line < 232 : line >= 24;
-                    uint16_t want = filled ? uint16_t(0x1000 + 0x11 * (4 * k + n)) : before(a);
+                    uint16_t want = filled ? uint16_t(0x1000 + 2 * (4 * k + n)) : before(a);
                     if (a == m6000) want = 0x0800;
                     if (a == m7400) want |= 0x80;
                     if (a == m5600) want = 0x6E00;

@@ -103,8 +103,10 @@ TEST_F(Text, DrawDecimalKeepsTheLastDigitsWithLeadingZeros) {
 
 TEST_F(Text, DrawHexRightAlignedWithAFiveBitColour) {
     enable();
+    hm.put16(cell(1, 0), 0x1234);
     EXPECT_EQ(Gfx_DrawHex(&ctx, 0x2F, 2, cell(1, 1), 0x25), cell(1, 3));
     EXPECT_EQ(cell_chars(cell(1, 1), 2), "2F");
+    EXPECT_EQ(hm.ram16(cell(1, 0)), 0x1234) << "nothing left of the first digit";
     EXPECT_EQ(cell_attrs(cell(1, 1), 2), (std::vector<uint8_t>{0x0A, 0x0A}));
     EXPECT_EQ(Gfx_DrawHex(&ctx, 0xDEADBEEF, 10, cell(2, 0), 0x31), cell(2, 10));
     EXPECT_EQ(cell_chars(cell(2, 0), 10), "00DEADBEEF");
@@ -167,6 +169,7 @@ TEST_F(Text, LongDecimalSplitsAtTenThousand) {
         {123456789, 0, "23456789"},
         {100000000, 2, "*0"},
         {655359999, 0, "55359999"},
+        {655350000, 0, "55350000"},  // a quotient of 65535 still fits
         {655360000, 3, "**0"},
         {42, 2, "42"},
         {42, 3, "*42"},

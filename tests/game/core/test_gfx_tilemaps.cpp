@@ -72,6 +72,7 @@ TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
     };
     const Case cases[] = {
         {"every operation it decodes", sample_map(), true},
+        {"the last operation, counting down", Stream().b(1).b(2).w(0x0401).l(0x00070010), true},
         {"an unknown operation right after a zero run", Stream().b(1).b(4).w(0x0101).w(0x0501).l(0x00070010), false},
         {"an unknown operation right after a literal", Stream().b(1).b(2).w(0).l(0x00070010).w(0x0500).l(0), false},
         {"a counted code of operation 0", Stream().b(1).b(2).w(0x0001).l(0x00070010), false},
@@ -265,6 +266,10 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     }
     for (uint32_t d = 0; d < 16; d++) hm.put16(LIST + 2 * d, uint16_t(14 - d));
     enable();
+    // The byte after the four flags has bit 0 set: there is no fifth playfield.
+    hm.put8(0x40C288, 0x01);
+    hm.put16(0x40C224, 0x9ABC);
+    hm.put16(0x402278, 0xDEF0);
     for (uint32_t pf = 0; pf < 4; pf++) {
         SCOPED_TRACE(pf + 1);
         for (uint32_t k = 0; k < 4; k++) {
@@ -288,6 +293,8 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
                 EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * k), 0xEEEEEEEEu) << k;
             }
         }
+        EXPECT_EQ(hm.ram16(0x40C224), 0x9ABC);
+        EXPECT_EQ(hm.ram16(0x402278), 0xDEF0);
     }
 }
 

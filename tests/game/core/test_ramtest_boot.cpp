@@ -1,6 +1,8 @@
 // The RAM test with a failing cell through its read seam, the early RAM
 // test and hardware initialisation rows, and the whole boot routine's coin
 // set-up by region.
+#include <map>
+
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
@@ -21,6 +23,42 @@ protected:
         Bytes out;
         for (uint32_t i = 0; i < n; i++) out.push_back(hm.ram8(cell + 2 * i + 1));
         return out;
+    }
+    // The plain text display's 32 ROM words, each its own, with bits 7 and
+    // 15 clear so that the bits the screen sets show.
+    void rom_line_words() {
+        for (uint32_t k = 0; k < 8; k++)
+            for (uint32_t j = 0; j < 4; j++) hm.poke_rom16(0x005BF8 + 8 * k + 2 * j, uint16_t(0x1100 + 0x10 * k + j));
+    }
+    // Line RAM as the error screen leaves it: the four blocks of 232 words
+    // from o + 0x1000 k + 0x200 j, the eight blocks of 256 words from
+    // 0x620000, and the four words that make the text layer show.
+    testing::AssertionResult plain_text_line_ram(bool flipped) const {
+        const uint32_t o = flipped ? 0x624000 : 0x624030;
+        std::map<uint32_t, uint16_t> want;
+        for (uint32_t k = 0; k < 8; k++)
+            for (uint32_t j = 0; j < 4; j++)
+                for (uint32_t i = 0; i < 232; i++) want[o + 0x1000 * k + 0x200 * j + 2 * i] = uint16_t(0x1100 + 0x10 * k + j);
+        for (uint32_t k = 0; k < 8; k++)
+            for (uint32_t i = 0; i < 256; i++) want[0x620000 + 0x200 * k + 2 * i] = uint16_t(0x100F + 0x400 * k);
+        const auto set = [&](uint32_t a, uint16_t bits) { want[a] = uint16_t(want[a] | bits); };
+        if (!flipped) {
+            want[0x626000] = 0x0800, set(0x6275FE, 0x0080), want[0x6257FE] = 0x6E00, set(0x6247FE, 0x8000);
+        } else {
+            want[0x6261FE] = 0x0800, set(0x627400, 0x0080), want[0x625600] = 0x6E00, set(0x624600, 0x8000);
+        }
+        // Then the layer clear: fine-x tables 0, the upper playfields' zoom
+        // reset and their row offsets cut to bits 9-15.
+        for (uint32_t i = 0; i < 256; i++) {
+            for (uint32_t k = 0; k < 4; k++) want[0x62A000 + 0x200 * k + 2 * i] = 0;
+            for (uint32_t k = 2; k < 4; k++) {
+                want[0x628000 + 0x200 * k + 2 * i] = 0x0080;
+                if (const auto it = want.find(0x624000 + 0x200 * k + 2 * i); it != want.end()) it->second &= 0xFE00;
+            }
+        }
+        for (const auto& [a, w] : want)
+            if (hm.ram16(a) != w) return testing::AssertionFailure() << hex(a) << " is " << hex(hm.ram16(a)) << ", not " << hex(w);
+        return testing::AssertionSuccess();
     }
 };
 
@@ -68,11 +106,27 @@ TEST_F(RamTestBoot, AStuckBitFailsAtThePatternThatShowsIt) {
         EXPECT_EQ(regs.d[2], k.read);
         EXPECT_EQ(regs.a[2], k.report);
     }
+    // The table has no block of longs, but the test of one block takes them:
+    // the full long is read back and reported through the long report.
     g_stuck = {0x600010, 0, false};
+    const ramtest_block_t longs{0x600000, RAMTEST_TABLE[2].name, 0x100, 0x000450, RAMTEST_LONGS};
+    native_regs_t regs = entry_regs();
+    int result = 0;
+    capture([&] { result = RamTest_Block(&ctx, &regs, longs, stuck_bit); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(regs.a[0], 0x600010u);
+    EXPECT_EQ(regs.d[0], 0xF0u);
+    EXPECT_EQ(regs.d[1], 0xFFFFFFFFu);
+    EXPECT_EQ(regs.d[2], 0xFFFFFFFEu);
+    EXPECT_EQ(regs.a[2], 0x0005A4u);
 }
 
 TEST_F(RamTestBoot, AFailingBlockShowsTheErrorScreen) {
     hm.poke_rom_bytes(RAMTEST_TABLE[2].name, {'S', 'P', 'R', 0});
+    hm.poke_rom_bytes(0x0008CD, {'L', '1', 0});
+    hm.poke_rom_bytes(0x0008E3, {'L', '2', 0});
+    hm.poke_rom_bytes(0x0008F9, {'L', '3', 0});
+    rom_line_words();
     native_regs_t regs = entry_regs();
     int result = 0;
     capture([&] { result = RamTest_Blocks(&ctx, &regs, RAMTEST_BLOCKS, stuck_bit); });
@@ -83,6 +137,10 @@ TEST_F(RamTestBoot, AFailingBlockShowsTheErrorScreen) {
     EXPECT_EQ(chars(0x61C530, 4), (Bytes{'F', 'F', 'F', 'F'}));
     EXPECT_EQ(chars(0x61C630, 4), (Bytes{'F', 'F', 'F', 'E'}));
     EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
+    EXPECT_EQ(chars(0x61C414, 2), (Bytes{'L', '1'}));
+    EXPECT_EQ(chars(0x61C514, 2), (Bytes{'L', '2'}));
+    EXPECT_EQ(chars(0x61C614, 2), (Bytes{'L', '3'}));
+    EXPECT_TRUE(plain_text_line_ram(false));
 }
 
 // The blocks run in table order, each to its last unit; a failure there
@@ -101,7 +159,7 @@ TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
         {0x61C000, 0x000866, 0x2000, 0x0004EC, 2},  {0x621000, 0x00089C, 0x1000, 0x000506, 2},
         {0x630000, 0x0008AD, 0x10000, 0x000520, 2},
     };
-    hm.poke_rom16(0x005BF8, 0x1234);  // the first word of the plain text display's line RAM
+    rom_line_words();
     for (uint32_t n = 0; n < RAMTEST_BLOCKS; n++) {
         const Block& b = blocks[n];
         SCOPED_TRACE(n);
@@ -119,7 +177,13 @@ TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
         EXPECT_EQ(regs.d[0], b.unit) << "one unit to the block's end";
         EXPECT_EQ(chars(0x61C314, 1), Bytes{uint8_t('A' + n)});
         EXPECT_EQ(hm.ram16(0x4022AA), flipped ? 0 : 0x30) << "line RAM offset";
-        EXPECT_EQ(hm.ram16(flipped ? 0x624000 : 0x624030), 0x1234);
+        EXPECT_TRUE(plain_text_line_ram(flipped));
+        if (b.unit == 1) {
+            // A byte block: the address with 8 digits, pattern and value with 2.
+            EXPECT_EQ(chars(0x61C42C, 8), (Bytes{'0', '0', '4', '1', 'F', 'F', 'F', 'F'}));
+            EXPECT_EQ(chars(0x61C538, 3), (Bytes{'F', 'F', 0}));
+            EXPECT_EQ(chars(0x61C638, 3), (Bytes{'F', 'E', 0}));
+        }
     }
     g_stuck = {0x600010, 0, false};
 }
@@ -196,7 +260,8 @@ TEST_F(RamTestBoot, BootDeclinesBeforeItsFirstWrite) {
 }
 
 TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
-    set_inputs(hm, 0xFF, 0xFFFF, 0xFFFF);
+    // Bits 1-3 of the I/O byte 0x4A0002 all set; the byte after it has them clear.
+    set_inputs(hm, 0xFF, 0xFFF1, 0xFFFF);
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
     struct Case {
         uint8_t region;
@@ -209,6 +274,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     // in region 2 only while fewer than slot A's, and not when 0.
     const Case cases[] = {
         {1, 0x3213, 0, RAM_COUNT_B, 0x00010003},
+        {1, 0x329A, 0, RAM_COUNT_B, 0x0009000A},  // the whole low nibble counts
         {2, 0x3213, 1, RAM_COUNT_A, 0x00030002},
         {2, 0x3223, 2, RAM_COUNT_A, 0x00030002},
         {2, 0x3233, 3, RAM_COUNT_A, 0x00030002},
@@ -238,6 +304,15 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         EXPECT_EQ(hm.ram8(RAM_SLOT_A), 30);
         EXPECT_EQ(hm.ram16(0x621000), 0x00F0);
     }
+
+    // With bit 2 of 0x4A0002 clear the boot halts with its message.
+    set_inputs(hm, 0xFF, 0xFBFF, 0xFFFF);
+    hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
+    native_regs_t regs = entry_regs();
+    int result = -1;
+    capture([&] { result = Fn_010000(&ctx, &regs); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(chars(0x61C792, 4), (Bytes{'H', 'A', 'L', 'T'}));
 }
 
 }  // namespace

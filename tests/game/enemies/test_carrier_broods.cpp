@@ -35,9 +35,7 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t SUB = 6, GLOW_COUNTER = 12, ZOOM = 30, COUNTDOWN = 35, DELAY = 78, AIM = 66;
 constexpr uint8_t STEP_DONE = 0x02, OFFSCREEN = 0x08, CHECK_OFFSCREEN = 0x10, WAIT_ONSCREEN = 0x80;
 
-// Set up on zeroed records, the base fixture's included: 8 of its 20 tests still rely on unset
-// fields being 0 and are not yet settled.
-class CarrierBroods : public ZeroedRecords, public GroundTest {
+class CarrierBroods : public GroundTest {
 protected:
     CarrierBroods() {
         rom_depth_scale(hm);
@@ -80,6 +78,12 @@ protected:
         return GameObj{}
             .handler(state)
             .timer_byte(sub)
+            .flags(0)
+            .flip(0)
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .pos_x(fix(150))
             .pos_y(fix(100))
             .x(fix(150))
@@ -135,7 +139,7 @@ TEST_F(CarrierBroods, TheGlowCarrierStartsWithTwiceItsItemAsItsDelay) {
 }
 
 TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunnerAndEnds) {
-    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(2).flags(WAIT_ONSCREEN).pixel_x(150).pixel_y(90));
+    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(2).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
     std::vector<uint8_t> subs;
     std::vector<size_t> draws;
@@ -167,7 +171,8 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
 }
 
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
-    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).flags(WAIT_ONSCREEN).pixel_x(150).pixel_y(90));
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
+    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
     for (int f = 0; f < 120; f++) ASSERT_TRUE(run_fn(GLOW, o).done());
     EXPECT_EQ(hm.ram32(o), GLOW);
@@ -253,7 +258,7 @@ TEST_F(CarrierBroods, AFullGlowWithoutRoomEndsTheCarrierOnItsNextFrame) {
 // ---- type-35 gunner ---------------------------------------------------------------
 
 TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
-    const uint32_t g = put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).pixel_x(150).pixel_y(100));
+    const uint32_t g = put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).x(fix(150)).y(fix(100)));
     native_regs_t in{};
     RowResult r = run_fn(GUNNER_START, g, &in);
     ASSERT_TRUE(r.done());
@@ -489,7 +494,7 @@ TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndThe
 
 TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot) {
     const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER));
-    const uint32_t m = put_obj(hm, 5, 0, GameObj{}.handler(T27_START).parent(l).item(2).pixel_x(150).pixel_y(100));
+    const uint32_t m = put_obj(hm, 5, 0, GameObj{}.handler(T27_START).parent(l).item(2).x(fix(150)).y(fix(100)));
     native_regs_t in{};
     RowResult r = run_fn(T27_START, m, &in);
     ASSERT_TRUE(r.done());
@@ -594,6 +599,7 @@ TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
 // ---- brood carrier ------------------------------------------------------------------
 
 TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesUntilItsBroodIsGone) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put8(c + 34, 10);
     native_regs_t in{};
@@ -689,6 +695,7 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
 }
 
 TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER));
     struct Case {
         const char* what;

@@ -68,7 +68,9 @@ protected:
         hm.put32(SCORING, PLAYER_RECS[1]);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
-        put_obj(hm, 5, 1, o.handler(state).pixel_x(x).pixel_y(y).frame(o.frame() ? o.frame() : TILE));
+        // TILE unless the caller gave a frame.
+        const bool framed = o.frame() != GameObj{}.frame();
+        put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).frame(framed ? o.frame() : TILE));
     }
     template <class T> void set(uint32_t off, T v) {
         GameObj o = GameObj::at(hm, ME);
@@ -676,7 +678,7 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 2 of its 3 tests still rely on unset
+// Set up on zeroed records, the base fixture's included: 1 of its 3 tests still rely on unset
 // fields being 0 and are not yet settled.
 class Deflector : public ZeroedRecords, public Families {
 protected:

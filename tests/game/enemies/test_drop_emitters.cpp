@@ -401,12 +401,13 @@ TEST_F(Drops, ADestroyedDropExplodes) {
 class Blocks : public Drops {
 protected:
     GameObj controller(int16_t x = 150, int16_t y = 40, uint32_t newest = BLOCK_NONE) const {
-        return GameObj{}.handler(CONTROLLER_MAIN).x(before_x(x)).y(before_y(y)).move_rem_y(int32_t(newest));
+        return GameObj{}.handler(CONTROLLER_MAIN).timer(0).x(before_x(x)).y(before_y(y)).move_rem_y(int32_t(newest));
     }
     // A started block at pixel (x, y) with its links.
     GameObj block(int16_t y, uint32_t above, uint32_t below, int16_t x = 150) const {
         return GameObj{}
             .handler(BLOCK_MAIN)
+            .timer(0)  // sub-state and flags
             .parent(CONTROLLER)
             .x(fix(x))
             .y(fix(y))
@@ -483,7 +484,6 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
 }
 
 TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 7, 0, controller(150, 40, B2));
     put_obj(hm, 5, 2, block(50, CONTROLLER, B1).frame(frame(10)));
     put_obj(hm, 5, 1, block(100, B2, B0).timer_byte(1).frame(frame(11)));
@@ -506,7 +506,6 @@ TEST_F(Blocks, TheControllerScrollsAndDrawsTheStartedBlocksDownTheColumn) {
 }
 
 TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         int16_t x;
         uint8_t flags;
@@ -528,7 +527,6 @@ TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
 }
 
 TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         int16_t y;
@@ -558,7 +556,6 @@ TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
 }
 
 TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t which;
@@ -608,6 +605,8 @@ protected:
         return GameObj{}
             .handler(TARGET_MAIN)
             .timer_byte(state)
+            .flags(0)
+            .hit_by(0)  // not hit
             .param(work_block(4, 0))
             .pos_x(fix(x))
             .pos_y(before_y(y))
@@ -779,7 +778,6 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     for (const int16_t x : {int16_t(-96), int16_t(-97)}) {
         pool_all_free(hm);
         put_obj(hm, 4, 0, target(100, TARGET_IDLE, x));

@@ -69,6 +69,10 @@ protected:
                         .behaviour(BODY_TABLE)
                         .behaviour_timer(30)
                         .fire_point(FIRE_POINT)
+                        .move_op(0)  // no motion op running
+                        .counter(0)
+                        .player_index(0)
+                        .aux(0)
                         .base_colour(0x1C)
                         .colour(0x1C);
         o.put<uint16_t>(LIFETIME, 500);
@@ -92,7 +96,6 @@ constexpr uint32_t B = obj_addr(5, 1);
 // ---- bodies -------------------------------------------------------------------
 
 TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t row;
@@ -126,7 +129,6 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
 }
 
 TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Player 1: dx 27, dy -65; player 2 nearer on x only: dx 10, dy -80.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(117).pixel_y(165).score(0));
@@ -149,11 +151,12 @@ TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
 }
 
 TEST_F(WalkerPairs, AFirePointOffTheScreenAimsAtNothingAndDrawsNoChance) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    put_obj(hm, 5, 1, body(BODY143).x(fix(39)).pos_x(fix(39)));
+    GameObj o = body(BODY143).x(fix(39)).pos_x(fix(39));
+    o.put<uint16_t>(AIM, 0x1234);
+    put_obj(hm, 5, 1, o);
     const uint32_t seed = hm.ram32(RAM_RNG3_SEED);
     ASSERT_TRUE(run_fn(BODY143, B).done());
-    EXPECT_EQ(word(B, AIM), 0);
+    EXPECT_EQ(word(B, AIM), 0x1234) << "the aim stays";
     EXPECT_EQ(hm.ram32(RAM_RNG3_SEED), seed);
     EXPECT_EQ(byte(B, COUNTDOWN), 0);
 }
@@ -201,7 +204,6 @@ TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryO
 }
 
 TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         int16_t probe_x;  // the left probe's x at pixel x 150
@@ -222,7 +224,6 @@ TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
 // When the countdown to the next aim runs out, a drawn byte with bit 7 clear
 // turns the walker around (180 and 0 swap); one with bit 7 set does not.
 TEST_F(WalkerPairs, TheAimCountdownRunningOutTurnsTheWalkerOnADrawWithBitSevenClear) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint8_t countdown;
         uint16_t seed;  // its next draw
@@ -258,7 +259,6 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
 }
 
 TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEachFrame) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t WAIT_SCRIPT = 0x0E0A80;
     put_script(hm, WAIT_SCRIPT, {{OP_WAIT, frames_operand(100)}});
     struct Case {
@@ -303,7 +303,6 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
 }
 
 TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosion) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint32_t row;

@@ -54,7 +54,7 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-// Set up on zeroed records, the base fixture's included: 12 of its 23 tests still rely on unset
+// Set up on zeroed records, the base fixture's included: 1 of its 23 tests still rely on unset
 // fields being 0 and are not yet settled.
 class CarrierTest : public ZeroedRecords, public GroundTest {
 protected:
@@ -138,6 +138,10 @@ protected:
                     .pos_y(fix(80))
                     .hp(fix(5))
                     .item(pods)
+                    .move_op(0)  // no motion op running
+                    .counter(0)
+                    .player_index(0)
+                    .aux(0)
                     .heading(0x01230000)
                     .move_speed(0x00450000));
         hm.put32(C + CARRIER_CHAIN, PART[1]);
@@ -515,7 +519,7 @@ TEST_F(PodTest, StartHangsThePodUnderTheCarrier) {
         EXPECT_EQ(hm.ram16(PODS[1] + 12), 2);
         EXPECT_EQ(p.frame(), tile_frame(POD_TILE));
         EXPECT_EQ(hm.ram16(PODS[1] + 88), 270);
-        EXPECT_EQ(p.move_speed(), fix(10));
+        EXPECT_EQ(hm.ram16(PODS[1] + 96), 10) << "the speed's whole word";
         EXPECT_EQ(p.move_accel(), 40000);
         EXPECT_EQ(stage(1), 1);
         EXPECT_EQ(p.coll_flags(), 0x04);
@@ -660,6 +664,10 @@ protected:
             .x(fix(x))
             .y(fix(y))
             .hp(fix(2))
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .item(0x17);
     }
 };

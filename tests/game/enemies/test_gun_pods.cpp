@@ -338,9 +338,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
 
 // ---- hatch carrier --------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 3 of its 6 tests still rely on unset
-// fields being 0 and are not yet settled.
-class HatchCarrier : public ZeroedRecords, public PodFamilies {
+class HatchCarrier : public PodFamilies {
 protected:
     HatchCarrier() {
         aim_rec(CARRIER_REC, 6, 4);
@@ -411,6 +409,7 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
 }
 
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         int16_t lives;
@@ -438,6 +437,7 @@ TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
 }
 
 TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         int16_t player_x;
         uint8_t want_sub;
@@ -463,6 +463,7 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
 }
 
 TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     entry(0x0E938E, 5, 0);
     entry(0x0E9590, 2, 0);
     hold(0x0E9590 + 12);
@@ -553,12 +554,16 @@ protected:
             .frame(TILE)
             .behaviour(0x0E0400)
             .behaviour_timer(5)
+            .script(0)   // no attack script taken yet
+            .move_op(0)  // no motion op running
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .fire_point(0xFFFF0000);
     }
 };
 
 TEST_F(Droppers, AttackDistanceGrowsWithRank) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         uint8_t rank, zoom;
@@ -588,7 +593,6 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
 }
 
 TEST_F(Droppers, ListRequestIsClearedByTheDrawerNotTheDropper) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_obj(hm, 5, 0, dropper(DROPPER, 4).player_index(2));
     put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER).parent(ME).frame(TILE));
     ASSERT_TRUE(call(DROPPER, ME).done());
@@ -624,7 +628,6 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
 }
 
 TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
     hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
     struct Case {
@@ -669,7 +672,6 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
 }
 
 TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row, fire_point;
         bool shot;
@@ -690,7 +692,6 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
 }
 
 TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hold(0x0E0700);
     constexpr uint32_t OLD = 0x0E0800;
     struct Case {

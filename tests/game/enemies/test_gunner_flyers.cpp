@@ -32,7 +32,7 @@ uint32_t muzzle(int i) {
     return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
 }
 
-// Set up on zeroed records, the base fixture's included: 9 of its 14 tests still rely on unset
+// Set up on zeroed records, the base fixture's included: 2 of its 14 tests still rely on unset
 // fields being 0 and are not yet settled.
 class GunnerFlyers : public ZeroedRecords, public GameTest {
 protected:
@@ -59,7 +59,7 @@ protected:
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         put_obj(hm, 5, 1,
-                o.handler(state).pixel_x(x).pixel_y(y).frame(TILE).hp(fix(1)).box_right(40).box_bottom(40));
+                o.handler(state).x(fix(x)).y(fix(y)).frame(TILE).hp(fix(1)).box_right(40).box_bottom(40));
         set<uint16_t>(76, 300);
         set<uint8_t>(101, 12);
     }

@@ -363,6 +363,11 @@ protected:
         return formation_member(MEMBER, LEAD, 150, 90, frame(11), NO_OFFSET, FLYING_TABLE)
             .slot(2)
             .timer_byte(sub)
+            .flags(0)
+            .hit_by(0)  // not hit
+            .counter(0)
+            .player_index(0)
+            .aux(0)
             .script(WAIT_SCRIPT)
             .move_op(OP_WAIT)
             .move_count(4000)
@@ -387,7 +392,6 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 }
 
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     leader(3);
     put_obj(hm, 5, 2, member(1));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
@@ -408,7 +412,6 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
 }
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // From the member's point (150, 90) to a player aim point almost straight right.
     const uint16_t aim = uint16_t(Angle360(&ctx, 100, -17));
     ASSERT_GT(aim, 340);
@@ -499,7 +502,6 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
 }
 
 TEST_F(Retaliators, LeavingTheScreenCancelsTheBonusAndAnUnknownSubStateDeclines) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     leader(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     put_obj(hm, 5, 2, member().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));

@@ -31,7 +31,7 @@ constexpr uint32_t J1 = 68, J2 = 72, J3 = 12, INDEX = 62, TARGET = 76, SPREAD_W 
 int32_t moved_x(int32_t x, int32_t length, uint32_t a) { return x + length * dir_entry(1, a); }
 int32_t moved_y(int32_t y, int32_t length, uint32_t a) { return y + length * dir_entry(1, a + 90); }
 
-// Set up on zeroed records, the base fixture's included: 6 of its 21 tests still rely on unset
+// Set up on zeroed records, the base fixture's included: 7 of its 21 tests still rely on unset
 // fields being 0 and are not yet settled.
 class Segmented : public ZeroedRecords, public GroundTest {
 protected:

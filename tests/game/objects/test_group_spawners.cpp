@@ -1,6 +1,7 @@
 // The three group spawners through their rows: all spawned in order with the
 // parent's item drop on the last, or a failure at any position that takes back
 // every object of the call; and the registers each copy leaves.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -144,6 +145,16 @@ TEST_F(GameTest, GroupSpawnerOfTwoWhoseSecondSpawnFailsFreesTheFirst) {
     EXPECT_EQ(r.regs.d[1], 0xABCD0000u);
     EXPECT_TRUE(obj_is_free(hm, 6, 4));
     EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), obj_addr(6, 4));
+}
+
+TEST(GroupSpawnerRows, ThreeRowsOfSubsystemFive) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    for (uint32_t addr : {0x0CEFF8u, 0x0CF098u, 0x0CF138u}) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);
+    }
 }
 
 }  // namespace

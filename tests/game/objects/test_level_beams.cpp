@@ -163,9 +163,10 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             SCOPED_TRACE("drawn");
             hm.put32(RAM_SPRITE_PTR, SPRITE_START);
             put_coll_list(hm, COLL_HAZARDS, {});
-            flying(1, 100, 60, 0, b ? frame_rec(5) : GRID_FRAME);
+            flying(1, 100, 60, 3, b ? frame_rec(5) : GRID_FRAME);
             const RowResult r = call_regs(row, beam);
             ASSERT_TRUE(r.done());
+            EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), 2) << "the hold counts down in every phase";
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{beam});
             put_coll_list(hm, COLL_HAZARDS, {});
             EXPECT_EQ(r.regs.a[1], SPRITE_START + (b ? 16 : 32)) << "a one-tile or a two-cell frame";
@@ -284,6 +285,9 @@ TEST_F(LevelBeam, BothVariantsEndOutsideXMinus112To431) {
 }
 
 TEST_F(LevelBeam, APhaseAboveTwoDeclinesInTheFirstVariantOnly) {
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    flying(2, 100, 60);
+    ASSERT_TRUE(call_regs(FLIGHT_A, beam).done()) << "phase 2 itself runs";
     flying(3, 100, 60);
     EXPECT_TRUE(declined_clean(call_regs(FLIGHT_A, beam)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -438,6 +442,19 @@ TEST_F(Swerve, ShotDownLateItsImpactLiesLowerAndAPhaseAboveSixDeclines) {
         EXPECT_EQ(rec().handler(), OBJ_DYING1);
         obj_set_free(hm, 9, 0, true);
     }
+    // With group 9 full the impact takes group 10.
+    swerving(0, 100, 60, 20);
+    hm.put32(beam + 36, 0);
+    hm.put32(OBJ_FREE_BITS + 4 * 9, 0);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0)), IMPACT_SMALL);
+    pool_all_free(hm);
+    // Hit points of 1 (1/65536) are not down yet.
+    swerving(0, 100, 60, 20);
+    hm.put32(beam + 36, 1);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT);
+
     swerving(7, 100, 60, 20);
     EXPECT_TRUE(declined_clean(call_obj(SWERVE_STATE_FLIGHT, beam)));
     for (const auto& [x, y] : {std::pair<int16_t, int16_t>{-65, 60}, {100, -65}, {100, 297}}) {
@@ -450,6 +467,19 @@ TEST_F(Swerve, ShotDownLateItsImpactLiesLowerAndAPhaseAboveSixDeclines) {
         ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
         EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT) << x << "," << y;
     }
+}
+
+// A whole 16.16 x velocity moves it; under the vortex it is pulled in.
+TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
+    swerving(3, 100, 60, 20);
+    hm.put32(beam + SEEK_VEL_X, 0xFFFE8000);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(rec().x(), (100 << 16) - 0x18000);
+
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    swerving(3, 100, 60, 20);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
 }
 
 }  // namespace

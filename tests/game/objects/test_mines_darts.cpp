@@ -104,6 +104,8 @@ TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
         EXPECT_EQ(o.angle(), 0x9A);
         EXPECT_EQ(o.box_left(), mine ? 1 : 3);
         EXPECT_EQ(o.box_right(), mine ? 14 : 12);
+        EXPECT_EQ(o.box_top(), mine ? 1 : 3);
+        EXPECT_EQ(o.box_bottom(), mine ? 14 : 12);
         EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), mine ? 0x0A00 : 0x0C00);
         EXPECT_EQ(o.speed(), 0);
         EXPECT_EQ(o.attack(), 0x10000);
@@ -119,8 +121,11 @@ TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
     }
 }
 
+// It drifts at direction 0x20, so that the x step is the speed times the
+// table's entry 0x20 + 64.
 TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
-    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00000000));
+    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00002000));
+    const int32_t cosine = sin_entry(0x20 + 64);
     native_regs_t want;
     ASSERT_TRUE(call_regs(0x0CC570, &want).done());
     uint16_t drift = 0x0A00;
@@ -135,18 +140,28 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
         drift = (drift - 80) & 0x8000 ? 0 : uint16_t(drift - 80);
         EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), drift);
         EXPECT_EQ(rec().speed(), drift >> 8);
-        EXPECT_EQ(rec().x() - x0, (drift >> 8) * SIN_ONE);
+        EXPECT_EQ(rec().x() - x0, (drift >> 8) * cosine);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{obj});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
         EXPECT_EQ(sprite_tile(0), frame_tile(10));
         want.d[0] = uint32_t(rec().pixel_x() & 0xFFF) << 16;
         // D1: the x step's high word, its low word the draw's flip bits (none).
-        want.d[1] = uint32_t((drift >> 8) * SIN_ONE) & 0xFFFF0000u;
+        want.d[1] = uint32_t((drift >> 8) * cosine) & 0xFFFF0000u;
         want.a[1] = COLL_HAZARD_LIST + 4;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(rec().timer(), 600 - f);
     }
     EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), 0) << "halted within 32 frames";
+
+    // The counter's last frame bursts it.
+    hm.put16(obj + 6, 1);
+    const int16_t x = rec().pixel_x();
+    ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
+    EXPECT_EQ(rec().handler(), MINE_STATE_BURST);
+    EXPECT_EQ(rec().timer(), 40);
+    EXPECT_EQ(rec().box_left(), 4);
+    EXPECT_EQ(rec().box_bottom(), 27);
+    EXPECT_EQ(rec().pixel_x(), x - 8);
 }
 
 TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
@@ -277,6 +292,22 @@ TEST_F(Small, TheScatterBombStopsAndScattersSixteenFragmentsUnchecked) {
     }
 }
 
+// Only a drift that goes below 0 (bit 15) scatters it.
+TEST_F(Small, TheScatterBombScattersWhenItsDriftGoesNegative) {
+    for (const auto& [drift, scatters] : {std::pair<uint16_t, bool>{80, false}, {0x0051, false}, {79, true}}) {
+        SCOPED_TRACE(drift);
+        put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
+                                   .x(100 << 16).y(100 << 16).angle(0).speed(0));
+        hm.put16(obj + MINE_DRIFT, drift);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        native_regs_t want;
+        ASSERT_TRUE(call_regs(BOMB_STATE_TICK, &want).done());
+        EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), uint16_t(drift - 80));
+        EXPECT_EQ(rec().handler(), scatters ? BOMB_STATE_SCATTERED : BOMB_STATE_TICK);
+    }
+}
+
 TEST_F(Small, TheScatterBombOutOfBoundsEndsInADeathEffect) {
     put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_TICK)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
@@ -301,6 +332,10 @@ TEST_F(Small, TheDartGetsItsPassesFromTheRank) {
         ASSERT_TRUE(call_obj(0x0CC756, obj).done());
         const GameObj o = rec();
         EXPECT_EQ(int16_t(hm.ram16(obj + DART_PASSES)), passes) << rank;
+        EXPECT_EQ(o.box_left(), 4);
+        EXPECT_EQ(o.box_right(), 11);
+        EXPECT_EQ(o.box_top(), 4);
+        EXPECT_EQ(o.box_bottom(), 11);
         EXPECT_EQ(o.frame(), frame_rec(((0x7B + 4) & 0xFF) >> 3));
         EXPECT_EQ(o.timer(), 38);
         EXPECT_EQ(o.hp(), 1);
@@ -449,6 +484,18 @@ TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
     const uint32_t p = uint32_t(24 * 3072) << 4;
     EXPECT_EQ(r.regs.d[0], p << 16 | p >> 16);
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, 3072u);
+
+    // Under the vortex it ends in its death effect instead of growing.
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
+                               .y(100 << 16).angle(0x80).speed(1).hp(1)
+                          .timer(2).zoom_x(0x80).box_right(5).frame(frame_rec(7)));
+    r = call_regs(STRETCH_STATE_GROW, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    EXPECT_EQ(rec().box_right(), 5) << "not stretched";
+    EXPECT_EQ(r.regs.a[1], death_rec(1) + 2);
 }
 
 TEST_F(Small, TheStretchingShotEndsPastTheLeftEdge) {

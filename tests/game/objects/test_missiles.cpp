@@ -2,6 +2,10 @@
 // flight to the screen edge, the blast and spark ends, and boss hit marks.
 #include "game/objects/obj_0C9D7E.h"
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
 #include "game/core/rng.h"
@@ -95,6 +99,10 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         EXPECT_EQ(rec().pixel_y(), 80 + 6);
         EXPECT_EQ(rec().speed(), 8);
         EXPECT_EQ(rec().hp(), 0x10000);
+        EXPECT_EQ(rec().box_left(), 2);
+        EXPECT_EQ(rec().box_right(), 13);
+        EXPECT_EQ(rec().box_top(), 2);
+        EXPECT_EQ(rec().box_bottom(), 13);
         EXPECT_EQ(rec().attack(), 0x18000 + 6 * 1024);
         EXPECT_EQ(rec().behaviour(), 0x0CA910u);
         EXPECT_EQ(allowance(), 11);
@@ -163,17 +171,20 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
         hm.put32(msl + 72, 0x0CA910);
         hm.put16(msl + 70, 36);
         hm.put8(msl + 76, 0);
+        hm.put8(msl + 77, 3);  // a blast size beside the homing byte: still no exhaust
         hm.put8(msl + 78, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         EXPECT_EQ(rec().speed(), after) << before;
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
 }
 
 TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     launch_rec(0, 8);
     put_ship(11, 0);
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60));
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60)
+                          .coll_flags(0x21));
     missile_fields();
     hm.put8(msl + 77, 8);
     ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
@@ -184,6 +195,9 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     EXPECT_EQ(o.attack(), 0x1400);
     EXPECT_EQ(o.box_left(), -1);   // entry 0
     EXPECT_EQ(o.box_right(), 21);
+    EXPECT_EQ(o.box_top(), -1);
+    EXPECT_EQ(o.box_bottom(), 21);
+    EXPECT_EQ(o.coll_flags(), 0x21) << "the box words are written alone";
     EXPECT_EQ(o.zoom_y(), 0x82);
     EXPECT_EQ(o.zoom_x(), 0x82);
     EXPECT_EQ(o.pixel_x(), 50 + 7 - ((255 - 0x82) >> 4));
@@ -242,6 +256,36 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         EXPECT_EQ(hm.ram16(msl + 30), 0) << "zoom";
         EXPECT_EQ(hm.ram16(msl + 58), 0) << "animation cursor";
         EXPECT_EQ(o.anim_timer(), 0);
+        EXPECT_EQ(hm.ram8(msl + 32), 0) << "the heading byte moved down and cleared";
+    }
+    // Hit points of 1 (1/65536) still fly.
+    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(1).pixel_x(100)
+                          .pixel_y(100).speed(0).angle(0));
+    missile_fields();
+    hm.put32(msl + 72, 0x0CA910);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+    EXPECT_EQ(rec().handler(), TICK_ROW);
+}
+
+// The bounds {x min -16, x max 320, y min -16, y max 232}, each on both sides.
+TEST_F(Missiles, TheFlightEndsOutsideTheBounds) {
+    const std::tuple<int16_t, int16_t, bool> cases[] = {
+        {-16, 100, false}, {-17, 100, true}, {320, 100, false}, {321, 100, true},
+        {100, -16, false}, {100, -17, true}, {100, 232, false}, {100, 233, true},
+    };
+    for (const auto& [x, y, gone] : cases) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        put_ship(11, 0);
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(x)
+                              .pixel_y(y).speed(0).angle(0));
+        missile_fields();
+        hm.put32(msl + 72, 0x0CA910);
+        hm.put16(msl + 70, 36);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        EXPECT_EQ(obj_is_free(hm, 7, 4), gone);
+        EXPECT_EQ(allowance(), gone ? 12 : 11);
     }
 }
 
@@ -271,6 +315,7 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
     const uint32_t right = put_obj(hm, 6, 0, GameObj().pixel_x(150).pixel_y(100).box_top(0).box_bottom(16));
     const uint32_t below = put_obj(hm, 6, 1, GameObj().pixel_x(100).pixel_y(150).box_left(0).box_right(16));
     const uint32_t never = put_obj(hm, 6, 2, GameObj().coll_flags(COLL_HOMING_NEVER));
+    put_obj(hm, 7, 3, GameObj());  // the record before the missile: none of its bytes is 0
     struct Case {
         uint16_t from;
         std::vector<uint32_t> list;
@@ -292,8 +337,8 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         hm.put8(right + 52, k.flags[0]);
         hm.put8(below + 52, k.flags[1]);
         put_coll_list(hm, COLL_TARGETS, k.list);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
-                              .pixel_y(100).speed(0).angle(k.from));
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).x(100 << 16)
+                              .y(100 << 16).speed(0).angle(k.from));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put8(msl + 76, 0xFF);
@@ -301,6 +346,14 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
         EXPECT_EQ(rec().pixel_x(), 100);  // the exhaust's move is undone
+        EXPECT_EQ(rec().pixel_y(), 100);
+        EXPECT_EQ(rec().speed(), 1) << "its speed back, then one more";
+        // The exhaust 56 back along the heading's high byte.
+        const uint32_t a = k.from >> 8;
+        const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[1].x, (((rec().x() - 56 * sin_entry(a + 64)) >> 16) & 0xFFF)) << hex(k.from);
+        EXPECT_EQ(drawn[1].y, (((rec().y() - 56 * sin_entry(a)) >> 16) & 0xFFF)) << hex(k.from);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{dir_tile(k.dir), dir_tile(7 - k.dir)}));
         EXPECT_EQ(rec().frame(), dir_frame(7 - k.dir)) << "the exhaust's frame stays";
     }
@@ -376,6 +429,16 @@ TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
     r = hit(200 + 40, 100);
     EXPECT_EQ(played(r), std::vector<uint8_t>{134});
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 2);
+}
+
+TEST(MissileRows, FourRowsOfSubsystemFive) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    for (uint32_t addr : {START_ROW, GROUND_ROW, TICK_ROW, BLAST_ROW}) {
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end()) << hex(addr);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);
+    }
 }
 
 }  // namespace

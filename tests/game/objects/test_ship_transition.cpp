@@ -129,7 +129,8 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         SCOPED_TRACE(k.chance);
         pool_all_free(hm);
         put_player(hm, 1, ship(k.second_shown ? 0 : 1, 1, 200, 90).player_flags(k.second_shown ? 0 : 0x04));
-        const uint32_t seed = seed_where(1, [&](const auto& d) { return (d[0] & 0xFF) == k.draw; });
+        // Bit 8 of the draw's word clear as well: only its low byte may decide.
+        const uint32_t seed = seed_where(1, [&](const auto& d) { return (d[0] & 0x1FF) == k.draw; });
         hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(100).player_index(uint8_t(k.chance >> 8)).aux(uint8_t(k.chance)));
         ASSERT_TRUE(run_obj(STREAM, CTRL).done());
@@ -207,6 +208,11 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(OVERLAY_TICK, obj).done());
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+
+    // A draw that cannot run leaves the frame to the interpreter.
+    put_player(hm, 0, ship(2, 0, 100, 80));
+    set_slots({.dpram = true, .sprite_ram = false, .video_ram = true, .eeprom = true});
+    EXPECT_TRUE(declined_clean(run_obj(OVERLAY_TICK, obj)));
 }
 
 TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
@@ -271,15 +277,29 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
     rom_longs(hm, SRC0 + 4, 31, [](uint32_t k) { return k << 16 | 0x10 << 8 | 0xF0; });
     rom_longs(hm, TGT0, 31, [](uint32_t k) { return (0xFF - k) << 16 | 0x05 << 8; });
     rom_longs(hm, SRC1 + 4, 31, [](uint32_t) { return 0x00808080; });
-    rom_longs(hm, TGT1, 31, [](uint32_t) { return 0x00000000; });
+    rom_longs(hm, TGT1, 31, [](uint32_t) { return 0x00FF00FF; });
     PlayerRec p2 = ship(1, 1, 200, 90);
     p2.put<int16_t>(78, 2);  // shield up: its level falls
     put_player(hm, 1, p2);
 
     const uint32_t obj = obj_addr(11, 1);
-    put_obj(hm, 11, 1, GameObj().handler(BLEND));
+    put_obj(hm, 11, 1, GameObj().handler(BLEND).parent(0x00ABCDEF).hp(0x12345678));
     hm.put16(obj + 70, 40);
     const Lifecycle wait = run_life(obj, 22);
+    EXPECT_EQ(GameObj::at(hm, obj).parent(), 0x00ABCDEFu) << "the wait clears words only";
+    EXPECT_EQ(GameObj::at(hm, obj).hp(), 0x12345678);
+    {
+        // Entered with its timer at 0, the wait ends at once and the frame
+        // count still starts from 0.
+        const uint32_t other = obj_addr(11, 2);
+        put_obj(hm, 11, 2, GameObj().handler(BLEND_WAIT).timer(0).parent(0x00ABCDEF).hp(0x12345678));
+        ASSERT_TRUE(run_obj(BLEND_WAIT, other).done());
+        EXPECT_EQ(GameObj::at(hm, other).handler(), BLEND_RUN);
+        EXPECT_EQ(GameObj::at(hm, other).timer(), 0);
+        EXPECT_EQ(GameObj::at(hm, other).parent(), 0x00ABCDEFu);
+        EXPECT_EQ(GameObj::at(hm, other).hp(), 0x12345678);
+        obj_set_free(hm, 11, 2, true);
+    }
     EXPECT_EQ(wait.states(), (std::vector<uint32_t>{BLEND, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
                                                     BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
                                                     BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
@@ -312,6 +332,21 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
               (std::vector<uint32_t>{22, 22, 21, 21, 20}));
     EXPECT_EQ(ring_entries.back(), 21u);
     EXPECT_EQ(hm.ram16(obj + 34), 0x1480);
+
+    // One frame aside with player 2's shield down: its level rises to 1,
+    // toward its own targets. Then the record goes back as it was.
+    {
+        std::vector<uint8_t> kept;
+        for (uint32_t i = 0; i < 108; i++) kept.push_back(hm.ram8(obj + i));
+        p2.put<int16_t>(78, 0);
+        put_player(hm, 1, p2);
+        ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+        EXPECT_EQ(hm.ram16(obj + 70), 1);
+        EXPECT_EQ(hm.ram32(RAM_SHIP_BLEND + 124), 0x00817F81u);
+        p2.put<int16_t>(78, 2);
+        put_player(hm, 1, p2);
+        hm.put_bytes(obj, kept);
+    }
 
     // 349 frames in all; from frame 249 on the level falls.
     const Lifecycle rest = run_life(obj, 400);
