@@ -222,6 +222,17 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
     emitter(SEGMENT, 30);
     hm.put16(EM + 64, 10);
     EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));
+    // A timed list that chains on to a list the service leaves to the game
+    // declines the segment's frame, and a type left to the game the beam's.
+    constexpr uint32_t CHAINING = 0x1C9300;
+    put_anim_list(hm, CHAINING, {{1, F2}, {0, LIST_ODD}});
+    emitter(SEGMENT, 30);
+    hm.put32(EM + 58, CHAINING);
+    hm.put16(EM + 62, 0);
+    EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));
+    emitter(FIRING, 30);
+    hm.put16(EM + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(FIRING, EM)));
 }
 
 // The sprite narrows: zoom y grows by 4 a frame and the sprite moves down by
@@ -248,6 +259,14 @@ TEST_F(BeamEmitter, FadingNarrowsTheSpriteUntilZoom240) {
             EXPECT_EQ(obj(EM).handler(), FADING);
         }
     }
+    // A frame the sprite list cannot take declines the fade.
+    constexpr uint32_t NO_ROWS = 0x1C0300;
+    hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
+    reset_pool();
+    emitter(FADING, 0);
+    hm.put32(EM + 16, NO_ROWS);
+    hm.put8(EM + 30, 0);
+    EXPECT_TRUE(declined_clean(run_obj(FADING, EM)));
 }
 
 TEST_F(BeamEmitter, ASegmentStartsFromItsParameterTheEmitterAndTheSegmentRecord) {
@@ -293,24 +312,34 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
 
     // Each frame: the target is the emitter's anchor, both zooms grow by 4 and
     // the sprite moves right and down by ((rows x zoom x) >> 5) AND 0x7F.
+    // The record before the particle's holds set bytes (not a running object).
+    GameObj{}.write(hm, obj_addr(8, OBJ_SLOTS - 1));
+    // A frame nine rows down shifts past 63.
+    constexpr uint32_t TALL = 0x1C0400;
+    put_grid_frame(hm, TALL, 9, 1, 0x330);
     struct Case {
         uint8_t zoom_before;
         int16_t shift;
         uint16_t zoom_after;
-    } cases[] = {{0, 0, 0x0404}, {36, 1, 0x2828}, {232, 7, 0xECEC}, {236, 7, 0xF0F0}, {240, 7, 0xF0F0}};
+        uint8_t zoom_x_before;
+        uint32_t frame = WIDE;
+        int16_t left = 32, up = 8;  // the centring: 8 x columns, 8 x rows
+    } cases[] = {{0, 0, 0x0404, 0},     {36, 1, 0x2828, 36},   {232, 7, 0xECEC, 232}, {236, 7, 0xF0F0, 236},
+                 {240, 7, 0xF0F0, 240}, {236, 0, 0xF0F0, 0x10},  // zoom y alone reaching 240 sets both
+                 {236, (9 * 240) >> 5, 0xF0F0, 236, TALL, 8, 72}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.zoom_before));
+        SCOPED_TRACE(testing::Message() << int(k.zoom_before) << " " << int(k.zoom_x_before) << " " << hex(k.frame));
         hm.put8(P + 30, k.zoom_before);
-        hm.put8(P + 31, k.zoom_before);
-        hm.put32(P + 16, WIDE);
+        hm.put8(P + 31, k.zoom_x_before);
+        hm.put32(P + 16, k.frame);
         const RowResult r = run_obj(PARTICLE, P);
         ASSERT_TRUE(r.done());
         p = obj(P);
         EXPECT_EQ(p.get<uint16_t>(76), 90);
         EXPECT_EQ(p.get<uint16_t>(78), 40);
         EXPECT_EQ(p.get<uint16_t>(30), k.zoom_after);
-        EXPECT_EQ(p.pixel_x(), 74 - 32 + k.shift);
-        EXPECT_EQ(p.pixel_y(), 50 - 8 + k.shift);
+        EXPECT_EQ(p.pixel_x(), 74 - k.left + k.shift);
+        EXPECT_EQ(p.pixel_y(), 50 - k.up + k.shift);
         EXPECT_EQ(p.handler(), PARTICLE);
     }
     // The end of its script frees it.

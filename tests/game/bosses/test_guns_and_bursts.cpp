@@ -261,8 +261,9 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
         put_obj(hm, 4, 3, GameObj{}.handler(0x123456));
         GameObj d = enemy(DECORATION, k.x, 60).frame(GRID);
         d.put<uint32_t>(100, COMPANION);
-        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x0077);
-        place(d);
+        // A step that ends at once, then one that holds: the walk takes whole entries.
+        ListScript(hm, SCRIPT).op(OP_SPEED, 0, 0x0011).op(OP_SPEED, ListScript::FOREVER, 0x0077);
+        place(d.script_timer(0));
         ASSERT_TRUE(run_obj(DECORATION, E).done());
         EXPECT_EQ(e_free(), k.gone);
         EXPECT_EQ(obj_is_free(hm, 4, 3), k.gone);
@@ -272,12 +273,17 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
         }
         EXPECT_EQ(obj(E).speed(), 0x0077);
         EXPECT_EQ(obj(E).pixel_x(), k.x - 16);
+        EXPECT_EQ(obj(E).pixel_y(), 60 - 24);
         EXPECT_EQ(obj(E).handler(), DECORATION);
         EXPECT_EQ(drawn_sprites(hm).size(), 6u);
         EXPECT_EQ(hazards() + targets(), 0u);
     }
     place(enemy(DECORATION, 10, 60));
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, 3);
+    EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
+    // So does an animation type the service leaves to the game.
+    ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x0077);
+    place(enemy(DECORATION, 10, 60).anim_type(13));
     EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
 }
 

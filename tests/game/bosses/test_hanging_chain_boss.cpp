@@ -218,6 +218,14 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     ASSERT_EQ(live(4, 1, VORTEX).size(), 1u);
     EXPECT_EQ(obj(live(4, 1, VORTEX)[0]).param(), 256u);
     EXPECT_TRUE(group_empty(5));
+    // With room in group 3 the carrier takes it; the frame clears only the
+    // bend-reset bit of the extra flags.
+    controller(2);
+    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(SB_FLAGS_EXT, 0x81);
+    ASSERT_TRUE(run_obj(CONTROLLER, C).done());
+    EXPECT_EQ(live(3, 1, VORTEX).size(), 1u);
+    EXPECT_EQ(hm.ram8(SB_FLAGS_EXT), 0x01);
 }
 
 // Spinning up and down: the speed is held within +-2048; let go, it brakes
@@ -325,6 +333,15 @@ TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
     const int32_t x0 = fixed(100) + sin_entry(0xC6 + 64) * 90, y0 = fixed(50) + sin_entry(0xC6) * 90;
     EXPECT_EQ(obj(link_at(0)).world_x(), x0);
     EXPECT_EQ(obj(link_at(0)).world_y(), y0);
+
+    // The links take group 6 only: with room there for ten, the eleventh is
+    // not made in group 7.
+    controller(2);
+    put_obj(hm, 6, 0, GameObj{}.handler(HEAD_START).parent(C).world_x(fixed(3)));
+    for (uint32_t s = 11; s < OBJ_SLOTS; s++) obj_set_free(hm, 6, s, false);
+    ASSERT_TRUE(run_obj(HEAD_START, H).done());
+    for (uint32_t k = 0; k < 10; k++) EXPECT_EQ(hm.ram32(link_at(k)), LINK_START) << k;
+    EXPECT_TRUE(live(7, 1, LINK_START).empty());
 }
 
 // Each object hangs on from the one before by its length along the sum of
@@ -358,6 +375,7 @@ TEST_F(Chain, BendPassesPropagateTheImpulseAlongTheChain) {
     std::vector<uint16_t> bends(12, 0);
     bends[8] = 0x1000;  // link 7
     bends[9] = 0x1200;  // link 8
+    bends[2] = 0x0400;  // link 1
     chain(bends);
     hm.put16(PIN_INDEX, 8);
     hm.put16(FWD_COUNT, 1);
@@ -371,7 +389,7 @@ TEST_F(Chain, BendPassesPropagateTheImpulseAlongTheChain) {
     EXPECT_EQ(bend_of(8), 0x1000);   // link 7: past the walk
     EXPECT_EQ(bend_of(0), 0xFE00);   // the head: -512
     EXPECT_EQ(bend_of(1), 0x0000);   // link 0: -128 is 0xFF80, which becomes 0
-    EXPECT_EQ(bend_of(2), 0x0000);
+    EXPECT_EQ(bend_of(2), 0x0400);   // link 1: past the forward walk of two
 }
 
 TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
@@ -567,6 +585,13 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0);
     ASSERT_TRUE(run(3).done());
     EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
+
+    // Not hit (+53 clear), whatever the byte after it holds: no flash piece.
+    link(3);
+    hm.put8(link_at(3) + 53, 0);
+    hm.put32(link_at(3) + 54, 0xFF000000u | SHOT);
+    ASSERT_TRUE(run(3).done());
+    EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
 }
 
 // While the chain spins, player shots of most kinds bounce off it.
@@ -583,7 +608,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         SCOPED_TRACE(testing::Message() << int(k.kind) << " by " << int(k.hit_by));
         link(3);
         hm.put16(SPIN_SPEED, 64);
-        GameObj shot = GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).flip(2).colour(9).attack(fixed(3));
+        GameObj shot = GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).flip(2).colour(9).attack(fixed(3, 0x4000));
         put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(shot, 72, k.vx), 76, 100));
         hm.put8(link_at(3) + 53, k.hit_by);
         hm.put32(link_at(3) + 54, SHOT);
@@ -597,7 +622,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         EXPECT_EQ(hm.ram16(SHOT + 76), k.bounced ? uint16_t(100 + r) : 100);
         EXPECT_EQ(s.flip(), k.bounced ? 3 : 2);
         EXPECT_EQ(s.colour(), k.bounced ? 4 : 9);
-        EXPECT_EQ(s.attack(), k.bounced ? 0 : fixed(3));
+        EXPECT_EQ(s.attack(), k.bounced ? 0 : fixed(3, 0x4000));
         EXPECT_EQ(played(res), k.bounced ? std::vector<uint8_t>{15} : std::vector<uint8_t>{});
         EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
     }

@@ -70,6 +70,7 @@ protected:
     // A link at (150, 100) and its decoration, started from `rec`, closed.
     void decoration(uint32_t rec, uint16_t number, uint16_t link_angle = 0) {
         pool_all_free(hm);
+        GameObj{}.write(hm, obj_addr(4, OBJ_SLOTS - 1));  // set bytes just before the decoration's record
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2));
         put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle).anim_type(0));
         GameObj d = GameObj{}.handler(DECO).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
@@ -124,7 +125,7 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
         hm.put16(GAME_FRAME, k.frame);
         ASSERT_TRUE(run(DECO).done());
         EXPECT_EQ(obj(O).frame(), k.opens ? FRAME_OPEN : FRAME);
-        EXPECT_EQ(obj(O).aux() & 1, k.opens ? 1 : 0);
+        EXPECT_EQ(obj(O).aux(), k.opens ? 1 : 0);
         EXPECT_EQ(hm.ram8(DECO_TURN), k.turn_after);
     }
     // Open, it stays open; any angle of the link closes it and starts the turns again.
@@ -195,7 +196,7 @@ class Mouth : public ChainEffects {
 protected:
     static constexpr uint32_t SPITS = 0x3D8E4;
     Mouth() {
-        for (uint32_t r = 0; r < 4; r++) {
+        for (uint32_t r = 0; r < 5; r++) {  // four rows, and the bytes after them laid out as a fifth
             hm.poke_rom32(0x191456 + 12 * r, 0x1D0000 + 0x10 * r);
             hm.poke_rom32(0x191456 + 12 * r + 4, 0xFFF00010 + r);
             hm.poke_rom32(0x191456 + 12 * r + 8, 0xFFE00020 + r);
@@ -227,7 +228,9 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         bool registers;
     } cases[] = {
         {5, 0x1D0020, 0, 0xFFF00012, 0xFFE00022, true},
+        {5, 0x1D0030, 0, 0xFFF00013, 0xFFE00023, true},   // the last of the four rows
         {5, 0x1D0050, 0, 0x00010002, 0x00030004, true},   // no row: the box stays
+        {5, 0x1D0040, 0, 0x00010002, 0x00030004, true},   // the long past the table is no row
         {5, 0x1D0020, 1, 0xFFF00012, 0xFFE00022, false},  // scripted phase: not hittable
         {0, 0x1D0020, 0, 0x00010002, 0x00030004, false},  // the jaw is still: nothing
     };
@@ -316,6 +319,12 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
         EXPECT_EQ(life.frames[0].after.world_x(), fixed(182) - 9 * 0x4000);
         EXPECT_EQ(life.frames[1].after.world_x(), fixed(182) - 19 * 0x4000);
     }
+    // A list the animation service leaves to the game declines the start.
+    hm.poke_rom16(LIST - 2, 13);
+    pool_all_free(hm);
+    put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
+    put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000));
+    EXPECT_TRUE(declined_clean(run(SPLASH_START)));
 }
 
 // ---- puffs ---------------------------------------------------------------------------------
@@ -417,6 +426,7 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     EXPECT_EQ(life.frames[14].after.get<uint16_t>(96), 1024);
     // Stretch: +30 grows by the high byte of +96 (4, 4, 4, 4, 5, ...) until it would pass 256.
     EXPECT_EQ(life.frames[15].after.zoom_y(), 4);
+    EXPECT_EQ(life.frames[15].after.pixel_y(), 128 + 4 / 2);
     EXPECT_EQ(life.frames[15].after.zoom_x(), 96 - 2 * 15 - 1);
     uint32_t zoom = 0, growth = 1024, stretched = 0;
     while ((growth >> 8) + zoom <= 256) {

@@ -127,15 +127,17 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         int16_t phase;
         uint8_t hit_by;
         uint32_t score0, score1;
+        int32_t hp = 0;
     } cases[] = {
         {2, 1, 1000, 102000},  // the shot's owner
         {1, 2, 101000, 2000},  // the ship
         {2, 0, 1000, 2000},    // nobody
         {0, 1, 1000, 2000},    // phase 0 has nothing to lose
+        {1, 2, 101000, 2000, -1},  // below nothing
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.phase << " by " << int(k.hit_by));
-        core(k.phase, true, 0);
+        SCOPED_TRACE(testing::Message() << k.phase << " by " << int(k.hit_by) << " hp " << k.hp);
+        core(k.phase, true, k.hp);
         hm.put8(M + 53, k.hit_by);
         hm.put32(M + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(SB_ATTACK_BITS, 0xFF);
@@ -149,10 +151,18 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         EXPECT_EQ(obj(M).script(), k.phase > 0 ? SCRIPT : ListScript(hm, SCRIPT).entry(1));
         EXPECT_EQ(b.attack_bits(), k.phase > 0 ? 0x41 : 0x7F);
         EXPECT_EQ(b.ctl_bits(), k.phase > 0 ? 0x41 : 0x01);
+        EXPECT_EQ(b.flags(), SB_FLAG_PHASE_STARTED);
         ASSERT_TRUE(run_obj(CORE, M).done());
         EXPECT_EQ(score(0), k.score0) << "once";
         EXPECT_EQ(score(1), k.score1);
     }
+    // A fraction of a point left is not run out: the phase's own handler is
+    // judged, not entry 0's.
+    core(1, true, 0x8000);
+    hm.poke_rom32(TABLE, 0x187E00);
+    ASSERT_TRUE(run_obj(CORE, M).done());
+    EXPECT_EQ(block().phase(), 1);
+    hm.poke_rom32(TABLE, PHASE_SCRIPTED);
 }
 
 TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
@@ -198,6 +208,7 @@ TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().flags(), 0);
     EXPECT_EQ(block().ctl_bits(), 0x40);
+    EXPECT_EQ(o.handler(), CORE);
 }
 
 // Everything that can decline is judged before the first write: a
@@ -268,6 +279,13 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     ASSERT_TRUE(run_obj(CORE, M).done());
     EXPECT_TRUE(group_empty(1));
     EXPECT_EQ(live(4, 1, DEATH_PIECE).size(), 1u);
+    EXPECT_TRUE(group_empty(5));
+    // With 3 and 4 full, none.
+    core(2);
+    fill_group(3);
+    fill_group(4);
+    hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
+    ASSERT_TRUE(run_obj(CORE, M).done());
     EXPECT_TRUE(group_empty(5));
 }
 

@@ -342,7 +342,7 @@ TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
         ASSERT_TRUE(run(RELAY).done());
         EXPECT_EQ(obj(P).frame(), FRAME);  // the record's animation again
         EXPECT_EQ(hm.ram16(P + 98), 39);
-        hm.put8(SB_ATTACK_BITS, 0);
+        hm.put8(SB_ATTACK_BITS, 0x7F);  // every bit but the request
         for (int f = 0; f < 39; f++) ASSERT_TRUE(run(RELAY).done());
         EXPECT_EQ(hm.ram16(P + 98), 0);
         EXPECT_EQ(hm.ram8(SB_CTL_BITS), 0x04);
@@ -404,6 +404,10 @@ TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
         std::vector<uint32_t> shots;
         for (int f = 0; f < 24; f++) {
             ASSERT_TRUE(run(RELAY).done());
+            if (f == 22) {  // step 23, the widest, still fans
+                EXPECT_EQ(hm.ram16(P + 98), 0x1700);
+                EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0x10);
+            }
             for (const uint32_t a : live(9, 2, 0x184170)) {
                 shots.push_back(obj(a).param());
                 Obj_Free(&ctx, a);
@@ -615,6 +619,7 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
         {HATCH_B, 0x80, 0x17E33C, 0xB0000000},  // hatch B's table names the other list first
         {HATCH_A, 0x80, 0x17E33C, 0xA0000000},
         {HATCH_A, 0xC2, 0x17E188, 0xB0000000},  // second form, the other kind
+        {HATCH_A, 0x83, 0x17E33C, 0xB0000000},  // second form, the first kind whatever bit 0 says
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.cls) << " " << hex(k.ctl));
@@ -657,6 +662,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {SHUT, 0x00, SHUT, 10},
         {OPEN, 0x40, OPEN, 16},
         {SHUT, 0x20, SHUT, 10},  // asked to fire while shut
+        {OPEN, 0xBF, SHUT, 16},  // every bit but 6
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));

@@ -76,6 +76,7 @@ TEST_F(RingFormation, TheLaunchStartsStrictlyInsideBoundsOneWithAFlash) {
         EXPECT_EQ(obj(C).world_x() >> 16, 100 + k.dx);
         EXPECT_EQ(obj(C).world_y() >> 16, 50 + k.dy);
         EXPECT_EQ(obj(obj_addr(11, 0)).parent(), C);
+        EXPECT_EQ(obj(obj_addr(11, 0)).param(), 0u);
     }
 }
 
@@ -246,15 +247,17 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
     constexpr uint32_t HOLD = 0x1C9100;
     put_tile_frame(hm, 90, 0x0999);
     ListScript(hm, HOLD).op(OP_WAIT, ListScript::FOREVER).op(OP_WAIT, ListScript::FOREVER);
-    for (const bool defeat : {false, true}) {
-        SCOPED_TRACE(defeat);
+    // Out of points: none left, below nothing, or the boss's defeat.
+    for (const int32_t hp : {0, -1, 1}) {
+        SCOPED_TRACE(hp);
+        const bool defeat = hp > 0;
         reset_pool();
         member(150, 100, 2, 1);
         hm.put32(C + 16, HOLD);
         hm.put16(C + 84, 90);
         hm.put32(M + 12, 0x00000007);
-        if (defeat) hm.put8(SYS_FLAGS, 0x10);
-        else hm.put32(M + 36, 0);
+        hm.put8(SYS_FLAGS, defeat ? 0x10 : 0);
+        hm.put32(M + 36, uint32_t(hp));
         const RowResult r = run_obj(MEMBER, M);
         ASSERT_TRUE(r.done());
         const GameObj m = obj(M);
@@ -270,6 +273,15 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
     hm.put32(M + 36, 0);
     hm.put32(M + 102, 0x17C59A);
     EXPECT_TRUE(declined_clean(run_obj(MEMBER, M)));
+    // The least point left and every system flag but the defeat: it flies on.
+    reset_pool();
+    member(150, 100, 0, 0);
+    hm.put32(M + 36, 1);
+    hm.put32(M + 102, 0x17C59A);
+    hm.put8(SYS_FLAGS, 0xEF);
+    ASSERT_TRUE(run_obj(MEMBER, M).done());
+    EXPECT_EQ(obj(M).hp(), 1);
+    EXPECT_EQ(obj(M).handler(), MEMBER);
 }
 
 }  // namespace

@@ -209,7 +209,9 @@ TEST_F(Chains, ThePlayfieldPartScrollsThePictureToTheCoreAndDrawsItsSpriteBeside
     core(CORE);
     put_obj(hm, 2, 1,
             GameObj{}.handler(PART_START).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
-    ASSERT_TRUE(run_obj(PART_START, P).done());
+    const RowResult start = run_obj(PART_START, P);
+    ASSERT_TRUE(start.done());
+    EXPECT_TRUE(writes_only(start, {{P, P + 3}, {P + 16, P + 19}, {P + 28, P + 31}}));
     EXPECT_EQ(obj(P).handler(), PART);
     EXPECT_EQ(hm.ram16(P + 28), 0);
     EXPECT_EQ(hm.ram16(P + 30), 0);

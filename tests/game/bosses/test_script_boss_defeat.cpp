@@ -214,7 +214,11 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
         EXPECT_EQ(obj(O).pixel_x(), 182 - 8);
         EXPECT_EQ(obj(O).colour(), 0x2C);
         smoke += smokes ? 1 : 0;
-        EXPECT_EQ(live(5, 2, SMOKE).size(), smoke);
+        const std::vector<uint32_t> puffs = live(5, 2, SMOKE);
+        ASSERT_EQ(puffs.size(), smoke);
+        if (smokes) {
+            EXPECT_EQ(obj(puffs.back()).param(), 0u);  // on the wreck's own anchor
+        }
     }
     EXPECT_GT(smoke, 0u);
     EXPECT_EQ(obj(O).frame(), 0x1C0008u);
@@ -225,6 +229,11 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
     EXPECT_EQ(live(6, 1, SMOKE).size(), 1u);
     EXPECT_TRUE(live(7, 1, SMOKE).empty());
+    // With both full, none.
+    fill_group(6);
+    hm.put32(SB_RNG2_SEED, ranged_seed(20, 0));
+    ASSERT_TRUE(run_obj(0x17AA36, O).done());
+    EXPECT_TRUE(live(7, 1, SMOKE).empty());
 
     // An animation the service leaves to the game declines the wreck's frame.
     hm.put16(O + 64, 13);
@@ -232,10 +241,11 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     hm.put16(O + 64, 0);
 
     hm.put16(SB_PHASE, 0xFFFF);
+    hm.put8(O + 35, 0x41);
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
     EXPECT_EQ(obj(O).handler(), 0x17AADAu);
     EXPECT_EQ(obj(O).timer(), 1);
-    EXPECT_EQ(obj(O).aux() & SBO_DEAD, SBO_DEAD);
+    EXPECT_EQ(obj(O).aux(), 0x41 | SBO_DEAD);
     ASSERT_TRUE(run_obj(0x17AADA, O).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
@@ -375,7 +385,8 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
 TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
     for (const bool scripted : {false, true}) {
         SCOPED_TRACE(scripted);
-        put_obj(hm, 3, 0, running().hit_by(1).hit_partner(SHOT));
+        // The hitter's top byte set: only the byte +53 says whether it was hit.
+        put_obj(hm, 3, 0, running().hit_by(1).hit_partner(0xFF000000u | SHOT));
         hm.put8(SB_CTL_BITS, scripted ? SB_CTL_SCRIPTED : 0);
         std::vector<uint8_t> colours;
         for (int f = 0; f < 4; f++) {
@@ -416,10 +427,12 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)));
         put_obj(hm, 3, 0, running().hp(k.hp).hit_by(1).hit_partner(SHOT));
+        hm.put8(O + 35, 0x41);  // body flags of its own beside the end bit
         const RowResult r = run_obj(PART, O);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(O);
         EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{19} : std::vector<uint8_t>{});
+        EXPECT_EQ(hm.ram8(O + 35), k.breaks ? 0x41 | SBO_DEAD : 0x41);
         EXPECT_EQ(score(1), 2000u + (k.breaks ? 30000 : 0));
         EXPECT_EQ(block().flags(), k.breaks ? SB_FLAG_DEFEAT_REPORTED : 0);
         EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), k.breaks ? 1u : 0u);
@@ -463,19 +476,23 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
 // Routines other than the part's own, and an animation the service leaves to
 // the game, decline the frame; the half break's sound is not sent first.
 TEST_F(Part, DeclinesOnForeignRoutinesAndBeforeTheBreaksSound) {
+    constexpr uint32_t NO_ROWS = 0x1C2100;
+    hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns: the sprite list cannot take it
     struct Case {
         const char* what;
         uint32_t live, death;
         int32_t hp;
         uint16_t anim_type;
+        uint32_t frame = FRAME;
     } cases[] = {
         {"foreign live routine", 0x18BAB0, 0x18BB12, fixed(300), 0},
         {"foreign death routine", 0x18BAAE, 0x18BB14, 0, 0},
         {"animation at the break", 0x18BAAE, 0x18BB12, fixed(150), 13},
+        {"a frame it cannot draw", 0x18BAAE, 0x18BB12, fixed(300), 0, NO_ROWS},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_obj(hm, 3, 0, running().hp(k.hp).anim_type(k.anim_type).hit_by(1).hit_partner(SHOT));
+        put_obj(hm, 3, 0, running().hp(k.hp).anim_type(k.anim_type).frame(k.frame).hit_by(1).hit_partner(SHOT));
         descriptor(START_ZOOMED, k.live, k.death);
         EXPECT_TRUE(declined_clean(run_obj(PART, O)));
     }

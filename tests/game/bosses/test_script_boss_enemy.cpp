@@ -28,10 +28,10 @@ protected:
         for (uint32_t i = 0; i < 6; i++) put_tile_frame(hm, 0x1C0000 + 8 * i, uint16_t(0x400 + i));
         hm.poke_rom16(LIST, 0);
         put_anim_list(hm, LIST + 2, {{5, 0x1C0000}, {5, 0x1C0008}});
-        // The two explosions: two frames, then the end.
+        // The two explosions: a frame held for two ticks, then the end.
         for (const uint32_t l : {LIST_A, LIST_B}) {
             hm.poke_rom16(l, 0);
-            put_anim_list(hm, l + 2, {{1, 0x1C0010}, {-1, 0}});
+            put_anim_list(hm, l + 2, {{2, 0x1C0010}, {-1, 0}});
         }
         put_sound_commands(hm, {42, 53, 125, 136});
     }
@@ -131,7 +131,7 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
     } cases[] = {
         {0, 1, false, false, 1, 53},
         {fixed(-1), 2, false, true, 0, 136},
-        {fixed(3), 0, true, false, 2, 53},
+        {fixed(3, 0x8000), 0, true, false, 2, 53},
         {fixed(3), 1, true, false, 1, 53},
     };
     for (const Case& k : cases) {
@@ -152,10 +152,20 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
         EXPECT_EQ(o.colour(), 0);
         EXPECT_TRUE(o.anim_list() == LIST_A + 2 || o.anim_list() == LIST_B + 2);
         EXPECT_EQ(o.frame(), 0x1C0010u);
+        EXPECT_EQ(o.anim_timer(), 1);  // an odd count left is not an end
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST);
     }
+
+    // The smallest hit point left keeps it flying, whatever flags beside the
+    // boss's defeat are up.
+    enemy(100, 100);
+    hm.put32(E + 36, 1);
+    hm.put8(SYS_FLAGS, 0xEF);
+    ASSERT_TRUE(run_obj(STATE, E).done());
+    EXPECT_EQ(obj(E).handler(), STATE);
+    EXPECT_EQ(obj(E).hp(), 1);
 }
 
 TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines) {

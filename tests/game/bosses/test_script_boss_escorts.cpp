@@ -209,6 +209,7 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         hm.put32(E + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(E + 35, 0x80);
         hm.put8(SND_ALT, k.alt_sound ? 1 : 0);
+        hm.put8(SND_ALT + 1, 0x5A);  // the byte after the switch is not read
         if (k.five_full) fill_group(5);
         const RowResult r = run_obj(ESCORT, E);
         ASSERT_TRUE(r.done());
@@ -226,6 +227,16 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
     const Lifecycle life = run_life(E, 3);
     EXPECT_EQ(life.states(), std::vector<uint32_t>{ESCORT_GONE});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
+
+    // With both groups full the piece is left out.
+    escort(0);
+    ListScript(hm, ESCORT_SCRIPT).op(0x123456, 3);
+    hm.put8(E + 53, 0);
+    fill_group(5);
+    fill_group(6);
+    ASSERT_TRUE(run_obj(ESCORT, E).done());
+    EXPECT_TRUE(live(7, 1, DEATH_PIECE).empty());
+    EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
 }
 
 // ---- relay --------------------------------------------------------------------------------

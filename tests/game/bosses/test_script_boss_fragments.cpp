@@ -53,6 +53,7 @@ protected:
     // `state` with the offsets (-7, 9) and a count of `live` fragments.
     void fragment(uint32_t state, int16_t live) {
         pool_all_free(hm);
+        GameObj{}.write(hm, obj_addr(4, OBJ_SLOTS - 1));  // set bytes just before the fragment's record
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).angle(0x5011));
         GameObj o = GameObj{}.handler(state).parent(P).param(uint32_t(uint16_t(-7)) << 16 | 9).flip(3).colour(4);
         o.zoom_y(5).zoom_x(6).world_x(0x0000AAAA).world_y(0x0000BBBB);
@@ -99,14 +100,18 @@ constexpr Starter STARTERS[] = {
 
 TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScript) {
     for (const Starter& s : STARTERS) {
-        for (const uint32_t seed : {0x13579BDFu, 0x8642ECA1u}) {
+        // The state's own draw: two hand-picked seeds and one at the top of its
+        // range (16, or 2 for the spin), which the mask's fold leaves whole.
+        const uint16_t range = s.state == 0x179E7A ? 2 : 16;
+        const uint32_t at_top = s.list ? ranged_seed(range, range) : seed_ranged_before(ranged_seed(range, range));
+        for (const uint32_t seed : {0x13579BDFu, 0x8642ECA1u, at_top}) {
             SCOPED_TRACE(testing::Message() << hex(s.state) << " seed " << hex(seed));
             fragment(s.state, 30);
             if (s.script) ListScript(hm, s.script).op(WAIT, uint16_t(s.state & 0x3F));
             hm.put32(SB_RNG2_SEED, seed);
             // The draws in order: the list, then the state's own.
             const bool list_b = s.list == 0 && Obj_RandRange(&ctx, 1) != 0;
-            const int16_t d1 = Obj_RandRange(&ctx, s.state == 0x179E7A ? 2 : 16);
+            const int16_t d1 = Obj_RandRange(&ctx, range);
             const int16_t d2 = Obj_RandRange(&ctx, 256);
             hm.put32(SB_RNG2_SEED, seed);
 
@@ -338,10 +343,16 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     constexpr uint32_t RECORD = 0x1C9000;
     const uint32_t rec[5] = {0x1CA000, 0x1CA100, 0x0B80, 3, 16};
     for (uint32_t i = 0; i < 5; i++) hm.poke_rom32(RECORD + 4 * i, rec[i]);
+    hm.poke_rom32(RECORD + 20, 0x5A5A5A5A);  // not the record's
+    // The first colour of each palette, so the ramp shows where it read them.
+    hm.poke_rom32(rec[0], 0x00112233);
+    hm.poke_rom32(rec[1], 0x00415263);
     fragment(0x17A664, 0);
     hm.put32(O + 12, RECORD);
     for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
-    ASSERT_TRUE(run_obj(0x17A664, O).done());
+    const RowResult start = run_obj(0x17A664, O);
+    ASSERT_TRUE(start.done());
+    EXPECT_TRUE(writes_only(start, {{O, O + 3}, {O + 12, O + 15}, {O + 68, O + 87}}));
     EXPECT_EQ(obj(O).handler(), 0x17A688u);
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram32(O + 68 + 4 * i), rec[i]);
     EXPECT_EQ(hm.ram32(O + 12), 0u);
@@ -351,10 +362,13 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     EXPECT_TRUE(ramp_slots(hm).empty());
 
     hm.put8(SB_FLAGS_EXT, SB_EXT_PALETTE_RAMPS);
+    hm.put8(SYS_FLAGS, 0xEF);  // every flag but the boss's defeat
     for (const uint16_t frames : {3, 2, 1}) {
         SCOPED_TRACE(frames);
         ASSERT_TRUE(run_obj(0x17A688, O).done());
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 16, frames, 0x0B80}}));
+        const int16_t step = int16_t(0x3000 / frames);
+        EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x1100, 0x2200, 0x3300, step, step, step}));
         EXPECT_EQ(hm.ram32(O + 12), 0x4019B0u);
         ASSERT_TRUE(run_obj(0x17A688, O).done());
         EXPECT_TRUE(ramp_slots(hm).empty());
@@ -373,6 +387,24 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     ASSERT_TRUE(run_obj(0x17A688, O).done());
     EXPECT_TRUE(ramp_slots(hm).empty());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
+    hm.put8(SYS_FLAGS, 0);
+
+    // A record asking for more colours than a ramp holds is the game's to run.
+    fragment(0x17A688, 0);
+    hm.put32(O + 12, 0);
+    for (uint32_t i = 0; i < 5; i++) hm.put32(O + 68 + 4 * i, rec[i]);
+    for (const uint32_t count : {32u, 33u}) {
+        SCOPED_TRACE(count);
+        hm.put32(O + 84, count);
+        if (count == 33) {
+            EXPECT_TRUE(declined_clean(run_obj(0x17A688, O)));
+            continue;
+        }
+        ASSERT_TRUE(run_obj(0x17A688, O).done());
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 3, 0x0B80}}));
+        ASSERT_TRUE(run_obj(0x17A688, O).done());  // stops it again
+        hm.put32(O + 80, 3);
+    }
 }
 
 TEST_F(Fragments, TheColourCycleUploadsOneOfSixteenPalettesAFrameUntilTheBossEnds) {

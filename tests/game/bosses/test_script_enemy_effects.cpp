@@ -103,9 +103,11 @@ TEST_F(Effects, TheTurnedFlashTakesTheEntryOfTheNearestSixteenthAndRidesTheGrand
     for (const Case& k : cases) {
         SCOPED_TRACE(k.heading);
         launch(TURNED, 0, k.heading);
+        hm.put16(FX + 30, 0x3344);
         ASSERT_TRUE(run_obj(TURNED, FX).done());
         const GameObj fx = obj(FX);
         EXPECT_EQ(fx.handler(), TURNED_RUN);
+        EXPECT_EQ(fx.get<uint16_t>(30), 0);  // full size
         EXPECT_EQ(fx.param(), TURNED_TABLE);
         EXPECT_EQ(fx.parent(), PARENT);
         EXPECT_EQ(fx.angle(), k.heading);
@@ -192,14 +194,15 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
         hm.put32(FX + 8, PARENT);
         hm.put16(FX + 22, 5);
         hm.put16(FX + 26, uint16_t(-3));
-        hm.put8(FX + 30, k.zoom);
+        hm.put8(FX + 30, uint8_t(k.zoom + 8));  // the two zooms apart
         hm.put8(FX + 31, k.zoom);
         hm.put32(FX + 16, GRID);
         hm.put32(FX + 58, LIST_GROW + 2);
         hm.put16(FX + 62, 50);
         ASSERT_TRUE(run_obj(SHRINKING, FX).done());
         fx = obj(FX);
-        EXPECT_EQ(fx.zoom_y(), uint8_t(k.zoom + 32));
+        EXPECT_EQ(fx.zoom_y(), uint8_t(k.zoom + 8 + 32));
+        EXPECT_EQ(fx.zoom_x(), uint8_t(k.zoom + 32));
         EXPECT_EQ(fx.pixel_x(), 105 - 16 + k.g);
         EXPECT_EQ(fx.pixel_y(), 47 - 24 + k.g);
         EXPECT_EQ(fx.handler(), SHRINKING);
@@ -236,9 +239,11 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
 // The riding flash hangs on the grandparent at the enemy's offsets and follows it.
 TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
     launch(RIDING, 0);
+    hm.put16(FX + 30, 0x3344);
     ASSERT_TRUE(run_obj(RIDING, FX).done());
     GameObj fx = obj(FX);
     EXPECT_EQ(fx.handler(), RIDING_RUN);
+    EXPECT_EQ(fx.get<uint16_t>(30), 0);
     EXPECT_EQ(fx.parent(), PARENT);
     EXPECT_EQ(fx.colour(), 8);
     EXPECT_EQ(fx.world_pixel_x(), 105);

@@ -86,6 +86,7 @@ protected:
         EXPECT_EQ(e.colour(), uint8_t(k.record & 0x3F));
         EXPECT_EQ(e.frame(), GRID);
         EXPECT_EQ(e.anim_list(), k.anim + 2);
+        EXPECT_EQ(e.anim_type(), 0);
         EXPECT_EQ(e.script(), k.script);
         EXPECT_EQ(e.script_timer(), 0x40 + (k.script & 0x1F));
         EXPECT_EQ(e.loop_count(), 0);
@@ -169,6 +170,7 @@ TEST_F(Launches, DelayedStartsLoadTheirChainsStartValues) {
             EXPECT_EQ(e.coll_flags(), k.delayed == C_17DDD0.delayed ? 2 : 8);
             EXPECT_EQ(uint16_t(e.param() >> 16), k.delayed == C_17D66E.delayed ? 0x1234 : 0x0102);
             if (k.delayed == C_17DB68.delayed) {
+                EXPECT_EQ(e.speed(), GameObj{}.speed());  // the type word beside it is a word
                 EXPECT_EQ(e.get<uint8_t>(92), 0x34);  // the seed's first word, low byte
                 EXPECT_GE(e.get<int16_t>(100), 80);
                 EXPECT_LE(e.get<int16_t>(100), 280);
@@ -196,6 +198,14 @@ TEST_F(Launches, TheOneShotEnemysCountdownSpansTwoHundredFrames) {
         counts.insert(n);
     }
     EXPECT_GT(counts.size(), 10u);
+    // The span's ends: a draw of 0 fires at 80, one of 200 at 280.
+    for (const uint16_t draw : {0, 1, 200}) {
+        SCOPED_TRACE(draw);
+        launching(C_17DB68.delayed, 0, 1);
+        hm.put32(RNG2_SEED, ranged_seed(200, draw, false));
+        ASSERT_TRUE(run_obj(C_17DB68.delayed, E).done());
+        EXPECT_EQ(obj(E).get<int16_t>(100), 80 + draw);
+    }
 }
 
 // The chains without a wait start in the launch frame.
@@ -230,7 +240,14 @@ TEST_F(Launches, ChainsWithoutAWaitStartInTheLaunchFrame) {
                 EXPECT_EQ(e.param(), k.chain.launch == C_17D912.launch ? 0x17D9CEu : 0x181B76u);
                 EXPECT_EQ(e.timer(), k.chain.launch == C_17D912.launch ? 0 : 0x55);
             }
-            EXPECT_EQ(live(11, 1, RIDING_FLASH).size(), k.chain.launch == C_17D912.launch ? 1u : 0u);
+            // Only the riding flash's chain shows an effect; the others leave group 11 alone.
+            const std::vector<uint32_t> fx = live(11, 1, RIDING_FLASH);
+            ASSERT_EQ(fx.size(), k.chain.launch == C_17D912.launch ? 1u : 0u);
+            if (fx.empty()) {
+                EXPECT_TRUE(group_empty(11));
+            } else {
+                EXPECT_EQ(obj(fx[0]).param(), 0u);
+            }
         }
     }
 }
@@ -286,6 +303,7 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
         const GameObj e = obj(E);
         EXPECT_EQ(e.handler(), PIECE);
         EXPECT_EQ(e.timer(), 0);
+        EXPECT_EQ(e.parent(), PARENT);
         EXPECT_EQ(e.hp(), int32_t(k.desc + 1) << 16);
         EXPECT_EQ(e.colour(), 0x30 + k.desc);
         EXPECT_EQ(e.frame(), k.desc ? F2 : F1);

@@ -18,6 +18,7 @@ constexpr uint32_t FOLLOW = 0x0CEBEE, DEATH_PIECE = 0x179DEE;
 constexpr uint32_t SMALL_BLAST = 0x17C79C, LARGE_BLAST = 0x17C7DC, TURRET_BLAST = 0x17C81C;
 constexpr uint32_t AIMING_ENTRY = 0x17D8E2, QUIET_ENTRY = 0x17D8D8;
 constexpr uint32_t DIR_LIST = 0x1D0300;
+constexpr uint32_t NO_ROWS = 0x1C0300;  // a frame record the sprite list cannot take
 constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
 
 class MainStates : public ScriptEnemyTest {
@@ -160,9 +161,11 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         bool boss_defeat;
         Outcome outcome;
         bool group9_full = false;  // the trail enemies' groups are 9 and 10
+        uint16_t anim_type = 0;
     } cases[] = {
         {"shrinks", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", SHRINK_OR_EXPLODE, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
+        {"shrinking with a list the game animates", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, declines, false, 13},
         {"shrunk down", SHRINK_OR_EXPLODE, 2, 0xF0, 0, -4, 4, false, freed},
         {"shrunk across", SHRINK_OR_EXPLODE, 2, 0, 0xF0, -4, 4, false, freed},
         {"narrow box: the small blast, already over", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 4, false, freed},
@@ -176,7 +179,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         reset_pool();
         GameObj o = enemy(STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
         o.zoom_y(k.zoom_y).zoom_x(k.zoom_x).box_left(k.box_left).box_right(k.box_right).angle(0x10C0);
-        o.hit_by(1).hit_partner(SHOT).flip(3);
+        o.hit_by(1).hit_partner(SHOT).flip(3).anim_type(k.anim_type);
         o.put<uint16_t>(98, 700);
         o.put<uint32_t>(102, k.death);
         ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
@@ -305,6 +308,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         int16_t x, count;
         Check check;
         bool group5_full = false;  // the puff's groups are 5 and 6
+        uint32_t frame = F1;
     } cases[] = {
         {"smoke counts", SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", SMOKE, 100, 2, smoke_puffed},
@@ -314,12 +318,14 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         {"just inside", SMOKE, 1, 0, smoke_counted},
         {"no routine", 0, 100, 0, declined},
         {"a routine with no form here", 0x181B76, 100, 0, declined},
+        {"a frame the sprite list cannot take", SMOKE, 100, 2, declined, false, NO_ROWS},
     };
+    hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).pixel_x(77).pixel_y(-5));
-        GameObj o = enemy(LISTED, 0, 0).param(k.routine);
+        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
         if (k.group5_full)
@@ -425,12 +431,15 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         EXPECT_EQ(obj(E).colour(), k.vortex ? 0x21 : 6);
         EXPECT_EQ(score(0), k.vortex ? 1000u + 0x12345 : 1000u);
     }
-    // A script step or an animation it has no form of: the game's, its sound held back.
-    for (const bool bad_anim : {false, true}) {
+    // A script step or an animation it has no form of, or a frame the sprite
+    // list cannot take: the game's, its sound held back.
+    hm.poke_rom32(NO_ROWS, 0x00000002);
+    enum Bad { step, anim, frame };
+    for (const Bad bad : {step, anim, frame}) {
         reset_pool();
-        sounding(enemy(PLACED, 0, 0).anim_type(bad_anim ? 13 : 0), 100, 100);
-        if (!bad_anim) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
-        EXPECT_TRUE(declined_clean(run_obj(PLACED, E))) << bad_anim;
+        sounding(enemy(PLACED, 0, 0).anim_type(bad == anim ? 13 : 0).frame(bad == frame ? NO_ROWS : F1), 100, 100);
+        if (bad == step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+        EXPECT_TRUE(declined_clean(run_obj(PLACED, E))) << bad;
     }
 }
 
@@ -530,6 +539,16 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
         EXPECT_EQ(obj(E).pixel_x(), 90 - 8);
         EXPECT_EQ(hazards(), 0u);
     }
+    // A script step the engine leaves to the game declines the blast, its
+    // points and its sound with it.
+    reset_pool();
+    GameObj d = enemy(TURRET, 0, 0).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
+    d.put<uint16_t>(98, 900);
+    sounding(d, 90, 80);
+    hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+    const RowResult r = run_obj(TURRET, E);
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 // ---- 0x17DC1E --------------------------------------------------------------------------
@@ -655,7 +674,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3));
-        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF).rel_y(-7);
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);
@@ -666,6 +685,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.get<int16_t>(94), k.want_vel);
         EXPECT_EQ(e.zoom_y(), k.want_zoom);
         EXPECT_EQ(e.zoom_x(), k.want_zoom);
+        EXPECT_EQ(e.rel_y(), -7);  // beside the sprite's y word
         EXPECT_EQ(hazards(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
@@ -686,6 +706,16 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
     place(enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF));
     ASSERT_TRUE(run_obj(APPROACH, E).done());
     EXPECT_TRUE(e_free());
+    // A boss's defeat takes its hit points; it flies on.
+    reset_pool();
+    ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
+    GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+    o.put<uint32_t>(88, 0x10000);
+    place(o);
+    hm.put8(SYS_FLAGS, 0x10);
+    ASSERT_TRUE(run_obj(APPROACH, E).done());
+    EXPECT_EQ(obj(E).hp(), 0);
+    EXPECT_EQ(obj(E).handler(), APPROACH);
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
     reset_pool();
     place(enemy(PLAIN, 70, 90).frame(F2));
     put_obj(hm, 3, 0, GameObj{}.handler(BUFFER).parent(E).param(0xAAAA0007));
-    ASSERT_TRUE(run_obj(BUFFER, B).done());
+    GameObj{}.write(hm, obj_addr(5, 1));  // set bytes just past the enemy's record
+    const RowResult start = run_obj(BUFFER, B);
+    ASSERT_TRUE(start.done());
+    EXPECT_TRUE(writes_only(start, {{B, B + 3}, {RING, RING + 63}, {E + 34, E + 35}, {E + 102, E + 107}}));
     EXPECT_EQ(obj(B).handler(), BUFFER_REST);
     EXPECT_EQ(obj(E).get<uint16_t>(34), 7);
     EXPECT_EQ(obj(E).get<uint32_t>(102), RING);
@@ -97,6 +100,13 @@ TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
             trail(state, 200, 150, images);
             const RowResult r = run_obj(state, E);
             ASSERT_TRUE(r.done());
+            // Its own record, the ring, the hazard list and the sprites: nothing else.
+            EXPECT_TRUE(writes_only(r, {{E, E + OBJ_SIZE - 1},
+                                        {RING, RING + 63},
+                                        {COLL_HAZARD_LIST, COLL_HAZARD_LIST + 3},
+                                        {COLL_HAZARD_END, COLL_HAZARD_END + 3},
+                                        {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 11},
+                                        {0x600000, 0x60FFFF}}));
             const GameObj e = obj(E);
             EXPECT_EQ(e.handler(), state);
             EXPECT_EQ(e.get<uint16_t>(106), 4);
@@ -173,32 +183,34 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
     struct Case {
         const char* what;
         int32_t hp;
-        uint8_t bomb, sys, zoom;
+        uint8_t bomb, sys, zoom_y, zoom_x;
         bool shrinks, freed;
     } cases[] = {
-        {"alive", fixed(3), 0, 0, 0, false, false},
-        {"bomb triggered", fixed(3), 1, 0, 0x20, true, false},
-        {"vortex only", fixed(3), 2, 0, 0, false, false},
-        {"boss defeat", fixed(3), 0, 0x10, 0, true, false},
-        {"hit", 0, 0, 0, 0x80, true, false},
-        {"shrunk", 0, 0, 0, 0xF0, false, true},
-        {"shrunk while alive", fixed(3), 0, 0, 0xF0, false, true},
+        {"alive", fixed(3), 0, 0, 0, 0, false, false},
+        {"the least hit point left", 1, 0, 0xEF, 0x40, 0x20, false, false},
+        {"bomb triggered", fixed(3), 1, 0, 0x20, 0x20, true, false},
+        {"vortex only", fixed(3), 2, 0, 0, 0, false, false},
+        {"boss defeat", fixed(3), 0, 0x10, 0, 0, true, false},
+        {"hit", 0, 0, 0, 0x80, 0x40, true, false},
+        {"below nothing", -1, 0, 0, 0x40, 0x80, true, false},
+        {"shrunk", 0, 0, 0, 0xF0, 0xF0, false, true},
+        {"shrunk while alive", fixed(3), 0, 0, 0xF0, 0x20, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         trail(PLAIN, 100, 100, 0);
         hm.put32(E + 36, uint32_t(k.hp));
-        hm.put8(E + 30, k.zoom);
-        hm.put8(E + 31, k.zoom);
+        hm.put8(E + 30, k.zoom_y);
+        hm.put8(E + 31, k.zoom_x);
         hm.put8(COLL_BOMB_STATE, k.bomb);
         hm.put8(SYS_FLAGS, k.sys);
         ASSERT_TRUE(run_obj(PLAIN, E).done());
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(obj_is_free(hm, 3, 0), k.freed);
         if (k.freed) continue;
-        const uint8_t zoom = uint8_t(k.zoom + (k.shrinks ? 16 : 0));
+        const uint8_t zoom = uint8_t(k.zoom_y + (k.shrinks ? 16 : 0));
         EXPECT_EQ(obj(E).zoom_y(), zoom);
-        EXPECT_EQ(obj(E).zoom_x(), zoom);
+        EXPECT_EQ(obj(E).zoom_x(), uint8_t(k.zoom_x + (k.shrinks ? 16 : 0)));
         EXPECT_EQ(hazards(), k.shrinks ? 0u : 1u);
         // The drawing offsets shrink with the image: s = (32 x zoom) >> 9.
         const int16_t s = int16_t((32 * zoom) >> 9);
@@ -304,6 +316,24 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         EXPECT_EQ(e.get<uint32_t>(98), buffers[0]);
         EXPECT_EQ(obj(buffers[0]).param(), k.chain.afterimages);
         EXPECT_EQ(obj(buffers[0]).parent(), E);
+        // The enemy, its buffer, the pool's free bits and the sound's own
+        // bytes: nothing else.
+        EXPECT_TRUE(writes_only(r, {{E, E + OBJ_SIZE - 1},
+                                    {buffers[0], buffers[0] + OBJ_SIZE - 1},
+                                    {OBJ_FREE_BITS, OBJ_FREE_BITS + 4 * OBJ_GROUPS - 1},
+                                    {RAM_SND_CHANNELS, RAM_SND_CHANNELS + 127},
+                                    {RAM_SND_MSG, RAM_SND_MSG + 3}}));
+    }
+    // An animation type the service leaves to the game declines the start, its sound with it.
+    for (const Chain& k : {CHAIN_1, CHAIN_2, CHAIN_RING}) {
+        SCOPED_TRACE(hex(k.delayed));
+        reset_pool();
+        hm.poke_rom16(k.anim, 13);
+        place(GameObj{}.handler(k.delayed).parent(PARENT).timer(1).param(0xF9FE1040).world_x(fixed(60)).world_y(fixed(70)));
+        const RowResult declined = run_obj(k.delayed, E);
+        EXPECT_TRUE(declined_clean(declined));
+        EXPECT_TRUE(declined.sound_msgs.empty());
+        hm.poke_rom16(k.anim, 0);
     }
     // Until the wait is over the start only counts down.
     reset_pool();
@@ -459,7 +489,8 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         EXPECT_EQ(e.timer(), 1);
         if (k.room) {
             EXPECT_EQ(e.handler(), CHAIN_RING.delayed);
-            EXPECT_EQ(live(11, 1, FLASH_FX).size(), 1u);
+            ASSERT_EQ(live(11, 1, FLASH_FX).size(), 1u);
+            EXPECT_EQ(obj(live(11, 1, FLASH_FX)[0]).param(), 0u);
             EXPECT_TRUE(r.sound_msgs.empty());
             EXPECT_EQ(e.world_pixel_y(), 50 + 16);
             continue;

@@ -28,7 +28,7 @@ protected:
             const uint32_t rec = LINKS_ROM + 16 * n;
             hm.poke_rom32(rec, LIST_HOLD);
             hm.poke_rom32(rec + 4, 0xFFF80009 + n);
-            hm.poke_rom32(rec + 8, 0xFFF6000B);
+            hm.poke_rom32(rec + 8, 0xFFF6000B + 0x10000 * n);
             hm.poke_rom_bytes(rec + 12, {uint8_t(20 + n), uint8_t(0x10 * n), uint8_t(0x40 + n), uint8_t(0x80 + n)});
         }
         for (uint32_t k = 0; k < 8; k++) {
@@ -115,7 +115,7 @@ TEST_F(TwoFormArm, ALinkStartsFromItsRecordAsAShield) {
     EXPECT_EQ(l.get<uint8_t>(34), 3);
     EXPECT_EQ(l.frame(), F1);
     EXPECT_EQ(l.get<uint32_t>(44), 0xFFF8000Cu);
-    EXPECT_EQ(l.get<uint32_t>(48), 0xFFF6000Bu);
+    EXPECT_EQ(l.get<uint32_t>(48), 0xFFF9000Bu);
     EXPECT_EQ(l.get<uint16_t>(66), 23 << 8);
     EXPECT_EQ(l.get<uint16_t>(92), 0x30 << 8);
     EXPECT_EQ(l.get<uint16_t>(94), 0x43 << 8);

@@ -129,18 +129,22 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         EXPECT_EQ(obj(pieces[0]).parent(), EM);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
-    // The frame's two groups full: no piece goes further up.
-    for (const uint16_t frame : {0, 1}) {
+    // The frame's groups full (5 and 6, or 0 alone): no piece goes further up.
+    for (const uint16_t frame : {0, 1, 2, 3}) {
         SCOPED_TRACE(frame);
         reset_pool();
         body(100, 180);
         block().ctl_bits(0x04).place(hm);
         hm.put16(GAME_FRAME, frame);
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
-        fill_group(5);
-        fill_group(6);
+        if (frame < 2) {
+            fill_group(5);
+            fill_group(6);
+        } else {
+            fill_group(0);
+        }
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
-        EXPECT_TRUE(live(0, 8, frame ? BOUNCING_START : FLYING_START).empty());
+        EXPECT_TRUE(live(0, 8, frame & 1 ? BOUNCING_START : FLYING_START).empty());
     }
     // Without the plough bit nothing moves.
     reset_pool();
@@ -239,6 +243,7 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
         ASSERT_TRUE(run_obj(FLYING, D).done());
         moved.push_back(obj(D).world_x() - before);
         EXPECT_EQ(drawn_sprites(hm).size(), size_t(f + 1));
+        EXPECT_EQ(obj(D).pixel_x(), (obj(D).world_x() >> 16) - 8);  // the anchor's whole pixels
     }
     ASSERT_GE(moved.size(), 3u);
     ASSERT_LT(moved.size(), 10u) << "freed once its list has ended";

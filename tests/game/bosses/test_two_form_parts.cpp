@@ -193,6 +193,11 @@ TEST_F(TwoFormParts, ADescriptorPartEndsWithTheBossAndLeavesItsDestructionAndUnk
     describe(0x185A00, LIST_TIMED);
     part(PART);
     EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
+    // So is an animation type the service leaves to the game.
+    describe(0, LIST_TIMED);
+    part(PART);
+    hm.put16(Q + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
 }
 
 // The enemy gun: idle in phase 1 or away from the front plane; restarts its
@@ -261,6 +266,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         uint16_t count_after;
         uint8_t angle_after, attack_after;
         bool no_target = false;
+        bool negative_target = false;
     } cases[] = {
         {0x40, 5, 30, 0x30, 250, 1, 4, 0x30, 0x40},    {0x40, 5, 31, 0x30, 250, 0, 4, 0x30, 0x40},
         {0x60, 5, 32, 0x30, 250, 1, 4, 0x34, 0x60},    {0x60, 5, 30, 0x30, 250, 0, 4, 0x34, 0x60},
@@ -268,6 +274,9 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         {0x00, 5, 30, 0xF0, 250, 0, 50, 0xF1, 0x00},   {0x20, 5, 30, 0x00, 250, 0, 50, 0x00, 0x20},
         {0x40, 1, 30, 0x30, 250, 1, 0, 0x30, 0x40},    // the count's last shot at 0
         {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, true},  // no target: no turn
+        {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, false, true},  // nor a negative one
+        {0x9F, 5, 30, 0x30, 250, 0, 50, 0x2F, 0x9F},   // every bit but 6: at rest
+        {0x41, 5, 30, 0x30, 250, 1, 4, 0x30, 0x41},    // bit 0 beside 6 does not spin it
     };
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
@@ -283,7 +292,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         hm.put16(PLAYER_RECS[0] + 20, uint16_t(k.target_x - 24));
         hm.put16(PLAYER_RECS[0] + 24, 34);
         hm.put32(Q + 76, PLAYER_RECS[0]);
-        hm.put32(TARGET_PLAYER, k.no_target ? 0 : PLAYER_RECS[0]);
+        hm.put32(TARGET_PLAYER, k.no_target ? 0 : k.negative_target ? 0xFFFFFFFF : PLAYER_RECS[0]);
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, k.count);
         hm.put16(RANK_WORD, 128);
