@@ -68,7 +68,9 @@ protected:
         hm.put32(SCORING, PLAYER_RECS[1]);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
-        put_obj(hm, 5, 1, o.handler(state).pixel_x(x).pixel_y(y).frame(o.frame() ? o.frame() : TILE));
+        // TILE unless the caller gave a frame.
+        const bool framed = o.frame() != GameObj{}.frame();
+        put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).frame(framed ? o.frame() : TILE));
     }
     template <class T> void set(uint32_t off, T v) {
         GameObj o = GameObj::at(hm, ME);
@@ -487,23 +489,25 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
         {-20, 40, 0x2000, 0}, // the column wraps within its 10 bits
         {100, 40, 4, 512},    // and the row within its 6: 552 >> 3 = 69 is row 5
     };
+    // No two neighbouring bytes alike, so a byte read from the wrong place shows.
+    auto pattern = [](uint32_t byte) { return uint8_t(0x5A + 0x35 * byte); };
+    auto was = [&](uint32_t n) { return bool((pattern(n / 8) >> (7 - n % 8)) & 1); };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.scroll_x);
-        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, 0xFF);
+        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, pattern(a - TERRAIN_BITS));
         hm.put16(TERRAIN_SCROLL, k.scroll_x);
         hm.put16(TERRAIN_SCROLL + 2, k.scroll_y);
         driller(DRILL, k.x, k.y, 0);
         ASSERT_TRUE(call_fn(DRILL).done());
         const uint32_t column = (uint16_t(k.x + k.scroll_x) >> 3) & 0x3FF, row = (uint16_t(k.y + k.scroll_y) >> 3) & 0x3F;
         const uint32_t h = column + row * 640;
-        for (uint32_t r = 0; r < 2; r++)
-            for (uint32_t i = 0; i < 16; i++) {
-                const uint16_t mask = r == 0 ? 0xF00F : 0x0FF0;
-                EXPECT_EQ(cell(h + 640 * r + i), bool(mask >> (15 - i) & 1)) << r << " " << i;
+        // Every cell of the three bytes a row touches, and of the row below the two.
+        for (uint32_t r = 0; r < 3; r++)
+            for (uint32_t n = (h & ~7u) + 640 * r; n < (h & ~7u) + 640 * r + 24; n++) {
+                const uint16_t mask = r == 0 ? 0xF00F : r == 1 ? 0x0FF0 : 0xFFFF;
+                const uint32_t i = n - (h + 640 * r);  // wraps for cells before h
+                EXPECT_EQ(cell(n), was(n) && (i >= 16 || bool(mask >> (15 - i) & 1))) << r << " " << n;
             }
-        EXPECT_TRUE(cell(h - 1));
-        EXPECT_TRUE(cell(h + 16));
-        EXPECT_TRUE(cell(h + 2 * 640)) << "two rows only";
     }
 }
 
@@ -674,7 +678,7 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 2 of its 3 tests still rely on unset
+// Set up on zeroed records, the base fixture's included: 1 of its 3 tests still rely on unset
 // fields being 0 and are not yet settled.
 class Deflector : public ZeroedRecords, public Families {
 protected:

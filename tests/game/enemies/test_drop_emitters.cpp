@@ -605,6 +605,8 @@ protected:
         return GameObj{}
             .handler(TARGET_MAIN)
             .timer_byte(state)
+            .flags(0)
+            .hit_by(0)  // not hit
             .param(work_block(4, 0))
             .pos_x(fix(x))
             .pos_y(before_y(y))
@@ -776,7 +778,6 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     for (const int16_t x : {int16_t(-96), int16_t(-97)}) {
         pool_all_free(hm);
         put_obj(hm, 4, 0, target(100, TARGET_IDLE, x));

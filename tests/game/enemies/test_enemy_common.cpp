@@ -84,12 +84,12 @@ TEST_F(Common, TurnStepsTheShorterWayAndLandsOnTheTarget) {
 }
 
 TEST_F(Common, WindowTestKeepsTheRangeRulesArcAndArgumentOrder) {
-    record(40, 200, 0, 359);
     shooter(150, 100);  // fire point (154, 97)
     struct Case {
         const char* what;
         int16_t px, py;  // dx = 154 - (px + 23), dy = 97 - (py + 15)
         bool passes;
+        uint16_t min = 40;
     } cases[] = {
         {"ahead", 40, 20, true},
         {"dy beyond max", 40, -200, false},
@@ -98,12 +98,15 @@ TEST_F(Common, WindowTestKeepsTheRangeRulesArcAndArgumentOrder) {
         {"behind with dy at min", 150, 42, true},             // dy 40
         {"ahead, dx below min - 30 and dy below min", 122, 70, false},  // dx 9
         {"ahead, dx at min - 30", 121, 70, true},                       // dx 10
+        // dx 0 is ahead: below min but not below min - 30, so it passes with dy below min.
+        {"dx 0 with a small min", 131, 70, true, 20},
     };
     for (const Case& k : cases) {
+        record(k.min, 200, 0, 359);
         player(0, 1, k.px, k.py);
         AimMeasure m{};
         const int16_t dx = int16_t(154 - (k.px + 23)), dy = int16_t(97 - (k.py + 15));
-        ASSERT_EQ(Obj_AimWindowTest(&ctx, OBJ, PLAYER_RECS[0], REC, AimOrder::dx_dy, &m) == 0, k.passes) << k.what;
+        ASSERT_EQ(Obj_AimWindowTest(&ctx, OBJ, PLAYER_RECS[0], REC, AimOrder::dx_dy, &m), k.passes ? 0 : -1) << k.what;
         if (!k.passes) continue;
         EXPECT_EQ(m.angle, Obj_Atan256(&ctx, dx, dy)) << k.what;
         EXPECT_EQ(m.adx, uint16_t(dx < 0 ? -dx : dx));
@@ -132,7 +135,7 @@ TEST_F(Common, WindowArcIsInclusiveAndWrapsWhenHighIsBelowLow) {
     for (const Case& k : cases) {
         record(40, 200, k.low, k.high);
         AimMeasure m{};
-        EXPECT_EQ(Obj_AimWindowTest(&ctx, OBJ, PLAYER_RECS[0], REC, AimOrder::dx_dy, &m) == 0, k.passes)
+        EXPECT_EQ(Obj_AimWindowTest(&ctx, OBJ, PLAYER_RECS[0], REC, AimOrder::dx_dy, &m), k.passes ? 0 : -1)
             << k.low << ".." << k.high << " angle " << a;
     }
 }

@@ -364,6 +364,7 @@ protected:
             .slot(2)
             .timer_byte(sub)
             .flags(0)
+            .hit_by(0)  // not hit
             .counter(0)
             .player_index(0)
             .aux(0)
@@ -391,7 +392,6 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 }
 
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     leader(3);
     put_obj(hm, 5, 2, member(1));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());

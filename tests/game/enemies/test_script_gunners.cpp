@@ -558,7 +558,6 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
 }
 
 TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t P[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};  // newest first
     for (const uint32_t row : {ELEMENT, DEPTH_ELEMENT}) {
         pool_all_free(hm);
@@ -566,7 +565,7 @@ TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
         put_obj(hm, 5, 2, GameObj{}.handler(DEPTH_EMITTER).parent(GUN).move_rem_y(int32_t(P[0])));
         for (uint32_t i = 0; i < 3; i++)
             put_obj(hm, 9, i,
-                    GameObj{}.handler(row).parent(EMT).frame(frame(12)).behaviour(ELEMENT_LIST + 12)
+                    GameObj{}.handler(row).timer(0).parent(EMT).frame(frame(12)).behaviour(ELEMENT_LIST + 12)
                         .behaviour_timer(i == 1 ? 1 : 5).move_rem_x(int32_t(i == 0 ? EMT : P[i - 1]))
                         .move_rem_y(i == 2 ? -1 : int32_t(P[i + 1])));
         native_regs_t in;

@@ -302,6 +302,8 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
 
+    hm.put16(PLAYERS_COUNT, 8);  // the most the test walks
+    EXPECT_TRUE(call_row(FIRE_TEST, StackCall{}, in).done());
     hm.put16(PLAYERS_COUNT, 9);  // more players than the list holds
     EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
 }

@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -607,6 +608,30 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(byte(S, 35), 2);
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the sprite tail";
+
+    // A player in reach but a draw not below the chance: no shot, and D0 keeps
+    // the sprite tail's high word over the random byte.
+    put_mover(hm, SHOOTER_REC, {.hp = 6, .fire_bias = 0, .fire_delay = 0x0003});  // chance 0
+    const uint16_t seed = seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0x5A);
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 3, shooter().hit_by(0).colour(0x55).base_colour(0x55));  // unhit: an odd colour byte in the tail's D0
+    new_frame();
+    hm.put16(RAM_RNG3_SEED, seed);
+    r = run_fn(SINGLE, S);
+    ASSERT_TRUE(r.done());
+    const uint32_t tail = r.regs.d[0];  // no player in reach: the draw is not taken
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
+    ASSERT_EQ(tail & 1, 1u) << hex(tail);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160).score(0));
+    put_obj(hm, 5, 3, shooter().hit_by(0).colour(0x55).base_colour(0x55));
+    new_frame();
+    r = run_fn(SINGLE, S);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(word(S, AIM), uint16_t(Angle360(&ctx, 47, -81)));
+    EXPECT_EQ(byte(S, 35), 0);
+    EXPECT_TRUE(live_in(9, SHOT).empty());
+    EXPECT_EQ(r.regs.d[0], (tail & 0xFFFF0000) | 0x5A);
+    EXPECT_EQ(r.regs.a[1], SHOOTER_REC);
 }
 
 TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
