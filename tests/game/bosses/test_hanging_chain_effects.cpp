@@ -70,6 +70,7 @@ protected:
     // A link at (150, 100) and its decoration, started from `rec`, closed.
     void decoration(uint32_t rec, uint16_t number, uint16_t link_angle = 0) {
         pool_all_free(hm);
+        GameObj{}.write(hm, obj_addr(4, OBJ_SLOTS - 1));  // set bytes just before the decoration's record
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2));
         put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle).anim_type(0));
         GameObj d = GameObj{}.handler(DECO).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
@@ -124,7 +125,7 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
         hm.put16(GAME_FRAME, k.frame);
         ASSERT_TRUE(run(DECO).done());
         EXPECT_EQ(obj(O).frame(), k.opens ? FRAME_OPEN : FRAME);
-        EXPECT_EQ(obj(O).aux() & 1, k.opens ? 1 : 0);
+        EXPECT_EQ(obj(O).aux(), k.opens ? 1 : 0);
         EXPECT_EQ(hm.ram8(DECO_TURN), k.turn_after);
     }
     // Open, it stays open; any angle of the link closes it and starts the turns again.
@@ -195,7 +196,7 @@ class Mouth : public ChainEffects {
 protected:
     static constexpr uint32_t SPITS = 0x3D8E4;
     Mouth() {
-        for (uint32_t r = 0; r < 4; r++) {
+        for (uint32_t r = 0; r < 5; r++) {  // four rows, and the bytes after them laid out as a fifth
             hm.poke_rom32(0x191456 + 12 * r, 0x1D0000 + 0x10 * r);
             hm.poke_rom32(0x191456 + 12 * r + 4, 0xFFF00010 + r);
             hm.poke_rom32(0x191456 + 12 * r + 8, 0xFFE00020 + r);
@@ -227,7 +228,9 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         bool registers;
     } cases[] = {
         {5, 0x1D0020, 0, 0xFFF00012, 0xFFE00022, true},
+        {5, 0x1D0030, 0, 0xFFF00013, 0xFFE00023, true},   // the last of the four rows
         {5, 0x1D0050, 0, 0x00010002, 0x00030004, true},   // no row: the box stays
+        {5, 0x1D0040, 0, 0x00010002, 0x00030004, true},   // the long past the table is no row
         {5, 0x1D0020, 1, 0xFFF00012, 0xFFE00022, false},  // scripted phase: not hittable
         {0, 0x1D0020, 0, 0x00010002, 0x00030004, false},  // the jaw is still: nothing
     };

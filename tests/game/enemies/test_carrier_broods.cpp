@@ -80,6 +80,7 @@ protected:
             .timer_byte(sub)
             .flags(0)
             .flip(0)
+            .hit_by(0)
             .move_op(0)  // no motion op running
             .counter(0)
             .player_index(0)
@@ -171,8 +172,7 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
 }
 
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
+    const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(0).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
     for (int f = 0; f < 120; f++) ASSERT_TRUE(run_fn(GLOW, o).done());
     EXPECT_EQ(hm.ram32(o), GLOW);
@@ -695,7 +695,6 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
 }
 
 TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER));
     struct Case {
         const char* what;

@@ -399,13 +399,20 @@ protected:
                     .hp(hp)
                     .frame(frame(5))
                     .behaviour(BODY_TABLE)
-                    .behaviour_timer(30));
+                    .behaviour_timer(30)
+                    .flags(0)
+                    .x(fix(120))
+                    .y(fix(60))
+                    .move_op(0)  // no motion op running
+                    .counter(0)
+                    .player_index(0)
+                    .aux(0)
+                    .hit_by(0));
         curve(work_block(5, 3), false);
     }
 };
 
 TEST_F(Carriers, AWreckingFrameThatDeclinesLeavesTheSoundRingAlone) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     carrier(0);
     curve(work_block(5, 3), true);
     EXPECT_TRUE(declined_clean(run_fn(CARRIER163, C)));
@@ -448,7 +455,6 @@ TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
 }
 
 TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     carrier(fix(3), 0);
     hm.put8(C + OBJ_COLL_FLAGS, 0x02);
     ASSERT_TRUE(run_fn(CARRIER163, C).done());
@@ -458,7 +464,6 @@ TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
 }
 
 TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperPart) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room ? "room" : "no room");
         pool_all_free(hm);

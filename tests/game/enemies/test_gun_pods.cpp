@@ -350,7 +350,8 @@ protected:
     void group(uint8_t sub, int32_t weak_hp = fix(1)) {
         put_obj(hm, 5, 0,
                 GameObj{}.handler(CARRIER).timer(uint16_t(sub << 8)).pos_x(fix(120)).pos_y(fix(60)).x(fix(120))
-                    .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT));
+                    .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT).move_op(0).counter(0).player_index(0)
+                    .aux(0).hit_by(0));
         put_obj(hm, 5, 1, GameObj{}.handler(DRAWER).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
         put_obj(hm, 5, 2,
                 GameObj{}.handler(WEAK).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -409,7 +410,6 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
 }
 
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         int16_t lives;
@@ -437,7 +437,6 @@ TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
 }
 
 TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         int16_t player_x;
         uint8_t want_sub;
@@ -463,7 +462,6 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
 }
 
 TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     entry(0x0E938E, 5, 0);
     entry(0x0E9590, 2, 0);
     hold(0x0E9590 + 12);
@@ -720,7 +718,6 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
 // ---- triple gunner and diver --------------------------------------------------------
 
 TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint8_t flags;
         uint32_t free_shots;
@@ -739,8 +736,9 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         for (uint32_t s = 0; s < 3; s++) hm.put16(shot_slot(s) + 16, 0xFFFF);  // left by an earlier shot
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0,
-                GameObj{}.handler(GUNNER).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
-                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0x00010000));
+                GameObj{}.handler(GUNNER).timer_byte(0).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0x00010000).move_op(0).counter(0).player_index(0)
+                    .aux(0).hit_by(0));
         ASSERT_TRUE(call(GUNNER, ME).done());
         std::vector<uint16_t> headings;
         for (uint32_t s = 0; s < 32; s++) {
@@ -762,7 +760,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     pool_all_free(hm);
     put_obj(hm, 5, 0,
             GameObj{}.handler(GUNNER).timer(2 << 8).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
-                .behaviour(0x0E0600).behaviour_timer(5));
+                .behaviour(0x0E0600).behaviour_timer(5).move_op(0).counter(0).player_index(0).aux(0).hit_by(0));
     ASSERT_TRUE(call(GUNNER, ME).done());
     EXPECT_EQ(obj(ME).timer_byte(), 0);
     EXPECT_EQ(obj(ME).frame(), OTHER_TILE);
@@ -774,7 +772,6 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // gunner is pulled in on its caught frame, moved by (6, 7). A script step the
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
@@ -805,7 +802,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0,
-                GameObj{}.handler(k.row).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
+                GameObj{}.handler(k.row).timer(0).move_op(0).counter(0).player_index(0).aux(0).pos_x(fix(100)).pos_y(fix(70)).x(fix(100)).y(fix(70)).hp(k.hp)
                     .hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x11).base_colour(0x22)
                     .param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
         ASSERT_TRUE(call(k.row, ME).done());

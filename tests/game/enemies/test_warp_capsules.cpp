@@ -319,6 +319,10 @@ protected:
                     .behaviour_timer(30)
                     .fire_point(FIRE_POINT)
                     .aux(0)
+                    .move_op(0)  // no motion op running
+                    .counter(0)
+                    .player_index(0)
+                    .hit_by(0)
                     .script(WAIT_SCRIPT));
         put_obj(hm, 5, 2, GameObj{}.handler(BEAM).timer_byte(beam_sub).parent(G).frame(frame(4)));
     }
@@ -457,7 +461,6 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
 }
 
 TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub;
@@ -491,7 +494,6 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
 }
 
 TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     pair(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     curve(work_block(5, 1), 90, 3);
