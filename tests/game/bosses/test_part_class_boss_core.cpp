@@ -244,6 +244,24 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         EXPECT_TRUE(declined_clean(run_obj(CORE, M)));
         ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
     }
+    // A step outside the set right behind one whose frames have run out is
+    // walked too: the running script's frames word (not the loop count after
+    // it), the start script's first frames word (not the operand after it).
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        core(1, running);
+        ListScript(hm, SCRIPT).op(SET_POS, 0, 120, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
+        if (running) {
+            hm.put32(M + 68, ListScript(hm, SCRIPT).entry(1));
+            hm.put16(M + 72, 0);
+            hm.put16(M + 74, 5);
+        }
+        hm.put8(SB_FLAGS, (running ? SB_FLAG_PHASE_STARTED : 0) | SB_FLAG_DEFEAT_REPORTED);
+        const RowResult r = run_obj(CORE, M);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
+    ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
 }
 
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
