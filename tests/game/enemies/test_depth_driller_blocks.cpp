@@ -740,6 +740,7 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     deflector(-31, 0);
     ASSERT_TRUE(call_fn(DEFLECTOR, in).done());
     EXPECT_EQ(me().handler(), DEFLECTOR);
+    EXPECT_FALSE(obj_is_free(hm, 5, 1)) << "-31 is still on screen";
 
     hm.put8(CLEAR_ALL, 0x20);
     deflector(100, 1);
@@ -912,7 +913,16 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
     want.a[1] = obj_addr(6, 0);
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    // Two frames of the first step, one of the second, then gone.
+    // A heading byte with its top bit set is taken whole.
+    put_obj(hm, 5, 2, GameObj{}.handler(FRAGMENT_START).parent(obj_addr(6, 0)).param(0x1020C400));
+    native_regs_t other = entry_regs();
+    other.a[0] = obj_addr(5, 2);
+    ASSERT_TRUE(call_row(FRAGMENT_START, StackCall{}, other).done());
+    EXPECT_EQ(obj(obj_addr(5, 2)).angle(), 0xC4);
+
+    // Two frames of the first step, one of the second, then gone. An odd D1
+    // on entry shows that only its high word survives the last step.
+    in.d[1] |= 1;
     const std::vector<uint16_t> tiles = {0x0F1, 0x0F1, 0x0321};
     for (uint16_t tile : tiles) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -779,6 +779,7 @@ constexpr uint32_t EL[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};
 TEST_F(DepthVehicles, AnElementStepsItsListAndUnlinksItselfAtTheEnd) {
     constexpr uint32_t LOOPED = 0x0E7E00;  // one entry, then back to it
     put_behaviour(hm, LOOPED, {{5, 0x0044, frame(6), 0}}, 0);
+    hm.poke_rom_bytes(ELEM_LIST + 28, {0x5A});  // after the hold marker's offset word: not part of it
     struct Case {
         const char* what;
         uint32_t index;  // the element stepped

@@ -473,6 +473,19 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
     EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "((0x00030002 - 1) << 16) | 0xFFFF";
 
+    // The walker's sub-state 0 ends it before anything is drawn: D0 and D1 as
+    // on entry, A1 = the walker.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
+    r = run_fn(FLAT_OVERLAY, OVL, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OVL).handler(), DYING);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    want = returned_regs(StackCall{}, in);
+    want.a[1] = WALK;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    put_obj(hm, 5, 2, obj(WALK).timer_byte(1));
+
     // The unscaled emitter and puff.
     put_obj(hm, 5, 4, GameObj{}.handler(FLAT_EMITTER_START).parent(WALK).flags(0));
     r = run_fn(FLAT_EMITTER_START, EMT, &in);
