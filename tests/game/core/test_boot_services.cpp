@@ -90,6 +90,7 @@ TEST_F(BootServices, CreditLineCases) {
         {"region 2, coins past the mark", false, 0, 0x80, 2, 0, 2, 3, {14, 'P', 14, 'U', 14, 'S', 14, 'H'}},
         // The count is compared as a signed word: 0x8000 lies below any mark.
         {"region 2, a count of 0x8000", false, 0, 0x80, 2, 0, 2, 0x8000, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"region 2, a mark of 0xFFFF is -1", false, 0, 0x80, 2, 0, 0xFFFF, 0, {14, 'P', 14, 'U', 14, 'S', 14, 'H'}},
         {"region 2, credit line not wanted", false, 0, 0x00, 2, 1, 2, 2, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
         {"region 1, credits", false, 0, 0x80, 1, 1, 0, 0, {14, 'C', 14, 'R', 0, 0, 0, 0, 0, 0, 0, 0}},
     };

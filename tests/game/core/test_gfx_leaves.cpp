@@ -88,15 +88,16 @@ TEST_F(Leaves, StageOfTheZone) {
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
-// View table {x offset, y offset, x reference, y reference}, zoom 0x40 unless
-// given, centre 0x100. The x product takes 256 - zoom unsigned, the y product
-// zoom + 1 signed.
+// View table {x offset, y offset, x reference, y reference}; zoom 0x40 and
+// centre 0x100 unless given. The x product takes 256 - zoom unsigned, the y
+// product zoom + 1 signed.
 TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
     constexpr uint32_t VIEW = 0x40A100;
     struct Case {
         uint16_t ref;
         uint32_t row, d0, d1, d2;
         uint16_t zoom = 0x40;
+        uint16_t centre = 0x100;
     } cases[] = {
         {0x140, 0x13E994, 0x00200000, 0x0040, 0x00300000},
         {0x080, 0x13E994, 0xFF900000, 0xFF80, 0xFFA00000},
@@ -104,6 +105,8 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
         {0x0E8, 0x13E9B0, 0x0013D000, 0xFFE8, 0},
         {0x130, 0x13E9B0, 0x00386000, 0x0030, 0},
         {0x130, 0x13E9B0, 0x001A6000, 0x0030, 0, 0xFFF0},
+        {0x140, 0x13E994, 0x001F4000, 0x003F, 0x002F4000, 0x40, 0x0101},  // an odd centre counts whole
+        {0x0E8, 0x13E9B0, 0x009DF000, 0x00F8, 0, 0x40, 0xFFF0},            // a centre of -16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + " ref " + hex(c.ref));
@@ -113,7 +116,7 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
         hm.put16(VIEW + 6, c.row == 0x13E9B0 ? c.ref : 0x7777);
         native_regs_t in = entry_regs();
         in.d[0] = 0xABCD0000 | c.zoom;
-        in.d[1] = 0x55550100;
+        in.d[1] = 0x55550000 | c.centre;
         in.a[0] = VIEW;
         const RowResult r = call(c.row, in);
         native_regs_t want = returned_regs(stack, in);

@@ -122,6 +122,13 @@ TEST_F(NameEntry, PromptAndCursorByPhase) {
     hm.put32(OBJ + 72, 0x102);
     call(2);
     EXPECT_EQ(cell_chars(PROMPT, 4), "NAME");
+
+    // A prompt without its end within the cap is left to the interpreter.
+    hm.poke_rom_bytes(LABEL_1 + 1, std::vector<uint8_t>(GFX_STRING_CAP + 1, 'X'));
+    native_regs_t in = entry_regs();
+    in.a[0] = OBJ;
+    in.a[1] = NAME;
+    EXPECT_TRUE(declined_clean(call_row(0x13D7A0, stack, in)));
 }
 
 // Letter keys on the first input byte, cursor keys on the second (active low).
@@ -156,6 +163,7 @@ TEST_F(NameEntry, LettersRepeatAfterTwentyFramesAndCursorMoves) {
         {"right from the end", 2, 0xFF, 0xEF, 0, 5, 3, 0, 5, 4, true, false},
         {"phase 0 ignores the cursor keys", 0, 0xFF, 0xEF, 0, 5, 2, 0, 5, 2, true, false},
     };
+    hm.put32(OBJ + 8, 0x00ABCDEF);  // the word after the repeat count
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hm.put16(OBJ + 6, c.timer);
@@ -166,6 +174,7 @@ TEST_F(NameEntry, LettersRepeatAfterTwentyFramesAndCursorMoves) {
         hm.put_bytes(NAME + 6, {'Q', 'Q', 'Q', 0});
         call(c.phase);
         EXPECT_EQ(hm.ram16(OBJ + 6), c.timer_after);
+        EXPECT_EQ(hm.ram32(OBJ + 8), 0x00ABCDEFu);
         EXPECT_EQ(hm.ram16(OBJ + 58), c.letter_after);
         EXPECT_EQ(hm.ram16(OBJ + 62), c.cursor_after);
         EXPECT_EQ(hm.ram8(NAME + 6 + c.cursor), c.letter_written ? 0x80 + c.letter_after : 'Q');

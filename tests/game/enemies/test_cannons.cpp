@@ -479,7 +479,7 @@ TEST_F(Cannons, AShellSpreadsAroundItsHeadingAtARankedSpeed) {
         EXPECT_EQ(s.pos_y(), fix(60 - 16) - 0x8000);
         EXPECT_EQ(s.y(), s.pos_y());
         EXPECT_EQ(s.coll_flags(), 0x04);
-        EXPECT_EQ(s.flags() & 0x10, 0x10);
+        EXPECT_EQ(s.flags(), 0x10) << "the record set-up clears the flags, then bit 4 alone is set";
         EXPECT_EQ(s.aux(), 5);
         EXPECT_EQ(s.hp(), fix(1));
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);

@@ -74,7 +74,7 @@ TEST_F(Pods, InactiveShipsLeaveThePodInert) {
         int16_t lives, level;
         uint8_t flags;
     };
-    const Case cases[] = {{-1, 12, 0}, {2, 12, 1}, {2, 11, 0}};
+    const Case cases[] = {{-1, 12, 0}, {2, 12, 1}, {2, 11, 0}, {2, -1, 0}};  // the level is signed
     for (const Case& k : cases) {
         ship(0, k.level, k.flags, k.lives);
         hold_fire(true);
@@ -85,6 +85,11 @@ TEST_F(Pods, InactiveShipsLeaveThePodInert) {
         EXPECT_EQ(rec().angle(), 0x1234);
         EXPECT_TRUE(writes_only(r, {{pod + 28, pod + 29}}));
     }
+    // The last life (0) still counts: the pod turns.
+    ship(0, 12, 0, 0);
+    place_pod(0x1234);
+    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    EXPECT_EQ(rec().angle(), 0x1234 - 146);  // a 32nd of -0x1234, rounded down
 }
 
 TEST_F(Pods, HeadingClosesAThirtySecondAndStopsShortFromBelow) {
@@ -92,11 +97,14 @@ TEST_F(Pods, HeadingClosesAThirtySecondAndStopsShortFromBelow) {
         uint16_t from, to;
     };
     // Without fire the aim is heading 0.
-    const Case cases[] = {{0x0400, 0x03E0}, {0x0010, 0x000F}, {0x0001, 0x0000}, {0xFFF0, 0xFFF0}, {0xFFE0, 0xFFE1}};
+    const Case cases[] = {{0x0400, 0x03E0}, {0x0010, 0x000F}, {0x0001, 0x0000}, {0xFFF0, 0xFFF0},
+                          {0xFFE0, 0xFFE1}, {0x8000, 0x7C00}, {0xC000, 0xC200}};
     for (const Case& k : cases) {
         place_pod(k.from);
         ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
         EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
+        // The frame of the new heading's 32nd, its index an unsigned word.
+        EXPECT_EQ(rec().frame(), FRAMES + 8 * (uint16_t(k.to + 1024) >> 11)) << hex(k.from);
     }
 }
 
@@ -176,6 +184,26 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);
     EXPECT_EQ(rec().pixel_x(), 100);
+
+    // Bit 2 of the player flags byte 0x409D36, and not of its neighbours, keeps the ray in.
+    hold_fire(true);
+    for (const bool blocked : {true, false}) {
+        hm.put_bytes(0x409D35, blocked ? std::vector<uint8_t>{0, 0x04, 0} : std::vector<uint8_t>{0x04, 0, 0x04});
+        place_pod(0);
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        EXPECT_EQ(hm.ram8(pod + 6), blocked ? 0 : 0xFF) << blocked;
+    }
+    hm.put_bytes(0x409D35, {0, 0, 0});
+
+    // The ray flies along its heading's high byte: 0x2000 closes to 0x1F00.
+    place_pod(0x2000);
+    const uint32_t fx = uint32_t(rec().x()) & 0xFFFF, fy = uint32_t(rec().y()) & 0xFFFF;
+    put_coll_list(hm, COLL_SHOTS, {});
+    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    EXPECT_EQ(rec().angle(), 0x1F00);
+    EXPECT_EQ(rec().x(), int32_t((100u << 16 | fx) + uint32_t(24 * sin_entry(0x1F + 64))));
+    EXPECT_EQ(rec().y(), int32_t((68u << 16 | fy) + uint32_t(24 * sin_entry(0x1F))));
 
     // Terrain at the ray's centre (x + 8, y + 8) sends it back; the next cell
     // right or down does not. The ship at (105, 83) puts the ray at (111, 71),

@@ -332,6 +332,8 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
         EXPECT_EQ(hm.ram32(k.credited + 72), (k.credited == player ? 0x2000u : 0x1000u) + 0x250);
         EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(hm.ram32(shot + DEATH_LIST), death_rec(1) + 2);
+        EXPECT_EQ(hm.ram16(shot + 28), 0) << "flip and colour words cleared";
+        EXPECT_EQ(hm.ram16(shot + 30), 0) << "zoom";
         EXPECT_TRUE(played(r, 9));
         EXPECT_EQ(sprites(), 0u);
     }
@@ -343,6 +345,9 @@ TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    fly(7, 0);
+    hm.put8(GAME_FLAGS, 0xEF);  // every bit but 4: the mode test follows
+    EXPECT_TRUE(declined_clean(call_obj(PROJ_STATE_FLIGHT, shot)));
     hm.put8(GAME_FLAGS, 0);
 
     // Terrain under (x + 4, y + 4) = (104, 84): cell column 13, row 10.
@@ -354,6 +359,13 @@ TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {SOUND_RING, SOUND_RING_INDEX + 1}}));
+
+    // The probe (x + 4, y + 4) at (111, 87), the cell's last pixel each way.
+    fly(7, 0, 0x10, 0x01);
+    hm.put16(shot + 20, 107);
+    hm.put16(shot + 24, 83);
+    ASSERT_TRUE(call_obj(PROJ_STATE_FLIGHT, shot).done());
+    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
 }
 
 TEST_F(Flight, JoinsTheListsItsFlagsName) {
