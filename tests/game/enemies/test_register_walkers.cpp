@@ -230,14 +230,16 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
     struct Case {
         uint32_t row, blast;
         int32_t offset;
-    } cases[] = {
-        {W131, SCALED_BLAST, 48}, {W133, SCALED_BLAST, 48}, {W4560, PLAIN_BLAST, 16}, {W2EAC, PLAIN_BLAST, 16}};
+        bool cleared = false;  // hit points left, the clear-all flag set: the blast without points
+    } cases[] = {{W131, SCALED_BLAST, 48},      {W133, SCALED_BLAST, 48},       {W4560, PLAIN_BLAST, 16},
+                 {W2EAC, PLAIN_BLAST, 16},      {W131, SCALED_BLAST, 48, true}, {W2EAC, PLAIN_BLAST, 16, true}};
     for (const Case& k : cases) {
         pool_all_free(hm);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_obj(hm, 5, 2, walker(k.row, 2).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, 2, walker(k.row, 2).hp(k.cleared ? fix(3) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(run_fn(k.row, WALK).done()) << hex(k.row);
-        EXPECT_EQ(score(0), 300u) << hex(k.row);
+        EXPECT_EQ(score(0), k.cleared ? 0u : 300u) << hex(k.row);
         EXPECT_EQ(sub(obj(WALK)), 0);
         EXPECT_EQ(obj(WALK).handler(), DYING);
         const std::vector<uint32_t> blasts = live(3, k.blast);
@@ -249,6 +251,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         EXPECT_EQ(b.move_speed() >> 16, 7);
         if (k.blast == SCALED_BLAST) { EXPECT_EQ(hm.ram16(blasts[0] + 16), 0x025A) << "the walker's zoom word"; }
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(RegWalkers, TheType131DecoderStopsOnABadOpcodeWhereTheOthersDecline) {
