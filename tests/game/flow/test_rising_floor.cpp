@@ -151,6 +151,8 @@ TEST_F(Rising, StartDrawsTheFloorThenSpawnsTheRampsAfter215Frames) {
     EXPECT_EQ(hm.ram32(obj), 0x14C9FEu);
     frame();
     EXPECT_EQ(hm.ram32(obj_addr(0, 0)), 0x14CC12u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).param(), 0u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), obj);
     EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
 }
 
