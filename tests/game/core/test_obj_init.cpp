@@ -503,7 +503,7 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
 // list in colour 130, each part with its own flip and hit-flash colour.
 TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
     const uint32_t table = 0x187000, list = 0x188000;
-    // The second part's frame sits at an odd high word: only bit 15 of an
+    // The second piece's frame sits at an odd high word: only bit 15 of an
     // entry's first word ends the list.
     const uint32_t odd_frame = 0x1F0100;
     for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FRAMES + 16 * i, 0x00010001);

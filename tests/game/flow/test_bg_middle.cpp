@@ -202,7 +202,11 @@ TEST_F(Middle, StreamStartUpChainStopsEachStreamAfter256Frames) {
     EXPECT_EQ(hm.ram16(0x62B000 + 0x10 + 2 * 231), 0x700D);
     EXPECT_EQ(hm.ram16(0x62B400 + 0x10), 0x300A);
     EXPECT_EQ(blend(117), 0xBBBB);
+    // The positions, scrolls and vertical velocities the start-up clears.
+    const uint32_t cleared[] = {0x40C204, 0x40C208, 0x402258, 0x40225C, 0x40C214, 0x402268, 0x40C228, 0x40C238};
+    for (const uint32_t a : cleared) hm.put32(a, 0x12345678);
     RowResult r = frame();
+    for (const uint32_t a : cleared) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(hm.ram8(0x40C284), 4);
     EXPECT_EQ(hm.ram8(0x40C286), 4);
     EXPECT_EQ(hm.ram32(0x40C264), 0x1637B4u);
@@ -302,6 +306,7 @@ TEST_F(Middle, PartSpawnerEvery16Frames) {
             EXPECT_TRUE(freed());
         } else {
             EXPECT_EQ(hm.ram16(obj + 68), k.u - 1);
+            EXPECT_EQ(hm.ram32(obj), 0x16344Au);
         }
     }
 }

@@ -240,6 +240,22 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
     for (uint32_t k = 0; k < 4; k++) EXPECT_EQ(hm.ram32(segs[1] + 76 + 4 * k) & 15, 0xDu) << k;
 }
 
+// Bit 2 of the bomb state byte, not of the byte after it, ends the head.
+TEST_F(Chain, AnActingBombEndsTheHead) {
+    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x10100000));
+    for (int f = 0; f < 6; f++) frame();
+    const std::vector<uint32_t> segs = segments();
+    ASSERT_EQ(segs.size(), 4u);
+    ASSERT_EQ(hm.ram32(segs[0] + 68), 0u) << "the head";
+    hm.put_bytes(COLL_BOMB_STATE, {0x00, 0x04});
+    ASSERT_TRUE(run(segs[0]).done());
+    EXPECT_EQ(hm.ram32(segs[0]), SEG_STATE_TICK);
+    hm.put_bytes(COLL_BOMB_STATE, {0x04, 0x00});
+    ASSERT_TRUE(run(segs[0]).done());
+    EXPECT_EQ(hm.ram32(segs[0]), SEG_STATE_ENDING);
+    hm.put_bytes(COLL_BOMB_STATE, {0x00, 0x00});
+}
+
 struct SteerCase {
     uint8_t dir;        // head direction
     int16_t px, py;     // target box-centre offset from the head's
