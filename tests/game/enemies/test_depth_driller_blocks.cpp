@@ -654,6 +654,7 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         obj_set_free(hm, 0, 0, true);
         driller(state, 100, 50, 0);
         killed_by_shot_of(1);
+        set<int32_t>(36, state == DRILL ? 0 : -0x10000);  // destroyed at and below 0
         r = call_fn(state, in);
         ASSERT_TRUE(r.done());
         want = returned_regs(StackCall{}, in);
