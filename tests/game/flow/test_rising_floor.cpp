@@ -210,8 +210,10 @@ TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
 TEST_F(Rising, BlendPulseEveryNineFrames) {
     spawn(0x14D75A);
     frame();
-    EXPECT_EQ(hm.ram16(0x627600 + 0x20 + 2 * 231), 0xDDD9);
-    EXPECT_EQ(hm.ram16(0x626000 + 0x20), 0x02FF);
+    for (uint32_t line = 0; line < 232; line++) {
+        ASSERT_EQ(hm.ram16(0x627600 + 0x20 + 2 * line), 0xDDD9) << line;
+        ASSERT_EQ(hm.ram16(0x626000 + 0x20 + 2 * line), 0x02FF) << line;
+    }
     EXPECT_EQ(hm.ram16(0x62B200 + 0x20) & 0xF, 0xA);
     EXPECT_EQ(hm.ram16(0x62B400 + 0x20) & 0xF, 8);
     EXPECT_EQ(hm.ram16(0x62B600 + 0x20) & 0xF, 4);
