@@ -633,14 +633,15 @@ TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
 // ---- brood carrier ------------------------------------------------------------------
 
 TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesUntilItsBroodIsGone) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    next_case(false, false);
+    const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).flags(0x20).item(0).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put8(c + 34, 10);
     native_regs_t in{};
     RowResult r = run_fn(CARRIER, c, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 3000u);
     EXPECT_EQ(byte(c, SUB), 0);
+    EXPECT_EQ(byte(c, OBJ_FLAGS), 0x20) << "the sub-state is a byte";
     EXPECT_EQ(byte(c, COUNTDOWN), 1);
     const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
     ASSERT_EQ(blasts.size(), 1u);
@@ -667,6 +668,43 @@ TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesU
     EXPECT_EQ(hm.ram32(c), DYING);
 }
 
+TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll) {
+    const uint32_t c = obj_addr(4, 0);
+    struct Case {
+        const char* what;
+        int16_t x;
+        bool clear_all;
+        uint32_t state_after;
+        uint8_t sub_after;
+        size_t blasts, tiles;
+    } cases[] = {
+        {"at x -32: still flying", -32, false, CARRIER, 1, 0, 1},
+        {"past x -32: retreats without a blast", -33, false, CARRIER, 0, 0, 0},
+        {"unhurt under clear-all: explodes and ends", 150, true, DYING, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        next_case(false, k.clear_all);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 4, 0, at_150(CARRIER, 1).pos_x(fix(k.x)));
+        hm.put8(c + 34, 4);
+        const RowResult r = run_fn(CARRIER, c);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(c), k.state_after);
+        if (k.state_after == CARRIER) {
+            EXPECT_EQ(byte(c, SUB), k.sub_after);
+        }
+        EXPECT_EQ(score(0) + score(1), 0u);
+        EXPECT_EQ(live_in(3, BLAST_486).size(), k.blasts);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.tiles);
+    }
+    set_clear_all(false);
+    // A due script step that cannot be decoded leaves the frame to the interpreter.
+    hm.poke_rom16(0x0E0E80, 29);
+    put_obj(hm, 4, 0, at_150(CARRIER, 1).flags(STEP_DONE).script(0x0E0E80));
+    EXPECT_FALSE(run_fn(CARRIER, c).done());
+}
+
 TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "vortex alone");
@@ -690,9 +728,12 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         EXPECT_EQ(hm.ram32(c), CARRIER);
         EXPECT_EQ(byte(c, SUB), 0);
 
-        // The ghost's one frame: a frame of its own, then the pull-in.
+        // The ghost's one frame: its own record and frame, then the pull-in.
+        put_mover(hm, GHOST_REC, {.hp = 7, .attack = 2});
         const RowResult g = run_fn(GHOST, ghosts[0], &in);
         ASSERT_TRUE(g.done());
+        EXPECT_EQ(obj(ghosts[0]).hp(), fix(7));
+        EXPECT_EQ(obj(ghosts[0]).attack(), fix(2));
         EXPECT_EQ(obj(ghosts[0]).frame(), frame(2));
         EXPECT_EQ(g.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x4B02);
         EXPECT_EQ(g.regs.a[1], GHOST_FRAME_ENTRY + 6);
@@ -714,7 +755,8 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         SCOPED_TRACE(int(k.index) * 100 + k.released);
         pool_all_free(hm);
         const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(k.released));
-        const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN));
+        const uint32_t b =
+            put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT));
         hm.put8(b + 34, k.index);
         ASSERT_TRUE(run_fn(BROOD, b).done());  // armed: its waiting animation
         EXPECT_EQ(byte(b, SUB), 1);
@@ -745,8 +787,16 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         {"delay running out", 150, -2000, 2000, 1, true, 100},
         {"delay still running", 150, -2000, 2000, 2, false, 0},
         {"fire point left of the window", 39, -2000, 2000, 0, false, 39},
+        {"fire point at the window's left end", 40, -2000, 2000, 0, true, 100},
+        {"fire point at the window's right end", 295, -2000, 2000, 0, true, 100},
         {"fire point right of the window", 296, -2000, 2000, 0, false, 296},
+        {"fire point 5 ahead and 3 up: its y", 150, -2000, 2000, 0, true, 97, FIRE_POINT + 8},
+        {"fire point 256 ahead: out of the window, its x", 150, -2000, 2000, 0, false, 406, FIRE_POINT + 12},
     };
+    hm.poke_rom16(FIRE_POINT + 8, 5);
+    hm.poke_rom16(FIRE_POINT + 10, uint16_t(-3));
+    hm.poke_rom16(FIRE_POINT + 12, 256);
+    hm.poke_rom16(FIRE_POINT + 14, uint16_t(-3));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
@@ -760,6 +810,9 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         const RowResult r = run_fn(BROOD, b, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(live_in(9, SHOT).size(), k.shot ? 1u : 0u);
+        if (k.countdown > 1) {
+            EXPECT_EQ(obj(b).aux(), k.countdown - 1);
+        }
         const uint32_t drawn = tile_d0(k.x, 3, 0x21);
         if (k.d0_low == 0) {
             EXPECT_EQ(r.regs.d[0], drawn);
@@ -772,7 +825,10 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
             const uint32_t s = live_in(9, SHOT)[0];
             EXPECT_EQ(obj(s).pixel_x(), k.x + 8);
             EXPECT_EQ(obj(s).pixel_y(), 108);
-            EXPECT_EQ(word(s, 88), uint16_t(Angle360(&ctx, 27, -65)));
+            // Player 1 at (100, 150), measured from the fire point.
+            const auto rom_word = [this](uint32_t a) { return int16_t(hm.rom.at(a) << 8 | hm.rom.at(a + 1)); };
+            const int16_t dx = rom_word(k.fire_point), dy = rom_word(k.fire_point + 2);
+            EXPECT_EQ(word(s, 88), uint16_t(Angle360(&ctx, int16_t(k.x + dx - 100 - 23), int16_t(100 + dy - 150 - 15))));
         }
     }
 }
