@@ -635,11 +635,44 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
               (std::vector<int16_t>{1, 1, 14, 14}));
 
-    // Out past the left edge or the top limit it ends.
-    for (const auto& [x, y] : {std::pair{int16_t(-17), int16_t(100)}, {int16_t(100), int16_t(6)}}) {
-        place(TUMBLE, x, y, GameObj{}.timer(20));
+    // The homing top speed follows the rank word, taken as a signed word once scaled.
+    for (const auto& [rank, top] : {std::pair{uint16_t(0), int16_t(13)}, {uint16_t(352), int16_t(25)},
+                                    {uint16_t(0x0F00), int16_t(-140)}}) {
+        hm.put16(RANK_WORD, rank);
+        place(TUMBLE, 100, 100, GameObj{}.timer(1));
+        set<int32_t>(84, 0);
+        set<int32_t>(88, 0);
         ASSERT_TRUE(tick(TUMBLE).done());
-        EXPECT_EQ(me().handler(), DART_END) << x << " " << y;
+        EXPECT_EQ(me().get<int16_t>(34), top) << rank;
+    }
+
+    // Past x -15, or outside the top (8) and bottom (230) limits, it ends.
+    const struct {
+        int16_t x, y;
+        bool ends;
+    } edges[] = {{-15, 100, false}, {-16, 100, true}, {100, 8, false}, {100, 7, true}, {100, 230, false}, {100, 231, true}};
+    for (const auto& k : edges) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        place(TUMBLE, k.x, k.y, GameObj{}.timer(20));
+        set<int32_t>(84, 0);
+        set<int32_t>(88, 0);
+        ASSERT_TRUE(tick(TUMBLE).done());
+        EXPECT_EQ(me().handler(), k.ends ? DART_END : TUMBLE);
+    }
+}
+
+TEST_F(TumblingDart, CaughtByTheVortexInEitherFlight) {
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put16(COLL_VORTEX_RADIUS, 0x10);
+    hm.put32(SCORING, PLAYER_RECS[1]);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        SCOPED_TRACE(hex(state));
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        place(state, 100, 100, GameObj{}.timer(20).angle(0x4000));
+        set<uint16_t>(76, 40);
+        ASSERT_TRUE(tick(state).done());
+        EXPECT_EQ(me().frame(), 0x05D84Cu);
+        EXPECT_EQ(score(1), 40u);
     }
 }
 
@@ -672,6 +705,8 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         ASSERT_TRUE(tick(HOMING).done());
         EXPECT_EQ(me().speed(), 4);
         EXPECT_EQ(me().angle(), 0x4000);
+        EXPECT_EQ(me().frame(), 0x0E2040u) << "(0x4000 + 0x800) >> 12: the fifth heading";
+        EXPECT_EQ(me().flip(), 0x11) << "its second quarter";
         EXPECT_EQ(me().y(), fix(96) + 3 * sin_entry(0x40)) << "moved by the old speed along angle 0x40";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
         if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }
