@@ -257,6 +257,7 @@ TEST_F(Leaves, Bit13RangeWithoutEndOrBeyondATableDeclines) {
         bool declines;
     } cases[] = {
         {4, 0x8000, true}, {0x8000, 0x8000, true}, {255, 0, false}, {256, 0, true}, {0xFFFF, 0xFF00, false},
+        {300, 45, false},  {301, 45, true},  // the length counts, not where the range lies
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.from) + " to " + hex(k.to));
