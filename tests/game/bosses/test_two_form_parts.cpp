@@ -210,7 +210,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         uint8_t attack;
         int16_t timer;
         bool restarted;
-        int fired;  // -1: declines
+        int fired;
         bool nine_full = false;  // the enemies' groups are 9 and 10
     } cases[] = {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
@@ -219,7 +219,10 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         {2, 0, 358, 42, 0x08, 2, false, 1, true},   {2, 0, 128, 40, 0x08, 0, false, 1},  // timer 0: not ended
         {2, 0, 128, 40, 0x00, 2, false, 0},   {1, 0, 128, 40, 0x08, -1, false, 0},
         {2, 0x0100, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
-        {2, 0, 0x9B19, 40, 0x08, 2, false, -1},
+        // Past rank 384 the interval is long: the product is not cut to a word
+        // (26215 x 5 = 0x20003, 65535 x 5 = 0x4FFFB).
+        {2, 0, 0x9B19, 2048, 0x08, 2, false, 1},  {2, 0, 0x9B19, 40, 0x08, 2, false, 0},
+        {2, 0, 385, 5119, 0x08, 2, false, 1},     {2, 0, 385, 1023, 0x08, 2, false, 0},
     };
     describe(B_GUN, LIST_TIMED);
     for (const Case& k : cases) {
@@ -237,10 +240,6 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         hm.put16(GAME_FRAME, k.frame);
         if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(PART, Q);
-        if (k.fired < 0) {
-            EXPECT_TRUE(declined_clean(r));
-            continue;
-        }
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(group_empty(11));
         const std::vector<uint32_t> enemies = live(k.nine_full ? 10 : 9, 1, 0x17D912);
@@ -445,21 +444,38 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
 
     // Part at sprite (104, 35) after centring, box x 96..113, y 25..46; the
     // shot's box x 106..116, y 30..34: spark at (109, 32) - anchor (112, 43).
-    reset_pool();
-    body();
-    part(RELAY);
-    hm.put8(Q + 53, 1);
-    hm.put32(Q + 54, SHOT);
-    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(106).pixel_y(30).box_left(0).box_right(10).box_top(0)
-                          .box_bottom(4));
-    hm.put8(SHOT + 34, 1);
-    hm.put16(GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
-    block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
-    const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
-    ASSERT_EQ(sparks.size(), 1u);
-    EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(-3)) << 16 | uint16_t(-11));
-    EXPECT_EQ(targets() + hazards(), 0u);
+    // The scene moved `left` pixels to the left puts the point at 109 - left:
+    // the spark shows while that screen x is not negative, whatever its
+    // offset from the anchor.
+    struct Case {
+        int16_t left, shot_x;
+        bool spark;
+        int16_t dx;
+    } cases[] = {
+        {0, 106, true, -3}, {0, 109, true, -1}, {109, 106, true, -3}, {110, 106, false, 0}, {0, 106, true, -3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "left " << k.left << " shot " << k.shot_x);
+        reset_pool();
+        body();
+        hm.put16(BODY + 80, uint16_t(100 - k.left));
+        part(RELAY);
+        hm.put8(Q + 53, 1);
+        hm.put32(Q + 54, SHOT);
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(int16_t(k.shot_x - k.left)).pixel_y(30).box_left(0)
+                              .box_right(10).box_top(0).box_bottom(4));
+        hm.put8(SHOT + 34, 1);
+        hm.put16(GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
+        block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
+        ASSERT_TRUE(run_obj(RELAY, Q).done());
+        const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
+        ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
+        if (k.spark) {
+            EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(k.dx)) << 16 | uint16_t(-11));
+        }
+        EXPECT_EQ(obj(Q).hit_by(), 0);
+        EXPECT_EQ(targets() + hazards(), 0u);
+    }
     // Sparks go to groups 5 and 6 only: with 5 full to 6, with both full nowhere.
     fill_group(5);
     hm.put8(Q + 53, 1);
