@@ -5,6 +5,7 @@
 #include "game/flow/fn_164654.h"
 
 #include <string>
+#include <vector>
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
@@ -31,11 +32,35 @@ protected:
     void mark_blend() {
         for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND_2 + L + 2 * line, 0x1234);
     }
+    // Each map a single literal cell whose tile word is the low word of its
+    // source, over a marked destination: a source or a place off by a cell shows.
+    using Maps = std::vector<std::pair<uint32_t, uint32_t>>;
+    void one_cell_maps(const Maps& maps) {
+        for (const auto& [src, dest] : maps) {
+            hm.poke_rom_bytes(src, {1, 1, 0, 0, 0, 0, uint8_t(src >> 8), uint8_t(src)});
+            hm.put32(dest, 0xDEADBEEF);
+        }
+    }
+    void expect_maps(const Maps& maps) const {
+        for (const auto& [src, dest] : maps) EXPECT_EQ(hm.ram32(dest), src & 0xFFFF) << hex(dest);
+    }
+    // Writes each {address, long} and expects it back as `want` after the state.
+    struct Long {
+        uint32_t at, before, want;
+    };
+    void put_longs(const std::vector<Long>& longs) {
+        for (const Long& l : longs) hm.put32(l.at, l.before);
+    }
+    void expect_longs(const std::vector<Long>& longs) const {
+        for (const Long& l : longs) EXPECT_EQ(hm.ram32(l.at), l.want) << hex(l.at);
+    }
 };
 
 TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     hm.put32(0x402270, 0x01230000);
     hm.put32(0x402274, 0x00450000);
+    hm.put_bytes(0x40C285, {0x66, 0x55, 0x77});  // playfield 2, 3 and 4 flags
+    hm.put32(0x40C238, 0x99);
     // The new playfield 3's maps, one literal cell each: colour 222 comes from the writer.
     const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, 0x612000}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
                                                   {0x06E11E, 0x612420}, {0x06E164, 0x612040}, {0x06E190, 0x612440},
@@ -74,6 +99,10 @@ TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     EXPECT_EQ(hm.ram32(0x402268), 0x01230000u);
     EXPECT_EQ(hm.ram32(0x40226C), 0x00450000u);
     EXPECT_EQ(hm.ram32(0x40C234), 0x14000u);
+    EXPECT_EQ(hm.ram32(0x40C238), 0u);
+    EXPECT_EQ(hm.ram8(0x40C285), 0x66);
+    EXPECT_EQ(hm.ram8(0x40C286), 0);
+    EXPECT_EQ(hm.ram8(0x40C287), 0x77);
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(maps[i].second), 222u << 16 | (i + 1)) << i;
 }
 
@@ -82,6 +111,13 @@ TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {
     // 0xC0000005: 15 x -0x4000 + 0xC0000 gives y 8.
     hm.put32(RAM_RNG_SEED, 0x2DB6DB6D);
     hm.put16(0x40C2A0, 4);
+    // Playfield 2 position, scroll, velocity and stream pointers.
+    const std::vector<Long> layer = {
+        {0x40C20C, 0x1111, 0},       {0x40C210, 0x2222, 0x100000}, {0x402260, 0x3333, 0},
+        {0x402264, 0x4444, 0x100000}, {0x40C22C, 0x5555, 0x50000}, {0x40C230, 0x6666, 0},
+        {0x40C26C, 0x7777, 0x1665A2}, {0x40C270, 0x8888, 0x166612},
+    };
+    put_longs(layer);
     put_obj(hm, 2, 7, GameObj().handler(0x165636));
     native_regs_t want;
     const RowResult r = run_fn(0x165636, &want);
@@ -92,7 +128,7 @@ TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {
     EXPECT_EQ(hm.ram8(0x628200 + L), 22);
     EXPECT_EQ(hm.ram16(0x62A200 + L + 2), 532 ^ 0x3F);
     EXPECT_EQ(hm.ram8(0x628200 + L + 2), 13);
-    EXPECT_EQ(hm.ram32(0x402264), 0x100000u);
+    expect_longs(layer);
     EXPECT_EQ(hm.ram8(0x40C285), 4);
     EXPECT_EQ(hm.ram16(0x40C25E), 1471);
     EXPECT_EQ(rec().handler(), 0x1656E2u);
@@ -115,13 +151,18 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         {600, 1500, true, true, 8},   {1400, 1409, false, true, 8}, {1400, 1408, false, false, 8},
         {100, 440, false, false, 3},
     };
+    const Maps maps = {{0x09018E, 0x613000}, {0x090208, 0x613400}, {0x09023A, 0x613020}, {0x0902AE, 0x613420},
+                       {0x09018E, 0x613040}, {0x090208, 0x613440}, {0x09023A, 0x613060}, {0x0902AE, 0x613460}};
     for (const Case& k : cases) {
+        one_cell_maps(maps);
+        hm.put16(0x62B400 + L + 2 * 231, 0x1111);
         pool_all_free(hm);
         hm.put32(RAM_BG_RIPPLE_OBJ, 0x11111111);
         hm.put16(PF2_X, uint16_t(k.x));
         hm.put16(PF2_LAST_X, uint16_t(k.last));
         hm.put16(0x628200 + L, 0);
-        put_obj(hm, 2, 7, GameObj().handler(0x1656E2));
+        put_obj(hm, 2, 7, GameObj().handler(0x1656E2).timer(0x3333));
+        hm.put16(obj + 68, 0x4444);
         native_regs_t want;
         const RowResult r = run_fn(0x1656E2, &want);
         ASSERT_TRUE(r.done());
@@ -131,9 +172,16 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         if (k.hands_over) {
             EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1659F0u);
             EXPECT_EQ(r.regs.d[0], ripple);
+            expect_maps(maps);
+        } else {
+            EXPECT_EQ(hm.ram32(0x613460), 0xDEADBEEFu) << k.x;
         }
         EXPECT_EQ(rec().handler(), k.ends ? 0x1657EEu : 0x1656E2u) << k.x;
         EXPECT_EQ(hm.ram16(0x628200 + L) == 0x0080, k.ends) << k.x;
+        // The fade after the floor: eight steps of the counter, each every nine frames.
+        EXPECT_EQ(hm.ram16(0x62B400 + L + 2 * 231), k.ends ? 0x7008 : 0x1111) << k.x;
+        EXPECT_EQ(rec().get<uint16_t>(68), k.ends ? 7 : 0x4444) << k.x;
+        EXPECT_EQ(rec().timer(), k.ends ? 8 : 0x3333) << k.x;
         EXPECT_EQ(blend(), Bg_BlendLevel(k.level)) << k.x;
         if (!k.hands_over) {
             const uint16_t e = uint16_t(k.x <= 704 ? 704 - k.x : k.x - 704);
@@ -144,26 +192,56 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
 }
 
 TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
+    pool_all_free(hm);
     put_obj(hm, 2, 7, GameObj().handler(0x1657EE).timer(8));
     hm.put16(obj + 68, 7);
+    // Positions and scrolls of playfields 2 and 3, their velocities and stream pointers.
+    const std::vector<Long> layers = {
+        {0x40C20C, 0x11, 0},       {0x40C210, 0x12, 0},       {0x402260, 0x13, 0},       {0x402264, 0x14, 0},
+        {0x40C214, 0x15, 0},       {0x40C218, 0x16, 0},       {0x402268, 0x17, 0},       {0x40226C, 0x18, 0},
+        {0x40C22C, 0x19, 0xE000},  {0x40C230, 0x1A, 0},       {0x40C234, 0x1B, 0xE000},  {0x40C238, 0x1C, 0},
+        {0x40C26C, 0x1D, 0x166626}, {0x40C270, 0x1E, 0x1666C6}, {0x40C274, 0x1F, 0x166676}, {0x40C278, 0x20, 0x1666E2},
+    };
+    put_longs(layers);
+    hm.put_bytes(0x40C285, {0xA5, 0xA6});
+    hm.put16(0x40C25E, 1);
+    hm.put16(0x40C260, 2);
     uint32_t frames = 0;
     std::vector<uint16_t> levels;
     native_regs_t want;
+    RowResult r;
     while (rec().handler() == 0x1657EEu && frames < 200) {
         mark_blend();
-        const RowResult r = run_fn(0x1657EE, &want);
+        const uint16_t count = rec().get<uint16_t>(68);
+        r = run_fn(0x1657EE, &want);
         ASSERT_TRUE(r.done());
-        if (blend() != 0x1234) levels.push_back(blend());
+        if (blend() != 0x1234) {
+            levels.push_back(blend());
+            if (rec().handler() == 0x1657EEu) {
+                want.d[0] = (want.d[0] & 0xFFFF0000) | 4;
+                want.d[1] = (want.d[1] & 0xFFFF0000) | count;
+            }
+        }
+        if (rec().handler() == 0x1657EEu) { EXPECT_TRUE(same_regs(r.regs, want)) << frames; }
         frames++;
     }
     EXPECT_EQ(frames, 8u * 8u);  // the timer fires on the call that finds 1
+    // The last step: the new layers, and the floor of the next stretch spawned into D0.
+    want.d[0] = obj_addr(0, 0);
+    want.d[1] = 0x1666E2;
+    want.a[1] = 0x40226C;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    expect_longs(layers);
+    EXPECT_EQ(hm.ram16(0x40C285), 0x0404);
+    EXPECT_EQ(hm.ram16(0x40C25E), 959);
+    EXPECT_EQ(hm.ram16(0x40C260), 959);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), obj);
     std::vector<uint16_t> want_levels;
     for (int n = 7; n >= 0; n--) want_levels.push_back(Bg_BlendLevel(uint16_t(n)));
     EXPECT_EQ(levels, want_levels);
     EXPECT_EQ(rec().handler(), 0x1659B0u);
     EXPECT_EQ(hm.ram16(0x62B200 + L), 0xB00D);
     EXPECT_EQ(hm.ram16(0x62B400 + L), 0x3008);
-    EXPECT_EQ(hm.ram32(0x40C274), 0x166676u);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1663C4, 0x5900}}));
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x1121AEu);
 }
@@ -174,7 +252,10 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
         bool ripple_freed;
     };
     const Case cases[] = {{obj_addr(0, 4), true}, {0xFFFFFFFF, false}};
+    const Maps maps = {{0x0902EC, 0x613000}, {0x0903BA, 0x613400}, {0x090484, 0x613020}, {0x090558, 0x613420},
+                       {0x0902EC, 0x613040}, {0x0903BA, 0x613440}, {0x090484, 0x613060}, {0x090558, 0x613460}};
     for (const Case& k : cases) {
+        one_cell_maps(maps);
         pool_all_free(hm);
         put_obj(hm, 0, 4, GameObj().handler(0x165A1A));
         hm.put32(RAM_BG_RIPPLE_OBJ, k.ripple);
@@ -195,6 +276,7 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
         EXPECT_EQ(obj_is_free(hm, 0, 4), k.ripple_freed);
         EXPECT_EQ(hm.ram16(0x62A600 + L + 2 * 100), 0);
         EXPECT_EQ(r.regs.a[0], 0x62A600u + L);
+        expect_maps(maps);
     }
 }
 
@@ -244,10 +326,15 @@ TEST_F(LateZoneBg, VelocitySwingsAndTheirCounters) {
 }
 
 TEST_F(LateZoneBg, SceneryChangeStartsItsRippleAndFadeThenEnds) {
+    const Maps maps = {{0x080E1C, 0x610000}, {0x080E6C, 0x610400}, {0x080EAE, 0x610020}, {0x080EDE, 0x610420},
+                       {0x080EE6, 0x610040}, {0x080F30, 0x610440}, {0x066D20, 0x610060}, {0x066D20, 0x610460}};
+    one_cell_maps(maps);
     put_obj(hm, 2, 7, GameObj().handler(0x1672A8));
     native_regs_t want;
     RowResult r = run_fn(0x1672A8, &want);
     ASSERT_TRUE(r.done());
+    expect_maps(maps);
+    EXPECT_EQ(rec().handler(), 0x1673AAu);
     const uint32_t ripple = obj_addr(0, 0);
     EXPECT_EQ(hm.ram32(RAM_BG_SCENERY_OBJ), ripple);
     EXPECT_EQ(r.regs.d[0], ripple);
@@ -256,6 +343,7 @@ TEST_F(LateZoneBg, SceneryChangeStartsItsRippleAndFadeThenEnds) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x16742Cu);
     EXPECT_EQ(r.regs.d[0], obj_addr(0, 1));
+    EXPECT_EQ(rec().handler(), 0x1673D0u);
     ASSERT_TRUE(run_fn(0x1673D0, &want).done());
     EXPECT_TRUE(obj_is_free(hm, 2, 7));
 }

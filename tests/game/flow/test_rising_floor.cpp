@@ -41,6 +41,25 @@ protected:
     std::vector<uint16_t> slot(uint32_t n) const {
         return {hm.ram16(PAL_RAMPS + 6 * n), hm.ram16(PAL_RAMPS + 6 * n + 2), hm.ram16(PAL_RAMPS + 6 * n + 4)};
     }
+    // A ROM byte pattern in which no byte equals its neighbour, so a palette
+    // read one byte off gives other colours.
+    static uint8_t pal_byte(uint32_t a) { return uint8_t(a * 37 + 11); }
+    void fill_palette(uint32_t at, uint32_t count) {
+        for (uint32_t a = at; a < at + 4 * count; a++) hm.poke_rom8(a, pal_byte(a));
+    }
+    // Slot n's colour states: the start colour from `from`, and the steps
+    // toward `to` over `frames`.
+    void expect_ramp_colours(uint32_t n, uint32_t from, uint32_t to, int32_t frames, uint32_t count) const {
+        for (uint32_t k = 0; k < count; k++) {
+            const uint32_t st = PAL_RAMP_COLOURS + 384 * n + 12 * k;
+            for (uint32_t c = 0; c < 3; c++) {
+                const int32_t start = pal_byte(from + 4 * k + 1 + c) << 8;
+                const int32_t target = pal_byte(to + 4 * k + 1 + c) << 8;
+                EXPECT_EQ(hm.ram16(st + 2 * c), uint16_t(start)) << k << " " << c;
+                EXPECT_EQ(hm.ram16(st + 6 + 2 * c), uint16_t((target - start) / frames)) << k << " " << c;
+            }
+        }
+    }
 };
 
 // The rising row with factor g, written out from its definition.
@@ -154,6 +173,12 @@ TEST_F(Rising, StartDrawsTheFloorThenSpawnsTheRampsAfter215Frames) {
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).param(), 0u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), obj);
     EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
+    // The ramps take group 0 only: with it full none starts, and the floor rises all the same.
+    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 0, s, false);
+    spawn(0x14C9FE, GameObj().timer(1));
+    frame();
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 1, s)) << s;
+    EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
 }
 
 TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
@@ -166,6 +191,9 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
         {0x14CD0C, 0x020400, 0x14CD44, 1, 62, 0x3FC0}, {0x14CD4C, 0x020410, 0x14CD84, 1, 62, 0x3FD0},
         {0x14CD8C, 0x020420, 0x14CDC4, 1, 31, 0x3FE0},
     };
+    fill_palette(PAL_FIXED, 4);
+    for (const Step& s : steps) fill_palette(s.to, s.count);
+    fill_palette(0x020430, 4);
     uint32_t n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(hex(s.state));
@@ -178,6 +206,7 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
         }
         frame();
         EXPECT_EQ(slot(n), (std::vector<uint16_t>{s.count, s.frames, s.offset}));
+        expect_ramp_colours(n, PAL_FIXED, s.to, s.frames, s.count);
         EXPECT_EQ(hm.ram16(obj + 6), 64);
         EXPECT_EQ(hm.ram32(obj), s.next);
         n = (n + 1) % 2;
@@ -193,17 +222,27 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
     hm.put16(PAL_RAMPS + 6, 0);
     frame();
     EXPECT_EQ(slot(0), (std::vector<uint16_t>{4, 31, 0x3FF0}));
+    expect_ramp_colours(0, PAL_FIXED, 0x020430, 31, 4);
     EXPECT_TRUE(freed());
 }
 
 TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
-    hm.put32(0x40C214, 0x111);
-    hm.put32(0x402270, 0x222);
+    // Positions 0x40C20C.. and scrolls 0x402260.. of playfields 2-4, each {x, y}, and a long past each.
+    for (uint32_t base : {0x40C20Cu, 0x402260u})
+        for (uint32_t i = 0; i < 7; i++) hm.put32(base + 4 * i, 0x11111111 * (i + 1));
+    fill_palette(0x00198E, 32);
+    fill_palette(0x0203C0, 32);
     spawn(0x14CB96, GameObj().timer(1));
     frame();
-    EXPECT_EQ(hm.ram32(0x40C214), 0u);
-    EXPECT_EQ(hm.ram32(0x402270), 0u);
+    for (uint32_t base : {0x40C20Cu, 0x402260u}) {
+        SCOPED_TRACE(hex(base));
+        for (uint32_t i = 0; i < 7; i++) {
+            const bool cleared = i >= 2 && i < 6;  // playfields 3 and 4
+            EXPECT_EQ(hm.ram32(base + 4 * i), cleared ? 0u : 0x11111111 * (i + 1)) << i;
+        }
+    }
     EXPECT_EQ(slot(0), (std::vector<uint16_t>{32, 180, 0x900}));
+    expect_ramp_colours(0, 0x00198E, 0x0203C0, 180, 32);
     EXPECT_TRUE(freed());
 }
 
@@ -283,12 +322,21 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
             EXPECT_TRUE(writes_only(r, {{0x400000, 0x41FFFF}}));
         }
     }
-    // Line 0 at y = -160: the fallback zoom and quotient.
-    hm.put16(SPEED, 0);
-    hm.put32(POS, uint32_t(uint16_t(-160)) << 16 | 0xF000);
-    const RowResult r = call_row(0x14F1A6, stack, in);
-    EXPECT_EQ(r.regs.d[0], 0xFFFF6100u);
-    EXPECT_EQ(r.regs.d[1], 0u);
+    // Line 0 at y = -160 takes the fallback zoom and quotient; below it the
+    // divisor is negative and D1 stays a word.
+    struct Last {
+        int16_t y;
+        uint32_t d0, d1;
+    } lasts[] = {{-160, 0xFFFF6100u, 0}, {-190, 0xFFF60655u, 0xFFE2}};  // -40960 / -30 = 1365 rem -10
+    hm.put16(obj + 68, uint16_t(-3));
+    for (const Last& l : lasts) {
+        SCOPED_TRACE(l.y);
+        hm.put16(SPEED, 0);
+        hm.put32(POS, uint32_t(uint16_t(l.y)) << 16 | 0xF000);
+        const RowResult r = call_row(0x14F1A6, stack, in);
+        EXPECT_EQ(r.regs.d[0], l.d0);
+        EXPECT_EQ(r.regs.d[1], l.d1);
+    }
     EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-1));
     // Counting past 0 frees the record and draws nothing, slot or not.
     set_slots({});
