@@ -125,18 +125,27 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
 // The relay start from 0x18675E: a timed list only, its own rank bonus by
 // the rank word's high byte, and the frame the body chose.
 TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodysFrame) {
-    describe(0, LIST_TIMED);
-    hm.poke_rom16(DESC, 300);
-    hm.put16(RANK_WORD, 0x0180);  // high byte 1: bonus byte 41
-    block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
-    ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
-    const GameObj p = obj(Q);
-    EXPECT_EQ(p.handler(), RELAY);
-    EXPECT_EQ(p.hp(), fixed(300 + 3 * 41));
-    EXPECT_EQ(p.frame(), GRID);
-    EXPECT_EQ(p.anim_timer(), 3);
-    EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
+    // The bonus byte is at 0x1849E4 + (high byte AND 15): past its two bytes
+    // it reads on into the descriptor parts' table at 0x1849E6.
+    struct Case {
+        uint16_t rank;
+        uint8_t bonus;
+    } cases[] = {{0x0180, 41}, {0x1000, 40}, {0xF200, 10}, {0x1F00, 23}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.rank));
+        describe(0, LIST_TIMED);
+        hm.poke_rom16(DESC, 300);
+        hm.put16(RANK_WORD, k.rank);
+        block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
+        ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
+        const GameObj p = obj(Q);
+        EXPECT_EQ(p.handler(), RELAY);
+        EXPECT_EQ(p.hp(), fixed(300 + 3 * k.bonus));
+        EXPECT_EQ(p.frame(), GRID);
+        EXPECT_EQ(p.anim_timer(), 3);
+        EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
+    }
     describe(0, LIST_DIRS);
     put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
     EXPECT_TRUE(declined_clean(run_obj(RELAY_START_0, Q)));
@@ -276,6 +285,10 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, false, true},  // nor a negative one
         {0x9F, 5, 30, 0x30, 250, 0, 50, 0x2F, 0x9F},   // every bit but 6: at rest
         {0x41, 5, 30, 0x30, 250, 1, 4, 0x30, 0x41},    // bit 0 beside 6 does not spin it
+        // A shot needs a distance above 64, either side: the root table
+        // gives 64 for 64 and 65 pixels, 65 for 66.
+        {0x40, 5, 30, 0x30, 165, 0, 4, 0x30, 0x40},    {0x40, 5, 30, 0x30, 166, 1, 4, 0x30, 0x40},
+        {0x40, 5, 30, 0x30, 35, 0, 4, 0x30, 0x40},     {0x40, 5, 30, 0x30, 34, 1, 4, 0x30, 0x40},
     };
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
