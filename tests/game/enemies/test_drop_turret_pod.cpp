@@ -239,6 +239,44 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
         }
     }
+    // Nobody in play keeps it shut; a count past the two records is not the game's.
+    move_player(0, 100, 60);
+    for (const auto& [count, declines] : {std::pair{uint16_t(0), false}, {uint16_t(3), true}}) {
+        SCOPED_TRACE(count);
+        hm.put16(PLAYERS_COUNT, count);
+        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
+        const RowResult r = tick(SHUT);
+        EXPECT_EQ(r.declined(), declines);
+        if (!declines) { EXPECT_EQ(me().handler(), SHUT); }
+    }
+}
+
+TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
+    constexpr uint32_t OPEN_FRAME = 0x0E0100;
+    put_tile_frame(hm, OPEN_FRAME, 0x0777);
+    put_anim_list(hm, 0x0D6426, {{2, OPEN_FRAME}, {0, 0}});
+    place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
+    RowResult r = tick(OPENING);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(me().handler(), OPENING);
+    EXPECT_EQ(me().frame(), OPEN_FRAME);
+    EXPECT_EQ(me().get<uint16_t>(62), 1);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + SPRITE_ENTRY_SIZE);
+
+    // Under the vortex while it opens: the caught frame and the points.
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put16(COLL_VORTEX_RADIUS, 0x10);
+    hm.put32(SCORING, PLAYER_RECS[1]);
+    place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
+    r = tick(OPENING);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(me().frame(), 0x05D84Cu);
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }
 
 TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
@@ -280,6 +318,21 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
     EXPECT_EQ(me().handler(), FIRING);
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
+
+    // Off the rhythm, the firing list runs from its third entry with a fresh timer.
+    constexpr uint32_t THIRD = 0x0E0100, FOURTH = 0x0E0200;
+    put_tile_frame(hm, THIRD, 0x0333);
+    put_tile_frame(hm, FOURTH, 0x0444);
+    put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {1, THIRD}, {1, FOURTH}, {0, 0}});
+    hm.put16(GAME_FRAME, 1);
+    obj_set_free(hm, 9, 0, true);
+    place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(OPENING).done());
+    EXPECT_EQ(me().handler(), FIRING);
+    EXPECT_EQ(me().frame(), THIRD);
+    EXPECT_EQ(me().get<uint16_t>(58), 12);
+    EXPECT_EQ(me().get<uint16_t>(62), 1);
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 
 TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
@@ -317,16 +370,22 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     // root's low byte shows in D0's high word; at (136, 356) s = 0x20000 is the
     // first sum that takes the next range: index 2, shift 12. A reach equal to
     // the radius is not inside it: with the vortex still on, the object is
-    // drawn once more and leaves the grid frame's draw results.
+    // drawn once more and leaves the grid frame's draw results. At (136, 4196)
+    // s = 0x2000000 takes the last range: index 2, shift 16. A one-tile caught
+    // frame (words 1 and 1: dx = x - 152, dy = y - 108) drawn once more leaves
+    // the pixel x in D1's high word.
     const struct {
         int16_t x, y, dy;
         uint32_t index, shift;
-        bool at_radius;
-    } catches[] = {{156, 110, 10, 3, 8, false}, {136, 356, 256, 2, 12, false}, {156, 110, 10, 3, 8, true}};
+        bool at_radius, tile;
+    } catches[] = {{156, 110, 10, 3, 8, false, false},   {136, 356, 256, 2, 12, false, false},
+                   {136, 4196, 4096, 2, 16, false, false}, {156, 110, 10, 3, 8, true, false},
+                   {156, 110, 2, 40, 4, true, true}};
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     hm.put32(SCORING, PLAYER_RECS[1]);
     for (const auto& k : catches) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        if (k.tile) put_tile_frame(hm, 0x05D84C, 0x0555);
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
         const uint32_t scaled = uint32_t(root_entry(k.index)) << k.shift;
         const uint32_t root = scaled << 16 | scaled >> 16;
@@ -339,7 +398,10 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
         set<uint16_t>(30, 0);
         r = fire(in);
         ASSERT_TRUE(r.done());
-        if (k.at_radius) {
+        if (k.tile) {
+            EXPECT_EQ(r.regs.d[1] >> 16, uint32_t(me().x()) >> 16);
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+        } else if (k.at_radius) {
             EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
             EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "(2 - 1) << 16, low word all ones";
             EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
@@ -573,11 +635,44 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
               (std::vector<int16_t>{1, 1, 14, 14}));
 
-    // Out past the left edge or the top limit it ends.
-    for (const auto& [x, y] : {std::pair{int16_t(-17), int16_t(100)}, {int16_t(100), int16_t(6)}}) {
-        place(TUMBLE, x, y, GameObj{}.timer(20));
+    // The homing top speed follows the rank word, taken as a signed word once scaled.
+    for (const auto& [rank, top] : {std::pair{uint16_t(0), int16_t(13)}, {uint16_t(352), int16_t(25)},
+                                    {uint16_t(0x0F00), int16_t(-140)}}) {
+        hm.put16(RANK_WORD, rank);
+        place(TUMBLE, 100, 100, GameObj{}.timer(1));
+        set<int32_t>(84, 0);
+        set<int32_t>(88, 0);
         ASSERT_TRUE(tick(TUMBLE).done());
-        EXPECT_EQ(me().handler(), DART_END) << x << " " << y;
+        EXPECT_EQ(me().get<int16_t>(34), top) << rank;
+    }
+
+    // Past x -15, or outside the top (8) and bottom (230) limits, it ends.
+    const struct {
+        int16_t x, y;
+        bool ends;
+    } edges[] = {{-15, 100, false}, {-16, 100, true}, {100, 8, false}, {100, 7, true}, {100, 230, false}, {100, 231, true}};
+    for (const auto& k : edges) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+        place(TUMBLE, k.x, k.y, GameObj{}.timer(20));
+        set<int32_t>(84, 0);
+        set<int32_t>(88, 0);
+        ASSERT_TRUE(tick(TUMBLE).done());
+        EXPECT_EQ(me().handler(), k.ends ? DART_END : TUMBLE);
+    }
+}
+
+TEST_F(TumblingDart, CaughtByTheVortexInEitherFlight) {
+    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put16(COLL_VORTEX_RADIUS, 0x10);
+    hm.put32(SCORING, PLAYER_RECS[1]);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        SCOPED_TRACE(hex(state));
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        place(state, 100, 100, GameObj{}.timer(20).angle(0x4000));
+        set<uint16_t>(76, 40);
+        ASSERT_TRUE(tick(state).done());
+        EXPECT_EQ(me().frame(), 0x05D84Cu);
+        EXPECT_EQ(score(1), 40u);
     }
 }
 
@@ -610,6 +705,8 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         ASSERT_TRUE(tick(HOMING).done());
         EXPECT_EQ(me().speed(), 4);
         EXPECT_EQ(me().angle(), 0x4000);
+        EXPECT_EQ(me().frame(), 0x0E2040u) << "(0x4000 + 0x800) >> 12: the fifth heading";
+        EXPECT_EQ(me().flip(), 0x11) << "its second quarter";
         EXPECT_EQ(me().y(), fix(96) + 3 * sin_entry(0x40)) << "moved by the old speed along angle 0x40";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
         if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }

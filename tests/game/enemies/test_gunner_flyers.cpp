@@ -113,20 +113,23 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         {0, 0, 0x7C000, false, false, 0, 7, 0x80000, 0x065204},             // the fall is capped
         {0, 0, fix(4), false, true, 0, 4, 0x48000, 0x065204},               // lands
         {0, 0, -0x4000, false, false, 0, -1, 0x4000, 0x065204},             // the top of the arc
+        {0, 0, -0x8000, false, false, 0, -1, 0, 0x065204},                  // at rest: falling
     };
+    // At x 103 the feet (x + 32) sit in the last pixel column of a terrain cell.
+    constexpr int16_t X0 = 103;
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
-        place(AIRBORNE, 100, 100, GameObj{}.anim_list(0x00060003));
+        place(AIRBORNE, X0, 100, GameObj{}.anim_list(0x00060003));
         set<uint8_t>(100, k.dir);
         set<int32_t>(84, k.vx);
         set<int32_t>(88, k.vy);
-        if (k.ceiling) put_terrain(hm, 100 + 24, 100 + 24);
-        if (k.floor) put_terrain(hm, int16_t(100 + k.dx + 32), int16_t(100 + k.dy + 64));
+        if (k.ceiling) put_terrain(hm, X0 + 24, 100 + 24);
+        if (k.floor) put_terrain(hm, int16_t(X0 + k.dx + 32), int16_t(100 + k.dy + 64));
         const RowResult r = tick(AIRBORNE);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(me().pixel_x(), 100 + k.dx);
+        EXPECT_EQ(me().pixel_x(), X0 + k.dx);
         EXPECT_EQ(me().pixel_y(), 100 + k.dy);
         EXPECT_EQ(get<int32_t>(88), k.vy_after);
         EXPECT_EQ(me().frame(), k.frame);
@@ -135,6 +138,11 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
     }
+    // A falling frame too large for the sprite list hands the frame to the interpreter.
+    hm.poke_rom16(0x065204, 65);
+    hm.poke_rom16(0x065206, 65);
+    place(AIRBORNE, X0, 100);
+    EXPECT_TRUE(tick(AIRBORNE).declined());
 }
 
 class Gunner : public GunnerFlyers {
@@ -159,6 +167,7 @@ protected:
     void last_hop(uint8_t dir, uint8_t strength = 0) {
         place(LANDED, 100, 150, GameObj{}.anim_list(0x00060000).timer(1).base_colour(strength));
         set<uint8_t>(100, dir);
+        set<uint16_t>(22, 0x8000);  // the aim takes the pixel word alone
     }
     void target(int16_t x, int16_t y) {
         move_player(x, y);
@@ -179,6 +188,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         {false, 0, 0, 0, false, hop},
         {true, 200, 300, 0, false, hop},     // below
         {true, 20, 194, 0, false, hop},      // level (angle byte 128)
+        {true, 135, 194, 0, false, hop},     // level one pixel to the left: dx -1, dy 0
         {true, 300, 40, 0, false, turn},     // above to the right, facing the other way
         {true, 300, 40, 1, false, volley},
         {true, 20, 40, 0, false, volley},    // above to the left
@@ -215,12 +225,39 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
             break;
         }
     }
-    // Hops left: the landing just continues, one hop fewer.
+    // The landed screen test of the box centre (pixel + 20): x - 16 in 0..288, y - 16 in 0..200.
+    const struct {
+        int16_t x, y;
+        bool fires;
+    } spots[] = {{284, 150, true}, {285, 150, false}, {100, 196, true}, {100, 197, false}, {100, -4, true}, {100, -5, false}};
+    target(20, -100);
+    for (const auto& k : spots) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        last_hop(0);
+        set<int16_t>(20, k.x);
+        set<int16_t>(24, k.y);
+        ASSERT_TRUE(tick(LANDED).done());
+        EXPECT_EQ(shot_params(SHOT).size(), k.fires ? 1u : 0u);
+        if (k.fires) {
+            EXPECT_EQ(me().handler(), FIRING);
+        } else {
+            expect_jump(false);
+        }
+    }
+    hm.put32(TARGET_PLAYER, 0);
+    // Hops left: the landing steps past its marker and continues, one hop fewer.
     last_hop(0);
     set<uint16_t>(6, 2);
     ASSERT_TRUE(tick(LANDED).done());
     EXPECT_EQ(me().handler(), LANDED);
     EXPECT_EQ(me().timer(), 1);
+    EXPECT_EQ(me().anim_list() >> 16, 8u);
+    // While the landing animation runs it stays landed.
+    place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
+    ASSERT_TRUE(tick(LANDED).done());
+    EXPECT_EQ(me().handler(), LANDED);
+    EXPECT_EQ(me().anim_list() >> 16, 0u);
     // The strong variant hops once.
     last_hop(0, 0x21);
     ASSERT_TRUE(tick(LANDED).done());
