@@ -433,6 +433,11 @@ TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
 }
 
 TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnlessAPlayerIsNear) {
+    place(HOVER, 100, 100, GameObj{}.timer(110));
+    ASSERT_TRUE(tick(HOVER).done());
+    EXPECT_EQ(me().handler(), HOVER);
+    EXPECT_EQ(me().timer(), 109);
+
     place(HOVER, 100, 100, GameObj{}.timer(1));
     set<int16_t>(98, 0x300);
     ASSERT_TRUE(tick(HOVER).done());
@@ -441,29 +446,66 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     EXPECT_EQ(me().angle(), uint16_t((draws(0x13572468, 1)[0] & 0x3FFF) - 0x2000));
 
     put_anim_list(hm, 0x0D7614, {{1, TILE}, {0, 0}});
+    // With a target the aim is the angle from the muzzle (x + 2, y + 36) to the
+    // target's box centre (pixel + 4), less 0x1000; without one, 0x7000.
     const struct {
         uint16_t rank, frame;
-        int16_t player_x;
-        bool fires;
+        int16_t player_x, player_y;
+        bool target, fires;
+        uint16_t aim;
     } cases[] = {
-        {0, 12, 300, true}, {0, 13, 300, false},   // every 6th frame at rank 0
-        {320, 7, 300, true},                       // every frame from rank 320
-        {0, 12, 130, false},                       // a player within the near window
+        {0, 12, 300, 116, false, true, 0x7000}, {0, 13, 300, 116, false, false, 0},  // every 6th frame at rank 0
+        {256, 7, 300, 116, false, false, 0},    {256, 8, 300, 116, false, true, 0x7000},  // every 2nd
+        {320, 7, 300, 116, false, true, 0x7000},                                       // every frame from rank 320
+        {321, 7, 300, 116, false, true, 0x7000},                                       // k = 0: every frame
+        {0, 12, 130, 116, false, false, 0},                                            // a player within the near window
+        {0, 12, 298, 132, true, true, 0xF000},  // straight right of the muzzle: angle 0
+        {0, 12, 98, 232, true, true, 0x3000},   // straight below it: angle 64
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x);
+        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x << "," << k.player_y);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         hm.put32(SEED, 0x13572468);
-        move_player(k.player_x, 116);
+        move_player(k.player_x, k.player_y);
+        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         place(RUN, 100, 100, GameObj{}.anim_list(0x00060000));
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
         const uint32_t draw = draws(0x13572468, 1)[0];
-        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((0x7000 + (draw & 0x1F00)) & 0xFFFF)}
+        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
                                              : std::vector<uint32_t>{});
+    }
+    hm.put32(TARGET_PLAYER, 0);
+}
+
+TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught) {
+    hm.put32(0x409D50, PLAYER_RECS[0]);
+    for (const uint32_t state : {APPROACH, HOVER, RUN}) {
+        SCOPED_TRACE(hex(state));
+        for (const bool destroyed : {true, false}) {
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+            if (destroyed)
+                set<int32_t>(36, 0);
+            else
+                hm.put8(CLEAR_ALL, 0x20);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), FLYER_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            hm.put8(CLEAR_ALL, 0);
+        }
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+        place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+        ASSERT_TRUE(tick(state).done());
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+        EXPECT_EQ(me().frame(), TILE);
+        hm.put8(COLL_BOMB_STATE, 0);
     }
 }
 
