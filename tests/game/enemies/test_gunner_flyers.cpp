@@ -591,8 +591,9 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0));
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21));
     set<int16_t>(96, 0x0800);  // a shot every frame
+    set<int16_t>(98, 0x0123);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         const RowResult r = tick(C_HOVER);
@@ -600,16 +601,47 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         for (uint8_t s : played(r)) sounds.push_back(s);
         if (frame == 0) {
             EXPECT_EQ(me().frame(), 0x06423Cu);
-            EXPECT_EQ(me().flip() & 1, 1);
+            EXPECT_EQ(me().flip(), 0x11);
             EXPECT_EQ(me().angle(), 0x8000) << "(0x2345 - 0x4000) AND 0x8000";
             EXPECT_EQ(get<uint8_t>(100) & 1, 1);
         }
         EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);
     }
-    EXPECT_EQ(me().flip() & 1, 1) << "turned about once only";
+    EXPECT_EQ(me().flip(), 0x11) << "turned about once only";
     EXPECT_EQ(shot_params(CENTRE_SHOT), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
     EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42, 42}));
     EXPECT_EQ(get<int16_t>(98), 0);
+
+    // Turned already: a shot only when the counter's high byte changes; it
+    // leaves once that byte, signed, passes 2.
+    const struct {
+        uint16_t count;
+        bool shot;
+        uint32_t next;
+    } steps[] = {
+        {0x0220, false, C_HOVER}, {0x01F0, true, C_HOVER}, {0x02F0, true, C_LEAVE}, {0x7FF0, true, C_HOVER},
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(hex(k.count));
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(k.count).flip(1));
+        set<uint8_t>(100, 1);
+        set<int16_t>(96, 0x0100);  // 0x20 a frame
+        ASSERT_TRUE(tick(C_HOVER).done());
+        EXPECT_EQ(me().timer(), uint16_t(k.count + 0x20));
+        EXPECT_EQ(shot_params(CENTRE_SHOT).size(), k.shot ? 1u : 0u);
+        EXPECT_EQ(me().handler(), k.next);
+    }
+    // While its list runs it only hovers.
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+    put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0));
+    set<int16_t>(96, 0x0800);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(me().handler(), C_HOVER);
+    EXPECT_EQ(me().flip(), 0);
+    EXPECT_EQ(me().timer(), 0);
+    EXPECT_TRUE(shot_params(CENTRE_SHOT).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
     place(C_HOVER, 144, 78);
