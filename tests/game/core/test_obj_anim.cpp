@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -323,6 +324,11 @@ TEST_F(Anim, DirectionTypesPickTheirSectorAtStartAndEachFrame) {
         {"type 16 mid arc", false, 16, 0x41, 6, 8, 8},
         {"type 14 by 16 sectors", false, 14, 0x78, 16, 8, 8},
         {"type 15 by 32 sectors", true, 15, 0x78, 16, 15, 15},
+        // The part controller keeps each direction type's own sectors; the
+        // angle past 0x7C reads the sector as unsigned.
+        {"part type 2 by 32 sectors", true, 2, 0x84, 4, 17, 17},
+        {"part type 7 by 32 sectors", true, 7, 0x7C, 14, 16, 16},
+        {"part type 14 by 16 sectors", true, 14, 0x78, 16, 8, 8},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -375,6 +381,39 @@ TEST_F(Anim, TimedListCountsDownAdvancesAndChainsInTheSameFrame) {
         EXPECT_EQ(rec().anim_type(), want[i].type);
     }
     EXPECT_EQ(rec().anim_list(), chained + 2);
+}
+
+// The explosion pick: a ranged draw of range 1 that is non-zero (either sign)
+// takes the second list. The lists' types differ so that the type word written
+// and the list started can be told apart.
+TEST_F(Anim, ExplosionListIsPickedByTheSignedDrawOfRangeOne) {
+    constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
+    hm.poke_rom16(LIST_A, 0);  // T6: duration, frame
+    hm.poke_rom16(LIST_A + 2, 3), hm.poke_rom32(LIST_A + 4, frame_rec(7));
+    hm.poke_rom16(LIST_B, 8);  // T8: duration, frame, attribute
+    hm.poke_rom16(LIST_B + 2, 4), hm.poke_rom32(LIST_B + 4, frame_rec(9)), hm.poke_rom16(LIST_B + 8, 0x0C0D);
+    hm.poke_rom16(0x179530 + 2 * 15, 0x0001);  // the range mask of top bit 0
+    // Range 1: the seed's high-word bit 0, negated by bit 24.
+    const DrawOf32 range1 = [](uint32_t s) { return uint32_t(uint16_t(s >> 16 & 1 ? (s >> 24 & 1 ? -1 : 1) : 0)); };
+    for (const int16_t draw : {int16_t(-1), int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(draw);
+        const uint32_t seed = seed_ranged_for(range1, uint16_t(draw));
+        hm.put32(RANGED_SEED, seed);
+        put_obj(hm, 5, 3, GameObj().anim_list(0x12345678).anim_timer(0x7777).anim_type(0x5555).flip(0xEE));
+        int result = -2;
+        const RowResult r = capture([&] { result = Obj_AnimList179B06(&ctx, obj); });
+        ASSERT_EQ(result, 0);
+        const bool b = draw != 0;
+        const GameObj o = rec();
+        EXPECT_EQ(o.anim_type(), b ? 8 : 0);
+        EXPECT_EQ(o.anim_list(), (b ? LIST_B : LIST_A) + 2);
+        EXPECT_EQ(o.frame(), frame_rec(b ? 9 : 7));
+        EXPECT_EQ(o.anim_timer(), b ? 4 : 3);
+        EXPECT_EQ(o.flip(), b ? 0x0D : 0xEE);
+        EXPECT_EQ(hm.ram32(RANGED_SEED), step_ranged(seed));
+        EXPECT_TRUE(writes_only(r, {{obj + 16, obj + 19}, {obj + 28, obj + 28}, {obj + 58, obj + 65},
+                                    {RANGED_SEED, RANGED_SEED + 3}}));
+    }
 }
 
 TEST_F(Anim, TypeFiveMovesByTheCurrentOffsetEveryFrameAndHoldsAtANegativeDuration) {

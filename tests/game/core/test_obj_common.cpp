@@ -446,7 +446,7 @@ TEST_F(Curve, StepsTheAnglesAndSpeedThenCombinesTheDirectionTables) {
 }
 
 TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
-    block(5u << 16, uint32_t(-10) << 16, 49u << 16 | 0x8000, 3u << 16, 350u << 16, 0);
+    block(5u << 16, uint32_t(-10) << 16, 49u << 16 | 0x8001, 3u << 16, 350u << 16, 0);
     hm.put32(W + 28, 20u << 16);  // g turns past 359
     hm.put32(W + 36, uint32_t(-1) << 16);  // k turns below 0
     int32_t x, y;
@@ -454,7 +454,11 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
     EXPECT_EQ(hm.ram32(W + 8), 355u << 16);
     EXPECT_EQ(hm.ram32(W + 24), 10u << 16);
     EXPECT_EQ(hm.ram32(W + 32), 359u << 16);
-    EXPECT_EQ(hm.ram32(W + 16), 50u << 16 | 0x8000);  // the fraction stays
+    EXPECT_EQ(hm.ram32(W + 16), 50u << 16 | 0x8001);  // the fraction stays
+
+    block(0, 0, 10u << 16 | 0x4000, uint32_t(-0x18000), 0, 0);  // slowing by 1.5, still above 0
+    ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);
+    EXPECT_EQ(hm.ram32(W + 16), 8u << 16 | 0xC000);
 
     block(0, 0, 0, uint32_t(-5) << 16, 0, 0);  // negative speed becomes 0: no displacement
     ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);

@@ -128,11 +128,12 @@ TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
     }
     // A speed whose high byte is negative stops and ends the step.
     entry(0, MOVE_TO_POINT, 20, 0x0010, 0x00FF);
+    entry(1, WAIT, 5);
     start();
     hm.put16(obj + 66, 0xFF00);
     ASSERT_EQ(walk(), 0);
     EXPECT_EQ(rec().script(), at(1));
-    EXPECT_EQ(rec().speed(), 0x1234);
+    EXPECT_EQ(rec().speed(), 0);
 }
 
 TEST_F(Script, TargetPointIsSetBehindByOneFrameOfTheWay) {
@@ -190,16 +191,17 @@ TEST_F(Script, SettersVelocityAndRankedSpeed) {
     entry(0, SET_POS, 0, 0x0123, 0xFF80);
     entry(1, SET_SPEED_RANKED, 0, uint16_t(-250));
     entry(2, SET_VELOCITIES, 0, 0x1111, 0x2222);  // its third operand is the next entry's first word
-    entry(3, VELOCITY, 1, uint16_t(-40), 0x0100);
+    entry(3, VELOCITY, 1, uint16_t(-40), 0x0120);
     entry(4, WAIT, FOREVER);
     start();
     put_obj(hm, 3, 0, GameObj(rec()).world_x(0x7FFF7FFF).world_y(0x7FFF7FFF));
     ASSERT_EQ(walk(), 0);
     const GameObj o = rec();
     EXPECT_EQ(hm.ram16(obj + 94), VELOCITY >> 16);
-    // The velocity step: speed 0x1111 - 40 and second velocity 0x2222 + 0x100,
-    // each plus 32, shifted by 8 with the low 14 bits cleared.
-    const int16_t vx = int16_t(0x1111 - 40), vy = int16_t(0x2222 + 0x100);
+    // The velocity step: speed 0x1111 - 40 and second velocity 0x2222 + 0x120,
+    // each plus 32, shifted by 8 with the low 14 bits cleared (vy + 32 has
+    // bit 5 set, which the clearing drops).
+    const int16_t vx = int16_t(0x1111 - 40), vy = int16_t(0x2222 + 0x120);
     EXPECT_EQ(o.speed(), vx);
     EXPECT_EQ(o.velocity2(), vy);
     EXPECT_EQ(uint32_t(o.world_x()), (0x0123u << 16) + ((uint32_t(vx + 32) << 8) & ~0x3FFFu));
@@ -306,7 +308,9 @@ TEST_F(Script, TwelveByteListsAndTheMaskedTurnTowardTheTarget) {
     hm.poke_rom32(e + 12, 0x178ECC), hm.poke_rom16(e + 16, 2);
     hm.poke_rom16(e + 18, 0x0010), hm.poke_rom16(e + 20, 0x40F0);
     const uint32_t target = obj_addr(5, 0);
-    put_obj(hm, 5, 0, GameObj().pixel_x(36).pixel_y(4));  // + (24, 16): (10, -30) from the anchor
+    // + (24, 16): (10, -30) from the anchor; the fraction of y, read as part
+    // of the word, would point the turn downward.
+    put_obj(hm, 5, 0, GameObj().pixel_x(36).y(int32_t(4u << 16 | 0x8000)));
     hm.put32(obj + OBJ_SCRIPT, e);
     hm.put16(obj + OBJ_SCRIPT_TIMER, 0);
     put_obj(hm, 3, 0, GameObj(rec()).target(target).world_x(0x00320000).world_y(0x00320000).angle(0x0077));

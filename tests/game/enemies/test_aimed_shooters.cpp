@@ -199,6 +199,7 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
             hm.put32(work_block(5, 0) + ANIM_KEY, 0x0E0E0E0E);
+            hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
             leader(2);
             put_obj(hm, 5, 0, member(main, 0, k.x, 40).flags(OBJ_WAIT_ONSCREEN | 0x20).behaviour(frame(50)));
             ASSERT_TRUE(call(main).done()) << hex(main) << " " << k.x;
@@ -207,6 +208,9 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             EXPECT_EQ(m.flags() & OBJ_WAIT_ONSCREEN, k.armed ? 0 : OBJ_WAIT_ONSCREEN);
             EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.armed ? 1u : 0u) << hex(main) << " " << k.x;
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u) << hex(main) << ": drawn either way";
+            EXPECT_EQ(m.pos_y(), fix(40) - 0x00018000) << hex(main) << ": scrolled";
+            EXPECT_EQ(m.y(), m.pos_y()) << hex(main) << ": drawn where it moved";
+            EXPECT_EQ(m.x(), m.pos_x()) << hex(main);
             EXPECT_TRUE(live(9, SHOT).empty());
             if (!k.armed) continue;
             // Heading 200 lies in quadrant 2 of the family's own set.

@@ -169,6 +169,9 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
     EXPECT_EQ(obj(gunners[0]).pixel_x(), 143);
     EXPECT_EQ(obj(gunners[0]).pixel_y(), 83);
     EXPECT_EQ(obj(gunners[0]).item(), 0);
+    // The glow counter is a word: the bytes after it are left alone.
+    EXPECT_EQ(byte(o, GLOW_COUNTER + 2), unset_byte(GLOW_COUNTER + 2));
+    EXPECT_EQ(byte(o, GLOW_COUNTER + 3), unset_byte(GLOW_COUNTER + 3));
 }
 
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
@@ -222,7 +225,8 @@ TEST_F(CarrierBroods, GlowCarrierRegistersByPath) {
          [](const native_regs_t&) { return 0xFFFFFFFFu; }, drawn_d1, sprites_after(1)},
         {"unknown sub-state: nothing drawn", 6, [] {},
          [&](const native_regs_t&) { return (scroll_y & 0xFFFF0000) | 6; }, entry_d1, entry_a1},
-        {"off screen", 1, [&] { hm.put8(o + OBJ_FLAGS, OFFSCREEN); },
+        // The motion op is the byte at +32: the one after it does not start a motion step.
+        {"off screen", 1, [&] { hm.put8(o + OBJ_FLAGS, OFFSCREEN); hm.put8(o + 33, 0x44); },
          [&](const native_regs_t&) { return scroll_y; }, entry_d1, entry_a1},
     };
     for (const Case& k : cases) {
@@ -251,8 +255,12 @@ TEST_F(CarrierBroods, AFullGlowWithoutRoomEndsTheCarrierOnItsNextFrame) {
     fill_group(6);
     ASSERT_TRUE(run_fn(GLOW, o).done());
     EXPECT_EQ(byte(o, SUB), 4);
+    EXPECT_EQ(byte(o, OBJ_FLAGS), OFFSCREEN) << "only the off-screen bit is added";
     ASSERT_TRUE(run_fn(GLOW, o).done());
     EXPECT_EQ(hm.ram32(o), DYING);
+    // A glowing carrier whose frame cannot be drawn leaves the frame to the interpreter.
+    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).frame(0x0E7F00));
+    EXPECT_FALSE(run_fn(GLOW, o).done());
 }
 
 // ---- type-35 gunner ---------------------------------------------------------------
@@ -425,7 +433,12 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
              hm.put16(s + 80, 100);
          },
          DYING, scroll, entry_d1, [](const native_regs_t&) { return GUNSHIP_REC; }},
-        {"flying", [] {}, GUNSHIP, [](const native_regs_t&) { return 0xFFFFu; },
+        {"flying: drawn where its script put it",
+         [this, s] {
+             hm.put32(s + 20, fix(40));
+             hm.put32(s + 24, fix(30));
+         },
+         GUNSHIP, [](const native_regs_t&) { return 0xFFFFu; },
          [](const native_regs_t&) { return 0x1FFFFu; }, [this](const native_regs_t&) { return hm.ram32(RAM_SPRITE_PTR); }},
     };
     for (const Case& k : cases) {
@@ -444,6 +457,9 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
         EXPECT_EQ(r.regs.d[0], k.d0(in));
         EXPECT_EQ(r.regs.d[1], k.d1(in));
         EXPECT_EQ(r.regs.a[1], k.a1(in));
+        if (k.state_after != GUNSHIP) continue;
+        EXPECT_EQ(obj(s).x(), fix(150));
+        EXPECT_EQ(obj(s).y(), fix(100) - 0x00011234);
     }
     set_vortex(false);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
@@ -493,6 +509,8 @@ TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndThe
 }
 
 TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot) {
+    // Hit points of 300 leave a non-zero byte right after the fire delay.
+    put_mover(hm, T27_REC, {.hp = 300, .fire_bias = -1000, .fire_delay = 1});
     const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER));
     const uint32_t m = put_obj(hm, 5, 0, GameObj{}.handler(T27_START).parent(l).item(2).x(fix(150)).y(fix(100)));
     native_regs_t in{};
@@ -503,18 +521,18 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     EXPECT_EQ(byte(m, OBJ_COLOUR), item_colour(2));
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0013);
     EXPECT_EQ(r.regs.a[1], T27_TABLE + 8);
-    hm.put8(m + OBJ_FLAGS, 0);  // the script's first decode is not under test
+    hm.put8(m + OBJ_FLAGS, 0x20);  // the script's first decode is not under test
 
     // The first record never fires: sub-state 0 only watches.
     for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(byte(m, SUB), 0);
     EXPECT_EQ(word(m, AIM), uint16_t(Angle360(&ctx, 27, -65)));
 
-    put_mover(hm, T27_REC, {.fire_bias = 1000, .fire_delay = 1});
+    put_mover(hm, T27_REC, {.hp = 300, .fire_bias = 1000, .fire_delay = 1});
     ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(byte(m, SUB), 1);
     EXPECT_EQ(obj(m).frame(), frame(6));
-    EXPECT_EQ(byte(m, OBJ_FLAGS) & STEP_DONE, STEP_DONE);
+    EXPECT_EQ(byte(m, OBJ_FLAGS), 0x20 | STEP_DONE);
     EXPECT_TRUE(live_in(9, SHOT).empty());
 
     // Sub-state 1: the delay of 1 left by the first record runs out, the
@@ -546,24 +564,33 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         uint8_t count;
         uint32_t killer, scoring;
         bool popup;
+        bool clear_all = false;
     } cases[] = {
         {"destroyed, others left", false, true, false, 3, 400, 0, false},
         {"destroyed last", false, true, false, 1, 4400, 0, true},
         {"destroyed last after an escape", false, true, true, 1, 400, 0, false},
+        {"destroyed last under clear-all", false, true, false, 1, 400, 0, false, true},
         {"caught, others left", true, false, false, 3, 0, 400, false},
         {"caught last", true, false, false, 1, 0, 4400, true},
+        {"caught last under clear-all", true, false, false, 1, 0, 400, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        next_case(k.vortex, false);
+        next_case(k.vortex, k.clear_all);
         const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER).flags(k.escaped_before ? 1 : 0));
         hm.put8(l + 34, k.count);
+        // Half a point either side of 0: the whole long decides.
         const uint32_t m = put_obj(hm, 5, 0,
-                                   at_150(T27, 1).parent(l).item(5).hp(k.destroyed ? 0 : fix(1)).hit_by(2).hit_partner(
+                                   at_150(T27, 1).parent(l).item(5).hp(k.destroyed ? -0x8000 : 0x8000).hit_by(2).hit_partner(
                                        PLAYER_RECS[0]));
+        hm.put16(m + 88, 0x0123);
+        hm.put16(m + 96, 0x0456);
         native_regs_t in{};
         const RowResult r = run_fn(T27, m, &in);
         ASSERT_TRUE(r.done());
+        if (k.clear_all) {
+            EXPECT_EQ(hm.ram32(m), DYING);
+        }
         EXPECT_EQ(byte(l, 34), k.count - 1);
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
@@ -571,16 +598,23 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         EXPECT_EQ(r.regs.d[1], in.d[1]);
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live_in(3, BLAST_56E);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
-        ASSERT_EQ(items.size(), 1u);
+        ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
         ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
         const uint32_t held = k.popup ? popups[0] : k.vortex ? 400u : blasts[0];
         EXPECT_EQ(r.regs.d[0], held);
-        EXPECT_EQ(obj(items[0]).param(), (held & 0xFFFFFF00) | 5);
+        if (!k.vortex) {
+            EXPECT_EQ(word(blasts[0], 88), 0x0123);
+            EXPECT_EQ(word(blasts[0], 96), 0x0456);
+        }
+        if (!k.clear_all) {
+            EXPECT_EQ(obj(items[0]).param(), (held & 0xFFFFFF00) | 5);
+        }
         if (k.popup) {
             EXPECT_EQ(obj(popups[0]).param(), 4000u);
         }
     }
     set_vortex(false);
+    set_clear_all(false);
 }
 
 TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
@@ -599,14 +633,15 @@ TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
 // ---- brood carrier ------------------------------------------------------------------
 
 TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesUntilItsBroodIsGone) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    next_case(false, false);
+    const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).flags(0x20).item(0).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put8(c + 34, 10);
     native_regs_t in{};
     RowResult r = run_fn(CARRIER, c, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 3000u);
     EXPECT_EQ(byte(c, SUB), 0);
+    EXPECT_EQ(byte(c, OBJ_FLAGS), 0x20) << "the sub-state is a byte";
     EXPECT_EQ(byte(c, COUNTDOWN), 1);
     const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
     ASSERT_EQ(blasts.size(), 1u);
@@ -633,6 +668,43 @@ TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesU
     EXPECT_EQ(hm.ram32(c), DYING);
 }
 
+TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll) {
+    const uint32_t c = obj_addr(4, 0);
+    struct Case {
+        const char* what;
+        int16_t x;
+        bool clear_all;
+        uint32_t state_after;
+        uint8_t sub_after;
+        size_t blasts, tiles;
+    } cases[] = {
+        {"at x -32: still flying", -32, false, CARRIER, 1, 0, 1},
+        {"past x -32: retreats without a blast", -33, false, CARRIER, 0, 0, 0},
+        {"unhurt under clear-all: explodes and ends", 150, true, DYING, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        next_case(false, k.clear_all);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 4, 0, at_150(CARRIER, 1).pos_x(fix(k.x)));
+        hm.put8(c + 34, 4);
+        const RowResult r = run_fn(CARRIER, c);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(c), k.state_after);
+        if (k.state_after == CARRIER) {
+            EXPECT_EQ(byte(c, SUB), k.sub_after);
+        }
+        EXPECT_EQ(score(0) + score(1), 0u);
+        EXPECT_EQ(live_in(3, BLAST_486).size(), k.blasts);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.tiles);
+    }
+    set_clear_all(false);
+    // A due script step that cannot be decoded leaves the frame to the interpreter.
+    hm.poke_rom16(0x0E0E80, 29);
+    put_obj(hm, 4, 0, at_150(CARRIER, 1).flags(STEP_DONE).script(0x0E0E80));
+    EXPECT_FALSE(run_fn(CARRIER, c).done());
+}
+
 TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "vortex alone");
@@ -656,9 +728,12 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         EXPECT_EQ(hm.ram32(c), CARRIER);
         EXPECT_EQ(byte(c, SUB), 0);
 
-        // The ghost's one frame: a frame of its own, then the pull-in.
+        // The ghost's one frame: its own record and frame, then the pull-in.
+        put_mover(hm, GHOST_REC, {.hp = 7, .attack = 2});
         const RowResult g = run_fn(GHOST, ghosts[0], &in);
         ASSERT_TRUE(g.done());
+        EXPECT_EQ(obj(ghosts[0]).hp(), fix(7));
+        EXPECT_EQ(obj(ghosts[0]).attack(), fix(2));
         EXPECT_EQ(obj(ghosts[0]).frame(), frame(2));
         EXPECT_EQ(g.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x4B02);
         EXPECT_EQ(g.regs.a[1], GHOST_FRAME_ENTRY + 6);
@@ -680,7 +755,8 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         SCOPED_TRACE(int(k.index) * 100 + k.released);
         pool_all_free(hm);
         const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(k.released));
-        const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN));
+        const uint32_t b =
+            put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT));
         hm.put8(b + 34, k.index);
         ASSERT_TRUE(run_fn(BROOD, b).done());  // armed: its waiting animation
         EXPECT_EQ(byte(b, SUB), 1);
@@ -711,8 +787,16 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         {"delay running out", 150, -2000, 2000, 1, true, 100},
         {"delay still running", 150, -2000, 2000, 2, false, 0},
         {"fire point left of the window", 39, -2000, 2000, 0, false, 39},
+        {"fire point at the window's left end", 40, -2000, 2000, 0, true, 100},
+        {"fire point at the window's right end", 295, -2000, 2000, 0, true, 100},
         {"fire point right of the window", 296, -2000, 2000, 0, false, 296},
+        {"fire point 5 ahead and 3 up: its y", 150, -2000, 2000, 0, true, 97, FIRE_POINT + 8},
+        {"fire point 256 ahead: out of the window, its x", 150, -2000, 2000, 0, false, 406, FIRE_POINT + 12},
     };
+    hm.poke_rom16(FIRE_POINT + 8, 5);
+    hm.poke_rom16(FIRE_POINT + 10, uint16_t(-3));
+    hm.poke_rom16(FIRE_POINT + 12, 256);
+    hm.poke_rom16(FIRE_POINT + 14, uint16_t(-3));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
@@ -726,6 +810,9 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         const RowResult r = run_fn(BROOD, b, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(live_in(9, SHOT).size(), k.shot ? 1u : 0u);
+        if (k.countdown > 1) {
+            EXPECT_EQ(obj(b).aux(), k.countdown - 1);
+        }
         const uint32_t drawn = tile_d0(k.x, 3, 0x21);
         if (k.d0_low == 0) {
             EXPECT_EQ(r.regs.d[0], drawn);
@@ -738,7 +825,10 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
             const uint32_t s = live_in(9, SHOT)[0];
             EXPECT_EQ(obj(s).pixel_x(), k.x + 8);
             EXPECT_EQ(obj(s).pixel_y(), 108);
-            EXPECT_EQ(word(s, 88), uint16_t(Angle360(&ctx, 27, -65)));
+            // Player 1 at (100, 150), measured from the fire point.
+            const auto rom_word = [this](uint32_t a) { return int16_t(hm.rom.at(a) << 8 | hm.rom.at(a + 1)); };
+            const int16_t dx = rom_word(k.fire_point), dy = rom_word(k.fire_point + 2);
+            EXPECT_EQ(word(s, 88), uint16_t(Angle360(&ctx, int16_t(k.x + dx - 100 - 23), int16_t(100 + dy - 150 - 15))));
         }
     }
 }

@@ -426,15 +426,30 @@ TEST_F(Icon, StartDrawsTheBlockAtThePlayersRowAndUploadsItsGlyphs) {
 TEST_F(Icon, TheOrderLongPicksTheMirrorAndAnUnknownOneDrawsNothing) {
     struct Case {
         uint32_t order;
+        uint16_t rows;      // 0 stands for 65,536: more than the text layer holds
         uint16_t top_left;  // the block's cell drawn at the icon's address
+        bool declines;
     };
-    const Case cases[] = {{0x005626, 0x0140}, {0x005630, 0x0141}, {0x00563E, 0x0142}, {0x005650, 0x0143}, {0x005640, 0}};
+    const Case cases[] = {
+        {0x005626, 2, 0x0140, false}, {0x005630, 2, 0x0141, false}, {0x00563E, 2, 0x0142, false},
+        {0x005650, 2, 0x0143, false}, {0x005640, 2, 0, false},
+        // An order that draws nothing never meets the oversized block.
+        {0x005626, 0, 0, true},       {0x005640, 0, 0, false},
+    };
     for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.order) + " rows " + std::to_string(k.rows));
         hm.poke_rom32(ROM_BLOCK_ORDER, k.order);
+        hm.poke_rom16(ROM_BOMB_ICON_BLOCK, k.rows);
         for (uint32_t a = cell; a < cell + 132; a += 4) hm.put32(a, 0);
         put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
-        ASSERT_TRUE(run_obj(OBJ_STATE_BOMB_ICON, icon).done());
-        EXPECT_EQ(hm.ram16(cell), k.top_left) << hex(k.order);
+        const RowResult r = run_obj(OBJ_STATE_BOMB_ICON, icon);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(cell), k.top_left);
+        EXPECT_EQ(GameObj::at(hm, icon).handler(), 0x0CB9EEu);
     }
 }
 

@@ -3,6 +3,8 @@
 // with room and without.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -235,6 +238,7 @@ TEST_F(Dispatcher, EachKindLoadsItsOwnRecordsAndFirstState) {
         {146, 0x0FE9CA, 0x0FE724, 0, 0x0FEA02, 0, {0, 0}, false},
         {148, 0x0F824C, 0x0FF3E4, 0, 0, 0, {0, 0}, false},
         {152, 0x0FFB4A, 0x0FF990, 0, 0x0FFBBA, 0, {0, 0}, false},
+        {155, 0x1086FC, 0x100BDE, 0, 0, 0, {0, 0}, false},
         {156, 0x1086FC, 0x100BDE, 0, 0, 0, {0, 0}, false},
         {158, 0x0FA114, 0x0F9FCC, 0, 0x0FA14C, 0, {0, 0}, false},
         {161, 0x0E022E, 0x0E04CC, 0x0E06CC, 0x0DEC56, 0, {0, 0}, false},
@@ -302,6 +306,16 @@ TEST_F(Dispatcher, LooksPickedByATableWord) {
     EXPECT_EQ(d().handler(), 0x0F95FEu);
 }
 
+TEST_F(Dispatcher, RandomCountKindsTakeTheNextRandomByte) {
+    for (const auto& [kind, draw] : {std::pair<uint8_t, uint32_t>{105, 0x9C}, {106, 0x03}, {124, 0xF1}}) {
+        SCOPED_TRACE(int(kind));
+        pool_all_free(hm);
+        hm.put16(BYTE_SEED, seed_byte_for([](uint16_t v) { return uint32_t(v >> 8); }, draw));
+        ASSERT_TRUE(run(kind).done());
+        EXPECT_EQ(d().counter(), draw);
+    }
+}
+
 TEST_F(Dispatcher, StatKindsCopyTheParameterIntoTheCountAndItem) {
     // The parameter still holds the spawn record's address.
     ASSERT_TRUE(run(111).done());
@@ -310,6 +324,7 @@ TEST_F(Dispatcher, StatKindsCopyTheParameterIntoTheCountAndItem) {
     EXPECT_EQ(hm.ram16(disp + 34), uint16_t(REC));
     EXPECT_EQ(d().item(), uint8_t(REC >> 24)) << "the event's item is replaced";
     EXPECT_EQ(uint32_t(d().hp()), uint32_t(romw(0x0D641A + 2)) << 16);
+    EXPECT_EQ(uint32_t(d().attack()), uint32_t(romw(0x0D641A + 4)) << 16);
     EXPECT_EQ(d().box_left(), int8_t(rom_pattern_byte(0x0D641A + 6)));
     EXPECT_EQ(d().box_bottom(), int8_t(rom_pattern_byte(0x0D641A + 9)));
     EXPECT_EQ(d().coll_flags(), rom_pattern_byte(0x0D641A + 10) | 2);
@@ -363,6 +378,12 @@ TEST_F(Dispatcher, RowsOfThreeSpreadAndLeaveTheDispatcherWhereTheyStopped) {
 }
 
 TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
+    // The slots the first children take held an item before: it is cleared.
+    const auto stale_first_slot = [&](uint32_t g) {
+        put_obj(hm, g, 0, GameObj().item(0x77));
+        obj_set_free(hm, g, 0, true);
+    };
+    stale_first_slot(5);
     ASSERT_TRUE(run(102).done());
     const uint32_t a = hm.ram32(RAM_CHILD_LIST), b = hm.ram32(RAM_CHILD_LIST + 4);
     EXPECT_EQ(GameObj::at(hm, a).handler(), 0x0E226Cu);
@@ -385,15 +406,19 @@ TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
     EXPECT_EQ(d().frame(), roml(0x0E930C + 2));
 
     pool_all_free(hm);
+    stale_first_slot(3);
     ASSERT_TRUE(run(162).done());
     const uint32_t p = hm.ram32(RAM_CHILD_LIST), q = hm.ram32(RAM_CHILD_LIST + 4);
     EXPECT_EQ(GameObj::at(hm, p).group(), 3);
+    EXPECT_EQ(GameObj::at(hm, p).item(), 0);
+    EXPECT_EQ(GameObj::at(hm, q).item(), 0x2C);
     EXPECT_EQ(GameObj::at(hm, p).handler(), 0x1000DEu);
     EXPECT_EQ(GameObj::at(hm, q).handler(), 0x1002B0u);
     EXPECT_EQ(GameObj::at(hm, p).parent(), disp);
     EXPECT_EQ(GameObj::at(hm, q).parent(), disp);
     EXPECT_EQ(d().colour(), 202);
     EXPECT_EQ(d().base_colour(), 202);
+    EXPECT_EQ(d().coll_flags(), 4) << "open to hits, and bit 2 alone added";
     EXPECT_EQ(d().frame(), roml(0x1000D6));
     EXPECT_EQ(d().handler(), 0x0FFCF4u);
 }
@@ -415,7 +440,8 @@ TEST_F(Dispatcher, AFailedPairFreesTheListedChildAndDies) {
     EXPECT_EQ(d().hp(), 0x7777);
 }
 
-// Each spawning kind fills its first group, then its second, and no other.
+// Each spawning kind fills its first group, then its second, and no other:
+// with both full nothing is spawned anywhere.
 TEST_F(Dispatcher, EachSpawnTakesItsFirstGroupThenItsSecond) {
     struct Case {
         uint8_t kind;
@@ -424,17 +450,21 @@ TEST_F(Dispatcher, EachSpawnTakesItsFirstGroupThenItsSecond) {
     } cases[] = {{58, 9, 1},  {103, 5, 1}, {165, 3, 1}, {101, 5, 3}, {102, 5, 2}, {161, 5, 3},
                  {162, 3, 2}, {34, 3, 1},  {127, 5, 2}, {193, 5, 4}, {195, 5, 1}};
     for (const Case& c : cases) {
-        for (const bool first_full : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.kind) + (first_full ? ", first group full" : ""));
+        for (const uint32_t full : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::to_string(c.kind) + ", full groups: " + std::to_string(full));
             pool_all_free(hm);
-            if (first_full) fill_groups({c.group});
-            const uint32_t want = c.group + (first_full ? 1 : 0);
+            if (full >= 1) fill_groups({c.group});
+            if (full == 2) fill_groups({c.group + 1});
+            const uint32_t want = c.group + full;
             ASSERT_TRUE(run(c.kind).done());
             for (uint32_t g = 0; g < OBJ_GROUPS; g++) {
-                if (g == want || (first_full && g == c.group)) continue;
+                if (g >= c.group && g < c.group + full) continue;
+                if (g == want && full < 2) continue;
                 for (uint32_t a : children({g})) ADD_FAILURE() << "a spawn in group " << g << " at " << hex(a);
             }
-            EXPECT_EQ(children({want}).size(), c.count);
+            if (full < 2) {
+                EXPECT_EQ(children({want}).size(), c.count);
+            }
         }
     }
 }
@@ -504,6 +534,21 @@ TEST_F(Dispatcher, CopyKindsAndTheMultiSpawnKinds) {
         EXPECT_EQ(GameObj::at(hm, k[i]).param(), params[i]);
     }
     EXPECT_EQ(d().handler(), 0x0D8C7Eu);
+    EXPECT_EQ(hm.ram16(disp + 28), 0) << "flip and colour cleared, no record load after";
+    for (const auto& [kind, state, want] : {std::tuple<uint8_t, uint32_t, std::vector<uint32_t>>{194, 0x0D8CEE, {4, 5, 6}},
+                                            {195, 0x0D8D22, {7}}}) {
+        SCOPED_TRACE(int(kind));
+        pool_all_free(hm);
+        ASSERT_TRUE(run(kind).done());
+        k = children({5, 6});
+        std::vector<uint32_t> got;
+        for (uint32_t a : k) {
+            EXPECT_EQ(GameObj::at(hm, a).handler(), 0x0D8D30u);
+            got.push_back(GameObj::at(hm, a).param());
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(d().handler(), state);
+    }
 
     // The spawns look in groups 5 and 6 only.
     pool_all_free(hm);

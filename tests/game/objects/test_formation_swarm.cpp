@@ -640,14 +640,20 @@ TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames)
 // ---- delayed text --------------------------------------------------------------------------
 
 TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
-    hm.poke_rom_bytes(0x0CC1D7, {'G', 'O', '!', 0});
     const uint32_t obj = obj_addr(2, 3);
     struct Case {
         uint16_t timer;
         bool runs_out;
+        bool empty_text;  // an empty text still frees the object, drawing nothing
     };
-    const Case cases[] = {{2, false}, {0x8000, false}, {1, true}, {0, true}, {0x8001, true}};
+    const Case cases[] = {{2, false, false}, {0x8000, false, false}, {1, true, false},
+                          {0, true, false},  {0x8001, true, false},  {1, true, true}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.timer) + (k.empty_text ? " empty" : ""));
+        if (k.empty_text) hm.poke_rom_bytes(0x0CC1D7, {0});
+        else hm.poke_rom_bytes(0x0CC1D7, {'G', 'O', '!', 0});
+        hm.put32(0x61C7A0, 0x5A5A0000);
+        hm.put16(0x61C7A4, 0);
         put_obj(hm, 2, 3, GameObj().handler(TEXT_ROW).timer(k.timer));
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
@@ -656,12 +662,12 @@ TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(obj + 6), uint16_t(k.timer - 1));
         native_regs_t want = returned_regs(stack, regs);
-        if (k.runs_out) want.d[0] = 0x61C7A6;
-        EXPECT_TRUE(same_regs(r.regs, want)) << k.timer;
-        EXPECT_EQ(obj_is_free(hm, 2, 3), k.runs_out) << k.timer;
+        if (k.runs_out) want.d[0] = k.empty_text ? 0x61C7A0 : 0x61C7A6;
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_EQ(obj_is_free(hm, 2, 3), k.runs_out);
         if (!k.runs_out) continue;
-        EXPECT_EQ(hm.ram16(0x61C7A0), 0x1047);
-        EXPECT_EQ(hm.ram16(0x61C7A4), 0x1021);
+        EXPECT_EQ(hm.ram16(0x61C7A0), k.empty_text ? 0x5A5A : 0x1047);
+        EXPECT_EQ(hm.ram16(0x61C7A4), k.empty_text ? 0 : 0x1021);
         // Its stack arguments below the caller's A7, the free's argument over the colour and half the cell.
         EXPECT_EQ(below_entry_a7(hm, stack, 10),
                   (std::vector<uint8_t>{0x00, 0x0C, 0xC1, 0xD7, 0x00, 0x61, uint8_t(obj >> 24), uint8_t(obj >> 16),

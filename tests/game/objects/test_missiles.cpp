@@ -289,7 +289,7 @@ TEST_F(Missiles, TheFlightEndsOutsideTheBounds) {
     }
 }
 
-TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
+TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdgeOrTerrainAhead) {
     launch_rec(5, 0);
     hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
     for (int16_t y : {int16_t(223), int16_t(224), int16_t(-7), int16_t(-8)}) {
@@ -305,6 +305,30 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdge) {
         EXPECT_EQ(hm.ram8(msl + 78), switched ? 0 : 0xFF);
         EXPECT_EQ(rec().speed(), switched ? 8 / 4 + 1 : 9);
         EXPECT_EQ(rec().angle(), switched ? 0xA500 : 0);
+    }
+    // Heading 0x4000 looks straight down: cosine 0 keeps the look-ahead x on
+    // the first pixel of cell column 13 (96 + 8), so a cosine read from the
+    // wrong entry drops it into column 12. y 98.5 moves 4 px and looks 8 px
+    // further: 110 + 8 = 118, cell row 14; the missile's own cell (row 13)
+    // stays clear.
+    const uint32_t ahead_row = 14;
+    for (uint32_t column : {12u, 13u, 14u}) {
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
+                              .x(96 << 16).y(98 << 16 | 0x8000).speed(8).angle(0x4000));
+        missile_fields();
+        hm.put32(msl + 72, 0x0CA950);
+        hm.put16(msl + 70, 36);
+        hm.put8(msl + 78, 0xFF);
+        hm.put8(COLL_TERRAIN_OFF, 0);
+        hm.put32(COLL_TERRAIN_SCROLL, 0);
+        for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
+        const uint32_t cell = ahead_row * 640 + column;
+        hm.put8(COLL_TERRAIN_BITS + cell / 8, uint8_t(0x80 >> (cell % 8)));
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        const bool switched = column == 13;
+        EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << column;
+        EXPECT_EQ(rec().angle(), switched ? 0xA500 : 0x4000) << column;
+        EXPECT_EQ(rec().speed(), switched ? 8 / 4 + 1 : 9) << column;
     }
 }
 

@@ -483,24 +483,39 @@ TEST_F(Flight, TheVortexTakesItOnScreenAndTheBoundsFreeItOff) {
 }
 
 TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
-    put_obj(hm, 9, 4, GameObj().handler(PROJ_STATE_PAIR).x(100 << 16).y(80 << 16).angle(0x0120).speed(2)
-                          .frame(frame_rec(5)).hp(0x10000).colour(0x21).base_colour(0x21));
-    hm.put16(shot + PROJ_PAIR_HALF, 6);
-    hm.put8(shot + PROJ_BEHAVIOUR, 2);
-    hm.put8(shot + 53, 1);
-    const RowResult r = call_obj(PROJ_STATE_PAIR, shot);
-    ASSERT_TRUE(r.done());
-    const int32_t x = (100 << 16) + 2 * sin_entry(0x20 + 64), y = (80 << 16) + 2 * sin_entry(0x20);
-    EXPECT_EQ(rec().x(), x);
-    EXPECT_EQ(rec().y(), y);
-    ASSERT_EQ(sprites(), 2u);
-    EXPECT_EQ(sprite_x(0), int16_t((x + 12 * sin_entry(0x60 + 64)) >> 16));
-    EXPECT_EQ(sprite_y(0), int16_t((y + 12 * sin_entry(0x60)) >> 16));
-    EXPECT_EQ(sprite_x(1), int16_t((x + 12 * sin_entry(0xE0 + 64)) >> 16));
-    EXPECT_EQ(sprite_y(1), int16_t((y + 12 * sin_entry(0xE0)) >> 16));
-    EXPECT_EQ(rec().colour(), 0x21) << "no hit flash";
-    EXPECT_EQ(rec().handler(), PROJ_STATE_PAIR);
-    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});
+    struct Case {
+        uint16_t heading, half;
+        int32_t x;
+    };
+    // The odd heading at a reach of 100 puts the sides at byte angles 0x81
+    // and 0x01, where the sine is steep: rounding the side angle to an even
+    // byte would move each sprite a pixel or more.
+    const Case cases[] = {{0x0120, 6, 100}, {0x0141, 50, 160}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.heading));
+        put_obj(hm, 9, 4, GameObj().handler(PROJ_STATE_PAIR).x(k.x << 16).y(80 << 16).angle(k.heading).speed(2)
+                              .frame(frame_rec(5)).hp(0x10000).colour(0x21).base_colour(0x21));
+        hm.put16(shot + PROJ_PAIR_HALF, k.half);
+        hm.put8(shot + PROJ_BEHAVIOUR, 2);
+        hm.put8(shot + 53, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        const RowResult r = call_obj(PROJ_STATE_PAIR, shot);
+        ASSERT_TRUE(r.done());
+        const uint32_t a = k.heading & 0xFF, left = (a + 64) & 0xFF, right = (a - 64) & 0xFF;
+        const int32_t x = (k.x << 16) + 2 * sin_entry(a + 64), y = (80 << 16) + 2 * sin_entry(a);
+        const int32_t reach = 2 * k.half;
+        EXPECT_EQ(rec().x(), x);
+        EXPECT_EQ(rec().y(), y);
+        ASSERT_EQ(sprites(), 2u);
+        EXPECT_EQ(sprite_x(0), int16_t((x + reach * sin_entry(left + 64)) >> 16));
+        EXPECT_EQ(sprite_y(0), int16_t((y + reach * sin_entry(left)) >> 16));
+        EXPECT_EQ(sprite_x(1), int16_t((x + reach * sin_entry(right + 64)) >> 16));
+        EXPECT_EQ(sprite_y(1), int16_t((y + reach * sin_entry(right)) >> 16));
+        EXPECT_EQ(rec().colour(), 0x21) << "no hit flash";
+        EXPECT_EQ(rec().handler(), PROJ_STATE_PAIR);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});
+    }
 }
 
 // ---- death effect and frame helper ---------------------------------------------------

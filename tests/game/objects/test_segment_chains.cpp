@@ -171,6 +171,26 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
     }
 }
 
+// The first segment starts 16 pixels right of and below the emitter, in its
+// direction, and fills its ring with that place.
+TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
+    put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
+    hm.put16(emitter + 34, 0);
+    const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(0x0CDE50).parent(emitter).param(0));
+    const uint8_t beside = hm.ram8(seg + 64);
+    ASSERT_TRUE(run(seg).done());
+    const uint32_t start = Seg_Pack(165, 42, 0x40, 0, 0, 0);
+    for (uint32_t k = 1; k < 4; k++) EXPECT_EQ(hm.ram32(seg + 76 + 4 * k), start) << k;
+    EXPECT_EQ(hm.ram16(seg + 58), 1);
+    EXPECT_EQ(hm.ram16(seg + 34), 0);
+    EXPECT_EQ(hm.ram16(emitter + 34), 1);
+    EXPECT_EQ(hm.ram32(seg + 68), 0u) << "the head";
+    EXPECT_EQ(hm.ram8(seg + 29), uint8_t(-80));
+    EXPECT_EQ(hm.ram8(seg + 63), 0);
+    EXPECT_EQ(hm.ram8(seg + 64), beside) << "the end flags are a byte";
+    EXPECT_EQ(hm.ram32(seg), SEG_STATE_TICK);
+}
+
 // Eight segments run frame by frame: each follower is where its predecessor
 // was two updates before; then the head leaves the bounds and the ending
 // runs down the chain with the head role handed on.
@@ -242,6 +262,8 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
 
 // Bit 2 of the bomb state byte, not of the byte after it, ends the head.
 TEST_F(Chain, AnActingBombEndsTheHead) {
+    // A live object in the slot just before the head's: the head's own link decides.
+    put_obj(hm, 4, OBJ_SLOTS - 1, GameObj().attack(0x10000));
     put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x10100000));
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
@@ -278,6 +300,7 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
         {0x20, 100, 0, 0, false, 0x1E, 19, 0x00},      // d = -32: not yet
         {0xE1, 100, 0, 0, false, 0xE3, 23, 0xFF},      // d = 31
         {0xE0, 100, 0, 0, false, 0xE2, 19, 0x00},      // d = 32
+        {0x20, 1, 1, 0, false, 0x20, 23, 0xFF},        // one pixel each way: the box centres set the angle
     };
     for (const SteerCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.dir) + " " + std::to_string(k.px) + "," + std::to_string(k.py));
