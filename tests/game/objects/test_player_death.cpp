@@ -64,15 +64,25 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
         want.d[1] = in.d[1] & 0xFFFF0000;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
-    // At the end marker: the delay and the death state, nothing drawn.
+    // The last step's frames run out onto the end marker: the delay and the
+    // death state, the counter cleared, nothing drawn.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_ship(0, ship(0).handler(SHIP_DYING).tilt(6 << 16).fx_cursor(2));
-    RowResult r = on(DYING_ROW, PLAYER_RECS[0]);
+    native_regs_t in = entry_regs();
+    in.a[0] = PLAYER_RECS[0];
+    in.d[0] |= 0x00010000;  // bits 16 set: only the low words are the routine's
+    in.d[1] |= 0x00010000;
+    RowResult r = reg_row(DYING_ROW, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(ship_at(0).handler(), SHIP_DEATH);
     EXPECT_EQ(ship_at(0).timer(), 30);
-    EXPECT_EQ(r.regs.a[1], 0x0C928Au);
-    EXPECT_EQ(uint16_t(r.regs.d[0]), 12);
+    EXPECT_EQ(ship_at(0).get<uint16_t>(58), 12);
+    EXPECT_EQ(ship_at(0).fx_cursor(), 0);
+    native_regs_t want = returned_regs(StackCall(), in);
+    want.a[1] = 0x0C928A;
+    want.d[0] = (in.d[0] & 0xFFFF0000) | 12;
+    want.d[1] = in.d[1] & 0xFFFF0000;
+    EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     // A step of 0 frames holds the ship in its dying state.
     put_anim_list(hm, 0x0C928A, {{0, frame(5)}, {-1, 0}});
@@ -112,7 +122,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         hm.put16(T_ZONE_TIMER, 2000);
         hm.put32(T_BOMB_POWER + 4, 0x100);
         put_ship(1, ship(1).handler(SHIP_DEATH).timer(1).lives(k.lives).shot_level(k.shot).arm_level(14).missile_level(5)
-                            .continue_timer(0).arm_bits(0x12).pflags(0x04).coll_flags(0xFF));
+                            .continue_timer(0).arm_bits(0x12).pflags(0x04).coll_flags(0xFF).hit_by(0x5B));
         native_regs_t in;
         const StackCall stack;
         r = reg_row(DEATH_ROW, [&] {
@@ -129,6 +139,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         EXPECT_EQ(s.arm_level(), 10);
         EXPECT_EQ(s.entry_timer(), 210);
         EXPECT_EQ(s.coll_flags(), 0);
+        EXPECT_EQ(s.hit_by(), 0x5B);  // the byte beside the cleared flags
         EXPECT_EQ(int32_t(hm.ram32(T_RANK_ACCUM)), k.rank_after);
         EXPECT_EQ(hm.ram32(T_RANK_AUX), 0x00990000u);
         EXPECT_EQ(hm.ram16(T_RANK_DEATHS), 305);
@@ -166,6 +177,7 @@ TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     native_regs_t in = entry_regs();
     in.a[0] = PLAYER_RECS[0];
     const StackCall stack;
+    hm.put8(stack.entry_a7() - 16, 0xEE);
     const RowResult r = reg_row(DEATH_ROW, in, stack);
     ASSERT_TRUE(r.done());
     const Ship s = ship_at(0);
@@ -177,6 +189,7 @@ TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     // The icon rows in colour 0, twice.
     EXPECT_EQ(text_at(0x61C706, 2), "..");
     EXPECT_EQ(text_at(0x61C786, 2), "..");
+    EXPECT_EQ(hm.ram8(0x61C706), 0);
     EXPECT_EQ(hm.ram8(0x61C786), 0);
     EXPECT_EQ(r.regs.a[1], 0x61C786u);
     EXPECT_EQ(r.regs.a[2], 0x0C915Au);
@@ -218,10 +231,13 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
         hm.put16(PAL_QUEUE_COUNT, 0);
         const uint32_t a =
             put_obj(hm, 11, 0, GameObj().handler(ENTRY_EFFECT_START).parent(PLAYER_RECS[0]).param(0xFFFF0000).hp(9).zoom_y(3));
-        const RowResult r = on(ENTRY_EFFECT_START, a);
+        native_regs_t in;
+        const RowResult r = on(ENTRY_EFFECT_START, a, &in);
         ASSERT_TRUE(r.done());
         const GameObj o = GameObj::at(hm, a);
         EXPECT_EQ(o.handler(), ENTRY_EFFECT_ZOOM);
+        // Offsets, the y speed and the ramp start at 0.
+        for (const uint32_t field : {44u, 48u, 50u, 34u}) EXPECT_EQ(o.get<uint16_t>(field), 0) << field;
         EXPECT_EQ(o.colour(), 5);
         EXPECT_EQ(o.hp(), 0);  // reset fields
         EXPECT_EQ(o.frame(), 0x00056ED0u);
@@ -229,7 +245,11 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
         EXPECT_EQ(ship_at(0).pflags(), PL_FIRE_LOCKED | PL_HIDDEN);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 99 : 16)});
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D7000, 5 * 64 + 0x4000}}));
-        EXPECT_EQ(r.regs.d[0], 0x1D7000u);
+        native_regs_t want = returned_regs(StackCall(), in);
+        want.d[0] = 0x1D7000;
+        want.d[1] = 5 * 64 + 0x4000;
+        want.a[1] = PLAYER_RECS[0];
+        EXPECT_TRUE(same_regs(r.regs, want));
     }
     // Twenty frames of zoom: x drifts out and back while the ramp climbs.
     const uint32_t a = obj_addr(11, 0);
@@ -242,6 +262,7 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
         // One-tile frame: its size words are 1, so the zoom pulls the sprite by (zoom - 256) / 32.
         const int pull = (int(zoom) - 256) >> 5;
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(60 + 19 + (before.get<uint32_t>(44) >> 22) + pull));
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), uint16_t(100 + 17 + pull));  // no y drift
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), uint16_t(zoom << 8 | zoom));
         frames++;
     }
@@ -255,6 +276,7 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
         frames++;
     }
     EXPECT_EQ(frames, 74);  // 672 a frame: the high byte passes 192 at 193 x 256 / 672
+    EXPECT_EQ(ship_at(0).pflags(), 0);  // fire unlocked and visible again
     // Each phase's last frame, the ramp reaching its mark exactly.
     const auto at_mark = [&](uint32_t state, uint16_t ramp_before) {
         hm.put32(a, state);
@@ -266,10 +288,11 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     EXPECT_EQ(at_mark(ENTRY_EFFECT_ZOOM, 119 * 256 - 1536), ENTRY_EFFECT_ZOOM);
     EXPECT_EQ(at_mark(ENTRY_EFFECT_ZOOM, 120 * 256 - 1536), ENTRY_EFFECT_ANIM);
     EXPECT_EQ(at_mark(ENTRY_EFFECT_ANIM, 192 * 256 + 255 - 672), ENTRY_EFFECT_ANIM);
+    // Only the two bits of the flags byte, whatever the byte after it holds.
+    put_ship(0, ship_at(0).pflags(0xFF).defeat(0x00));
     EXPECT_EQ(at_mark(ENTRY_EFFECT_ANIM, 193 * 256 - 672), ENTRY_EFFECT_END);
-    put_ship(0, ship_at(0).pflags(0));
+    EXPECT_EQ(ship_at(0).pflags(), 0xF9);
     EXPECT_EQ(GameObj::at(hm, a).handler(), ENTRY_EFFECT_END);
-    EXPECT_EQ(ship_at(0).pflags(), 0);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(on(ENTRY_EFFECT_END, a).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));

@@ -158,6 +158,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put16(T_GAME_FRAME, 99);
         hm.put8(T_BOMB_STATE, 0x86);
         hm.put32(T_SHAKE, 0x30000);
+        hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
         hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(setup(2).done());
@@ -167,6 +168,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
         EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
         EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
+        EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
         EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);
         const std::vector<PalUpload> want = {
@@ -354,6 +356,7 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         int16_t g, h;  // target pixel position; ship at (100, 80)
         uint8_t want;
         int tx = -1, ty = -1;  // a terrain point beside the ship
+        int16_t sx = 100;
     };
     const Case cases[] = {
         {300, 150, 0xFD},  // x outside 41..259: only y steers (down)
@@ -380,6 +383,9 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         {230, 96, 0xFF, 120, 104},  // down, terrain at y + 24
         {230, 64, 0xFF, 120, 84},   // up, terrain at y + 4
         {219, 96, 0xF9, 120, 84},   // terrain above releases nothing it does not press
+        // x + 10 on a cell's last pixel: the cell after it is not tested.
+        {41, 80, 0xFF, 111, 94, 101},
+        {41, 80, 0xFB, 112, 94, 101},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.g) + "," + std::to_string(k.h));
@@ -387,7 +393,7 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         if (k.tx >= 0) terrain(k.tx, k.ty);
         two_live_ships();
         hm.put8(T_AUTOPILOT, 0x01);
-        put_ship(0, ship_at(0).input(0x4088A1));
+        put_ship(0, ship_at(0).input(0x4088A1).x(int32_t(k.sx) << 16));
         hm.put32(COLL_TARGET_LIST, 0x410800);
         hm.put16(0x410800 + 20, uint16_t(k.g));
         hm.put16(0x410800 + 24, uint16_t(k.h));
@@ -402,6 +408,22 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         EXPECT_EQ(hm.ram8(0x4088A4), uint8_t(~want | 0xF0));
         EXPECT_EQ(ship_at(1).input(), CHANNEL[1]);  // ship 2 keeps its own channel
     }
+    // Player 2 steers toward the list's second entry.
+    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+    two_live_ships();
+    hm.put8(T_AUTOPILOT, 0x02);
+    put_ship(1, ship_at(1).input(0x4088A5));
+    hm.put32(COLL_TARGET_LIST, 0x410800);
+    hm.put32(COLL_TARGET_LIST + 4, 0x410900);
+    hm.put32(0x410800 + 20, 0x00290000);  // (41, 96): left and down
+    hm.put32(0x410800 + 24, 0x00600000);
+    hm.put32(0x410900 + 20, 0x01030000);  // (259, 64): right and up
+    hm.put32(0x410900 + 24, 0x00400000);
+    hm.put16(T_GAME_FRAME, 4);
+    hm.put32(T_RNG_SEED, 0x00010000);
+    hm.put8(0x4088A5, 0xFF);
+    ASSERT_EQ(frame(), 0);
+    EXPECT_EQ(hm.ram8(0x4088A5), 0xF6);
 }
 
 TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) {
@@ -412,6 +434,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         uint8_t want;
         int y = 80;          // the ship's pixel y
         int wall_above = 0;  // terrain from the probe up to this y
+        int x = 96;          // the ship's pixel x
     };
     const Case cases[] = {
         {"first probe, wall below", 1, false, 0xFA},
@@ -426,14 +449,16 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         // The search above ends at 30: a step up to 30 dives, one to 31 still looks.
         {"walls to 30", 1, false, 0xF9, 24, 32},
         {"walls to 32, free at 31", 1, false, 0xFA, 25, 32},
+        // The probe on a cell's last pixel: the search keeps to that column.
+        {"first probe at x 127, wall below", 1, false, 0xFA, 80, 0, 99},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
         two_live_ships();
         hm.put8(T_AUTOPILOT, 0x02);
-        put_ship(1, ship_at(1).input(0x4088A5).x(96 << 16).y(k.y << 16));
-        const int px = 96 + 20 + 8 * k.probe;
+        put_ship(1, ship_at(1).input(0x4088A5).x(k.x << 16).y(k.y << 16));
+        const int px = k.x + 20 + 8 * k.probe;
         terrain(px, k.y + 14);
         for (int y = k.y + 14; k.wall_above && y >= k.wall_above; y -= 8) terrain(px, y);
         // The column above is free; below it is a wall unless asked otherwise.

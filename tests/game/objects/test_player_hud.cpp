@@ -1,5 +1,6 @@
 // The HUD: the two animated rows, the gauges that flash and fill one unit at
 // a time, the bar colours, and the panel routines the game code calls.
+#include "game/core/gfx.h"
 #include "game/core/nested_call.h"
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
@@ -56,6 +57,12 @@ TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
     hm.put16(T_ROW1_COUNT, 2);
     ASSERT_TRUE(call_obj_row(ROW1_ROW, 0).done());
     EXPECT_EQ(hm.ram16(T_ROW1_CURSOR), 0);
+    // Each ship's own shield timer decides its colour.
+    put_ship(0, ship(0).arm_level(14).lives(-1).shield_timer(1));
+    put_ship(1, ship(1).arm_level(5).shield_timer(0));
+    ASSERT_TRUE(call_obj_row(ROW1_ROW, 0).done());
+    EXPECT_EQ(hm.ram32(RING[0] + 96), 0x00FF2020u);
+    EXPECT_EQ(hm.ram32(RING[1] + 96), 0x00A00100u + 3);
 }
 
 TEST_F(PlayerHud, RowTwoStepsItsCursor) {
@@ -179,6 +186,52 @@ TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
     EXPECT_EQ(s.gauge_a_shown(), 4);
     EXPECT_EQ(s.gauge_a_step(), -1);
     EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 1, 0));
+}
+
+// The last unit of a two-unit segment: the start block, then the glyphs of
+// that segment and unit uploaded to the slots after the block's byte +5.
+TEST_F(PlayerHud, LastUnitOfATwoUnitSegmentDrawsTheStartBlockAndItsGlyphs) {
+    hm.poke_rom16(GAUGE_A_DESC, 2);
+    rom_words(hm, 0x0C8FB2, 6, [](uint32_t i) { return std::array<uint16_t, 6>{2, 0, 0, 0, 0, 0}[i]; });
+    const uint32_t uploads = blocks_table(0xA) + 0x1000, lists = 0x1CB000;
+    for (uint32_t i = 0; i < 4; i++) {
+        hm.poke_rom32(uploads + 4 * i, lists + 8 * i);  // segment i / 2, unit i % 2
+        hm.poke_rom16(lists + 8 * i, 0);                // one glyph
+        hm.poke_rom16(lists + 8 * i + 2, uint16_t(5 + i));
+    }
+    for (uint32_t code = 5; code < 9; code++)
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(GFX_FONT + 32 * code + 4 * k, 0x01010000u * code + k);
+    put_ship(0, ship(0).gauge_a_shown(3).gauge_a_step(0).gauge_a_flash(0));  // segment 1, unit 1
+    ASSERT_EQ(bar(0, PL_GAUGE_A, 9), 0);
+    EXPECT_EQ(ship_at(0).gauge_a_flash(), 1);
+    EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xC, 0, 0) | 0x30);  // its low byte is the slot byte
+    // Code 8 (segment 1, unit 1) into slot 0x31, each long's halves exchanged.
+    for (uint32_t k = 0; k < 8; k++) {
+        const uint32_t v = 0x01010000u * 8 + k;
+        EXPECT_EQ(hm.ram32(GFX_CHAR_RAM + 32 * 0x31 + 4 * k), (v << 16) | (v >> 16)) << k;
+    }
+}
+
+// Gauge A follows the missile level and gauge B the arm level, each word alone.
+TEST_F(PlayerHud, HudMovesEachGaugeTowardItsOwnLevel) {
+    struct Case {
+        uint16_t missile, arm;
+        int16_t allowance;  // the word after the arm level
+        bool a_moves, b_moves;
+    };
+    for (const Case k : {Case{5, 11, 3, true, false}, Case{4, 12, 3, false, true}, Case{4, 11, 15, false, false}}) {
+        SCOPED_TRACE(std::to_string(k.missile) + " " + std::to_string(k.arm));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        put_ship(0, ship(0).lives(-1));
+        put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_a_flash(0).gauge_b_flash(0).gauge_a_shown(4)
+                            .missile_level(k.missile).gauge_b_shown(11).arm_level(k.arm).shot_allowance(k.allowance)
+                            .hud_phase(0));
+        int result = -1;
+        capture([&] { result = Player_Hud(&ctx); });
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(ship_at(1).gauge_a_flash(), k.a_moves ? -8 : 0);
+        EXPECT_EQ(ship_at(1).gauge_b_flash(), k.b_moves ? -8 : 0);
+    }
 }
 
 TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) {
@@ -307,6 +360,27 @@ TEST_F(PlayerHud, LivesDigitShowsUpToTen) {
         EXPECT_EQ(hm.ram32(a7 - 18), k.cell + 4);
         EXPECT_EQ(hm.ram32(a7 - 22), 0x1CA000 + 8 * ((k.digit - 0x130) & 0xFF));
     }
+    // A player index of 2 draws nothing and only saves the registers.
+    for (uint32_t a = 0x61C09E; a < 0x61C0B4; a++) hm.put8(a, 0x66);
+    put_ship(0, ship(0).index(2).lives(3));
+    {
+        native_regs_t regs = entry_regs();
+        regs.a[1] = PLAYER_RECS[0];
+        const StackCall stack;
+        const RowResult r = reg_row(LIVES_ROW, regs, stack);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs)));
+        EXPECT_TRUE(writes_only(r, {{stack.entry_a7() - 12, stack.entry_a7() - 1}}));
+    }
+    // A copy order the block routine does not know: it declines, and so does the digit.
+    hm.poke_rom32(0x5616, 0x5600);
+    put_ship(0, ship(0).lives(3));
+    {
+        native_regs_t regs = entry_regs();
+        regs.a[1] = PLAYER_RECS[0];
+        EXPECT_TRUE(declined_clean(reg_row(LIVES_ROW, regs)));
+    }
+    hm.poke_rom32(0x5616, 0x5626);
     // A digit from the table at A0 by the lives word.
     put_ship(0, ship(0).lives(4));
     native_regs_t regs = entry_regs();

@@ -94,10 +94,12 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, -1, 3, 0, 0, 4, 0xFF, false},
         {0, -1, 3, 2, 1, 4, 0x00, false},
         {0, -1, 0, 0, 0, 4, 0xFF, false},
+        {0, -1, 0, 0, 1, 4, 0xFF, false},     // one coin per credit: a coin counted is no credit
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
         hm.put8(FREE_PLAY, k.free_play);
+        hm.put8(FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
         hm.put8(T_SYS_FLAGS, 0x11);
         coins(k.first, k.credits, k.counted, k.set_a);
         put_ship(0, ship(0).continue_timer(k.continuing));
@@ -200,6 +202,7 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     EXPECT_EQ(entry(1)[7], 'N');
     EXPECT_EQ(entry(1)[8], 'T');
     EXPECT_EQ(entry(1)[9], 0);
+    EXPECT_EQ(entry(1)[10], 0x2A);  // the name ends at its zero; the kept bytes stay
     const Ship s = ship_at(0);
     EXPECT_EQ(s.score(), 0u);
     EXPECT_EQ(s.defeat(), 0x81);

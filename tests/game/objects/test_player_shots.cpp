@@ -113,6 +113,7 @@ TEST_F(PlayerShots, EachStartSetsUpItsSortAtTheShipAndTakesOneShot) {
         put_obj(hm, 7, 9, GameObj().handler(k.row).parent(ship).param(LAUNCH).flip(7).colour(8).zoom_y(9)
                               .zoom_x(10).coll_flags(0x11).hit_by(0x12).anim_list(0x13141516).hp(-5));
         hm.put32(shot + 84, 0xDEADBEEF);
+        hm.put16(shot + 64, 0x6566);  // beside the frame counter, not the shot's
         const RowResult r = run_obj(k.row, shot);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {ship + ALLOWANCE, ship + ALLOWANCE + 1}}));
@@ -140,6 +141,8 @@ TEST_F(PlayerShots, EachStartSetsUpItsSortAtTheShipAndTakesOneShot) {
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.anim_list(), 0x00001516u);  // the offset word cleared, +60 kept
+        EXPECT_EQ(o.anim_timer(), 0);
+        EXPECT_EQ(hm.ram16(shot + 64), 0x6566);
         EXPECT_EQ(o.zoom_y(), k.unfolds ? 128 : 0);
         EXPECT_EQ(o.zoom_x(), 0);
     }
@@ -184,9 +187,13 @@ TEST_F(PlayerShots, FlightMovesListsUpToX309AnimatesAndDraws) {
     struct Case {
         int16_t x_before;  // the shot moves 3 to the right
         bool listed;
-        bool freed;        // past the left limit -16
+        bool freed;        // outside the limits -16 and 320
     };
-    for (const Case& k : {Case{306, true, false}, Case{307, false, false}, Case{-20, true, true}}) {
+    const Case cases[] = {
+        {306, true, false},  {307, false, false}, {-20, true, true},   {-19, true, false},
+        {317, false, false}, {318, false, true},
+    };
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.x_before);
         put_ship(5, 0);
         put_flying(1, k.x_before, 100);
@@ -294,6 +301,8 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         hm.put32(shot + 24, 0x00645678);
         hm.put32(shot + 36, 0);
         hm.put32(shot + 54, target);
+        hm.put16(shot + 62, 7);
+        hm.put16(shot + 64, 0x6566);  // between the frame counter and the speed, not the spark's
         hm.put32(RAM_RNG_SEED, seed);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(TICK_ROW, shot);
@@ -313,6 +322,8 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         EXPECT_EQ(hm.ram8(shot + 76), 0xFF);
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.anim_list(), 0u);
+        EXPECT_EQ(o.anim_timer(), 0);
+        EXPECT_EQ(hm.ram16(shot + 64), 0x6566);
         EXPECT_TRUE(coll_list(hm, COLL_SHOTS).empty());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);  // nothing drawn
     }
@@ -350,18 +361,38 @@ TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {
 }
 
 TEST_F(PlayerShots, TerrainAtTheNoseBurstsKindsZeroAndOneSilentlyBackwards) {
-    // The nose: pixel x + box right, pixel y + (top + bottom) / 2.
-    for (const uint32_t member : {0u, 2u, 4u}) {
-        SCOPED_TRACE(member);
+    // The nose: pixel x + box right, pixel y + (top + bottom) halved, rounding down.
+    struct Case {
+        uint32_t member;
+        uint8_t kind;
+        int16_t top, bottom;
+        bool bursts;
+    };
+    const Case cases[] = {
+        {0, 0, sort_top(0), sort_bottom(0), true},
+        {2, 1, sort_top(2), sort_bottom(2), true},
+        {4, 2, sort_top(4), sort_bottom(4), false},
+        // Kind 3 is spared as well; kind 4 is not.
+        {2, 3, sort_top(2), sort_bottom(2), false},
+        {2, 4, sort_top(2), sort_bottom(2), true},
+        // A box reaching above the shot: -9 halves to -5, the nose in the cell row above 96.
+        {2, 1, -11, 2, true},
+    };
+    for (const Case& k : cases) {
+        const uint32_t member = k.member;
+        SCOPED_TRACE(std::to_string(member) + " kind " + std::to_string(k.kind) + " top " + std::to_string(k.top));
         for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
-        set_terrain(uint16_t(100 + sort_right(member)),
-                    uint16_t(100 + (sort_top(member) + sort_bottom(member)) / 2));
+        const int half = (k.top + k.bottom) >> 1;
+        set_terrain(uint16_t(100 + sort_right(member)), uint16_t(100 + half));
         put_ship(2, 0);
         put_flying(member, 100, 100);
+        hm.put8(shot + 34, k.kind);
+        hm.put16(shot + 48, uint16_t(k.top));
+        hm.put16(shot + 50, uint16_t(k.bottom));
         const RowResult r = run_obj(TICK_ROW, shot);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(played(r).empty());
-        if (MEMBERS[member].kind == 2) {
+        if (!k.bursts) {
             EXPECT_EQ(rec().handler(), TICK_ROW);
             EXPECT_EQ(rec().pixel_x(), 103);
             EXPECT_EQ(allowance(), 2);

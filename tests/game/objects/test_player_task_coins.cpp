@@ -20,6 +20,7 @@ TEST_F(PlayerCoins, StartReadyAndCoinsNeededFollowTheCoinRecord) {
         {3, 2, 1, 0x0002, 0, 0},
         {3, 0, 0, 0x0002, -1, 3},
         {3, 0, 1, 0x0102, 0x0101, 2},   // the set word's high byte rides along
+        {3, 0, 1, 0x0103, 0x0102, 2},   // ... and only the high byte: the low one is the difference
         {3, 0, 3, 0x0002, 0x00FF, 0},   // coins past the set wrap in the low byte
         {2, 0, 5, 0x0004, 0x00FF, 0},   // counted beyond the first coins: nothing needed
         {3, 0, 2, 0x0002, 0x0000, 1},   // one coin short
