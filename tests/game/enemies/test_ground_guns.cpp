@@ -475,11 +475,12 @@ protected:
 };
 
 TEST_F(Walker, WakesOnceItsScriptPositionReachesX320) {
-    for (const int16_t x : {321, 320}) {
+    // The script position is compared signed: left of 0 is still in.
+    for (const int16_t x : {321, 320, -1}) {
         put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0).coll_flags(0x07).fire_point(fire_point(30)));
         ASSERT_TRUE(run_obj(WALKER, WALK).done());
         const GameObj w = obj(WALK);
-        const bool woke = x == 320;
+        const bool woke = x != 321;
         EXPECT_EQ(w.player_index(), woke ? 1 : 0) << x;
         EXPECT_EQ(w.flags() & OBJ_OFFSCREEN_CHECK, woke ? OBJ_OFFSCREEN_CHECK : 0) << x;
         EXPECT_EQ(w.coll_flags(), woke ? 0x05 : 0x07) << x << ": only the no-damage bit clears";
@@ -544,8 +545,9 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     EXPECT_EQ(w.speed(), before.speed());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS).back(), WALK);
 
-    // Cooling down (the burst's doing): it turns but cannot fire.
-    put_obj(hm, 5, 2, w.timer_byte(3).aux(0).parent(90u << 16));
+    // Cooling down (the burst's doing): it turns but cannot fire. Hit points above 255 put
+    // a non-zero byte right after the delay.
+    put_obj(hm, 5, 2, w.timer_byte(3).aux(0).parent(90u << 16).hp(fix(0x0104)));
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     EXPECT_EQ(gun_angle(), 85);
     EXPECT_EQ(obj(WALK).aux(), 0);
@@ -585,7 +587,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
         bool blast;
     } cases[] = {
         {"destroyed", 0, 0, 0, 300, 0, true},
-        {"cleared", fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
+        {"cleared at the least hit points", 1, GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
         {"caught", 0, 0, BOMB_VORTEX, 0, 300, false},
     };
     for (const Case& k : cases) {
