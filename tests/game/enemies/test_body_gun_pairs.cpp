@@ -2,6 +2,7 @@
 // its numbered shots, each called through its row on fabricated records,
 // frame entries and behaviour tables.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/core/obj_anim.h"
@@ -135,6 +136,48 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     EXPECT_EQ(obj(GUN).frame(), frame(23)) << "back at rest";
 }
 
+TEST_F(Pair103, TheBodyWaitsUntilOnScreenThenArms) {
+    struct Case {
+        int16_t x;
+        bool arms;
+    } cases[] = {{336, false}, {335, true}, {-64, true}, {-65, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        start_pair();
+        put_obj(hm, 5, 0,
+                obj(BODY).timer_byte(1).flags(OBJ_WAIT_ONSCREEN).pos_x(fix(k.x) + int32_t(hm.ram32(RAM_SCROLL_VEL))));
+        ASSERT_TRUE(run_obj(BODY103, BODY).done());
+        const GameObj b = obj(BODY);
+        EXPECT_EQ(sub(b), k.arms ? 2 : 1);
+        EXPECT_EQ(b.flags(), k.arms ? OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN);
+    }
+}
+
+TEST_F(Pair103, TheGunAimsOnlyWithNoDelayPendingAndStartsFiringWhenTheDelayRunsOut) {
+    constexpr uint32_t AIM_POINT = 0x0E0F00;  // {+4, +2}
+    hm.poke_rom16(AIM_POINT, 4);
+    hm.poke_rom16(AIM_POINT + 2, 2);
+    struct Case {
+        uint8_t delay;
+        bool aims;
+        uint8_t delay_after, sub_after;
+    } cases[] = {{0, true, 0, 1}, {1, false, 0, 2}, {2, false, 1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.delay));
+        start_pair();
+        // Hit points above 255 leave a non-zero byte right after the delay.
+        put_obj(hm, 5, 1, obj(GUN).aux(k.delay).hp(fix(0x0102)).speed(0x1111).fire_point(AIM_POINT));
+        ASSERT_TRUE(run_obj(GUN103, GUN).done());
+        const GameObj g = obj(GUN);
+        const int16_t sx = int16_t(126 + 4 - (100 + 23)), sy = int16_t(48 + 2 - (150 + 15));
+        EXPECT_EQ(uint16_t(g.speed()), k.aims ? uint16_t(Angle360(&ctx, sx, sy)) : uint16_t(0x1111));
+        EXPECT_EQ(g.aux(), k.delay_after);
+        EXPECT_EQ(sub(g), k.sub_after);
+        EXPECT_EQ(g.x(), fix(150 - 24)) << "on its body";
+        EXPECT_EQ(g.y(), fix(80 - 32));
+    }
+}
+
 TEST_F(Pair103, DestroyingEitherSide) {
     // The body: 200 points, its explosion, and the gun leaves next frame without points.
     start_pair();
@@ -162,6 +205,8 @@ TEST_F(Pair103, DestroyingEitherSide) {
     ASSERT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(150 - 24 + 32));
     EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(80 - 32 + 26));
+    EXPECT_EQ(obj(live(3, BLAST)[0]).heading() >> 16, 0);
+    EXPECT_EQ(obj(live(3, BLAST)[0]).move_speed() >> 16, 0);
     EXPECT_EQ(sub(obj(GUN)), 4);
     EXPECT_EQ(obj(GUN).x(), fix(142));
     EXPECT_EQ(obj(GUN).y(), fix(65));
@@ -254,7 +299,8 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
 TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     pool_all_free(hm);
     constexpr uint32_t S = obj_addr(9, 3);
-    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(fix(1)).frame(frame(2)).flip(0).colour(0)
+    // The least hit points above 0.
+    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(1).frame(frame(2)).flip(0).colour(0)
                              .pos_x(fix(100)).pos_y(fix(120)).move_rem_x(-fix(3)).move_rem_y(fix(2));
     put_obj(hm, 9, 3, shot);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -267,15 +313,35 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the draw image (flip 0) over the terrain image";
     EXPECT_EQ(r.regs.d[0], 97u << 16 | 0x0005);
 
-    // With terrain on, a set cell ends it; the terrain image is the last one left.
+    // With terrain on, the cell under (x + 8, y + 8) ends it; the terrain image is the last one left.
+    // The shot moves to (103, 127): that point lies at its cell's right and bottom edges.
     hm.put8(COLL_TERRAIN_OFF, 0);
-    clear_terrain(hm);
-    put_terrain(hm, 97 + 8, 122 + 8);
-    put_obj(hm, 9, 3, shot);
+    struct Cell {
+        int16_t x, y;
+        bool ends;
+    } cells[] = {{111, 135, true}, {112, 135, false}, {111, 136, false}};
+    for (const Cell& k : cells) {
+        SCOPED_TRACE(std::to_string(k.x) + ", " + std::to_string(k.y));
+        clear_terrain(hm);
+        put_terrain(hm, k.x, k.y);
+        put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(106)).pos_y(fix(125)));
+        r = run_fn(SHOT, S, &in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(S).pixel_x(), 103);
+        EXPECT_EQ(obj(S).pixel_y(), 127);
+        EXPECT_EQ(obj(S).handler(), k.ends ? DYING : SHOT);
+        if (k.ends) {
+            EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
+        }
+    }
+
+    // Off screen it just ends, unregistered.
+    put_coll_list(hm, COLL_HAZARDS, {});
+    put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(400)));
     r = run_fn(SHOT, S, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).handler(), DYING);
-    EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 
     put_obj(hm, 9, 3, GameObj(shot).hp(0));
     r = run_fn(SHOT, S, &in);

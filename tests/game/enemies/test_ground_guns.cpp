@@ -139,6 +139,7 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
     EXPECT_EQ(base.x(), fix(192));
     EXPECT_EQ(base.y(), fix(76));
     EXPECT_EQ(base.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK), OBJ_OFFSCREEN_CHECK);
+    EXPECT_EQ(base.coll_flags(), 0) << "the base takes damage";
     EXPECT_EQ(base.item(), 6);
     EXPECT_EQ(cover.item(), 0);
     EXPECT_EQ(cover.y(), gun.y() + fix(24)) << "the cover follows the gun once it left sub-state 1";
@@ -149,6 +150,26 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
     EXPECT_TRUE(declined_clean(r));
     EXPECT_EQ(score(0) + score(1), 0u);
     EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no part of the trio drops the base's item";
+}
+
+TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
+    dispatch();
+    run_frame(states);
+    struct Case {
+        int16_t x;
+        bool arms;
+    } cases[] = {{336, false}, {335, true}, {-64, true}, {-65, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(BASE).timer_byte(1).flags(OBJ_WAIT_ONSCREEN)
+                                  .pos_x(fix(k.x) + int32_t(hm.ram32(RAM_SCROLL_VEL))));
+        ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+        const GameObj b = obj(TRIO_BASE);
+        EXPECT_EQ(sub(b), k.arms ? 2 : 1);
+        EXPECT_EQ(b.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK),
+                  k.arms ? OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
+        EXPECT_EQ(b.pixel_x(), k.x);
+    }
 }
 
 TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlivesIt) {
@@ -240,11 +261,14 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     }
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2));
+    // The word after the base colour differs from it.
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).colour(0x40).base_colour(0x2B).move_rem_x(0x5D5E5F60));
     const GameObj before = obj(TRIO_BASE);
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     const GameObj base = obj(TRIO_BASE);
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(base.frame(), BASE_CAUGHT_FRAME);
+    EXPECT_EQ(base.colour(), 0x2B);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 5) << "marked destroyed with its base";
     EXPECT_TRUE(base.handler() == 0x0CBC78 || base.handler() == 0x0CBC88);
     // The pull continues from the wreck's position: one pixel right, eight up.

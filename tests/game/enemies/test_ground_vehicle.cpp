@@ -1,10 +1,12 @@
 // The type-161 ground vehicle: body, gun, draw companion and emitter run
 // together through their rows for several frames.
+#include <string>
 #include <vector>
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -20,7 +22,7 @@ constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, IDLE = 0x0DEC56, ESCAPE =
 constexpr uint32_t FRAME = 0x0E0000, FIRE_POINT = 0x0E0100;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
-constexpr uint32_t SCROLL_X = 0x00010000;
+constexpr uint32_t SCROLL_X = 0x00010000, SCROLL_Y = 0x00008000;
 constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
@@ -52,6 +54,7 @@ protected:
         }
         hm.put32(SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
+        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -121,14 +124,22 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     EXPECT_EQ(obj(GUN).aux(), 0);
     EXPECT_EQ(obj(GUN).parent() >> 16, 116u);
 
-    // Heading 92 after the turn and an aim below 90: the swing list, 134.
-    put_obj(hm, 5, 1, obj(GUN).parent(95u << 16).aux(0));
-    player_at_angle_of(50, 50);
-    frame();
-    EXPECT_EQ(sub(GUN), 4);
-    EXPECT_EQ(obj(GUN).speed(), 134);
-    EXPECT_EQ(obj(GUN).parent(), 134u << 16);
-    EXPECT_EQ(obj(GUN).behaviour(), SWING);
+    // An aim across 90 from the heading the turn left swings the gun over to 134:
+    // heading 92 after the turn with an aim below 90, heading 85 with an aim above 100.
+    struct Swing {
+        uint32_t heading;
+        int16_t ddx, ddy;
+    } swings[] = {{95, 50, 50}, {82, -30, 52}};
+    for (const Swing& w : swings) {
+        SCOPED_TRACE(w.heading);
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(w.heading << 16).aux(0));
+        player_at_angle_of(w.ddx, w.ddy);
+        frame();
+        EXPECT_EQ(sub(GUN), 4);
+        EXPECT_EQ(obj(GUN).speed(), 134);
+        EXPECT_EQ(obj(GUN).parent(), 134u << 16);
+        EXPECT_EQ(obj(GUN).behaviour(), SWING);
+    }
     frame();
     frame();
     EXPECT_EQ(sub(GUN), 1) << "back to tracking at the swing list's end";
@@ -138,6 +149,7 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
     for (int i = 0; i < 3; i++) frame();
     put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    const GameObj hit = obj(GUN);
     frame();
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
     EXPECT_EQ(sub(GUN), 5);
@@ -145,6 +157,8 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(obj(GUN).colour(), 0);
     const GameObj e = obj(obj_addr(3, 0));
     EXPECT_EQ(e.handler(), EXPLOSION);
+    EXPECT_EQ(e.x(), hit.x() + fix(32));
+    EXPECT_EQ(e.y(), hit.y() + fix(32));
     EXPECT_EQ(e.heading() >> 16, 180);
     EXPECT_EQ(e.move_speed() >> 16, 4);
     EXPECT_EQ(sub(BODY), 4);
@@ -195,8 +209,56 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
     }
     put_obj(hm, 5, 1, obj(GUN).timer(0x0600));
     EXPECT_TRUE(declined_clean(call(GUN)));
-    put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0600 | obj(BODY).flags())));
+    const GameObj body = obj(BODY);
+    put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0600 | body.flags())));
     EXPECT_TRUE(declined_clean(call(BODY)));
+
+    // The decoded motion runs only under a non-zero opcode; one above 28 declines.
+    struct Motion {
+        uint8_t op;
+        uint16_t wait_after;  // the wait count word +80
+        bool declines;
+    } motions[] = {{0, 5, false}, {20, 4, false}, {29, 5, true}};
+    for (const Motion& m : motions) {
+        SCOPED_TRACE(int(m.op));
+        put_obj(hm, 5, 0,
+                GameObj(body).timer(uint16_t(0x0100 | (body.flags() & ~OBJ_STEP_DONE))).move_op(m.op).move_count(5));
+        const RowResult r = call(BODY);
+        EXPECT_EQ(r.declined(), m.declines);
+        EXPECT_EQ(obj(BODY).move_count(), m.wait_after);
+    }
+}
+
+TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
+    for (int i = 0; i < 3; i++) frame();  // entered at x 320
+    const GameObj entered = obj(BODY).pos_y(fix(150));
+    struct Case {
+        int16_t x;
+        uint16_t heading;
+        int16_t terrain_x;  // -1: none
+        uint16_t want;
+    } cases[] = {
+        {296, 0, -1, 180},
+        {295, 0, -1, 0},
+        {200, 0, 231, 180},  // the nose at x + 31 lies in that cell
+        {201, 0, 231, 0},    // x + 31 is in the next cell
+        {200, 180, 200, 0},
+        {200, 180, 201, 0},
+        {200, 180, 231, 180},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.heading) + " " + std::to_string(k.terrain_x));
+        clear_terrain(hm);
+        if (k.terrain_x >= 0) put_terrain(hm, k.terrain_x, 149);
+        put_obj(hm, 5, 0, GameObj(entered).pos_x(fix(k.x)).heading(int32_t(uint32_t(k.heading) << 16)));
+        ASSERT_TRUE(call(BODY).done());
+        const GameObj b = obj(BODY);
+        EXPECT_EQ(b.heading() >> 16, k.want);
+        EXPECT_EQ(b.pos_y(), fix(150) - int32_t(SCROLL_Y)) << "y follows the ground, x does not once entered";
+        EXPECT_EQ(b.pos_x(), fix(k.x));
+        EXPECT_EQ(b.y(), b.pos_y());
+        EXPECT_EQ(b.x(), b.pos_x());
+    }
 }
 
 TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFrame) {

@@ -1,6 +1,7 @@
 // The turning gun turrets of types 96 and 120 and the hidden target block,
 // each called through its row on fabricated records, frame and firing tables.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -25,9 +26,10 @@ constexpr uint32_t TURRET = obj_addr(5, 3);
 constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224, DYING = 0x0CEE7C;
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
 constexpr uint32_t SCORING = 0x409D50;
-constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC;
+constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC, THREE_WAY_CATCH_FRAME = 0x05C454;
 constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
 constexpr uint32_t T98 = 0x0DDAE0, T123 = 0x0DE214;  // the projector turrets
+constexpr uint32_t T97 = 0x0DD314, T121 = 0x0DD6FC;  // the three-way turrets
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -53,7 +55,7 @@ protected:
             hm.poke_rom16(fire_point(i), uint16_t(i + 1));
             hm.poke_rom16(fire_point(i) + 2, uint16_t(2 * i));
         }
-        for (const uint32_t f : {CATCH_FRAME, PROJECTOR_CATCH_FRAME}) {
+        for (const uint32_t f : {CATCH_FRAME, PROJECTOR_CATCH_FRAME, THREE_WAY_CATCH_FRAME}) {
             hm.poke_rom32(f, 0x00010001);
             hm.poke_rom32(f + 4, 0x01230040);
         }
@@ -140,11 +142,16 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         {"caught at 0 hit points", T96, BOMB_VORTEX, GAME_FLAG_CLEAR_ALL, 0, 800, 0, 0, 0, 20, 20},
         {"destroyed under clear-all, 96", T96, 0, GAME_FLAG_CLEAR_ALL, 0, 0, 800, 36, 38, 0, 0},
         {"destroyed, 120", T120, 0, 0, -1, 0, 800, 36, 9, 0, 0},
+        {"caught, 120", T120, BOMB_VORTEX, 0, fix(4), 800, 0, 0, 0, 20, -4},
         {"cleared, 120", T120, 0, GAME_FLAG_CLEAR_ALL, 1, 0, 0, 36, 9, 0, 0},
         {"caught, 98", T98, BOMB_VORTEX, 0, fix(4), 300, 0, 0, 0, 8, 25},
         {"destroyed, 98", T98, 0, 0, 0, 0, 300, 24, 40, 0, 0},
         {"caught, 123", T123, BOMB_VORTEX, 0, fix(4), 300, 0, 0, 0, 8, -8},
         {"destroyed, 123", T123, 0, 0, 0, 0, 300, 24, 7, 0, 0},
+        {"caught, 97", T97, BOMB_VORTEX, 0, fix(4), 800, 0, 0, 0, 16, 21},
+        {"destroyed, 97", T97, 0, 0, 0, 0, 800, 36, 39, 0, 0},
+        {"caught, 121", T121, BOMB_VORTEX, 0, fix(4), 800, 0, 0, 0, 16, -7},
+        {"destroyed, 121", T121, 0, 0, -1, 0, 800, 36, 8, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -162,7 +169,9 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << k.what << ": no item";
         if (k.catch_score != 0) {
             EXPECT_EQ(obj().colour(), 0x0C) << k.what;
-            const uint32_t catch_frame = k.row == T98 || k.row == T123 ? PROJECTOR_CATCH_FRAME : CATCH_FRAME;
+            const uint32_t catch_frame = k.row == T98 || k.row == T123   ? PROJECTOR_CATCH_FRAME
+                                         : k.row == T97 || k.row == T121 ? THREE_WAY_CATCH_FRAME
+                                                                         : CATCH_FRAME;
             EXPECT_EQ(obj().frame(), catch_frame);
             EXPECT_NE(obj().handler(), k.row) << "handed to the vortex pull";
             // The pull then moves it on from the caught position: run the same pull from there.
@@ -263,6 +272,37 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
     EXPECT_EQ(sub(), 1);
 }
 
+TEST_F(Turret, TheCountDownLoadsTheFiringListOfTheCurrentHeading) {
+    for (const auto& [row, h] : {std::pair{T96, uint16_t(108)}, {T96, uint16_t(109)}, {T120, uint16_t(113)}}) {
+        SCOPED_TRACE(h);
+        const uint32_t j = list_index(h);
+        put_obj(hm, 5, 3, turret(row, 1).parent(uint32_t(h) << 16).aux(1));
+        ASSERT_TRUE(call(row).done());
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ(obj().behaviour(), list(j));
+        EXPECT_EQ(obj().behaviour_timer(), 3);
+        EXPECT_EQ(obj().flip(), 0x20 + j);
+        EXPECT_EQ(heading(), h) << "no aim in that frame";
+    }
+}
+
+TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
+    for (const auto& [angle, fires] : {std::pair{uint16_t(0), true}, {uint16_t(0x7FFF), true}, {uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(hex(angle));
+        pool_all_free(hm);
+        put_obj(hm, 5, 3,
+                turret(T96, 2).behaviour(list(0)).behaviour_timer(3).fire_point(uint32_t(angle) << 16 | 0x1111));
+        ASSERT_TRUE(call(T96).done());
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ(obj_is_free(hm, 9, 0), !fires);
+        if (fires) {
+            EXPECT_EQ(obj(obj_addr(9, 0)).heading() >> 16, angle);
+            EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(150 + 29));
+            EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(100 + 36)) << "type 96's muzzle";
+        }
+    }
+}
+
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     struct Case {
@@ -347,8 +387,10 @@ TEST_F(Turret, SubStateAboveThreeDeclinesAndOffScreenEndsQuietly) {
 }
 
 TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
-    put_obj(hm, 5, 3, turret(HIDDEN, 0).hp(0));
-    EXPECT_TRUE(declined_clean(call(HIDDEN)));
+    for (const int32_t hp : {0, -1}) {
+        put_obj(hm, 5, 3, turret(HIDDEN, 0).hp(hp));
+        EXPECT_TRUE(declined_clean(call(HIDDEN))) << hp;
+    }
     struct Case {
         uint8_t hit_by;
         bool drawn;
@@ -458,12 +500,29 @@ TEST_F(Projector, ArmingStartsTheListAndEachFiringFramePlacesAVisibleThenAnInvis
     EXPECT_EQ(obj(obj_addr(9, 2)).handler(), SEEN123);
     EXPECT_EQ(obj(obj_addr(9, 2)).heading() >> 16, 31);
 
-    // An angle of 0 still fires; a negative one (bit 15) does not.
-    for (const auto& [point, fires] : {std::pair{0x00000000u, true}, std::pair{0x80000000u, false}}) {
+    // Angles 0 and 0x7FFF still fire their own pair; a negative one (bit 15) does not.
+    struct Angle {
+        uint32_t row, point, seen, hidden;  // no pair when seen is 0
+    } angles[] = {
+        {T98, 0x00000000, SEEN98, HID98},
+        {T123, 0x7FFF0000, SEEN123, HID123},
+        {T98, 0x80000000, 0, 0},
+        {T123, 0xFFFF0000, 0, 0},
+    };
+    for (const Angle& a : angles) {
+        SCOPED_TRACE(hex(a.row) + " " + hex(a.point));
         pool_all_free(hm);
-        put_obj(hm, 5, 3, turret(T98, 1).behaviour(LIST98).behaviour_timer(2).fire_point(point));
-        ASSERT_TRUE(call(T98).done());
-        EXPECT_EQ(live(9).size(), fires ? 2u : 0u) << hex(point);
+        const uint32_t list = a.row == T98 ? LIST98 : LIST123;
+        put_obj(hm, 5, 3, turret(a.row, 1).behaviour(list).behaviour_timer(2).fire_point(a.point));
+        ASSERT_TRUE(call(a.row).done());
+        if (a.seen == 0) {
+            EXPECT_TRUE(live(9).empty());
+            continue;
+        }
+        ASSERT_EQ(live(9), (std::vector<uint32_t>{obj_addr(9, 0), obj_addr(9, 1)}));
+        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), a.seen);
+        EXPECT_EQ(obj(obj_addr(9, 1)).handler(), a.hidden);
+        for (const uint32_t h : live(9)) EXPECT_EQ(obj(h).heading() >> 16, a.point >> 16);
     }
 }
 
@@ -517,7 +576,6 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
 
 // ---- three-way turrets -----------------------------------------------------------
 
-constexpr uint32_t T97 = 0x0DD314, T121 = 0x0DD6FC;
 constexpr uint32_t REST97 = 0x0DD642, REST121 = 0x0DDA26, FIRE97 = 0x0DD670, FIRE121 = 0x0DDA54;
 
 TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
@@ -525,43 +583,45 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
         uint32_t row, rest, fire;
         int16_t muzzle_y;
         uint16_t angles[3];
-        uint32_t free_slots;
     } cases[] = {
-        {T97, REST97, FIRE97, 44, {128, 148, 167}, 3},
-        {T121, REST121, FIRE121, 3, {232, 212, 193}, 2},
+        {T97, REST97, FIRE97, 44, {128, 148, 167}},
+        {T121, REST121, FIRE121, 3, {232, 212, 193}},
     };
     hm.put8(RAM_RANK_BYTE, 0x30);  // rest 30 - 48 / 16
     for (const Case& k : cases) {
-        pool_all_free(hm);
-        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);
-        for (uint32_t s = k.free_slots; s < 32; s++) obj_set_free(hm, 9, s, false);
-        hm.poke_rom16(k.rest, 0x0044);
-        hm.poke_rom32(k.rest + 2, frame(4));
-        hm.poke_rom32(k.rest + 6, fire_point(3));
-        // A firing entry of two frames, a hold.
-        hm.poke_rom16(k.fire, 2);
-        hm.poke_rom32(k.fire + 4, frame(2));
-        hm.poke_rom32(k.fire + 8, 0x00001234);
-        hm.poke_rom16(k.fire + 12, 0x8000);
-        hm.poke_rom16(k.fire + 14, 0);
-        put_obj(hm, 5, 3, turret(k.row, 4).behaviour(k.fire).behaviour_timer(2).fire_point(0x00001234));
-        ASSERT_TRUE(call(k.row).done()) << hex(k.row);
-        for (uint32_t i = 0; i < 3; i++) {
-            if (i >= k.free_slots) continue;
-            const GameObj shot = obj(obj_addr(9, i));
-            EXPECT_EQ(shot.handler(), SHOT);
-            EXPECT_EQ(shot.heading() >> 16, k.angles[i]) << hex(k.row) << " shot " << i;
-            EXPECT_EQ(shot.x(), fix(150 + 39));
-            EXPECT_EQ(shot.y(), fix(100 + k.muzzle_y));
-            EXPECT_EQ(shot.frame() >> 16, 27u);
+        // Room for the whole fan, then for two shots only.
+        for (const uint32_t free_slots : {3u, 2u}) {
+            SCOPED_TRACE(hex(k.row) + " with " + std::to_string(free_slots) + " free");
+            pool_all_free(hm);
+            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 10, s, false);
+            for (uint32_t s = free_slots; s < 32; s++) obj_set_free(hm, 9, s, false);
+            hm.poke_rom16(k.rest, 0x0044);
+            hm.poke_rom32(k.rest + 2, frame(4));
+            hm.poke_rom32(k.rest + 6, fire_point(3));
+            // A firing entry of two frames, a hold.
+            hm.poke_rom16(k.fire, 2);
+            hm.poke_rom32(k.fire + 4, frame(2));
+            hm.poke_rom32(k.fire + 8, 0x00001234);
+            hm.poke_rom16(k.fire + 12, 0x8000);
+            hm.poke_rom16(k.fire + 14, 0);
+            put_obj(hm, 5, 3, turret(k.row, 4).behaviour(k.fire).behaviour_timer(2).fire_point(0x00001234));
+            ASSERT_TRUE(call(k.row).done());
+            for (uint32_t i = 0; i < free_slots; i++) {
+                const GameObj shot = obj(obj_addr(9, i));
+                EXPECT_EQ(shot.handler(), SHOT);
+                EXPECT_EQ(shot.heading() >> 16, k.angles[i]) << "shot " << i;
+                EXPECT_EQ(shot.x(), fix(150 + 39));
+                EXPECT_EQ(shot.y(), fix(100 + k.muzzle_y));
+                EXPECT_EQ(shot.frame() >> 16, 27u);
+            }
+            ASSERT_TRUE(call(k.row).done());
+            EXPECT_EQ(sub(), 5);
+            EXPECT_EQ(obj().frame(), frame(4));
+            EXPECT_EQ(obj().flip(), 0x44);
+            EXPECT_EQ(obj().fire_point(), fire_point(3));
+            EXPECT_EQ(obj().aux(), 27);
+            EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
         }
-        ASSERT_TRUE(call(k.row).done());
-        EXPECT_EQ(sub(), 5);
-        EXPECT_EQ(obj().frame(), frame(4));
-        EXPECT_EQ(obj().flip(), 0x44);
-        EXPECT_EQ(obj().fire_point(), fire_point(3));
-        EXPECT_EQ(obj().aux(), 27);
-        EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
     }
     put_obj(hm, 5, 3, turret(T97, 6));
     const RowResult r = call(T97);

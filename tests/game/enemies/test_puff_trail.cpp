@@ -22,6 +22,7 @@ constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
 constexpr uint32_t DYING = 0x0CEE7C;
+constexpr uint16_t BODY_FLAGS = 0x30;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -52,13 +53,14 @@ protected:
         hm.poke_rom16(PUFF_LIST + 26, 12);
         hm.put32(SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
-        put_obj(hm, 5, 0, GameObj{}.timer(0x0100).frame(BODY_FRAME).x(fix(100)).y(fix(120)).pos_x(fix(101))
+        // The body's flags byte beside its sub-state is never 0 in play.
+        put_obj(hm, 5, 0, GameObj{}.timer(0x0100 | BODY_FLAGS).frame(BODY_FRAME).x(fix(100)).y(fix(120)).pos_x(fix(101))
                               .pos_y(fix(122)));
         put_obj(hm, 5, 1, GameObj{}.param(BODY).frame(GUN_FRAME).x(fix(84)).y(fix(87)));
     }
     RowResult call(uint32_t row, uint32_t obj) { return call_obj_row(row, obj); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
-    void body_state(uint8_t s) { put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(s << 8))); }
+    void body_state(uint8_t s) { put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(s << 8 | BODY_FLAGS))); }
     std::vector<uint8_t> sprites() const {
         std::vector<uint8_t> out;
         for (uint32_t a = SPRITE_START; a < hm.ram32(SPRITE_PTR); a++) out.push_back(hm.ram8(a));
@@ -144,12 +146,15 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     hm.poke_rom16(PUFF_LIST + 26, 0);
     ASSERT_TRUE(call(PUFF_MAIN, p2).done());
     EXPECT_EQ(obj(p2).handler(), DYING);
+    EXPECT_EQ(obj(p2).behaviour(), PUFF_LIST + 24) << "the cursor stops on the hold";
     EXPECT_EQ(chain(), std::vector<uint32_t>{p1});
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(EMIT));
 
     body_state(0);
+    const uint8_t count = obj(EMIT).aux();
     ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
     EXPECT_EQ(obj(EMIT).timer() >> 8, 0);
+    EXPECT_EQ(obj(EMIT).aux(), count) << "a stopped emitter no longer counts down";
     EXPECT_EQ(obj(EMIT).handler(), EMITTER_MAIN) << "a puff is still out";
     put_obj(hm, 9, 0, obj(p1).behaviour_timer(1).behaviour(PUFF_LIST + 12));
     ASSERT_TRUE(call(PUFF_MAIN, p1).done());
@@ -161,8 +166,12 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
 TEST_F(Trail, PuffStepCountsItsBackOffsetFromTheFramesWordAndMovesByItsVelocity) {
     put_obj(hm, 9, 0, GameObj{}.handler(PUFF_MAIN).x(fix(50)).y(fix(60)).pos_x(0x00018000).pos_y(-0x00004000)
                           .behaviour(PUFF_LIST + 12).behaviour_timer(1));
-    ASSERT_TRUE(call(PUFF_MAIN, obj_addr(9, 0)).done());
-    const GameObj p = obj(obj_addr(9, 0));
+    const uint32_t at = obj_addr(9, 0);
+    const RowResult r = call(PUFF_MAIN, at);
+    ASSERT_TRUE(r.done());
+    // Position, frame and attribute, the list cursor and its frame count, the fire point.
+    EXPECT_TRUE(writes_only(r, {{at + 16, at + 31}, {at + 72, at + 77}, {at + 104, at + 107}}));
+    const GameObj p = obj(at);
     EXPECT_EQ(p.x(), fix(50) + 0x00018000);
     EXPECT_EQ(p.y(), fix(60) - 0x00004000);
     EXPECT_EQ(p.behaviour(), PUFF_LIST + 12) << "12 bytes before the frames word, not before the offset";

@@ -285,6 +285,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
             EXPECT_EQ(sub(obj(GUN)), 0);
             EXPECT_EQ(score(1), k.caught ? 300u : 0u) << hex(row) << " x " << k.x;
             EXPECT_EQ(obj(GUN).colour(), k.caught ? 0x21 : 0x40) << hex(row) << " x " << k.x;
+            EXPECT_EQ(obj(GUN).flags(), OBJ_OFFSCREEN_CHECK) << "only the byte beside the flags is cleared";
             // The uncaught one takes the clear-all path with its explosion.
             EXPECT_EQ(live(3, row == FLAT ? FLAT_BLAST : DEPTH_BLAST).size(), k.caught ? 0u : 1u);
         }
@@ -296,8 +297,11 @@ TEST_F(ScriptGunners, AFailingScriptServiceDeclinesTheFrame) {
     for (const uint32_t row : {FLAT, DEPTH}) {
         put_obj(hm, 5, 0, gunner(row).flags(OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE).script(BAD_SCRIPT));
         EXPECT_TRUE(declined_clean(run_obj(row, GUN))) << hex(row) << ": decoding an opcode above 28";
-        put_obj(hm, 5, 0, gunner(row).move_op(29));
-        EXPECT_TRUE(declined_clean(run_obj(row, GUN))) << hex(row) << ": running one";
+        // The opcode byte alone decides, whatever the bytes beside it hold.
+        for (const uint8_t beside : {uint8_t(0x66), uint8_t(0)}) {
+            put_obj(hm, 5, 0, gunner(row).move_op(29).zoom_x(beside).counter(beside));
+            EXPECT_TRUE(declined_clean(run_obj(row, GUN))) << hex(row) << ": running one, beside " << int(beside);
+        }
     }
 }
 
