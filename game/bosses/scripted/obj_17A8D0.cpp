@@ -260,7 +260,7 @@ int launcher(native_ctx_t* c, uint32_t obj) {
         shot(c, obj, SHOT_LAUNCHER, (mirrored ? 0x04000000u : 0xFB000000u) | angle);
     }
     if (attack_bits(c) & ATK_HEAVY) {
-        const int fire = ScriptBoss_RankFire16(c, 381, 5, 4);
+        const int fire = ScriptBoss_RankFire(c, 381, 5, 4, RankProduct::word);
         if (fire < 0) return -1;
         if (fire) shot(c, obj, SHOT_HEAVY, mirrored ? 0x06000080 : 0xFB000000);
     }
@@ -297,7 +297,7 @@ int shutter(native_ctx_t* c, uint32_t obj) {
         if (anim != 0 && ScriptBoss_StartAnim(c, obj, anim) < 0) return -1;
     }
     if (frame(c, obj) == FRAME_SHUTTER_OPEN && (attack_bits(c) & ATK_SHUTTER)) {
-        const int fire = ScriptBoss_RankFire16(c, 372, 5, 6);
+        const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::word);
         if (fire < 0) return -1;
         if (fire) {
             uint32_t param = second_form(c) ? 0x08F00000 : 0xF7F00080;

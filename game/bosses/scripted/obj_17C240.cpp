@@ -78,7 +78,7 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + g));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + g));
     } else {
-        Coll_AddHazard(c, obj);
+        ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     }
     // The list script can sound; its sounds wait until nothing can decline.
     ScriptSounds sounds;

@@ -126,7 +126,7 @@ int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
-    Coll_AddHazard(c, obj);
+    ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t x = rd16(c, obj + OBJ_X);
     if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(x + VORTEX_X_MARGIN) <= VORTEX_X_SPAN) {

@@ -48,6 +48,7 @@ constexpr uint16_t RANDOM_SPREAD = 8;
 
 // Burst emitter: the interval and the time budget it spends, as words.
 constexpr uint32_t BURST_INTERVAL = 68, BURST_BUDGET = 72;
+constexpr uint32_t BURST_RANK_MUL = 5;
 constexpr uint16_t BUDGET = 60;
 constexpr uint32_t STATE_BURSTS = 0x185F0E, STATE_BURSTS_END = 0x185F42;
 // The four enemies' start parameters, released from the last one back.
@@ -89,8 +90,8 @@ int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
         wr32(c, obj + OBJ_HANDLER, gun.end);
         return 0;
     }
-    // The interval is a word; where it comes out 0 the 68k would divide by it.
-    const int fire = ScriptBoss_RankFire16(c, gun.every_from, gun.rank_mul, RANK_SHIFT);
+    // The product is kept whole, so past rank 384 the interval is long, never 0.
+    const int fire = ScriptBoss_RankFire(c, gun.every_from, gun.rank_mul, RANK_SHIFT, RankProduct::whole);
     if (fire < 0) return -1;
     if (fire) {
         // The gun only follows its parent on the frames it fires.
@@ -129,10 +130,8 @@ int Obj_183EDA_Tick(native_ctx_t* c, uint32_t obj) { return launch(c, obj, GUN_B
 int Obj_183F18_Tick(native_ctx_t* c, uint32_t obj) { return firing(c, obj, GUN_B); }
 
 int Obj_185EB2_Tick(native_ctx_t* c, uint32_t obj) {
-    // A word like the guns' intervals; 0 becomes 1.
-    const uint16_t rank = rd16(c, RAM_RANK_WORD);
-    uint16_t i = uint16_t(uint16_t(uint16_t(384 - rank) * 5u) >> RANK_SHIFT);
-    if (i == 0) i = 1;
+    // Like the guns' intervals, from the whole product; 0 becomes 1.
+    const uint16_t i = ScriptBoss_RankPeriod(c, BURST_RANK_MUL, RANK_SHIFT);
     wr16(c, obj + BURST_INTERVAL, i);
     wr16(c, obj + BURST_BUDGET, BUDGET);
     burst(c, obj);

@@ -143,7 +143,7 @@ int enemy_gun(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_NO_GUN || rd16(c, obj + AWAY) != 0) return 0;
     if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
     if (!(rd8(c, SB_ATTACK_BITS) & ATK_ENEMY_GUN) || rd32(c, obj + OBJ_FRAME) != GUN_OPEN_FRAME) return 0;
-    const int fire = ScriptBoss_RankFire16(c, 372, 5, 6);
+    const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::whole);
     if (fire < 0) return -1;
     if (fire) Obj_Spawn(c, obj, GUN_ENEMY, GROUP_SHOTS, 2, GUN_ENEMY_PARAM);
     return 0;
@@ -293,10 +293,11 @@ int Obj_1867A4_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     Obj_BossMapScreenPos(c, obj);
-    if (rd8(c, obj + OBJ_HIT_BY) != 0) {
-        const uint32_t at = Obj_17BA76(c, obj);
-        if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, SPARK, GROUP_SPARKS, 2, at);
-    }
+    // This part tests the point on the screen, not the anchor-relative marker
+    // of the other parts: a hit left of the screen's edge shows no spark.
+    int16_t x, y;
+    if (rd8(c, obj + OBJ_HIT_BY) != 0 && ScriptBoss_HitPoint(c, obj, &x, &y) && x >= 0)
+        Obj_Spawn(c, obj, SPARK, GROUP_SPARKS, 2, ScriptBoss_FromAnchor(c, obj, x, y));
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

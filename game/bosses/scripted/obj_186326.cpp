@@ -33,6 +33,9 @@ constexpr uint32_t ROM_LINKS = 0x18652E;  // 16 bytes a link: u32 list, box long
 constexpr uint16_t LINKS = 5, LAST_LINK = LINKS - 1, GROUP_LINKS = 3, GROUP_SPARK = 11;
 constexpr uint32_t LINK_PARAM = 0xFFFF0000;
 constexpr uint16_t BEND_SHIFT = 3, BEND_FULL = 512;
+// A pin index below 0 sends the bend pass round the ring, as many links as
+// the words ask; a longer walk than this is left to the 68k.
+constexpr uint32_t BEND_WALK_CAP = 256;
 constexpr uint16_t ROOT_LENGTH = 0x4000;  // 64 pixels to the first link
 constexpr int16_t MOUNT_X = 60, MOUNT_Y = 17, MOUNT_X_FORMED = 43, MOUNT_Y_FORMED = 30;
 
@@ -95,8 +98,7 @@ int Obj_186388_Tick(native_ctx_t* c, uint32_t obj) {
 
     const int16_t walk = int16_t(LAST_LINK - rd16(c, CB_PIN_INDEX));
     if (walk >= 0) {
-        // The walk goes round the ring: more than the five links is left to the 68k.
-        if (walk > LAST_LINK) return -1;
+        if (uint32_t(walk) + 1 > BEND_WALK_CAP) return -1;
         const int16_t v = (rd8(c, SB_FLAGS_EXT) & SB_EXT_TWO_FORM) ? s16(rd16(c, CB_BEND_FULL))
                                                                    : int16_t(s16(rd16(c, CB_BEND_STEP)) >> BEND_SHIFT);
         wr16(c, CB_BEND_STEP, uint16_t(v));

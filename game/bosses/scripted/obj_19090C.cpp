@@ -131,7 +131,7 @@ int volley(native_ctx_t* c, uint32_t obj, uint8_t i) {
         wr16(c, obj + CB_VOLLEY_STEP, 0);
         return 0;
     }
-    const int fire = ScriptBoss_RankFire16(c, 348, 7, 8);
+    const int fire = ScriptBoss_RankFire(c, 348, 7, 8, RankProduct::word);
     if (fire <= 0) return fire;
     const uint16_t step = rd16(c, obj + CB_VOLLEY_STEP);
     const uint32_t pattern = rd32(c, ROM_VOLLEY_PATTERNS + 4 * rd16(c, CB_VOLLEY_PATTERN));

@@ -80,24 +80,32 @@ void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, ui
     wr32(c, SB_HP_MARK_A, hp - steps_down * step);
 }
 
-uint32_t Obj_17BA76(native_ctx_t* c, uint32_t obj) {
-    constexpr uint32_t NONE = uint32_t(uint16_t(SPARK_POINT_NONE)) << 16;
+bool ScriptBoss_HitPoint(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
     const uint16_t frame = rd16(c, RAM_GAME_FRAME);
     const Span px = box_span(c, obj, OBJ_X, OBJ_BOX_LEFT), py = box_span(c, obj, OBJ_Y, OBJ_BOX_TOP);
-    int16_t x, y;
     if (rd8(c, obj + OBJ_HIT_BY) != 2) {
         const uint32_t shot = rd32(c, obj + OBJ_HIT_PARTNER);
-        if ((rd8(c, shot + SHOT_KIND) & ~PLAIN_SHOT_KINDS) != 0 && (frame & 3) != 0) return NONE;
-        x = overlap_middle(px, box_span(c, shot, OBJ_X, OBJ_BOX_LEFT));
-        y = overlap_middle(py, box_span(c, shot, OBJ_Y, OBJ_BOX_TOP));
+        if ((rd8(c, shot + SHOT_KIND) & ~PLAIN_SHOT_KINDS) != 0 && (frame & 3) != 0) return false;
+        *x = overlap_middle(px, box_span(c, shot, OBJ_X, OBJ_BOX_LEFT));
+        *y = overlap_middle(py, box_span(c, shot, OBJ_Y, OBJ_BOX_TOP));
     } else {
-        if (frame % 3 != 0) return NONE;
-        y = random_in(c, py);
-        x = random_in(c, px);
+        if (frame % 3 != 0) return false;
+        *y = random_in(c, py);
+        *x = random_in(c, px);
     }
-    x = int16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
-    y = int16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
-    return uint32_t(uint16_t(x)) << 16 | uint16_t(y);
+    return true;
+}
+
+uint32_t ScriptBoss_FromAnchor(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
+    const uint16_t dx = uint16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
+    const uint16_t dy = uint16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
+    return uint32_t(dx) << 16 | dy;
+}
+
+uint32_t Obj_17BA76(native_ctx_t* c, uint32_t obj) {
+    int16_t x, y;
+    if (!ScriptBoss_HitPoint(c, obj, &x, &y)) return uint32_t(uint16_t(SPARK_POINT_NONE)) << 16;
+    return ScriptBoss_FromAnchor(c, obj, x, y);
 }
 
 uint32_t ScriptBoss_Killer(native_ctx_t* c, uint32_t obj) {
@@ -140,10 +148,12 @@ void ScriptBoss_RelayHit_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, parent + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
 }
 
-int ScriptBoss_RankFire16(native_ctx_t* c, uint16_t every_from, uint32_t mul, uint32_t shift) {
+int ScriptBoss_RankFire(native_ctx_t* c, uint16_t every_from, uint32_t mul, uint32_t shift, RankProduct product) {
     const uint16_t rank = rd16(c, RAM_RANK_WORD);
     if (rank >= every_from && rank <= 384) return 1;
-    const uint16_t k = uint16_t(uint16_t(uint16_t(384 - rank) * mul) >> shift);
+    uint32_t p = uint32_t(uint16_t(384 - rank)) * mul;
+    if (product == RankProduct::word) p = uint16_t(p);
+    const uint32_t k = p >> shift;
     if (k == 0) return -1;
     return rd16(c, RAM_GAME_FRAME) % k == 0 ? 1 : 0;
 }

@@ -164,6 +164,12 @@ int Obj_179DEE_Tick(native_ctx_t* ctx, uint32_t obj);
 uint32_t Obj_17BA76(native_ctx_t* ctx, uint32_t obj);
 inline constexpr int16_t SPARK_POINT_NONE = -1;
 inline bool ScriptBoss_HasSparkPoint(uint32_t point) { return int16_t(point >> 16) != SPARK_POINT_NONE; }
+// The same point on the screen (pixel words), before it is made relative:
+// false on the frames that show none.
+bool ScriptBoss_HitPoint(native_ctx_t* ctx, uint32_t obj, int16_t* x, int16_t* y);
+// A screen point relative to the object's anchor, x in the high word and y in
+// the low word, as a spark's start parameter.
+uint32_t ScriptBoss_FromAnchor(native_ctx_t* ctx, uint32_t obj, int16_t x, int16_t y);
 
 // Frames between rank-timed requests: ((384 - rank word) x mul) >> shift as a
 // word, 1 when that is 0; and whether this game frame is one of them.
@@ -234,12 +240,15 @@ int Obj_17A870(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // time in eleven or so.
 void ScriptBoss_Ricochet(native_ctx_t* ctx, uint32_t obj);
 
-// The rank-timed fire of the chain and part-class bosses: every frame from
-// rank word `every_from` up to 384, else in the frames in which the game
-// frame counter is a multiple of ((384 - rank word) x mul) >> shift, all
-// kept to 16 bits. 1 to fire, 0 not, -1 where that interval comes out 0
-// (the 68k divides by it).
-int ScriptBoss_RankFire16(native_ctx_t* ctx, uint16_t every_from, uint32_t mul, uint32_t shift);
+// How a rank-timed gun forms its interval from the word (384 - rank word):
+// the part-class boss's and the chain's guns cut the product to a word
+// before the shift; the riding guns and the two-form boss's gun keep it whole.
+enum class RankProduct : uint8_t { word, whole };
+// The rank-timed fire of the scripted bosses' guns: every frame from rank
+// word `every_from` up to 384, else in the frames in which the game frame
+// counter is a multiple of ((384 - rank word) x mul) >> shift. 1 to fire,
+// 0 not, -1 where that interval comes out 0 (the 68k divides by it).
+int ScriptBoss_RankFire(native_ctx_t* ctx, uint16_t every_from, uint32_t mul, uint32_t shift, RankProduct product);
 
 // Starts the animation list at `list`, whose first word is its type: +64 the
 // type, +58 the steps after it. 0, or -1 when the animation service declines.

@@ -104,18 +104,22 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     EXPECT_EQ(obj(particles[0]).parent(), EM);
     EXPECT_EQ(obj(particles[0]).param() & 0xFFFF, 0u) << "two s8 offsets";
     EXPECT_NE(hm.ram32(RAM_RNG2_SEED), seed);
-    // Two draws of the ranged generator: the same seed gives the same offsets.
-    const uint32_t param = obj(particles[0]).param();
-    emitter(CHARGING, 60);
-    obj_set_free(hm, 9, 0, true);
-    hm.put32(RAM_RNG2_SEED, seed);
-    ASSERT_TRUE(run_obj(CHARGING, EM).done());
-    EXPECT_EQ(obj(P).param(), param);
-    const int8_t dx = int8_t(param >> 24), dy = int8_t(param >> 16);
-    EXPECT_LE(dx, 64);
-    EXPECT_GE(dx, -64);
-    EXPECT_LE(dy, 64);
-    EXPECT_GE(dy, -64);
+    // Two ranged numbers of range 64, x first: the seed's 7 low bits of its
+    // high word (64 stays, 127 folds to 63) and its bit 24 (the sign).
+    struct Offsets {
+        uint32_t raw_x, raw_y;
+        int8_t dx, dy;
+    } offsets[] = {{0x040, 0x17F, 64, -63}, {0x17F, 0x040, -63, 64}, {0x003, 0x111, 3, -17}};
+    const auto raw = [](uint32_t s) { return (s >> 16) & 0x17F; };
+    const DrawOf32 both = [&](uint32_t s) { return raw(s) << 16 | raw(step_ranged(s)); };
+    for (const Offsets& k : offsets) {
+        SCOPED_TRACE(testing::Message() << int(k.dx) << "," << int(k.dy));
+        emitter(CHARGING, 60);
+        obj_set_free(hm, 9, 0, true);
+        hm.put32(RAM_RNG2_SEED, seed_ranged_for(both, k.raw_x << 16 | k.raw_y));
+        ASSERT_TRUE(run_obj(CHARGING, EM).done());
+        EXPECT_EQ(obj(P).param(), uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16);
+    }
     // The particles' groups are 9 and 10: with 9 full, 10.
     emitter(CHARGING, 60);
     fill_group(9);

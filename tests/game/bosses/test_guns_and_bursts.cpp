@@ -1,5 +1,5 @@
 // The riding guns, the burst emitter and the scrolling decoration through
-// their rows: launch, the rank-timed fire and its word-sized interval, the
+// their rows: launch, the rank-timed fire and its interval past rank 384, the
 // firing time, the parent's stop bit, the bursts and their budget.
 #include <vector>
 
@@ -87,19 +87,25 @@ TEST_F(GunsAndBursts, AGunLaunchesOnlyWithATargetAndWithinBoundsOne) {
 }
 
 // Gun A: every frame from rank 359 on, else every ((384 - r) x 5) >> 7
-// frames; gun B from 342 on, else ((384 - r) x 3) >> 7. The interval is a
-// word: a rank past 384 whose interval comes out 0 is left to the 68k.
+// frames; gun B from 342 on, else ((384 - r) x 3) >> 7. (384 - r) is a word
+// but the product is not cut to one: past rank 384 the interval is long
+// (rank 385: 2559 frames for A, 1535 for B) and never 0.
 TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
     struct Case {
         uint32_t state;
         uint16_t rank, frame;
-        int shots;  // -1: declines
+        int shots;
     } cases[] = {
-        {FIRING_A, 128, 20, 2},   {FIRING_A, 128, 21, 0},   {FIRING_A, 128, 25, 0},  {FIRING_A, 359, 7, 2},
-        {FIRING_A, 358, 7, 2},    {FIRING_A, 384, 3, 2},    {FIRING_A, 0, 15, 2},    {FIRING_A, 0, 14, 0},
-        {FIRING_A, 385, 511, 2},  {FIRING_A, 385, 510, 0},  {FIRING_A, 13466, 4, -1},
-        {FIRING_B, 128, 18, 1},   {FIRING_B, 128, 19, 0},   {FIRING_B, 342, 5, 1},   {FIRING_B, 341, 5, 1},
-        {FIRING_B, 200, 8, 1},    {FIRING_B, 200, 9, 0},
+        {FIRING_A, 128, 20, 2},    {FIRING_A, 128, 21, 0},    {FIRING_A, 128, 25, 0},   {FIRING_A, 359, 7, 2},
+        {FIRING_A, 358, 7, 2},     {FIRING_A, 384, 3, 2},     {FIRING_A, 0, 15, 2},     {FIRING_A, 0, 14, 0},
+        {FIRING_A, 385, 2559, 2},  {FIRING_A, 385, 2558, 0},  {FIRING_A, 385, 511, 0},
+        // 52454 x 5 = 0x4007E: its low word alone would give an interval of 0.
+        {FIRING_A, 13466, 2048, 2}, {FIRING_A, 13466, 4, 0},
+        {FIRING_B, 128, 18, 1},    {FIRING_B, 128, 19, 0},    {FIRING_B, 342, 5, 1},    {FIRING_B, 341, 5, 1},
+        {FIRING_B, 200, 8, 1},     {FIRING_B, 200, 9, 0},     {FIRING_B, 385, 1535, 1}, {FIRING_B, 385, 1534, 0},
+        {FIRING_B, 385, 511, 0},
+        // 21846 x 3 = 0x10002.
+        {FIRING_B, 44074, 512, 1}, {FIRING_B, 44074, 2, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " rank " << k.rank << " frame " << k.frame);
@@ -109,10 +115,6 @@ TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         const RowResult r = run_obj(k.state, G);
-        if (k.shots < 0) {
-            EXPECT_TRUE(declined_clean(r));
-            continue;
-        }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), uint32_t(k.shots));
         EXPECT_EQ(obj(G).get<uint16_t>(100), 29);
@@ -121,8 +123,8 @@ TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
 }
 
 // A firing frame moves the gun onto its parent and aims; gun A fires 5 steps
-// either side of the aim, gun B within 8 of it. A silent frame leaves the
-// gun where it was.
+// either side of the aim, gun B off it by a ranged number of range 8 (-8..8).
+// A silent frame leaves the gun where it was.
 TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
     hm.put16(RANK_WORD, 384);
     aim_ahead();
@@ -147,21 +149,19 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
     EXPECT_EQ(live(10, 1, AIMED_SHOT).size(), 2u);
     EXPECT_TRUE(group_empty(11));
 
-    for (uint32_t seed : {0x11111111u, 0x89ABCDEFu, 0x0F0F0F0Fu}) {
+    for (const int32_t spread : {8, -8, 1, 0}) {
+        SCOPED_TRACE(spread);
         reset_pool();
         aim_ahead();
         gun(FIRING_B, 30);
-        const bool nine_full = seed == 0x0F0F0F0Fu;
+        const bool nine_full = spread == 1;
         if (nine_full) fill_group(9);
-        hm.put32(RAM_RNG2_SEED, seed);
+        hm.put32(RAM_RNG2_SEED, ranged_seed(8, spread));
         ASSERT_TRUE(run_obj(FIRING_B, G).done());
         s = live(nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(s.size(), 1u);
         EXPECT_TRUE(group_empty(11));
-        const int8_t spread = int8_t(obj(s[0]).param());
-        EXPECT_LE(spread, 8);
-        EXPECT_GE(spread, -8);
-        EXPECT_LE(obj(s[0]).param(), 0xFFu);
+        EXPECT_EQ(obj(s[0]).param(), uint32_t(uint8_t(spread)));
     }
 
     hm.put16(RANK_WORD, 128);
@@ -242,12 +242,22 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     EXPECT_EQ(burst_frames, (std::vector<uint32_t>{9, 19, 29, 39, 49}));
     EXPECT_EQ(frames, 60u + 1u);
 
-    // Near the top rank the interval comes out 0 and becomes 1.
-    reset_pool();
-    hm.put16(RANK_WORD, 380);
-    put_obj(hm, 5, 0, GameObj{}.handler(BURST_START).parent(PARENT));
-    ASSERT_TRUE(run_obj(BURST_START, G).done());
-    EXPECT_EQ(obj(G).get<uint16_t>(68), 1);
+    // The interval by rank: ((384 - r) x 5) >> 7 with (384 - r) a word and
+    // the product whole; near the top rank it comes out 0 and becomes 1.
+    struct Case {
+        uint16_t rank, interval;
+    } cases[] = {
+        {380, 1}, {384, 1}, {359, 1}, {358, 1}, {333, 1}, {332, 2}, {0, 15}, {385, 2559}, {13466, 2048},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rank);
+        reset_pool();
+        hm.put16(RANK_WORD, k.rank);
+        put_obj(hm, 5, 0, GameObj{}.handler(BURST_START).parent(PARENT));
+        ASSERT_TRUE(run_obj(BURST_START, G).done());
+        EXPECT_EQ(obj(G).get<uint16_t>(68), k.interval);
+        EXPECT_EQ(obj(G).timer(), k.interval);
+    }
 }
 
 TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) {

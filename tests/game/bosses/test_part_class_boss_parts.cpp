@@ -455,6 +455,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
         {380, 3, 0x02, FIRST, 0, 1, 0xFB000000},   // 4 x 5 >> 4: every frame too
         {372, 4, 0x06, FIRST, 1, 0, 0},            // light: 12 >> 5 = 0, every frame; heavy every 3rd
         {372, 3, 0x06, FIRST, 1, 1, 0xFB000000},
+        {385, 4095, 0x02, FIRST, 0, 1, 0xFB000000},  // 65535 x 5 cut to a word, then >> 4
     };
     // The seed's draw masks to 12: a range of 8 takes it down to 4, any other range elsewhere.
     for (const Case& k : cases) {
@@ -683,6 +684,7 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {372, 1, SECOND, {0x08F00010, 0x08F00020, 0x08F000F0, 0x08F000E0}},
         {300, 1, FIRST, {}},  // 84 x 5 >> 6 = 6
         {300, 6, FIRST, {0xF7F00090, 0xF7F000A0, 0xF7F00070, 0xF7F00060}},
+        {385, 1023, FIRST, {0xF7F00090, 0xF7F000A0, 0xF7F00070, 0xF7F00060}},  // 65535 x 5 cut to a word, >> 6
     };
     for (const Fire& k : fires) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);

@@ -182,19 +182,23 @@ TEST_F(RingFormation, AMemberStartsOnItsCentreWithHeadingThirtyTwoTimesItsNumber
 // Anchor plus the centre's movement (even from a freed centre's record),
 // strictly inside bounds two, drawn centred and put on the hazard list only.
 TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
+    // A full hazard list still takes the member, just past its end, as the
+    // game's own append does.
     struct Case {
         int16_t x, y, dx, dy;
-        bool stays;
+        bool stays, list_full;
     } cases[] = {
-        {100, 100, 5, -3, true},   {-27, 100, -4, 0, true}, {-28, 100, -4, 0, false},
-        {200, 270, 0, 1, true},    {200, 271, 0, 1, false}, {351, 50, 0, 0, true},
-        {351, 50, 1, 0, false},
+        {100, 100, 5, -3, true, false}, {-27, 100, -4, 0, true, false}, {-28, 100, -4, 0, false, false},
+        {200, 270, 0, 1, true, false},  {200, 271, 0, 1, false, false}, {351, 50, 0, 0, true, false},
+        {351, 50, 1, 0, false, false},  {100, 100, 5, -3, true, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << (k.list_full ? " full" : ""));
         reset_pool();
         member(k.x, k.y, k.dx, k.dy);
         obj_set_free(hm, 5, 0, true);
+        const uint32_t hazard_end = k.list_full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST;
+        hm.put32(COLL_HAZARD_END, hazard_end);
         const RowResult r = run_obj(MEMBER, M);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), !k.stays);
@@ -208,7 +212,8 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
         EXPECT_EQ(m.pixel_x(), k.x + k.dx - 8);
         EXPECT_EQ(m.pixel_y(), k.y + k.dy - 8);
         EXPECT_EQ(m.handler(), MEMBER);
-        EXPECT_EQ(hazards(), 1u);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + 4);
+        EXPECT_EQ(hm.ram32(hazard_end), M);
         EXPECT_EQ(targets(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }

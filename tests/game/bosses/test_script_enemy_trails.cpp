@@ -178,27 +178,32 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
 }
 
 // Out of hit points (hit, the bomb or a boss's defeat) the enemy shrinks 16
-// steps a frame, stops hurting and goes with its buffer at zoom 240.
+// steps a frame, stops hurting and goes with its buffer at zoom 240. Alive,
+// it goes in the hazard list even when that is full, just past its end.
 TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
     struct Case {
         const char* what;
         int32_t hp;
         uint8_t bomb, sys, zoom_y, zoom_x;
-        bool shrinks, freed;
+        bool shrinks, freed, list_full;
     } cases[] = {
-        {"alive", fixed(3), 0, 0, 0, 0, false, false},
-        {"the least hit point left", 1, 0, 0xEF, 0x40, 0x20, false, false},
-        {"bomb triggered", fixed(3), 1, 0, 0x20, 0x20, true, false},
-        {"vortex only", fixed(3), 2, 0, 0, 0, false, false},
-        {"boss defeat", fixed(3), 0, 0x10, 0, 0, true, false},
-        {"hit", 0, 0, 0, 0x80, 0x40, true, false},
-        {"below nothing", -1, 0, 0, 0x40, 0x80, true, false},
-        {"shrunk", 0, 0, 0, 0xF0, 0xF0, false, true},
-        {"shrunk while alive", fixed(3), 0, 0, 0xF0, 0x20, false, true},
+        {"alive", fixed(3), 0, 0, 0, 0, false, false, false},
+        {"alive, hazard list full", fixed(3), 0, 0, 0, 0, false, false, true},
+        {"the least hit point left", 1, 0, 0xEF, 0x40, 0x20, false, false, false},
+        {"bomb triggered", fixed(3), 1, 0, 0x20, 0x20, true, false, false},
+        {"vortex only", fixed(3), 2, 0, 0, 0, false, false, false},
+        {"boss defeat", fixed(3), 0, 0x10, 0, 0, true, false, false},
+        {"hit", 0, 0, 0, 0x80, 0x40, true, false, false},
+        {"hit, hazard list full", 0, 0, 0, 0x80, 0x40, true, false, true},
+        {"below nothing", -1, 0, 0, 0x40, 0x80, true, false, false},
+        {"shrunk", 0, 0, 0, 0xF0, 0xF0, false, true, false},
+        {"shrunk while alive", fixed(3), 0, 0, 0xF0, 0x20, false, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         trail(PLAIN, 100, 100, 0);
+        const uint32_t hazard_end = k.list_full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST;
+        hm.put32(COLL_HAZARD_END, hazard_end);
         hm.put32(E + 36, uint32_t(k.hp));
         hm.put8(E + 30, k.zoom_y);
         hm.put8(E + 31, k.zoom_x);
@@ -211,7 +216,10 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
         const uint8_t zoom = uint8_t(k.zoom_y + (k.shrinks ? 16 : 0));
         EXPECT_EQ(obj(E).zoom_y(), zoom);
         EXPECT_EQ(obj(E).zoom_x(), uint8_t(k.zoom_x + (k.shrinks ? 16 : 0)));
-        EXPECT_EQ(hazards(), k.shrinks ? 0u : 1u);
+        EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + (k.shrinks ? 0 : 4));
+        if (!k.shrinks) {
+            EXPECT_EQ(hm.ram32(hazard_end), E);
+        }
         // The drawing offsets shrink with the image: s = (32 x zoom) >> 9.
         const int16_t s = int16_t((32 * zoom) >> 9);
         EXPECT_EQ(obj(E).get<int16_t>(88), 16 - s);

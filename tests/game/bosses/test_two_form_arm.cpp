@@ -151,6 +151,9 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         {"straightening the other way", 0, 0, 512, 0, {0, 0, 0, 0, 256}, {0, 0, 3, 24, 192}, 64},
         {"straight", 0, 0, 512, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 64},
         {"nothing to bend", 0x80, 0x80, 77, 5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 77},
+        // Seven links along the ring: L4..L0, the root (straight, it pulls
+        // the impulse back by (0 - 512) >> 3), then L4 a second time.
+        {"pinned below the head", 0x80, 0x80, 0, -2, {0, 0, 0, 0, 0}, {0, 1, 8, 64, 448}, 512},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -172,12 +175,26 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         EXPECT_EQ(hm.ram16(BEND_FULL), 512);
         EXPECT_EQ(hm.ram16(BEND_SHIFT), 3);
     }
-    // A pin index below 0 would walk round the ring past the five links.
-    reset_pool();
-    body();
-    chain();
-    hm.put16(PIN_INDEX, uint16_t(-1));
-    EXPECT_TRUE(declined_clean(run_obj(ROOT, R)));
+    // The walk round the ring goes up to 256 links (here a straight chain
+    // with no drive, which it leaves straight); a longer one is left to the 68k.
+    for (const int16_t pin : {-251, -252}) {
+        SCOPED_TRACE(pin);
+        reset_pool();
+        body();
+        chain();
+        hm.put8(BEND_DIR, 0);
+        hm.put8(FLAGS_EXT, 0);
+        hm.put16(BEND_STEP, 0);
+        hm.put16(PIN_INDEX, uint16_t(pin));
+        const RowResult r = run_obj(ROOT, R);
+        if (pin == -251) {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(bends(), (std::array<uint16_t, 5>{}));
+            EXPECT_EQ(obj(R).handler(), ROOT);
+        } else {
+            EXPECT_TRUE(declined_clean(r));
+        }
+    }
 }
 
 TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {

@@ -94,7 +94,8 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
     } cases[] = {
         {0x04, 180, 0, FLYING_START, 5, 0xFFE80000},   {0x04, 180, 1, BOUNCING_START, 5, 0xFFF80000},
         {0x04, 180, 6, FLYING_START, 0, 0xEBD80000},   {0x04, 180, 7, BOUNCING_START, 0, 0xEBE80000},
-        {0x04, 173, 0, 0, 0, 0},                       {0x0C, 180, 0, 0, 0, 0},
+        {0x04, 173, 0, 0, 0, 0},                       {0x04, 174, 0, FLYING_START, 5, 0xFFE80000},
+        {0x0C, 180, 0, 0, 0, 0},
         {0x04, -180, 0, 0, 0, 0},  // the compare is signed
     };
     for (const Case& k : cases) {

@@ -125,18 +125,27 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
 // The relay start from 0x18675E: a timed list only, its own rank bonus by
 // the rank word's high byte, and the frame the body chose.
 TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodysFrame) {
-    describe(0, LIST_TIMED);
-    hm.poke_rom16(DESC, 300);
-    hm.put16(RANK_WORD, 0x0180);  // high byte 1: bonus byte 41
-    block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
-    ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
-    const GameObj p = obj(Q);
-    EXPECT_EQ(p.handler(), RELAY);
-    EXPECT_EQ(p.hp(), fixed(300 + 3 * 41));
-    EXPECT_EQ(p.frame(), GRID);
-    EXPECT_EQ(p.anim_timer(), 3);
-    EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
+    // The bonus byte is at 0x1849E4 + (high byte AND 15): past its two bytes
+    // it reads on into the descriptor parts' table at 0x1849E6.
+    struct Case {
+        uint16_t rank;
+        uint8_t bonus;
+    } cases[] = {{0x0180, 41}, {0x1000, 40}, {0xF200, 10}, {0x1F00, 23}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.rank));
+        describe(0, LIST_TIMED);
+        hm.poke_rom16(DESC, 300);
+        hm.put16(RANK_WORD, k.rank);
+        block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
+        ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
+        const GameObj p = obj(Q);
+        EXPECT_EQ(p.handler(), RELAY);
+        EXPECT_EQ(p.hp(), fixed(300 + 3 * k.bonus));
+        EXPECT_EQ(p.frame(), GRID);
+        EXPECT_EQ(p.anim_timer(), 3);
+        EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
+    }
     describe(0, LIST_DIRS);
     put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
     EXPECT_TRUE(declined_clean(run_obj(RELAY_START_0, Q)));
@@ -210,7 +219,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         uint8_t attack;
         int16_t timer;
         bool restarted;
-        int fired;  // -1: declines
+        int fired;
         bool nine_full = false;  // the enemies' groups are 9 and 10
     } cases[] = {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
@@ -219,7 +228,10 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         {2, 0, 358, 42, 0x08, 2, false, 1, true},   {2, 0, 128, 40, 0x08, 0, false, 1},  // timer 0: not ended
         {2, 0, 128, 40, 0x00, 2, false, 0},   {1, 0, 128, 40, 0x08, -1, false, 0},
         {2, 0x0100, 128, 40, 0x08, -1, false, 0},  {2, 0, 128, 40, 0x08, -1, true, 1},
-        {2, 0, 0x9B19, 40, 0x08, 2, false, -1},
+        // Past rank 384 the interval is long: the product is not cut to a word
+        // (26215 x 5 = 0x20003, 65535 x 5 = 0x4FFFB).
+        {2, 0, 0x9B19, 2048, 0x08, 2, false, 1},  {2, 0, 0x9B19, 40, 0x08, 2, false, 0},
+        {2, 0, 385, 5119, 0x08, 2, false, 1},     {2, 0, 385, 1023, 0x08, 2, false, 0},
     };
     describe(B_GUN, LIST_TIMED);
     for (const Case& k : cases) {
@@ -237,10 +249,6 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         hm.put16(GAME_FRAME, k.frame);
         if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(PART, Q);
-        if (k.fired < 0) {
-            EXPECT_TRUE(declined_clean(r));
-            continue;
-        }
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(group_empty(11));
         const std::vector<uint32_t> enemies = live(k.nine_full ? 10 : 9, 1, 0x17D912);
@@ -277,6 +285,10 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, false, true},  // nor a negative one
         {0x9F, 5, 30, 0x30, 250, 0, 50, 0x2F, 0x9F},   // every bit but 6: at rest
         {0x41, 5, 30, 0x30, 250, 1, 4, 0x30, 0x41},    // bit 0 beside 6 does not spin it
+        // A shot needs a distance above 64, either side: the root table
+        // gives 64 for 64 and 65 pixels, 65 for 66.
+        {0x40, 5, 30, 0x30, 165, 0, 4, 0x30, 0x40},    {0x40, 5, 30, 0x30, 166, 1, 4, 0x30, 0x40},
+        {0x40, 5, 30, 0x30, 35, 0, 4, 0x30, 0x40},     {0x40, 5, 30, 0x30, 34, 1, 4, 0x30, 0x40},
     };
     describe(B_TURRET, LIST_TIMED);
     for (const Case& k : cases) {
@@ -445,21 +457,38 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
 
     // Part at sprite (104, 35) after centring, box x 96..113, y 25..46; the
     // shot's box x 106..116, y 30..34: spark at (109, 32) - anchor (112, 43).
-    reset_pool();
-    body();
-    part(RELAY);
-    hm.put8(Q + 53, 1);
-    hm.put32(Q + 54, SHOT);
-    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(106).pixel_y(30).box_left(0).box_right(10).box_top(0)
-                          .box_bottom(4));
-    hm.put8(SHOT + 34, 1);
-    hm.put16(GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
-    block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
-    const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
-    ASSERT_EQ(sparks.size(), 1u);
-    EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(-3)) << 16 | uint16_t(-11));
-    EXPECT_EQ(targets() + hazards(), 0u);
+    // The scene moved `left` pixels to the left puts the point at 109 - left:
+    // the spark shows while that screen x is not negative, whatever its
+    // offset from the anchor.
+    struct Case {
+        int16_t left, shot_x;
+        bool spark;
+        int16_t dx;
+    } cases[] = {
+        {0, 106, true, -3}, {0, 109, true, -1}, {109, 106, true, -3}, {110, 106, false, 0}, {0, 106, true, -3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "left " << k.left << " shot " << k.shot_x);
+        reset_pool();
+        body();
+        hm.put16(BODY + 80, uint16_t(100 - k.left));
+        part(RELAY);
+        hm.put8(Q + 53, 1);
+        hm.put32(Q + 54, SHOT);
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(int16_t(k.shot_x - k.left)).pixel_y(30).box_left(0)
+                              .box_right(10).box_top(0).box_bottom(4));
+        hm.put8(SHOT + 34, 1);
+        hm.put16(GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
+        block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
+        ASSERT_TRUE(run_obj(RELAY, Q).done());
+        const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
+        ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
+        if (k.spark) {
+            EXPECT_EQ(obj(sparks[0]).param(), uint32_t(uint16_t(k.dx)) << 16 | uint16_t(-11));
+        }
+        EXPECT_EQ(obj(Q).hit_by(), 0);
+        EXPECT_EQ(targets() + hazards(), 0u);
+    }
     // Sparks go to groups 5 and 6 only: with 5 full to 6, with both full nowhere.
     fill_group(5);
     hm.put8(Q + 53, 1);

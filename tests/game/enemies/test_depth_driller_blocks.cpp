@@ -208,6 +208,23 @@ TEST_F(DepthAttacker, SlidesUnfoldsApproachesAndHoldsBeforeItsFirstBeam) {
     EXPECT_EQ(sprites(hm).size(), 2u * 236);
 }
 
+TEST_F(DepthAttacker, ApproachReachesTheFrontFromDepth4) {
+    for (const uint16_t depth : {5, 4}) {
+        SCOPED_TRACE(depth);
+        const bool front = depth < 5;
+        attacker(APPROACH, 10, 0, 99);
+        set<uint16_t>(96, depth);
+        set<uint16_t>(98, 0x0640);
+        set<uint16_t>(92, 5);
+        ASSERT_TRUE(tick(APPROACH).done());
+        EXPECT_EQ(me().handler(), front ? HOLD : APPROACH);
+        EXPECT_EQ(get<uint16_t>(96), front ? 0 : 1);
+        EXPECT_EQ(get<uint16_t>(98), front ? 0 : 0x0640);
+        EXPECT_EQ(get<uint16_t>(92), front ? 4 : 5);
+        EXPECT_EQ(me().timer(), front ? 18 : 99);
+    }
+}
+
 TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
     const struct {
         int16_t timer;
@@ -285,13 +302,15 @@ TEST_F(DepthAttacker, ChargeAimsBackToTheCentreNearAnEdgeAndAnywhereElse) {
 TEST_F(DepthAttacker, MoveRampsUpAndDownAlongTheLowByteOfItsHeading) {
     const struct {
         int16_t timer, ramp;
-    } cases[] = {{60, 0}, {45, 15}, {30, 30}, {29, 29}, {2, 2}};
+        uint8_t heading;
+    } cases[] = {{60, 0, 0}, {45, 15, 0}, {30, 30, 0}, {29, 29, 0}, {2, 2, 0}, {45, 15, 0x20}, {29, 29, 0xB0}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.timer);
+        SCOPED_TRACE(testing::Message() << k.timer << " " << int(k.heading));
         attacker(MOVE, 10, 0, k.timer);
-        set<uint16_t>(94, 0x0100);  // heading 0: straight right
+        set<uint16_t>(94, uint16_t(0x0100 | k.heading));  // heading 0: straight right
         ASSERT_TRUE(tick(MOVE).done());
-        EXPECT_EQ(get<int32_t>(84), fix(10) + ((k.ramp * sin_entry(64)) >> 2));
+        EXPECT_EQ(get<int32_t>(84), fix(10) + ((k.ramp * sin_entry(k.heading + 64u)) >> 2));
+        EXPECT_EQ(get<int32_t>(88), (k.ramp * sin_entry(k.heading)) >> 2);
         EXPECT_EQ(me().handler(), MOVE);
     }
     attacker(MOVE, 10, 0, 1);
@@ -420,12 +439,19 @@ TEST_F(Beam, ShowsFromLife30WithOneSoundAndSpansToTheScreenEdge) {
 }
 
 TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
-    beam(0xFF, 40, 0x00038000, 0x00070000);
-    ASSERT_TRUE(run().done());
-    EXPECT_EQ(b().pos_x(), 0) << "flash index 3.5 + 0.5 wraps to 0";
-    EXPECT_EQ(b().pos_y(), 0x00010000) << "phase 7 + 2 wraps to 1";
-    EXPECT_EQ(b().timer(), 39);
-    EXPECT_EQ(b().handler(), BEAM);
+    // Flash index 3.5 + 0.5 wraps to 0 and phase 7 + 2 to 1; 1.5 and 3 step to 2 and 5.
+    const struct {
+        uint32_t flash, phase, flash_after, phase_after;
+    } steps[] = {{0x00038000, 0x00070000, 0, 0x00010000}, {0x00018000, 0x00030000, 0x00020000, 0x00050000}};
+    for (const auto& k : steps) {
+        SCOPED_TRACE(hex(k.flash));
+        beam(0xFF, 40, k.flash, k.phase);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(uint32_t(b().pos_x()), k.flash_after);
+        EXPECT_EQ(uint32_t(b().pos_y()), k.phase_after);
+        EXPECT_EQ(b().timer(), 39);
+        EXPECT_EQ(b().handler(), BEAM);
+    }
 
     beam(0xFF, 1);
     ASSERT_TRUE(run().done());

@@ -142,6 +142,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         {"caught at 0 hit points", T96, BOMB_VORTEX, GAME_FLAG_CLEAR_ALL, 0, 800, 0, 0, 0, 20, 20},
         {"destroyed under clear-all, 96", T96, 0, GAME_FLAG_CLEAR_ALL, 0, 0, 800, 36, 38, 0, 0},
         {"destroyed, 120", T120, 0, 0, -1, 0, 800, 36, 9, 0, 0},
+        {"caught, 120", T120, BOMB_VORTEX, 0, fix(4), 800, 0, 0, 0, 20, -4},
         {"cleared, 120", T120, 0, GAME_FLAG_CLEAR_ALL, 1, 0, 0, 36, 9, 0, 0},
         {"caught, 98", T98, BOMB_VORTEX, 0, fix(4), 300, 0, 0, 0, 8, 25},
         {"destroyed, 98", T98, 0, 0, 0, 0, 300, 24, 40, 0, 0},
@@ -271,6 +272,37 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
     EXPECT_EQ(sub(), 1);
 }
 
+TEST_F(Turret, TheCountDownLoadsTheFiringListOfTheCurrentHeading) {
+    for (const auto& [row, h] : {std::pair{T96, uint16_t(108)}, {T96, uint16_t(109)}, {T120, uint16_t(113)}}) {
+        SCOPED_TRACE(h);
+        const uint32_t j = list_index(h);
+        put_obj(hm, 5, 3, turret(row, 1).parent(uint32_t(h) << 16).aux(1));
+        ASSERT_TRUE(call(row).done());
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ(obj().behaviour(), list(j));
+        EXPECT_EQ(obj().behaviour_timer(), 3);
+        EXPECT_EQ(obj().flip(), 0x20 + j);
+        EXPECT_EQ(heading(), h) << "no aim in that frame";
+    }
+}
+
+TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
+    for (const auto& [angle, fires] : {std::pair{uint16_t(0), true}, {uint16_t(0x7FFF), true}, {uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(hex(angle));
+        pool_all_free(hm);
+        put_obj(hm, 5, 3,
+                turret(T96, 2).behaviour(list(0)).behaviour_timer(3).fire_point(uint32_t(angle) << 16 | 0x1111));
+        ASSERT_TRUE(call(T96).done());
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ(obj_is_free(hm, 9, 0), !fires);
+        if (fires) {
+            EXPECT_EQ(obj(obj_addr(9, 0)).heading() >> 16, angle);
+            EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(150 + 29));
+            EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(100 + 36)) << "type 96's muzzle";
+        }
+    }
+}
+
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     struct Case {
@@ -355,8 +387,10 @@ TEST_F(Turret, SubStateAboveThreeDeclinesAndOffScreenEndsQuietly) {
 }
 
 TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
-    put_obj(hm, 5, 3, turret(HIDDEN, 0).hp(0));
-    EXPECT_TRUE(declined_clean(call(HIDDEN)));
+    for (const int32_t hp : {0, -1}) {
+        put_obj(hm, 5, 3, turret(HIDDEN, 0).hp(hp));
+        EXPECT_TRUE(declined_clean(call(HIDDEN))) << hp;
+    }
     struct Case {
         uint8_t hit_by;
         bool drawn;

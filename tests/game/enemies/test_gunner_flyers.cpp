@@ -433,6 +433,11 @@ TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
 }
 
 TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnlessAPlayerIsNear) {
+    place(HOVER, 100, 100, GameObj{}.timer(110));
+    ASSERT_TRUE(tick(HOVER).done());
+    EXPECT_EQ(me().handler(), HOVER);
+    EXPECT_EQ(me().timer(), 109);
+
     place(HOVER, 100, 100, GameObj{}.timer(1));
     set<int16_t>(98, 0x300);
     ASSERT_TRUE(tick(HOVER).done());
@@ -441,29 +446,66 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     EXPECT_EQ(me().angle(), uint16_t((draws(0x13572468, 1)[0] & 0x3FFF) - 0x2000));
 
     put_anim_list(hm, 0x0D7614, {{1, TILE}, {0, 0}});
+    // With a target the aim is the angle from the muzzle (x + 2, y + 36) to the
+    // target's box centre (pixel + 4), less 0x1000; without one, 0x7000.
     const struct {
         uint16_t rank, frame;
-        int16_t player_x;
-        bool fires;
+        int16_t player_x, player_y;
+        bool target, fires;
+        uint16_t aim;
     } cases[] = {
-        {0, 12, 300, true}, {0, 13, 300, false},   // every 6th frame at rank 0
-        {320, 7, 300, true},                       // every frame from rank 320
-        {0, 12, 130, false},                       // a player within the near window
+        {0, 12, 300, 116, false, true, 0x7000}, {0, 13, 300, 116, false, false, 0},  // every 6th frame at rank 0
+        {256, 7, 300, 116, false, false, 0},    {256, 8, 300, 116, false, true, 0x7000},  // every 2nd
+        {320, 7, 300, 116, false, true, 0x7000},                                       // every frame from rank 320
+        {321, 7, 300, 116, false, true, 0x7000},                                       // k = 0: every frame
+        {0, 12, 130, 116, false, false, 0},                                            // a player within the near window
+        {0, 12, 298, 132, true, true, 0xF000},  // straight right of the muzzle: angle 0
+        {0, 12, 98, 232, true, true, 0x3000},   // straight below it: angle 64
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x);
+        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x << "," << k.player_y);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         hm.put32(SEED, 0x13572468);
-        move_player(k.player_x, 116);
+        move_player(k.player_x, k.player_y);
+        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         place(RUN, 100, 100, GameObj{}.anim_list(0x00060000));
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
         const uint32_t draw = draws(0x13572468, 1)[0];
-        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((0x7000 + (draw & 0x1F00)) & 0xFFFF)}
+        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
                                              : std::vector<uint32_t>{});
+    }
+    hm.put32(TARGET_PLAYER, 0);
+}
+
+TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught) {
+    hm.put32(0x409D50, PLAYER_RECS[0]);
+    for (const uint32_t state : {APPROACH, HOVER, RUN}) {
+        SCOPED_TRACE(hex(state));
+        for (const bool destroyed : {true, false}) {
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+            if (destroyed)
+                set<int32_t>(36, 0);
+            else
+                hm.put8(CLEAR_ALL, 0x20);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), FLYER_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            hm.put8(CLEAR_ALL, 0);
+        }
+        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+        place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+        ASSERT_TRUE(tick(state).done());
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
+        EXPECT_EQ(me().frame(), TILE);
+        hm.put8(COLL_BOMB_STATE, 0);
     }
 }
 
@@ -549,8 +591,9 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0));
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21));
     set<int16_t>(96, 0x0800);  // a shot every frame
+    set<int16_t>(98, 0x0123);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         const RowResult r = tick(C_HOVER);
@@ -558,16 +601,47 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         for (uint8_t s : played(r)) sounds.push_back(s);
         if (frame == 0) {
             EXPECT_EQ(me().frame(), 0x06423Cu);
-            EXPECT_EQ(me().flip() & 1, 1);
+            EXPECT_EQ(me().flip(), 0x11);
             EXPECT_EQ(me().angle(), 0x8000) << "(0x2345 - 0x4000) AND 0x8000";
             EXPECT_EQ(get<uint8_t>(100) & 1, 1);
         }
         EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);
     }
-    EXPECT_EQ(me().flip() & 1, 1) << "turned about once only";
+    EXPECT_EQ(me().flip(), 0x11) << "turned about once only";
     EXPECT_EQ(shot_params(CENTRE_SHOT), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
     EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42, 42}));
     EXPECT_EQ(get<int16_t>(98), 0);
+
+    // Turned already: a shot only when the counter's high byte changes; it
+    // leaves once that byte, signed, passes 2.
+    const struct {
+        uint16_t count;
+        bool shot;
+        uint32_t next;
+    } steps[] = {
+        {0x0220, false, C_HOVER}, {0x01F0, true, C_HOVER}, {0x02F0, true, C_LEAVE}, {0x7FF0, true, C_HOVER},
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(hex(k.count));
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(k.count).flip(1));
+        set<uint8_t>(100, 1);
+        set<int16_t>(96, 0x0100);  // 0x20 a frame
+        ASSERT_TRUE(tick(C_HOVER).done());
+        EXPECT_EQ(me().timer(), uint16_t(k.count + 0x20));
+        EXPECT_EQ(shot_params(CENTRE_SHOT).size(), k.shot ? 1u : 0u);
+        EXPECT_EQ(me().handler(), k.next);
+    }
+    // While its list runs it only hovers.
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+    put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0));
+    set<int16_t>(96, 0x0800);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(me().handler(), C_HOVER);
+    EXPECT_EQ(me().flip(), 0);
+    EXPECT_EQ(me().timer(), 0);
+    EXPECT_TRUE(shot_params(CENTRE_SHOT).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
     place(C_HOVER, 144, 78);

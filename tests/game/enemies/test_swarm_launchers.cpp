@@ -546,16 +546,18 @@ protected:
 TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
     // A shot of player 2's in group 9.
     put_obj(hm, 9, 3, GameObj{}.parent(PLAYER_RECS[1]));
+    // Hit points at 0 or below, taken as a signed long.
     const struct {
         uint8_t hit_by;
         uint32_t partner;
         int credited;
-    } cases[] = {{1, obj_addr(9, 3), 1}, {2, PLAYER_RECS[0], 0}, {5, PLAYER_RECS[1], 1}};
+        int32_t hp;
+    } cases[] = {{1, obj_addr(9, 3), 1, -1}, {2, PLAYER_RECS[0], 0, 0}, {5, PLAYER_RECS[1], 1, INT32_MIN}};
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(1000));
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(2000));
-        set<int32_t>(36, 0);
+        set<int32_t>(36, k.hp);
         set<uint8_t>(53, k.hit_by);
         set<uint32_t>(54, k.partner);
         obj_set_free(hm, 0, 0, true);
@@ -597,30 +599,41 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
 }
 
 TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
-    // Foot level 80 + 38 = 118 (row 14); probes at x 143, 151, 159 and the search column 119,
-    // each the last pixel of its cell, so a probe one pixel further lands in the next cell.
+    // Foot level 80 + 38 = 118 (row 14). At x 103 the probes (143, 151, 159 facing right;
+    // 95, 87, 79 facing left) and the search column 119 are each the last pixel of a cell,
+    // so a probe one pixel further lands in the next cell; at x 104 they are the first
+    // pixels (144 right; 80 the third left), so one pixel nearer lands in the previous one.
+    const int32_t open_up = 0x18000 + ((0x30000 - 0x18000) >> 3);
     const struct {
         const char* what;
+        int16_t x;
+        uint8_t facing;
         std::vector<std::pair<int, int>> cells;
         int32_t vel_x, vel_y;
     } cases[] = {
-        {"nearest: ground below, so up", {{140, 118}, {156, 118}, {116, 118 + 8}}, 0x20000 - (0x20000 >> 2),
+        {"nearest: ground below, so up", 103, 1, {{140, 118}, {156, 118}, {116, 118 + 8}}, 0x20000 - (0x20000 >> 2),
          0x18000 + ((-0x30000 - 0x18000) >> 3)},
-        {"nearest: ground above, so down", {{140, 118}, {116, 110}}, 0x20000 - (0x20000 >> 2),
-         0x18000 + ((0x30000 - 0x18000) >> 3)},
-        {"second", {{148, 118}, {156, 118}}, 0x20000 + ((0x10000 - 0x20000) >> 2), 0x18000},
-        {"third", {{156, 118}}, 0x20000, 0x18000},
+        {"nearest: ground above, so down", 103, 1, {{140, 118}, {116, 110}}, 0x20000 - (0x20000 >> 2), open_up},
+        {"second", 103, 1, {{148, 118}, {156, 118}}, 0x20000 + ((0x10000 - 0x20000) >> 2), 0x18000},
+        {"third", 103, 1, {{156, 118}}, 0x20000, 0x18000},
+        {"nearest at its cell's first pixel", 104, 1, {{144, 118}}, 0x20000 - (0x20000 >> 2), open_up},
+        {"left: nearest", 103, 0, {{95, 118}}, 0x20000 - (0x20000 >> 2), open_up},
+        {"left: second", 103, 0, {{87, 118}}, 0x20000 + ((-0x10000 - 0x20000) >> 2), 0x18000},
+        {"left: third at its cell's first pixel", 104, 0, {{80, 118}}, 0x20000 + ((-0x20000 - 0x20000) >> 2), 0x18000},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         clear_terrain();
         for (const auto& [x, y] : k.cells) terrain(x, y);
-        // The velocity is added before the probes: start it where it lands on (103, 80).
-        set<int32_t>(20, fix(103) - 0x20000);
+        set<uint8_t>(28, k.facing);
+        // The velocity is added before the probes: start it where it lands on (x, 80).
+        set<int32_t>(20, fix(k.x) - 0x20000);
         set<int32_t>(24, fix(80) - 0x18000);
         vel(0x20000, 0x18000);
         const RowResult r = call();
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(crawler().x(), fix(k.x));
+        EXPECT_EQ(crawler().y(), fix(80));
         EXPECT_EQ(crawler().get<int32_t>(84), k.vel_x);
         EXPECT_EQ(crawler().get<int32_t>(88), k.vel_y);
         EXPECT_EQ(crawler().timer(), 5) << "the cruise timer runs only with nothing ahead";
@@ -708,18 +721,22 @@ TEST_F(Crawler, CruisesThenHoversWithABobNearItsTarget) {
     }
     set<uint8_t>(28, 1);
 
-    // Target object at x 152: 152 + 68 - 100 = 120 is within reach; 153 is not.
-    for (const int16_t tx : {153, 152}) {
+    // Target object at x 152: 152 + 68 - 100 = 120 is within reach; 153 is not; 32 is
+    // (0), 31 is not (0xFFFF as an unsigned word).
+    for (const int16_t tx : {153, 152, 32, 31}) {
+        SCOPED_TRACE(tx);
+        const bool hovers = tx == 152 || tx == 32;
         put_obj(hm, 8, 0, GameObj{}.x(fix(tx)));
         set<uint16_t>(6, 0);
         set<int32_t>(20, fix(100));
-        set<int32_t>(24, fix(80));
-        vel(0, 0);
+        set<int32_t>(24, fix(80) - 0x8000);
+        vel(0, 0x8000);
         set<uint16_t>(92, 1);
         ASSERT_TRUE(call().done());
-        EXPECT_EQ(crawler().get<uint16_t>(92), tx == 152 ? 547 : 1) << tx;
-        EXPECT_EQ(crawler().y(), fix(80) + (tx == 152 ? 1 : 0)) << "the word before the step";
-        EXPECT_EQ(crawler().get<int32_t>(84), tx == 152 ? 0 : 0x30000 >> 2);
+        EXPECT_EQ(crawler().get<uint16_t>(92), hovers ? 547 : 1);
+        EXPECT_EQ(crawler().y(), fix(80) + (hovers ? 1 : 0)) << "the word before the step";
+        EXPECT_EQ(crawler().get<int32_t>(84), hovers ? 0 : 0x30000 >> 2);
+        EXPECT_EQ(crawler().get<int32_t>(88), 0x8000 - (0x8000 >> 3));
     }
 }
 

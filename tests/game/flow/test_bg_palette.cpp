@@ -50,8 +50,24 @@ protected:
                        const std::function<uint16_t(uint32_t)>& w) {
         for (uint32_t k = 0; k < n; k++)
             for (uint32_t i = 0; i < 64; i++)
-                ASSERT_EQ(hm.ram8(blocks + 64 * k + i), blend(rom_byte(a(k) + i), rom_byte(b + i), w(k)))
+                ASSERT_EQ(hm.ram8(blocks + 64 * k + i), blend(hm.rom.at(a(k) + i), hm.rom.at(b + i), w(k)))
                     << "block " << k << " byte " << i;
+    }
+    // Most weights one apart blend every byte pair alike. Where a pair tells
+    // block k's weight from the one below (byte 2k) or above (byte 2k + 1),
+    // put that pair there.
+    void place_weight_tells(uint32_t n, const std::function<uint32_t(uint32_t)>& a, uint32_t b,
+                            const std::function<uint16_t(uint32_t)>& w) {
+        for (uint32_t k = 0; k < n; k++)
+            for (uint32_t j = 0; j < 2; j++) {
+                const uint16_t near = uint16_t(j == 0 ? w(k) - 1 : w(k) + 1);
+                for (uint32_t x = 0, found = 0; x < 256 * 256 && !found; x++)
+                    if (blend(uint8_t(x >> 8), uint8_t(x), w(k)) != blend(uint8_t(x >> 8), uint8_t(x), near)) {
+                        hm.poke_rom8(a(k) + 2 * k + j, uint8_t(x >> 8));
+                        hm.poke_rom8(b + 2 * k + j, uint8_t(x));
+                        found = 1;
+                    }
+            }
     }
 };
 
@@ -81,9 +97,11 @@ TEST_F(BgPalette, BandedBlendsQueueEachBlock) {
         hm.put16(QUEUE_PENDING, 0);
         native_regs_t in = entry_regs();
         in.d[7] = 0x77771234;
+        const auto a = [&](uint32_t k) { return k & 1 ? c.a_odd : c.a; };
+        place_weight_tells(c.n, a, c.b, c.weight);
         const RowResult r = run_on_empty_queue(c.row, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        expect_blocks(c.blocks, c.n, [&](uint32_t k) { return k & 1 ? c.a_odd : c.a; }, c.b, c.weight);
+        expect_blocks(c.blocks, c.n, a, c.b, c.weight);
         std::vector<Upload> want;
         for (uint32_t k = 0; k < c.n; k++) want.push_back({16, c.blocks + 64 * k, uint16_t(c.offset + 64 * k)});
         EXPECT_EQ(queued(), want);
@@ -180,11 +198,18 @@ TEST_F(BgPalette, SkyCopyQueuesFromRomAndStartsFourRamps) {
         }
         EXPECT_EQ(queued(), (std::vector<Upload>{{24, 0x025240, 0xF00}}));
         const uint16_t ramps[4][3] = {{27, 256, 0x1380}, {9, 256, 0x1700}, {10, 256, 0x1740}, {13, 128, 0x1310}};
+        const uint32_t ends[4][2] = {{0x15F994, 0x0256C0}, {0x15FA00, 0x025A40}, {0x15FA40, 0x025A80}, {0x15FABC, 0x15FA78}};
         for (uint32_t i = 0; i < 4 && busy + i < 16; i++) {
             const uint32_t slot = RAMPS + 6 * (busy + i);
             EXPECT_EQ(hm.ram16(slot), ramps[i][0]) << i;
             EXPECT_EQ(hm.ram16(slot + 2), ramps[i][1]) << i;
             EXPECT_EQ(hm.ram16(slot + 4), ramps[i][2]) << i;
+            // The last colour's red: from the first palette toward the second.
+            const uint32_t last = ramps[i][0] - 1u;
+            const int32_t from = hm.rom.at(ends[i][0] + 4 * last + 1) << 8, to = hm.rom.at(ends[i][1] + 4 * last + 1) << 8;
+            const uint32_t st = RAMP_COLOURS + 384 * (busy + i) + 12 * last;
+            EXPECT_EQ(hm.ram16(st), uint16_t(from)) << i;
+            EXPECT_EQ(hm.ram16(st + 6), uint16_t((to - from) / ramps[i][1])) << i;
         }
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = busy + 3 < 16 ? RAMPS + 6 * (busy + 3) : 0xFFFFFFFF;
@@ -200,10 +225,12 @@ TEST_F(BgPalette, StopObjectStopsTheScrollAndRampsTowardTheZoneColours) {
         for (uint32_t i = 0; i < 256; i++) hm.put16(0x627600 + 2 * i, uint16_t(0x1100 + i));
         hm.put32(0x402258, 0x12345678);
         hm.put32(0x40225C, 0x9ABCDEF0);
-        hm.put32(0x40C204, 0xFFFF1234);
+        hm.put32(0x40C204, 0xFFFF1235);
         hm.put32(0x40C208, 0x00450000);
-        hm.put32(0x40C224, 0x8000);
-        hm.put32(0x40C228, 0x4000);
+        hm.put32(0x40C220, 0x11223344);
+        hm.put32(0x40C224, 0x12345678);
+        hm.put32(0x40C228, 0x9ABCDEF0);
+        hm.put32(0x40C22C, 0x55667788);
         hm.put32(OBJ, 0x1671C4);
         for (uint32_t s = 0; s < 16; s++) hm.put16(RAMPS + 6 * s, 0);
         native_regs_t in = entry_regs();
@@ -218,8 +245,10 @@ TEST_F(BgPalette, StopObjectStopsTheScrollAndRampsTowardTheZoneColours) {
         EXPECT_EQ(hm.ram32(0x40225C), 0u);
         EXPECT_EQ(hm.ram32(0x40C204), 0xFE000000u);
         EXPECT_EQ(hm.ram32(0x40C208), 0u);
+        EXPECT_EQ(hm.ram32(0x40C220), 0x11223344u);
         EXPECT_EQ(hm.ram32(0x40C224), 0u);
         EXPECT_EQ(hm.ram32(0x40C228), 0u);
+        EXPECT_EQ(hm.ram32(0x40C22C), 0x55667788u);
         for (uint32_t i = 0; i < 192; i++) ASSERT_EQ(hm.ram8(0x40B42E + i), rom_byte(0x167FEE + i)) << i;
         EXPECT_EQ(hm.ram16(RAMPS), 32);
         EXPECT_EQ(hm.ram16(RAMPS + 4), 0xF80);

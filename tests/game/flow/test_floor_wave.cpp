@@ -193,6 +193,10 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     hm.put16(LINE_OFFSET, 0x20);
     fill(ROWS2);
     fill(PRIO2);
+    fill(ZOOM2);
+    hm.put32(PHASE, 0x12345678);
+    hm.put32(0x40C22C, 0x11111111);
+    hm.put32(0x40C230, 0x22222222);
     hm.put32(PF1_X, 0x01230000);
     hm.put32(PF1_Y, 0x00451234);
     for (uint32_t a = 0x611000; a < 0x612000; a += 4) hm.put32(a, 0x55555555);
@@ -203,7 +207,7 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(ROWS2 + 2 * i), 0) << i;
     for (uint32_t line = 0; line < 232; line++) {
         ASSERT_EQ(hm.ram16(PRIO2 + 0x20 + 2 * line), (fill_word(line + 0x10) & 0xFFF0) | 9);
-        ASSERT_EQ(hm.ram8(ZOOM2 + 0x20 + 2 * line), 0);
+        ASSERT_EQ(hm.ram16(ZOOM2 + 0x20 + 2 * line), fill_word(line + 0x10) & 0x00FF) << "only the zoom byte";
     }
     for (uint32_t a = 0x611000; a < 0x612000; a += 4) ASSERT_EQ(hm.ram32(a), 0u);
     EXPECT_EQ(hm.ram32(0x40C20C), 0x01230000u);
@@ -217,6 +221,9 @@ TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
     EXPECT_EQ(hm.ram8(0x40C285), 6);
     EXPECT_EQ(hm.ram16(0x40C25E), 4799);
     EXPECT_EQ(hm.ram16(MODE), 1);
+    EXPECT_EQ(hm.ram32(PHASE), 0u);
+    EXPECT_EQ(hm.ram32(0x40C22C), 0x10000u);
+    EXPECT_EQ(hm.ram32(0x40C230), 0x10000u);
     native_regs_t want = returned_regs(stack);
     want.d[0] = 0x01230000;
     want.d[1] = 0x00451234;
@@ -232,9 +239,13 @@ TEST_F(Floor, SixTilemapLayerTakesPlayfield4Motion) {
     hm.put32(0x402274, 0x00770000);
     hm.put32(0x40C23C, 0x00018000);
     hm.put32(0x40C240, 0xFFFF0000);
+    hm.put32(0x40C20C, 0x12345678);
+    hm.put32(0x402260, 0x9ABCDEF0);
     const RowResult r = call(0x15F456);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram32(dests[i]), 0x11110000 + i) << i;
+    EXPECT_EQ(hm.ram32(0x40C20C), 0u);
     EXPECT_EQ(hm.ram32(0x40C210), 0x00770000u);
+    EXPECT_EQ(hm.ram32(0x402260), 0u);
     EXPECT_EQ(hm.ram32(0x402264), 0x00770000u);
     EXPECT_EQ(hm.ram32(0x40C22C), 0x00018000u);
     EXPECT_EQ(hm.ram32(0x40C230), 0xFFFF0000u);
@@ -303,7 +314,7 @@ TEST_F(Floor, CeilingBandMovesBy14EitherWay) {
         hm.put16(FLIP, uint16_t(f));
         fill(ROWS3);
         hm.put16(ROWS3, 0x0100 ^ 0x3F);
-        const uint32_t obj = put_obj(hm, 3, 4, GameObj().handler(0x15F95A));
+        const uint32_t obj = put_obj(hm, 3, 4, GameObj().handler(0x15F952));
         native_regs_t in = entry_regs();
         in.a[0] = obj;
         const RowResult r = call(0x15F95A, in);

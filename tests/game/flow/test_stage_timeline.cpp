@@ -233,11 +233,35 @@ TEST_F(Timeline, StreamOneStartsOnASignedCountOfAtMostZero) {
     }
 }
 
+// Only bit 7 of the item byte ends the list, and what lies behind the end is
+// not counted toward the cap.
 TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
-    for (uint32_t i = 0; i <= TL_MAX_DUE; i++) hm.put16(TL_RAM_EVENTS + 8 * i, 1);
-    hm.put32(TL_CURSOR, TL_RAM_EVENTS);
-    hm.put8(TL_FLAGS, 0);
-    EXPECT_TRUE(declined_clean(call_row(STEP_ROW, entry_regs())));
+    struct Case {
+        uint32_t due;  // events due at time 1 before the end, if any
+        bool end;      // an end event at time 1 follows, then one more event at time 1
+        bool declines;
+    } cases[] = {{TL_MAX_DUE + 1, false, true}, {TL_MAX_DUE, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.due);
+        pool_all_free(hm);
+        hm.put32(TL_POSITION, 0);
+        hm.put16(TL_PREVIOUS, 0xFFFF);
+        std::vector<Ev> evs(k.due, Ev{1, 0x7F, 3});
+        if (k.end) {
+            evs.push_back({1, 0x80, 0});
+            evs.push_back({1, 0x7F, 3});
+        }
+        events(evs);
+        hm.put8(TL_FLAGS, 0);
+        const RowResult r = call_row(STEP_ROW, entry_regs());
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.regs.pc, END);
+            EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 8 * k.due);
+        }
+    }
 }
 
 TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {

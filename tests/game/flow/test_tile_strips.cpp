@@ -137,6 +137,7 @@ TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfield
     hm.put32(0x612000, 0xDEADBEEF);
     hm.put32(0x613FFC, 0xDEADBEEF);
     hm.put32(0x611FFC, 0x12345678);
+    hm.put32(0x614000, 0x9ABCDEF0);
     hm.put16(0x62A400 + 2 * 255, 0x7777);
     hm.put16(0x628400 + 2 * 200, 0x3344);
     for (uint32_t line : {0u, 255u}) hm.put16(0x624400 + 2 * line, 0xABCD);
@@ -157,6 +158,7 @@ TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfield
     EXPECT_EQ(hm.ram32(0x612000), 0u);
     EXPECT_EQ(hm.ram32(0x613FFC), 0u);
     EXPECT_EQ(hm.ram32(0x611FFC), 0x12345678u);
+    EXPECT_EQ(hm.ram32(0x614000), 0x9ABCDEF0u);
     // These tables are cleared without the line offset, over all 256 lines.
     EXPECT_EQ(hm.ram16(0x62A400 + 2 * 255), 0);
     EXPECT_EQ(hm.ram16(0x628400 + 2 * 200), 0x0080);
@@ -195,9 +197,24 @@ protected:
 };
 
 TEST_F(CloudFloor, StartRampsThenWaitsTwiceTwentyFourFrames) {
+    fill_rom_pattern(hm, 0x020000, 0x02FFFF);
+    fill_rom_pattern(hm, 0x15A000, 0x15AFFF);
     put_obj(hm, 4, 3, GameObj().handler(0x159C8C));
     ASSERT_TRUE(run_obj(0x159C8C, obj).done());
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 47, 0x880}, {1, 32, 47, 0x980}, {2, 1, 23, 0}}));
+    // Each slot's first and last colour: red from the start palette, stepping toward the target.
+    struct Ramp {
+        uint32_t slot, from, to, frames, count;
+    };
+    for (const Ramp& m : {Ramp{0, 0x020340, 0x15A492, 47, 32}, Ramp{1, 0x020440, 0x15A492, 47, 32},
+                          Ramp{2, 0x15A512, 0x15A412, 23, 1}}) {
+        for (uint32_t i : {0u, m.count - 1}) {
+            const int32_t start = rom_pattern_byte(m.from + 4 * i + 1) << 8;
+            const int32_t target = rom_pattern_byte(m.to + 4 * i + 1) << 8;
+            EXPECT_EQ(ramp_colour(hm, m.slot, i).r, start) << m.slot << " " << i;
+            EXPECT_EQ(ramp_colour(hm, m.slot, i).step_r, (target - start) / int32_t(m.frames)) << m.slot << " " << i;
+        }
+    }
     EXPECT_EQ(rec().timer(), 24);
     EXPECT_EQ(rec().handler(), 0x159D22u);
     uint32_t frames = 0;
@@ -284,6 +301,7 @@ TEST_F(CloudFloor, BlendFadesInAtEveryThirtySecondCountAndOutAgain) {
             continue;
         }
         EXPECT_EQ(rec().handler(), k.next) << hex(k.state) << " " << k.counter;
+        EXPECT_EQ(rec().get<uint16_t>(68), uint16_t(k.counter - 1)) << hex(k.state) << " " << k.counter;
         EXPECT_EQ(ramp_slots(hm).size(), k.next == 0x15A0C8 ? 1u : 0u) << k.counter;
     }
     put_obj(hm, 4, 3, GameObj().handler(0x15A0C8));

@@ -214,19 +214,23 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
     for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(hm.ram8(ROUTE + i), 0xA0 + i) << i;
     const uint32_t a7 = StackCall{}.entry_a7();
     EXPECT_TRUE(writes_only(r, {{ROUTE, ROUTE + 8}, {a7 - 12, a7 - 1}}));
-    EXPECT_EQ(hm.ram32(a7 - 12), entry_regs().d[0]);
+    // D0, A1 and A2 as saved.
+    EXPECT_EQ((std::vector<uint32_t>{hm.ram32(a7 - 12), hm.ram32(a7 - 8), hm.ram32(a7 - 4)}),
+              (std::vector<uint32_t>{entry_regs().d[0], entry_regs().a[1], entry_regs().a[2]}));
 
+    // Both indexes are signed words: stage 0 and zone 0xFFFF reach back.
     struct Case {
         uint16_t stage, zone;
         uint32_t byte;
+        uint8_t code;
     };
-    for (const Case k : {Case{1, 5, 3}, Case{7, 26, 9}}) {
+    for (const Case k : {Case{1, 5, 3, 0x45}, Case{7, 26, 9, 0x40 + 26}, Case{0, 0xFFFF, 2, rom_pattern_byte(0x19F2C4)}}) {
         SCOPED_TRACE(k.stage);
         hm.put16(STAGE, k.stage);
         hm.put16(ZONE, k.zone);
         r = rts(0x19F29C);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(ROUTE + k.byte), 0x40 + k.zone);
+        EXPECT_EQ(hm.ram8(ROUTE + k.byte), k.code);
         EXPECT_TRUE(writes_only(r, {{ROUTE + k.byte, ROUTE + k.byte}}));
     }
 }
