@@ -72,6 +72,7 @@ protected:
         for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, fill(i));
         hm.put8(0x406BB5, 0xFF);
         hm.put16(0x40CACE, 0x1234);
+        hm.put16(0x40CAD0, 0x5678);  // the word after the frame count stays
     }
 };
 
