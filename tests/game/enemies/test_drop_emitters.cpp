@@ -188,9 +188,10 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
         uint8_t state_after;
         bool ended;
     } cases[] = {
-        {"destroyed", EMITTER_ALIVE, 0, 150, 0, 0, 200, 0, true, EMITTER_WRECK, false},
+        // Half a point either side of 0: the whole long decides.
+        {"destroyed", EMITTER_ALIVE, -0x8000, 150, 0, 0, 200, 0, true, EMITTER_WRECK, false},
         {"caught", EMITTER_ALIVE, fix(3), 284, BOMB_VORTEX, 0, 0, 200, true, EMITTER_WRECK, false},
-        {"not caught at 285", EMITTER_ALIVE, fix(3), 285, BOMB_VORTEX, 0, 0, 0, false, EMITTER_ALIVE, false},
+        {"not caught at 285", EMITTER_ALIVE, 0x8000, 285, BOMB_VORTEX, 0, 0, 0, false, EMITTER_ALIVE, false},
         {"a wreck is not hit again", EMITTER_WRECK, 0, 150, BOMB_VORTEX, 0, 0, 0, false, EMITTER_WRECK, false},
         {"destroyed under clear-all", EMITTER_ALIVE, 0, 150, 0, GAME_FLAG_CLEAR_ALL, 200, 0, true, EMITTER_ENDED,
          true},
@@ -278,6 +279,11 @@ TEST_F(Drops, ADropStartsFromTheRowOfItsVariantAndTheEmittersState) {
         EXPECT_EQ(r.regs.d[1], want.d[1]) << row;
         EXPECT_EQ(r.regs.a[1], want.a[1]) << row;
     }
+    // A row whose frame cannot be drawn (unwritten ROM) leaves the start to the interpreter.
+    put_behaviour(hm, drop_behaviour(0), {{9, 0x0030, 0x0E3000, 0}}, 0);
+    put_obj(hm, 5, 0, emitter());
+    put_obj(hm, 6, 0, GameObj{}.handler(DROP_START).parent(EMITTER).frame(0).x(before_x(166)).y(before_y(67)));
+    EXPECT_FALSE(run_fn(DROP_START, DROP).done());
 }
 
 TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
@@ -286,9 +292,12 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
         uint8_t variant;
         int16_t speed, y;
         bool ends;
-    } cases[] = {{0, 3, 100, false}, {0, 3, 101, true}, {1, -3, 100, false}, {1, -3, 99, true}};
+        int16_t line = 100;
+    } cases[] = {{0, 3, 100, false},       {0, 3, 101, true},        {1, -3, 100, false},      {1, -3, 99, true},
+                 // A line above the screen's top is compared signed too.
+                 {0, 3, -10, false, -10}, {0, 3, -9, true, -10}, {1, -3, -10, false, -10}, {1, -3, -11, true, -10}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, emitter().param(uint32_t(100) << 16 | 0x4321));
+        put_obj(hm, 5, 0, emitter().param(uint32_t(uint16_t(k.line)) << 16 | 0x4321));
         put_obj(hm, 6, 0, drop(120, k.y, k.variant, k.speed, false));
         native_regs_t in;
         const RowResult r = run_fn(DROP_MAIN, DROP, &in);
@@ -297,7 +306,7 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
         EXPECT_EQ(d.pixel_y(), k.y) << k.y;
         EXPECT_EQ(d.handler(), k.ends ? DYING : DROP_MAIN) << k.y;
         if (k.ends) {
-            EXPECT_EQ(r.regs.d[0], (scroll_y_ & 0xFFFF0000u) | 100) << k.y;
+            EXPECT_EQ(r.regs.d[0], (scroll_y_ & 0xFFFF0000u) | uint16_t(k.line)) << k.y;
             EXPECT_EQ(r.regs.a[1], EMITTER) << k.y;
         } else {
             const native_regs_t want = drawn(DROP, in);
