@@ -648,9 +648,11 @@ TEST_F(Target, ItCanBeHitOnlyAboveTheLineAndFlashesOnlyHigherUp) {
     };
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
-        put_obj(hm, 4, 0, target(k.y).hit_by(1));
+        // Drawn where its script puts it, whatever the screen position held.
+        put_obj(hm, 4, 0, target(k.y).hit_by(1).x(fix(3)).y(fix(4)));
         ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done()) << k.y;
         const GameObj t = obj(TARGET);
+        EXPECT_EQ(t.x(), fix(150)) << k.y;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.registered ? 1u : 0u) << k.y;
         EXPECT_EQ(t.box_bottom(), k.bottom) << k.y;
         EXPECT_EQ(t.colour(), k.colour) << k.y;
@@ -706,7 +708,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
         bool breaks;
     } cases[] = {
         {"its companion's signal", TARGET_BREAK_UP, fix(40), 0, 0, 100, 0, 0, true},
-        {"destroyed", TARGET_IDLE, 0, 0, 0, 100, 4000, 0, true},
+        {"destroyed", TARGET_IDLE, -0x8000, 0, 0, 100, 4000, 0, true},
         {"cleared", TARGET_IDLE, fix(40), GAME_FLAG_CLEAR_ALL, 0, 100, 0, 0, true},
         {"caught at 115", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 115, 0, 4000, true},
         {"not caught at 116", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 116, 0, 0, false},
@@ -782,8 +784,23 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
         if (k.debris) {
             EXPECT_EQ(obj(debris[0]).x(), fix(190));
             EXPECT_EQ(obj(debris[0]).y(), fix(140));
+            EXPECT_EQ(obj(debris[0]).param(), 0u);
         }
     }
+}
+
+// Its script's homing step measures from the target's own record: a point
+// {0, 0} and a turn of up to 256 degrees a frame set the heading at once.
+TEST_F(Target, ItsHomingStepTurnsByItsOwnRecord) {
+    constexpr uint32_t RECORD = 0x0FFFE2;
+    hm.poke_rom32(RECORD, 0);
+    hm.poke_rom32(RECORD + 4, 0x01000000);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_obj(hm, 4, 0, target().move_op(15).move_count(400).heading(0).move_speed(0));
+    ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
+    // From (150, 100) to player 1's aim point (60 + 23, 40 + 15).
+    EXPECT_EQ(uint32_t(obj(TARGET).heading()) >> 16, Angle360(&ctx, 67, 45));
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
