@@ -429,10 +429,10 @@ TEST_F(Banks, SpriteScrollGoesIntoEntry2KeepingTheHighBits) {
     hm.put32(RAM_SPRITE_SCROLL, 0x1ABC8000);
     hm.put32(RAM_SPRITE_SCROLL + 4, 0xF0120000);
     hm.put16(SPRITE_BANK0 + 0x24, 0x5FFF);
-    hm.put16(SPRITE_BANK1 + 0x26, 0x0000);
+    hm.put16(SPRITE_BANK1 + 0x26, 0xA001);  // only the top four bits stay
     const RowResult r = rts(0x001232);
     EXPECT_EQ(w(SPRITE_BANK0, 2, 2), 0x5ABC);
-    EXPECT_EQ(w(SPRITE_BANK1, 2, 3), 0x0012);
+    EXPECT_EQ(w(SPRITE_BANK1, 2, 3), 0xA012);
     EXPECT_EQ(w(SPRITE_BANK0, 2, 3), uint16_t((marked(SPRITE_BANK0, 2, 3) & 0xF000) | 0x012));
     EXPECT_TRUE(tq_test::writes_only(r, {{0x600024, 0x600027}, {0x608024, 0x608027}}));
 }
