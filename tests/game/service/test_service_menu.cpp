@@ -305,6 +305,7 @@ TEST_F(Service, FirstAnswerOfTheSettingsAndExitPagesIsThe68kCodes) {
         const RowResult page = resume(menu, HUB_FRAME, SELECT);
         ASSERT_TRUE(page.done());
         const uint32_t frame = item == 1 ? SETTINGS_CONFIRM_FRAME : EXIT_CONFIRM_FRAME;
+        EXPECT_EQ(hm.ram32(page.regs.a[7] - 24), item == 1 ? 0x1A1890u : 0x1A197Eu) << "the caption call's return";
         // Pressed in the first prompt frame, without moving: the first answer.
         EXPECT_TRUE(declined_clean(resume(page.regs, frame, SELECT)));
     }
@@ -378,9 +379,18 @@ TEST_F(Service, AnUnknownHighlightWordStillLetsTheAnswerWork) {
     r = resume(r, EXIT_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     EXPECT_EQ(hm.ram8(SECOND_CELL + 1), 0);
+    // No highlight call came after the caption line's: its return stays below the page.
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A19BAu);
     const RowResult left = resume(r, EXIT_CONFIRM_FRAME, SELECT);
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, HUB_WAIT);
+    // The settings page the same way, through its own table.
+    hm.poke_rom16(0x1A18E4, 7);
+    r = resume(at_item(1), HUB_FRAME, SELECT).regs;
+    hm.put16(HOLD, 0);
+    r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
+    EXPECT_EQ(r.d[2], 1u);
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A18CCu);
 }
 
 class HiscorePage : public Service {
@@ -407,6 +417,7 @@ TEST_F(HiscorePage, EntryReloadsTheSettingsFromTheEeprom) {
     EXPECT_EQ(text_at(cell(1, 13)), "RESET SCORES?");
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
     EXPECT_EQ(hm.ram32(r.regs.a[7] + 16), SVC_PAGE_RETURN);
+    EXPECT_EQ(hm.ram32(r.regs.a[7] - 24), 0x1A099Eu) << "the caption call's return, popped with the title's";
     // Entered through its own row as well.
     native_regs_t direct = r.regs;
     direct.a[7] += 16;
@@ -440,6 +451,7 @@ TEST_F(HiscorePage, SecondAnswerReloadsAgainWithoutWriting) {
     EXPECT_EQ(done.regs.pc, HUB_WAIT);
     EXPECT_TRUE(image_is_chip());
     EXPECT_EQ(chip(16), 0x4000 + 0x0101 * 16) << "nothing written";
+    EXPECT_EQ(hm.ram32(r.a[7] - 4), 0x1A0A42u) << "the reload's return";
 }
 
 TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {
@@ -460,6 +472,14 @@ TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {
         if (chip(16) == 0x8081) chip(16) = 0x8080;
     };
     EXPECT_TRUE(resume(page, HISCORE_RESET_FRAME, SELECT).declined());
+
+    // A title without its end is found before the entry's reload reaches the
+    // chip (entered through the page's own row: the menu's texts lie behind it).
+    mmio_seam = nullptr;
+    native_regs_t direct = page;
+    direct.a[7] += 16;
+    hm.poke_rom_bytes(0x1A2136, std::vector<uint8_t>(5000, 'a'));
+    EXPECT_TRUE(declined_clean(resume(direct, HISCORE_RESET_ENTRY)));
 }
 
 // The fifteen rows of the service routines, menu and confirmation pages,
