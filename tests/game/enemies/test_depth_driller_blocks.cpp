@@ -599,12 +599,19 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
         ASSERT_TRUE(call_fn(DRILL).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
     }
+    // A moving frame too large for the sprite list leaves the frame to the interpreter.
+    put_grid_frame(hm, 0x1C0210, 65, 65, 0x0100);
+    driller(DRILL, 100, 50, 0);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 16);
     hm.put16(PF1_SCROLL + 4, 32);
+    // Two-step moving lists, so the cursor rests on the second entry after the step.
+    put_anim_list(hm, 0x0D8A0C, {{3, 0x1C0200}, {3, 0x1C0200}, {-1, 0}});
+    put_anim_list(hm, 0x0D8A1A, {{3, 0x1C0210}, {3, 0x1C0210}, {-1, 0}});
     const struct {
         int16_t x, y, timer;
         uint8_t heading, item;
@@ -621,11 +628,13 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
-        driller(DRILL, k.x, k.y, k.heading, k.timer, GameObj{}.item(k.item).anim_list(0x00060000));
+        driller(DRILL, k.x, k.y, k.heading, k.timer, GameObj{}.item(k.item).anim_list(0x00060000).parent(0x5A5A5A5A));
         set<uint16_t>(62, 2);
         ASSERT_TRUE(call_fn(DRILL).done());
         EXPECT_EQ(me().handler(), k.turns ? TURN : DRILL);
         EXPECT_EQ(me().flip(), k.flip);
+        EXPECT_EQ(me().timer(), uint16_t(k.timer - 1));
+        EXPECT_EQ(me().parent(), 0x5A5A5A5Au) << "the timer is a word";
         if (k.turns) {
             EXPECT_EQ(me().anim_list() >> 16, 0u);
             EXPECT_EQ(me().anim_timer(), 0);
@@ -659,6 +668,15 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the sprite routine's flip word, 0 then";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
+    // Resting on the end marker with a timer left over: both words cleared, and no more.
+    driller(TURN, 100, 50, 0, 0, GameObj{}.anim_list(0x00060000));
+    set<uint16_t>(62, 5);
+    set<uint16_t>(64, 0x1234);
+    ASSERT_TRUE(call_fn(TURN).done());
+    EXPECT_EQ(me().handler(), DRILL);
+    EXPECT_EQ(me().anim_list(), 0u);
+    EXPECT_EQ(me().get<uint16_t>(62), 0);
+    EXPECT_EQ(me().get<uint16_t>(64), 0x1234);
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
