@@ -940,6 +940,19 @@ TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
     }
     ASSERT_TRUE(tick(BLOCK_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+
+    // Both limits are signed words: a window wholly above the screen, -40..-10.
+    hm.poke_rom16(0x0CC116, uint16_t(-40));
+    hm.poke_rom16(0x0CC118, uint16_t(-10));
+    for (const auto& [y, leaves] : {std::pair{int16_t(-40), false}, {int16_t(-41), true}, {int16_t(-10), false},
+                                    {int16_t(-9), true}}) {
+        SCOPED_TRACE(y);
+        block(1);
+        set<int16_t>(20, 50);
+        set<int16_t>(24, y);
+        ASSERT_TRUE(tick(BLOCK).done());
+        EXPECT_EQ(me().handler(), leaves ? BLOCK_END : BLOCK);
+    }
 }
 
 TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
@@ -990,6 +1003,11 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
     want.d[1] = (in.d[1] & 0xFFFF0000) | 2;
     want.a[1] = 0x0D8FCE;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // A frame too large for the sprite list leaves the frame to the interpreter.
+    put_grid_frame(hm, 0x1C0300, 65, 65, 0x0100);
+    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).anim_list(0).speed(0));
+    EXPECT_TRUE(declined_clean(call_fn(FRAGMENT, in)));
 }
 
 TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
