@@ -1,5 +1,5 @@
 // The riding guns, the burst emitter and the scrolling decoration through
-// their rows: launch, the rank-timed fire and its word-sized interval, the
+// their rows: launch, the rank-timed fire and its interval past rank 384, the
 // firing time, the parent's stop bit, the bursts and their budget.
 #include <vector>
 

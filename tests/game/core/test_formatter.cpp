@@ -93,7 +93,10 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         {"a%\x01" "b", {}, "a\x01" "b"},
         {"a%\x1F" "b%\x80" "c%\x7F" "d", {}, "a\x1F" "b\x80" "c"},
         {"x%ly", {}, "x"},
+        {"%ld|%Ld", {5, 6}, "5|6"},  // both no-op handlers read on to the conversion
     };
+    // A null string pointer prints nothing, whatever the bytes at address 0.
+    hm.poke_rom_bytes(0, bytes_of("RESET"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         const Output o = run(c.format, c.args);
@@ -217,6 +220,28 @@ TEST_F(Formatter, FlagsAndDigitsOverwrittenByOutputRunOnlyToTheCap) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[0], k.width);
         EXPECT_EQ(ram_text(BUFFER + len, k.width), std::string(k.width, '0'));
+    }
+}
+
+// The pre-check of callers that must not decline: true only where the text
+// and its terminator surely fit, a numeric field counted at its widest.
+TEST_F(Formatter, NumericFitsAnswersAtTheRoomsEdge) {
+    struct Case {
+        std::string format;
+        uint32_t room;
+        bool fits;
+    } cases[] = {
+        {"abc", 4, true},    {"abc", 3, false},
+        {"%d", 13, true},    {"%d", 12, false},    // ten digits and a two-character prefix
+        {"%20d", 21, true},  {"%20d", 20, false},  // the width when it is wider
+        {"%.d", 13, true},   {"%.3d", 16, true},   {"%.3d", 15, false},  // zeros up to the precision
+        {"%\x80", 2, true}, {"%\x80", 1, false},  // a high character in a directive prints itself
+        {"%s", 100, false},  {"%*d", 100, false},  // a string or a width from the arguments: unknown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format + " in " + std::to_string(c.room));
+        ram_string(FORMAT, c.format);
+        EXPECT_EQ(Formatter_NumericFits(&ctx, FORMAT, c.room), c.fits);
     }
 }
 

@@ -107,6 +107,10 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
         {0x130, 0x13E9B0, 0x001A6000, 0x0030, 0, 0xFFF0},
         {0x140, 0x13E994, 0x001F4000, 0x003F, 0x002F4000, 0x40, 0x0101},  // an odd centre counts whole
         {0x0E8, 0x13E9B0, 0x009DF000, 0x00F8, 0, 0x40, 0xFFF0},            // a centre of -16
+        // Zooms with bit 15 set: x takes 256 - zoom as an unsigned word, y takes zoom + 1 signed.
+        {0x140, 0x13E994, 0x20300000, 0x0040, 0x20400000, 0x8000},
+        {0x140, 0x13E994, 0x00700000, 0x0040, 0x00800000, 0xFF00},
+        {0x130, 0x13E9B0, 0xD0206000, 0x0030, 0, 0x8000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + " ref " + hex(c.ref));
@@ -257,6 +261,7 @@ TEST_F(Leaves, Bit13RangeWithoutEndOrBeyondATableDeclines) {
         bool declines;
     } cases[] = {
         {4, 0x8000, true}, {0x8000, 0x8000, true}, {255, 0, false}, {256, 0, true}, {0xFFFF, 0xFF00, false},
+        {300, 45, false},  {301, 45, true},  // the length counts, not where the range lies
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.from) + " to " + hex(k.to));

@@ -1,4 +1,5 @@
 // The three screens: zone banner, name entry and high-score table.
+#include "game/core/gfx.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -269,6 +270,33 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
         EXPECT_EQ(cell_attrs(R + 54, 3), std::vector<uint8_t>(3, 0x0E));
     }
     EXPECT_EQ(hm.ram16(0x61C69A + 256 * 5 - 4), 0) << "five rows only";
+}
+
+// The registers the route-label walk leaves come from the fifth entry alone.
+TEST_F(HighScores, WalkRegistersFollowTheFifthEntry) {
+    struct Case {
+        uint8_t zones, route;
+        int32_t d4;
+        uint32_t d5, g;
+    } cases[] = {
+        {0xFF, 0xFB, -16, 0, 0}, {0x80, 0x04, -16, 1, 0}, {1, 0x04, -16, 1, 0},  {2, 0xFB, -14, 0, 1},
+        {2, 0x04, -14, 1, 2},    {6, 0xFB, -6, 0, 15},    {7, 0x04, -4, 1, 27},  {8, 0xFB, -4, 0, 21},
+        {0x7F, 0x04, -4, 1, 27},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.zones) + " " + std::to_string(k.route));
+        for (uint32_t i = 0; i < 4; i++) entry(i, 0, 5, 0x04, "");  // the other rows would give g 14
+        entry(4, 0, k.zones, k.route, "");
+        const native_regs_t in = entry_regs();
+        native_regs_t r = in;
+        Stage_HighScoresWalkRegs(&ctx, &r);
+        native_regs_t want = in;
+        want.d[4] = uint32_t(k.d4);
+        want.d[5] = k.d5;
+        want.a[1] = 0x13D5C8;
+        want.a[2] = 0x13D5C8 + 2 * k.g;
+        EXPECT_TRUE(same_regs(r, want));
+    }
 }
 
 TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {

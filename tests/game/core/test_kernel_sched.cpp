@@ -447,6 +447,11 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         {0x02, 0, "I14", SLOT15_YIELD},
         {0x00, 'H', "R194H200", 0},
         {0x00, 'I', "R194H200E206I14", 0},
+        {0x00, 'R', "R194", 0},
+        {0x00, 'E', "R194H200E206", 0},
+        // A missing step is a decline before anything runs.
+        {0x00, 'r', "", 0},
+        {0x02, 'i', "", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.calls);
@@ -457,12 +462,17 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         task_slot15_calls_t use = steps;
         if (k.declines == 'H') use.hitbox_overlay = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'H', -1); };
         if (k.declines == 'I') use.input_repeat = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', -1); };
+        if (k.declines == 'R') use.pal_ramps = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'R', -1); };
+        if (k.declines == 'E') use.sprite_frame_end = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'E', -1); };
+        if (k.declines == 'r') use.pal_ramps = nullptr;
+        if (k.declines == 'i') use.input_repeat = nullptr;
         native_regs_t regs = regs_tagged(0x46);
         regs.a[7] = TASK_STACK;
         EXPECT_EQ(task_slot15_frame(&ctx, &regs, &use), k.pc);
         EXPECT_EQ(calls, k.calls);
         EXPECT_EQ(regs.a[7], TASK_STACK);
-        const bool copied = k.declines != 'H' && !(k.flags & 2);
+        const bool stopped = k.declines == 'R' || k.declines == 'H' || k.declines == 'E' || k.declines == 'r';
+        const bool copied = !stopped && !(k.flags & 2);
         for (uint32_t i = 0; i < 10; i++)
             EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
         EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";

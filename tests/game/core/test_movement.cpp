@@ -112,6 +112,8 @@ TEST_F(Movement, SingleInstructionsSetTheirFields) {
         {{1, 0, 0}, F_FLAGS, 1, 0x00, 0x80, false},
         {{2, 0, 0}, F_COLL, 1, 0xFF, 0xFD, false},
         {{3, 0, 0}, F_COLL, 1, 0x00, 0x02, false},
+        {{2, 0, 0}, F_FLAGS, 1, 0x00, 0x40, false},  // and the flags' bit 6 with it
+        {{3, 0, 0}, F_FLAGS, 1, 0xFB, 0xBB, false},
         {{4, 0, 0}, F_FLAGS, 1, 0x00, 0x20, false},
         {{5, 0, 0}, F_FLAGS, 1, 0xFB, 0xDB, false},
         {{6, 0x0123, 0x4567}, F_HEADING, 4, 0, 0x01234567, false},
@@ -228,6 +230,12 @@ TEST_F(Movement, ZoomLoopsRunUntilTheirLimit) {
     script({{21, 0x1000, 0}, {25, 0x0500, 6}, {20, 1, 0}});
     ASSERT_TRUE(decode().done());
     EXPECT_EQ(hm.ram16(OBJ + F_ZOOM), 0xFFFF);
+    // Reaching 0xFF exactly is not over the limit: the loop runs once more.
+    // An op 17 with no back distance counts the passes.
+    script({{21, 0xF0F0, 0}, {16, 9, 0}, {17, 0, 0}, {25, 0x0F00, 12}, {20, 1, 0}});
+    ASSERT_TRUE(decode().done());
+    EXPECT_EQ(hm.ram16(OBJ + F_ZOOM), 0xFFFF);
+    EXPECT_EQ(hm.ram8(OBJ + F_COUNTER), 7);
     script({{21, 0x4300, 0}, {24, 0x1000, 6}, {20, 1, 0}});
     ASSERT_TRUE(decode().done());
     EXPECT_EQ(hm.ram16(OBJ + F_ZOOM), 0x0000);
@@ -287,6 +295,7 @@ TEST_F(Movement, TurnWrapsTheHeadingAndCountsTheAngle) {
         {350u << 16, 20u << 16, 30u << 16, 10, false},
         {5u << 16, 0u - (10u << 16), 10u << 16, 355, false},
         {5u << 16, 0u - (10u << 16), (10u << 16) - 1, 355, true},
+        {5u << 16, 0u - (5u << 16), 10u << 16, 0, false},  // exactly 0 is not negative
         {359u << 16, 1u << 16, 0, 0, true},
     };
     for (const Case& c : cases) {

@@ -282,20 +282,24 @@ TEST_F(Palette, TheRampStepQueuesThroughTheCallFrameAndAFullQueueDropsIt) {
 
 TEST_F(Palette, PackStepsEveryChannelAndKeepsA2A3) {
     const uint32_t states = 0x402400, results = 0x402500;
-    const uint16_t st[] = {0x1080, 0x20FF, 0xFF00, 0x0100, 0x0001, 0x0200};  // blue wraps past 0xFFFF
-    for (uint32_t i = 0; i < 6; i++) hm.put16(states + 2 * i, st[i]);
+    // Two 12-byte states: red, green, blue words, then their steps; the
+    // first colour's blue wraps past 0xFFFF.
+    const uint16_t st[] = {0x1080, 0x20FF, 0xFF00, 0x0100, 0x0001, 0x0200,
+                           0x3000, 0x4000, 0x5000, 0x0100, 0x0200, 0x0300};
+    for (uint32_t i = 0; i < 12; i++) hm.put16(states + 2 * i, st[i]);
     native_regs_t regs = entry_regs();
     regs.a[2] = states;
     regs.a[3] = results;
-    regs.d[6] = 0xABCD0001;
+    regs.d[6] = 0xABCD0002;
     const RowResult r = call(PACK, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(results), 0x00112101u);
+    EXPECT_EQ(hm.ram32(results + 4), 0x00314253u);
     EXPECT_EQ(hm.ram16(states + 4), 0x0100);
     EXPECT_EQ(r.regs.a[2], states);
     EXPECT_EQ(r.regs.a[3], results);
     EXPECT_EQ(r.regs.d[0], regs.d[0]);
-    EXPECT_TRUE(writes_only(r, {{states, states + 5}, {results, results + 3}}));
+    EXPECT_TRUE(writes_only(r, {{states, states + 5}, {states + 12, states + 17}, {results, results + 7}}));
 }
 
 TEST_F(Palette, ClearRampsRowFreesEverySlotAndStopsTheStream) {

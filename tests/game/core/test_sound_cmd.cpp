@@ -284,10 +284,14 @@ TEST_F(Sound, ScratchMessageGoesIntoAnyRingBase) {
         {0xC004FE, 5}, {0xC004FF, 0x8A}, {0xC00100, 1}, {0xC00101, 2}, {0xC00102, 3}};
     EXPECT_EQ(r.mmio, writes);
 
+    // A one-byte message from the ring's last index: D1's low word becomes
+    // the wrapped index 0, its odd start leaving nothing behind.
     hm.put8(RAM_SND_MSG, 1);
+    regs.d[1] = 0x123403FF;
     r = rts(0x003998, StackCall{}, regs);
-    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC004FE, 1}}));
+    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC004FF, 1}}));
     EXPECT_EQ(r.regs.a[2], RAM_SND_MSG + 1);
+    EXPECT_EQ(r.regs.d[1], 0x12340000u);
 
     hm.put8(RAM_SND_MSG, 0);  // its copy would run 65535 times
     EXPECT_TRUE(tq_test::declined_clean(call_row(0x003998, StackCall{}, regs)));

@@ -164,6 +164,8 @@ TEST_F(Sprites, OversizedGridDeclinesBeforeWriting) {
         hm.poke_rom16(FRAME + 4, 0x0001);
         hm.put32(RAM_SPRITE_PTR, LIST);
         place();
+        // The check callers make before their first write agrees with the draw.
+        EXPECT_EQ(Sprite_FrameFits(&ctx, FRAME), k.draws) << k.height << " x " << k.width;
         const StackCall stack;
         native_regs_t regs = entry_regs();
         regs.a[0] = OBJ;
@@ -222,6 +224,13 @@ TEST_F(Sprites, ColumnOffsetsWrapAsWords) {
     hm.put32(RAM_SPRITE_PTR, LIST);
     ASSERT_TRUE(draw_sub(1, 1, 2).done());
     EXPECT_EQ(tiles(1), (std::vector<uint16_t>{0x00D4}));
+    // A skip of 2 x 65535 cells is 0xFFF8 as a word: 8 bytes back from the first cell.
+    hm.poke_rom16(FRAME, 65535);
+    hm.poke_rom16(FRAME + 2, 3);
+    hm.poke_rom16(FRAME + 4 - 8, 0x00E5);
+    hm.put32(RAM_SPRITE_PTR, LIST);
+    ASSERT_TRUE(draw_sub(1, 1, 2).done());
+    EXPECT_EQ(tiles(1), (std::vector<uint16_t>{0x00E5}));
 }
 
 TEST_F(Sprites, RegisterResultsOfADraw) {
@@ -420,10 +429,10 @@ TEST_F(Banks, SpriteScrollGoesIntoEntry2KeepingTheHighBits) {
     hm.put32(RAM_SPRITE_SCROLL, 0x1ABC8000);
     hm.put32(RAM_SPRITE_SCROLL + 4, 0xF0120000);
     hm.put16(SPRITE_BANK0 + 0x24, 0x5FFF);
-    hm.put16(SPRITE_BANK1 + 0x26, 0x0000);
+    hm.put16(SPRITE_BANK1 + 0x26, 0xA001);  // only the top four bits stay
     const RowResult r = rts(0x001232);
     EXPECT_EQ(w(SPRITE_BANK0, 2, 2), 0x5ABC);
-    EXPECT_EQ(w(SPRITE_BANK1, 2, 3), 0x0012);
+    EXPECT_EQ(w(SPRITE_BANK1, 2, 3), 0xA012);
     EXPECT_EQ(w(SPRITE_BANK0, 2, 3), uint16_t((marked(SPRITE_BANK0, 2, 3) & 0xF000) | 0x012));
     EXPECT_TRUE(tq_test::writes_only(r, {{0x600024, 0x600027}, {0x608024, 0x608027}}));
 }

@@ -102,6 +102,7 @@ TEST_F(Task0, BootMessageNeedsAValidImage) {
     EXPECT_EQ(r.regs.pc, 0x0101A6u);
     EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{180});
     EXPECT_EQ(hm.ram8(0x61C79D), 'O');
+    EXPECT_EQ(hm.ram8(0x61C79C), 7 * 2) << "colour 7";
 }
 
 TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
@@ -132,9 +133,14 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         hm.put8(RAM_SYS_FLAGS, 0x81);
         hm.put8(RAM_GAME_FLAGS, 0x81);
         hm.put8(0x406BAE, 0x5A);  // the task spin byte
+        hm.put16(0x402240, 0x1234);  // the volume word, and a different word after it
+        hm.put16(0x402242, 0x5678);
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
+        // The volume takes the word's low byte on all four registers.
+        EXPECT_EQ(r.mmio_at(0xC007F8), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
+        EXPECT_EQ(r.mmio_at(0xC007FB), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
         const uint32_t base = pc == 0x010236 ? STACK : STACK + 4;
         EXPECT_EQ(r.regs.a[7], base - 8);
         EXPECT_EQ(stack(r, 2), (std::vector<uint32_t>{0x010488, 4}));
@@ -199,6 +205,7 @@ TEST_F(Task0, AttractWaitCases) {
         hm.put16(RAM_COINS_FIRST, k.first);
         hm.put16(RAM_CREDITS, k.credits);
         hm.put16(RAM_COUNT_A, k.counted);
+        hm.put16(RAM_COUNT_B, 0x0077);  // the word after the count, not part of it
         hm.put16(RAM_SET_A, k.set_a);
         hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
         const RowResult r = resume(0x01029C);
@@ -248,6 +255,9 @@ TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {
     hm.put8(RAM_COIN_MECH, 0xFF);
     hm.put8(RAM_COIN_OUT, 0x0F);
     hm.put8(0x406BBC, 1);
+    // The bytes after the two cleared ones stay.
+    hm.put8(RAM_COIN_OUT + 1, 0x5A);
+    hm.put8(0x406BBD, 0xA5);
     const RowResult r = resume(0x01044E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x010474u);
@@ -255,6 +265,8 @@ TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
     EXPECT_EQ(hm.ram8(0x406BBC), 0);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT + 1), 0x5A);
+    EXPECT_EQ(hm.ram8(0x406BBD), 0xA5);
 }
 
 }  // namespace

@@ -81,9 +81,16 @@ protected:
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
     uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
-    // A curved-motion work block that moves by nothing, or whose step leaves its tables.
-    void curve(uint32_t block, bool off_tables) {
+    // A curved-motion work block that moves by nothing (or straight down by `fall`
+    // pixels a frame), or whose step leaves its tables.
+    void curve(uint32_t block, bool off_tables, uint16_t fall = 0) {
         for (uint32_t i = 0; i < 8; i++) hm.put32(block + 8 + 4 * i, 0);
+        if (fall) {
+            hm.put32(block + 8, 90u << 16);   // heading 90
+            hm.put32(block + 24, 90u << 16);  // and no lateral swing
+            hm.put32(block + 16, uint32_t(fall) << 16);
+            hm.poke_rom32(0x0D2044 + 4 * 90, 0x00010000);
+        }
         if (!off_tables) return;
         hm.put32(block + 8, 90u << 16);
         hm.put32(block + 16, 10u << 16);
@@ -180,6 +187,9 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         put_obj(hm, 5, 1, body(k.row).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        // What the explosion's record held before: only the two words are cleared.
+        hm.put32(obj_addr(3, 0) + 88, 0xDEADBEEF);
+        hm.put32(obj_addr(3, 0) + 96, 0xCAFEF00D);
         const RowResult r = run_fn(k.row, B);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.points);
@@ -189,6 +199,8 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).pixel_x(), 150 + k.blast_dx);
         EXPECT_EQ(obj(blasts[0]).pixel_y(), 124);
+        EXPECT_EQ(hm.ram32(blasts[0] + 88), 0x0000BEEFu);
+        EXPECT_EQ(hm.ram32(blasts[0] + 96), 0x0000F00Du);
         EXPECT_EQ(r.regs.d[0], blasts[0]);
         EXPECT_EQ(r.regs.a[1], blasts[0]);
     }
@@ -198,9 +210,31 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
 TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryOn) {
     put_obj(hm, 5, 1, body(BODY143, 7));
     EXPECT_TRUE(declined_clean(run_fn(BODY143, B)));
-    put_obj(hm, 5, 1, body(BODY166, 7));
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
+    put_obj(hm, 5, 1, body(BODY166, 7).x(fix(3)).y(fix(4)));
     ASSERT_TRUE(run_fn(BODY166, B).done());
-    EXPECT_EQ(obj(B).x(), obj(B).pos_x());
+    EXPECT_EQ(obj(B).x(), fix(150));
+    EXPECT_EQ(obj(B).y(), fix(99)) << "at the scrolled position";
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    // An entering body whose due script step cannot be decoded declines.
+    hm.poke_rom16(0x0E0E80, 29);
+    for (const uint32_t row : {BODY144, BODY167}) {
+        put_obj(hm, 5, 1, body(row, 1).flags(STEP_DONE).script(0x0E0E80));
+        EXPECT_FALSE(run_fn(row, B).done()) << hex(row);
+    }
+}
+
+// The request is tested whenever the aim countdown is 0, also one left from
+// before when this aim sets none.
+TEST_F(WalkerPairs, ARequestLeftStandingStartsFiringAtTheNextAim) {
+    put_behaviour(hm, REC166 + FIRING_TABLE, {{4, 0x0071, frame(7), 0}});
+    GameObj o = body(BODY166);
+    o.put<uint8_t>(REQUEST, 7);
+    put_obj(hm, 5, 1, o);
+    ASSERT_TRUE(run_fn(BODY166, B).done());
+    EXPECT_EQ(byte(B, SUBSTATE), 3);
+    EXPECT_EQ(byte(B, REQUEST), 0);
+    EXPECT_EQ(obj(B).behaviour(), REC166 + FIRING_TABLE);
 }
 
 TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
@@ -293,11 +327,12 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
         EXPECT_EQ(obj(shells[0]).pixel_y(), 110);
         EXPECT_EQ(byte(B, SUBSTATE), 3);
 
-        const uint8_t draw = uint8_t(uint16_t(hm.ram16(RAM_RNG3_SEED) * 5 + 1) >> 8);
+        // 0x5F: bit 4 tells the two masks apart, bit 5 and bit 0 a mask one bit off.
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0x5F));
         ASSERT_TRUE(run_fn(k.row, B).done());
         EXPECT_EQ(live_in(9, k.shell).size(), 3u);
         EXPECT_EQ(byte(B, SUBSTATE), 2);
-        EXPECT_EQ(byte(B, COUNTDOWN), (draw & k.countdown_mask) + 1);
+        EXPECT_EQ(byte(B, COUNTDOWN), k.countdown_mask == 0x1F ? 32 : 16);
     }
     hm.put32(RAM_SCROLL_VEL, 0);
 }
@@ -308,8 +343,10 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         uint32_t row;
         int16_t x;
         bool caught;
+        bool clear_all = false;
     } cases[] = {
         {"143 at 284", BODY143, 284, true},
+        {"143 under clear-all: ends at once in its base colour", BODY143, 100, true, true},
         {"166 at -10", BODY166, -10, true},
         {"167 leaves the scoring player in A1", BODY167, 100, true},
         {"144 at 285 walks on", BODY144, 285, false},
@@ -318,6 +355,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
         put_obj(hm, 5, 1, body(k.row).pos_x(fix(k.x)).x(fix(k.x)).colour(0x11).base_colour(0x5A));
         const uint32_t before = score(1);
         native_regs_t in{};
@@ -336,8 +374,12 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         EXPECT_NE(hm.ram32(B), k.row);
         EXPECT_EQ(r.regs.d[0], POINTS);
         EXPECT_EQ(r.regs.a[1], k.row == BODY167 ? PLAYER_RECS[1] : in.a[1]);
+        if (k.clear_all) {
+            EXPECT_EQ(hm.ram32(B), DYING);
+        }
     }
     hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(0x406BB5, 0);
 }
 
 // ---- upper part -----------------------------------------------------------------
@@ -359,6 +401,38 @@ TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     const RowResult r = run_fn(UPPER_A, upper);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(upper), DYING);
+}
+
+// A moves while its body walks, B while it enters or walks; both copy the body's colour.
+TEST_F(WalkerPairs, TheUpperPartFallsOnItsCurveOnlyWhileItsBodyMovesAndTakesTheBodysColour) {
+    constexpr uint32_t UPPER_B = 0x0F8C3E;
+    struct Case {
+        uint32_t row;
+        uint8_t body_sub;
+        bool moves;
+    } cases[] = {{UPPER_A, 1, false}, {UPPER_A, 2, true}, {UPPER_A, 3, false}, {UPPER_A, 4, false},
+                 {UPPER_B, 1, true},  {UPPER_B, 2, true}, {UPPER_B, 3, false}, {UPPER_B, 4, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " over sub-state " << int(k.body_sub));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 1, body(BODY143, k.body_sub).colour(0x3D));
+        const uint32_t upper = put_obj(hm, 5, 2,
+                                       GameObj{}
+                                           .handler(k.row)
+                                           .parent(B)
+                                           .param(work_block(5, 2))
+                                           .frame(frame(11))
+                                           .behaviour(UPPER_A_TABLE)
+                                           .behaviour_timer(9));
+        hm.put16(upper + HEADING, 180);  // as its body: no table switch
+        curve(work_block(5, 2), false, 3);
+        ASSERT_TRUE(run_fn(k.row, upper).done());
+        EXPECT_EQ(obj(upper).colour(), 0x3D);
+        EXPECT_EQ(obj(upper).pixel_x(), k.row == UPPER_B ? 166 : 150);
+        EXPECT_EQ(obj(upper).y(), fix(k.moves ? 104 : 101));
+        EXPECT_EQ(obj(upper).behaviour_timer(), k.moves ? 8 : 9);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
+    }
 }
 
 TEST_F(WalkerPairs, UpperPartStartsFaceTheirOwnWay) {
@@ -464,58 +538,115 @@ TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
 }
 
 TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperPart) {
-    for (const bool room : {true, false}) {
-        SCOPED_TRACE(room ? "room" : "no room");
+    constexpr uint32_t LANDED167 = 0x0F9F86, SCRIPT167 = 0x0F9DD6;
+    put_behaviour(hm, LANDED167, {{50, 0x0042, frame(23), FIRE_POINT}}, 0);
+    struct Case {
+        const char* what;
+        uint32_t row;
+        bool room;
+        uint32_t upper_start, body, script, table, frame;
+        uint16_t attr;
+        int16_t x;
+    } cases[] = {
+        {"163", CARRIER163, true, UPPER_A_START, BODY166, SCRIPT166, LANDED166, frame(21), 0x0041, 146},
+        {"163 without room", CARRIER163, false, UPPER_A_START, 0, 0, 0, 0, 0, 0},
+        {"164", CARRIER164, true, UPPER_B_START, BODY167, SCRIPT167, LANDED167, frame(23), 0x0042, 111},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         pool_all_free(hm);
         carrier(fix(3));
         put_behaviour(hm, 0x0E0A00, {{1, 0x0061, frame(6), 0}});
         hm.put32(C + OBJ_BEHAVIOUR, 0x0E0A00);
         hm.put16(C + OBJ_BEHAVIOUR_TIMER, 1);
-        if (!room) {
+        if (!k.room) {
             fill_group(5);
             fill_group(6);
         }
-        const RowResult r = run_fn(CARRIER163, C);
+        const RowResult r = run_fn(k.row, C);
         ASSERT_TRUE(r.done());
-        if (!room) {
+        if (!k.room) {
             EXPECT_EQ(hm.ram32(C), DYING);
             continue;
         }
-        ASSERT_EQ(live(5, UPPER_A_START).size() + live(6, UPPER_A_START).size(), 1u);
-        const uint32_t upper = live(5, UPPER_A_START).empty() ? live(6, UPPER_A_START)[0] : live(5, UPPER_A_START)[0];
-        EXPECT_EQ(hm.ram32(C), BODY166);
+        ASSERT_EQ(live(5, k.upper_start).size() + live(6, k.upper_start).size(), 1u);
+        const uint32_t upper = live(5, k.upper_start).empty() ? live(6, k.upper_start)[0] : live(5, k.upper_start)[0];
+        EXPECT_EQ(hm.ram32(C), k.body);
         EXPECT_EQ(byte(C, SUBSTATE), 1);
         EXPECT_EQ(word(C, LIFETIME), 900);
         EXPECT_EQ(byte(C, OBJ_COLOUR), 124);
         EXPECT_EQ(byte(C, 79), 124);
-        EXPECT_EQ(obj(C).pixel_x(), 146);
+        EXPECT_EQ(obj(C).pixel_x(), k.x);
         EXPECT_EQ(obj(C).pixel_y(), 80);
         EXPECT_EQ(obj(C).pos_x(), obj(C).x());
-        EXPECT_EQ(hm.ram32(C + 68), SCRIPT166);
-        EXPECT_EQ(obj(C).frame(), frame(21));
-        EXPECT_EQ(r.regs.d[0], (upper & 0xFFFF0000u) | 0x0041);
-        EXPECT_EQ(r.regs.a[1], LANDED166 + 8);
+        EXPECT_EQ(hm.ram32(C + 68), k.script);
+        EXPECT_EQ(obj(C).frame(), k.frame);
+        EXPECT_EQ(r.regs.d[0], (upper & 0xFFFF0000u) | k.attr);
+        EXPECT_EQ(r.regs.a[1], k.table + 8);
     }
 }
 
 // ---- debris -------------------------------------------------------------------
 
+TEST_F(WalkerPairs, TheWreckDriftsShowsEachEntrysZoomAndLiftAndEndsOnItsHoldEntry) {
+    constexpr uint32_t WRECK164 = 0x0F9428, WRECK164_TABLE = 0x0F943A, WRECK_MAIN = 0x0F8F6E;
+    // Two frames zoomed 0x40 and lifted 5, three zoomed 0x60 and lifted -2, then the hold.
+    put_behaviour(hm, WRECK164_TABLE, {{2, 0x0061, frame(30), 0x00400005}, {3, 0x0062, frame(31), 0x0060FFFE}});
+    const int32_t x0 = fix(100) + 0x8000, y0 = fix(80);
+    const uint32_t w = put_obj(hm, 9, 0, GameObj{}.handler(WRECK164).x(x0).y(y0));
+    native_regs_t in{};
+    const RowResult start = run_fn(WRECK164, w, &in);
+    ASSERT_TRUE(start.done());
+    EXPECT_EQ(hm.ram32(w), WRECK_MAIN);
+    EXPECT_EQ(obj(w).frame(), frame(30));
+    EXPECT_EQ(start.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0061);
+    EXPECT_EQ(start.regs.a[1], WRECK164_TABLE + 8);
+
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    struct Frame {
+        uint8_t zoom;
+        int16_t lift;
+    } shown[] = {{0x40, 5}, {0x60, -2}, {0x60, -2}, {0x60, -2}};
+    int n = 1;
+    for (const Frame& f : shown) {
+        SCOPED_TRACE(n);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_fn(WRECK_MAIN, w).done());
+        ASSERT_EQ(hm.ram32(w), WRECK_MAIN);
+        EXPECT_EQ(obj(w).x(), x0 - n * 0x00010000);
+        EXPECT_EQ(obj(w).pos_y(), y0 - n * 0x00008000);
+        EXPECT_EQ(obj(w).y(), obj(w).pos_y() + f.lift * 0x10000);
+        EXPECT_EQ(obj(w).zoom_y(), f.zoom);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+        n++;
+    }
+    ASSERT_TRUE(run_fn(WRECK_MAIN, w).done());
+    EXPECT_EQ(hm.ram32(w), DYING);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+}
+
 TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowItsStart) {
     const uint32_t spark = put_obj(hm, 9, 0,
                                    GameObj{}
                                        .handler(SPARK)
+                                       .x(fix(100) + 0x8000)
                                        .y(fix(150))
                                        .pos_y(fix(150))
                                        .frame(frame(22))
                                        .behaviour(SPARK_TABLE0)
                                        .behaviour_timer(60));
     hm.put32(spark + 84, uint32_t(-7) << 16);
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);  // it drifts with the scroll
     std::vector<int32_t> ys;
     for (int f = 0; f < 200 && hm.ram32(spark) == SPARK; f++) {
         ASSERT_TRUE(run_fn(SPARK, spark).done());
         ys.push_back(obj(spark).y());
     }
+    hm.put32(RAM_SCROLL_VEL, 0);
     ASSERT_EQ(hm.ram32(spark), DYING);
+    EXPECT_EQ(obj(spark).x(), fix(100) + 0x8000 - int32_t(ys.size()) * 0x00010000);
     int rising = 0;
     while (rising + 1 < int(ys.size()) && ys[rising + 1] < ys[rising]) rising++;
     EXPECT_EQ(rising + 1, 33);

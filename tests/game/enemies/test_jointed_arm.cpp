@@ -393,10 +393,14 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     leader(3);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     put_obj(hm, 5, 2, member(1));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
     EXPECT_TRUE(live(9, SHOT).empty());
+    EXPECT_EQ(obj(M).pos_y(), fix(85)) << "scrolled a pixel a frame";
+    EXPECT_EQ(obj(M).y(), fix(85));
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 
     put_obj(hm, 5, 2, member(1).hit_by(1));
     ASSERT_TRUE(run_fn(MEMBER, M).done());
@@ -462,7 +466,11 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         bool blast, popup;
         int item_upper;  // 0 none, 1 the popup, 2 the value 300, 3 nothing above the byte
         uint32_t state;
+        uint8_t item = 6;
     } cases[] = {
+        // Without an item D0 keeps what the item's parameter would have been made from.
+        {"caught, no item", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 0, CAUGHT_END, 0},
+        {"destroyed, no item", false, false, 0, 150, 3, 0, 300, 0, true, false, 0, DYING, 0},
         {"caught", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 2, CAUGHT_END},
         {"caught last", true, false, fix(2), 150, 1, 0, 0, 3300, false, true, 1, CAUGHT_END},
         {"caught under clear-all", true, true, fix(2), 150, 1, 0, 0, 300, false, false, 0, DYING},
@@ -475,7 +483,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         SCOPED_TRACE(k.what);
         end_scene(k.vortex, k.clear_all);
         leader(k.members, k.leader_flags);
-        put_obj(hm, 5, 2, member().hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x40));
+        put_obj(hm, 5, 2, member().hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x40).item(k.item));
         const RowResult r = run_fn(MEMBER, M);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer);
@@ -489,6 +497,14 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(158));
             EXPECT_EQ(obj(blasts[0]).y(), fix(110));
+            EXPECT_EQ(hm.ram16(blasts[0] + 88), 33) << "the heading's whole degrees";
+            EXPECT_EQ(hm.ram16(blasts[0] + 96), 4);
+        }
+        if (k.vortex) {
+            EXPECT_EQ(obj(M).colour(), 0x33);
+        }
+        if (k.item == 0) {
+            EXPECT_EQ(r.regs.d[0], k.vortex ? 0x100u : blasts[0]);
         }
         if (k.item_upper) {
             const uint32_t upper = k.item_upper == 1 ? popups[0] & 0xFFFFFF00 : k.item_upper == 2 ? 0x100 : 0;

@@ -422,10 +422,12 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         int32_t hp;
         uint32_t killer_points, scoring_points;
         bool blast;
+        bool gone_off = false;
     } cases[] = {
         {"caught", true, false, fix(5), 0, 3000, false},
         {"destroyed", false, false, 0, 3000, 0, true},
         {"cleared", false, true, fix(5), 0, 0, true},
+        {"off screen", false, false, fix(5), 0, 0, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -436,6 +438,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         pair(2);
         put_obj(hm, 5, 1, obj(G).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).colour(0x40));
+        if (k.gone_off) put_obj(hm, 5, 1, obj(G).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));
         const RowResult r = run_fn(GUNNER, G);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer_points);
@@ -447,6 +450,11 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
             EXPECT_EQ(r.regs.d[0], 3000u);
             EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
             EXPECT_EQ(obj(G).colour(), 0x2A);
+            continue;
+        }
+        if (k.gone_off) {
+            EXPECT_EQ(hm.ram32(G), DYING);
+            EXPECT_TRUE(items.empty());
             continue;
         }
         EXPECT_EQ(obj(blasts[0]).x(), fix(178));

@@ -218,6 +218,13 @@ TEST_F(CinematicSprites, BurstChildrenDrawTheirSpritesForTheirLife) {
     ASSERT_EQ(frame(0x0BCF30), 7u);
     EXPECT_EQ(drawn_at(0).second, 88 + (16 * 0x3000 >> 16));
     EXPECT_EQ(GameObj::at(hm, OBJ).flip(), 1);
+    // The rising column on its third frame: zoom 32, 32 x 2048 is one whole pixel.
+    put_obj(hm, 10, 3, GameObj().handler(0x0BCE8E).param(0x00500000));
+    frame(0x0BCE8E);
+    frame(0x0BCEB0);
+    frame(0x0BCEB0);
+    ASSERT_EQ(frame(0x0BCEB0), 7u);
+    EXPECT_EQ(drawn_at(0).second, 81);
 }
 
 TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
@@ -226,6 +233,8 @@ TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
     put_obj(hm, 10, 3, GameObj().handler(0x0BC540));
     frame(0x0BC540);
     EXPECT_EQ(GameObj::at(hm, OBJ).get<uint16_t>(96), 134);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint32_t>(68), 30u << 16);
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<uint32_t>(72), 40u << 16);
     struct Case {
         int16_t t;
         size_t sprites;
@@ -246,7 +255,10 @@ TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {
         if (c.t != 0) { EXPECT_EQ(played(r), c.sounds); }
         EXPECT_EQ(obj_is_free(hm, 10, 3), c.freed);
         EXPECT_EQ(!r.sound_msgs.empty(), c.t == 64 || c.t == 0);
-        if (c.t <= 64) { EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), uint8_t(2 * c.t)); }
+        if (c.t <= 64) {
+            EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), uint8_t(2 * c.t));
+            EXPECT_EQ(GameObj::at(hm, OBJ).zoom_y(), uint8_t(2 * c.t));
+        }
         if (c.sprites) { EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(30 + (2 * c.t << 15 >> 16)), int16_t(40 + (2 * c.t << 14 >> 16)))); }
     }
 }
@@ -275,8 +287,9 @@ TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
     EXPECT_TRUE(held.sound_msgs.empty());
 }
 
-// Each burst row spawns into its own first group, or the next of its span
-// when that one is full, and nowhere when its span is full.
+// Each burst row spawns at its own time, with its parameter, into its own
+// first group, or the next of its span when that one is full, and nowhere
+// when its span is full.
 TEST_F(CinematicSprites, BurstRowsSpawnIntoTheirOwnGroups) {
     hm.poke_rom_bytes(0x0BCA0E, {0, 100, 0, 1, 0xFF, 0xFF, 0x00, 0x40});
     struct Case {
@@ -284,10 +297,13 @@ TEST_F(CinematicSprites, BurstRowsSpawnIntoTheirOwnGroups) {
         std::vector<uint32_t> full;
         uint32_t state;
         int group;  // -1: nothing spawned
+        uint32_t param;
     };
     const Case cases[] = {
-        {104, {}, 0x0BCF08, 7}, {104, {7}, 0x0BCF08, 8}, {104, {7, 8}, 0x0BCF08, -1},
-        {112, {}, 0x0BCE38, 0}, {112, {0}, 0x0BCE38, -1}, {64, {}, 0x0BCE8E, 0},
+        {104, {}, 0x0BCF08, 7, 0x200000}, {104, {7}, 0x0BCF08, 8, 0x200000}, {104, {7, 8}, 0x0BCF08, -1, 0},
+        {112, {}, 0x0BCE38, 0, 0xB00000}, {112, {0}, 0x0BCE38, -1, 0},       {64, {}, 0x0BCE8E, 0, 0x780000},
+        {52, {7}, 0x0BCF08, 8, 0x900000}, {40, {}, 0x0BCE38, 0, 0x6C0000},   {41, {}, 0x0BCE38, -1, 0},
+        {16, {}, 0x0BCE8E, 0, 0x500000},  {14, {}, 0x0BCE38, 0, 0xD00000},   {4, {7}, 0x0BCF08, 8, 0x580000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -305,8 +321,10 @@ TEST_F(CinematicSprites, BurstRowsSpawnIntoTheirOwnGroups) {
         std::vector<int> groups;
         for (uint32_t g = 0; g < 10; g++)
             for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++)
-                if (!obj_is_free(hm, g, slot) && GameObj::at(hm, obj_addr(g, slot)).handler() == c.state)
+                if (!obj_is_free(hm, g, slot) && GameObj::at(hm, obj_addr(g, slot)).handler() == c.state) {
                     groups.push_back(int(g));
+                    EXPECT_EQ(GameObj::at(hm, obj_addr(g, slot)).param(), c.param);
+                }
         EXPECT_EQ(groups, c.group < 0 ? std::vector<int>{} : std::vector<int>{c.group});
     }
 }

@@ -111,14 +111,16 @@ TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
             for (uint8_t s : played(life.frames[f].result)) beeps[f] = s;
         EXPECT_EQ(beeps, c.beeps);
     }
-    // The mirrored copy: 80 pixels lower, flipped in y, then the flip is cleared.
-    put_obj(hm, 10, 5, GameObj().handler(0x0BBD94).frame(FRAME_A).y(40 << 16));
+    // The mirrored copy: 80 pixels lower, flipped in y, then the flip is cleared; the colour byte stays.
+    put_obj(hm, 10, 5, GameObj().handler(0x0BBD94).frame(FRAME_A).y(40 << 16).flip(0).colour(0x15));
     hm.put32(OBJ + 68, LIST);
     hm.put16(OBJ + 96, 4);
     ASSERT_EQ(frame(0x0BBD94), 2u);
     EXPECT_EQ(drawn_at(0).second, 40);
     EXPECT_EQ(drawn_at(1).second, 120);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 8) ^ hm.ram16(SPRITE_FIRST + 8), 0x0200) << "the y flip bit only";
     EXPECT_EQ(GameObj::at(hm, OBJ).flip(), 0);
+    EXPECT_EQ(GameObj::at(hm, OBJ).colour(), 0x15);
     EXPECT_EQ(GameObj::at(hm, OBJ).pixel_y(), 40);
     // The drifting sprite moves after each draw.
     put_obj(hm, 10, 5, GameObj().handler(0x0BC4A8).frame(FRAME_A).x(10 << 16));
@@ -245,10 +247,25 @@ TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     ASSERT_EQ(frame(0x0BCFF4), 2u);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0B02, 0x0B01}));
     const int32_t s = sin_entry(2 * 0x10);
+    // The back sprite wobbles by 10 sine steps, the front one by 6.
+    EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(((200 << 16) - 0x310000 + 10 * s) >> 16), int16_t(150 - 0x54)));
+    EXPECT_EQ(drawn_at(1), std::make_pair(int16_t(((200 << 16) - 0x300000 + 6 * s) >> 16), int16_t(150 - 0x48)));
     o = GameObj::at(hm, OBJ);
     EXPECT_EQ(o.x(), (200 << 16) - 0x300000 + 6 * s);
     EXPECT_EQ(o.get<int32_t>(72), (150 << 16) - 0x2000);
     EXPECT_EQ(o.get<uint16_t>(30), 0);
+}
+
+// States that draw before they write anything decline clean when the frame cannot be drawn.
+TEST_F(CinematicTimed, DrawFirstStatesDeclineCleanOnAFrameTooLarge) {
+    constexpr uint32_t HUGE_FRAME = 0x1D0100;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    for (uint32_t state : {0x0BC064u, 0x0BC4A8u, 0x0C2BBEu}) {
+        SCOPED_TRACE(hex(state));
+        put_obj(hm, 10, 5, GameObj().handler(state).frame(HUGE_FRAME));
+        hm.put16(OBJ + 96, 5);
+        EXPECT_TRUE(declined_clean(call_obj_row(state, OBJ)));
+    }
 }
 
 }  // namespace

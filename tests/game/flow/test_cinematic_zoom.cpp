@@ -150,6 +150,8 @@ TEST_F(CinematicZoom, FlippedScreenNegatesTheRampsAndALineOffsetMovesEverything)
             EXPECT_EQ(word(PF3_OFFSETS, uint32_t(116 - n), c.off), KEPT | ramp_at(n, s)) << n;
             EXPECT_EQ(word(PF3_OFFSETS, uint32_t(116 + n), c.off), KEPT | ramp_at(n, 0u - s)) << n;
         }
+        // The phase ends where the lower half's walk of 116 lines left it.
+        EXPECT_EQ(hm.ram32(PHASE), c.flip ? 116u * 0x7EFD : 0u - 116u * 0x7EFD);
         EXPECT_EQ(word(PF3_ROWS, 231, c.off), 0x15A8);
         EXPECT_EQ(zoom(PF3_ZOOMS, 0, c.off), 127);
         if (c.off) { EXPECT_EQ(word(PF3_ROWS, 0), 0u); }
@@ -307,6 +309,58 @@ TEST_F(Playfield4Sequence, EndStepFadesFillOnlyTheFreeSlotsAndCheckTheMapFirst) 
     // One frame earlier the map is not needed.
     place(0x0BDE92, 1);
     EXPECT_TRUE(call_obj_row(0x0BDE92, OBJ).done());
+}
+
+// Each ramp and fade row takes its own colours and offset; the ramps start
+// from the grey block, the fades end on it.
+TEST_F(Playfield4Sequence, SetUpRampsAndEndFadesTakeTheirRowsColours) {
+    fill_rom_pattern(hm, 0x001900, 0x001AFF);
+    fill_rom_pattern(hm, 0x021900, 0x026FFF);
+    const auto rom = [&](uint32_t a) { return int32_t(hm.rom.at(a)) << 8; };
+    struct Row {
+        uint32_t colours;
+        uint16_t offset;
+    };
+    const Row ramps[] = {{0x22240, 0x1700}, {0x22040, 0x1500}, {0x22740, 0x1C00}, {0x22340, 0x1800},
+                         {0x226C0, 0x1B80}, {0x22640, 0x1B00}, {0x224C0, 0x1980}, {0x220C0, 0x1580}};
+    place(0x0BDB1A, 0);
+    ASSERT_TRUE(call_obj_row(0x0BDB1A, OBJ).done());
+    EXPECT_EQ(ramp_slots(hm)[0], (RampSlot{0, 32, 8, 0x1380}));
+    EXPECT_EQ(ramp_colour(hm, 0, 31).step_r, (rom(0x026CC0 + 4 * 31 + 1) - rom(0x00190E + 4 * 31 + 1)) / 8);
+    for (uint32_t j = 0; j < 8; j++) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(ramp_slots(hm)[1 + j], (RampSlot{1 + j, 32, 8, ramps[j].offset}));
+        const RampColour c = ramp_colour(hm, 1 + j, 31);
+        EXPECT_EQ(c.r, rom(0x00198E + 4 * 31 + 1));
+        EXPECT_EQ(c.step_r, (rom(ramps[j].colours + 4 * 31 + 1) - rom(0x00198E + 4 * 31 + 1)) / 8);
+    }
+
+    const Row fades[] = {{0x22040, 0x1500}, {0x22740, 0x1C00}, {0x22340, 0x1800}, {0x226C0, 0x1B80},
+                         {0x22640, 0x1B00}, {0x224C0, 0x1980}, {0x220C0, 0x1580}, {0x219C0, 0x0E80},
+                         {0x223C0, 0x1880}, {0x21940, 0x0E00}, {0x225C0, 0x1A80}, {0x22240, 0x1700},
+                         {0x26DC0, 0x1480}, {0x26CC0, 0x1380}};
+    for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
+    place(0x0BDE92, 0);
+    ASSERT_TRUE(call_obj_row(0x0BDE92, OBJ).done());
+    ASSERT_EQ(ramp_slots(hm).size(), 14u);
+    for (uint32_t j = 0; j < 14; j++) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(ramp_slots(hm)[j], (RampSlot{j, 32, 32, fades[j].offset}));
+        const RampColour c = ramp_colour(hm, j, 31);
+        const int32_t from = rom(fades[j].colours + 4 * 31 + 3), to = rom(0x00198E + 4 * 31 + 3);
+        EXPECT_EQ(c.b, from);
+        EXPECT_EQ(c.step_b, int16_t(((to - from) >> 5) & 0xFFF8));
+    }
+}
+
+// The flat zoom longs follow the clear over the whole table, from the line offset on.
+TEST_F(Playfield4Sequence, FlatZoomLongsFromTheLineOffset) {
+    hm.put16(RAM_LINE_OFFSET, 0x40);
+    for (uint32_t a = 0x628600; a < 0x628900; a += 2) hm.put16(a, uint16_t(a));
+    place(0x0BDDB8, 0);
+    ASSERT_TRUE(call_obj_row(0x0BDDB8, OBJ).done());
+    for (uint32_t a = 0x628600; a < 0x628900; a += 2)
+        ASSERT_EQ(hm.ram16(a), a < 0x628640 + 4 * 116 || a < 0x628800 ? 0x0080 : uint16_t(a)) << hex(a);
 }
 
 TEST_F(Playfield4Sequence, DelayedMapDrawDeclinesOnlyWhenItFires) {

@@ -323,12 +323,14 @@ TEST_F(LineFx, WholeFirstWordThenNibbles) {
 
 TEST_F(LineFx, SplitTiltAboveAndBelowTheSplitLine) {
     for (bool flip : {false, true}) {
-        for (int16_t split : {int16_t(100), int16_t(255), int16_t(0)}) {
-            SCOPED_TRACE(std::to_string(split) + (flip ? " flipped" : ""));
+        // A step with a low word of 0xFFFF carries into the high word only from an accumulator that starts at 0.
+        for (auto [split, step] : {std::pair{int16_t(100), 0x00018000u}, std::pair{int16_t(255), 0x00018000u},
+                                   std::pair{int16_t(0), 0x00018000u}, std::pair{int16_t(100), 0x0000FFFFu}}) {
+            SCOPED_TRACE(std::to_string(split) + " " + hex(step) + (flip ? " flipped" : ""));
             hm.put16(FLIP, flip ? 1 : 0);
             pattern(FIELD_T, 257, 0x3C00);
             native_regs_t in = entry_regs();
-            in.d[3] = 0x00018000;
+            in.d[3] = step;
             in.d[7] = 0x77770000 | uint16_t(split);
             in.a[0] = FIELD_T;
             const RowResult r = call(0x17671E, in);

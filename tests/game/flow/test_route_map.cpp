@@ -118,6 +118,11 @@ TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
         {"stage 7, upper chosen", 7, 0x02, 0x02,
          {{TILE_DOT, 20, 160, 0}, {TILE_DOT, 36, 166, 0}, {TILE_DOT, 52, 160, 0}, {TILE_DOT, 68, 166, 0},
           {TILE_DOT, 84, 172, 0}, {TILE_DOT, 100, 166, 0}, {TILE_DOT, 116, 172, 0}, {TILE_DOT, 132, 166, 0}}},
+        // Eight levels, the most the route byte holds: the eighth reads its bit 0, not the flags byte's.
+        {"stage 9, lower chosen", 9, 0x03, 0x02,
+         {{TILE_DOT, 20, 160, 0}, {TILE_DOT, 36, 166, 0}, {TILE_DOT, 52, 160, 0}, {TILE_DOT, 68, 166, 0},
+          {TILE_DOT, 84, 172, 0}, {TILE_DOT, 100, 166, 0}, {TILE_DOT, 116, 172, 0}, {TILE_DOT, 132, 166, 0},
+          {TILE_DOT, 148, 160, 0}, {TILE_DOT, 164, 166, 0}}},
     };
     hm.put8(RAM_ROUTE_BITS, 0xB4);  // 1011 0100
     for (const Case& k : cases) {
@@ -169,8 +174,10 @@ TEST_F(RouteMap, SecondSlideInZoomsThePicturesInsideStillBorders) {
                                            {0x20B, 216, 134, 0x0010},
                                            {TILE_BRANCH, 184, 134, 0}}));
     EXPECT_EQ(rec().handler(), SLIDE2_ROW);
+    const uint16_t after_counter = rec().get<uint16_t>(36);
     ASSERT_TRUE(frame(SLIDE2_ROW).done());
     EXPECT_EQ(rec().handler(), CHOICE_ROW);
+    EXPECT_EQ(rec().get<uint16_t>(36), after_counter) << "the counter is cleared as a word";
     EXPECT_EQ(rec().get<int32_t>(44), 0);
     EXPECT_EQ(rec().get<int32_t>(48), 0);
     EXPECT_EQ(rec().get<int16_t>(34), 0);
@@ -200,12 +207,21 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
         put_map(CHOICE_ROW, 0x0008, 0x00010000, 0x00060000);
         hm.put16(obj + 58, 4);
         hm.put16(obj + 62, 1);
+        hm.put16(obj + 30, 0x5555);  // cleared before the first picture
         ASSERT_TRUE(frame(CHOICE_ROW).done()) << k.what;
         EXPECT_EQ(drawn(), k.want) << k.what;
         const bool chosen = k.flags & 0x02;
         EXPECT_EQ(rec().get<int16_t>(34), chosen ? 24 : 8) << k.what;
         EXPECT_EQ(rec().get<int32_t>(44), chosen ? 0x48000 : 0x10000) << k.what;
+        EXPECT_EQ(rec().get<int32_t>(48), chosen ? 0x88000 : 0x60000) << k.what;
     }
+    // The flagged branch is drawn up to a counter of 255.
+    hm.put8(RAM_ROUTE_FLAGS, 0x01);
+    put_map(CHOICE_ROW, 255);
+    hm.put16(obj + 58, 4);
+    hm.put16(obj + 62, 1);
+    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    EXPECT_EQ(drawn().size(), 6u);
 
     // After the choice the counter climbs by 16 to 256, where the lower
     // branch is no longer drawn.

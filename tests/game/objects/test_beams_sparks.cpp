@@ -3,6 +3,7 @@
 // slowing, the bending shot's bend, and the spark's direction.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,18 @@ TEST_F(Beams, AnEmitterAtTheRightEdgeEndsTheChargeSilently) {
     EXPECT_TRUE(stopped(r, 41));
     EXPECT_FALSE(played(r, 42));
     EXPECT_TRUE(obj_is_free(hm, 9, 4));
+}
+
+TEST_F(Beams, AGlowListWithoutAFrameDeclinesUntouched) {
+    for (uint32_t state : {BEAM_STATE_CHARGE, BEAM_STATE_CHARGE2}) {
+        SCOPED_TRACE(hex(state));
+        const uint32_t list = state == BEAM_STATE_CHARGE ? BEAM_LIST_CHARGE : BEAM_LIST_CHARGE2;
+        hm.poke_rom16(list, uint16_t(-1));
+        put_obj(hm, 9, 4, GameObj().handler(state).anim_list(0).anim_timer(0).parent(parent).timer(9));
+        hm.put8(COLL_BOMB_STATE, 0);
+        hm.put8(GAME_FLAGS, 0);
+        EXPECT_TRUE(declined_clean(run(state)));
+    }
 }
 
 TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
@@ -342,10 +355,23 @@ TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH) << "its 300th frame";
 
-    flying();
-    hm.put16(shot + 20, 299);  // speed 9 moves it 9/4 pixel, past x max 300
-    ASSERT_TRUE(run(RAM_STATE_FLY).done());
-    EXPECT_TRUE(obj_is_free(hm, 9, 4));
+    // Bounds x -20..300, y -30..250, ends included; speed 9 moves it 9/4
+    // pixel to the right.
+    struct Place {
+        int16_t x, y;
+        bool freed;
+    };
+    const Place places[] = {{298, 80, false},  {299, 80, true},  {-22, 80, false}, {-23, 80, true},
+                            {100, -30, false}, {100, -31, true}, {100, 250, false}, {100, 251, true}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        flying();
+        hm.put16(shot + 20, uint16_t(p.x));
+        hm.put16(shot + 24, uint16_t(p.y));
+        ASSERT_TRUE(run(RAM_STATE_FLY).done());
+        EXPECT_EQ(obj_is_free(hm, 9, 4), p.freed);
+        obj_set_free(hm, 9, 4, false);
+    }
 }
 
 // ---- bending shot ----------------------------------------------------------------------
@@ -373,6 +399,7 @@ protected:
 TEST_F(Bend, StartsAtTheParentAimedAtTheTargetedPlayerAtTheRankSpeed) {
     hm.put16(RAM_RANK_WORD, 128);  // F = 4096: speed 22
     put_obj(hm, 9, 4, GameObj().parent(parent).param(0x05FC8012).x(0x1111).y(0x2222).hp(5).coll_flags(3));
+    const uint32_t partner = hm.ram32(shot + 54);
     ASSERT_TRUE(run(0x0CD956).done());
     const GameObj o = rec();
     EXPECT_EQ(o.x(), ((0xA0 - 8 + 5) << 16) | 0x1111) << "the fraction word stays";
@@ -383,6 +410,10 @@ TEST_F(Bend, StartsAtTheParentAimedAtTheTargetedPlayerAtTheRankSpeed) {
     EXPECT_EQ(o.hp(), 0x10000);
     EXPECT_EQ(o.attack(), 0x10000);
     EXPECT_EQ(o.coll_flags(), 0);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(hm.ram32(shot + 54), partner) << "only the collision word is cleared";
+    EXPECT_EQ(hm.ram16(shot + 28), 0x0008) << "flip cleared, colour 8";
+    EXPECT_EQ(hm.ram16(shot + 30), 0) << "zoom";
     EXPECT_EQ(o.get<uint16_t>(PROJ_SCORE), 0);
     EXPECT_EQ(o.get<uint16_t>(PROJ_DEATH_INDEX), 1);
     EXPECT_EQ(o.colour(), 8);

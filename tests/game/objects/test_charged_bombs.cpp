@@ -176,12 +176,18 @@ TEST_F(Launcher, TheChargedShotEndsWithItsParentOffScreenOnTerrainOrShotDown) {
     ASSERT_TRUE(run(0x0DA6C0).done());
     EXPECT_EQ(rec().handler(), OBJ_DYING1) << "past x 383";
 
-    flying(0x0DB2E0, 1, 100, 50);
-    hm.put32(shot + 36, 0);
-    const RowResult r = run(0x0DB2E0);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(obj_addr(9, 0)), IMPACT_SMALL);
-    EXPECT_EQ(rec().handler(), OBJ_DYING1);
+    // Shot down: no hit points left, or fewer than none.
+    for (const uint32_t hp : {0u, 0xFFFF0000u}) {
+        SCOPED_TRACE(hex(hp));
+        obj_set_free(hm, 9, 0, true);
+        hm.put32(obj_addr(9, 0), 0);
+        flying(0x0DB2E0, 1, 100, 50);
+        hm.put32(shot + 36, hp);
+        const RowResult r = run(0x0DB2E0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(obj_addr(9, 0)), IMPACT_SMALL);
+        EXPECT_EQ(rec().handler(), OBJ_DYING1);
+    }
 }
 
 // ---- turning bomb -------------------------------------------------------------------------
@@ -259,6 +265,7 @@ TEST_F(Launcher, TheTurnTakesFifteenFramesOfTwoCrossingSpritesAndEndsOnTheNewHea
         const int16_t sx = k.row == BOMB_REGS ? 0 : 1;
         pixel_scroll(1, 2);
         flying(k.row, k.to_zero ? 3 : 2, 100, 80);
+        hm.put8(shot + 28, 0x01);  // a mirror bit the turn's flips keep
         int16_t x = 100, y = 80;
         for (int f = 1; f <= 15; f++) {
             SCOPED_TRACE(f);
@@ -275,12 +282,14 @@ TEST_F(Launcher, TheTurnTakesFifteenFramesOfTwoCrossingSpritesAndEndsOnTheNewHea
             EXPECT_EQ(sprite_tile(1), TILE_GROWING);
             EXPECT_EQ(sprite_x_at(1), x + (k.to_zero ? 7 : (zx >> 4) - (split ? 7 : 6)));
             EXPECT_EQ(sprite_y_at(1), y + (split ? 8 : -8));
+            EXPECT_EQ(hm.ram16(SPRITE_START + 2), uint16_t(zy << 8)) << "the upright sprite flattens";
+            EXPECT_EQ(hm.ram16(SPRITE_START + 16 + 2), zx) << "the lying one only widens";
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});
             const GameObj o = rec();
             if (f < 15) {
                 EXPECT_EQ(o.zoom_y(), zy);
                 EXPECT_EQ(o.zoom_x(), 0);
-                EXPECT_EQ(o.flip(), 0) << "the flip for the crossing sprite is put back";
+                EXPECT_EQ(o.flip(), 0x01) << "the flip for the crossing sprite is put back";
                 continue;
             }
             const int16_t m = k.to_zero ? 7 : split ? -8 : -7;
@@ -293,7 +302,7 @@ TEST_F(Launcher, TheTurnTakesFifteenFramesOfTwoCrossingSpritesAndEndsOnTheNewHea
             EXPECT_EQ(hm.ram8(shot + LAUNCH_PHASE), 4);
             EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_X), 30 * vel_x(k.to_zero ? 0 : 180));
             EXPECT_EQ(hm.ram32(shot + LAUNCH_VEL_Y), 30 * vel_y(k.to_zero ? 0 : 180));
-            EXPECT_EQ(o.flip(), (k.to_zero == split) ? 0x02 : 0);
+            EXPECT_EQ(o.flip(), (k.to_zero == split) ? 0x03 : 0x01);
             EXPECT_EQ(o.box_left(), 2);
             EXPECT_EQ(o.box_right(), 13);
             EXPECT_EQ(o.box_top(), 6);
@@ -315,6 +324,9 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
         const RowResult t = run(row);
         EXPECT_EQ(t.declined(), limited);
         if (limited) { EXPECT_TRUE(declined_clean(t)); }
+        set_rank_speed(0x7FF0);  // 0x8004 is above the limit as an unsigned word
+        flying(row, 2, 100, 80);
+        EXPECT_EQ(run(row).declined(), limited);
         set_rank_speed(30);  // a turn at exactly the limit runs
         flying(row, 2, 100, 80);
         EXPECT_TRUE(run(row).done());

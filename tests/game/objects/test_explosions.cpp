@@ -207,8 +207,8 @@ TEST_F(Effects, TheNoSoundStartLeavesDirectionsAbove50ToTheInterpreter) {
         uint16_t direction, speed;
         bool declines;
         uint32_t handler;
-    } cases[] = {{50, 0, false, 0x0DC0F8}, {51, 0, true, 0}, {359, 50, true, 0}, {360, 0, false, OBJ_DYING1},
-                 {51, 51, false, OBJ_DYING1}};
+    } cases[] = {{50, 0, false, 0x0DC0F8}, {51, 0, true, 0},           {359, 50, true, 0}, {360, 0, false, OBJ_DYING1},
+                 {51, 51, false, OBJ_DYING1}, {50, 50, false, 0x0DC0F8}, {50, 51, false, OBJ_DYING1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.direction) + "/" + std::to_string(k.speed));
         put_explosion(0x0DC076, k.direction, k.speed);
@@ -382,25 +382,27 @@ TEST_F(EffectTick, AHoldingMarkerOrAnEmptyEntryEndsTheEffectUndrawn) {
 }
 
 TEST_F(EffectTick, TheBurstTickKeepsItsCursorIn24Bits) {
-    // The marker at 0x0B0004 (cursor 0x7F0AFFF8 + 12 in 24 bits); its offset
-    // word at 0x0B0006.
-    const uint32_t marker = 0x0B0004;
+    // The marker at the cursor + 12 in 24 bits (0x0B0004 for 0x7F0AFFF8); its
+    // offset word 2 bytes on. The borrow is taken from the whole low word, bit
+    // 15 included.
     const struct {
+        uint32_t cursor;
         uint16_t offset;
         uint32_t lands;
-    } cases[] = {{4, 0x0B0002}, {6, 0x0B0000}, {8, 0xFFFFFE}, {0x8000, 0xFF8006}};
+    } cases[] = {{0x7F0AFFF8, 4, 0x0B0002},      {0x7F0AFFF8, 6, 0x0B0000}, {0x7F0AFFF8, 8, 0xFFFFFE},
+                 {0x7F0AFFF8, 0x8000, 0xFF8006}, {0x7F0A8FF8, 0x2000, 0x0A7006}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.offset);
-        entry(marker, -1, k.offset, 0, 0);
-        put_ticking(0x0DBF70, 1, 0x7F0AFFF8);
+        SCOPED_TRACE(hex(k.cursor) + " " + std::to_string(k.offset));
+        entry((k.cursor + 12) & 0xFFFFFF, -1, k.offset, 0, 0);
+        put_ticking(0x0DBF70, 1, k.cursor);
         const RowResult r = capture([&] { Obj_DBF70_Tick(&ctx, obj); });
         EXPECT_EQ(rec().behaviour(), k.lands);
     }
     // The other ticks take the offset as signed and keep the whole long.
-    entry(marker, -1, 0x8000, 0, 0);
-    put_ticking(0x0DBDE8, 1, 0x000AFFF8);
+    entry(0x0B0004, -1, 0x8000, 0, 0);
+    put_ticking(0x0DBDE8, 1, 0x7F0AFFF8);
     capture([&] { Obj_DBDE8_Tick(&ctx, obj); });
-    EXPECT_EQ(rec().behaviour(), 0x0B0006u + 0x8000u);
+    EXPECT_EQ(rec().behaviour(), 0x7F0B0006u + 0x8000u);
 }
 
 TEST_F(EffectTick, TheStationaryBurstStepsBeforeItMovesAndNotOnItsLastFrame) {

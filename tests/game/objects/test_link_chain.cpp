@@ -46,14 +46,20 @@ protected:
 };
 
 TEST_F(LinkChain, TheLeaderStartsAtItsParentWithEightLinksEachToldThePreviousOne) {
-    spawn_leader(0x40);
-    ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+    // Direction 0xA0 takes a negative sine and cosine for the far point.
+    for (const uint8_t dir : {uint8_t(0xA0), uint8_t(0x40)}) {
+        SCOPED_TRACE(int(dir));
+        pool_all_free(hm);
+        spawn_leader(dir);
+        ASSERT_TRUE(call_obj(LEADER_START, leader).done());
+        const GameObj o = GameObj::at(hm, leader);
+        EXPECT_EQ(o.angle(), dir);
+        EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_X), o.x() + sin_entry(dir + 64u) * 4000);
+        EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_Y), o.y() + sin_entry(dir) * 4000);
+    }
     const GameObj o = GameObj::at(hm, leader);
     EXPECT_EQ(o.x(), 0x00641111 + (-5 << 16));
     EXPECT_EQ(o.y(), 0x00502222 + (6 << 16));
-    EXPECT_EQ(o.angle(), 0x40);
-    EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_X), o.x() + sin_entry(0x40 + 64) * 4000);
-    EXPECT_EQ(o.get<int32_t>(CHAIN_TARGET_Y), o.y() + sin_entry(0x40) * 4000);
     EXPECT_EQ(o.speed(), 28);
     EXPECT_EQ(o.timer(), 30);
     EXPECT_EQ(o.handler(), CHAIN_STATE_LEADER);
@@ -123,6 +129,24 @@ TEST_F(LinkChain, TheLeaderMovesOnItsOldHeadingThenSwervesAroundTheBearingToItsP
     }
 }
 
+// The bearing is taken between pixel words: neither the leader's nor the
+// point's fraction enters it.
+TEST_F(LinkChain, TheBearingToThePointIsTakenInWholePixels) {
+    const uint32_t link = obj_addr(5, 0);
+    const uint32_t next_draw = 0x00200000;  // swerve 32: the heading is the bearing itself
+    hm.put32(RAM_RNG_SEED, seed_main_before(next_draw));
+    put_obj(hm, 5, 0, GameObj().handler(LINK_STATE).param(0).hit_by(0));
+    hm.put8(link + LINK_WAITING, 255);
+    hm.put32(link + LINK_OLDER, 0);
+    // At x 100.5 heading 0x40: the first move takes y from 100 to 107.
+    put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER).x(100 << 16 | 0x8000).y(100 << 16).angle(0x40).speed(28));
+    hm.put32(leader + CHAIN_NEWEST, link);
+    hm.put32(leader + CHAIN_TARGET_X, 130 << 16 | 0x4000);
+    hm.put32(leader + CHAIN_TARGET_Y, 137 << 16 | 0xC000);
+    ASSERT_TRUE(call_obj(CHAIN_STATE_LEADER, leader).done());
+    EXPECT_EQ(GameObj::at(hm, leader).angle(), 0x20) << "30 pixels right and 30 down";
+}
+
 TEST_F(LinkChain, LinksComeAliveFromTheLeaderEndFollowOneFrameApartAndExpireInTheSameOrder) {
     spawn_leader(0x20);
     ASSERT_TRUE(call_obj(LEADER_START, leader).done());
@@ -183,6 +207,56 @@ TEST_F(LinkChain, EachActiveLinkTakesItsOlderNeighboursPlaceOfTheFrameBefore) {
     }
 }
 
+TEST_F(LinkChain, ALinkStartsJoinedToThePreviousOneWithItsBoxAndLife) {
+    const uint32_t prev = obj_addr(5, 2), link = obj_addr(5, 3);
+    put_obj(hm, 5, 2, GameObj().handler(LINK_STATE));
+    put_obj(hm, 5, 3, GameObj().handler(LINK_STATE_START).parent(leader).param(prev));
+    ASSERT_TRUE(call_obj(LINK_STATE_START, link).done());
+    const GameObj o = GameObj::at(hm, link);
+    EXPECT_EQ(o.colour(), 46);
+    EXPECT_EQ(hm.ram32(link + LINK_OLDER), prev);
+    EXPECT_EQ(hm.ram32(prev + LINK_NEWER), link);
+    EXPECT_EQ(o.hp(), 0x10000) << "word 1 over the cleared long";
+    EXPECT_EQ(o.attack(), 0x10000);
+    EXPECT_EQ(o.box_left(), -5);
+    EXPECT_EQ(o.box_top(), -5);
+    EXPECT_EQ(o.box_right(), 5);
+    EXPECT_EQ(o.box_bottom(), 5);
+    EXPECT_EQ(hm.ram8(link + LINK_WAITING), 255);
+    EXPECT_EQ(o.timer(), 20);
+    EXPECT_EQ(o.handler(), LINK_STATE);
+}
+
+// The expiring link is the oldest: its newer neighbour becomes the oldest,
+// or, with none (0 or negative), the leader is told no link is left.
+TEST_F(LinkChain, AnExpiringLinkHandsTheOldestPlaceOn) {
+    const uint32_t link = obj_addr(5, 3), newer = obj_addr(5, 4);
+    for (const uint32_t to : {newer, 0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(hex(to));
+        put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER));
+        hm.put32(leader + CHAIN_NEWEST, newer);
+        put_obj(hm, 5, 4, GameObj().handler(LINK_STATE));
+        hm.put32(newer + LINK_OLDER, link);
+        put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).timer(1));
+        hm.put8(link + LINK_WAITING, 0);
+        hm.put32(link + LINK_NEWER, to);
+        ASSERT_TRUE(call_obj(LINK_STATE, link).done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 3));
+        EXPECT_EQ(hm.ram32(newer + LINK_OLDER), to == newer ? 0u : link);
+        EXPECT_EQ(hm.ram32(leader + CHAIN_NEWEST), to == newer ? newer : 0u);
+    }
+}
+
+TEST_F(LinkChain, ALinkWhoseFrameCannotBeDrawnDeclines) {
+    const uint32_t link = obj_addr(5, 3);
+    constexpr uint32_t HUGE_FRAME = 0x18F000;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(LINK_FRAMES + 4 * i, HUGE_FRAME);
+    put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).x(90 << 16).y(70 << 16).angle(0x7A).timer(20));
+    hm.put8(link + LINK_WAITING, 0);
+    EXPECT_TRUE(declined_clean(call_obj(LINK_STATE, link)));
+}
+
 TEST_F(LinkChain, ALinkWaitsUnseenThenFlipsAndFramesByItsDirection) {
     const uint32_t link = obj_addr(5, 3);
     put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).x(90 << 16).y(70 << 16).angle(0x7A).timer(20));
@@ -192,18 +266,29 @@ TEST_F(LinkChain, ALinkWaitsUnseenThenFlipsAndFramesByItsDirection) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.ram.empty()) << "nothing but its state, which it keeps";
 
-    hm.put8(link + LINK_WAITING, 0);
-    r = call_obj(LINK_STATE, link);
-    ASSERT_TRUE(r.done());
-    // (0x7A + 8) & 0xFF = 0x82: frame (0x82 >> 4) & 7 = 0, quadrant 2.
-    const GameObj o = GameObj::at(hm, link);
-    EXPECT_EQ(o.frame(), frame_rec(0));
-    EXPECT_EQ(o.flip(), FLIPS[2] ^ 1);
-    EXPECT_EQ(o.timer(), 19);
-    EXPECT_EQ(sprite_x(0), 82);
-    EXPECT_EQ(sprite_y(0), 62);
-    EXPECT_EQ(o.pixel_x(), 90);
-    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{link});
+    // w = (d + 8) & 0xFF: frame (w >> 4) & 7, quadrant w >> 6; each d the
+    // last before a frame or quadrant step, and one of the upper frames.
+    struct Case {
+        uint8_t dir, frame, quadrant;
+    };
+    const Case cases[] = {{0x7A, 0, 2}, {0x07, 0, 0}, {0x37, 3, 0}, {0x4D, 5, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.dir));
+        put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).x(90 << 16).y(70 << 16).angle(k.dir).timer(20));
+        hm.put8(link + LINK_WAITING, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        r = call_obj(LINK_STATE, link);
+        ASSERT_TRUE(r.done());
+        const GameObj o = GameObj::at(hm, link);
+        EXPECT_EQ(o.frame(), frame_rec(k.frame));
+        EXPECT_EQ(o.flip(), FLIPS[k.quadrant] ^ 1);
+        EXPECT_EQ(o.timer(), 19);
+        EXPECT_EQ(sprite_x(0), 82);
+        EXPECT_EQ(sprite_y(0), 62);
+        EXPECT_EQ(o.pixel_x(), 90);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{link});
+    }
 }
 
 TEST_F(LinkChain, ABrokenRingOfLinksDeclines) {

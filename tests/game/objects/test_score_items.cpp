@@ -146,6 +146,7 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
         const LifecycleFrame& fr = life.frames[f];
         ASSERT_EQ(fr.state, POPUP_TICK_ROW) << f;
         EXPECT_EQ(fr.after.pixel_y(), 150 - int(f)) << f;
+        EXPECT_EQ(fr.after.y(), life.frames[0].after.y() - int32_t(f) * 0x10000) << f << ": a whole pixel, fraction kept";
         EXPECT_EQ(fr.after.get<uint16_t>(68), 60 - f) << f;
         EXPECT_TRUE(fr.result.changed(RAM_SPRITE_PTR + 3)) << f;
     }
@@ -178,6 +179,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(0xABCDEF00 | k.kind).flip(9).colour(9)
                               .zoom_y(9).zoom_x(9).coll_flags(0x5F).hit_by(7).attack(0x7A5A5A77).angle(0x1234).speed(99)
                               .x(0x00001234));
+        const uint32_t partner = hm.ram32(obj + 54);
         const RowResult r = run_obj(ITEM_ROW, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
@@ -189,6 +191,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         EXPECT_EQ(o.rel_x(), 0x1234) << "the fraction word is not written";
         EXPECT_EQ(o.coll_flags(), 0x20);
         EXPECT_EQ(o.hit_by(), 0);
+        EXPECT_EQ(hm.ram32(obj + 54), partner) << "only the collision word is cleared";
         EXPECT_EQ(o.attack(), 0);
         EXPECT_EQ(o.box_left(), k.near);
         EXPECT_EQ(o.box_top(), k.near);
@@ -282,10 +285,27 @@ TEST_F(ScoreItems, ItemLostOffTheLeftEdgeRaisesTheRankWord) {
 }
 
 TEST_F(ScoreItems, ATouchedItemIsLeftToTheGame) {
-    for (const uint8_t hit : {uint8_t(2), uint8_t(1), uint8_t(0x80)}) {
-        put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(100 << 16).y(50 << 16).speed(5)
-                              .hit_by(hit).hit_partner(PLAYER_RECS[0]));
-        EXPECT_TRUE(declined_clean(run_obj(ITEM_TICK_ROW, obj))) << int(hit);
+    // The item's own hit byte decides, whatever the record before it holds.
+    for (const bool neighbour_zeroed : {false, true}) {
+        if (neighbour_zeroed) {
+            put_obj(hm, 5, 2, GameObj::zeroed());
+        } else {
+            put_obj(hm, 5, 2, GameObj());
+        }
+        for (const uint8_t hit : {uint8_t(2), uint8_t(1), uint8_t(0x80), uint8_t(0)}) {
+            SCOPED_TRACE(std::to_string(hit) + (neighbour_zeroed ? ", zeroed neighbour" : ""));
+            put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(100 << 16).y(50 << 16).speed(5)
+                                  .angle(64).player_index(2).hit_by(hit).hit_partner(PLAYER_RECS[0]).anim_list(0)
+                                  .anim_timer(0).flip(0).zoom_y(0).zoom_x(0));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_obj(ITEM_TICK_ROW, obj);
+            if (hit) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                EXPECT_TRUE(r.done());
+                EXPECT_EQ(rec().handler(), ITEM_TICK_ROW);
+            }
+        }
     }
 }
 

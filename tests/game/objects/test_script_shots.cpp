@@ -37,9 +37,11 @@ protected:
         // Each script sets its own zoom and then waits 5 frames.
         script(STEER_SCRIPT_RIGHT, 0x4000);
         script(STEER_SCRIPT_LEFT, 0x8000);
-        // Lists: 3 frames, then a harmless step of 1 frame, then a hold.
+        // Lists: 3 frames, then a harmless step of 1 frame, then a hold. Only
+        // the fire point's high word marks a step harmless: the first step's
+        // low word is not 0.
         for (const auto& [list, f] : {std::pair{STEER_LIST_RIGHT, RIGHT_FRAME}, std::pair{STEER_LIST_LEFT, LEFT_FRAME}}) {
-            entry(list, 3, uint16_t(0x0100 + f), frame_rec(f), 0);
+            entry(list, 3, uint16_t(0x0100 + f), frame_rec(f), 0x0000ABCD);
             entry(list + 12, 1, uint16_t(0x0200 + f), frame_rec(f + 4), 0x00010000);
             hm.poke_rom16(list + 24, uint16_t(-1));
             hm.poke_rom16(list + 26, 0);

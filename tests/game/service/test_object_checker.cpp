@@ -20,8 +20,8 @@ constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_LIST = 0x600310;
 
 // Object definitions with their frames: a 2 x 3 grid and a 1 x 2 grid.
 constexpr uint32_t DEF_A = 0x0B1000, DEF_B = 0x0B1040, FRAME_A = 0x0B2000, FRAME_B = 0x0B2100;
-// The palette of frame A's attribute (low byte 5) and of frame B's (low byte 9).
-constexpr uint32_t PALETTE_A = 0x444000 + 64 * 5, PALETTE_B = 0x444000 + 64 * 9;
+// The palette of frame A's attribute (low byte 5) and of frame B's (low byte 0x89).
+constexpr uint32_t PALETTE_A = 0x444000 + 64 * 5, PALETTE_B = 0x444000 + 64 * 0x89;
 
 uint32_t entry(uint32_t k) { return CHK_LIST + CHK_ENTRY_SIZE * k; }
 
@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override {
         frame(FRAME_A, 2, 3, 0x00310005);
-        frame(FRAME_B, 1, 2, 0x00420009);
+        frame(FRAME_B, 1, 2, 0x00420089);
         definition(DEF_A, FRAME_A, "SHIP");
         definition(DEF_B, FRAME_B, "ROCK");
         rom_string(0x091C32, "x");
@@ -176,6 +176,17 @@ TEST_F(CheckerSetup, AnUnterminatedTitleDeclinesUntouched) {
     EXPECT_TRUE(declined_clean(call_row(SETUP, StackCall())));
 }
 
+// Bank choices 4 and 5 load lists 5 and 0: a list too long to load declines.
+TEST_F(CheckerSetup, ABankListTooLongToLoadDeclinesUntouched) {
+    hm.poke_rom32(0x016890 + 8 * 5, 0x016A20);
+    hm.poke_rom32(0x016890 + 8 * 5 + 4, 1);  // two items
+    hm.poke_rom_bytes(0x016A20, {0x80, 0x01, 0, 0x40, 0x01, 0x00, 0x80, 0x00, 0, 0x40, 0x01, 0x00});  // 65,537 longs
+    hm.put8(CHK_BANK, 4);
+    EXPECT_TRUE(declined_clean(call_row(SETUP, StackCall())));
+    hm.put8(CHK_BANK, 5);
+    EXPECT_TRUE(call_row(SETUP, StackCall()).done());
+}
+
 // ---- display object ---------------------------------------------------------------------------------
 
 TEST_F(Checker, StartScansForTheFirstEntryWithAPositiveDuration) {
@@ -246,6 +257,37 @@ TEST_F(Checker, MainDrawsTheEntryUnderTheCursorAtTheCheckerPositionAndShowsItsFr
     want.a[1] = entry(0);
     want.d[1] = (2 << 16) - 1;  // the grid draw's: height << 16, less 1
     EXPECT_TRUE(same_regs(r.regs, want));
+}
+
+// The swatch takes the palette of the attribute's whole low byte.
+TEST_F(Checker, TheSwatchShowsThePaletteOfTheFramesAttribute) {
+    put_entry(0, 1, DEF_B);
+    hm.put16(CHK_CURSOR, 1);
+    ASSERT_TRUE(run(MAIN).done());
+    for (uint32_t k = 0; k < 8; k++) EXPECT_EQ(hm.ram32(0x440504 + 4 * k), 0x00B00000 + k) << k;
+}
+
+// A bank text without its end declines the draw where that text would show.
+TEST_F(Checker, AnUnendedBankTextDeclinesOnlyForItsChoices) {
+    put_entry(0, 1, DEF_A);
+    hm.put16(CHK_CURSOR, 1);
+    struct Case {
+        uint8_t bank;
+        uint32_t text;  // the text left without its end
+        bool declines;
+    } cases[] = {{0, 0x091C34, true}, {3, 0x091C3D, true}, {4, 0x091C46, true}, {5, 0x091C46, false}, {3, 0x091C46, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.bank) << " " << hex(k.text));
+        rom_string(0x091C34, " FIX");
+        rom_string(0x091C3D, " B");
+        rom_string(0x091C44, "!");
+        rom_string(0x091C46, " LAST");
+        hm.poke_rom_bytes(k.text, std::vector<uint8_t>(5000, 'A'));
+        hm.put8(CHK_BANK, k.bank);
+        const RowResult r = run(MAIN);
+        if (k.declines) EXPECT_TRUE(declined_clean(r));
+        else EXPECT_TRUE(r.done());
+    }
 }
 
 TEST_F(Checker, TheInformationLineFollowsTheBankChoice) {

@@ -235,6 +235,9 @@ TEST_F(MenuList, AnEmptyLabelDrawsNothingAndAnUnendedOneDeclines) {
         EXPECT_TRUE(declined_clean(call_row(MENU, args()))) << line;
         hm.put32(LIST + 4 + 8 * line, kept);
     }
+    // So does a cursor mark without its end.
+    hm.poke_rom_bytes(TST_MARK, std::vector<uint8_t>(5000, '>'));
+    EXPECT_TRUE(declined_clean(call_row(MENU, args())));
 }
 
 TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNoFollower) {
@@ -294,6 +297,14 @@ TEST_F(Toolkit, SwatchRowsShowTheFourColourLinesUnderTwoLabels) {
                                 {cell(21, 3), cell(21, 19) - 1},
                                 {cell(23, 3), cell(23, 6) - 1},
                                 {cell(24, 3), cell(24, 19) - 1}}));
+
+    // An empty label still gets its rows; one without an end is left to the game.
+    rom_string(TST_SWATCH_LABEL, "");
+    hm.put16(cell(21, 3), 0);
+    ASSERT_TRUE(call_row(SWATCH_ROWS, s, in).done());
+    EXPECT_EQ(hm.ram16(cell(21, 3)), 0x2807);
+    hm.poke_rom_bytes(TST_SWATCH_LABEL, std::vector<uint8_t>(5000, 'P'));
+    EXPECT_TRUE(declined_clean(call_row(SWATCH_ROWS, s, in)));
 }
 
 TEST_F(Toolkit, SwatchColoursFillPensOneToEightOfColours20To23InOrder) {

@@ -1,6 +1,7 @@
 // The character test grid, the setting labels, the level-bar glyphs and the
 // level bar through their rows: what they draw, what they leave in their
 // registers and below their caller's stack.
+#include "game/core/gfx.h"
 #include "game/service/fn_19F4A6.h"
 #include "game/service/fn_19F684.h"
 #include "game/service/fn_1A006C.h"
@@ -87,6 +88,12 @@ TEST_F(ServiceRoutines, LabelsShowWhetherTheMaskedBitsAreSet) {
         EXPECT_EQ(hm.ram32(e - 34), in.d[7]);
         EXPECT_TRUE(writes_only(r, {{AT, AT + 9}, {e - 34, e - 1}}));
     }
+    // A label with no end within the text layer is left to the game.
+    rom_bytes(hm, 0x1A1F1C, GFX_STRING_CAP + 1, [](uint32_t) { return uint8_t('X'); });
+    hm.put8(SETTING, 0x04);
+    StackCall s;
+    s.dword(SETTING).dword(AT).word(0x04);
+    EXPECT_TRUE(declined_clean(call_row(0x19F684, s)));
 }
 
 TEST_F(ServiceRoutines, GlyphUploadCopiesTheBarCharacters) {

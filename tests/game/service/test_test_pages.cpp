@@ -104,12 +104,15 @@ TEST_F(TestPages, CrossHatchEntryUploadsItsCharactersRampsAndGrid) {
     };
     for (const auto& k : cells) EXPECT_EQ(text_word(k.row, k.col), k.word) << k.row << "," << k.col;
     EXPECT_EQ(text_word(29, 0), 0) << "nothing below the screen";
+    for (uint32_t row : {0u, 13u, 14u, 15u, 28u}) EXPECT_EQ(text_word(row, 40), 0) << row << ": forty columns only";
 
     const uint32_t a6 = PAGE_A7 - 4;
     EXPECT_EQ(r.regs.a[6], a6);
     EXPECT_EQ(r.regs.a[7], a6 - 52);
     EXPECT_EQ(hm.ram32(a6 - 20), 0u) << "grid mode";
     EXPECT_EQ(hm.ram32(a6 - 16), 14u) << "the skip counter after the last colour";
+    EXPECT_EQ(hm.ram32(a6 - 12), uint32_t(0x4000 / 32)) << "the last ramp's red step";
+    EXPECT_EQ(hm.ram32(a6 - 8), uint32_t(-0xC000 / 32)) << "the last ramp's green step, signed";
     EXPECT_EQ(hm.ram32(a6 - 4), uint32_t((0x8000 - 0x8080) / 32)) << "the last ramp's blue step, toward zero";
     EXPECT_EQ(r.regs.d[0], 29u);
     EXPECT_EQ(r.regs.d[1], 1u);
@@ -122,6 +125,12 @@ TEST_F(TestPages, CrossHatchEntryUploadsItsCharactersRampsAndGrid) {
     EXPECT_EQ(r.regs.a[3], 0x1A1EE0u);
     EXPECT_EQ(hm.ram32(r.regs.a[7] - 12), 7u) << "the grid's saves below A7, no return address";
     EXPECT_EQ(hm.ram32(r.regs.a[7] - 4), 0x1A1EA8u);
+
+    // Entered as the menu's second item, with D3 = 1: the copy still starts at the first long.
+    menu({INPUT_TEST_ENTRY, HATCH_ENTRY});
+    for (uint32_t i = 0; i < 48; i++) hm.put32(0x61E200 + 4 * i, 0x5A5A5A5A);
+    ASSERT_TRUE(select_item(1).done());
+    for (uint32_t i = 0; i < 48; i++) ASSERT_EQ(hm.ram32(0x61E200 + 4 * i), 0xA0000000 | i) << i;
 }
 
 TEST_F(TestPages, CrossHatchTogglesFromTheSecondFrameAndLeavesOnAnyExit) {

@@ -148,6 +148,7 @@ TEST_F(TimelineEdits, SortOrdersByTimeKeepingEqualTimesInTheirOrder) {
         {"5, 3, 3, 1", {5, 3, 3, 1}, {3, 1, 2, 0}, event(0), event(1)},
         {"already in order", {1, 2, 2, 9}, {0, 1, 2, 3}, 0, 0},
         {"signed times", {3, -2, 0x7000, -0x8000}, {3, 1, 0, 2}, event(0), event(1)},
+        {"moving back stops above a negative time", {-2, 9, 5}, {0, 2, 1}, event(1), event(2)},
         {"one step back", {1, 4, 2, 5}, {0, 2, 1, 3}, event(1), event(2)},
         {"a single event", {7}, {0}, 0, 0},
         {"no events", {}, {}, 0, 0},

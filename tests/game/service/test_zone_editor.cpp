@@ -72,6 +72,7 @@ protected:
         for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, fill(i));
         hm.put8(0x406BB5, 0xFF);
         hm.put16(0x40CACE, 0x1234);
+        hm.put16(0x40CAD0, 0x5678);  // the word after the frame count stays
     }
 };
 
@@ -230,6 +231,8 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         {"column 5 is still stepped as a word", UP, 3, 2, 5, event(5) + 1, 0x0502, 0x0503, false, event(5), 40},
         {"a column above 5 steps a byte", UP, 3, 2, 6, event(5) + 6, 0x03, 0x04, true, event(5), 40},
         {"a byte at its limit stays", UP, 3, 2, 6, event(5) + 6, 0x0A, 0x0A, true, event(5), 40},
+        {"a byte steps down", DOWN, 3, 2, 6, event(5) + 6, 0x03, 0x02, true, event(5), 40},
+        {"a byte at its minimum stays", DOWN, 3, 2, 6, event(5) + 6, 0x01, 0x01, true, event(5), 40},
     };
     // Columns 5 and 6 read on into the screen-column table.
     const uint16_t offset_of[] = {0, 2, 4, 6, 7, 1, 6};
