@@ -287,6 +287,17 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
         EXPECT_EQ(r.regs.d[1], ((40u * 0x0000B504u) & 0xFFFF0000) | (3 - i) << 8) << "the flip byte over the velocity";
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
     }
+    // With no record free for its shot the shooter ends at once.
+    fill_group(9);
+    fill_group(10);
+    put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(1));
+    r = run_fn(SHOOTER, SHOOTER_AT, &in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(SHOOTER_AT), DYING);
+    EXPECT_EQ(obj(SHOOTER_AT).counter(), 3) << "no shot was numbered";
+    fill_group(9, OBJ_SLOTS);
+    fill_group(10, OBJ_SLOTS);
+
     // Spawned after the gun was destroyed: the shot ends in its START.
     put_obj(hm, 5, 1, obj(GUN).timer_byte(4));
     put_obj(hm, 9, 5, GameObj{}.handler(SHOT_START).parent(SHOOTER_AT));

@@ -599,12 +599,20 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
         ASSERT_TRUE(call_fn(DRILL).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
     }
+
+    // A frame it cannot draw declines the frame.
+    put_grid_frame(hm, 0x1C0200, 0, 2, 0x0100);
+    driller(DRILL, 100, 50, 64);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 16);
     hm.put16(PF1_SCROLL + 4, 32);
+    // Two-step move lists, so that the frame leaves the cursor on the second step.
+    put_anim_list(hm, 0x0D8A0C, {{3, 0x1C0200}, {3, 0x1C0200}, {-1, 0}});
+    put_anim_list(hm, 0x0D8A1A, {{3, 0x1C0210}, {3, 0x1C0210}, {-1, 0}});
     const struct {
         int16_t x, y, timer;
         uint8_t heading, item;
@@ -622,14 +630,14 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
         driller(DRILL, k.x, k.y, k.heading, k.timer, GameObj{}.item(k.item).anim_list(0x00060000));
-        set<uint16_t>(62, 2);
+        set<uint16_t>(62, 0);
         ASSERT_TRUE(call_fn(DRILL).done());
         EXPECT_EQ(me().handler(), k.turns ? TURN : DRILL);
+        EXPECT_EQ(me().timer(), uint16_t(k.timer - 1)) << "the turn timer counts in its own word";
         EXPECT_EQ(me().flip(), k.flip);
-        if (k.turns) {
-            EXPECT_EQ(me().anim_list() >> 16, 0u);
-            EXPECT_EQ(me().anim_timer(), 0);
-        }
+        // The turn starts its animation from the beginning; otherwise the step stays.
+        EXPECT_EQ(me().anim_list() >> 16, k.turns ? 0u : 6u);
+        EXPECT_EQ(me().anim_timer(), k.turns ? 0 : 1);
     }
 }
 
@@ -641,7 +649,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
     } cases[] = {{64, 0, 128, 4}, {64, 8, 0, 4}, {0, 0, 64, 2}, {192, 0, 0, 4}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.heading) << " " << int(k.item));
-        driller(TURN, 100, 50, k.heading, 0, GameObj{}.item(k.item));
+        driller(TURN, 100, 50, k.heading, 0, GameObj{}.item(k.item).anim_type(0x5A5B));
         native_regs_t in = entry_regs();
         RowResult r;
         for (uint32_t f = 1; f <= k.frames; f++) {
@@ -653,12 +661,24 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         EXPECT_EQ(me().get<uint8_t>(33), k.new_heading);
         EXPECT_EQ(me().get<uint8_t>(32), 0);
         EXPECT_EQ(me().timer(), 0x7FFF);
+        EXPECT_EQ(me().anim_list() >> 16, 0u) << "the next animation starts from its beginning";
+        EXPECT_EQ(me().anim_timer(), 0);
+        EXPECT_EQ(me().anim_type(), 0x5A5B) << "the word after the timer is left alone";
         EXPECT_EQ(me().flip(), uint8_t((0x10 + 0x10 * (k.new_heading >> 6)) ^ 2));
         EXPECT_EQ(r.regs.d[0], uint32_t(k.new_heading >> 6));
         EXPECT_EQ(r.regs.a[1], 0x0CC10Eu);
         EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the sprite routine's flip word, 0 then";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
+    // Resting on the end marker with a timer left over: both words cleared, and no more.
+    driller(TURN, 100, 50, 0, 0, GameObj{}.anim_list(0x00060000));
+    set<uint16_t>(62, 5);
+    set<uint16_t>(64, 0x1234);
+    ASSERT_TRUE(call_fn(TURN).done());
+    EXPECT_EQ(me().handler(), DRILL);
+    EXPECT_EQ(me().anim_list(), 0u);
+    EXPECT_EQ(me().get<uint16_t>(62), 0);
+    EXPECT_EQ(me().get<uint16_t>(64), 0x1234);
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
@@ -746,9 +766,11 @@ TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
         set<uint16_t>(62, k.timer);
+        set<uint16_t>(64, 0x1234);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
         EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
+        EXPECT_EQ(get<uint16_t>(64), 0x1234) << "a word, its neighbour kept";
     }
 }
 
@@ -920,6 +942,19 @@ TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
     }
     ASSERT_TRUE(tick(BLOCK_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+
+    // Both limits are signed words: a window wholly above the screen, -40..-10.
+    hm.poke_rom16(0x0CC116, uint16_t(-40));
+    hm.poke_rom16(0x0CC118, uint16_t(-10));
+    for (const auto& [y, leaves] : {std::pair{int16_t(-40), false}, {int16_t(-41), true}, {int16_t(-10), false},
+                                    {int16_t(-9), true}}) {
+        SCOPED_TRACE(y);
+        block(1);
+        set<int16_t>(20, 50);
+        set<int16_t>(24, y);
+        ASSERT_TRUE(tick(BLOCK).done());
+        EXPECT_EQ(me().handler(), leaves ? BLOCK_END : BLOCK);
+    }
 }
 
 TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
@@ -970,6 +1005,12 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
     want.d[1] = (in.d[1] & 0xFFFF0000) | 2;
     want.a[1] = 0x0D8FCE;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // A frame it cannot draw declines the frame.
+    put_grid_frame(hm, 0x1C0300, 0, 2, 0x0100);
+    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT_START).parent(obj_addr(6, 0)).param(0xF00A4C00));
+    ASSERT_TRUE(call_fn(FRAGMENT_START, in).done());
+    EXPECT_TRUE(declined_clean(call_fn(FRAGMENT, in)));
 }
 
 TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {

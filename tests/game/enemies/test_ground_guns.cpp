@@ -475,11 +475,12 @@ protected:
 };
 
 TEST_F(Walker, WakesOnceItsScriptPositionReachesX320) {
-    for (const int16_t x : {321, 320}) {
+    // The script position is compared signed: left of 0 is still in.
+    for (const int16_t x : {321, 320, -1}) {
         put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0).coll_flags(0x07).fire_point(fire_point(30)));
         ASSERT_TRUE(run_obj(WALKER, WALK).done());
         const GameObj w = obj(WALK);
-        const bool woke = x == 320;
+        const bool woke = x != 321;
         EXPECT_EQ(w.player_index(), woke ? 1 : 0) << x;
         EXPECT_EQ(w.flags() & OBJ_OFFSCREEN_CHECK, woke ? OBJ_OFFSCREEN_CHECK : 0) << x;
         EXPECT_EQ(w.coll_flags(), woke ? 0x05 : 0x07) << x << ": only the no-damage bit clears";
@@ -544,8 +545,9 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     EXPECT_EQ(w.speed(), before.speed());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS).back(), WALK);
 
-    // Cooling down (the burst's doing): it turns but cannot fire.
-    put_obj(hm, 5, 2, w.timer_byte(3).aux(0).parent(90u << 16));
+    // Cooling down (the burst's doing): it turns but cannot fire. Hit points above 255 put
+    // a non-zero byte right after the delay.
+    put_obj(hm, 5, 2, w.timer_byte(3).aux(0).parent(90u << 16).hp(fix(0x0104)));
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     EXPECT_EQ(gun_angle(), 85);
     EXPECT_EQ(obj(WALK).aux(), 0);
@@ -585,7 +587,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
         bool blast;
     } cases[] = {
         {"destroyed", 0, 0, 0, 300, 0, true},
-        {"cleared", fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
+        {"cleared at the least hit points", 1, GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
         {"caught", 0, 0, BOMB_VORTEX, 0, 300, false},
     };
     for (const Case& k : cases) {
@@ -651,11 +653,16 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
         ASSERT_TRUE(r.done()) << "frame " << n;
         if (!played(r).empty()) {
             EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+            EXPECT_EQ(obj(BURST_OBJ).behaviour(), fire_anim(2)) << "the fire list of the gun's sector";
             sound_frames.push_back(n);
+        }
+        if (n == 15) {
+            EXPECT_EQ(sub(obj(WALK)), 3) << "the walker cools down with the burst";
         }
         for (const uint32_t s : live(9, SHOT_START)) {
             if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
             seen.push_back(s);
+            EXPECT_EQ(obj(s).param(), 0u);
             numbers.push_back(hm.ram8(s + 16));
             shot_frames.push_back(n);
         }
@@ -726,6 +733,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
             .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
             .zoom_y(0).zoom_x(0);
     };
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00008000);
     struct Case {
         const char* what;
         int32_t hp;
@@ -743,7 +751,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         clear_terrain(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        // After the move the shot is at (x + 2 - 1.5, 91): its probe at (x + 8, 99).
+        // After the move the shot is at (x + 2 - 1.5, 91 - 0.5): its probe at (x + 8, 98).
         if (k.terrain) put_terrain(hm, int16_t(k.x + 8), 99);
         put_obj(hm, 9, 1, shot().hp(k.hp).pos_x(fix(k.x)));
         ASSERT_TRUE(run_obj(SHOT, S).done()) << k.what;
@@ -751,7 +759,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         EXPECT_EQ(obj(S).handler(), k.alive ? SHOT : DYING) << k.what;
         if (!k.alive) continue;
         EXPECT_EQ(obj(S).x(), fix(k.x) + 0x00020000 - int32_t(SCROLL_X));
-        EXPECT_EQ(obj(S).y(), fix(91));
+        EXPECT_EQ(obj(S).y(), fix(91) - 0x00008000);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     }

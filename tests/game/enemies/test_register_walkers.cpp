@@ -3,6 +3,7 @@
 // on fabricated records, scripts, direction sets and a depth scale table whose
 // scales differ by zoom byte.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/core/obj_anim.h"
@@ -226,6 +227,37 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
     }
 }
 
+TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
+    for (const uint32_t row : {W131, W133, W4560, W2EAC})
+        for (const int16_t x : {150, 400}) {
+            SCOPED_TRACE(hex(row) + " at " + std::to_string(x));
+            pool_all_free(hm);
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_obj(hm, 5, 2, walker(row).pos_x(fix(x)));
+            native_regs_t in;
+            const RowResult r = run_fn(row, WALK, &in);
+            ASSERT_TRUE(r.done());
+            const GameObj w = obj(WALK);
+            if (x == 400) {
+                EXPECT_EQ(w.handler(), DYING);
+                EXPECT_EQ(sub(w), 0);
+                EXPECT_FALSE(registered(WALK));
+                EXPECT_TRUE(live(3, PLAIN_BLAST).empty() && live(3, SCALED_BLAST).empty());
+                continue;
+            }
+            EXPECT_EQ(w.handler(), row);
+            EXPECT_EQ(w.x(), fix(150));
+            EXPECT_TRUE(registered(WALK));
+            // D0, D1 and A1 are the results; every other register comes back as it went in.
+            native_regs_t want = returned_regs(StackCall{}, in);
+            want.d[0] = r.regs.d[0];
+            want.d[1] = r.regs.d[1];
+            want.a[1] = r.regs.a[1];
+            EXPECT_TRUE(same_regs(r.regs, want));
+        }
+}
+
 TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
     struct Case {
         uint32_t row, blast;
@@ -259,6 +291,10 @@ TEST_F(RegWalkers, TheType131DecoderStopsOnABadOpcodeWhereTheOthersDecline) {
     hm.poke_rom16(BAD, 29);
     // Op 17 jumping back over op 16, which sets its count again: no motion is ever reached.
     put_script(hm, LOOP, {{16, 0x00020000}, {17, 12}});
+    // Each frame runs the decoded motion while the opcode byte is non-zero.
+    put_obj(hm, 5, 2, walker(W131));
+    ASSERT_TRUE(run_fn(W131, WALK).done());
+    EXPECT_EQ(obj(WALK).move_count(), 3999);
     put_obj(hm, 5, 2, walker(W131).script(BAD).flags(OBJ_STEP_DONE | MAY_AIM).move_op(0));
     ASSERT_TRUE(run_fn(W131, WALK).done());
     const GameObj w = obj(WALK);
@@ -340,6 +376,7 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
     EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(first));
     EXPECT_EQ(obj(first).move_rem_x(), int32_t(EMT));
     EXPECT_EQ(obj(first).move_rem_y(), -1);
+    EXPECT_EQ(obj(first).param(), 0u);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty()) << "its overlay draws the walker";
     // Its START puts it 14 right and 22 below the walker, after the emitter
     // has walked the list, so the emitter shows it from the frame after.
@@ -475,6 +512,13 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
     EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "((0x00030002 - 1) << 16) | 0xFFFF";
+
+    // A walker frame that cannot be drawn declines the overlay's frame.
+    constexpr uint32_t HUGE_FRAME = 0x0E0380;
+    put_grid_frame(hm, HUGE_FRAME, 0, 2, 0x0100);
+    put_obj(hm, 5, 2, obj(WALK).frame(HUGE_FRAME));
+    EXPECT_TRUE(declined_clean(run_fn(FLAT_OVERLAY, OVL)));
+    put_obj(hm, 5, 2, obj(WALK).frame(frame(2)));
 
     // The walker's sub-state 0 ends it before anything is drawn: D0 and D1 as
     // on entry, A1 = the walker.

@@ -594,7 +594,7 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
     for (const Case& k : cases) {
         leader(0, 2, 0, BREAK_LEADER);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        put_obj(hm, 5, 0, breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, 0, breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C));
         native_regs_t entry;
         const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
         ASSERT_TRUE(r.done());
@@ -602,6 +602,7 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
         EXPECT_EQ(m.timer_byte(), 2);
         EXPECT_EQ(m.behaviour(), BREAK_ANIM);
         EXPECT_EQ(m.colour(), 0x33);
+        EXPECT_EQ(m.zoom_y(), 0x5C) << "only the colour byte is restored";
         EXPECT_EQ(m.pos_x(), fix(112));
         EXPECT_EQ(m.pos_y(), fix(72));
         EXPECT_EQ(score(), 0u);

@@ -1,6 +1,9 @@
 // Debris fragments and puff trails through their rows.
 #include "game/objects/obj_13E4EE.h"
 
+#include <string>
+#include <vector>
+
 #include "game/core/obj_common.h"
 #include "game/core/rng.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -40,6 +43,7 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
     hm.put32(RAM_RNG_SEED, seed);
     fragment(0xFD070001);  // dx -3, dy +7, kind 1: no kind re-draw
     const auto d = draws(seed, 3);
+    const uint16_t heading = hm.ram16(frag + 32);  // not the fragment's: the zoom is a word
 
     const RowResult r = run_obj(FRAGMENT_ROW, frag);
     ASSERT_TRUE(r.done());
@@ -54,6 +58,7 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
     EXPECT_EQ(o.flip(), d[2] & 3);  // the third draw: kinds 0 and 1 draw no new kind
     EXPECT_EQ(o.colour(), 0);
     EXPECT_EQ(hm.ram16(frag + 30), 0) << "zoom";
+    EXPECT_EQ(hm.ram16(frag + 32), heading);
     EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
     EXPECT_EQ(o.anim_timer(), 0);
     EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
@@ -184,6 +189,9 @@ TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
 }
 
 TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
+    // The record after the trail is a cleared free slot: a full trail has no
+    // eleventh slot to write into.
+    put_obj(hm, 6, 8, GameObj::zeroed());
     put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(16).speed(3));
     const uint32_t y_field = uint32_t(-20 & 0x1FF) << 13;
     for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, uint32_t(-510 + int(i)) << 22 | y_field);
@@ -194,6 +202,31 @@ TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
     EXPECT_EQ(slot(0) >> 22, 511u);  // -513 wraps round to 511
     EXPECT_EQ(slot(2) >> 22, uint32_t(-511) & 0x3FF);
     EXPECT_EQ(tiles_from(from).size(), 10u);
+    EXPECT_EQ(hm.ram32(obj_addr(6, 8)), 0u);
+}
+
+// Each puff's place in the list travels in its slot: an offset past the
+// first entry and a frame count above 15.
+TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
+    put_tile_frame(hm, FRAMES + 0x10, 0x0902);
+    put_anim_list(hm, ROM_PUFF_ANIM, {{20, FRAMES}, {2, FRAMES + 0x10}, {0, FRAMES}});
+    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(0).speed(0));
+    for (uint32_t i = 1; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
+    const uint32_t place = uint32_t(50) << 22 | uint32_t(30) << 13;
+    struct Step {
+        uint32_t offset, count;  // in the slot before the tick
+        uint16_t tile;
+        uint32_t offset_after, count_after;
+    };
+    const Step steps[] = {{0, 15, 0x0901, 0, 16}, {0, 20, 0x0902, 6, 1}, {6, 1, 0x0902, 6, 2}};
+    for (const Step& k : steps) {
+        SCOPED_TRACE(std::to_string(k.offset) + "/" + std::to_string(k.count));
+        hm.put32(trail + 68, place | k.offset << 5 | k.count);
+        const uint32_t from = hm.ram32(RAM_SPRITE_PTR);
+        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        EXPECT_EQ(tiles_from(from), std::vector<uint16_t>{k.tile});
+        EXPECT_EQ(slot(0), place | k.offset_after << 5 | k.count_after);
+    }
 }
 
 }  // namespace

@@ -83,6 +83,46 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
     }
 }
 
+// A shield frame too large to show declines before anything moves, for every
+// ship in play (lives 0 included) whose shield is up, from the table its
+// phase picks; a ship out of play, hidden or without a shield is not looked at.
+TEST_F(PlayerCompanion, AShieldFrameThatCannotBeShownDeclinesUntouched) {
+    constexpr uint32_t HUGE = 0x1D3800;
+    hm.poke_rom32(HUGE, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    enum Table : uint32_t { LOW = 0x0C8748, HIGH = 0x0C876E, PHASE = 0x0C8794 };
+    struct Case {
+        int16_t lives;
+        uint8_t pflags;
+        int16_t shield;
+        uint16_t phase;
+        Table huge;
+        bool declines;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 0, LOW, true},   {0, 0, 2, 0, HIGH, true},  {2, 0, 1, 8, PHASE, true}, {2, 0, 1, 7, PHASE, false},
+        {2, 0, 1, 8, LOW, false},  {-1, 0, 2, 0, LOW, false}, {2, PL_HIDDEN, 2, 0, LOW, false},
+        {2, 0, 0, 0, LOW, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.lives) + " " + std::to_string(k.shield) + " phase " + std::to_string(k.phase) +
+                     " " + hex(k.huge));
+        hm.poke_rom32(LOW + 6, frame(1));
+        hm.poke_rom32(HIGH + 6, frame(2));
+        hm.poke_rom32(PHASE + 6, frame(3));
+        hm.poke_rom32(k.huge + 6, HUGE);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(T_SHIP_PHASE, k.phase);
+        put_ship(0, ship(0).lives(-1));
+        put_ship(1, ship(1).lives(k.lives).shield(k.shield).shield_timer(5).pflags(k.pflags).speed(0).timer(3));
+        const RowResult r = run_obj(TICK_ROW, me);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            EXPECT_TRUE(r.done());
+        }
+    }
+}
+
 TEST_F(PlayerCompanion, HiddenShipBlinksButShowsNoShieldAndKeepsItsTimer) {
     put_ship(0, ship(0).shield(2).shield_timer(4).pflags(PL_HIDDEN).timer(0));
     put_ship(1, ship(1).lives(-1).timer(10));

@@ -56,6 +56,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
         EXPECT_EQ(s.fx_cursor(), k.counter_after);
         EXPECT_EQ(s.frame(), k.frame);
         EXPECT_EQ(s.pixel_x(), 100);
+        EXPECT_EQ(s.pixel_y(), 80) << "the shake is taken off again";
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 103);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 78);
         native_regs_t want = returned_regs(StackCall(), in);

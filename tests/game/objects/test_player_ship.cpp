@@ -44,10 +44,10 @@ protected:
         hm.poke_rom32(0x0CA778 + 4 * 2, MISSILE_PATTERN);
         rom_words(hm, MISSILE_PATTERN, 4, [](uint32_t i) { return std::array<uint16_t, 4>{4, 2, MISSILE_SOUNDS[0], MISSILE_SOUNDS[1]}[i]; });
         for (uint32_t e = 0; e < 2; e++) hm.poke_rom32(MISSILE_PATTERN + 8 + 8 * e, 0x0CA800 + 0x10 * e);
-        // Muzzle script from offset 0x20: one frame of two sprites.
+        // Muzzle script from offset 0x20: one frame of two sprites, at dx 3 and -4.
         hm.poke_rom16(0x0C8914 + 0x20, 2);
         for (uint32_t e = 0; e < 2; e++)
-            hm.poke_rom_bytes(0x0C8914 + 0x22 + 6 * e, {uint8_t(3 + e), uint8_t(0xFE - e), 0x00, 0x1D, 0x01, uint8_t(0x40 + 8 * e)});
+            hm.poke_rom_bytes(0x0C8914 + 0x22 + 6 * e, {uint8_t(e ? 0xFC : 3), uint8_t(0xFE - e), 0x00, 0x1D, 0x01, uint8_t(0x40 + 8 * e)});
         hm.put16(T_AUTOFIRE_RATE, 29);
         hm.put8(T_STAGE + 1, 4);
         channel(0, 0xFF, 0xFF);
@@ -106,6 +106,24 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
         EXPECT_TRUE(r.mmio.empty());
     }
 
+    // The HUD's attached sprite is drawn in phase 0 only: the phase is a word,
+    // whatever the word after it holds.
+    hm.poke_rom32(0x0C927E, frame(10));
+    hm.poke_rom32(0x0C8884, 0x1D9000);
+    hm.put16(T_ROW2_CURSOR, 0);
+    for (const uint16_t phase : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE(phase);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put_bytes(T_SHIP_PHASE, {uint8_t(phase >> 8), uint8_t(phase), 0x01, 0x01});
+        put_ship(0, live(0));
+        RowResult r;
+        EXPECT_EQ(tick(0, &r), phase == 0 ? -1 : 0);
+        EXPECT_EQ(r.ram.empty(), phase == 0);
+    }
+    hm.put_bytes(T_SHIP_PHASE, {0, 0, 0, 0});
+    hm.poke_rom32(0x0C8884, frame(20));
+
     // Fire held without a press: the autofire rate alone makes the volley due,
     // and the muzzle script it starts has an oversized frame.
     hm.poke_rom32(0x0C927E, frame(10));
@@ -134,14 +152,14 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.score);
-        put_ship(k.n, live(k.n).score(uint32_t(k.score)).shield(k.shield).defeat(0x83));
+        put_ship(k.n, live(k.n).score(uint32_t(k.score)).shield(k.shield).defeat(0xC3));
         ASSERT_EQ(tick(k.n), 0);
         const Ship s = ship_at(k.n);
         EXPECT_EQ(int32_t(s.score()), k.kept);
         EXPECT_EQ(s.box_left(), 0x100 * (k.box_entry + 2));
         EXPECT_EQ(s.box_bottom(), 0x100 * (k.box_entry + 2) + 3);
         EXPECT_EQ(s.stage_reached(), 4);
-        EXPECT_EQ(s.defeat(), 0x03);
+        EXPECT_EQ(s.defeat(), 0x43) << "bit 7 alone cleared";
         const uint32_t at = k.n == 0 ? 0x61C010 : 0x61C03C;
         char digits[9];
         std::snprintf(digits, sizeof digits, "%08d", k.kept);
@@ -174,6 +192,11 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     EXPECT_EQ(tiles[3], 0x0E00 + 10);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 4), 100 + 3);  // muzzle x = ship x + dx
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 6), 80 - 2);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 4), 100 - 4);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 6), 80 - 3);
+    // The attached sprite of the HUD's second row: 8 left of the ship, 7 below.
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 100 - 8);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7);
 }
 
 // A volley fires each pattern whose first word the allowance reaches.
@@ -266,7 +289,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
 
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-        hm.put8(T_SND_ALT, alt);
+        hm.put_bytes(T_SND_ALT, {alt, 0x01});  // the switch is a byte
         put_ship(0, live(0).hp(-0x8000).shield(1).shield_timer(0));
         ASSERT_EQ(tick(0, &r), 0);
         s = ship_at(0);
@@ -370,7 +393,8 @@ TEST_F(PlayerMove, SteeringUsesTheHeadingOfTheInputNibbleAsABytAngle) {
 TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     hm.put32(T_SCROLL_VEL, 0x00020000);
     hm.put32(T_SCROLL_VEL + 4, 0x00010000);
-    for (const uint16_t arm : {uint16_t(9), uint16_t(10)}) {
+    // Arm level 0x8000 is negative: below 10 like 9.
+    for (const uint16_t arm : {uint16_t(9), uint16_t(10), uint16_t(0x8000)}) {
         SCOPED_TRACE(arm);
         for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
         put_ship(0, live(0).speed(12).arm_level(arm).shield(2).hp(0x10000));
@@ -379,7 +403,7 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
         move(0);
         const Ship s = ship_at(0);
         EXPECT_EQ(s.hp(), 0);
-        if (arm == 9) {
+        if (arm != 10) {
             EXPECT_EQ(s.shield(), 0);
             EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40));
         } else {

@@ -84,6 +84,9 @@ protected:
                 return b;
             }
             EXPECT_TRUE(r.done());
+            if (frame == 0) {
+                EXPECT_EQ(hm.ram16(emitter + 66), 32 << 2) << "the rays' base speed: the parameter's low word x 4";
+            }
             for (uint32_t a : new_rays()) {
                 const RowResult s = run_obj(RAY_ROW, a);
                 EXPECT_TRUE(s.done());
