@@ -950,6 +950,16 @@ TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
         put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).move_speed(int32_t(uint32_t(speed) << 16)));
         EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE))) << speed;
     }
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(50u << 16)).heading(0));
+    ASSERT_TRUE(call(DEBRIS_START, PIECE).done()) << "speed 50 is the fastest there is";
+    EXPECT_EQ(hm.ram32(PIECE + 80), uint32_t(50 * motion_step_entry(0)));
+
+    // A first frame it cannot draw declines before the sound.
+    constexpr uint32_t HUGE_FRAME = 0x0E7F00;
+    put_grid_frame(hm, HUGE_FRAME, 0, 2, 0x0100);
+    hm.poke_rom32(DEBRIS_LIST + 4, HUGE_FRAME);
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(4u << 16)));
+    EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE)));
 }
 
 TEST_F(FlyerDebris, MainDriftsStepsItsListAndEndsAtTheHold) {
