@@ -348,6 +348,9 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     hm.poke_rom16(0x1A139A + 4, 31);
     levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFVERY");
+    hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) & ~3u) | 1);
+    levels(r);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFNORM") << "both bits of the difficulty";
     // A row word that names no handler draws nothing, and its value cannot change.
     hm.poke_rom16(0x1A1330 + 2 * 3, 435);
     hm.put_bytes(cell(13, 0), std::vector<uint8_t>(128, 0));
@@ -355,6 +358,16 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     levels(r, NONE, RAISE);
     EXPECT_EQ(hm.ram8(cell(13, 9) + 1), 0);
     EXPECT_EQ(hm.ram16(LEVELS_A), 0xF071);
+    // The cursor wraps at both ends of the nine rows, after a frame has set D2.
+    struct Move {
+        uint32_t from;
+        uint8_t edges;
+        uint32_t to;
+    };
+    for (const Move& m : {Move{8, NEXT, 0}, Move{7, NEXT, 8}, Move{0, PREV, 8}, Move{1, PREV, 0}}) {
+        r.d[3] = m.from;
+        EXPECT_EQ(levels(r, m.edges).d[3], m.to) << m.from;
+    }
 }
 
 TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
@@ -379,6 +392,11 @@ TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
         levels(in, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
     }
+    // A difficulty of 1 is raised from 1.
+    hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 1);
+    r.d[3] = 0;
+    levels(r, NONE, RAISE);
+    EXPECT_EQ(hm.ram16(OPTIONS_WORD), 0xA000 | 1 << 2 | 2);
     // The number drawn in the frame of the edit is the value before it.
     hm.put16(LEVELS_A, 0x5000);
     r.d[3] = 1;
@@ -408,6 +426,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);
+        EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
         EXPECT_EQ(back.regs.a[7], menu.a[7]);
         EXPECT_EQ(back.regs.d[3], menu.d[3]);
         EXPECT_EQ(chip(11), answer == 0 ? 0x1230 : 0x94C0);
@@ -419,6 +438,18 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         }
         chip(11) = 0x94C0;
     }
+    // A table word of no case: no highlight call, so the caption line's return stays.
+    hm.poke_rom16(0x1A17F2, 7);
+    {
+        native_regs_t q = levels(resume(menu, HUB_FRAME, SELECT).regs, PREV);
+        q = resume(q, LEVELS_FRAME, SELECT).regs;
+        q = step(q, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
+        hm.put16(HOLD, 0);
+        q = step(q, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
+        EXPECT_EQ(q.d[3], 1u);
+        EXPECT_EQ(hm.ram32(q.a[7] - 14), 0x1A17DAu);
+    }
+    hm.poke_rom16(0x1A17F2, 20);
     // A failed write declines.
     native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
     r = levels(r, PREV);
