@@ -670,6 +670,15 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         EXPECT_EQ(r.regs.d[1], in.d[1] & 0xFFFF0000) << "the sprite routine's flip word, 0 then";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
+    // Resting on the end marker with a timer left over: both words cleared, and no more.
+    driller(TURN, 100, 50, 0, 0, GameObj{}.anim_list(0x00060000));
+    set<uint16_t>(62, 5);
+    set<uint16_t>(64, 0x1234);
+    ASSERT_TRUE(call_fn(TURN).done());
+    EXPECT_EQ(me().handler(), DRILL);
+    EXPECT_EQ(me().anim_list(), 0u);
+    EXPECT_EQ(me().get<uint16_t>(62), 0);
+    EXPECT_EQ(me().get<uint16_t>(64), 0x1234);
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
@@ -757,9 +766,11 @@ TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
         set<uint16_t>(62, k.timer);
+        set<uint16_t>(64, 0x1234);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
         EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
+        EXPECT_EQ(get<uint16_t>(64), 0x1234) << "a word, its neighbour kept";
     }
 }
 
@@ -931,6 +942,19 @@ TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
     }
     ASSERT_TRUE(tick(BLOCK_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+
+    // Both limits are signed words: a window wholly above the screen, -40..-10.
+    hm.poke_rom16(0x0CC116, uint16_t(-40));
+    hm.poke_rom16(0x0CC118, uint16_t(-10));
+    for (const auto& [y, leaves] : {std::pair{int16_t(-40), false}, {int16_t(-41), true}, {int16_t(-10), false},
+                                    {int16_t(-9), true}}) {
+        SCOPED_TRACE(y);
+        block(1);
+        set<int16_t>(20, 50);
+        set<int16_t>(24, y);
+        ASSERT_TRUE(tick(BLOCK).done());
+        EXPECT_EQ(me().handler(), leaves ? BLOCK_END : BLOCK);
+    }
 }
 
 TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {

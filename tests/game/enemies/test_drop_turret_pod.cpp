@@ -111,14 +111,34 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().pixel_y(), 40) << "it does not move while waiting";
         EXPECT_EQ(me().handler(), CHARGE);
     }
-    // A player count past the list's two records is not the game's: declined.
+    // Both ends of the window are signed: one wholly to the left, -20..-4.
+    hm.poke_rom16(0x0D6160, uint16_t(-20));
+    hm.poke_rom16(0x0D6162, uint16_t(-4));
+    for (const auto& [player_x, drops] : {std::pair{int16_t(36), true}, {int16_t(37), false}, {int16_t(20), true}}) {
+        SCOPED_TRACE(player_x);
+        move_player(0, player_x, 60);
+        place(CHARGE, 40, 40, GameObj{}.player_index(0));
+        ASSERT_TRUE(tick(CHARGE).done());
+        EXPECT_EQ(me().player_index(), drops ? 0xFF : 0);
+    }
+    // A player count past the list's two records is not the game's: declined,
+    // while waiting and while dropping.
     place(CHARGE, 40, 40, GameObj{}.player_index(0));
     hm.put16(PLAYERS_COUNT, 3);
+    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+    dropping(50, 50, 40);
+    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+    // A waiting frame too large for the sprite list leaves the frame to the interpreter.
+    hm.put16(PLAYERS_COUNT, 2);
+    put_grid_frame(hm, 0x0641EC, 65, 65, 0x0100);
+    place(CHARGE, 40, 40, GameObj{}.player_index(0));
     EXPECT_TRUE(declined_clean(tick(CHARGE)));
 }
 
 TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
     // Player 1 at (40, 60); the charge at x 50 after its drop is 10 to its right.
+    // Its drop list rests on its second entry, which the burst resets.
+    put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, TILE}, {-1, 0}});
     const struct {
         int16_t life_before, player_y;
         bool bursts;
@@ -134,6 +154,8 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         move_player(0, 40, k.player_y);
         move_player(1, 250, 300);
         dropping(k.life_before, 50, 40);
+        set<uint16_t>(58, 6);
+        set<uint8_t>(30, 0x5A);
         const RowResult r = tick(CHARGE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40)) << "dropped straight down at speed 4";
@@ -150,7 +172,10 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
                   (std::vector<int16_t>{9, 4, 70, 27}));
         EXPECT_EQ(me().colour(), 0);
+        EXPECT_EQ(me().get<uint8_t>(30), 0x5A) << "the colour byte alone";
         EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().get<uint16_t>(58), 0);
+        EXPECT_EQ(me().get<uint16_t>(62), 0);
     }
     // Falling past the bottom limit frees it.
     dropping(5, 50, 229);
