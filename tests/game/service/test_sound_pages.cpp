@@ -329,6 +329,7 @@ protected:
         EXPECT_TRUE(res.done());
         EXPECT_EQ(res.regs.pc, EXT_SOUND_WAIT);
         EXPECT_EQ(res.regs.a[7], r.a[7]);
+        EXPECT_EQ(res.regs.d[2], 12u) << "D2 ends on the row count";
         return res.regs;
     }
 };
@@ -402,6 +403,12 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(f.sound_msgs, want);
     EXPECT_EQ(f.regs.d[7], 1u);
     EXPECT_EQ(level(f.regs, 0), 100) << "the same number keeps its levels";
+    // Playing it again stops it first, and the stack comes back level.
+    const RowResult again = frame(f.regs, SELECT);
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(again.regs.a[7], f.regs.a[7]);
+    ASSERT_GE(again.sound_msgs.size(), 4u);
+    EXPECT_EQ(Msgs(again.sound_msgs.begin(), again.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
 
     // A voice row: its level moves, drawn with the voice number and a bar.
     r = run(f.regs, NEXT);
@@ -476,6 +483,9 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(r.d[4], 10u);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME - 1);
+    // The volume row's bar on its own line: 19 is two full cells and three eighths.
+    EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
+    EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
     r = run(r, NEXT);
     const RowResult left = frame(r, SELECT);
     ASSERT_TRUE(left.done());
@@ -504,6 +514,11 @@ TEST_F(ExtendedPage, AFrameDeclinesOnItsFormatsBeforeAnySound) {
     EXPECT_TRUE(declined_clean(frame(r, SELECT)));
     rom_string(0x1A2126, "VOICE %d");
     EXPECT_TRUE(frame(r, SELECT).done());
+    // A row count beyond 64 is not the page's own.
+    hm.put32(r.a[6] - 40, 65);
+    EXPECT_TRUE(declined_clean(frame(r)));
+    hm.put32(r.a[6] - 40, 64);
+    EXPECT_TRUE(frame(r).done());
 }
 
 }  // namespace
