@@ -198,6 +198,7 @@ TEST_F(Launcher, EntrySidesSwitchAtTheirRows) {
         const int32_t spread = k.start == L540A ? int32_t(swapped_draw(0x0BADF00D) & 63) - 32 : 0;
         EXPECT_EQ(obj(MEMBER).y(), fix(k.row + spread));
         EXPECT_EQ(obj(MEMBER).get<uint8_t>(100), k.dir);
+        EXPECT_EQ(obj(MEMBER).get<uint8_t>(101), k.start == L540A ? 20 : 21) << "the death sound beside it";
     }
 }
 
