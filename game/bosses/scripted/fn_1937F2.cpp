@@ -134,10 +134,12 @@ int animate(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     return 0;
 }
 
-// A spark where a hit shows, relative to the tip's anchor.
+// A spark where a hit shows, relative to the tip's anchor. This boss's copy
+// of the hit point tells "no point" apart from a point one pixel left of the
+// anchor, which the shared routine marks the same way.
 void spark(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    const uint32_t at = Obj_17BA76(c, obj);
-    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, state, 5, 2, at);
+    int16_t x, y;
+    if (ScriptBoss_HitPoint(c, obj, &x, &y)) Obj_Spawn(c, obj, state, 5, 2, ScriptBoss_FromAnchor(c, obj, x, y));
 }
 
 int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {

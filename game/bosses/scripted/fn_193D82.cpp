@@ -398,8 +398,9 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
         ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, arm);
     }
     if ((rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) && rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
-        const uint32_t at = Obj_17BA76(c, arm);
-        if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, arm, STATE_SPARK, 5, 2, at);
+        // The chain's point rule: any point the frame shows, even one pixel left of the anchor.
+        int16_t x, y;
+        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, STATE_SPARK, 5, 2, ScriptBoss_FromAnchor(c, arm, x, y));
     }
 
     if (rd16(c, arm + OBJ_ANIM_TYPE) == TYPE_FRAME_RECORDS) {

@@ -609,19 +609,24 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         uint32_t seed;
         bool registers, spark;
         bool full = false;  // both lists full: the arm goes past their ends all the same
+        int16_t shot_dx = -30;  // the shot's x from the boss's, with the arm's anchor at -30
     } cases[] = {
         {0x00, 0x02, zero_seed, true, true}, {0x01, 0x02, zero_seed, false, true},
         {0x00, 0x02, other_seed, true, false}, {0x00, 0x08, zero_seed, true, false},
         {0x00, 0x08, zero_seed, true, false, true},
+        // A point one pixel left of the anchor is a point like any other.
+        {0x00, 0x02, zero_seed, true, true, false, -31},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full);
         pool_all_free(hm);
         arm(0x4000);
+        // The arm's box spans 154..170 x 84..100 once it has moved to its anchor (170, 100).
+        for (const auto& [field, v] : {std::pair{44, -8}, {46, 8}, {48, -8}, {50, 8}}) hm.put16(A + field, uint16_t(v));
         hm.put8(A + 52, k.flags);
         hm.put8(A + 53, 1);
         hm.put32(A + 54, SHOT);
-        put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
+        put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X + k.shot_dx)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
                               .box_bottom(1).player_index(0));
         hm.put8(SB_CTL_BITS, k.ctl);
         const uint32_t target_end = k.full ? COLL_SHOT_LIST : COLL_TARGET_LIST;
@@ -637,7 +642,11 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
             EXPECT_EQ(hm.ram32(hazard_end), A);
         }
         // In group 5, the first of its two.
-        EXPECT_EQ(live(5, 1, 0x17A122).size(), k.spark ? 1u : 0u);
+        const std::vector<uint32_t> sparks = live(5, 1, 0x17A122);
+        ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
+        if (k.spark) {
+            EXPECT_EQ(obj(sparks[0]).param() >> 16, uint16_t(k.shot_dx + 30)) << "x from the anchor";
+        }
     }
 }
 

@@ -424,6 +424,7 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
 
 // Sparks: off the point of the hit where the tip's box overlaps the shot's.
 // A closed tip throws one on every hit; the open tip one time in eleven.
+// A point one pixel left of the anchor is a point like any other.
 TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
     constexpr uint32_t SHOT = obj_addr(7, 0);
     const uint32_t zero_seed = seed_drawing(5, 0), other_seed = seed_drawing(5, 3);
@@ -431,7 +432,10 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         bool open;
         uint32_t seed;
         uint32_t spark;
-    } cases[] = {{false, other_seed, 0x17A016}, {true, zero_seed, 0x17A122}, {true, other_seed, 0}};
+        int16_t shot_x;
+        uint32_t param;
+    } cases[] = {{false, other_seed, 0x17A016, 140, 0xFFF6FFF6}, {true, zero_seed, 0x17A122, 140, 0xFFF6FFF6},
+                 {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.open << " " << hex(k.seed));
         pool_all_free(hm);
@@ -446,7 +450,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         hm.put32(TIPO + 54, SHOT);
         // The shot's box spans 138..142 x 88..92; the tip's sprite sits at
         // (142, 92) with its box -10..10 x -8..8.
-        put_obj(hm, 7, 0, GameObj{}.x(fixed(140)).y(fixed(90)).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
+        put_obj(hm, 7, 0, GameObj{}.x(fixed(k.shot_x)).y(fixed(90)).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
         hm.put32(SB_RNG2_SEED, k.seed);
         ASSERT_TRUE(run(SEG, TIPO).done());
         const std::vector<uint32_t> a = live(5, 1, 0x17A016), b = live(5, 1, 0x17A122);
@@ -457,7 +461,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         const std::vector<uint32_t>& sparks = k.spark == 0x17A016 ? a : b;
         ASSERT_EQ(sparks.size(), 1u);
         EXPECT_TRUE((k.spark == 0x17A016 ? b : a).empty());
-        EXPECT_EQ(obj(sparks[0]).param(), 0xFFF6FFF6u);
+        EXPECT_EQ(obj(sparks[0]).param(), k.param);
         EXPECT_EQ(obj(sparks[0]).parent(), TIPO);
     }
 }

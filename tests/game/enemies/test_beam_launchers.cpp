@@ -216,12 +216,27 @@ TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
 TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     body(1, 3);
     gun(0, 0x00C80000);
+    const uint8_t flags = uint8_t((obj(GUN).flags() | OBJ_WAIT_ONSCREEN) & ~OBJ_OFFSCREEN_CHECK);
+    put_obj(hm, 5, 1, obj(GUN).flags(flags));
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).x(), fix(120 + 8));
     EXPECT_EQ(obj(GUN).y(), fix(60 - 10));
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "armed on screen";
-    EXPECT_TRUE(obj(GUN).flags() & OBJ_OFFSCREEN_CHECK) << "from now on it can leave";
+    // From now on it can leave; its other flag bits stay.
+    EXPECT_EQ(obj(GUN).flags() & ~OBJ_OFFSCREEN,
+              (flags & ~(OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN)) | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
     EXPECT_EQ(sprites_drawn(), 2u);
+
+    // Right of the arming span it keeps waiting.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    body(1, 3);
+    put_obj(hm, 5, 0, obj(BODY).x(fix(400 - 8)));
+    gun(0, 0x00C80000);
+    put_obj(hm, 5, 1, obj(GUN).flags(flags));
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    EXPECT_EQ(obj(GUN).pixel_x(), 400);
+    EXPECT_EQ(obj(GUN).timer_byte(), 0);
+    EXPECT_EQ(obj(GUN).flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK), OBJ_WAIT_ONSCREEN);
 }
 
 TEST_F(TurretPair, ThePairEndsTogether) {
@@ -236,6 +251,9 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     const GameObj blast = obj(obj_addr(3, 0));
     EXPECT_EQ(blast.handler(), GUN_EXPLOSION);
     EXPECT_EQ(blast.x(), obj(GUN).x() + fix(46));
+    EXPECT_EQ(blast.y(), obj(GUN).y() + fix(10));
+    EXPECT_EQ(blast.heading() >> 16, 0);
+    EXPECT_EQ(blast.move_speed() >> 16, 0);
     ASSERT_TRUE(call(BODY_ROW, BODY).done());
     EXPECT_EQ(obj(BODY).handler(), DYING);
     EXPECT_EQ(used_in(3), 1u) << "no explosion of the body";

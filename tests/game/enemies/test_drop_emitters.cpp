@@ -188,9 +188,10 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
         uint8_t state_after;
         bool ended;
     } cases[] = {
-        {"destroyed", EMITTER_ALIVE, 0, 150, 0, 0, 200, 0, true, EMITTER_WRECK, false},
+        // Half a point either side of 0: the whole long decides.
+        {"destroyed", EMITTER_ALIVE, -0x8000, 150, 0, 0, 200, 0, true, EMITTER_WRECK, false},
         {"caught", EMITTER_ALIVE, fix(3), 284, BOMB_VORTEX, 0, 0, 200, true, EMITTER_WRECK, false},
-        {"not caught at 285", EMITTER_ALIVE, fix(3), 285, BOMB_VORTEX, 0, 0, 0, false, EMITTER_ALIVE, false},
+        {"not caught at 285", EMITTER_ALIVE, 0x8000, 285, BOMB_VORTEX, 0, 0, 0, false, EMITTER_ALIVE, false},
         {"a wreck is not hit again", EMITTER_WRECK, 0, 150, BOMB_VORTEX, 0, 0, 0, false, EMITTER_WRECK, false},
         {"destroyed under clear-all", EMITTER_ALIVE, 0, 150, 0, GAME_FLAG_CLEAR_ALL, 200, 0, true, EMITTER_ENDED,
          true},
@@ -278,6 +279,11 @@ TEST_F(Drops, ADropStartsFromTheRowOfItsVariantAndTheEmittersState) {
         EXPECT_EQ(r.regs.d[1], want.d[1]) << row;
         EXPECT_EQ(r.regs.a[1], want.a[1]) << row;
     }
+    // A row whose frame cannot be drawn (unwritten ROM) leaves the start to the interpreter.
+    put_behaviour(hm, drop_behaviour(0), {{9, 0x0030, 0x0E3000, 0}}, 0);
+    put_obj(hm, 5, 0, emitter());
+    put_obj(hm, 6, 0, GameObj{}.handler(DROP_START).parent(EMITTER).frame(0).x(before_x(166)).y(before_y(67)));
+    EXPECT_FALSE(run_fn(DROP_START, DROP).done());
 }
 
 TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
@@ -286,9 +292,12 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
         uint8_t variant;
         int16_t speed, y;
         bool ends;
-    } cases[] = {{0, 3, 100, false}, {0, 3, 101, true}, {1, -3, 100, false}, {1, -3, 99, true}};
+        int16_t line = 100;
+    } cases[] = {{0, 3, 100, false},       {0, 3, 101, true},        {1, -3, 100, false},      {1, -3, 99, true},
+                 // A line above the screen's top is compared signed too.
+                 {0, 3, -10, false, -10}, {0, 3, -9, true, -10}, {1, -3, -10, false, -10}, {1, -3, -11, true, -10}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, emitter().param(uint32_t(100) << 16 | 0x4321));
+        put_obj(hm, 5, 0, emitter().param(uint32_t(uint16_t(k.line)) << 16 | 0x4321));
         put_obj(hm, 6, 0, drop(120, k.y, k.variant, k.speed, false));
         native_regs_t in;
         const RowResult r = run_fn(DROP_MAIN, DROP, &in);
@@ -297,7 +306,7 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
         EXPECT_EQ(d.pixel_y(), k.y) << k.y;
         EXPECT_EQ(d.handler(), k.ends ? DYING : DROP_MAIN) << k.y;
         if (k.ends) {
-            EXPECT_EQ(r.regs.d[0], (scroll_y_ & 0xFFFF0000u) | 100) << k.y;
+            EXPECT_EQ(r.regs.d[0], (scroll_y_ & 0xFFFF0000u) | uint16_t(k.line)) << k.y;
             EXPECT_EQ(r.regs.a[1], EMITTER) << k.y;
         } else {
             const native_regs_t want = drawn(DROP, in);
@@ -480,6 +489,7 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
         EXPECT_EQ(below(B1), B0) << k.what;
         EXPECT_EQ(above(B0), B1) << k.what;
         EXPECT_EQ(obj(B1).handler(), BLOCK_START) << k.what;
+        EXPECT_EQ(obj(B1).param(), 0u) << k.what;
     }
 }
 
@@ -564,8 +574,10 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         uint32_t killer_points, vortex_points;
         bool blast;
     } cases[] = {
-        {"middle destroyed", B1, 0, 0, 0, 100, 0, true},
+        // Half a point either side of 0: the whole long decides.
+        {"middle destroyed", B1, -0x8000, 0, 0, 100, 0, true},
         {"bottom destroyed", B0, 0, 0, 0, 100, 0, true},
+        {"middle with half a point left", B1, 0x8000, 0, 0, 0, 0, false},
         {"newest cleared", B2, fix(5), GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
         {"middle caught", B1, fix(5), 0, BOMB_VORTEX, 0, 100, false},
     };
@@ -584,14 +596,24 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         hm.put32(k.which + 54, PLAYER_RECS[0]);
         const uint32_t up = above(k.which), down = below(k.which);
         ASSERT_TRUE(run_obj(BLOCK_MAIN, k.which).done()) << k.what;
+        EXPECT_EQ(score(0), k.killer_points) << k.what;
+        EXPECT_EQ(score(1), k.vortex_points) << k.what;
+        const std::vector<uint32_t> blasts = live(3, SMALL_BLAST);
+        ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
+        if (k.hp > 0 && !k.flags && !k.bomb) {
+            EXPECT_EQ(obj(k.which).handler(), BLOCK_MAIN) << k.what;
+            EXPECT_EQ(below(up), k.which) << k.what;
+            continue;
+        }
         EXPECT_EQ(below(up), down) << k.what;
         if (down != BLOCK_NONE) {
             EXPECT_EQ(above(down), up) << k.what;
         }
-        EXPECT_EQ(score(0), k.killer_points) << k.what;
-        EXPECT_EQ(score(1), k.vortex_points) << k.what;
-        EXPECT_EQ(live(3, SMALL_BLAST).size(), k.blast ? 1u : 0u) << k.what;
         EXPECT_EQ(obj(k.which).handler(), k.blast ? DYING : COLL_STATE_VORTEX_END) << k.what;
+        if (k.blast) {
+            EXPECT_EQ(obj(blasts[0]).pixel_x(), 158) << k.what;
+            EXPECT_EQ(obj(blasts[0]).y(), obj(k.which).y() + fix(8)) << k.what;
+        }
     }
 }
 
@@ -639,9 +661,11 @@ TEST_F(Target, ItCanBeHitOnlyAboveTheLineAndFlashesOnlyHigherUp) {
     };
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
-        put_obj(hm, 4, 0, target(k.y).hit_by(1));
+        // Drawn where its script puts it, whatever the screen position held.
+        put_obj(hm, 4, 0, target(k.y).hit_by(1).x(fix(3)).y(fix(4)));
         ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done()) << k.y;
         const GameObj t = obj(TARGET);
+        EXPECT_EQ(t.x(), fix(150)) << k.y;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.registered ? 1u : 0u) << k.y;
         EXPECT_EQ(t.box_bottom(), k.bottom) << k.y;
         EXPECT_EQ(t.colour(), k.colour) << k.y;
@@ -697,7 +721,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
         bool breaks;
     } cases[] = {
         {"its companion's signal", TARGET_BREAK_UP, fix(40), 0, 0, 100, 0, 0, true},
-        {"destroyed", TARGET_IDLE, 0, 0, 0, 100, 4000, 0, true},
+        {"destroyed", TARGET_IDLE, -0x8000, 0, 0, 100, 4000, 0, true},
         {"cleared", TARGET_IDLE, fix(40), GAME_FLAG_CLEAR_ALL, 0, 100, 0, 0, true},
         {"caught at 115", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 115, 0, 4000, true},
         {"not caught at 116", TARGET_IDLE, fix(40), 0, BOMB_VORTEX, 116, 0, 0, false},
@@ -773,8 +797,23 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
         if (k.debris) {
             EXPECT_EQ(obj(debris[0]).x(), fix(190));
             EXPECT_EQ(obj(debris[0]).y(), fix(140));
+            EXPECT_EQ(obj(debris[0]).param(), 0u);
         }
     }
+}
+
+// Its script's homing step measures from the target's own record: a point
+// {0, 0} and a turn of up to 256 degrees a frame set the heading at once.
+TEST_F(Target, ItsHomingStepTurnsByItsOwnRecord) {
+    constexpr uint32_t RECORD = 0x0FFFE2;
+    hm.poke_rom32(RECORD, 0);
+    hm.poke_rom32(RECORD + 4, 0x01000000);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    put_obj(hm, 4, 0, target().move_op(15).move_count(400).heading(0).move_speed(0));
+    ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
+    // From (150, 100) to player 1's aim point (60 + 23, 40 + 15).
+    EXPECT_EQ(uint32_t(obj(TARGET).heading()) >> 16, Angle360(&ctx, 67, 45));
 }
 
 TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {

@@ -454,26 +454,29 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
         SCOPED_TRACE(k.what);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(k.p2_y).score(0));
-        put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
-        const uint16_t s0 = 0x1234, s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
-        hm.put16(RAM_RNG3_SEED, s0);
-        ASSERT_TRUE(call(FLYER_START, M1).done());
-        const GameObj f = obj(M1);
-        EXPECT_EQ(f.speed(), int16_t(k.angle));
-        const bool list_b = (s1 >> 8) & 0x80;
-        EXPECT_EQ(f.behaviour(), list_b ? FLYER_LIST_B : FLYER_LIST_A);
-        const uint16_t speed = uint16_t(((s2 >> 8) & 3) | 8);
-        int h = k.angle + ((s3 >> 8) & 63) - 32;
-        h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
-        EXPECT_EQ(hm.ram16(M1 + 96), speed);
-        EXPECT_EQ(hm.ram16(M1 + 88), h);
-        EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
-        EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
-        EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
-        EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
-        EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
-        EXPECT_EQ(f.coll_flags(), 0x04);
-        EXPECT_EQ(f.handler(), FLYER_MAIN);
+        // Speed draws of 3 and 0: the base 8 shows in the low bit only on the second.
+        for (const uint16_t s0 : {uint16_t(0x1234), uint16_t(0x0001)}) {
+            put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
+            const uint16_t s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
+            hm.put16(RAM_RNG3_SEED, s0);
+            ASSERT_TRUE(call(FLYER_START, M1).done());
+            const GameObj f = obj(M1);
+            EXPECT_EQ(f.speed(), int16_t(k.angle));
+            const bool list_b = (s1 >> 8) & 0x80;
+            EXPECT_EQ(f.behaviour(), list_b ? FLYER_LIST_B : FLYER_LIST_A);
+            const uint16_t speed = uint16_t(((s2 >> 8) & 3) | 8);
+            int h = k.angle + ((s3 >> 8) & 63) - 32;
+            h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
+            EXPECT_EQ(hm.ram16(M1 + 96), speed);
+            EXPECT_EQ(hm.ram16(M1 + 88), h);
+            EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
+            EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
+            EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
+            EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
+            EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+            EXPECT_EQ(f.coll_flags(), 0x04);
+            EXPECT_EQ(f.handler(), FLYER_MAIN);
+        }
     }
 }
 
@@ -701,16 +704,20 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         uint32_t free;
         uint8_t alt;
         uint8_t sound;
-    } cases[] = {{TARGET_A, rows_a, 3, 0, 37}, {TARGET_B, rows_b, 32, 1, 120}};
+    } cases[] = {{TARGET_A, rows_a, 32, 0, 37}, {TARGET_A, rows_a, 3, 0, 37}, {TARGET_B, rows_b, 32, 1, 120},
+                 {TARGET_B, rows_b, 4, 1, 120}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(hex(k.row));
+        SCOPED_TRACE(hex(k.row) + " with " + std::to_string(k.free) + " free");
         pool_all_free(hm);
+        for (uint32_t i = 0; i < 6; i++) hm.put32(obj_addr(5, i), 0);  // no handler left from the case before
         fill_groups(5, 2, k.free);
         hm.put8(RAM_SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_obj(hm, 6, 3, target(k.row, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint8_t flags = obj(TARGET).flags();
         const RowResult r = call(k.row, TARGET);
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(TARGET).flags(), flags) << "only the sub-state byte is cleared";
         EXPECT_EQ(score(0), 4000u);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
         EXPECT_EQ(obj(TARGET).handler(), DYING);
@@ -751,11 +758,13 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
 
     hm.put8(RAM_GAME_FLAGS, 0);
     pool_all_free(hm);
-    put_obj(hm, 6, 3, target(TARGET_A, 2).pos_x(fix(-100) + 0x7FFF));
+    put_obj(hm, 6, 3, target(TARGET_A, 2).flags(0x24).pos_x(fix(-100) + 0x7FFF));
+    const uint8_t flags = obj(TARGET).flags();
     r = call(TARGET_A, TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(TARGET).handler(), DYING) << "-100.5 is past the edge";
     EXPECT_EQ(obj(TARGET).timer_byte(), 0);
+    EXPECT_EQ(obj(TARGET).flags(), flags);
     EXPECT_EQ(obj(TARGET).x(), fix(-100) + 0x7FFF - 0x8000);
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(r.sound_msgs.empty());
@@ -886,6 +895,16 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(score(1), 100u);
     EXPECT_EQ(obj(frag).handler(), DYING);
     EXPECT_EQ(obj(frag).colour(), 0x19);
+
+    // Hit points compare as a whole signed long: half a point flies on, minus one is destroyed.
+    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    for (const auto& [hp, ends] : {std::pair{int32_t(0x00008000), false}, std::pair{-fix(1), true}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        put_obj(hm, 5, 2, GameObj(flying).hp(hp));
+        ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+        EXPECT_EQ(obj(frag).handler(), ends ? DYING : FRAGMENT_MAIN);
+    }
 }
 
 // ---- debris --------------------------------------------------------------------------
@@ -934,6 +953,16 @@ TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
         put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).move_speed(int32_t(uint32_t(speed) << 16)));
         EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE))) << speed;
     }
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(50u << 16)).heading(0));
+    ASSERT_TRUE(call(DEBRIS_START, PIECE).done()) << "speed 50 is the fastest there is";
+    EXPECT_EQ(hm.ram32(PIECE + 80), uint32_t(50 * motion_step_entry(0)));
+
+    // A first frame it cannot draw declines before the sound.
+    constexpr uint32_t HUGE_FRAME = 0x0E7F00;
+    put_grid_frame(hm, HUGE_FRAME, 0, 2, 0x0100);
+    hm.poke_rom32(DEBRIS_LIST + 4, HUGE_FRAME);
+    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(4u << 16)));
+    EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE)));
 }
 
 TEST_F(FlyerDebris, MainDriftsStepsItsListAndEndsAtTheHold) {

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -123,6 +124,27 @@ TEST_F(Segmented, TheHeadWritesItsHeadingIntoTheRingAndTheWriteOffsetWraps) {
     ASSERT_TRUE(run_obj(HEAD, H).done());
     EXPECT_EQ(hm.ram16(RING), 135);
     EXPECT_EQ(hm.ram16(RING_REC), 2);
+    // The offset runs over 512 bytes, 9 bits, whatever its parity.
+    for (const auto& [at, next] : {std::pair{254, 256}, std::pair{1, 3}}) {
+        hm.put16(RING_REC, uint16_t(at));
+        ASSERT_TRUE(run_obj(HEAD, H).done()) << at;
+        EXPECT_EQ(hm.ram16(RING_REC), next) << at;
+    }
+}
+
+// A due step decodes the script once; a motion op then counts down each frame.
+TEST_F(Segmented, TheHeadDecodesADueStepOnceThenRunsItsMotion) {
+    tentacle(1);
+    put_script(hm, 0x0E0E90, {{OP_WAIT, frames_operand(50)}});
+    hm.put32(H + 68, 0x0E0E90);
+    hm.put8(H + 7, OBJ_STEP_DONE);
+    ASSERT_TRUE(run_obj(HEAD, H).done());
+    EXPECT_EQ(byte(H, 7) & OBJ_STEP_DONE, 0);
+    EXPECT_EQ(byte(H, 32), OP_WAIT);
+    EXPECT_EQ(word(H, 80), 49);
+    ASSERT_TRUE(run_obj(HEAD, H).done());
+    EXPECT_EQ(byte(H, 32), OP_WAIT);
+    EXPECT_EQ(word(H, 80), 48);
 }
 
 TEST_F(Segmented, SegmentsHangAlongTheHeadingTheyReadOrStayWhenNoneWasWritten) {
@@ -226,6 +248,10 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
         EXPECT_EQ(hm.ram32(obj_addr(5, 1)), DYING);
     }
     hm.put8(CLEAR_FLAGS, 0);
+    // A live segment whose frame cannot be drawn (unwritten ROM).
+    tentacle(1);
+    hm.put32(obj_addr(5, 1) + 16, 0x0E3000);
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 
 TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotTakeDeclines) {
@@ -255,6 +281,7 @@ TEST_F(Segmented, ASegmentEntryTakesItsRingPlaceAndItsFirstFrame) {
     EXPECT_EQ(obj(s).frame(), frame(6));
     EXPECT_EQ(obj(s).fire_point(), 0x00030004u);
     EXPECT_EQ(obj(s).coll_flags(), 0x0A);
+    EXPECT_EQ(obj(s).hp(), fix(2)) << "from its own record";
 }
 
 // ---- arm: segments -------------------------------------------------------------------
@@ -269,6 +296,7 @@ TEST_F(Segmented, JointsBendTowardTheTargetWithinTheSpreadAroundTheJointBefore) 
         uint16_t reference, target;
         uint32_t j1, j2, j3;
         bool last_reached;
+        uint16_t joints = 0xFFFF;  // where the joints start: at the reference unless given
     } cases[] = {
         // 200 away: each joint heads for the lower bound of the joint before.
         {"target 200 degrees away is held at the lower bound", 100, 300, 0x00618000, 0x00610000, 0x005F0000, false},
@@ -278,11 +306,19 @@ TEST_F(Segmented, JointsBendTowardTheTargetWithinTheSpreadAroundTheJointBefore) 
         {"target 180 degrees away is held at the lower bound", 100, 280, 0x00618000, 0x00610000, 0x005F0000, false},
         {"target within the spread: the last step reaches it", 100, 104, 0x00668000, 0x00670000, 0x00680000, true},
         {"spread wrapping through 0", 5, 358, 0x00028000, 0x00020000, 0x00000000, false},
+        {"inside a spread wrapping through 0, above it", 5, 8, 0x00078000, 0x00080000, 0x00080000, true},
+        // Bounds wrapped exactly: lower 355 from 5, upper 359 from 349, upper 5 from 355.
+        {"held at the lower bound 355 and set on it", 5, 200, 0x01630000, 0x01620000, 0x01600000, false, 357},
+        {"held at the upper bound 359 and set on it", 349, 100, 0x01670000, 0x00000000, 0x00020000, false, 357},
+        {"held at the upper bound 5 and set on it", 355, 100, 0x00050000, 0x00060000, 0x00080000, false, 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         arm(2, 3, 9, k.reference);
         const uint32_t s = seg_at(1);
+        if (k.joints != 0xFFFF) {
+            for (const uint32_t j : {J1, J2, J3}) hm.put32(s + j, uint32_t(k.joints) << 16);
+        }
         hm.put32(seg_at(0) + HEADING, uint32_t(k.reference) << 16);
         hm.put16(seg_at(0) + TARGET, k.target);
         native_regs_t in{};
@@ -317,6 +353,16 @@ TEST_F(Segmented, TheFirstSegmentRethinksItsTargetEvery40FramesOr20AfterAnAim) {
         hm.put8(s + WAIT, 2);
         ASSERT_TRUE(run_fn(ARM_SEG, s).done());
         EXPECT_EQ(byte(s, WAIT), 1);
+        if (k.lives < 0) {
+            // Three draws, the masked second and third non-zero and unlike: a sign flipped shows.
+            hm.put16(RAM_RNG3_SEED, seed_byte_for(
+                                        [](uint16_t s1) {
+                                            const uint16_t s2 = step_byte(s1), s3 = step_byte(s2);
+                                            const uint32_t r2 = (s2 >> 8) & 63, r3 = (s3 >> 8) & 31;
+                                            return uint32_t(r2 != 0 && r3 != 0 && r2 != r3);
+                                        },
+                                        1));
+        }
         const uint32_t seed = hm.ram32(RAM_RNG3_SEED);
         std::vector<uint32_t> r;
         for (int i = 0; i < 4; i++) r.push_back(Rng_Mix1D60(&ctx) & 0xFF);
@@ -360,13 +406,14 @@ TEST_F(Segmented, SegmentsRelayOneHitAFrameAndAWornOutSegmentKillsTheBody) {
         uint8_t body_hit_after, seg_hit_after;
         int32_t seg_hp_after, body_hp_after;
     } cases[] = {
-        {"hit passed on", 0, fix(1), 1, 0, fix(1), fix(5)},
+        {"hit passed on", 0, fix(1), 1, 0, fix(1), fix(5) + 0x1234},
         {"worn out", 0, 0, 1, 0, fix(8), 0},
-        {"body already hit this frame: dropped", 2, -5, 2, 1, -5, fix(5)},
+        {"body already hit this frame: dropped", 2, -5, 2, 1, -5, fix(5) + 0x1234},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         arm(1, 3);
+        hm.put32(B + 36, fix(5) + 0x1234);  // a fraction too: the whole long goes to 0
         const uint32_t s = seg_at(0);
         hm.put8(s + WAIT, 9);
         hm.put8(B + 53, k.body_hit);
@@ -406,6 +453,11 @@ TEST_F(Segmented, SegmentsAndTheHazardFollowTheBodysEnd) {
 // ---- arm: body ------------------------------------------------------------------------
 
 TEST_F(Segmented, TheBodyLaysItsSegmentsFromTheAnchorAndSitsAtTheTip) {
+    // The tip's direction 90 picks the set's second animation.
+    constexpr uint32_t TIP_90 = 0x0E0C00;
+    put_behaviour(hm, TIP_90, {{50, 0x0032, frame(5), FIRE_POINT}}, 0);
+    hm.poke_rom16(0x0D00B4 + 2 * 90, 4);
+    hm.poke_rom32(TIP_ANIMS + 4, TIP_90);
     arm(2, 3, 9, 0);
     for (const uint32_t j : {J1, J2, J3}) hm.put32(seg_at(1) + j, 90u << 16);
     hm.put32(B + FROM, (9u << 16) | 0x4000);  // its whole part is what the segments take
@@ -427,11 +479,12 @@ TEST_F(Segmented, TheBodyLaysItsSegmentsFromTheAnchorAndSitsAtTheTip) {
     EXPECT_EQ(obj(B).y(), y + fix(-3));
     EXPECT_EQ(word(B, HEADING), 90);
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 7u);  // six joints, then the body
-    EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), 0x302);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), 0x305);
+    EXPECT_EQ(obj(B).behaviour(), TIP_90);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{seg_at(0), seg_at(1), B}));
     // The drawing residue of the body, a one-tile frame at its tip.
-    // The table entry's attribute 0x31 went to the flip byte.
-    EXPECT_EQ(r.regs.d[0], uint32_t(uint16_t(obj(B).pixel_x()) & 0xFFF) << 16 | (0x2202 ^ 0x3100));
+    // The table entry's attribute 0x32 went to the flip byte.
+    EXPECT_EQ(r.regs.d[0], uint32_t(uint16_t(obj(B).pixel_x()) & 0xFFF) << 16 | (0x2205 ^ 0x3200));
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 7 * 16);
     EXPECT_EQ(r.regs.a[0], B);
 }
@@ -439,9 +492,12 @@ TEST_F(Segmented, TheBodyLaysItsSegmentsFromTheAnchorAndSitsAtTheTip) {
 TEST_F(Segmented, TheWalkStopsAtASegmentNotStartedYetAndLeavesItInD0AndA0) {
     arm(3, 3);
     hm.put8(seg_at(1) + SUB, 2);
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
     const uint32_t x_before = obj(B).x();
     const RowResult r = run_fn(BODY, B);
+    hm.put32(RAM_SCROLL_VEL, 0);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(B).pos_x(), fix(99)) << "the anchor scrolls";
     EXPECT_EQ(r.regs.d[0], seg_at(1));
     EXPECT_EQ(r.regs.a[0], seg_at(1));
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 3u);
@@ -538,6 +594,7 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     EXPECT_TRUE(live(9, TIP_START).empty());
     EXPECT_EQ(cut.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(byte(B, SUB), 0) << "its segments end with it";
 }
 
 TEST_F(Segmented, ACircularArmChainOrNoSegmentDeclines) {
@@ -555,6 +612,10 @@ TEST_F(Segmented, ACircularArmChainOrNoSegmentDeclines) {
         hm.put32(B + 36, uint32_t(hp));
         EXPECT_TRUE(declined_clean(run_fn(BODY, B)));
     }
+    // A joint frame that cannot be drawn (unwritten ROM).
+    hm.poke_rom32(JOINT_FRAMES + 2, 0x0E3000);
+    arm(1, 3);
+    EXPECT_TRUE(declined_clean(run_fn(BODY, B)));
 }
 
 // ---- arm: hazard and pieces -------------------------------------------------------------
@@ -629,6 +690,7 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{18});
     EXPECT_EQ(obj(p).frame(), frame(10));
     EXPECT_EQ(byte(p, 29), 132);
+    hm.put16(p + 78, 0x6677);  // the timer is a word: what follows it does not keep the piece
     int frames = 0;
     for (; frames < 10 && hm.ram32(p) == TIP; frames++) {
         r = run_fn(TIP, p);

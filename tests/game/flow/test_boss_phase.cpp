@@ -33,7 +33,7 @@ TEST_F(BossPhase, EntryPicksTheStreamByStageResetsTheBossGroupsAndWaits60Frames)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);
         hm.put16(STAGE, uint16_t(k.stage));
-        hm.put8(SYS_FLAGS, 0x71);
+        hm.put8(SYS_FLAGS, 0x70);
         for (uint32_t g = 2; g < 6; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0x0F0F0F0F);
         hm.put16(PALANIM_MODE, 0x5555);
         const native_regs_t in = entry_regs();
@@ -49,7 +49,7 @@ TEST_F(BossPhase, EntryPicksTheStreamByStageResetsTheBossGroupsAndWaits60Frames)
         EXPECT_EQ(hm.ram32(PALANIM_PTR), stream_a(k.stream));
         EXPECT_EQ(hm.ram16(PALANIM_COUNT), stream_a_count(k.stream) + 1);
         EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x69) << "bit 3 set, bit 4 cleared";
+        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x68) << "bit 3 set, bit 4 cleared, the others kept";
         // Groups 3 and 4 are freed, their neighbours stay.
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 8), 0x0F0F0F0Fu);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 12), 0xFFFFFFFFu);
@@ -112,7 +112,7 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         if (k.group3_full) hm.put32(OBJ_FREE_BITS + 12, 0);
         hm.put16(ZONE, k.zone);
         hm.put16(LINE_OFFSET, uint16_t(k.line_offset));
-        hm.put8(SYS_FLAGS, 0x18);
+        hm.put8(SYS_FLAGS, 0x19);
         hm.put16(ZONE_TIMER, 0x1234);
         const uint32_t lines = 0x627600 + uint32_t(k.line_offset);
         hm.put16(lines - 2, 0x0101);
@@ -131,7 +131,7 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         EXPECT_EQ(boss.parent(), BOSS_STARTS);
         EXPECT_EQ(boss.param(), 0u);
         EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x10) << "bit 3 cleared";
+        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x11) << "bit 3 cleared, the others kept";
         for (uint32_t i = 0; i < 232; i++) ASSERT_EQ(hm.ram16(lines + 2 * i), 0xDDDD) << i;
         EXPECT_EQ(hm.ram16(lines - 2), 0x0101);
         EXPECT_EQ(hm.ram16(lines + 2 * 232), 0x0202);
@@ -165,6 +165,7 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
         {"passes 10800", 0x00, 0x02, 10800, 10800, true},
         {"long past", 0x00, 0x00, 20000, 20000, true},
         {"wrapped negative", 0x00, 0x00, 0xFFFF, 0, false},
+        {"0x8000 is negative", 0x00, 0x00, 0x7FFF, 0x8000, false},
         {"boss defeated", 0x10, 0x00, 10800, 10800, false},
         {"boss defeated, long past", 0xFF, 0x00, 20000, 20000, false},
     };

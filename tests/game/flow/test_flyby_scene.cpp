@@ -108,6 +108,7 @@ TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
     EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(320), int16_t(100)));
     EXPECT_EQ(drawn_at(1), std::make_pair(int16_t(320), int16_t(-10 & 0xFFF)));
     EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 9);  // kind 3's colour
+    EXPECT_EQ(hm.ram16(SCENE + 66), 0x8000) << "the speed word of the last slot drawn";
     EXPECT_EQ(hm.ram32(SCENE + 58), SCRIPT + 8);
 
     // Frame 1: nothing due. Frame 2: a kind-0 slot and a kind-5 slot, never drawn or moved.
@@ -212,6 +213,13 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     EXPECT_EQ(life.frames.size(), size_t((c.pixel_x() + 159) / 20 + 1));
     EXPECT_EQ(pal_uploads(hm),
               (std::vector<PalUpload>{{32, 0x017200, 0x4580}, {32, 0x016900, 0x4080}, {32, 0x016980, 0x4100}}));
+    // The frame that takes it to -160 is its last; -159 is still on screen.
+    for (const auto& [from, freed] : {std::pair{int16_t(-139), false}, std::pair{int16_t(-140), true}}) {
+        SCOPED_TRACE(from);
+        put_obj(hm, 0, 0, GameObj().handler(CRAFT_LEAVE).frame(0x04F730).pixel_x(from));
+        ASSERT_TRUE(run_obj(CRAFT_LEAVE, CRAFT_OBJ).done());
+        EXPECT_EQ(obj_is_free(hm, 0, 0), freed);
+    }
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
@@ -317,6 +325,23 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     } while ((x >> 16) < 320);
     EXPECT_EQ(life.frames.size(), frames);
     EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), 0x0507);
+
+    // A frame too large to draw, or an animation list it cannot step, leaves the frame to the game.
+    constexpr uint32_t HUGE_FRAME = 0x1D0F00;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    for (uint32_t state : {FLYER_DRIFT, FLYER_OUT})
+        for (bool endless : {false, true}) {
+            SCOPED_TRACE(hex(state) + (endless ? " endless list" : " huge frame"));
+            const uint32_t list = state == FLYER_DRIFT ? DRIFT_LIST : OUT_LIST;
+            if (endless)
+                put_anim_list(hm, list, {{-1, 0}});
+            else
+                put_anim_list(hm, list, {{3, HUGE_FRAME}, {-1, 0}});
+            put_obj(hm, 1, 0, GameObj().handler(state).x(0).frame(frame(6)).anim_list(0).anim_timer(0));
+            EXPECT_TRUE(call_obj_row(state, obj).declined());
+        }
+    put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
+    put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});
 
     // It goes on the frame its whole pixel reaches 320, not a frame later.
     for (const auto& [from, freed] : {std::pair{int32_t(319 << 16), true}, std::pair{int32_t(319 << 16) - 1, false}}) {

@@ -66,10 +66,12 @@ TEST_F(TitleFlow, WaitPointsReturnThemselvesAndOtherPointsOfTheRangeAreNone) {
 }
 
 // A return into the range at a point that is none of the segment's declines
-// the whole call.
+// the whole call, an odd one beside a real resume point too.
 TEST_F(TitleFlow, AReturnToNoResumePointDeclinesTheCall) {
-    const RowResult r = call_row(0x0B86A4, task_stack({0x0B8500}));
-    EXPECT_TRUE(declined_clean(r));
+    for (uint32_t to : {0x0B8500u, 0x0B8419u}) {
+        const RowResult r = call_row(0x0B86A4, task_stack({to}));
+        EXPECT_TRUE(declined_clean(r)) << hex(to);
+    }
 }
 
 // ---- entry and palette-bank registers -------------------------------------------------------
@@ -132,7 +134,13 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
         EXPECT_EQ(one.d[3], 0x7FFFFFFFu);
     }
 
-    hm.poke_rom32(BANK_A + 4, 0x1000);  // 4097 records
+    // The longest list still walked (4096 records), then one more declines.
+    hm.poke_rom32(BANK_A + 4, 0x0FFF);
+    native_regs_t longest = entry_regs();
+    ASSERT_EQ(title_palette_bank_registers(&ctx, &longest, BANK_A, 0x016900), 0);
+    EXPECT_EQ(longest.a[2], BANK_A_RECORDS + 6 * 4096);
+    EXPECT_EQ(longest.d[3], 0x0000FFFFu);
+    hm.poke_rom32(BANK_A + 4, 0x1000);
     EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
 }
 
@@ -266,6 +274,15 @@ TEST_F(TitleFlow, GlintSpawnsThenTheCaptionRoundsBegin) {
     EXPECT_EQ(r.regs.pc, 0x0B8E8Au);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7());
     EXPECT_EQ(hm.ram32(r.regs.a[7]), 30u);
+
+    // The glint takes the last group alone: with it full nothing spawns, and
+    // the long past the free bits is not taken for a thirteenth group.
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 11, s, false);
+    hm.put32(OBJ_FREE_BITS + 4 * OBJ_GROUPS, 0x80000000);
+    const RowResult full = call_row(0x0B9062, stack, in);
+    ASSERT_TRUE(full.done());
+    EXPECT_EQ(full.regs.d[0], OBJ_NONE);
+    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * OBJ_GROUPS), 0x80000000u);
 }
 
 struct CaptionCase {
@@ -433,6 +450,14 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
         EXPECT_EQ(hm.ram8(0x61CD04), 7 * 2);
         EXPECT_EQ(r.regs.pc, 0x0B8AD4u);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 300u);
+
+        // The title's start is a resume point of its own, whatever the region.
+        hm.put32(TASK_ACTIVE, 1u << 1);
+        r = call_row(0x0B8A26, task_stack({0x0B8420}));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B8A42u);
+        EXPECT_EQ(hm.ram32(r.regs.a[7]), 3136u);
+        EXPECT_TRUE(hm.ram32(TASK_ACTIVE) & 1u << 2);
     }
 }
 

@@ -52,8 +52,10 @@ protected:
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
+    hm.put16(OBJ + 64, 0x4567);
     ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
     GameObj g = GameObj::at(hm, OBJ);
+    EXPECT_EQ(hm.ram16(OBJ + 64), 0x4567) << "the animation timer is cleared as a word";
     EXPECT_EQ(g.handler(), GLINT);
     EXPECT_EQ(g.get<int32_t>(48), -8 << 16);
     EXPECT_EQ(g.get<int32_t>(44), 0);
@@ -130,6 +132,9 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
     };
     // Step 1: steering flags, the sound, blend words at the unflipped place.
     EXPECT_EQ(after(2, PLAYER_FLAGS), 0x83);
+    EXPECT_EQ(after(2, OBJ + 52), 0x91) << "the flags as they were, kept in +52";
+    EXPECT_EQ(after(2, OBJ + 51), -1);
+    EXPECT_EQ(after(2, OBJ + 53), -1);
     EXPECT_EQ(played(life.frames[2].result), (std::vector<uint8_t>{45}));
     EXPECT_EQ(after(2 + 32, PLAYER_FLAGS), 0x87);
     EXPECT_EQ(after(2 + 64, PLAYER_FLAGS), 0x8F);

@@ -2,7 +2,9 @@
 // sound, the title sprites zooming in, the typing rhythm and redraws of the
 // three-line banner, the typewriter with the zone label and its
 // apostrophe, the sprite-text glyphs, and the declines on broken game data.
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/core/obj_init.h"
@@ -218,6 +220,14 @@ TEST_F(Banners, BannerTypesItsThreeLinesThreeFramesACharacter) {
         }
     }
     EXPECT_EQ(typed, (std::vector<size_t>{3, 6, 36, 39, 42, 45, 48, 51, 81, 84, 87}));
+    // Each line's first character as its typing frame writes it: colour x 2 as the attribute.
+    for (auto [f, at, attr] : {std::tuple{size_t(3), cell(11, 16), 14}, std::tuple{size_t(36), cell(8, 18), 16},
+                               std::tuple{size_t(81), cell(11, 20), 14}}) {
+        const auto& ram = life.frames[f].result.ram;
+        const auto w = std::find_if(ram.begin(), ram.end(), [&](const RamChange& ch) { return ch.addr == at; });
+        ASSERT_NE(w, ram.end()) << f;
+        EXPECT_EQ(w->after, attr) << f;
+    }
     struct At {
         size_t frame;
         uint32_t state;
@@ -383,6 +393,19 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
         EXPECT_TRUE(obj_is_free(hm, 11, 3));
         EXPECT_TRUE(obj_is_free(hm, 11, 4));
     }
+    // The pause before line 3 sets its own colour, whatever the line before left.
+    put_obj(hm, 11, 3, GameObj().handler(TYPER_PAUSE).timer(1));
+    hm.put16(obj + 24, 17);
+    hm.put16(obj + 28, 5);
+    const RowResult r = frame(TYPER_PAUSE);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{obj, obj + 107}}));
+    EXPECT_EQ(rec().handler(), TYPER_LINE_3);
+    EXPECT_EQ(rec().frame(), TYPER_TEXT_3);
+    EXPECT_EQ(rec().get<uint16_t>(20), 12);
+    EXPECT_EQ(rec().get<uint16_t>(24), 19);
+    EXPECT_EQ(rec().get<uint16_t>(28), 7);
+    EXPECT_EQ(rec().timer(), 3);
 }
 
 TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
@@ -412,29 +435,35 @@ TEST_F(Banners, CellOffsetsPastTheLayerWrapAsSignedWords) {
 
 TEST_F(Banners, SpriteTextSpellsHeadLabelAndTailOnOneLine) {
     rom_string(hm, ROM_ZONE_LABELS - 4, "Q");
+    // A label whose end is followed by more text than the sprite list holds, and an empty one.
+    rom_string(hm, ROM_ZONE_LABELS - 0x2000, "Z");
+    for (uint32_t i = 2; i < 1500; i++) hm.poke_rom8(ROM_ZONE_LABELS - 0x2000 + i, 'X');
+    rom_string(hm, ROM_ZONE_LABELS - 0x1000, "");
     struct Case {
         int16_t label;
-        char shown;
+        char shown;  // 0: none
     };
-    for (const Case& k : {Case{3, 'D'}, Case{-2, 'Q'}}) {
+    for (const Case& k : {Case{3, 'D'}, Case{-2, 'Q'}, Case{-0x1000, 'Z'}, Case{-0x800, 0}}) {
         SCOPED_TRACE(k.label);
         put_obj(hm, 11, 3, GameObj().handler(LABEL_TEXT).param(0xEEEE0000 | uint16_t(k.label)));
         hm.put16(RAM_SPRITE_TEXT_REC + 28, 0x0309);  // flip and colour left by another user
         hm.put16(RAM_SPRITE_TEXT_REC + 30, 0x4040);
         const RowResult r = frame(LABEL_TEXT);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(drawn(), (std::vector<Drawn>{{glyph_tile('L'), 48, 88, 0},
-                                               {glyph_tile('V'), 64, 88, 0},
-                                               {glyph_tile(uint8_t(k.shown)), 80, 88, 0},
-                                               {glyph_tile('!'), 96, 88, 0}}));
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), glyph_cell('!' - 32) & 0xFFFF) << "attribute as the glyph has it";
+        std::vector<Drawn> want{{glyph_tile('L'), 48, 88, 0}, {glyph_tile('V'), 64, 88, 0}};
+        if (k.shown) want.push_back({glyph_tile(uint8_t(k.shown)), 80, 88, 0});
+        const int16_t tail_x = k.shown ? 96 : 80;
+        want.push_back({glyph_tile('!'), tail_x, 88, 0});
+        EXPECT_EQ(drawn(), want);
+        const uint32_t last = uint32_t(want.size() - 1);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + last * 16 + 8), glyph_cell('!' - 32) & 0xFFFF) << "attribute as the glyph has it";
         EXPECT_EQ(hm.ram32(RAM_SPRITE_TEXT_REC + 16), RAM_SPRITE_TEXT_FRAME);
-        EXPECT_EQ(hm.ram16(RAM_SPRITE_TEXT_REC + 20), 112);
+        EXPECT_EQ(hm.ram16(RAM_SPRITE_TEXT_REC + 20), tail_x + 16);
         EXPECT_EQ(hm.ram16(RAM_SPRITE_TEXT_REC + 24), 88);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_TEXT_FRAME), 0x00010001u);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_TEXT_FRAME + 4), glyph_cell('!' - 32));
         EXPECT_EQ(rec().handler(), LABEL_TEXT);
-        EXPECT_TRUE(writes_only(r, {{SPRITE_FIRST, SPRITE_FIRST + 4 * 16 - 1},
+        EXPECT_TRUE(writes_only(r, {{SPRITE_FIRST, SPRITE_FIRST + (last + 1) * 16 - 1},
                                     {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3},
                                     {RAM_SPRITE_TEXT_FRAME, RAM_SPRITE_TEXT_FRAME + 7},
                                     {RAM_SPRITE_TEXT_REC, RAM_SPRITE_TEXT_REC + 31}}));
@@ -448,6 +477,10 @@ TEST_F(Banners, SpriteTextLineWrapsCodesBelowTheFirstGlyph) {
     ASSERT_TRUE(frame(LINE_TEXT).done());
     EXPECT_EQ(drawn().size(), 3u) << "every frame";
     EXPECT_EQ(rec().handler(), LINE_TEXT);
+    // An empty line draws nothing and stays.
+    rom_string(hm, SPRITE_TEXT_LINE, "");
+    ASSERT_TRUE(frame(LINE_TEXT).done());
+    EXPECT_TRUE(drawn().empty());
 }
 
 // ---- declines ------------------------------------------------------------------------------------

@@ -58,7 +58,11 @@ protected:
         hm.put16(ZONE, 4);
         hm.put16(STAGE, 2);
         hm.put16(LINE_BASE, 48);
+        // The warp and glow colours, twelve each, no byte like its neighbour.
+        for (uint32_t base : {0x16980u, 0x13DE62u})
+            for (uint32_t a = base; a < base + 48; a++) hm.poke_rom8(a, glow_byte(a));
     }
+    static uint8_t glow_byte(uint32_t a) { return uint8_t(a * 29 + 7); }
 
     native_regs_t in() {
         native_regs_t r = entry_regs();
@@ -148,6 +152,13 @@ TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAn
         EXPECT_EQ(sprite.parent(), PARENT);
         EXPECT_EQ(sprite.param(), 0u);
     }
+    // The burst sprite takes group 0 only.
+    pool_all_free(hm);
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 0, s, false);
+    const RowResult r = call_row(ZONE_CLEAR, in());
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 1, s)) << s;
 }
 
 // ---- zoom view and zoom-in ----------------------------------------------------------------------
@@ -287,6 +298,10 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
         EXPECT_EQ(hm.ram8(CLEAR_PHASE), 1);
         EXPECT_EQ(line_words(hm, 0x626200, 0, 232), std::vector<uint16_t>(232, 0x9FD0));
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 24, 0xA00}}));
+        // The last of the twelve colours: from the warp colours toward the glow colours.
+        const int32_t from = glow_byte(0x16980 + 4 * 11 + 2) << 8, to = glow_byte(0x13DE62 + 4 * 11 + 2) << 8;
+        EXPECT_EQ(ramp_colour(hm, 1, 11).g, from);
+        EXPECT_EQ(ramp_colour(hm, 1, 11).step_g, (to - from) / 24);
         EXPECT_EQ(r.sound_msgs, played({s.flash_sound}));
 
         // With one free slot the flash takes it and the ramp reports none.
@@ -308,6 +323,9 @@ TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
     want.pc = BURST2_YIELD;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 180, 0xA00}}));
+    const int32_t glow = glow_byte(0x13DE62 + 4 * 11 + 1) << 8, fixed = int32_t(hm.rom.at(0x190E + 4 * 11 + 1)) << 8;
+    EXPECT_EQ(ramp_colour(hm, 1, 11).r, glow);
+    EXPECT_EQ(ramp_colour(hm, 1, 11).step_r, (fixed - glow) / 180);
     EXPECT_EQ(r.sound_msgs, played({22}));
     EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(1, 3), obj_addr(4, 4)}));
     EXPECT_EQ(GameObj::at(hm, obj_addr(4, 4)).param(), 0x13E05Cu);

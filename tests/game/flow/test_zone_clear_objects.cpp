@@ -210,6 +210,10 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
         // x >> 8 = 0x7FFF00 / 100 overflows: the low word 0xFF00 (-256) is the offset.
         {"overflowing quotient", 0x7FFF0000, 0, 1 << 16, 0, false, -96 - 16, 116 - 8, 0x00, FRAME_FAR},
         {"overflowing negative", int32_t(0x80000000), 0, 1 << 16, 0, false, 160 - 16, 116 - 8, 0x00, FRAME_FAR},
+        // 3276700 / 100 = 32767 still fits: x 32927 wraps to a word left of the screen and the
+        // particle goes (its x word stays); 3276800 / 100 overflows to the dividend's low word 0.
+        {"largest quotient", 3276700 << 8, 0, 1 << 16, 0, true, int16_t(32767 + 160), 0, 0, 0},
+        {"smallest overflow", 3276800 << 8, 0, 1 << 16, 0, false, 160 - 16, 116 - 8, 0x00, FRAME_FAR},
         // d = 1062: 25500 / 1062 = 24, zoom 231, the last one drawn; at 0x80
         // and above the near frame is drawn at double the zoom (206).
         {"smallest drawn", 0, 0, 1924 << 16, 0, false, 160 - 2, 116 - 2, 206, FRAME_NEAR},
@@ -241,6 +245,7 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
         EXPECT_EQ(obj_is_free(hm, 5, 9), k.freed) << k.what;
         if (k.freed) {
             EXPECT_EQ(drawn(), 0u) << k.what;
+            if (k.px) { EXPECT_EQ(rec().pixel_x(), k.px) << k.what; }
             continue;
         }
         EXPECT_EQ(rec().pixel_x(), k.px) << k.what;

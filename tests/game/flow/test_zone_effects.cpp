@@ -413,6 +413,31 @@ TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
     EXPECT_EQ(r.sound_msgs[0][2], 6);
 }
 
+// Zone music 0 is not positive: it is neither lowered nor stopped for the
+// boss, whose music still starts at its frame.
+TEST_F(MusicCue, ZoneMusicZeroDoesNotGiveWay) {
+    hm.poke_rom32(0x185000, 0x186040);
+    hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // music 0 on channel 15
+    hm.put16(ZONE, 2);
+    hm.put16(STAGE, 3);
+    cue(2, 0, 3, 10, 7, 20);
+    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+    hm.put16(obj + 34, 100);
+    RowResult r = frame(3);
+    ASSERT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(r.sound_msgs[0][2], 15);
+    EXPECT_EQ(hm.ram16(0x40B302), 0);
+    for (uint16_t t : {110, 410}) {
+        SCOPED_TRACE(t);
+        r = frame(t);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
+    r = frame(120);
+    ASSERT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(r.sound_msgs[0][2], 12);
+}
+
 // On the last stage the alternative set plays and the music comes up with level 69.
 TEST_F(MusicCue, LastStagePlaysTheAlternativeAndRaisesItsVolume) {
     hm.put16(ZONE, 2);

@@ -152,6 +152,10 @@ TEST_F(Service, MenuFrameDrawsTheHeaderAndTheItemsWithTheCursorOnOne) {
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0x10u) << "the select bit tested";
     for (uint32_t k : {4u, 5u, 6u, 7u}) EXPECT_EQ(r.regs.d[k], in.d[k]) << k;
     for (uint32_t k : {2u, 3u, 4u}) EXPECT_EQ(r.regs.a[k], in.a[k]) << k;
+    // The version bytes are signed.
+    hm.poke_rom8(0x1A1C34, 0xFE);
+    ASSERT_TRUE(resume(in, HUB_FRAME).done());
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 EU");
 }
 
 TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
@@ -208,6 +212,33 @@ TEST_F(Service, TextsWithoutTheirEndDecline) {
     const std::vector<uint8_t> endless(5000, 'a');
     hm.poke_rom_bytes(0x1A2491, endless);  // the first information line's format
     EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME)));
+    // Put back what the endless run covered.
+    rom_string(0x1A2491, "%s %d.%d %s");
+    rom_string(0x1A24C0, ">");
+    ASSERT_TRUE(resume(menu, HUB_FRAME).done());
+    // The second line's format without its end (it runs over the mark, so
+    // the cursor is put past the items, where no mark is drawn).
+    native_regs_t no_cursor = menu;
+    no_cursor.d[3] = ITEMS;
+    hm.poke_rom_bytes(0x1A24A2, endless);
+    EXPECT_TRUE(declined_clean(resume(no_cursor, HUB_FRAME)));
+    rom_string(0x1A24A2, "%d %d %d %d %d");
+    rom_string(0x1A24C0, ">");
+    // The items of a copy of the menu far from the header's texts (D5 names
+    // the menu): an item without its end, then the chosen one (2).
+    constexpr uint32_t COPY = 0x0A0000;
+    native_regs_t copy = menu;
+    copy.d[5] = COPY;
+    for (const uint32_t item : {0u, 2u}) {
+        SCOPED_TRACE(item);
+        for (uint32_t i = 0; i < ITEMS; i++) {
+            hm.poke_rom32(COPY + HUB_ENTRY_BYTES * i, ITEM_PAGE[i]);
+            rom_string(COPY + HUB_ENTRY_BYTES * i + 4, ITEM_TEXT[i]);
+        }
+        ASSERT_TRUE(resume(copy, HUB_FRAME).done());
+        hm.poke_rom_bytes(COPY + HUB_ENTRY_BYTES * item + 4, endless);
+        EXPECT_TRUE(declined_clean(resume(copy, HUB_FRAME)));
+    }
     hm.poke_rom_bytes(0x1A20FA, endless);  // the first answer's text
     EXPECT_TRUE(declined_clean(resume(page, EXIT_CONFIRM_FRAME)));
 }
@@ -239,6 +270,7 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, HUB_WAIT);
     EXPECT_EQ(left.regs.a[7], menu.a[7]) << "the stack as the menu left it";
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 8), 0x1A1BA0u) << "the font upload's return, below the popped entry";
     for (uint32_t k : {2u, 3u, 4u, 5u, 6u}) EXPECT_EQ(left.regs.d[k], k == 2 ? ITEMS : menu.d[k]) << "D" << k;
     for (uint32_t k : {2u, 3u, 4u}) EXPECT_EQ(left.regs.a[k], menu.a[k]) << "A" << k;
     EXPECT_EQ(hm.ram8(cell(1, 18) + 1), 0) << "the page cleared the layers";
@@ -273,6 +305,7 @@ TEST_F(Service, FirstAnswerOfTheSettingsAndExitPagesIsThe68kCodes) {
         const RowResult page = resume(menu, HUB_FRAME, SELECT);
         ASSERT_TRUE(page.done());
         const uint32_t frame = item == 1 ? SETTINGS_CONFIRM_FRAME : EXIT_CONFIRM_FRAME;
+        EXPECT_EQ(hm.ram32(page.regs.a[7] - 24), item == 1 ? 0x1A1890u : 0x1A197Eu) << "the caption call's return";
         // Pressed in the first prompt frame, without moving: the first answer.
         EXPECT_TRUE(declined_clean(resume(page.regs, frame, SELECT)));
     }
@@ -346,9 +379,18 @@ TEST_F(Service, AnUnknownHighlightWordStillLetsTheAnswerWork) {
     r = resume(r, EXIT_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     EXPECT_EQ(hm.ram8(SECOND_CELL + 1), 0);
+    // No highlight call came after the caption line's: its return stays below the page.
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A19BAu);
     const RowResult left = resume(r, EXIT_CONFIRM_FRAME, SELECT);
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, HUB_WAIT);
+    // The settings page the same way, through its own table.
+    hm.poke_rom16(0x1A18E4, 7);
+    r = resume(at_item(1), HUB_FRAME, SELECT).regs;
+    hm.put16(HOLD, 0);
+    r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
+    EXPECT_EQ(r.d[2], 1u);
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A18CCu);
 }
 
 class HiscorePage : public Service {
@@ -375,6 +417,7 @@ TEST_F(HiscorePage, EntryReloadsTheSettingsFromTheEeprom) {
     EXPECT_EQ(text_at(cell(1, 13)), "RESET SCORES?");
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
     EXPECT_EQ(hm.ram32(r.regs.a[7] + 16), SVC_PAGE_RETURN);
+    EXPECT_EQ(hm.ram32(r.regs.a[7] - 24), 0x1A099Eu) << "the caption call's return, popped with the title's";
     // Entered through its own row as well.
     native_regs_t direct = r.regs;
     direct.a[7] += 16;
@@ -408,6 +451,7 @@ TEST_F(HiscorePage, SecondAnswerReloadsAgainWithoutWriting) {
     EXPECT_EQ(done.regs.pc, HUB_WAIT);
     EXPECT_TRUE(image_is_chip());
     EXPECT_EQ(chip(16), 0x4000 + 0x0101 * 16) << "nothing written";
+    EXPECT_EQ(hm.ram32(r.a[7] - 4), 0x1A0A42u) << "the reload's return";
 }
 
 TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {
@@ -428,6 +472,14 @@ TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {
         if (chip(16) == 0x8081) chip(16) = 0x8080;
     };
     EXPECT_TRUE(resume(page, HISCORE_RESET_FRAME, SELECT).declined());
+
+    // A title without its end is found before the entry's reload reaches the
+    // chip (entered through the page's own row: the menu's texts lie behind it).
+    mmio_seam = nullptr;
+    native_regs_t direct = page;
+    direct.a[7] += 16;
+    hm.poke_rom_bytes(0x1A2136, std::vector<uint8_t>(5000, 'a'));
+    EXPECT_TRUE(declined_clean(resume(direct, HISCORE_RESET_ENTRY)));
 }
 
 // The fifteen rows of the service routines, menu and confirmation pages,

@@ -102,6 +102,22 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
+
+    // From the menu's second item (D3 = 1) the cursor still starts at 0.
+    menu({LEVELS_ENTRY, OPTIONS_ENTRY});
+    const RowResult second = select_item(1);
+    ASSERT_TRUE(second.done());
+    EXPECT_EQ(second.regs.a[6], a6);
+    EXPECT_EQ(second.regs.d[3], 0u);
+    // Entered through its own row over a leave flag left set: the flag starts at 0.
+    native_regs_t direct = second.regs;
+    direct.a[7] = a6 + 4;
+    direct.a[6] = hm.ram32(a6);
+    hm.put8(a6 - 2, 0x5A);
+    const RowResult own = resume(direct, OPTIONS_ENTRY);
+    ASSERT_TRUE(own.done());
+    EXPECT_EQ(own.regs.a[6], a6);
+    EXPECT_EQ(hm.ram8(a6 - 2), 0);
 }
 
 // The entries read the EEPROM: in a verified run, where it cannot answer,
@@ -218,6 +234,11 @@ TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
     hm.put32(COIN_WORD, 0x3113'0000);
     r = options(r);
     EXPECT_EQ(hm.ram16(COIN_WORD), 0x3113) << "a count of 1 leaves it";
+    // Bit 13 of the next word counts in the compare: 11 is not 3.
+    hm.put32(COIN_WORD, 0x3113'2C00);
+    hm.put_bytes(cell(20, 0), std::vector<uint8_t>(128, 0));
+    r = options(r);
+    EXPECT_EQ(text_at(cell(20, 7)), "B 1");
 
     // The cursor runs on a row a frame, past the exit row, until next-row wraps it to 0.
     for (uint32_t want = r.d[3] + 1; want < 16; want++) {
@@ -254,6 +275,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     EXPECT_EQ(hm.ram8(exit.regs.a[6] - 2), 0);
     EXPECT_EQ(hm.ram8(cell(22, 7) + 1), 0);
     r = step(exit.regs, OPTIONS_PROMPT, OPTIONS_CHOICE_WAIT);
+    EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A11C6u) << "the question's return, popped with the other two";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
     r = step(r, OPTIONS_CHOICE, OPTIONS_CHOICE_WAIT, NONE, RAISE);
@@ -263,6 +285,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
     for (uint32_t k : {2u, 3u, 4u, 6u}) EXPECT_EQ(back.regs.a[k], menu.a[k]) << k;
@@ -325,6 +348,9 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     hm.poke_rom16(0x1A139A + 4, 31);
     levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFVERY");
+    hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) & ~3u) | 1);
+    levels(r);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFNORM") << "both bits of the difficulty";
     // A row word that names no handler draws nothing, and its value cannot change.
     hm.poke_rom16(0x1A1330 + 2 * 3, 435);
     hm.put_bytes(cell(13, 0), std::vector<uint8_t>(128, 0));
@@ -332,6 +358,16 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     levels(r, NONE, RAISE);
     EXPECT_EQ(hm.ram8(cell(13, 9) + 1), 0);
     EXPECT_EQ(hm.ram16(LEVELS_A), 0xF071);
+    // The cursor wraps at both ends of the nine rows, after a frame has set D2.
+    struct Move {
+        uint32_t from;
+        uint8_t edges;
+        uint32_t to;
+    };
+    for (const Move& m : {Move{8, NEXT, 0}, Move{7, NEXT, 8}, Move{0, PREV, 8}, Move{1, PREV, 0}}) {
+        r.d[3] = m.from;
+        EXPECT_EQ(levels(r, m.edges).d[3], m.to) << m.from;
+    }
 }
 
 TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
@@ -356,6 +392,11 @@ TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
         levels(in, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
     }
+    // A difficulty of 1 is raised from 1.
+    hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 1);
+    r.d[3] = 0;
+    levels(r, NONE, RAISE);
+    EXPECT_EQ(hm.ram16(OPTIONS_WORD), 0xA000 | 1 << 2 | 2);
     // The number drawn in the frame of the edit is the value before it.
     hm.put16(LEVELS_A, 0x5000);
     r.d[3] = 1;
@@ -385,6 +426,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);
+        EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
         EXPECT_EQ(back.regs.a[7], menu.a[7]);
         EXPECT_EQ(back.regs.d[3], menu.d[3]);
         EXPECT_EQ(chip(11), answer == 0 ? 0x1230 : 0x94C0);
@@ -396,6 +438,18 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         }
         chip(11) = 0x94C0;
     }
+    // A table word of no case: no highlight call, so the caption line's return stays.
+    hm.poke_rom16(0x1A17F2, 7);
+    {
+        native_regs_t q = levels(resume(menu, HUB_FRAME, SELECT).regs, PREV);
+        q = resume(q, LEVELS_FRAME, SELECT).regs;
+        q = step(q, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
+        hm.put16(HOLD, 0);
+        q = step(q, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
+        EXPECT_EQ(q.d[3], 1u);
+        EXPECT_EQ(hm.ram32(q.a[7] - 14), 0x1A17DAu);
+    }
+    hm.poke_rom16(0x1A17F2, 20);
     // A failed write declines.
     native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
     r = levels(r, PREV);

@@ -125,9 +125,13 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
 }
 
 TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
-    const RowResult r = enter(false);
+    // A2 comes in as something else than the text layer, and is saved.
+    native_regs_t m = menu_at(0);
+    m.a[2] = 0x0040A000;
+    const RowResult r = resume(m, HUB_FRAME, SELECT);
     ASSERT_TRUE(r.done());
     const uint32_t a6 = r.regs.a[6], a7 = a6 - 48;
+    EXPECT_EQ(hm.ram32(a6 - 24), 0x0040A000u) << "the caller's A2 saved";
     EXPECT_EQ(r.regs.a[7], a7);
     EXPECT_EQ(hm.ram32(a6 - 12), 3u);
     EXPECT_EQ(r.regs.d[2], 0u);
@@ -193,6 +197,19 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
     hm.put16(HOLD, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(r.d[6], LAST_SOUND);
+    // Leaving with a sound still noted in D3 stops that sound (its stop's
+    // word and return stay below A7). The tone starts on the volume row; the
+    // cursor is then put on the exit row by hand, which no key does.
+    r.d[2] = 0;
+    r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
+    ASSERT_EQ(r.d[3], 76u);
+    r.d[2] = 2;
+    const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
+    ASSERT_TRUE(leaving.done());
+    EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
+    EXPECT_EQ(leaving.sound_msgs, stop_msgs(9));
+    EXPECT_EQ(hm.ram16(leaving.regs.a[7] - 2), 76);
+    EXPECT_EQ(hm.ram32(leaving.regs.a[7] - 6), 0x1A0340u);
 }
 
 TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
@@ -233,6 +250,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
     ASSERT_TRUE(leaving.done());
     EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
+    EXPECT_EQ(leaving.regs.d[7], 1u) << "the leave flag";
     EXPECT_EQ(leaving.sound_msgs, Msgs{}) << "the tone was stopped when the cursor left its row";
     EXPECT_EQ(hm.ram8(cell(19, 7) + 1), 0) << "cleared for the prompt";
     r = step(leaving.regs, SOUND_TEST_PROMPT, SOUND_TEST_CHOICE_WAIT);
@@ -311,6 +329,7 @@ protected:
         EXPECT_TRUE(res.done());
         EXPECT_EQ(res.regs.pc, EXT_SOUND_WAIT);
         EXPECT_EQ(res.regs.a[7], r.a[7]);
+        EXPECT_EQ(res.regs.d[2], 12u) << "D2 ends on the row count";
         return res.regs;
     }
 };
@@ -384,6 +403,12 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(f.sound_msgs, want);
     EXPECT_EQ(f.regs.d[7], 1u);
     EXPECT_EQ(level(f.regs, 0), 100) << "the same number keeps its levels";
+    // Playing it again stops it first, and the stack comes back level.
+    const RowResult again = frame(f.regs, SELECT);
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(again.regs.a[7], f.regs.a[7]);
+    ASSERT_GE(again.sound_msgs.size(), 4u);
+    EXPECT_EQ(Msgs(again.sound_msgs.begin(), again.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
 
     // A voice row: its level moves, drawn with the voice number and a bar.
     r = run(f.regs, NEXT);
@@ -458,6 +483,9 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(r.d[4], 10u);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME - 1);
+    // The volume row's bar on its own line: 19 is two full cells and three eighths.
+    EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
+    EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
     r = run(r, NEXT);
     const RowResult left = frame(r, SELECT);
     ASSERT_TRUE(left.done());
@@ -486,6 +514,11 @@ TEST_F(ExtendedPage, AFrameDeclinesOnItsFormatsBeforeAnySound) {
     EXPECT_TRUE(declined_clean(frame(r, SELECT)));
     rom_string(0x1A2126, "VOICE %d");
     EXPECT_TRUE(frame(r, SELECT).done());
+    // A row count beyond 64 is not the page's own.
+    hm.put32(r.a[6] - 40, 65);
+    EXPECT_TRUE(declined_clean(frame(r)));
+    hm.put32(r.a[6] - 40, 64);
+    EXPECT_TRUE(frame(r).done());
 }
 
 }  // namespace

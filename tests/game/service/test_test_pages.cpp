@@ -228,7 +228,7 @@ TEST_F(InputTest, EntryKeepsTheMenusRegistersAndWaitsWithAClearScreen) {
 TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     native_regs_t r = entered();
     hm.put8(0x402220, 0xFD);  // system bit 1 held
-    hm.put8(0x402228, 0x7F);  // player 2's bit 7 held
+    hm.put8(0x402228, 0x7B);  // player 2's bits 7 and 2 held
     const RowResult f = resume(r, INPUT_TEST_FRAME, NONE, 0xEF);  // player 1's bit 4 held
     ASSERT_TRUE(f.done());
     EXPECT_EQ(f.regs.pc, INPUT_TEST_WAIT) << "bit 4 alone does not leave";
@@ -237,6 +237,7 @@ TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     EXPECT_EQ(attr_at(cell(1, 12)), 20);
     EXPECT_EQ(text_at(cell(28, 4)), "HOLD");
     EXPECT_EQ(text_at(cell(3, 3)), "S0ON");
+    EXPECT_EQ(attr_at(cell(3, 3)), 14) << "labels in colour 7";
     EXPECT_EQ(attr_at(cell(3, 5)), 10) << "a held bit in colour 5";
     EXPECT_EQ(text_at(cell(3, 20)), "S1off");
     EXPECT_EQ(attr_at(cell(3, 22)), 8) << "a released bit in colour 4";
@@ -250,6 +251,8 @@ TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     EXPECT_EQ(text_at(cell(9, 20)), "P0ONAYER");
     EXPECT_EQ(attr_at(cell(9, 22)), 10);
     EXPECT_EQ(attr_at(cell(9, 24)), 12) << "the right heading in colour 6";
+    EXPECT_EQ(text_at(cell(19, 20)), "P5off");
+    EXPECT_EQ(text_at(cell(21, 20)), "P6ON") << "mask 0x04 on the seventh row";
     EXPECT_EQ(text_at(cell(23, 20)), "P7off");
     EXPECT_EQ(f.regs.a[2], cell(23, 22)) << "A2 = the last label's end";
     // Nothing was popped before the end: the last state call's arguments and
@@ -279,6 +282,7 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
         {"the sequence", {p1_7, p1_7, p1_7, sys_1, p1_7}, 5},
         {"with other buttons", {p1_7_and_4, p1_7, p1_7, sys_1, p1_7_and_4}, 5},
         {"channel 3 alone", {p1_7, p3}, 0xFF},
+        {"channel 5 alone", {p1_7, {0x402231, 0xFE}}, 0xFF},
         {"wrong bit of channel 1", {p1_7, p1_7, p1_7, sys_1_wrong}, 0xFF},
         {"failed stays failed", {p3, p1_7, p1_7, p1_7, sys_1, p1_7}, 0xFF},
         {"four of five", {p1_7, p1_7, p1_7, sys_1}, 4},
@@ -323,6 +327,10 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(text_at(cell(6, 20)), "X7off");
     EXPECT_EQ(text_at(cell(8, 4)), "1PLAYER");
     EXPECT_EQ(text_at(cell(9, 3)), "B0ON");
+    EXPECT_EQ(text_at(cell(16, 3)), "B7off") << "labels 11 bytes apart";
+    EXPECT_EQ(text_at(cell(3, 20)), "X4off");
+    EXPECT_EQ(text_at(cell(18, 4)), "3P");
+    EXPECT_EQ(attr_at(cell(18, 4)), 10) << "the third heading in colour 5";
     EXPECT_EQ(text_at(cell(19, 3)), "B0off");
     EXPECT_EQ(text_at(cell(26, 3)), "B7off");
     EXPECT_EQ(text_at(cell(18, 21)), "4P");
@@ -356,6 +364,13 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(left.regs.pc, HUB_WAIT);
     EXPECT_EQ(hm.ram8(0x402234), 0);
     EXPECT_EQ(hm.ram8(0x402235), 0);
+}
+
+// A label that runs past the longest string declines the frame.
+TEST_F(InputTest, ALabelWithoutItsEndDeclinesTheFrame) {
+    const native_regs_t r = entered();
+    hm.poke_rom_bytes(0x1A1F52, std::vector<uint8_t>(0x1100, 'Z'));
+    EXPECT_TRUE(declined_clean(resume(r, INPUT_TEST_FRAME)));
 }
 
 TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
