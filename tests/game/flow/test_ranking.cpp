@@ -70,6 +70,8 @@ void ranking_ram(HandMachine& hm, uint32_t score1, uint32_t score2) {
         hm.put16(PLAYER[p] + REPEAT, 7);
         hm.put16(PLAYER[p] + LETTER, 9);
         hm.put16(PLAYER[p] + CURSOR, 2);
+        // The words after the three cleared ones, which stay.
+        for (uint32_t f : {REPEAT, LETTER, CURSOR}) hm.put16(PLAYER[p] + f + 2, uint16_t(0x6100 + f));
         hm.put_bytes(INPUT[p], {NONE, NONE});
     }
     hm.put8(ROUTE_BITS, 0xA4);
@@ -97,9 +99,12 @@ protected:
 // place 2: the marks pass finds both where they ended up.
 TEST_F(Ranking, EntryInsertsBothScoresAndMarksWhereTheyLanded) {
     ranking_ram(hm, 8000, 9500);
-    const native_regs_t in = task_regs(RANKING_ENTRY);
+    native_regs_t in = task_regs(RANKING_ENTRY);
+    in.a[3] = 0x41D000;  // a register pointing into work RAM is not written through
+    for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) hm.put32(a, 0x5A5A5A5A);
     const RowResult r = call_row(RANKING_ENTRY, in);
     ASSERT_TRUE(r.done());
+    for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
     EXPECT_EQ(r.regs.pc, RANKING_WAIT);
 
     EXPECT_EQ(hm.ram32(entry_at(0)), 9500u);
@@ -119,6 +124,7 @@ TEST_F(Ranking, EntryInsertsBothScoresAndMarksWhereTheyLanded) {
         EXPECT_EQ(hm.ram16(PLAYER[p] + LETTER), 0) << p;
         EXPECT_EQ(hm.ram16(PLAYER[p] + CURSOR), 0) << p;
         EXPECT_EQ(hm.ram16(PLAYER[p] + REPEAT), 0) << p;
+        for (uint32_t f : {REPEAT, LETTER, CURSOR}) EXPECT_EQ(hm.ram16(PLAYER[p] + f + 2), 0x6100 + f) << p << " " << f;
     }
     EXPECT_EQ(text_at(hm, label_cell(0), 3), "TWO");
     EXPECT_EQ(text_at(hm, label_cell(2), 3), "ONE");
@@ -164,6 +170,12 @@ TEST_F(Ranking, PlayersOutsideTheTableAreSkipped) {
     EXPECT_EQ(r.regs.d[1], 1u);
     EXPECT_EQ(text_at(hm, label_cell(1), 3), "TWO");
     EXPECT_EQ(hm.ram32(entry_at(4)), 3000u) << "1000 fell off the table";
+    // The fifth place is found too.
+    ranking_ram(hm, 1500, 500);
+    r = call_row(RANKING_ENTRY, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram32(PLAYER[0] + PLACE), 4u);
+    EXPECT_EQ(r.regs.d[1], 0xFFFFFF01u) << "player 2's failed search, one player counted";
 
     ranking_ram(hm, 900, 500);
     r = call_row(RANKING_ENTRY, in);
@@ -172,6 +184,10 @@ TEST_F(Ranking, PlayersOutsideTheTableAreSkipped) {
     EXPECT_EQ(r.regs.d[2], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.d[0], 0xFFFF) << "player 2's score, the loop count run out";
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(initials(hm, i), std::string(3, char('A' + i)));
+    // With nobody entering, the table's save of D0-D3 and A0 stays under the entry's saves:
+    // the marks pass's D0 and D1, the insert pass's count in D2.
+    const uint32_t table_saves[5] = {0, 0xFFFFFFFF, in.d[2] & 0xFFFF0000, in.d[3], PLAYER[1]};
+    for (uint32_t k = 0; k < 5; k++) EXPECT_EQ(hm.ram32(in.a[7] - 28 - 20 + 4 * k), table_saves[k]) << "table save " << k;
     native_regs_t next = r.regs;
     next.pc = RANKING_FRAME;
     EXPECT_TRUE(declined_clean(call_row(RANKING_FRAME, next)));
@@ -187,13 +203,19 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
         uint16_t d7;
         const char* shown;
     } cases[] = {{1800, "30"}, {1799, "29"}, {60, "01"}, {59, "00"}, {1, "00"}};
+    std::vector<uint32_t> saves;
+    for (uint32_t k = 0; k < 7; k++) saves.push_back(hm.ram32(entry.regs.a[7] + 4 * k));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d7);
         native_regs_t in = entry.regs;
         in.pc = RANKING_FRAME;
         in.d[7] = 0x00000000 | c.d7;
+        in.a[3] = 0x41D000;  // a register pointing into work RAM is not written through
+        for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) hm.put32(a, 0x5A5A5A5A);
         const RowResult r = call_row(RANKING_FRAME, in);
         ASSERT_TRUE(r.done());
+        for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
+        for (uint32_t k = 0; k < 7; k++) EXPECT_EQ(hm.ram32(in.a[7] + 4 * k), saves[k]) << "entry save " << k;
         EXPECT_EQ(r.regs.pc, RANKING_WAIT);
         EXPECT_EQ(text_at(hm, 0x61CCA0), std::string("TIME") + c.shown);
         EXPECT_EQ(hm.ram8(0x61CCA0), 12) << "label colour 6";
@@ -220,6 +242,12 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
     }
     native_regs_t elsewhere = entry.regs;
     EXPECT_EQ(Seg_13D69A(&ctx, &elsewhere, 0x13D718), 0xFFFFFFFFu);
+    // A table heading without its end: the table cannot be drawn and the frame goes to the game.
+    for (uint32_t i = 0; i < 5000; i++) hm.poke_rom8(0x13DAAA + i, 'X');
+    native_regs_t in = entry.regs;
+    in.pc = RANKING_FRAME;
+    in.d[7] = 100;
+    EXPECT_TRUE(call_row(RANKING_FRAME, in).declined());
 }
 
 // ---- whole name entries under the kernel -------------------------------------------------
