@@ -454,26 +454,29 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
         SCOPED_TRACE(k.what);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(k.p2_y).score(0));
-        put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
-        const uint16_t s0 = 0x1234, s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
-        hm.put16(RAM_RNG3_SEED, s0);
-        ASSERT_TRUE(call(FLYER_START, M1).done());
-        const GameObj f = obj(M1);
-        EXPECT_EQ(f.speed(), int16_t(k.angle));
-        const bool list_b = (s1 >> 8) & 0x80;
-        EXPECT_EQ(f.behaviour(), list_b ? FLYER_LIST_B : FLYER_LIST_A);
-        const uint16_t speed = uint16_t(((s2 >> 8) & 3) | 8);
-        int h = k.angle + ((s3 >> 8) & 63) - 32;
-        h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
-        EXPECT_EQ(hm.ram16(M1 + 96), speed);
-        EXPECT_EQ(hm.ram16(M1 + 88), h);
-        EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
-        EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
-        EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
-        EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
-        EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
-        EXPECT_EQ(f.coll_flags(), 0x04);
-        EXPECT_EQ(f.handler(), FLYER_MAIN);
+        // Speed draws of 3 and 0: the base 8 shows in the low bit only on the second.
+        for (const uint16_t s0 : {uint16_t(0x1234), uint16_t(0x0001)}) {
+            put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
+            const uint16_t s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
+            hm.put16(RAM_RNG3_SEED, s0);
+            ASSERT_TRUE(call(FLYER_START, M1).done());
+            const GameObj f = obj(M1);
+            EXPECT_EQ(f.speed(), int16_t(k.angle));
+            const bool list_b = (s1 >> 8) & 0x80;
+            EXPECT_EQ(f.behaviour(), list_b ? FLYER_LIST_B : FLYER_LIST_A);
+            const uint16_t speed = uint16_t(((s2 >> 8) & 3) | 8);
+            int h = k.angle + ((s3 >> 8) & 63) - 32;
+            h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
+            EXPECT_EQ(hm.ram16(M1 + 96), speed);
+            EXPECT_EQ(hm.ram16(M1 + 88), h);
+            EXPECT_EQ(hm.ram32(M1 + 80), uint32_t(speed * motion_step_entry(uint32_t(h))));
+            EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
+            EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
+            EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
+            EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+            EXPECT_EQ(f.coll_flags(), 0x04);
+            EXPECT_EQ(f.handler(), FLYER_MAIN);
+        }
     }
 }
 

@@ -25,7 +25,7 @@ constexpr uint32_t CARRIER = 0x0E8DFE, DRAWER_START = 0x0E940A, DRAWER = 0x0E942
 constexpr uint32_t WEAK_START = 0x0E949E, WEAK = 0x0E94BC;
 constexpr uint32_t GUNNER = 0x0E96C8;
 constexpr uint32_t DROPPER = 0x0E9DE0, DROPPER_DRAWER_START = 0x0EA28C, DROPPER_DRAWER = 0x0EA29E;
-constexpr uint32_t SCALED = 0x0EA45E, SCALED_DRAWER = 0x0EA848;
+constexpr uint32_t SCALED = 0x0EA45E, SCALED_DRAWER_START = 0x0EA836, SCALED_DRAWER = 0x0EA848;
 constexpr uint32_t DIVER = 0x0EA8EE;
 // ROM.
 constexpr uint32_t POD_AIM = 0x0E88C4, POD_SPREAD_AIM = 0x0E88FC;
@@ -48,7 +48,8 @@ uint32_t pod_frame_rec(uint32_t i) { return 0x0E7000 + 16 * i; }
 uint32_t pod_list(uint32_t i) { return 0x0E7400 + 0x40 * i; }
 int16_t pod_dx(uint32_t i) { return int16_t(3 + i); }
 int16_t pod_dy(uint32_t i) { return int16_t(20 - 2 * int(i)); }
-constexpr uint32_t FIRE_POINT = 0x0E7F00;  // {2, 4}
+// {2, 4}; low in ROM so its upper word is 0 and only the whole address tells it from none.
+constexpr uint32_t FIRE_POINT = 0x007F00;
 
 class PodFamilies : public GameTest {
 protected:
@@ -153,6 +154,7 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
     struct Case {
         uint8_t sub, clock, cooldown;
         uint8_t want_clock, want_index, want_sub, want_cooldown;
+        int want_flags = -1;  // -1: not looked at
     };
     const Case cases[] = {
         {1, 3, 0, 4, 1, 1, 0},     // the fourth frame shows frame 1
@@ -160,9 +162,13 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         {1, 63, 0, 64, 0, 1, 0},   // back to the first
         {3, 255, 2, 0, 0, 3, 1},   // the clock wraps; cooling counts down
         {3, 8, 1, 9, 2, 1, 0},     // cooling ends in watching
+        // Waiting on screen: armed and watching, its flags beside a non-zero byte.
+        {0, 3, 0, 4, 1, 1, 0, OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK},
     };
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, pod(k.sub, k.clock, 9).aux(k.cooldown));
+        GameObj o = pod(k.sub, k.clock, 9).aux(k.cooldown);
+        if (k.want_flags >= 0) o.flags(OBJ_WAIT_ONSCREEN);
+        put_obj(hm, 5, 0, o);
         ASSERT_TRUE(call(POD, ME).done());
         const GameObj p = obj(ME);
         EXPECT_EQ(p.counter(), k.want_clock) << int(k.clock);
@@ -171,15 +177,17 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         EXPECT_EQ(p.fire_point(), (k.want_index & 1) ? FIRE_POINT : 0u);
         EXPECT_EQ(p.timer_byte(), k.want_sub);
         EXPECT_EQ(p.aux(), k.want_cooldown);
+        if (k.want_flags >= 0) { EXPECT_EQ(p.flags(), k.want_flags); }
     }
 }
 
 TEST_F(GunPod, WatchesFiresItsFrameListAndCools) {
     // Frame 5's list: two frames with heading 90 (the first is loaded as the
-    // list starts, before any step), one without, then the end.
+    // list starts, before any step), one with heading 0, one without, then the end.
     entry(pod_list(5), 2, 0x005A0000);
-    entry(pod_list(5) + 12, 1, 0xFFFF0000);
-    hold(pod_list(5) + 24);
+    entry(pod_list(5) + 12, 1, 0x00001234);
+    entry(pod_list(5) + 24, 1, 0xFFFF0000);
+    hold(pod_list(5) + 36);
 
     // Clock 19 -> 20: frame 5, which has a fire point; the aim finds player 1.
     put_obj(hm, 5, 0, pod(1, 19, 4));
@@ -207,7 +215,10 @@ TEST_F(GunPod, WatchesFiresItsFrameListAndCools) {
     EXPECT_EQ(word(shot + 16), 25);
 
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(handlers_in_group(9).size(), before + 1) << "a negative heading fires nothing";
+    ASSERT_EQ(handlers_in_group(9).size(), before + 2) << "heading 0 fires";
+    EXPECT_EQ(word(shot_slot(before + 1) + 88), 0);
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(handlers_in_group(9).size(), before + 2) << "a negative heading fires nothing";
     ASSERT_TRUE(call(POD, ME).done());
     p = obj(ME);
     EXPECT_EQ(p.timer_byte(), 3) << "the list holds on its end";
@@ -232,6 +243,7 @@ TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
         put_coll_list(hm, COLL_HAZARDS, {});
         angle_bases(1, 2, k.aim, 3);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        for (uint32_t i = 0; i < 3; i++) hm.put16(shot_slot(i) + 16, 0xA5A5);  // left by an earlier shot
         put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
         const RowResult r = call(POD, ME);
         ASSERT_TRUE(r.done());
@@ -572,6 +584,8 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
         {DROPPER, 0, 0, 113, 2, 0},
+        {DROPPER, 91, 0, 125, 3, DROPPER_ATTACK},  // 23 x 150 / 256 rounds down just short of 126
+        {DROPPER, 91, 0, 126, 2, 0},
         {DROPPER, 255, 0, 150, 3, DROPPER_ATTACK},
         {DROPPER, 255, 0, 151, 2, 0},
         {SCALED, 255, 0, 150, 3, SCALED_ATTACK},
@@ -677,6 +691,8 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.fire_point));
         fill_shot_groups(32);
+        hm.put16(shot_slot(0) + 16, 0xA5A5);  // the frame left by an earlier shot
+        hm.put16(shot_slot(0) + 18, 0x5A5A);
         put_obj(hm, 5, 0, dropper(k.row, 4).move_speed(fix(10)).fire_point(k.fire_point));
         ASSERT_TRUE(call(k.row, ME).done());
         ASSERT_EQ(!obj_is_free(hm, 9, 0), k.shot);
@@ -686,6 +702,8 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
         EXPECT_EQ(s.x(), fix(200 + 23));
         EXPECT_EQ(s.y(), fix(60 + 10));
         EXPECT_EQ(word(shot_slot(0) + 88), 90);
+        EXPECT_EQ(word(shot_slot(0) + 16), 0);
+        EXPECT_EQ(word(shot_slot(0) + 18), 0x5A5A) << "only the frame's upper word is cleared";
     }
 }
 
@@ -697,14 +715,47 @@ TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
         bool holds;
         uint8_t want_sub;
         uint32_t want_script;
-    } cases[] = {{DROPPER, true, 4, 0x0EA122}, {SCALED, true, 4, 0x0EA824}, {DROPPER, false, 3, OLD}};
+        uint8_t sub = 3;
+    } cases[] = {
+        {DROPPER, true, 4, 0x0EA122},
+        {SCALED, true, 4, 0x0EA824},
+        {DROPPER, false, 3, OLD},
+        {DROPPER, false, 2, OLD, 1},  // waiting, and no longer for the screen: watching
+    };
     for (const Case& k : cases) {
-        GameObj d = dropper(k.row, 3).script(OLD);
+        GameObj d = dropper(k.row, k.sub).script(OLD).flags(OBJ_OFFSCREEN_CHECK);
         if (k.holds) d = d.behaviour(0x0E0700).behaviour_timer(1);
         put_obj(hm, 5, 0, d);
         ASSERT_TRUE(call(k.row, ME).done());
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << hex(k.row) << " " << k.holds;
         EXPECT_EQ(obj(ME).script(), k.want_script) << hex(k.row) << " " << k.holds;
+        // A new script asks for its first step; the other flags stay beside the sub-state.
+        EXPECT_EQ(obj(ME).flags(), OBJ_OFFSCREEN_CHECK | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
+    }
+}
+
+TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
+    constexpr uint32_t SCALED_START = 0x0EA418, SCALED_MOVER = 0x0EA03C, SCALED_SCRIPT = 0x0EA6E6;
+    hm.poke_rom16(SCALED_MOVER + MOVER_HP, 4);
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room);
+        pool_all_free(hm);
+        // Only the neighbouring group has room, or none.
+        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 5, s, false);
+        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 6, s, room && s == 7);
+        put_obj(hm, 5, 0, GameObj{}.handler(SCALED_START).x(fix(120)).y(fix(50)));
+        ASSERT_TRUE(call(SCALED_START, ME).done());
+        if (!room) {
+            EXPECT_EQ(obj(ME).handler(), DYING);
+            continue;
+        }
+        EXPECT_EQ(obj(obj_addr(6, 7)).handler(), SCALED_DRAWER_START);
+        EXPECT_EQ(obj(obj_addr(6, 7)).parent(), ME);
+        const GameObj d = obj(ME);
+        EXPECT_EQ(d.handler(), SCALED);
+        EXPECT_EQ(d.hp(), fix(4));
+        EXPECT_EQ(d.script(), SCALED_SCRIPT);
+        EXPECT_EQ(d.timer_byte(), 1) << "waiting";
     }
 }
 
@@ -758,12 +809,43 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     hm.poke_rom32(REQUEST_LISTS + 4 * 2, REQUESTED);
     entry(REQUESTED, 7, 0, OTHER_TILE);
     pool_all_free(hm);
+    put_coll_list(hm, COLL_HAZARDS, {});
     put_obj(hm, 5, 0,
-            GameObj{}.handler(GUNNER).timer(2 << 8).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
+            GameObj{}.handler(GUNNER).timer(2 << 8).flags(0x40).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
                 .behaviour(0x0E0600).behaviour_timer(5).move_op(0).counter(0).player_index(0).aux(0).hit_by(0));
     ASSERT_TRUE(call(GUNNER, ME).done());
     EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).flags(), 0x40) << "taking the request leaves the flags beside it";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     EXPECT_EQ(obj(ME).frame(), OTHER_TILE);
+
+    // A homing frame turns the gunner and the diver by at most their mover
+    // record's limit: 5 degrees from 0 toward player 1's 200. The diver's curve
+    // (heading 7, speed 1) moves it down by the direction entry's 2.5 pixels.
+    constexpr uint8_t OP_HOME = 15;
+    constexpr uint32_t DIR1_X = 0x0D1EDC, DIR1_Y = 0x0D2044;
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
+    hm.put32(w + 8, 7u << 16);
+    hm.put32(w + 16, 1u << 16);
+    hm.put32(w + 24, 7u << 16);
+    hm.poke_rom32(DIR1_X + 4 * 7, 0);
+    hm.poke_rom32(DIR1_Y + 4 * 7, 0x00028000);
+    const struct {
+        uint32_t row, mover;
+        int32_t want_y;
+    } homing[] = {{GUNNER, 0x0E98C6, fix(70)}, {DIVER, 0x0EAAEE, fix(70) + 0x28000}};
+    for (const auto& k : homing) {
+        hm.poke_rom32(k.mover, 0);
+        hm.poke_rom32(k.mover + 4, 0x00050000);
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(k.row).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).hit_by(0).param(w).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0).move_op(OP_HOME).move_count(5).heading(0)
+                    .move_speed(0));
+        ASSERT_TRUE(call(k.row, ME).done()) << hex(k.row);
+        EXPECT_EQ(obj(ME).heading(), int32_t(355u << 16)) << hex(k.row);
+        EXPECT_EQ(obj(ME).y(), k.want_y) << hex(k.row);
+    }
 }
 
 // Destroyed or under clear-all, the triple gunner and the diver explode (on
@@ -773,6 +855,10 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
+    constexpr uint32_t POD_CAUGHT_FRAME = 0x05E104;
+    // The gun pod's cycle shows one plain frame record at every index.
+    hm.poke_rom32(pod_frame_rec(0) + 2, TILE);
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(POD_FRAMES + 4 * i, pod_frame_rec(0));
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
     hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
@@ -785,13 +871,17 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
         uint32_t scoring_player_score, killer_score;
         uint32_t explosion;  // 0: none
         int16_t blast_x, blast_y;
+        uint32_t caught_frame = 0;  // 0: keeps its own
+        int16_t caught_x = 0, caught_y = 0;
     };
     const Case cases[] = {
-        {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0},
+        {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0, CAUGHT_FRAME, 106, 77},
+        {"gun pod caught", POD, true, false, fix(1), 300, 0, 0, 0, 0, POD_CAUGHT_FRAME, 104, 86},
         {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
         {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
         {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
         {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
+        {"diver below no hit points", DIVER, false, false, int32_t(0xFFFF0001), 0, 5000, DIVER_EXPLOSION, 116, 86},
         {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
     };
     for (const Case& k : cases) {
@@ -818,18 +908,38 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
             continue;
         }
         EXPECT_EQ(obj(ME).colour(), 0x22);
-        if (k.row != GUNNER) continue;
+        EXPECT_EQ(obj(ME).zoom_y(), GameObj{}.zoom_y()) << "the byte after the colour";
+        if (!k.caught_frame) continue;
         EXPECT_EQ(obj(ME).handler(), COLL_STATE_VORTEX_END);
-        EXPECT_EQ(obj(ME).frame(), CAUGHT_FRAME);
-        EXPECT_EQ(obj(ME).x(), fix(106));
-        EXPECT_EQ(obj(ME).y(), fix(77));
+        EXPECT_EQ(obj(ME).frame(), k.caught_frame);
+        EXPECT_EQ(obj(ME).x(), fix(k.caught_x));
+        EXPECT_EQ(obj(ME).y(), fix(k.caught_y));
     }
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
-    put_obj(hm, 5, 0,
-            GameObj{}.handler(DIVER).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).script(BAD_SCRIPT)
-                .flags(OBJ_STEP_DONE).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
-    EXPECT_TRUE(declined_clean(call(DIVER, ME)));
+    // A script step they cannot decode, or a frame too large to draw, declines.
+    constexpr uint32_t BROKEN = 0x0E0780;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
+    const struct {
+        uint32_t row;
+        uint8_t flags;
+        uint32_t frame;
+    } declines[] = {{DIVER, OBJ_STEP_DONE, TILE}, {GUNNER, OBJ_STEP_DONE, TILE}, {GUNNER, 0, BROKEN}};
+    for (const auto& k : declines) {
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(k.row).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).script(BAD_SCRIPT)
+                    .flags(k.flags).move_op(0).fire_point(0).param(work_block(5, 0)).frame(k.frame)
+                    .behaviour(0x0E0600).behaviour_timer(5));
+        EXPECT_TRUE(declined_clean(call(k.row, ME))) << hex(k.row) << " " << hex(k.frame);
+    }
+    // Off the screen with their check armed, they end there.
+    for (const uint32_t row : {GUNNER, DIVER}) {
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(row).timer(0).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(400)).pos_y(fix(300)).hp(fix(1))
+                    .move_op(0).fire_point(0).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(row, ME).done()) << hex(row);
+        EXPECT_EQ(obj(ME).handler(), DYING) << hex(row);
+    }
 }
 
 TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
@@ -858,12 +968,14 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
         put_obj(hm, 5, 0,
-                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
+                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)
                     .behaviour(0x0E0600).behaviour_timer(5));
         ASSERT_TRUE(call(DIVER, ME).done());
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.sub) << " " << k.player_x << "," << k.player_y;
         EXPECT_EQ(obj(ME).script(), k.want_script) << int(k.sub) << " " << k.player_x << "," << k.player_y;
+        // A new script asks for its first step; the other flags stay beside the sub-state.
+        EXPECT_EQ(obj(ME).flags(), OBJ_OFFSCREEN_CHECK | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
     }
 }
 
