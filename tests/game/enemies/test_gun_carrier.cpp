@@ -10,6 +10,7 @@
 #include "tests/game/enemies/mounted_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -722,7 +723,9 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
         SCOPED_TRACE(k.what);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(k.p1_y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(300).pixel_y(k.p2_y).score(0));
+        // Its entry x takes seven bits of the draw 0xC9.
         put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(L));
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0xC9));
         ASSERT_TRUE(frame(MEMBER_START, M).done());
         const GameObj m = obj(M);
         EXPECT_EQ(m.handler(), MEMBER);
@@ -731,11 +734,10 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
         EXPECT_EQ(m.script(), k.script);
         EXPECT_EQ(m.x(), fix(320));
         EXPECT_EQ(m.y(), fix(116));
-        EXPECT_GE(hm.ram16(M + 58), 176);
-        EXPECT_LE(hm.ram16(M + 58), 176 + 127);
+        EXPECT_EQ(m.pos_x(), fix(176 + 0x49));
         EXPECT_EQ(m.fire_point(), FIRE_POINT_44);
         EXPECT_EQ(m.coll_flags(), 0x04);
-        EXPECT_TRUE(m.flags() & 0x10);
+        EXPECT_EQ(m.flags(), 0x12) << "the script's step bit, then the off-screen check";
     }
 }
 
@@ -746,12 +748,14 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     put_obj(hm, 5, 0, member(0, 200, 100));
     std::vector<int> shots;
     for (int f = 0; f < 12; f++) {
+        hm.put16(obj_addr(9, 0) + 88, 0xBEEF);  // what a freed shot record held
         ASSERT_TRUE(frame(MEMBER, M).done()) << f;
         for (uint32_t s = 0; s < 32; s++)
             if (!obj_is_free(hm, 9, s)) {
                 shots.push_back(f);
                 EXPECT_EQ(obj(obj_addr(9, s)).pixel_x(), 202);
                 EXPECT_EQ(obj(obj_addr(9, s)).pixel_y(), 115);
+                EXPECT_EQ(hm.ram16(obj_addr(9, s) + 88), hm.ram16(M + 66)) << "along the aim";
                 obj_set_free(hm, 9, s, true);
             }
     }
@@ -763,9 +767,13 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     ASSERT_TRUE(frame(MEMBER, M).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     EXPECT_EQ(hm.ram8(M + 35), 0);
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    EXPECT_EQ(obj(M).pos_y(), fix(99)) << "scrolled";
+    EXPECT_EQ(obj(M).y(), fix(99));
 
     struct Case {
         int16_t player_y;
@@ -773,12 +781,12 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     } cases[] = {{100 + 1 + 35, 1}, {100 + 1 + 36, 0}, {100 + 1 - 35, 1}, {100 + 1 - 36, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.player_y);
-        put_obj(hm, 5, 0, member(0, 200, 100));
+        put_obj(hm, 5, 0, member(0, 200, 100).flags(0x10));
         hm.put8(M + 35, 3);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y).score(0));
         ASSERT_TRUE(frame(MEMBER, M).done());
         EXPECT_EQ(sub_of(M), k.sub);
-        EXPECT_EQ((obj(M).flags() & 0x02) != 0, k.sub == 1);
+        EXPECT_EQ(obj(M).flags(), k.sub == 1 ? 0x12 : 0x10) << "the step bit added";
     }
 
     struct Gun {
