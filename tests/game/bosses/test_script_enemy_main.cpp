@@ -353,6 +353,13 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
         EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
     }
+    // The break-up as a living enemy's per-frame routine names the exploding
+    // state, but this state re-arms after it: the enemy stays listed.
+    reset_pool();
+    holding(enemy(LISTED, 0, 0).param(BREAK_UP), 100, 100);
+    ASSERT_TRUE(run_obj(LISTED, E).done());
+    ASSERT_FALSE(e_free());
+    EXPECT_EQ(obj(E).handler(), LISTED);
 }
 
 // Out of hit points the death routine +102 is the whole frame; 0 is the game's.

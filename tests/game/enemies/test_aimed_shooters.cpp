@@ -259,6 +259,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         {"0EB2EA caught, last", MAIN_B2, 1, 0, true, false, fix(1), 0, 2200, 0, 2000, true, OF_POPUP},
         {"0ED7AC destroyed", MAIN_D7, 2, 0, false, false, 0, 300, 0, 8, 0, true, NONE},
         {"0ED7AC destroyed, last", MAIN_D7, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, NONE},
+        {"0ED7AC destroyed below 0", MAIN_D7, 2, 0, false, false, -fix(1), 300, 0, 8, 0, true, NONE},
         {"0ED7AC destroyed, last after an escape", MAIN_D7, 1, 1, false, false, 0, 300, 0, 8, 0, true, NONE},
         {"0ED7AC cleared, last", MAIN_D7, 1, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"shared body destroyed", MAIN_E0, 2, 0, false, false, 0, 300, 0, 8, 0, true, OF_BLAST},
@@ -307,6 +308,18 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                                                         : 0u;
         EXPECT_EQ(obj(items[0]).param(), upper | 6) << k.what;
     }
+
+    // With group 0 full the bonus popup is dropped, not put in the next group.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(1, 0);
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 0, s, false);
+    put_obj(hm, 5, 0, member(MAIN_D7, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(MAIN_D7).done());
+    EXPECT_EQ(score(0), 3300u);
+    EXPECT_TRUE(live(1, POPUP).empty());
 }
 
 TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclinesFirst) {

@@ -304,6 +304,7 @@ TEST_F(Turrets, TheFanShotStartsAtItsRankSpeedAndDeclinesAbove50) {
         pool_all_free(hm);
         const uint32_t shot = obj_addr(9, 0);
         put_obj(hm, 9, 0, GameObj{}.handler(FAN_SHOT).x(fix(166)).y(fix(112)).heading(30 << 16).coll_flags(0x06));
+        hm.put8(shot - OBJ_COLL_FLAGS, 0xFF);  // a byte of the record before it, not its own
         const RowResult r = call(FAN_SHOT, shot);
         const uint16_t speed = uint16_t(word + 5 + 5);
         if (speed > 50) {
@@ -412,7 +413,10 @@ TEST_F(Turrets, TheMissileTurretFiresInFlaggedFramesOfItsFireBehaviour) {
         put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2).fire_point(data));
         ASSERT_TRUE(call(MISSILE_TURRET).done());
         EXPECT_EQ(me().behaviour_timer(), 4);
-        EXPECT_EQ(live(9, MISSILE).size(), data == FLAGGED ? 1u : 0u);
+        ASSERT_EQ(live(9, MISSILE).size(), data == FLAGGED ? 1u : 0u);
+        if (data == FLAGGED) {
+            EXPECT_EQ(obj(live(9, MISSILE)[0]).param(), 0u);
+        }
     }
     // Waiting: armed on screen.
     put_obj(hm, 5, 0, turret(MISSILE_TURRET, 0).flags(OBJ_WAIT_ONSCREEN).coll_flags(0x02));

@@ -489,6 +489,7 @@ TEST_F(Blocks, TheNextBlockComesOnceTheNewestHasFallenMoreThan25) {
         EXPECT_EQ(below(B1), B0) << k.what;
         EXPECT_EQ(above(B0), B1) << k.what;
         EXPECT_EQ(obj(B1).handler(), BLOCK_START) << k.what;
+        EXPECT_EQ(obj(B1).param(), 0u) << k.what;
     }
 }
 
@@ -573,8 +574,10 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         uint32_t killer_points, vortex_points;
         bool blast;
     } cases[] = {
-        {"middle destroyed", B1, 0, 0, 0, 100, 0, true},
+        // Half a point either side of 0: the whole long decides.
+        {"middle destroyed", B1, -0x8000, 0, 0, 100, 0, true},
         {"bottom destroyed", B0, 0, 0, 0, 100, 0, true},
+        {"middle with half a point left", B1, 0x8000, 0, 0, 0, 0, false},
         {"newest cleared", B2, fix(5), GAME_FLAG_CLEAR_ALL, 0, 0, 0, true},
         {"middle caught", B1, fix(5), 0, BOMB_VORTEX, 0, 100, false},
     };
@@ -593,14 +596,24 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         hm.put32(k.which + 54, PLAYER_RECS[0]);
         const uint32_t up = above(k.which), down = below(k.which);
         ASSERT_TRUE(run_obj(BLOCK_MAIN, k.which).done()) << k.what;
+        EXPECT_EQ(score(0), k.killer_points) << k.what;
+        EXPECT_EQ(score(1), k.vortex_points) << k.what;
+        const std::vector<uint32_t> blasts = live(3, SMALL_BLAST);
+        ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
+        if (k.hp > 0 && !k.flags && !k.bomb) {
+            EXPECT_EQ(obj(k.which).handler(), BLOCK_MAIN) << k.what;
+            EXPECT_EQ(below(up), k.which) << k.what;
+            continue;
+        }
         EXPECT_EQ(below(up), down) << k.what;
         if (down != BLOCK_NONE) {
             EXPECT_EQ(above(down), up) << k.what;
         }
-        EXPECT_EQ(score(0), k.killer_points) << k.what;
-        EXPECT_EQ(score(1), k.vortex_points) << k.what;
-        EXPECT_EQ(live(3, SMALL_BLAST).size(), k.blast ? 1u : 0u) << k.what;
         EXPECT_EQ(obj(k.which).handler(), k.blast ? DYING : COLL_STATE_VORTEX_END) << k.what;
+        if (k.blast) {
+            EXPECT_EQ(obj(blasts[0]).pixel_x(), 158) << k.what;
+            EXPECT_EQ(obj(blasts[0]).y(), obj(k.which).y() + fix(8)) << k.what;
+        }
     }
 }
 

@@ -264,9 +264,10 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
         }
     }
-    // Nobody in play keeps it shut; a count past the two records is not the game's.
+    // Nobody in play keeps it shut, and so does a negative count; a count past
+    // the two records is not the game's.
     move_player(0, 100, 60);
-    for (const auto& [count, declines] : {std::pair{uint16_t(0), false}, {uint16_t(3), true}}) {
+    for (const auto& [count, declines] : {std::pair{uint16_t(0), false}, {uint16_t(0xFFFF), false}, {uint16_t(3), true}}) {
         SCOPED_TRACE(count);
         hm.put16(PLAYERS_COUNT, count);
         place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));

@@ -135,6 +135,9 @@ TEST_F(Walkers, EachEntryStartsTheSameBodyWithItsVariantAsChanceIndex) {
         uint32_t row;
         uint16_t variant;
     } cases[] = {{ENTRY0, 0}, {ENTRY1, 1}, {ENTRY2, 2}, {ENTRY3, 3}};
+    // The record's second motion pair lands on the facing word first; the START then faces left.
+    put_mover(hm, RECORD, {.hp = 6, .turn = 0x00080000, .aim_min = 10, .aim_max = 300, .fire_bias = 1000,
+                           .fire_delay = 0x0905, .pair_rates = {0, 0x00050000, 0, 0}});
     for (const auto& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).x(fix(150)).y(fix(80)).coll_flags(0x06).frame(0x00AB00CD));
@@ -176,6 +179,8 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
          RECS_A.walk_right_faced},
         {"x 160 walks left", MAIN_A, 160, 0x10, 500, 1, true, int16_t((draw(seed, 2) & 63) - 32 + 128), 499,
          RECS_A.walk_left_other},
+        {"x 159 walks right from facing right", MAIN_A, 159, 0x10, 500, 1, false,
+         int16_t((draw(seed, 2) & 63) - 32 + 288), 499, RECS_A.walk_right_other},
         {"waiting left of the screen walks in", MAIN_A, -70, 0x80, 500, 0, false,
          int16_t((draw(seed, 1) & 63) + 160), 499, RECS_A.walk_right_faced},
         {"the other walker's own records: left from facing left", MAIN_B, 160, 0x10, 500, 0, true,
@@ -298,7 +303,10 @@ TEST_F(Walkers, TheWallProbeStopsAtFourCellsAndTheLandCheckJumpsByHeight) {
         uint8_t sub_after;
         uint32_t script, behaviour;
         uint16_t facing;
+        int16_t x = 120;
     } lands[] = {
+        // The ground cell under x + 16: at x 127 the next pixel lies in the next cell.
+        {6, true, 0, 1, 0, RECS_A.land_left, WALKER_FACES_LEFT, 127},
         {6, false, 4, 6, 0, FIRST_BEHAVIOUR, 9},
         {6, true, 4, 10, jump_script(0), RECS_A.jump_left, 9},
         {6, true, 10, 10, jump_script(6), RECS_A.jump_left, 9},
@@ -308,8 +316,8 @@ TEST_F(Walkers, TheWallProbeStopsAtFourCellsAndTheLandCheckJumpsByHeight) {
     };
     for (const Land& k : lands) {
         clear_terrain(hm);
-        if (k.ground) put_terrain(hm, 120 + 16, 100 + 28);
-        put_walker(walker(MAIN_A, k.sub));
+        if (k.ground) put_terrain(hm, int16_t(k.x + 16), 100 + 28);
+        put_walker(walker(MAIN_A, k.sub, k.x));
         hm.put16(WORK + WALKER_WALL_HEIGHT, k.wall);
         hm.put16(WORK + WALKER_FACING, 9);
         hm.put16(WORK + WALKER_NEXT_SUB_STATE, 5);
@@ -354,15 +362,19 @@ TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
         uint16_t aim_after;
         uint32_t gun_after;
         uint8_t sub_after, delay_after;
+        int16_t p1y = 91;
     } cases[] = {
         {"no target: turns the short way through 0", 0, 0, 0x00050000, 300, 300, 0x01650000, 2, 0},
         {"target at 90: shot cancelled", 59, 0, 0x009D0000, 157, 90, 0x009D0000, 2, 0},
         {"target at 270: turns to face right", 159, 0, 0x009D0000, 157, 23, 0x00170000, 1, 0},
         {"player 2 strictly nearer", 59, 149, 0x009D0000, 157, 23, 0x00170000, 1, 0},
         {"a tie goes to player 1", 59, 159 + 0, 0x009D0000, 157, 90, 0x009D0000, 2, 0},
+        // A player 50 left of and 50 below the gun point aims at 135; the gun turned
+        // onto 90 lies in the left half as that does: no turn-around, the delay runs.
+        {"gun turned onto 90", 59, 0, 0x00520000, 157, 135, 0x005A0000, 2, 4, 141},
     };
     for (const Case& k : cases) {
-        put_player(hm, 0, k.p1x ? PlayerRec{}.lives(1).pixel_x(k.p1x).pixel_y(91).score(0) : PlayerRec{}.lives(-1).score(0));
+        put_player(hm, 0, k.p1x ? PlayerRec{}.lives(1).pixel_x(k.p1x).pixel_y(k.p1y).score(0) : PlayerRec{}.lives(-1).score(0));
         put_player(hm, 1, k.p2x ? PlayerRec{}.lives(1).pixel_x(k.p2x).pixel_y(91).score(0) : PlayerRec{}.lives(-1).score(0));
         put_walker(walker(MAIN_A, 2).parent(k.gun).speed(int16_t(k.aim)));
         hm.put16(WORK + WALKER_AIM_TIMER, 10);
@@ -428,6 +440,7 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
     hm.poke_rom8(part(4) + 11, 1);
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
         pool_all_free(hm);
+        hm.put32(obj_addr(9, 0) + 16, 0x1234ABCD);  // what the shot's record held
         put_walker(walker(row, 3).fire_point(part(4)).behaviour_timer(5).base_colour(0x21));
         hm.put32(WORK + WALKER_LAST_PART_RECORD, part(4));
         hm.put16(WORK + WALKER_FIRE_TIMER, 20);
@@ -438,7 +451,7 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
         EXPECT_EQ(s.pixel_x(), 120 + 7 + 4) << hex(row);
         EXPECT_EQ(s.pixel_y(), 100 - 9 - 4) << hex(row);
         EXPECT_EQ(s.heading() >> 16, 204) << hex(row);
-        if (row == MAIN_B) { EXPECT_EQ(s.frame() >> 16, 0u); }
+        EXPECT_EQ(s.frame(), row == MAIN_B ? 0x0000ABCDu : 0x1234ABCDu) << hex(row) << ": only the high word is cleared";
         EXPECT_EQ(me().base_colour(), row == MAIN_A ? 0 : 0x21) << hex(row) << ": the fired colour lasts the frame";
         EXPECT_EQ(sub(me()), 3) << hex(row);
     }
@@ -466,6 +479,9 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        // What the explosion's record held: only its two words are cleared.
+        hm.put32(obj_addr(3, 0) + 88, 0xDEADBEEF);
+        hm.put32(obj_addr(3, 0) + 96, 0xCAFEF00D);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_walker(walker(MAIN_A, 0, k.x).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -477,6 +493,8 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(k.x + 16)) << k.what;
             EXPECT_EQ(obj(blasts[0]).y(), fix(116)) << k.what;
+            EXPECT_EQ(hm.ram32(blasts[0] + 88), 0x0000BEEFu) << k.what;
+            EXPECT_EQ(hm.ram32(blasts[0] + 96), 0x0000F00Du) << k.what;
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -491,6 +509,14 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     EXPECT_EQ(me().colour(), 0x5A);
     EXPECT_NE(me().handler(), MAIN_A);
     EXPECT_TRUE(live(3, BLAST).empty());
+    // Under the clear-all flag too, and it ends at once.
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_walker(walker(MAIN_A, 0, 284).colour(0x11).base_colour(0x5A));
+    ASSERT_TRUE(call(MAIN_A).done());
+    EXPECT_EQ(me().colour(), 0x5A);
+    EXPECT_EQ(me().handler(), DYING);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(Walkers, ArmingOnScreenRebuildsTheFlagsAndLosesTheStepBit) {

@@ -124,6 +124,27 @@ TEST_F(Segmented, TheHeadWritesItsHeadingIntoTheRingAndTheWriteOffsetWraps) {
     ASSERT_TRUE(run_obj(HEAD, H).done());
     EXPECT_EQ(hm.ram16(RING), 135);
     EXPECT_EQ(hm.ram16(RING_REC), 2);
+    // The offset runs over 512 bytes, 9 bits, whatever its parity.
+    for (const auto& [at, next] : {std::pair{254, 256}, std::pair{1, 3}}) {
+        hm.put16(RING_REC, uint16_t(at));
+        ASSERT_TRUE(run_obj(HEAD, H).done()) << at;
+        EXPECT_EQ(hm.ram16(RING_REC), next) << at;
+    }
+}
+
+// A due step decodes the script once; a motion op then counts down each frame.
+TEST_F(Segmented, TheHeadDecodesADueStepOnceThenRunsItsMotion) {
+    tentacle(1);
+    put_script(hm, 0x0E0E90, {{OP_WAIT, frames_operand(50)}});
+    hm.put32(H + 68, 0x0E0E90);
+    hm.put8(H + 7, OBJ_STEP_DONE);
+    ASSERT_TRUE(run_obj(HEAD, H).done());
+    EXPECT_EQ(byte(H, 7) & OBJ_STEP_DONE, 0);
+    EXPECT_EQ(byte(H, 32), OP_WAIT);
+    EXPECT_EQ(word(H, 80), 49);
+    ASSERT_TRUE(run_obj(HEAD, H).done());
+    EXPECT_EQ(byte(H, 32), OP_WAIT);
+    EXPECT_EQ(word(H, 80), 48);
 }
 
 TEST_F(Segmented, SegmentsHangAlongTheHeadingTheyReadOrStayWhenNoneWasWritten) {
@@ -227,6 +248,10 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
         EXPECT_EQ(hm.ram32(obj_addr(5, 1)), DYING);
     }
     hm.put8(CLEAR_FLAGS, 0);
+    // A live segment whose frame cannot be drawn (unwritten ROM).
+    tentacle(1);
+    hm.put32(obj_addr(5, 1) + 16, 0x0E3000);
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 
 TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotTakeDeclines) {
@@ -256,6 +281,7 @@ TEST_F(Segmented, ASegmentEntryTakesItsRingPlaceAndItsFirstFrame) {
     EXPECT_EQ(obj(s).frame(), frame(6));
     EXPECT_EQ(obj(s).fire_point(), 0x00030004u);
     EXPECT_EQ(obj(s).coll_flags(), 0x0A);
+    EXPECT_EQ(obj(s).hp(), fix(2)) << "from its own record";
 }
 
 // ---- arm: segments -------------------------------------------------------------------

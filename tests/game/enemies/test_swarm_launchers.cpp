@@ -198,6 +198,7 @@ TEST_F(Launcher, EntrySidesSwitchAtTheirRows) {
         const int32_t spread = k.start == L540A ? int32_t(swapped_draw(0x0BADF00D) & 63) - 32 : 0;
         EXPECT_EQ(obj(MEMBER).y(), fix(k.row + spread));
         EXPECT_EQ(obj(MEMBER).get<uint8_t>(100), k.dir);
+        EXPECT_EQ(obj(MEMBER).get<uint8_t>(101), k.start == L540A ? 20 : 21) << "the death sound beside it";
     }
 }
 
@@ -258,7 +259,9 @@ protected:
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance 60: (2 + 60) >> 1 = 31
         in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
         hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
-        put_obj(hm, 5, 0, GameObj{}.handler(0x0D5A10).x(fix(100)).y(fix(100)).box_left(-2).box_right(6).box_top(0).box_bottom(8));
+        // Wide boxes whose sums are small (4 and 8): a box word read from the wrong place moves a
+        // centre by far more than the windows allow.
+        put_obj(hm, 5, 0, GameObj{}.handler(0x0D5A10).x(fix(100)).y(fix(100)).box_left(-40).box_right(44).box_top(-30).box_bottom(38));
     }
     void in_play(const std::vector<uint32_t>& players) {
         for (uint32_t i = 0; i < players.size(); i++) hm.put32(PLAYERS_IN_PLAY + 4 * i, players[i]);

@@ -281,7 +281,8 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         uint8_t count;
         int32_t hp;
         uint32_t points;
-    } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200}};
+    } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200},
+                 {T3_MAIN, 1, fix(1), 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -293,6 +294,18 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(), k.points);
         EXPECT_EQ(leader_count(), k.count - 1);
+    }
+
+    // Without the flag only its hit points end a type-3 member, compared as a whole signed long.
+    hm.put8(RAM_GAME_FLAGS, 0);
+    for (const auto& [hp, dies] : {std::pair{0, true}, std::pair{-fix(1), true}, std::pair{1, false},
+                                   std::pair{0x00008000, false}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        pool_all_free(hm);
+        leader(0, 2, 0, T3_LEADER);
+        put_obj(hm, 5, 0, member(T3_MAIN).hp(hp));
+        ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), dies ? DYING : T3_MAIN);
     }
 }
 
@@ -460,7 +473,8 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
             obj_set_free(hm, 9, s, k.shot_room);
             obj_set_free(hm, 10, s, k.shot_room);
         }
-        put_obj(hm, 5, 0, member(T3_MAIN).aux(k.cooldown).speed(0x1111));
+        // Hit points above 255 leave a non-zero byte right after the cooldown.
+        put_obj(hm, 5, 0, member(T3_MAIN).aux(k.cooldown).speed(0x1111).hp(fix(0x0102)));
         pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
         hm.put16(RAM_RNG3_SEED, 0x1000);
         hm.put32(obj_addr(9, 0), 0);

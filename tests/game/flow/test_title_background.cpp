@@ -59,12 +59,13 @@ protected:
 TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     hm.put32(TASK_ACTIVE, 1u << 1);
     hm.put16(INTRO_PHASE, 77);
+    hm.poke_rom32(BANK_B + 4, 2);  // the first stream's last record: A2 ends past three
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B935A, stack, in);
     ASSERT_TRUE(r.done());
     native_regs_t want = in;
-    want.a[2] = BANK_B_RECORDS + 6;
+    want.a[2] = BANK_B_RECORDS + 3 * 6;
     want.d[2] = (in.d[2] & 0xFFFF0000) | 0xFFFF;
     want.d[0] = 0x00180000 | hm.ram16(0x6247FE);
     want.d[1] = 0x0000FFFF;  // the stream count 10 in the low word, then the set-up's 0xFFFF
@@ -189,8 +190,14 @@ TEST_F(IntroFrame, Event0B9BCCDrawsTheFloorBlocksAndSetsTheLayersBeforeTheScroll
     rom_one_cell_map(hm, 0x6766A, 0xD0000002);
     rom_one_cell_map(hm, 0x90956, 0xD0000003);
     hm.put32(LAYER_FLAGS, 0x06060606);
+    // The scroll reset loads zone 0's first velocities (y = 0x8123 << 4); the event clears them.
+    hm.put16(0x40B2DC, 0);
+    hm.poke_rom32(0x16ABCE, 0x0BEA00);
+    hm.poke_rom32(0x0BEA00, 0x5A5A5A5A);
+    hm.poke_rom16(0x0BEA04, 0x8123);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0B9BCC}}, &regs);
+    for (uint32_t a = 0x40C224; a < 0x40C238; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     for (uint32_t j = 0; j < 4; j++) {
         EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0xD0000001u) << j;
         EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0xD0000002u) << j;
@@ -231,11 +238,65 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
     EXPECT_EQ(hm.ram32(0x40C21C), 0x00800000u);
     for (uint32_t i = 0; i < 12; i++)
         EXPECT_EQ(hm.ram32(((i / 3) + (i % 3) * 32 + 0x30980) << 5), 0xE0000000 | maps[i]) << i;
-    const std::vector<PalUpload> queued = pal_uploads(hm);
-    ASSERT_EQ(queued.size(), 12u);
-    EXPECT_EQ(queued.front(), (PalUpload{32, 0x22040, 0x1500}));
-    EXPECT_EQ(queued.back(), (PalUpload{32, 0x22240, 0x1700}));
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x22040, 0x1500},
+                                                        {32, 0x22740, 0x1C00},
+                                                        {32, 0x22340, 0x1800},
+                                                        {32, 0x226C0, 0x1B80},
+                                                        {32, 0x22640, 0x1B00},
+                                                        {32, 0x224C0, 0x1980},
+                                                        {32, 0x220C0, 0x1580},
+                                                        {32, 0x219C0, 0x0E80},
+                                                        {32, 0x223C0, 0x1880},
+                                                        {32, 0x21940, 0x0E00},
+                                                        {32, 0x22840, 0x1D00},
+                                                        {32, 0x22240, 0x1700}}));
     EXPECT_EQ(regs.a[0], PR_IDLE) << "the program step's";
+    EXPECT_EQ(regs.a[1], 0x402274u) << "past playfield 4's shadow x";
+}
+
+// The event's two ramps are exactly those the palette code queues for its
+// sources, offsets and 96 frames; the colours differ at every end.
+TEST_F(IntroFrame, Event0B9F4AStartsTwoRampsOfNinetySixFrames) {
+    for (uint32_t src : {0x026940u, 0x0267C0u, 0x0BA026u, 0x020340u})
+        rom_words(hm, src, 32, [src](uint32_t i) { return uint16_t((src >> 3) + 0x0421 * i); });
+    hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    native_regs_t regs = entry_regs();
+    frame({{0, 0x0B9F4A}}, &regs);
+    const std::vector<RampSlot> slots = ramp_slots(hm);
+    EXPECT_EQ(slots, (std::vector<RampSlot>{{0, 32, 96, 0x1000}, {1, 32, 96, 0x880}}));
+    std::vector<RampColour> colours;
+    for (uint32_t slot : {0u, 1u})
+        for (uint32_t i = 0; i < 32; i++) colours.push_back(ramp_colour(hm, slot, i));
+
+    for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
+    Pal_QueueRamp(&ctx, 0x026940, 0x0267C0, 0x1000, 96, 32);
+    Pal_QueueRamp(&ctx, 0x0BA026, 0x020340, 0x880, 96, 32);
+    ASSERT_EQ(ramp_slots(hm), slots);
+    for (uint32_t slot : {0u, 1u})
+        for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(ramp_colour(hm, slot, i), colours[32 * slot + i]) << slot << " " << i;
+}
+
+// The shade on its own: the flat range down to 231, the whole phase long
+// cleared, the mode set, the row table at the line offset returned.
+TEST_F(TitleBackground, GradientShadeFlattensDownToLine231AndClearsTheWholePhase) {
+    constexpr uint32_t ROWS = 0x62A200, ZOOMS = 0x628200;
+    hm.put16(0x4022AA, 4);  // the line offset, in bytes
+    for (uint32_t line = 0; line < 260; line++) {
+        hm.put16(ROWS + 2 * line, 0xA5A5);
+        hm.put16(ZOOMS + 2 * line, 0xA5A5);
+    }
+    hm.put32(LFX_PHASE, 0x12345678);
+    EXPECT_EQ(gradient_shade(&ctx, ROWS, ZOOMS, 240, 5), ROWS + 4);
+    for (uint32_t line : {231u, 240u}) {
+        EXPECT_EQ(hm.ram16(ROWS + 4 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(ZOOMS + 4 + 2 * line), 0x00A5) << line;
+    }
+    for (uint32_t line : {230u, 241u}) {
+        EXPECT_EQ(hm.ram16(ROWS + 4 + 2 * line), 0xA5A5) << line;
+        EXPECT_EQ(hm.ram16(ZOOMS + 4 + 2 * line), 0xA5A5) << line;
+    }
+    EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram16(LFX_MODE), 5);
 }
 
 TEST_F(IntroFrame, TypewriterStartsItsStreamAndObjectOnTheStreamList) {
@@ -281,12 +342,15 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
         {PR_PULSE, 63, PR_PULSE, {}, {}},
         {PR_DEPTH, 0, PR_DEPTH_NEXT, {}, {}},
         {PR_TO_HOLD, 0, PR_HOLD, {}, {}},
+        {PR_HOLD, 0, PR_HOLD, {}, {}},
     };
     for (const ProgramCase& pc : cases) {
         SCOPED_TRACE(hex(pc.program) + " at " + std::to_string(pc.t));
         for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
         hm.put32(0x40226C, 0x00123456);  // playfield 3's y scroll
         hm.put32(INTRO_DEPTH, 0);
+        hm.put32(0x40C224, 0x11111111);  // the scroll velocity
+        hm.put32(0x40C228, 0x22222222);
         rom_timed_longs(hm, EV, {{NEVER, 0}});
         rom_timed_longs(hm, PR, {{NEVER, 0}});
         rom_timed_words(hm, BR, {{NEVER, 0}});
@@ -302,6 +366,11 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
             EXPECT_EQ((first.r | first.g | first.b) != 0, pc.from_colour[i]) << i;
         }
         EXPECT_EQ(hm.ram32(INTRO_DEPTH), pc.program == PR_DEPTH ? 0x7FFFFFu - 0x00123456 : 0u);
+        // Only the hold step stops the scroll, leaving A1 on the shadow's y.
+        const bool hold = pc.program == PR_HOLD;
+        EXPECT_EQ(hm.ram32(0x40C224), hold ? 0u : 0x11111111u);
+        EXPECT_EQ(hm.ram32(0x40C228), hold ? 0u : 0x22222222u);
+        EXPECT_EQ(regs.a[1], hold ? 0x40225Cu : entry_regs().a[1]);
     }
 }
 
@@ -363,14 +432,17 @@ TEST_F(IntroFrame, ScrollStepLeavesTheLastParallaxLayersRegisters) {
         EXPECT_EQ(regs.d[0], sc.d0);
         EXPECT_EQ(regs.d[1], sc.d1);
     }
-    // A running script whose countdown reached 0 leaves its step in A0.
-    hm.put32(LAYER_FLAGS, 0);
-    hm.put16(0x40C294, 0);
-    hm.put16(0x40C292, 1);
-    hm.put32(0x40C288, 0x16AC00);
-    native_regs_t regs = entry_regs();
-    frame({}, &regs);
-    EXPECT_EQ(regs.a[0], 0x16AC00u);
+    // A running script (any stop word but 0xFFFF) whose countdown reached 0
+    // leaves its step in A0.
+    for (uint16_t stop : {0x0000, 0x8001}) {
+        hm.put32(LAYER_FLAGS, 0);
+        hm.put16(0x40C294, stop);
+        hm.put16(0x40C292, 1);
+        hm.put32(0x40C288, 0x16AC00);
+        native_regs_t regs = entry_regs();
+        frame({}, &regs);
+        EXPECT_EQ(regs.a[0], 0x16AC00u) << hex(stop);
+    }
 }
 
 struct SupportCase {
@@ -483,9 +555,11 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     for (uint32_t line = 0; line < 256; line++) hm.put16(SLANT + 2 * line, 0xA5A5);
     hm.put32(0x406BAA, 0x12B7ABCD);
     hm.put16(INTRO_DEPTH + 2, 0x5A5A);
+    hm.put16(INTRO_PHASE, 41);  // as the intro's last frame left it
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B956C, task_stack(0x001E48), in);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(INTRO_PHASE), 0);
     EXPECT_EQ(r.regs.pc, 0x0B958Au);
     EXPECT_EQ(hm.ram16(INTRO_DEPTH), 0xB4) << "the seed's high word, its low two bits dropped";
     EXPECT_EQ(hm.ram16(INTRO_DEPTH + 2), 0x5A5A);
