@@ -556,6 +556,7 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
                                                        {8, 1}, {9, 6}, {10, 15}, {0, 1}};
     EXPECT_EQ(runs, want);
     EXPECT_EQ(obj(obj_addr(5, 9)).handler(), 0x0F9001u) << "pod index 1's content";
+    EXPECT_EQ(obj(obj_addr(5, 9)).param(), 0u);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
 }
 
@@ -583,9 +584,11 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
 
     // Falling past y 250: dropped from the mask, nothing released.
     hm.put8(PODS[2] + 6, 8);
+    hm.put8(PODS[2] + 7, 0x10);
     hm.put32(PODS[2] + 24, fix(251));
     ASSERT_TRUE(frame(POD, PODS[2]).done());
     EXPECT_EQ(stage(2), 0);
+    EXPECT_EQ(hm.ram8(PODS[2] + 7), 0x10) << "the stage is a byte";
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
     EXPECT_TRUE(obj_is_free(hm, 5, 9));
 
@@ -599,12 +602,23 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
     EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 26);
 
-    // Finished: it ends once the carrier has.
+    // Finished: it ends once the carrier has (the flags beside the stage byte do not count).
+    hm.put8(PODS[3] + 7, 0x10);
     ASSERT_TRUE(frame(POD, PODS[3]).done());
     EXPECT_EQ(obj(PODS[3]).handler(), POD);
     hm.put8(C + 6, 0);
     ASSERT_TRUE(frame(POD, PODS[3]).done());
     EXPECT_EQ(obj(PODS[3]).handler(), DYING);
+
+    // Under the clear-all flag an attached pod explodes without points.
+    hm.put8(C + 6, 5);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    const uint32_t score_before = PlayerRec::at(hm, PLAYER_RECS[0]).score();
+    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(stage(1), 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x01);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score_before);
 }
 
 TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
