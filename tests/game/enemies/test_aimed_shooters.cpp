@@ -253,6 +253,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     } cases[] = {
         {"0EB2EA destroyed", MAIN_B2, 2, 0, false, false, 0, 200, 0, 8, 0, true, OF_BLAST},
         {"0EB2EA destroyed, last", MAIN_B2, 1, 0, false, false, 0, 2200, 0, 8, 2000, true, OF_POPUP},
+        {"0EB2EA below no hit points", MAIN_B2, 2, 0, false, false, int32_t(0xFFFF0001), 200, 0, 8, 0, true, OF_BLAST},
+        {"0EB2EA cleared", MAIN_B2, 2, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"0EB2EA caught", MAIN_B2, 2, 0, true, false, fix(1), 0, 200, 0, 0, true, NONE},
         {"0EB2EA caught, last", MAIN_B2, 1, 0, true, false, fix(1), 0, 2200, 0, 2000, true, OF_POPUP},
         {"0ED7AC destroyed", MAIN_D7, 2, 0, false, false, 0, 300, 0, 8, 0, true, NONE},
