@@ -437,10 +437,11 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
     } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false}};
     for (const Case& k : cases) {
         leader(3, 0, k.charge, 300);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x20).aux(9).counter(1));
+        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(1));
         ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
         EXPECT_EQ((obj(MEMBER).flags() & 0x20) != 0, k.may_fire_after) << k.x;
+        EXPECT_EQ(obj(MEMBER).flags() & 0x01, 0x01) << k.x << ": only the fire bit is cleared";
     }
     // With the charge closed a member near a player no longer waits to charge.
     leader(3, 0, 2);

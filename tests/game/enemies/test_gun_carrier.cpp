@@ -560,6 +560,26 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
 }
 
+// Opened, a pod with a colour lets out the content four entries on; the colour is a byte.
+TEST_F(PodTest, AColouredPodLetsOutItsOwnContent) {
+    struct Case {
+        uint8_t base_colour, after_it;
+        uint32_t content;
+    } cases[] = {{110, 0, 0x0F9005}, {0, 0x33, 0x0F9001}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.base_colour));
+        pool_all_free(hm);
+        hm.put8(PODS[1] + 6, 10);
+        hm.put8(PODS[1] + 35, 1);
+        hm.put8(PODS[1] + 79, k.base_colour);
+        hm.put8(PODS[1] + 80, k.after_it);
+        hm.put32(PODS[1] + 24, fix(120));
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(stage(1), 0) << "done: off the carrier's mask";
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), k.content);
+    }
+}
+
 TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
     hm.put8(C + CARRIER_RELEASE, 4);
     for (const auto& [speed, stage_after] : {std::pair{40000u, 7}, std::pair{39999u, 8}}) {
