@@ -230,6 +230,13 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
         put_obj(hm, 5, 0, member(k.main, k.fire, 250, 40));
         EXPECT_TRUE(declined_clean(call(k.main))) << hex(k.main);
     }
+    // A direction animation whose frame is too large to draw.
+    constexpr uint32_t BROKEN = 0x0E0E40;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
+    put_behaviour(hm, dir_anim(0, 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN_B2, 1));
+    EXPECT_TRUE(declined_clean(call(MAIN_B2))) << "a failed draw";
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
