@@ -230,6 +230,13 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
         put_obj(hm, 5, 0, member(k.main, k.fire, 250, 40));
         EXPECT_TRUE(declined_clean(call(k.main))) << hex(k.main);
     }
+    // A direction animation whose frame is too large to draw.
+    constexpr uint32_t BROKEN = 0x0E0E40;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
+    put_behaviour(hm, dir_anim(0, 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN_B2, 1));
+    EXPECT_TRUE(declined_clean(call(MAIN_B2))) << "a failed draw";
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
@@ -253,10 +260,13 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     } cases[] = {
         {"0EB2EA destroyed", MAIN_B2, 2, 0, false, false, 0, 200, 0, 8, 0, true, OF_BLAST},
         {"0EB2EA destroyed, last", MAIN_B2, 1, 0, false, false, 0, 2200, 0, 8, 2000, true, OF_POPUP},
+        {"0EB2EA below no hit points", MAIN_B2, 2, 0, false, false, int32_t(0xFFFF0001), 200, 0, 8, 0, true, OF_BLAST},
+        {"0EB2EA cleared", MAIN_B2, 2, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"0EB2EA caught", MAIN_B2, 2, 0, true, false, fix(1), 0, 200, 0, 0, true, NONE},
         {"0EB2EA caught, last", MAIN_B2, 1, 0, true, false, fix(1), 0, 2200, 0, 2000, true, OF_POPUP},
         {"0ED7AC destroyed", MAIN_D7, 2, 0, false, false, 0, 300, 0, 8, 0, true, NONE},
         {"0ED7AC destroyed, last", MAIN_D7, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, NONE},
+        {"0ED7AC destroyed below 0", MAIN_D7, 2, 0, false, false, -fix(1), 300, 0, 8, 0, true, NONE},
         {"0ED7AC destroyed, last after an escape", MAIN_D7, 1, 1, false, false, 0, 300, 0, 8, 0, true, NONE},
         {"0ED7AC cleared, last", MAIN_D7, 1, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"shared body destroyed", MAIN_E0, 2, 0, false, false, 0, 300, 0, 8, 0, true, OF_BLAST},
@@ -305,6 +315,18 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                                                         : 0u;
         EXPECT_EQ(obj(items[0]).param(), upper | 6) << k.what;
     }
+
+    // With group 0 full the bonus popup is dropped, not put in the next group.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(1, 0);
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 0, s, false);
+    put_obj(hm, 5, 0, member(MAIN_D7, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(MAIN_D7).done());
+    EXPECT_EQ(score(0), 3300u);
+    EXPECT_TRUE(live(1, POPUP).empty());
 }
 
 TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclinesFirst) {
@@ -415,10 +437,11 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
     } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false}};
     for (const Case& k : cases) {
         leader(3, 0, k.charge, 300);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x20).aux(9).counter(1));
+        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(1));
         ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
         EXPECT_EQ((obj(MEMBER).flags() & 0x20) != 0, k.may_fire_after) << k.x;
+        EXPECT_EQ(obj(MEMBER).flags() & 0x01, 0x01) << k.x << ": only the fire bit is cleared";
     }
     // With the charge closed a member near a player no longer waits to charge.
     leader(3, 0, 2);

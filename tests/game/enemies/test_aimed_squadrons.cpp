@@ -521,7 +521,9 @@ TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
             fill_group(10);
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 0, member(MAIN10, 0).flags(k.flags).aux(k.delay).speed(77).heading(int32_t(200u << 16)));
+        // Hit points above 255 leave a non-zero byte right after the delay.
+        put_obj(hm, 5, 0,
+                member(MAIN10, 0).flags(k.flags).aux(k.delay).speed(77).heading(int32_t(200u << 16)).hp(fix(0x0102)));
         const RowResult r = call(MAIN10);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj m = obj(MEMBER);

@@ -472,7 +472,7 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
             put_player(hm, 0, PlayerRec{}.lives(2).score(0));
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             launcher(l, 1);
-            hm.put32(L + 36, 0);
+            hm.put32(L + 36, dx == 0 ? 0 : uint32_t(-fix(1)));  // at 0, and below it
             hm.put32(L + 20, uint32_t(fix(l.limit + dx)));
             ASSERT_TRUE(call(l.main, L).done());
             EXPECT_EQ(obj(L).timer_byte(), 0);
@@ -619,6 +619,10 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
     EXPECT_EQ(obj(B).handler(), DYING);
 
     launcher(LAUNCHERS[1], 2);
+    // The entries those indices would step to are drawable: only the range check declines.
+    frame_rec(0x0E0500, 0x83);
+    hm.poke_rom32(0x0E6FC4 + 4 * 3, 0x0E0500);
+    hm.poke_rom32(0x0E6FC4 + 4 * 127, 0x0E0500);
     for (const uint8_t index : {4, 128}) {
         put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(uint16_t(index << 8)).aux(1));
         EXPECT_TRUE(declined_clean(call(0x0E6E54, B))) << int(index);

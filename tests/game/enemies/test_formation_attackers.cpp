@@ -257,7 +257,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         uint8_t count;
         int32_t hp;
         uint32_t points;
-    } clears[] = {{2, fix(1), 0}, {1, fix(1), 0}, {1, 0, 200}};
+    } clears[] = {{2, fix(1), 0}, {1, fix(1), 0}, {1, 0, 200}, {1, -fix(1), 200}, {1, 0x00008000, 0}};
     for (const auto& k : clears) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -295,6 +295,15 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         EXPECT_TRUE(obj(M1).handler() == COLL_STATE_VORTEX || obj(M1).handler() == COLL_STATE_VORTEX_END);
         pool_all_free(hm);
     }
+    // Caught under clear-all it just ends, its colour put back all the same.
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    leader(2);
+    put_obj(hm, 5, 0, member(1).colour(0x40));
+    ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
+    EXPECT_EQ(obj(M1).colour(), 0x33);
+    EXPECT_EQ(obj(M1).handler(), DYING);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(COLL_BOMB_STATE, 0);
 }
 
 TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
@@ -303,10 +312,13 @@ TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
         int16_t y;
         bool arms;
     } rows[] = {{-64, false}, {-1, false}, {0, true}, {247, true}, {248, false}};
+    // The member scrolls a pixel up with the ground before the test.
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00010000);
     for (const auto& k : rows) {
         SCOPED_TRACE(k.y);
-        put_obj(hm, 5, 0, member(0, 120, k.y).flags(OBJ_WAIT_ONSCREEN));
+        put_obj(hm, 5, 0, member(0, 120, int16_t(k.y + 1)).flags(OBJ_WAIT_ONSCREEN));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
+        EXPECT_EQ(obj(M1).y(), fix(k.y));
         EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0);
         EXPECT_EQ(obj(M1).flags() & OBJ_WAIT_ONSCREEN, k.arms ? 0 : OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(obj(M1).flags() & OBJ_STEP_DONE, k.arms ? OBJ_STEP_DONE : 0);

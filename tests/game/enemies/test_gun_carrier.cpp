@@ -10,6 +10,7 @@
 #include "tests/game/enemies/mounted_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -555,7 +556,28 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
                                                        {8, 1}, {9, 6}, {10, 15}, {0, 1}};
     EXPECT_EQ(runs, want);
     EXPECT_EQ(obj(obj_addr(5, 9)).handler(), 0x0F9001u) << "pod index 1's content";
+    EXPECT_EQ(obj(obj_addr(5, 9)).param(), 0u);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0D);
+}
+
+// Opened, a pod with a colour lets out the content four entries on; the colour is a byte.
+TEST_F(PodTest, AColouredPodLetsOutItsOwnContent) {
+    struct Case {
+        uint8_t base_colour, after_it;
+        uint32_t content;
+    } cases[] = {{110, 0, 0x0F9005}, {0, 0x33, 0x0F9001}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.base_colour));
+        pool_all_free(hm);
+        hm.put8(PODS[1] + 6, 10);
+        hm.put8(PODS[1] + 35, 1);
+        hm.put8(PODS[1] + 79, k.base_colour);
+        hm.put8(PODS[1] + 80, k.after_it);
+        hm.put32(PODS[1] + 24, fix(120));
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(stage(1), 0) << "done: off the carrier's mask";
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), k.content);
+    }
 }
 
 TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
@@ -582,9 +604,11 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
 
     // Falling past y 250: dropped from the mask, nothing released.
     hm.put8(PODS[2] + 6, 8);
+    hm.put8(PODS[2] + 7, 0x10);
     hm.put32(PODS[2] + 24, fix(251));
     ASSERT_TRUE(frame(POD, PODS[2]).done());
     EXPECT_EQ(stage(2), 0);
+    EXPECT_EQ(hm.ram8(PODS[2] + 7), 0x10) << "the stage is a byte";
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
     EXPECT_TRUE(obj_is_free(hm, 5, 9));
 
@@ -598,12 +622,23 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
     EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 26);
 
-    // Finished: it ends once the carrier has.
+    // Finished: it ends once the carrier has (the flags beside the stage byte do not count).
+    hm.put8(PODS[3] + 7, 0x10);
     ASSERT_TRUE(frame(POD, PODS[3]).done());
     EXPECT_EQ(obj(PODS[3]).handler(), POD);
     hm.put8(C + 6, 0);
     ASSERT_TRUE(frame(POD, PODS[3]).done());
     EXPECT_EQ(obj(PODS[3]).handler(), DYING);
+
+    // Under the clear-all flag an attached pod explodes without points.
+    hm.put8(C + 6, 5);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    const uint32_t score_before = PlayerRec::at(hm, PLAYER_RECS[0]).score();
+    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(stage(1), 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x01);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score_before);
 }
 
 TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
@@ -722,7 +757,9 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
         SCOPED_TRACE(k.what);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(100).pixel_y(k.p1_y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(300).pixel_y(k.p2_y).score(0));
+        // Its entry x takes seven bits of the draw 0xC9.
         put_obj(hm, 5, 0, GameObj{}.handler(MEMBER_START).parent(L));
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0xC9));
         ASSERT_TRUE(frame(MEMBER_START, M).done());
         const GameObj m = obj(M);
         EXPECT_EQ(m.handler(), MEMBER);
@@ -731,11 +768,10 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
         EXPECT_EQ(m.script(), k.script);
         EXPECT_EQ(m.x(), fix(320));
         EXPECT_EQ(m.y(), fix(116));
-        EXPECT_GE(hm.ram16(M + 58), 176);
-        EXPECT_LE(hm.ram16(M + 58), 176 + 127);
+        EXPECT_EQ(m.pos_x(), fix(176 + 0x49));
         EXPECT_EQ(m.fire_point(), FIRE_POINT_44);
         EXPECT_EQ(m.coll_flags(), 0x04);
-        EXPECT_TRUE(m.flags() & 0x10);
+        EXPECT_EQ(m.flags(), 0x12) << "the script's step bit, then the off-screen check";
     }
 }
 
@@ -746,12 +782,14 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     put_obj(hm, 5, 0, member(0, 200, 100));
     std::vector<int> shots;
     for (int f = 0; f < 12; f++) {
+        hm.put16(obj_addr(9, 0) + 88, 0xBEEF);  // what a freed shot record held
         ASSERT_TRUE(frame(MEMBER, M).done()) << f;
         for (uint32_t s = 0; s < 32; s++)
             if (!obj_is_free(hm, 9, s)) {
                 shots.push_back(f);
                 EXPECT_EQ(obj(obj_addr(9, s)).pixel_x(), 202);
                 EXPECT_EQ(obj(obj_addr(9, s)).pixel_y(), 115);
+                EXPECT_EQ(hm.ram16(obj_addr(9, s) + 88), hm.ram16(M + 66)) << "along the aim";
                 obj_set_free(hm, 9, s, true);
             }
     }
@@ -763,9 +801,13 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     ASSERT_TRUE(frame(MEMBER, M).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     EXPECT_EQ(hm.ram8(M + 35), 0);
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    EXPECT_EQ(obj(M).pos_y(), fix(99)) << "scrolled";
+    EXPECT_EQ(obj(M).y(), fix(99));
 
     struct Case {
         int16_t player_y;
@@ -773,12 +815,12 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     } cases[] = {{100 + 1 + 35, 1}, {100 + 1 + 36, 0}, {100 + 1 - 35, 1}, {100 + 1 - 36, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.player_y);
-        put_obj(hm, 5, 0, member(0, 200, 100));
+        put_obj(hm, 5, 0, member(0, 200, 100).flags(0x10));
         hm.put8(M + 35, 3);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y).score(0));
         ASSERT_TRUE(frame(MEMBER, M).done());
         EXPECT_EQ(sub_of(M), k.sub);
-        EXPECT_EQ((obj(M).flags() & 0x02) != 0, k.sub == 1);
+        EXPECT_EQ(obj(M).flags(), k.sub == 1 ? 0x12 : 0x10) << "the step bit added";
     }
 
     struct Gun {

@@ -401,6 +401,25 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     // Its drawer goes with it.
     ASSERT_TRUE(call(DRAWER, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), DYING);
+
+    // The weak point's hit points compare as a whole signed long.
+    for (const auto& [hp, blows] : {std::pair{int32_t(0x00008000), false}, std::pair{-fix(1), true}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        group(4, hp);
+        ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+        EXPECT_EQ(obj(ME).timer_byte(), blows ? 5 : 4);
+    }
+}
+
+TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
+    put_obj(hm, 5, 1, GameObj{}.handler(DRAWER_START).parent(ME));
+    ASSERT_TRUE(call(DRAWER_START, CHILD).done());
+    EXPECT_EQ(obj(CHILD).handler(), DRAWER);
+    EXPECT_EQ(obj(CHILD).behaviour(), 0x0E946Eu);
+    put_obj(hm, 5, 2, GameObj{}.handler(WEAK_START).parent(CHILD).coll_flags(0xFF));
+    ASSERT_TRUE(call(WEAK_START, GRANDCHILD).done());
+    EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+    EXPECT_EQ(obj(GRANDCHILD).coll_flags(), 0x04) << "takes damage, and the shot passes";
 }
 
 TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
@@ -409,7 +428,6 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     ASSERT_TRUE(call(CARRIER, ME).done());
-    hm.put8(RAM_BOMB_STATE, 0);
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(obj(ME).colour(), 0x21);
     EXPECT_EQ(obj(ME).timer_byte(), 0);
@@ -419,6 +437,18 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     EXPECT_EQ(obj(CHILD).handler(), DYING);
     ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
     EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+
+    // Under clear-all it just ends, with its colour put back all the same.
+    group(4);
+    hm.put8(ME + OBJ_COLOUR, 0x40);
+    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
+    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(ME).colour(), 0x21);
+    EXPECT_EQ(score(1), 400u);
 }
 
 TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
@@ -514,7 +544,8 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     ASSERT_TRUE(call(0x0E9556, F).done());
     EXPECT_EQ(obj(F).handler(), DYING);
 
-    // Opening ends when the script halts.
+    // Opening ends when the script halts; the loop counter beside the opcode is no part of it.
+    hm.put8(ME + 33, 5);
     ASSERT_TRUE(call(CARRIER, ME).done());
     EXPECT_EQ(obj(ME).timer_byte(), 4);
     EXPECT_EQ(obj(ME).script(), 0x0E92FAu);

@@ -200,6 +200,7 @@ TEST_F(JointedArm, TheHandFiresWhenItsCoolDownRunsOut) {
         EXPECT_EQ(hm.ram16(shots[0] + 16), 1);
         EXPECT_EQ(hm.ram16(shots[0] + 54), 7);
         EXPECT_EQ(obj(shots[0]).parent(), A);
+        EXPECT_EQ(obj(shots[0]).param(), 0u);
     }
 }
 
@@ -310,8 +311,10 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         end_scene(k.vortex, k.clear_all);
-        put_obj(hm, 5, 0, body().hp(k.hp).pos_y(fix(k.y)).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x40));
+        put_obj(hm, 5, 0,
+                body().hp(k.hp).pos_y(fix(k.y)).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x40).base_colour(0x2B));
         ASSERT_TRUE(run_obj(BODY, P).done());
+        if (k.vortex) { EXPECT_EQ(obj(P).colour(), 0x2B) << "its own colour back"; }
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(byte(P, LIFE), k.life);

@@ -112,11 +112,13 @@ TEST_F(Leapers, TypedLeadersPlaceTheirMembersByFreshDrawsAndSpaceThemByPeriod) {
         uint32_t leader, start;
         int period;
     } cases[] = {{LEAD5, START5, 30}, {LEAD41, START41, 50}, {LEAD42, START42, 38}};
+    // The second seed's third draw is 7: the speed's random part shows in every bit.
+    for (const uint16_t seed : {uint16_t(0x2345), uint16_t(0x4321)})
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.handler(k.leader).counter(2).player_index(2).aux(1).x(0x00C81234).y(0x00641111));
-        hm.put16(RAM_RNG3_SEED, 0x2345);
-        const std::vector<uint32_t> r = rng_bytes(0x2345, 3);
+        hm.put16(RAM_RNG3_SEED, seed);
+        const std::vector<uint32_t> r = rng_bytes(seed, 3);
         ASSERT_TRUE(call(k.leader, LEADER).done()) << hex(k.leader);
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.handler(), k.start);
@@ -145,7 +147,7 @@ TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.handler(), MAIN5);
     EXPECT_EQ(m.hp(), fix(3));
-    EXPECT_EQ(m.coll_flags() & 0x06, 0x04) << "takes damage at once";
+    EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once, a preferred homing target";
     EXPECT_EQ(m.counter(), 5);
     EXPECT_EQ(m.aux(), 4);
     EXPECT_EQ(m.heading() >> 16, 180);
@@ -191,18 +193,36 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
     EXPECT_EQ(score(0) + score(1), 0u);
     put_obj(hm, 5, 0, member(MAIN5).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(MAIN5)));
+
+    // The stage's scroll moves the member and its line alike.
+    leader(1);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    put_obj(hm, 5, 0, member(MAIN5, 150, 50).pos_y(fix(100)).move_speed(0x00010000).move_accel(0x00010000).move_rem_x(0));
+    ASSERT_TRUE(call(MAIN5).done());
+    EXPECT_EQ(obj(MEMBER).y(), fix(50) - 0x8000);
+    EXPECT_EQ(obj(MEMBER).pos_y(), fix(100) - 0x8000);
+    // Line and position compare as signed words: a line above the screen is still passed.
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    put_obj(hm, 5, 0, member(MAIN5, 150, 0).pos_y(fix(-2)));
+    ASSERT_TRUE(call(MAIN5).done());
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_TRUE(escaped());
 }
 
 TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLine) {
     leader(1);
-    put_obj(hm, 5, 0, member(MAIN5, 150, 100).move_speed(0x00500000).move_accel(0x00010000).counter(5).aux(4));
+    put_obj(hm, 5, 0,
+            member(MAIN5, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5).aux(4));
     std::vector<std::pair<int, uint8_t>> drops;  // frame, number
     for (int n = 1; n <= 20; n++) {
         const std::vector<uint32_t> before = live(5, DROP);
         ASSERT_TRUE(call(MAIN5).done());
         for (const uint32_t d : live(5, DROP))
-            if (std::find(before.begin(), before.end(), d) == before.end())
+            if (std::find(before.begin(), before.end(), d) == before.end()) {
                 drops.emplace_back(n, uint8_t(hm.ram8(d + 54)));
+                EXPECT_EQ(hm.ram32(d + 16), uint32_t(fix(100) + 0x4000)) << "the member's whole line";
+                EXPECT_EQ(obj(d).param(), 0u);
+            }
     }
     EXPECT_EQ(drops, (std::vector<std::pair<int, uint8_t>>{{4, 4}, {7, 3}, {10, 2}, {13, 1}, {16, 0}}));
     // Drop 2 falls to its line at y 100 from 96: two pixels a frame, splashing 16 higher.
@@ -222,6 +242,12 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
     EXPECT_EQ(ys, (std::vector<int16_t>{98, 100, 102, 86}));
     EXPECT_EQ(obj(obj_addr(5, 1)).behaviour(), ANIM_DROP_SPLASH);
     EXPECT_EQ(sub(obj(obj_addr(5, 1))), 1);
+    // Its line scrolls with the stage, as its position does.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
+    put_obj(hm, 5, 1, obj(obj_addr(5, 1)).timer_byte(0).y(fix(80)).pos_y(fix(100)));
+    ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
+    EXPECT_EQ(obj(obj_addr(5, 1)).pos_y(), fix(99));
+    EXPECT_EQ(obj(obj_addr(5, 1)).y(), fix(81));
 }
 
 TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
@@ -236,6 +262,7 @@ TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
         ASSERT_TRUE(call(start, s).done());
         EXPECT_EQ(obj(s).handler(), tick);
         EXPECT_EQ(obj(s).behaviour(), a);
+        EXPECT_EQ(obj(s).hp(), fix(1)) << "the effect record's";
         EXPECT_EQ(obj(s).x(), fix(49));
         EXPECT_EQ(obj(s).y(), fix(58));
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
@@ -263,12 +290,13 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0,
                 member(MAIN5).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
-                    .move_speed(0x00070000));
+                    .move_speed(0x00070000).y(fix(90) + 0x1234));
         ASSERT_TRUE(call(MAIN5).done());
         EXPECT_EQ(score(0), k.killer);
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), fix(158));
+        EXPECT_EQ(obj(blasts[0]).y(), fix(98) + 0x1234) << "the whole long, fraction too";
         EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
         EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
         EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
@@ -289,6 +317,7 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
     } cases[] = {
         {"nobody in play", -1, -1, 0, 0, 0, 0, 180, -1},
         {"player 1 alone", 2, -1, 40, 10, 0, 0, 0, 0},
+        {"player 1 alone on an odd life count", 1, -1, 40, 10, 0, 0, 0, 0},
         {"player 2 strictly nearer", 2, 2, 40, 10, 100, 60, 0, 1},
         {"a tie goes to player 1", 2, 2, 103, 28, 83, 108, 0, 0},  // both 50 away
         {"player 1 on the aim point", 2, 2, 133, 78, 100, 60, 0, 0},
@@ -311,11 +340,64 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
         EXPECT_EQ(m.script(), want >= 180 ? SCRIPT41_BACK : SCRIPT41_ON) << k.what;
         EXPECT_EQ(m.behaviour(), want >= 180 ? ANIM41_BACK : ANIM41_ON) << k.what;
     }
+    // 179 degrees still turns on; 180 (nobody, above) turns back.
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+    bool found = false;
+    for (int16_t px = -100; px < 400 && !found; px++)
+        for (int16_t py = -100; py < 300 && !found; py++)
+            if (Angle360(&ctx, int16_t(156 - px - 23), int16_t(93 - py - 15)) == 179) {
+                found = true;
+                put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(px).pixel_y(py).score(0));
+            }
+    ASSERT_TRUE(found);
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN41).aux(5));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(obj(MEMBER).speed(), 179);
+    EXPECT_EQ(obj(MEMBER).script(), SCRIPT41_ON);
+
     // Turning, it resumes the approach once that script too has ended.
-    put_obj(hm, 5, 0, member(MAIN41).timer_byte(1));
+    put_obj(hm, 5, 0, member(MAIN41).timer_byte(1).flags(OBJ_OFFSCREEN_CHECK));
     ASSERT_TRUE(call(MAIN41).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0);
     EXPECT_EQ(obj(MEMBER).script(), SCRIPT41);
+    EXPECT_EQ(obj(MEMBER).flags(), OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE) << "the flags beside the sub-state";
+}
+
+TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
+    put_obj(hm, 5, 0, GameObj{}.handler(START41).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(START41).done());
+    const GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.handler(), MAIN41);
+    EXPECT_EQ(m.hp(), fix(4));
+    EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once, a preferred homing target";
+    EXPECT_EQ(m.script(), SCRIPT41);
+    EXPECT_EQ(m.behaviour(), ANIM41);
+
+    // Destroyed below zero hit points, or cleared: its explosion 12 pixels down-right.
+    struct Case {
+        int32_t hp;
+        bool clear_all;
+        uint32_t killer;
+    } cases[] = {{int32_t(0xFFFF0001), false, 200}, {fix(1), true, 0}};
+    for (const Case& k : cases) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        leader(2);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0,
+                scripted(MAIN41).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(0x00C81111))
+                    .move_speed(0x00070000));
+        ASSERT_TRUE(call(MAIN41).done()) << k.clear_all;
+        EXPECT_EQ(score(0), k.killer);
+        const std::vector<uint32_t> blasts = live(3, BLAST41);
+        ASSERT_EQ(blasts.size(), 1u) << k.clear_all;
+        EXPECT_EQ(obj(blasts[0]).x(), fix(162));
+        EXPECT_EQ(obj(blasts[0]).y(), fix(102));
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(count(), 1);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
@@ -335,15 +417,31 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_EQ(live(9, SHOT).size(), 1u) << "cooling down";
     ASSERT_TRUE(call(MAIN41).done());
     EXPECT_EQ(live(9, SHOT).size(), 2u) << "the cool-down reached 0: aims and fires";
-    // Beyond x -31 it escapes; the vortex is tested before anything else.
+    // At x -31 it stays, moved by the stage's scroll; beyond it escapes; the
+    // vortex is tested before anything else.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    put_obj(hm, 5, 0, scripted(MAIN41, -31));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_FALSE(escaped());
+    EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x8000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_obj(hm, 5, 0, scripted(MAIN41, -32));
     ASSERT_TRUE(call(MAIN41).done());
     EXPECT_TRUE(escaped());
     leader(2);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 5, 0, scripted(MAIN41).hp(0).item(6));
+    put_obj(hm, 5, 0, scripted(MAIN41).hp(0).item(6).colour(0x40));
     ASSERT_TRUE(call(MAIN41).done());
     EXPECT_EQ(score(1), 200u) << "caught, not destroyed";
+    EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "its base colour";
+    // Caught under clear-all as the last of its group: it ends there, in its base colour.
+    leader(1);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 5, 0, scripted(MAIN41).colour(0x40));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).colour(), 0x33);
+    hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_TRUE(live(3, BLAST41).empty());
     ASSERT_EQ(live(0, ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";

@@ -564,6 +564,7 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
         bool loads;
         uint32_t d0;
     } frames[] = {{FLAT_PUFF, true, 0x0023}, {FLAT_PUFF, false, 0}, {DYING, true, 0x8000}};
+    hm.put16(pf + 78, 0x5A5A);  // beside the frames word: the end test reads the word alone
     for (const auto& k : frames) {
         r = run_fn(FLAT_PUFF, pf, &in);
         ASSERT_TRUE(r.done());

@@ -346,6 +346,7 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         const std::vector<uint32_t> mates = live(5, DEPTH_COMPANION_START), emitters = live(5, DEPTH_EMITTER_START);
         ASSERT_EQ(mates.size(), 1u) << k.what;
         EXPECT_EQ(obj(mates[0]).parent(), GUN);
+        EXPECT_EQ(obj(mates[0]).param(), 0u) << k.what;
         ASSERT_EQ(emitters.size(), k.emitter ? 1u : 0u) << k.what;
         for (const uint32_t e : emitters) EXPECT_EQ(obj(e).parent(), GUN);
         if (k.row != DEPTH_START) continue;
@@ -542,10 +543,12 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         // loads its second entry, holds, unlinks; then the emitter ends.
         put_obj(hm, 5, 0, obj(GUN).timer_byte(0).pos_y(fix(20)));
         const int32_t kept = obj(el).y();
+        hm.put8(el + 35, 0x5A);
         r = run_fn(k.element, el, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(el).y(), kept);
         EXPECT_EQ(obj(el).player_index(), 0);
+        EXPECT_EQ(hm.ram8(el + 35), 0x5A) << "the follow flag is a byte";
         EXPECT_EQ(r.regs.d[0], ((k.follows ? uint32_t(k.drift) : in.d[0]) & 0xFFFF0000) | 0x0052);
         EXPECT_EQ(r.regs.a[1], ELEMENT_LIST + 12 + 8);
         EXPECT_EQ(r.regs.d[1], in.d[1]);

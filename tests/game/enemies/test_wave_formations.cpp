@@ -250,7 +250,7 @@ TEST_F(Formation, StartsFillTheMoverFieldsAndInstallTheirMain) {
 TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     leader(0, 2, 0, T43_LEADER);
     put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-33)));
-    put_obj(hm, 5, 1, member(T43_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4));
+    put_obj(hm, 5, 1, member(T43_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00071234));
     const RowResult out = call_obj(T43_MAIN, MEMBER);
     ASSERT_TRUE(out.done());
     EXPECT_EQ(obj(MEMBER).handler(), DYING);
@@ -269,6 +269,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(obj(blast).pixel_x(), 120 + 15);
     EXPECT_EQ(obj(blast).pixel_y(), 80 + 15);
     EXPECT_EQ(hm.ram16(blast + 88), 180);
+    EXPECT_EQ(hm.ram16(blast + 96), 7) << "the speed word";
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (blast & 0xFFFFFF00) | 4);
 }
@@ -280,7 +281,8 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         uint8_t count;
         int32_t hp;
         uint32_t points;
-    } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200}};
+    } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200},
+                 {T3_MAIN, 1, fix(1), 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -292,6 +294,18 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(), k.points);
         EXPECT_EQ(leader_count(), k.count - 1);
+    }
+
+    // Without the flag only its hit points end a type-3 member, compared as a whole signed long.
+    hm.put8(RAM_GAME_FLAGS, 0);
+    for (const auto& [hp, dies] : {std::pair{0, true}, std::pair{-fix(1), true}, std::pair{1, false},
+                                   std::pair{0x00008000, false}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        pool_all_free(hm);
+        leader(0, 2, 0, T3_LEADER);
+        put_obj(hm, 5, 0, member(T3_MAIN).hp(hp));
+        ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), dies ? DYING : T3_MAIN);
     }
 }
 
@@ -376,14 +390,17 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
     } cases[] = {
         {T43_MAIN, {{0x001E0000, 0x00050000}, {0x00140000, 0x00018000}, {0x00C80000, 0xFFF60000}, {0x00100000, 0}},
          {35, 21, 190, 16}, 0x00158000},
-        {T43_MAIN, {{0x01640000, 0x00050000}, {0x00300000, 0x00038000}, {0x00020000, 0xFFFD0000}, {1, 0}},
-         {1, 50, 359, 0}, 0x00328000},  // angles wrap both ways; the amplitude stops at 50, fraction kept
+        {T43_MAIN, {{0x01640000, 0x00050000}, {0x00300000, 0x00038001}, {0x00020000, 0xFFFD0000}, {1, 0}},
+         {1, 50, 359, 0}, 0x00328001},  // angles wrap both ways; the amplitude stops at 50, fraction kept
         {T43_MAIN, {{0x00640000, 0}, {0x00010000, 0xFFFE0000}, {0x00320000, 0}, {0x00500000, 0}},
          {100, 0, 50, 80}, 0},  // below 0 the amplitude becomes exactly 0
         {T3_MAIN, {{0x00590000, 0x00010000}, {0x03E80000, 0x0FFF0000}, {0x012C0000, 0}, {0x002D0000, 0x00010000}},
          {90, 4095, 300, 46}, 0x0FFF0000},
         {T3_MAIN, {{0x00B40000, 0}, {0x00960000, 0}, {0x000A0000, 0}, {0x01670000, 0x00010000}},
          {180, 150, 10, 0}, 0x00960000},
+        // The angle between the first and third pairs at 0 and at 180, either side of the half turn.
+        {T43_MAIN, {{0x00640000, 0}, {0x00050000, 0}, {0x00640000, 0}, {0x00100000, 0}}, {100, 5, 100, 16}, 0x00050000},
+        {T43_MAIN, {{0x00BE0000, 0}, {0x00050000, 0}, {0x000A0000, 0}, {0x00100000, 0}}, {190, 5, 10, 16}, 0x00050000},
     };
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, member(k.row));
@@ -456,7 +473,8 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
             obj_set_free(hm, 9, s, k.shot_room);
             obj_set_free(hm, 10, s, k.shot_room);
         }
-        put_obj(hm, 5, 0, member(T3_MAIN).aux(k.cooldown).speed(0x1111));
+        // Hit points above 255 leave a non-zero byte right after the cooldown.
+        put_obj(hm, 5, 0, member(T3_MAIN).aux(k.cooldown).speed(0x1111).hp(fix(0x0102)));
         pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
         hm.put16(RAM_RNG3_SEED, 0x1000);
         hm.put32(obj_addr(9, 0), 0);
