@@ -225,6 +225,19 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
         EXPECT_EQ(obj(E).get<int16_t>(88), 16 - s);
         EXPECT_EQ(obj(E).get<int16_t>(90), 24 - s);
     }
+    // Shrinking in the frame its script ends: the freed record keeps the
+    // sprite moved by g = ((3 x 16) x the new zoom x 0x60) >> 9 = 9, the
+    // frame's first word being 3.
+    trail(PLAIN, 100, 100, 0);
+    ListScript(hm, SCRIPT).end();
+    hm.put32(E + 36, 0);
+    hm.put8(E + 31, 0x50);
+    const GameObj before = obj(E);
+    ASSERT_TRUE(run_obj(PLAIN, E).done());
+    EXPECT_TRUE(e_free());
+    EXPECT_EQ(obj(E).pixel_x(), int16_t(before.pixel_x() + 9));
+    EXPECT_EQ(obj(E).pixel_y(), int16_t(before.pixel_y() + 9));
+
     // A count the ring cannot hold is the game's.
     trail(PLAIN, 100, 100, 8);
     EXPECT_TRUE(declined_clean(run_obj(PLAIN, E)));

@@ -197,6 +197,11 @@ TEST_F(TwoFormParts, ADescriptorPartEndsWithTheBossAndLeavesItsDestructionAndUnk
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     body();
     part(PART);
+    hm.put32(Q + 36, 1);  // the least hit point left still runs here
+    ASSERT_TRUE(run_obj(PART, Q).done());
+    EXPECT_EQ(obj(Q).handler(), PART);
+    body();
+    part(PART);
     hm.put32(Q + 36, 0);
     EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
     describe(0x185A00, LIST_TIMED);
@@ -518,6 +523,7 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
     EXPECT_EQ(p.frame(), F2);
     EXPECT_EQ(p.get<uint16_t>(28), 0);
     EXPECT_EQ(p.get<uint16_t>(30), 0);
+    EXPECT_EQ(p.get<uint16_t>(32), uint16_t(unset_byte(32) << 8 | unset_byte(33))) << "past the two words";
 
     for (const uint8_t fire : {0x00, 0x80}) {
         SCOPED_TRACE(int(fire));
