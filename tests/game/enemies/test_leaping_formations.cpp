@@ -167,11 +167,12 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
         int16_t y;
         int32_t x;
         uint8_t phase;
+        int16_t heading_dy;  // the heading is the angle of (drift pixel word 1, this step's pixels)
     } steps[] = {
-        {99, fix(150) - 0x18000, 0},      // speed 1: one up
-        {99, fix(150) - 0x30000, 0},      // speed 0: no move, still rising
-        {99, fix(150) - 0x30000, 1},      // below 0: the top, no move
-        {101, fix(150) - 0x48000, 1},     // speed 1: two down, past the line
+        {99, fix(150) - 0x18000, 0, -1},  // speed 1: one up
+        {99, fix(150) - 0x30000, 0, 0},   // speed 0: no move, still rising
+        {99, fix(150) - 0x30000, 1, 0},   // below 0: the top, no move, heading kept
+        {101, fix(150) - 0x48000, 1, 2},  // speed 1: two down, past the line
     };
     for (const Step& s : steps) {
         ASSERT_TRUE(call(MAIN5).done());
@@ -179,6 +180,9 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
         EXPECT_EQ(m.pixel_y(), s.y);
         EXPECT_EQ(m.x(), s.x);
         EXPECT_EQ(sub(m), s.phase);
+        const uint16_t heading = uint16_t(Angle360(&ctx, 1, s.heading_dy));
+        EXPECT_EQ(uint16_t(m.heading() >> 16), heading);
+        EXPECT_EQ(m.behaviour(), anim(heading / 90)) << "the direction animation of its heading";
     }
     EXPECT_EQ(obj(MEMBER).pos_y(), fix(100)) << "the line stays where it started";
     EXPECT_TRUE(live(5, REENTRY).empty());
