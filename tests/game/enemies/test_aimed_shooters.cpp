@@ -233,10 +233,12 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     // A direction animation whose frame is too large to draw.
     constexpr uint32_t BROKEN = 0x0E0E40;
     put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
-    put_behaviour(hm, dir_anim(0, 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
-    leader(2);
-    put_obj(hm, 5, 0, member(MAIN_B2, 1));
-    EXPECT_TRUE(declined_clean(call(MAIN_B2))) << "a failed draw";
+    for (const uint32_t main : {MAIN_B2, MAIN_DC}) {
+        put_behaviour(hm, dir_anim(dir_set_of(main), 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
+        leader(2);
+        put_obj(hm, 5, 0, member(main, 1));
+        EXPECT_TRUE(declined_clean(call(main))) << hex(main) << ": a failed draw";
+    }
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
@@ -271,6 +273,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         {"0ED7AC cleared, last", MAIN_D7, 1, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"shared body destroyed", MAIN_E0, 2, 0, false, false, 0, 300, 0, 8, 0, true, OF_BLAST},
         {"shared body destroyed, last", MAIN_DC, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, OF_POPUP},
+        {"shared body below no hit points", MAIN_E4, 2, 0, false, false, int32_t(0xFFFF0001), 300, 0, 8, 0, true,
+         OF_BLAST},
         {"shared body caught", MAIN_E4, 2, 0, true, false, fix(1), 0, 300, 0, 0, true, PLUS_0x100},
         {"shared body caught, last", MAIN_E7, 1, 0, true, false, fix(1), 0, 3300, 0, 3000, true, OF_POPUP},
         {"shared body caught, last after an escape", MAIN_E7, 1, 1, true, false, fix(1), 0, 300, 0, 0, true,
@@ -327,6 +331,25 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     ASSERT_TRUE(call(MAIN_D7).done());
     EXPECT_EQ(score(0), 3300u);
     EXPECT_TRUE(live(1, POPUP).empty());
+    // The same for the bonus of the last member the vortex takes.
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+    leader(1, 0);
+    put_obj(hm, 5, 0, member(MAIN_E7, 1).hp(fix(1)).item(6));
+    ASSERT_TRUE(call(MAIN_E7).done());
+    EXPECT_EQ(score(1), 3300u);
+    EXPECT_TRUE(live(1, POPUP).empty());
+
+    // One raw unit of hit points left still keeps the shared body flying.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    leader(2, 0);
+    put_obj(hm, 5, 0, member(MAIN_DC, 1).hp(1).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(MAIN_DC).done());
+    EXPECT_EQ(obj(MEMBER).handler(), MAIN_DC);
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclinesFirst) {
