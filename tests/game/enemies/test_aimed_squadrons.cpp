@@ -234,6 +234,7 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         {"destroyed, last", MAIN10, 1, 0, false, false, 0, 5500, 0, true, true, true, 0xFFFFFFFE},
         {"destroyed under clear-all", MAIN29, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
         {"cleared alive", MAIN48, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+        {"type 29 cleared alive", MAIN29, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -577,8 +578,11 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
         EXPECT_EQ(sub(m), k.armed ? 1 : 0) << k.x;
         EXPECT_EQ(m.behaviour() == ANIM29, k.armed) << k.x;
     }
-    put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1));
+    // A stale drawn position is replaced whole by the moved one.
+    put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1).x(fix(10) + 0x1234).y(fix(20) + 0x5678));
     ASSERT_TRUE(call(MAIN29).done());
+    EXPECT_EQ(obj(MEMBER).x(), obj(MEMBER).pos_x());
+    EXPECT_EQ(obj(MEMBER).y(), obj(MEMBER).pos_y());
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
     EXPECT_EQ(live(9, SHOT).size(), 1u);

@@ -158,6 +158,62 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
     for (int n = 0; n < 2; n++) ASSERT_TRUE(call(MAIN24).done());
     EXPECT_EQ(sub(obj(MEMBER)), 2) << "ready, no shot yet";
     EXPECT_TRUE(live(9, SHOT).empty());
+    // No aim taken (nobody in play): the delay stays unset and it keeps aiming.
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20));
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(obj(MEMBER).aux(), 0);
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
+}
+
+TEST_F(Gunners, TypeTwentyFourFollowsTheScrollArmsOnScreenAndDiesBelowZeroHp) {
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    // The scroll carries it up; the shown y follows the carried one.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    put_obj(hm, 5, 0, member(MAIN24, 1).y(fix(10)));
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000);
+    EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+
+    struct Arm {
+        int16_t x;
+        uint8_t state;
+    } arms[] = {{335, 1}, {336, 0}};
+    for (const Arm& k : arms) {
+        put_obj(hm, 5, 0, member(MAIN24, 0, k.x).flags(OBJ_WAIT_ONSCREEN));
+        ASSERT_TRUE(call(MAIN24).done()) << k.x;
+        EXPECT_EQ(sub(obj(MEMBER)), k.state) << k.x;
+    }
+
+    struct Hp {
+        uint32_t hp;
+        bool destroyed;
+    } hps[] = {{0xFFFF0000u, true}, {0x00000001u, false}, {0u, true}};
+    for (const Hp& k : hps) {
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(MAIN24, 1).hp(int32_t(k.hp)));
+        ASSERT_TRUE(call(MAIN24).done()) << std::hex << k.hp;
+        EXPECT_EQ(live(3, BLAST).size(), k.destroyed ? 1u : 0u) << std::hex << k.hp;
+        EXPECT_EQ(count(), k.destroyed ? 1 : 2) << std::hex << k.hp;
+    }
+}
+
+TEST_F(Gunners, TypeTwentyFourAimsEachShotFromBehindItsAimPoint) {
+    put_behaviour(hm, ANIM24_ATTACK, {{3, 0x60, frame(5), 1u << 16 | 0x0200}, {0, 0x62, frame(6), 0}});
+    leader(2);
+    // The angle is taken from (150 + 10 - 23, 90 + 12 - 15) = (137, 87); the player stands 10 up and left.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(127).pixel_y(77).score(0));
+    const uint16_t want = uint16_t(Angle360(&ctx, 10, 10));
+    ASSERT_NE(want, uint16_t(Angle360(&ctx, 10, 11))) << "the angle tables must tell a pixel apart";
+    ASSERT_NE(want, uint16_t(Angle360(&ctx, 10, 9)));
+    put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
+    for (int n = 0; n < 2; n++) ASSERT_TRUE(call(MAIN24).done());
+    const std::vector<uint32_t> shots = live(9, SHOT);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(obj(shots[0]).heading() >> 16, want);
 }
 
 TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
