@@ -493,7 +493,9 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
         pool_all_free(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         leader(2);
-        put_obj(hm, 5, 0, member(MAIN42).fire_point(uint32_t(k.event) << 16).coll_flags(0x07).player_index(1));
+        // Opening registers on its own frame, so it starts unregistered.
+        put_obj(hm, 5, 0,
+                member(MAIN42).fire_point(uint32_t(k.event) << 16).coll_flags(0x07).player_index(k.open ? 0 : 1));
         ASSERT_TRUE(call(MAIN42).done()) << k.event;
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.pixel_x(), k.x_after) << k.event;
@@ -511,6 +513,13 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
     }
     put_obj(hm, 5, 0, member(MAIN42).fire_point(6u << 16));
     EXPECT_TRUE(declined_clean(call(MAIN42)));
+
+    // Its y follows the scroll.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    put_obj(hm, 5, 0, member(MAIN42).fire_point(0));
+    ASSERT_TRUE(call(MAIN42).done());
+    EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimationEnds) {
@@ -522,12 +531,14 @@ TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimation
     ASSERT_TRUE(call(MAIN42).done());
     EXPECT_EQ(obj(MEMBER).handler(), DYING) << "its animation ended, registered or not";
     EXPECT_TRUE(escaped());
+    EXPECT_EQ(count(), 1);
     EXPECT_EQ(live(9, SHOT42).size(), 3u);
 }
 
 TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValue) {
     put_obj(hm, 5, 0, GameObj{}.handler(START42).coll_flags(0x00));
     ASSERT_TRUE(call(START42).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42);
     hm.put8(MEMBER + 53, 1);
     EXPECT_EQ(obj(MEMBER).handler(), SECOND42);
     EXPECT_EQ(obj(MEMBER).coll_flags() & 0x07, 0x07);
@@ -547,6 +558,12 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         leader(1);
+        // Stale drift in the explosions' slots: the explosion must not inherit it.
+        for (uint32_t g = 3; g <= 4; g++)
+            for (uint32_t s = 0; s < 32; s++) {
+                hm.put32(obj_addr(g, s) + 88, 0xFFFFFFFF);
+                hm.put32(obj_addr(g, s) + 96, 0xFFFFFFFF);
+            }
         put_obj(hm, 5, 0, member(MAIN42).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
         ASSERT_TRUE(call(MAIN42).done());
         EXPECT_EQ(score(1), k.scoring);
@@ -559,6 +576,8 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
             ASSERT_EQ(live(3, BLAST42).size(), 1u);
             EXPECT_EQ(obj(live(3, BLAST42)[0]).x(), fix(170));
             EXPECT_EQ(obj(live(3, BLAST42)[0]).y(), fix(106));
+            EXPECT_EQ(obj(live(3, BLAST42)[0]).heading() >> 16, 0);
+            EXPECT_EQ(obj(live(3, BLAST42)[0]).move_speed() >> 16, 0);
         }
     }
 }
