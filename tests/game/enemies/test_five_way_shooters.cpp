@@ -136,6 +136,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
             EXPECT_EQ(s.x(), fix(150 + 24));
             EXPECT_EQ(s.y(), fix(90 + 16));
             EXPECT_EQ(s.move_speed() >> 16, 7);
+            EXPECT_EQ(s.param(), 0u);
         }
         const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, POPUP), items = live(0, ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
@@ -204,6 +205,16 @@ TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
     }
     put_obj(hm, 5, 0, member(5));
     EXPECT_TRUE(declined_clean(call(MAIN)));
+}
+
+TEST_F(FiveWay, AWaitingMemberFliesOnlyOnceArmedOnScreen) {
+    for (const int16_t x : {336, 335}) {
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(0, x).flags(OBJ_WAIT_ONSCREEN));
+        ASSERT_TRUE(call(MAIN).done()) << x;
+        EXPECT_EQ(sub(obj(MEMBER)), x == 335 ? 1 : 0) << x;
+    }
 }
 
 TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {

@@ -166,25 +166,28 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
     EXPECT_EQ(sub(obj(MEMBER)), 1);
 }
 
-TEST_F(Gunners, TypeTwentyFourFollowsTheScrollArmsOnScreenAndDiesBelowZeroHp) {
+TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndTypeTwentyFourDiesBelowZeroHp) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    // The scroll carries it up; the shown y follows the carried one.
-    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
-    put_obj(hm, 5, 0, member(MAIN24, 1).y(fix(10)));
-    ASSERT_TRUE(call(MAIN24).done());
-    EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000);
-    EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
-    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    for (const uint32_t main : {MAIN24, MAIN2}) {
+        // The scroll carries it up; the shown position follows the carried one.
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+        put_obj(hm, 5, 0, member(main, 1).x(fix(10)).y(fix(10)));
+        ASSERT_TRUE(call(main).done()) << hex(main);
+        EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000) << hex(main);
+        EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000) << hex(main);
+        EXPECT_EQ(obj(MEMBER).x(), fix(150)) << hex(main);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
 
-    struct Arm {
-        int16_t x;
-        uint8_t state;
-    } arms[] = {{335, 1}, {336, 0}};
-    for (const Arm& k : arms) {
-        put_obj(hm, 5, 0, member(MAIN24, 0, k.x).flags(OBJ_WAIT_ONSCREEN));
-        ASSERT_TRUE(call(MAIN24).done()) << k.x;
-        EXPECT_EQ(sub(obj(MEMBER)), k.state) << k.x;
+        struct Arm {
+            int16_t x;
+            uint8_t state;
+        } arms[] = {{335, 1}, {336, 0}};
+        for (const Arm& k : arms) {
+            put_obj(hm, 5, 0, member(main, 0, k.x).flags(OBJ_WAIT_ONSCREEN));
+            ASSERT_TRUE(call(main).done()) << hex(main) << " " << k.x;
+            EXPECT_EQ(sub(obj(MEMBER)), k.state) << hex(main) << " " << k.x;
+        }
     }
 
     struct Hp {
