@@ -603,6 +603,13 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
         EXPECT_EQ(obj(MEMBER).script(), w ? SCRIPT_PX_ALT : SCRIPT_PX);
         EXPECT_EQ(obj(MEMBER).handler(), MAIN_PX);
     }
+    // Its line follows the scroll.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    leader(2);
+    put_obj(hm, 5, 0, scripted(MAIN_PX).player_index(2));
+    ASSERT_TRUE(call(MAIN_PX).done());
+    EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter) {
@@ -631,11 +638,13 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     hm.put8(RAM_BOMB_STATE, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     leader(1);
-    put_obj(hm, 5, 0, scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+    put_obj(hm, 5, 0,
+            scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x01231111)));
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(score(0), 33000u);
     EXPECT_EQ(obj(live(0, ITEM).at(0)).param(), 6u);
     EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
+    EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
 }
 
 // ---- the kind-driven flyer ------------------------------------------------------------------
