@@ -353,6 +353,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(150 + k.bx)) << k.what;
             EXPECT_EQ(obj(blasts[0]).y(), fix(90 + k.by)) << k.what;
             EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200) << k.what;
+            EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7) << k.what << ": drifting on at the member's speed";
         }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
