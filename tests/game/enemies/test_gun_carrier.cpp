@@ -375,6 +375,10 @@ TEST_F(CarrierTest, LeavingTheScreenGoesWithoutBlasts) {
     EXPECT_EQ(sub_of(C), 9);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     build(1, 0, 0);
+    hm.put32(C + 62, fix(295));
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_NE(obj(C).handler(), DYING) << "the bottom edge itself is still on screen";
+    build(1, 0, 0);
     hm.put32(C + 62, fix(296));
     ASSERT_TRUE(frame(CARRIER, C).done());
     EXPECT_EQ(obj(C).handler(), DYING);
