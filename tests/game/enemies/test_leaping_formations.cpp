@@ -602,6 +602,7 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
         ASSERT_TRUE(call(START_PX).done());
         EXPECT_EQ(obj(MEMBER).script(), w ? SCRIPT_PX_ALT : SCRIPT_PX);
         EXPECT_EQ(obj(MEMBER).handler(), MAIN_PX);
+        EXPECT_EQ(obj(MEMBER).coll_flags() & 0x04, 0x04) << "a preferred homing target";
     }
     // Its line follows the scroll.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
