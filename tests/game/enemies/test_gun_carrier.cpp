@@ -629,6 +629,63 @@ TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
     }
 }
 
+// Falling from pixel y 100: the speed word is capped at 50 with its fraction
+// kept, and the ground is probed 16 right and 28 below the pod.
+TEST_F(PodTest, AFallIsCappedAtFiftyAndProbesTheGroundSixteenRightAndTwentyEightDown) {
+    struct Case {
+        const char* what;
+        int16_t x, y;
+        uint32_t speed, speed_after;
+        int16_t ground_x, ground_y;
+        int32_t y_after;
+        uint8_t stage_after;
+    } cases[] = {
+        {"49 stays", 100, 100, 0x00310000, 0x00319C40, 0, 0, fix(100) + 49 * 0x8000, 8},
+        {"51 capped", 100, 100, 0x00328000, 0x00321C40, 0, 0, fix(125), 8},
+        {"probe in the cell's last column", 15, 100, 0, 0x9C40, 31, 128, fix(100), 9},
+        {"probe past it", 16, 100, 0, 0x9C40, 31, 128, fix(100), 8},
+        {"probe in the row's last line", 100, 99, 0, 0x9C40, 116, 127, fix(99), 9},
+        {"probe below it", 100, 100, 0, 0x9C40, 116, 127, fix(100), 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        clear_terrain(hm);
+        if (k.ground_x) put_terrain(hm, k.ground_x, k.ground_y);
+        hm.put8(PODS[1] + 6, 8);
+        hm.put32(PODS[1] + 20, fix(k.x));
+        hm.put32(PODS[1] + 24, fix(k.y));
+        hm.put32(PODS[1] + 96, k.speed);
+        hm.put32(PODS[1] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(hm.ram32(PODS[1] + 96), k.speed_after);
+        EXPECT_EQ(obj(PODS[1]).y(), k.y_after);
+        EXPECT_EQ(stage(1), k.stage_after);
+    }
+}
+
+// Rising and falling pods are carried by the vertical scroll; landed ones by both.
+TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    struct Case {
+        uint8_t stage;
+        int16_t dx, dy;
+    } cases[] = {{6, 0, 0}, {7, 0, -9 - 3}, {8, 0, -3}, {9, -2, -3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.stage));
+        hm.put8(PODS[1] + 6, k.stage);
+        hm.put8(PODS[1] + 35, 5);
+        hm.put32(PODS[1] + 20, fix(100));
+        hm.put32(PODS[1] + 24, fix(100));
+        hm.put32(PODS[1] + 96, k.stage == 7 ? fix(10) : 0);  // rising 9 pixels this frame
+        hm.put32(PODS[1] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(stage(1), k.stage);
+        EXPECT_EQ(obj(PODS[1]).x(), fix(100 + k.dx));
+        EXPECT_EQ(obj(PODS[1]).y(), fix(100 + k.dy));
+    }
+}
+
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     // Attached to a wreck it waits in stage 2 and starts its release at stage 6.
     hm.put8(C + 6, 5);
