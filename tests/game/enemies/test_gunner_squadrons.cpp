@@ -372,11 +372,13 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         bool item;
         Upper upper;
         uint8_t count_after;
+        bool group0_full = false;
     } cases[] = {
         {"type 24 destroyed", MAIN24, 2, false, 200, 0, BLAST, 16, 16, 0, true, OF_BLAST, 1},
         {"type 24 caught, last", MAIN24, 1, true, 0, 2200, 0, 0, 0, 2000, true, OF_POPUP, 0},
         {"family 1 destroyed, last", MAIN1, 1, false, 2200, 0, BLAST, 8, 8, 2000, true, OF_POPUP, 0},
         {"family 2 destroyed, last", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 5000, true, NONE, 0},
+        {"family 2 destroyed, last, group 0 full", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 0, false, NONE, 0, true},
         {"family 2 destroyed", MAIN2, 2, false, 500, 0, BLAST, 16, 16, 0, true, NONE, 1},
         {"family 2 caught", MAIN2, 1, true, 0, 0, 0, 0, 0, 0, false, NONE, 1},
         {"family 3 destroyed, last", MAIN3, 1, false, 3300, 0, BLAST, 16, 16, 3000, true, NONE, 0},
@@ -387,6 +389,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        if (k.group0_full)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 0, s, GameObj{}.handler(DYING));
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
@@ -409,6 +413,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
             EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7) << k.what << ": drifting on at the member's speed";
         }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        EXPECT_TRUE(live(1, POPUP).empty() && live(1, ITEM).empty()) << k.what << ": group 0 only";
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -450,7 +455,7 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     EXPECT_TRUE(call(MAIN2).done()) << "family 2 idles in a state it does not know";
 }
 
-TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
+TEST_F(Gunners, FamilyTwoAimsByTheRecordPastItsFirePointAndHomesByItsOwnRecordPlusFour) {
     const uint32_t point = 0x0E0300;
     hm.poke_rom16(point, 0);
     hm.poke_rom16(point + 2, 0);
@@ -466,6 +471,18 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
+
+    // Its homing step reads the block four bytes into its record: the turn step's
+    // words as the steering point and the aim range's words as the turn limit.
+    hm.poke_rom32(REC2, 0x00140000);
+    hm.poke_rom32(REC2 + 4, 0x00000000);
+    hm.poke_rom32(REC2 + 8, 0x00050000);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40).score(0));
+    const uint32_t wanted = Angle360(&ctx, 150 - 83, 90 - 55);
+    put_obj(hm, 5, 0,
+            member(MAIN2, 1).move_op(15).move_count(400).move_speed(0).heading(int32_t((wanted + 90) << 16)));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(uint32_t(obj(MEMBER).heading()) >> 16, wanted + 85) << "five degrees toward player 1";
 
     // Dormant, it arms on screen and takes its armed animation.
     put_obj(hm, 5, 0, member(MAIN2, 0).flags(OBJ_WAIT_ONSCREEN));
