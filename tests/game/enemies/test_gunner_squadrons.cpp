@@ -170,16 +170,17 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
 TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    for (const uint32_t main : {MAIN24, MAIN2}) {
-        // The scroll carries it up; the shown position follows the carried one.
+    // The scroll carries it up; the shown position follows the carried one.
+    for (const uint32_t main : {MAIN24, MAIN2, MAIN_FAN}) {
         hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
-        put_obj(hm, 5, 0, member(main, 1).x(fix(10)).y(fix(10)));
+        put_obj(hm, 5, 0, member(main, main == MAIN_FAN ? 2 : 1).x(fix(10)).y(fix(10)));
         ASSERT_TRUE(call(main).done()) << hex(main);
         EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).x(), fix(150)) << hex(main);
         hm.put32(RAM_SCROLL_VEL_Y, 0);
-
+    }
+    for (const uint32_t main : {MAIN24, MAIN2}) {
         struct Arm {
             int16_t x;
             uint8_t state;
@@ -506,6 +507,8 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         for (const uint32_t s : live(9, SHOT)) {
             angles.push_back(obj(s).heading() >> 16);
             EXPECT_EQ(hm.ram16(s + 16), 0);
+            EXPECT_EQ(hm.ram16(s + 18), uint16_t(unset_byte(18) << 8 | unset_byte(19))) << "only the offset word";
+            EXPECT_EQ(obj(s).param(), 0u);
             EXPECT_EQ(obj(s).x(), fix(161));
             EXPECT_EQ(obj(s).y(), fix(106));
         }
@@ -517,6 +520,9 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
     }
     ASSERT_TRUE(call(MAIN_FAN).done());
     EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+    // A motion step it cannot take declines the frame.
+    put_obj(hm, 5, 0, member(MAIN_FAN, 2).move_op(29));
+    EXPECT_TRUE(declined_clean(call(MAIN_FAN)));
 }
 
 TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus) {
