@@ -140,6 +140,15 @@ bool Enemy_CountDown(native_ctx_t* ctx, uint32_t member, uint8_t n);
 // A member left the screen: counts down, cancels the group bonus, ends.
 void Enemy_Escape(native_ctx_t* ctx, uint32_t member, uint8_t n);
 
+// The opening of a scripted member's MAIN once its end tests are passed: the
+// y scroll (x is not compensated), the script's decode and motion toward the
+// homing point of `mover`, the off-screen test, on which the member escapes,
+// and the drawn position from the world one. The MAIN's result when its frame
+// ends here (negative when a script step declines, 0 when the member escaped),
+// else ENEMY_FLIES_ON.
+inline constexpr int ENEMY_FLIES_ON = 1;
+int Enemy_MemberFlies(native_ctx_t* ctx, uint32_t member, uint32_t mover);
+
 // The end of a member destroyed (or cleared) after its explosion was spawned
 // (`last` = that spawn's result): the count-down, then the item drop and the
 // group bonus of `bonus` points with its popup as due. The spawn result it
