@@ -58,8 +58,12 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
         put_mover(hm, MOVER5, {.hp = 3});
-        hm.poke_rom32(FRAMES_PX + 2, frame(6));  // the frame of every direction
-        hm.poke_rom32(FRAMES_PX + 6, FIRE_POINTS);
+        // The shooter's frame by direction: a frame of its own for each quarter.
+        rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
+        for (uint32_t q = 0; q < 4; q++) {
+            hm.poke_rom32(FRAMES_PX + 10 * q + 2, frame(24 + q));
+            hm.poke_rom32(FRAMES_PX + 10 * q + 6, FIRE_POINTS);
+        }
         put_mover(hm, EFFECT_MOVER, {.hp = 1});
         put_mover(hm, MOVER41, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
         put_mover(hm, MOVER42, {.hp = 5});
@@ -592,9 +596,17 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
     } cases[] = {{155, 1, true}, {156, 1, false}, {43, 1, true}, {42, 1, false}, {100, 2, false}};
     for (const Case& k : cases) {
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000));
+        // Bit 0 stands beside the released bit: the release sets one bit of the byte.
+        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000).flags(0x01));
         ASSERT_TRUE(call(MAIN_PX).done()) << k.x;
-        EXPECT_EQ((obj(MEMBER).flags() & OBJ_STEP_DONE) != 0, k.released) << k.x << " kind " << int(k.kind);
+        EXPECT_EQ(obj(MEMBER).flags(), k.released ? 0x03 : 0x01) << k.x << " kind " << int(k.kind);
+    }
+    // Any kind but 3 shows the frame of its heading's quarter (the heading's word, not its fraction).
+    for (const int32_t heading : {0x00001111, 0x00591111, 0x005A1111, 0x00B41111, 0x01671111}) {
+        leader(2);
+        put_obj(hm, 5, 0, scripted(MAIN_PX).player_index(2).heading(heading));
+        ASSERT_TRUE(call(MAIN_PX).done());
+        EXPECT_EQ(obj(MEMBER).frame(), frame(24 + uint32_t(heading >> 16) / 90)) << hex(uint32_t(heading));
     }
     // Its START picks the script by the spawner's word.
     for (const uint16_t w : {0, 1}) {
@@ -630,6 +642,28 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
     EXPECT_EQ(live(9, SHOT).size(), 1u);
+    // The aim's first frame: only +7 bit 5 lets it aim, and an aim that sets no delay fires nothing.
+    struct Aim {
+        uint8_t flags;
+        bool player_in_play;
+        uint8_t record_delay;
+        uint8_t delay;  // after the frame
+        bool fired;
+    } aims[] = {{0x20, true, 3, 2, false}, {0x20, true, 1, 30, true}, {0x20, false, 3, 0, false},
+                {0x51, true, 3, 0, false}};
+    for (const Aim& k : aims) {
+        pool_all_free(hm);
+        leader(2);
+        put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = uint16_t(0x0900 | k.record_delay)});
+        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(60).pixel_y(150).score(0));
+        put_obj(hm, 5, 0, scripted(MAIN_PX).flags(k.flags).player_index(3).aux(0));
+        ASSERT_TRUE(call(MAIN_PX).done());
+        EXPECT_EQ(obj(MEMBER).aux(), k.delay) << hex(k.flags) << " delay " << int(k.record_delay);
+        EXPECT_EQ(live(9, SHOT).size(), k.fired ? 1u : 0u) << hex(k.flags) << " delay " << int(k.record_delay);
+        EXPECT_EQ(sub(obj(MEMBER)), k.fired ? 1 : 0);
+    }
+    put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(MAIN_PX)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
