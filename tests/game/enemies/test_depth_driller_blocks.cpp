@@ -110,9 +110,7 @@ protected:
 
 // ---- depth attacker ---------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 5 of its 11 tests still rely on unset
-// fields being 0 and are not yet settled.
-class DepthAttacker : public ZeroedRecords, public Families {
+class DepthAttacker : public Families {
 protected:
     DepthAttacker() {
         // Stat record: 0x123 points, 5 hit points, attack 2, box -4 -3 20 24, flags 0x40, sound 12.
@@ -130,9 +128,19 @@ protected:
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FLASH_FRAMES + 4 * i, 0x1C0100 + 16 * i);
         put_tile_frame(hm, BEAM_FRAME, 0x0BEA);
     }
-    // An attacker at the front, (dx, dy) from the screen centre.
+    // An attacker at the front, (dx, dy) from the screen centre: pose 0 at
+    // the start of its list, its drift rising, no slide step or unfolding
+    // left, facing right, unhit.
     void attacker(uint32_t state, int16_t dx, int16_t dy, int16_t timer, GameObj o = GameObj{}) {
-        place(state, 0, 0, o.timer(uint16_t(timer)).angle(192).hp(fix(1)).base_colour(0x21));
+        place(state, 0, 0,
+              o.timer(uint16_t(timer)).angle(192).hp(fix(1)).base_colour(0x21).hit_by(0).flip(0).zoom_y(0)
+                  .zoom_x(0).anim_list(0).anim_timer(0));
+        set<uint8_t>(34, 0);
+        set<uint16_t>(92, 0);
+        set<uint16_t>(94, 0);
+        set<uint16_t>(96, 0);
+        set<uint16_t>(98, 0);
+        set<uint8_t>(100, 0);
         set<int32_t>(84, fix(dx));
         set<int32_t>(88, fix(dy));
         set<uint16_t>(76, 300);
@@ -723,14 +731,13 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 1 of its 3 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Deflector : public ZeroedRecords, public Families {
+class Deflector : public Families {
 protected:
     Deflector() { put_anim_list(hm, 0x0D8BC6, {{1, TILE}, {1, TILE}, {0, 0}}); }
     void deflector(int16_t x, uint8_t hit_by, uint16_t cursor = 0) {
         put_obj(hm, 9, 0, GameObj{}.handler(0x0C0000).hp(fix(3)));
-        place(DEFLECTOR, x, 60, GameObj{}.hit_by(hit_by).hit_partner(obj_addr(9, 0)).anim_list(uint32_t(cursor) << 16).hp(0));
+        place(DEFLECTOR, x, 60,
+              GameObj{}.hit_by(hit_by).hit_partner(obj_addr(9, 0)).anim_list(uint32_t(cursor) << 16).hp(0).flip(0).colour(0));
         set<uint8_t>(101, 12);
     }
 };
