@@ -1,6 +1,7 @@
 // The gun carrier with its parts and drop pods, and the type-44 formation,
 // each called through its row on a fabricated carrier chain, frame tables,
 // behaviour tables and scripts.
+#include <algorithm>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -255,9 +256,14 @@ TEST_F(CarrierTest, FirstDefeatCrashesOnceWithItsSound) {
     put_script(hm, CRASH_SCRIPT, {{OP_WAIT, frames_operand(50)}});
     build(2);
     hm.put32(C + 36, 0);
+    hm.put32(C + 58, fix(140));  // the motion position lags: the crash takes the drawn one
+    hm.put32(C + 62, fix(90));
     RowResult r = frame(CARRIER, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CRASH});
+    EXPECT_EQ(obj(C).pos_x(), fix(150));
+    EXPECT_EQ(obj(C).pos_y(), fix(80));
+    EXPECT_EQ(obj(C).y(), fix(80));
     EXPECT_EQ(sub_of(C), 4);
     EXPECT_EQ(hm.ram8(C + CARRIER_COUNT), 1) << "its first breaking frame already counted";
     EXPECT_EQ(obj(C).hp(), fix(30));
@@ -301,6 +307,7 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
     build(1, 100u << 16, 0x0B);
     hm.put8(C + CARRIER_COUNT, 9);
     hm.put8(PODS[2] + 6, 0);
+    hm.put8(PODS[1] + 79, 0x21);  // a pod with a colour takes its mount from the coloured rows
     ASSERT_TRUE(frame(CARRIER, C).done());
     const std::vector<Drawn> got = drawn();
     const std::vector<Drawn> want = {
@@ -312,16 +319,41 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         {POD_TILE + 0, 150 + 40 + 1, 80 - 1},
         {MOUNT_TILE + 1, 150 + 40 + 1 + 1, 80 - 1 + 3},
         {POD_TILE + 1, 150 + 50 + 1, 80 + 5 - 1},
-        {MOUNT_TILE + 1, 150 + 50 + 2, 80 + 4 + 3},
+        {MOUNT_TILE + 0x20 + 1, 150 + 51 - 1, 80 + 4 - 1},
         {POD_TILE + 3, 150 + 70 + 1, 80 + 15 - 1},
         {MOUNT_TILE + 1, 150 + 70 + 2, 80 + 14 + 3},
     };
     EXPECT_EQ(got, want);
     EXPECT_EQ(obj(PODS[0]).pixel_x(), 191) << "placed, then back from its mount";
 
-    hm.put32(PART[1] + 16, 2);
-    ASSERT_TRUE(frame(CARRIER, C).done());
-    EXPECT_EQ(tiles().front(), PART_TILE + 4);
+    // What hides a piece: part 1's frame at 2 or below hides parts 1-3; part 4
+    // needs both a frame and a non-zero +6 to be placed and drawn; the first
+    // pod's frame at 3 or below (signed) hides every pod.
+    const std::vector<uint16_t> group = {PART_TILE + 1, PART_TILE + 2, PART_TILE + 3, PART_TILE + 4, BODY_TILE};
+    const std::vector<uint16_t> no_side = {PART_TILE + 1, PART_TILE + 2, PART_TILE + 3, BODY_TILE};
+    struct Hide {
+        const char* what;
+        uint32_t at, value;
+        bool byte;
+        uint8_t pods;
+        std::vector<uint16_t> tiles;
+    } hides[] = {
+        {"part 1 frame 2", PART[1] + 16, 2, false, 0, {PART_TILE + 4, BODY_TILE}},
+        {"part 4 without a frame", PART[4] + 16, 0, false, 0, no_side},
+        {"part 4 at +6 = 0", PART[4] + 6, 0, true, 0, no_side},
+        {"first pod frame 3", PODS[0] + 16, 3, false, 0x0B, group},
+        {"first pod frame negative", PODS[0] + 16, 0x80000000, false, 0x0B, group},
+    };
+    for (const Hide& k : hides) {
+        build(1, 100u << 16, k.pods);
+        hm.put8(C + CARRIER_COUNT, 9);
+        if (k.byte) hm.put8(k.at, uint8_t(k.value));
+        else hm.put32(k.at, k.value);
+        ASSERT_TRUE(frame(CARRIER, C).done()) << k.what;
+        EXPECT_EQ(tiles(), k.tiles) << k.what;
+        const bool side_drawn = std::find(k.tiles.begin(), k.tiles.end(), PART_TILE + 4) != k.tiles.end();
+        EXPECT_EQ(obj(PART[4]).pixel_x(), side_drawn ? 150 + 92 : 0) << k.what << ": placed only when drawn";
+    }
 }
 
 TEST_F(CarrierTest, ABrokenChainDeclines) {
