@@ -719,6 +719,27 @@ TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex
     EXPECT_TRUE(declined_clean(call(MAIN_KD)));
 }
 
+// The kind picks the mover record a homing step turns by (0x0F029E + 56 x kind),
+// and the new heading picks the direction animation.
+TEST_F(Leapers, TheKindDrivenFlyerHomesByItsKindsRecordAndFacesItsHeading) {
+    constexpr uint8_t OP_HOME = 15;
+    struct Case {
+        uint8_t kind;
+        uint32_t turn;  // the record's limit a frame
+    } cases[] = {{0, 3}, {5, 7}};
+    for (const Case& k : cases) hm.poke_rom32(REC_KD + 56 * k.kind + 4, k.turn << 16);
+    for (const Case& k : cases) {
+        leader(2);
+        hm.put32(work_block(5, 0) + 40, 0);
+        put_obj(hm, 5, 0,
+                member(MAIN_KD, 100, 70).timer_byte(2).player_index(k.kind).move_op(OP_HOME).move_count(5)
+                    .heading(int32_t(100u << 16)).move_speed(0));
+        ASSERT_TRUE(call(MAIN_KD).done()) << int(k.kind);
+        EXPECT_EQ(obj(MEMBER).heading() >> 16, 100 + int32_t(k.turn)) << int(k.kind);
+        EXPECT_EQ(hm.ram32(work_block(5, 0) + 40), anim(5)) << "the set's entry for 90-179 degrees";
+    }
+}
+
 TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
     leader(2);
     hm.put16(RAM_RNG3_SEED, 0x2345);
@@ -732,12 +753,20 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         bool gone;
     } cases[] = {{-80, 90, false}, {-81, 90, true}, {320, 90, false}, {321, 90, true},
                  {150, -80, false}, {150, -81, true}, {150, 232, false}, {150, 233, true}};
+    // The script's position, after the scroll, is where the test looks; the
+    // drawn position is last frame's. Flag bits other than the step's stay.
+    constexpr int32_t SCROLL = 0x18000;
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SCROLL));
     for (const Case& k : cases) {
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
+        put_obj(hm, 5, 0,
+                scripted(MAIN_KD, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y) + SCROLL).timer_byte(2).flags(0x20));
         ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
         EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
         EXPECT_EQ(count(), k.gone ? 1 : 2) << k.x << "," << k.y;
+        EXPECT_EQ(obj(MEMBER).x(), fix(k.x));
+        EXPECT_EQ(obj(MEMBER).y(), fix(k.y));
+        EXPECT_EQ(obj(MEMBER).flags() & 0x20, 0x20);
     }
 }
 
@@ -756,20 +785,24 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         leader(1);
         put_obj(hm, 5, 0,
                 member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
-                    .move_speed(0x00050000));
+                    .move_speed(0x00050000).y(fix(90) + 0x4000));
         ASSERT_TRUE(call(MAIN_KD).done());
         const std::vector<uint32_t> f = live(9, FRAGMENT);
         ASSERT_EQ(f.size(), k.fragments);
         std::vector<int32_t> headings;
         for (const uint32_t a : f) {
             EXPECT_EQ(obj(a).x(), fix(190));
+            EXPECT_EQ(obj(a).y(), fix(130) + 0x4000) << "the whole long moved on";
             EXPECT_EQ(obj(a).move_speed() >> 16, 7);
             headings.push_back(obj(a).heading() >> 16);
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
         EXPECT_EQ(live(0, POPUP).size(), 1u);
-        EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
+        const GameObj blast = obj(live(3, BLAST_KD).at(0));
+        EXPECT_EQ(blast.x(), fix(190));
+        EXPECT_EQ(blast.heading() >> 16, k.heading) << "its whole heading";
+        EXPECT_EQ(blast.move_speed() >> 16, 5);
         EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";
         EXPECT_EQ(obj(MEMBER).pixel_y(), 114);
     }
