@@ -32,9 +32,7 @@ uint32_t muzzle(int i) {
     return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
 }
 
-// Set up on zeroed records, the base fixture's included: 2 of its 14 tests still rely on unset
-// fields being 0 and are not yet settled.
-class GunnerFlyers : public ZeroedRecords, public GameTest {
+class GunnerFlyers : public GameTest {
 protected:
     GunnerFlyers() {
         pool_all_free(hm);
@@ -52,14 +50,16 @@ protected:
                              {0x0CC288u, 0}, {0x0CC28Au, 300}, {0x0CC28Cu, 0}, {0x0CC28Eu, 220},
                              {0x0CC242u, -30}, {0x0CC244u, 30}, {0x0CC246u, -30}, {0x0CC248u, 30}})
             hm.poke_rom16(at, uint16_t(int16_t(v)));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8).score(0));
+        put_player(hm, 0,
+                   PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_left(0).box_top(0).box_right(8).box_bottom(8).score(0));
         hm.put32(PLAYERS_IN_PLAY, PLAYER_RECS[0]);
         hm.put16(PLAYERS_COUNT, 1);
         hm.put32(SEED, 0x13572468);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         put_obj(hm, 5, 1,
-                o.handler(state).x(fix(x)).y(fix(y)).frame(TILE).hp(fix(1)).box_right(40).box_bottom(40));
+                o.handler(state).x(fix(x)).y(fix(y)).frame(TILE).hp(fix(1)).box_left(0).box_top(0).box_right(40)
+                    .box_bottom(40));
         set<uint16_t>(76, 300);
         set<uint8_t>(101, 12);
     }
@@ -142,6 +142,8 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
     hm.poke_rom16(0x065204, 65);
     hm.poke_rom16(0x065206, 65);
     place(AIRBORNE, X0, 100);
+    set<int32_t>(84, 0);
+    set<int32_t>(88, 0);
     EXPECT_TRUE(tick(AIRBORNE).declined());
 }
 
@@ -266,6 +268,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
 }
 
 TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     target(20, 40);
     place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000));
     ASSERT_TRUE(tick(TURNING).done());
@@ -279,6 +282,7 @@ TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
 }
 
 TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Muzzle 5: x offset 15, y offset -10, angle word 0x5123.
     const struct {
         uint8_t dir, strength;
@@ -313,6 +317,7 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
 }
 
 TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         int16_t x, delay, frames;
         bool jumps, freed;
@@ -419,7 +424,7 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
-    place(APPROACH, 100, 100);
+    place(APPROACH, 100, 100, GameObj{}.angle(0));  // already heading for its goal
     set<int16_t>(68, 300);
     set<int16_t>(72, 100);
     set<int16_t>(96, 0x40);
@@ -470,7 +475,10 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         hm.put32(SEED, 0x13572468);
         move_player(k.player_x, k.player_y);
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
-        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000));
+        // Setting off: not yet turned, at rest.
+        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000).flip(0));
+        set<int16_t>(96, 0);
+        set<int16_t>(98, 0);
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
@@ -487,7 +495,7 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
         SCOPED_TRACE(hex(state));
         for (const bool destroyed : {true, false}) {
             obj_set_free(hm, 0, 0, true);
-            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000).hit_by(2).hit_partner(PLAYER_RECS[0]));
             if (destroyed)
                 set<int32_t>(36, 0);
             else
@@ -525,6 +533,8 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
     // Running past x 320 ends the same way at once.
     put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(ME));
     place(RUN, 321, 100, GameObj{}.anim_list(0x00060000));
+    set<int16_t>(96, 0);
+    set<int16_t>(98, 0);
     set<uint32_t>(80, obj_addr(5, 0));
     ASSERT_TRUE(tick(RUN).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -590,10 +600,12 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 }
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
+    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
     place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21));
     set<int16_t>(96, 0x0800);  // a shot every frame
     set<int16_t>(98, 0x0123);
+    set<uint8_t>(100, 0);  // not turned about yet
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         const RowResult r = tick(C_HOVER);
