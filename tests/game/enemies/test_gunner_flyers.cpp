@@ -268,9 +268,10 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
 }
 
 TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     target(20, 40);
-    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000));
+    // The weak variant, facing right, unflipped.
+    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000).base_colour(0).flip(0));
+    set<uint8_t>(100, 0);
     ASSERT_TRUE(tick(TURNING).done());
     EXPECT_EQ(get<uint8_t>(100), 1);
     EXPECT_EQ(me().handler(), TURNING);
@@ -282,7 +283,6 @@ TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
 }
 
 TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Muzzle 5: x offset 15, y offset -10, angle word 0x5123.
     const struct {
         uint8_t dir, strength;
@@ -298,7 +298,7 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
         SCOPED_TRACE(int(k.dir));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         // Resting on the marker for muzzle 5 with the delay about to run out.
-        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength));
+        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength).flip(0));
         set<uint8_t>(100, k.dir);
         set<int16_t>(34, 1);
         ASSERT_TRUE(tick(FIRING).done());
@@ -309,7 +309,8 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
     }
     // The restart marker reads muzzle 0 and sends the cursor back to the start.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40));
+    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40).base_colour(0).flip(0));
+    set<uint8_t>(100, 0);
     set<int16_t>(34, 1);
     ASSERT_TRUE(tick(FIRING).done());
     EXPECT_EQ(shot_params(SHOT), std::vector<uint32_t>{0x321B0123});
@@ -317,7 +318,6 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
 }
 
 TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         int16_t x, delay, frames;
         bool jumps, freed;
@@ -335,7 +335,9 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)));
+        // The weak variant, facing right, unflipped.
+        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)).base_colour(0).flip(0));
+        set<uint8_t>(100, 0);
         set<int16_t>(34, k.delay);
         ASSERT_TRUE(tick(FIRING).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
@@ -600,12 +602,12 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 }
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21));
+    // No shot counted yet, not turned about.
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21).timer(0));
     set<int16_t>(96, 0x0800);  // a shot every frame
     set<int16_t>(98, 0x0123);
-    set<uint8_t>(100, 0);  // not turned about yet
+    set<uint8_t>(100, 0);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         const RowResult r = tick(C_HOVER);
@@ -647,7 +649,8 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     // While its list runs it only hovers.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
     put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0));
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0).timer(0));
+    set<uint8_t>(100, 0);
     set<int16_t>(96, 0x0800);
     ASSERT_TRUE(tick(C_HOVER).done());
     EXPECT_EQ(me().handler(), C_HOVER);
@@ -656,7 +659,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     EXPECT_TRUE(shot_params(CENTRE_SHOT).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
-    place(C_HOVER, 144, 78);
+    place(C_HOVER, 144, 78, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
     set<int32_t>(36, 0);
     ASSERT_TRUE(tick(C_HOVER).done());
     EXPECT_EQ(me().handler(), C_END);
