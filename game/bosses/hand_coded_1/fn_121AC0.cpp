@@ -131,7 +131,9 @@ constexpr hand_chain_state_t CHAIN[] = {
 };
 // clang-format on
 
-int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) { return HandChain_Run(c, r, r->a[0], CHAIN, addr); }
+int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
+    return HandChain_Run(c, r, r->a[0], HandChain_Find(CHAIN, addr));
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The steering states of the movement-script boss, 0x1292A8-0x129BB2: one
-// table row a state, run by the hand-coded bosses' chain engine. The chain goes on in the states from
-// 0x129C02 and 0x129D80 (game/bosses/hand_coded_1/fn_129C02.cpp).
+// table row a state, run by the hand-coded bosses' chain engine. The chain
+// goes on in the states from 0x129C02 and 0x129D80
+// (game/bosses/hand_coded_1/fn_129C02.cpp).
 #include <array>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
@@ -135,7 +136,9 @@ hand_chain_exit_t MoveBoss_FinalGate(native_ctx_t* c, uint32_t obj) { return cut
 
 namespace {
 
-int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) { return HandChain_Run(c, r, r->a[0], CHAIN, addr); }
+int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
+    return HandChain_Run(c, r, r->a[0], HandChain_Find(CHAIN, addr));
+}
 
 }  // namespace
 

@@ -32,9 +32,7 @@ void HandChain_Expire(native_ctx_t* c, uint32_t obj, const hand_chain_state_t& s
     wr32(c, obj + OBJ_HANDLER, s.next);
 }
 
-int HandChain_Run(native_ctx_t* c, native_regs_t* r, uint32_t obj, std::span<const hand_chain_state_t> chain,
-                  uint32_t addr) {
-    const hand_chain_state_t& s = HandChain_Find(chain, addr);
+int HandChain_Run(native_ctx_t* c, native_regs_t* r, uint32_t obj, const hand_chain_state_t& s) {
     if (s.work && !s.work(c, r, obj)) return 0;
     if (!s.expires(c, obj)) return 0;
     HandChain_ApplyAll(c, obj, s.before);

@@ -10,7 +10,6 @@
 // common ones below.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_pool.h"
@@ -54,22 +53,19 @@ struct hand_chain_state_t {
     uint32_t next;
 };
 
-// The row of `addr`; every state a boss's routines run has one.
-constexpr const hand_chain_state_t& HandChain_Find(std::span<const hand_chain_state_t> chain, uint32_t addr) {
-    const hand_chain_state_t* s = chain.data();
-    while (s->addr != addr) ++s;
-    return *s;
+// The row of `addr` in a boss's table; every state its routines run has one.
+constexpr const hand_chain_state_t& HandChain_Find(const hand_chain_state_t* chain, uint32_t addr) {
+    while (chain->addr != addr) ++chain;
+    return *chain;
 }
 
 void HandChain_Apply(native_ctx_t* ctx, uint32_t obj, const hand_chain_write_t& w);
 void HandChain_ApplyAll(native_ctx_t* ctx, uint32_t obj, const hand_chain_write_t (&writes)[HAND_CHAIN_WRITES]);
 // A state's expiry taken at once, its exit test left out: before, after, next.
 void HandChain_Expire(native_ctx_t* ctx, uint32_t obj, const hand_chain_state_t& s);
-// One frame of the state `addr` of `chain` for the object `obj`; `regs` goes
-// to the rows' work (null for object-form states). 0, or -1 when an exit
-// declines.
-int HandChain_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, std::span<const hand_chain_state_t> chain,
-                  uint32_t addr);
+// One frame of the state `s` for the object `obj`; `regs` goes to the row's
+// work (null for object-form states). 0, or -1 when the exit declines.
+int HandChain_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, const hand_chain_state_t& s);
 
 // The timer tests of the chains: +6 is decremented; true when the word after
 // the decrement is 0 or less, signed. HandBoss_TimerBelow2 and

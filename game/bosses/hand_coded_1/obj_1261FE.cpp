@@ -188,7 +188,7 @@ constexpr hand_chain_state_t CHAIN[] = {
 
 const hand_chain_state_t& find(uint32_t addr) { return HandChain_Find(CHAIN, addr); }
 
-int run_chain(native_ctx_t* c, uint32_t obj, uint32_t addr) { return HandChain_Run(c, nullptr, obj, CHAIN, addr); }
+int run_chain(native_ctx_t* c, uint32_t obj, uint32_t addr) { return HandChain_Run(c, nullptr, obj, find(addr)); }
 
 }  // namespace
 
