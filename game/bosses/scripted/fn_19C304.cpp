@@ -55,7 +55,6 @@ constexpr uint32_t SEGMENTS = 20;
 constexpr uint32_t PALETTE_SOURCE = 0x1E740;
 constexpr uint16_t PALETTE_OFFSET = 0x6D00;
 
-
 struct SpawnRow {
     uint32_t handler, param;
 };
