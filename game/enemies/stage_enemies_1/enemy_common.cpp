@@ -179,6 +179,24 @@ void Enemy_Escape(native_ctx_t* c, uint32_t member, uint8_t n) {
     Obj_StartDying(c, member);
 }
 
+int Enemy_MemberFlies(native_ctx_t* c, uint32_t member, uint32_t mover, Enemy_ArmFn arm) {
+    wr32(c, member + OBJ_POS_Y, rd32(c, member + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Enemy_StepScript(c, nullptr, member, mover) < 0) return -1;
+    if (arm != nullptr) arm(c, member);
+    return Enemy_LeavesOrShows(c, member);
+}
+
+int Enemy_LeavesOrShows(native_ctx_t* c, uint32_t member) {
+    Obj_FlagOffscreen(c, member);
+    if (rd8(c, member + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, member, 1);
+        return 0;
+    }
+    wr32(c, member + OBJ_X, rd32(c, member + OBJ_POS_X));
+    wr32(c, member + OBJ_Y, rd32(c, member + OBJ_POS_Y));
+    return ENEMY_FLIES_ON;
+}
+
 uint32_t Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint32_t bonus) {
     if (!Enemy_CountDown(c, member, 1)) {
         Obj_DieWithBonusChk(c, member, last);

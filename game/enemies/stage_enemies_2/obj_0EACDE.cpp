@@ -117,15 +117,7 @@ int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj);
 
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER); flown != ENEMY_FLIES_ON) return flown;
     if (by_sub_state(c, obj) < 0) return -1;
     Obj_StepScript(c, obj);
     Obj_0D0DE4(c, obj);

@@ -103,8 +103,7 @@ int Obj_EEBB0_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
     }
-    const int moved = Shooter_Moves(c, obj, MOVER);
-    if (moved != 0) return moved < 0 ? -1 : 0;
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     charge_line_test(c, obj);
     if (rd8(c, obj + SHOOTER_FIRE_STATE) == SHOOTER_CHARGE_WAIT) charge_wait(c, obj);
     else if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
