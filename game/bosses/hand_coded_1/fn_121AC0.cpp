@@ -267,8 +267,6 @@ void call_draw(native_ctx_t* c, native_regs_t* r, uint32_t ret, draw_fn_t draw, 
     r->d[0] = draw(c, value, n, cell, colour);
 }
 
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void edit_object(native_ctx_t* c, native_regs_t* r, uint32_t k) {
     const uint32_t o = rd32(c, RAM_CHAIN_ROOT_A + 4 * k);
     const bool writable = (o & OBJECT_SPACE) != 0;
