@@ -1,6 +1,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -40,16 +41,17 @@ constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
+constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
+constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
+constexpr uint32_t DEFEAT_POINTS = 100000;
+constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 // The 68k's 16-bit absolute value: -32768 stays negative.
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16(rd16(c, entry + at)); }
 
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const BossMove m = BossOps_Move(c, obj);
@@ -95,13 +97,13 @@ void home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, bool 
         return;
     }
     const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
-    add16(c, obj + OBJ_SPEED, uint16_t(operand(c, entry, E_O1)));
+    add_word(c, obj + OBJ_SPEED, uint16_t(operand(c, entry, E_O1)));
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
     if (fixed) {
         wr8(c, obj + OBJ_ANGLE, uint8_t((a & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
     } else if (a != angle) {
         const uint16_t turn = rd16(c, entry + E_O2);
-        add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
+        add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     }
     move(c, r, obj);
 }
@@ -128,8 +130,8 @@ bool common_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uin
     case OP_SPEED: Obj_Script10_SetHeading(c, obj); return true;
     case OP_TARGET_POINT: target_point(c, obj, entry); return true;
     case OP_TURN:
-        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
-        add16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
+        add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        add_word(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
         move(c, r, obj);
         return true;
     case OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
@@ -146,7 +148,7 @@ bool local_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32
     case OP_WANDER: {
         const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
-        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         move(c, nullptr, obj);
         return true;
     }
@@ -300,6 +302,13 @@ int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const List
     return 0;
 }
 
+int BossPhase_DefeatFreeing(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy,
+                            ScriptSounds* sounds) {
+    if (BossPhase_Defeat(c, r, obj, copy, sounds) < 0) return -1;
+    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
+    return 0;
+}
+
 void BossPhase_Award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
     const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
     if (by != 1 && by != 2) return;
@@ -322,4 +331,131 @@ void BossPhase_MarkRule(native_ctx_t* c, native_regs_t* r, uint32_t mark) {
     wr32(c, mark, m - step);
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_MARK_LOWERED);
     r->d[0] = step;
+}
+
+// ---- starts ----------------------------------------------------------------------------
+
+bool BossPhase_GateOpen(native_ctx_t* c, uint32_t obj, uint32_t start, bool palettes) {
+    if (!ScriptEnemy_WaitOver(c, obj)) {
+        wr32(c, obj + OBJ_HANDLER, start);
+        return false;
+    }
+    Boss_ResetGlobals(c, obj);
+    if (palettes) Boss_UploadPalettes(c);
+    return true;
+}
+
+void BossPhase_Setup(native_ctx_t* c, uint32_t obj, const BossStart& start) {
+    wr32(c, obj + SBO_PHASE_TABLE, start.phase_table);
+    wr16(c, SB_PHASE, uint16_t(start.phase));
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_PHASE_STARTED);
+    wr16(c, obj + SBO_LAST_PATTERN, 0);
+    wr16(c, SB_PCT_SHOT1, start.pct_shot1);
+    wr16(c, SB_PCT_SHOT2, start.pct_shot2);
+    wr16(c, SB_BURST_PARAM, EXPLOSIONS_PARAM);
+    wr16(c, SB_CLEAR_PARAM, start.clear_param);
+    ScriptBoss_StartHitPoints(c, obj, START_HIT_POINTS, 3);
+    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
+}
+
+// ---- the controllers' frame ------------------------------------------------------------
+
+void BossPhase_TimeOut(native_ctx_t* c, uint32_t obj, int16_t limit) {
+    if (s16(rd16(c, RAM_ZONE_TIMER)) > limit) wr32(c, obj + SBO_HP, 0);
+}
+
+bool BossPhase_Over(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
+    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
+    BossPhase_End(c, r, obj, end_state);
+    return true;
+}
+
+bool BossPhase_OutOfHitPoints(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t defeat_phase) {
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    if (phase <= 0 || phase == defeat_phase || int32_t(rd32(c, SB_HP)) > 0) return false;
+    BossPhase_Set(c, defeat_phase);
+    BossPhase_Award(c, r, obj, DEFEAT_POINTS);
+    return true;
+}
+
+void BossPhase_AnswerDefeatReport(native_ctx_t* c, uint32_t obj) {
+    if (!(rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED)) return;
+    wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
+    Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+}
+
+uint32_t BossPhase_Handler(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    const int16_t phase = s16(rd16(c, SB_PHASE));
+    r->a[1] = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
+    return r->a[1];
+}
+
+int BossPhase_Stay(native_ctx_t* c, uint32_t obj, uint32_t self, const ScriptSounds& sounds) {
+    wr32(c, obj + OBJ_HANDLER, self);
+    script_play_sounds(c, sounds);
+    return 0;
+}
+
+void BossPhase_Clamp(native_ctx_t* c, uint32_t at, int16_t low, int16_t high) {
+    const int16_t v = s16(rd16(c, at));
+    if (v < low) wr16(c, at, uint16_t(low));
+    else if (v > high) wr16(c, at, uint16_t(high));
+}
+
+void BossPhase_SetBits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
+
+void BossPhase_ClearBits(native_ctx_t* c, uint16_t bits) {
+    wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits);
+}
+
+// ---- scenes and attack sets ------------------------------------------------------------
+
+bool BossPhase_SceneStarts(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script) {
+    if (!BossPhase_Starting(c)) return false;
+    BossPhase_BeginScript(c, obj, script);
+    r->a[1] = script;
+    return true;
+}
+
+PhaseStep BossPhase_SceneFrame(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy,
+                               ScriptSounds* sounds, int16_t next) {
+    if (list_step(c, r, obj, copy, sounds) < 0) return PhaseStep::declined;
+    if (!BossPhase_ScriptEnded(c, obj)) return PhaseStep::running;
+    BossPhase_Set(c, next);
+    return PhaseStep::ended;
+}
+
+PhaseStep BossPhase_SetFrame(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set,
+                             const SetStart& start, const ListStepCopy& copy, ScriptSounds* sounds) {
+    if (BossPhase_Starting(c)) {
+        if (start.raises_selected) BossPhase_PickScript(c, r, obj, set.count, set.list, set.scripts);
+        else BossPhase_PickScriptQuiet(c, r, obj, set.count, set.list, set.scripts);
+        BossPhase_ClearBits(c, start.cleared_bits);
+    }
+    if (list_step(c, r, obj, copy, sounds) < 0) return PhaseStep::declined;
+    return BossPhase_ScriptEnded(c, obj) ? PhaseStep::ended : PhaseStep::running;
+}
+
+bool BossPhase_BelowMark(native_ctx_t* c) { return int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A)); }
+
+uint32_t BossPhase_LowerMark(native_ctx_t* c, uint32_t steps) {
+    const uint32_t by = steps * rd32(c, SB_HP_STEP);
+    wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - by);
+    return by;
+}
+
+uint32_t BossPhase_SetMovesOn(native_ctx_t* c, uint32_t obj, const AttackSet& set, bool mark_passed) {
+    if (!mark_passed) {
+        BossPhase_Set(c, set.next);
+        return 0;
+    }
+    BossPhase_Set(c, set.passed);
+    const uint32_t by = BossPhase_LowerMark(c, set.mark_steps);
+    if (set.restart) wr16(c, obj + SBO_LAST_PATTERN, 0);
+    return by;
+}
+
+void BossPhase_SetMovesOnAtMark(native_ctx_t* c, uint32_t obj, const AttackSet& set) {
+    BossPhase_SetMovesOn(c, obj, set, set.mark_steps != 0 && BossPhase_BelowMark(c));
 }

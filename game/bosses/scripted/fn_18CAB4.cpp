@@ -46,9 +46,7 @@ constexpr uint32_t BODY_ALTERNATE = 0x156004, BODY = 0x18EA50, STATE_HANDED_OVER
 constexpr uint32_t HANDOVER_BODY = 12;  // u32 the body the controller handed itself to
 constexpr uint8_t CTL_ALTERNATE_BODY = SB_CTL_BIT3;
 
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
-constexpr int16_t FIRST_SET_TIME_OUT = 7199, SECOND_SET_TIME_OUT = 14399;
+constexpr int16_t FIRST_SET_TIME_OUT = 7199, SECOND_SET_TIME_OUT = BOSS_TIME_OUT;
 constexpr uint32_t RAM_RANK_AUX = 0x408886;
 constexpr uint32_t RANK_PER_DEFEAT = 76895;
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
@@ -56,7 +54,6 @@ constexpr uint8_t BODY_IN_TRANSITION = 0x04;  // +35 while the transition plays
 
 constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 
@@ -100,12 +97,14 @@ bool handler_known(uint32_t h) {
     }
 }
 
-int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
-                     uint32_t table, int16_t next, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) BossPhase_PickScript(c, r, obj, count, list, table);
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, next);
-    return 0;
+constexpr SetStart SET_START{true, 0};
+constexpr AttackSet FIRST_SET{10, FIRST_SET_LIST, FIRST_SET_SCRIPTS, 2, 2, 0, false};
+constexpr AttackSet SECOND_SET{7, SECOND_SET_LIST, SECOND_SET_SCRIPTS, 4, 4, 0, false};
+
+int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
+    const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
+    if (s == PhaseStep::ended) BossPhase_SetMovesOn(c, obj, set, false);
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 // Defeat award of this boss: the flag first, then the points; the rank
@@ -116,31 +115,20 @@ void award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_DEFEAT);
 }
 
-void time_out(native_ctx_t* c, uint32_t obj, int16_t limit) {
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > limit) wr32(c, obj + SBO_HP, 0);
-}
-
 bool hp_gone(native_ctx_t* c) { return int32_t(rd32(c, SB_HP)) <= 0; }
 
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_INTRO);
-        r->a[1] = SCRIPT_INTRO;
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) {
-        BossPhase_Set(c, 2);
-        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
-    }
-    return 0;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2);
+    if (s == PhaseStep::ended) and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 int first_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (run_phase_script(c, r, obj, 10, FIRST_SET_LIST, FIRST_SET_SCRIPTS, 2, sounds) < 0) return -1;
+    if (run_phase_script(c, r, obj, FIRST_SET, sounds) < 0) return -1;
     // The time-out empties the hit points after this frame's copy: the
     // defeat follows on the next frame.
-    time_out(c, obj, FIRST_SET_TIME_OUT);
+    BossPhase_TimeOut(c, obj, FIRST_SET_TIME_OUT);
     if (hp_gone(c)) {
         wr16(c, SB_PHASE, 3);
         award(c, r, obj, 30000);
@@ -151,26 +139,23 @@ int first_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sou
 }
 
 int transition(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_TRANSITION);
-        r->a[1] = SCRIPT_TRANSITION;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_TRANSITION)) {
         or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         or8(c, obj + SBO_BODY_FLAGS, BODY_IN_TRANSITION);
         and8(c, SB_ATTACK_BITS, 0xFE);
         or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
     }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) {
-        BossPhase_Set(c, 4);
+    const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 4);
+    if (s == PhaseStep::ended) {
         and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
         and8(c, obj + SBO_BODY_FLAGS, uint8_t(~BODY_IN_TRANSITION));
     }
-    return 0;
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 int second_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (run_phase_script(c, r, obj, 7, SECOND_SET_LIST, SECOND_SET_SCRIPTS, 4, sounds) < 0) return -1;
-    time_out(c, obj, SECOND_SET_TIME_OUT);
+    if (run_phase_script(c, r, obj, SECOND_SET, sounds) < 0) return -1;
+    BossPhase_TimeOut(c, obj, SECOND_SET_TIME_OUT);
     if (hp_gone(c)) {
         wr16(c, SB_PHASE, 0);
         award(c, r, obj, 100000);
@@ -187,12 +172,6 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
     case PHASE_SECOND_SET: return second_set(c, r, obj, sounds);
     default: return -1;
     }
-}
-
-void clamp_word(native_ctx_t* c, uint32_t a, int16_t low, int16_t high) {
-    const int16_t v = s16(rd16(c, a));
-    if (v < low) wr16(c, a, uint16_t(low));
-    else if (v > high) wr16(c, a, uint16_t(high));
 }
 
 // Fresh armour: five parts and a damage relay, and new hit points.
@@ -221,19 +200,12 @@ void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
     const int16_t phase = s16(rd16(c, SB_PHASE));
-    if (phase == SB_PHASE_END) {
-        BossPhase_End(c, r, obj, STATE_END);
-        return 0;
-    }
     const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(int32_t(int16_t(phase * 4))));
     if (!handler_known(handler)) return -1;
 
-    if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
-        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_DEFEAT_REPORTED));
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
-    }
+    BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 128);
     tq_set_low_word(&r->d[0], uint16_t(phase));
     r->a[1] = handler;
@@ -243,8 +215,8 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
     ScriptSounds sounds;
     if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
 
-    clamp_word(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
-    clamp_word(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
+    BossPhase_Clamp(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
+    BossPhase_Clamp(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
 
     if (rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) {
         and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_EVENT));
@@ -264,14 +236,11 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
 
     ScriptBoss_FlashStep(c, obj);
     BossPhase_MarkRule(c, r, SB_HP_MARK_A);
-    wr32(c, obj + OBJ_HANDLER, SELF);
-    script_play_sounds(c, sounds);
-    return 0;
+    return BossPhase_Stay(c, obj, SELF, sounds);
 }
 
 int Fn_18CAF0(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t obj = r->a[0];
-    ScriptBoss_EndWait(c, obj, STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], STATE_END);
     return 0;
 }
 

@@ -42,14 +42,10 @@ constexpr uint32_t RAM_ARMS_STATE = 0x40CB97;  // u8, the second byte of the los
 constexpr uint8_t ARMS_RESTING = 0x40;
 constexpr uint8_t FIRE_RANK_TIMED = 0x04, FIRE_ALL_LOST = 0x40;  // requests in ctl_bits
 
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
-constexpr int16_t TIME_OUT = 14399;
 
 constexpr uint32_t CYCLE_COLOURS = 0x1953CA;  // 28 windows of 15 colours, a colour apart
 constexpr uint16_t CYCLE_OFFSET = 0x5484, CYCLE_COUNT = 15, CYCLE_FRAMES = 28;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 
@@ -93,19 +89,19 @@ void rank_timed(native_ctx_t* c, native_regs_t* r, uint8_t bit) {
     if (at == 0) or8(c, SB_CTL_BITS, bit);
 }
 
-// run_phase_script with this boss's script table. With `mark`, passing
-// hp_mark_a ends the set at once (two steps lower for the next time); with
-// `all_lost`, the arms all gone add a second request.
-int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list, int16_t next,
-                     bool mark, bool all_lost, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) BossPhase_PickScript(c, r, obj, count, list, SET_SCRIPTS);
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (mark && int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A))) {
-        BossPhase_Set(c, 3);
-        const uint32_t two_steps = 2 * rd32(c, SB_HP_STEP);
-        r->d[0] = two_steps;
-        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - two_steps);
-        wr16(c, obj + SBO_LAST_PATTERN, 0);
+// run_phase_script with this boss's script table: the first set ends at
+// once when the hit points pass hp_mark_a (two steps lower for the next
+// time); with `all_lost`, the arms all gone add a second request.
+constexpr SetStart SET_START{true, 0};
+constexpr AttackSet FIRST_SET{2, FIRST_SET_LIST, SET_SCRIPTS, 2, 3, 2, true};
+constexpr AttackSet SECOND_SET{4, SECOND_SET_LIST, SET_SCRIPTS, 3, 3, 0, false};
+
+int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, bool all_lost,
+                     ScriptSounds* sounds) {
+    const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
+    if (s == PhaseStep::declined) return -1;
+    if (set.mark_steps && BossPhase_BelowMark(c)) {
+        r->d[0] = BossPhase_SetMovesOn(c, obj, set, true);
         return 0;
     }
     if (!(rd8(c, RAM_ARMS_STATE) & ARMS_RESTING)) rank_timed(c, r, FIRE_RANK_TIMED);
@@ -114,19 +110,13 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t co
         if (e == 511) rank_timed(c, r, FIRE_ALL_LOST);
         else tq_set_low_word(&r->d[0], e);
     }
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, next);
+    if (s == PhaseStep::ended) BossPhase_Set(c, set.next);
     return 0;
 }
 
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_INTRO);
-        r->a[1] = SCRIPT_INTRO;
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, 2);
-    return 0;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
 
 bool handler_known(uint32_t h) {
@@ -137,10 +127,8 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
     switch (handler) {
     case PHASE_DEFEAT: return BossPhase_Defeat(c, r, obj, STEP, sounds);
     case PHASE_INTRO: return intro(c, r, obj, sounds);
-    case PHASE_FIRST_SET:
-        return run_phase_script(c, r, obj, 2, FIRST_SET_LIST, 2, true, false, sounds);
-    case PHASE_SECOND_SET:
-        return run_phase_script(c, r, obj, 4, SECOND_SET_LIST, 3, false, true, sounds);
+    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, FIRST_SET, false, sounds);
+    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, SECOND_SET, true, sounds);
     default: return -1;
     }
 }
@@ -151,21 +139,10 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
-        BossPhase_End(c, r, obj, STATE_END);
-        return 0;
-    }
-    if (s16(rd16(c, SB_PHASE)) > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
-        BossPhase_Set(c, 0);
-        BossPhase_Award(c, r, obj, 100000);
-        and8(c, SB_CTL_BITS, 0xCB);
-    }
-    if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
-        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_DEFEAT_REPORTED));
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
-    }
+    BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
+    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) and8(c, SB_CTL_BITS, 0xCB);
+    BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 64);
 
     const int16_t phase = s16(rd16(c, SB_PHASE));
@@ -185,14 +162,11 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, colours, CYCLE_OFFSET, CYCLE_COUNT);
     r->d[0] = uint32_t(f / CYCLE_FRAMES) << 16 | uint16_t(f % CYCLE_FRAMES);
     r->a[1] = colours;
-    wr32(c, obj + OBJ_HANDLER, SELF);
-    script_play_sounds(c, sounds);
-    return 0;
+    return BossPhase_Stay(c, obj, SELF, sounds);
 }
 
 int Fn_1930E4(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t obj = r->a[0];
-    ScriptBoss_EndWait(c, obj, STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], STATE_END);
     return 0;
 }
 

@@ -68,13 +68,8 @@ constexpr uint16_t ATK_CLEARED_AT_SCRIPT = bit(1) | bit(2) | bit(3) | bit(12) | 
 constexpr uint32_t STATE_ESCORT = 0x197310;
 constexpr uint32_t STATE_FIRE = 0x181EA0, FIRE_OFFSET = 0x40100000;  // 64 and 16 from the anchor, as bytes
 constexpr uint32_t STATE_PART_MOVER = 0x17933A;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
-constexpr int16_t TIME_OUT = 14399;
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t ANCHOR_Y_MIN = 0, ANCHOR_Y_MAX = 200;
-
-constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
-constexpr uint32_t COUNTER = 98;        // s16 next entry of the attack set's list
 
 // ---- the start's tables -----------------------------------------------------------------
 
@@ -101,11 +96,8 @@ constexpr PaletteRow pals[] = {{0x1A200, 0x5C80}, {0x19500, 0x6400}, {0x1D880, 0
 constexpr SpawnRow parts6[] = {{0x118D12, 0x198040}, {0x118CF6, 0x19804E}, {0x17B19E, 0},
                                {0x17A664, 0x19805C}, {0x17A664, 0x198070}, {0x17A664, 0x198084}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-void set_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
-void clear_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits); }
 
 // ---- script10_step_195BAA ----------------------------------------------------------------
 
@@ -119,11 +111,7 @@ void scr_179074_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
 }
 
 // The core stays between the top of the screen and 200 pixels down.
-void clamp_anchor_y(native_ctx_t* c, uint32_t obj) {
-    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y));
-    if (y < ANCHOR_Y_MIN) wr16(c, obj + OBJ_WORLD_Y, uint16_t(ANCHOR_Y_MIN));
-    else if (y > ANCHOR_Y_MAX) wr16(c, obj + OBJ_WORLD_Y, uint16_t(ANCHOR_Y_MAX));
-}
+void clamp_anchor_y(native_ctx_t* c, uint32_t obj) { BossPhase_Clamp(c, obj + OBJ_WORLD_Y, ANCHOR_Y_MIN, ANCHOR_Y_MAX); }
 
 uint32_t target_player(native_ctx_t* c) { return rd32(c, RAM_TARGET_PLAYER); }
 
@@ -170,62 +158,35 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 
 // ---- phases ---------------------------------------------------------------------------------
 
-struct AttackSet {
-    int16_t count;
-    uint32_t list;
-    int16_t next;         // when the script ends
-    bool mark;            // passing hp_mark_a leads to `passed` instead
-    int16_t passed;
-};
+// Each script of a set starts with the parts' requests withdrawn.
+constexpr SetStart SET_START{true, ATK_CLEARED_AT_SCRIPT};
+// A set that tests the mark moves on once a script ends with the hit points
+// below it, three steps lower for the next, which begins at its list's head.
+constexpr AttackSet FIRST_SET{5, FIRST_SET_LIST, SET_SCRIPTS, 2, 3, 3, true};
+constexpr AttackSet SECOND_SET{6, SECOND_SET_LIST, SET_SCRIPTS, 3, 4, 3, true};
+constexpr AttackSet LAST_SET{7, LAST_SET_LIST, SET_SCRIPTS, 4, 4, 0, false};
 
-// run_phase_script of this file: each script of a set starts with the
-// parts' requests withdrawn; a set that tests the mark moves on once a
-// script ends with the hit points below it, three steps lower for the next.
 int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_PickScript(c, r, obj, set.count, set.list, SET_SCRIPTS);
-        clear_bits(c, ATK_CLEARED_AT_SCRIPT);
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (!BossPhase_ScriptEnded(c, obj)) return 0;
-    if (set.mark && int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A))) {
-        BossPhase_Set(c, set.passed);
-        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - 3 * rd32(c, SB_HP_STEP));
-        wr16(c, obj + COUNTER, 0);
-    } else {
-        BossPhase_Set(c, set.next);
-    }
-    return 0;
+    const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
+    if (s == PhaseStep::ended) BossPhase_SetMovesOnAtMark(c, obj, set);
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 // The entry keeps the parts out of the collision lists until it ends.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_ENTRY);
-        r->a[1] = SCRIPT_ENTRY;
-        set_bits(c, ATK_SCENE);
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) {
-        BossPhase_Set(c, 2);
-        clear_bits(c, ATK_SCENE);
-    }
-    return 0;
-}
-
-int defeat_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Defeat(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
-    return 0;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) BossPhase_SetBits(c, ATK_SCENE);
+    const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2);
+    if (s == PhaseStep::ended) BossPhase_ClearBits(c, ATK_SCENE);
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
     switch (handler) {
-    case PHASE_DEFEAT: return defeat_phase(c, r, obj, sounds);
+    case PHASE_DEFEAT: return BossPhase_DefeatFreeing(c, r, obj, STEP, sounds);
     case PHASE_ENTRY: return entry_phase(c, r, obj, sounds);
-    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, {5, FIRST_SET_LIST, 2, true, 3}, sounds);
-    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, {6, SECOND_SET_LIST, 3, true, 4}, sounds);
-    case PHASE_LAST_SET: return run_phase_script(c, r, obj, {7, LAST_SET_LIST, 4, false, 4}, sounds);
+    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, FIRST_SET, sounds);
+    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, SECOND_SET, sounds);
+    case PHASE_LAST_SET: return run_phase_script(c, r, obj, LAST_SET, sounds);
     default: return -1;
     }
 }
@@ -246,28 +207,14 @@ void level_words(native_ctx_t* c) {
 
 int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, START);
-        return 0;
-    }
-    Boss_ResetGlobals(c, obj);
+    if (!BossPhase_GateOpen(c, obj, START, false)) return 0;
     wr16(c, obj + OBJ_REL_X, 64);
     wr16(c, obj + OBJ_REL_Y, 16);
     wr16(c, obj + OBJ_WORLD_X, 128);
     wr16(c, obj + OBJ_WORLD_Y, 110);
-    wr32(c, obj + SBO_PHASE_TABLE, PHASE_TABLE);
-    wr16(c, SB_PHASE, 1);
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
-    wr16(c, obj + COUNTER, 0);
-    wr16(c, SB_PCT_SHOT1, 90);
-    wr16(c, SB_PCT_SHOT2, 100);
-    wr16(c, SB_BURST_PARAM, 0x4020);
-    wr16(c, SB_CLEAR_PARAM, 28);
     wr16(c, RAM_LEVEL, 0);
     wr16(c, RAM_ESCORT, 0);
-
-    ScriptBoss_StartHitPoints(c, obj, 1000, 3);
-    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
+    BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 90, 100, 28});
 
     for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, 5, 2, s.param);
     Obj_Spawn(c, obj, STATE_ESCORT, 6, 1, 0);
@@ -281,23 +228,13 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
-        BossPhase_End(c, r, obj, STATE_END);
-        return 0;
-    }
-    if (s16(rd16(c, SB_PHASE)) > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
-        BossPhase_Set(c, 0);
-        BossPhase_Award(c, r, obj, 100000);
-        clear_bits(c, ATK_CLEARED_AT_DEFEAT);
-    }
+    BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
+    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) BossPhase_ClearBits(c, ATK_CLEARED_AT_DEFEAT);
     wr16(c, RAM_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);
 
-    const int16_t phase = s16(rd16(c, SB_PHASE));
-    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
-    r->a[1] = handler;
+    const uint32_t handler = BossPhase_Handler(c, r, obj);
     // Nothing declines after the phase: its sounds go out at the end.
     ScriptSounds sounds;
     if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
@@ -307,16 +244,13 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     level_words(c);
     if (rd16(c, SB_ATTACK_BITS) & ATK_SPAWN_FIRE) {
         r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, 9, 2, FIRE_OFFSET);
-        clear_bits(c, ATK_SPAWN_FIRE);
+        BossPhase_ClearBits(c, ATK_SPAWN_FIRE);
     }
-    wr32(c, obj + OBJ_HANDLER, SELF);
-    script_play_sounds(c, sounds);
-    return 0;
+    return BossPhase_Stay(c, obj, SELF, sounds);
 }
 
 int Fn_195BF8(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t obj = r->a[0];
-    ScriptBoss_EndWait(c, obj, STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], STATE_END);
     return 0;
 }
 

@@ -62,17 +62,12 @@ enum : uint32_t {
 constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
-constexpr uint32_t COUNTER = 98;                // s16 next entry of the attack set's list
-constexpr uint32_t DEFEAT_EFFECT = 12;          // u32 the explosions object of the defeat phase
 
 constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
 constexpr uint32_t STATE_BURST = 0x1984C0, STATE_LEAVE = 0x17A85C, STATE_DEBRIS = 0x17A1DE;
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
 constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
-constexpr int16_t TIME_OUT = 14399;
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t PLAYER_AIM_DX = 24, PLAYER_AIM_DY = 16;
 
@@ -96,18 +91,9 @@ struct PaletteRow {
 };
 constexpr PaletteRow PALETTES[] = {{0x1E740, 0x6D00}, {0x1AC00, 0x6E80}, {0x1E980, 0x6580}, {0x18180, 0x5280}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-void set_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
-void clear_bits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits); }
 bool arms_away(native_ctx_t* c) { return rd8(c, ARMS_BYTE) & (ARMS_A_AWAY | ARMS_B_AWAY); }
-
-void clamp_word(native_ctx_t* c, uint32_t a, int16_t low, int16_t high) {
-    const int16_t v = s16(rd16(c, a));
-    if (v < low) wr16(c, a, uint16_t(low));
-    else if (v > high) wr16(c, a, uint16_t(high));
-}
 
 void set_target(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
     wr16(c, obj + OBJ_TARGET, uint16_t(x));
@@ -159,7 +145,7 @@ void chase_in_band(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ent
     scr_199A20(c, r, obj, entry);
     const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
     if ((y <= BAND_TOP && vy <= 0) || (y >= BAND_BOTTOM && vy >= 0)) {
-        clear_bits(c, ATK_BAND);
+        BossPhase_ClearBits(c, ATK_BAND);
         wr16(c, obj + OBJ_SCRIPT_TIMER, BAND_TURN_FRAMES);
     }
 }
@@ -176,7 +162,7 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     case OP_CHASE: scr_199A20(c, r, obj, entry); return true;
     case OP_CHASE_IN_BAND: chase_in_band(c, r, obj, entry); return true;
     case OP_AIM_DOWN_THE_MIDDLE:
-        clamp_word(c, obj + OBJ_WORLD_Y, 0, MIDDLE_Y_MAX);
+        BossPhase_Clamp(c, obj + OBJ_WORLD_Y, 0, MIDDLE_Y_MAX);
         wr16(c, obj + OBJ_TARGET + 2, uint16_t(MIDDLE_Y));
         wr16(c, obj + OBJ_TARGET, rd16(c, obj + OBJ_WORLD_X));
         return true;
@@ -208,77 +194,53 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 
 // ---- phases ---------------------------------------------------------------------------------
 
-struct AttackSet {
-    int16_t count;
-    uint32_t list;
-    int16_t next;  // when the script ends
-    bool mark;     // passing hp_mark_a leads to `passed` instead
-    int16_t passed;
-};
+// The attack bits stay as the last script left them.
+constexpr SetStart SET_START{false, 0};
+// Passing the mark moves on with the set's counter kept.
+constexpr AttackSet FIRST_SET{8, FIRST_SET_LIST, SET_SCRIPTS, 2, 3, 3, false};
+constexpr AttackSet SECOND_SET{8, SECOND_SET_LIST, SET_SCRIPTS, 3, 4, 3, false};
+constexpr AttackSet LAST_SET{6, LAST_SET_LIST, SET_SCRIPTS, 4, 4, 0, false};
 
-// run_phase_script of this file: the attack bits stay as the last script
-// left them; passing the mark moves on with the set's counter kept, and the
-// last set may raise bit 10 at each script's end.
+// run_phase_script of this file: the last set may raise bit 10 at each
+// script's end.
 int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) BossPhase_PickScriptQuiet(c, r, obj, set.count, set.list, SET_SCRIPTS);
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (!BossPhase_ScriptEnded(c, obj)) return 0;
-    if (!set.mark) {
-        BossPhase_Set(c, set.next);
-        if (rd8(c, ARMS_BYTE) & ARMS_BIT_10_GATE) set_bits(c, ATK_BIT_10);
-    } else if (int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A))) {
-        BossPhase_Set(c, set.passed);
-        wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - 3 * rd32(c, SB_HP_STEP));
-    } else {
-        BossPhase_Set(c, set.next);
-    }
+    const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
+    if (s != PhaseStep::ended) return s == PhaseStep::declined ? -1 : 0;
+    BossPhase_SetMovesOnAtMark(c, obj, set);
+    if (!set.mark_steps && (rd8(c, ARMS_BYTE) & ARMS_BIT_10_GATE)) BossPhase_SetBits(c, ATK_BIT_10);
     return 0;
 }
 
 // The entry keeps the parts out of the collision lists for the rest of
 // the fight.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_ENTRY);
-        r->a[1] = SCRIPT_ENTRY;
-        set_bits(c, ATK_SCENE);
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) {
+        BossPhase_SetBits(c, ATK_SCENE);
         Obj_Spawn(c, obj, STATE_ENTRY_PART, 3, 2, 0);
     }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, 2);
-    return 0;
+    return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
 
 // The breakdown: the first chain shows and the parts leave the collision
 // lists; at its end the defeat phase follows with the focus off the centre.
 int breakdown_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_BREAKDOWN);
-        r->a[1] = SCRIPT_BREAKDOWN;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_BREAKDOWN))
         wr16(c, SB_ATTACK_BITS, uint16_t((rd16(c, SB_ATTACK_BITS) & 0xF800) | ATK_CHAIN_1 | ATK_SCENE));
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) {
-        BossPhase_Set(c, 0);
+    const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 0);
+    if (s == PhaseStep::ended) {
         wr16(c, obj + OBJ_REL_X, 24);
         wr16(c, obj + OBJ_REL_Y, 8);
     }
-    return 0;
-}
-
-int defeat_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Defeat(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
-    return 0;
+    return s == PhaseStep::declined ? -1 : 0;
 }
 
 int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
     switch (handler) {
-    case PHASE_DEFEAT: return defeat_phase(c, r, obj, sounds);
+    case PHASE_DEFEAT: return BossPhase_DefeatFreeing(c, r, obj, STEP, sounds);
     case PHASE_ENTRY: return entry_phase(c, r, obj, sounds);
-    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, {8, FIRST_SET_LIST, 2, true, 3}, sounds);
-    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, {8, SECOND_SET_LIST, 3, true, 4}, sounds);
-    case PHASE_LAST_SET: return run_phase_script(c, r, obj, {6, LAST_SET_LIST, 4, false, 4}, sounds);
+    case PHASE_FIRST_SET: return run_phase_script(c, r, obj, FIRST_SET, sounds);
+    case PHASE_SECOND_SET: return run_phase_script(c, r, obj, SECOND_SET, sounds);
+    case PHASE_LAST_SET: return run_phase_script(c, r, obj, LAST_SET, sounds);
     case PHASE_BREAKDOWN: return breakdown_phase(c, r, obj, sounds);
     default: return -1;
     }
@@ -288,32 +250,16 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 
 int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, START);
-        return 0;
-    }
-    Boss_ResetGlobals(c, obj);
-    Boss_UploadPalettes(c);
-    wr32(c, obj + SBO_PHASE_TABLE, rd32(c, PARAMS));
-    wr16(c, SB_PHASE, rd16(c, PARAMS_PHASE));
+    if (!BossPhase_GateOpen(c, obj, START, true)) return 0;
+    BossPhase_Setup(c, obj, {rd32(c, PARAMS), s16(rd16(c, PARAMS_PHASE)), 80, 100, 32});
     r->a[1] = PARAMS_END;
-
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
-    wr16(c, obj + COUNTER, 0);
     wr16(c, ARMS_BYTE, 0);
-    set_bits(c, ATK_STARTED);
+    BossPhase_SetBits(c, ATK_STARTED);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
     // No burst before an arm has once left home.
     or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
     wr16(c, ARM_SCRIPT_PICK, 3);
-    wr16(c, SB_PCT_SHOT1, 80);
-    wr16(c, SB_PCT_SHOT2, 100);
-    wr16(c, SB_BURST_PARAM, 0x4020);
-    wr16(c, SB_CLEAR_PARAM, 32);
-
-    ScriptBoss_StartHitPoints(c, obj, 1000, 3);
-    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
 
     for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
     wr32(c, ARM_A_OBJ, Obj_Spawn(c, obj, ARM_A.handler, 3, 2, ARM_A.param));
@@ -327,33 +273,20 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
-        BossPhase_End(c, r, obj, STATE_END);
-        return 0;
-    }
+    BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
+    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
     // Out of hit points: the breakdown, once.
-    const int16_t before = s16(rd16(c, SB_PHASE));
-    if (before > 0 && before != PHASE_OF_BREAKDOWN && int32_t(rd32(c, SB_HP)) <= 0) {
-        BossPhase_Set(c, PHASE_OF_BREAKDOWN);
-        BossPhase_Award(c, r, obj, 100000);
-    }
-    if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
-        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_DEFEAT_REPORTED));
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
-    }
+    BossPhase_OutOfHitPoints(c, r, obj, PHASE_OF_BREAKDOWN);
+    BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 64);
 
-    const int16_t phase = s16(rd16(c, SB_PHASE));
-    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
-    r->a[1] = handler;
+    const uint32_t handler = BossPhase_Handler(c, r, obj);
     // Nothing declines after the phase: its sounds go out at the end.
     ScriptSounds sounds;
     if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
 
-    clamp_word(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
-    clamp_word(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
+    BossPhase_Clamp(c, obj + OBJ_WORLD_X, X_MIN, X_MAX);
+    BossPhase_Clamp(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
     ScriptBoss_FlashStep(c, obj);
     BossPhase_MarkRule(c, r, SB_HP_MARK_B);
 
@@ -364,9 +297,7 @@ int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
         or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
         r->d[0] = Obj_Spawn(c, obj, STATE_BURST, 5, 2, 0);
     }
-    wr32(c, obj + OBJ_HANDLER, SELF);
-    script_play_sounds(c, sounds);
-    return 0;
+    return BossPhase_Stay(c, obj, SELF, sounds);
 }
 
 int Fn_19832C(native_ctx_t* c, native_regs_t* r) {

@@ -55,11 +55,6 @@ constexpr uint32_t SEGMENTS = 20;
 constexpr uint32_t PALETTE_SOURCE = 0x1E740;
 constexpr uint16_t PALETTE_OFFSET = 0x6D00;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
-constexpr int16_t TIME_OUT = 14399;
-constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
-constexpr uint32_t COUNTER = 98;        // s16 next entry of the attack set's list
-
 struct SpawnRow {
     uint32_t handler, param;
 };
@@ -73,18 +68,16 @@ constexpr SpawnRow parts16[] = {
 // args3.0: the records of the three linked-script objects.
 constexpr uint32_t args3[] = {0x19EF5A, 0x19EF82, 0x19EF96};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 // ---- script10_step_19C648 ------------------------------------------------------------------
 
 // The heading turns by a rate that itself changes from frame to frame.
 void turning(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
-    add16(c, obj + TURN_RATE, rd16(c, entry + E_O2));
-    add16(c, obj + OBJ_ANGLE, rd16(c, obj + TURN_RATE));
+    add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+    add_word(c, obj + TURN_RATE, rd16(c, entry + E_O2));
+    add_word(c, obj + OBJ_ANGLE, rd16(c, obj + TURN_RATE));
     const BossMove m = BossOps_Move(c, obj);
     r->d[0] = m.x;
     r->d[1] = m.y;
@@ -107,92 +100,50 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 
 // ---- phases ---------------------------------------------------------------------------------
 
-bool hp_below_mark_a(native_ctx_t* c) { return int32_t(rd32(c, SB_HP)) < int32_t(rd32(c, SB_HP_MARK_A)); }
-
-void lower_mark_a(native_ctx_t* c, uint32_t steps) {
-    wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - steps * rd32(c, SB_HP_STEP));
-}
-
 // A scene phase: its script from the start, then `next` once it has ended.
 int scene(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script, int16_t next, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, script);
-        r->a[1] = script;
-    }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, next);
-    return 0;
+    BossPhase_SceneStarts(c, r, obj, script);
+    return BossPhase_SceneFrame(c, r, obj, STEP, sounds, next) == PhaseStep::declined ? -1 : 0;
 }
 
 // The intro keeps the segments out of reach past its end: only a script
 // operation lets them be hit.
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, SCRIPT_INTRO);
-        r->a[1] = SCRIPT_INTRO;
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) {
         or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, 5, 2, 0);
     }
-    if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, 2);
-    return 0;
+    return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
 
-// start_indexed_script on the set's first frame, then its script; the
-// caller decides where a script that has ended leads.
-int attack_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list, ScriptSounds* sounds) {
-    if (BossPhase_Starting(c)) BossPhase_PickScriptQuiet(c, r, obj, count, list, SET_SCRIPTS);
-    return list_step(c, r, obj, STEP, sounds);
-}
+// start_indexed_script: the scripts start without the script-selected flag.
+constexpr SetStart SET_START{false, 0};
+// The first set goes on until a script ends below hp_mark_a, which then comes
+// two steps down; the second until one ends below it or with most segments
+// gone.
+constexpr AttackSet FIRST_SET{10, FIRST_SET_LIST, SET_SCRIPTS, 2, 3, 2, true};
+constexpr AttackSet SECOND_SET{4, SECOND_SET_LIST, SET_SCRIPTS, 4, 5, 3, false};
+constexpr AttackSet THIRD_SET{8, THIRD_SET_LIST, SET_SCRIPTS, 6, 6, 0, false};
 
-// Goes on until a script ends below hp_mark_a, which then comes two steps down.
-int first_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (attack_set(c, r, obj, 10, FIRST_SET_LIST, sounds) < 0) return -1;
-    if (!BossPhase_ScriptEnded(c, obj)) return 0;
-    if (!hp_below_mark_a(c)) {
-        BossPhase_Set(c, 2);
-        return 0;
-    }
-    lower_mark_a(c, 2);
-    BossPhase_Set(c, 3);
-    wr16(c, obj + COUNTER, 0);
-    return 0;
-}
-
-// Goes on until a script ends below hp_mark_a or with most segments gone.
-int second_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (attack_set(c, r, obj, 4, SECOND_SET_LIST, sounds) < 0) return -1;
-    if (!BossPhase_ScriptEnded(c, obj)) return 0;
-    if (s16(rd16(c, SEG_SEGMENTS_LOST)) > SEGMENTS_LOST_LIMIT || hp_below_mark_a(c)) {
-        lower_mark_a(c, 3);
-        BossPhase_Set(c, 5);
-    } else {
-        BossPhase_Set(c, 4);
-    }
-    return 0;
-}
-
-int third_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (attack_set(c, r, obj, 8, THIRD_SET_LIST, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) BossPhase_Set(c, 6);
-    return 0;
-}
-
-int defeat_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_Defeat(c, r, obj, STEP, sounds) < 0) return -1;
-    if (BossPhase_ScriptEnded(c, obj)) Obj_Free(c, rd32(c, obj + DEFEAT_EFFECT));
+// With `segments`, most segments gone pass the mark too.
+int attack_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, bool segments,
+               ScriptSounds* sounds) {
+    const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
+    if (s != PhaseStep::ended) return s == PhaseStep::declined ? -1 : 0;
+    const bool segments_gone = segments && s16(rd16(c, SEG_SEGMENTS_LOST)) > SEGMENTS_LOST_LIMIT;
+    BossPhase_SetMovesOn(c, obj, set, set.mark_steps && (segments_gone || BossPhase_BelowMark(c)));
     return 0;
 }
 
 int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ScriptSounds* sounds) {
     switch (handler) {
-    case PHASE_DEFEAT: return defeat_phase(c, r, obj, sounds);
+    case PHASE_DEFEAT: return BossPhase_DefeatFreeing(c, r, obj, STEP, sounds);
     case PHASE_INTRO: return intro(c, r, obj, sounds);
     case PHASE_FIRST_TRANSITION: return scene(c, r, obj, SCRIPT_FIRST_TRANSITION, 4, sounds);
     case PHASE_SECOND_TRANSITION: return scene(c, r, obj, SCRIPT_SECOND_TRANSITION, 6, sounds);
-    case PHASE_FIRST_SET: return first_set(c, r, obj, sounds);
-    case PHASE_SECOND_SET: return second_set(c, r, obj, sounds);
-    case PHASE_THIRD_SET: return third_set(c, r, obj, sounds);
+    case PHASE_FIRST_SET: return attack_set(c, r, obj, FIRST_SET, false, sounds);
+    case PHASE_SECOND_SET: return attack_set(c, r, obj, SECOND_SET, true, sounds);
+    case PHASE_THIRD_SET: return attack_set(c, r, obj, THIRD_SET, false, sounds);
     default: return -1;
     }
 }
@@ -201,23 +152,8 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 
 int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, START);
-        return 0;
-    }
-    Boss_ResetGlobals(c, obj);
-    Boss_UploadPalettes(c);
-    wr32(c, obj + SBO_PHASE_TABLE, PHASE_TABLE);
-    wr16(c, SB_PHASE, 1);
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
-    wr16(c, obj + COUNTER, 0);
-    wr16(c, SB_PCT_SHOT1, 60);
-    wr16(c, SB_PCT_SHOT2, 80);
-    wr16(c, SB_BURST_PARAM, 0x4020);
-    wr16(c, SB_CLEAR_PARAM, 32);
-
-    ScriptBoss_StartHitPoints(c, obj, 1000, 3);
-    wr32(c, SB_HP_MARK_B, rd32(c, SB_HP_MARK_B) - rd32(c, SB_HP_STEP));
+    if (!BossPhase_GateOpen(c, obj, START, true)) return 0;
+    BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 60, 80, 32});
     wr16(c, SEG_SEGMENTS_LOST, 0);
 
     for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
@@ -236,39 +172,28 @@ int Fn_19C648(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
-        BossPhase_End(c, r, obj, STATE_END);
-        return 0;
-    }
-    if (s16(rd16(c, SB_PHASE)) > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
-        BossPhase_Set(c, 0);
-        BossPhase_Award(c, r, obj, 100000);
+    BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
+    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) {
         and8(c, SB_ATTACK_BITS, KEPT_AT_DEFEAT_A);
         and8(c, SB_CTL_BITS, KEPT_AT_DEFEAT_B);
     }
     wr16(c, SEG_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);
 
-    const int16_t phase = s16(rd16(c, SB_PHASE));
-    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
-    tq_set_low_word(&r->d[0], uint16_t(phase));
-    r->a[1] = handler;
+    tq_set_low_word(&r->d[0], rd16(c, SB_PHASE));
+    const uint32_t handler = BossPhase_Handler(c, r, obj);
     // Nothing declines after the phase: its sounds go out at the end.
     ScriptSounds sounds;
     if (run_phase(c, r, obj, handler, &sounds) < 0) return -1;
 
     ScriptBoss_FlashStep(c, obj);
     BossPhase_MarkRule(c, r, SB_HP_MARK_B);
-    wr32(c, obj + OBJ_HANDLER, SELF);
-    script_play_sounds(c, sounds);
-    return 0;
+    return BossPhase_Stay(c, obj, SELF, sounds);
 }
 
 int Fn_19C696(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t obj = r->a[0];
-    ScriptBoss_EndWait(c, obj, STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], STATE_END);
     return 0;
 }
 

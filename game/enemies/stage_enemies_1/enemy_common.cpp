@@ -14,8 +14,6 @@ namespace {
 constexpr uint32_t OBJ_HEADING = 8;  // s32 16.16 degrees, in place of the parent
 constexpr uint16_t VORTEX_X_SPAN = 294;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // |v| as NEG.W leaves it.
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
@@ -179,6 +177,24 @@ void Enemy_Escape(native_ctx_t* c, uint32_t member, uint8_t n) {
     wr8(c, leader + FORM_MEMBER_COUNT, uint8_t(rd8(c, leader + FORM_MEMBER_COUNT) - n));
     wr8(c, leader + OBJ_FLAGS, rd8(c, leader + OBJ_FLAGS) | FORM_ESCAPED);
     Obj_StartDying(c, member);
+}
+
+int Enemy_MemberFlies(native_ctx_t* c, uint32_t member, uint32_t mover, Enemy_ArmFn arm) {
+    wr32(c, member + OBJ_POS_Y, rd32(c, member + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
+    if (Enemy_StepScript(c, nullptr, member, mover) < 0) return -1;
+    if (arm != nullptr) arm(c, member);
+    return Enemy_LeavesOrShows(c, member);
+}
+
+int Enemy_LeavesOrShows(native_ctx_t* c, uint32_t member) {
+    Obj_FlagOffscreen(c, member);
+    if (rd8(c, member + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
+        Enemy_Escape(c, member, 1);
+        return 0;
+    }
+    wr32(c, member + OBJ_X, rd32(c, member + OBJ_POS_X));
+    wr32(c, member + OBJ_Y, rd32(c, member + OBJ_POS_Y));
+    return ENEMY_FLIES_ON;
 }
 
 uint32_t Enemy_MemberDies(native_ctx_t* c, uint32_t member, uint32_t last, uint32_t bonus) {

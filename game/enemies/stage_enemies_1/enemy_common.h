@@ -140,6 +140,21 @@ bool Enemy_CountDown(native_ctx_t* ctx, uint32_t member, uint8_t n);
 // A member left the screen: counts down, cancels the group bonus, ends.
 void Enemy_Escape(native_ctx_t* ctx, uint32_t member, uint8_t n);
 
+// The off-screen test, on which a member escapes, and its drawn position from
+// the world one: 0 when it escaped (the MAIN's result then), else
+// ENEMY_FLIES_ON.
+inline constexpr int ENEMY_FLIES_ON = 1;
+int Enemy_LeavesOrShows(native_ctx_t* ctx, uint32_t member);
+// A member's own arming test, run between its script step and the off-screen test.
+using Enemy_ArmFn = void (*)(native_ctx_t* ctx, uint32_t member);
+// The opening of a scripted member's MAIN once its end tests are passed: the
+// y scroll (x is not compensated), the script's decode and motion toward the
+// homing point of `mover`, the member's `arm` test when it has one, then
+// Enemy_LeavesOrShows. The MAIN's result when its frame ends here (negative
+// when a script step declines, 0 when the member escaped), else
+// ENEMY_FLIES_ON.
+int Enemy_MemberFlies(native_ctx_t* ctx, uint32_t member, uint32_t mover, Enemy_ArmFn arm = nullptr);
+
 // The end of a member destroyed (or cleared) after its explosion was spawned
 // (`last` = that spawn's result): the count-down, then the item drop and the
 // group bonus of `bonus` points with its popup as due. The spawn result it

@@ -29,20 +29,6 @@ void Shooter_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t scrip
     wr32(c, obj + OBJ_HANDLER, main);
 }
 
-int Shooter_Moves(native_ctx_t* c, uint32_t obj, uint32_t mover) {
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, mover) < 0) return -1;
-    Obj_ArmOnScreen(c, obj);
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 1;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    return 0;
-}
-
 bool Shooter_FireCycle(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t dir_set, uint32_t behaviour,
                        int16_t shot_offset) {
     if (rd8(c, obj + SHOOTER_FIRE_STATE) != SHOOTER_DORMANT)

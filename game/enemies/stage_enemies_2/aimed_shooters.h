@@ -19,10 +19,6 @@ enum : uint8_t { SHOOTER_DORMANT = 0, SHOOTER_AIMING = 1, SHOOTER_PAUSING = 2, S
 // direction set's key cleared when `behaviour` is 0, else that table
 // started), a preferred homing target that still takes no damage, MAIN.
 void Shooter_Start(native_ctx_t* ctx, uint32_t obj, uint32_t mover, uint32_t script, uint32_t behaviour, uint32_t main);
-// The y scroll, the script's decode and motion, arming on screen, the
-// off-screen test and the drawn position. Negative when a script step
-// declines, 1 when the member escaped (and ended), else 0.
-int Shooter_Moves(native_ctx_t* ctx, uint32_t obj, uint32_t mover);
 // Fire states 0 to 2: the dormant member starts its animation (the direction
 // animation of `dir_set` for its heading, or the behaviour table) once armed;
 // then aim, fire `shot_offset` pixels right of and below it, pause. False

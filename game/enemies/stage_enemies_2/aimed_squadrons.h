@@ -22,10 +22,6 @@ struct Squadron {
 // value to the killer) or cleared: explosion, count-down, bonus, item.
 int Squadron_Caught(native_ctx_t* ctx, uint32_t obj, const Squadron& s);
 void Squadron_Dies(native_ctx_t* ctx, uint32_t obj, const Squadron& s, bool destroyed);
-// Types 10 and 29: the y scroll, the script's decode and motion with the
-// member's record and the off-screen test. Negative when a script step
-// declines, 1 when the member escaped (and ended), else 0.
-int Squadron_Moves(native_ctx_t* ctx, uint32_t obj, uint32_t rec);
 // The gun of types 10 and 29 in its sub-states `aiming` and `aiming` + 1:
 // aims while the script allows it, counts the fire delay down to a single
 // aimed shot, then cools down for 30 frames. False for any other sub-state.

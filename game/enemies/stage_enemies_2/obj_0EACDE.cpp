@@ -33,7 +33,6 @@ constexpr int16_t LEVEL_OFFSET = 7;
 constexpr uint32_t VARIANT = 34;  // u8, from the byte at +54
 enum : uint8_t { WAITING = 0, WATCHING = 1, ATTACKING = 2 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t variant(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) != 0 ? 1 : 0; }
 
 bool player_level(native_ctx_t* c, uint32_t obj, uint32_t player) {
@@ -118,15 +117,7 @@ int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj);
 
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER); flown != ENEMY_FLIES_ON) return flown;
     if (by_sub_state(c, obj) < 0) return -1;
     Obj_StepScript(c, obj);
     Obj_0D0DE4(c, obj);

@@ -42,8 +42,7 @@ int Obj_EB2EA_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
     }
-    const int moved = Shooter_Moves(c, obj, MOVER);
-    if (moved != 0) return moved < 0 ? -1 : 0;
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
     if (!Enemy_VortexCatches(c, obj)) return 0;

@@ -60,17 +60,7 @@ int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
         Wave_MemberDeath(c, obj, destroyed, 8, -1);
         return 0;
     }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
-    Wave_ArmOnRow(c, obj);
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Wave_ArmOnRow); flown != ENEMY_FLIES_ON) return flown;
     Wave_Offset(c, obj, AMPLITUDE_CAP, true);
     const uint16_t phase = rd16(c, rd32(c, obj + OBJ_PARAM) + WORK_PAIR0);
     if (phase == 90) Obj_SetAnim(c, obj, ANIM_PHASE_90);

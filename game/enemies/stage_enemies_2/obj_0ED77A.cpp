@@ -57,8 +57,7 @@ int Obj_ED7AC_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    const int moved = Shooter_Moves(c, obj, MOVER);
-    if (moved != 0) return moved < 0 ? -1 : 0;
+    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, MOVER, 0, BEHAVIOUR, SHOT_OFFSET)) return -1;
     Obj_StepScript(c, obj);
     Obj_0D0DE4(c, obj);

@@ -48,8 +48,7 @@ int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
     }
-    const int moved = Shooter_Moves(c, obj, mover);
-    if (moved != 0) return moved < 0 ? -1 : 0;
+    if (const int flown = Enemy_MemberFlies(c, obj, mover, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, mover, direction_anims, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, direction_anims) < 0) return -1;
     if (!Enemy_VortexCatches(c, obj)) return 0;

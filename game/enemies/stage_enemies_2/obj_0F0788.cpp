@@ -101,13 +101,7 @@ int Obj_F0846_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     // The attack holds the script still.
     if (rd8(c, obj + SHOOTER_FIRE_STATE) != ATTACKING && Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (Enemy_LeavesOrShows(c, obj) != ENEMY_FLIES_ON) return 0;
     switch (rd8(c, obj + SHOOTER_FIRE_STATE)) {
     case DORMANT:
         Obj_ArmOnScreen(c, obj);

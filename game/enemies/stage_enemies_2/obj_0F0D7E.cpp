@@ -46,16 +46,7 @@ int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, FAMILY_1, destroyed);
         return 0;
     }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
-    Wave_ArmOnRow(c, obj);
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Wave_ArmOnRow); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, RECORD, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + SHOOTER_HEADING));
     // This family's loop offsets are unsigned, as the shared step takes them.

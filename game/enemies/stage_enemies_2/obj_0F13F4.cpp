@@ -86,15 +86,7 @@ int Obj_F1432_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, STEP_RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, STEP_RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (rd8(c, obj + SHOOTER_FIRE_STATE) == SHOOTER_DORMANT) {
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

@@ -81,15 +81,7 @@ int Obj_F2454_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, FAN, destroyed);
         return 0;
     }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (rd8(c, obj + GROUND_SUBSTATE) == FIRE) fire_fan(c, obj);
     Obj_AnimStep(c, obj);
     Coll_AddEnemyHazard(c, obj);

@@ -42,19 +42,6 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr16(c, leader + OBJ_Y, uint16_t(rd16(c, leader + OBJ_Y) - NEXT_START_STEP));
 }
 
-}  // namespace
-
-int Squadron_Moves(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, rec) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN)) return 0;
-    Enemy_Escape(c, obj, 1);
-    return 1;
-}
-
-namespace {
-
 bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec, int16_t offset) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     if (rd8(c, delay) == 0) {
@@ -112,10 +99,7 @@ int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, TYPE_10, destroyed);
         return 0;
     }
-    const int moved = Squadron_Moves(c, obj, RECORD);
-    if (moved != 0) return moved < 0 ? -1 : 0;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (!Squadron_GunWork(c, obj, RECORD, AIMING)) return -1;
     Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + ENEMY_DRIFT_DIR));
     Obj_StepScript(c, obj);

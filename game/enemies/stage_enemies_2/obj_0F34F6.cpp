@@ -60,10 +60,7 @@ int Obj_F35B4_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, TYPE_29, destroyed);
         return 0;
     }
-    const int moved = Squadron_Moves(c, obj, RECORD);
-    if (moved != 0) return moved < 0 ? -1 : 0;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (rd8(c, obj + GROUND_SUBSTATE) == WAITING) {
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

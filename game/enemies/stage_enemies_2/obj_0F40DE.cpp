@@ -66,8 +66,7 @@ int Obj_F4112_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    const int moved = Shooter_Moves(c, obj, RECORD);
-    if (moved != 0) return moved < 0 ? -1 : 0;
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Squadron_GunWork(c, obj, RECORD, AIMING, SHOT_OFFSET)) return -1;
     Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + SHOOTER_HEADING));
     Obj_0D0DE4(c, obj);

@@ -122,10 +122,7 @@ int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (rd8(c, obj + GROUND_SUBSTATE) > ANIM_REQUEST_LAST) return -1;
-    const int moved = Squadron_Moves(c, obj, RECORD);
-    if (moved != 0) return moved < 0 ? -1 : 0;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
     FiveWay_SubState(c, obj);
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;

@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/enemies/stage_enemies_3/formation_craft.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,7 @@ constexpr uint32_t LEADER_WINDOW = 0x1088C0 - MOVER_AIM_MIN;
 constexpr uint32_t CRAFT_RECORD = 0x108BDA;
 constexpr uint32_t APPROACH_LIST = 0x108C72, APPROACH_VARIANT_LIST = 0x108CAE;
 constexpr uint32_t ATTACK_LIST = 0x108D26, ATTACK_VARIANT_LIST = 0x108CEA;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC486;
+constexpr uint32_t EXPLOSION = 0x0DC486;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
@@ -36,6 +37,8 @@ constexpr int16_t MUZZLE_DX = 16, MUZZLE_DY = 7;
 constexpr int16_t LEVEL_OFFSET = 8;
 constexpr uint16_t LEVEL_RANGE = 25;
 constexpr uint8_t FIRST_SHOT_DELAY = 20;
+// Shots and the explosion leave from the same point of the craft.
+constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPLOSION, MUZZLE_DX, MUZZLE_DY, POINTS, BONUS};
 
 // Leader fields.
 constexpr uint32_t LEADER_SCRIPT = 12;   // u32, handed to each craft
@@ -47,7 +50,6 @@ constexpr uint32_t CRAFT_VARIANT = 34;       // u8
 constexpr uint32_t CRAFT_VARIANT_IN = 54;    // u8 on the way from the leader
 enum : uint8_t { APPROACHING = 0, ATTACKING = 1 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 // The entry point: x 300, or ahead of the player the leader's aim picked and
@@ -71,18 +73,6 @@ void place_craft(native_ctx_t* c, uint32_t leader, uint32_t craft) {
     wr32(c, craft + OBJ_Y, rd32(c, leader + OBJ_POS_Y));
     wr32(c, craft + CRAFT_SCRIPT_IN, rd32(c, leader + LEADER_SCRIPT));
     wr8(c, craft + CRAFT_VARIANT_IN, rd8(c, leader + LEADER_VARIANT));
-}
-
-// Fires when its countdown stands at 0 or has just run out there, and the
-// aim finds a player and re-arms it.
-void fire(native_ctx_t* c, uint32_t obj) {
-    const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
-    if (delay != 0) {
-        wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
-        if (delay != 1) return;
-    }
-    Obj_AimAtPlayers(c, obj, CRAFT_RECORD);
-    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT, MUZZLE_DX, MUZZLE_DY);
 }
 
 // Level with a player (by height alone): the attack animation, the script's
@@ -134,29 +124,10 @@ int Obj_1088F0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_108936_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        return Enemy_MemberCaught(c, obj, POINTS, BONUS, POINTS);
-    }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
-    if (destroyed) Score_OnHit(c, obj, POINTS);
-    if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t e = Ground_Explode(c, obj, EXPLOSION, MUZZLE_DX, MUZZLE_DY, rd16(c, obj + ENEMY_DRIFT_DIR),
-                                          rd16(c, obj + ENEMY_DRIFT_SPEED));
-        Enemy_MemberDies(c, obj, e, BONUS);
-        return 0;
-    }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, CRAFT_RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
+    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
+    if (const int flown = Craft_Flies(c, obj, KIND); flown != ENEMY_FLIES_ON) return flown;
     switch (rd8(c, obj + SUB)) {
-    case ATTACKING: fire(c, obj); break;
+    case ATTACKING: Craft_FireAimed(c, obj, KIND, MUZZLE_DX, MUZZLE_DY); break;
     case APPROACHING: engage(c, obj); break;
     default: return -1;
     }

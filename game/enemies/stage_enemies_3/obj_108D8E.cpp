@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_3/formation_craft.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -33,6 +34,7 @@ constexpr uint8_t GAME_FLAG_HOLD_SPAWNS = 0x04;  // tested by the type-52 leader
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t EXPLOSION_OFFSET = 16;
+constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS, BONUS};
 constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
 
 // Entry: the x edge and heading by type; the craft looks from (320, 116) to
@@ -52,7 +54,6 @@ enum : uint8_t { APPROACHING = 0, ENGAGED = 1 };
 // The fire record of a frame: {u16 heading, s16 dx1, s16 dy1, s16 dx2, s16 dy2}.
 enum : uint32_t { FIRE_HEADING = 0, FIRE_MUZZLES = 2 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 struct Look {
@@ -135,14 +136,8 @@ void fire_pair(native_ctx_t* c, uint32_t obj) {
     }
 }
 
-// The countdown stands at 0 or has just run out there: a try.
 void fire_countdown(native_ctx_t* c, uint32_t obj) {
-    const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
-    if (delay != 0) {
-        wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
-        if (delay != 1) return;
-    }
-    fire_pair(c, obj);
+    if (Craft_FireDue(c, obj)) fire_pair(c, obj);
 }
 
 // A player inside the engage window moves the script on; the countdown is
@@ -193,25 +188,11 @@ int Obj_109514_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_108E8E_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
-    if (destroyed) Score_OnHit(c, obj, POINTS);
-    if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t e = Ground_Explode(c, obj, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET,
-                                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
-        Enemy_MemberDies(c, obj, e, BONUS);
-        return 0;
-    }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, CRAFT_RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
+    if (const int flown = Craft_Flies(c, obj, KIND); flown != ENEMY_FLIES_ON) return flown;
+    // The game tests the sub-state before it copies the position; a decline
+    // undoes the frame's writes, so the order does not show.
     const uint8_t sub = rd8(c, obj + SUB);
     if (sub > ENGAGED) return -1;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (sub == ENGAGED) {
         fire_countdown(c, obj);
     } else {
@@ -225,10 +206,7 @@ int Obj_108E8E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     // Caught after drawing: the craft shows once more in the vortex's frame.
-    if (Enemy_VortexCatches(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        return Enemy_MemberCaught(c, obj, POINTS, BONUS, POINTS);
-    }
+    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
     return 0;
 }
 

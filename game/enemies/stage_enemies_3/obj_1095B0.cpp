@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/enemies/stage_enemies_3/formation_craft.h"
 #include "game/enemies/stage_enemies_3/obj_1095B0.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -22,13 +23,14 @@ constexpr uint32_t FIGHTER_START = 0x10963E, FIGHTER = 0x10967C;
 constexpr uint32_t FIGHTER_RECORD = 0x1098F8, BREAK_OFF_WINDOW = 0x109930;
 constexpr uint32_t FIGHTER_SCRIPT = 0x109968, CRUISE_LIST = 0x109992;
 constexpr uint32_t BREAK_OFF_UP_LIST = 0x1099E6, BREAK_OFF_DOWN_LIST = 0x109A52;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC586;
+constexpr uint32_t EXPLOSION = 0x0DC586;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 400, BONUS = 4000;
 constexpr uint32_t ENTRY_X = 0x01400000;  // 320.0, the right edge
 constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
 constexpr int16_t SHOT_OFFSET = 16, EXPLOSION_OFFSET = 16;
+constexpr Craft_Kind KIND = {FIGHTER_RECORD, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS, BONUS};
 // A player in the break-off window at an aim angle below 180 sends the
 // fighter off at 135 degrees, else at 225.
 constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
@@ -36,24 +38,10 @@ constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
 constexpr uint32_t SUB = 6;  // u8
 enum : uint8_t { CRUISING = 0, BROKEN_OFF = 1 };
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
-
 void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {
     wr32(c, fighter + OBJ_X, ENTRY_X);
     wr32(c, fighter + OBJ_Y, rd32(c, leader + OBJ_Y));
-    add_px(c, fighter + OBJ_Y, int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF);
-}
-
-// Fires when its countdown stands at 0 or has just run out there, and the
-// aim finds a player and re-arms it.
-void fire(native_ctx_t* c, uint32_t obj) {
-    const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
-    if (delay != 0) {
-        wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
-        if (delay != 1) return;
-    }
-    Obj_AimAtPlayers(c, obj, FIGHTER_RECORD);
-    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT, SHOT_OFFSET, SHOT_OFFSET);
+    add_word(c, fighter + OBJ_Y, int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF);
 }
 
 // The closer window is tested with the same aim, its countdown borrowed.
@@ -85,31 +73,14 @@ int Obj_10963E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_10967C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        return Enemy_MemberCaught(c, obj, POINTS, BONUS, POINTS);
-    }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
-    if (destroyed) Score_OnHit(c, obj, POINTS);
-    if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t e = Ground_Explode(c, obj, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET,
-                                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
-        Enemy_MemberDies(c, obj, e, BONUS);
-        return 0;
-    }
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, FIGHTER_RECORD) < 0) return -1;
-    Obj_FlagOffscreen(c, obj);
-    if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        Enemy_Escape(c, obj, 1);
-        return 0;
-    }
+    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
+    if (const int flown = Craft_Flies(c, obj, KIND); flown != ENEMY_FLIES_ON) return flown;
+    // The game tests the sub-state before it copies the position; a decline
+    // undoes the frame's writes, so the order does not show.
     const uint8_t sub = rd8(c, obj + SUB);
     if (sub > BROKEN_OFF) return -1;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (sub == CRUISING) {
-        fire(c, obj);
+        Craft_FireAimed(c, obj, KIND, SHOT_OFFSET, SHOT_OFFSET);
         break_off_test(c, obj);
     }
     Obj_StepScript(c, obj);

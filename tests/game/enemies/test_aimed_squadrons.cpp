@@ -317,13 +317,16 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
         int16_t y;
         uint32_t timer, timer_after;
         int16_t y_after;
+        int16_t x = 100;
     } cases[] = {
         {"standing, timer run out: climbs", {{80, 119}}, 90, 0x0000ABCD, 0x0000ABCD, 89},
         {"standing, timer running", {{80, 119}}, 90, 0x00010000, 0x0000AAAB, 90},
         {"standing, a step of the timer", {{80, 119}}, 90, 0x00015555, 0x00010000, 90},
         {"ahead and behind clear: drops", {}, 90, 0x00020005, 0x00090005, 92},
         {"too low to drop", {}, 201, 0x00020005, 0x00090005, 201},
+        {"lowest that drops", {}, 200, 0x00020005, 0x00090005, 202},
         {"ground behind", {{92, 120}}, 90, 0, 0x00090000, 90},
+        {"ground behind on its cell's first column", {{88, 120}}, 90, 0, 0x00090000, 90, 96},
         {"step ahead, nothing above", {{116, 120}}, 90, 0, 0x00090000, 90},
         {"step ahead and above it", {{116, 120}, {116, 118}}, 90, 0, 0x00090000, 89},
     };
@@ -332,7 +335,9 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
     for (const Case& k : cases) {
         clear_terrain(hm);
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, int16_t(y + (k.y - 90)));
-        put_obj(hm, 5, 0, member(MAIN48, 0, 100, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        // 300 hit points: the byte after the fire delay is not 0.
+        put_obj(hm, 5, 0,
+                member(MAIN48, 0, k.x, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)).hp(fix(300)));
         hm.put16(RAM_RNG3_SEED, 0x1234);
         const RowResult r = call(MAIN48);
         ASSERT_TRUE(r.done()) << k.what;
@@ -385,20 +390,29 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
     put_script(hm, 0x0E0F00, {{OP_SUBSTATE, byte_operand(5)}, {OP_WAIT, frames_operand(9)}});
     put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN48)));
+    // Above 4 on entry it declines before its script could set a known one.
+    put_script(hm, 0x0E0F40, {{OP_SUBSTATE, byte_operand(1)}, {OP_WAIT, frames_operand(9)}});
+    put_obj(hm, 5, 0, member(MAIN48, 5).script(0x0E0F40).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(MAIN48)));
 }
 
 TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(150).score(0));
-    for (const int16_t x : {40, 31}) {
+    for (const int16_t x : {40, 32, 31}) {
         pool_all_free(hm);
         leader(1);
         put_obj(hm, 5, 0, member(MAIN48, 4, x, 60).fire_point(225u << 16).speed(0x1111));
         std::vector<int> shot_frames;
+        int32_t y_at_first_shot = 0;  // the shown y, wobble included, of the frame before
         for (int n = 1; n <= 30; n++) {
             const size_t before = live(9, SHOT).size();
             put_obj(hm, 5, 0, obj(MEMBER).pos_x(fix(x)).pos_y(fix(60) + int32_t(SCROLL_Y)));
+            const int32_t y_before = obj(MEMBER).y();
             ASSERT_TRUE(call(MAIN48).done()) << n;
-            if (live(9, SHOT).size() > before) shot_frames.push_back(n);
+            if (live(9, SHOT).size() > before) {
+                if (shot_frames.empty()) y_at_first_shot = y_before;
+                shot_frames.push_back(n);
+            }
             if (n == 1) {
                 const GameObj m = obj(MEMBER);
                 EXPECT_EQ(m.player_index(), 3) << "a burst of three armed";
@@ -413,11 +427,12 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
             EXPECT_TRUE(shot_frames.empty());
             continue;
         }
-        EXPECT_EQ(shot_frames, (std::vector<int>{5, 12, 19}));
+        ASSERT_EQ(shot_frames, (std::vector<int>{5, 12, 19})) << x;
         const GameObj s = obj(live(9, SHOT)[0]);
         EXPECT_EQ(s.heading() >> 16, 225);
         EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
         EXPECT_EQ(s.x(), fix(x + 16));
+        EXPECT_EQ(s.y(), y_at_first_shot + fix(7));
         EXPECT_EQ(s.param(), 0u);
     }
     // An aim toward the other side turns the gun first and arms nothing.
@@ -428,6 +443,25 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
     ASSERT_TRUE(call(MAIN48).done());
     EXPECT_EQ(obj(MEMBER).behaviour(), ANIM315);
     EXPECT_EQ(obj(MEMBER).player_index(), 0);
+
+    // Nobody in reach: the last aim angle picks the gun (above 179 once 90
+    // is taken off, folded into 0..359: 315), and with no fire delay set no
+    // burst is armed. A rest still running stops the frame before the aim.
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    struct Case {
+        uint16_t aim;
+        uint8_t rest;
+        uint32_t anim;
+        uint8_t rest_after;
+    } cases[] = {{89, 0, ANIM315, 0},  {90, 0, ANIM225, 0},  {269, 0, ANIM225, 0},
+                 {270, 0, ANIM315, 0}, {270, 1, ANIM315, 0}, {270, 2, ANIM225, 1}};
+    for (const Case& k : cases) {
+        put_obj(hm, 5, 0, member(MAIN48, 4, 150, 60).fire_point(225u << 16).speed(int16_t(k.aim)).aux(k.rest));
+        ASSERT_TRUE(call(MAIN48).done()) << k.aim;
+        EXPECT_EQ(obj(MEMBER).behaviour(), k.anim) << k.aim << " rest " << int(k.rest);
+        EXPECT_EQ(obj(MEMBER).aux(), k.rest_after) << k.aim << " rest " << int(k.rest);
+        EXPECT_EQ(obj(MEMBER).player_index(), 0) << k.aim << " rest " << int(k.rest);
+    }
 }
 
 TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {

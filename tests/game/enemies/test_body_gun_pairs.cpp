@@ -389,6 +389,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     EXPECT_EQ(g.frame(), frame(32));
     EXPECT_EQ(g.x(), fix(150));
     EXPECT_EQ(g.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+    EXPECT_EQ(g.coll_flags(), 0x00) << "the mover's 0x02 with bit 1 cleared: takes damage";
     EXPECT_EQ(sub(g), 0);
 
     // The body's counter passes 32: phase 1, and the gun takes phase 1's offset.
@@ -403,6 +404,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     EXPECT_EQ(obj(GUN).x(), fix(150 + 4));
     EXPECT_EQ(obj(GUN).y(), fix(80 - 8));
     EXPECT_EQ(sub(obj(GUN)), 1) << "on screen: armed";
+    EXPECT_EQ(obj(GUN).flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK) << "armed, and tested for leaving from now on";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(11)}));
     EXPECT_EQ(r.regs.a[0], BODY);
     EXPECT_EQ(r.regs.d[0], 150u << 16 | 0x0B1C) << "the body's draw image: phase 1's flip over attribute 5";
@@ -410,6 +412,16 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
 }
 
 TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
+    start_pair();
+    // The firing animation of the gun angle's direction, whatever the byte after the delay
+    // (the top of the hit points) holds.
+    for (uint32_t k = 0; k < 4; k++) put_behaviour(hm, ANIMS + 0x40 * k, {{1, 0x16, frame(5), 0xFFFF0000}});
+    for (const uint32_t angle : {44u, 45u, 134u, 135u}) {
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(1).hp(0x01020000).parent(angle << 16 | 0x8000));
+        ASSERT_TRUE(run_fn(GUN105, GUN).done()) << angle;
+        EXPECT_EQ(sub(obj(GUN)), 2) << angle;
+        EXPECT_EQ(obj(GUN).behaviour(), ANIMS + 0x40 * (angle / 45)) << angle;
+    }
     start_pair();
     put_obj(hm, 5, 0, obj(BODY).timer_byte(1));
     put_behaviour(hm, ANIMS + 0x40 * 2, {{1, 0x16, frame(5), uint32_t(45) << 16}, {1, 0x17, frame(6), 0xFFFF0000}});
@@ -439,10 +451,13 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     EXPECT_EQ(sub(obj(GUN)), 3);
     EXPECT_EQ(obj(GUN).aux(), 10);
     EXPECT_EQ(sub(obj(BODY)), 1);
+    const int32_t hp = obj(GUN).hp();
     for (int f = 9; f >= 1; f--) {
         ASSERT_TRUE(run_fn(GUN105, GUN).done());
         EXPECT_EQ(obj(GUN).aux(), f);
         EXPECT_EQ(sub(obj(GUN)), 3);
+        EXPECT_EQ(obj(GUN).hp(), hp) << "the count is a byte";
+        EXPECT_EQ(obj(GUN).frame(), frame(30 + (uint32_t(obj(GUN).parent()) >> 16) / 45)) << "the turned gun's frame";
     }
     EXPECT_NE(obj(GUN).speed(), 109) << "the aim angle still follows the player";
     ASSERT_TRUE(run_fn(GUN105, GUN).done());
@@ -459,6 +474,7 @@ TEST_F(Pair105, EndsOfThePair) {
     } cases[] = {
         {"gun destroyed", fix(3), 0, 150, 300, true},
         {"body destroyed", 0, fix(2), 150, 300, true},
+        {"body far below zero", int32_t(0x80000000), fix(2), 150, 300, true},
         {"gun off screen", fix(3), fix(2), 400, 0, false},
     };
     for (const Case& k : cases) {
@@ -492,6 +508,17 @@ TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
     EXPECT_EQ(obj(BODY).frame(), 0x05DA8Cu) << "pulled in showing its caught frame";
     EXPECT_EQ(score(1), 300u);
     EXPECT_EQ(r.regs.d[0], 300u);
+
+    // It is pulled in from 5 pixels left of and 3 below where it stood, fractions kept. With
+    // the vortex wider than its distance the pull ends at once, at the centre of its one-tile
+    // sprite: one pixel right and down at zoom 0xFF.
+    start_pair();
+    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+    put_obj(hm, 5, 0, obj(BODY).x(0x00968000).y(0x00504000).zoom_y(0xFF).zoom_x(0xFF));
+    ASSERT_TRUE(run_fn(BODY105, BODY).done());
+    EXPECT_EQ(obj(BODY).handler(), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(obj(BODY).x(), 0x00928000);
+    EXPECT_EQ(obj(BODY).y(), 0x00544000);
 }
 
 // ---- the table ---------------------------------------------------------------------

@@ -320,6 +320,8 @@ TEST_F(DepthVehicles, ItRunsOnlyAtStepsOfItsTwoScriptsOrInMotionsTheyHoldAndDecl
         put_obj(hm, 5, 0,
                 vehicle(k.sub).script(k.cursor).move_op(k.op).flags(uint8_t(OBJ_OFFSCREEN_CHECK |
                                                                              (k.pending ? OBJ_STEP_DONE : 0))));
+        // The byte 32 below the record holds another opcode than its own.
+        hm.put8(VEH - 32, k.op == 0 ? uint8_t(OP_ACCEL) : 0);
         const RowResult r = run_fn(VEHICLE, VEH);
         if (!k.runs) {
             EXPECT_TRUE(declined_clean(r)) << k.what;
@@ -327,6 +329,9 @@ TEST_F(DepthVehicles, ItRunsOnlyAtStepsOfItsTwoScriptsOrInMotionsTheyHoldAndDecl
         }
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj v = obj(VEH);
+        if (!k.pending) {
+            EXPECT_EQ(v.move_count(), k.op == OP_ACCEL ? 29 : 30) << k.what << ": only its own opcode moves it";
+        }
         if (k.pending) {
             EXPECT_EQ(v.flags() & OBJ_STEP_DONE, 0) << k.what;
             EXPECT_EQ(v.script(), k.cursor + 6) << k.what << ": decoded";
@@ -377,7 +382,12 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
         {"destroyed at zoom 3", -fix(2), false, 3, 300, 15, 7, 0xD2D0000F, 0xE9680007},
         {"cleared with hit points left", fix(5), true, 3, 0, 15, 7, 0xD2D0000F, 0xE9680007},
         {"a fraction of a point left", 1, false, 0, 0, 0, 0, 0, 0},
+        // D0's low word is the whole 16 bits of T >> 12: from 2048.0 on its top bit is set.
+        {"cleared at the largest scale below 2048.0", fix(5), true, 0x40, 0, 32767, 16383, 0xFFF07FFF, 0xFFF83FFF},
+        {"cleared at a scale of 2048.0", fix(5), true, 0x41, 0, -32768, 16384, 0x00008000, 0x00004000},
     };
+    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 0x40, 0x07FFFFFF);
+    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 0x41, 0x08000000);
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
@@ -476,7 +486,6 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
 // ---- curve-riding mover -------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStrangeSubStates) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub, zoom;
@@ -496,7 +505,9 @@ TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStr
     for (const Case& k : cases) {
         fresh_lists();
         const uint8_t flags = uint8_t(OBJ_OFFSCREEN_CHECK | (k.pending ? OBJ_STEP_DONE : 0));
-        put_obj(hm, 5, 0, vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN).flags(flags));
+        // Mid-turn: 30 degrees left at 1 a frame.
+        put_obj(hm, 5, 0,
+                vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN).move_rem_x(fix(30)).turn_rate(fix(1)).flags(flags));
         curve(int32_t(k.dy));
         native_regs_t in;
         const RowResult r = run_fn(MOVER, VEH, &in);

@@ -1,6 +1,7 @@
 // The gun carrier with its parts and drop pods, and the type-44 formation,
 // each called through its row on a fabricated carrier chain, frame tables,
 // behaviour tables and scripts.
+#include <algorithm>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -32,7 +33,7 @@ constexpr uint32_t WRECK_FRAME = 0x0F738A, WRECK_PIECES = 0x0F7344;
 constexpr uint32_t POD_OFFSETS = 0x0F6EFA, POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;
 constexpr uint32_t POD_STAGE_FRAMES = 0x0F7AF2, POD_CONTENTS = 0x0F7B68, POD_FRAME_REC = 0x0F7B22;
 constexpr uint32_t POD_REC = 0x0F7AD2, HITBOX_REC = 0x0F75BE, PART_REC = 0x0F8214;
-constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E;
+constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E, INTACT_TABLE = 0x0F7766;
 constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
 constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
 // Objects and states.
@@ -55,9 +56,7 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-// Set up on zeroed records, the base fixture's included: 1 of its 23 tests still rely on unset
-// fields being 0 and are not yet settled.
-class CarrierTest : public ZeroedRecords, public GroundTest {
+class CarrierTest : public GroundTest {
 protected:
     CarrierTest() {
         put_sound_commands(hm, {SOUND_CRASH});
@@ -148,7 +147,9 @@ protected:
         hm.put32(C + CARRIER_CHAIN, PART[1]);
         for (uint32_t n = 1; n <= 4; n++) {
             put_obj(hm, 5, n,
-                    GameObj{}.handler(0x0F0000 + n).timer(0x0100).parent(C).frame(tile_frame(uint16_t(PART_TILE + n))));
+                    GameObj{}.handler(0x0F0000 + n).timer(0x0100).parent(C).frame(tile_frame(uint16_t(PART_TILE + n)))
+                        .x(0)
+                        .y(0));  // parts 1-3 are drawn where they stand; part 4 is placed by the carrier
             hm.put32(PART[n] + CARRIER_CHAIN, n < 4 ? PART[n + 1] : PODS[0]);
         }
         for (uint32_t i = 0; i < 4; i++) {
@@ -161,11 +162,28 @@ protected:
                         .frame(tile_frame(uint16_t(POD_TILE + i)))
                         .x(fix(10))
                         .y(fix(10))
-                        .hp(fix(1)));
+                        .hp(fix(1))
+                        .base_colour(0));  // no colour: plain mounts and contents
             hm.put32(PODS[i] + CARRIER_CHAIN, i < 3 ? PODS[i + 1] : 0xFFFFFFFF);
         }
     }
     uint8_t sub_of(uint32_t a) const { return hm.ram8(a + 6); }
+    // The parts' shared record: hit points, attack and box of their own.
+    void put_part_rec() {
+        hm.poke_rom16(PART_REC + 20, 0x21);
+        hm.poke_rom16(PART_REC + 22, 0x22);
+        hm.poke_rom32(PART_REC + 24, 0x00230024);
+        hm.poke_rom32(PART_REC + 28, 0x00250026);
+    }
+    void expect_part_rec(uint32_t a) const {
+        const GameObj o = obj(a);
+        EXPECT_EQ(o.hp(), fix(0x21));
+        EXPECT_EQ(o.attack(), fix(0x22));
+        EXPECT_EQ(o.box_left(), 0x23);
+        EXPECT_EQ(o.box_right(), 0x24);
+        EXPECT_EQ(o.box_top(), 0x25);
+        EXPECT_EQ(o.box_bottom(), 0x26);
+    }
     RowResult frame(uint32_t row, uint32_t o) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         return run_obj(row, o);
@@ -239,9 +257,14 @@ TEST_F(CarrierTest, FirstDefeatCrashesOnceWithItsSound) {
     put_script(hm, CRASH_SCRIPT, {{OP_WAIT, frames_operand(50)}});
     build(2);
     hm.put32(C + 36, 0);
+    hm.put32(C + 58, fix(140));  // the motion position lags: the crash takes the drawn one
+    hm.put32(C + 62, fix(90));
     RowResult r = frame(CARRIER, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CRASH});
+    EXPECT_EQ(obj(C).pos_x(), fix(150));
+    EXPECT_EQ(obj(C).pos_y(), fix(80));
+    EXPECT_EQ(obj(C).y(), fix(80));
     EXPECT_EQ(sub_of(C), 4);
     EXPECT_EQ(hm.ram8(C + CARRIER_COUNT), 1) << "its first breaking frame already counted";
     EXPECT_EQ(obj(C).hp(), fix(30));
@@ -285,6 +308,7 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
     build(1, 100u << 16, 0x0B);
     hm.put8(C + CARRIER_COUNT, 9);
     hm.put8(PODS[2] + 6, 0);
+    hm.put8(PODS[1] + 79, 0x21);  // a pod with a colour takes its mount from the coloured rows
     ASSERT_TRUE(frame(CARRIER, C).done());
     const std::vector<Drawn> got = drawn();
     const std::vector<Drawn> want = {
@@ -296,16 +320,41 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         {POD_TILE + 0, 150 + 40 + 1, 80 - 1},
         {MOUNT_TILE + 1, 150 + 40 + 1 + 1, 80 - 1 + 3},
         {POD_TILE + 1, 150 + 50 + 1, 80 + 5 - 1},
-        {MOUNT_TILE + 1, 150 + 50 + 2, 80 + 4 + 3},
+        {MOUNT_TILE + 0x20 + 1, 150 + 51 - 1, 80 + 4 - 1},
         {POD_TILE + 3, 150 + 70 + 1, 80 + 15 - 1},
         {MOUNT_TILE + 1, 150 + 70 + 2, 80 + 14 + 3},
     };
     EXPECT_EQ(got, want);
     EXPECT_EQ(obj(PODS[0]).pixel_x(), 191) << "placed, then back from its mount";
 
-    hm.put32(PART[1] + 16, 2);
-    ASSERT_TRUE(frame(CARRIER, C).done());
-    EXPECT_EQ(tiles().front(), PART_TILE + 4);
+    // What hides a piece: part 1's frame at 2 or below hides parts 1-3; part 4
+    // needs both a frame and a non-zero +6 to be placed and drawn; the first
+    // pod's frame at 3 or below (signed) hides every pod.
+    const std::vector<uint16_t> group = {PART_TILE + 1, PART_TILE + 2, PART_TILE + 3, PART_TILE + 4, BODY_TILE};
+    const std::vector<uint16_t> no_side = {PART_TILE + 1, PART_TILE + 2, PART_TILE + 3, BODY_TILE};
+    struct Hide {
+        const char* what;
+        uint32_t at, value;
+        bool byte;
+        uint8_t pods;
+        std::vector<uint16_t> tiles;
+    } hides[] = {
+        {"part 1 frame 2", PART[1] + 16, 2, false, 0, {PART_TILE + 4, BODY_TILE}},
+        {"part 4 without a frame", PART[4] + 16, 0, false, 0, no_side},
+        {"part 4 at +6 = 0", PART[4] + 6, 0, true, 0, no_side},
+        {"first pod frame 3", PODS[0] + 16, 3, false, 0x0B, group},
+        {"first pod frame negative", PODS[0] + 16, 0x80000000, false, 0x0B, group},
+    };
+    for (const Hide& k : hides) {
+        build(1, 100u << 16, k.pods);
+        hm.put8(C + CARRIER_COUNT, 9);
+        if (k.byte) hm.put8(k.at, uint8_t(k.value));
+        else hm.put32(k.at, k.value);
+        ASSERT_TRUE(frame(CARRIER, C).done()) << k.what;
+        EXPECT_EQ(tiles(), k.tiles) << k.what;
+        const bool side_drawn = std::find(k.tiles.begin(), k.tiles.end(), PART_TILE + 4) != k.tiles.end();
+        EXPECT_EQ(obj(PART[4]).pixel_x(), side_drawn ? 150 + 92 : 0) << k.what << ": placed only when drawn";
+    }
 }
 
 TEST_F(CarrierTest, ABrokenChainDeclines) {
@@ -404,6 +453,7 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     EXPECT_EQ(obj(PART[1]).coll_flags(), 0x04);
     EXPECT_EQ(obj(PART[1]).hp(), fix(15));
 
+    hm.put32(C + 36, 0x00051234);  // the whole long is cleared, fraction included
     hm.put32(PART[1] + 36, 0);
     hm.put8(PART[1] + 53, 2);
     hm.put32(PART[1] + 54, PLAYER_RECS[0]);
@@ -417,9 +467,11 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     EXPECT_EQ(obj(PART[1]).pixel_y(), 114);
     EXPECT_TRUE(tiles().empty());
 
-    hm.put8(C + 6, 6);
-    ASSERT_TRUE(frame(HITBOX, PART[1]).done());
-    EXPECT_EQ(obj(PART[1]).pixel_y(), 106) << "lower on a wreck past stage 5";
+    for (const uint8_t s : {5, 6}) {
+        hm.put8(C + 6, s);
+        ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+        EXPECT_EQ(obj(PART[1]).pixel_y(), s > 5 ? 106 : 114) << "lower on a wreck past stage 5: " << int(s);
+    }
     for (uint8_t gone : {0, 9}) {
         hm.put8(C + 6, gone);
         ASSERT_TRUE(frame(HITBOX, PART[1]).done());
@@ -431,27 +483,35 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
 // The wreck decoration shows from stage 4 at its variant's offset for the
 // stage; the intact one steps while the carrier is intact; both end with it.
 TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
-    build(4);
-    hm.put32(PART[2] + 16, 0x00000003);  // variant 3
+    build(4);  // the wreck decoration takes variant 3 from the low word of +16
     hm.poke_rom32(WRECK_OFFSETS + 12, 0x0EB000);
     for (uint32_t s = 0; s < 10; s++) {
         hm.poke_rom16(0x0EB000 + 4 * s, uint16_t(s * 3));
         hm.poke_rom16(0x0EB000 + 4 * s + 2, uint16_t(-int(s)));
     }
-    ASSERT_TRUE(frame(WRECK_DECOR_START, PART[2]).done());
+    put_part_rec();
+    // The timer is the random byte's low three bits plus 1: 1 to 8.
+    for (const uint32_t draw : {0u, 7u}) {
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8) & 7; }, draw));
+        hm.put32(PART[2], WRECK_DECOR_START);
+        hm.put32(PART[2] + 16, 0x00000003);
+        ASSERT_TRUE(frame(WRECK_DECOR_START, PART[2]).done());
+        EXPECT_EQ(obj(PART[2]).behaviour_timer(), draw + 1);
+    }
     EXPECT_EQ(obj(PART[2]).handler(), WRECK_DECOR);
     EXPECT_EQ(obj(PART[2]).param(), 0x0EB000u);
-    const uint16_t t = obj(PART[2]).behaviour_timer();
-    EXPECT_TRUE(t >= 1 && t <= 8) << t;
+    expect_part_rec(PART[2]);
+    // Shown and hidden in turn, so each hidden stage has to clear the shown flag itself.
     struct Case {
         uint8_t carrier;
         uint8_t shown;
-    } cases[] = {{1, 0}, {3, 0}, {9, 0}, {4, 1}, {8, 1}};
+    } cases[] = {{4, 1}, {1, 0}, {8, 1}, {3, 0}, {5, 1}, {9, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.carrier));
         hm.put8(C + 6, k.carrier);
         hm.put32(PART[2] + 20, 0);
         ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
+        EXPECT_EQ(obj(PART[2]).handler(), WRECK_DECOR);
         EXPECT_EQ(sub_of(PART[2]), k.shown);
         if (k.shown) {
             EXPECT_EQ(obj(PART[2]).pixel_x(), 150 + 3 * k.carrier);
@@ -460,8 +520,12 @@ TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
             EXPECT_EQ(obj(PART[2]).pixel_x(), 0);
         }
     }
+    put_behaviour(hm, INTACT_TABLE, {{3, 0, tile_frame(0x3D0), 0}});
     ASSERT_TRUE(frame(INTACT_DECOR_START, PART[3]).done());
     EXPECT_EQ(obj(PART[3]).handler(), INTACT_DECOR);
+    EXPECT_EQ(obj(PART[3]).behaviour(), INTACT_TABLE);
+    EXPECT_EQ(obj(PART[3]).frame(), tile_frame(0x3D0));
+    expect_part_rec(PART[3]);
     for (uint8_t s : {2, 5}) {
         hm.put8(C + 6, s);
         ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
@@ -485,9 +549,11 @@ TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
         put_behaviour(hm, 0x0EC000 + 0x20 * n, {{2, 0, tile_frame(uint16_t(0x3E0 + n)), 0}});
     }
     const uint32_t F = obj_addr(9, 0);
+    put_part_rec();
     put_obj(hm, 9, 0, GameObj{}.handler(FLASH_START).parent(C).frame(0xFFFE0000));  // select word -2
     ASSERT_TRUE(frame(FLASH_START, F).done());
     EXPECT_EQ(obj(F).handler(), FLASH_MAIN);
+    expect_part_rec(F);
     EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3E1, 158, 76}}));
     hm.put32(C + 20, fix(160));
     ASSERT_TRUE(frame(FLASH_MAIN, F).done());
@@ -596,6 +662,63 @@ TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
     }
 }
 
+// Falling from pixel y 100: the speed word is capped at 50 with its fraction
+// kept, and the ground is probed 16 right and 28 below the pod.
+TEST_F(PodTest, AFallIsCappedAtFiftyAndProbesTheGroundSixteenRightAndTwentyEightDown) {
+    struct Case {
+        const char* what;
+        int16_t x, y;
+        uint32_t speed, speed_after;
+        int16_t ground_x, ground_y;
+        int32_t y_after;
+        uint8_t stage_after;
+    } cases[] = {
+        {"49 stays", 100, 100, 0x00310000, 0x00319C40, 0, 0, fix(100) + 49 * 0x8000, 8},
+        {"51 capped", 100, 100, 0x00328000, 0x00321C40, 0, 0, fix(125), 8},
+        {"probe in the cell's last column", 15, 100, 0, 0x9C40, 31, 128, fix(100), 9},
+        {"probe past it", 16, 100, 0, 0x9C40, 31, 128, fix(100), 8},
+        {"probe in the row's last line", 100, 99, 0, 0x9C40, 116, 127, fix(99), 9},
+        {"probe below it", 100, 100, 0, 0x9C40, 116, 127, fix(100), 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        clear_terrain(hm);
+        if (k.ground_x) put_terrain(hm, k.ground_x, k.ground_y);
+        hm.put8(PODS[1] + 6, 8);
+        hm.put32(PODS[1] + 20, fix(k.x));
+        hm.put32(PODS[1] + 24, fix(k.y));
+        hm.put32(PODS[1] + 96, k.speed);
+        hm.put32(PODS[1] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(hm.ram32(PODS[1] + 96), k.speed_after);
+        EXPECT_EQ(obj(PODS[1]).y(), k.y_after);
+        EXPECT_EQ(stage(1), k.stage_after);
+    }
+}
+
+// Rising and falling pods are carried by the vertical scroll; landed ones by both.
+TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    struct Case {
+        uint8_t stage;
+        int16_t dx, dy;
+    } cases[] = {{6, 0, 0}, {7, 0, -9 - 3}, {8, 0, -3}, {9, -2, -3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.stage));
+        hm.put8(PODS[1] + 6, k.stage);
+        hm.put8(PODS[1] + 35, 5);
+        hm.put32(PODS[1] + 20, fix(100));
+        hm.put32(PODS[1] + 24, fix(100));
+        hm.put32(PODS[1] + 96, k.stage == 7 ? fix(10) : 0);  // rising 9 pixels this frame
+        hm.put32(PODS[1] + 100, 40000);
+        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        EXPECT_EQ(stage(1), k.stage);
+        EXPECT_EQ(obj(PODS[1]).x(), fix(100 + k.dx));
+        EXPECT_EQ(obj(PODS[1]).y(), fix(100 + k.dy));
+    }
+}
+
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     // Attached to a wreck it waits in stage 2 and starts its release at stage 6.
     hm.put8(C + 6, 5);
@@ -654,7 +777,7 @@ TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
     hm.put8(C + 6, 9);
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.stage));
-        put_obj(hm, 3, 0, GameObj{});
+        put_obj(hm, 3, 0, GameObj{}.handler(0));
         obj_set_free(hm, 3, 0, true);
         hm.put8(PODS[0] + 6, k.stage);
         hm.put32(PODS[0] + 96, fix(10));

@@ -790,6 +790,37 @@ TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
     }
 }
 
+// Caught by the vortex: 300 to the scoring player, sub-state 0, the colour
+// restored from its base, then pulled in; beyond its own record, the payee's
+// and its two list entries nothing in RAM moves.
+TEST_F(Droppers, CaughtByTheVortexPaysTheScoringPlayerAndIsPulledIn) {
+    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    for (const uint32_t row : {DROPPER, SCALED}) {
+        SCOPED_TRACE(hex(row));
+        put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        put_obj(hm, 5, 0, dropper(row, 4).colour(0x11).base_colour(0x22).zoom_y(0));
+        const RowResult r = call(row, ME);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), 300u);
+        EXPECT_EQ(score(0), 0u);
+        const GameObj m = obj(ME);
+        EXPECT_EQ(m.timer_byte(), 0);
+        EXPECT_EQ(m.colour(), 0x22);
+        EXPECT_EQ(m.handler(), COLL_STATE_VORTEX_END);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+        EXPECT_TRUE(writes_only(r, {{ME, ME + OBJ_SIZE - 1},
+                                    {PLAYER_RECS[1], PLAYER_RECS[1] + PLAYER_REC_SIZE - 1},
+                                    {COLL_TARGETS.start, COLL_TARGETS.start + 3},
+                                    {COLL_TARGETS.end_ptr, COLL_TARGETS.end_ptr + 3},
+                                    {COLL_HAZARDS.start, COLL_HAZARDS.start + 3},
+                                    {COLL_HAZARDS.end_ptr, COLL_HAZARDS.end_ptr + 3}}));
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));

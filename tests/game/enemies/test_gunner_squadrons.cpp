@@ -1,7 +1,8 @@
 // Gunner squadrons through their rows: the leaders, the starts, the type-24
 // attack that holds the script still, family 1's height arming and unsigned
 // loop offsets, family 2's bonus to the scoring player and the leader it
-// leaves waiting, family 3's declines, and the fan shooters.
+// leaves waiting, family 3's aim, frames by heading and declines, and the fan
+// shooters.
 #include <vector>
 
 #include "game/core/obj_anim.h"
@@ -166,19 +167,20 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
     EXPECT_EQ(sub(obj(MEMBER)), 1);
 }
 
-TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndTypeTwentyFourDiesBelowZeroHp) {
+TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    for (const uint32_t main : {MAIN24, MAIN2}) {
-        // The scroll carries it up; the shown position follows the carried one.
+    // The scroll carries it up; the shown position follows the carried one.
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3, MAIN_FAN}) {
         hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
-        put_obj(hm, 5, 0, member(main, 1).x(fix(10)).y(fix(10)));
+        put_obj(hm, 5, 0, member(main, main == MAIN_FAN ? 2 : 1).x(fix(10)).y(fix(10)));
         ASSERT_TRUE(call(main).done()) << hex(main);
         EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).x(), fix(150)) << hex(main);
         hm.put32(RAM_SCROLL_VEL_Y, 0);
-
+    }
+    for (const uint32_t main : {MAIN24, MAIN2}) {
         struct Arm {
             int16_t x;
             uint8_t state;
@@ -194,14 +196,15 @@ TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndTypeTwentyFourDiesBelowZeroH
         uint32_t hp;
         bool destroyed;
     } hps[] = {{0xFFFF0000u, true}, {0x00000001u, false}, {0u, true}};
-    for (const Hp& k : hps) {
-        pool_all_free(hm);
-        leader(2);
-        put_obj(hm, 5, 0, member(MAIN24, 1).hp(int32_t(k.hp)));
-        ASSERT_TRUE(call(MAIN24).done()) << std::hex << k.hp;
-        EXPECT_EQ(live(3, BLAST).size(), k.destroyed ? 1u : 0u) << std::hex << k.hp;
-        EXPECT_EQ(count(), k.destroyed ? 1 : 2) << std::hex << k.hp;
-    }
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN3})
+        for (const Hp& k : hps) {
+            pool_all_free(hm);
+            leader(2);
+            put_obj(hm, 5, 0, member(main, 1).hp(int32_t(k.hp)));
+            ASSERT_TRUE(call(main).done()) << hex(main) << " " << std::hex << k.hp;
+            EXPECT_EQ(live(3, BLAST).size(), k.destroyed ? 1u : 0u) << hex(main) << " " << std::hex << k.hp;
+            EXPECT_EQ(count(), k.destroyed ? 1 : 2) << hex(main) << " " << std::hex << k.hp;
+        }
 }
 
 TEST_F(Gunners, TypeTwentyFourAimsEachShotFromBehindItsAimPoint) {
@@ -303,6 +306,72 @@ TEST_F(Gunners, FamilyOneJumpsBackByAnUnsignedLoopOffset) {
     EXPECT_TRUE(declined_clean(call(MAIN1)));
 }
 
+TEST_F(Gunners, MembersDeclineUntouchedOnAMotionStepTheyCannotTakeAndFamilyOneOnAFrameItCannotDraw) {
+    leader(2);
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3}) {
+        put_obj(hm, 5, 0, member(main, 1).move_op(29));
+        EXPECT_TRUE(declined_clean(call(main))) << hex(main);
+    }
+    // Family 1's animation for heading 200 shows a frame of 65536 x 65536 cells.
+    constexpr uint32_t BROKEN = 0x0E0E40;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    put_behaviour(hm, anim(2), {{9, 0x32, BROKEN, FIRE_POINTS}}, 0);
+    put_obj(hm, 5, 0, member(MAIN1, 1));
+    hm.put32(work_block(5, 0) + ANIM_KEY, 0);
+    EXPECT_TRUE(declined_clean(call(MAIN1)));
+}
+
+// ---- family 3 -----------------------------------------------------------------------------------
+
+TEST_F(Gunners, FamilyThreeAimsFiresAndCoolsDownWithTheFrameOfItsHeading) {
+    // A frame, flip and fire point of its own per heading quadrant.
+    rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
+    for (uint32_t q = 0; q < 4; q++) {
+        hm.poke_rom16(FRAMES3 + 10 * q, uint16_t(0x10 + q));
+        hm.poke_rom32(FRAMES3 + 10 * q + 2, frame(12 + q));
+        hm.poke_rom32(FRAMES3 + 10 * q + 6, FIRE_POINTS + 4 * q);
+    }
+    leader(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
+    put_obj(hm, 5, 0, member(MAIN3, 0).flags(0x20));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(MAIN3).done());
+    GameObj m = obj(MEMBER);
+    EXPECT_EQ(m.aux(), 1) << "its record's delay of 2, counted once";
+    EXPECT_EQ(sub(m), 0);
+    EXPECT_EQ(m.frame(), frame(14)) << "heading 200: the third quadrant's frame";
+    EXPECT_EQ(m.flip(), 0x12);
+    EXPECT_EQ(m.fire_point(), FIRE_POINTS + 8);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x10E});
+
+    ASSERT_TRUE(call(MAIN3).done());
+    const std::vector<uint32_t> shots = live(9, SHOT);
+    ASSERT_EQ(shots.size(), 1u);
+    m = obj(MEMBER);
+    EXPECT_EQ(obj(shots[0]).x(), fix(166));
+    EXPECT_EQ(obj(shots[0]).y(), fix(106));
+    EXPECT_EQ(obj(shots[0]).heading() >> 16, uint16_t(m.speed())) << "along its aim";
+    EXPECT_EQ(hm.ram16(shots[0] + 16), 0);
+    EXPECT_EQ(sub(m), 1);
+    EXPECT_EQ(m.aux(), 30);
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN3).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 1);
+    EXPECT_EQ(obj(MEMBER).aux(), 1);
+    ASSERT_TRUE(call(MAIN3).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0) << "cooled down, aiming again";
+    EXPECT_EQ(live(9, SHOT).size(), 1u);
+
+    // With nowhere to put the shot it stays ready to aim again.
+    fill_group(9);
+    fill_group(10);
+    put_obj(hm, 5, 0, member(MAIN3, 0).flags(0x20).aux(1));
+    ASSERT_TRUE(call(MAIN3).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0);
+    EXPECT_EQ(obj(MEMBER).aux(), 0);
+}
+
 // ---- ends ---------------------------------------------------------------------------------------
 
 TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
@@ -319,11 +388,13 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         bool item;
         Upper upper;
         uint8_t count_after;
+        bool group0_full = false;
     } cases[] = {
         {"type 24 destroyed", MAIN24, 2, false, 200, 0, BLAST, 16, 16, 0, true, OF_BLAST, 1},
         {"type 24 caught, last", MAIN24, 1, true, 0, 2200, 0, 0, 0, 2000, true, OF_POPUP, 0},
         {"family 1 destroyed, last", MAIN1, 1, false, 2200, 0, BLAST, 8, 8, 2000, true, OF_POPUP, 0},
         {"family 2 destroyed, last", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 5000, true, NONE, 0},
+        {"family 2 destroyed, last, group 0 full", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 0, false, NONE, 0, true},
         {"family 2 destroyed", MAIN2, 2, false, 500, 0, BLAST, 16, 16, 0, true, NONE, 1},
         {"family 2 caught", MAIN2, 1, true, 0, 0, 0, 0, 0, 0, false, NONE, 1},
         {"family 3 destroyed, last", MAIN3, 1, false, 3300, 0, BLAST, 16, 16, 3000, true, NONE, 0},
@@ -334,6 +405,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        if (k.group0_full)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 0, s, GameObj{}.handler(DYING));
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
@@ -356,6 +429,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
             EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7) << k.what << ": drifting on at the member's speed";
         }
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        EXPECT_TRUE(live(1, POPUP).empty() && live(1, ITEM).empty()) << k.what << ": group 0 only";
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -376,6 +450,19 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     EXPECT_EQ(obj(MEMBER).handler(), DYING);
     EXPECT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(count(), 1) << "not counted down";
+    // Families 1 and 3 under the flag: a blast and counted down, but no item.
+    for (const uint32_t main : {MAIN1, MAIN3}) {
+        SCOPED_TRACE(hex(main));
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(main, 1).item(6));
+        ASSERT_TRUE(call(main).done());
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(live(3, BLAST).size(), 1u);
+        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(score(0), 0u);
+    }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 5, 0, member(MAIN3, 0));
@@ -387,7 +474,7 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     EXPECT_TRUE(call(MAIN2).done()) << "family 2 idles in a state it does not know";
 }
 
-TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
+TEST_F(Gunners, FamilyTwoAimsByTheRecordPastItsFirePointAndHomesByItsOwnRecordPlusFour) {
     const uint32_t point = 0x0E0300;
     hm.poke_rom16(point, 0);
     hm.poke_rom16(point + 2, 0);
@@ -403,6 +490,18 @@ TEST_F(Gunners, FamilyTwoAimsWithTheRecordTwelveBytesPastItsFirePoint) {
     EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
+
+    // Its homing step reads the block four bytes into its record: the turn step's
+    // words as the steering point and the aim range's words as the turn limit.
+    hm.poke_rom32(REC2, 0x00140000);
+    hm.poke_rom32(REC2 + 4, 0x00000000);
+    hm.poke_rom32(REC2 + 8, 0x00050000);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40).score(0));
+    const uint32_t wanted = Angle360(&ctx, 150 - 83, 90 - 55);
+    put_obj(hm, 5, 0,
+            member(MAIN2, 1).move_op(15).move_count(400).move_speed(0).heading(int32_t((wanted + 90) << 16)));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(uint32_t(obj(MEMBER).heading()) >> 16, wanted + 85) << "five degrees toward player 1";
 
     // Dormant, it arms on screen and takes its armed animation.
     put_obj(hm, 5, 0, member(MAIN2, 0).flags(OBJ_WAIT_ONSCREEN));
@@ -426,6 +525,8 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         for (const uint32_t s : live(9, SHOT)) {
             angles.push_back(obj(s).heading() >> 16);
             EXPECT_EQ(hm.ram16(s + 16), 0);
+            EXPECT_EQ(hm.ram16(s + 18), uint16_t(unset_byte(18) << 8 | unset_byte(19))) << "only the offset word";
+            EXPECT_EQ(obj(s).param(), 0u);
             EXPECT_EQ(obj(s).x(), fix(161));
             EXPECT_EQ(obj(s).y(), fix(106));
         }
@@ -437,6 +538,9 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
     }
     ASSERT_TRUE(call(MAIN_FAN).done());
     EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+    // A motion step it cannot take declines the frame.
+    put_obj(hm, 5, 0, member(MAIN_FAN, 2).move_op(29));
+    EXPECT_TRUE(declined_clean(call(MAIN_FAN)));
 }
 
 TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus) {

@@ -58,8 +58,12 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
         put_mover(hm, MOVER5, {.hp = 3});
-        hm.poke_rom32(FRAMES_PX + 2, frame(6));  // the frame of every direction
-        hm.poke_rom32(FRAMES_PX + 6, FIRE_POINTS);
+        // The shooter's frame by direction: a frame of its own for each quarter.
+        rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
+        for (uint32_t q = 0; q < 4; q++) {
+            hm.poke_rom32(FRAMES_PX + 10 * q + 2, frame(24 + q));
+            hm.poke_rom32(FRAMES_PX + 10 * q + 6, FIRE_POINTS);
+        }
         put_mover(hm, EFFECT_MOVER, {.hp = 1});
         put_mover(hm, MOVER41, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
         put_mover(hm, MOVER42, {.hp = 5});
@@ -592,9 +596,17 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
     } cases[] = {{155, 1, true}, {156, 1, false}, {43, 1, true}, {42, 1, false}, {100, 2, false}};
     for (const Case& k : cases) {
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000));
+        // Bit 0 stands beside the released bit: the release sets one bit of the byte.
+        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000).flags(0x01));
         ASSERT_TRUE(call(MAIN_PX).done()) << k.x;
-        EXPECT_EQ((obj(MEMBER).flags() & OBJ_STEP_DONE) != 0, k.released) << k.x << " kind " << int(k.kind);
+        EXPECT_EQ(obj(MEMBER).flags(), k.released ? 0x03 : 0x01) << k.x << " kind " << int(k.kind);
+    }
+    // Any kind but 3 shows the frame of its heading's quarter (the heading's word, not its fraction).
+    for (const int32_t heading : {0x00001111, 0x00591111, 0x005A1111, 0x00B41111, 0x01671111}) {
+        leader(2);
+        put_obj(hm, 5, 0, scripted(MAIN_PX).player_index(2).heading(heading));
+        ASSERT_TRUE(call(MAIN_PX).done());
+        EXPECT_EQ(obj(MEMBER).frame(), frame(24 + uint32_t(heading >> 16) / 90)) << hex(uint32_t(heading));
     }
     // Its START picks the script by the spawner's word.
     for (const uint16_t w : {0, 1}) {
@@ -630,6 +642,28 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
     EXPECT_EQ(live(9, SHOT).size(), 1u);
+    // The aim's first frame: only +7 bit 5 lets it aim, and an aim that sets no delay fires nothing.
+    struct Aim {
+        uint8_t flags;
+        bool player_in_play;
+        uint8_t record_delay;
+        uint8_t delay;  // after the frame
+        bool fired;
+    } aims[] = {{0x20, true, 3, 2, false}, {0x20, true, 1, 30, true}, {0x20, false, 3, 0, false},
+                {0x51, true, 3, 0, false}};
+    for (const Aim& k : aims) {
+        pool_all_free(hm);
+        leader(2);
+        put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = uint16_t(0x0900 | k.record_delay)});
+        put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(60).pixel_y(150).score(0));
+        put_obj(hm, 5, 0, scripted(MAIN_PX).flags(k.flags).player_index(3).aux(0));
+        ASSERT_TRUE(call(MAIN_PX).done());
+        EXPECT_EQ(obj(MEMBER).aux(), k.delay) << hex(k.flags) << " delay " << int(k.record_delay);
+        EXPECT_EQ(live(9, SHOT).size(), k.fired ? 1u : 0u) << hex(k.flags) << " delay " << int(k.record_delay);
+        EXPECT_EQ(sub(obj(MEMBER)), k.fired ? 1 : 0);
+    }
+    put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(MAIN_PX)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -685,6 +719,27 @@ TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex
     EXPECT_TRUE(declined_clean(call(MAIN_KD)));
 }
 
+// The kind picks the mover record a homing step turns by (0x0F029E + 56 x kind),
+// and the new heading picks the direction animation.
+TEST_F(Leapers, TheKindDrivenFlyerHomesByItsKindsRecordAndFacesItsHeading) {
+    constexpr uint8_t OP_HOME = 15;
+    struct Case {
+        uint8_t kind;
+        uint32_t turn;  // the record's limit a frame
+    } cases[] = {{0, 3}, {5, 7}};
+    for (const Case& k : cases) hm.poke_rom32(REC_KD + 56 * k.kind + 4, k.turn << 16);
+    for (const Case& k : cases) {
+        leader(2);
+        hm.put32(work_block(5, 0) + 40, 0);
+        put_obj(hm, 5, 0,
+                member(MAIN_KD, 100, 70).timer_byte(2).player_index(k.kind).move_op(OP_HOME).move_count(5)
+                    .heading(int32_t(100u << 16)).move_speed(0));
+        ASSERT_TRUE(call(MAIN_KD).done()) << int(k.kind);
+        EXPECT_EQ(obj(MEMBER).heading() >> 16, 100 + int32_t(k.turn)) << int(k.kind);
+        EXPECT_EQ(hm.ram32(work_block(5, 0) + 40), anim(5)) << "the set's entry for 90-179 degrees";
+    }
+}
+
 TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
     leader(2);
     hm.put16(RAM_RNG3_SEED, 0x2345);
@@ -698,12 +753,20 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         bool gone;
     } cases[] = {{-80, 90, false}, {-81, 90, true}, {320, 90, false}, {321, 90, true},
                  {150, -80, false}, {150, -81, true}, {150, 232, false}, {150, 233, true}};
+    // The script's position, after the scroll, is where the test looks; the
+    // drawn position is last frame's. Flag bits other than the step's stay.
+    constexpr int32_t SCROLL = 0x18000;
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SCROLL));
     for (const Case& k : cases) {
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_KD, k.x, k.y).timer_byte(2));
+        put_obj(hm, 5, 0,
+                scripted(MAIN_KD, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y) + SCROLL).timer_byte(2).flags(0x20));
         ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
         EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
         EXPECT_EQ(count(), k.gone ? 1 : 2) << k.x << "," << k.y;
+        EXPECT_EQ(obj(MEMBER).x(), fix(k.x));
+        EXPECT_EQ(obj(MEMBER).y(), fix(k.y));
+        EXPECT_EQ(obj(MEMBER).flags() & 0x20, 0x20);
     }
 }
 
@@ -722,20 +785,24 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         leader(1);
         put_obj(hm, 5, 0,
                 member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
-                    .move_speed(0x00050000));
+                    .move_speed(0x00050000).y(fix(90) + 0x4000));
         ASSERT_TRUE(call(MAIN_KD).done());
         const std::vector<uint32_t> f = live(9, FRAGMENT);
         ASSERT_EQ(f.size(), k.fragments);
         std::vector<int32_t> headings;
         for (const uint32_t a : f) {
             EXPECT_EQ(obj(a).x(), fix(190));
+            EXPECT_EQ(obj(a).y(), fix(130) + 0x4000) << "the whole long moved on";
             EXPECT_EQ(obj(a).move_speed() >> 16, 7);
             headings.push_back(obj(a).heading() >> 16);
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
         EXPECT_EQ(live(0, POPUP).size(), 1u);
-        EXPECT_EQ(obj(live(3, BLAST_KD).at(0)).x(), fix(190));
+        const GameObj blast = obj(live(3, BLAST_KD).at(0));
+        EXPECT_EQ(blast.x(), fix(190));
+        EXPECT_EQ(blast.heading() >> 16, k.heading) << "its whole heading";
+        EXPECT_EQ(blast.move_speed() >> 16, 5);
         EXPECT_EQ(obj(MEMBER).pixel_x(), 174) << "moved 24 on for its bonus";
         EXPECT_EQ(obj(MEMBER).pixel_y(), 114);
     }

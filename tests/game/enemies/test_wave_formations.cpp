@@ -579,6 +579,30 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     }
 }
 
+// Homing, a member aims from its record's point (16, 32) and turns by at most
+// the record's limit; a limit as wide as the gap takes the aim, fraction kept.
+TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
+    constexpr uint32_t HOMING = 0x0EC136;
+    hm.poke_rom16(HOMING, 16);
+    hm.poke_rom16(HOMING + 2, 32);
+    // From (120 + 16, 78 + 32), the scroll having carried it up to 78.5 first,
+    // to player 1's centre (40 + 23, 60 + 15).
+    const uint32_t wanted = Angle360(&ctx, 136 - 63, 110 - 75);
+    ASSERT_NE(wanted, Angle360(&ctx, 136 - 63, 112 - 75)) << "the angle tables must tell the rows apart";
+    const uint32_t start = (wanted + 90) % 360;
+    struct Case {
+        uint32_t limit, heading;
+    } cases[] = {{5u << 16, ((start + 355) % 360) << 16 | 0x8000}, {180u << 16, wanted << 16 | 0x8000}};
+    for (const Case& k : cases) {
+        leader(0, 2, 0, BREAK_LEADER);
+        hm.poke_rom32(HOMING + 4, k.limit);
+        put_obj(hm, 5, 0, breaker(1).move_op(15).move_count(5).heading(int32_t(start << 16 | 0x8000)).move_speed(0));
+        ASSERT_TRUE(call_fn(BREAK_MEMBER, MEMBER).done());
+        EXPECT_EQ(uint32_t(obj(MEMBER).heading()), k.heading) << std::hex << k.limit;
+        EXPECT_EQ(obj(MEMBER).move_count(), 4);
+    }
+}
+
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     leader(0, 2, 0, BREAK_LEADER);
     put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN));
