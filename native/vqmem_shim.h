@@ -114,6 +114,18 @@ inline uint32_t rd32(native_ctx_t*, uint32_t addr) { return tq_nb_rd32(addr); }
 inline void wr8(native_ctx_t*, uint32_t addr, uint8_t v) { tq_nb_wr8(addr, v); }
 inline void wr16(native_ctx_t*, uint32_t addr, uint16_t v) { tq_nb_wr16(addr, v); }
 inline void wr32(native_ctx_t*, uint32_t addr, uint32_t v) { tq_nb_wr32(addr, v); }
+
+// The 68k's signed views of a byte and a word (the low bits of any value), the
+// same read from memory, and add.w to memory. The word add keeps the low 16
+// bits of the sum, so a delta of any width or sign moves the word alike; the
+// sum is taken unsigned so that no delta overflows.
+inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
+inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+inline int8_t s8at(native_ctx_t* c, uint32_t at) { return int8_t(rd8(c, at)); }
+inline int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
+inline void add_word(native_ctx_t* c, uint32_t at, int32_t d) {
+    wr16(c, at, uint16_t(rd16(c, at) + uint32_t(d)));
+}
 // Lets EEPROM time pass; returns the busy time left (1 while I/O is held back).
 int vq_eeprom_advance(native_ctx_t* ctx, uint32_t nanoseconds);
 // Whether this native call's I/O writes are held back (a verified run): a

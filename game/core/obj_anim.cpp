@@ -11,8 +11,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // behaviour_entry_t
 constexpr uint32_t BEH_FRAMES = 0, BEH_ATTR = 2, BEH_FRAME = 4, BEH_FIRE_POINT = 8, BEH_SIZE = 12;
 

@@ -26,8 +26,6 @@ constexpr uint32_t CURVE_HEADING = 8, CURVE_TURN = 12, CURVE_SPEED = 16, CURVE_A
                    CURVE_G_TURN = 28, CURVE_K = 32, CURVE_K_TURN = 36;
 constexpr int16_t CURVE_MAX_SPEED = 50;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // |v| as the 68k's NEG.W leaves it: -32768 gives 32768.
 uint32_t magnitude(int16_t v) { return v < 0 ? uint32_t(-int32_t(v)) : uint32_t(v); }
 

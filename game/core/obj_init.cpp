@@ -15,8 +15,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Fields of the object record, by the views these routines use.
 enum : uint32_t {
     F_TIMER = 6,       // word, with the flags byte
@@ -59,8 +57,6 @@ constexpr uint32_t PART_CAP = 256;
 void zero_words(native_ctx_t* c, uint32_t obj, std::initializer_list<uint32_t> offsets) {
     for (const uint32_t o : offsets) wr16(c, obj + o, 0);
 }
-
-void add16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
 int16_t sine(native_ctx_t* c, uint32_t i) { return s16(rd16(c, ROM_SINE + 2 * i)); }
 int16_t cosine(native_ctx_t* c, uint32_t i) { return s16(rd16(c, ROM_COSINE + 2 * i)); }
@@ -141,8 +137,8 @@ void Obj_113652(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add16(c, obj + OBJ_X, s16(rd16(c, obj + F_OFFSET_X)));
-    add16(c, obj + OBJ_Y, s16(rd16(c, obj + F_OFFSET_Y)));
+    add_word(c, obj + OBJ_X, s16(rd16(c, obj + F_OFFSET_X)));
+    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + F_OFFSET_Y)));
 }
 
 void Obj_184888(native_ctx_t* c, uint32_t obj, uint32_t rec) {
@@ -227,8 +223,8 @@ int Obj_11B09A_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
     int r = 0;
     if (y <= 231 && x < 320 && int16_t(y + 16 * rd16(c, frame)) > 0 && int16_t(x + 16 * rd16(c, frame + 2)) > 0)
         r = regs ? Obj_DrawSprite_Regs(c, regs, obj) : Obj_DrawSprite(c, obj);
-    add16(c, obj + OBJ_X, -s16(rd16(c, obj + F_EXTRA_X)));
-    add16(c, obj + OBJ_Y, -s16(rd16(c, obj + F_EXTRA_Y)));
+    add_word(c, obj + OBJ_X, -s16(rd16(c, obj + F_EXTRA_X)));
+    add_word(c, obj + OBJ_Y, -s16(rd16(c, obj + F_EXTRA_Y)));
     return r;
 }
 

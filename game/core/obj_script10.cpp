@@ -11,8 +11,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // List-script entry.
 constexpr uint32_t E_OP = 0, E_FRAMES = 4, E_O1 = 6, E_O2 = 8, E_O3 = 10, E_JUMP_TARGET = 6;
 

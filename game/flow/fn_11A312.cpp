@@ -50,8 +50,6 @@ constexpr FlyerKind FLYER_KINDS[] = {
     {0x11A5E4, 0x11A746, 1, 0x11A604, 0}, {0x11A616, 0x11A74E, 5, 0x11A63A, 0},
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 const FlyerKind* flyer_kind(uint32_t state) {
     for (const FlyerKind& k : FLYER_KINDS)
         if (k.state == state) return &k;

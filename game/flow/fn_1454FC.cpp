@@ -72,8 +72,6 @@ constexpr uint32_t SCROLL_STOP = 0x40C294;
 constexpr uint32_t RAM_LAYER_FLAGS = 0x40C284;
 constexpr uint32_t RAM_LAYER_STREAM = 0x40C264;
 
-int16_t sw(uint32_t v) { return int16_t(uint16_t(v)); }
-
 enum class Program { nothing, store, ceiling, blend, copy, pf4_off };
 
 // Perspective rows of playfield 2 from line s to line e, either direction,
@@ -84,7 +82,7 @@ void draw_gradient(native_ctx_t* c, native_regs_t* r, int32_t s, int32_t e, uint
     wr16(c, LFX_MODE, 1);
     const int32_t dir = e >= s ? 1 : -1;
     for (int32_t line = s;; line += dir) {
-        const LineFx_Row row = LineFx_PerspRow(sw(rd32(c, LFX_PHASE) >> 16), sw(rd16(c, LFX_MODE)));
+        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, LFX_PHASE) >> 16), s16(rd16(c, LFX_MODE)));
         LineFx_StoreRow(c, PF2_ROWS + off, PF2_ZOOM + off, line, row);
         wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + step);
         if (line == e) break;
@@ -96,7 +94,7 @@ void draw_gradient(native_ctx_t* c, native_regs_t* r, int32_t s, int32_t e, uint
 bool ceiling_declines(native_ctx_t* c) {
     const uint16_t y = rd16(c, PF2_SCROLL_Y);
     if (y == rd16(c, PF2_PREV_Y)) return false;
-    return sw(0u - y) - 16 >= LINE_TABLE;
+    return s16(0u - y) - 16 >= LINE_TABLE;
 }
 
 // The ceiling perspective of playfield 2, redrawn when its y scroll moved.
@@ -104,7 +102,7 @@ void ceiling(native_ctx_t* c, native_regs_t* r) {
     const uint16_t y = rd16(c, PF2_SCROLL_Y);
     tq_set_low_word(&r->d[0], y);
     if (y != rd16(c, PF2_PREV_Y)) {
-        const int32_t t = sw(0u - y);
+        const int32_t t = s16(0u - y);
         int32_t second = 0;
         if (t > 15) {
             tq_set_low_word(&r->d[0], uint16_t(t - 16));
@@ -121,7 +119,7 @@ void ceiling(native_ctx_t* c, native_regs_t* r) {
         const int32_t split = m > COLUMN_LINES - 1 ? COLUMN_LINES : (m < 0 ? 0 : m);
         for (int32_t line = COLUMN_LINES - 1; line >= 0; line--) {
             uint16_t v = 0;
-            if (line < split) v = uint16_t((sw(uint32_t(line - m + 128)) >> 3) + 28);
+            if (line < split) v = uint16_t((s16(uint32_t(line - m + 128)) >> 3) + 28);
             wr16(c, r->a[1] + 2 * uint32_t(line), v);
             tq_set_low_word(&r->d[0], v);
         }
@@ -209,7 +207,7 @@ int Fn_16A310(native_ctx_t* c, native_regs_t* r) {
     const uint32_t script = rd32(c, ROM_ZONE_SCROLL + 4 * uint32_t(rd16(c, RAM_ZONE)));
     wr32(c, SCROLL_SCRIPT, script);
     wr32(c, SCROLL_VEL_X, rd32(c, script));
-    r->d[0] = uint32_t(int32_t(sw(rd16(c, script + 4)))) << 4;
+    r->d[0] = uint32_t(int32_t(s16(rd16(c, script + 4)))) << 4;
     wr32(c, SCROLL_VEL_Y, r->d[0]);
     wr16(c, SCROLL_COUNTDOWN, uint16_t(rd16(c, script + 6) + 1));
     wr16(c, SCROLL_STOP, 0);
@@ -227,7 +225,7 @@ int Fn_16A9BC(native_ctx_t* c, native_regs_t* r) {
         // The 4 x 4 walk ends on its first cell.
         r->a[1] = list;
         r->a[2] = maps;
-        r->a[0] = rd32(c, maps + uint32_t(4 * int32_t(sw(rd16(c, list)))));
+        r->a[0] = rd32(c, maps + uint32_t(4 * int32_t(s16(rd16(c, list)))));
         tq_set_low_word(&r->d[0], 0);
         tq_set_low_word(&r->d[1], 0);
         tq_set_low_word(&r->d[6], 0xFFFF);

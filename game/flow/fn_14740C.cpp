@@ -17,8 +17,6 @@
 
 namespace {
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint32_t OBJ_COUNTER = 68, OBJ_COUNTER2 = 72;
 constexpr uint32_t RAM_ZONE_WORD = 0x40B2DC;
 

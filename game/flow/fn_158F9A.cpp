@@ -55,8 +55,6 @@ constexpr uint16_t FLAT_ROW = 0x003F;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
-int16_t sw(uint32_t v) { return int16_t(uint16_t(v)); }
-
 
 void flat_row(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t line) {
     LineFx_StoreRow(c, table(c, rows), table(c, zooms), line, LineFx_Row{0, 0, FLAT_ROW});
@@ -85,7 +83,7 @@ void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
 void Fn_176992(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
     wr32(c, LFX_PHASE, phase);
     for (int32_t line = first; line <= last; line++) {
-        const int32_t e = int32_t(g) * int32_t(sw(rd16(c, SINE + 2 * uint32_t(rd8(c, LFX_ANGLE)))));
+        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, LFX_ANGLE)))));
         wr16(c, rows + uint32_t(2 * line), uint16_t(uint16_t(e >> 8) ^ 0x3F));
         wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + step);
     }
@@ -107,12 +105,12 @@ void surface_line(native_ctx_t* c, native_regs_t* r) {
 
 // A0 = the ship, D0 = the surface line, D1 = the ship's last difference.
 void crossing_test(native_ctx_t* c, native_regs_t* r) {
-    if (sw(rd16(c, PF1_SCROLL_X)) >= 3840 || sw(rd16(c, PF1_SCROLL_Y)) >= 256) return;
-    const int16_t n = int16_t(sw(r->d[0]) - sw(rd16(c, r->a[0] + SHIP_Y)));
+    if (s16(rd16(c, PF1_SCROLL_X)) >= 3840 || s16(rd16(c, PF1_SCROLL_Y)) >= 256) return;
+    const int16_t n = int16_t(s16(r->d[0]) - s16(rd16(c, r->a[0] + SHIP_Y)));
     tq_set_low_word(&r->d[0], uint16_t(n));
-    const int16_t last = sw(r->d[1]);
+    const int16_t last = s16(r->d[1]);
     if ((n < 0 && last < 0) || (n >= 0 && last > 0)) return;
-    if (sw(rd16(c, r->a[0] + SHIP_NO_CROSSING)) < 0 || sw(rd16(c, PF1_SCROLL_Y)) < 0) return;
+    if (s16(rd16(c, r->a[0] + SHIP_NO_CROSSING)) < 0 || s16(rd16(c, PF1_SCROLL_Y)) < 0) return;
     // The sound plays even when the pool is full.
     Obj_Spawn(c, r->a[0], SURFACE_SPLASH, SPLASH_GROUP, 1, r->a[0]);
     Sound_PlayHooked(c, SPLASH_SOUND);
@@ -128,7 +126,6 @@ void checkerboard(native_ctx_t* c) {
 }
 
 }  // namespace
-
 
 int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
     LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 4);
@@ -221,8 +218,8 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t words = table(c, SECTION4);
     r->d[1] = 0x40000;
     for (uint32_t i = 0; i <= uint32_t(LAST_LINE); i++) {
-        const int32_t product = int32_t(sw(rd16(c, SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
-                                int32_t(sw(rd16(c, WAVE_AMP)));
+        const int32_t product = int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
+                                int32_t(s16(rd16(c, WAVE_AMP)));
         // Shifted up by 2 and swapped: the low word is the product >> 14.
         const uint32_t shifted = uint32_t(product) << 2;
         uint16_t v = uint16_t(shifted >> 16);
@@ -255,7 +252,7 @@ int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1608EE(native_ctx_t* c, native_regs_t* r) {
-    const int32_t s = int16_t(sw(rd16(c, WAVE_PHASE)) + 64);
+    const int32_t s = int16_t(s16(rd16(c, WAVE_PHASE)) + 64);
     if (s >= LINE_TABLE) return -1;
     const uint32_t rows = table(c, ROWS_PF4);
     if (s >= 0) Fn_176992(c, rows, 0, 0, 0, 0, s);

@@ -18,8 +18,6 @@
 
 namespace {
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t LINES = 232;

@@ -32,7 +32,6 @@ constexpr uint32_t PROFILE_LINE_CAP = 0x10000;
 
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
 uint32_t line_at(uint32_t table, int32_t line) { return table + uint32_t(2 * line); }
-int16_t sw(uint32_t v) { return int16_t(uint16_t(v)); }
 
 // The low 9 bits of a line word; bits 15..9 stay.
 uint16_t put_field9(native_ctx_t* c, uint32_t at, uint32_t v) {
@@ -67,8 +66,8 @@ void LineFx_StoreRow(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t lin
 // of the range.
 int Fn_176208(native_ctx_t* c, native_regs_t* r) {
     const uint32_t table = tq_arg_long(c, r, 4) + rd16(c, RAM_LINE_OFFSET);
-    const int16_t last = sw(tq_arg_word(c, r, 10));
-    const int16_t first = sw(tq_arg_word(c, r, 12));
+    const int16_t last = s16(tq_arg_word(c, r, 10));
+    const int16_t first = s16(tq_arg_word(c, r, 12));
     if (last < first || last - first >= LINE_TABLE) return -1;
     for (int32_t line = first; line <= last; line++) wr16(c, line_at(table, line), uint16_t(first));
     tq_set_low_word(&r->d[0], uint16_t(first));
@@ -80,8 +79,8 @@ int Fn_176208(native_ctx_t* c, native_regs_t* r) {
 // end that keeps an overlapping range intact.
 int Fn_176236(native_ctx_t* c, native_regs_t* r) {
     const uint32_t base = tq_arg_long(c, r, 4);
-    const int16_t e1 = sw(tq_arg_word(c, r, 8)), e2 = sw(tq_arg_word(c, r, 10));
-    const int16_t s = sw(tq_arg_word(c, r, 12));
+    const int16_t e1 = s16(tq_arg_word(c, r, 8)), e2 = s16(tq_arg_word(c, r, 10));
+    const int16_t s = s16(tq_arg_word(c, r, 12));
     const int32_t lo = e1 < e2 ? e1 : e2, hi = e1 < e2 ? e2 : e1;
     if (s < 0)
         for (int32_t i = lo; i <= hi; i++) wr16(c, line_at(base, i + s), rd16(c, line_at(base, i)));
@@ -107,7 +106,7 @@ void LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint3
     wr32(c, LFX_SHEAR, 0);
     if (flipped(c)) wr32(c, LFX_SHEAR_STEP, 0 - rd32(c, LFX_SHEAR_STEP));
 
-    const int32_t start = sw(rd16(c, LFX_BAND_START));
+    const int32_t start = s16(rd16(c, LFX_BAND_START));
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t at = line_at(a3, line);
         const uint16_t w = rd16(c, at);
@@ -117,7 +116,7 @@ void LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint3
     const int32_t end = start + int32_t(len) < LAST_LINE ? start + int32_t(len) : LAST_LINE;
     int32_t j = start;
     do {
-        const LineFx_Row row = LineFx_PerspRow(sw(rd32(c, LFX_DEPTH) >> 16), sw(d1));
+        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, LFX_DEPTH) >> 16), s16(d1));
         LineFx_StoreRow(c, a0, a1, j, row);
         put_field9(c, line_at(a2, j), rd32(c, LFX_SHEAR) >> 16);
         wr32(c, LFX_DEPTH, rd32(c, LFX_DEPTH) + rd32(c, LFX_DEPTH_STEP));
@@ -131,14 +130,14 @@ namespace {
 // Tilted plane: one 9-bit offset a line from D7 toward D5, t counting lines
 // from the first with `dt`, `o` the cosine term.
 int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
-    const int32_t first = sw(r->d[7]), last = sw(r->d[5]);
+    const int32_t first = s16(r->d[7]), last = s16(r->d[5]);
     if (descending ? last > first : last < first) return -1;
     wr32(c, LFX_PHASE, 0);
-    const int32_t o2 = sw(r->d[2] & 0xFFFE);
-    const int16_t s = sw(rd16(c, SINE + uint32_t(o2)));
-    const int16_t cs = sw(rd16(c, COSINE + uint32_t(o2)));
+    const int32_t o2 = s16(r->d[2] & 0xFFFE);
+    const int16_t s = s16(rd16(c, SINE + uint32_t(o2)));
+    const int16_t cs = s16(rd16(c, COSINE + uint32_t(o2)));
     r->d[3] = uint32_t(int32_t((r->d[3] & 0xFFFF0000) | uint16_t(s)) >> 8);
-    const int32_t m = sw(r->d[3]);
+    const int32_t m = s16(r->d[3]);
     const bool f = flipped(c);
     // A flipped screen counts t the other way, and the cosine term follows t.
     const int32_t dt = (descending == f) ? 1 : -1;
@@ -148,7 +147,7 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
     for (int32_t line = first;; line += step) {
         uint32_t field = 0;
         if (t != 0) {
-            const int16_t b = sw(uint32_t(m * t + o));
+            const int16_t b = s16(uint32_t(m * t + o));
             int32_t w = int32_t(rd32(c, LFX_PHASE)) >> 2;
             if (b != 0) {
                 const int32_t q = w / b;
@@ -173,7 +172,7 @@ int Fn_1764F2(native_ctx_t* c, native_regs_t* r) { return tilt(c, r, false); }
 
 // D0 whole into the first line, its low nibble into the lines after it up to D6.
 int Fn_176710(native_ctx_t* c, native_regs_t* r) {
-    const int32_t first = sw(r->d[7]), last = sw(r->d[6]);
+    const int32_t first = s16(r->d[7]), last = s16(r->d[6]);
     if (last < first || last - first >= LINE_TABLE) return -1;
     wr16(c, line_at(r->a[0], first), uint16_t(r->d[0]));
     for (int32_t line = first + 1; line <= last; line++) {
@@ -187,13 +186,13 @@ int Fn_176710(native_ctx_t* c, native_regs_t* r) {
 // Split tilt: offsets growing by D3 a line from the split line up to line 0,
 // and shrinking by D3 a line below it down to line 255.
 int Fn_17671E(native_ctx_t* c, native_regs_t* r) {
-    const int32_t split = sw(r->d[7]);
+    const int32_t split = s16(r->d[7]);
     if (split < 0 || split >= LINE_TABLE) return -1;
     const bool f = flipped(c);
     uint32_t v = 0;
     uint16_t value = 0, word = 0;
     auto put = [&](int32_t line) {
-        const int16_t high = sw(v >> 16);
+        const int16_t high = s16(v >> 16);
         value = uint16_t(f ? -high : high) & 0x1FF;
         word = put_field9(c, line_at(r->a[0], line), value);
     };
@@ -220,12 +219,12 @@ int Fn_17671E(native_ctx_t* c, native_regs_t* r) {
 int Fn_1767C8(native_ctx_t* c, native_regs_t* r) {
     wr32(c, LFX_PHASE, r->d[0]);
     wr16(c, LFX_MODE, uint16_t(r->d[3]));
-    const int32_t first = sw(r->d[7]), last = sw(r->d[6]);
+    const int32_t first = s16(r->d[7]), last = s16(r->d[6]);
     const int32_t dir = last >= first ? 1 : -1;
     r->d[5] = r->d[1];
     LineFx_Row row{};
     for (int32_t line = first;; line += dir) {
-        row = LineFx_PerspRow(sw(rd32(c, LFX_PHASE) >> 16), sw(rd16(c, LFX_MODE)));
+        row = LineFx_PerspRow(s16(rd32(c, LFX_PHASE) >> 16), s16(rd16(c, LFX_MODE)));
         LineFx_StoreRow(c, r->a[0], r->a[1], line, row);
         wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + r->d[5]);
         if (line == last) break;
@@ -244,9 +243,9 @@ int Fn_176B68(native_ctx_t* c, native_regs_t* r) {
     // The walk ends at line 231 or at a zero count. A first line below the
     // screen would only come back to line 231 through the 16-bit line
     // number's wrap, which this walk does not follow.
-    if (sw(r->d[7]) > LAST_LINE) return -1;
+    if (s16(r->d[7]) > LAST_LINE) return -1;
     {
-        int32_t line = sw(r->d[7]);
+        int32_t line = s16(r->d[7]);
         uint32_t walked = 0;
         for (uint32_t seg = r->a[1];; seg += 10) {
             const uint16_t count = rd16(c, seg);
@@ -258,7 +257,7 @@ int Fn_176B68(native_ctx_t* c, native_regs_t* r) {
         }
     }
     const bool f = flipped(c);
-    int32_t line = sw(r->d[7]);
+    int32_t line = s16(r->d[7]);
     r->a[0] += uint32_t(2 * line);
     // Every line walked moves `line` on by one from at most 231, so the walk
     // ends at line 231 whatever the segments hold.

@@ -47,9 +47,6 @@ constexpr uint32_t RET_FOLLOWER_DRAW = 0x11832A;
 constexpr uint32_t RET_RISING_DRAW = 0x118C6C;
 constexpr uint32_t SINGLE_TILE = 0x00010001;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
-
 int16_t frames_at(native_ctx_t* c, uint32_t list, uint16_t cursor) {
     return s16(rd16(c, list + uint32_t(int32_t(s16(cursor)))));
 }

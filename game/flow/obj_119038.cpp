@@ -74,9 +74,7 @@ struct Cell {
 constexpr Cell BANNER_ERASE_CELLS[] = {{11, 16}, {8, 18}, {11, 20}};
 constexpr Cell TYPER_ERASE_CELLS[] = {{6, 17}, {12, 19}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_word(native_ctx_t* c, uint32_t at, uint16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
 // Timer +6 less 1: whether it ran out (the new value is 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }

@@ -60,10 +60,8 @@ constexpr PaletteLine SCENE_PALETTES[] = {
     {0x01BC80, 0x017200, 0x4580}, {0x119874, 0x016900, 0x4080}, {0x1198F4, 0x016980, 0x4100}};
 constexpr uint16_t SCENE_PALETTE_COLOURS = 32;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-void add_word(native_ctx_t* c, uint32_t at, uint16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
 // Timer +6 less 1: whether it ran out (the new value is 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) {

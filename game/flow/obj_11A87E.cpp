@@ -43,7 +43,6 @@ constexpr uint32_t LINE_SEC7_FROM_BLEND = 0x1400;  // section 7 lies this far ab
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr int16_t SOUND_RUSH = 45;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void or8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void and8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & bits); }

@@ -17,8 +17,6 @@
 
 namespace {
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
 constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
 constexpr uint8_t GF_PARTICLES_END = 0x04;

@@ -113,7 +113,6 @@ constexpr Upload EVENT_0BA0A6_PALETTES[] = {
     {0x220C0, 0x1580}, {0x219C0, 0x0E80}, {0x223C0, 0x1880}, {0x21940, 0x0E00}, {0x22840, 0x1D00}, {0x22240, 0x1700},
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 bool listed(uint32_t v, const auto& list) { return std::find(std::begin(list), std::end(list), v) != std::end(list); }
 
 uint32_t line_table(native_ctx_t* c, uint32_t table) { return table + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))); }

@@ -16,8 +16,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t NO_TARGET_AIM = 128;
 constexpr uint8_t BLINK_COLOUR = 0x42;

@@ -36,7 +36,6 @@ constexpr uint32_t LINE_WIPE_WORDS = 144;
 constexpr uint32_t RET_DRIFTER_B_RESET = 0x0C06B4, RET_RISER_DRAW = 0x0C0954;
 constexpr int16_t SOUND_MARKER = 23;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t sx16(uint32_t v) { return uint32_t(int32_t(s16(v))); }
 
 uint32_t obj_of(const native_regs_t* r) { return r->a[0]; }

@@ -26,8 +26,6 @@ constexpr uint32_t DART_FRAME_LEFT = 0x0CC904;  // entry 16: the frame of direct
 constexpr uint8_t GAME_FLAG_END = 0x10;
 constexpr int16_t DEATH_PLAIN = 0, DEATH_BURST = 1;
 
-int16_t s16w(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_word(native_ctx_t* c, uint32_t addr, int32_t v) { wr16(c, addr, uint16_t(rd16(c, addr) + v)); }
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(right));
@@ -41,7 +39,7 @@ bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
-int16_t bound(native_ctx_t* c, uint32_t k) { return s16w(rd16(c, ROM_PROJ_BOUNDS + 2 * k)); }
+int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PROJ_BOUNDS + 2 * k)); }
 bool x_inside(native_ctx_t* c, int16_t x) { return x >= bound(c, 0) && x <= bound(c, 1); }
 bool y_inside(native_ctx_t* c, int16_t y) { return y >= bound(c, 2) && y <= bound(c, 3); }
 
@@ -92,7 +90,7 @@ int start_drifter(native_ctx_t* c, native_regs_t* r, bool mine) {
 int drift(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim) {
     wr8(c, obj + OBJ_SPEED + 1, uint8_t(rd16(c, obj + MINE_DRIFT) >> 8));
     const uint16_t a = rd16(c, obj + OBJ_ANGLE);
-    r->d[1] = uint32_t(int32_t(s16w(rd16(c, obj + OBJ_SPEED))) * s16w(rd16(c, ROM_COSINE + 2 * (a & 0xFF))));
+    r->d[1] = uint32_t(int32_t(s16(rd16(c, obj + OBJ_SPEED))) * s16(rd16(c, ROM_COSINE + 2 * (a & 0xFF))));
     Obj_MoveByAngle(c, obj, a);
     return Obj_Animate(c, obj, anim);
 }
@@ -192,12 +190,12 @@ int Fn_0CC69E(native_ctx_t* c, native_regs_t* r) {
     add_hazard_regs(c, r, obj);
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     tq_set_low_word(&r->d[1], x);
-    if (!x_inside(c, s16w(x))) {
+    if (!x_inside(c, s16(x))) {
         Obj_Free(c, obj);
         return 0;
     }
     tq_set_low_word(&r->d[1], y);
-    if (!y_inside(c, s16w(y))) {
+    if (!y_inside(c, s16(y))) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -232,10 +230,10 @@ int Fn_0CCAD0(native_ctx_t* c, native_regs_t* r) {
         add_hazard_regs(c, r, obj);
         const uint16_t x = rd16(c, obj + OBJ_X);
         tq_set_low_word(&r->d[1], x);
-        if (x_inside(c, s16w(x))) {
+        if (x_inside(c, s16(x))) {
             const uint16_t y = rd16(c, obj + OBJ_Y);
             tq_set_low_word(&r->d[1], y);
-            if (y_inside(c, s16w(y))) {
+            if (y_inside(c, s16(y))) {
                 wr32(c, obj + OBJ_HANDLER, BOMB_STATE_TICK);
                 return 0;
             }
@@ -272,7 +270,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_PARAM, DART_FRAMES);
         return Obj_ExplodeTick(c, obj, true) < 0 ? -1 : 0;
     }
-    wr16(c, obj + OBJ_SPEED, uint16_t(s16w(rd16(c, obj + OBJ_TIMER)) >> 1));
+    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + OBJ_TIMER)) >> 1));
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -280,7 +278,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, DART_STATE_FLIGHT);
         return 0;
     }
-    const int16_t x = s16w(rd16(c, obj + OBJ_X)), y = s16w(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
     if (x < bound(c, 0) || !y_inside(c, y)) {
         Obj_Free(c, obj);
         return 0;
@@ -367,7 +365,7 @@ int Fn_0CC50C(native_ctx_t* c, native_regs_t* r) {
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
         const uint16_t x = rd16(c, obj + OBJ_X);
         tq_set_low_word(&r->d[1], x);
-        if (s16w(x) > bound(c, 0)) {
+        if (s16(x) > bound(c, 0)) {
             wr32(c, obj + OBJ_HANDLER, STRETCH_STATE_FLIGHT);
             return 0;
         }

@@ -54,8 +54,6 @@ constexpr int16_t SOUND_STREAM = 39;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
 constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Timer +6 counted down: whether the state moves on (the value before was
 // 1, 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }

@@ -53,9 +53,6 @@ constexpr uint32_t RAM_BOSS_ANCHOR_X_WORD = 0x40B0D2, RAM_BOSS_ANCHOR_Y_WORD = 0
 constexpr int16_t HIT_MARK_SOUND = 51;
 constexpr uint32_t TARGET_CAP = 150;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
-
 void give_back(native_ctx_t* c, uint32_t obj) {
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     wr16(c, ship + SHIP_ALLOWANCE, uint16_t(rd16(c, ship + SHIP_ALLOWANCE) + 1));

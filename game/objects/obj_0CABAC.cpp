@@ -33,8 +33,6 @@ constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;  // bit 2: no rays
 constexpr uint32_t POD_ONE = 0x10000;
 constexpr uint16_t RAY_START_SPEED = 24, RAY_ACCEL = 64;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The frame of the heading's direction in a table of 32.
 uint32_t frame_by_heading(native_ctx_t* c, uint32_t table, uint16_t heading) {
     return rd32(c, table + 4 * (uint16_t(heading + 1024) >> 11));

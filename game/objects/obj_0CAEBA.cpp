@@ -18,8 +18,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint32_t SHIP_INDEX = 34;   // u16 player index of the ship record
 constexpr uint32_t SHOT_KIND = 34;    // u16 of the controller during the burst
 constexpr uint32_t HEADING = 32;      // u16, high byte the byte angle

@@ -19,8 +19,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
@@ -30,14 +28,13 @@ constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the 
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
 constexpr uint32_t STATE_SCORE_POPUP = 0x117B44;
 
-void add16(native_ctx_t* c, uint32_t at, uint16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16(rd16(c, at)); }
 
 // ---- formation spawner ------------------------------------------------------------
 
 void member_ended(native_ctx_t* c, uint32_t member) {
-    add16(c, rd32(c, member + OBJ_PARENT) + FORM_ALIVE, 0xFFFF);
+    add_word(c, rd32(c, member + OBJ_PARENT) + FORM_ALIVE, 0xFFFF);
     Obj_Free(c, member);
 }
 
@@ -108,7 +105,7 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
     const auto next_phase = [&] {
         wr16(c, a + OBJ_ANIM_LIST, 0);
         wr16(c, a + OBJ_ANIM_TIMER, 0);
-        add16(c, a + SWARM_PHASE, 1);
+        add_word(c, a + SWARM_PHASE, 1);
     };
     const auto no_mirror_y = [&] { wr8(c, a + OBJ_FLIP, rd8(c, a + OBJ_FLIP) & 0xFD); };
     const uint16_t rate = rd16(c, a + SWARM_RATE);
@@ -123,14 +120,14 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
     case SWARM_LOOP: {
         if (Obj_AnimFrameStep(c, a, ROM_SWARM_LOOP_ANIM) < 0) return -1;
         if (rd16(c, ROM_SWARM_LOOP_ANIM + uint32_t(int32_t(s16(rd16(c, a + OBJ_ANIM_LIST))))) == 0) {
-            add16(c, a + OBJ_ANIM_LIST, 2);
+            add_word(c, a + OBJ_ANIM_LIST, 2);
             wr8(c, a + SWARM_MIRROR, rd8(c, a + SWARM_MIRROR) ^ 1);
         }
         no_mirror_y();
         const int16_t acc = s16(rd16(c, a + SWARM_SPEED_ACC));
         wr16(c, a + OBJ_SPEED, acc > 0 ? uint16_t(uint16_t(acc) >> 6) : 0);
         set_velocity(c, a);
-        add16(c, a + OBJ_ANGLE, uint16_t(rate >> 1));
+        add_word(c, a + OBJ_ANGLE, uint16_t(rate >> 1));
         const int16_t slowed = int16_t(acc - (uint16_t(rate - 96) >> 2));
         wr16(c, a + SWARM_SPEED_ACC, uint16_t(slowed));
         if (slowed < -383) {
@@ -147,11 +144,11 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         Obj_CBF8A_0D5620(c, a, nullptr);
         wr16(c, a + OBJ_SPEED, uint16_t(rd16(c, a + SWARM_SPEED_ACC) >> 6));
         set_velocity(c, a);
-        if (s16(rd16(c, a + OBJ_SPEED)) < (rate >> 2)) add16(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
+        if (s16(rd16(c, a + OBJ_SPEED)) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
         const int16_t x = s16(rd16(c, a + OBJ_X)), y = s16(rd16(c, a + OBJ_Y));
         if (x < rom_s16(c, ROM_SHOT_BOUNDS) || x > rom_s16(c, ROM_SHOT_BOUNDS + 2) ||
             y < rom_s16(c, ROM_SHOT_BOUNDS + 4) || y > rom_s16(c, ROM_SHOT_BOUNDS + 6)) {
-            add16(c, p + FORM_ALIVE, 0xFFFF);
+            add_word(c, p + FORM_ALIVE, 0xFFFF);
             Obj_Free(c, a);
             return 1;  // gone: no move, no draw
         }
@@ -183,7 +180,7 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     for (;;) {
         const uint32_t member = Obj_Spawn(c, obj, state, 5, 2, rd16(c, obj + FORM_ALIVE));
         if (member == OBJ_NONE) break;
-        add16(c, obj + FORM_ALIVE, 1);
+        add_word(c, obj + FORM_ALIVE, 1);
         if (--n == 0) {
             wr8(c, member + OBJ_PARAM, rd8(c, obj + 78));  // the last member carries the item
             break;
@@ -242,7 +239,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         add32(c, scorer + SCORE, points);
         drop_item(c, a, points & 0xFF00);
         count_down_bonus(c, a, p, scorer, points);
-        add16(c, p + FORM_ALIVE, 0xFFFF);
+        add_word(c, p + FORM_ALIVE, 0xFFFF);
         return Obj_ExplodeTick(c, a);
     }
     const int flight = swarm_flight(c, a, p);
@@ -337,8 +334,8 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM, z);
     const int16_t d =
         int16_t(s16(uint32_t(int16_t(z | 0xFF00) * rom_s16(c, rd32(c, obj + OBJ_FRAME)))) >> 5);
-    add16(c, obj + OBJ_X, uint16_t(d));
-    add16(c, obj + OBJ_Y, uint16_t(d));
+    add_word(c, obj + OBJ_X, uint16_t(d));
+    add_word(c, obj + OBJ_Y, uint16_t(d));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);
     return 0;

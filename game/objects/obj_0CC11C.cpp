@@ -167,7 +167,6 @@ const kind_t* find_kind(uint8_t k) {
 }
 
 bool exists(uint32_t r) { return int32_t(r) > 0; }
-void add_word(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void copy_pos(native_ctx_t* c, uint32_t to, uint32_t from) {
     wr32(c, to + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));

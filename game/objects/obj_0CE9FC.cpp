@@ -22,9 +22,6 @@ constexpr uint8_t LINK_COLOUR = 46;
 constexpr uint16_t LINK_LIFE = 20;
 constexpr int16_t LINK_BOX = 5;
 
-int16_t s16w(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_word(native_ctx_t* c, uint32_t addr, int32_t v) { wr16(c, addr, uint16_t(rd16(c, addr) + v)); }
-
 void copy_place(native_ctx_t* c, uint32_t to, uint32_t from) {
     wr32(c, to + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
@@ -64,8 +61,8 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + CHAIN_NEWEST, last);
 
     const uint32_t a = rd16(c, obj + OBJ_ANGLE);
-    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16w(rd16(c, ROM_COSINE + 2 * a)) * TARGET_REACH));
-    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16w(rd16(c, ROM_SINE + 2 * a)) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16(rd16(c, ROM_COSINE + 2 * a)) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16(rd16(c, ROM_SINE + 2 * a)) * TARGET_REACH));
     wr16(c, obj + OBJ_SPEED, LEADER_SPEED);
     wr16(c, obj + OBJ_TIMER, LEADER_TIMER);
     wr32(c, obj + OBJ_HANDLER, CHAIN_STATE_LEADER);

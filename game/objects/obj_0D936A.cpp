@@ -29,7 +29,6 @@ constexpr SteerTwin TWIN_XY{true, STEER_HOMING_XY, 0x0D93D4};
 constexpr SteerTwin TWIN_Y{false, STEER_HOMING_Y, 0x0DA138};
 
 void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-void add_word(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
 // The world position moves against the stage scroll.
 void against_scroll(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {

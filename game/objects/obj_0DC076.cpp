@@ -13,8 +13,6 @@
 
 namespace {
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 constexpr uint16_t NO_SOUND = 0;
 // The table entry's frame record.
 constexpr uint32_t ENTRY_FRAME = 4;

@@ -44,10 +44,6 @@ constexpr uint32_t ITEM_DRIFT = 0x6000;
 constexpr int16_t ITEM_LOST_X = -100;
 constexpr uint16_t ITEM_LOST_RANK_STEP = 180;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
-void add_word(native_ctx_t* c, uint32_t at, uint32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 }  // namespace
 
 int Obj_117B44_Tick(native_ctx_t* c, uint32_t obj) {

@@ -30,9 +30,6 @@ enum : uint32_t {
 };
 constexpr uint32_t PUFF_SLOT_COUNT = 10;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
-
 // The animation entry the cursor +58 stands on: its frames word.
 int16_t entry_frames(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));

@@ -38,8 +38,6 @@ constexpr int16_t RAY_SOUND = 57;
 constexpr uint16_t RAY_COLOURS = 6;
 constexpr int16_t RAY_RAMP_FRAMES = 40;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The ray's spawn parameter from the draw R that chose its direction: the
 // low word of the new seed above, the direction below.
 uint32_t ray_param(uint32_t r) { return (r & 0xFFFF0000u) | (r & 15); }

@@ -45,11 +45,6 @@ constexpr uint8_t ZOOM_UNFOLD = 128, ZOOM_UNFOLD_STEP = 32;
 constexpr int16_t BURST_SOUND = 15;
 constexpr uint16_t SPARK_SPEED_BACKWARD = 26, SPARK_SPEED_FORWARD = 40;
 
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
-
-void add_word(native_ctx_t* c, uint32_t at, uint32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 struct ShotSort {
     uint8_t kind;
     uint32_t sort;

@@ -26,8 +26,6 @@ constexpr uint16_t CONTINUE_FRAMES = 1199;
 // Entry-effect fields.
 enum : uint32_t { FX_RAMP = 34, FX_OFF_X = 44, FX_SPEED_X = 46, FX_OFF_Y = 48, FX_SPEED_Y = 50 };
 
-void add_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 // A dying step's frames word: negative ends, 0 holds.
 int16_t dying_frames(native_ctx_t* c, uint16_t b) { return s16(rd16(c, ROM_DYING_ANIM + b)); }
 

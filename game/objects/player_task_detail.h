@@ -35,8 +35,6 @@ inline constexpr uint32_t RAM_SHIP_SPRITE = 0x41B2A4;     // object-shaped scrat
 inline constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;      // u16
 inline constexpr uint32_t RAM_STAGE = 0x40B2DE;           // u16
 
-
-inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 inline uint16_t index_of(native_ctx_t* c, uint32_t rec) { return rd16(c, rec + PL_INDEX); }
 // The drawing gate of the HUD and the score: the video slot of the context.
 inline bool can_draw(const native_ctx_t* c) { return c->video_ram != nullptr; }

@@ -39,8 +39,6 @@ constexpr uint32_t ONE = 0x10000;
 constexpr uint8_t PF_CONTROLS_OFF = 0x04, PF_NO_STEERING = 0x08, PF_JITTER = 0x10;
 constexpr uint8_t BOMB_RUNNING = 0x01;
 
-void add_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16(rd16(c, at))); }
 
 // A volley pattern: its first word against the allowance, then its entries.

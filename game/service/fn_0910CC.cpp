@@ -63,8 +63,6 @@ constexpr uint16_t LABEL_COLUMN = 27, ZOOM_LABEL_COLUMN = 26;
 // What the toggle's label calls leave behind.
 constexpr uint32_t TOGGLE_D2 = 310, TOGGLE_D3 = 256;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-
 bool texts_fit(native_ctx_t* c, std::initializer_list<uint32_t> texts) {
     for (uint32_t t : texts)
         if (gfx_string_length(c, t) < 0) return false;

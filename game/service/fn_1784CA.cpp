@@ -35,8 +35,6 @@ constexpr uint16_t HEADER_COLOUR = 9;
 constexpr uint32_t EVENT_X = 2, EVENT_Y = 4, EVENT_ITEM = 6, EVENT_KIND = 7;
 constexpr uint16_t COL_WHEN = 1, COL_X = 6, COL_Y = 11, COL_ITEM = 16, COL_KIND = 19;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-
 // Event f of the table: f and 8 f as the 68k forms them, the address from
 // the low word of 8 f taken as signed.
 uint32_t event_at(int16_t f) { return TL_RAM_EVENTS + uint32_t(int32_t(int16_t(uint16_t(uint32_t(f) * 8)))); }

@@ -66,7 +66,6 @@ constexpr uint8_t MODE_ROAMING = 0x02;
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
-int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 
 int16_t rank_scale(native_ctx_t* c) { return int16_t(8 * rd16(c, RAM_RANK_WORD) + 3072); }
@@ -166,19 +165,19 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
 
     // The target heading is turned a quarter back so that mirroring it
     // left-right is a negation, then forward again for the up-down mirror.
-    const int16_t x = word(c, obj + OBJ_X), y = word(c, obj + OBJ_Y);
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     int16_t t = int16_t(rd16(c, obj + TARGET_HEADING) - QUARTER_TURN);
     if ((x <= BOX_LEFT && t >= 0) || (x >= BOX_RIGHT && t <= 0)) t = int16_t(-t);
     t = int16_t(t + QUARTER_TURN);
     if ((y < BOX_TOP && t <= 0) || (y > BOX_BOTTOM && t >= 0)) t = int16_t(-t);
     wr16(c, obj + TARGET_HEADING, uint16_t(t));
 
-    if (word(c, obj + OBJ_TIMER) <= BOUNCE_GUNS_OFF) clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
+    if (s16at(c, obj + OBJ_TIMER) <= BOUNCE_GUNS_OFF) clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
     if (!HandBoss_CountdownExpired(c, obj)) {
         next(c, obj, BOUNCE);
         return 0;
     }
-    const int16_t players = word(c, RAM_PLAYERS_COUNT);
+    const int16_t players = s16at(c, RAM_PLAYERS_COUNT);
     if (players > int16_t(PLAYERS_CAP)) return -1;
     wr16(c, obj + TARGET_HEADING, rd16(c, obj + OBJ_ANGLE));
     // A player close enough to the right of it makes the charge fast.
@@ -187,7 +186,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     for (int16_t i = 0; i < players; i++) {
         const uint32_t player = rd32(c, entry);
         entry += 4;
-        if (int16_t(word(c, player + OBJ_X) + CHARGE_REACH) >= x) {
+        if (int16_t(s16at(c, player + OBJ_X) + CHARGE_REACH) >= x) {
             speed = CHARGE_FAST;
             break;
         }
@@ -206,10 +205,10 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
 // The charge holds still once it has passed x 280.
 int Fn_11CD8C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t timer = word(c, obj + OBJ_TIMER);
+    const int16_t timer = s16at(c, obj + OBJ_TIMER);
     if (timer <= CHARGE_BIT4_AT) set_bits(c, HB.cmd0, CMD0_CHARGE_GUNS);
     if (timer <= CHARGE_BIT6_AT) set_bits(c, HB.cmd0, CMD0_CANNON);
-    if (word(c, obj + OBJ_X) < CHARGE_STOP_X) HandBoss_MoveAnchor_Regs(c, r, obj);
+    if (s16at(c, obj + OBJ_X) < CHARGE_STOP_X) HandBoss_MoveAnchor_Regs(c, r, obj);
     if (!HandBoss_CountdownExpired(c, obj)) {
         next(c, obj, CHARGE);
         return 0;
@@ -253,14 +252,14 @@ int Fn_11CDF8(native_ctx_t* c, native_regs_t* r) {
 // height it picks a new one and its timer waits.
 int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint8_t m = uint8_t(Obj_Atan2(c, int16_t(word(c, obj + POINT_X) - word(c, obj + OBJ_X)),
-                                        int16_t(word(c, obj + POINT_Y) - word(c, obj + OBJ_Y))));
+    const uint8_t m = uint8_t(Obj_Atan2(c, int16_t(s16at(c, obj + POINT_X) - s16at(c, obj + OBJ_X)),
+                                        int16_t(s16at(c, obj + POINT_Y) - s16at(c, obj + OBJ_Y))));
     const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
     const uint8_t h = uint8_t((m - heading) & 0x80 ? heading - ROAM_TURN : heading + ROAM_TURN);
     wr8(c, obj + OBJ_ANGLE, h);
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
-    const int32_t speed = word(c, obj + OBJ_SPEED);
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     r->d[1] = uint32_t(speed * HandBoss_Cosine(c, h));
     r->d[2] = uint32_t(speed * HandBoss_Sine(c, h));
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + r->d[1]);
@@ -268,7 +267,7 @@ int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
     wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
     wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
 
-    if (uint16_t(word(c, obj + POINT_Y) - word(c, obj + OBJ_Y) + POINT_NEAR) <= 2 * POINT_NEAR) {
+    if (uint16_t(s16at(c, obj + POINT_Y) - s16at(c, obj + OBJ_Y) + POINT_NEAR) <= 2 * POINT_NEAR) {
         new_point(c, r, obj);
         next(c, obj, ROAM);
         return 0;

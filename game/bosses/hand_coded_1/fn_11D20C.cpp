@@ -66,13 +66,11 @@ constexpr uint8_t CMD0_BURST = 0x01, CMD0_BOUNCE_GUNS = 0x04, CMD0_CANNON = 0x40
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_to_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 uint16_t rank_left(native_ctx_t* c) { return uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD)); }
 uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 
 uint8_t colour_rule(native_ctx_t* c, uint32_t obj) {
-    const int16_t offset = word(c, obj + COLOUR_OFFSET), phase = word(c, RAM_HOVER_COLOUR_PHASE);
+    const int16_t offset = s16at(c, obj + COLOUR_OFFSET), phase = s16at(c, RAM_HOVER_COLOUR_PHASE);
     if (offset < COLOUR_PHASES) return uint8_t(rd8(c, ROM_COLOURS + uint32_t(int32_t(int16_t(phase + offset)))));
     return uint8_t(rd8(c, ROM_COLOURS_FIXED + uint32_t(int32_t(phase))));
 }
@@ -90,9 +88,9 @@ void add_score(native_ctx_t* c, uint32_t player, uint32_t points) {
 void raise_rank_aux(native_ctx_t* c) { wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK); }
 
 bool left_play_area(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = word(c, obj + OBJ_X), y = word(c, obj + OBJ_Y);
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     const uint16_t y_min = rd16(c, ROM_PLAY_Y_MIN);
-    return x <= word(c, ROM_PLAY_X_MIN) || uint16_t(y - y_min) > uint16_t(rd16(c, ROM_PLAY_Y_MAX) - y_min);
+    return x <= s16at(c, ROM_PLAY_X_MIN) || uint16_t(y - y_min) > uint16_t(rd16(c, ROM_PLAY_Y_MAX) - y_min);
 }
 
 // The game frees through a call with the object pushed.
@@ -117,7 +115,7 @@ int Fn_11D20C(native_ctx_t* c, native_regs_t* r) {
     }
     const uint8_t mode = rd8(c, HB.mode);
     if (mode > MODE_LAST_TIMED) return -1;
-    add_to_word(c, obj + OBJ_TIMER, 1);
+    add_word(c, obj + OBJ_TIMER, 1);
     if (mode & MODE_GUNS) {
         if (!(rd8(c, obj + LAST_MODE) & MODE_GUNS)) wr16(c, obj + GUN_INDEX, 0);
         if (!(rd8(c, HB.cmd0) & CMD0_BURST)) {
@@ -130,7 +128,7 @@ int Fn_11D20C(native_ctx_t* c, native_regs_t* r) {
             }
             if (game_frame(c) % period == 0) {
                 set_bits(c, HB.cmd0, CMD0_CANNON_FIRES);
-                int16_t gun = int16_t(word(c, obj + GUN_INDEX) + 1);
+                int16_t gun = int16_t(s16at(c, obj + GUN_INDEX) + 1);
                 if (gun >= GUNS) gun = 0;
                 wr16(c, obj + GUN_INDEX, uint16_t(gun));
             }
@@ -154,14 +152,14 @@ int Fn_11D55C(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int32_t index = word(c, RAM_HOVER_PIECE_FRAME);
+    const int32_t index = s16at(c, RAM_HOVER_PIECE_FRAME);
     wr32(c, obj + OBJ_FRAME, rd32(c, rd32(c, obj + OBJ_PARAM) + uint32_t(4 * index)));
     Obj_11B06E(c, obj);
     take_colour(c, obj);
     // The on-screen test reads the frame's size only once the piece's
     // corner lies above and left of the screen's far edges.
-    const int16_t x = int16_t(word(c, obj + BOSS_PART_X) + word(c, obj + BOSS_PART_DRAW_X) + HandBoss_AnchorX(c));
-    const int16_t y = int16_t(word(c, obj + BOSS_PART_Y) + word(c, obj + BOSS_PART_DRAW_Y) + HandBoss_AnchorY(c));
+    const int16_t x = int16_t(s16at(c, obj + BOSS_PART_X) + s16at(c, obj + BOSS_PART_DRAW_X) + HandBoss_AnchorX(c));
+    const int16_t y = int16_t(s16at(c, obj + BOSS_PART_Y) + s16at(c, obj + BOSS_PART_DRAW_Y) + HandBoss_AnchorY(c));
     if (y <= 231 && x < 320) r->a[1] = rd32(c, obj + OBJ_FRAME);
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     next(c, obj, PIECE);
@@ -254,12 +252,12 @@ int Fn_11D980(native_ctx_t* c, native_regs_t* r) {
         const uint32_t dy = (HandBoss_Rand(c) & 0x1F) + PUFF_Y_BASE;
         Obj_Spawn(c, obj, SMOKE_PUFF, EFFECT_GROUP, EFFECT_GROUPS, dx << 24 | dy << 16);
     }
-    add_to_word(c, obj + OBJ_X, -WRECK_STEP_X);
-    add_to_word(c, obj + OBJ_Y, -WRECK_STEP_Y);
+    add_word(c, obj + OBJ_X, -WRECK_STEP_X);
+    add_word(c, obj + OBJ_Y, -WRECK_STEP_Y);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    const int16_t x = word(c, obj + OBJ_X);
+    const int16_t x = s16at(c, obj + OBJ_X);
     tq_set_low_word(&r->d[0], uint16_t(x));
-    if (x > word(c, ROM_PLAY_X_MIN)) next(c, obj, CANNON_WRECK);
+    if (x > s16at(c, ROM_PLAY_X_MIN)) next(c, obj, CANNON_WRECK);
     else Obj_Free(c, obj);
     return 0;
 }

@@ -57,15 +57,13 @@ void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, 
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & 0x02; }
 int16_t rank_word(native_ctx_t* c) { return int16_t(rd16(c, RAM_RANK_WORD)); }
 
-void add_to_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 // -1 to +2 pixels toward the middle of the screen, by a fresh random draw.
 void vortex_shake(native_ctx_t* c, native_regs_t* r) {
     if (!vortex_open(c)) return;
     r->d[0] = Rng_Next(c);
     const uint16_t shake = uint16_t((r->d[0] & 3) - 1);
     tq_set_low_word(&r->d[0], shake);
-    add_to_word(c, HB.anchor_x, HandBoss_AnchorX(c) <= SCREEN_MIDDLE_X ? int16_t(shake) : -int16_t(shake));
+    add_word(c, HB.anchor_x, HandBoss_AnchorX(c) <= SCREEN_MIDDLE_X ? int16_t(shake) : -int16_t(shake));
 }
 
 void vortex_pull(native_ctx_t* c) {
@@ -129,11 +127,11 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
     wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
     wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
     const int32_t dx = (int32_t(b) * v) >> 8;
-    add_to_word(c, HB.anchor_x, dx);
+    add_word(c, HB.anchor_x, dx);
     r->d[0] = uint32_t(dx);
     const uint32_t lift = uint32_t(int32_t(HandBoss_Sine(c, uint8_t(b))) * v * 2);
     r->d[1] = lift << 16 | lift >> 16;
-    add_to_word(c, HB.anchor_y, int16_t(r->d[1]));
+    add_word(c, HB.anchor_y, int16_t(r->d[1]));
     r->a[1] = ROM_SINE;
 
     wr16(c, obj + OBJ_ANGLE, uint16_t(phase - HOP_PHASE_STEP));
@@ -278,7 +276,7 @@ int Fn_11F0F4(native_ctx_t* c, native_regs_t* r) {
         next(c, obj, CROUCH);
         return 0;
     }
-    add_to_word(c, HB.anchor_y, -1);
+    add_word(c, HB.anchor_y, -1);
     wr16(c, obj + OBJ_TIMER, CROUCH_FRAMES);
     next(c, obj, PREPARE_LEAP);
     return 0;
@@ -313,7 +311,7 @@ int Fn_11F18E(native_ctx_t* c, native_regs_t* r) {
     wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
     const uint16_t phase = rd16(c, obj + OBJ_ANGLE);
     const int16_t h = int16_t(HandBoss_Sine(c, phase >> 8) >> 7);
-    add_to_word(c, HB.anchor_y, h);
+    add_word(c, HB.anchor_y, h);
     r->d[1] = uint32_t(int32_t(h));
     r->a[1] = ROM_SINE;
     const uint16_t size = rd16(c, obj + OBJ_SPEED);

@@ -59,14 +59,13 @@ constexpr uint8_t CMD1_CHAIN_3 = 0x10, CMD1_DRONE = 0x20, CMD1_PODS = 0x40, CMD1
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
-int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 int8_t pose(native_ctx_t* c) { return int8_t(rd8(c, RAM_PIECES_POSE)); }
 void set_pose(native_ctx_t* c, int32_t n) { wr8(c, RAM_PIECES_POSE, uint8_t(n)); }
 
 // +6 less 1; the value before the decrement.
 int16_t tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = word(c, obj + OBJ_TIMER);
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
     return before;
 }
@@ -225,7 +224,7 @@ int Fn_11F91E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11F94C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t ticks = int16_t(word(c, obj + SWING_TICKS) + 1);
+    const int16_t ticks = int16_t(s16at(c, obj + SWING_TICKS) + 1);
     wr16(c, obj + SWING_TICKS, uint16_t(ticks));
     if (ticks > SWING_STEP) {
         wr16(c, obj + SWING_TICKS, 0);

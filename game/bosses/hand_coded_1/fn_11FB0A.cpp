@@ -70,8 +70,6 @@ constexpr uint8_t CMD1_DRONE = 0x20, CMD1_PODS = 0x40, CMD1_GRENADES = 0x80;
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
-int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-int16_t s8_at(native_ctx_t* c, uint32_t a) { return int8_t(rd8(c, a)); }
 uint16_t rank_left(native_ctx_t* c) { return uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD)); }
 uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
@@ -99,7 +97,7 @@ int select_pose(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
             pose = rd32(c, obj + OBJ_FRAME);
         } else if (rd8(c, HB.cmd0) & CMD0_ATTACK) {
             if (Obj_AnimFrameStep(c, obj, rec + PART_ANIM) < 0) return -1;
-            const int16_t count = word(c, rec + PART_ANIM + rd16(c, obj + OBJ_ANIM_LIST));
+            const int16_t count = s16at(c, rec + PART_ANIM + rd16(c, obj + OBJ_ANIM_LIST));
             // At a hold or the end the entry before stays shown; with cmd0
             // bit 6 a hold is stepped over.
             if (count <= 0) {
@@ -124,9 +122,9 @@ int select_pose(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // boxes overlap.
 void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
     const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
-    const int16_t ox = word(c, obj + OBJ_X), oy = word(c, obj + OBJ_Y);
-    const int16_t left = word(c, obj + OBJ_BOX_LEFT), right = word(c, obj + OBJ_BOX_RIGHT);
-    const int16_t top = word(c, obj + OBJ_BOX_TOP), bottom = word(c, obj + OBJ_BOX_BOTTOM);
+    const int16_t ox = s16at(c, obj + OBJ_X), oy = s16at(c, obj + OBJ_Y);
+    const int16_t left = s16at(c, obj + OBJ_BOX_LEFT), right = s16at(c, obj + OBJ_BOX_RIGHT);
+    const int16_t top = s16at(c, obj + OBJ_BOX_TOP), bottom = s16at(c, obj + OBJ_BOX_BOTTOM);
     if (rd8(c, hitter + HITTER_KIND) == KIND_SPARK_SPREAD || rd8(c, obj + OBJ_HIT_BY) == HIT_BY_SHIP) {
         const auto spread = [&](uint16_t draw, int16_t lo, int16_t hi) {
             const uint16_t span = uint16_t(hi - lo);
@@ -136,25 +134,25 @@ void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
         *x = int16_t(ox + spread(HandBoss_Rand(c), left, right));
         return;
     }
-    const int16_t hx = word(c, hitter + OBJ_X), hy = word(c, hitter + OBJ_Y);
+    const int16_t hx = s16at(c, hitter + OBJ_X), hy = s16at(c, hitter + OBJ_Y);
     const auto middle = [](int16_t own_lo, int16_t other_lo, int16_t other_hi, int16_t own_hi) {
         const int16_t lo = own_lo > other_lo ? own_lo : other_lo, hi = other_hi < own_hi ? other_hi : own_hi;
         return int16_t(int16_t(lo + hi) >> 1);
     };
-    *x = middle(int16_t(ox + left), int16_t(hx + word(c, hitter + OBJ_BOX_LEFT)),
-                int16_t(hx + word(c, hitter + OBJ_BOX_RIGHT)), int16_t(ox + right));
-    *y = middle(int16_t(oy + top), int16_t(hy + word(c, hitter + OBJ_BOX_TOP)),
-                int16_t(hy + word(c, hitter + OBJ_BOX_BOTTOM)), int16_t(oy + bottom));
+    *x = middle(int16_t(ox + left), int16_t(hx + s16at(c, hitter + OBJ_BOX_LEFT)),
+                int16_t(hx + s16at(c, hitter + OBJ_BOX_RIGHT)), int16_t(ox + right));
+    *y = middle(int16_t(oy + top), int16_t(hy + s16at(c, hitter + OBJ_BOX_TOP)),
+                int16_t(hy + s16at(c, hitter + OBJ_BOX_BOTTOM)), int16_t(oy + bottom));
 }
 
 // The players drift toward the point (x + 8, y + 12), each by its own
 // random 6-13 table units.
 void pull_players(native_ctx_t* c, int16_t x, int16_t y) {
-    const int16_t n = word(c, RAM_PLAYERS_COUNT);
+    const int16_t n = s16at(c, RAM_PLAYERS_COUNT);
     for (int16_t i = 0; i < n; i++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(i));
-        const uint8_t e = uint8_t(Obj_Atan2(c, int16_t(x + PULL_DX - word(c, player + OBJ_X)),
-                                            int16_t(y - word(c, player + OBJ_Y) + PULL_DY)));
+        const uint8_t e = uint8_t(Obj_Atan2(c, int16_t(x + PULL_DX - s16at(c, player + OBJ_X)),
+                                            int16_t(y - s16at(c, player + OBJ_Y) + PULL_DY)));
         const int32_t g = (HandBoss_Rand(c) & 7) + PULL_MIN;
         wr32(c, player + OBJ_X, rd32(c, player + OBJ_X) + uint32_t(g * HandBoss_Cosine(c, e)));
         wr32(c, player + OBJ_Y, rd32(c, player + OBJ_Y) + uint32_t(g * HandBoss_Sine(c, e)));
@@ -173,10 +171,10 @@ int Fn_11FB0A(native_ctx_t* c, native_regs_t* r) {
     }
     const uint32_t pose = rd32(c, rd32(c, obj + OBJ_PARAM) + 4u * rd8(c, RAM_PIECES_POSE));
     wr32(c, obj + OBJ_FRAME, rd32(c, pose + GUN_FRAME));
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8_at(c, pose + GUN_BOX)));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8_at(c, pose + GUN_BOX + 1)));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8_at(c, pose + GUN_BOX + 2)));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8_at(c, pose + GUN_BOX + 3)));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, pose + GUN_BOX)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, pose + GUN_BOX + 1)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, pose + GUN_BOX + 2)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, pose + GUN_BOX + 3)));
     if (rd8(c, HB.cmd0) & CMD0_MISSILES) {
         // One missile a period, the eight arguments in turn by the period count.
         const uint16_t period = uint16_t((uint32_t(rank_left(c)) * MISSILE_RANK_SCALE) >> MISSILE_RANK_SHIFT);
@@ -208,7 +206,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX);
-    if (pulls && word(c, RAM_PLAYERS_COUNT) > int16_t(PLAYERS_CAP)) return -1;
+    if (pulls && s16at(c, RAM_PLAYERS_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     if (select_pose(c, r, obj) < 0) return -1;
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         set_bits(c, HB.cmd0, CMD0_REST_POSE);
@@ -239,7 +237,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         Sound_PlayHooked(c, THROW_SOUND);
     }
     if (!HandBoss_Shutdown(c)) {
-        if (pulls) pull_players(c, word(c, obj + OBJ_X), word(c, obj + OBJ_Y));
+        if (pulls) pull_players(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y));
         if (rd8(c, HB.cmd0) & CMD0_CHARGE) Obj_Spawn(c, obj, CHARGE_PARTICLE, PARTICLE_GROUP, GROUPS, 0);
     }
     const uint8_t cmd1 = rd8(c, HB.cmd1);
@@ -286,8 +284,8 @@ int Fn_11FEDE(native_ctx_t* c, native_regs_t* r) {
         if (HandBoss_CanBeHit(c) && rd32(c, obj + OBJ_BOX_LEFT) != 0) Coll_AddEnemyHazard_Regs(c, r, obj);
         Obj_11C32C(c, obj);
     }
-    wr16(c, obj + OBJ_X, uint16_t(word(c, obj + BOSS_PART_X) + HandBoss_AnchorX(c)));
-    const uint16_t y = uint16_t(word(c, obj + BOSS_PART_Y) + HandBoss_AnchorY(c));
+    wr16(c, obj + OBJ_X, uint16_t(s16at(c, obj + BOSS_PART_X) + HandBoss_AnchorX(c)));
+    const uint16_t y = uint16_t(s16at(c, obj + BOSS_PART_Y) + HandBoss_AnchorY(c));
     wr16(c, obj + OBJ_Y, y);
     tq_set_low_word(&r->d[0], y);
     next(c, obj, WEAK_POINT);

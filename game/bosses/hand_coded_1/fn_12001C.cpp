@@ -61,26 +61,25 @@ constexpr int16_t LAST_LINE = 231;
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
-int16_t s8_at(native_ctx_t* c, uint32_t a) { return int8_t(rd8(c, a)); }
 bool odd_frame(native_ctx_t* c) { return rd8(c, RAM_GAME_FRAME + 1) & 1; }
 
 // The box bytes in ROM order left, top, right, bottom.
 void put_box(native_ctx_t* c, uint32_t obj, uint32_t box) {
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8_at(c, box)));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8_at(c, box + 1)));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8_at(c, box + 2)));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8_at(c, box + 3)));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, box)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, box + 1)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, box + 2)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, box + 3)));
 }
 
 // The kind-A record's offset, frame and box; the registers the game's loader
 // leaves for its callers.
 void apply_record(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec) {
-    wr16(c, obj + BOSS_PART_X, uint16_t(s8_at(c, rec + REC_X)));
-    wr16(c, obj + BOSS_PART_Y, uint16_t(s8_at(c, rec + REC_Y)));
+    wr16(c, obj + BOSS_PART_X, uint16_t(s8at(c, rec + REC_X)));
+    wr16(c, obj + BOSS_PART_Y, uint16_t(s8at(c, rec + REC_Y)));
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + REC_FRAME));
     put_box(c, obj, rec + REC_BOX);
     r->a[1] = rec + REC_WRECK;
-    r->d[0] = uint32_t(int32_t(s8_at(c, rec + REC_BOX + 3)));
+    r->d[0] = uint32_t(int32_t(s8at(c, rec + REC_BOX + 3)));
 }
 
 // The record a kind-A piece shows: the pose's fixed one while a pose is set,
@@ -148,7 +147,7 @@ bool shot_due(native_ctx_t* c) {
 void fire(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     const uint32_t fire_point = rd32(c, rec + REC_FIRE);
     uint32_t player = 0;
-    const uint32_t a = Aim_0CC33A(c, obj, s8_at(c, rec + REC_FIRE), s8_at(c, rec + REC_FIRE + 1), &player);
+    const uint32_t a = Aim_0CC33A(c, obj, s8at(c, rec + REC_FIRE), s8at(c, rec + REC_FIRE + 1), &player);
     Obj_Spawn(c, obj, AIMED_SHOT, SHOT_GROUP, SHOT_GROUPS, (fire_point & 0xFFFF0000) | a << 8);
 }
 

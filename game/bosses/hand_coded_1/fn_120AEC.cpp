@@ -87,7 +87,6 @@ constexpr uint8_t CMD1_SHOWN = 0x08;
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
-void add_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }

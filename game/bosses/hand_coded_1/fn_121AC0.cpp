@@ -6,6 +6,7 @@
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_chain.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -16,6 +17,8 @@
 #include "native/vqmem_shim.h"
 
 namespace {
+
+using namespace hand_chain;
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
@@ -38,7 +41,7 @@ constexpr uint16_t RETURN_FRAMES = 120;
 
 constexpr uint32_t LIFT_STEP = 0x6000;  // 0.375 a frame
 constexpr uint16_t CIRCLE_HEADING = 0x8000, CIRCLE_TURN = 128;
-constexpr int16_t CIRCLE_SPEED = 3;
+constexpr uint16_t CIRCLE_SPEED = 3;
 constexpr uint32_t PALETTE_OFFSET = 0x5E80;
 constexpr uint16_t PALETTE_COLOURS = 32;
 
@@ -48,10 +51,7 @@ int16_t rank_timer(native_ctx_t* c) {
     return int16_t(120 - ((int32_t(s) * 60) >> 12));
 }
 
-void set_cmd0(native_ctx_t* c, uint8_t keep, uint8_t set) { wr8(c, HB.cmd0, uint8_t((rd8(c, HB.cmd0) & keep) | set)); }
-void set_cmd1(native_ctx_t* c, uint8_t keep, uint8_t set) { wr8(c, HB.cmd1, uint8_t((rd8(c, HB.cmd1) & keep) | set)); }
-
-void clear_root_fire(native_ctx_t* c) {
+void clear_root_fire(native_ctx_t* c, uint32_t) {
     wr8(c, rd32(c, RAM_CHAIN_ROOT_A) + CHAIN_ROOT_FIRE, 0);
     wr8(c, rd32(c, RAM_CHAIN_ROOT_B) + CHAIN_ROOT_FIRE, 0);
 }
@@ -62,82 +62,16 @@ void new_target(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TARGET_Y, uint16_t(WANDER_Y0 + (HandBoss_Rand(c) & WANDER_Y_MASK)));
 }
 
-// The escape check of the attack phases: past phase 5 the chain is left for the wander.
-bool escaped(native_ctx_t* c, uint32_t obj) {
-    if (int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_CHAINED_PHASE) return false;
+// The escape check of the attack phases: past phase 5 the chain is left for
+// the wander, before the state's own work.
+bool escape_check(native_ctx_t* c, native_regs_t*, uint32_t obj) {
+    if (int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_CHAINED_PHASE) return true;
     Sound_PlayHooked(c, ESCAPE_SOUND);
     wr32(c, HB.cmd0, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t(rank_timer(c)));
     new_target(c, obj);
     wr32(c, obj + OBJ_HANDLER, WANDER);
-    return true;
-}
-
-// +6 -= 1; true once the new value (signed) is 0 or below.
-bool timer_ends(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    return int16_t(t) <= 0;
-}
-
-// What a state does each frame before its timer or its condition.
-enum class each_t { timer, lift_to_120, lift_to_64, circle_falling, circle_rising };
-
-// What a state does at its end; bits are (value AND keep) OR set.
-struct chain_end_t {
-    uint8_t cmd0_keep = 0xFF, cmd0_set = 0, cmd1_keep = 0xFF, cmd1_set = 0;
-    int16_t mode = -1;      // -1: left as it is
-    bool open = false;      // no_hit = 0 and the escape sound
-    bool roots = false;     // the roots' firing bits cleared
-    bool circle = false;    // heading 0x8000 and speed 3 for a circle
-    bool palette = false;   // the boss palette queued
-    int16_t timer = -1;     // -1: +6 left as it is
-};
-
-struct chain_state_t {
-    uint32_t addr;
-    bool escape;
-    each_t each;
-    chain_end_t end;
-    uint32_t next;
-};
-
-// clang-format off
-constexpr chain_state_t CHAIN[] = {
-    {0x121AC0, false, each_t::timer,          {.cmd1_set = 0x10, .palette = true},                                   0x121AEE},
-    {0x121AEE, false, each_t::lift_to_120,    {.cmd0_set = 0x10, .mode = 119},                                       0x121B12},
-    {0x121B12, false, each_t::lift_to_64,     {.cmd0_set = 0x80, .mode = 0, .open = true, .roots = true, .timer = 30}, 0x121B60},
-    {0x121B60, false, each_t::timer,          {.cmd0_set = 0x60, .timer = 60},                                       0x121B80},
-    {0x121B80, true,  each_t::timer,          {.cmd1_set = 0x40, .circle = true, .timer = 768},                      0x121BB0},
-    {0x121BB0, true,  each_t::circle_falling, {.mode = 0, .timer = 60},                                              0x121BE0},
-    {0x121BE0, true,  each_t::timer,          {.cmd0_set = 0x02, .timer = 300},                                      0x121C04},
-    {0x121C04, true,  each_t::timer,          {.cmd0_keep = 0xFD, .timer = 120},                                     0x121C28},
-    {0x121C28, true,  each_t::timer,          {.cmd0_set = 0x80, .cmd1_keep = 0xBF, .roots = true, .timer = 30},     0x121C60},
-    {0x121C60, false, each_t::timer,          {.cmd0_set = 0x08, .circle = true, .timer = 768},                      0x121C86},
-    {0x121C86, true,  each_t::circle_rising,  {.cmd0_keep = 0xF7, .cmd0_set = 0x40, .mode = 34, .timer = 180},       0x121CC2},
-    {0x121CC2, true,  each_t::timer,          {.timer = 240},                                                        0x121CE0},
-    {0x121CE0, true,  each_t::timer,          {.timer = 240},                                                        0x121CFE},
-    {0x121CFE, true,  each_t::timer,          {.timer = 180},                                                        0x121D1C},
-    {0x121D1C, true,  each_t::timer,          {.mode = 0, .timer = 60},                                              0x121D40},
-    {0x121D40, true,  each_t::timer,          {.cmd0_set = 0x80, .roots = true, .timer = 30},                        0x121B60},
-};
-// clang-format on
-
-void chain_end(native_ctx_t* c, uint32_t obj, const chain_end_t& e) {
-    if (e.palette) Pal_QueueUpload(c, rd32(c, HB.palette_a), PALETTE_OFFSET, PALETTE_COLOURS);
-    if (e.mode >= 0) wr8(c, HB.mode, uint8_t(e.mode));
-    if (e.open) {
-        wr8(c, HB.no_hit, 0);
-        Sound_PlayHooked(c, ESCAPE_SOUND);
-    }
-    if (e.roots) clear_root_fire(c);
-    set_cmd0(c, e.cmd0_keep, e.cmd0_set);
-    set_cmd1(c, e.cmd1_keep, e.cmd1_set);
-    if (e.circle) {
-        wr16(c, obj + OBJ_ANGLE, CIRCLE_HEADING);
-        wr16(c, obj + OBJ_SPEED, uint16_t(CIRCLE_SPEED));
-    }
-    if (e.timer >= 0) wr16(c, obj + OBJ_TIMER, uint16_t(e.timer));
+    return false;
 }
 
 // Moves the anchor by the heading's high byte and the speed; the heading
@@ -147,34 +81,58 @@ void circle(native_ctx_t* c, uint32_t obj, int16_t turn) {
     wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + turn));
 }
 
-bool lifted_to(native_ctx_t* c, int16_t y) {
-    HandBoss_MoveAnchor(c, 0, uint32_t(-int32_t(LIFT_STEP)));
-    return HandBoss_AnchorY(c) <= y;
+bool circle_falling(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    if (!escape_check(c, r, obj)) return false;
+    circle(c, obj, -int16_t(CIRCLE_TURN));
+    return true;
 }
 
+bool circle_rising(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
+    if (!escape_check(c, r, obj)) return false;
+    circle(c, obj, int16_t(CIRCLE_TURN));
+    return true;
+}
+
+bool lift(native_ctx_t* c, native_regs_t*, uint32_t) {
+    HandBoss_MoveAnchor(c, 0, uint32_t(-int32_t(LIFT_STEP)));
+    return true;
+}
+bool lifted_to_120(native_ctx_t* c, uint32_t) { return HandBoss_AnchorY(c) <= 120; }
+bool lifted_to_64(native_ctx_t* c, uint32_t) { return HandBoss_AnchorY(c) <= 64; }
+
+void queue_palette(native_ctx_t* c, uint32_t) {
+    Pal_QueueUpload(c, rd32(c, HB.palette_a), PALETTE_OFFSET, PALETTE_COLOURS);
+}
+
+constexpr auto escape = escape_check;
+constexpr auto ran_out = HandChain_TimerRanOut;
+constexpr uint32_t C0 = HB.cmd0, C1 = HB.cmd1;
+// The circles start toward the left at speed 3.
+constexpr write_t circle_heading = word(OBJ_ANGLE, CIRCLE_HEADING), circle_speed = word(OBJ_SPEED, CIRCLE_SPEED);
+
+// clang-format off
+constexpr hand_chain_state_t CHAIN[] = {
+    {0x121AC0, nullptr,        ran_out,       {}, nullptr, {call(queue_palette), set(C1, 0x10)},                                                  0x121AEE},
+    {0x121AEE, lift,           lifted_to_120, {}, nullptr, {set(C0, 0x10), mode(119)},                                                            0x121B12},
+    {0x121B12, lift,           lifted_to_64,  {}, nullptr, {mode(0), open(), sound(ESCAPE_SOUND), call(clear_root_fire), set(C0, 0x80), timer(30)}, 0x121B60},
+    {0x121B60, nullptr,        ran_out,       {}, nullptr, {set(C0, 0x60), timer(60)},                                                            0x121B80},
+    {0x121B80, escape,         ran_out,       {}, nullptr, {set(C1, 0x40), circle_heading, circle_speed, timer(768)},                         0x121BB0},
+    {0x121BB0, circle_falling, ran_out,       {}, nullptr, {mode(0), timer(60)},                                                                  0x121BE0},
+    {0x121BE0, escape,         ran_out,       {}, nullptr, {set(C0, 0x02), timer(300)},                                                           0x121C04},
+    {0x121C04, escape,         ran_out,       {}, nullptr, {keep(C0, 0xFD), timer(120)},                                                          0x121C28},
+    {0x121C28, escape,         ran_out,       {}, nullptr, {call(clear_root_fire), keep(C1, 0xBF), set(C0, 0x80), timer(30)},                     0x121C60},
+    {0x121C60, nullptr,        ran_out,       {}, nullptr, {set(C0, 0x08), circle_heading, circle_speed, timer(768)},                         0x121C86},
+    {0x121C86, circle_rising,  ran_out,       {}, nullptr, {bits(C0, 0xF7, 0x40), mode(34), timer(180)},                                          0x121CC2},
+    {0x121CC2, escape,         ran_out,       {}, nullptr, {timer(240)},                                                                          0x121CE0},
+    {0x121CE0, escape,         ran_out,       {}, nullptr, {timer(240)},                                                                          0x121CFE},
+    {0x121CFE, escape,         ran_out,       {}, nullptr, {timer(180)},                                                                          0x121D1C},
+    {0x121D1C, escape,         ran_out,       {}, nullptr, {mode(0), timer(60)},                                                                  0x121D40},
+    {0x121D40, escape,         ran_out,       {}, nullptr, {call(clear_root_fire), set(C0, 0x80), timer(30)},                                     0x121B60},
+};
+// clang-format on
+
 int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
-    const chain_state_t* s = std::begin(CHAIN);
-    while (s->addr != addr) ++s;
-    const uint32_t obj = r->a[0];
-    if (s->escape && escaped(c, obj)) return 0;
-    bool ends = false;
-    switch (s->each) {
-    case each_t::timer: ends = timer_ends(c, obj); break;
-    case each_t::lift_to_120: ends = lifted_to(c, 120); break;
-    case each_t::lift_to_64: ends = lifted_to(c, 64); break;
-    case each_t::circle_falling:
-        circle(c, obj, -int16_t(CIRCLE_TURN));
-        ends = timer_ends(c, obj);
-        break;
-    case each_t::circle_rising:
-        circle(c, obj, int16_t(CIRCLE_TURN));
-        ends = timer_ends(c, obj);
-        break;
-    }
-    if (!ends) return 0;
-    chain_end(c, obj, s->end);
-    wr32(c, obj + OBJ_HANDLER, s->next);
-    return 0;
+    return HandChain_Run(c, r, r->a[0], HandChain_Find(CHAIN, addr));
 }
 
 }  // namespace
@@ -215,7 +173,7 @@ int Fn_121DAC(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (before < 2) {
         wr32(c, HB.cmd0, 0);
-        set_cmd0(c, 0xFF, CMD0_WANDER_FIRE);
+        HandChain_Apply(c, obj, set(C0, CMD0_WANDER_FIRE));
         wr8(c, rd32(c, obj + OBJ_PARENT) + OBJ_COLL_FLAGS, 0);
     }
     if (left > -VULNERABLE_FRAMES) return 0;
@@ -308,8 +266,6 @@ void call_draw(native_ctx_t* c, native_regs_t* r, uint32_t ret, draw_fn_t draw, 
         if (hex || i != 3) wr32(c, at -= 4, saved[i]);
     r->d[0] = draw(c, value, n, cell, colour);
 }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 
 void edit_object(native_ctx_t* c, native_regs_t* r, uint32_t k) {
     const uint32_t o = rd32(c, RAM_CHAIN_ROOT_A + 4 * k);

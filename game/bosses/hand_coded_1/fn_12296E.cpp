@@ -38,8 +38,6 @@ uint16_t period_number(native_ctx_t* c, uint16_t p) { return p == 0 ? game_frame
 
 bool armed(native_ctx_t* c) { return int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_ARMED_PHASE; }
 
-void add_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 // ---- weapon body --------------------------------------------------------------------------------
 
 constexpr uint32_t BODY_FRAME = 0x3944C, HATCH_CLOSED = 0x39520, HATCH_HELD = 0x3955C;

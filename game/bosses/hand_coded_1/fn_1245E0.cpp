@@ -62,8 +62,6 @@ uint8_t adjust_cursor(native_ctx_t* c, native_regs_t* r, uint8_t held) {
     return HandBoss_AdjustByHeld(c, r, held, rd8(c, RAM_TUNE_BIT), CURSOR_MIN, CURSOR_MAX, CURSOR_STEP, ADJUST_RETURN);
 }
 
-void add_to_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 }  // namespace
 
 // ---- chase ----------------------------------------------------------------------------------------
@@ -184,10 +182,10 @@ int Fn_124C10(native_ctx_t* c, native_regs_t* r) {
         const uint32_t cursor = rd8(c, RAM_TUNE_BIT);
         wr16(c, BIT_CELLS + 2 * cursor, uint16_t(CURSOR_ATTR << 8 | letter(cursor)));
     } else {
-        if (!(held & PAD_RIGHT)) add_to_word(c, HB.anchor_x, 1);
-        if (!(held & PAD_LEFT)) add_to_word(c, HB.anchor_x, -1);
-        if (!(held & PAD_UP)) add_to_word(c, HB.anchor_y, -1);
-        if (!(held & PAD_DOWN)) add_to_word(c, HB.anchor_y, 1);
+        if (!(held & PAD_RIGHT)) add_word(c, HB.anchor_x, 1);
+        if (!(held & PAD_LEFT)) add_word(c, HB.anchor_x, -1);
+        if (!(held & PAD_UP)) add_word(c, HB.anchor_y, -1);
+        if (!(held & PAD_DOWN)) add_word(c, HB.anchor_y, 1);
     }
     Gfx_DrawHex(c, rd16(c, HB.anchor_x), SHOWN_DIGITS, ANCHOR_X_CELL, SHOWN_COLOUR);
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);

@@ -33,17 +33,15 @@ constexpr uint32_t POSE_CELLS[2 * CHAIN_POSE_WORDS] = {0x61C384, 0x61C390, 0x61C
 constexpr uint16_t SHOWN_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint16_t MODE_DIGITS = 2, SHOWN_DIGITS = 4;
 
-void add_to_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 // Cursor k names bit 7 - (k mod 8) of the attack byte k / 8.
 uint32_t cursor_byte(uint8_t k) { return HB.cmd0 + (k >> 3); }
 uint8_t cursor_mask(uint8_t k) { return uint8_t(0x80 >> (k & 7)); }
 
 void move_anchor(native_ctx_t* c, uint8_t held) {
-    if (!(held & PAD_UP)) add_to_word(c, HB.anchor_y, -1);
-    if (!(held & PAD_DOWN)) add_to_word(c, HB.anchor_y, 1);
-    if (!(held & PAD_LEFT)) add_to_word(c, HB.anchor_x, -1);
-    if (!(held & PAD_RIGHT)) add_to_word(c, HB.anchor_x, 1);
+    if (!(held & PAD_UP)) add_word(c, HB.anchor_y, -1);
+    if (!(held & PAD_DOWN)) add_word(c, HB.anchor_y, 1);
+    if (!(held & PAD_LEFT)) add_word(c, HB.anchor_x, -1);
+    if (!(held & PAD_RIGHT)) add_word(c, HB.anchor_x, 1);
 }
 
 // Buttons 2 and 1 step the mode up and down; it wraps round the nine poses,

@@ -56,8 +56,6 @@ constexpr uint8_t POSE_BLINK = 0x20;  // frame bit that swaps the blinking poses
 constexpr uint32_t DIR_FRAMES = 4, DIR_FRAME_SIZE = 8;
 constexpr uint8_t HALF_TURN = 0x80;
 
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-int16_t s8at(native_ctx_t* c, uint32_t at) { return int8_t(rd8(c, at)); }
 int16_t hp_word(native_ctx_t* c) { return s16at(c, HB.hp); }
 bool broken(native_ctx_t* c, uint32_t body) { return rd8(c, body + CHAIN_BODY_BROKEN) & 1; }
 

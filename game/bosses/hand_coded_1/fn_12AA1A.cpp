@@ -54,8 +54,6 @@ constexpr uint16_t TIP_SPREAD = 0x1000;
 constexpr int16_t HALF_TILE = 8;
 
 uint16_t w16(native_ctx_t* c, uint32_t a) { return rd16(c, a); }
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_word(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // The 68k subroutine 0x12ABFC: a section head eases its heading 1/8, its bend

@@ -54,9 +54,6 @@ constexpr uint8_t CMD0_MOUTH_OPEN = 0x08, CMD0_MOUTH_ENDS = 0x06;
 constexpr int16_t MOUTH_SOUND = 27;
 constexpr uint16_t HOLD_MARKER_SIZE = 2;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_word(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
-
 void gun_defaults(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr16(c, obj + OBJ_ZOOM, 0);

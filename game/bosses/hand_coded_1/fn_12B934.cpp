@@ -36,9 +36,6 @@ constexpr uint32_t ORB_FRAMES = 0x12BAEC;  // 16 frame records by direction
 constexpr uint32_t QUADRANT_FLIPS = 0x0CC10E;
 constexpr uint32_t PLAY_AREA = 0x0CC112;  // s16 x min, x max, y min, y max
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_word(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
-
 void release(native_ctx_t* c, native_regs_t* r, uint32_t emitter) {
     r->d[0] = Obj_Spawn(c, emitter, ORB_START, 9, 2, rd32(c, emitter + OBJ_PARAM));
     wr16(c, emitter + OBJ_TIMER, RELEASE_FRAMES);

@@ -48,8 +48,6 @@ constexpr uint32_t LINK_ANGLE_BIAS = 72;
 // holds far fewer links than this many passes lay.
 constexpr uint32_t LINK_PASS_CAP = 128;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_word(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
 void add_long(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, rd32(c, a) + uint32_t(d)); }
 
 // The beam's own angle routine: D0.w = the byte angle of (dx, dy).

@@ -34,8 +34,6 @@ constexpr int16_t BROKEN_HP = 500;
 constexpr int16_t BURST_SPEED = 10;
 constexpr int16_t EXPLOSION = 1;  // the record behind the long at 0x0CD448
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-
 bool within(native_ctx_t* c, int16_t v, uint32_t bounds) {
     return v >= s16at(c, bounds) && v <= s16at(c, bounds + 2);
 }

@@ -44,7 +44,6 @@ constexpr int16_t EXPLOSION = 1;            // the record behind the long at 0x0
 constexpr int16_t SCALES_SOUND = 43;
 constexpr uint16_t SOUND_REPEAT = 20;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void scales_out(native_ctx_t* c, int d) { wr8(c, ARM_SCALES_OUT, uint8_t(rd8(c, ARM_SCALES_OUT) + d)); }
 
 // The countdown of +6: true while the value before the decrement was 2 or more.

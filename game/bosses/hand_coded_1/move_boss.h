@@ -10,6 +10,7 @@
 // before the fly-in leave every register as it came. None declines.
 #include <cstdint>
 
+#include "game/bosses/hand_coded_1/hand_chain.h"
 #include "native/tq_native_rows.h"
 
 // Entry (wait, set-up), fly-in, opening, pattern 1 (from 0x1293FA) and the
@@ -27,3 +28,8 @@ MOVE_BOSS_STATES(MOVE_BOSS_DECLARE)
 #undef MOVE_BOSS_DECLARE
 
 extern const tq_native_group_t tq_rows_fn_1292A8;
+
+// The pattern-2 exit of the chain, also the gate of 0x129D20: below 500 hit
+// points sound 19, the command long cleared, speed 6 toward (250, 120) for
+// 60 frames and the final pattern's entry 0x129D80.
+hand_chain_exit_t MoveBoss_FinalGate(native_ctx_t* ctx, uint32_t obj);

@@ -60,13 +60,12 @@ constexpr int16_t LOST_SOUND = 53;
 constexpr uint32_t DEBRIS_KIND = 1;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t word(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 
 // One member fewer; the loss that leaves none (or comes when none are
 // counted) takes one more, so the count ends below 0.
 void member_lost(native_ctx_t* c, uint32_t member) {
     const uint32_t count = rd32(c, member + OBJ_PARENT) + LEADER_MEMBERS;
-    int16_t n = int16_t(word(c, count) - 1);
+    int16_t n = int16_t(s16at(c, count) - 1);
     if (n <= 0) n = int16_t(n - 1);
     wr16(c, count, uint16_t(n));
 }
@@ -77,7 +76,7 @@ void member_lost(native_ctx_t* c, uint32_t member) {
 
 int Obj_11BCB2_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t player = rd32(c, obj + LEADER_PLAYER);
-    if (word(c, player + OBJ_Y) < UPPER_HALF) {
+    if (s16at(c, player + OBJ_Y) < UPPER_HALF) {
         wr16(c, obj + OBJ_Y, uint16_t(ENTRY_BELOW_Y));
         wr16(c, obj + LEADER_HEADING, HEADING_UP);
         wr8(c, obj + RING_TURN, uint8_t(RING_TURN_UP));
@@ -104,17 +103,17 @@ int Obj_11BCB2_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_11BD48_Tick(native_ctx_t* c, uint32_t obj) {
-    if (word(c, obj + LEADER_MEMBERS) < 0 || HandBoss_Shutdown(c)) {
+    if (s16at(c, obj + LEADER_MEMBERS) < 0 || HandBoss_Shutdown(c)) {
         wr16(c, obj + OBJ_TIMER, uint16_t(LEADER_END_DELAY));
         Obj_Free(c, obj);
         return 0;
     }
     wr8(c, obj + RING_PHASE, uint8_t(rd8(c, obj + RING_PHASE) + rd8(c, obj + RING_TURN)));
     const uint32_t p = rd32(c, obj + LEADER_PLAYER);
-    const auto sum = [&](uint32_t a, uint32_t b) { return word(c, p + a) + word(c, p + b) - word(c, obj + a) - word(c, obj + b); };
+    const auto sum = [&](uint32_t a, uint32_t b) { return s16at(c, p + a) + s16at(c, p + b) - s16at(c, obj + a) - s16at(c, obj + b); };
     const int16_t sx = int16_t(sum(OBJ_BOX_LEFT, OBJ_BOX_RIGHT)), sy = int16_t(sum(OBJ_BOX_TOP, OBJ_BOX_BOTTOM));
-    const int16_t dx = int16_t(word(c, p + OBJ_X) + (sx >> 1) - word(c, obj + OBJ_X));
-    const int16_t dy = int16_t(word(c, p + OBJ_Y) + (sy >> 1) - word(c, obj + OBJ_Y));
+    const int16_t dx = int16_t(s16at(c, p + OBJ_X) + (sx >> 1) - s16at(c, obj + OBJ_X));
+    const int16_t dy = int16_t(s16at(c, p + OBJ_Y) + (sy >> 1) - s16at(c, obj + OBJ_Y));
     const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
     const int8_t diff = int8_t(a - rd8(c, obj + LEADER_HEADING));
     wr16(c, obj + LEADER_HEADING, uint16_t(rd16(c, obj + LEADER_HEADING) + TURN_SCALE * diff));
@@ -177,7 +176,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t a = (RING_SPACING * rd8(c, obj + MEMBER_PLACE) + rd8(c, leader + RING_PHASE)) & 0xFF;
     const uint16_t pulse = rd16(c, obj + MEMBER_PULSE);
     wr8(c, obj + MEMBER_PULSE + 1, uint8_t(pulse + 1));
-    const int32_t radius = word(c, obj + MEMBER_RADIUS);
+    const int32_t radius = s16at(c, obj + MEMBER_RADIUS);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(radius * HandBoss_Cosine(c, a)));
     const int16_t height = int16_t((radius * HandBoss_Sine(c, pulse) * 4) >> 16);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(int32_t(HandBoss_Sine(c, a)) * height));

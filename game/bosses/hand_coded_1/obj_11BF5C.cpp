@@ -37,8 +37,6 @@ constexpr uint32_t FADER = 0x11C3A8;
 constexpr uint32_t PALETTE_FULL = 0x11C462, PALETTE_SPENT = 0x11C4E2;  // 32 colours each
 constexpr uint16_t BOSS_PALETTE = 0x4400;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Count word of the frame-list entry the object's cursor is on.
 int16_t entry_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));

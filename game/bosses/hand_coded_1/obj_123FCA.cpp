@@ -82,7 +82,6 @@ constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_SEEDS = 0x20, CMD0_SPREAD = 0x40, C
 constexpr uint16_t EASE_LEG_BITS = 0x6002;  // cmd0 bits 5 and 6, cmd1 bit 1, as one word
 constexpr uint8_t CMD1_BROKE_OFF = 0x01;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t hp_word(native_ctx_t* c) { return s16(rd16(c, HB.hp)); }
 
 void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }

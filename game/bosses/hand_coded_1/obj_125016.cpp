@@ -80,7 +80,6 @@ constexpr uint8_t CMD0_SWEEP = 0x01, CMD0_CANNON = 0x02, CMD0_SPREAD3 = 0x10, CM
                   CMD0_CHARGE = 0x80;
 constexpr uint8_t CMD1_HIDE = 0x01, CMD1_SHOT_A = 0x02, CMD1_SHOT_B = 0x04, CMD1_FAN = 0x08, CMD1_FAN_FIRE = 0x10;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 

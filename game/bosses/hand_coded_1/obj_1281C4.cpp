@@ -82,8 +82,6 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t r
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
 }
 
-void add16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
-
 // The player (or whatever the last hit names; 0 names ROM, where the score is lost) earns the points.
 void pay_scorer(native_ctx_t* c, uint32_t obj) {
     const uint32_t scorer = Obj_0CBDDE(c, obj);
@@ -166,8 +164,8 @@ void hand_over(native_ctx_t* c, uint32_t bud) {
 int draw_wing(native_ctx_t* c, uint32_t obj) {
     const uint16_t flip = rd16(c, obj + OBJ_FLIP), x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     wr8(c, obj + OBJ_FLIP, 1);
-    add16(c, obj + OBJ_X, WING_DX);
-    add16(c, obj + OBJ_Y, WING_DY);
+    add_word(c, obj + OBJ_X, WING_DX);
+    add_word(c, obj + OBJ_Y, WING_DY);
     if (Obj_Animate(c, obj, WING_ANIM) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, flip);
     wr16(c, obj + OBJ_Y, y);
@@ -234,7 +232,7 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
         next(c, obj, POD_SLIDE);
         return 0;
     }
-    if (int16_t(rd16(c, obj + OBJ_TIMER)) > POD_SLIDE_UNTIL) add16(c, obj + POD_X16, -POD_SLIDE_STEP);
+    if (int16_t(rd16(c, obj + OBJ_TIMER)) > POD_SLIDE_UNTIL) add_word(c, obj + POD_X16, -POD_SLIDE_STEP);
     wr16(c, obj + BOSS_PART_X, uint16_t(int16_t(rd16(c, obj + POD_X16)) >> 4));
     weaken_shot(c, obj);
     pod_joins(c, obj);
@@ -292,8 +290,8 @@ int Obj_1289EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     const uint32_t arg = rd32(c, obj + OBJ_PARAM);
-    add16(c, obj + OBJ_X, int8_t(arg >> 24));
-    add16(c, obj + OBJ_Y, int8_t(arg >> 16));
+    add_word(c, obj + OBJ_X, int8_t(arg >> 24));
+    add_word(c, obj + OBJ_Y, int8_t(arg >> 16));
     wr16(c, obj + OBJ_ANGLE, BUD_HEADING);
     wr16(c, obj + OBJ_SPEED, 0);
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
@@ -438,8 +436,8 @@ int Obj_128E44_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_PARAM, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, obj + MISSILE_BLINK, 0);
     wr16(c, obj + MISSILE_HEADING, rd16(c, obj + OBJ_ANGLE));
-    add16(c, obj + OBJ_X, MISSILE_CORNER);
-    add16(c, obj + OBJ_Y, MISSILE_CORNER);
+    add_word(c, obj + OBJ_X, MISSILE_CORNER);
+    add_word(c, obj + OBJ_Y, MISSILE_CORNER);
     wr16(c, obj + MISSILE_LIMIT, 0);
     wr16(c, obj + OBJ_TIMER, MISSILE_HOMING_TICKS);
     next(c, obj, MISSILE_HOMING);
@@ -464,7 +462,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
     int16_t d = int16_t(toward * 256 - rd16(c, obj + OBJ_ANGLE));
     if (d > limit) d = limit;
     else if (d < -limit) d = int16_t(-limit);
-    add16(c, obj + OBJ_ANGLE, d);
+    add_word(c, obj + OBJ_ANGLE, d);
     wr16(c, obj + MISSILE_LIMIT, uint16_t(limit + MISSILE_LIMIT_GROWTH));
     if (int16_t(rd16(c, obj + OBJ_TIMER)) <= 0) wr16(c, obj + MISSILE_HEADING, rd16(c, obj + OBJ_ANGLE));
 
@@ -472,7 +470,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, missile_flip(c, q));
     const uint32_t j = ((2 * (q >> 12)) & 0xF) | ((rd8(c, obj + MISSILE_BLINK + 1) >> 1) & 1);
     wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FLIGHT_FRAMES + 4 * j));
-    add16(c, obj + MISSILE_BLINK, 1);
+    add_word(c, obj + MISSILE_BLINK, 1);
 
     if (HandBoss_InVortex(c, obj)) {
         wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
@@ -496,7 +494,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    add16(c, obj + OBJ_TIMER, -1);
+    add_word(c, obj + OBJ_TIMER, -1);
     next(c, obj, MISSILE_HOMING);
     return 0;
 }

@@ -73,8 +73,6 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t r
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
 }
 
-void add16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
-
 int16_t pixel_y(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
 
 bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, COLL_BOMB_STATE) & bit; }
@@ -104,8 +102,8 @@ int draw_on_parity(native_ctx_t* c, uint32_t obj) {
 
 // The explosion centres on the bomb's picture.
 void bomb_explodes(native_ctx_t* c, uint32_t obj) {
-    add16(c, obj + OBJ_X, BOMB_EXPLOSION_SHIFT);
-    add16(c, obj + OBJ_Y, BOMB_EXPLOSION_SHIFT);
+    add_word(c, obj + OBJ_X, BOMB_EXPLOSION_SHIFT);
+    add_word(c, obj + OBJ_Y, BOMB_EXPLOSION_SHIFT);
     Obj_StartDeathEffect(c, obj, BOMB_DEBRIS_EFFECT);
 }
 
@@ -260,8 +258,8 @@ int Obj_1287C4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, p + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, p + OBJ_Y));
-    add16(c, obj + OBJ_X, DROP_OFFSET);
-    add16(c, obj + OBJ_Y, DROP_OFFSET);
+    add_word(c, obj + OBJ_X, DROP_OFFSET);
+    add_word(c, obj + OBJ_Y, DROP_OFFSET);
     const uint32_t kind = DROP_KINDS + 8 * (HandBoss_Rand(c) & 3);
     set_box(c, obj, int8_t(rd8(c, kind)), int8_t(rd8(c, kind + 1)), int8_t(rd8(c, kind + 2)),
             int8_t(rd8(c, kind + 3)));

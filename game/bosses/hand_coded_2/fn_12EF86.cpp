@@ -80,9 +80,7 @@ constexpr uint32_t FAN_ARGS[] = {0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000,
 constexpr int16_t FAN_SOUND = 59;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t at, int32_t d) { put16(c, at, s16at(c, at) + d); }
 uint32_t member(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + MEMBER); }
 bool flipped(native_ctx_t* c, uint32_t arm) { return rd8(c, member(c, arm) + OBJ_FLIP) & 1; }
 bool ending(native_ctx_t* c) { return rd8(c, HB.mode) & B12CB72_ENDING; }
@@ -259,8 +257,8 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
 int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     frame_set_up(c, arm);
     wr8(c, arm + OBJ_FLIP, 0);
-    add16(c, arm + OBJ_X, flipped(c, arm) ? BASE_DX_FLIPPED : BASE_DX);
-    add16(c, arm + OBJ_Y, BASE_DY);
+    add_word(c, arm + OBJ_X, flipped(c, arm) ? BASE_DX_FLIPPED : BASE_DX);
+    add_word(c, arm + OBJ_Y, BASE_DY);
     const uint8_t o = rd8(c, arm + PHASE);
     for (uint32_t i = 0; i < SEGMENT_COUNT; i++) {
         const uint32_t k = (i & 1) ? o : 7u - o;
@@ -269,8 +267,8 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
         move(c, r, arm, rd8(c, arm + angle_at(i)));
         if (draw(c, r, arm) < 0) return -1;
     }
-    add16(c, arm + OBJ_X, -HEAD_BACK);
-    add16(c, arm + OBJ_Y, -HEAD_BACK);
+    add_word(c, arm + OBJ_X, -HEAD_BACK);
+    add_word(c, arm + OBJ_Y, -HEAD_BACK);
     put16(c, arm + OBJ_SPEED, HEAD_SPEED);
     move(c, r, arm, HEAD_ANGLE);
     const int16_t hx = s16at(c, arm + OBJ_X), hy = s16at(c, arm + OBJ_Y);
@@ -294,7 +292,7 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
         if (draw(c, r, arm) < 0) return -1;
         if (reach - BARREL_GAP > SECOND_BARREL) {
             wr32(c, arm + OBJ_FRAME, rd32(c, barrels + 4));
-            add16(c, arm + OBJ_X, BARREL_SECOND_DX);
+            add_word(c, arm + OBJ_X, BARREL_SECOND_DX);
             if (draw(c, r, arm) < 0) return -1;
         }
     }
@@ -305,7 +303,7 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
 
 // The segment frames cycle by the phase; only its high byte's low 3 bits count.
 void advance_phase(native_ctx_t* c, uint32_t arm, int16_t rate) {
-    add16(c, arm + PHASE, rate);
+    add_word(c, arm + PHASE, rate);
     wr8(c, arm + PHASE, rd8(c, arm + PHASE) & 7);
 }
 
@@ -336,8 +334,8 @@ namespace {
 enum class Hang { stays, ended, failed };
 Hang hang(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t list, uint32_t state) {
     frame_set_up(c, arm);
-    add16(c, arm + OBJ_X, HANG_DX);
-    add16(c, arm + OBJ_Y, HANG_DY);
+    add_word(c, arm + OBJ_X, HANG_DX);
+    add_word(c, arm + OBJ_Y, HANG_DY);
     if (draw(c, r, arm) < 0) return Hang::failed;
     if (ending(c)) {
         free_arm(c, arm);
@@ -380,7 +378,7 @@ int Fn_12EFFE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
     if (chain(c, r, arm) < 0) return -1;
     const int16_t hy = s16at(c, arm + OBJ_Y);
-    if (s16at(c, arm + REACH) <= FULL_REACH) add16(c, arm + REACH, REACH_STEP);
+    if (s16at(c, arm + REACH) <= FULL_REACH) add_word(c, arm + REACH, REACH_STEP);
     const int16_t rate = s16at(c, arm + RATE);
     if (rate < RATE_MAX) put16(c, arm + RATE, rate + 1);
     advance_phase(c, arm, rate);

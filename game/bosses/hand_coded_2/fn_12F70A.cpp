@@ -80,7 +80,6 @@ constexpr uint32_t SCATTER_ARGS[] = {0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x1
 constexpr uint32_t ROM_DROP_LISTS = 0x12FFD4, DROP_ENTRY_SIZE = 6;
 constexpr int8_t DROP_LAST_KEY = 12;
 
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void or8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 
 // Takes an event bit: true when it was set, which clears it.

@@ -44,7 +44,6 @@ constexpr int32_t AIM_X = 0x880000, AIM_Y = 0x640000;
 constexpr int32_t AIM_JITTER = 64;
 constexpr uint32_t THROW_SHIFT = 5;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // (zoom - 256) x size / 32 in 16 bits: the corner of the zoomed sprite from the unzoomed one.

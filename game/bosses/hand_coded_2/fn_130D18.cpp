@@ -48,7 +48,6 @@ constexpr int16_t IN_PLAY_MAX = 2;
 // Only a score that lies in work RAM is paid (a record of 0 is not).
 constexpr uint32_t WORK_RAM_BITS = 0x00E00000;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 void pay(native_ctx_t* c, uint32_t mine, uint32_t player) {

@@ -34,7 +34,6 @@ enum : uint32_t { PLAYER_Y = 24 };
 // Where the shot still flies.
 constexpr int16_t AREA_LEFT = -32, AREA_RIGHT = 320, AREA_TOP = -32, AREA_BOTTOM = 232;
 
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 
 }  // namespace

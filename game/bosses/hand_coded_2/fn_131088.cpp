@@ -56,9 +56,7 @@ constexpr int16_t SOUND_THROW = 32;
 
 constexpr uint32_t ROM_EMITTER_LIST = 0x1312EE, ROM_FRAMES_A = 0x131308, ROM_FRAMES_B = 0x131388;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t a, int32_t d) { put16(c, a, s16at(c, a) + d); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // offset_segment: half a link along `direction` taken from the vector left
@@ -66,10 +64,10 @@ void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HAN
 void offset_segment(native_ctx_t* c, uint32_t seg, uint16_t direction) {
     const int16_t dx = int16_t(s16at(c, ROM_SINE + 2 * (uint32_t(direction) + 64)) >> 11);
     const int16_t dy = int16_t(s16at(c, ROM_SINE + 2 * uint32_t(direction)) >> 11);
-    add16(c, seg + LEFT_X, -dx);
-    add16(c, seg + FROM_UP_X, dx);
-    add16(c, seg + LEFT_Y, -dy);
-    add16(c, seg + FROM_UP_Y, dy);
+    add_word(c, seg + LEFT_X, -dx);
+    add_word(c, seg + FROM_UP_X, dx);
+    add_word(c, seg + LEFT_Y, -dy);
+    add_word(c, seg + FROM_UP_Y, dy);
 }
 
 // Cuts the segment below loose; it goes on its next frame.
@@ -93,15 +91,15 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, e + OBJ_PARENT);
     wr32(c, e + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add16(c, e + OBJ_X, int8_t(rd8(c, e + OFFSET_DX)));
-    add16(c, e + OBJ_Y, int8_t(rd8(c, e + OFFSET_DY)));
+    add_word(c, e + OBJ_X, int8_t(rd8(c, e + OFFSET_DX)));
+    add_word(c, e + OBJ_Y, int8_t(rd8(c, e + OFFSET_DY)));
 
     if (Obj_Animate(c, e, ROM_EMITTER_LIST) < 0) return -1;
-    add16(c, e + OBJ_X, -DRAW_BACK);
-    add16(c, e + OBJ_Y, -DRAW_BACK);
+    add_word(c, e + OBJ_X, -DRAW_BACK);
+    add_word(c, e + OBJ_Y, -DRAW_BACK);
     if (Obj_DrawSprite_Regs(c, r, e) < 0) return -1;
-    add16(c, e + OBJ_X, DRAW_FORTH);
-    add16(c, e + OBJ_Y, DRAW_FORTH);
+    add_word(c, e + OBJ_X, DRAW_FORTH);
+    add_word(c, e + OBJ_Y, DRAW_FORTH);
 
     if (rd16(c, e + COUNTDOWN) == THROW_AT) {
         Sound_PlayHooked(c, SOUND_THROW);

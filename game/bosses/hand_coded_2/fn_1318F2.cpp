@@ -31,8 +31,6 @@ constexpr uint32_t DRIFT_SCALE = 64;
 constexpr uint16_t EXPLODE_DIRECTION = 128;
 constexpr int16_t LEFT_EDGE = -15;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-
 // The routine loads a word into D0 and adds or scales the whole register:
 // its high word comes along as the caller left it.
 uint32_t with_d0_high(const native_regs_t* r, uint16_t low) { return (r->d[0] & 0xFFFF0000) | low; }

@@ -30,8 +30,6 @@ constexpr uint32_t MARKER_SIZE = 2;
 constexpr uint16_t SIDE_TURN = 0x800;  // eight byte-angle steps in the parameter's angle byte
 constexpr int16_t SOUND_HOLD = 27;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-
 uint32_t with_low_word(uint32_t v, uint32_t low) { return (v & 0xFFFF0000) | (low & 0xFFFF); }
 
 void spread(native_ctx_t* c, native_regs_t* r, uint32_t gun) {

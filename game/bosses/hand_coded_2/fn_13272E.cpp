@@ -48,8 +48,6 @@ constexpr int16_t WAKE_DROP = 3;
 constexpr int32_t WAKE_STEP_BASE = 0x1F8000, WAKE_STEP_UNIT = 0x2000;
 constexpr uint32_t DRIFT = 0x60000;  // six pixels a frame in the fade-out
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add16(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(s16at(c, a) + d)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // Takes `by` off the word at `a`, stopping at 0.
@@ -90,7 +88,7 @@ int wake(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     const uint8_t height = rd8(c, obj + HEIGHT);
     wr8(c, obj + coll_rec::ZOOM_Y, height);
-    add16(c, obj + OBJ_Y, (height / 16) * 3);
+    add_word(c, obj + OBJ_Y, (height / 16) * 3);
 
     wr32(c, obj + OBJ_FRAME, rd32(c, HEAD_FRAMES + 4 * p));
     if (draw_both(c, r, obj) < 0) return -1;
@@ -105,7 +103,7 @@ int wake(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         const uint8_t zoom = rd8(c, obj + coll_rec::ZOOM_Y);
         wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(zoom + WAKE_ZOOM_STEP));
         if (zoom >= WAKE_LAST_ZOOM) break;
-        add16(c, obj + OBJ_Y, WAKE_DROP);
+        add_word(c, obj + OBJ_Y, WAKE_DROP);
     }
 
     fall_to_zero(c, obj + SPREAD, SPREAD_STEP);

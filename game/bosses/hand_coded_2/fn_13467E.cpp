@@ -40,7 +40,6 @@ constexpr uint8_t NO_DAMAGE = 0x02, SHIELD = 0x04, NOT_HOMED = 0x08, CORE = 0x10
 
 constexpr int16_t SCREEN_W = 320, SCREEN_H = 232, CELL = 16;
 
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 // ---- start ---------------------------------------------------------------------------------------

@@ -33,7 +33,6 @@ constexpr int16_t SPIN_FULL = 127;
 constexpr uint8_t SPIN_FRAMES = 3;  // the high byte of the spin cursor wraps after 2
 
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 bool cmd0(native_ctx_t* c, uint8_t bit) { return rd8(c, HB.cmd0) & (1u << bit); }
 
 // +16 = the frame record at `offset` from the part's base.

@@ -76,7 +76,6 @@ void clear_zone_timer(native_ctx_t* c) { wr16(c, RAM_ZONE_TIMER, 0); }
 void set_cmd(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void clear_cmd(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void put_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(v)); }
 
 void aim(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {

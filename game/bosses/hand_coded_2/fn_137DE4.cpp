@@ -41,8 +41,6 @@ uint8_t adjust_selector(native_ctx_t* c, native_regs_t* r, uint8_t held) {
                                  ADJUST_RETURN);
 }
 
-void add_to_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 uint16_t bit_cell(native_ctx_t* c, uint32_t n, uint8_t attr) {
     return uint16_t(attr << 8 | (B1373FC_CmdBit(c, n) ? LETTER_SET : LETTER_CLEAR));
 }
@@ -63,12 +61,12 @@ int Fn_137DE4(native_ctx_t* c, native_regs_t* r) {
         wr16(c, BIT_CELLS + 2 * selected, bit_cell(c, selected, SELECTED_ATTR));
     } else {
         const int16_t step = (held & PAD_FAST) ? SLOW_STEP : FAST_STEP;
-        if (!(held & PAD_RIGHT)) add_to_word(c, HB.anchor_x, step);
-        if (!(held & PAD_LEFT)) add_to_word(c, HB.anchor_x, int16_t(-step));
-        if (!(held & PAD_DOWN)) add_to_word(c, HB.anchor_y, step);
-        if (!(held & PAD_UP)) add_to_word(c, HB.anchor_y, int16_t(-step));
+        if (!(held & PAD_RIGHT)) add_word(c, HB.anchor_x, step);
+        if (!(held & PAD_LEFT)) add_word(c, HB.anchor_x, int16_t(-step));
+        if (!(held & PAD_DOWN)) add_word(c, HB.anchor_y, step);
+        if (!(held & PAD_UP)) add_word(c, HB.anchor_y, int16_t(-step));
     }
-    if (!(rd8(c, INPUT_PRESSED) & PAD_PHASE)) add_to_word(c, B1373FC_PHASE, 1);
+    if (!(rd8(c, INPUT_PRESSED) & PAD_PHASE)) add_word(c, B1373FC_PHASE, 1);
     Gfx_DrawHex(c, rd16(c, HB.anchor_x), SHOWN_DIGITS, ANCHOR_X_CELL, SHOWN_COLOUR);
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, HB.hp), SHOWN_DIGITS, HP_CELL, SHOWN_COLOUR);

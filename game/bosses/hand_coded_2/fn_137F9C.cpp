@@ -64,8 +64,6 @@ constexpr int16_t DRAW_SHIFT = 16;
 constexpr int16_t DRAW_MIN = -31, DRAW_MAX_X = 319, DRAW_MAX_Y = 231;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void add_points(native_ctx_t* c, uint32_t player, uint16_t points) {
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
 }

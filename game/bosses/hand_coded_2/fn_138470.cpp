@@ -43,7 +43,6 @@ constexpr uint32_t COLUMN_BYTES = 32, LOWER_HALF = 0x400;
 constexpr uint32_t MAP_ADDRESS = 0x7FFFFFFF, MAP_FLIPPED = 0x80000000, DRAW_FLIPPED = 0x2000000;
 constexpr uint32_t ROW_BYTES = 128, CELL_BYTES = 4;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 void draw_map(native_ctx_t* c, uint32_t map, uint32_t at) {

@@ -163,7 +163,6 @@ constexpr uint16_t ARM_PAIRS = 8;
 
 // ---- small steps -----------------------------------------------------------------------------
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 int32_t hp_of(native_ctx_t* c, uint32_t part) { return int32_t(rd32(c, part + BOSS_OBJ_HP)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 

@@ -36,9 +36,6 @@ constexpr uint32_t ORBS = 4;
 constexpr uint8_t ORB_SPACING_A = 51, ORB_SPACING_B = 32;
 constexpr int16_t ORBIT_CENTRE_X = 24, ORBIT_CENTRE_Y = 20;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
-void add16(native_ctx_t* c, uint32_t a, int32_t d) { wr16(c, a, uint16_t(rd16(c, a) + d)); }
-
 // A ship's or a bomb's hit puts its spark at random in the box, which has
 // no point to draw in a box of no width or height.
 bool spark_undefined(native_ctx_t* c, uint32_t core) {
@@ -84,8 +81,8 @@ int Fn_139FE4(native_ctx_t* c, native_regs_t* r) {
     uint8_t a = rd8(c, core + ORBIT_A), b = rd8(c, core + ORBIT_B);
     for (uint32_t i = 0; i < ORBS; i++, a = uint8_t(a + ORB_SPACING_A), b = uint8_t(b + ORB_SPACING_B)) {
         const uint16_t x = rd16(c, core + OBJ_X), y = rd16(c, core + OBJ_Y);
-        add16(c, core + OBJ_X, ((3 * int32_t(HandBoss_Sine(c, a))) >> 11) - ORBIT_CENTRE_X);
-        add16(c, core + OBJ_Y, (int32_t(HandBoss_Sine(c, b)) >> 12) - ORBIT_CENTRE_Y);
+        add_word(c, core + OBJ_X, ((3 * int32_t(HandBoss_Sine(c, a))) >> 11) - ORBIT_CENTRE_X);
+        add_word(c, core + OBJ_Y, (int32_t(HandBoss_Sine(c, b)) >> 12) - ORBIT_CENTRE_Y);
         if (Obj_DrawSprite_Regs(c, r, core) < 0) return -1;
         wr16(c, core + OBJ_X, x);
         wr16(c, core + OBJ_Y, y);

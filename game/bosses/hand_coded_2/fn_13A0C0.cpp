@@ -46,7 +46,6 @@ constexpr int16_t SEGMENT = 48, LEFT_EDGE = -47;
 constexpr int16_t SOUND_FIRE = 39;
 constexpr uint32_t NO_RETURN = 0;  // the sound request's stacked return addresses
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 void place(native_ctx_t* c, uint32_t e, int16_t x, int16_t y) {

@@ -30,7 +30,6 @@ constexpr uint32_t ROM_FRAMES = 0x13A7A4;
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x10100002;
 constexpr int16_t SOUND_BURST = 53;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 

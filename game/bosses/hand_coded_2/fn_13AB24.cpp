@@ -30,7 +30,6 @@ constexpr int16_t SOUND_EXPLOSION = 22;
 constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, ROM_LAYER_WINDOWS = 0x138622;
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // The static table the effects object clears the body's layers through,

@@ -56,7 +56,6 @@ constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
 constexpr int16_t DELAY = 200;
 constexpr int16_t DELAY_RANK_BASE = 3072, DELAY_RANK_SCALE = 1600;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void draw_offset(native_ctx_t* c, uint32_t t, int16_t d) {
     wr16(c, t + BOSS_PART_DRAW_X, uint16_t(d));

@@ -59,7 +59,6 @@ constexpr uint32_t DEBRIS_DESTROYED = 2, DEBRIS_LINK = 1, DEBRIS_END = 5;
 constexpr int16_t DESTROYED_FRAMES = 20, LINK_FRAMES = 4;
 constexpr int16_t SOUND_OUT = 44, SOUND_DESTROYED = 64, SOUND_LINK = 53, SOUND_END = 22;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t rec_of(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + OBJ_PARAM); }
 int8_t links(native_ctx_t* c, uint32_t arm) { return int8_t(rd8(c, arm + LINKS)); }

@@ -71,9 +71,7 @@ constexpr uint32_t SPIN_FRAMES = 16;
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_ARG = 0x20180002;
 constexpr int16_t SOUND_BURST = 53;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t a, int32_t d) { put16(c, a, s16at(c, a) + d); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 void burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -173,7 +171,7 @@ int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         put16(c, obj + SPIN_RATE, faster);
         if (faster > SPIN_RATE_MAX) {
             put16(c, obj + SPIN_RATE, SPIN_RATE_MAX);
-            add16(c, obj + OBJ_SPEED, 1);
+            add_word(c, obj + OBJ_SPEED, 1);
             if (rd8(c, obj + LAUNCH_STEP) <= STEP_SPINNING) {
                 wr16(c, obj + DIRECTION, uint16_t(aim_at_target(c, obj)));
                 wr8(c, obj + LAUNCH_STEP, STEP_AIMED);

@@ -34,7 +34,6 @@ constexpr uint32_t ROM_BOUNDS = 0x0CC112;
 // A long naming {u16 sound, then the debris record}.
 constexpr uint32_t ROM_DEBRIS = 0x0CD44C;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // Into the shared debris state, which flies on along the nose's byte angle.

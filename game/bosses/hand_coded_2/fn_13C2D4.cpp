@@ -48,10 +48,8 @@ constexpr box_t THROWN_BOX{11, 20, 11, 20}, HAZARD_BOX{12, 35, 12, 35}, TARGET_B
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
 constexpr int16_t SOUND_BURST = 53;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 
 void set_box(native_ctx_t* c, uint32_t m, const box_t& b) {
     wr16(c, m + OBJ_BOX_LEFT, uint16_t(b.left));

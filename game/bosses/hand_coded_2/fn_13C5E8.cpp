@@ -58,9 +58,7 @@ constexpr int16_t BRAKE = 32, LEFT_EDGE = -49;
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x30100005;
 constexpr int16_t SOUND_LAUNCH = 58, SOUND_BURST = 22;
 
-int16_t s16at(native_ctx_t* c, uint32_t a) { return int16_t(rd16(c, a)); }
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 bool upside_down(native_ctx_t* c, uint32_t pod) { return rd8(c, pod + OBJ_FLIP) & UPSIDE_DOWN; }
 

@@ -17,8 +17,6 @@ constexpr uint8_t SHOT_KIND_BOMB_BIT = 0x04;
 constexpr uint8_t HITTER_BODY = 6;  // a ship as the hitter's kind byte
 constexpr uint8_t HIT_BY_SHIP = 2;
 
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-
 // A random draw into a side of the box; a side of 0 takes the draw whole.
 int16_t into(uint16_t r, int16_t side) { return side == 0 ? int16_t(r) : int16_t(r % uint16_t(side)); }
 

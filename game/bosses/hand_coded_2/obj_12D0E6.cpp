@@ -24,7 +24,6 @@ constexpr uint32_t GONE = 0xFFFFFFFF;     // the object freed itself: no state t
 
 uint16_t word(native_ctx_t* c, uint32_t at) { return rd16(c, at); }
 void put(native_ctx_t* c, uint32_t at, int v) { wr16(c, at, uint16_t(v)); }
-void add(native_ctx_t* c, uint32_t at, int v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 int16_t heading(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_HEADING)); }
 int16_t speed(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_SPEED)); }
 void set_cmd0(native_ctx_t* c, uint8_t bits) { wr8(c, HB.cmd0, rd8(c, HB.cmd0) | bits); }
@@ -88,8 +87,8 @@ constexpr script_state_t SCRIPT[] = {
     // A curling turn that brakes: twelve steps from rest reach 0x0400.
     {0x12D17E,
      [](native_ctx_t* c, uint32_t) {
-         if (speed(c) > 0) add(c, B12CB72_CHAIN_SPEED, -2);
-         add(c, B12CB72_CHAIN_HEADING, 0xB00);
+         if (speed(c) > 0) add_word(c, B12CB72_CHAIN_SPEED, -2);
+         add_word(c, B12CB72_CHAIN_HEADING, 0xB00);
      },
      [](native_ctx_t* c, uint32_t) { return word(c, B12CB72_CHAIN_HEADING) == 0x0400; },
      [](native_ctx_t* c, uint32_t obj) {
@@ -108,8 +107,8 @@ constexpr script_state_t SCRIPT[] = {
     // Back to rest in 64 steps, then the fight proper: the body can be hit.
     {0x12D1E0,
      [](native_ctx_t* c, uint32_t) {
-         if (speed(c) < 4) add(c, B12CB72_CHAIN_SPEED, 1);
-         add(c, B12CB72_CHAIN_HEADING, -0x210);
+         if (speed(c) < 4) add_word(c, B12CB72_CHAIN_SPEED, 1);
+         add_word(c, B12CB72_CHAIN_HEADING, -0x210);
      },
      [](native_ctx_t* c, uint32_t) { return word(c, B12CB72_CHAIN_HEADING) == B12CB72_REST_HEADING; },
      [](native_ctx_t* c, uint32_t) {
@@ -126,8 +125,8 @@ constexpr script_state_t SCRIPT[] = {
     // A half turn in 32 steps that speeds up over its last 13.
     {0x12D244,
      [](native_ctx_t* c, uint32_t) {
-         if (heading(c) >= -0x3400) add(c, B12CB72_CHAIN_SPEED, 1);
-         add(c, B12CB72_CHAIN_HEADING, 0x400);
+         if (heading(c) >= -0x3400) add_word(c, B12CB72_CHAIN_SPEED, 1);
+         add_word(c, B12CB72_CHAIN_HEADING, 0x400);
      },
      [](native_ctx_t* c, uint32_t) { return !(word(c, B12CB72_CHAIN_HEADING) & 0x8000); },
      [](native_ctx_t* c, uint32_t obj) {
@@ -136,7 +135,7 @@ constexpr script_state_t SCRIPT[] = {
      },
      0x12D284},
     // Coasts to a stop, then swings three times while the lead fires bursts.
-    {0x12D284, [](native_ctx_t* c, uint32_t) { add(c, B12CB72_CHAIN_SPEED, -1); },
+    {0x12D284, [](native_ctx_t* c, uint32_t) { add_word(c, B12CB72_CHAIN_SPEED, -1); },
      [](native_ctx_t* c, uint32_t) { return speed(c) <= 0; },
      [](native_ctx_t* c, uint32_t obj) {
          put(c, obj + B12CB72_SWINGS, 3);
@@ -150,8 +149,8 @@ constexpr script_state_t SCRIPT[] = {
      0x12D2B4},
     {0x12D2B4,
      [](native_ctx_t* c, uint32_t) {
-         add(c, B12CB72_CHAIN_HEADING, -0xC0);
-         add(c, B12CB72_CHAIN_CURL, 0x60);
+         add_word(c, B12CB72_CHAIN_HEADING, -0xC0);
+         add_word(c, B12CB72_CHAIN_CURL, 0x60);
      },
      counted_to_zero,
      [](native_ctx_t* c, uint32_t obj) {
@@ -161,12 +160,12 @@ constexpr script_state_t SCRIPT[] = {
      0x12D2D4},
     {0x12D2D4,
      [](native_ctx_t* c, uint32_t) {
-         add(c, B12CB72_CHAIN_HEADING, 0xC0);
-         add(c, B12CB72_CHAIN_CURL, -0x60);
+         add_word(c, B12CB72_CHAIN_HEADING, 0xC0);
+         add_word(c, B12CB72_CHAIN_CURL, -0x60);
      },
      counted_to_zero,
      [](native_ctx_t* c, uint32_t obj) {
-         add(c, obj + B12CB72_SWINGS, -1);
+         add_word(c, obj + B12CB72_SWINGS, -1);
          if (int16_t(word(c, obj + B12CB72_SWINGS)) > 0) {
              wait(c, obj, 60);
              return uint32_t(0x12D2B4);
@@ -187,7 +186,7 @@ constexpr script_state_t SCRIPT[] = {
     {0x12D31A,
      [](native_ctx_t* c, uint32_t) {
          if (heading(c) < -0x4000) put(c, B12CB72_CHAIN_SPEED, 6);
-         add(c, B12CB72_CHAIN_HEADING, -0x280);
+         add_word(c, B12CB72_CHAIN_HEADING, -0x280);
      },
      [](native_ctx_t* c, uint32_t) { return heading(c) > 0; },
      [](native_ctx_t* c, uint32_t obj) {
@@ -219,8 +218,8 @@ constexpr script_state_t SCRIPT[] = {
      0x12D39C},
     {0x12D39C,
      [](native_ctx_t* c, uint32_t) {
-         add(c, B12CB72_CHAIN_HEADING, 0x222);
-         add(c, B12CB72_CHAIN_CURL, 0x166);
+         add_word(c, B12CB72_CHAIN_HEADING, 0x222);
+         add_word(c, B12CB72_CHAIN_CURL, 0x166);
      },
      wait_over,
      [](native_ctx_t* c, uint32_t obj) {
@@ -239,8 +238,8 @@ constexpr script_state_t SCRIPT[] = {
      0x12D414},
     {0x12D414,
      [](native_ctx_t* c, uint32_t) {
-         add(c, B12CB72_CHAIN_HEADING, -0x88);
-         add(c, B12CB72_CHAIN_CURL, -0x59);
+         add_word(c, B12CB72_CHAIN_HEADING, -0x88);
+         add_word(c, B12CB72_CHAIN_CURL, -0x59);
      },
      wait_over,
      [](native_ctx_t* c, uint32_t obj) {
@@ -325,7 +324,7 @@ constexpr script_state_t PASSING[] = {
      [](native_ctx_t* c, uint32_t) {
          const uint32_t lead = B12CB72_Lead(c);
          wr32(c, lead + B12CB72_Y3, rd32(c, lead + B12CB72_Y3) - PASSING_FALL);
-         add(c, B12CB72_CHAIN_HEADING, 0xB0);
+         add_word(c, B12CB72_CHAIN_HEADING, 0xB0);
          if (word(c, B12CB72_CHAIN_HEADING) & 0x8000) put(c, B12CB72_CHAIN_HEADING, B12CB72_REST_HEADING);
      },
      counted_to_zero,

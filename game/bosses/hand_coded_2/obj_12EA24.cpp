@@ -55,8 +55,6 @@ constexpr uint8_t DRAWER_COLL_FLAGS = 0x10;
 constexpr int16_t DRAWER_TOP = 65, DRAWER_BOTTOM = 104;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-int8_t s8at(native_ctx_t* c, uint32_t at) { return int8_t(rd8(c, at)); }
 uint32_t boss(native_ctx_t* c) { return rd32(c, B12CB72_BOSS_OBJ); }
 
 // Takes the boss object's next index.

@@ -24,7 +24,6 @@ constexpr uint16_t TWIST = 0xF;
 constexpr int16_t TWIST_CENTRE = 8;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void add32(native_ctx_t* c, uint32_t at, int32_t d) { wr32(c, at, rd32(c, at) + uint32_t(d)); }
 
 }  // namespace

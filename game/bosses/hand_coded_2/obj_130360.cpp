@@ -61,7 +61,6 @@ constexpr int16_t PARTICLE_SPEED = 240, PARTICLE_ANGLE = 122, PARTICLE_SLOW = 8;
 constexpr int16_t PARTICLE_DX = -8, PARTICLE_DY = 4;
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 

@@ -44,7 +44,6 @@ constexpr int16_t SHOT_MIN_RANK = 24;
 enum : uint32_t { PLAYER_X = 20, PLAYER_Y = 24 };
 
 void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 bool ending(native_ctx_t* c) { return rd8(c, HB.mode) & B12CB72_ENDING; }
 

@@ -46,15 +46,12 @@ constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t DEFEAT_POINTS = 100000;
 constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 // The 68k's 16-bit absolute value: -32768 stays negative.
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16(rd16(c, entry + at)); }
 
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const BossMove m = BossOps_Move(c, obj);
@@ -100,13 +97,13 @@ void home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, bool 
         return;
     }
     const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
-    add16(c, obj + OBJ_SPEED, uint16_t(operand(c, entry, E_O1)));
+    add_word(c, obj + OBJ_SPEED, uint16_t(operand(c, entry, E_O1)));
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
     if (fixed) {
         wr8(c, obj + OBJ_ANGLE, uint8_t((a & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
     } else if (a != angle) {
         const uint16_t turn = rd16(c, entry + E_O2);
-        add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
+        add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     }
     move(c, r, obj);
 }
@@ -133,8 +130,8 @@ bool common_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uin
     case OP_SPEED: Obj_Script10_SetHeading(c, obj); return true;
     case OP_TARGET_POINT: target_point(c, obj, entry); return true;
     case OP_TURN:
-        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
-        add16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
+        add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        add_word(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
         move(c, r, obj);
         return true;
     case OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
@@ -151,7 +148,7 @@ bool local_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32
     case OP_WANDER: {
         const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
-        add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+        add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         move(c, nullptr, obj);
         return true;
     }

@@ -30,7 +30,6 @@ constexpr uint32_t PUFF_SCRIPT = 0x179F12;
 constexpr uint32_t FLUNG_LIST = 0x17A242, FLUNG_SCRIPT = 0x17A26A, FLUNG_A1 = 0x17A24A;
 constexpr uint16_t FLUNG_SPEED = 1024, FLUNG_SPEED_SPREAD = 128;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 // A word with the sign of another word in its upper half.
 uint32_t with_sign_of(uint16_t v, uint16_t sign) { return (s16(sign) < 0 ? 0xFFFF0000u : 0u) | v; }
 

@@ -38,8 +38,6 @@ enum : uint32_t {
     OP_WANDER = VC_OP_WANDER,
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Along the heading byte at (speed + 32) / 64; the steps go to D-registers.
 void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
     const int32_t v = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;

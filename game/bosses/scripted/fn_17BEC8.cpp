@@ -78,13 +78,10 @@ constexpr uint32_t GROWN_BOX = 0x00080018;  // 8..24
 
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 uint16_t frame_height(native_ctx_t* c, uint32_t obj) { return rd16(c, rd32(c, obj + OBJ_FRAME)); }
 uint16_t frame_width(native_ctx_t* c, uint32_t obj) { return rd16(c, rd32(c, obj + OBJ_FRAME) + 2); }
-
-void add_word(native_ctx_t* c, uint32_t a, uint32_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 // The sprite at the anchor words.
 void at_anchor(native_ctx_t* c, uint32_t obj) {

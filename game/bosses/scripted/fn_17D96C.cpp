@@ -64,7 +64,6 @@ enum : uint32_t {
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 constexpr int16_t SOUND_ATTACK = 17, SOUND_SWOOP = 26, SOUND_APPEAR = 42, SOUND_DIVE = 60;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 // A word with the sign of a parameter byte in its upper half, as ext.w / ext.l leave it.
 uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0u) | v; }
 int32_t sine_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFF))); }

@@ -63,7 +63,6 @@ constexpr timed_frame_t timed_frames[LAST_TYPE + 1] = {
 };
 
 uint32_t sign_extended(native_ctx_t* c, uint32_t a) { return uint32_t(int32_t(int8_t(rd8(c, a)))); }
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 
 uint32_t entry_index(Index index, uint8_t h) {
     switch (index) {

@@ -49,7 +49,6 @@ constexpr uint16_t TRAILING_FRAMES = 16;
 constexpr uint8_t SPREAD_FAN = 10;
 constexpr uint8_t PARENT_ENDS_PARTS = 0x04;  // bit of the parent's +35
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0u) | v; }
 
 // Both emitters start on their parent's anchor moved by the parameter's

@@ -54,7 +54,6 @@ constexpr uint8_t BODY_IN_TRANSITION = 0x04;  // +35 while the transition plays
 
 constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 

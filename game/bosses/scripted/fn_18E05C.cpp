@@ -46,8 +46,6 @@ constexpr uint32_t GUN_SHOT = 0x184184, GUN_PARAM = 0xF4FD0000;
 constexpr int16_t FAN_SOUND = 60;
 constexpr uint32_t PARENT_ANIM = 0x18E954;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool boss_defeated(native_ctx_t* c) { return rd16(c, SB_PHASE) == 0; }
 
 void next_state(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t wait) {

@@ -41,8 +41,6 @@ constexpr int32_t LAST_LINE = 231;
 constexpr uint32_t CLEAR_A = 0x072CE4, CLEAR_A_AT = 0x612000;
 constexpr uint32_t CLEAR_B = 0x072D28, CLEAR_B_AT = 0x612C00;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 struct Floor {
     bool upper;    // the floor hangs above the horizon
     int32_t i;     // the horizon line

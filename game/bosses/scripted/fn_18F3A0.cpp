@@ -38,8 +38,6 @@ constexpr uint32_t RET_OPERATION = 0x178990, RET_FALL_ANGLE = 0x18F4A8, RET_ANGL
 
 constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The walk runs this frame only up to the first entry that holds it; each
 // entry before that must be one of the carrier's operations. Script memory is
 // read as the walk reads it: 0 where nothing is readable, sprite and video

@@ -38,7 +38,6 @@ constexpr uint16_t GROWTH_START = 1024, GROWTH_STEP = 64;
 constexpr uint32_t ZOOM_BURST = 256;
 constexpr int16_t DRIFT = 5;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void add8(native_ctx_t* c, uint32_t at, int d) { wr8(c, at, uint8_t(rd8(c, at) + d)); }
 
 // Drifts left and puts the sprite on the anchor.

@@ -62,8 +62,6 @@ constexpr uint32_t SWEEPER_INDEX = 34;  // u8; 0 leads
 constexpr uint8_t SWEEPER_COLOUR = 122;
 constexpr int16_t SWEEPER_Y = 176, SWEEP_STEP = 6, SWEEP_GONE_BEYOND = 320;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The game's spawn helper with its arguments and register saves on the
 // stack: one object of `handler` in group 0 with `param`; D0 = the new object.
 void spawn(native_ctx_t* c, native_regs_t* r, uint32_t param, uint32_t ret68k) {

@@ -46,7 +46,6 @@ constexpr uint8_t FIRE_RANK_TIMED = 0x04, FIRE_ALL_LOST = 0x40;  // requests in 
 constexpr uint32_t CYCLE_COLOURS = 0x1953CA;  // 28 windows of 15 colours, a colour apart
 constexpr uint16_t CYCLE_OFFSET = 0x5484, CYCLE_COUNT = 15, CYCLE_FRAMES = 28;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 

@@ -56,8 +56,6 @@ constexpr uint8_t BOMB_BURNS = 0x04;
 constexpr uint32_t BOMB_BURN = 0x4000;  // a quarter point a frame
 constexpr uint32_t SMOKE_PARAM = 0xAFA0000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void ctl_clear(native_ctx_t* c, uint8_t bits) { wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) & ~bits); }
 
 // The head's heading: toward the target player within the fan, or kept from

@@ -81,8 +81,6 @@ constexpr uint32_t ARM_POINTS = 30000;
 
 constexpr int16_t SOUND_ARM_LOST = 22, SOUND_SWING = 58, SOUND_SPIN = 43;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 uint32_t definition(native_ctx_t* c, uint32_t arm) { return rd32(c, rd32(c, arm + ARM_ENTRY) + 4); }
 
 // Sounds wait for the end of the frame, after everything that can decline.

@@ -31,8 +31,6 @@ constexpr uint32_t OTHER_LIST = 0, OTHER_END = 4;  // from the piece's +12
 constexpr uint32_t PIECE_INDEX = 34;  // u8
 constexpr uint32_t PIECE_ROW_TAIL = 12;  // u32 the address of its row's other list
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Fn_194814(native_ctx_t* c, native_regs_t* r) {

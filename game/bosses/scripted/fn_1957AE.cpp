@@ -96,7 +96,6 @@ constexpr PaletteRow pals[] = {{0x1A200, 0x5C80}, {0x19500, 0x6400}, {0x1D880, 0
 constexpr SpawnRow parts6[] = {{0x118D12, 0x198040}, {0x118CF6, 0x19804E}, {0x17B19E, 0},
                                {0x17A664, 0x19805C}, {0x17A664, 0x198070}, {0x17A664, 0x198084}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 

@@ -35,8 +35,6 @@ constexpr uint8_t ESCORT_RELEASE = 0x80;
 constexpr uint32_t LEAVING_SPEED = 0x30000;  // 3 pixels a frame
 constexpr int16_t GONE_X = -199;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void at_anchor(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));

@@ -91,7 +91,6 @@ struct PaletteRow {
 };
 constexpr PaletteRow PALETTES[] = {{0x1E740, 0x6D00}, {0x1AC00, 0x6E80}, {0x1E980, 0x6580}, {0x18180, 0x5280}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 bool arms_away(native_ctx_t* c) { return rd8(c, ARMS_BYTE) & (ARMS_A_AWAY | ARMS_B_AWAY); }

@@ -79,9 +79,6 @@ constexpr SpawnRow A_SECOND[] = {
 constexpr SpawnRow B_FIRST[] = {{PART, 0x19BA0A, 0}, {PART, 0x19BA1A, 0}};
 constexpr SpawnRow B_SECOND[] = {{PART, 0x19BA4A, 0}, {PART, 0x19BACA, 0}, {PART, 0x19B9BA, 0}, {PART, 0x19BADA, 0}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
-
 template <size_t N> void spawn_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const SpawnRow (&set)[N]) {
     for (const SpawnRow& s : set) {
         r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
@@ -125,7 +122,7 @@ void steer_to_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
     wr32(c, r->a[7], RET_ANGLE);
     FnAuto_Angle(c, r);
     r->a[7] += 4;
-    add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+    add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
     wr8(c, obj + OBJ_ANGLE, uint8_t((r->d[0] & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
     const BossMove m = BossOps_Move(c, obj);
     r->d[0] = m.x;
@@ -186,8 +183,8 @@ int script_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const int result = list_step(c, r, obj, ARM_STEP, &none);
     r->a[7] = a7;
     if (result < 0) return -1;
-    add16(c, obj + OBJ_REL_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - rd16(c, obj + ARM_SAVED_X)));
-    add16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - rd16(c, obj + ARM_SAVED_Y)));
+    add_word(c, obj + OBJ_REL_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - rd16(c, obj + ARM_SAVED_X)));
+    add_word(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - rd16(c, obj + ARM_SAVED_Y)));
     return 0;
 }
 

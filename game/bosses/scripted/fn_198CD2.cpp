@@ -58,9 +58,6 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 // ends would hold the frame for ever. The game's own chains take a few dozen.
 constexpr uint32_t CHAIN_STEP_CAP = 256;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
-
 bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
 
 void leave(native_ctx_t* c, uint32_t obj) {
@@ -108,23 +105,23 @@ void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, Stee
     switch (how) {
     case Steer::spread: {
         wr8(c, obj + OBJ_ANGLE, a);
-        add16(c, obj + OBJ_SPEED, o1);
+        add_word(c, obj + OBJ_SPEED, o1);
         tq_set_low_word(&r->d[2], o1);
         const int16_t spread = rand_range(c, r, RET_SPREAD, rd8(c, entry + E_O2 + 1), true);
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + spread));
         break;
     }
     case Steer::turning: {
-        add16(c, obj + OBJ_SPEED, o1);
+        add_word(c, obj + OBJ_SPEED, o1);
         const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
         if (a != angle) {
             const uint16_t turn = rd16(c, entry + E_O2);
-            add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
+            add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
         }
         break;
     }
     case Steer::fixed:
-        add16(c, obj + OBJ_SPEED, o1);
+        add_word(c, obj + OBJ_SPEED, o1);
         wr8(c, obj + OBJ_ANGLE, uint8_t((a & rd8(c, entry + E_O2 + 1)) + rd8(c, entry + E_O2)));
         break;
     }

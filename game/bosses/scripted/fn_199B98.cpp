@@ -44,8 +44,6 @@ constexpr uint32_t FIRST_PERIOD = 24, FIRST_LAST = 0x17FFFF;
 constexpr int16_t FIRST_HOLD_FRAMES = 28, HOLD_SHOW_SET_3 = 4;
 constexpr uint32_t SECOND_PERIOD = 60, SECOND_LAST = 0x3BFFFF;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Ramps every 24 counted frames, 1 to 2 and 2 to 1 in turn; each ramp back
 // to set 1 starts a hold that shows set 3 and then set 2 before counting on.
 void first_cycle(native_ctx_t* c, uint32_t obj) {

@@ -37,8 +37,6 @@ constexpr uint32_t AFTER_SHOT_START = 0xA0000;
 constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t PLAYER_AIM_DX = 24;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 uint32_t fan_table(native_ctx_t* c, uint32_t gun) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16(rd16(c, gun + OBJ_WORLD_X)))

@@ -36,8 +36,6 @@ enum : uint32_t {
 constexpr uint16_t TYPE_BOXED = 3, TYPE_ATTR_BOXED = 11, TYPE_STEPPED = 13;
 constexpr uint32_t SIZE_BOXED = 14, SIZE_ATTR_BOXED = 16, LINK_LIST = 2;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The sprite's own copy of the list-script step: four operations of its
 // own, the engine for the rest.
 bool step_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {

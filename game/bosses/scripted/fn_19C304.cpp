@@ -55,7 +55,6 @@ constexpr uint32_t SEGMENTS = 20;
 constexpr uint32_t PALETTE_SOURCE = 0x1E740;
 constexpr uint16_t PALETTE_OFFSET = 0x6D00;
 
-
 struct SpawnRow {
     uint32_t handler, param;
 };
@@ -69,18 +68,16 @@ constexpr SpawnRow parts16[] = {
 // args3.0: the records of the three linked-script objects.
 constexpr uint32_t args3[] = {0x19EF5A, 0x19EF82, 0x19EF96};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 
 // ---- script10_step_19C648 ------------------------------------------------------------------
 
 // The heading turns by a rate that itself changes from frame to frame.
 void turning(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
-    add16(c, obj + TURN_RATE, rd16(c, entry + E_O2));
-    add16(c, obj + OBJ_ANGLE, rd16(c, obj + TURN_RATE));
+    add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+    add_word(c, obj + TURN_RATE, rd16(c, entry + E_O2));
+    add_word(c, obj + OBJ_ANGLE, rd16(c, obj + TURN_RATE));
     const BossMove m = BossOps_Move(c, obj);
     r->d[0] = m.x;
     r->d[1] = m.y;

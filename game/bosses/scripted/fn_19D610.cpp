@@ -41,9 +41,6 @@ enum : uint32_t {
 };
 constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
-
 bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
 bool sortie_called(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS) & ATK_SORTIE; }
 
@@ -65,7 +62,7 @@ void wander(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
     const uint8_t angle = uint8_t(rd8(c, obj + OBJ_ANGLE) + turn);
     wr8(c, obj + OBJ_ANGLE, angle);
-    add16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
+    add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
     const BossMove m = BossOps_Move(c, obj);
     tq_set_low_word(&r->d[0], angle);
     r->d[1] = m.x;
@@ -90,7 +87,7 @@ void turn_ranked(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
     wr16(c, obj + OBJ_SPEED, ranked(s16(rd16(c, entry + E_O1)), k));
     const uint16_t turn = ranked(s16(rd16(c, entry + E_O2)), k);
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
-    if (a != angle) add16(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
+    if (a != angle) add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     const BossMove m = BossOps_Move(c, obj);
     r->d[0] = m.x;
     r->d[1] = m.y;
@@ -117,8 +114,8 @@ constexpr ListStepCopy RETURN_STEP{return_op, ListUnlisted::hand_over, ListReads
 // The sortie is drawn centred on its frame and 4 pixels right and down.
 int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     sprite_centre(c, obj);
-    add16(c, obj + OBJ_X, 4);
-    add16(c, obj + OBJ_Y, 4);
+    add_word(c, obj + OBJ_X, 4);
+    add_word(c, obj + OBJ_Y, 4);
     return Obj_DrawSprite_Regs(c, r, obj);
 }
 

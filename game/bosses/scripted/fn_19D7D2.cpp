@@ -85,9 +85,7 @@ constexpr uint32_t E_O2 = 8;
 // The fall's animation may be a list of type-13 records, which step the sprite.
 constexpr uint16_t ANIM_STEPPED = 13;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void add16(native_ctx_t* c, uint32_t a, uint16_t v) { wr16(c, a, uint16_t(rd16(c, a) + v)); }
 bool ctl(native_ctx_t* c, uint8_t bit) { return rd8(c, SB_CTL_BITS) & bit; }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
@@ -139,8 +137,8 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 // A hit shakes the sprite by up to two pixels each way.
 void jitter(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) == 0) return;
-    add16(c, obj + OBJ_X, uint16_t(Obj_RandRange(c, 2)));
-    add16(c, obj + OBJ_Y, uint16_t(Obj_RandRange(c, 2)));
+    add_word(c, obj + OBJ_X, uint16_t(Obj_RandRange(c, 2)));
+    add_word(c, obj + OBJ_Y, uint16_t(Obj_RandRange(c, 2)));
 }
 
 void append(native_ctx_t* c, uint32_t end, uint32_t obj) {
@@ -330,14 +328,14 @@ int fall_anim(native_ctx_t* c, uint32_t obj) {
 int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(rd16(c, obj + OBJ_X) + 16));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, obj + OBJ_Y) + 16));
-    add16(c, SEG_SEGMENTS_LOST, 1);
+    add_word(c, SEG_SEGMENTS_LOST, 1);
     BossPhase_Award(c, r, obj, KILL_POINTS);
     if (rd8(c, obj + OBJ_HIT_BY) != 0) wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_KILL);
     or8(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
     wr16(c, SB_LAST_HIT_KIND, rd16(c, obj + SBO_HIT_WORD));
     wr32(c, SB_LAST_HITTER, rd32(c, obj + OBJ_HIT_PARTNER));
     or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
-    add16(c, SEG_PARTS_LOST, 1);
+    add_word(c, SEG_PARTS_LOST, 1);
     wr8(c, obj + OBJ_COLOUR, 0);
     Obj_Spawn(c, obj, STATE_EXPLOSION, 5, 2, 0);
     ScriptBoss_BeginScript(c, obj, SCRIPT_FALL);

@@ -53,8 +53,6 @@ constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
 constexpr int16_t SOUND_179F6C = 18;  // through the alternative-set hook
 constexpr int16_t SOUND_FLASH = 28, SOUND_FLASH_ALT = 111;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 int16_t pieces(native_ctx_t* c) { return s16(rd16(c, SB_DEATH_PIECES)); }
 void count(native_ctx_t* c, int16_t by) { wr16(c, SB_DEATH_PIECES, uint16_t(pieces(c) + by)); }
 

@@ -35,8 +35,6 @@ constexpr uint32_t RAMP_SOURCE = 68, RAMP_TARGET = 72, RAMP_OFFSET = 76, RAMP_FR
 constexpr uint32_t ROM_CYCLE_COLOURS = 0x17B09E;  // 16 sources, 4 bytes apart
 constexpr uint16_t CYCLE_OFFSET = 0x6C00;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 int next(native_ctx_t* c, uint32_t obj, uint32_t state) {
     wr32(c, obj + OBJ_HANDLER, state);
     return 0;

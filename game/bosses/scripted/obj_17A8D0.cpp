@@ -90,7 +90,6 @@ constexpr ClassRow CLASSES[] = {
     {0x188E78, PartClass::attack_plate_a}, {0x188E84, PartClass::attack_plate_b},
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t descriptor(native_ctx_t* c, uint32_t obj, uint32_t field) { return rd32(c, rd32(c, obj + OBJ_PARAM) + field); }
 uint32_t record(native_ctx_t* c, uint32_t obj) { return descriptor(c, obj, D_DATA); }
 uint32_t frame(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_FRAME); }

@@ -24,8 +24,6 @@ constexpr uint32_t STATE_WRECK = 0x17AA36, STATE_WRECK_GONE = 0x17AADA;
 constexpr uint32_t PIECE_SMOKE = 0x179ED0;
 constexpr uint8_t SYS_SCENE_DONE = 0x08;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Obj_17AA2E_Tick(native_ctx_t* c, uint32_t obj) {

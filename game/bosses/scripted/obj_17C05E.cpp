@@ -47,8 +47,6 @@ constexpr int16_t SMOKE_EVERY = 2;
 
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void place_sprite(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));

@@ -46,8 +46,6 @@ constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint8_t SHRUNK = 240, SHRINK_STEP = 16;
 constexpr uint8_t GRADE_BASE = uint8_t(-96);  // the newest image's colour, 160
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void free_with_buffer(native_ctx_t* c, uint32_t obj) {
     Obj_Free(c, rd32(c, obj + BUFFER));
     Obj_Free(c, obj);

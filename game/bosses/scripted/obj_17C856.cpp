@@ -47,8 +47,6 @@ constexpr uint16_t ZOOM_POINT = 0xF0F0;
 constexpr uint8_t GROW_STEP = 16, SHRINK_STEP = 32, SHRUNK = 224;
 constexpr int16_t SOUND_GROW = 41;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0; }
 
 // Anchor and offsets taken from the parent; the effect then hangs on the

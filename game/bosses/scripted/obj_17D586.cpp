@@ -55,8 +55,6 @@ constexpr int16_t WARN_FRAMES = 60;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8, COLOUR_WARN = 48;
 constexpr uint32_t SHOT_LEFT = 128;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void place_sprite(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));

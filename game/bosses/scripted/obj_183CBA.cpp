@@ -58,8 +58,6 @@ constexpr uint32_t STATE_DECORATION = 0x185C18;
 constexpr uint32_t COMPANION = 100;  // u32
 constexpr int16_t DECORATION_GONE_X = -31;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 int launch(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     const uint32_t target = rd32(c, SE_TARGET_PLAYER);
     wr32(c, obj + OBJ_TARGET, target);

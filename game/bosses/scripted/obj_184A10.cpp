@@ -71,8 +71,6 @@ constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr int16_t SOUND_RUMBLE = 48, SOUND_RISEN = 19;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 

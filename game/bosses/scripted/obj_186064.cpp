@@ -81,10 +81,7 @@ constexpr int16_t PHASE_NO_GUN = 1, PHASE_FALLS = 3;
 constexpr uint8_t MOVED_HIT_FLAGS = 20;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t phase(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)); }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 
 // The fields a descriptor part starts from: hit points, attack, box and
 // offsets, then its animation.

@@ -46,8 +46,6 @@ constexpr uint8_t LINK_HIT_FLAGS = 26;  // no damage, never a homing target
 constexpr uint32_t ONE = 0x10000;
 constexpr uint16_t SPARK_CHANCE = 5;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool ended(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
     Obj_Free(c, obj);

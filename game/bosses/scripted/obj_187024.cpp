@@ -90,8 +90,6 @@ constexpr int16_t BOUNCING_SPEED = -1536, BOUNCE_RANGE = 512, GRAVITY = 64;
 constexpr int16_t GONE_X = -99;
 constexpr uint32_t QUARTER_PIXEL = 0x4000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Speeds move the anchor a quarter pixel a unit of (speed >> 6).
 void move_by(native_ctx_t* c, uint32_t at, int16_t speed) {
     wr32(c, at, rd32(c, at) + uint32_t(int32_t(speed >> 6)) * QUARTER_PIXEL);

@@ -38,7 +38,6 @@ constexpr int16_t SOUND_DEFEAT = 19;
 constexpr uint8_t ATK_PHASE_ATTACKS = 0x3E, ATK_PLATES = 0x80;
 constexpr uint8_t CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIND = 0x40, CTL_VOLLEY = 0x80;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
 void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
 void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }

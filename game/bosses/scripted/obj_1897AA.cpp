@@ -46,8 +46,6 @@ constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 // Line RAM the picture is shown through.
 constexpr uint32_t LINE_PRIORITY = 0x62B200, LINE_BLEND = 0x626200, LINE_PF_SECTIONS = 0x626000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void fill_lines(native_ctx_t* c, uint32_t base, uint16_t value) {
     const uint32_t t = ScriptBoss_LineTable(c, base);
     for (uint32_t i = 0; i < SB_LINE_WORDS; i++) wr16(c, t + 2 * i, value);

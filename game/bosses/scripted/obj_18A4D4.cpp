@@ -35,8 +35,6 @@ constexpr uint32_t LEVEL_STEP = 0x3333;
 constexpr int16_t LEVEL_TOP = 8;
 constexpr uint32_t LINE_BLEND = 0x626200;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + LEVEL)); }
 
 }  // namespace

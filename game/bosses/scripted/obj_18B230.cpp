@@ -47,8 +47,6 @@ constexpr uint32_t DECORATION_ROWS = 6;
 
 constexpr uint32_t DECORATION = 12;  // relay: u32 its decoration
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Rides on the parent, animates, and is drawn in the parent's colour.
 int ride(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_FollowParent(c, obj);

@@ -76,8 +76,6 @@ constexpr uint32_t STATE_PART = 0x18B9DE, STATE_WRECK = 0x17AA36, STATE_SPARK = 
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 uint32_t descriptor(native_ctx_t* c, uint32_t obj, uint32_t field) { return rd32(c, rd32(c, obj + OBJ_PARAM) + field); }
 
 // How far the zoom moves a frame of `frame`'s height down from its unzoomed place.

@@ -41,7 +41,6 @@ constexpr uint8_t EXT_BEND_RESET = 0x80;
 constexpr uint8_t ATK_SPIN = 0x80, ATK_SPIN_UP = 0x40, ATK_REST_REVERSED = 0x20, ATK_VOLLEYS = 0x04;
 constexpr int16_t SPIN_STEP = 16, SPIN_MAX = 2048, SPIN_BRAKE_TO = 256;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
 void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
 void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }

@@ -58,7 +58,6 @@ constexpr int16_t WATER_TOP = 186, WATER_BOTTOM = 300;
 constexpr uint32_t DECORATIONS_7_9[] = {0x1911A2, 0x1911B2, 0x1911C2};
 constexpr uint32_t DECORATIONS_TIP[] = {0x1911D2, 0x1911E6, 0x1911FA};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint8_t high(native_ctx_t* c, uint32_t at) { return rd8(c, at); }
 uint32_t prev(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_PREV); }
 uint32_t next(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_NEXT); }
@@ -68,8 +67,6 @@ int16_t asr16(int16_t v, uint16_t n) {
     n &= 63;
     return int16_t(n >= 16 ? (v < 0 ? -1 : 0) : v >> n);
 }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 
 // ---- bending and placing ------------------------------------------------------------
 

@@ -43,9 +43,7 @@ constexpr uint32_t FRAME_TIP_SPITS = 0x3D8E4;
 constexpr uint16_t SPIT_AT_TIMER = 10;
 constexpr uint8_t ATK_MOUTH = 0x08;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t rec(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARAM); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 
 int start_anim(native_ctx_t* c, uint32_t obj, uint32_t field) {
     return ScriptBoss_StartAnim(c, obj, rd32(c, rec(c, obj) + field));

@@ -54,9 +54,6 @@ constexpr uint32_t ZOOM_30 = 30, ZOOM_31 = 31;
 constexpr uint32_t GROWTH = 96;  // u16; its high byte is added to the zoom at +30 each frame
 constexpr int16_t PUFF_DRIFT = 5;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void sprite_at_anchor(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));

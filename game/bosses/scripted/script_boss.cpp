@@ -17,8 +17,6 @@ constexpr uint32_t PLAYER_SCORE = 72;  // u32 of the record credited with a kill
 constexpr uint32_t SHOT_KIND = 34;     // u8 of a player shot
 constexpr uint8_t PLAIN_SHOT_KINDS = 0x04;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 struct Span {
     int16_t low, high;
 };

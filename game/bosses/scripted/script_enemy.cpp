@@ -22,8 +22,6 @@ constexpr uint16_t ANIM_TIMED = 0, ANIM_DIRECTIONS = 10;
 constexpr uint32_t STEP = 6, DIRECTION = 6;  // bytes of a timed step and of a direction record
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool within(native_ctx_t* c, int16_t v, uint32_t low, uint32_t high, BoundsEdge edge) {
     const int16_t lo = s16(rd16(c, low)), hi = s16(rd16(c, high));
     return edge == BoundsEdge::inside ? v >= lo && v <= hi : v > lo && v < hi;

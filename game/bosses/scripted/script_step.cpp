@@ -6,8 +6,6 @@ namespace {
 
 constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_TARGET = 6;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool in(uint32_t a, uint32_t lo, uint32_t hi) { return a >= lo && a <= hi; }
 
 // Script reads of one call: a guarded read of memory the walker may not

@@ -14,8 +14,6 @@ namespace {
 constexpr uint32_t OBJ_HEADING = 8;  // s32 16.16 degrees, in place of the parent
 constexpr uint16_t VORTEX_X_SPAN = 294;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // |v| as NEG.W leaves it.
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 

@@ -24,7 +24,6 @@ constexpr uint32_t ENEMY_SHOT = 0x0D901A;
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8
 constexpr int16_t MUZZLE = 16;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t half_box(native_ctx_t* c, uint32_t obj, uint32_t lo) { return int16_t(s16(rd16(c, obj + lo) + rd16(c, obj + lo + 2)) >> 1); }
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
     return v >= s16(rd16(c, window)) && v <= s16(rd16(c, window + 2));

@@ -38,8 +38,6 @@ enum : uint32_t {
     D_HEADING = 33,    // u8 0, 64, 128 or 192; the word +32 holds it
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool vertical(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + D_HEADING) & HEADING_VERTICAL; }
 
 // Destroyed or cleared: the end path, D0 = the debris, A1 = the killer when destroyed.

@@ -23,8 +23,6 @@ constexpr uint32_t LIST_SHINE = 0x0D8BC6;
 constexpr uint8_t HIT_BY_SHIP = 0x02;
 constexpr int16_t GONE_LEFT_OF = -31;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Fn_0D8AF2(native_ctx_t* c, native_regs_t* r) {

@@ -45,7 +45,6 @@ enum : uint32_t {
     B_RECORD_TAIL = 12,  // u32 the record's fragment count byte
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixel_long(uint32_t pixel_word, int8_t offset) { return uint32_t(uint16_t(pixel_word + uint32_t(int32_t(offset)))) << 16; }
 
 }  // namespace

@@ -24,7 +24,6 @@ constexpr uint32_t ELEMENT_LIST = 0x0DF796;
 constexpr uint32_t SUBSTATE = 6;  // u8; the vehicle's 0 means it is gone
 constexpr uint32_t RIDER_VEHICLE = 12;  // u32
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 uint32_t grandparent(native_ctx_t* c, uint32_t obj) { return rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT); }
 

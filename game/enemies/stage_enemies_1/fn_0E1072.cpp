@@ -30,7 +30,6 @@ constexpr uint16_t DRIFT = 2;  // pixels a frame of a flat element
 constexpr uint32_t DEPTH_DRAW_D1 = 0x0001FFFF;
 constexpr uint16_t FOLLOW_D1 = 38;
 
-void add_pixels(native_ctx_t* c, uint32_t at, uint32_t add) { wr16(c, at, uint16_t(rd16(c, at) + add)); }
 uint32_t gunner_of(native_ctx_t* c, uint32_t element) { return rd32(c, rd32(c, element + OBJ_PARENT) + OBJ_PARENT); }
 // The height a depth element keeps below its gunner, at a 16.16 scale.
 uint32_t follow_drop(uint32_t scale) { return (19 * scale) >> 15; }
@@ -84,8 +83,8 @@ int Fn_0E1134(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, gunner + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
-    add_pixels(c, obj + OBJ_X, ELEMENT_DX);
-    add_pixels(c, obj + OBJ_Y, ELEMENT_DY);
+    add_word(c, obj + OBJ_X, ELEMENT_DX);
+    add_word(c, obj + OBJ_Y, ELEMENT_DY);
     wr32(c, obj + OBJ_HANDLER, ELEMENT_MAIN);
     r->a[1] = gunner;
     return 0;
@@ -93,7 +92,7 @@ int Fn_0E1134(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E1170(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    add_pixels(c, obj + OBJ_X, uint32_t(-DRIFT));
+    add_word(c, obj + OBJ_X, uint32_t(-DRIFT));
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) Walker_PuffEnds(c, r, obj);
     return 0;
@@ -107,8 +106,8 @@ int Fn_0E198C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, gunner + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
     const uint32_t t = Enemy_DepthScale(c, obj);
-    add_pixels(c, obj + OBJ_X, (ELEMENT_DX * t) >> 16);
-    add_pixels(c, obj + OBJ_Y, follow_drop(t));
+    add_word(c, obj + OBJ_X, (ELEMENT_DX * t) >> 16);
+    add_word(c, obj + OBJ_Y, follow_drop(t));
     wr32(c, obj + EXHAUST_DRIFT, 2 * t);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
     wr32(c, obj + OBJ_HANDLER, DEPTH_ELEMENT_MAIN);
@@ -125,7 +124,7 @@ int Fn_0E19F2(native_ctx_t* c, native_regs_t* r) {
         r->a[1] = gunner;
         if (rd8(c, gunner + ALIVE) != 0) {
             wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
-            add_pixels(c, obj + OBJ_Y, follow_drop(Enemy_DepthScale(c, gunner)));
+            add_word(c, obj + OBJ_Y, follow_drop(Enemy_DepthScale(c, gunner)));
             tq_set_low_word(&r->d[1], FOLLOW_D1);
         } else {
             // From here on it keeps its last height.

@@ -20,7 +20,6 @@ constexpr uint32_t PUFF_START = 0x0E34FE, PUFF_MAIN = 0x0E353A;
 constexpr uint32_t SINGLE_TILE = 0x00010001;
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
-void add_pixels(native_ctx_t* c, uint32_t at, int16_t add) { wr16(c, at, uint16_t(rd16(c, at) + add)); }
 
 // This overlay's drawer leaves the short form of the draw's registers.
 int draw_short(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -56,8 +55,8 @@ int Fn_0E33C0(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_pixels(c, obj + OBJ_X, 17);
-    add_pixels(c, obj + OBJ_Y, 23);
+    add_word(c, obj + OBJ_X, 17);
+    add_word(c, obj + OBJ_Y, 23);
     if (draw_short(c, r, parent) < 0) return -1;
     Obj_AnimStep(c, obj);
     return draw_short(c, r, obj);
@@ -76,8 +75,8 @@ int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim(c, obj, PUFF_BEHAVIOUR);
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
-    add_pixels(c, obj + OBJ_X, 14);
-    add_pixels(c, obj + OBJ_Y, 22);
+    add_word(c, obj + OBJ_X, 14);
+    add_word(c, obj + OBJ_Y, 22);
     wr32(c, obj + OBJ_HANDLER, PUFF_MAIN);
     r->d[0] = rd16(c, PUFF_BEHAVIOUR + 2);
     r->a[1] = walker;
@@ -86,7 +85,7 @@ int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E353A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    add_pixels(c, obj + OBJ_X, -2);
+    add_word(c, obj + OBJ_X, -2);
     const bool loads = rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 1;
     Obj_StepScript_Regs(c, r, obj);
     if (loads) r->d[0] &= 0xFFFF;

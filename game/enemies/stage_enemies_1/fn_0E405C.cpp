@@ -49,7 +49,6 @@ uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 uint32_t depth_scale(native_ctx_t* c, uint32_t obj) { return Enemy_DepthScale(c, obj); }
 // The scale's integer part times the pixels at scale 1.0.
 uint32_t scaled(uint32_t z, uint16_t pixels) { return uint32_t(uint16_t(z >> 16)) * pixels; }
-void add_pixels(native_ctx_t* c, uint32_t at, uint32_t add) { wr16(c, at, uint16_t(rd16(c, at) + add)); }
 
 // The script step of the type-131 walker: its decoder stops on an opcode
 // above 28 without declining and leaves the script there; only a run of
@@ -210,9 +209,9 @@ int Fn_0E432C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
     const uint32_t z = depth_scale(c, obj);
-    add_pixels(c, obj + OBJ_X, scaled(z, 17));
+    add_word(c, obj + OBJ_X, scaled(z, 17));
     const uint32_t down = scaled(z, 23);
-    add_pixels(c, obj + OBJ_Y, down);
+    add_word(c, obj + OBJ_Y, down);
     r->d[1] = swap_halves(down);
     if (Obj_DrawSprite_Regs(c, r, walker) < 0) return -1;
     Obj_StepScript_Regs(c, r, obj);
@@ -293,8 +292,8 @@ int Fn_0E4440(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
     const uint32_t z = depth_scale(c, obj);
-    add_pixels(c, obj + OBJ_X, scaled(z, 14));
-    add_pixels(c, obj + OBJ_Y, scaled(z, 22));
+    add_word(c, obj + OBJ_X, scaled(z, 14));
+    add_word(c, obj + OBJ_Y, scaled(z, 22));
     wr32(c, obj + EXHAUST_DRIFT, 2 * z);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
     wr32(c, obj + OBJ_HANDLER, PUFF_MAIN);
@@ -309,7 +308,7 @@ int Fn_0E44A6(native_ctx_t* c, native_regs_t* r) {
     if (rd8(c, obj + EXHAUST_ATTACHED) != 0) {
         if (sub_of(c, walker) != WALKER_GONE) {
             wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
-            add_pixels(c, obj + OBJ_Y, scaled(depth_scale(c, walker), 22));
+            add_word(c, obj + OBJ_Y, scaled(depth_scale(c, walker), 22));
             r->d[1] = 22;
             r->a[1] = walker;
         } else {

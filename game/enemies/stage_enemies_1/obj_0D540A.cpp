@@ -30,7 +30,6 @@ enum : uint32_t {
     M_DIR_FLAGS = 100,  // u8, copied into +28 by the flyer
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t whole(int32_t pixels) { return uint32_t(pixels) << 16; }
 
 // The rank word scaled into the rates, as the 68k truncates it to a word.

@@ -32,7 +32,6 @@ enum : uint32_t {
     C_DROPPING = 34, // u8: 0xFF once dropping
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
     return v >= s16(rd16(c, window)) && v <= s16(rd16(c, window + 2));
 }

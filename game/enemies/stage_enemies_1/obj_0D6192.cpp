@@ -32,7 +32,6 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr int16_t VORTEX_CX = 160, VORTEX_CY = 116;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t rol16(uint32_t v) { return v << 16 | v >> 16; }
 
 // The rhythm divides the frame counter by (384 - rank) / 32; fire on the

@@ -50,8 +50,6 @@ enum : uint32_t {
     D_VEL_Y = 88,
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void restart_list(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);

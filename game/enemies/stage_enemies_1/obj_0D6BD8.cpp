@@ -38,7 +38,6 @@ enum : uint32_t {
 constexpr uint8_t DIR_H = 0x01, DIR_V = 0x02;
 constexpr int32_t GRAVITY = 0x8000, FALL_LIMIT = 0x80000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t centre_x(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, false); }
 int16_t centre_y(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, true); }
 int16_t cursor_count(native_ctx_t* c, uint32_t obj, uint32_t list) {

@@ -37,9 +37,7 @@ enum : uint32_t {
     W_SPEED = 98,      // s16 1/256 pixel
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + W_TURN_STEP)); }
-
 
 // The rhythm halves as the rank word climbs to 384; from there it fires
 // every frame.

@@ -37,7 +37,6 @@ enum : uint32_t {
     F_TURNED = 100,    // u8 bit 0
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + F_TURN_STEP)); }
 
 bool plain_flight(native_ctx_t* c, uint32_t obj) {

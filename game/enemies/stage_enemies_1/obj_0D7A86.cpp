@@ -42,8 +42,6 @@ constexpr int16_t BOB_STEP = 546, BOB_LIMIT = 16383;
 constexpr uint16_t HOVER_REACH = 120;
 constexpr int16_t HOVER_OFFSET = 68;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // v += (target - v) >> shift, in 16.16.
 void approach(native_ctx_t* c, uint32_t at, int32_t target, int shift) {
     const int32_t v = int32_t(rd32(c, at));

@@ -48,7 +48,6 @@ enum : uint32_t {
     B_PHASE = 62,    // u32 16.16 segment phase 0-7
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t fix(int32_t pixels) { return uint32_t(pixels) << 16; }
 
 // Destroyed (points to the killer) or cleared: the end path with the debris

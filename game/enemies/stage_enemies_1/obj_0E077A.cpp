@@ -39,8 +39,6 @@ constexpr int16_t SHOT_DX = 8, SHOT_DY = 32, SHOT_MOVING_DX = 16;
 constexpr int16_t BLAST_DX = 16, BLAST_DY = 36;
 constexpr uint16_t COMPANION_DROP = 32;
 
-void add_pixels(native_ctx_t* c, uint32_t at, uint32_t add) { wr16(c, at, uint16_t(rd16(c, at) + add)); }
-
 void explode(native_ctx_t* c, uint32_t obj, bool depth) {
     const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
     if (!depth) {
@@ -62,7 +60,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(SHOT_DY) << 16));
     wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
     wr16(c, shot + SHOT_KIND, SHOT_KIND_VALUE);
-    if (rd16(c, obj + ENEMY_DRIFT_DIR) != 0) add_pixels(c, shot + OBJ_X, SHOT_MOVING_DX);
+    if (rd16(c, obj + ENEMY_DRIFT_DIR) != 0) add_word(c, shot + OBJ_X, SHOT_MOVING_DX);
 }
 
 int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
@@ -105,7 +103,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
     if (speed < SLOW) {
         uint32_t rise = uint32_t(SLOW - speed);
         if (depth) rise = (Enemy_DepthScale(c, obj) * rise) >> 16;
-        add_pixels(c, obj + OBJ_Y, uint32_t(-rise));
+        add_word(c, obj + OBJ_Y, uint32_t(-rise));
     }
     Obj_StepScript(c, obj);
     fire(c, obj);
@@ -135,7 +133,7 @@ int companion_tick(native_ctx_t* c, uint32_t obj, bool depth) {
     }
     wr32(c, obj + OBJ_X, rd32(c, gunner + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
-    add_pixels(c, obj + OBJ_Y, depth ? Enemy_DepthScale(c, obj) >> 11 : COMPANION_DROP);
+    add_word(c, obj + OBJ_Y, depth ? Enemy_DepthScale(c, obj) >> 11 : COMPANION_DROP);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     return Obj_DrawSprite(c, gunner);
 }

@@ -29,8 +29,6 @@ constexpr int16_t RIGHT_EDGE = 320;  // never flagged off screen beyond it
 // Sub-states in +6.
 enum : uint8_t { DORMANT = 0, ACTIVE = 1, BREAKING_UP = 2, BROKEN = 3 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void show_at_script_position(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));

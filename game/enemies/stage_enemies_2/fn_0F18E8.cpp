@@ -44,7 +44,6 @@ enum : uint8_t { ARMING = 0, AIMING = 1, COOLING = 2 };
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
 void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 void show_script_position(native_ctx_t* c, uint32_t o) {
     wr32(c, o + OBJ_X, rd32(c, o + OBJ_POS_X));
     wr32(c, o + OBJ_Y, rd32(c, o + OBJ_POS_Y));
@@ -55,8 +54,8 @@ void show_script_position(native_ctx_t* c, uint32_t o) {
 void shake(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint8_t index) {
     const uint32_t l = rd32(c, ROM_DEPTH_SCALE + 4 * uint32_t(index));
     const uint32_t e = (l << 20) | ((l >> 12) & 0xFFFF);
-    add_px(c, obj + OBJ_X, int16_t(e));
-    add_px(c, obj + OBJ_Y, int16_t(e));
+    add_word(c, obj + OBJ_X, int16_t(e));
+    add_word(c, obj + OBJ_Y, int16_t(e));
     r->d[0] = e;
     r->d[1] = e;
 }
@@ -189,8 +188,8 @@ int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
         const uint8_t left = uint8_t(rd8(c, obj + DELAY) - 1);
         wr8(c, obj + DELAY, left);
         if (left == 0) {
-            add_px(c, obj + OBJ_POS_X, -7);
-            add_px(c, obj + OBJ_POS_Y, -7);
+            add_word(c, obj + OBJ_POS_X, -7);
+            add_word(c, obj + OBJ_POS_Y, -7);
             set_sub(c, obj, SHRINKING);
         }
         break;

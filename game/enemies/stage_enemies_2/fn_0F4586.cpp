@@ -71,7 +71,6 @@ enum : uint8_t { BEAM_IDLE = 0, BEAM_CHARGING = 1, BEAM_EXTENDING = 2, BEAM_RETR
 
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 bool flag(native_ctx_t* c, uint32_t o, uint8_t bit) { return rd8(c, o + OBJ_FLAGS) & bit; }
 void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
 void show_at_script_position(native_ctx_t* c, uint32_t obj) {
@@ -141,8 +140,8 @@ void capsule_start(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
 // horizontal zoom byte's scale moves the drawing point.
 void centre(native_ctx_t* c, uint32_t obj) {
     const uint32_t f = rd32(c, ROM_DEPTH_SCALE + 4 * (255 - uint32_t(rd8(c, obj + OBJ_ZOOM + 1))));
-    add_px(c, obj + OBJ_X, int32_t((f * 29) >> 16));
-    add_px(c, obj + OBJ_Y, int32_t((f * 5) >> 14));
+    add_word(c, obj + OBJ_X, int32_t((f * 29) >> 16));
+    add_word(c, obj + OBJ_Y, int32_t((f * 5) >> 14));
 }
 
 // The growing frame: drawn at zoom 0 in its own colours, then either the
@@ -195,8 +194,8 @@ int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
         wr8(c, obj + DELAY, left);
         if (left == 0) {
             // Where the grown sprite will be centred.
-            add_px(c, obj + OBJ_POS_X, -14);
-            add_px(c, obj + OBJ_POS_Y, -9);
+            add_word(c, obj + OBJ_POS_X, -14);
+            add_word(c, obj + OBJ_POS_Y, -9);
             set_sub(c, obj, SHRINKING);
         }
         break;
@@ -446,9 +445,9 @@ int Fn_0F4858(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
-    add_px(c, obj + OBJ_X, 17);
+    add_word(c, obj + OBJ_X, 17);
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    add_px(c, obj + OBJ_Y, 11);
+    add_word(c, obj + OBJ_Y, 11);
     wr8(c, obj + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     const bool beam = beam_state(c, obj, body);
     // Every draw of the frame must fit before the first one is written; a

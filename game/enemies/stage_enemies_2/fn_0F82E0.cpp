@@ -80,8 +80,6 @@ enum : uint8_t { WAITING = 0, FLYING = 1, WRECKED = 2 };
 
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
-int16_t px(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
 bool flag(native_ctx_t* c, uint32_t o, uint8_t bit) { return rd8(c, o + OBJ_FLAGS) & bit; }
 void clear_no_damage(native_ctx_t* c, uint32_t o) {
@@ -163,7 +161,7 @@ int walk(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) 
         }
     }
     if (rd16(c, obj + HEADING) != 0 && terrain_at(c, r, obj, k.probe_left)) wr16(c, obj + HEADING, 0);
-    if (rd16(c, obj + HEADING) == 0 && (px(c, obj + OBJ_POS_X) > 295 || terrain_at(c, r, obj, k.probe_right)))
+    if (rd16(c, obj + HEADING) == 0 && (s16at(c, obj + OBJ_POS_X) > 295 || terrain_at(c, r, obj, k.probe_right)))
         wr16(c, obj + HEADING, LEFT);
     return 0;
 }
@@ -175,9 +173,9 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
         const uint32_t shell = spawn(c, r, obj, k.shell, SHOT_GROUP_FIRST);
         if (shell == OBJ_NONE) return;
         wr32(c, shell + OBJ_X, rd32(c, obj + OBJ_POS_X));
-        add_px(c, shell + OBJ_X, k.shell_dx);
+        add_word(c, shell + OBJ_X, k.shell_dx);
         wr32(c, shell + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-        add_px(c, shell + OBJ_Y, 10);
+        add_word(c, shell + OBJ_Y, 10);
     } else if (command > 0) {
         wr8(c, obj + COUNTDOWN, uint8_t((draw_random(c, r) & k.countdown_mask) + 1));
         set_sub(c, obj, WALKING);
@@ -186,7 +184,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
 
 int enter(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) {
     if (!k.enters_by_script) {
-        if (px(c, obj + OBJ_POS_X) <= 295) {
+        if (s16at(c, obj + OBJ_POS_X) <= 295) {
             set_flag(c, obj, OBJ_FL_OFFSCREEN_CHECK);
             set_sub(c, obj, WALKING);
         }
@@ -194,7 +192,7 @@ int enter(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
         return 0;
     }
     if (movement_step(c, r, obj, k) < 0) return -1;
-    const int16_t x = px(c, obj + OBJ_POS_X);
+    const int16_t x = s16at(c, obj + OBJ_POS_X);
     bool in = x >= 40;
     if (!in && k.terrain_entry && x <= 295) in = terrain_at(c, r, obj, 47);
     if (in) {
@@ -209,9 +207,9 @@ void explode_and_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body
     const uint32_t e = spawn(c, r, obj, EXPLOSION, EXPLOSION_GROUP_FIRST);
     if (e != OBJ_NONE) {
         wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
-        add_px(c, e + OBJ_X, k.blast_dx);
+        add_word(c, e + OBJ_X, k.blast_dx);
         wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
-        add_px(c, e + OBJ_Y, 24);
+        add_word(c, e + OBJ_Y, 24);
         wr16(c, e + ENEMY_DRIFT_DIR, 0);
         wr16(c, e + ENEMY_DRIFT_SPEED, 0);
         r->a[1] = e;
@@ -314,8 +312,8 @@ int upper_tick(native_ctx_t* c, native_regs_t* r, const upper_kind_t& k) {
     }
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    add_px(c, obj + OBJ_Y, 1);
-    if (k.lift_x) add_px(c, obj + OBJ_X, k.lift_x);
+    add_word(c, obj + OBJ_Y, 1);
+    if (k.lift_x) add_word(c, obj + OBJ_X, k.lift_x);
     wr8(c, obj + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     const uint16_t heading = rd16(c, body + HEADING);
     if (heading != rd16(c, obj + HEADING)) {
@@ -359,9 +357,9 @@ uint32_t shed_piece(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t st
     if (piece == OBJ_NONE) return piece;
     r->a[1] = piece;
     wr32(c, piece + OBJ_X, rd32(c, obj + OBJ_POS_X));
-    add_px(c, piece + OBJ_X, dx);
+    add_word(c, piece + OBJ_X, dx);
     wr32(c, piece + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    add_px(c, piece + OBJ_Y, dy);
+    add_word(c, piece + OBJ_Y, dy);
     return piece;
 }
 
@@ -404,8 +402,8 @@ int carrier_flies(native_ctx_t* c, native_regs_t* r, uint32_t obj, const carrier
         Obj_HitFlash(c, obj);
         return Obj_DrawSprite_Regs(c, r, obj);
     }
-    add_px(c, obj + OBJ_X, k.land_dx);
-    add_px(c, obj + OBJ_Y, 20);
+    add_word(c, obj + OBJ_X, k.land_dx);
+    add_word(c, obj + OBJ_Y, 20);
     const uint32_t upper = spawn(c, r, obj, k.upper, ENEMY_GROUP_FIRST);
     if (upper == OBJ_NONE) {
         Obj_StartDying(c, obj);
@@ -498,7 +496,7 @@ int Fn_0F8F6E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, obj + OBJ_ZOOM, rd8(c, obj + DATA_ZOOM));
-    add_px(c, obj + OBJ_Y, int16_t(rd16(c, obj + DATA_LIFT)));
+    add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + DATA_LIFT)));
     return Obj_DrawSprite_Regs(c, r, obj);
 }
 
@@ -535,7 +533,7 @@ int Fn_0F917A(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, obj, DEBRIS_RECORD);
     const uint32_t table = rd32(c, SPARK_TABLES + 4 * (Rng_Mix1D60(c) & 3));
     Obj_SetAnim_Regs(c, r, obj, table);
-    add_px(c, obj + OBJ_X, int32_t(Rng_Mix1D60(c) & 15) - 8);
+    add_word(c, obj + OBJ_X, int32_t(Rng_Mix1D60(c) & 15) - 8);
     // Only the whole pixels are set: the fraction keeps what the record held.
     const uint16_t rise = uint16_t(int32_t(Rng_Mix1D60(c) & 3) - 7);
     wr16(c, obj + SPARK_SPEED, rise);
@@ -553,7 +551,7 @@ int Fn_0F91CA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t speed = rd32(c, obj + SPARK_SPEED);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + speed);
     wr32(c, obj + SPARK_SPEED, speed + SPARK_FALL);
-    if (px(c, obj + OBJ_POS_Y) < px(c, obj + OBJ_Y)) {
+    if (s16at(c, obj + OBJ_POS_Y) < s16at(c, obj + OBJ_Y)) {
         r->d[0] = (speed & 0xFFFF0000u) | rd16(c, obj + OBJ_Y);
         Obj_StartDying(c, obj);
         return 0;

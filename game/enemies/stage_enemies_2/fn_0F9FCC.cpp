@@ -47,7 +47,6 @@ constexpr int16_t ARMED_SPEED = 2;
 constexpr uint8_t LINE_OFFSET[2] = {73, 7}, START_OFFSET[2] = {7, 73};
 constexpr int16_t LEFT_EDGE = -40;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
 uint32_t variant_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) ? 1 : 0; }
 

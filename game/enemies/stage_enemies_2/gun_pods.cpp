@@ -8,10 +8,6 @@
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
-namespace {
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-}  // namespace
-
 void Pod_AddPixels(native_ctx_t* c, uint32_t at, int16_t pixels) {
     wr16(c, at, uint16_t(rd16(c, at) + uint16_t(pixels)));
 }

@@ -39,7 +39,6 @@ enum : uint32_t {
 enum : uint8_t { BODY_ENDED = 0, BODY_NORMAL = 1, BODY_GUN_FIRED = 2, BODY_GUN_ENDED = 3 };
 enum : uint8_t { WAITING = 0, TRACKING = 1, FIRING = 2, COOLING = 3 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t heading(native_ctx_t* c, uint32_t gun) { return rd16(c, gun + F_HEADING); }
 void set_link(native_ctx_t* c, uint32_t body, uint8_t v) { wr8(c, body + OBJ_TIMER, v); }
 

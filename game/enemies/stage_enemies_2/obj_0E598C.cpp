@@ -36,7 +36,6 @@ using Pieces = attack_piece_t[ATTACK_PIECES];
 constexpr Pieces PIECES_E598C = {{0, 0, 135, 0}, {48, 0, 45, 1}, {0, 37, 225, 2}, {18, 38, 270, 3}, {44, 38, 315, 4}};
 constexpr Pieces PIECES_E70CE = {{0, 0, 135, 5}, {0, 48, 225, 6}, {32, -4, 45, 7}, {38, 18, 0, 8}, {38, 44, 315, 9}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t whole(int16_t pixels) { return uint32_t(uint16_t(pixels)) << 16; }
 
 void show_at_position(native_ctx_t* c, uint32_t obj) {

@@ -18,15 +18,13 @@ constexpr int16_t SOUND = 27;
 constexpr uint16_t MAX_SPEED = 50;
 constexpr int16_t BACK_X = 24, BACK_Y = 16;
 
-void add_pixels(native_ctx_t* c, uint32_t at, int32_t pixels) { wr16(c, at, uint16_t(rd16(c, at) + pixels)); }
-
 }  // namespace
 
 int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
     if (speed > MAX_SPEED) return -1;
-    add_pixels(c, obj + OBJ_X, -BACK_X);
-    add_pixels(c, obj + OBJ_Y, -BACK_Y);
+    add_word(c, obj + OBJ_X, -BACK_X);
+    add_word(c, obj + OBJ_Y, -BACK_Y);
     Obj_InitMoverB(c, obj, STATS);
     Obj_SetAnim(c, obj, LIST);
     Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + ENEMY_DRIFT_DIR)));
@@ -43,8 +41,8 @@ int Obj_E60EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + ATTACK_VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     const int16_t drift = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
     if (drift != 0) {
-        add_pixels(c, obj + OBJ_X, -drift);
-        add_pixels(c, obj + OBJ_Y, -drift);
+        add_word(c, obj + OBJ_X, -drift);
+        add_word(c, obj + OBJ_Y, -drift);
     }
     Obj_AnimStep(c, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {

@@ -87,7 +87,6 @@ constexpr int16_t BEAM_STEP = -16;
 enum : uint32_t { F_SIDE = 34, F_COUNT = 35 };
 enum : uint8_t { DESTROYED = 0, READY = 1, FIRING = 2, CLOSING = 3 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 bool alive(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER) != 0; }
 uint32_t side(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + F_SIDE) != 0 ? 1 : 0; }

@@ -29,8 +29,6 @@ enum : uint32_t {
 };
 enum : uint8_t { WAITING = 0, ARMED = 1 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The angle to the nearer player in play, without any window.
 uint16_t aim(native_ctx_t* c, uint32_t obj) {
     AimMeasure m[2];

@@ -32,7 +32,6 @@ enum : uint32_t {
 };
 enum : uint8_t { WAITING = 0, WATCHING = 1, FIRING = 2, COOLING = 3 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX)); }
 
 uint32_t spawn_at_frame_offset(native_ctx_t* c, uint32_t obj, uint32_t state) {

@@ -30,7 +30,6 @@ constexpr uint8_t FL_CAN_FLASH = 0x20;
 
 enum : uint8_t { ENDED = 0, WAITING = 1, APPROACHED = 2, OPENING = 3, OPEN = 4, BLOW_UP = 5 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER); }
 
 int end(native_ctx_t* c, uint32_t obj) {

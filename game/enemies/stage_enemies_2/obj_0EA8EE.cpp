@@ -20,8 +20,6 @@ constexpr int16_t BELOW_BIAS = 7, BELOW_REACH = 30, BELOW_GAP = 2;
 
 enum : uint8_t { WATCHING = 0, REACTING = 1 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool player_below(native_ctx_t* c, uint32_t obj) {
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {

@@ -33,7 +33,6 @@ constexpr int16_t LEVEL_OFFSET = 7;
 constexpr uint32_t VARIANT = 34;  // u8, from the byte at +54
 enum : uint8_t { WAITING = 0, WATCHING = 1, ATTACKING = 2 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t variant(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) != 0 ? 1 : 0; }
 
 bool player_level(native_ctx_t* c, uint32_t obj, uint32_t player) {

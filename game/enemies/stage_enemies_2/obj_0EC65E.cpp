@@ -28,7 +28,6 @@ constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint32_t ROM_WAVE_1 = 0x0D2044;   // 16.16 by degree: one unit
 constexpr uint32_t ROM_WAVE_50 = 0x0D27A4;  // fifty units
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t hi(uint32_t v) { return uint16_t(v >> 16); }
 
 uint32_t plain(native_ctx_t* c, uint16_t v, uint16_t angle) { return rd32(c, ROM_WAVE_1 + 4u * angle) * v; }

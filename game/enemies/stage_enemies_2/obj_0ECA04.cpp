@@ -49,8 +49,6 @@ constexpr uint16_t START_HEADING = 180;
 constexpr int16_t SPLASH_RISE = 16, DROP_FALL = 2;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
-void add_pixels(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void scroll_xy(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
@@ -71,14 +69,14 @@ void spawn_at(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dy) {
     if (e == OBJ_NONE) return;
     wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
-    add_pixels(c, e + OBJ_Y, dy);
+    add_word(c, e + OBJ_Y, dy);
 }
 
 void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
-    add_pixels(c, member + OBJ_X, int16_t((Obj_Next4Way(c) & 0x3F) - 32));
+    add_word(c, member + OBJ_X, int16_t((Obj_Next4Way(c) & 0x3F) - 32));
     wr32(c, member + OBJ_Y, rd32(c, leader + OBJ_Y));
-    add_pixels(c, member + OBJ_Y, int16_t((Obj_Next4Way(c) & 0x1F) - 16));
+    add_word(c, member + OBJ_Y, int16_t((Obj_Next4Way(c) & 0x1F) - 16));
     wr32(c, member + V_SPEED, FIRST_V_SPEED + ((Obj_Next4Way(c) & 7) << 16));
     wr32(c, member + V_CHANGE, V_CHANGE_PER_FRAME);
     wr32(c, member + DRIFT, DRIFT_PER_FRAME);
@@ -224,10 +222,10 @@ int Obj_ECFDA_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + PHASE) == 0) {
         if (int16_t(rd16(c, obj + LINE)) < int16_t(rd16(c, obj + OBJ_Y))) {
             Obj_SetAnim(c, obj, ANIM_DROP_SPLASH);
-            add_pixels(c, obj + OBJ_Y, -SPLASH_RISE);
+            add_word(c, obj + OBJ_Y, -SPLASH_RISE);
             wr8(c, obj + PHASE, 1);
         } else {
-            add_pixels(c, obj + OBJ_Y, DROP_FALL);
+            add_word(c, obj + OBJ_Y, DROP_FALL);
         }
     }
     return effect_runs(c, obj);

@@ -39,10 +39,9 @@ constexpr int32_t NEAR = 24;
 constexpr uint8_t FL_MAY_FIRE = 0x20;
 
 uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
-int16_t pixel(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 
 void charge_line_test(native_ctx_t* c, uint32_t obj) {
-    if (pixel(c, obj + OBJ_X) > LAST_FIRING_X) return;
+    if (s16at(c, obj + OBJ_X) > LAST_FIRING_X) return;
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) & ~FL_MAY_FIRE);
     const uint32_t leader = leader_of(c, obj);
     if (rd8(c, leader + CHARGE_STATE) == IDLE) wr8(c, leader + CHARGE_STATE, CLOSED);
@@ -65,9 +64,9 @@ void charge_wait(native_ctx_t* c, uint32_t obj) {
 
 bool player_near(native_ctx_t* c, uint32_t obj, uint32_t player) {
     if (rd16(c, player + PLAYER_LIVES) & 0x8000) return false;
-    const int16_t dy = int16_t(pixel(c, obj + OBJ_Y) - pixel(c, player + OBJ_Y) + 1);
+    const int16_t dy = int16_t(s16at(c, obj + OBJ_Y) - s16at(c, player + OBJ_Y) + 1);
     if (std::abs(int32_t(dy)) <= NEAR) return true;
-    const int16_t dx = int16_t(pixel(c, obj + OBJ_X) - pixel(c, player + OBJ_X) - 7);
+    const int16_t dx = int16_t(s16at(c, obj + OBJ_X) - s16at(c, player + OBJ_X) - 7);
     return std::abs(int32_t(dx)) <= NEAR;
 }
 
@@ -75,7 +74,7 @@ void charge_check(native_ctx_t* c, uint32_t obj) {
     const uint32_t leader = leader_of(c, obj);
     switch (rd8(c, leader + CHARGE_STATE)) {
     case CHARGING:
-        if (rd8(c, obj + JOINED) == 0 && pixel(c, obj + OBJ_X) < pixel(c, leader + CHARGE_LINE)) {
+        if (rd8(c, obj + JOINED) == 0 && s16at(c, obj + OBJ_X) < s16at(c, leader + CHARGE_LINE)) {
             Obj_StartScript(c, obj, rd32(c, leader + CHARGE_SCRIPT));
             wr8(c, obj + JOINED, 1);
         }

@@ -37,8 +37,6 @@ void place_member(native_ctx_t* c, uint32_t, uint32_t member) {
     wr32(c, member + OBJ_Y, ((Obj_Next4Way(c) & 0x7F) + 44) << 16);
 }
 
-void add_pixels(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
     const uint32_t blast = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
@@ -65,7 +63,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
 bool run_event(native_ctx_t* c, uint32_t obj) {
     switch (rd16(c, obj + EVENT)) {
     case EV_NONE: return true;
-    case EV_RIGHT: add_pixels(c, obj + OBJ_X, NUDGE); return true;
+    case EV_RIGHT: add_word(c, obj + OBJ_X, NUDGE); return true;
     case EV_OPEN:
         for (uint32_t i = 0; i < 4; i++) wr16(c, obj + OBJ_BOX_LEFT + 2 * i, uint16_t(BOX[i]));
         wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~(COLL_HARMLESS | COLL_NO_DAMAGE));
@@ -79,7 +77,7 @@ bool run_event(native_ctx_t* c, uint32_t obj) {
         return true;
     }
     case EV_CLOSE: wr8(c, obj + REGISTERED, 0); return true;
-    case EV_LEFT: add_pixels(c, obj + OBJ_X, -NUDGE); return true;
+    case EV_LEFT: add_word(c, obj + OBJ_X, -NUDGE); return true;
     default: return false;
     }
 }

@@ -49,8 +49,6 @@ constexpr uint8_t WANDER_FRAMES = 60;
 constexpr uint32_t ARM_SPARE_HP = 15u << 16;
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
 
 uint32_t blast(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy, uint16_t dir, uint16_t speed) {
@@ -183,9 +181,9 @@ int Obj_F5D58_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr8(c, obj + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
-    add_px(c, obj + OBJ_X, -3);
+    add_word(c, obj + OBJ_X, -3);
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    add_px(c, obj + OBJ_Y, 1);
+    add_word(c, obj + OBJ_Y, 1);
     wr32(c, obj + BASE, STRAIGHT_UP);
 
     const uint8_t wander = rd8(c, obj + WANDER);

@@ -50,7 +50,6 @@ constexpr uint8_t POD_STAGE_FREE = 7;  // from here a pod moves by itself
 
 enum : uint8_t { TRACKING = 1, FIRING = 2, COOLING = 3, BREAK_1 = 4, BREAK_3 = 6, WRECK = 7, FALLING = 8, GONE = 9 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint8_t sub(native_ctx_t* c, uint32_t o) { return rd8(c, o + CARRIER_SUB); }
 int16_t gun_degrees(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + CARRIER_GUN)); }
 

@@ -34,7 +34,6 @@ constexpr uint32_t HITBOX_HP = 15u << 16;
 constexpr int16_t HITBOX_DX = 36, HITBOX_DY = 34, HITBOX_DY_BROKEN = 26;
 constexpr uint8_t INTACT_LAST = 3, GONE = 9, BROKEN_PAST = 5;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t carrier_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 uint8_t carrier_sub(native_ctx_t* c, uint32_t obj) { return rd8(c, carrier_of(c, obj) + CARRIER_SUB); }
 bool intact(uint8_t s) { return s >= 1 && s <= INTACT_LAST; }

@@ -50,7 +50,6 @@ enum : uint8_t {
 };
 constexpr uint8_t CARRIER_GONE = 9, CARRIER_INTACT_LAST = 3;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t pod_index(native_ctx_t* c, uint32_t pod) { return rd16(c, pod + POD_INDEX); }
 
 void detach(native_ctx_t* c, uint32_t pod) {

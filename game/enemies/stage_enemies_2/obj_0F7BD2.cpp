@@ -53,7 +53,6 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_TARGETED = 0x04;
 
 enum : uint8_t { SHOOTING = 0, MOVING_ON = 1 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t fix(int32_t pixels) { return uint32_t(pixels) << 16; }
 uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 bool in_play(native_ctx_t* c, uint32_t player) { return s16(rd16(c, player + PLAYER_LIVES)) >= 0; }

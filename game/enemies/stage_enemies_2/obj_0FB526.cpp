@@ -77,10 +77,8 @@ constexpr walker_t WALKER_A{0x0FC20E, 0x0FC246, 0x0FC2E6, 0x0FC46A, 0x0FC5BA, 0x
 constexpr walker_t WALKER_B{0x0FD382, 0x0FD3BA, 0x0FD45A, 0x0FD6FE, 0x0FD84E, 0x0FD776, 0x0FD7D6, 0x0FD73A,
                             0x0FD812, 0x0FD8AE, 0x0FD8DE, 0x0FD8F6, 0x0FD93E, 0x0FD96E, 0x0FD986, false};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t px(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_X)); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_Y)); }
-void add_px(native_ctx_t* c, uint32_t obj, uint32_t at, int32_t d) { wr16(c, obj + at, uint16_t(rd16(c, obj + at) + d)); }
 uint8_t random_byte(native_ctx_t* c) { return uint8_t(Obj_Next4Way(c)); }
 bool solid(native_ctx_t* c, int32_t x, int32_t y) { return Terrain_TestPoint(c, uint16_t(x), uint16_t(y)) != 0; }
 
@@ -237,9 +235,9 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
     const uint32_t shot = Obj_Spawn(c, obj, k.timed_fire ? SHOT_A : SHOT_B, SHOT_GROUP_FIRST, 2, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X));
-    add_px(c, shot, OBJ_X, s16(rd16(c, part + PART_SHOT_DX)));
+    add_word(c, shot + OBJ_X, s16(rd16(c, part + PART_SHOT_DX)));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y));
-    add_px(c, shot, OBJ_Y, s16(rd16(c, part + PART_SHOT_DY)));
+    add_word(c, shot + OBJ_Y, s16(rd16(c, part + PART_SHOT_DY)));
     wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, part + PART_SHOT_ANGLE));
     if (k.timed_fire)
         wr8(c, obj + BASE_COLOUR, FIRED_COLOUR);
@@ -332,9 +330,9 @@ void follow_terrain(native_ctx_t* c, uint32_t obj) {
     if (depth == 0) return;
     const int32_t x = px(c, obj) + 16, y = py(c, obj) + depth;
     if (!solid(c, x, y))
-        add_px(c, obj, OBJ_Y, 2);
+        add_word(c, obj + OBJ_Y, 2);
     else if (solid(c, x, y - 3))
-        add_px(c, obj, OBJ_Y, -2);
+        add_word(c, obj + OBJ_Y, -2);
 }
 
 int draw_body_and_part(native_ctx_t* c, uint32_t obj, uint32_t work) {
@@ -342,8 +340,8 @@ int draw_body_and_part(native_ctx_t* c, uint32_t obj, uint32_t work) {
     const uint32_t part = rd32(c, obj + PART_RECORD);
     wr32(c, work + WALKER_SAVED_LONG, rd32(c, obj + OBJ_FRAME));
     wr8(c, work + WALKER_SAVED_FLIP, rd8(c, obj + OBJ_FLIP));
-    add_px(c, obj, OBJ_X, s16(rd16(c, part + PART_DX)));
-    add_px(c, obj, OBJ_Y, s16(rd16(c, part + PART_DY)));
+    add_word(c, obj + OBJ_X, s16(rd16(c, part + PART_DX)));
+    add_word(c, obj + OBJ_Y, s16(rd16(c, part + PART_DY)));
     wr32(c, obj + OBJ_FRAME, rd32(c, part + PART_FRAME));
     wr8(c, obj + OBJ_FLIP, rd8(c, part + PART_FLIP));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -397,7 +395,7 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     const uint32_t part = rd32(c, obj + PART_RECORD);
     if (part != rd32(c, work + WALKER_LAST_PART_RECORD)) {
         wr32(c, work + WALKER_LAST_PART_RECORD, part);
-        add_px(c, obj, OBJ_X, s16(rd16(c, part + PART_X_SHIFT)));
+        add_word(c, obj + OBJ_X, s16(rd16(c, part + PART_X_SHIFT)));
     }
     follow_terrain(c, obj);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_X));

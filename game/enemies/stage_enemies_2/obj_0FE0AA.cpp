@@ -73,7 +73,6 @@ struct bomber_t {
 constexpr bomber_t BOMBER_151{0x0FF828, 0x0FF860, 0x0FF8B0, 0x0FF910, 0x0DA82E, 17, 4, 25};
 constexpr bomber_t BOMBER_152{0x0FFB4A, 0x0FFB82, 0x0FFBD2, 0x0FFC32, 0x0DAC54, 14, -4, 6};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
 
 void sync_pixels(native_ctx_t* c, uint32_t obj) {

@@ -36,8 +36,6 @@ constexpr uint32_t BLOCK_POINTS = 100;
 // More links than the pool has records: the column is broken.
 constexpr uint32_t COLUMN_CAP = OBJ_GROUPS * OBJ_PER_GROUP;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void end_controller(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + ENDED, 1);
     Obj_StartDying(c, obj);

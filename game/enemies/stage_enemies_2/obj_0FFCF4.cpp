@@ -40,8 +40,6 @@ constexpr int16_t HIT_LINE = 195, FLASH_LINE = 130, HIGH_BOX_BOTTOM = 65, BOX_HE
 constexpr uint8_t DEBRIS_CHANCE = 150;  // a random byte at least this drops debris
 constexpr int16_t DEBRIS_OFFSET = 40;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The break-up comes last in every frame that takes it: its sound cannot be undone.
 void break_up(native_ctx_t* c, uint32_t obj) { Attack_BreakUp(c, obj, FRAGMENT, PIECES); }
 

@@ -43,7 +43,6 @@ constexpr int16_t DRIP_LEVEL_DY = 112, DRIP_DX = 48, DRIP_DY = 8, DRIP_FALL = 2;
 constexpr uint8_t DRIP_CHANCE = 15;  // a random byte up to this lets a drip fall
 constexpr uint8_t DRIP_COLOUR = 192;
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 void scroll_drawn(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -61,8 +60,8 @@ void set_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec) {
 void place_from(native_ctx_t* c, uint32_t obj, uint32_t from, int16_t dx, int16_t dy) {
     wr32(c, obj + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, from + OBJ_Y));
-    add_px(c, obj + OBJ_X, dx);
-    add_px(c, obj + OBJ_Y, dy);
+    add_word(c, obj + OBJ_X, dx);
+    add_word(c, obj + OBJ_Y, dy);
 }
 
 int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t list, int16_t dx, uint32_t next) {
@@ -133,8 +132,8 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
             wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
             wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
         } else {
-            add_px(c, obj + OBJ_POS_X, REST_DX);
-            add_px(c, obj + OBJ_POS_Y, REST_DY);
+            add_word(c, obj + OBJ_POS_X, REST_DX);
+            add_word(c, obj + OBJ_POS_Y, REST_DY);
             wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
             wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
             set_frame(c, r, obj, WRECK_FRAME);
@@ -203,7 +202,7 @@ int Fn_102198(native_ctx_t* c, native_regs_t* r) { return puff_start(c, r, PUFF_
 int Fn_1021C8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     scroll_drawn(c, r, obj);
-    add_px(c, obj + OBJ_X, 1);
+    add_word(c, obj + OBJ_X, 1);
     return step_and_draw(c, r, obj, true);
 }
 
@@ -214,7 +213,7 @@ int Fn_102278(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, obj, SHARED_RECORD);
     wr8(c, obj + FRAMES_LEFT, DRIP_FRAMES);
     wr32(c, obj + LEVEL, rd32(c, body + OBJ_Y));
-    add_px(c, obj + LEVEL, DRIP_LEVEL_DY);
+    add_word(c, obj + LEVEL, DRIP_LEVEL_DY);
     r->a[1] = body;
     wr32(c, obj + OBJ_HANDLER, DRIPS);
     return 0;
@@ -250,7 +249,7 @@ int Fn_102310(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim_Regs(c, r, obj, rd32(c, DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3)));
     r->d[0] = Rng_Mix1D60(c);
     const uint16_t jitter = uint16_t((r->d[0] & 31) - 16);
-    add_px(c, obj + OBJ_X, int16_t(jitter));
+    add_word(c, obj + OBJ_X, int16_t(jitter));
     tq_set_low_word(&r->d[0], jitter);
     wr8(c, obj + OBJ_COLOUR, DRIP_COLOUR);
     wr32(c, obj + OBJ_HANDLER, DRIP);
@@ -270,7 +269,7 @@ int Fn_102358(native_ctx_t* c, native_regs_t* r) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    add_px(c, obj + OBJ_Y, DRIP_FALL);
+    add_word(c, obj + OBJ_Y, DRIP_FALL);
     return step_and_draw(c, r, obj, false);
 }
 

@@ -55,15 +55,14 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
 uint8_t state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + STATE); }
 void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + STATE, s); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
 
 // The +20/+24 of `from`, moved (dx, dy) pixels, into `to`.
 void place_at(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {
     wr32(c, to + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
-    add_px(c, to + OBJ_X, dx);
-    add_px(c, to + OBJ_Y, dy);
+    add_word(c, to + OBJ_X, dx);
+    add_word(c, to + OBJ_Y, dy);
 }
 
 // A standing explosion (dx, dy) from the object, then its end. D0 = the
@@ -149,8 +148,8 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
         set_state(c, obj, ENDED);
         Score_AddCurrent(c, CANNON_POINTS);
         wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
-        add_px(c, obj + OBJ_X, -3);
-        add_px(c, obj + OBJ_Y, k.caught_dy);
+        add_word(c, obj + OBJ_X, -3);
+        add_word(c, obj + OBJ_Y, k.caught_dy);
         if ((k.upward ? Obj_ExplodeTick(c, obj) : Obj_OrbitDebug(c, obj)) < 0) return -1;
         if (k.upward) {
             r->d[0] = CANNON_POINTS;
@@ -256,16 +255,16 @@ int Fn_10C178(native_ctx_t* c, native_regs_t* r) { return Cannon_WeakPoint(c, r,
 
 int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    add_px(c, obj + OBJ_X, -15);
-    add_px(c, obj + OBJ_Y, -16);
+    add_word(c, obj + OBJ_X, -15);
+    add_word(c, obj + OBJ_Y, -16);
     Obj_0CEDE4(c, obj, SHELL_REC);
     Obj_StartBehaviour(c, obj, SHELL_ANIM);
     wr8(c, obj + BOUNCE_DELAY, SHELL_BOUNCE_DELAY);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | COLL_HOMING_PREFERRED));
     // The spread: up to 32 degrees either way, then 16 more.
-    add_px(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x3F) - 32);
-    add_px(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x1F) - 16);
+    add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x3F) - 32);
+    add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x1F) - 16);
     const uint16_t rank = rd16(c, ROM_SHELL_SPEED + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) / 8));
     wr16(c, obj + SPEED, uint16_t(rank + (Obj_Next4Way(c) & 3) + 18));
     shell_velocity(c, obj);

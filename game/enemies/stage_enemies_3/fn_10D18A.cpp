@@ -36,8 +36,6 @@ constexpr arm_look_t ARM_LOOKS[4] = {
     {0x10D624, -14, -14, -16, -16, true},
 };
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
 
 int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
@@ -46,8 +44,8 @@ int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
         r->a[1] = blast;
         wr32(c, blast + OBJ_X, rd32(c, core + OBJ_X));
         wr32(c, blast + OBJ_Y, rd32(c, core + OBJ_Y));
-        add_px(c, blast + OBJ_X, 16);
-        add_px(c, blast + OBJ_Y, 16);
+        add_word(c, blast + OBJ_X, 16);
+        add_word(c, blast + OBJ_Y, 16);
         wr16(c, blast + ENEMY_DRIFT_DIR, 0);
         wr16(c, blast + ENEMY_DRIFT_SPEED, 0);
     }
@@ -73,18 +71,18 @@ uint32_t draw_arm_chain(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32
         return arm;
     }
     Obj_SetFrame(c, arm, link_frame);
-    add_px(c, arm + OBJ_X, first_dx);
-    add_px(c, arm + OBJ_Y, first_dy);
-    const int16_t core_x = word(c, core + OBJ_POS_X);
+    add_word(c, arm + OBJ_X, first_dx);
+    add_word(c, arm + OBJ_Y, first_dy);
+    const int16_t core_x = s16at(c, core + OBJ_POS_X);
     for (uint32_t n = 0;; n++) {
-        const int16_t link_x = word(c, arm + OBJ_X);
+        const int16_t link_x = s16at(c, arm + OBJ_X);
         if (left_side ? link_x < int16_t(core_x + 16) : link_x > core_x) break;
         if (n == XARM_LINK_CAP || Obj_DrawSprite_Regs(c, r, arm) < 0) {
             *declined = -1;
             return arm;
         }
-        add_px(c, arm + OBJ_X, step_dx);
-        add_px(c, arm + OBJ_Y, step_dy);
+        add_word(c, arm + OBJ_X, step_dx);
+        add_word(c, arm + OBJ_Y, step_dy);
     }
     wr32(c, arm + OBJ_Y, y);
     wr32(c, arm + OBJ_X, x);
@@ -158,7 +156,7 @@ int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
         Obj_HitFlash(c, core);
         return Obj_DrawSprite_Regs(c, r, core);
     }
-    if (word(c, core + OBJ_POS_X) < GONE_X) {
+    if (s16at(c, core + OBJ_POS_X) < GONE_X) {
         wr8(c, core + XARM_STATE, CORE_ENDED);
         Obj_StartDying(c, core);
         return 0;

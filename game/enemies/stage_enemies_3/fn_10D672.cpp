@@ -34,8 +34,6 @@ constexpr int16_t NEAR_CORE = 12, CORE_CENTRE = 8;
 constexpr uint32_t SEG_CORE = 12, VEL_X = 80, VEL_Y = 84;
 constexpr uint32_t SEGMENT_SPEED = 50;
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 uint32_t angle_at(native_ctx_t* c, uint32_t arm) { return 4u * rd16(c, arm + XARM_DATA); }
 uint16_t distance(int16_t a, int16_t b) {
     const int16_t d = int16_t(a - b);
@@ -64,7 +62,7 @@ int spawn_arm_explosions(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32
         wr32(c, blast + OBJ_Y, rd32(c, arm + OBJ_Y));
         wr32(c, arm + OBJ_X, rd32(c, arm + OBJ_X) - rd32(c, arm + BLAST_STEP_X));
         wr32(c, arm + OBJ_Y, rd32(c, arm + OBJ_Y) - rd32(c, arm + BLAST_STEP_Y));
-        const uint16_t d = distance(int16_t(word(c, core + OBJ_X) + CORE_CENTRE), word(c, arm + OBJ_X));
+        const uint16_t d = distance(int16_t(s16at(c, core + OBJ_X) + CORE_CENTRE), s16at(c, arm + OBJ_X));
         tq_set_low_word(&r->d[0], d);
         if (d <= NEAR_CORE) break;
     }
@@ -97,8 +95,8 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
 
     wr32(c, arm + OBJ_POS_X, rd32(c, core + OBJ_X));
     wr32(c, arm + OBJ_POS_Y, rd32(c, core + OBJ_Y));
-    add_px(c, arm + OBJ_POS_X, ANCHOR);
-    add_px(c, arm + OBJ_POS_Y, ANCHOR);
+    add_word(c, arm + OBJ_POS_X, ANCHOR);
+    add_word(c, arm + OBJ_POS_Y, ANCHOR);
     tq_set_low_word(&r->d[0], state);
 
     if (state == ARM_WAITING) {
@@ -141,7 +139,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
         } else {
             const uint16_t index = rd16(c, arm + XARM_INDEX);
             const bool outer = index == 0 || index == 3;
-            const bool gone = outer ? word(c, arm + OBJ_X) < ARM_GONE_X : word(c, core + OBJ_X) < CORE_GONE_X;
+            const bool gone = outer ? s16at(c, arm + OBJ_X) < ARM_GONE_X : s16at(c, core + OBJ_X) < CORE_GONE_X;
             if (gone) lose_arm(c, arm, core);
             r->d[0] = (dx & 0xFFFF0000) | index;
             r->d[1] = dy;
@@ -149,8 +147,8 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, arm + OBJ_X, rd32(c, arm + OBJ_POS_X));
     wr32(c, arm + OBJ_Y, rd32(c, arm + OBJ_POS_Y));
-    add_px(c, arm + OBJ_X, -TIP_CENTRE);
-    add_px(c, arm + OBJ_Y, -TIP_CENTRE);
+    add_word(c, arm + OBJ_X, -TIP_CENTRE);
+    add_word(c, arm + OBJ_Y, -TIP_CENTRE);
     return 0;
 }
 
@@ -195,7 +193,7 @@ int Fn_10DAB2(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + OBJ_Y, rd32(c, seg + OBJ_Y) - (rd32(c, seg + VEL_Y) + vy));
     const uint32_t core = rd32(c, seg + SEG_CORE);
     r->a[1] = core;
-    const uint16_t d = distance(int16_t(word(c, core + OBJ_X) + CORE_CENTRE), word(c, seg + OBJ_X));
+    const uint16_t d = distance(int16_t(s16at(c, core + OBJ_X) + CORE_CENTRE), s16at(c, seg + OBJ_X));
     r->d[0] = ((rd32(c, seg + VEL_Y) + vy) & 0xFFFF0000) | d;
     if (d > NEAR_CORE) {
         Coll_AddEnemyHazard_Regs(c, r, seg);

@@ -43,9 +43,6 @@ constexpr int16_t SPARK_DX = 48, SPARK_DY = 16, SPARK_FLOOR = 231;
 constexpr uint32_t ONE_TILE = 0x00010001;  // first long of a one-tile frame
 constexpr uint32_t FALL_SPEED = OBJ_FIRE_POINT;  // the frame's data long, its high word in pixels
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void sub_scroll(native_ctx_t* c, uint32_t x_at, uint32_t y_at) {
     wr32(c, x_at, rd32(c, x_at) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, y_at, rd32(c, y_at) - rd32(c, RAM_SCROLL_VEL_Y));
@@ -71,7 +68,7 @@ int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t anim, int16_t dx, uin
     const uint32_t emitter = rd32(c, puff + OBJ_PARENT);
     r->a[1] = emitter;
     wr32(c, puff + OBJ_X, rd32(c, emitter + OBJ_X));
-    add_px(c, puff + OBJ_X, dx);
+    add_word(c, puff + OBJ_X, dx);
     wr32(c, puff + OBJ_Y, rd32(c, emitter + OBJ_Y));
     wr32(c, puff + OBJ_HANDLER, next);
     return 0;
@@ -144,7 +141,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
     const uint32_t v = y1 + scaled_y(c, n, a4);
 
     if (int32_t(v) < 0) {
-        add_px(c, rock + OBJ_Y, int16_t(v >> 16));
+        add_word(c, rock + OBJ_Y, int16_t(v >> 16));
         if (!Sprite_FrameFits(c, rd32(c, rock + OBJ_FRAME))) return -1;  // before the sound
         if (int16_t(a1) == ROCK_CREST) Sound_PlayHooked(c, SND_ROCK_CREST);
         Obj_0D0DC2(c, rock);
@@ -176,9 +173,9 @@ int Fn_10E5E0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr32(c, e + OBJ_X, rd32(c, parent + OBJ_POS_X));
-    add_px(c, e + OBJ_X, PUFF_DX);
+    add_word(c, e + OBJ_X, PUFF_DX);
     wr32(c, e + OBJ_Y, rd32(c, parent + OBJ_POS_Y));
-    add_px(c, e + OBJ_Y, PUFF_DY);
+    add_word(c, e + OBJ_Y, PUFF_DY);
     const uint8_t n = rd8(c, e + COUNTDOWN);
     wr8(c, e + COUNTDOWN, uint8_t(n - 1));
     if (n != 1) return 0;
@@ -205,9 +202,9 @@ int Fn_10E818(native_ctx_t* c, native_regs_t* r) {
     if (spark == OBJ_NONE) return 0;
     r->a[1] = spark;
     wr32(c, spark + OBJ_X, rd32(c, parent + OBJ_X));
-    add_px(c, spark + OBJ_X, SPARK_DX);
+    add_word(c, spark + OBJ_X, SPARK_DX);
     wr32(c, spark + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_px(c, spark + OBJ_Y, SPARK_DY);
+    add_word(c, spark + OBJ_Y, SPARK_DY);
     return 0;
 }
 
@@ -218,7 +215,7 @@ int Fn_10E872(native_ctx_t* c, native_regs_t* r) {
     Obj_StartBehaviour(c, spark, rd32(c, at));
     r->a[1] = at + 8;
     const int16_t dx = int16_t((Enemy_Next4Way_Regs(c, r) & 0x3F) - 32);
-    add_px(c, spark + OBJ_X, dx);
+    add_word(c, spark + OBJ_X, dx);
     tq_set_low_word(&r->d[0], uint16_t(dx));
     wr8(c, spark + OBJ_COLOUR, PUFF_COLOUR);
     wr32(c, spark + OBJ_HANDLER, SPARK);
@@ -228,8 +225,8 @@ int Fn_10E872(native_ctx_t* c, native_regs_t* r) {
 int Fn_10E8B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t spark = r->a[0];
     sub_scroll(c, spark + OBJ_X, spark + OBJ_Y);
-    add_px(c, spark + OBJ_Y, int16_t(rd16(c, spark + FALL_SPEED)));
-    if (word(c, spark + OBJ_Y) > SPARK_FLOOR) {
+    add_word(c, spark + OBJ_Y, int16_t(rd16(c, spark + FALL_SPEED)));
+    if (s16at(c, spark + OBJ_Y) > SPARK_FLOOR) {
         Obj_StartDying(c, spark);
         return 0;
     }

@@ -49,16 +49,14 @@ constexpr pod_piece_t POD66_PIECES[6] = {
 };
 constexpr pod_kind_t POD66 = {POD66_PIECES, 15, 1, 22};
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 bool clear_all(native_ctx_t* c) { return Enemy_ClearAll(c); }
 
 // Copies the position longs of `from` to `to` and moves `to` (dx, dy) pixels.
 void place(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {
     wr32(c, to + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
-    add_px(c, to + OBJ_X, dx);
-    add_px(c, to + OBJ_Y, dy);
+    add_word(c, to + OBJ_X, dx);
+    add_word(c, to + OBJ_Y, dy);
 }
 
 void sub_scroll(native_ctx_t* c, uint32_t obj) {
@@ -70,7 +68,7 @@ void sub_scroll(native_ctx_t* c, uint32_t obj) {
 bool fly(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + (rd32(c, obj + VEL_X) - rd32(c, RAM_SCROLL_VEL)));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + (rd32(c, obj + VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y)));
-    return word(c, obj + OBJ_Y) <= FLOOR_Y;
+    return s16at(c, obj + OBJ_Y) <= FLOOR_Y;
 }
 
 void fall(native_ctx_t* c, uint32_t obj, uint32_t gravity) { wr32(c, obj + VEL_Y, rd32(c, obj + VEL_Y) + gravity); }
@@ -110,7 +108,7 @@ void pulse(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 void spawn_burst(native_ctx_t* c, native_regs_t* r, uint32_t piece) {
     const uint32_t burst = Enemy_Spawn_Regs(c, r, piece, BURST, SHOT_GROUP_FIRST, 2, 0);
     if (burst == OBJ_NONE) return;
-    place(c, burst, piece, word(c, piece + PROBE_DX), word(c, piece + BURST_DY));
+    place(c, burst, piece, s16at(c, piece + PROBE_DX), s16at(c, piece + BURST_DY));
 }
 
 int burst_end(native_ctx_t* c, native_regs_t* r, uint32_t piece) {
@@ -122,8 +120,8 @@ int burst_end(native_ctx_t* c, native_regs_t* r, uint32_t piece) {
 
 int fragment_start(native_ctx_t* c, native_regs_t* r, bool large) {
     const uint32_t obj = r->a[0];
-    add_px(c, obj + OBJ_X, int32_t(Enemy_Next4Way_Regs(c, r) & 15) - (large ? 23 : 16));
-    add_px(c, obj + OBJ_Y, large ? -15 : -8);
+    add_word(c, obj + OBJ_X, int32_t(Enemy_Next4Way_Regs(c, r) & 15) - (large ? 23 : 16));
+    add_word(c, obj + OBJ_Y, large ? -15 : -8);
     Obj_0CEDE4(c, obj, large ? LARGE_REC : SMALL_REC);
     const uint32_t anims = large ? LARGE_ANIMS : SMALL_ANIMS;
     Obj_SetAnim_Regs(c, r, obj, rd32(c, anims + 4 * (Enemy_Next4Way_Regs(c, r) & 3)));
@@ -201,7 +199,7 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
     }
     pulse(c, r, pod);
     sub_scroll(c, pod);
-    if (word(c, pod + OBJ_X) < LEFT_EDGE) {
+    if (s16at(c, pod + OBJ_X) < LEFT_EDGE) {
         Obj_StartDying(c, pod);
         return 0;
     }
@@ -228,7 +226,7 @@ int Fn_10ECF6(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + LAND_ANIM, rd32(c, shape + 12));
     const uint32_t first = Enemy_Next4Way_Regs(c, r), second = Enemy_Next4Way_Regs(c, r);
     const uint32_t speed = uint16_t((first & 3) + rd16(c, obj + SPEED));
-    int32_t heading = (int32_t(word(c, obj + HEADING)) + int32_t(second & 15) - 8) % 360;
+    int32_t heading = (int32_t(s16at(c, obj + HEADING)) + int32_t(second & 15) - 8) % 360;
     if (heading < 0) heading += 360;
     wr16(c, obj + HEADING, uint16_t(heading));
     set_velocity(c, r, obj, speed, MOVE_STEP_X, MOVE_STEP_Y, 4 * uint32_t(heading));
@@ -277,8 +275,8 @@ int Fn_10EDA0(native_ctx_t* c, native_regs_t* r) {
     if (on_terrain) {
         spawn_burst(c, r, obj);
         Obj_SetAnim_Regs(c, r, obj, rd32(c, obj + LAND_ANIM));
-        add_px(c, obj + OBJ_X, word(c, obj + LAND_DX));
-        add_px(c, obj + OBJ_Y, word(c, obj + LAND_DY));
+        add_word(c, obj + OBJ_X, s16at(c, obj + LAND_DX));
+        add_word(c, obj + OBJ_Y, s16at(c, obj + LAND_DY));
         wr8(c, obj + OBJ_COLOUR, 0);
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
         wr8(c, obj + LANDED, 1);

@@ -40,8 +40,6 @@ constexpr uint32_t CORE_POINTS = 6000;
 constexpr int16_t VORTEX_X = 160, VORTEX_Y = 116;
 constexpr uint32_t VORTEX_PULL = 7;
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 void pulse(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint8_t n = rd8(c, obj + PULSE_COUNT);
     wr8(c, obj + PULSE_COUNT, uint8_t(n - 1));
@@ -97,8 +95,8 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
     wr8(c, tail + ENEMY_ITEM, rd8(c, core + ENEMY_ITEM));
     Obj_SeedFromParams(c, core, CORE_REC);
     Obj_StartScript(c, core, CORE_SCRIPT);
-    add_px(c, core + OBJ_POS_X, 31);
-    add_px(c, core + OBJ_POS_Y, 16);
+    add_word(c, core + OBJ_POS_X, 31);
+    add_word(c, core + OBJ_POS_Y, 16);
 
     uint32_t prev = core;
     for (uint32_t k = 0; k < SEGMENTS; k++) {

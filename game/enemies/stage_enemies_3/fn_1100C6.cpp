@@ -32,8 +32,6 @@ constexpr int16_t EXTRA_DX = 16, EXTRA_DY = 24;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
 constexpr uint32_t GRAVITY = 14000;
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 uint32_t table_at(int16_t degrees) { return uint32_t(4 * int32_t(degrees)); }
 
@@ -46,8 +44,8 @@ int draw_element(native_ctx_t* c, native_regs_t* r, uint32_t e) {
         r->a[1] = Obj_0CFA7C(c, e, EXTRA_FRAMES, rd16(c, e + ARM_HEADING)) + 6;
         wr32(c, e + OBJ_X, rd32(c, e + OBJ_POS_X));
         wr32(c, e + OBJ_Y, rd32(c, e + OBJ_POS_Y));
-        add_px(c, e + OBJ_X, -EXTRA_DX);
-        add_px(c, e + OBJ_Y, -EXTRA_DY);
+        add_word(c, e + OBJ_X, -EXTRA_DX);
+        add_word(c, e + OBJ_Y, -EXTRA_DY);
         if (Obj_DrawSprite_Regs(c, r, e) < 0) return -1;
         wr32(c, e + OBJ_FRAME, frame);
         wr8(c, e + OBJ_FLIP, flip);
@@ -59,7 +57,7 @@ int draw_element(native_ctx_t* c, native_regs_t* r, uint32_t e) {
 // the arm when the arm heads left, else from the arm out.
 int draw_arm(native_ctx_t* c, native_regs_t* r, uint32_t last, uint32_t arm) {
     uint32_t n = 0;
-    if (word(c, arm + ARM_HEADING) >= TAIL_FIRST_HEADING) {
+    if (s16at(c, arm + ARM_HEADING) >= TAIL_FIRST_HEADING) {
         for (uint32_t e = last;; e = rd32(c, e + CHAIN_BACK)) {
             if (n++ == ARM_CHAIN_CAP) return -1;
             if (draw_element(c, r, e) < 0) return -1;
@@ -112,7 +110,7 @@ int Fn_1100C6(native_ctx_t* c, native_regs_t* r) {
     }
     add_long(c, seg + OBJ_X, rd32(c, seg + VEL_X));
     add_long(c, seg + OBJ_Y, rd32(c, seg + VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (word(c, seg + OBJ_X) < LEFT_EDGE || word(c, seg + OBJ_Y) > FLOOR_Y) {
+    if (s16at(c, seg + OBJ_X) < LEFT_EDGE || s16at(c, seg + OBJ_Y) > FLOOR_Y) {
         Obj_StartDying(c, seg);
         return 0;
     }

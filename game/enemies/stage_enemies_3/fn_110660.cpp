@@ -83,16 +83,14 @@ constexpr int16_t BODY_SPRITE_DX = 96, BODY_SPRITE_DY = 112;
 // Segment fields the arm writes for the segment start.
 constexpr uint32_t SEG_TRAIL_OFFSET = 16, SEG_TRAIL = 54, SEG_SPACING = 14;
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 uint8_t stage_of(native_ctx_t* c, uint32_t tme) { return rd8(c, tme + TME_STAGE); }
 
 void place(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {
     wr32(c, to + OBJ_X, rd32(c, from + OBJ_X));
     wr32(c, to + OBJ_Y, rd32(c, from + OBJ_Y));
-    add_px(c, to + OBJ_X, dx);
-    add_px(c, to + OBJ_Y, dy);
+    add_word(c, to + OBJ_X, dx);
+    add_word(c, to + OBJ_Y, dy);
 }
 
 void blast_at(native_ctx_t* c, native_regs_t* r, uint32_t blast, uint32_t from, int16_t dx, int16_t dy) {
@@ -149,7 +147,7 @@ void pulse(native_ctx_t* c, native_regs_t* r, uint32_t tme) {
 
 // Sinking: the picture goes down with the enemy while random blasts burst on it.
 void sink(native_ctx_t* c, native_regs_t* r, uint32_t tme) {
-    if (word(c, tme + OBJ_Y) < SINK_BOTTOM) {
+    if (s16at(c, tme + OBJ_Y) < SINK_BOTTOM) {
         add_long(c, tme + OBJ_Y, SINK_STEP);
         add_long(c, RAM_PF3_SCROLL_Y, 0u - SINK_STEP);
         add_long(c, RAM_PF3_POS_Y, 0u - SINK_STEP);
@@ -204,7 +202,7 @@ int Fn_110756(native_ctx_t* c, native_regs_t* r) {
 
     const uint8_t stage = stage_of(c, tme);
     if (stage == TME_SINKING || int32_t(rd32(c, tme + ENEMY_HP)) > 0) {
-        if (Enemy_ClearAll(c) || word(c, tme + OBJ_X) < GONE_X) {
+        if (Enemy_ClearAll(c) || s16at(c, tme + OBJ_X) < GONE_X) {
             const uint32_t blank[3] = {BLANK_MAP, BLANK_MAP, BLANK_MAP};
             draw_picture(c, blank);
             wr8(c, tme + TME_STAGE, TME_UNSTARTED);
@@ -261,7 +259,7 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
         const uint32_t tme = rd32(c, piece + OBJ_PARENT);
         place(c, piece, tme, PIECE_DX, PIECE_DY);
         const uint8_t stage = stage_of(c, tme);
-        if (word(c, piece + OBJ_X) < LEFT_EDGE || stage == TME_UNSTARTED) {
+        if (s16at(c, piece + OBJ_X) < LEFT_EDGE || stage == TME_UNSTARTED) {
             Obj_StartDying(c, piece);
             return 0;
         }
@@ -284,7 +282,7 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
     }
     add_long(c, piece + OBJ_X, rd32(c, piece + VEL_X));
     add_long(c, piece + OBJ_Y, rd32(c, piece + VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (word(c, piece + OBJ_Y) > FLOOR_Y) {
+    if (s16at(c, piece + OBJ_Y) > FLOOR_Y) {
         Obj_StartDying(c, piece);
         return 0;
     }
@@ -296,7 +294,7 @@ int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0], tme = rd32(c, arm + OBJ_PARENT);
     const uint8_t kind = rd8(c, arm + ARM_KIND);
     wr16(c, arm + ARM_X_OFFSET, rd16(c, ARM_X_OFFSETS + 2u * kind));
-    place(c, arm, tme, word(c, arm + ARM_X_OFFSET), ARM_DY);
+    place(c, arm, tme, s16at(c, arm + ARM_X_OFFSET), ARM_DY);
     if (rd8(c, RAM_SLOT_BITS) == 15) {
         Obj_StartDying(c, arm);
         return 0;
@@ -352,7 +350,7 @@ int Fn_110EC6(native_ctx_t* c, native_regs_t* r) {
         wr8(c, arm + ARM_STATE, ARM_SINKING);
         ramp(c, r, ARM_COLOURS, SINK_COLOURS, ARM_PALETTE, 60, ARM_PALETTE_COLOURS);
     }
-    place(c, arm, tme, word(c, arm + ARM_X_OFFSET), ARM_DY);
+    place(c, arm, tme, s16at(c, arm + ARM_X_OFFSET), ARM_DY);
     if (Enemy_StepScript(c, r, arm, PIECE_REC) < 0) return -1;
 
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
@@ -364,7 +362,7 @@ int Fn_110EC6(native_ctx_t* c, native_regs_t* r) {
         const uint8_t delay = rd8(c, arm + ARM_START_DELAY);
         if (delay != 0) {
             wr8(c, arm + ARM_START_DELAY, uint8_t(delay - 1));
-        } else if (word(c, arm + ARM_REACH) < ARM_REACH_MAX) {
+        } else if (s16at(c, arm + ARM_REACH) < ARM_REACH_MAX) {
             add_long(c, arm + ARM_REACH, ARM_REACH_STEP);
         }
         wr8(c, arm + OBJ_COLOUR, flash_colour(c, tme));
@@ -384,8 +382,8 @@ int Fn_110EC6(native_ctx_t* c, native_regs_t* r) {
 
     if (rd8(c, arm + ARM_KIND) == ARM_WITH_BODY_SPRITE && tme_stage != TME_SINKING) {
         const uint32_t x = rd32(c, tme + OBJ_X), y = rd32(c, tme + OBJ_Y);
-        add_px(c, tme + OBJ_X, BODY_SPRITE_DX);
-        add_px(c, tme + OBJ_Y, BODY_SPRITE_DY);
+        add_word(c, tme + OBJ_X, BODY_SPRITE_DX);
+        add_word(c, tme + OBJ_Y, BODY_SPRITE_DY);
         const int drawn = Obj_DrawSprite_Regs(c, r, tme);
         wr32(c, tme + OBJ_X, x);
         wr32(c, tme + OBJ_Y, y);

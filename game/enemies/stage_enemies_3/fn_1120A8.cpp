@@ -19,8 +19,6 @@ constexpr uint32_t DEPTH_PINNED = 0x112ADA, DEPTH_DRAWN = 0x112AF4, DEPTH_FREED 
 constexpr int16_t AHEAD = 432, PAST = 112;
 constexpr int32_t RIGHT_EDGE = 0x13FFFFF;  // the last x left of pixel 320
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ret) {
     wr32(c, r->a[7] - 4, ret);
     return Obj_DrawSprite_Regs(c, r, obj);

@@ -25,8 +25,6 @@ constexpr int16_t PASSED_X = 160;
 constexpr uint8_t TARGET_COLOUR = 100;
 constexpr int16_t SOUND_END = 22;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void move_with_playfield(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_PF2_VEL_X));
 }

@@ -16,8 +16,6 @@ constexpr uint32_t LINES = 232;
 constexpr uint16_t BRIGHTEST = 0xBFB7, STEP = 255;
 constexpr int16_t DARKEST = 8;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Fn_112376(native_ctx_t* c, native_regs_t* r) {

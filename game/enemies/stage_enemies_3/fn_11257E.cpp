@@ -11,8 +11,6 @@ namespace {
 constexpr uint32_t PINNED = 0x11257E;
 constexpr int16_t RIGHT = 320, GONE_LEFT = -48;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Fn_11257E(native_ctx_t* c, native_regs_t* r) {

@@ -16,8 +16,6 @@ constexpr uint32_t RECORDS = 0x1127D6;  // u32 by argument AND 3: {u32 list, u32
 enum : uint32_t { REC_LIST = 0, REC_Y = 4, REC_X = 8, REC_SIZE = 12 };
 constexpr uint32_t RANDOM_X = 0xFF0000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {

@@ -18,7 +18,6 @@ constexpr uint32_t RECORDS[5] = {0x112946, 0x112956, 0x112966, 0x112976, 0x11298
 constexpr uint32_t PHASE = OBJ_PARAM + 2;  // s16 the phase it appears at
 constexpr int16_t GONE_LEFT = -160;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 // The middle word of a 16.16 value: 8.8.
 int16_t mid(uint32_t v) { return s16(v >> 8); }
 

@@ -46,8 +46,6 @@ constexpr uint8_t CAPTURE_KEEPS = 0xF1;
 // ever; past this many the list is broken and the routine declines.
 constexpr uint32_t CAPTURE_ZERO_WORD_CAP = 0x8000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 uint32_t core_record(native_ctx_t* c, uint32_t core) { return rd32(c, core + PART_RECORD) - CORE_COLOURS; }
 
 void spin(native_ctx_t* c, uint32_t core, uint8_t by) {

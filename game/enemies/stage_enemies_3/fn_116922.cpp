@@ -41,9 +41,6 @@ constexpr uint32_t SAMPLE_BYTES = 32, SAMPLE_STEP = 4, SAMPLE_WRAP = 256;
 constexpr uint8_t SEQUENCE[] = {7, 6, 14, 10, 11};  // newest first
 constexpr uint32_t TRIES_PER_CODE = 10, TRIES_IN_ALL = 64;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 struct Captured {
     native_ctx_t* c;
     native_regs_t* r;

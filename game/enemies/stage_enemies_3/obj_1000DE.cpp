@@ -62,8 +62,6 @@ constexpr int16_t BLAST_SOUND = 27;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
 uint32_t body_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 void scroll_drawn(native_ctx_t* c, uint32_t obj) {
@@ -85,8 +83,8 @@ void turret_dies(native_ctx_t* c, uint32_t obj) {
 void place_on(native_ctx_t* c, uint32_t obj, uint32_t parent, int16_t dx, int16_t dy) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_px(c, obj + OBJ_X, dx);
-    add_px(c, obj + OBJ_Y, dy);
+    add_word(c, obj + OBJ_X, dx);
+    add_word(c, obj + OBJ_Y, dy);
 }
 
 }  // namespace
@@ -119,7 +117,7 @@ int Obj_10010C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = body_of(c, obj);
     // Once the body has ended the turret waits off to the left.
     if (rd8(c, body + BODY_ALIVE) == 0) {
-        if (word(c, obj + OBJ_X) < TURRET_WAITS_TO_X) Obj_StartDying(c, obj);
+        if (s16at(c, obj + OBJ_X) < TURRET_WAITS_TO_X) Obj_StartDying(c, obj);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
@@ -168,7 +166,7 @@ int Obj_1002CC_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
-    add_px(c, obj + OBJ_X, SHADOW_DX);
+    add_word(c, obj + OBJ_X, SHADOW_DX);
     wr16(c, obj + OBJ_Y, uint16_t(GROUND));
     Obj_StepScript(c, obj);
 
@@ -181,13 +179,13 @@ int Obj_1002CC_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_ZOOM, zoom);
         wr8(c, obj + OBJ_ZOOM + 1, zoom);
         const uint32_t r = rd32(c, ROM_DEPTH_SCALE + 4 * uint32_t(k));
-        add_px(c, obj + OBJ_X, SHADOW_SCALED_DX - 2 * int32_t(sub_0D4E5A_scale(r, WIDTH_SELECTOR)));
+        add_word(c, obj + OBJ_X, SHADOW_SCALED_DX - 2 * int32_t(sub_0D4E5A_scale(r, WIDTH_SELECTOR)));
         wr16(c, obj + OBJ_Y, uint16_t(GROUND + SHADOW_SCALED_DY - sub_0D4E5A_scale(r, HEIGHT_SELECTOR)));
     } else {
         // The sound cannot be taken back: a draw that would decline does so first.
         if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
         if (k == 0) Sound_PlayCmd(c, SHADOW_SOUND);
-        add_px(c, obj + OBJ_X, SHADOW_FLAT_DX);
+        add_word(c, obj + OBJ_X, SHADOW_FLAT_DX);
         wr16(c, obj + OBJ_Y, uint16_t(SHADOW_FLAT_Y));
     }
     return Obj_DrawSprite(c, obj);
@@ -198,7 +196,7 @@ int Obj_1002CC_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1008A6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SeedFromParams(c, obj, SHARED_RECORD);
     Obj_StartBehaviour(c, obj, rd32(c, DROP_LISTS + 4 * (Obj_Next4Way(c) & 7)));
-    add_px(c, obj + OBJ_X, int32_t(Obj_Next4Way(c) & 63) - 32);
+    add_word(c, obj + OBJ_X, int32_t(Obj_Next4Way(c) & 63) - 32);
     wr32(c, obj + OBJ_HANDLER, DROP);
     return 0;
 }
@@ -206,11 +204,11 @@ int Obj_1008A6_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1008E2_Tick(native_ctx_t* c, uint32_t obj) {
     scroll_drawn(c, obj);
     if (rd8(c, obj + DROP_SPLASHING) == 0) {
-        if (word(c, obj + OBJ_Y) < DROP_FLOOR) {
-            add_px(c, obj + OBJ_Y, 1);
+        if (s16at(c, obj + OBJ_Y) < DROP_FLOOR) {
+            add_word(c, obj + OBJ_Y, 1);
         } else {
             Obj_StartBehaviour(c, obj, SPLASH_LIST);
-            add_px(c, obj + OBJ_Y, -SPLASH_RISE);
+            add_word(c, obj + OBJ_Y, -SPLASH_RISE);
             wr8(c, obj + DROP_SPLASHING, 1);
         }
     }
@@ -226,7 +224,7 @@ int Obj_1008E2_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- the wreckage ------------------------------------------------------------------------------
 
 int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t kind = WRECK_KINDS + 8 * uint32_t(int32_t(word(c, obj + KIND)));
+    const uint32_t kind = WRECK_KINDS + 8 * uint32_t(int32_t(s16at(c, obj + KIND)));
     Obj_InitMover(c, obj, rd32(c, kind));
     Obj_SetFrame(c, obj, rd32(c, kind + 4));
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
@@ -237,7 +235,7 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
     // Thrown out a little faster and up to 32 degrees off the body's heading.
     const uint16_t speed = uint16_t(rd16(c, obj + ENEMY_DRIFT_SPEED) + (Obj_Next4Way(c) & 3));
     wr16(c, obj + ENEMY_DRIFT_SPEED, speed);
-    int32_t h = int32_t(word(c, obj + ENEMY_DRIFT_DIR)) + int32_t(Obj_Next4Way(c) & 63) - 32;
+    int32_t h = int32_t(s16at(c, obj + ENEMY_DRIFT_DIR)) + int32_t(Obj_Next4Way(c) & 63) - 32;
     if (h < 0) h += 360;
     else if (h >= 360) h -= 360;
     Shot_SetVelocity(c, obj, speed, uint32_t(h));
@@ -281,7 +279,7 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (word(c, obj + OBJ_POS_Y) < WRECK_LANDS) {
+    if (s16at(c, obj + OBJ_POS_Y) < WRECK_LANDS) {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         Coll_AddEnemyHazard(c, obj);
@@ -306,12 +304,12 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
     if (speed > BLAST_MAX_SPEED) return -1;
-    add_px(c, obj + OBJ_X, BLAST_DX);
-    add_px(c, obj + OBJ_Y, BLAST_DY);
+    add_word(c, obj + OBJ_X, BLAST_DX);
+    add_word(c, obj + OBJ_Y, BLAST_DY);
     Obj_0CEDE4(c, obj, SHARED_RECORD);
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
     Obj_StartBehaviour(c, obj, BLAST_LIST);
-    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(word(c, obj + ENEMY_DRIFT_DIR))));
+    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
     scroll_drawn(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, BLAST_SOUND);
@@ -379,10 +377,10 @@ int crater_draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint32_t kind = CRATER_KINDS + 8 * uint32_t(int32_t(word(c, obj + KIND)));
+    const uint32_t kind = CRATER_KINDS + 8 * uint32_t(int32_t(s16at(c, obj + KIND)));
     Obj_InitMover(c, obj, SHARED_RECORD);
-    add_px(c, obj + OBJ_X, word(c, kind + KIND_DX));
-    add_px(c, obj + OBJ_Y, word(c, kind + KIND_DY));
+    add_word(c, obj + OBJ_X, s16at(c, kind + KIND_DX));
+    add_word(c, obj + OBJ_Y, s16at(c, kind + KIND_DY));
     wr16(c, obj + SECOND_DX, rd16(c, kind + KIND_SECOND_DX));
     wr16(c, obj + THIRD_DX, rd16(c, kind + KIND_THIRD_DX));
     Obj_SetAnim(c, obj, CRATER_LIST);
@@ -412,11 +410,11 @@ int Fn_100A98(native_ctx_t* c, native_regs_t* r) {
     wr32(c, sp + 4, rd32(c, obj + OBJ_FRAME));
     wr32(c, obj + OBJ_FRAME, rd32(c, obj + OBJ_FIRE_POINT));
     tq_set_low_word(&r->d[0], rd16(c, obj + SECOND_DX));
-    add_px(c, obj + OBJ_X, word(c, obj + SECOND_DX));
+    add_word(c, obj + OBJ_X, s16at(c, obj + SECOND_DX));
     if (crater_draw(c, r, obj) < 0) return -1;
     wr8(c, obj + OBJ_FLIP, 1);
     tq_set_low_word(&r->d[0], rd16(c, obj + THIRD_DX));
-    add_px(c, obj + OBJ_X, word(c, obj + THIRD_DX));
+    add_word(c, obj + OBJ_X, s16at(c, obj + THIRD_DX));
     if (crater_draw(c, r, obj) < 0) return -1;
     wr16(c, obj + OBJ_X, rd16(c, sp));
     wr8(c, obj + OBJ_FLIP, rd8(c, sp + 2));

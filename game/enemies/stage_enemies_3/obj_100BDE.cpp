@@ -41,15 +41,12 @@ constexpr uint16_t SPLIT_TURN = 15;
 constexpr int16_t BURST_SOUND = 27;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-
 void can_be_hit(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
 }
 
 void set_velocity(native_ctx_t* c, uint32_t obj) {
-    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(word(c, obj + ENEMY_DRIFT_DIR))));
+    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
 }
 
 // A flyer starts at the right edge at a random height of the band, heading
@@ -68,9 +65,9 @@ void take_size(native_ctx_t* c, uint32_t obj, uint32_t size) {
     wr16(c, obj + OBJ_ZOOM, rd16(c, size + SIZE_ZOOM));
     for (uint32_t k = 0; k < 4; k++) wr16(c, obj + OBJ_BOX_LEFT + 2 * k, rd16(c, size + SIZE_BOX + 2 * k));
     wr32(c, obj + FLYER_OFFSETS, rd32(c, size + SIZE_OFFSETS));
-    const int16_t dy = word(c, obj + FLYER_OFFSETS + 2);
-    add_px(c, obj + OBJ_POS_Y, -dy);
-    add_px(c, obj + OBJ_Y, -dy);
+    const int16_t dy = s16at(c, obj + FLYER_OFFSETS + 2);
+    add_word(c, obj + OBJ_POS_Y, -dy);
+    add_word(c, obj + OBJ_Y, -dy);
 }
 
 // One frame of straight flight: x without the scroll, y with it. False when
@@ -90,8 +87,8 @@ uint32_t explode(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t first_g
     if (e == OBJ_NONE) return e;
     wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
-    add_px(c, e + OBJ_X, word(c, obj + FLYER_OFFSETS));
-    add_px(c, e + OBJ_Y, word(c, obj + FLYER_OFFSETS + 2));
+    add_word(c, e + OBJ_X, s16at(c, obj + FLYER_OFFSETS));
+    add_word(c, e + OBJ_Y, s16at(c, obj + FLYER_OFFSETS + 2));
     wr16(c, e + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));
     wr16(c, e + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
     return e;
@@ -108,8 +105,8 @@ void split(native_ctx_t* c, uint32_t obj) {
         if (a == OBJ_NONE) break;
         wr32(c, a + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, a + OBJ_Y, rd32(c, obj + OBJ_Y));
-        add_px(c, a + OBJ_X, SPLIT_DX);
-        add_px(c, a + OBJ_Y, SPLIT_DY);
+        add_word(c, a + OBJ_X, SPLIT_DX);
+        add_word(c, a + OBJ_Y, SPLIT_DY);
         wr16(c, a + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
         wr8(c, a + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
         wr16(c, a + ENEMY_DRIFT_DIR, h);
@@ -185,7 +182,7 @@ int Obj_100D86_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_101332_Tick(native_ctx_t* c, uint32_t obj) {
-    add_px(c, obj + OBJ_Y, -KIND_B_RISE);
+    add_word(c, obj + OBJ_Y, -KIND_B_RISE);
     Obj_InitMover(c, obj, KIND_B_RECORD);
     Obj_InitPalette(c, obj);
     Obj_SetAnim(c, obj, rd32(c, KIND_B_LISTS + 4 * (Rng_Mix1D60(c) & 7)));

@@ -61,7 +61,6 @@ constexpr uint16_t SHOT_BASE_SPEED = 13;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -128,16 +127,16 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
     wr16(c, obj + TURRET_BASE_PHASE, base_phase);
     Obj_SetFrame(c, obj, rd32(c, g.base_frames[half] + 4 * uint32_t(base_phase)));
     const uint32_t place = g.positions - 4 * i;
-    add_px(c, obj + OBJ_X, int16_t(rd16(c, place)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
-    add_px(c, obj + OBJ_Y, int16_t(rd16(c, place + 2)));
+    add_word(c, obj + OBJ_X, int16_t(rd16(c, place)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
+    add_word(c, obj + OBJ_Y, int16_t(rd16(c, place + 2)));
     if (draw(c, r, obj) < 0) return -1;
 
     const uint8_t top_phase = rd8(c, gun + GUN_TOP_PHASE);
     wr16(c, obj + TURRET_TOP_PHASE, top_phase);
     Obj_SetFrame(c, obj, rd32(c, g.top_frames[half] + 4 * uint32_t(top_phase)));
     const uint32_t offset = g.top_offsets[half] + 4 * uint32_t(base_phase);
-    add_px(c, obj + OBJ_X, int16_t(rd16(c, offset)));
-    add_px(c, obj + OBJ_Y, int16_t(rd16(c, offset + 2)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
+    add_word(c, obj + OBJ_X, int16_t(rd16(c, offset)));
+    add_word(c, obj + OBJ_Y, int16_t(rd16(c, offset + 2)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
     if (draw(c, r, obj) < 0) return -1;
 
     if (half == 1 && rd8(c, obj + TURRET_COOLDOWN) == 0) gun_fires(c, obj, g, top_phase);
@@ -264,11 +263,11 @@ int Turret_Flap(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t dx, uin
         if (runs_out(c, hold_at)) next(0);
         break;
     }
-    add_px(c, obj + OBJ_Y, upper ? FLAP_UPPER : FLAP_LOWER);
+    add_word(c, obj + OBJ_Y, upper ? FLAP_UPPER : FLAP_LOWER);
     // While it grows or shrinks above, the flap sinks with its depth scale.
     if (sub == 0 || sub == 4) {
         const uint32_t swing = rd32(c, DEPTH_SCALES + 4 * uint32_t(0xFF - rd8(c, zoom_at))) * FLAP_SWING;
-        add_px(c, obj + OBJ_Y, int16_t(swing >> 16));
+        add_word(c, obj + OBJ_Y, int16_t(swing >> 16));
         if (r) {
             r->d[0] = swing << 16 | swing >> 16;
             r->d[1] = FLAP_SWING;

@@ -41,8 +41,6 @@ constexpr int16_t RIDE_DY = 24, FIRING_X = 300, BOTTOM_Y = 240;
 constexpr uint16_t SHOT_DOWN = 180;
 constexpr uint16_t FIRE_MARK = 0x8000;  // in the entry's fire word: fire, and the second flash
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
 uint32_t carrier_of(native_ctx_t* c, uint32_t pod) { return rd32(c, pod + OBJ_PARENT); }
 uint16_t fire_word(native_ctx_t* c, uint32_t pod) { return rd16(c, pod + OBJ_FIRE_POINT); }
 
@@ -52,7 +50,7 @@ uint32_t follow_parent(native_ctx_t* c, uint32_t pod) {
     wr8(c, pod + OBJ_COLOUR, rd8(c, carrier + OBJ_COLOUR));
     wr32(c, pod + OBJ_X, rd32(c, carrier + OBJ_X));
     wr32(c, pod + OBJ_Y, rd32(c, carrier + OBJ_Y));
-    add_px(c, pod + OBJ_Y, RIDE_DY);
+    add_word(c, pod + OBJ_Y, RIDE_DY);
     return carrier;
 }
 
@@ -69,8 +67,8 @@ void fire_down(native_ctx_t* c, uint32_t pod) {
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, pod + OBJ_X));
     wr32(c, shot + OBJ_Y, rd32(c, pod + OBJ_Y));
-    add_px(c, shot + OBJ_X, 15);
-    add_px(c, shot + OBJ_Y, 34);
+    add_word(c, shot + OBJ_X, 15);
+    add_word(c, shot + OBJ_Y, 34);
     wr16(c, shot + SHOT_HEADING, SHOT_DOWN);
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
@@ -88,12 +86,12 @@ int draw_all(native_ctx_t* c, uint32_t pod) {
     const uint32_t frame = rd32(c, pod + OBJ_FRAME);
     wr32(c, pod + OBJ_POS_X, rd32(c, pod + OBJ_X));
     wr32(c, pod + OBJ_POS_Y, rd32(c, pod + OBJ_Y));
-    add_px(c, pod + OBJ_X, 3);
-    add_px(c, pod + OBJ_Y, 27);
+    add_word(c, pod + OBJ_X, 3);
+    add_word(c, pod + OBJ_Y, 27);
     const uint16_t fire = fire_word(c, pod);
     if (fire != 0 && draw_frame(c, pod, fire & FIRE_MARK ? FLASH_FIRING_FRAME : FLASH_FRAME) < 0) return -1;
-    add_px(c, pod + OBJ_X, -6);
-    add_px(c, pod + OBJ_Y, -28);
+    add_word(c, pod + OBJ_X, -6);
+    add_word(c, pod + OBJ_Y, -28);
     const uint8_t left = uint8_t(rd8(c, pod + POD_SPIN_TIMER) - 1);
     wr8(c, pod + POD_SPIN_TIMER, left);
     if (left == 0) {

@@ -40,7 +40,6 @@ constexpr uint32_t WORK_ANGLE = 8;  // the curve's first angle in the work block
 
 enum : uint8_t { GUN_READY, GUN_BURST, GUN_SWING, GUN_FAN, GUN_COOL };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 uint8_t flags(native_ctx_t* c, uint32_t body) { return rd8(c, body + BIPED_FLAGS); }

@@ -74,10 +74,8 @@ struct Segment {
 constexpr Segment LOWER{true, LOWER_TABLES, LOWER_FRAMES, 13, -48};
 constexpr Segment UPPER{false, UPPER_TABLES, UPPER_FRAMES, 12, -32};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-void add16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 
 uint32_t body_of(native_ctx_t* c, uint32_t piece) { return rd32(c, piece + OBJ_PARENT); }
 uint8_t sub(native_ctx_t* c, uint32_t piece) { return rd8(c, piece + PIECE_SUB); }
@@ -177,13 +175,13 @@ void stand(native_ctx_t* c, uint32_t foot, uint32_t body, const Leg& leg) {
         if (rd16(c, foot + OBJ_FIRE_POINT) != 0) Obj_StartBehaviour(c, foot, FOOT_STANDING);
         body_bit(c, body, leg.foot_down, true);
         const bool left = ground(c, foot, 19, 10), right = ground(c, foot, 21, 10);
-        if (left && !right) add16(c, foot + OBJ_X, -1);
-        else if (!left && right) add16(c, foot + OBJ_X, 1);
-        if (ground(c, foot, 20, 7)) add16(c, foot + OBJ_Y, -2);
+        if (left && !right) add_word(c, foot + OBJ_X, -1);
+        else if (!left && right) add_word(c, foot + OBJ_X, 1);
+        if (ground(c, foot, 20, 7)) add_word(c, foot + OBJ_Y, -2);
         jump(c, foot, body, leg);
         return;
     }
-    add16(c, foot + OBJ_Y, 2);
+    add_word(c, foot + OBJ_Y, 2);
     if (s16(rd16(c, foot + OBJ_FIRE_POINT)) >= 0) Obj_StartBehaviour(c, foot, FOOT_AIRBORNE);
     if (!leg.first) jump(c, foot, body, leg);
 }
@@ -290,8 +288,8 @@ bool follow(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& seg) {
     if (seg.lower) {
         extend(c, obj, rd32(c, mount + OBJ_X) + pixels(20), rd32(c, mount + OBJ_Y) + pixels(4), seg.length, a);
         const uint32_t centre = LOWER_CENTRES + uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * a))));
-        add16(c, obj + OBJ_X, -s16(rd16(c, centre)));
-        add16(c, obj + OBJ_Y, -s16(rd16(c, centre + 2)));
+        add_word(c, obj + OBJ_X, -s16(rd16(c, centre)));
+        add_word(c, obj + OBJ_Y, -s16(rd16(c, centre + 2)));
         Obj_0CFA7C(c, obj, seg.frames, a);
         const uint32_t exhaust = rd32(c, obj + OBJ_FIRE_POINT);
         if (rd16(c, obj + SEG_EXHAUST_ON) != 0 && exhaust != 0) {
@@ -305,8 +303,8 @@ bool follow(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& seg) {
         wr32(c, body + leg.hip, rd32(c, obj + SEG_END));
         wr32(c, body + leg.hip + 4, rd32(c, obj + SEG_END + 4));
         Obj_0CFA7C(c, obj, seg.frames, a);
-        add16(c, obj + OBJ_X, -s16(rd16(c, obj + OBJ_FIRE_POINT)));
-        add16(c, obj + OBJ_Y, -s16(rd16(c, obj + OBJ_FIRE_POINT + 2)));
+        add_word(c, obj + OBJ_X, -s16(rd16(c, obj + OBJ_FIRE_POINT)));
+        add_word(c, obj + OBJ_Y, -s16(rd16(c, obj + OBJ_FIRE_POINT + 2)));
     }
     Obj_0D0DC2(c, obj);
     return true;
@@ -373,8 +371,8 @@ int hip_tick(native_ctx_t* c, uint32_t hip, const Leg& leg) {
         if (b < 0) b = int16_t(b + 360);
         add32(c, hip + OBJ_X, 10 * rd32(c, MOVE_DIR_X1 + 4u * uint32_t(b)));
         add32(c, hip + OBJ_Y, 10 * rd32(c, MOVE_DIR_Y1 + 4u * uint32_t(b)));
-        add16(c, hip + OBJ_X, -26);
-        add16(c, hip + OBJ_Y, -5);
+        add_word(c, hip + OBJ_X, -26);
+        add_word(c, hip + OBJ_Y, -5);
         Obj_0CFA7C(c, hip, HIP_FRAMES, rd16(c, hip + SEG_ANGLE));
         break;
     }

@@ -50,7 +50,6 @@ constexpr uint32_t CRAFT_VARIANT = 34;       // u8
 constexpr uint32_t CRAFT_VARIANT_IN = 54;    // u8 on the way from the leader
 enum : uint8_t { APPROACHING = 0, ATTACKING = 1 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 // The entry point: x 300, or ahead of the player the leader's aim picked and

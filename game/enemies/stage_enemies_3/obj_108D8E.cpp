@@ -54,7 +54,6 @@ enum : uint8_t { APPROACHING = 0, ENGAGED = 1 };
 // The fire record of a frame: {u16 heading, s16 dx1, s16 dy1, s16 dx2, s16 dy2}.
 enum : uint32_t { FIRE_HEADING = 0, FIRE_MUZZLES = 2 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 struct Look {

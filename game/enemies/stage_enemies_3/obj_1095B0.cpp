@@ -38,12 +38,10 @@ constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
 constexpr uint32_t SUB = 6;  // u8
 enum : uint8_t { CRUISING = 0, BROKEN_OFF = 1 };
 
-void add_px(native_ctx_t* c, uint32_t at, int32_t n) { wr16(c, at, uint16_t(rd16(c, at) + n)); }
-
 void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {
     wr32(c, fighter + OBJ_X, ENTRY_X);
     wr32(c, fighter + OBJ_Y, rd32(c, leader + OBJ_Y));
-    add_px(c, fighter + OBJ_Y, int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF);
+    add_word(c, fighter + OBJ_Y, int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF);
 }
 
 // The closer window is tested with the same aim, its countdown borrowed.

@@ -35,7 +35,6 @@ constexpr int16_t MUZZLE = 16;
 // vertically, 2 pixels a frame toward the player's centre line.
 constexpr int16_t LEVEL_DY = 1, LEVEL_RANGE = 10, CLOSE_DX = 7, CLOSE_RANGE = 25, SLIDE = 2;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 void place_rammer(native_ctx_t* c, uint32_t, uint32_t craft) {

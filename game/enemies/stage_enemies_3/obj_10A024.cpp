@@ -55,7 +55,6 @@ constexpr int16_t HEAVY_BLAST_DX = 22, HEAVY_BLAST_DY = 16;
 // Its executor's homing block: every field 0.
 constexpr ObjScriptHoming NO_HOMING = {0, 0, 0};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 bool in_play(native_ctx_t* c, uint32_t player) { return s16(rd16(c, player + PLAYER_LIVES)) >= 0; }
 

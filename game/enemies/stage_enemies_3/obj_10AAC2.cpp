@@ -73,8 +73,6 @@ void lost(native_ctx_t* c, uint32_t member) {
     Obj_StartDying(c, member);
 }
 
-void add_pixels(native_ctx_t* c, uint32_t at, int16_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
-
 // Destroyed or cleared: the explosion drifts on with the member's motion.
 void member_ends(native_ctx_t* c, uint32_t m) {
     wr8(c, m + OBJ_TIMER, ENDED);
@@ -82,8 +80,8 @@ void member_ends(native_ctx_t* c, uint32_t m) {
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, blast + OBJ_Y, rd32(c, m + OBJ_Y));
-        add_pixels(c, blast + OBJ_X, 16);
-        add_pixels(c, blast + OBJ_Y, 16);
+        add_word(c, blast + OBJ_X, 16);
+        add_word(c, blast + OBJ_Y, 16);
         wr16(c, blast + MOVE_HEADING, rd16(c, m + MOVE_HEADING));
         wr16(c, blast + MOVE_SPEED, rd16(c, m + MOVE_SPEED));
     }
@@ -166,7 +164,7 @@ int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
             wr16(c, m + OBJ_POS_Y, uint16_t(rd16(c, player + OBJ_Y) - 181));
         }
     }
-    add_pixels(c, m + OBJ_POS_X, int16_t(Obj_Next4Way(c) & 0x1F));
+    add_word(c, m + OBJ_POS_X, int16_t(Obj_Next4Way(c) & 0x1F));
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     wr32(c, m + OBJ_HANDLER, MEMBER_MAIN);
     return 0;
@@ -237,8 +235,8 @@ int Obj_10AFCC_Tick(native_ctx_t* c, uint32_t obj) {
         }
         wr32(c, obj + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, m + OBJ_Y));
-        add_pixels(c, obj + OBJ_X, int16_t(rd16(c, obj + OFFSET_X)));
-        add_pixels(c, obj + OBJ_Y, int16_t(rd16(c, obj + OFFSET_Y)));
+        add_word(c, obj + OBJ_X, int16_t(rd16(c, obj + OFFSET_X)));
+        add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + OFFSET_Y)));
         Obj_StepScript(c, obj);
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;

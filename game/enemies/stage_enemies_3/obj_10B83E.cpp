@@ -57,7 +57,6 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 uint32_t leader_of(native_ctx_t* c, uint32_t m) { return rd32(c, m + OBJ_PARENT); }
 uint8_t state_of(native_ctx_t* c, uint32_t m) { return rd8(c, m + STATE); }
 void set_state(native_ctx_t* c, uint32_t m, uint8_t s) { wr8(c, m + STATE, s); }
-void add_px(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 // 0x0D0E52 as the leader's file carries it, on two unsigned distances.
@@ -147,9 +146,9 @@ void track(native_ctx_t* c, uint32_t m, int* drawn) {
 void cling(native_ctx_t* c, uint32_t m) {
     const uint32_t o = rd32(c, m + HOLD);
     wr32(c, m + OBJ_X, rd32(c, o + OBJ_X));
-    add_px(c, m + OBJ_X, -3);
+    add_word(c, m + OBJ_X, -3);
     wr32(c, m + OBJ_Y, rd32(c, o + OBJ_Y));
-    add_px(c, m + OBJ_Y, -5);
+    add_word(c, m + OBJ_Y, -5);
     const uint8_t left = uint8_t(rd8(c, m + CLING_COUNT) - 1);
     wr8(c, m + CLING_COUNT, left);
     if (left != 0) return;
@@ -173,8 +172,8 @@ void cling(native_ctx_t* c, uint32_t m) {
 void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {
     wr32(c, marker + OBJ_X, rd32(c, m + OBJ_X));
     wr32(c, marker + OBJ_Y, rd32(c, m + OBJ_Y));
-    add_px(c, marker + OBJ_X, int16_t(rd16(c, marker + OFFSET_X)));
-    add_px(c, marker + OBJ_Y, int16_t(rd16(c, marker + OFFSET_Y)));
+    add_word(c, marker + OBJ_X, int16_t(rd16(c, marker + OFFSET_X)));
+    add_word(c, marker + OBJ_Y, int16_t(rd16(c, marker + OFFSET_Y)));
 }
 
 }  // namespace
@@ -212,8 +211,8 @@ void boss_despawn(native_ctx_t* c, uint32_t m) {
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, blast + OBJ_Y, rd32(c, m + OBJ_Y));
-        add_px(c, blast + OBJ_X, 24);
-        add_px(c, blast + OBJ_Y, 16);
+        add_word(c, blast + OBJ_X, 24);
+        add_word(c, blast + OBJ_Y, 16);
         wr16(c, blast + HEADING, rd16(c, m + HEADING));
         wr16(c, blast + SPEED, rd16(c, m + SPEED));
     }
@@ -242,7 +241,7 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
         return 0;
     }
     wr32(c, m + OBJ_X, rd32(c, lead + OBJ_POS_X));
-    add_px(c, m + OBJ_X, int32_t(Obj_Next4Way(c) & ENTRY_X_SPREAD) - ENTRY_X_HALF);
+    add_word(c, m + OBJ_X, int32_t(Obj_Next4Way(c) & ENTRY_X_SPREAD) - ENTRY_X_HALF);
     wr32(c, m + OBJ_Y, uint32_t(-32 * int32_t(FIX_ONE)));
     wr32(c, m + HEADING, 270 * FIX_ONE);
     choose_entry_side(c, lead);

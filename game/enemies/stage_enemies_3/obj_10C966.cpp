@@ -58,7 +58,6 @@ struct Probe {
 };
 constexpr Probe PROBES[4] = {{1, 0, 0}, {0, -1, 90}, {-1, 0, 180}, {0, 1, 270}};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
 int16_t word(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 uint8_t state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + CRAWL_STATE); }

@@ -66,8 +66,6 @@ constexpr int16_t SND_BURST = 39, SND_BURST_ALT = 122;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
-int16_t word(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
-void add_word(native_ctx_t* c, uint32_t at, int32_t d) { wr16(c, at, uint16_t(rd16(c, at) + d)); }
 uint8_t state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER); }
 void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + OBJ_TIMER, s); }
 uint8_t cells(native_ctx_t* c, uint32_t press) { return uint8_t(rd8(c, press + MIDDLE_CELLS) + 2); }
@@ -94,7 +92,7 @@ bool drawing_fits(native_ctx_t* c, uint32_t press) {
         for (uint32_t k = 0; k < 3; k++)
             if (!Sprite_FrameFits(c, rd32(c, row[k] + 2))) return false;
     if (state_of(c, press) > RAISING) return true;
-    const int16_t top = word(c, press + OBJ_POS_Y);
+    const int16_t top = s16at(c, press + OBJ_POS_Y);
     const uint16_t h = rd16(c, press + LOWERED);
     // The state step moves the head by -2 to +4 before the columns are drawn.
     for (const int d : {-2, 0, 4})
@@ -106,7 +104,7 @@ bool drawing_fits(native_ctx_t* c, uint32_t press) {
 
 // Any point of the head's bottom line on terrain.
 bool head_meets_terrain(native_ctx_t* c, uint32_t press, int16_t bottom) {
-    const int16_t x = word(c, press + OBJ_POS_X);
+    const int16_t x = s16at(c, press + OBJ_POS_X);
     for (uint32_t k = 0; k < uint32_t(rd8(c, press + MIDDLE_CELLS)) + 2; k++)
         if (Terrain_TestPoint(c, uint16_t(x + 8 + 16 * k), uint16_t(bottom)) != 0) return true;
     return false;
@@ -121,11 +119,11 @@ void engine_step(native_ctx_t* c, uint32_t press, uint8_t period) {
 }
 
 void idle_step(native_ctx_t* c, uint32_t press) {
-    const int16_t x = word(c, press + OBJ_X);
+    const int16_t x = s16at(c, press + OBJ_X);
     const uint16_t reach = uint16_t(rd16(c, press + REACH) + 30);
     for (const uint32_t p : {PLAYER1_REC, PLAYER2_REC}) {
-        if (word(c, p + PLAYER_LIVES) < 0) continue;
-        const int16_t d = int16_t(x - int16_t(word(c, p + OBJ_X) + 23));
+        if (s16at(c, p + PLAYER_LIVES) < 0) continue;
+        const int16_t d = int16_t(x - int16_t(s16at(c, p + OBJ_X) + 23));
         if (uint16_t(d < 0 ? -d : d) > reach) continue;
         wr8(c, press + ENGINE_COUNT, 1);
         set_state(c, press, LOWERING);
@@ -135,7 +133,7 @@ void idle_step(native_ctx_t* c, uint32_t press) {
 
 void lowering_step(native_ctx_t* c, uint32_t press) {
     engine_step(c, press, ENGINE_LOWERING);
-    const int16_t bottom = int16_t(word(c, press + OBJ_POS_Y) + rd16(c, press + LOWERED) + 30);
+    const int16_t bottom = int16_t(s16at(c, press + OBJ_POS_Y) + rd16(c, press + LOWERED) + 30);
     if (bottom <= SCREEN_BOTTOM) {
         if (!head_meets_terrain(c, press, bottom)) {
             add_word(c, press + LOWERED, 4);
@@ -165,7 +163,7 @@ void raising_step(native_ctx_t* c, uint32_t press) {
 }
 
 void falling_step(native_ctx_t* c, uint32_t press) {
-    const int16_t bottom = int16_t(word(c, press + OBJ_POS_Y) + rd16(c, press + LOWERED) + 30);
+    const int16_t bottom = int16_t(s16at(c, press + OBJ_POS_Y) + rd16(c, press + LOWERED) + 30);
     if (bottom > FALLEN_OUT) {
         set_state(c, press, FALLEN);
         return;
@@ -177,7 +175,7 @@ void falling_step(native_ctx_t* c, uint32_t press) {
         }
         return;
     }
-    add_word(c, press + LOWERED, word(c, press + FALL_SPEED));
+    add_word(c, press + LOWERED, s16at(c, press + FALL_SPEED));
     wr32(c, press + FALL_SPEED, rd32(c, press + FALL_SPEED) + FALL_ACCEL);
 }
 
@@ -187,8 +185,8 @@ int draw_column(native_ctx_t* c, uint32_t press, uint32_t rec, int16_t dx) {
     add_word(c, rec + OBJ_X, dx);
     wr32(c, rec + OBJ_Y, rd32(c, press + OBJ_POS_Y));
     add_word(c, rec + OBJ_Y, int16_t(rd16(c, press + LOWERED) - 8));
-    const int16_t bound = int16_t(word(c, press + OBJ_POS_Y) - 8);
-    for (uint32_t n = 0; word(c, rec + OBJ_Y) >= bound; n++) {
+    const int16_t bound = int16_t(s16at(c, press + OBJ_POS_Y) - 8);
+    for (uint32_t n = 0; s16at(c, rec + OBJ_Y) >= bound; n++) {
         if (n == PRESS_MAX_COLUMN_CELLS || Obj_DrawSprite(c, rec) < 0) return -1;
         add_word(c, rec + OBJ_Y, -16);
     }
@@ -219,7 +217,7 @@ int draw_press(native_ctx_t* c, uint32_t press) {
         if (draw_column(c, press, rd32(c, press + RIGHT_COLUMN_REC), int16_t(rd16(c, press + RIGHT_COLUMN) - 16)) < 0)
             return -1;
     }
-    const int16_t top = word(c, press + OBJ_POS_Y);
+    const int16_t top = s16at(c, press + OBJ_POS_Y);
     const int16_t head = int16_t(top + rd16(c, press + LOWERED) + 2);
     if (draw_row(c, press, TOP_ROW, top) < 0) return -1;
     if (s < WRECKED && draw_row(c, press, LOWER_ROW, head) < 0) return -1;
@@ -257,7 +255,7 @@ int Obj_10DBD8_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_10DBE0_Tick(native_ctx_t* c, uint32_t press) {
     wr32(c, press + OBJ_POS_X, rd32(c, press + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, press + OBJ_POS_Y, rd32(c, press + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (word(c, press + OBJ_POS_X) < word(c, press + LEFT_LIMIT) || Enemy_ClearAll(c)) {
+    if (s16at(c, press + OBJ_POS_X) < s16at(c, press + LEFT_LIMIT) || Enemy_ClearAll(c)) {
         set_state(c, press, ENDED);
         Obj_StartDying(c, press);
         return 0;
@@ -330,8 +328,8 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
     }
     // The explosions climb the column from the head to the top of the press;
     // how many is decided before the first one is spawned.
-    const int16_t bound = int16_t(word(c, press + OBJ_POS_Y) - 8);
-    int16_t y = int16_t(word(c, rod + OBJ_Y) + rd16(c, press + LOWERED) - 8);
+    const int16_t bound = int16_t(s16at(c, press + OBJ_POS_Y) - 8);
+    int16_t y = int16_t(s16at(c, rod + OBJ_Y) + rd16(c, press + LOWERED) - 8);
     uint32_t blasts = 0;
     for (int16_t at = y; at > bound && blasts <= PRESS_MAX_COLUMN_CELLS; at = int16_t(at - 16)) blasts++;
     if (blasts > PRESS_MAX_COLUMN_CELLS) return -1;

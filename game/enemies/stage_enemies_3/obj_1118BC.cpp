@@ -76,8 +76,6 @@ constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
 constexpr uint32_t PUFF_GROUP = 11;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 
 int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL)); }

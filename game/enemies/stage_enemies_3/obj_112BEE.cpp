@@ -57,8 +57,6 @@ constexpr int16_t KNOCKED_OFF_SPEED = 5, KNOCKED_OFF_ANGLE = 192;
 // The body starts unhit, taking damage, in its frame's own colours.
 constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, BASE_COLOUR};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 uint32_t spawn_part(native_ctx_t* c, uint32_t body, uint32_t state, uint32_t arg) {
     return Obj_Spawn(c, body, state, PART_GROUP_FIRST, PART_GROUP_COUNT, arg);
 }

@@ -20,8 +20,6 @@ constexpr uint16_t BURST_DEBRIS = 5, PUFF_ARG = 0x0600, PUFF_DEBRIS = 2;
 constexpr uint16_t BURST_GROUP = 4;
 constexpr uint32_t SINK_X = 0x4000, SINK_Y = 0x8000;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void at_body(native_ctx_t* c, uint32_t obj, uint32_t body) {
     wr16(c, obj + OBJ_X, rd16(c, body + OBJ_X));
     wr16(c, obj + OBJ_Y, rd16(c, body + OBJ_Y));

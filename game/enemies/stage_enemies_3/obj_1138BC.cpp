@@ -27,8 +27,6 @@ constexpr uint8_t TURN = 3;
 constexpr uint16_t FIRE_CYCLE = 100;
 constexpr int16_t RETARGET_X = 230, RETARGET_Y = 80;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 }  // namespace
 
 bool Body_Ends(native_ctx_t* c, uint32_t body) {

@@ -44,10 +44,6 @@ struct ShotStart {
     uint16_t speed;
 };
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 void start(native_ctx_t* c, uint32_t shot, const ShotStart& s) {
     Obj_113652(c, shot);
     wr16(c, shot + OBJ_BOX_LEFT, uint16_t(s.left));

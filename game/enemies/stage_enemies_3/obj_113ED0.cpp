@@ -21,8 +21,6 @@ constexpr uint8_t GUN_ROUND = 7;
 constexpr int32_t ROUND_PAUSE = 640;  // x the rank scale, >> 16
 constexpr int16_t RETARGET_X = 160, RETARGET_Y = 70;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // Steps the gun count while a fire cycle is on.
 void fire(native_ctx_t* c, uint32_t body) {
     if (!Mp_CountDown(c, body + OBJ_TIMER) || s16(rd16(c, body + MP_STEER_LEFT)) <= 0) {

@@ -46,10 +46,6 @@ constexpr uint16_t TERRAIN_PROBE = 8;
 constexpr uint32_t GUN_CLEARED_WORDS[] = {OBJ_COLL_FLAGS, OBJ_ZOOM, OBJ_FLIP, OBJ_ANIM_LIST};
 constexpr uint32_t SHOT_CLEARED_WORDS[] = {OBJ_FLIP, OBJ_ANIM_LIST, OBJ_ANIM_TIMER};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 bool hit_terrain(native_ctx_t* c, uint32_t obj) {
     return Terrain_TestPoint(c, uint16_t(rd16(c, obj + OBJ_X) + TERRAIN_PROBE),
                              uint16_t(rd16(c, obj + OBJ_Y) + TERRAIN_PROBE)) != 0;

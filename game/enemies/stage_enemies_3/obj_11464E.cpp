@@ -23,8 +23,6 @@ constexpr int16_t FIRING_PAST_END = -89;
 constexpr int32_t FIRE_PAUSE = 1600;  // x the rank scale, >> 16
 constexpr uint8_t FIRE_MAIN = 0x01, FIRE_SECOND = 0x02;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void follow_height(native_ctx_t* c, uint32_t body, uint32_t target) {
     if (rd16(c, RAM_GAME_FRAME) & 1) return;
     const bool above = s16(rd16(c, target + OBJ_Y)) >= s16(rd16(c, body + OBJ_Y));

@@ -19,8 +19,6 @@ constexpr int16_t CAPTURED_SPEED = 6;
 constexpr int16_t TOP_ACCELERATING_SPEED = 9;
 constexpr int16_t LEFT = -99, RIGHT = BODY_EXIT_X, TOP = -49, BOTTOM = 281;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 bool off_screen(native_ctx_t* c, uint32_t body) {
     const int16_t x = s16(rd16(c, body + OBJ_X)), y = s16(rd16(c, body + OBJ_Y));
     return x < LEFT || x >= RIGHT || y < TOP || y > BOTTOM;

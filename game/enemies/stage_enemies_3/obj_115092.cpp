@@ -37,8 +37,6 @@ constexpr uint32_t ONE = 0x10000;
 constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, BASE_COLOUR};
 constexpr uint32_t SEGMENT_CLEARED_WORDS[] = {OBJ_COLL_FLAGS, OBJ_ZOOM, OBJ_FLIP};
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void steer(native_ctx_t* c, uint32_t body, uint32_t a) {
     const uint32_t angle = body + OBJ_ANGLE;
     const int8_t d = std::clamp<int8_t>(int8_t(a - rd8(c, angle)), -TURN, TURN);

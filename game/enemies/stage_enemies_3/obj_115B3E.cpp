@@ -22,8 +22,6 @@ constexpr uint8_t FIRE_MAIN = 0x01, FIRE_SECOND = 0x02;
 constexpr uint16_t FIRE_CYCLE = 100;
 constexpr int16_t RETARGET_X = 220, RETARGET_BELOW = 16;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 void fire(native_ctx_t* c, uint32_t body) {
     if (s16(rd16(c, body + MP_STEER_LEFT)) <= 0 || rd8(c, body + BODY_FIRE_READY) == 0) return;
     uint8_t requests = uint8_t(rd8(c, body + MP_FIRE));

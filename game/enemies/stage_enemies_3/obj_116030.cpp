@@ -37,8 +37,6 @@ constexpr int16_t BURST_DX = 32, BURST_DY = 8;
 
 constexpr uint32_t GUN_CLEARED_WORDS[] = {OBJ_FLIP, OBJ_ZOOM, OBJ_ANIM_LIST, OBJ_ANIM_TIMER};
 
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
-
 // The gun works while its body neither dies nor has lost its core on the enemy's own side.
 bool body_fires(uint8_t status) {
     return !(status & MP_DYING) && !((status & MP_CORE_LOST) && !(status & MP_CAPTURED));

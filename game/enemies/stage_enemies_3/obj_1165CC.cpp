@@ -55,9 +55,6 @@ constexpr uint8_t SHOT_CAPTURED = 0xFF;
 constexpr int32_t PIECE_SPEED = 224, TAIL_SPEED = 240;
 constexpr uint8_t RING_HEADING = 116;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
-void add_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(rd16(c, at) + v)); }
 void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 
 int16_t shape(native_ctx_t* c) { return s16(rd16(c, RAM_MP_RING_SHAPE)); }

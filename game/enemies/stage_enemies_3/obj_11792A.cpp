@@ -41,8 +41,6 @@ constexpr int16_t LEFTWARD_LEFT = 16, LEFTWARD_RIGHT = 15, RIGHTWARD_LEFT = 0, R
 constexpr uint32_t EMITTER_CLOCK = 0x8000, SLIDE_STEP = 0x20000;
 constexpr uint16_t EMITTER_PHASES = 3, SLIDE_PHASES = 7;
 
-int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
-
 // The owner fights on: neither dying nor gone, and its core kept unless it changed sides.
 bool owner_fights(uint8_t status) {
     return !(status & (MP_DYING | MP_GONE)) && ((status & MP_CAPTURED) || !(status & MP_CORE_LOST));

@@ -110,9 +110,7 @@ protected:
 
 // ---- depth attacker ---------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 5 of its 11 tests still rely on unset
-// fields being 0 and are not yet settled.
-class DepthAttacker : public ZeroedRecords, public Families {
+class DepthAttacker : public Families {
 protected:
     DepthAttacker() {
         // Stat record: 0x123 points, 5 hit points, attack 2, box -4 -3 20 24, flags 0x40, sound 12.
@@ -130,9 +128,19 @@ protected:
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FLASH_FRAMES + 4 * i, 0x1C0100 + 16 * i);
         put_tile_frame(hm, BEAM_FRAME, 0x0BEA);
     }
-    // An attacker at the front, (dx, dy) from the screen centre.
+    // An attacker at the front, (dx, dy) from the screen centre: pose 0 at
+    // the start of its list, its drift rising, no slide step or unfolding
+    // left, facing right, unhit.
     void attacker(uint32_t state, int16_t dx, int16_t dy, int16_t timer, GameObj o = GameObj{}) {
-        place(state, 0, 0, o.timer(uint16_t(timer)).angle(192).hp(fix(1)).base_colour(0x21));
+        place(state, 0, 0,
+              o.timer(uint16_t(timer)).angle(192).hp(fix(1)).base_colour(0x21).hit_by(0).flip(0).zoom_y(0)
+                  .zoom_x(0).anim_list(0).anim_timer(0));
+        set<uint8_t>(34, 0);
+        set<uint16_t>(92, 0);
+        set<uint16_t>(94, 0);
+        set<uint16_t>(96, 0);
+        set<uint16_t>(98, 0);
+        set<uint8_t>(100, 0);
         set<int32_t>(84, fix(dx));
         set<int32_t>(88, fix(dy));
         set<uint16_t>(76, 300);
@@ -494,7 +502,12 @@ protected:
         hm.poke_rom16(0x0D8AB0, uint16_t(masks.size()));
         for (uint32_t i = 0; i < masks.size(); i++) hm.poke_rom16(0x0D8AB2 + 2 * i, masks[i]);
     }
-    void driller(uint32_t state, int16_t x, int16_t y, uint8_t heading, int16_t timer = 100, GameObj o = GameObj{}) {
+    // At the start of its move list, standing still, unhit, unflipped, without an item.
+    static GameObj drill_fields() {
+        return GameObj{}.anim_list(0).anim_timer(0).speed(0).hit_by(0).flip(0).item(0);
+    }
+    void driller(uint32_t state, int16_t x, int16_t y, uint8_t heading, int16_t timer = 100,
+                 GameObj o = drill_fields()) {
         place(state, x, y, o.timer(uint16_t(timer)).hp(fix(1)).base_colour(0x21));
         set<uint16_t>(32, heading);
         set<uint16_t>(76, 300);
@@ -505,7 +518,6 @@ protected:
 };
 
 TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         int16_t x, y;
         uint16_t scroll_x, scroll_y;
@@ -538,7 +550,6 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
 }
 
 TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     // Row 63, column 0: the second row lands on the variables after the bitmap.
     hm.put8(TERRAIN_OFF, 0xFF);
     hm.put8(TERRAIN_OFF + 1, 0xFF);
@@ -563,7 +574,6 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
 }
 
 TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 300);
     hm.put16(PF1_SCROLL + 4, 70);
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
@@ -576,8 +586,7 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
 }
 
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    driller(DRILL, 100, 50, 64, 100, GameObj{}.speed(3));
+    driller(DRILL, 100, 50, 64, 100, drill_fields().speed(3));
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128));
     EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64));
@@ -607,7 +616,6 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     hm.put16(PF1_SCROLL, 16);
     hm.put16(PF1_SCROLL + 4, 32);
     // Two-step move lists, so that the frame leaves the cursor on the second step.
@@ -629,7 +637,7 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
-        driller(DRILL, k.x, k.y, k.heading, k.timer, GameObj{}.item(k.item).anim_list(0x00060000));
+        driller(DRILL, k.x, k.y, k.heading, k.timer, drill_fields().item(k.item).anim_list(0x00060000));
         set<uint16_t>(62, 0);
         ASSERT_TRUE(call_fn(DRILL).done());
         EXPECT_EQ(me().handler(), k.turns ? TURN : DRILL);
@@ -642,14 +650,13 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
 }
 
 TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const struct {
         uint8_t heading, item, new_heading;
         uint32_t frames;  // of the turn animation
     } cases[] = {{64, 0, 128, 4}, {64, 8, 0, 4}, {0, 0, 64, 2}, {192, 0, 0, 4}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.heading) << " " << int(k.item));
-        driller(TURN, 100, 50, k.heading, 0, GameObj{}.item(k.item).anim_type(0x5A5B));
+        driller(TURN, 100, 50, k.heading, 0, drill_fields().item(k.item).anim_type(0x5A5B));
         native_regs_t in = entry_regs();
         RowResult r;
         for (uint32_t f = 1; f <= k.frames; f++) {
@@ -671,7 +678,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
     // Resting on the end marker with a timer left over: both words cleared, and no more.
-    driller(TURN, 100, 50, 0, 0, GameObj{}.anim_list(0x00060000));
+    driller(TURN, 100, 50, 0, 0, drill_fields().anim_list(0x00060000));
     set<uint16_t>(62, 5);
     set<uint16_t>(64, 0x1234);
     ASSERT_TRUE(call_fn(TURN).done());
@@ -682,7 +689,6 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
 }
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     native_regs_t in = entry_regs();
     driller(DRILL, 0x234, 50, 0);
     RowResult r = call_fn(DRILL, in);
@@ -725,14 +731,13 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
 
 // ---- deflector -----------------------------------------------------------------------------
 
-// Set up on zeroed records, the base fixture's included: 1 of its 3 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Deflector : public ZeroedRecords, public Families {
+class Deflector : public Families {
 protected:
     Deflector() { put_anim_list(hm, 0x0D8BC6, {{1, TILE}, {1, TILE}, {0, 0}}); }
     void deflector(int16_t x, uint8_t hit_by, uint16_t cursor = 0) {
         put_obj(hm, 9, 0, GameObj{}.handler(0x0C0000).hp(fix(3)));
-        place(DEFLECTOR, x, 60, GameObj{}.hit_by(hit_by).hit_partner(obj_addr(9, 0)).anim_list(uint32_t(cursor) << 16).hp(0));
+        place(DEFLECTOR, x, 60,
+              GameObj{}.hit_by(hit_by).hit_partner(obj_addr(9, 0)).anim_list(uint32_t(cursor) << 16).hp(0).flip(0).colour(0));
         set<uint8_t>(101, 12);
     }
 };
@@ -1014,8 +1019,9 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
 }
 
 TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
-    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0x20).speed(-3));
+    // At the start of its list.
+    put_obj(hm, 5, 1,
+            GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0x20).speed(-3).anim_list(0).anim_timer(0));
     const RowResult r = call_fn(FRAGMENT);
     ASSERT_TRUE(r.done());
     const int32_t x_step = -3 * sin_entry(0x60), y_step = -3 * sin_entry(0x20);

@@ -486,7 +486,6 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
 // ---- curve-riding mover -------------------------------------------------------------
 
 TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStrangeSubStates) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         const char* what;
         uint8_t sub, zoom;
@@ -506,7 +505,9 @@ TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStr
     for (const Case& k : cases) {
         fresh_lists();
         const uint8_t flags = uint8_t(OBJ_OFFSCREEN_CHECK | (k.pending ? OBJ_STEP_DONE : 0));
-        put_obj(hm, 5, 0, vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN).flags(flags));
+        // Mid-turn: 30 degrees left at 1 a frame.
+        put_obj(hm, 5, 0,
+                vehicle(k.sub, k.zoom, MOVER).move_op(OP_TURN).move_rem_x(fix(30)).turn_rate(fix(1)).flags(flags));
         curve(int32_t(k.dy));
         native_regs_t in;
         const RowResult r = run_fn(MOVER, VEH, &in);

@@ -726,10 +726,9 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
 }
 
 TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     const uint32_t S = obj_addr(9, 1);
     auto shot = [&] {
-        return GameObj{}.handler(SHOT).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).move_rem_x(0x00020000)
+        return GameObj{}.handler(SHOT).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).x(fix(150)).y(fix(90)).move_rem_x(0x00020000)
             .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
             .zoom_y(0).zoom_x(0);
     };

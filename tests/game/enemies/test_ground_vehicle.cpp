@@ -27,9 +27,7 @@ constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
-// Set up on zeroed records, the base fixture's included: 5 of its 5 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Vehicle : public ZeroedRecords, public GameTest {
+class Vehicle : public GameTest {
 protected:
     Vehicle() {
         pool_all_free(hm);
@@ -58,9 +56,11 @@ protected:
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        // The dispatcher's set-up: body in MAIN right of the play area, gun,
-        // companion and emitter just spawned.
-        put_obj(hm, 5, 0, GameObj{}.handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
+        // The dispatcher's set-up: body in MAIN right of the play area (not
+        // entered, no motion op running, no flags, heading and drift 0, unhit,
+        // colour 0), gun, companion and emitter just spawned.
+        put_obj(hm, 5, 0, GameObj{}.flags(0).move_op(0).player_index(0).heading(0).move_speed(0).hit_by(0).base_colour(0)
+                              .handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
                               .pos_y(fix(150)).coll_flags(0x02).hp(fix(5)).behaviour(IDLE).behaviour_timer(2)
                               .frame(FRAME).script(0x0E06CC));
         put_obj(hm, 5, 1, GameObj{}.handler(GUN_START).parent(BODY));

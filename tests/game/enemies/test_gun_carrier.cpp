@@ -56,9 +56,7 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-// Set up on zeroed records, the base fixture's included: 1 of its 23 tests still rely on unset
-// fields being 0 and are not yet settled.
-class CarrierTest : public ZeroedRecords, public GroundTest {
+class CarrierTest : public GroundTest {
 protected:
     CarrierTest() {
         put_sound_commands(hm, {SOUND_CRASH});
@@ -149,7 +147,9 @@ protected:
         hm.put32(C + CARRIER_CHAIN, PART[1]);
         for (uint32_t n = 1; n <= 4; n++) {
             put_obj(hm, 5, n,
-                    GameObj{}.handler(0x0F0000 + n).timer(0x0100).parent(C).frame(tile_frame(uint16_t(PART_TILE + n))));
+                    GameObj{}.handler(0x0F0000 + n).timer(0x0100).parent(C).frame(tile_frame(uint16_t(PART_TILE + n)))
+                        .x(0)
+                        .y(0));  // parts 1-3 are drawn where they stand; part 4 is placed by the carrier
             hm.put32(PART[n] + CARRIER_CHAIN, n < 4 ? PART[n + 1] : PODS[0]);
         }
         for (uint32_t i = 0; i < 4; i++) {
@@ -162,7 +162,8 @@ protected:
                         .frame(tile_frame(uint16_t(POD_TILE + i)))
                         .x(fix(10))
                         .y(fix(10))
-                        .hp(fix(1)));
+                        .hp(fix(1))
+                        .base_colour(0));  // no colour: plain mounts and contents
             hm.put32(PODS[i] + CARRIER_CHAIN, i < 3 ? PODS[i + 1] : 0xFFFFFFFF);
         }
     }
@@ -776,7 +777,7 @@ TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
     hm.put8(C + 6, 9);
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.stage));
-        put_obj(hm, 3, 0, GameObj{});
+        put_obj(hm, 3, 0, GameObj{}.handler(0));
         obj_set_free(hm, 3, 0, true);
         hm.put8(PODS[0] + 6, k.stage);
         hm.put32(PODS[0] + 96, fix(10));

@@ -32,9 +32,7 @@ uint32_t muzzle(int i) {
     return uint32_t(uint8_t(10 + i)) << 24 | uint32_t(uint8_t(-(5 + i))) << 16 | uint16_t(0x1000 * i + 0x0123);
 }
 
-// Set up on zeroed records, the base fixture's included: 2 of its 14 tests still rely on unset
-// fields being 0 and are not yet settled.
-class GunnerFlyers : public ZeroedRecords, public GameTest {
+class GunnerFlyers : public GameTest {
 protected:
     GunnerFlyers() {
         pool_all_free(hm);
@@ -52,14 +50,16 @@ protected:
                              {0x0CC288u, 0}, {0x0CC28Au, 300}, {0x0CC28Cu, 0}, {0x0CC28Eu, 220},
                              {0x0CC242u, -30}, {0x0CC244u, 30}, {0x0CC246u, -30}, {0x0CC248u, 30}})
             hm.poke_rom16(at, uint16_t(int16_t(v)));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_right(8).box_bottom(8).score(0));
+        put_player(hm, 0,
+                   PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_left(0).box_top(0).box_right(8).box_bottom(8).score(0));
         hm.put32(PLAYERS_IN_PLAY, PLAYER_RECS[0]);
         hm.put16(PLAYERS_COUNT, 1);
         hm.put32(SEED, 0x13572468);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         put_obj(hm, 5, 1,
-                o.handler(state).x(fix(x)).y(fix(y)).frame(TILE).hp(fix(1)).box_right(40).box_bottom(40));
+                o.handler(state).x(fix(x)).y(fix(y)).frame(TILE).hp(fix(1)).box_left(0).box_top(0).box_right(40)
+                    .box_bottom(40));
         set<uint16_t>(76, 300);
         set<uint8_t>(101, 12);
     }
@@ -142,6 +142,8 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
     hm.poke_rom16(0x065204, 65);
     hm.poke_rom16(0x065206, 65);
     place(AIRBORNE, X0, 100);
+    set<int32_t>(84, 0);
+    set<int32_t>(88, 0);
     EXPECT_TRUE(tick(AIRBORNE).declined());
 }
 
@@ -267,7 +269,9 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
 
 TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
     target(20, 40);
-    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000));
+    // The weak variant, facing right, unflipped.
+    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000).base_colour(0).flip(0));
+    set<uint8_t>(100, 0);
     ASSERT_TRUE(tick(TURNING).done());
     EXPECT_EQ(get<uint8_t>(100), 1);
     EXPECT_EQ(me().handler(), TURNING);
@@ -294,7 +298,7 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
         SCOPED_TRACE(int(k.dir));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         // Resting on the marker for muzzle 5 with the delay about to run out.
-        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength));
+        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength).flip(0));
         set<uint8_t>(100, k.dir);
         set<int16_t>(34, 1);
         ASSERT_TRUE(tick(FIRING).done());
@@ -305,7 +309,8 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
     }
     // The restart marker reads muzzle 0 and sends the cursor back to the start.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40));
+    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40).base_colour(0).flip(0));
+    set<uint8_t>(100, 0);
     set<int16_t>(34, 1);
     ASSERT_TRUE(tick(FIRING).done());
     EXPECT_EQ(shot_params(SHOT), std::vector<uint32_t>{0x321B0123});
@@ -330,7 +335,9 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)));
+        // The weak variant, facing right, unflipped.
+        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)).base_colour(0).flip(0));
+        set<uint8_t>(100, 0);
         set<int16_t>(34, k.delay);
         ASSERT_TRUE(tick(FIRING).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
@@ -419,7 +426,7 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
-    place(APPROACH, 100, 100);
+    place(APPROACH, 100, 100, GameObj{}.angle(0));  // already heading for its goal
     set<int16_t>(68, 300);
     set<int16_t>(72, 100);
     set<int16_t>(96, 0x40);
@@ -470,7 +477,10 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         hm.put32(SEED, 0x13572468);
         move_player(k.player_x, k.player_y);
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
-        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000));
+        // Setting off: not yet turned, at rest.
+        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000).flip(0));
+        set<int16_t>(96, 0);
+        set<int16_t>(98, 0);
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
@@ -487,7 +497,7 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
         SCOPED_TRACE(hex(state));
         for (const bool destroyed : {true, false}) {
             obj_set_free(hm, 0, 0, true);
-            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
+            place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000).hit_by(2).hit_partner(PLAYER_RECS[0]));
             if (destroyed)
                 set<int32_t>(36, 0);
             else
@@ -525,6 +535,8 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
     // Running past x 320 ends the same way at once.
     put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(ME));
     place(RUN, 321, 100, GameObj{}.anim_list(0x00060000));
+    set<int16_t>(96, 0);
+    set<int16_t>(98, 0);
     set<uint32_t>(80, obj_addr(5, 0));
     ASSERT_TRUE(tick(RUN).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -591,9 +603,11 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21));
+    // No shot counted yet, not turned about.
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21).timer(0));
     set<int16_t>(96, 0x0800);  // a shot every frame
     set<int16_t>(98, 0x0123);
+    set<uint8_t>(100, 0);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         const RowResult r = tick(C_HOVER);
@@ -635,7 +649,8 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     // While its list runs it only hovers.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
     put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0));
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0).timer(0));
+    set<uint8_t>(100, 0);
     set<int16_t>(96, 0x0800);
     ASSERT_TRUE(tick(C_HOVER).done());
     EXPECT_EQ(me().handler(), C_HOVER);
@@ -644,7 +659,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     EXPECT_TRUE(shot_params(CENTRE_SHOT).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
-    place(C_HOVER, 144, 78);
+    place(C_HOVER, 144, 78, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
     set<int32_t>(36, 0);
     ASSERT_TRUE(tick(C_HOVER).done());
     EXPECT_EQ(me().handler(), C_END);

@@ -171,7 +171,7 @@ TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     // The scroll carries it up; the shown position follows the carried one.
-    for (const uint32_t main : {MAIN24, MAIN2, MAIN_FAN}) {
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3, MAIN_FAN}) {
         hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
         put_obj(hm, 5, 0, member(main, main == MAIN_FAN ? 2 : 1).x(fix(10)).y(fix(10)));
         ASSERT_TRUE(call(main).done()) << hex(main);
@@ -196,7 +196,7 @@ TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
         uint32_t hp;
         bool destroyed;
     } hps[] = {{0xFFFF0000u, true}, {0x00000001u, false}, {0u, true}};
-    for (const uint32_t main : {MAIN24, MAIN3})
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN3})
         for (const Hp& k : hps) {
             pool_all_free(hm);
             leader(2);
@@ -303,6 +303,21 @@ TEST_F(Gunners, FamilyOneJumpsBackByAnUnsignedLoopOffset) {
     EXPECT_EQ(obj(MEMBER).behaviour(), start) << "0x800E bytes back";
     EXPECT_EQ(obj(MEMBER).frame(), frame(9));
     put_obj(hm, 5, 0, member(MAIN1, 3));
+    EXPECT_TRUE(declined_clean(call(MAIN1)));
+}
+
+TEST_F(Gunners, MembersDeclineUntouchedOnAMotionStepTheyCannotTakeAndFamilyOneOnAFrameItCannotDraw) {
+    leader(2);
+    for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3}) {
+        put_obj(hm, 5, 0, member(main, 1).move_op(29));
+        EXPECT_TRUE(declined_clean(call(main))) << hex(main);
+    }
+    // Family 1's animation for heading 200 shows a frame of 65536 x 65536 cells.
+    constexpr uint32_t BROKEN = 0x0E0E40;
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    put_behaviour(hm, anim(2), {{9, 0x32, BROKEN, FIRE_POINTS}}, 0);
+    put_obj(hm, 5, 0, member(MAIN1, 1));
+    hm.put32(work_block(5, 0) + ANIM_KEY, 0);
     EXPECT_TRUE(declined_clean(call(MAIN1)));
 }
 
@@ -435,16 +450,19 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     EXPECT_EQ(obj(MEMBER).handler(), DYING);
     EXPECT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(count(), 1) << "not counted down";
-    // Family 3 under the flag: a blast and counted down, but no item.
-    pool_all_free(hm);
-    leader(2);
-    put_obj(hm, 5, 0, member(MAIN3, 1).item(6));
-    ASSERT_TRUE(call(MAIN3).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
-    EXPECT_EQ(live(3, BLAST).size(), 1u);
-    EXPECT_TRUE(live(0, ITEM).empty());
-    EXPECT_EQ(count(), 1);
-    EXPECT_EQ(score(0), 0u);
+    // Families 1 and 3 under the flag: a blast and counted down, but no item.
+    for (const uint32_t main : {MAIN1, MAIN3}) {
+        SCOPED_TRACE(hex(main));
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(main, 1).item(6));
+        ASSERT_TRUE(call(main).done());
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(live(3, BLAST).size(), 1u);
+        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(score(0), 0u);
+    }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 5, 0, member(MAIN3, 0));

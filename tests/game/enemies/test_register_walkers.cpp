@@ -84,6 +84,7 @@ protected:
             .speed(0)       // aim angle
             .aux(0)         // no shot pending
             .fire_point(0)  // as its behaviour entry leaves it
+            .hit_by(0)      // not hit: no flash
             .base_colour(0x1C)
             .colour(0x1C);
     }
@@ -177,7 +178,6 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
 // ---- the walkers' frame ----------------------------------------------------------
 
 TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
-    const ZeroedRecords zeros;  // still relies on unset fields being 0: not yet settled
     struct Case {
         uint32_t row;
         uint8_t zoom;

@@ -32,9 +32,7 @@ constexpr uint32_t J1 = 68, J2 = 72, J3 = 12, INDEX = 62, TARGET = 76, SPREAD_W 
 int32_t moved_x(int32_t x, int32_t length, uint32_t a) { return x + length * dir_entry(1, a); }
 int32_t moved_y(int32_t y, int32_t length, uint32_t a) { return y + length * dir_entry(1, a + 90); }
 
-// Set up on zeroed records, the base fixture's included: 7 of its 21 tests still rely on unset
-// fields being 0 and are not yet settled.
-class Segmented : public ZeroedRecords, public GroundTest {
+class Segmented : public GroundTest {
 protected:
     Segmented() {
         for (uint32_t i = 0; i < 12; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i), uint16_t(0x2200 + i));
@@ -58,7 +56,9 @@ protected:
     // A head at pixel x 200 with spacing `spacing`, buffer `n`, and segments
     // in slots 1.. of group 5, the first hanging on the head.
     void tentacle(uint32_t segments, uint16_t spacing = 14, uint8_t n = 10) {
-        put_obj(hm, 5, 0, GameObj{}.handler(HEAD).pixel_x(200).pixel_y(80));
+        // Not ended, no step due, no motion op, no hit signalled, no wait, heading 0.
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(HEAD).timer(0).move_op(0).player_index(0).aux(0).heading(0).x(fix(200)).y(fix(80)));
         hm.put32(H + SPACING, uint32_t(spacing) << 16);
         hm.put32(H + 12, RING_REC);
         hm.put16(RING_REC, 0);
@@ -69,7 +69,7 @@ protected:
         for (uint32_t i = 1; i <= segments; i++) {
             const uint32_t s = put_obj(hm, 5, i,
                                        GameObj{}.handler(SEG).parent(H).param(work_block(5, i)).frame(frame(4)).pixel_x(
-                                           int16_t(100 + i)));
+                                           int16_t(100 + i)).timer(0).hit_by(0));  // live, not hit
             hm.put32(s + FROM, i == 1 ? H : obj_addr(5, i - 1));
             hm.put32(s + LINK, i == segments ? 0xFFFFFFFF : obj_addr(5, i + 1));
             hm.put16(work_block(5, i), uint16_t(2 * i));
@@ -96,12 +96,19 @@ protected:
                     .fire_point(FIRE_POINT)
                     .behaviour(BODY_TABLE)
                     .behaviour_timer(20)
-                    .frame(frame(2)));
+                    .frame(frame(2))
+                    .colour(0)
+                    .base_colour(0)
+                    .aux(0)  // no aim taken
+                    .hit_by(0)
+                    .hit_partner(0));
         hm.put32(B + FROM, uint32_t(length) << 16);
         hm.put32(B + SPREAD, 10u << 16);
         hm.put32(B + LINK, seg_at(0));
         for (uint32_t i = 0; i < segments; i++) {
-            const uint32_t s = put_obj(hm, 5, 1 + i, GameObj{}.handler(ARM_SEG).parent(B).hp(fix(2)).frame(frame(3)));
+            // Live, not hit, no aim pending.
+            const uint32_t s = put_obj(
+                hm, 5, 1 + i, GameObj{}.handler(ARM_SEG).parent(B).hp(fix(2)).frame(frame(3)).timer(0).hit_by(0).aux(0));
             hm.put16(s + INDEX, uint16_t(i));
             hm.put32(s + FROM, i == 0 ? B : seg_at(i - 1));
             hm.put32(s + LINK, i + 1 == segments ? 0xFFFFFFFF : seg_at(i + 1));
