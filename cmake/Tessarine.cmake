@@ -143,8 +143,14 @@ function(tq_game_library name)
 
   # The ThreadSanitizer tree checks the threaded parts (sound module, host). The translated
   # routines run on the emulation thread alone, and uninstrumented code is no harm to the
-  # sanitizer there, so they build quickly; the sanitizer tree keeps them as they ship.
+  # sanitizer there, so they build quickly; -O1 keeps the warnings that need data flow.
   if(TQ_TSAN AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${name} PRIVATE -O1 -g0 -fno-sanitize=all)
+  endif()
+  # The sanitizer tree keeps both sanitizers on the routines but does not optimise them: at
+  # -O2 they are over half of its whole build, at -O0 a quarter of that. The tests spend
+  # their time in the kit's snapshots and comparisons, not in a routine's own steps.
+  if(TQ_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
   endif()
 endfunction()

@@ -56,16 +56,29 @@ template <class T> T* zeroed(T* old, size_t count) {
     return p;
 }
 
+// The addresses the index holds, so that the next build clears just those: the index
+// spans the whole ROM range (2 MB) for a few thousand rows, and the tests enable the
+// runtime afresh for each of their thousands of cases.
+std::vector<uint32_t> hooked;
+
 void build_index() {
     tq_native_state_t& s = tq_ns;
-    s.hook_idx = zeroed(s.hook_idx, HOOK_WORDS);
-    s.hook_bits = zeroed(s.hook_bits, HOOK_BYTES);
+    if (!s.hook_idx) {
+        s.hook_idx = zeroed(s.hook_idx, HOOK_WORDS);
+        s.hook_bits = zeroed(s.hook_bits, HOOK_BYTES);
+    }
+    for (const uint32_t addr : hooked) {
+        s.hook_idx[addr >> 1] = 0;
+        s.hook_bits[addr >> 4] = 0;
+    }
+    hooked.clear();
     s.gst.hooks = 0;
     for (uint32_t i = 0; i < s.row_count; i++) {
         const uint32_t addr = s.rows[i].addr;
         if (addr > TQ_NATIVE_HOOK_LIMIT || filtered_out(addr)) continue;
         s.hook_idx[addr >> 1] = uint16_t(i + 1);
         s.hook_bits[addr >> 4] |= uint8_t(1u << ((addr >> 1) & 7));
+        hooked.push_back(addr);
         s.gst.hooks++;
     }
 }

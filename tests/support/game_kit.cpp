@@ -41,7 +41,11 @@ std::vector<uint8_t> snapshot() {
 
 // A snapshot taken into `spare`, a buffer kept from an earlier call: a test makes
 // thousands of calls, and fresh half-megabyte buffers for each (faulted in, then
-// handed back to the system) cost more than the calls themselves.
+// handed back to the system) cost more than the calls themselves. The buffers outlive
+// the fixtures too, since a process runs thousands of tests; a snapshot overwrites all
+// of a buffer, so nothing passes from one test to the next.
+std::vector<uint8_t> g_spare_before, g_spare_after;
+
 std::vector<uint8_t> snapshot_into(std::vector<uint8_t> spare) {
     spare.resize(TQ_SNAPSHOT_SIZE);
     ram_pack(spare.data());
@@ -219,7 +223,7 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
     RowResult r;
     r.outcome = outcome;
     r.regs = read_cpu();
-    std::vector<uint8_t> after = snapshot_into(std::move(spare_after_));
+    std::vector<uint8_t> after = snapshot_into(std::move(g_spare_after));
     // Blocks that are the same are passed over whole: a call changes a few bytes.
     constexpr uint32_t BLOCK = 64;
     static_assert(TQ_SNAPSHOT_SIZE % BLOCK == 0);
@@ -228,7 +232,7 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
         for (uint32_t off = block; off < block + BLOCK; off++)
             if (before[off] != after[off]) r.ram.push_back({snapshot_addr(off), before[off], after[off]});
     }
-    spare_after_ = std::move(after);
+    g_spare_after = std::move(after);
     r.sound_msgs = sound_ring_messages(dpram_before, hm.sound.dpram);
     r.mmio = std::move(mmio);
     decode_serial(r.mmio, &r);
@@ -236,7 +240,7 @@ RowResult GameTest::finish(RowOutcome outcome, const std::vector<uint8_t>& befor
 }
 
 RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
-    std::vector<uint8_t> before = snapshot_into(std::move(spare_before_));
+    std::vector<uint8_t> before = snapshot_into(std::move(g_spare_before));
     uint8_t dpram[DPRAM_SIZE];
     std::memcpy(dpram, hm.sound.dpram, DPRAM_SIZE);
     std::vector<MmioWrite> log;
@@ -248,7 +252,7 @@ RowResult GameTest::observe(const std::function<RowOutcome()>& body) {
     g_mmio = nullptr;
     g_mmio_seam = nullptr;
     RowResult r = finish(outcome, before, dpram, std::move(log));
-    spare_before_ = std::move(before);
+    g_spare_before = std::move(before);
     return r;
 }
 

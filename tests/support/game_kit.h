@@ -169,7 +169,6 @@ protected:
 private:
     uint8_t slot_bytes_[4] = {};
     const tq_native_table_t* table_ = nullptr;
-    std::vector<uint8_t> spare_before_, spare_after_;  // snapshot buffers reused from call to call
     RowResult observe(const std::function<RowOutcome()>& body);
     RowResult finish(RowOutcome outcome, const std::vector<uint8_t>& before, const uint8_t* dpram_before,
                      std::vector<MmioWrite> mmio);

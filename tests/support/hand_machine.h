@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -27,9 +28,55 @@ inline void fake_dpram_w(void* ctx, uint32_t i, uint8_t v) {
 }
 inline void fake_reset(void* ctx, int hold) { static_cast<SoundSide*>(ctx)->resets.push_back(hold); }
 
+// The memory of machines that have ended, for the next one. A test process puts together
+// thousands of machines (every game test has its own), and memory this large comes fresh
+// from the system for each: faulted in page by page, zeroed and handed back, which cost
+// more than most tests. A kept machine and ROM are wiped whole before their next use.
+struct KeptMachines {
+    std::mutex lock;
+    std::vector<std::unique_ptr<vq_machine_t>> machines;
+    std::vector<std::vector<uint8_t>> roms;
+
+    static KeptMachines& get() {
+        static KeptMachines kept;
+        return kept;
+    }
+    // A few: tests that hold more machines at once than this are rare.
+    static constexpr size_t MAX = 4;
+
+    std::unique_ptr<vq_machine_t> machine() {
+        std::unique_ptr<vq_machine_t> m;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (machines.empty()) return std::make_unique<vq_machine_t>();
+            m = std::move(machines.back());
+            machines.pop_back();
+        }
+        std::destroy_at(m.get());
+        std::construct_at(m.get());  // value-initialised, as make_unique leaves a new one
+        return m;
+    }
+    std::vector<uint8_t> rom(size_t size) {
+        std::vector<uint8_t> r;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (roms.empty()) return std::vector<uint8_t>(size);
+            r = std::move(roms.back());
+            roms.pop_back();
+        }
+        r.assign(size, 0);
+        return r;
+    }
+    void keep(std::unique_ptr<vq_machine_t> m, std::vector<uint8_t> r) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (m && machines.size() < MAX) machines.push_back(std::move(m));
+        if (r.capacity() && roms.size() < MAX) roms.push_back(std::move(r));
+    }
+};
+
 struct HandMachine {
-    std::unique_ptr<vq_machine_t> m = std::make_unique<vq_machine_t>();
-    std::vector<uint8_t> rom = std::vector<uint8_t>(0x200000);
+    std::unique_ptr<vq_machine_t> m = KeptMachines::get().machine();
+    std::vector<uint8_t> rom = KeptMachines::get().rom(0x200000);
     SoundSide sound;
 
     // Fields as vq_init leaves them, apart from the sound module.
@@ -44,6 +91,9 @@ struct HandMachine {
         m->in0 = m->in1 = 0xFFFF;
         m->system_in = 0xFE;
     }
+
+    ~HandMachine() { KeptMachines::get().keep(std::move(m), std::move(rom)); }
+    HandMachine(HandMachine&&) = default;
 
     // The main CPU as vq_init configures it, then the power-on reset, which
     // also makes this the machine the CPU callbacks reach. The core is shared
