@@ -549,7 +549,10 @@ TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus
         pool_all_free(hm);
         leader(2);
         put_obj(hm, 5, 0, member(main, 1).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70)).hit_by(2).hit_partner(PLAYER_RECS[0]));
-        ASSERT_TRUE(call(main).done());
+        const RowResult r = call(main);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(writes_only(r, {{MEMBER, MEMBER + OBJ_SIZE - 1}, {LEADER, LEADER + OBJ_SIZE - 1}}))
+            << "its frame ends there: not drawn, on no list";
         EXPECT_EQ(obj(MEMBER).handler(), DYING);
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
