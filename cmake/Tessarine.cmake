@@ -148,7 +148,7 @@ function(tq_game_library name)
     target_compile_options(${name} PRIVATE -O1 -g0 -fno-sanitize=all)
   endif()
   # The sanitizer tree keeps both sanitizers on the routines but does not optimise them: at
-  # -O2 they are over half of its whole build, at -O0 a quarter of that. The tests spend
+  # -O2 they are about half of its whole build, at -O0 a quarter of that. The tests spend
   # their time in the kit's snapshots and comparisons, not in a routine's own steps.
   if(TQ_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${name} PRIVATE -O0)
