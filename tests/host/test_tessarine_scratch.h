@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tq_entry_XXXXXX").string();
+  ScratchDir() : ScratchDir(fs::temp_directory_path()) {}
+  // A folder of its own inside `parent`.
+  explicit ScratchDir(const fs::path& parent) {
+    std::string tmpl = (parent / "tq_entry_XXXXXX").string();
     if (mkdtemp(tmpl.data())) path_ = tmpl;
     EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
   }

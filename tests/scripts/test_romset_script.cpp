@@ -89,7 +89,11 @@ bool is_picture(const std::string& ppm) {
 
 TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise) {
     ScratchDir work;
-    const fs::path build = work.path() / "build";
+    // Beside the test's own tree, at the same depth below the sources: ccache, told a base
+    // folder, keys a compile by the sources' paths relative to the tree, so only a tree
+    // there finds the test tree's compiles in the cache.
+    ScratchDir tree(TQ_TREE_PARENT);
+    const fs::path build = tree.path();
     // The program alone, without tests or benchmarks, compiled as the build tells.
     std::vector<std::string> configure = {"cmake", "-S", TQ_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
                                           "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"};
