@@ -22,7 +22,7 @@ endfunction()
 
 # tq_test_sources(TARGET [HEADERS ...]): test code is built for build speed. The tests
 # are most of what CI compiles, while the time they run is spent in the program's own
-# code, which keeps its optimisation (and the sanitizers) so the tests run what ships.
+# code, which keeps the sanitizers so the tests check what ships.
 # A Debug build keeps the usual flags, for stepping through a test. The precompiled
 # header holds GoogleTest, the standard headers the tests share and HEADERS.
 function(tq_test_sources target)
