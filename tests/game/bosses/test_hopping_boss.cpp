@@ -112,6 +112,7 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
     std::vector<int> frames;
     std::vector<int16_t> sizes;
     std::vector<int16_t> xs;
+    std::vector<uint8_t> last_landing;
     int n = 0;
     for (int f = 0; f < 200 && frames.size() < 5; f++) {
         native_regs_t want;
@@ -120,6 +121,7 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
         n++;
         if (played(r).empty()) continue;
         frames.push_back(n);
+        last_landing = played(r);
         sizes.push_back(main_obj().speed());
         xs.push_back(block().anchor_px());
         n = 0;
@@ -136,6 +138,7 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
     EXPECT_EQ(sizes, (std::vector<int16_t>{160, 100, 63, 41, 26}));
     // Each hop lands half its size to the left (rounding down).
     EXPECT_EQ(xs, (std::vector<int16_t>{302, 222, 172, 140, 119}));
+    EXPECT_EQ(last_landing, (std::vector<uint8_t>{120, 102})) << "the landing, then the boss is in (19, other set)";
     EXPECT_EQ(block().no_hit(), 0);
     EXPECT_EQ(block().damaged(), 0xFF) << "the byte beside no_hit is not touched";
     EXPECT_EQ(block().mode(), 4);
