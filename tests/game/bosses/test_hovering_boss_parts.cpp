@@ -584,7 +584,8 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
         int32_t hp;
         uint8_t hit_by, flags;
         bool breaks;
-    } cases[] = {{0, 0, 0, true}, {fix(1), 2, 0, true}, {fix(1), 0, FLAG_BOSS_SHUTDOWN, true}, {fix(1), 1, 0, false}};
+    } cases[] = {{0, 0, 0, true},      {-1, 0, 0, true},      {1, 0, 0, false},  // hit points compared as a signed long
+                 {fix(1), 2, 0, true}, {fix(1), 0, FLAG_BOSS_SHUTDOWN, true}, {fix(1), 1, 0, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.hp) + " " + std::to_string(k.hit_by));
         pool_all_free(hm);
