@@ -26,6 +26,12 @@ endfunction()
 # A Debug build keeps the usual flags, for stepping through a test. PCH is the target of
 # tq_test_pch whose precompiled header the target includes.
 function(tq_test_sources target pch)
+  tq_test_flags(${target})
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
+# The flags of test code, the same for a precompiled header and the targets that load it.
+function(tq_test_flags target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O0 -g0)
     # The sanitizers watch the program's code, which keeps them; instrumenting the tests'
@@ -34,7 +40,6 @@ function(tq_test_sources target pch)
       target_compile_options(${target} PRIVATE -fno-sanitize=all)
     endif()
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
 # tq_test_pch(NAME [LIBS ...] [HEADERS ...]): a precompiled header of GoogleTest, the standard
@@ -50,12 +55,7 @@ function(tq_test_pch name)
   add_library(${name} OBJECT ${src})
   target_link_libraries(${name} PRIVATE GTest::gtest ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE -O0 -g0)
-    if(TQ_SANITIZE)
-      target_compile_options(${name} PRIVATE -fno-sanitize=all)
-    endif()
-  endif()
+  tq_test_flags(${name})
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
     <string> <vector> ${ARG_HEADERS})
