@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -106,16 +107,15 @@ protected:
     static constexpr uint32_t tile_debris(uint32_t kind) { return 1u << 19 | 1u << 27 | kind; }
 };
 
-// The group number the program table files the first hand-coded bosses' rows under.
-constexpr uint32_t FIRST_BOSS_GROUP = 10;
-
-TEST(ArmourPieceRows, EightRowsInTheFirstBossGroupDescribedByTheirAddresses) {
+// The armour pieces are filed with the bosses they belong to: under the number of the
+// boss 0x121AC0's rows.
+TEST(ArmourPieceRows, EightRowsFiledWithTheirBossesAndDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     for (uint32_t a : {PIECE_A, WRECK_A, FLYING, LOAD_A, PIECE_B, WRECK_B, FALLING, LOAD_AT}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);
-        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], FIRST_BOSS_GROUP) << hex(a);
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], tq_rows_fn_121AC0.subsystem) << hex(a);
         EXPECT_EQ(std::string(it->desc), "Fn " + hex(a) + " auto");
         EXPECT_EQ(it->kind, uint32_t(NATIVE_KIND_RTS)) << hex(a);
         for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++)
