@@ -548,9 +548,10 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
 // once, and from then on flies at 15 (at rank 128), blinking colour 8.
 TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
-    shell(started().timer(30).speed(30).angle(0x7777).colour(0));
+    shell(started().timer(30).speed(30).angle(0x7777).colour(0).script(0x13572468));
     ASSERT_TRUE(run(SHELL_START).done());
     GameObj g = obj(P);
+    EXPECT_EQ(g.script(), 0x13572468u) << "the speed it clears is a word";
     // From (40, 130) to player 1's box centre (68, 158).
     const uint8_t a = angle_of(28, 28);
     EXPECT_EQ(g.angle(), a);
