@@ -25,6 +25,8 @@ void obj_set_free(const HandMachine& hm, uint32_t group, uint32_t slot, bool fre
     hm.put32(a, free ? bits | free_bit(slot) : bits & ~free_bit(slot));
 }
 
+void fill_group(const HandMachine& hm, uint32_t group) { hm.put32(OBJ_FREE_BITS + 4 * group, 0); }
+
 uint32_t put_obj(const HandMachine& hm, uint32_t group, uint32_t slot, GameObj obj) {
     const uint32_t addr = obj_addr(group, slot);
     obj.group(uint8_t(group)).slot(uint8_t(slot)).write(hm, addr);

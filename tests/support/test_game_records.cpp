@@ -174,6 +174,10 @@ TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {
     EXPECT_TRUE(obj_is_free(hm, 3, 9));
     obj_set_free(hm, 2, 9, true);
     EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 2), 0xFFFFFFFFu);
+    fill_group(hm, 3);
+    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 3), 0u);
+    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 2), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 4), 0xFFFFFFFFu);
 }
 
 TEST(GameRecords, PlayerRecordsShareTheObjectLayout) {

@@ -108,6 +108,15 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     EXPECT_EQ(GameObj::at(hm, impact).param(), 0u);
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(rec().pos_x(), 0x02000000);
+    // With group 9 full the impact goes on into group 10.
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW));
+    fill_group(hm, 9);
+    ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), bullet);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    pool_all_free(hm);
+    obj_set_free(hm, 9, 2, false);
 
     // The stage's end takes the same way.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).hp(1).pos_x(0x00648000));
