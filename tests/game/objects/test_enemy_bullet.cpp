@@ -193,6 +193,7 @@ TEST_F(FireRoutine, APlayerWithinEightyPixelsOnBothAxesHoldsTheFire) {
     const Case cases[] = {
         {200 - 2 - 80, 100, false}, {200 - 2 + 80, 100, false}, {200 - 2 - 81, 100, true},
         {200 - 2 + 81, 100, true},  {200, 100 - 80, false},      {200, 100 + 81, true},
+        {200, 100 + 80, false},     {200, 100 - 81, true},
     };
     for (const Case& k : cases) {
         in_play({{k.px, k.py}});
@@ -464,6 +465,7 @@ TEST_F(ShrinkExit, ShrinksSixteenAStepKeptCentredAndIsFreedAtTwoForty) {
     };
     // x = 150 + ((3 x 16 x zoom) as a word >> 9) - 24; y = 90 + ((2 x 16 x zoom) >> 9) - 16.
     const Frame frames[] = {{16, 150 + 1 - 24, 90 + 1 - 16}, {32, 150 + 3 - 24, 90 + 2 - 16}, {240, 150 + 22 - 24, 90 + 15 - 16}};
+    hm.put32(obj, 0x17C662);  // entered through the other row: the state is its own again after
     for (const Frame& f : frames) {
         hm.put8(obj + OBJ_ZOOM, uint8_t(f.zoom - 16));
         hm.put8(obj + OBJ_ZOOM + 1, uint8_t(f.zoom - 16));
