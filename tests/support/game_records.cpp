@@ -15,6 +15,8 @@ void pool_all_free(const HandMachine& hm) {
     for (uint32_t g = 0; g < OBJ_GROUPS; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0xFFFFFFFF);
 }
 
+void fill_group(const HandMachine& hm, uint32_t group) { hm.put32(OBJ_FREE_BITS + 4 * group, 0); }
+
 bool obj_is_free(const HandMachine& hm, uint32_t group, uint32_t slot) {
     return (hm.ram32(OBJ_FREE_BITS + 4 * group) & free_bit(slot)) != 0;
 }
@@ -24,8 +26,6 @@ void obj_set_free(const HandMachine& hm, uint32_t group, uint32_t slot, bool fre
     const uint32_t bits = hm.ram32(a);
     hm.put32(a, free ? bits | free_bit(slot) : bits & ~free_bit(slot));
 }
-
-void fill_group(const HandMachine& hm, uint32_t group) { hm.put32(OBJ_FREE_BITS + 4 * group, 0); }
 
 uint32_t put_obj(const HandMachine& hm, uint32_t group, uint32_t slot, GameObj obj) {
     const uint32_t addr = obj_addr(group, slot);

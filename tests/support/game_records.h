@@ -203,11 +203,10 @@ constexpr uint32_t obj_addr(uint32_t group, uint32_t slot) { return OBJ_POOL + 3
 void pool_all_free(const HandMachine& hm);
 bool obj_is_free(const HandMachine& hm, uint32_t group, uint32_t slot);
 void obj_set_free(const HandMachine& hm, uint32_t group, uint32_t slot, bool free);
-// Marks every record of the group used: a spawn over two or more groups then
-// has to go on to the next one, and a test sees which group it took.
-void fill_group(const HandMachine& hm, uint32_t group);
 // Writes the record at its place with group and slot filled in, and marks it used.
 uint32_t put_obj(const HandMachine& hm, uint32_t group, uint32_t slot, GameObj obj);
+// Marks every record of the group used, so that a spawn into it spills into the next group.
+void fill_group(const HandMachine& hm, uint32_t group);
 
 // ---- player records -------------------------------------------------------------
 

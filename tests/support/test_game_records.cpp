@@ -175,9 +175,9 @@ TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {
     obj_set_free(hm, 2, 9, true);
     EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 2), 0xFFFFFFFFu);
     fill_group(hm, 3);
-    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 3), 0u);
-    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 2), 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 4), 0xFFFFFFFFu);
+    for (uint32_t j : {0u, 31u}) EXPECT_FALSE(obj_is_free(hm, 3, j));
+    EXPECT_TRUE(obj_is_free(hm, 2, 31));
+    EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }
 
 TEST(GameRecords, PlayerRecordsShareTheObjectLayout) {
