@@ -191,6 +191,13 @@ TEST_F(Launcher, TheChargedShotEndsWithItsParentOffScreenOnTerrainOrShotDown) {
         EXPECT_EQ(hm.ram32(obj_addr(9, 0)), IMPACT_SMALL);
         EXPECT_EQ(rec().handler(), OBJ_DYING1);
     }
+    // With group 9 full the impact goes on into group 10.
+    fill_group(hm, 9);
+    flying(0x0DB2E0, 1, 100, 50);
+    hm.put32(shot + 36, 0);
+    ASSERT_TRUE(run(0x0DB2E0).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), shot);
 }
 
 // ---- turning bomb -------------------------------------------------------------------------

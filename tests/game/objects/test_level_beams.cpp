@@ -139,6 +139,19 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             obj_set_free(hm, 9, 0, true);
         }
         {
+            SCOPED_TRACE("shot down with group 9 full: the impact goes on into group 10");
+            const uint32_t nine = hm.ram32(OBJ_FREE_BITS + 4 * 9);
+            flying(1, 100, 60);
+            fill_group(hm, 9);
+            hm.put32(beam + 36, 0);
+            const RowResult r = call_regs(row, beam);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.regs.d[0], obj_addr(10, 0));
+            EXPECT_EQ(hm.ram32(obj_addr(10, 0)), IMPACT_SMALL);
+            obj_set_free(hm, 10, 0, true);
+            hm.put32(OBJ_FREE_BITS + 4 * 9, nine);
+        }
+        {
             SCOPED_TRACE("off the x range");
             flying(1, 431, 60);
             const RowResult r = call_regs(row, beam);
