@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/obj_init.h"
 #include "game/core/palette.h"
+#include "game/core/sound_cmd.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
 #include "native/tq_wrappers.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
+#include "tests/game/objects/effect_fixture.h"
 #include "title_fixture.h"
 
 namespace {
@@ -731,13 +734,51 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
-    EXPECT_FALSE(r.sound_msgs.empty()) << "sound 78";
+    EXPECT_FALSE(r.sound_msgs.empty());
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x001E48u);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4);
+}
+
+// The task's sounds by value: those of 1 to 64 take their alternatives (83 higher)
+// while the alternative set is on, the hooked ones and the two the banner stops alike.
+TEST_F(TitleBackground, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
+    struct Case {
+        uint32_t pc;
+        uint16_t phase, done;
+        bool alt;
+        std::vector<uint8_t> played, stopped;
+    };
+    const Case cases[] = {
+        {0x0B938A, 0, 0, false, {66}, {}},
+        {0x0B938A, 0, 0, true, {66}, {}},
+        {0x0B9498, 40, 1, false, {20}, {67, 47}},
+        {0x0B9498, 40, 1, true, {20 + 83}, {67, (47 + 83) & 0x7F}},
+        {0x0B9632, 143, 0, false, {78}, {}},
+        {0x0B9632, 143, 0, true, {78}, {}},
+    };
+    put_sound_commands(hm, {20, 47, 66, 67, 78, 20 + 83, 47 + 83, 66 + 83, 67 + 83, 78 + 83});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.pc) + (c.alt ? " alt" : ""));
+        hm.put8(RAM_SND_ALT, c.alt);
+        // Every channel the stops could meet is playing.
+        for (uint32_t ch = 1; ch < 128; ch++) hm.put8(RAM_SND_CHANNELS + ch, uint8_t(ch));
+        hm.put16(INTRO_PHASE, c.phase);
+        hm.put16(INTRO_DONE, c.done);
+        const RowResult r = call_row(c.pc, c.pc == 0x0B938A ? task_stack(5, 0x001E48) : task_stack(0x001E48));
+        ASSERT_TRUE(r.done());
+        // A start is {0x81, channel} then {0x86, channel, command}; a stop {0x86, channel, 0} then {0x82, channel}.
+        std::vector<uint8_t> started, stopped;
+        for (const auto& m : r.sound_msgs) {
+            if (m.size() == 4 && m[1] == 0x86 && m[3] != 0) started.push_back(m[3]);
+            if (m.size() == 3 && m[1] == 0x82) stopped.push_back(m[2]);
+        }
+        EXPECT_EQ(started, c.played);
+        EXPECT_EQ(stopped, c.stopped);
+    }
 }
 
 // ---- the rows in the table --------------------------------------------------------------------
