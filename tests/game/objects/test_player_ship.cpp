@@ -354,10 +354,24 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     }
 }
 
+// Sine entries past the table's 320 that headings 0x0140 and 0x01C0 read:
+// near the ones of 0x40 and 0xC0, so the ship still goes down or back up,
+// but none equal.
+int16_t sine_word(uint32_t h) {
+    switch (h) {
+    case 0x140: return 16000;
+    case 0x180: return 300;
+    case 0x1C0: return -16100;
+    case 0x200: return -200;
+    default: return sin_entry(h);
+    }
+}
+
 class PlayerMove : public PlayerShip {
 protected:
     PlayerMove() {
         rom_words(hm, 0x0C9462, 16, [](uint32_t i) { return uint16_t(i == 0x0F ? 0xFFFF : 0x0100 | (i * 16)); });
+        for (const uint32_t h : {0x140u, 0x180u, 0x1C0u, 0x200u}) hm.poke_rom16(ROM_SIN + 2 * h, uint16_t(sine_word(h)));
     }
     RowResult move(uint32_t n) {
         native_regs_t regs = entry_regs();
@@ -374,14 +388,14 @@ protected:
     }
 };
 
-TEST_F(PlayerMove, SteeringUsesTheHeadingOfTheInputNibbleAsABytAngle) {
+TEST_F(PlayerMove, SteeringReadsTheSineTableByTheWholeHeadingWordOfTheInputNibble) {
     put_ship(0, live(0).speed(12));
-    channel(0, 0xF4, 0xFF);  // nibble 4: heading 0x0140, angle 0x40 (straight down)
+    channel(0, 0xF4, 0xFF);  // nibble 4: heading 0x0140, read past the table's end
     move(0);
     const Ship s = ship_at(0);
     EXPECT_EQ(s.heading_word(), 0x0140);
-    EXPECT_EQ(s.x(), (100 << 16) + 12 * sin_entry(0x40 + 64));
-    EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40));
+    EXPECT_EQ(s.x(), (100 << 16) + 12 * sine_word(0x140 + 64));
+    EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140));
     // No direction: nothing moves.
     put_ship(0, live(0).speed(12));
     channel(0, 0xFF, 0xFF);
@@ -405,13 +419,14 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
         EXPECT_EQ(s.hp(), 0);
         if (arm != 10) {
             EXPECT_EQ(s.shield(), 0);
-            EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40));
+            EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140));
         } else {
             EXPECT_EQ(s.shield(), 2);
             EXPECT_EQ(s.speed(), 12);
-            // Down 12 units, back with the scroll, then 9 units on the reversed heading.
-            EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40) - 0x10000 + 9 * sin_entry(0xC0));
-            EXPECT_EQ(s.x(), (100 << 16) + 12 * sin_entry(0x80) - 0x20000 + 9 * sin_entry(0xC0 + 64));
+            // 12 units along 0x0140, back with the scroll, then 9 units on the
+            // heading with its low byte reversed and its high byte kept, 0x01C0.
+            EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140) - 0x10000 + 9 * sine_word(0x1C0));
+            EXPECT_EQ(s.x(), (100 << 16) + 12 * sine_word(0x180) - 0x20000 + 9 * sine_word(0x1C0 + 64));
         }
     }
     // Heading 0 (right) is a heading too: pushed back along 0x80.
