@@ -153,6 +153,9 @@ TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) 
 
     // The approach: zoom 8 x (15 - t), anchored by 0x9800 and 0x6000.
     EXPECT_EQ(life.frames[2].after.zoom_x(), 16);
+    EXPECT_EQ(life.frames[2].after.zoom_y(), 16);
+    EXPECT_EQ(life.frames[2].after.x(), (10 << 16) + 16 * 0x9800);
+    EXPECT_EQ(life.frames[2].after.y(), (20 << 16) + 16 * 0x6000);
     // Its last frame hands over at full size with the path's counters cleared.
     const GameObj handed = life.frames[15].after;
     EXPECT_EQ(handed.handler(), 0x0BC70Au);
