@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -95,21 +96,8 @@ protected:
         for (uint32_t g = first; g < first + count; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, g == first && s < leave_free);
     }
-    // One frame of an object that lives through it, from three colour states:
-    // hit and not yet flashing, hit and flashing, and no longer hit. Its base
-    // colour differs from both flash colours.
-    void expect_hit_flash(uint32_t row, uint32_t group, uint32_t slot, const GameObj& o) {
-        const struct {
-            uint8_t hit_by, colour, colour_after, hit_by_after;
-        } steps[] = {{1, 0x33, 0x40, 1}, {2, 0x40, 0x42, 0}, {0, 0x42, o.base_colour(), 0}};
-        for (const auto& k : steps) {
-            SCOPED_TRACE(hex(k.colour));
-            const uint32_t at = put_obj(hm, group, slot, GameObj(o).hit_by(k.hit_by).colour(k.colour));
-            ASSERT_TRUE(call_obj_row(row, at).done());
-            EXPECT_EQ(obj(at).handler(), row);
-            EXPECT_EQ(obj(at).colour(), k.colour_after);
-            EXPECT_EQ(obj(at).hit_by(), k.hit_by_after);
-        }
+    void flashes(uint32_t row, uint32_t group, uint32_t slot, const GameObj& o) {
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, row, group, slot, o);
     }
 };
 
@@ -371,7 +359,7 @@ TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
 
 TEST_F(AttackFormation, AMemberFlashesWhileHit) {
     leader(1);
-    expect_hit_flash(MEMBER_MAIN, 5, 0, member(2).aux(3).base_colour(0x2C));
+    flashes(MEMBER_MAIN, 5, 0, member(2).aux(3).base_colour(0x2C));
 }
 
 TEST_F(AttackFormation, LevelTestPrefersPlayerOneAndSkipsPlayersOutOfPlay) {
@@ -418,6 +406,7 @@ TEST_F(AttackFormation, TheAimRetriesWhileTheChanceFailsAndUsesTheRankedChance) 
     ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
     const uint32_t shot = obj_addr(10, 0);
     EXPECT_EQ(obj(shot).handler(), SHOT);
+    EXPECT_EQ(obj(shot).param(), 0u);
     EXPECT_EQ(obj(shot).x(), fix(138));
     EXPECT_EQ(obj(shot).y(), fix(98));
     EXPECT_EQ(hm.ram16(shot + 88), uint16_t(obj(M1).speed()));
@@ -649,7 +638,8 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     struct Case {
         int16_t x, y;
         bool arms;
-    } cases[] = {{100, -64, true}, {100, -65, false}, {335, 100, true}, {336, 100, false}, {100, 247, true}, {100, 248, false}};
+    } cases[] = {{100, -64, true}, {100, -65, false}, {-64, 100, true}, {-65, 100, false},
+                 {335, 100, true}, {336, 100, false}, {100, 247, true}, {100, 248, false}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, flyer(int16_t(k.x - 1), int16_t(k.y + 1)));
         ASSERT_TRUE(call(FLYER_MAIN, M1).done());
@@ -657,7 +647,7 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     }
 }
 
-TEST_F(AimedFlyer, AFlyerFlashesWhileHit) { expect_hit_flash(FLYER_MAIN, 5, 0, flyer(100, 80).timer_byte(1)); }
+TEST_F(AimedFlyer, AFlyerFlashesWhileHit) { flashes(FLYER_MAIN, 5, 0, flyer(100, 80).timer_byte(1)); }
 
 TEST_F(AimedFlyer, AWaitingFlyerCannotLeaveButItsLifeRunsOut) {
     put_obj(hm, 5, 0, flyer(400, 300, OBJ_WAIT_ONSCREEN, 2));
@@ -771,6 +761,10 @@ TEST_F(GroundTarget, AHitTargetShakesForTenFramesOnTheYPartOfTheCurve) {
         EXPECT_EQ(obj(TARGET).y(), obj(TARGET).pos_y() + dy);
         EXPECT_EQ(obj(TARGET).timer_byte(), f < 10 ? 2 : 1);
     }
+    // Half a hit point left is still alive.
+    put_obj(hm, 6, 3, obj(TARGET).hp(0x00008000).hit_by(0));
+    ASSERT_TRUE(call(TARGET_A, TARGET).done());
+    EXPECT_EQ(obj(TARGET).handler(), TARGET_A);
     // Back idle: a hit starts the next shake.
     put_obj(hm, 6, 3, obj(TARGET).hit_by(2));
     ASSERT_TRUE(call(TARGET_A, TARGET).done());
@@ -896,7 +890,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
 
 TEST_F(GroundTarget, ATargetFlashesWhileHit) {
     pairs(40, 2, 10, 200);
-    expect_hit_flash(TARGET_A, 6, 3, target(TARGET_A, 2).aux(5));
+    flashes(TARGET_A, 6, 3, target(TARGET_A, 2).aux(5));
 }
 
 // The break-up's sound is its last act. A target in a sub-state its frame
@@ -1047,7 +1041,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
 }
 
 TEST_F(TargetFragment, AFragmentFlashesWhileHit) {
-    expect_hit_flash(FRAGMENT_MAIN, 5, 2,
+    flashes(FRAGMENT_MAIN, 5, 2,
                      GameObj{}.handler(FRAGMENT_MAIN).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(60)).pos_y(fix(70)).hp(fix(1))
                          .frame(FRAME).world_x(0).world_y(0).base_colour(0x19));
 }
