@@ -81,9 +81,6 @@ protected:
         for (uint32_t s = 0; s < 32; s++) n += !obj_is_free(hm, g, s);
         return n;
     }
-    void fill_group(uint32_t g) {
-        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
-    }
     // A free record that still holds what its last object left.
     void stale_record(uint32_t group, uint32_t slot) {
         put_obj(hm, group, slot, GameObj{});
@@ -247,11 +244,11 @@ TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room);
         pool_all_free(hm);
-        fill_group(9);
+        fill_group(hm, 9);
         if (room) {
             stale_record(10, 0);
         } else {
-            fill_group(10);
+            fill_group(hm, 10);
         }
         body(1);
         gun(2, 0x00C80000);
@@ -363,7 +360,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
 
     // With group 3 full the gun's explosion goes to group 4.
     pool_all_free(hm);
-    fill_group(3);
+    fill_group(hm, 3);
     stale_record(4, 0);
     body(1);
     gun(1, 0x00C80000);
@@ -569,7 +566,7 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
       for (const bool group9_full : {false, true}) {
         SCOPED_TRACE(testing::Message() << std::hex << l.main << (group9_full ? " group 9 full" : ""));
         pool_all_free(hm);
-        if (group9_full) fill_group(9);
+        if (group9_full) fill_group(hm, 9);
         const auto effect = [&](uint32_t n) { return group9_full ? obj_addr(10, n) : slot9(n); };
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
         const uint32_t list = 0x0E0400;
@@ -611,7 +608,7 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
             // At the limit group 3 is full: the explosion goes to group 4.
             const uint32_t blast_group = dx == 0 ? 4 : 3;
             if (dx == 0) {
-                fill_group(3);
+                fill_group(hm, 3);
                 stale_record(4, 0);
             }
             put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));

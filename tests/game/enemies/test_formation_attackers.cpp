@@ -462,7 +462,7 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
         EXPECT_EQ(obj(obj_addr(5, s)).y(), 0x00304000);
     }
     // With group 5 full the flyer goes to group 6.
-    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 5, s, false);
+    fill_group(hm, 5);
     put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).x(fix(33)).y(fix(44)).counter(5).aux(1));
     ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), FLYER_START);
@@ -678,7 +678,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 96), 9);
 
     // With group 9 full the debris goes to group 10.
-    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, false);
+    fill_group(hm, 9);
     put_obj(hm, 5, 0, flyer(90, 70).hp(-fix(1)).hit_by(0));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
@@ -1012,7 +1012,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 96), 3);
 
     // With group 9 full the debris goes to group 10.
-    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, false);
+    fill_group(hm, 9);
     put_obj(hm, 5, 2, GameObj(flying).x(fix(61)).y(fix(72)).hp(0).hit_by(0));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
