@@ -66,6 +66,18 @@ protected:
 TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
 
 TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
+    // Flying in it follows the y scroll alone.
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    core(2);
+    hm.put8(CORE + 78, 2);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 1);
+    EXPECT_EQ(obj(CORE).pos_x(), fix(100));
+    EXPECT_EQ(obj(CORE).pos_y(), fix(100) - 0x8000);
+    EXPECT_EQ(obj(CORE).colour(), 0x40) << "hit: the flash's first frame";
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     core(2);
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
@@ -260,6 +272,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(a.x(), a.pos_x() - fix(8));
     EXPECT_EQ(a.aux(), 4);
     EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
+    EXPECT_EQ(a.colour(), 0x40) << "hit: the flash's first frame";
     EXPECT_EQ(a.behaviour_timer(), 1);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{arm_at(0)});
     EXPECT_EQ(a.timer_byte(), 2);
@@ -276,6 +289,15 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(r3.regs.d[0], (dx_of(98, 45) & 0xFFFF0000u) | 0);
     EXPECT_EQ(r3.regs.d[1], dy_of(98, 45));
     EXPECT_TRUE(live_in(9, SEG_START).size() == 1u) << "no segment while the countdown runs";
+
+    // With group 9 full the segment goes to group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    core(4, 100, 100);
+    arm(0, 3, 0, 0, 45);
+    hm.put8(arm_at(0) + 35, 1);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(0)).done());
+    EXPECT_EQ(live(10, SEG_START).size(), 1u);
 }
 
 TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
@@ -378,6 +400,14 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     arm(2, 3, 168, 70, 0, 0);
     ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
     EXPECT_EQ(obj(arm_at(2)).x(), fix(152)) << "one step back, then no record was free";
+
+    // With group 3 full the chain goes on in group 4.
+    pool_all_free(hm);
+    fill_group(3);
+    core(4, 100, 100);
+    arm(2, 3, 168, 70, 0, 0);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
+    EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
