@@ -182,6 +182,7 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
         {0x0CA800, MISSILE_PATTERN + 12}, {0x0CA810, MISSILE_PATTERN + 20},
         {0x0C9A00, SHOT_PATTERN + 12}, {0x0C9A10, SHOT_PATTERN + 22}};
     EXPECT_EQ(spawned(7, 2), want);
+    EXPECT_TRUE(spawned(9, 1).empty());
     // The muzzle script started at the pattern's offset and drew its frame.
     EXPECT_EQ(s.fx_count(), 2);
     EXPECT_EQ(s.fx_cursor(), 0x20 + 2 + 12);
@@ -197,6 +198,19 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     // The attached sprite of the HUD's second row: 8 left of the ship, 7 below.
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 100 - 8);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7);
+
+    // With group 7 full the volley goes on into group 8; the alternative
+    // sound set raises both sounds.
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put8(T_SND_ALT, 1);
+    put_sound_commands(hm, {42 + 83, 44 + 83});
+    put_ship(1, live(1));
+    ASSERT_EQ(tick(1, &r), 0);
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{44 + 83, 42 + 83}));
+    EXPECT_EQ(spawned(8, 1), want);
+    EXPECT_TRUE(spawned(9, 1).empty());
 }
 
 // A volley fires each pattern whose first word the allowance reaches.
@@ -272,21 +286,37 @@ TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
             EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x01);
         }
     }
+    // With group 1 full both go on into group 2.
+    pool_all_free(hm);
+    fill_group(hm, 1);
+    hm.put8(T_BOMB_STATE, 0x80);
+    put_ship(0, live(0).bombs(1));
+    channel(0, 0xFF, 0xDF);
+    ASSERT_EQ(tick(0), 0);
+    EXPECT_EQ(spawned(2, 1), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0CAEBA, CHANNEL[0]}, {0x0CB97E, 0x0C915A}}));
+    EXPECT_TRUE(spawned(3, 1).empty());
 }
 
 TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
-    put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+    put_sound_commands(hm, {DEATH_SOUNDS[1] + 83});
     RowResult r;
-    ASSERT_EQ(tick(1, &r), 0);
-    Ship s = ship_at(1);
-    EXPECT_EQ(s.handler(), SHIP_DYING);
-    EXPECT_EQ(s.pflags(), PL_DESTROYED);
-    EXPECT_EQ(s.coll_flags(), 0xFF);
-    EXPECT_EQ(s.pixel_x(), 100 - 32);
-    EXPECT_EQ(s.pixel_y(), 80 - 17);
-    EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
-    EXPECT_EQ(played(r), std::vector<uint8_t>{DEATH_SOUNDS[1]});
-    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
+    Ship s;
+    for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(alt));
+        hm.put8(T_SND_ALT, alt);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+        ASSERT_EQ(tick(1, &r), 0);
+        s = ship_at(1);
+        EXPECT_EQ(s.handler(), SHIP_DYING);
+        EXPECT_EQ(s.pflags(), PL_DESTROYED);
+        EXPECT_EQ(s.coll_flags(), 0xFF);
+        EXPECT_EQ(s.pixel_x(), 100 - 32);
+        EXPECT_EQ(s.pixel_y(), 80 - 17);
+        EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(DEATH_SOUNDS[1] + (alt ? 83 : 0))});
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
+    }
 
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         hm.put_bytes(T_SND_ALT, {alt, 0x01});  // the switch is a byte

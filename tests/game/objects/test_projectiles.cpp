@@ -271,6 +271,15 @@ TEST_F(Projectile, TheSoundingLaunchPicksItsRecordByBit14AndStepsAway) {
         EXPECT_EQ(o.base_colour(), 0) << "cleared with the flip word";
         EXPECT_TRUE(played(r, 42));
     }
+    // The launch sound from the alternative set.
+    hm.put8(RAM_SND_ALT, 1);
+    spawn(0x0CD1AE);
+    ASSERT_TRUE(call_obj(0x0CD1AE, shot).done());
+    hm.put16(shot + OBJ_TIMER, 1);
+    const RowResult r = call_obj(PROJ_STATE_GLOW, shot);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(played(r, 42 + 83));
+    EXPECT_FALSE(played(r, 42));
 }
 
 TEST_F(Projectile, TheGlowDeclinesOnlyOnTheLaunchFrameOfAnUntranslatedStep) {
@@ -343,6 +352,15 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
         EXPECT_TRUE(played(r, 9));
         EXPECT_EQ(sprites(), 0u);
     }
+    // The effect's sound from the alternative set.
+    hm.put8(RAM_SND_ALT, 1);
+    fly(7, 0);
+    hm.put32(shot + 36, 0);
+    hm.put8(shot + 53, 2);
+    const RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(played(r, 9 + 83));
+    EXPECT_FALSE(played(r, 9));
 }
 
 TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
