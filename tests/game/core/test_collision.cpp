@@ -558,6 +558,19 @@ TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
     EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
     EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 0);
 
+    // Zoomed to half height and a quarter width, a 3 x 2 frame has its centre
+    // (256 - 0x40) x 3 / 32 = 18 right and (256 - 0x80) x 2 / 32 = 8 down.
+    hm.put32(rec(0) + F_FRAME, FRAME_3X2);
+    hm.put32(rec(0) + F_X, 200u << 16);
+    hm.put32(rec(0) + F_Y, 116u << 16);
+    hm.put16(rec(0) + F_ZOOM, 0x8040);
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(hm.ram16(rec(0) + F_X), 218);
+    EXPECT_EQ(hm.ram16(rec(0) + F_Y), 124);
+    hm.put32(rec(0) + F_FRAME, FRAME_1X1);
+    hm.put16(rec(0) + F_ZOOM, 0);
+
     // At the radius itself it is not inside yet: it circles.
     hm.put32(rec(0) + F_X, 200u << 16);
     hm.put32(rec(0) + F_Y, 116u << 16);
