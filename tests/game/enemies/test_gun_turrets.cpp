@@ -162,6 +162,9 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         put_obj(hm, 5, 3,
                 turret(k.row, 1).hp(k.hp).hit_by(1).hit_partner(obj_addr(9, 7)).colour(0x40).x(0x00960123));
         put_obj(hm, 9, 7, GameObj{}.parent(PLAYER_RECS[0]));
+        // The explosion's record keeps a dead object's bytes: the spawn does not clear them.
+        put_obj(hm, 3, 0, GameObj{});
+        obj_set_free(hm, 3, 0, true);
         const RowResult r = call(k.row);
         ASSERT_TRUE(r.done()) << k.what;
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.kill_score) << k.what;
@@ -190,8 +193,8 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         EXPECT_EQ(e.parent(), TURRET);
         EXPECT_EQ(e.x(), 0x00960123 + fix(k.ex)) << k.what;
         EXPECT_EQ(e.y(), fix(100 + k.ey)) << k.what;
-        EXPECT_EQ(e.heading() >> 16, 0) << "drift direction word";
-        EXPECT_EQ(e.move_speed() >> 16, 0) << "drift speed word";
+        EXPECT_EQ(e.heading(), GameObj{}.heading() & 0xFFFF) << "drift direction word cleared, the word after it kept";
+        EXPECT_EQ(e.move_speed(), GameObj{}.move_speed() & 0xFFFF) << "drift speed word cleared, the word after it kept";
     }
 }
 
