@@ -30,13 +30,20 @@ constexpr uint32_t PART_OFFSETS = 0x115786;
 constexpr uint32_t FIRE_READY = 34, SEGMENTS = 34, TARGET_OBJ = 58, NEWEST = 72, THRUST = 34;
 constexpr uint32_t SEG_FRAMES = 12, SEG_INDEX = 34, SEG_TOWARD = 68, SEG_AWAY = 72;
 
-int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
-int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
+// The move reads the sine table by the whole angle word: 0x0102 takes its
+// cosine past the table's 320 entries, from a value put there.
+constexpr uint32_t PAST_TABLE = 0x0142;
+constexpr int16_t PAST_TABLE_VALUE = -0x1357;
+int32_t sine_word(uint32_t i) { return i == PAST_TABLE ? PAST_TABLE_VALUE : sin_entry(i); }
+int32_t cos_of(uint32_t a) { return sine_word(a + 64); }
+int32_t sin_of(uint32_t a) { return sine_word(a); }
 uint16_t hi(uint32_t draw) { return uint16_t(draw); }
 
 class SteeringBodies : public MultipartTest {
 protected:
     static constexpr uint32_t HELD = obj_addr(3, 0);
+
+    SteeringBodies() { hm.poke_rom16(ROM_SIN + 2 * PAST_TABLE, uint16_t(PAST_TABLE_VALUE)); }
 
     // A body in `state` at pixel (x, y) with the byte angle `angle`, speed
     // `speed` and a part held in +8 (group 3 slot 0).
@@ -156,7 +163,7 @@ TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
         {300, 100, 48, 45, 9, 8},        // target along 0
         {200, 300, 48, 51, 7, 6},        // along 64
         {200, 100, 0, 3, 6, 6},          // straight ahead: still up
-        {200, 100, 255, 0x0102, 4, 4},   // the low byte wraps and carries no further
+        {200, 100, 255, 0x0102, 4, 4},   // the low byte wraps and carries no further; the move reads by the word
         {100, 100, 0, 0xFD, 20, 19},     // right behind (128 off): down
         {100, 100, 144, 141, 7, 6},      // along 128
         {200, -100, 1, 0xFE, -3, -3},    // along 192

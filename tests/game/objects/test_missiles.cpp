@@ -433,6 +433,15 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
         obj_set_free(hm, 3, 0, true);
         obj_set_free(hm, 5, 0, true);
     }
+    // With groups 3 and 5 full the follower and the fragment go on into 4 and 6.
+    hm.put16(RAM_HIT_MARK_COUNT, 0);
+    fill_group(hm, 3);
+    fill_group(hm, 5);
+    ASSERT_TRUE(hit(200 + 40, 100).done());
+    EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 1);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x118242u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), 0x13E4EEu);
+    EXPECT_TRUE(obj_is_free(hm, 7, 0));
 }
 
 TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {

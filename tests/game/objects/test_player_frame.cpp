@@ -147,6 +147,16 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         EXPECT_EQ(pool.frame(), 0x00028740u);
         EXPECT_TRUE(r.mmio.empty());
     }
+    // With group 7 full the companion and the pods go on into group 8.
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    ASSERT_TRUE(setup(2).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(8, 0)).handler(), COMPANION_START);
+    for (uint32_t j = 1; j <= 4; j++) {
+        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).handler(), 0x0CABACu);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).parent(), PLAYER_RECS[(j - 1) / 2]);
+    }
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 
 TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) {

@@ -82,8 +82,16 @@ protected:
 };
 
 TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
+    // Its sound from the alternative set first, then as it stands.
+    hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x05FA4000));
     RowResult r = run(emitter);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(played(r, 17 + 83));
+    EXPECT_FALSE(played(r, 17));
+    hm.put8(RAM_SND_ALT, 0);
+    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x05FA4000));
+    r = run(emitter);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 17));
     GameObj e = GameObj::at(hm, emitter);
