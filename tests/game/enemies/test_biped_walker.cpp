@@ -4,6 +4,7 @@
 // and the joining and drawing of the whole walker.
 #include <vector>
 
+#include "game/core/obj_init.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -201,8 +202,10 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         int16_t x;
         uint8_t mode_after, step_after, flags_after;
         std::vector<uint8_t> sounds;
+        bool alt = false;  // the alternative sound set on
     } cases[] = {
         {"settling: both feet land", 2, 0, FEET, 150, 2, 1, FEET | BOB, {18}},
+        {"settling: both feet land, the other sounds", 2, 0, FEET, 150, 2, 1, FEET | BOB, {18 + 83}, true},
         {"settling: one foot down", 2, 0, BIPED_FOOT1_DOWN | SET, 150, 2, 0, BIPED_FOOT1_DOWN | SET, {}},
         {"settling: legs set at x 250", 2, 1, SET, 250, 2, 2, SET, {}},
         {"settling: legs set at x 251", 2, 1, SET, 251, 2, 1, SET, {}},
@@ -214,6 +217,8 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"walking: legs turning", 4, 0, 0x0B, 150, 4, 0, 0x0B, {}},
         {"walking: leg 2 touches down", 3, 1, BIPED_FOOT2_DOWN, 150, 3, 0, BIPED_FOOT2_DOWN | STAND2 | BOB, {27}},
         {"walking: leg 1 touches down", 4, 1, STAND2 | BIPED_FOOT1_DOWN, 150, 4, 0, BIPED_FOOT1_DOWN | BOB, {27}},
+        {"walking: a touch-down, the other sounds", 4, 1, STAND2 | BIPED_FOOT1_DOWN, 150, 4, 0, BIPED_FOOT1_DOWN | BOB,
+         {27 + 83}, true},
         {"walking: the standing foot is no touch-down", 3, 1, BIPED_FOOT1_DOWN, 150, 3, 1, BIPED_FOOT1_DOWN, {}},
         {"walking left: no ground, a jump", 3, 1, SET | BIPED_FOOT1_DOWN, 150, 5, 0, SET | BIPED_FOOT1_DOWN, {}},
         {"walking right: no ground, a jump", 4, 1, SET, 150, 6, 0, SET, {}},
@@ -222,12 +227,16 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"jumping: legs turning", 6, 1, 0x0D, 150, 6, 1, 0x0D, {}},
         {"jumping: the standing foot lands", 5, 3, BIPED_FOOT1_DOWN, 150, 5, 4, BIPED_FOOT1_DOWN | BOB, {18}},
         {"jumping: leg 2's foot lands", 6, 3, STAND2 | BIPED_FOOT2_DOWN, 150, 6, 4, STAND2 | BIPED_FOOT2_DOWN | BOB, {18}},
+        {"jumping: a landing, the other sounds", 5, 3, BIPED_FOOT1_DOWN, 150, 5, 4, BIPED_FOOT1_DOWN | BOB, {18 + 83},
+         true},
         {"jumping: the other foot is no landing", 5, 3, BIPED_FOOT2_DOWN, 150, 5, 3, BIPED_FOOT2_DOWN, {}},
         {"jumping: decides", 6, 4, SET, 150, 6, 0, SET, {}},
         {"caught: the vortex gone", 1, 3, 0, 150, 2, 0, 0, {}},
     };
+    put_sound_commands(hm, {18 + 83, 27 + 83});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         link_walker(body(k.mode, k.step, k.x).item(k.flags));
         const RowResult r = run_body();
         ASSERT_TRUE(r.done());
@@ -236,6 +245,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         EXPECT_EQ(walker_flags(), k.flags_after);
         EXPECT_EQ(played(r), k.sounds);
     }
+    hm.put8(RAM_SND_ALT, 0);
 }
 
 TEST_F(BipedBody, ModesAndStepsWithoutHandlingDeclineBeforeAnythingIsSent) {
