@@ -93,7 +93,7 @@ protected:
         for (std::string& a : args) argv.push_back(a.data());
         auto* m = new vq_machine_t();
         char msg[256] = {};
-        EXPECT_EQ(vq_init(m, TQ_SELFTEST_ZIP, msg, sizeof msg), 0) << msg;
+        EXPECT_EQ(vq_init(m, zip.c_str(), msg, sizeof msg), 0) << msg;
         Settings settings;
         settings.load("settings.ini");
         testing::internal::CaptureStderr();
@@ -127,6 +127,7 @@ protected:
 
     Scratch scratch;
     std::string err;
+    std::string zip = TQ_SELFTEST_ZIP;  // the ROM set run() loads
 };
 
 TEST_F(WindowGame, MenuShotRunSavesTheShotEepromAndSettings)
@@ -257,6 +258,8 @@ TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
           "cannot save settings.ini: it could not be read at start, so it is kept as it was\n"}},
     };
     setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    // Where the user the cases may run as can read it.
+    zip = tq_test::readable_copy(TQ_SELFTEST_ZIP, scratch.dir).string();
     const bool ran = tq_test::run_where_file_modes_bind(scratch.dir, [&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.mode);

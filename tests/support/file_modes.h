@@ -28,11 +28,23 @@ inline bool file_modes_bind(const std::filesystem::path& dir) {
   return fd < 0;
 }
 
+// A copy of `file` in `dir` that every user may read (and run, when it is a program).
+// The user run_where_file_modes_bind becomes reaches only `dir`: the build tree, with the
+// ROM set and the program in it, may lie in a folder that only its owner may enter.
+inline std::filesystem::path readable_copy(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  const std::filesystem::path copy = dir / file.filename();
+  std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+  const bool program = ::access(file.c_str(), X_OK) == 0;
+  ::chmod(copy.c_str(), program ? 0755 : 0644);
+  return copy;
+}
+
 // Runs `body` where file modes bind: in this process when they already do there, else,
 // when this process is root, in a child that has become the unprivileged user 65534, so
 // the cases of modes run on a CI that runs as root too. `dir` (the body's working
-// folder) is opened to that user. The child's failures are printed as they happen and
-// fail the test here. False, with nothing run, when neither is possible.
+// folder) is opened to that user; what else the body reads it must reach from there
+// (readable_copy). The child's failures are printed as they happen and fail the test
+// here. False, with nothing run, when neither is possible.
 inline bool run_where_file_modes_bind(const std::filesystem::path& dir, const std::function<void()>& body) {
   if (file_modes_bind(dir)) {
     body();
