@@ -122,6 +122,9 @@ protected:
         EXPECT_EQ(obj(ME).pos_x(), both_axes ? fix(100) - 0x18000 : fix(100));
         EXPECT_EQ(obj(ME).pos_y(), fix(60) - 0x30000);
         EXPECT_EQ(obj(ME).x(), obj(ME).pos_x());
+        if (row != DROPPER && row != SCALED) {  // (those sink by their speed)
+            EXPECT_EQ(obj(ME).y(), obj(ME).pos_y());
+        }
     }
     // Off the screen with its check armed: it ends there, with nothing spawned.
     void expect_leaves(uint32_t row, const GameObj& o) {
@@ -423,6 +426,8 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         EXPECT_EQ(g.x(), fix(100 - k.offset - 1));
         EXPECT_EQ(g.y(), fix(50 - k.offset + 2));
         EXPECT_EQ(g.behaviour(), k.list);
+        EXPECT_EQ(g.hp(), fix(1)) << "the effect record's";
+        EXPECT_EQ(g.box_left(), -8);
         const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
         EXPECT_EQ(int32_t(hm.ram32(e + 80)), vx);
         EXPECT_EQ(int32_t(hm.ram32(e + 84)), vy);
@@ -568,9 +573,12 @@ TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
 }
 
 TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
+    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
     put_obj(hm, 5, 1, GameObj{}.handler(DRAWER_START).parent(ME));
     ASSERT_TRUE(call(DRAWER_START, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), DRAWER);
+    EXPECT_EQ(obj(CHILD).hp(), fix(3));
+    EXPECT_EQ(obj(CHILD).param(), work_block(5, 1)) << "with its work block";
     EXPECT_EQ(obj(CHILD).behaviour(), 0x0E946Eu);
     put_obj(hm, 5, 2, GameObj{}.handler(WEAK_START).parent(CHILD).coll_flags(0xFF));
     ASSERT_TRUE(call(WEAK_START, GRANDCHILD).done());
@@ -638,12 +646,17 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
     struct Case {
         int16_t player_x;
         uint8_t want_sub;
+        int16_t x = 120;
+        uint8_t flags = 0;
     };
-    // |120 - x - 15| against 70.
-    const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1}};
+    // |x - player x - 15| against 70; a carrier still waiting for the screen
+    // (right of the arming span) does not open, one that arms this frame does.
+    const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1},
+                          {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN}};
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150).score(0));
         group(1);
+        put_obj(hm, 5, 0, obj(ME).pos_x(fix(k.x)).flags(k.flags));
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
         const GameObj c = obj(ME);
         EXPECT_EQ(c.timer_byte(), k.want_sub) << k.player_x;
@@ -1064,6 +1077,16 @@ TEST_F(Droppers, DrawersDrawBothAndEndWithTheirDropper) {
     }
 }
 
+// Waiting for the screen, a dropper watches from the frame it arms on.
+TEST_F(Droppers, ADropperWatchesOnceArmed) {
+    for (const auto& [x, want_sub] : {std::pair{int16_t(200), uint8_t(2)}, std::pair{int16_t(340), uint8_t(1)}}) {
+        put_obj(hm, 5, 0, dropper(DROPPER, 1, x).flags(OBJ_WAIT_ONSCREEN).move_speed(fix(10)));
+        ASSERT_TRUE(call(DROPPER, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), want_sub) << x;
+        EXPECT_EQ(obj(ME).flags(), want_sub == 2 ? OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN) << x;
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
@@ -1079,23 +1102,26 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         uint32_t free_shots;
         std::vector<uint16_t> want_headings;
         bool want_registered;
+        uint32_t data = 0x00010000;
     };
     const Case cases[] = {
         {0x40, 32, {45, 90, 135}, true},
         {0x00, 32, {45, 90, 135}, false},
         {0x40, 2, {45, 90}, true},  // stops at the first spawn that fails
+        {0x40, 32, {}, true, 0x0000FFFF},  // the data long's high word is 0: no shot
     };
-    entry(0x0E0600, 5, 0x00010000);
     for (const Case& k : cases) {
+        entry(0x0E0600, 5, k.data);
         pool_all_free(hm);
         fill_shot_groups(k.free_shots);
         for (uint32_t s = 0; s < 3; s++) hm.put16(shot_slot(s) + 16, 0xFFFF);  // left by an earlier shot
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0,
                 GameObj{}.handler(GUNNER).timer_byte(0).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
-                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0x00010000).move_op(0).counter(0).player_index(0)
+                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(k.data).move_op(0).counter(0).player_index(0)
                     .aux(0).hit_by(0));
         ASSERT_TRUE(call(GUNNER, ME).done());
+        EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
         std::vector<uint16_t> headings;
         for (uint32_t s = 0; s < 32; s++) {
             const uint32_t a = shot_slot(s);
@@ -1185,6 +1211,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
         {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
         {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
         {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
+        {"diver caught under clear-all", DIVER, true, true, fix(1), 5000, 0, 0, 0, 0},
         {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
         {"diver below no hit points", DIVER, false, false, int32_t(0xFFFF0001), 0, 5000, DIVER_EXPLOSION, 116, 86},
         {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
@@ -1281,11 +1308,14 @@ TEST_F(PodFamilies, TripleGunnerAndDiverFollowTheScrollAndFlashWhileHit) {
 
 TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
     struct Case {
-        uint8_t sub, hit_by, angle;
+        uint8_t sub, hit_by;
+        uint16_t angle;  // the opcode byte and the one after it
         int16_t player_x, player_y;
         uint8_t want_sub;
         uint32_t want_script;
         int16_t lives = 2;
+        int16_t x = 100;
+        uint8_t flags = OBJ_OFFSCREEN_CHECK;
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -1301,18 +1331,23 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {0, 1, 0, 93, 20, 1, 0x0EAB50},   // hit while watching
         {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
+        {1, 0, 0x0F00, 93, 20, 1, OLD},   // reacting, a motion op still running
+        // Still waiting for the screen (right of the arming span): no reaction.
+        {0, 0, 0, 333, 62, 0, OLD, 2, 340, OBJ_WAIT_ONSCREEN},
     };
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
         put_obj(hm, 5, 0,
-                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
-                    .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)
+                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(k.flags).pos_x(fix(k.x)).pos_y(fix(60)).hp(fix(1))
+                    .hit_by(k.hit_by).angle(k.angle).move_count(5).heading(0).move_speed(0).script(OLD)
+                    .param(work_block(5, 0)).frame(TILE)
                     .behaviour(0x0E0600).behaviour_timer(5));
         ASSERT_TRUE(call(DIVER, ME).done());
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.sub) << " " << k.player_x << "," << k.player_y;
         EXPECT_EQ(obj(ME).script(), k.want_script) << int(k.sub) << " " << k.player_x << "," << k.player_y;
         // A new script asks for its first step; the other flags stay beside the sub-state.
-        EXPECT_EQ(obj(ME).flags(), OBJ_OFFSCREEN_CHECK | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
+        EXPECT_EQ(obj(ME).flags(), k.flags | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
+        EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
     }
 }
 
