@@ -457,7 +457,7 @@ protected:
         put_obj(hm, 5, 0,
                 GameObj{}.handler(CARRIER).timer(uint16_t(sub << 8)).pos_x(fix(120)).pos_y(fix(60)).x(fix(120))
                     .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT).move_op(0).counter(0).player_index(0)
-                    .aux(0).hit_by(0));
+                    .aux(0).hit_by(0).behaviour(0x0E9316).behaviour_timer(5));
         put_obj(hm, 5, 1, GameObj{}.handler(DRAWER).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
         put_obj(hm, 5, 2,
                 GameObj{}.handler(WEAK).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -529,6 +529,7 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         }
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        for (uint32_t i = 0; i < 8; i++) hm.put16(obj_addr(k.full ? 10 : 9, i) + 16, 0xA5A5);  // left by earlier shots
         group(4);
         put_obj(hm, 5, 0, obj(ME).hp(k.clear_all ? fix(1) : 0).hit_by(k.hit_by).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(CARRIER, ME).done());
@@ -538,6 +539,7 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT));
         if (k.want_shots) {
             EXPECT_EQ(word(obj_addr(shots, 7) + 88), 245);
+            EXPECT_EQ(word(obj_addr(shots, 7) + 16), 0);
             EXPECT_EQ(obj(obj_addr(shots, 7)).x(), fix(127));
             EXPECT_EQ(obj(obj_addr(shots, 7)).y(), fix(69));
         }
@@ -552,6 +554,7 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
 TEST_F(HatchCarrier, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
     group(4);
     expect_scrolled(CARRIER, obj(ME), true);
+    EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "open, it steps its list";
     group(4);
     flashes(CARRIER, 5, 0, obj(ME).base_colour(0x2C));
     group(4);
@@ -580,9 +583,11 @@ TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
     EXPECT_EQ(obj(CHILD).hp(), fix(3));
     EXPECT_EQ(obj(CHILD).param(), work_block(5, 1)) << "with its work block";
     EXPECT_EQ(obj(CHILD).behaviour(), 0x0E946Eu);
+    hm.poke_rom16(0x0E9502 + MOVER_HP, 7);
     put_obj(hm, 5, 2, GameObj{}.handler(WEAK_START).parent(CHILD).coll_flags(0xFF));
     ASSERT_TRUE(call(WEAK_START, GRANDCHILD).done());
     EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+    EXPECT_EQ(obj(GRANDCHILD).hp(), fix(7)) << "its own record";
     EXPECT_EQ(obj(GRANDCHILD).coll_flags(), 0x04) << "takes damage, and the shot passes";
 }
 
@@ -648,13 +653,15 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
         uint8_t want_sub;
         int16_t x = 120;
         uint8_t flags = 0;
+        int16_t lives = 2;
     };
     // |x - player x - 15| against 70; a carrier still waiting for the screen
     // (right of the arming span) does not open, one that arms this frame does.
     const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1},
-                          {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN}};
+                          {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN},
+                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1}};  // on its last life still in play
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150).score(0));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(150).score(0));
         group(1);
         put_obj(hm, 5, 0, obj(ME).pos_x(fix(k.x)).flags(k.flags));
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
@@ -733,7 +740,13 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     EXPECT_EQ(handlers_in_group(10), std::vector<uint32_t>{0x0E953A});
     group(3);
 
-    // Opening ends when the script halts; the loop counter beside the opcode is no part of it.
+    // Opening goes on while a motion op runs, and ends when the script
+    // halts; the loop counter beside the opcode and the flags are no part of it.
+    const GameObj opening = obj(ME).flags(OBJ_OFFSCREEN_CHECK);
+    put_obj(hm, 5, 0, GameObj(opening).move_op(OP_WAIT).move_count(50));
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 3);
+    put_obj(hm, 5, 0, opening);
     hm.put8(ME + 33, 5);
     ASSERT_TRUE(call(CARRIER, ME).done());
     EXPECT_EQ(obj(ME).timer_byte(), 4);
@@ -800,6 +813,7 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         int16_t distance;
         uint8_t want_sub;
         uint32_t want_script;
+        int16_t lives = 2;
     };
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
@@ -810,10 +824,12 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         {DROPPER, 255, 0, 151, 2, 0},
         {SCALED, 255, 0, 150, 3, SCALED_ATTACK},
         {SCALED, 255, 1, 0, 2, 0},  // not at full size: never attacks
+        {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 0},  // on its last life still in play
+        {DROPPER, 0, 0, 112, 2, 0, -1},
     };
     for (const Case& k : cases) {
         hm.put8(RAM_RANK_BYTE, k.rank);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
         put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
         ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
