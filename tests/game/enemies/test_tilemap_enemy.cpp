@@ -659,8 +659,9 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     hm.put32(s1 + 20, fix(80));
     hm.put32(s1 + 24, fix(90));
     hm.put8(s1 + 29, 0x33);
-    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 63)); },
-                                  7u << 8 | 37);
+    // The direction's draw is 64 + 37: the bit above its mask is set.
+    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 127)); },
+                                  7u << 8 | (64 + 37));
     hm.put16(RAM_RNG3_SEED, seed);
     mix(seed);
     const uint32_t d = 37, speed = 7 + 28;
