@@ -192,23 +192,7 @@ void follow_fullscreen(Game& g)
 
 void apply(Game& g, InputEffect effect)
 {
-    switch (effect.action) {
-    case InputAction::menu_opened: g.menu.open(); break;
-    case InputAction::menu_key: {
-        const MenuResult r = g.menu.handle_key(uint32_t(effect.key), g.settings);
-        if (r.fullscreen_changed) follow_fullscreen(g);
-        tq_input_menu_result(g.input, r.close, r.quit);
-        break;
-    }
-    case InputAction::prev_tab: g.menu.prev_tab(); break;
-    case InputAction::next_tab: g.menu.next_tab(); break;
-    case InputAction::fullscreen:
-        g.settings.fullscreen = !g.settings.fullscreen;
-        follow_fullscreen(g);
-        break;
-    case InputAction::menu_closed:
-    case InputAction::none: break;
-    }
+    if (tq_menu_follow_input(g.menu, g.input, g.settings, effect)) follow_fullscreen(g);
 }
 
 void handle_events(Game& g)
@@ -230,7 +214,7 @@ void publish(Game& g)
     const Settings& set = g.settings;
     s.input_word.exchange(g.published.word());
     s.coin_byte.exchange(g.published.coin);
-    s.paused.exchange(g.input.menu_open || g.input.pause);
+    s.paused.exchange(tq_input_paused(g.input));
     s.volume.exchange(set.volume);
     s.boost.exchange(set.boost_db);
     s.remaster.exchange(set.audio_remaster);
@@ -395,9 +379,9 @@ void main_pass(Game& g)
     measure(g, now);
     follow_scale(g);
     const bool picture = take_picture(g);
-    const bool paused = g.input.menu_open || g.input.pause;
+    const bool paused = tq_input_paused(g.input);
     const bool first = std::exchange(g.first_pass, false);
-    if (!picture && !g.input.menu_open && !g.input.event_seen && !g.input.pause && !first) {
+    if (!picture && !paused && !g.input.event_seen && !first) {
         SDL_Delay(1);
         return;
     }
