@@ -7,13 +7,40 @@
 
 #include "native/tq_native_rows.h"
 
-#define TQ_CINEMATIC_TIMED_STATES(X)                                                                              \
-    X(BB692) X(BB746) X(BB83E) X(BBAE4) X(BBB18) X(BBBE0) X(BBBF4) X(BBCDA) X(BBD00) X(BBD24) X(BBD4A) X(BBD6E)  \
-    X(BBD94) X(BBDE0) X(BBE06) X(BBE2A) X(BBE50) X(BBE9A) X(BBEC0) X(BBFE8) X(BC008) X(BC03C) X(BC064) X(BC3DE) \
-    X(BC3EC) X(BC3FA) X(BC404) X(BC40E) X(BC418) X(BC422) X(BC4A8) X(BCFF4) X(C2BBE) X(C2C02) X(C2C22)
-
-#define TQ_DECLARE_TIMED_STATE(a) int Obj_##a##_Tick(native_ctx_t* ctx, uint32_t obj);
-TQ_CINEMATIC_TIMED_STATES(TQ_DECLARE_TIMED_STATE)
-#undef TQ_DECLARE_TIMED_STATE
+int Obj_BB692_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BB746_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BB83E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBAE4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBB18_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBBE0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBBF4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBCDA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBD00_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBD24_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBD4A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBD6E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBD94_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBDE0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBE06_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBE2A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBE50_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBE9A_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBEC0_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BBFE8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC008_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC03C_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC064_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC3DE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC3EC_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC3FA_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC404_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC40E_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC418_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC422_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BC4A8_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_BCFF4_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C2BBE_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C2C02_Tick(native_ctx_t* ctx, uint32_t obj);
+int Obj_C2C22_Tick(native_ctx_t* ctx, uint32_t obj);
 
 extern const tq_native_group_t tq_rows_obj_0BB692;

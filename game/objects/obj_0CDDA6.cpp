@@ -211,6 +211,7 @@ int Obj_CDE50_Tick(native_ctx_t* c, uint32_t obj) {
     return Obj_CDEF4_Tick(c, obj);
 }
 
+// The segment tick body at 0x0CDEF4: a label inside the start, not a state of its own.
 int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, GAME_FLAGS) & GAME_FLAG_END) {
         wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));

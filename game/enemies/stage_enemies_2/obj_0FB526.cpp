@@ -408,6 +408,7 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     return 0;
 }
 
+// The start body at 0x0FB52A that the four entry states share.
 int Obj_FB52A_Body(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, RECORD);
     const uint32_t work = rd32(c, obj + WORK);
