@@ -251,25 +251,22 @@ void publish_scale(Game& g)
 void follow_scale(Game& g)
 {
     const bool hd = g.settings.hd_textures;
-    const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
-    if (scale == g.texture_scale) {
-        if (hd != g.texture_hd) {
-            g.texture_hd = hd;
-            publish_scale(g);
-        }
-        return;
-    }
-    if (g.texture) SDL_DestroyTexture(g.texture);
-    const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
-    g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (g.texture) {
-        const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
-        SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
-    } else {
-        std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
-    }
-    g.texture_scale = scale;
+    const TextureChange change = tq_texture_change(g.texture_scale, g.texture_hd, g.settings.render_scale, hd);
+    if (change == TextureChange::none) return;
     g.texture_hd = hd;
+    if (change == TextureChange::remake) {
+        const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
+        if (g.texture) SDL_DestroyTexture(g.texture);
+        const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
+        g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (g.texture) {
+            const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
+            SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
+        } else {
+            std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
+        }
+        g.texture_scale = scale;
+    }
     publish_scale(g);
 }
 

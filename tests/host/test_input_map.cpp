@@ -111,7 +111,8 @@ TEST(InputMap, StickNeedsToPassTheDeadZone)
     };
     const Case cases[] = {
         {-12000, 0, 0xFFFF}, {-12001, 0, 0xFFFB}, {12000, 0, 0xFFFF},  {12001, 0, 0xFFF7},
-        {0, -12001, 0xFFFE}, {0, 12001, 0xFFFD},  {-32768, 32767, 0xFFF9},
+        {0, -12000, 0xFFFF}, {0, -12001, 0xFFFE}, {0, 12000, 0xFFFF},  {0, 12001, 0xFFFD},
+        {-32768, 32767, 0xFFF9},
     };
     const InputState s = with_pads(1);
     for (const Case& c : cases)

@@ -204,9 +204,21 @@ TEST(MenuText, ItemsShowTheirValues) {
 TEST(MenuText, HelpLineFollowsTheFocus) {
   struct Case { int tab, row; const char* help; };
   const Case cases[] = {
+      {0, 0, "Real-time HD xBR upscaling (live toggle)"},
       {0, 1, "Internal / HD scale multiplier (1x-4x)"},
+      {0, 2, "Screen aspect when 16:9 bezel is off"},
+      {0, 3, "Output texture sampling filter"},
+      {0, 4, "Toggle fullscreen display mode (F11)"},
+      {0, 5, "Show live emulation FPS & renderer"},
+      {1, 0, "Toggle Original arcade vs HD Remaster DSP"},
       {1, 1, "Master output volume (0% - 100%)"},
+      {1, 2, "Pre-limiter gain boost (0 to +24 dB)"},
+      {2, 0, "16:9 cockpit bezel (auto-hides on 4:3)"},
+      {2, 1, "Animated joystick & buttons on left bezel"},
+      {2, 2, "Boss portrait, HP, radar & branch minimap"},
       {2, 3, "Optional CRT scanlines on game viewport"},
+      {3, 0, "Save settings.ini and resume game"},
+      {3, 1, "Restore default Video/Audio/Bezel config"},
       {3, 2, "Save settings and exit Tessarine"},
       {0, -1, "Left/Right or Q/E (L1/R1) to switch tabs"},
       {1, 3, "Left/Right or Q/E (L1/R1) to switch tabs"},
@@ -216,7 +228,7 @@ TEST(MenuText, HelpLineFollowsTheFocus) {
     MenuUI menu;
     menu.tab = c.tab;
     menu.row = c.row;
-    EXPECT_EQ(menu.help_text(), c.help);
+    EXPECT_EQ(menu.help_text(), c.help) << c.tab << "," << c.row;
   }
 }
 

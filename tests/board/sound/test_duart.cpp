@@ -41,6 +41,7 @@ TEST(Duart, FixedRegisterReads) {
     const struct { unsigned reg; uint8_t value; } cases[] = {
         {CRA, 0xFF}, {CRB, 0xFF}, {TBA, 0x00}, {TBB, 0x00}, {ACR, 0x0F},
         {CTU, 0x00}, {CTL, 0x00}, {SRA_CSRA, 0x00}, {SRB_CSRB, 0x00},
+        {STOP_CLROP, 0xFF}, {START_SETOP, 0xFF},  // last: they stop and start the counter
     };
     for (const auto& c : cases) EXPECT_EQ(u.rd(c.reg, 5), c.value) << "reg " << c.reg;
 }
@@ -132,11 +133,11 @@ TEST(Duart, TimerTogglesOutputBitThreeWhenConfigured) {
 
 TEST(Duart, CounterValueReadsTheTicksLeft) {
     Duart u;
-    u.wr(CTU, 0x03, 0);
-    u.wr(CTL, 0xE8, 0);  // 1000
+    u.wr(CTL, 0xE9, 0);  // the low byte first: the high byte's write keeps it
+    u.wr(CTU, 0x03, 0);  // 1001
     u.wr(ACR, 0x70, 0);  // timer at 250 kHz
     const uint64_t now = 12345;
-    const uint32_t left = uint32_t((1000 * kTick250k - now) * 250000.0 / 15238090.0);
+    const uint32_t left = uint32_t((1001 * kTick250k - now) * 250000.0 / 15238090.0);
     EXPECT_EQ(u.rd(CTU, now), left >> 8);
     EXPECT_EQ(u.rd(CTL, now), left & 0xFF);
     EXPECT_LT(left, 1000u);
@@ -291,6 +292,8 @@ TEST(Duart, CommandBitsInOneWrite) {
         {0x0C, true, 0, 1, false},   // enable and disable: the disable wins
         {0x34, true, 0, 1, false},   // transmitter reset: nothing else of the byte
         {0x24, false, 1, 1, false},  // receiver reset is not modelled; the enable still counts
+        {0x54, false, 1, 1, false},  // codes 4-7 are not modelled either
+        {0x70, true, 1, 1, true},
         {0x04, true, 1, 1, true},    // enabling again keeps the character under way
         {0x00, true, 1, 1, true},
     };
