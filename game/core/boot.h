@@ -35,7 +35,11 @@ int Fn_01010A(native_ctx_t* ctx, native_regs_t* regs);
 // the text must fit the text layer.
 bool boot_halt_fits(native_ctx_t* ctx, uint32_t message);
 int Fn_01014E(native_ctx_t* ctx, native_regs_t* regs);
-// The credit line; declines on a service input edge.
+// A service input pressed this frame: bit 3 or bit 4 of the system
+// channel's pressed edges at 0.
+bool boot_service_edge(native_ctx_t* ctx);
+// The credit line; declines on a service input edge, and before any write
+// at its cap, for a text of it without its end within the text layer.
 int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs);
 // The short credit line; declines only for a credit text without its end
 // within the text layer.

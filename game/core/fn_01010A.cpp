@@ -39,11 +39,6 @@ constexpr Bases VREG_BASES[10] = {
     {0xF400, 0x8000}, {0xF900, 0x2900}, {0xFF80, 0x8B80}, {41, 158},       {24, 256},
 };
 
-bool service_edge(native_ctx_t* c) {
-    const uint8_t pressed = rd8(c, RAM_SYS_PRESSED);
-    return !(pressed & 0x08) || !(pressed & 0x10);
-}
-
 // The credit label and the credits as one hexadecimal digit (10 shows "A").
 int credit_count(native_ctx_t* c, native_regs_t* r) {
     if (boot_draw_text(c, r, ROM_TEXT_CREDIT, CREDIT_LINE_CELL, TEXT_COLOUR) < 0) return -1;
@@ -82,6 +77,11 @@ int Fn_004216(native_ctx_t* ctx, native_regs_t* regs) {
     return 0;
 }
 
+bool boot_service_edge(native_ctx_t* ctx) {
+    const uint8_t pressed = rd8(ctx, RAM_SYS_PRESSED);
+    return !(pressed & 0x08) || !(pressed & 0x10);
+}
+
 bool boot_halt_fits(native_ctx_t* ctx, uint32_t message) {
     return ctx->sprite_ram && gfx_string_length(ctx, message) >= 0;
 }
@@ -105,7 +105,7 @@ int Fn_01014E(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
-    if (service_edge(ctx) || !texts_fit(ctx)) return -1;
+    if (boot_service_edge(ctx) || !texts_fit(ctx)) return -1;
     if (rd8(ctx, RAM_FREE_PLAY)) {
         const uint16_t colour = (rd8(ctx, RAM_FRAME_LOW) & 0x04) ? TEXT_COLOUR : TEXT_COLOUR_DIM;
         boot_draw_text(ctx, regs, ROM_TEXT_FREE_PLAY, CREDIT_LINE_CELL, colour);
@@ -130,7 +130,7 @@ int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs) {
 }
 
 int Kernel_CoinStart010420(native_ctx_t* ctx) {
-    if (!service_edge(ctx)) return 0;
+    if (!boot_service_edge(ctx)) return 0;
     if (!Pal_BankListsFit_0014DA(ctx)) return -1;
     wr8(ctx, RAM_COIN_MECH, 0);
     wr8(ctx, RAM_COIN_OUT, 0);

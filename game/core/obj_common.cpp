@@ -29,8 +29,10 @@ constexpr int16_t CURVE_MAX_SPEED = 50;
 // |v| as the 68k's NEG.W leaves it: -32768 gives 32768.
 uint32_t magnitude(int16_t v) { return v < 0 ? uint32_t(-int32_t(v)) : uint32_t(v); }
 
-int32_t sine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFF))); }
-int32_t cosine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_COSINE + 2 * (a & 0xFF))); }
+// The angle indexes the table as a whole unsigned word: one past 255 reads on
+// beyond the table's 256 + 64 entries, as the game's lookup does.
+int32_t sine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFFFF))); }
+int32_t cosine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_COSINE + 2 * (a & 0xFFFF))); }
 
 // Both magnitudes shift right together until the larger fits in six bits,
 // the table's row and column width.

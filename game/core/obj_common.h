@@ -105,10 +105,12 @@ uint32_t Obj_AimAtPlayer17AF9A(native_ctx_t* ctx, uint32_t rec, int16_t x, int16
 // Byte angle from a's hit-box centre to b's.
 uint32_t Obj_0CC3C6(native_ctx_t* ctx, uint32_t a, uint32_t b);
 
-// Moves the object by its speed (+66) along a byte angle.
+// Moves the object by its speed (+66) along an angle. The angle's low word
+// indexes the sine table as a whole: a byte angle 0..255 in the usual case,
+// and a word with a high byte reads past the table as the game's lookup does.
 void Obj_MoveByAngle(native_ctx_t* ctx, uint32_t obj, uint32_t angle);
-// Register form: object in A0, angle in D0; leaves D0 = the angle, D1 = the x
-// step, D2 = the y step and A3 = the sine table.
+// Register form: object in A0, angle in D0's low word; leaves D0 as it was,
+// D1 = the x step, D2 = the y step and A3 = the sine table.
 int FnAuto_MoveByAngle(native_ctx_t* ctx, native_regs_t* regs);
 
 // Subtracts the stage scroll velocity from the position.

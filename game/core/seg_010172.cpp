@@ -86,6 +86,15 @@ uint32_t to_service(native_ctx_t* c, native_regs_t* r) {
     return TRAP_KILL_SERVICE;
 }
 
+// The waits' credit line. Its decline on a service edge is the service
+// request; its decline at its cap, on a text without its end, declines the
+// wait as well.
+bool credit_line(native_ctx_t* c, native_regs_t* r, uint32_t* next) {
+    if (nested_call(c, r, Fn_01033C) >= 0) return true;
+    *next = boot_service_edge(c) ? to_service(c, r) : DECLINE;
+    return false;
+}
+
 // Whether the attract ends: a credit, coins toward one, a start in free
 // play or a random draw.
 bool attract_starts(native_ctx_t* c, native_regs_t* r) {
@@ -112,7 +121,8 @@ bool attract_starts(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
-    if (nested_call(c, r, Fn_01033C) < 0) return to_service(c, r);
+    uint32_t declined;
+    if (!credit_line(c, r, &declined)) return declined;
     if (!attract_starts(c, r)) return TRAP_YIELD_ATTRACT;
     Sound_StopAll(c);
     Sprite_ClearAll(c);
@@ -122,7 +132,8 @@ uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
-    if (nested_call(c, r, Fn_01033C) < 0) return to_service(c, r);
+    uint32_t declined;
+    if (!credit_line(c, r, &declined)) return declined;
     if (!(rd8(c, RAM_GAME_FLAGS) & 0x01)) return TRAP_YIELD_GAME;
     push(c, r, KILL_ALL_BUT_0);
     return TRAP_KILL_GAME;

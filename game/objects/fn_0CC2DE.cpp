@@ -90,7 +90,7 @@ int start_drifter(native_ctx_t* c, native_regs_t* r, bool mine) {
 int drift(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim) {
     wr8(c, obj + OBJ_SPEED + 1, uint8_t(rd16(c, obj + MINE_DRIFT) >> 8));
     const uint16_t a = rd16(c, obj + OBJ_ANGLE);
-    r->d[1] = uint32_t(int32_t(s16(rd16(c, obj + OBJ_SPEED))) * s16(rd16(c, ROM_COSINE + 2 * (a & 0xFF))));
+    r->d[1] = uint32_t(int32_t(s16(rd16(c, obj + OBJ_SPEED))) * s16(rd16(c, ROM_COSINE + 2 * uint32_t(a))));
     Obj_MoveByAngle(c, obj, a);
     return Obj_Animate(c, obj, anim);
 }

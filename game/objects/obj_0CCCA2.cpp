@@ -317,8 +317,8 @@ int Obj_CCFD4_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t reach = int16_t(2 * rd16(c, obj + PROJ_PAIR_HALF));
     for (const uint16_t b : {biased(a, 64), biased(a, uint16_t(-64))}) {
         const uint32_t x = rd32(c, obj + OBJ_X), y = rd32(c, obj + OBJ_Y);
-        const int32_t cos_b = s16(rd16(c, ROM_COSINE + 2 * (b & 0xFF)));
-        const int32_t sin_b = s16(rd16(c, ROM_SINE + 2 * (b & 0xFF)));
+        const int32_t cos_b = s16(rd16(c, ROM_COSINE + 2 * uint32_t(b)));
+        const int32_t sin_b = s16(rd16(c, ROM_SINE + 2 * uint32_t(b)));
         wr32(c, obj + OBJ_X, x + uint32_t(cos_b * reach));
         wr32(c, obj + OBJ_Y, y + uint32_t(sin_b * reach));
         if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -15,6 +15,8 @@ void pool_all_free(const HandMachine& hm) {
     for (uint32_t g = 0; g < OBJ_GROUPS; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0xFFFFFFFF);
 }
 
+void fill_group(const HandMachine& hm, uint32_t group) { hm.put32(OBJ_FREE_BITS + 4 * group, 0); }
+
 bool obj_is_free(const HandMachine& hm, uint32_t group, uint32_t slot) {
     return (hm.ram32(OBJ_FREE_BITS + 4 * group) & free_bit(slot)) != 0;
 }

@@ -205,6 +205,8 @@ bool obj_is_free(const HandMachine& hm, uint32_t group, uint32_t slot);
 void obj_set_free(const HandMachine& hm, uint32_t group, uint32_t slot, bool free);
 // Writes the record at its place with group and slot filled in, and marks it used.
 uint32_t put_obj(const HandMachine& hm, uint32_t group, uint32_t slot, GameObj obj);
+// Marks every record of the group used, so that a spawn into it spills into the next group.
+void fill_group(const HandMachine& hm, uint32_t group);
 
 // ---- player records -------------------------------------------------------------
 

@@ -174,6 +174,10 @@ TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {
     EXPECT_TRUE(obj_is_free(hm, 3, 9));
     obj_set_free(hm, 2, 9, true);
     EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * 2), 0xFFFFFFFFu);
+    fill_group(hm, 3);
+    for (uint32_t j : {0u, 31u}) EXPECT_FALSE(obj_is_free(hm, 3, j));
+    EXPECT_TRUE(obj_is_free(hm, 2, 31));
+    EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }
 
 TEST(GameRecords, PlayerRecordsShareTheObjectLayout) {

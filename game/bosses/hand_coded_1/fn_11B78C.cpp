@@ -141,7 +141,8 @@ int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
     const int16_t speed = int16_t(int16_t(rd16(c, obj + OBJ_TIMER)) >> 1);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
-    HandBoss_MoveByWord_Regs(c, r, obj, rd16(c, obj + OBJ_ANGLE));
+    r->d[0] = rd16(c, obj + OBJ_ANGLE);
+    FnAuto_MoveByAngle(c, r);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!in_play_area(c, r, obj)) {
         Obj_Free(c, obj);

@@ -298,7 +298,8 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
         }
     }
     HandBoss_CollJoin(c, obj);
-    HandBoss_MoveByWord_Regs(c, r, obj, rd16(c, obj + OBJ_ANGLE));
+    r->d[0] = rd16(c, obj + OBJ_ANGLE);
+    FnAuto_MoveByAngle(c, r);
     const bool blink = rd8(c, obj + SHELL_HOMING) != 0 && rd8(c, obj + OBJ_COLOUR) == 0;
     wr8(c, obj + OBJ_COLOUR, blink ? SHELL_BLINK : 0);
     if (Obj_Animate(c, obj, ROM_SHELL_ANIM) < 0) return -1;

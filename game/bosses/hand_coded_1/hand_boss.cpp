@@ -88,16 +88,6 @@ void HandBoss_MoveAnchor_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
 }
 
-void HandBoss_MoveByWord_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint16_t angle) {
-    const int32_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
-    r->d[0] = angle;
-    r->d[1] = uint32_t(speed * int16_t(rd16(c, ROM_COSINE + 2 * uint32_t(angle))));
-    r->d[2] = uint32_t(speed * int16_t(rd16(c, ROM_SINE + 2 * uint32_t(angle))));
-    r->a[3] = ROM_SINE;
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + r->d[1]);
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + r->d[2]);
-}
-
 uint16_t HandBoss_Rand(native_ctx_t* c) { return uint16_t(Rng_Next(c)); }
 
 void HandBoss_CollJoin(native_ctx_t* c, uint32_t obj) { Coll_AddEnemyHazard(c, obj); }

@@ -205,11 +205,6 @@ void ObjHelper_11B262(native_ctx_t* ctx, uint32_t obj);
 // The same move in register form: D0 = the heading byte, D1 and D2 the x
 // and y steps, A3 the sine table.
 void HandBoss_MoveAnchor_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj);
-// The object's move by its speed along a whole heading word rather than a
-// byte angle: the cosine and sine are the words at 2 x `angle` into the
-// tables, beyond their 256 entries once the word's high byte is set. D0 =
-// the word, D1 and D2 the x and y steps, A3 the sine table.
-void HandBoss_MoveByWord_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint16_t angle);
 
 // ---- states -------------------------------------------------------------------------------------
 

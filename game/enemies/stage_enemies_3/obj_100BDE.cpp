@@ -51,11 +51,19 @@ void set_velocity(native_ctx_t* c, uint32_t obj) {
 
 // A flyer starts at the right edge at a random height of the band, heading
 // for a random point of the same band on the left.
+// Two draws, the first for the band's coarse part: separate statements, since
+// the operands of one sum may be evaluated in either order.
+int16_t band_height(native_ctx_t* c) {
+    const uint32_t coarse = Rng_Mix1D60(c) & 127;
+    const uint32_t fine = Rng_Mix1D60(c) & 63;
+    return int16_t(BAND_TOP + coarse + fine);
+}
+
 void aim_across(native_ctx_t* c, uint32_t flyer, uint16_t speed, uint16_t speed_mask) {
     wr16(c, flyer + OBJ_X, uint16_t(EDGE_X));
-    const int16_t y = int16_t(BAND_TOP + (Rng_Mix1D60(c) & 127) + (Rng_Mix1D60(c) & 63));
+    const int16_t y = band_height(c);
     wr16(c, flyer + OBJ_Y, uint16_t(y));
-    const int16_t aim = int16_t(BAND_TOP + (Rng_Mix1D60(c) & 127) + (Rng_Mix1D60(c) & 63));
+    const int16_t aim = band_height(c);
     wr16(c, flyer + ENEMY_DRIFT_DIR, uint16_t(Obj_Atan256(c, int16_t(y - aim), EDGE_X)));
     wr16(c, flyer + ENEMY_DRIFT_SPEED, uint16_t(speed + (Rng_Mix1D60(c) & speed_mask)));
 }

@@ -320,9 +320,15 @@ TEST_F(Aim, FirePointOffScreenReturnsAtOnce) {
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
         EXPECT_EQ(wram(), before) << x << "," << y;
     }
-    shooter(46, 214);  // fire point x 40 and y 223: the edges are inside
-    Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
-    EXPECT_NE(hm.ram16(RAM_RNG3_SEED), 0x1234);
+    // Fire points at (40, 223) and (295, 16): the edges are inside, and the
+    // aim goes on to its fire decision.
+    for (auto [x, y] : {std::pair{46, 214}, std::pair{301, 7}}) {
+        players({1, int16_t(x - 6 - 23 - 50), int16_t(y + 9 - 15)}, {-1, 0, 0});  // 50 to the left
+        shooter(int16_t(x), int16_t(y));
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), uint16_t(0x1234 * 5 + 1)) << x << "," << y;
+    }
 }
 
 TEST_F(Geometry, AnglesBetweenRecordsAndPoints) {
@@ -343,24 +349,49 @@ TEST_F(Geometry, AnglesBetweenRecordsAndPoints) {
 
 TEST_F(Geometry, MoveByAngleAddsSpeedTimesCosineAndSine) {
     tq_test::put_obj(hm, 3, 0, GameObj{}.x(0x00640000).y(int32_t(0xFFF08000)).speed(-300));
-    Obj_MoveByAngle(&ctx, OBJ, 0x1C5);  // byte angle 0xC5
+    Obj_MoveByAngle(&ctx, OBJ, 0xC5);
     const int32_t x_step = -300 * sine_at(0xC5 + 64), y_step = -300 * sine_at(0xC5);
     EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x00640000 + x_step);
     EXPECT_EQ(GameObj::at(hm, OBJ).y(), int32_t(0xFFF08000) + y_step);
 
+    // The register form: D0's low word is the angle, its high word is not read.
     native_regs_t r = tq_test::entry_regs();
     const native_regs_t entry = r;
     r.a[0] = OBJ;
-    r.d[0] = 0x00000105;
+    r.d[0] = 0x00030005;
     ASSERT_EQ(FnAuto_MoveByAngle(&ctx, &r), 0);
     native_regs_t want = entry;
     want.a[0] = OBJ;
-    want.d[0] = 0x00000105;
+    want.d[0] = 0x00030005;
     want.d[1] = uint32_t(-300 * sine_at(5 + 64));
     want.d[2] = uint32_t(-300 * sine_at(5));
     want.a[3] = 0x027E40;
     EXPECT_TRUE(tq_test::same_regs(r, want));
     EXPECT_EQ(GameObj::at(hm, OBJ).x(), int32_t(0x00640000 + x_step + want.d[1]));
+    EXPECT_EQ(GameObj::at(hm, OBJ).y(), int32_t(0xFFF08000 + y_step + want.d[2]));
+}
+
+// An angle word with a high byte indexes the table as a whole unsigned word,
+// past its 320 entries, in both forms.
+TEST_F(Geometry, MoveByAngleReadsTheTableByTheWholeAngleWord) {
+    auto past = [](uint32_t h) { return int16_t(0x1000 + 3 * (h & 0xFFF)); };
+    for (const uint32_t h : {0x0105u, 0x01C5u, 0xFF80u}) {
+        SCOPED_TRACE(hex(h));
+        hm.poke_rom16(0x027E40 + 2 * h, uint16_t(past(h)));
+        hm.poke_rom16(0x027E40 + 2 * (h + 64), uint16_t(past(h + 64)));
+        tq_test::put_obj(hm, 3, 0, GameObj{}.x(0x00640000).y(0x00320000).speed(-300));
+        Obj_MoveByAngle(&ctx, OBJ, h);
+        EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x00640000 - 300 * past(h + 64));
+        EXPECT_EQ(GameObj::at(hm, OBJ).y(), 0x00320000 - 300 * past(h));
+
+        native_regs_t r = tq_test::entry_regs();
+        r.a[0] = OBJ;
+        r.d[0] = 0xABCD0000 | h;
+        ASSERT_EQ(FnAuto_MoveByAngle(&ctx, &r), 0);
+        EXPECT_EQ(r.d[0], 0xABCD0000 | h);
+        EXPECT_EQ(r.d[1], uint32_t(-300 * past(h + 64)));
+        EXPECT_EQ(r.d[2], uint32_t(-300 * past(h)));
+    }
 }
 
 TEST_F(Geometry, TiltedMoveForeshortensOnlyX) {

@@ -4,6 +4,7 @@
 // the service entry.
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
+#include "game/core/gfx.h"
 #include "game/core/palette.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
@@ -249,6 +250,26 @@ TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
     EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});
     hm.put8(RAM_SYS_PRESSED, 0xEF);
     EXPECT_EQ(resume(0x010322).regs.pc, 0x010438u);
+}
+
+// The credit line also declines at its cap, on a text of it without its end
+// within the text layer: that declines the wait as a whole rather than
+// taking the service path, which only a service edge takes.
+TEST_F(Task0, ACreditTextWithoutItsEndDeclinesBothWaits) {
+    for (const uint32_t text : {ROM_TEXT_FREE_PLAY, ROM_TEXT_CREDIT, ROM_TEXT_READY}) {
+        hm.poke_rom_bytes(text, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, 'C'));
+        for (const uint32_t pc : {0x01029Cu, 0x010322u}) {
+            SCOPED_TRACE(hex(text) + " at " + hex(pc));
+            hm.put8(RAM_SYS_PRESSED, 0xFF);
+            EXPECT_TRUE(declined_clean(resume(pc)));
+            hm.put8(RAM_SYS_PRESSED, 0xEF);  // the edge is tested before the texts
+            const RowResult r = resume(pc);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.regs.pc, 0x010438u);
+            EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});
+        }
+        hm.poke_rom_bytes(text, std::vector<uint8_t>(GFX_TEXT_CELLS + 1, 0));
+    }
 }
 
 TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {

@@ -133,27 +133,27 @@ TEST_F(Ahead, TheLeaderCountsItsCraftOutAndEndsWhenNoneIsLeft) {
     struct Case {
         const char* what;
         uint8_t to_spawn, outstanding, countdown;
-        bool clear, full;
+        bool clear;
+        int full;  // groups full from group 5 on
         bool ends;
         int spawned_item;  // -1 no craft
         uint8_t to_spawn_after, outstanding_after, countdown_after;
     };
     const Case cases[] = {
-        {"waits its countdown", 3, 5, 2, false, false, false, -1, 3, 5, 1},
-        {"spawns one", 3, 5, 1, false, false, false, 0, 2, 5, 20},
-        {"the last carries the item", 1, 5, 1, false, false, false, 6, 0, 5, 20},
-        {"all out: waits", 0, 2, 1, false, false, false, -1, 0, 2, 1},
-        {"none left", 0, 0, 1, false, false, true, -1, 0, 0, 1},
-        {"cleared", 3, 5, 1, true, false, true, -1, 3, 5, 1},
-        {"no room: that craft is lost", 3, 5, 1, false, true, false, -1, 2, 4, 20},
+        {"waits its countdown", 3, 5, 2, false, 0, false, -1, 3, 5, 1},
+        {"spawns one", 3, 5, 1, false, 0, false, 0, 2, 5, 20},
+        {"the last carries the item", 1, 5, 1, false, 0, false, 6, 0, 5, 20},
+        {"all out: waits", 0, 2, 1, false, 0, false, -1, 0, 2, 1},
+        {"none left", 0, 0, 1, false, 0, true, -1, 0, 0, 1},
+        {"cleared", 3, 5, 1, true, 0, true, -1, 3, 5, 1},
+        {"group 5 full: the craft goes to group 6", 3, 5, 1, false, 1, false, 0, 2, 5, 20},
+        {"no room: that craft is lost", 3, 5, 1, false, 2, false, -1, 2, 4, 20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(5);
-            fill_group(6);
-        }
+        if (k.full >= 1) fill_group(5);
+        if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         leader(k.to_spawn, k.outstanding, k.countdown);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
@@ -162,7 +162,7 @@ TEST_F(Ahead, TheLeaderCountsItsCraftOutAndEndsWhenNoneIsLeft) {
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
-        const std::vector<uint32_t> spawned = k.full ? std::vector<uint32_t>{} : live(5, START);
+        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, START);
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (!spawned.empty()) {
             EXPECT_EQ(at(spawned[0]).item(), k.spawned_item);
@@ -236,30 +236,30 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
     struct Case {
         const char* what;
         uint8_t countdown;
-        bool player, full;
+        bool player;
+        int full;  // groups full from group 9 on
         bool fires;
         int aims;
         uint8_t countdown_after;
         int draw = -1;  // the aim's random byte, or -1 for whatever seed 0x0777 gives
     };
     const Case cases[] = {
-        {"ready", 0, true, false, true, 1, 6},
+        {"ready", 0, true, 0, true, 1, 6},
         // The craft's bias -200 over the rank word 300 puts the chance at 100.
-        {"a draw below the chance", 0, true, false, true, 1, 6, 99},
-        {"a draw at the chance", 0, true, false, false, 1, 0, 100},
-        {"a draw above it", 0, true, false, false, 1, 0, 101},
-        {"ready this frame", 1, true, false, true, 1, 6},
-        {"counting down", 2, true, false, false, 0, 1},
-        {"nobody: it retries next frame", 0, false, false, false, 0, 0},
-        {"no room for the shot", 0, true, true, false, 1, 6},
+        {"a draw below the chance", 0, true, 0, true, 1, 6, 99},
+        {"a draw at the chance", 0, true, 0, false, 1, 0, 100},
+        {"a draw above it", 0, true, 0, false, 1, 0, 101},
+        {"ready this frame", 1, true, 0, true, 1, 6},
+        {"counting down", 2, true, 0, false, 0, 1},
+        {"nobody: it retries next frame", 0, false, 0, false, 0, 0},
+        {"group 9 full: the shot goes to group 10", 0, true, 1, true, 1, 6},
+        {"no room for the shot", 0, true, 2, false, 1, 6},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(9);
-            fill_group(10);
-        }
+        if (k.full >= 1) fill_group(9);
+        if (k.full == 2) fill_group(10);
         no_players();
         // Aim point (154 - 60 ... ): 60 left of and 20 above the fire point (154, 102).
         if (k.player) put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(154 - 60 - 23).pixel_y(102 - 20 - 15));
@@ -272,7 +272,7 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(hm.ram16(RNG3), k.aims ? step_byte(first) : first);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
-        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
@@ -286,8 +286,9 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
 
 TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
+    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
     ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
     const GameObj g = at(o);
     EXPECT_EQ(g.pos_x(), fix(150)) << "x is not scrolled";
@@ -297,6 +298,7 @@ TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
     EXPECT_EQ(g.move_count(), 3999);
     EXPECT_EQ(g.behaviour(), APPROACH) << "its list looped";
     EXPECT_EQ(g.behaviour_timer(), 9);
+    EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x201});
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
@@ -325,9 +327,11 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
         int32_t hp = 0;  // when destroyed
+        bool group3_full = false;  // the blast goes to group 4
     };
     const Case cases[] = {
         {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, -fix(1)},
+        {"shot, group 3 full", true, false, false, 3, 0, 200, 0, false, true, true, false, 0, true},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false},
         {"cleared", false, true, false, 1, 0, 0, 0, false, false, true, false},
@@ -341,6 +345,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        if (k.group3_full) fill_group(3);
         clear_all(k.cleared);
         vortex(k.vortex);
         leader(0, k.outstanding, 20, k.leader_flags);
@@ -353,7 +358,8 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live(3, BLAST);
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 2000u);

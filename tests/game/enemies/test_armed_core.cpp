@@ -136,19 +136,21 @@ TEST_F(ArmedCoreArms, AnArmOnTheCoreWandersToANewDirectionEverySixtyFrames) {
     struct Case {
         uint8_t wander, wander_after;
         bool picks;
-    } cases[] = {{1, 60, true}, {2, 1, false}, {0, 255, false}};
+        uint16_t seed = 0xBEEF;
+    } cases[] = {{1, 60, true}, {2, 1, false}, {0, 255, false},
+                 {1, 60, true, 0xC042}};  // draws 0xC1, 0xC6, 0xE0: the bit above each mask set
     rates(0, 0, 0, 0);
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.wander));
+        SCOPED_TRACE(std::to_string(k.wander) + " " + hex(k.seed));
         put_arm(3, 10, 0, deg(100), deg(100), deg(100), 123);
         hm.put8(ARM + 35, k.wander);
-        hm.put16(RAM_RNG3_SEED, 0xBEEF);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         const uint32_t r1 = Rng_Mix1D60(&ctx), r2 = Rng_Mix1D60(&ctx), r3 = Rng_Mix1D60(&ctx);
-        hm.put16(RAM_RNG3_SEED, 0xBEEF);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         ASSERT_TRUE(run_fn(ARM_ROW, ARM).done());
         EXPECT_EQ(hm.ram8(ARM + 35), k.wander_after);
         EXPECT_EQ(hm.ram16(ARM + 76), k.picks ? uint16_t(r1 + (r2 & 63) + (r3 & 31)) : 123);
-        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0xBEEF, k.picks);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != k.seed, k.picks);
         EXPECT_EQ(hm.ram8(ARM + OBJ_COLOUR), 0x5A);
     }
 }
@@ -159,8 +161,10 @@ TEST_F(ArmedCoreArms, WithItsCoreGoneTheArmEndsBlownOffIfTheCoreDied) {
         uint8_t state;
         int16_t index;
         bool room, explodes;
+        bool group3_full = false;  // the debris goes to group 4
     } cases[] = {
         {"died", 0, 2, true, true},
+        {"died, group 3 full", 0, 2, true, true, true},
         {"died, index before the table", 0, -1, true, true},
         {"died, no room", 0, 2, false, false},
         {"left the area", 9, 2, true, false},
@@ -171,17 +175,16 @@ TEST_F(ArmedCoreArms, WithItsCoreGoneTheArmEndsBlownOffIfTheCoreDied) {
         put_arm(k.state, 10, 0, deg(100), deg(100), deg(100), 100);
         hm.put16(ARM + 58, uint16_t(k.index));
         hm.put32(obj_addr(3, 0), 0);  // no handler left from an earlier case
-        if (!k.room) {
-            fill_group(3);
-            fill_group(4);
-        }
+        hm.put32(obj_addr(4, 0), 0);
+        if (!k.room || k.group3_full) fill_group(3);
+        if (!k.room) fill_group(4);
         native_regs_t in;
         const RowResult r = run_fn(ARM_ROW, ARM, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(ARM).handler(), DYING);
         EXPECT_EQ(seg(0), deg(100));
-        const uint32_t e = obj_addr(3, 0);
-        EXPECT_EQ(!obj_is_free(hm, 3, 0) && obj(e).handler() == DEBRIS, k.explodes);
+        const uint32_t group = k.group3_full ? 4 : 3, e = obj_addr(group, 0);
+        EXPECT_EQ(!obj_is_free(hm, group, 0) && obj(e).handler() == DEBRIS, k.explodes);
         if (k.explodes) {
             EXPECT_EQ(obj(e).x(), fix(68) | 0x1234);
             EXPECT_EQ(obj(e).y(), fix(78));
@@ -262,7 +265,7 @@ protected:
         GameObj core = GameObj{}.handler(CORE_ROW).timer_byte(state).param(work_block(5, 0)).hp(fix(2))
                            .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                            .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
-                           .frame(CORE_FRAMES[0]).fire_point(FIRE_POINT).colour(0x21).base_colour(0x21)
+                           .frame(CORE_FRAMES[0]).fire_point(FIRE_POINT).colour(0x33).base_colour(0x21)
                            .hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0);
         core.put<uint32_t>(ARMS, ARM);
         put_obj(hm, 5, 0, core);
@@ -374,7 +377,9 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         bool dies, pays;
         uint8_t hit_by = 1;  // 1 a shot of player 1's, 2 player 1's ship
         int32_t hp = 0;
+        bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {
+        {"firing, group 3 full", 8, 0x00, false, true, 0, true, true, 1, 0, true},
         {"a sliver of hit points left", 8, 0x00, false, true, 8, false, false, 1, 1},
         {"open: closes and takes no more damage", 3, 0x00, false, true, 4, false, false},
         {"open, overkilled: closes all the same", 3, 0x00, false, true, 4, false, false, 1, -fix(3)},
@@ -399,10 +404,8 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         hm.put32(obj_addr(3, 0), 0);  // no explosion left from an earlier case
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
-        if (!k.room) {
-            fill_group(3);
-            fill_group(4);
-        }
+        if (!k.room || k.group3_full) fill_group(3);
+        if (!k.room) fill_group(4);
         native_regs_t in;
         const RowResult r = tick(&in);
         ASSERT_TRUE(r.done());
@@ -414,8 +417,8 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         if (k.pays) {
             EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u);
         }
-        const std::vector<uint32_t> blasts = live(3, BLAST);
-        EXPECT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
+        ASSERT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
         if (k.dies) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
             if (k.room) {
@@ -483,7 +486,9 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         uint8_t cooldown_after;
         bool fires;
         int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 512
+        bool group9_full = false;  // the shot goes to group 10
     } cases[] = {
+        {"running out, group 9 full", 1, true, 9, true, -1, true},
         {"counting down", 2, true, 1, false},
         {"running out: aims and fires", 1, true, 9, true},
         {"a draw below the chance", 1, true, 9, true, 99},
@@ -501,6 +506,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         put_mover(hm, CORE_RECORD,
                   {.aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0x200 : 100), .fire_delay = 9});
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
+        if (k.group9_full) fill_group(9);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         const GameObj c = core();
@@ -509,7 +515,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         const bool aims = k.in_play && k.cooldown <= 1;
         const uint16_t aim = aims ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
-        const std::vector<uint32_t> shots = live(9, SHOT);
+        const std::vector<uint32_t> shots = live(k.group9_full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;
@@ -533,6 +539,7 @@ TEST_F(ArmedCore, WithTheCheckOnItLeavesPastItsAreaAndTheScriptLeavesItsStepInD0
     } cases[] = {{366, 60, true, false}, {367, 60, true, true},  {-110, 60, true, false}, {-111, 60, true, true},
                  {200, 278, true, false}, {200, 279, true, true}, {-111, 279, false, false}};
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x10000);  // the x scroll, which the core leaves alone
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         put_core(3, k.x, k.y);

@@ -84,7 +84,7 @@ protected:
             .frame(frame(21))
             .hit_by(0)
             .base_colour(0x1C)
-            .colour(0x1C);
+            .colour(0x35);
     }
 };
 
@@ -111,6 +111,10 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     EXPECT_EQ(g.coll_flags() & 0x02, 0);
 
     put_obj(hm, 5, 1, obj(GUN).aux(1));
+    // The ground scrolls on both axes: the body keeps to it and the gun to the body.
+    constexpr int32_t SX = 0x00030000, SY = -0x00018000;
+    hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
     struct Step {
         uint8_t gun_sub, body_sub_after_gun;
         uint32_t body_frame;  // shown by the body's frame before the gun's
@@ -132,8 +136,16 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
         EXPECT_EQ(live(9, SHOOTER_OBJ).size(), steps[i].shooters) << i;
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << i << ": the gun, then its body";
         EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), tile(steps[i].body_frame == frame(21) ? 21 : 22)) << i;
+        const int32_t n = int32_t(i) + 1;
+        EXPECT_EQ(obj(BODY).x(), fix(150) - n * SX) << i;
+        EXPECT_EQ(obj(BODY).y(), fix(80) - n * SY) << i;
+        EXPECT_EQ(obj(GUN).x(), obj(BODY).x() - fix(24)) << i;
+        EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(32)) << i;
+        EXPECT_EQ(obj(BODY).colour(), 0x1C) << i << ": unhit, its base colour";
     }
     EXPECT_EQ(obj(GUN).frame(), frame(23)) << "back at rest";
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
 }
 
 TEST_F(Pair103, TheBodyWaitsUntilOnScreenThenArms) {
@@ -287,8 +299,13 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
         EXPECT_EQ(r.regs.d[1], ((40u * 0x0000B504u) & 0xFFFF0000) | (3 - i) << 8) << "the flip byte over the velocity";
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
     }
-    // With no record free for its shot the shooter ends at once.
+    // Group 9 full: the shot goes to group 10.
     fill_group(9);
+    put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(1));
+    ASSERT_TRUE(run_fn(SHOOTER, SHOOTER_AT, &in).done());
+    EXPECT_EQ(live(10, SHOT_START), std::vector<uint32_t>{obj_addr(10, 0)});
+    EXPECT_EQ(hm.ram8(obj_addr(10, 0) + 16), 3);
+    // With no record free for its shot the shooter ends at once.
     fill_group(10);
     put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(1));
     r = run_fn(SHOOTER, SHOOTER_AT, &in);
@@ -313,10 +330,15 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     // The least hit points above 0.
     GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(1).frame(frame(2)).flip(0).colour(0)
                              .pos_x(fix(100)).pos_y(fix(120)).move_rem_x(-fix(3)).move_rem_y(fix(2));
-    put_obj(hm, 9, 3, shot);
+    // It flies through a world scrolling on both axes.
+    put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(100) + fix(2)).pos_y(fix(120) - fix(1)));
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(2)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(-fix(1)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     native_regs_t in;
     RowResult r = run_fn(SHOT, S, &in);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).x(), fix(97));
     EXPECT_EQ(obj(S).y(), fix(122));
@@ -392,8 +414,15 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     EXPECT_EQ(g.coll_flags(), 0x00) << "the mover's 0x02 with bit 1 cleared: takes damage";
     EXPECT_EQ(sub(g), 0);
 
-    // The body's counter passes 32: phase 1, and the gun takes phase 1's offset.
+    // The body's counter passes 32: phase 1, and the gun takes phase 1's offset; the ground
+    // scrolls on both axes and the gun follows the body.
+    constexpr int32_t SX = 0x00030000, SY = -0x00018000;
+    hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
     ASSERT_TRUE(run_fn(BODY105, BODY).done());
+    EXPECT_EQ(obj(BODY).x(), fix(150) - SX);
+    EXPECT_EQ(obj(BODY).y(), fix(80) - SY);
+    EXPECT_EQ(obj(BODY).colour(), 0x1C);
     EXPECT_EQ(obj(BODY).counter(), 32);
     EXPECT_EQ(obj(BODY).aux(), 1);
     EXPECT_EQ(obj(BODY).frame(), frame(11));
@@ -401,13 +430,13 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     native_regs_t in;
     const RowResult r = run_fn(GUN105, GUN, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(GUN).x(), fix(150 + 4));
-    EXPECT_EQ(obj(GUN).y(), fix(80 - 8));
+    EXPECT_EQ(obj(GUN).x(), fix(150 + 4) - SX);
+    EXPECT_EQ(obj(GUN).y(), fix(80 - 8) - SY);
     EXPECT_EQ(sub(obj(GUN)), 1) << "on screen: armed";
     EXPECT_EQ(obj(GUN).flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK) << "armed, and tested for leaving from now on";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(11)}));
     EXPECT_EQ(r.regs.a[0], BODY);
-    EXPECT_EQ(r.regs.d[0], 150u << 16 | 0x0B1C) << "the body's draw image: phase 1's flip over attribute 5";
+    EXPECT_EQ(r.regs.d[0], 147u << 16 | 0x0B1C) << "the body's draw image: phase 1's flip over attribute 5";
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 32);
 }
 
@@ -441,6 +470,20 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     EXPECT_EQ(s.heading() >> 16, 45);
     EXPECT_EQ(hm.ram16(live(9, ENEMY_SHOT)[0] + 16), 27);
     EXPECT_EQ(sub(obj(BODY)), 2) << "held";
+    {
+        // Group 9 full: the shot goes to group 10.
+        const GameObj firing = obj(GUN), held = obj(BODY);
+        const uint32_t free9 = hm.ram32(OBJ_FREE_BITS + 4 * 9);
+        fill_group(9);
+        put_obj(hm, 5, 1, GameObj(firing).behaviour(ANIMS + 0x40 * 2).behaviour_timer(2).fire_point(uint32_t(45) << 16));
+        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        ASSERT_EQ(live(10, ENEMY_SHOT).size(), 1u);
+        EXPECT_EQ(obj(live(10, ENEMY_SHOT)[0]).heading() >> 16, 45);
+        obj_set_free(hm, 10, 0, true);
+        hm.put32(OBJ_FREE_BITS + 4 * 9, free9);
+        put_obj(hm, 5, 1, firing);
+        put_obj(hm, 5, 0, held);
+    }
     const uint8_t counter = obj(BODY).counter();
     ASSERT_TRUE(run_fn(BODY105, BODY).done());
     EXPECT_EQ(obj(BODY).counter(), counter) << "a held body does not animate";

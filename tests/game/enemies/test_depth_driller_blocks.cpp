@@ -60,7 +60,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, 42, 125});
+        put_sound_commands(hm, {12, 42, 125, 12 + 83});
         hm.poke_rom16(0x0CC116, 8);    // top limit
         hm.poke_rom16(0x0CC118, 230);  // bottom limit
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
@@ -253,6 +253,13 @@ TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
     EXPECT_EQ(me().get<uint16_t>(92), 6);
     EXPECT_EQ(me().timer(), 20);
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), BEAM_START);
+    EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
+    // Group 5 full: the beam goes to group 6.
+    fill_group(hm, 5);
+    attacker(HOLD, 0, 0, 1);
+    ASSERT_TRUE(tick(HOLD).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), BEAM_START);
+    EXPECT_EQ(obj(obj_addr(6, 0)).parent(), ME);
 }
 
 TEST_F(DepthAttacker, TheVortexCatchesItOnlyOnceItAttacks) {
@@ -586,10 +593,15 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
 }
 
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
+    // It moves, then the world's scroll on both axes is taken off.
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
     driller(DRILL, 100, 50, 64, 100, drill_fields().speed(3));
     ASSERT_TRUE(call_fn(DRILL).done());
-    EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128));
-    EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64));
+    EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128) - fix(3));
+    EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64) + fix(2));
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     EXPECT_EQ(me().frame(), 0x1C0200u);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
@@ -659,12 +671,19 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         driller(TURN, 100, 50, k.heading, 0, drill_fields().item(k.item).anim_type(0x5A5B));
         native_regs_t in = entry_regs();
         RowResult r;
+        // Turning on the spot, it stays fixed to the scrolling world.
+        hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
         for (uint32_t f = 1; f <= k.frames; f++) {
             put_coll_list(hm, COLL_HAZARDS, {});
             r = call_fn(TURN, in);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(me().handler(), f < k.frames ? TURN : DRILL) << f;
+            EXPECT_EQ(me().x(), fix(100 - 3 * int32_t(f))) << f;
+            EXPECT_EQ(me().y(), fix(50 + 2 * int32_t(f))) << f;
         }
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL + 4, 0);
         EXPECT_EQ(me().get<uint8_t>(33), k.new_heading);
         EXPECT_EQ(me().get<uint8_t>(32), 0);
         EXPECT_EQ(me().timer(), 0x7FFF);
@@ -707,7 +726,9 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         driller(state, 100, 50, 0);
         killed_by_shot_of(1);
         set<int32_t>(36, state == DRILL ? 0 : -0x10000);  // destroyed at and below 0
+        hm.put8(SND_ALT, state == TURN ? 1 : 0);
         r = call_fn(state, in);
+        hm.put8(SND_ALT, 0);
         ASSERT_TRUE(r.done());
         want = returned_regs(StackCall{}, in);
         want.a[0] = ME;
@@ -715,7 +736,7 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         want.a[1] = PLAYER_RECS[1];
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(me().handler(), DRILL_END);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(state == TURN ? 12 + 83 : 12)}) << "by the hooked rule";
 
         hm.put8(CLEAR_ALL, 0x20);
         obj_set_free(hm, 0, 0, true);
@@ -747,11 +768,15 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
         uint8_t hit_by;
         bool shot_dies;
     } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
         deflector(100, k.hit_by);
         const RowResult r = call_fn(DEFLECTOR);
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(me().x(), fix(97)) << "fixed to the scrolling world";
+        EXPECT_EQ(me().y(), fix(62));
         EXPECT_EQ(obj(obj_addr(9, 0)).hp(), k.shot_dies ? 0 : fix(3));
         EXPECT_EQ(me().hit_by(), 0);
         EXPECT_EQ(me().handler(), DEFLECTOR) << "hit points 0 and still there";
@@ -936,10 +961,17 @@ TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         block(k.number);
-        set<int16_t>(20, k.x);
-        set<int16_t>(24, k.y);
+        // The world scrolls 3 on x and -2 on y before the edges are tested.
+        hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+        set<int16_t>(20, int16_t(k.x + 3));
+        set<int16_t>(24, int16_t(k.y - 2));
         const uint32_t drawn = hm.ram32(RAM_SPRITE_PTR);
         ASSERT_TRUE(tick(BLOCK).done());
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        EXPECT_EQ(me().pixel_x(), k.x);
+        EXPECT_EQ(me().pixel_y(), k.y);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.registers ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.registers ? 1u : 0u);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), drawn + SPRITE_ENTRY_SIZE);

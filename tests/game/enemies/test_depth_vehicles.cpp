@@ -34,7 +34,7 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
 
 constexpr uint32_t VEH = obj_addr(5, 0), RIDER = obj_addr(5, 1), EMT = obj_addr(5, 3);
-constexpr uint32_t SCROLL_Y = 0x00008000;
+constexpr uint32_t SCROLL_X = 0x00030000, SCROLL_Y = 0x00008000;
 constexpr uint16_t OP_TRAVEL = 12, OP_TURN = 13, OP_ACCEL = 14, OP_OFFSCREEN = 19;
 constexpr uint32_t CURVE_HEADING = 7;  // degrees; the direction entries of this heading give the curve
 constexpr uint32_t T3 = 0x0000FD2D;    // the depth scale of zoom byte 3
@@ -57,6 +57,7 @@ protected:
         for (uint32_t d = 0; d < 6; d++) hm.poke_rom32(HANDLERS + 4 * d, handlers[d]);
         put_behaviour(hm, ELEM_LIST, {{10, 0x0031, frame(4), 0}, {2, 0x8123, frame(5), 0}});
         put_behaviour(hm, PUFF_LIST, {{3, 0x0051, frame(7), 0}});
+        hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // these follow the ground in y only
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
         hm.put16(VORTEX_RADIUS, 0x7FFF);
         curve(0);
@@ -94,8 +95,9 @@ protected:
             .script(SCRIPT + 12)
             .behaviour(IDLE)
             .behaviour_timer(3)
+            .hit_by(0)
             .base_colour(0x21)
-            .colour(0x21);
+            .colour(0x35);
     }
     // After a frame on the live path: the script position less the scroll, with the bob.
     static int32_t bobbed_y(int16_t px) { return fix(100) - int32_t(SCROLL_Y) + fix(px); }
@@ -237,6 +239,8 @@ TEST_F(DepthVehicles, TheBobMovesWholePixelsScaledByTheZoomAndOnlyAFullSizeVehic
         EXPECT_EQ(v.y(), bobbed_y(k.moved)) << k.what;
         EXPECT_EQ(v.pos_y(), fix(100) - int32_t(SCROLL_Y)) << k.what << ": the bob is not kept";
         EXPECT_EQ(v.x(), fix(150)) << k.what << ": neither the curve's dx nor the scroll moves x";
+        EXPECT_EQ(v.pos_x(), fix(150)) << k.what;
+        EXPECT_EQ(v.colour(), 0x21) << k.what << ": unhit, its base colour";
         const bool full_size = k.zoom == 0;
         EXPECT_EQ(listed(COLL_TARGETS, VEH), full_size) << k.what;
         EXPECT_EQ(listed(COLL_HAZARDS, VEH), full_size) << k.what;
@@ -434,6 +438,14 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // Group 3 full: the explosion goes to group 4.
+    pool_all_free(hm);
+    fill_group(3);
+    put_obj(hm, 5, 0, vehicle(1).hp(0));
+    ASSERT_TRUE(run_fn(VEHICLE, VEH, &in).done());
+    ASSERT_EQ(live(4, SCALED_BLAST).size(), 1u);
+    EXPECT_EQ(obj(live(4, SCALED_BLAST)[0]).x(), fix(150 + 16));
 }
 
 TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTheGame) {
@@ -519,6 +531,8 @@ TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStr
         EXPECT_EQ(m.move_op(), k.pending ? OP_ACCEL : OP_TURN) << k.what;
         EXPECT_EQ(m.y(), fix(100) - int32_t(SCROLL_Y) + int32_t(k.dy)) << k.what;
         EXPECT_EQ(m.x(), fix(150)) << k.what;
+        EXPECT_EQ(m.pos_x(), fix(150)) << k.what;
+        EXPECT_EQ(m.colour(), 0x21) << k.what;
         EXPECT_EQ(sub(m), k.sub_after) << k.what;
         EXPECT_TRUE(listed(COLL_TARGETS, VEH)) << k.what;
         EXPECT_TRUE(listed(COLL_HAZARDS, VEH)) << k.what;
@@ -705,6 +719,17 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
         }
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
     }
+    // Group 9 full: the element and its puff go to group 10.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, vehicle(5));
+    put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
+    put_obj(hm, 9, 20, GameObj{}.handler(ELEM).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+    fill_group(9);
+    native_regs_t in;
+    ASSERT_TRUE(run_fn(EMIT, EMT, &in).done());
+    EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{obj_addr(10, 1), obj_addr(10, 0), OLD}));
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ELEM_START);
+    EXPECT_EQ(obj(obj_addr(10, 1)).handler(), PUFF);
 }
 
 TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitterOutlivesThem) {

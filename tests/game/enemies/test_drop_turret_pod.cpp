@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/obj_init.h"
 #include "game/core/sprite.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -25,6 +26,7 @@ constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_
 constexpr uint32_t CLEAR_ALL = 0x406BB5, SCORING = 0x409D50;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
+constexpr int32_t SCROLL_X = 0x00012000, SCROLL_Y = 0x00004000;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -40,7 +42,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, 50, 51});
+        put_sound_commands(hm, {12, 50, 51, 12 + 83, 50 + 83, 51 + 83});
         // Limits: left -20, right 300, top 8, bottom 230.
         hm.poke_rom16(0x0CC112, uint16_t(-20));
         hm.poke_rom16(0x0CC114, 300);
@@ -55,7 +57,7 @@ protected:
         hm.put16(PLAYERS_COUNT, uint16_t(players.size()));
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
-        put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).flip(0).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x21));
+        put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).flip(0).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x35));
         set<uint16_t>(76, 300);
         set<uint8_t>(101, 12);
     }
@@ -65,6 +67,10 @@ protected:
         o.write(hm, ME);
     }
     template <class T> T get(uint32_t off) const { return me().get<T>(off); }
+    void scroll(int32_t x, int32_t y) {
+        hm.put32(RAM_SCROLL_VEL, uint32_t(x));
+        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(y));
+    }
     GameObj me() const { return GameObj::at(hm, ME); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     void move_player(int n, int16_t x, int16_t y) {
@@ -101,7 +107,7 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.player_x);
         move_player(0, k.player_x, 60);
-        place(CHARGE, k.x, 40, GameObj{}.player_index(0));
+        place(CHARGE, k.x, 40, GameObj{}.player_index(0).hit_by(0));
         const RowResult r = tick(CHARGE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
@@ -109,6 +115,7 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().player_index(), k.drops ? 0xFF : 0);
         EXPECT_EQ(me().frame(), 0x0641ECu);
         EXPECT_EQ(me().pixel_y(), 40) << "it does not move while waiting";
+        EXPECT_EQ(me().colour(), 0x21) << "the base colour while unhit";
         EXPECT_EQ(me().handler(), CHARGE);
     }
     // Both ends of the window are signed: one wholly to the left, -20..-4.
@@ -139,26 +146,38 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
     // Player 1 at (40, 60); the charge at x 50 after its drop is 10 to its right.
     // Its drop list rests on its second entry, which the burst resets.
     put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, TILE}, {-1, 0}});
+    // The player's x less the charge's lies in -30..30 (player x 20..80).
     const struct {
-        int16_t life_before, player_y;
+        int16_t life_before, player_x, player_y;
         bool bursts;
     } cases[] = {
-        {38, 70, false},   // frame 39: never
-        {39, 90, true},    // frame 40 with a player 90 - 41 = 49 below
-        {39, 91, false},   // 50 below is not less than 50
-        {118, 300, false}, // frame 119, nobody below
-        {119, 300, true},  // frame 120 bursts at once
+        {38, 40, 70, false},   // frame 39: never
+        {39, 40, 90, true},    // frame 40 with a player 90 - 41 = 49 below
+        {39, 40, 91, false},   // 50 below is not less than 50
+        {39, 20, 60, true},    // the window's left end
+        {39, 19, 60, false},
+        {39, 80, 60, true},    // its right end
+        {39, 81, 60, false},
+        {118, 40, 300, false}, // frame 119, nobody below
+        {119, 40, 300, true},  // frame 120 bursts at once
     };
+    // The world scrolls on both axes: a charge that goes on dropping is drawn where the world
+    // took it; one that bursts leaves before its visible frame.
+    scroll(SCROLL_X, SCROLL_Y);
+    bool alt = false;
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.life_before);
-        move_player(0, 40, k.player_y);
+        SCOPED_TRACE(testing::Message() << k.life_before << " " << k.player_x << " " << k.player_y);
+        move_player(0, k.player_x, k.player_y);
         move_player(1, 250, 300);
         dropping(k.life_before, 50, 40);
         set<uint16_t>(58, 6);
         set<uint8_t>(30, 0x5A);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const RowResult r = tick(CHARGE);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40)) << "dropped straight down at speed 4";
+        const int32_t scrolled = k.bursts ? 0 : 1;
+        EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40) - scrolled * SCROLL_Y) << "dropped straight down at speed 4";
+        EXPECT_EQ(me().x(), fix(k.bursts ? 50 - 24 : 50) + 4 * sin_entry(0x80) - scrolled * SCROLL_X);
         if (!k.bursts) {
             EXPECT_EQ(me().timer(), k.life_before + 1);
             EXPECT_EQ(me().handler(), CHARGE);
@@ -166,7 +185,8 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
             continue;
         }
         EXPECT_EQ(me().handler(), BURST);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{51});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 51 + 83 : 51)}) << "by the hooked rule";
+        alt = !alt;
         EXPECT_EQ(me().pixel_x(), 50 - 24);
         EXPECT_EQ(me().timer(), 43);
         EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
@@ -177,10 +197,14 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ(me().get<uint16_t>(58), 0);
         EXPECT_EQ(me().get<uint16_t>(62), 0);
     }
-    // Falling past the bottom limit frees it.
-    dropping(5, 50, 229);
-    ASSERT_TRUE(tick(CHARGE).done());
-    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    // Reaching the bottom limit (230) frees it.
+    scroll(0, 0);
+    for (const auto& [below, freed] : {std::pair{1, false}, {0, true}}) {
+        dropping(5, 50, 0);
+        set<int32_t>(24, fix(230) - 4 * sin_entry(0x40) - below);
+        ASSERT_TRUE(tick(CHARGE).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 1), freed) << below;
+    }
 }
 
 TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
@@ -206,11 +230,12 @@ TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLa
 TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched) {
     place(CHARGE, 50, 40, GameObj{}.hp(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
     set<int32_t>(36, 0);
+    hm.put8(RAM_SND_ALT, 1);
     RowResult r = tick(CHARGE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 300u);
     EXPECT_EQ(me().handler(), CHARGE_END);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12 + 83}) << "the death sound by the hooked rule";
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
 
     native_regs_t in = entry_regs();
@@ -255,6 +280,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         const RowResult r = tick(SHUT);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().colour(), 0x21) << "the hit is dropped before the flash";
         EXPECT_EQ(me().frame(), 0x05D830u);
         EXPECT_EQ(me().handler(), k.opens ? OPENING : SHUT);
         EXPECT_EQ(me().coll_flags(), k.opens ? 0x40 : 0x42);
@@ -331,6 +357,16 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0B139B00u);
         EXPECT_EQ(obj(obj_addr(9, 1)).param(), 0x2513E500u);
     }
+    // With one record left in group 9 the second shot of the pair goes to group 10.
+    hm.put16(RANK_WORD, 0);
+    hm.put16(GAME_FRAME, 0);
+    fill_group(hm, 9);
+    obj_set_free(hm, 9, 31, true);
+    fired_out();
+    ASSERT_TRUE(fire().done());
+    EXPECT_EQ(obj(obj_addr(9, 31)).param(), 0x0B139B00u);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), TURRET_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x2513E500u);
 }
 
 TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
@@ -498,6 +534,12 @@ TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
     EXPECT_EQ(me().handler(), POD_END);
     EXPECT_EQ(obj(obj_addr(1, 0)).handler(), DEBRIS);
     EXPECT_EQ(obj(obj_addr(1, 0)).param(), 2u);
+    // Group 1 full: no debris, not even in group 2.
+    pod(POD, 0, 0x100);
+    fill_group(hm, 1);
+    ASSERT_TRUE(tick(POD).done());
+    EXPECT_EQ(me().handler(), POD_END);
+    EXPECT_TRUE(obj_is_free(hm, 2, 0));
     // The end state frees the pod.
     ASSERT_TRUE(tick(POD_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -513,6 +555,7 @@ TEST_F(DartPod, ApproachOpensOnceThePhaseHighBytePasses29OnScreen) {
         {100, 0x1D00, 0x00FF, POD, 0x1DFF},      // 29: not yet
         {100, 0x1D00, 0x0100, POD_OPEN, 0x1E00},  // 30
         {300, 0x1D00, 0x0100, POD, 0x1D00},       // at the right limit: no phase
+        {299, 0x1D00, 0x0100, POD_OPEN, 0x1E00},  // one short of it
         {100, 0x7F00, 0x0100, POD, 0x8000},       // the high byte turns negative
     };
     for (const auto& k : cases) {
@@ -561,6 +604,18 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         EXPECT_EQ(me().get<uint16_t>(94), k.phase_after);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.dart);
     }
+    // With the world scrolling the dart leaves from where the pod is drawn, in group 10
+    // while group 9 is full.
+    scroll(SCROLL_X, SCROLL_Y);
+    fill_group(hm, 9);
+    pod(POD_LAUNCH, 0x0100, 0x0A00, GameObj{}.timer(3).anim_list(0x00060000).hit_by(0));
+    ASSERT_TRUE(tick(POD_LAUNCH).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DART);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(112) - SCROLL_X);
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(96) - SCROLL_Y);
+    EXPECT_EQ(me().colour(), 0x21);
+    scroll(0, 0);
+    pool_all_free(hm);
 
     // The pause runs at twice the step up to 60, then starts the next burst.
     for (const auto& [phase, relaunch] : {std::pair{uint16_t(0x2700), false}, {uint16_t(0x2800), true}}) {
@@ -629,18 +684,21 @@ TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
 
 TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrames) {
     // Spin 14.0 + 0x0002B800 = 16.72 -> integer word 0; rate decays by 1/32.
-    place(TUMBLE, 100, 100, GameObj{}.timer(2));
+    place(TUMBLE, 100, 100, GameObj{}.timer(2).hit_by(1));
     set<uint32_t>(58, 0x000E0000);
     set<uint32_t>(62, 0x0002B800);
     set<int32_t>(84, 0x00018000);
     set<int32_t>(88, -0x00020000);
+    scroll(SCROLL_X, SCROLL_Y);
     ASSERT_TRUE(tick(TUMBLE).done());
     EXPECT_EQ(me().get<uint32_t>(58), 0x0000B800u);
     EXPECT_EQ(me().get<uint32_t>(62), 0x0002B800u - 0x0002B800u / 32);
     EXPECT_EQ(me().frame(), 0x0E1000u);
     EXPECT_EQ(me().flip(), 0x20);
-    EXPECT_EQ(me().x(), fix(100) + 0x18000);
-    EXPECT_EQ(me().y(), fix(98));
+    EXPECT_EQ(me().x(), fix(100) + 0x18000 - SCROLL_X);
+    EXPECT_EQ(me().y(), fix(98) - SCROLL_Y);
+    EXPECT_EQ(me().colour(), 0x40) << "hit: the flash";
+    scroll(0, 0);
     EXPECT_EQ(me().get<int32_t>(88), -0x20000 + 0x1000);
     EXPECT_EQ(me().handler(), TUMBLE);
 
@@ -737,6 +795,12 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
         if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }
     }
+    fill_group(hm, 9);
+    place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(8));
+    set<int16_t>(34, 13);
+    ASSERT_TRUE(tick(HOMING).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), PUFF) << "group 9 full";
+    pool_all_free(hm);
     // It steers through its 299th frame; from the 300th it flies straight on.
     for (const auto& [life, steers] : {std::pair{uint16_t(298), true}, {uint16_t(299), false}}) {
         place(HOMING, 100, 100, GameObj{}.angle(0x0300).speed(0).timer(life).box_right(8).box_bottom(8));
@@ -765,10 +829,11 @@ TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
             set<int32_t>(36, 0);
         else
             hm.put8(CLEAR_ALL, 0x20);
+        hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
         const RowResult r = tick(HOMING);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().handler(), DART_END);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{50});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
         EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
         EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
         EXPECT_EQ(score(0), destroyed ? 40u : 0u);

@@ -68,6 +68,7 @@ protected:
             hm.poke_rom32(SLOW_FRAMES + 4 * n, rec);
         }
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which no flyer takes
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
@@ -89,33 +90,35 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         const char* what;
         uint8_t count, countdown, last_kind, rank;
         uint16_t seed;
-        bool clear, full;
+        bool clear;
+        int full;  // groups full from group 5 on
         int kind;  // 0 A, 1 B, -1 none
         uint8_t count_after, countdown_after;
         bool ends;
     };
     // Seed 0x2000 draws 0xA0 (160), seed 0x2200 draws 0xAA (170), 0x2300 0xAF (175).
     const Case cases[] = {
-        {"waiting", 5, 2, 0, 0, 0x2000, false, false, -1, 5, 1, false},
-        {"a draw of 160: kind A", 5, 1, 1, 0, 0x2000, false, false, 0, 4, 10, false},
-        {"170 is still kind A", 5, 1, 1, 0, 0x2200, false, false, 0, 4, 10, false},
-        {"175: kind B", 5, 1, 0, 0, 0x2300, false, false, 1, 4, 10, false},
-        {"160 + rank 44 / 4: kind B", 5, 1, 0, 44, 0x2000, false, false, 1, 4, 10, false},
-        {"160 + rank 43 / 4: kind A", 5, 1, 0, 43, 0x2000, false, false, 0, 4, 10, false},
-        {"the last of type 155", 1, 1, 0, 0, 0x2300, false, false, 0, 0, 10, false},
-        {"the last of type 156", 1, 1, 1, 0, 0x2000, false, false, 1, 0, 10, false},
-        {"no room: that flyer is lost", 5, 1, 0, 0, 0x2000, false, true, -1, 4, 10, false},
-        {"cleared", 5, 1, 0, 0, 0x2000, true, false, -1, 5, 1, true},
-        {"all released", 0, 1, 0, 0, 0x2000, false, false, -1, 0, 1, true},
+        {"waiting", 5, 2, 0, 0, 0x2000, false, 0, -1, 5, 1, false},
+        {"a draw of 160: kind A", 5, 1, 1, 0, 0x2000, false, 0, 0, 4, 10, false},
+        {"170 is still kind A", 5, 1, 1, 0, 0x2200, false, 0, 0, 4, 10, false},
+        {"175: kind B", 5, 1, 0, 0, 0x2300, false, 0, 1, 4, 10, false},
+        {"160 + rank 44 / 4: kind B", 5, 1, 0, 44, 0x2000, false, 0, 1, 4, 10, false},
+        {"160 + rank 43 / 4: kind A", 5, 1, 0, 43, 0x2000, false, 0, 0, 4, 10, false},
+        {"the last of type 155", 1, 1, 0, 0, 0x2300, false, 0, 0, 0, 10, false},
+        {"the last of type 156", 1, 1, 1, 0, 0x2000, false, 0, 1, 0, 10, false},
+        {"group 5 full: the flyer goes to group 6", 5, 1, 0, 0, 0x2000, false, 1, 0, 4, 10, false},
+        // Its draws after the kind's have the bit above each mask set: 0x8C, 0xC0, 0xC1, 0xC5, 0xDB.
+        {"every draw wider than its mask", 5, 1, 0, 0, 0x05A2, false, 0, 0, 4, 10, false},
+        {"no room: that flyer is lost", 5, 1, 0, 0, 0x2000, false, 2, -1, 4, 10, false},
+        {"cleared", 5, 1, 0, 0, 0x2000, true, 0, -1, 5, 1, true},
+        {"all released", 0, 1, 0, 0, 0x2000, false, 0, -1, 0, 1, true},
     };
     constexpr uint32_t SP = obj_addr(7, 0);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(5);
-            fill_group(6);
-        }
+        if (k.full >= 1) fill_group(5);
+        if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         hm.put8(RAM_RANK_BYTE, k.rank);
         hm.put16(RNG3, k.seed);
@@ -125,10 +128,11 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         EXPECT_EQ(s.handler(), k.ends ? DYING : SPAWNER);
         EXPECT_EQ(s.counter(), k.count_after);
         EXPECT_EQ(s.aux(), k.countdown_after);
-        const std::vector<uint32_t> a = k.full ? std::vector<uint32_t>{} : live(5, A_START);
-        const std::vector<uint32_t> b = k.full ? std::vector<uint32_t>{} : live(5, B_START);
-        EXPECT_EQ(a.size(), k.kind == 0 ? 1u : 0u);
-        EXPECT_EQ(b.size(), k.kind == 1 ? 1u : 0u);
+        const uint32_t group = k.full == 1 ? 6 : 5;
+        const std::vector<uint32_t> a = k.full == 2 ? std::vector<uint32_t>{} : live(group, A_START);
+        const std::vector<uint32_t> b = k.full == 2 ? std::vector<uint32_t>{} : live(group, B_START);
+        ASSERT_EQ(a.size(), k.kind == 0 ? 1u : 0u);
+        ASSERT_EQ(b.size(), k.kind == 1 ? 1u : 0u);
         if (k.kind < 0) continue;
         const uint32_t f = k.kind == 0 ? a[0] : b[0];
         // The kind's draw, unless it was the last; then y, aim and speed.
@@ -152,11 +156,13 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
 // ---- kind A -------------------------------------------------------------------------------------
 
 TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50) {
-    // The speed word is unsigned: 0x8000 is far above 50.
-    for (const uint16_t speed : {50, 0, 51, 0x8000}) {
-        SCOPED_TRACE(speed);
+    // The speed word is unsigned: 0x8000 is far above 50. Seed 0x01C3 draws
+    // 0x08 and 0x2C, each with the bit above its mask set.
+    for (const auto& [speed, first_seed] : {std::pair<uint16_t, uint16_t>{50, 0x0100}, {0, 0x0100}, {51, 0x0100},
+                                            {0x8000, 0x0100}, {30, 0x01C3}}) {
+        SCOPED_TRACE(std::to_string(speed) + " " + hex(first_seed));
         pool_all_free(hm);
-        hm.put16(RNG3, 0x0100);
+        hm.put16(RNG3, first_seed);
         const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(A_START).x(fix(320)).y(fix(100) | 0x4000).item(3)
                                                  .coll_flags(0x0B).heading(0x01040000).move_speed(int32_t(uint32_t(speed) << 16)));
         const RowResult r = run_obj(A_START, o);
@@ -165,7 +171,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
             continue;
         }
         ASSERT_TRUE(r.done());
-        uint16_t seed = 0x0100;
+        uint16_t seed = first_seed;
         const uint32_t l = mix(seed) & 7, sz = mix(seed) & 3;
         const GameObj g = at(o);
         EXPECT_EQ(g.handler(), A_TICK);
@@ -193,10 +199,12 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         int16_t x;
         uint32_t hitter, scorer;
         int32_t shot_hp = 0;
+        bool group9_full = false;  // the explosion goes to group 10
     };
     const Case cases[] = {
         {"flies", FLIES, 100, 0, 0},
         {"shot down", SHOT, 100, 100, 0},
+        {"shot down, group 9 full", SHOT, 100, 100, 0, 0, true},
         {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
@@ -210,6 +218,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        if (k.group9_full) fill_group(9);
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
         const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -217,7 +226,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        const std::vector<uint32_t> blasts = live(9, A_BLAST), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, ITEM);
         switch (k.how) {
         case FLIES:
             EXPECT_EQ(g.handler(), A_TICK);
@@ -287,7 +296,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         End how;
         uint16_t heading;
         bool alt;
-        uint32_t free_slots;  // in groups 5-6 besides the flyer's own
+        uint32_t free_slots;  // in groups 5-6 besides the flyer's own; 32: group 6 alone
         uint16_t h1, h2;
         int32_t shot_hp = 0;
     };
@@ -298,6 +307,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         {"swallowed", SWALLOWED, 350, true, 64, 335, 5},
         {"off screen", OFF_SCREEN, 15, false, 64, 0, 30},
         {"room for one", SHOT, 345, false, 1, 330, 0},
+        {"group 5 full: both in group 6", SHOT, 100, false, 32, 85, 115},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -315,13 +325,14 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
             for (uint32_t s = 0; s < 32; s++)
                 if (s != 2 && s != 9) put_obj(hm, 5, s, GameObj{}.handler(0x0E0F00));
         }
+        if (k.free_slots == 32) fill_group(5);
         const RowResult r = run_obj(B_TICK, o);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(o).handler(), DYING);
         EXPECT_EQ(at(o).colour(), k.how == SWALLOWED ? 0x21 : 0x40) << "the vortex takes its flash off";
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(score(0) + score(1), 0u);
-        const std::vector<uint32_t> kids = live(5, A_START);
+        const std::vector<uint32_t> kids = live(k.free_slots == 32 ? 6 : 5, A_START);
         ASSERT_EQ(kids.size(), k.free_slots == 1 ? 1u : 2u);
         // Placed from where it was drawn last frame, even when it has left.
         for (size_t i = 0; i < kids.size(); i++) {
@@ -357,22 +368,29 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         uint8_t count, countdown, interval;
         bool releases;
         uint8_t countdown_after;
+        uint16_t seed = 0x4321;
+        bool group5_full = false;  // the flyer goes to group 6
     };
-    // An interval of 0 wraps: the next release 256 frames on.
-    const Case cases[] = {{4, 1, 7, true, 7}, {4, 1, 1, true, 1}, {4, 1, 0, true, 0}, {4, 0, 0, false, 255}, {4, 3, 7, false, 2}};
+    // An interval of 0 wraps: the next release 256 frames on. Seed 0x1C2A
+    // draws 0x8C, 0xC0, 0xC0, 0xC3, 0xCF: each has the bit above its mask set.
+    const Case cases[] = {{4, 1, 7, true, 7},           {4, 1, 1, true, 1},        {4, 1, 0, true, 0},
+                          {4, 0, 0, false, 255},        {4, 3, 7, false, 2},       {4, 1, 7, true, 7, 0x1C2A},
+                          {4, 1, 7, true, 7, 0x4321, true}};
     constexpr uint32_t SP = obj_addr(7, 1);
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.countdown) + " of " + std::to_string(k.interval));
+        SCOPED_TRACE(std::to_string(k.countdown) + " of " + std::to_string(k.interval) + " " + hex(k.seed) +
+                     (k.group5_full ? " group 5 full" : ""));
         pool_all_free(hm);
-        hm.put16(RNG3, 0x4321);
+        if (k.group5_full) fill_group(5);
+        hm.put16(RNG3, k.seed);
         put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(k.count).aux(k.countdown).item(k.interval));
         ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
         EXPECT_EQ(at(SP).aux(), k.countdown_after);
         EXPECT_EQ(at(SP).counter(), k.releases ? k.count - 1 : k.count);
-        const std::vector<uint32_t> f = live(5, SLOW_START);
+        const std::vector<uint32_t> f = live(k.group5_full ? 6 : 5, SLOW_START);
         ASSERT_EQ(f.size(), k.releases ? 1u : 0u);
         if (!k.releases) continue;
-        uint16_t seed = 0x4321;
+        uint16_t seed = k.seed;
         const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
         EXPECT_EQ(at(f[0]).param(), 0u) << "spawned with argument 0";
@@ -444,12 +462,16 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         uint32_t hitter, scorer;
         bool sound, blast;
         int32_t hp = fix(2);
+        bool group3_full = false;  // the explosion goes to group 4
+        bool alt = false;          // the alternative sound set on
     };
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
+        {"shot down with the alternative sounds", SHOT, 100, 0, true, true, 0, false, true},
         {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
         {"shot down", SHOT, 100, 0, true, true, 0},
         {"overkilled", SHOT, 100, 0, true, true, -fix(1)},
+        {"shot down, group 3 full", SHOT, 100, 0, true, true, 0, true},
         {"cleared", CLEARED, 0, 0, true, true},
         {"swallowed", SWALLOWED, 0, 100, false, false},
         {"swallowed under clear-all", SWALLOWED_CLEARED, 0, 100, false, false},
@@ -462,6 +484,8 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        if (k.group3_full) fill_group(3);
+        hm.put8(SND_ALT, k.alt ? 1 : 0);
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
@@ -471,9 +495,9 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
-        const std::vector<uint32_t> blasts = live(3, SLOW_BLAST);
-        EXPECT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)} : std::vector<uint8_t>{});
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, SLOW_BLAST);
+        ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(at(blasts[0]).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(blasts[0]).pixel_x(), 100 + size_dx(2));

@@ -148,27 +148,27 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
     struct Case {
         const char* what;
         uint8_t to_spawn, outstanding, countdown;
-        bool clear, full;
+        bool clear;
+        int full;  // groups full from group 5 on
         bool ends;
         int spawned_item;  // -1 no fighter
         uint8_t to_spawn_after, outstanding_after, countdown_after;
     };
     const Case cases[] = {
-        {"waits its countdown", 3, 5, 2, false, false, false, -1, 3, 5, 1},
-        {"spawns one", 3, 5, 1, false, false, false, 0, 2, 5, 20},
-        {"the last carries the item", 1, 5, 1, false, false, false, 6, 0, 5, 20},
-        {"all out: waits", 0, 2, 1, false, false, false, -1, 0, 2, 1},
-        {"none left", 0, 0, 1, false, false, true, -1, 0, 0, 1},
-        {"cleared", 3, 5, 1, true, false, true, -1, 3, 5, 1},
-        {"no room: that fighter is lost", 3, 5, 1, false, true, false, -1, 2, 4, 20},
+        {"waits its countdown", 3, 5, 2, false, 0, false, -1, 3, 5, 1},
+        {"spawns one", 3, 5, 1, false, 0, false, 0, 2, 5, 20},
+        {"the last carries the item", 1, 5, 1, false, 0, false, 6, 0, 5, 20},
+        {"all out: waits", 0, 2, 1, false, 0, false, -1, 0, 2, 1},
+        {"none left", 0, 0, 1, false, 0, true, -1, 0, 0, 1},
+        {"cleared", 3, 5, 1, true, 0, true, -1, 3, 5, 1},
+        {"group 5 full: the fighter goes to group 6", 3, 5, 1, false, 1, false, 0, 2, 5, 20},
+        {"no room: that fighter is lost", 3, 5, 1, false, 2, false, -1, 2, 4, 20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(5);
-            fill_group(6);
-        }
+        if (k.full >= 1) fill_group(5);
+        if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         leader(k.to_spawn, k.outstanding, k.countdown);
         hm.put16(RNG3, 0x0100);
@@ -178,8 +178,8 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
-        // A full pool keeps the records of earlier cases.
-        const std::vector<uint32_t> spawned = k.full ? std::vector<uint32_t>{} : live(5, START);
+        // A full group keeps the records of earlier cases.
+        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, START);
         if (k.spawned_item < 0) {
             EXPECT_TRUE(spawned.empty());
             continue;
@@ -224,7 +224,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         uint8_t sub, countdown;
         bool player;
         int16_t bias;
-        bool full;
+        int full;  // groups full from group 9 on
         bool fires;
         int aims;
         uint8_t countdown_after;
@@ -232,25 +232,24 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
     };
     // A bias of -200 over the rank word 300 puts the chance at 100.
     const Case cases[] = {
-        {"ready", 0, 0, true, 0, false, true, 1, 5},
-        {"a draw below the chance", 0, 0, true, -200, false, true, 1, 5, 99},
-        {"a draw at the chance", 0, 0, true, -200, false, false, 1, 0, 100},
-        {"a draw above it", 0, 0, true, -200, false, false, 1, 0, 101},
-        {"ready this frame", 0, 1, true, 0, false, true, 1, 5},
-        {"counting down", 0, 2, true, 0, false, false, 0, 1},
-        {"counting down from 0xFF", 0, 0xFF, true, 0, false, false, 0, 0xFE},
-        {"the draw fails", 0, 0, true, -1000, false, false, 1, 0},
-        {"nobody in the window", 0, 0, false, 0, false, false, 0, 0},
-        {"no room for the shot", 0, 0, true, 0, true, false, 1, 5},
-        {"broken off: never", 1, 0, true, 0, false, false, 0, 0},
+        {"ready", 0, 0, true, 0, 0, true, 1, 5},
+        {"a draw below the chance", 0, 0, true, -200, 0, true, 1, 5, 99},
+        {"a draw at the chance", 0, 0, true, -200, 0, false, 1, 0, 100},
+        {"a draw above it", 0, 0, true, -200, 0, false, 1, 0, 101},
+        {"ready this frame", 0, 1, true, 0, 0, true, 1, 5},
+        {"counting down", 0, 2, true, 0, 0, false, 0, 1},
+        {"counting down from 0xFF", 0, 0xFF, true, 0, 0, false, 0, 0xFE},
+        {"the draw fails", 0, 0, true, -1000, 0, false, 1, 0},
+        {"nobody in the window", 0, 0, false, 0, 0, false, 0, 0},
+        {"group 9 full: the shot goes to group 10", 0, 0, true, 0, 1, true, 1, 5},
+        {"no room for the shot", 0, 0, true, 0, 2, false, 1, 5},
+        {"broken off: never", 1, 0, true, 0, 0, false, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(9);
-            fill_group(10);
-        }
+        if (k.full >= 1) fill_group(9);
+        if (k.full == 2) fill_group(10);
         fire_window(100, k.bias);
         put_player(hm, 0, PlayerRec{}.lives(-1));
         if (k.player) player_near(0, 60, 20);  // inside the fire window, outside the break-off one
@@ -264,7 +263,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         EXPECT_EQ(hm.ram16(RNG3), seed);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         EXPECT_EQ(at(o).timer_byte(), k.sub);
-        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
@@ -323,10 +322,11 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     put_coll_list(hm, COLL_HAZARDS, {});
     player_near(0, 20, 10);
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)));
+    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
     hm.put16(RNG3, 0x0777);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
     ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
     EXPECT_EQ(at(o).pos_x(), fix(150)) << "x is not scrolled";
     EXPECT_EQ(at(o).pos_y(), fix(100) - 0x8000);
@@ -336,6 +336,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     EXPECT_TRUE(live(9, SHOT).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
     EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";
+    EXPECT_EQ(at(o).colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x101});
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
@@ -364,8 +365,10 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         bool blast_room;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        bool group3_full = false;  // the blast goes to group 4
     };
     const Case cases[] = {
+        {"shot, group 3 full", true, false, false, 3, 0, true, 400, 0, false, true, true, false, true},
         {"shot, others left", true, false, false, 3, 0, true, 400, 0, false, true, true, false},
         {"shot last", true, false, false, 1, 0, true, 4400, 0, true, true, true, false},
         {"shot last after an escape", true, false, false, 1, 1, true, 400, 0, false, true, true, false},
@@ -379,10 +382,8 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (!k.blast_room) {
-            fill_group(3);
-            fill_group(4);
-        }
+        if (!k.blast_room || k.group3_full) fill_group(3);
+        if (!k.blast_room) fill_group(4);
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(10).pixel_y(10).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         clear_all(k.cleared);
@@ -399,7 +400,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
-        const std::vector<uint32_t> blasts = k.blast_room ? live(3, BLAST) : std::vector<uint32_t>{};
+        const std::vector<uint32_t> blasts = k.blast_room ? live(k.group3_full ? 4 : 3, BLAST) : std::vector<uint32_t>{};
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 4000u);

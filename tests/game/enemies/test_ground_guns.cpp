@@ -7,6 +7,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -108,6 +109,10 @@ protected:
 
 TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFourBack) {
     dispatch();
+    // The ground scrolls on both axes; gun and base keep to it from their first MAIN frame.
+    constexpr int32_t SX = 0x00010000, SY = -0x00008000;
+    hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
     struct Want {
         uint8_t gun_sub;
         std::vector<uint16_t> tiles;  // cover, gun, base as the base draws them
@@ -133,16 +138,20 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TRIO_BASE, TRIO_GUN}));
         }
     }
-    // The aim from fire point 0 {4, 2} at (200, 60) to the player's centre (123, 165).
-    EXPECT_EQ(uint16_t(obj(TRIO_GUN).speed()), uint16_t(Angle360(&ctx, 204 - 123, 62 - 165)));
+    // The aim from fire point 0 {4, 2} at pixel (199, 60), scrolled, to the player's centre (123, 165).
+    EXPECT_EQ(uint16_t(obj(TRIO_GUN).speed()), uint16_t(Angle360(&ctx, 203 - 123, 62 - 165)));
     const GameObj base = obj(TRIO_BASE), cover = obj(TRIO_COVER), gun = obj(TRIO_GUN);
-    EXPECT_EQ(base.x(), fix(192));
-    EXPECT_EQ(base.y(), fix(76));
+    EXPECT_EQ(gun.x(), fix(200) - 8 * SX) << "eight frames of scroll";
+    EXPECT_EQ(gun.y(), fix(60) - 8 * SY);
+    EXPECT_EQ(base.x(), fix(192) - 7 * SX) << "placed from the gun in its START frame, then seven of scroll";
+    EXPECT_EQ(base.y(), fix(76) - 7 * SY);
     EXPECT_EQ(base.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK), OBJ_OFFSCREEN_CHECK);
     EXPECT_EQ(base.coll_flags(), 0) << "the base takes damage";
     EXPECT_EQ(base.item(), 6);
     EXPECT_EQ(cover.item(), 0);
-    EXPECT_EQ(cover.y(), gun.y() + fix(24)) << "the cover follows the gun once it left sub-state 1";
+    EXPECT_EQ(cover.y(), gun.y() + SY + fix(24))
+        << "the cover follows the gun once it left sub-state 1, from the gun's place before it scrolled: the cover runs first";
+    EXPECT_EQ(cover.x(), gun.x() + SX);
     EXPECT_EQ(gun.script(), GUN_SECOND_SCRIPT);
     EXPECT_EQ(gun.behaviour(), GUN_SECOND_ANIM);
     // Sub-state 4 is left to the interpreter.
@@ -442,7 +451,7 @@ protected:
                 hm.poke_rom32(e + 6, uint32_t(shot_dir(n, k)) << 16 | 0x0BAD);
             }
         }
-        put_sound_commands(hm, {41});
+        put_sound_commands(hm, {41, 41 + 83});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
     }
     // An awake walker at (x, y), gun at `gun` degrees, waiting on its script.
@@ -468,8 +477,9 @@ protected:
             .heading(int32_t(180u << 16))
             .move_speed(0x00070000)
             .aux(0)  // no fire delay pending
+            .hit_by(0)
             .base_colour(0x1C)
-            .colour(0x1C);
+            .colour(0x35);
     }
     uint16_t gun_angle(uint32_t a = WALK) const { return uint16_t(obj(a).parent() >> 16); }
 };
@@ -534,6 +544,19 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(obj(bursts[0]).parent(), WALK);
     EXPECT_EQ(obj(bursts[0]).param(), 0u);
+    {
+        // With group 9 full the burst goes to group 10.
+        const GameObj counting = GameObj(obj(WALK)).timer_byte(1).aux(1);
+        const uint32_t free9 = hm.ram32(OBJ_FREE_BITS + 4 * 9);
+        fill_group(9);
+        put_obj(hm, 5, 2, counting);
+        ASSERT_TRUE(run_obj(WALKER, WALK).done());
+        EXPECT_EQ(live(10, BURST_START), std::vector<uint32_t>{obj_addr(10, 0)});
+        EXPECT_EQ(sub(obj(WALK)), 2);
+        obj_set_free(hm, 10, 0, true);
+        hm.put32(OBJ_FREE_BITS + 4 * 9, free9);
+        put_obj(hm, 5, 2, w);
+    }
 
     // Firing: x held in the world, the script paused.
     const GameObj before = obj(WALK);
@@ -567,6 +590,7 @@ TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
         << "the scroll, then seven steps of the heading's y table";
     EXPECT_EQ(w.x(), w.pos_x());
     EXPECT_EQ(w.y(), w.pos_y());
+    EXPECT_EQ(w.colour(), 0x1C) << "unhit: its base colour";
 }
 
 TEST_F(Walker, ABurstWithNoRoomLeavesTheWalkerWalkingWithItsDelayRunOut) {
@@ -641,7 +665,11 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     EXPECT_EQ(b.counter(), 6);
     EXPECT_EQ(b.aux(), 1);
 
-    // Frame by frame, with the walker left to itself.
+    // Frame by frame, with the walker left to itself, the ground scrolling on both axes
+    // and the alternative sound set on.
+    constexpr int32_t SY = -0x00008000;
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put8(RAM_SND_ALT, 1);
     std::vector<int> sound_frames, shot_frames;
     std::vector<uint8_t> numbers;
     std::vector<uint32_t> seen;
@@ -652,7 +680,7 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
         const RowResult r = run_obj(BURST, BURST_OBJ);
         ASSERT_TRUE(r.done()) << "frame " << n;
         if (!played(r).empty()) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{41 + 83}) << "by the hooked rule";
             EXPECT_EQ(obj(BURST_OBJ).behaviour(), fire_anim(2)) << "the fire list of the gun's sector";
             sound_frames.push_back(n);
         }
@@ -674,6 +702,8 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     EXPECT_EQ(sub(obj(WALK)), 1) << "walking again";
     EXPECT_EQ(obj(BURST_OBJ).handler(), DYING);
     EXPECT_EQ(obj(BURST_OBJ).x(), fix(214) - n * int32_t(SCROLL_X)) << "it stays put in the world";
+    EXPECT_EQ(obj(BURST_OBJ).y(), fix(112) - n * SY);
+    hm.put8(RAM_SND_ALT, 0);
 }
 
 TEST_F(Walker, TheBurstEndsWithItsWalkerAndDeclinesWhenAShotFindsNoRoom) {

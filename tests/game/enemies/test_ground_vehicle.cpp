@@ -167,13 +167,19 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(obj(BODY).script(), ESCAPE);
     EXPECT_EQ(obj(GUN).x(), obj(BODY).x() + fix(1));
     EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(8));
+    // The emitter releases in the frame its count runs out, then every 7 frames.
+    const uint8_t left = obj(EMIT).aux();
     int frames = 0;
     while (obj_is_free(hm, 9, 0) && frames < 10) {
         frame();
         frames++;
+        // Escaping, the body takes the scroll off x after its drawn x was copied.
+        EXPECT_EQ(obj(BODY).pos_x(), obj(BODY).x() - int32_t(SCROLL_X));
     }
-    EXPECT_LE(frames, 7);
+    EXPECT_EQ(frames, left);
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), 0x0DF7EAu);
+    for (int i = 0; i < 7; i++) frame();
+    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), 0x0DF7EAu) << "the next one 7 frames on";
 }
 
 TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecline) {
@@ -207,6 +213,13 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(p.heading() >> 16, k.angle);
         EXPECT_EQ(p.move_speed() >> 16, 15);
     }
+    // Group 2 full: the projectile goes to group 3.
+    fill_group(hm, 2);
+    put_obj(hm, 5, 1, obj(GUN).timer(0x0200).behaviour(LIST).behaviour_timer(3).fire_point(0x00210000));
+    hm.poke_rom32(LIST + 8, 0x00210000);
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).parent(), GUN);
     put_obj(hm, 5, 1, obj(GUN).timer(0x0600));
     EXPECT_TRUE(declined_clean(call(GUN)));
     const GameObj body = obj(BODY);
@@ -231,7 +244,7 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
 
 TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
     for (int i = 0; i < 3; i++) frame();  // entered at x 320
-    const GameObj entered = obj(BODY).pos_y(fix(150));
+    const GameObj entered = obj(BODY).pos_y(fix(150)).hit_by(0).colour(0x11).base_colour(0x5A);
     struct Case {
         int16_t x;
         uint16_t heading;
@@ -258,6 +271,7 @@ TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain)
         EXPECT_EQ(b.pos_x(), fix(k.x));
         EXPECT_EQ(b.y(), b.pos_y());
         EXPECT_EQ(b.x(), b.pos_x());
+        EXPECT_EQ(b.colour(), 0x5A) << "unhit: its base colour";
     }
 }
 
@@ -327,8 +341,10 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     hm.poke_rom32(LIST + 4, FRAME);
     hm.poke_rom32(LIST + 8, 0x00210000);
     for (const uint8_t left : {uint8_t(2), uint8_t(1)}) {
-        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0));
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0).hit_by(1)
+                              .colour(0x35));
         ASSERT_TRUE(call(GUN).done()) << int(left);
+        EXPECT_EQ(obj(GUN).colour(), 0x40) << "hit: the flash";
         EXPECT_EQ(obj(GUN).aux(), left - 1) << int(left);
         if (left == 2) {
             EXPECT_EQ(sub(GUN), 1);

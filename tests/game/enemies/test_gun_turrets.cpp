@@ -119,7 +119,8 @@ protected:
             .fire_point(fire_point(0))
             .speed(113)
             .aux(0)  // no fire delay pending
-            .colour(0x0C)
+            .hit_by(0)
+            .colour(0x35)
             .base_colour(0x0C)
             .item(5);
     }
@@ -162,6 +163,9 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         put_obj(hm, 5, 3,
                 turret(k.row, 1).hp(k.hp).hit_by(1).hit_partner(obj_addr(9, 7)).colour(0x40).x(0x00960123));
         put_obj(hm, 9, 7, GameObj{}.parent(PLAYER_RECS[0]));
+        // The explosion's record keeps a dead object's bytes: the spawn does not clear them.
+        put_obj(hm, 3, 0, GameObj{});
+        obj_set_free(hm, 3, 0, true);
         const RowResult r = call(k.row);
         ASSERT_TRUE(r.done()) << k.what;
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.kill_score) << k.what;
@@ -190,9 +194,19 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         EXPECT_EQ(e.parent(), TURRET);
         EXPECT_EQ(e.x(), 0x00960123 + fix(k.ex)) << k.what;
         EXPECT_EQ(e.y(), fix(100 + k.ey)) << k.what;
-        EXPECT_EQ(e.heading() >> 16, 0) << "drift direction word";
-        EXPECT_EQ(e.move_speed() >> 16, 0) << "drift speed word";
+        EXPECT_EQ(e.heading(), GameObj{}.heading() & 0xFFFF) << "drift direction word cleared, the word after it kept";
+        EXPECT_EQ(e.move_speed(), GameObj{}.move_speed() & 0xFFFF) << "drift speed word cleared, the word after it kept";
     }
+    // Group 3 full: the explosion goes to group 4.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    fill_group(hm, 3);
+    put_obj(hm, 5, 3, turret(T96, 1).hp(0).hit_by(0));
+    ASSERT_TRUE(call(T96).done());
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(150 + 36));
+    EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(100 + 38));
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
@@ -217,6 +231,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
     // Track: the aim from fire point 0 {1, 0} at (150, 100) arms 3 and counts once.
     put_obj(hm, 5, 3, turret(T120, 1));
     ASSERT_TRUE(call(T120).done());
+    EXPECT_EQ(obj().colour(), 0x0C) << "unhit: the base colour";
     const uint16_t angle = uint16_t(Angle360(&ctx, int16_t(151 - 43), int16_t(100 - 45)));
     EXPECT_EQ(uint16_t(obj().speed()), angle);
     ASSERT_LT(angle, 113);
@@ -276,8 +291,9 @@ TEST_F(Turret, TheCountDownLoadsTheFiringListOfTheCurrentHeading) {
     for (const auto& [row, h] : {std::pair{T96, uint16_t(108)}, {T96, uint16_t(109)}, {T120, uint16_t(113)}}) {
         SCOPED_TRACE(h);
         const uint32_t j = list_index(h);
-        put_obj(hm, 5, 3, turret(row, 1).parent(uint32_t(h) << 16).aux(1));
+        put_obj(hm, 5, 3, turret(row, 1).parent(uint32_t(h) << 16).aux(1).hit_by(1));
         ASSERT_TRUE(call(row).done());
+        EXPECT_EQ(obj().colour(), 0x40) << "hit: the flash";
         EXPECT_EQ(sub(), 2);
         EXPECT_EQ(obj().behaviour(), list(j));
         EXPECT_EQ(obj().behaviour_timer(), 3);
@@ -301,6 +317,14 @@ TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
             EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(100 + 36)) << "type 96's muzzle";
         }
     }
+    // Group 9 full: the shot goes to group 10.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    put_obj(hm, 5, 3, turret(T120, 2).behaviour(list(0)).behaviour_timer(3).fire_point(0x00070000));
+    ASSERT_TRUE(call(T120).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).heading() >> 16, 7);
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(100 + 11)) << "type 120's muzzle";
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
@@ -404,6 +428,7 @@ TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << int(k.hit_by);
         EXPECT_EQ(obj().x(), fix(150));
+        EXPECT_EQ(obj().y(), fix(100));
     }
     // Still waiting for the screen: the off-screen test is not made.
     put_obj(hm, 5, 3, turret(HIDDEN, 0).timer(OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK).pos_x(fix(500)));
@@ -499,6 +524,15 @@ TEST_F(Projector, ArmingStartsTheListAndEachFiringFramePlacesAVisibleThenAnInvis
     ASSERT_TRUE(call(T123).done());
     EXPECT_EQ(obj(obj_addr(9, 2)).handler(), SEEN123);
     EXPECT_EQ(obj(obj_addr(9, 2)).heading() >> 16, 31);
+
+    // With group 9 full the pair goes to group 10.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    put_obj(hm, 5, 3, turret(T98, 1).behaviour(LIST98).behaviour_timer(2).fire_point(0x001E0000));
+    ASSERT_TRUE(call(T98).done());
+    EXPECT_EQ(live(10), (std::vector<uint32_t>{obj_addr(10, 0), obj_addr(10, 1)}));
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SEEN98);
+    EXPECT_EQ(obj(obj_addr(10, 1)).handler(), HID98);
 
     // Angles 0 and 0x7FFF still fire their own pair; a negative one (bit 15) does not.
     struct Angle {
@@ -622,6 +656,15 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
             EXPECT_EQ(obj().aux(), 27);
             EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
         }
+        // One record left in group 9: the fan goes on in group 10.
+        pool_all_free(hm);
+        fill_group(hm, 9);
+        obj_set_free(hm, 9, 31, true);
+        put_obj(hm, 5, 3, turret(k.row, 4).behaviour(k.fire).behaviour_timer(2).fire_point(0x00001234));
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(obj(obj_addr(9, 31)).heading() >> 16, k.angles[0]);
+        EXPECT_EQ(obj(obj_addr(10, 0)).heading() >> 16, k.angles[1]);
+        EXPECT_EQ(obj(obj_addr(10, 1)).heading() >> 16, k.angles[2]);
     }
     put_obj(hm, 5, 3, turret(T97, 6));
     const RowResult r = call(T97);

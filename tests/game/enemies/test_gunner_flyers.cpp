@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/obj_init.h"
 #include "game/core/sprite.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -43,7 +45,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, 42});
+        put_sound_commands(hm, {12, 42, 12 + 83, 42 + 83});
         for (int i = 0; i < 7; i++) hm.poke_rom32(MUZZLES + 4 * uint32_t(i), muzzle(i));
         // The firing state's own window and the shared screen window of box centres.
         for (auto [at, v] : {std::pair{0x0D71DCu, -50}, {0x0D71DEu, 400}, {0x0D71E0u, -50}, {0x0D71E2u, 300},
@@ -115,13 +117,16 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         {0, 0, -0x4000, false, false, 0, -1, 0x4000, 0x065204},             // the top of the arc
         {0, 0, -0x8000, false, false, 0, -1, 0, 0x065204},                  // at rest: falling
     };
-    // At x 103 the feet (x + 32) sit in the last pixel column of a terrain cell.
+    // At x 103 the feet (x + 32) sit in the last pixel column of a terrain cell. The world
+    // scrolls 3 pixels on x and -2 on y before the jump moves the gunner and its probes look.
     constexpr int16_t X0 = 103;
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
-        place(AIRBORNE, X0, 100, GameObj{}.anim_list(0x00060003));
+        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).hit_by(0).colour(0x35).base_colour(0x21));
         set<uint8_t>(100, k.dir);
         set<int32_t>(84, k.vx);
         set<int32_t>(88, k.vy);
@@ -134,10 +139,13 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(get<int32_t>(88), k.vy_after);
         EXPECT_EQ(me().frame(), k.frame);
         EXPECT_EQ(me().flip(), k.dir);
+        EXPECT_EQ(me().colour(), 0x21);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
     }
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     // A falling frame too large for the sprite list hands the frame to the interpreter.
     hm.poke_rom16(0x065204, 65);
     hm.poke_rom16(0x065206, 65);
@@ -248,13 +256,23 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         }
     }
     hm.put32(TARGET_PLAYER, 0);
-    // Hops left: the landing steps past its marker and continues, one hop fewer.
+    // Hops left: the landing steps past its marker and continues, one hop fewer, held to the
+    // scrolling ground and flashing from its hit.
+    hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
     last_hop(0);
     set<uint16_t>(6, 2);
+    set<uint8_t>(53, 1);
+    set<uint8_t>(29, 0x35);
     ASSERT_TRUE(tick(LANDED).done());
     EXPECT_EQ(me().handler(), LANDED);
     EXPECT_EQ(me().timer(), 1);
     EXPECT_EQ(me().anim_list() >> 16, 8u);
+    EXPECT_EQ(me().x(), fix(97) + 0x8000) << "the aim's half pixel kept";
+    EXPECT_EQ(me().y(), fix(152));
+    EXPECT_EQ(me().colour(), 0x40);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     // While the landing animation runs it stays landed.
     place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
     ASSERT_TRUE(tick(LANDED).done());
@@ -287,22 +305,31 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
     const struct {
         uint8_t dir, strength;
         std::vector<uint32_t> params;
+        bool group_full = false;
     } cases[] = {
         {0, 0, {0x37165123}},
         {1, 0, {0x19162EDD}},   // -0x8000 - a, -x
         {2, 0, {0x372AAEDD}},   // -a, -y
         {3, 0, {0x192AD123}},
         {0, 0x21, {0x37165123, 0x37165923, 0x37164923}},
+        {0, 0x21, {0x37165123, 0x37165923, 0x37164923}, true},  // one record left in group 9
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.dir));
-        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, k.group_full ? s == 31 : true);
         // Resting on the marker for muzzle 5 with the delay about to run out.
         place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength).flip(0));
         set<uint8_t>(100, k.dir);
         set<int16_t>(34, 1);
         ASSERT_TRUE(tick(FIRING).done());
-        EXPECT_EQ(shot_params(SHOT), k.params);
+        if (k.group_full) {
+            EXPECT_EQ(obj(obj_addr(9, 31)).param(), k.params[0]);
+            EXPECT_EQ(obj(obj_addr(10, 0)).param(), k.params[1]);
+            EXPECT_EQ(obj(obj_addr(10, 1)).param(), k.params[2]);
+            for (uint32_t s = 0; s < 3; s++) obj_set_free(hm, 10, s, true);
+        } else {
+            EXPECT_EQ(shot_params(SHOT), k.params);
+        }
         EXPECT_EQ(me().anim_list() >> 16, 8u);
         EXPECT_EQ(me().timer(), 39);
         EXPECT_EQ(me().handler(), FIRING);
@@ -356,11 +383,13 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
 TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
     place(LANDED, 100, 150, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
     set<int32_t>(36, 0);
+    hm.put8(RAM_SND_ALT, 1);
     RowResult r = tick(LANDED);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
     EXPECT_EQ(me().handler(), GUNNER_END);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12 + 83}) << "the death sound by the hooked rule";
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
     ASSERT_TRUE(tick(GUNNER_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -423,6 +452,17 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
         EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FLAME);
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x0D1E00FFu);
     }
+    // Group 5 full: the flame is spawned in group 6.
+    fill_group(hm, 5);
+    place(APPROACH, 100, 100);
+    set<int16_t>(68, 100);
+    set<int16_t>(72, 100);
+    set<int16_t>(98, 0x00FF);
+    ASSERT_TRUE(tick(APPROACH).done());
+    EXPECT_EQ(get<uint32_t>(80), obj_addr(6, 0));
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), FLAME);
+    EXPECT_EQ(obj(obj_addr(6, 0)).param(), 0x0D1E00FFu);
+    pool_all_free(hm);
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
@@ -445,12 +485,15 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     EXPECT_EQ(me().handler(), HOVER);
     EXPECT_EQ(me().timer(), 109);
 
+    // The draw's high word has bits 13 and 14 set, next to the masks 0x3FFF and 0x1F00.
+    const uint32_t seed = seed_main_for([](uint32_t s) { return (s >> 16) & 0x6000; }, 0x6000);
+    hm.put32(SEED, seed);
     place(HOVER, 100, 100, GameObj{}.timer(1));
     set<int16_t>(98, 0x300);
     ASSERT_TRUE(tick(HOVER).done());
     EXPECT_EQ(me().handler(), RUN);
     EXPECT_EQ(get<int16_t>(98), 0);
-    EXPECT_EQ(me().angle(), uint16_t((draws(0x13572468, 1)[0] & 0x3FFF) - 0x2000));
+    EXPECT_EQ(me().angle(), uint16_t((draws(seed, 1)[0] & 0x3FFF) - 0x2000));
 
     put_anim_list(hm, 0x0D7614, {{1, TILE}, {0, 0}});
     // With a target the aim is the angle from the muzzle (x + 2, y + 36) to the
@@ -474,7 +517,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
-        hm.put32(SEED, 0x13572468);
+        hm.put32(SEED, seed);
         move_player(k.player_x, k.player_y);
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // Setting off: not yet turned, at rest.
@@ -484,7 +527,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
-        const uint32_t draw = draws(0x13572468, 1)[0];
+        const uint32_t draw = draws(seed, 1)[0];
         EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
                                              : std::vector<uint32_t>{});
     }
@@ -515,6 +558,7 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
         ASSERT_TRUE(tick(state).done());
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
         EXPECT_EQ(me().frame(), TILE);
+        EXPECT_EQ(me().colour(), me().base_colour()) << "the colour put back";
         hm.put8(COLL_BOMB_STATE, 0);
     }
 }
@@ -532,8 +576,14 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
         EXPECT_TRUE(obj_is_free(hm, 5, 1));
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.flame_freed);
     }
-    // Running past x 320 ends the same way at once.
+    // Running past x 320 ends the same way at once; at 320 it runs on.
     put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(ME));
+    place(RUN, 320, 100, GameObj{}.anim_list(0x00060000));
+    set<int16_t>(96, 0);
+    set<int16_t>(98, 0);
+    set<uint32_t>(80, obj_addr(5, 0));
+    ASSERT_TRUE(tick(RUN).done());
+    EXPECT_EQ(me().handler(), RUN);
     place(RUN, 321, 100, GameObj{}.anim_list(0x00060000));
     set<int16_t>(96, 0);
     set<int16_t>(98, 0);
@@ -610,6 +660,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     set<uint8_t>(100, 0);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
+        hm.put8(RAM_SND_ALT, frame == 1 ? 1 : 0);
         const RowResult r = tick(C_HOVER);
         ASSERT_TRUE(r.done());
         for (uint8_t s : played(r)) sounds.push_back(s);
@@ -623,7 +674,8 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     }
     EXPECT_EQ(me().flip(), 0x11) << "turned about once only";
     EXPECT_EQ(shot_params(CENTRE_SHOT), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
-    EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42, 42}));
+    EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42 + 83, 42})) << "by the hooked rule";
+    hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(get<int16_t>(98), 0);
 
     // Turned already: a shot only when the counter's high byte changes; it
@@ -638,6 +690,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.count));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 10, s, true);
         place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(k.count).flip(1));
         set<uint8_t>(100, 1);
         set<int16_t>(96, 0x0100);  // 0x20 a frame
@@ -646,6 +699,15 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         EXPECT_EQ(shot_params(CENTRE_SHOT).size(), k.shot ? 1u : 0u);
         EXPECT_EQ(me().handler(), k.next);
     }
+    // Facing left the shot takes the other parameter; with group 9 full it goes to group 10.
+    fill_group(hm, 9);
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(0x01F0).flip(0));
+    set<uint8_t>(100, 1);
+    set<int16_t>(96, 0x0100);
+    ASSERT_TRUE(tick(C_HOVER).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), CENTRE_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0D1D8000u);
+    pool_all_free(hm);
     // While its list runs it only hovers.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
     put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});

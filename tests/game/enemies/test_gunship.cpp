@@ -28,6 +28,7 @@ protected:
         put_behaviour(hm, LIST, {{50, 0x0021, FRAMES, 0}}, 0);
         put_script(hm, BAD_SCRIPT, {{29, 0}});
         hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the gunship leaves alone
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     // In state `state` at world (x, y), drawn at (x - 1, y), its script waiting
@@ -38,7 +39,7 @@ protected:
                               .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                               .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
                               .behaviour(LIST).behaviour_timer(40).frame(FRAMES).fire_point(fire)
-                              .colour(0x21).base_colour(0x21).player_index(0x66)
+                              .colour(0x33).base_colour(0x21).player_index(0x66)
                               .hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0));
         hm.put8(O + VOLLEY, 9);
         hm.put8(O + PHASE, 20);
@@ -54,9 +55,15 @@ protected:
 };
 
 TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
-    for (const auto& [state, hp] : {std::pair<uint8_t, int32_t>{0, 0}, {1, 0}, {2, 0}, {2, -fix(4)}}) {
-        SCOPED_TRACE(std::to_string(state) + " at " + hex(uint32_t(hp)));
+    struct Case {
+        uint8_t state;
+        int32_t hp;
+        bool group3_full = false;  // the blast goes to group 4
+    };
+    for (const auto& [state, hp, group3_full] : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{2, -fix(4)}, Case{1, 0, true}}) {
+        SCOPED_TRACE(std::to_string(state) + " at " + hex(uint32_t(hp)) + (group3_full ? " group 3 full" : ""));
         put_ship(state);
+        if (group3_full) fill_group(3);
         GameObj g = at(O);
         g.hp(hp).hit_by(1).hit_partner(SHOT_OWNER).flags(0x90).write(hm, O);
         const RowResult r = tick();
@@ -68,13 +75,14 @@ TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
         EXPECT_EQ(g.hp(), fix(15));
         EXPECT_EQ(get(PHASE), 40);
         EXPECT_EQ(sub(g), 3);
-        const GameObj e = at(obj_addr(3, 0));
+        const uint32_t blast = obj_addr(group3_full ? 4 : 3, 0);
+        const GameObj e = at(blast);
         EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(e.handler(), BIG_BLAST);
         EXPECT_EQ(e.x(), fix(149 + 40));
         EXPECT_EQ(e.y(), fix(100 + 38));
-        EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 200);
-        EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 96), 3);
+        EXPECT_EQ(hm.ram16(blast + 88), 200);
+        EXPECT_EQ(hm.ram16(blast + 96), 3);
         EXPECT_TRUE(live(0, POPUP).empty());
         EXPECT_EQ(score(1), 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "nothing more that frame";
@@ -87,19 +95,20 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         const char* what;
         uint8_t state;
         bool destroyed;
-        uint32_t room;  // in groups 3-4
+        uint32_t room;  // in groups 3-4; 32: group 4 alone
         int32_t hp = 0;  // when destroyed
     } cases[] = {
         {"calm", 3, true, 64}, {"volleys", 4, true, 64}, {"volleys, overkilled", 4, true, 64, -fix(2)},
         {"cleared", 2, false, 64},
-        {"room for one", 4, true, 1}, {"no room", 3, false, 0},
+        {"room for one", 4, true, 1}, {"no room", 3, false, 0}, {"group 3 full", 4, true, 32},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_ship(k.state);
         put_player(hm, 1, PlayerRec{}.lives(1).score(0));
         put_obj(hm, 1, 5, GameObj{}.parent(PLAYER_RECS[1]));
-        if (k.room < 64) {
+        if (k.room == 32) fill_group(3);
+        if (k.room < 32) {
             fill_group(3, k.room);
             fill_group(4);
         }
@@ -117,7 +126,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         const int16_t dx[] = {24, 40, 60}, dy[] = {48, 32, 16};
         for (uint32_t i = 0; i < 3 && i < k.room; i++) {
             SCOPED_TRACE(i);
-            const GameObj e = at(obj_addr(3, i));
+            const GameObj e = at(obj_addr(k.room == 32 ? 4 : 3, i));
             EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.handler(), handlers[i]);
             EXPECT_EQ(e.x(), fix(149 + dx[i]));
@@ -180,7 +189,9 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
         uint8_t state_after, phase_after, volley_after;
         bool projectile;
         std::vector<uint8_t> sounds;
+        bool group9_full = false;  // the projectile goes to group 10
     } cases[] = {
+        {"first volley frame, group 9 full", 4, 90, 1, false, 4, 89, 5, true, {}, true},
         {"calm", 3, 2, 9, false, 3, 1, 9, false, {}},
         {"calm ends", 3, 1, 9, false, 4, 90, 1, false, {39}},
         {"calm ends, the other sound set", 3, 1, 9, true, 4, 90, 1, false, {122}},
@@ -195,13 +206,14 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
         set(PHASE, k.phase);
         set(VOLLEY, k.volley);
         hm.put8(RAM_SND_ALT, k.alt ? 0xFF : 0);
+        if (k.group9_full) fill_group(9);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(sub(at(O)), k.state_after);
         EXPECT_EQ(get(PHASE), k.phase_after);
         EXPECT_EQ(get(VOLLEY), k.volley_after);
         EXPECT_EQ(played(r), k.sounds);
-        const std::vector<uint32_t> p = live(9, PROJECTILE);
+        const std::vector<uint32_t> p = live(k.group9_full ? 10 : 9, PROJECTILE);
         ASSERT_EQ(p.size(), k.projectile ? 1u : 0u);
         if (k.projectile) {
             EXPECT_EQ(at(p[0]).param(), 0u) << "spawned with argument 0";
@@ -209,7 +221,7 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
             EXPECT_EQ(at(p[0]).y(), (fix(100 + 59) | 0x2000) - 0x8000);
             EXPECT_EQ(hm.ram16(p[0] + 88), 204);
         }
-        EXPECT_TRUE(live(9, SHOT).empty()) << "no marked frame";
+        EXPECT_TRUE(live(9, SHOT).empty() && live(10, SHOT).empty()) << "no marked frame";
     }
     hm.put8(RAM_SND_ALT, 0);
 }
@@ -243,16 +255,19 @@ TEST_F(Gunship, MarkedFramesSendARandomShotInBothPhases) {
         uint8_t state;
         uint32_t fire;
         bool shot;
-    } cases[] = {{3, 0x00010000, true}, {4, 0xFFFF0000, true}, {3, 0x0000FFFF, false}, {2, 0x00010000, false}};
+        bool group9_full = false;  // the shot goes to group 10
+    } cases[] = {{3, 0x00010000, true}, {4, 0xFFFF0000, true}, {3, 0x0000FFFF, false}, {2, 0x00010000, false},
+                 {3, 0x00010000, true, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.state));
+        SCOPED_TRACE(std::to_string(k.state) + (k.group9_full ? " group 9 full" : ""));
         put_ship(k.state, 150, 100, k.fire);
+        if (k.group9_full) fill_group(9);
         hm.put16(RAM_RNG3_SEED, 0x1234);
         const uint32_t draw = Rng_Mix1D60(&ctx);
         hm.put16(RAM_RNG3_SEED, 0x1234);
         hm.put16(obj_addr(9, 0) + 16, 0xABCD);  // what a former shot left
         ASSERT_TRUE(tick().done());
-        const std::vector<uint32_t> s = live(9, SHOT);
+        const std::vector<uint32_t> s = live(k.group9_full ? 10 : 9, SHOT);
         ASSERT_EQ(s.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
         EXPECT_EQ(at(s[0]).param(), 0u) << "spawned with argument 0";

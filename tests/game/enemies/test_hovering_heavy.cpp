@@ -125,15 +125,17 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
         const char* what;
         int32_t hp;
         uint8_t hit_by;
-        bool clear, full;
+        bool clear;
+        int full;  // groups full from group 3 on
         uint32_t points;
     };
     const Case cases[] = {
-        {"rammed by player 1", 0, 2, false, false, 400},
-        {"a shot of player 2's", -1, 1, false, false, 400},
-        {"an unknown hitter", 0, 3, false, false, 0},
-        {"cleared at full strength", fix(5), 2, true, false, 0},
-        {"no room for the explosion", 0, 2, false, true, 400},
+        {"rammed by player 1", 0, 2, false, 0, 400},
+        {"a shot of player 2's", -1, 1, false, 0, 400},
+        {"an unknown hitter", 0, 3, false, 0, 0},
+        {"cleared at full strength", fix(5), 2, true, 0, 0},
+        {"no room for the explosion", 0, 2, false, 2, 400},
+        {"group 3 full: the explosion in group 4", 0, 2, false, 1, 400},
     };
     const uint32_t shooter = obj_addr(1, 4);
     for (const Case& k : cases) {
@@ -142,10 +144,8 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 1, 4, GameObj{}.parent(PLAYER_RECS[1]));
-        if (k.full) {
-            fill_group(3);
-            fill_group(4);
-        }
+        if (k.full >= 1) fill_group(3);
+        if (k.full == 2) fill_group(4);
         clear_all(k.clear);
         body(120, 60);
         const uint32_t o = put_obj(hm, 5, 1, GameObj{}.handler(TURRET).parent(BODY).hp(k.hp).hit_by(k.hit_by)
@@ -156,8 +156,8 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
         EXPECT_EQ(at(BODY).timer_byte(), 3) << "not 0: the shadow stays";
         EXPECT_EQ(score(0) + score(1), k.points);
         EXPECT_EQ(score(k.hit_by == 1 ? 1 : 0), k.points);
-        if (k.full) continue;
-        const std::vector<uint32_t> blasts = live(3, TURRET_EXPLOSION);
+        if (k.full == 2) continue;
+        const std::vector<uint32_t> blasts = live(k.full ? 4 : 3, TURRET_EXPLOSION);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj e = at(blasts[0]);
         EXPECT_EQ(e.x(), fix(150 + 36) | 0x8000);
@@ -270,19 +270,29 @@ TEST_F(HoverPieces, TheShadowEndsWithTheBodyAndDeclinesAnUndrawableFrameBeforeIt
 // ---- the drops ---------------------------------------------------------------------------------
 
 TEST_F(HoverPieces, ADropPicksItsListAndPlaceByTwoDrawsOfTheSecondGenerator) {
-    // Draws 0x0100 x 5 + 1 = 0x0501 (list 5), then 0x1906 (x 25 - 32).
-    hm.put16(RNG3, 0x0100);
-    const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(DROP_START).x(fix(140) | 0x0800).y(fix(50)).timer_byte(7));
-    ASSERT_TRUE(run_obj(DROP_START, o).done());
-    const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), DROP);
-    EXPECT_EQ(g.behaviour(), list(5));
-    EXPECT_EQ(g.flip(), 0x55);
-    EXPECT_EQ(g.x(), fix(140 + 25 - 32) | 0x0800);
-    EXPECT_EQ(g.hp(), fix(1));
-    EXPECT_EQ(g.timer_byte(), 0) << "falling";
-    EXPECT_EQ(g.param(), work_block(5, 3));
-    EXPECT_EQ(hm.ram16(RNG3), 0x1906);
+    struct Case {
+        uint16_t seed, seed_after;
+        uint32_t list;
+        int16_t dx;
+    };
+    // 0x0100 draws 0x05 (list 5), then 0x19 (x 25 - 32); 0x04CD draws 0x18
+    // and 0x78, each with the bit above its mask set: list 0, x 56 - 32.
+    for (const Case k : {Case{0x0100, 0x1906, 5, 25 - 32}, Case{0x04CD, 0x780B, 0, 56 - 32}}) {
+        SCOPED_TRACE(hex(k.seed));
+        hm.put16(RNG3, k.seed);
+        const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(DROP_START).x(fix(140) | 0x0800).y(fix(50)).timer_byte(7));
+        ASSERT_TRUE(run_obj(DROP_START, o).done());
+        const GameObj g = at(o);
+        EXPECT_EQ(g.handler(), DROP);
+        EXPECT_EQ(g.behaviour(), list(k.list));
+        EXPECT_EQ(g.flip(), 0x50 + k.list);
+        EXPECT_EQ(g.x(), fix(140 + k.dx) | 0x0800);
+        EXPECT_EQ(g.y(), fix(50));
+        EXPECT_EQ(g.hp(), fix(1));
+        EXPECT_EQ(g.timer_byte(), 0) << "falling";
+        EXPECT_EQ(g.param(), work_block(5, 3));
+        EXPECT_EQ(hm.ram16(RNG3), k.seed_after);
+    }
 }
 
 TEST_F(HoverPieces, ADropFallsToY180ThenSplashesAndEndsWithItsList) {
@@ -403,10 +413,13 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
     struct Case {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
+        bool group5_full = false;  // the crater goes to group 6
     };
-    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}, Case{-20, false}}) {
-        SCOPED_TRACE(k.y);
+    for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}, Case{-20, false},
+                         Case{200, true, true}}) {
+        SCOPED_TRACE(std::to_string(k.y) + (k.group5_full ? " group 5 full" : ""));
         pool_all_free(hm);
+        if (k.group5_full) fill_group(5);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -432,7 +445,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         EXPECT_EQ(g.move_rem_y(), 0x00030000);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        const std::vector<uint32_t> craters = live(5, CRATER_START);
+        const std::vector<uint32_t> craters = live(k.group5_full ? 6 : 5, CRATER_START);
         ASSERT_EQ(craters.size(), 1u);
         const GameObj cr = at(craters[0]);
         EXPECT_EQ(cr.param(), 0u) << "spawned with argument 0";
@@ -451,9 +464,11 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         int16_t x;
         uint32_t points_hitter, points_scorer;
         int32_t shot_hp = 0;
+        bool group9_full = false;  // the small explosion goes to group 10
     };
     const Case cases[] = {
         {"shot down", SHOT, 100, 100, 0},
+        {"shot down, group 9 full", SHOT, 100, 100, 0, 0, true},
         {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
@@ -467,6 +482,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        if (k.group9_full) fill_group(9);
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED || k.how == OUTSIDE_THE_VORTEX);
         const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? k.shot_hp : fix(2));
@@ -476,7 +492,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.points_hitter);
         EXPECT_EQ(score(1), k.points_scorer);
-        const std::vector<uint32_t> blasts = live(9, BLAST_START);
+        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, BLAST_START);
         switch (k.how) {
         case SHOT:
         case CLEARED: {

@@ -20,7 +20,7 @@ constexpr uint32_t SEED = 0x0DC84E, PUFF_REC = 0x0DC850, PUFF_LIST = 0x0DF880;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(5, 2), EMIT = obj_addr(5, 3);
 constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0E0020;
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
-constexpr uint32_t SCROLL_Y = 0x00018000;
+constexpr uint32_t SCROLL_X = 0x00030000, SCROLL_Y = 0x00018000;
 constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint16_t BODY_FLAGS = 0x30;
 
@@ -52,6 +52,7 @@ protected:
         hm.poke_rom16(PUFF_LIST + 24, 0x8000);
         hm.poke_rom16(PUFF_LIST + 26, 12);
         hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // the puffs follow the ground in y only
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
         // The body's flags byte beside its sub-state is never 0 in play.
         put_obj(hm, 5, 0, GameObj{}.timer(0x0100 | BODY_FLAGS).frame(BODY_FRAME).x(fix(100)).y(fix(120)).pos_x(fix(101))
@@ -133,16 +134,20 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
 
     ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
     EXPECT_EQ(obj(p1).y(), s.y() - int32_t(SCROLL_Y));
+    EXPECT_EQ(obj(p1).x(), s.x()) << "no scroll in x";
     EXPECT_NE(hm.ram32(SPRITE_PTR), SPRITE_START);
 
+    // Group 9 full: the next puff goes to group 10.
+    fill_group(hm, 9);
     for (int i = 0; i < 6; i++) ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
-    const uint32_t p2 = obj_addr(9, 1);
+    const uint32_t p2 = obj_addr(10, 0);
+    EXPECT_EQ(obj(p2).handler(), PUFF);
     EXPECT_EQ(chain(), (std::vector<uint32_t>{p2, p1})) << "pushed at the head";
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(p2));
 
     // The head puff ends first here: it unlinks itself from the emitter.
     ASSERT_TRUE(call(PUFF, p2).done());
-    put_obj(hm, 9, 1, obj(p2).behaviour_timer(1).behaviour(PUFF_LIST + 12));
+    put_obj(hm, 10, 0, obj(p2).behaviour_timer(1).behaviour(PUFF_LIST + 12));
     hm.poke_rom16(PUFF_LIST + 26, 0);
     ASSERT_TRUE(call(PUFF_MAIN, p2).done());
     EXPECT_EQ(obj(p2).handler(), DYING);

@@ -135,35 +135,39 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         const char* what;
         uint32_t state;
         uint8_t to_spawn, outstanding, countdown;
-        bool clear, full;
+        bool clear;
+        int full;  // groups full from group 5 on
         bool ends;
         int spawned_item;
         uint8_t to_spawn_after, outstanding_after, countdown_after;
     };
     const Case cases[] = {
-        {"54 waits", LEADER_STATE, 3, 5, 2, false, false, false, -1, 3, 5, 1},
-        {"54 spawns, 30 frames on", LEADER_STATE, 3, 5, 1, false, false, false, 0, 2, 5, 30},
-        {"54 the last carries the item", LEADER_STATE, 1, 5, 1, false, false, false, 6, 0, 5, 30},
-        {"54 cleared", LEADER_STATE, 3, 5, 1, true, false, true, -1, 3, 5, 1},
-        {"54 refused", LEADER_STATE, 3, 5, 1, false, true, false, -1, 2, 4, 30},
-        {"chasers: spawns, 20 frames on", CHASER_LEADER, 3, 5, 1, false, false, false, 0, 2, 5, 20},
-        {"chasers: the last carries the item", CHASER_LEADER, 1, 5, 1, false, false, false, 6, 0, 5, 20},
-        {"chasers: all out, waits", CHASER_LEADER, 0, 2, 1, false, false, false, -1, 0, 2, 1},
-        {"chasers: none left", CHASER_LEADER, 0, 0, 1, false, false, true, -1, 0, 0, 1},
-        {"chasers: cleared", CHASER_LEADER, 3, 5, 1, true, false, true, -1, 3, 5, 1},
-        {"chasers: refused", CHASER_LEADER, 3, 5, 1, false, true, false, -1, 2, 4, 20},
+        {"54 waits", LEADER_STATE, 3, 5, 2, false, 0, false, -1, 3, 5, 1},
+        {"54 spawns, 30 frames on", LEADER_STATE, 3, 5, 1, false, 0, false, 0, 2, 5, 30},
+        {"54 the last carries the item", LEADER_STATE, 1, 5, 1, false, 0, false, 6, 0, 5, 30},
+        {"54 cleared", LEADER_STATE, 3, 5, 1, true, 0, true, -1, 3, 5, 1},
+        {"54 group 5 full: in group 6", LEADER_STATE, 3, 5, 1, false, 1, false, 0, 2, 5, 30},
+        {"54 refused", LEADER_STATE, 3, 5, 1, false, 2, false, -1, 2, 4, 30},
+        {"chasers: spawns, 20 frames on", CHASER_LEADER, 3, 5, 1, false, 0, false, 0, 2, 5, 20},
+        {"chasers: the last carries the item", CHASER_LEADER, 1, 5, 1, false, 0, false, 6, 0, 5, 20},
+        {"chasers: all out, waits", CHASER_LEADER, 0, 2, 1, false, 0, false, -1, 0, 2, 1},
+        {"chasers: none left", CHASER_LEADER, 0, 0, 1, false, 0, true, -1, 0, 0, 1},
+        {"chasers: cleared", CHASER_LEADER, 3, 5, 1, true, 0, true, -1, 3, 5, 1},
+        {"chasers: group 5 full, in group 6", CHASER_LEADER, 3, 5, 1, false, 1, false, 0, 2, 5, 20},
+        {"chasers: refused", CHASER_LEADER, 3, 5, 1, false, 2, false, -1, 2, 4, 20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(5);
-            fill_group(6);
-        }
+        if (k.full >= 1) fill_group(5);
+        if (k.full == 2) fill_group(6);
         flags(k.clear ? 0x20 : 0);
         leader(k.state, k.to_spawn, k.outstanding, k.countdown);
         // Records left with a y fraction: a rammer enters on a whole pixel.
-        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(5, s) + 24, 0x00005A5A);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+            hm.put32(obj_addr(5, s) + 24, 0x00005A5A);
+            hm.put32(obj_addr(6, s) + 24, 0x00005A5A);
+        }
         hm.put16(RNG3, 0x0100);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
@@ -172,7 +176,8 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
         const bool chasers = k.state == CHASER_LEADER;
-        const std::vector<uint32_t> spawned = k.full ? std::vector<uint32_t>{} : live(5, chasers ? CHASER_START : START);
+        const std::vector<uint32_t> spawned =
+            k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, chasers ? CHASER_START : START);
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (spawned.empty()) continue;
         const GameObj c = at(spawned[0]);
@@ -264,8 +269,9 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
     leader(LEADER_STATE, 0, 3);
     hm.put32(RAM_SCROLL_VEL, 0x00030000);
     hm.put32(RAM_SCROLL_VEL_Y, 0xFFFF7FFF);
-    const uint32_t o = put_obj(hm, 5, 0, craft());
+    const uint32_t o = put_obj(hm, 5, 0, craft().colour(0x40).base_colour(0x21).hit_by(0));
     ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+    EXPECT_EQ(at(o).colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(at(o).pos_x(), fix(150));
     EXPECT_EQ(at(o).pos_y(), fix(100) + 0x8001);
     EXPECT_EQ(at(o).y(), fix(100) + 0x8001);
@@ -288,28 +294,28 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
     struct Case {
         const char* what;
         uint8_t countdown;
-        bool player, full;
+        bool player;
+        int full;  // groups full from group 9 on
         size_t shots;
         uint8_t countdown_after;
         int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 300
     };
     const Case cases[] = {
-        {"ready", 0, true, false, 1, 7},
-        {"a draw below the chance", 0, true, false, 1, 7, 99},
-        {"a draw at the chance", 0, true, false, 0, 0, 100},
-        {"a draw above it", 0, true, false, 0, 0, 101},
-        {"ready this frame", 1, true, false, 1, 7},
-        {"counting down", 3, true, false, 0, 2},
-        {"nobody", 0, false, false, 0, 0},
-        {"no room", 0, true, true, 0, 7},
+        {"ready", 0, true, 0, 1, 7},
+        {"a draw below the chance", 0, true, 0, 1, 7, 99},
+        {"a draw at the chance", 0, true, 0, 0, 0, 100},
+        {"a draw above it", 0, true, 0, 0, 0, 101},
+        {"ready this frame", 1, true, 0, 1, 7},
+        {"counting down", 3, true, 0, 0, 2},
+        {"nobody", 0, false, 0, 0, 0},
+        {"group 9 full: the shot goes to group 10", 0, true, 1, 1, 7},
+        {"no room", 0, true, 2, 0, 7},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(9);
-            fill_group(10);
-        }
+        if (k.full >= 1) fill_group(9);
+        if (k.full == 2) fill_group(10);
         no_players();
         if (k.player) player(0, 300, 200);
         leader(LEADER_STATE, 0, 3);
@@ -320,7 +326,7 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
-        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
@@ -357,9 +363,11 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
         int32_t hp = 0;  // when destroyed
+        bool group3_full = false;  // the blast goes to group 4
     };
     const Case cases[] = {
         {"shot, others left", true, false, false, 3, 0, 300, 0, false, true, true, false, -fix(1)},
+        {"shot, group 3 full", true, false, false, 3, 0, 300, 0, false, true, true, false, 0, true},
         {"shot last", true, false, false, 1, 0, 3300, 0, true, true, true, false},
         {"shot last after a loss", true, false, false, 1, 1, 300, 0, false, true, true, false},
         {"shot as the stage clears", true, true, false, 1, 0, 300, 0, false, false, true, false},
@@ -376,6 +384,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);
         leader(LEADER_STATE, 0, k.outstanding, 20, k.leader_flags);
@@ -388,7 +397,8 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live(3, BLAST);
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 3000u);

@@ -86,7 +86,7 @@ protected:
             .fire_point(0)  // as its behaviour entry leaves it
             .hit_by(0)      // not hit: no flash
             .base_colour(0x1C)
-            .colour(0x1C);
+            .colour(0x35);
     }
 
     // One pass of the object loop over records in the given states; a record
@@ -228,6 +228,10 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
 }
 
 TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
+    // Walking, it leaves x to its script and keeps to the ground in y.
+    constexpr int32_t SX = 0x00030000, SY = -0x00018000;
+    hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
+    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
     for (const uint32_t row : {W131, W133, W4560, W2EAC})
         for (const int16_t x : {150, 400}) {
             SCOPED_TRACE(hex(row) + " at " + std::to_string(x));
@@ -248,6 +252,9 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
             }
             EXPECT_EQ(w.handler(), row);
             EXPECT_EQ(w.x(), fix(150));
+            EXPECT_EQ(w.y(), fix(100) - SY);
+            EXPECT_EQ(w.pos_y(), fix(100) - SY);
+            EXPECT_EQ(w.colour(), 0x1C) << "unhit: its base colour";
             EXPECT_TRUE(registered(WALK));
             // D0, D1 and A1 are the results; every other register comes back as it went in.
             native_regs_t want = returned_regs(StackCall{}, in);

@@ -119,13 +119,20 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
     }
 }
 
-TEST_F(RidingPod, AFullShotGroupSkipsTheShot) {
+TEST_F(RidingPod, AFullShotGroupPassesTheShotOnAndTwoSkipIt) {
+    put_pair(1, 1, 200, 60, 0x8000);
+    for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 9, s, GameObj{}.handler(0x0E3000));
+    ASSERT_TRUE(tick().done());
+    ASSERT_EQ(live(10, SHOT_STATE).size(), 1u);
+    EXPECT_EQ(at(live(10, SHOT_STATE)[0]).x(), fix(200 + 15) | 0x4000);
+
     put_pair(1, 1, 200, 60, 0x8000);
     for (uint32_t g : {9u, 10u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, g, s, GameObj{}.handler(0x0E3000));
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(at(obj_addr(9, 0)).handler(), 0x0E3000u);
+    EXPECT_EQ(at(obj_addr(10, 0)).handler(), 0x0E3000u);
     EXPECT_EQ(drawn_sprites(hm).size(), 4u);
 }
 
@@ -197,24 +204,28 @@ TEST_F(RidingPod, WithItsCarrierGoneItExplodesUnlessItHasDroppedOutOfSight) {
         const char* what;
         uint8_t pod_state;
         bool room, explodes;
+        bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {
         {"riding", 0, true, true}, {"firing", 1, true, true}, {"detached", 2, true, true},
+        {"group 3 full", 1, true, true, true},
         {"gone below", 3, true, false}, {"no room for the explosion", 1, false, false},
         {"even in an unknown state", 9, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_pair(0, k.pod_state);
-        if (!k.room)
-            for (uint32_t g : {3u, 4u})
-                for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, g, s, GameObj{}.handler(0x0E3000));
+        for (uint32_t g : {3u, 4u}) {
+            if (g == 3 ? k.room && !k.group3_full : k.room) continue;
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, g, s, GameObj{}.handler(0x0E3000));
+        }
+        const uint32_t group = k.group3_full ? 4 : 3;
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(PIECE).handler(), OBJ_DYING1);
         EXPECT_TRUE(drawn_sprites(hm).empty());
-        EXPECT_EQ(!obj_is_free(hm, 3, 0) && at(obj_addr(3, 0)).handler() == EXPLOSION_STATE, k.explodes);
+        EXPECT_EQ(!obj_is_free(hm, group, 0) && at(obj_addr(group, 0)).handler() == EXPLOSION_STATE, k.explodes);
         if (k.explodes) {
-            const uint32_t e = obj_addr(3, 0);
+            const uint32_t e = obj_addr(group, 0);
             EXPECT_EQ(at(e).param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(at(e).x(), fix(248 + 20));
             EXPECT_EQ(at(e).y(), fix(80 + 24));

@@ -8,6 +8,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
 constexpr uint32_t GUN = obj_addr(5, 0), MATE = obj_addr(5, 1), EMT = obj_addr(5, 2);
 // Zoom byte 0 is scale 1.0, 1 is 1.5 and 2 is 2.25.
 constexpr uint32_t SCALE[] = {0x00010000, 0x00018000, 0x00024000};
-constexpr uint32_t SCROLL_Y = 0x00008000;
+constexpr uint32_t SCROLL_X = 0x00030000, SCROLL_Y = 0x00008000;
 constexpr uint8_t WAITING = 0x80;
 
 class ScriptGunners : public GroundTest {
@@ -60,6 +61,7 @@ protected:
         hm.poke_rom32(COMPANION_FRAME + 2, frame(9));
         hm.poke_rom32(COMPANION_FRAME + 6, 0x00050006);
         put_behaviour(hm, ELEMENT_LIST, {{2, 0x0051, frame(11), 0}, {2, 0x0052, frame(12), 0}});
+        hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // the gunners follow the ground in y only
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
     }
 
@@ -142,6 +144,7 @@ TEST_F(ScriptGunners, SpeedHeadingAndZoomDecideOffsetShotAndRegistration) {
         ASSERT_TRUE(run_obj(k.row, GUN).done()) << k.what;
         const GameObj g = obj(GUN);
         EXPECT_EQ(g.pos_y(), fix(80)) << k.what << ": scrolled";
+        EXPECT_EQ(g.pos_x(), fix(150)) << k.what << ": not in x";
         EXPECT_EQ(g.x(), fix(150)) << k.what;
         EXPECT_EQ(g.y(), fix(80 - k.rise)) << k.what;
         EXPECT_EQ(registered(GUN), k.registers) << k.what;
@@ -181,8 +184,13 @@ TEST_F(ScriptGunners, AnEntryWithAShotAngleFiresInEveryFrameItIsCurrent) {
             for (const uint32_t s : shots) EXPECT_EQ(obj(s).heading() >> 16, int32_t(entry >> 16));
         }
 
-        // No room for a shot: the frame goes on without it.
+        // Group 9 full: the shot goes to group 10.
         fill_group(9);
+        put_obj(hm, 5, 0, gunner(row).fire_point(0x002D0000));
+        ASSERT_TRUE(run_obj(row, GUN).done());
+        ASSERT_EQ(live(10, SHOT).size(), 1u) << hex(row);
+        EXPECT_EQ(obj(live(10, SHOT)[0]).heading() >> 16, 45);
+        // No room for a shot: the frame goes on without it.
         fill_group(10);
         put_obj(hm, 5, 0, gunner(row).fire_point(0x002D0000));
         ASSERT_TRUE(run_obj(row, GUN).done());
@@ -266,6 +274,14 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
+    // Group 3 full: the explosion goes to group 4.
+    for (const uint32_t row : {FLAT, DEPTH}) {
+        pool_all_free(hm);
+        fill_group(3);
+        put_obj(hm, 5, 0, gunner(row, 0, 7).hp(0).hit_by(0));
+        ASSERT_TRUE(run_obj(row, GUN).done());
+        EXPECT_EQ(live(4, row == FLAT ? FLAT_BLAST : DEPTH_BLAST).size(), 1u) << hex(row);
+    }
 }
 
 TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
@@ -309,6 +325,9 @@ TEST_F(ScriptGunners, AFailingScriptServiceDeclinesTheFrame) {
 
 TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompanion) {
     constexpr uint16_t EVEN_SEED = 0x0000, ODD_SEED = 0x0033;  // next byte 0x00, 0x01
+    // Bytes with bit 1 set too: only bit 0 decides.
+    const uint16_t EVEN_2 = seed_byte_for([](uint16_t s) { return s >> 8; }, 2);
+    const uint16_t ODD_3 = seed_byte_for([](uint16_t s) { return s >> 8; }, 3);
     struct Case {
         const char* what;
         uint32_t row;
@@ -320,6 +339,8 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
     } cases[] = {
         {"even", DEPTH_START, EVEN_SEED, 32, SCRIPT_EVEN, LIST_EVEN, 0x41, true},
         {"odd", DEPTH_START, ODD_SEED, 32, SCRIPT_ODD, LIST_ODD, 0x42, true},
+        {"even, byte 2", DEPTH_START, EVEN_2, 32, SCRIPT_EVEN, LIST_EVEN, 0x41, true},
+        {"odd, byte 3", DEPTH_START, ODD_3, 32, SCRIPT_ODD, LIST_ODD, 0x42, true},
         {"room for the companion only", DEPTH_START, ODD_SEED, 2, SCRIPT_ODD, LIST_ODD, 0x42, false},
         {"object START, even", BARE_START, EVEN_SEED, 32, SCRIPT_EVEN, LIST_EVEN, 0x41, false},
         {"object START, odd", BARE_START, ODD_SEED, 32, SCRIPT_ODD, LIST_ODD, 0x42, false},
@@ -355,6 +376,15 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         want.a[1] = k.list + 8;
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
     }
+
+    // Group 5 full: the companion and the emitter go to group 6.
+    pool_all_free(hm);
+    fill_group(5, 1);
+    put_obj(hm, 5, 0, GameObj{}.handler(DEPTH_START).flags(0).hp(0));
+    native_regs_t in6;
+    ASSERT_TRUE(run_fn(DEPTH_START, GUN, &in6).done());
+    EXPECT_EQ(live(6, DEPTH_COMPANION_START), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, DEPTH_EMITTER_START), std::vector<uint32_t>{obj_addr(6, 1)});
 
     // No room for the companion: nothing could draw the gunner.
     for (const uint32_t row : {DEPTH_START, BARE_START}) {

@@ -111,10 +111,13 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         bool alt;
         uint32_t points;
         int32_t hp = 0;
+        bool group9_full = false;  // both emitters go to group 10
     };
-    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}, Case{2, false, 1000, -fix(6)}}) {
-        SCOPED_TRACE(int(k.hit_by));
+    for (const Case k : {Case{2, false, 1000}, Case{1, true, 1000}, Case{3, false, 0}, Case{2, false, 1000, -fix(6)},
+                         Case{2, false, 1000, 0, true}}) {
+        SCOPED_TRACE(std::to_string(k.hit_by) + (k.group9_full ? " group 9 full" : ""));
         pool_all_free(hm);
+        if (k.group9_full) fill_group(9);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -128,7 +131,8 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 104 : 21)});
         EXPECT_EQ(score(k.hit_by == 1 ? 1 : 0), k.points);
-        const std::vector<uint32_t> smoke = live(9, SMOKE_START), drips = live(9, DRIPS_START);
+        const uint32_t group = k.group9_full ? 10 : 9;
+        const std::vector<uint32_t> smoke = live(group, SMOKE_START), drips = live(group, DRIPS_START);
         ASSERT_EQ(smoke.size(), 1u);
         ASSERT_EQ(drips.size(), 1u);
         EXPECT_LT(smoke[0], drips[0]) << "the smoke first";
@@ -320,6 +324,14 @@ TEST_F(SinkingWreck, TheSmokeEmitterAlternatesItsPuffsEveryTenFramesForTwoHundre
     EXPECT_EQ(at(o).x(), fix(100 - 200));
     EXPECT_EQ(at(o).y(), fix(90) - 200 * int32_t(SCROLL_Y));
     EXPECT_NE(last_d0, 0u);
+    // With group 9 full the puff goes to group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    const uint32_t o2 = put_obj(hm, 9, 0, GameObj{}.handler(SMOKE).parent(BODY).counter(5).aux(1).player_index(0));
+    const RowResult r = run_fn(SMOKE, o2);
+    ASSERT_TRUE(r.done());
+    ASSERT_EQ(live(10, PUFF_A_START).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(10, PUFF_A_START)[0]);
 }
 
 TEST_F(SinkingWreck, PuffsStartBesideTheEmitterAndTheSecondKindRisesUntilItsListEnds) {
@@ -400,8 +412,12 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
         }
     }
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
-    // A drip drawn with no room for it is passed over.
+    // With group 5 full the drip goes to group 6; with no room it is passed over.
     fill_group(5);
+    hm.put16(RNG3, seeds[0]);
+    ASSERT_TRUE(run_fn(DRIPS, o).done());
+    ASSERT_EQ(live(6, DRIP_START).size(), 1u);
+    EXPECT_EQ(at(live(6, DRIP_START)[0]).x(), fix(188));
     fill_group(6);
     hm.put16(RNG3, seeds[0]);
     native_regs_t full{};

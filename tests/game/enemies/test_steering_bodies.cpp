@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/enemy_bullet.h"
 #include "tests/game/enemies/multipart_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -30,13 +31,20 @@ constexpr uint32_t PART_OFFSETS = 0x115786;
 constexpr uint32_t FIRE_READY = 34, SEGMENTS = 34, TARGET_OBJ = 58, NEWEST = 72, THRUST = 34;
 constexpr uint32_t SEG_FRAMES = 12, SEG_INDEX = 34, SEG_TOWARD = 68, SEG_AWAY = 72;
 
-int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
-int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
+// The move reads the sine table by the whole angle word: 0x0102 takes its
+// cosine past the table's 320 entries, from a value put there.
+constexpr uint32_t PAST_TABLE = 0x0142;
+constexpr int16_t PAST_TABLE_VALUE = -0x1357;
+int32_t sine_word(uint32_t i) { return i == PAST_TABLE ? PAST_TABLE_VALUE : sin_entry(i); }
+int32_t cos_of(uint32_t a) { return sine_word(a + 64); }
+int32_t sin_of(uint32_t a) { return sine_word(a); }
 uint16_t hi(uint32_t draw) { return uint16_t(draw); }
 
 class SteeringBodies : public MultipartTest {
 protected:
     static constexpr uint32_t HELD = obj_addr(3, 0);
+
+    SteeringBodies() { hm.poke_rom16(ROM_SIN + 2 * PAST_TABLE, uint16_t(PAST_TABLE_VALUE)); }
 
     // A body in `state` at pixel (x, y) with the byte angle `angle`, speed
     // `speed` and a part held in +8 (group 3 slot 0).
@@ -156,7 +164,7 @@ TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
         {300, 100, 48, 45, 9, 8},        // target along 0
         {200, 300, 48, 51, 7, 6},        // along 64
         {200, 100, 0, 3, 6, 6},          // straight ahead: still up
-        {200, 100, 255, 0x0102, 4, 4},   // the low byte wraps and carries no further
+        {200, 100, 255, 0x0102, 4, 4},   // the low byte wraps and carries no further; the move reads by the word
         {100, 100, 0, 0xFD, 20, 19},     // right behind (128 off): down
         {100, 100, 144, 141, 7, 6},      // along 128
         {200, -100, 1, 0xFE, -3, -3},    // along 192
@@ -235,7 +243,11 @@ TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
 
 // Every 100 frames its target point moves and its fire cycle is ready.
 TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
+    // Two draws with the bit above each mask set.
+    const uint32_t wide = seed_main_for(
+        [](uint32_t s) { return (s >> 16 & 0x1F) << 8 | (step_main(s) >> 16 & 0x7F); }, 0x13 << 8 | 0x45);
     for (const uint16_t timer : {2, 1, 0}) {
+        hm.put32(MP_RNG_SEED, wide);
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
         ASSERT_TRUE(run(MODEL).done());
@@ -261,6 +273,7 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
         GameObj o = body(MODEL, x, 116, 0, 4);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));  // steering along 0: x + 1 pixel
         put_body(o);
+        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x1F; }, 0x12));  // bit 4 set
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         ASSERT_TRUE(run(MODEL).done());
         const int32_t steered = fix(x) + 4 * cos_of(3);
@@ -360,6 +373,7 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
 TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
     put_body(body(TABLE_BODY, 200, 100, 48, 9));
     ASSERT_TRUE(run(TABLE_BODY).done());
+    EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     EXPECT_EQ(b().angle(), 46);
     EXPECT_EQ(b().speed(), 9);
     EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(46));
@@ -386,6 +400,7 @@ TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
     for (const uint16_t frame : {0x180, 0x181, 0x1C0}) {
         hm.put16(MP_GAME_FRAME, frame);
         put_body(body(TABLE_BODY, 200, 100));
+        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0xFF; }, 0x85));  // bit 7 set
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         ASSERT_TRUE(run(TABLE_BODY).done());
         if (frame & 127) {
@@ -426,6 +441,7 @@ TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
         hm.put16(MP_GAME_FRAME, k.frame);
         put_body(body(HEIGHT, 200, k.y, 192, k.speed).pos_x(int32_t(PLAYER_RECS[0])));
         ASSERT_TRUE(run(HEIGHT).done());
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().speed(), k.after) << k.frame << " " << k.y << " " << k.speed;
         EXPECT_EQ(b().angle(), 192) << "no turning";
         EXPECT_EQ(b().y(), fix(k.y) + k.after * sin_of(192));
@@ -591,6 +607,7 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     for (const auto& k : cases) {
         put_body(body(CHAIN, 200, 100, k.angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
         ASSERT_TRUE(run(CHAIN).done());
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().angle(), k.after) << hex(k.angle);
         EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(k.after >> 8)) << hex(k.angle);
         EXPECT_EQ(b().speed(), 8);
@@ -860,6 +877,7 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         EXPECT_EQ(b().angle(), 2) << "turns by 2";
         EXPECT_EQ(b().speed(), 8);
         EXPECT_EQ(b().handler(), SECOND);
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     }
     // Not on the last steering frame, nor once the count has gone below 0.
     hm.put16(MP_RANK_WORD, 128);
@@ -876,6 +894,7 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
 
 TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(130));
+    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, 0x25));  // bit 5 set
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     put_body(body(SECOND, 200, 100).timer(1));
     ASSERT_TRUE(run(SECOND).done());

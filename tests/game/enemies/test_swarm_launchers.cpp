@@ -11,6 +11,7 @@
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -408,10 +409,22 @@ TEST_F(AimedFire, ChanceByRankAndTheShotsAngle) {
     }
 }
 
-TEST_F(AimedFire, AllGroupsFullLeavesTheFailedSpawnInD0) {
+TEST_F(AimedFire, AFullGroupNineSendsTheShotToTenAndBothFullLeaveTheFailedSpawnInD0) {
     in_play({});
-    for (uint32_t g : {9u, 10u})
-        for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
+    fill_group(hm, 9);
+    for (const uint32_t row : {FIRE_TEST, AIMED_FIRE}) {
+        SCOPED_TRACE(hex(row));
+        obj_set_free(hm, 10, 0, true);
+        hm.put32(RAM_SEED, 0);
+        native_regs_t in = entry_regs();
+        in.a[0] = MEMBER;
+        const RowResult r = call_row(row, StackCall{}, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], obj_addr(10, 0));
+        EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+        EXPECT_EQ(obj(obj_addr(10, 0)).parent(), MEMBER);
+    }
+    fill_group(hm, 10);
     hm.put32(RAM_SEED, 0);
     native_regs_t in;
     const RowResult r = call(&in);
@@ -520,7 +533,7 @@ protected:
         // Facing right at (100, 80), box centre (108, 94), cruising 5 more frames.
         put_obj(hm, 5, 2,
                 GameObj{}.handler(CRAWLER).timer(5).flip(1).x(fix(100)).y(fix(80)).frame(FRAME).hp(fix(1))
-                    .box_left(-4).box_right(20).box_top(-2).box_bottom(30).base_colour(0x21).colour(0x21)
+                    .box_left(-4).box_right(20).box_top(-2).box_bottom(30).base_colour(0x21).colour(0x42)
                     .world_x(int32_t(TARGET)));
         set(76, uint16_t(300));
         set(101, uint8_t(12));
@@ -624,19 +637,26 @@ TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
         {"left: second", 103, 0, {{87, 118}}, 0x20000 + ((-0x10000 - 0x20000) >> 2), 0x18000},
         {"left: third at its cell's first pixel", 104, 0, {{80, 118}}, 0x20000 + ((-0x20000 - 0x20000) >> 2), 0x18000},
     };
+    // The world scrolls on both axes; a hit crawler flashes, any other shows its base colour.
+    hm.put32(RAM_SCROLL_VEL, 0x00012000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00004000);
+    uint8_t hit_by = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         clear_terrain();
         for (const auto& [x, y] : k.cells) terrain(x, y);
         set<uint8_t>(28, k.facing);
-        // The velocity is added before the probes: start it where it lands on (x, 80).
-        set<int32_t>(20, fix(k.x) - 0x20000);
-        set<int32_t>(24, fix(80) - 0x18000);
+        // The velocity is added and the scroll taken off before the probes: start it where it lands on (x, 80).
+        set<int32_t>(20, fix(k.x) - 0x20000 + 0x00012000);
+        set<int32_t>(24, fix(80) - 0x18000 + 0x00004000);
+        set<uint8_t>(29, 0x42);
+        set<uint8_t>(53, hit_by ^= 1);
         vel(0x20000, 0x18000);
         const RowResult r = call();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(crawler().x(), fix(k.x));
         EXPECT_EQ(crawler().y(), fix(80));
+        EXPECT_EQ(crawler().colour(), hit_by ? 0x40 : 0x21);
         EXPECT_EQ(crawler().get<int32_t>(84), k.vel_x);
         EXPECT_EQ(crawler().get<int32_t>(88), k.vel_y);
         EXPECT_EQ(crawler().timer(), 5) << "the cruise timer runs only with nothing ahead";
@@ -673,6 +693,9 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
         bool fires;
     } cases[] = {{0, 30, true},    {0, 31, false},   {332, 7, false},   {332, 8, true},    {333, 7, true},    {359, 7, true},
                  {384, 1, true},   {385, 2559, true}, {385, 2558, false}, {385, 0, true}};
+    // The top byte of the drawn seed has the bits above the mask set too: 0xE4 & 31 = 4.
+    const uint32_t seed = seed_main_for([](uint32_t s) { return s >> 24; }, 0xE4);
+    const uint32_t u = 4 << 8;
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "rank " << k.rank << " frame " << k.frame);
         set<uint16_t>(6, 1);
@@ -681,25 +704,24 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
         vel(0, 0);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_FRAME, k.frame);
-        hm.put32(RAM_SEED, 0x00ABCDEF);
+        hm.put32(RAM_SEED, seed);
         obj_set_free(hm, 9, 0, true);
         const RowResult r = call();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(crawler().timer(), 0);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
         if (!k.fires) continue;
-        const uint32_t u = ((next_seed(0x00ABCDEF) >> 24) & 31) << 8;
         EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x121D0000 | ((u - 0x1000) & 0xFFFF));
     }
-    // Facing left the shot leaves the other side; off screen nothing is fired.
+    // Facing left the shot leaves the other side, into group 10 while 9 is full; off screen nothing is fired.
     set<uint8_t>(28, 0);
     hm.put16(RAM_RANK_WORD, 359);
-    hm.put32(RAM_SEED, 0x00ABCDEF);
-    obj_set_free(hm, 9, 0, true);
+    hm.put32(RAM_SEED, seed);
+    fill_group(hm, 9);
     ASSERT_TRUE(call().done());
-    const uint32_t u = ((next_seed(0x00ABCDEF) >> 24) & 31) << 8;
-    EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0D1D0000 | (u + 0x7000));
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0D1D0000 | (u + 0x7000));
     set<int32_t>(24, fix(300));
     obj_set_free(hm, 9, 0, true);
     ASSERT_TRUE(call().done());

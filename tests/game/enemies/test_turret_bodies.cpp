@@ -24,6 +24,7 @@ protected:
         put_behaviour(hm, BODY_LIST, {{2, 0x0021, frame_of(P3_TILE), FIRE_POINT}, {4, 0x0122, frame_of(P2_TILE), FIRE_POINT + 4}}, 0);
         put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(200));
         hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00030000);  // the x scroll, which the bodies leave alone
         // The homing points of the two bodies, each turning at most a whole circle a frame.
         for (const auto& [at, dx, dy] : {std::tuple{CARRIER.homing, -40, 60}, std::tuple{MIRRORED.homing, 40, -60}}) {
             hm.poke_rom16(at, uint16_t(dx));
@@ -199,6 +200,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
                 EXPECT_EQ(e.y(), (fix(110) | 0x0800));
                 EXPECT_EQ(hm.ram16(obj_addr(3, i) + 88), 200);
                 EXPECT_EQ(hm.ram16(obj_addr(3, i) + 96), 3);
+                EXPECT_EQ(e.param(), 0u);
             }
             EXPECT_EQ(at(o).handler(), DYING_STATE);
             EXPECT_EQ(at(o).timer_byte(), 0);
@@ -213,17 +215,20 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
 
 TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
     struct Case {
-        uint32_t room;
+        uint32_t room, room4;  // free slots in groups 3 and 4
         uint8_t hit_by;
         bool destroyed;
     };
     for (const TurretFamily* f : BOTH)
-        for (const Case k : {Case{0, 2, true}, Case{0, 1, true}, Case{0, 0, true}, Case{1, 0, false}, Case{2, 1, true}}) {
-            SCOPED_TRACE(std::string(f->name) + " room for " + std::to_string(k.room));
+        for (const Case k : {Case{0, 0, 2, true}, Case{0, 0, 1, true}, Case{0, 0, 0, true}, Case{1, 0, 0, false},
+                             Case{2, 0, 1, true}, Case{0, 32, 1, true}, Case{1, 1, 0, false}}) {
+            SCOPED_TRACE(std::string(f->name) + " room for " + std::to_string(k.room) + " and " + std::to_string(k.room4));
             pool_all_free(hm);
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);  // no blast of an earlier case
             fill_group(0);  // nor room for the popup, which looks in group 0 alone
             fill_group(3, k.room);
-            fill_group(4);
+            fill_group(4, k.room4);
             clear_all(!k.destroyed);
             put_obj(hm, 1, 5, GameObj{}.parent(PLAYER_RECS[1]));
             const uint32_t o = body(*f, 150, 100);
@@ -232,17 +237,24 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
             native_regs_t in{};
             const RowResult r = call(*f, f->body, o, &in);
             ASSERT_TRUE(r.done());
-            const uint32_t handlers[] = {BLAST_5B6, BLAST_49A};
-            for (uint32_t i = 0; i < k.room; i++) {
-                EXPECT_FALSE(obj_is_free(hm, 3, i)) << i;
-                EXPECT_EQ(at(obj_addr(3, i)).handler(), handlers[i]) << i;
+            // The spawns fill group 3 first and go on into group 4.
+            const uint32_t handlers[] = {BLAST_5B6, BLAST_49A, BLAST_49A};
+            std::vector<uint32_t> places;
+            for (uint32_t i = 0; i < k.room && places.size() < 3; i++) places.push_back(obj_addr(3, i));
+            for (uint32_t i = 0; i < k.room4 && places.size() < 3; i++) places.push_back(obj_addr(4, i));
+            for (uint32_t i = 0; i < places.size(); i++) {
+                EXPECT_EQ(at(places[i]).handler(), handlers[i]) << i;
+                EXPECT_EQ(at(places[i]).parent(), o) << i;
             }
+            EXPECT_EQ(live(3, BLAST_5B6).size() + live(3, BLAST_49A).size() + live(4, BLAST_5B6).size() +
+                          live(4, BLAST_49A).size(),
+                      places.size());
             EXPECT_EQ(at(o).handler(), DYING_STATE) << "the body ends all the same";
             EXPECT_TRUE(live(1, POPUP_STATE).empty());
             if (f->regs) {
-                EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
+                EXPECT_EQ(r.regs.d[0], places.size() == 3 ? places[2] : 0xFFFFFFFFu);
                 const uint32_t credited = k.hit_by == 2 ? PLAYER_RECS[0] : k.hit_by == 1 ? PLAYER_RECS[1] : in.a[1];
-                EXPECT_EQ(r.regs.a[1], k.room ? obj_addr(3, k.room - 1) : k.destroyed ? credited : in.a[1]);
+                EXPECT_EQ(r.regs.a[1], !places.empty() ? places.back() : k.destroyed ? credited : in.a[1]);
             }
         }
     clear_all(false);

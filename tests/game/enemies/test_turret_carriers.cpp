@@ -348,28 +348,29 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
         int p2_gun;            // the same for player 2
         uint16_t low, high;    // arc
         int16_t bias;          // window fire bias, beside the rank word 300
-        bool groups_full;
+        int full_groups;       // 1: group 9 full, the shot goes to group 10; 2: both
         int fires;             // the gun whose shot comes out, -1 none
         int aims;              // generator steps
         uint8_t cooldown_after;
     };
     const Case cases[] = {
-        {"player at gun 7", 0, 5, 7, 0, -1, 0, 359, 0, false, 7, 1, 7},
-        {"exactly at the far distance", 0, 5, 7, 5, -1, 0, 359, 0, false, 7, 1, 7},
-        {"one pixel beyond", 0, 5, 7, 6, -1, 0, 359, 0, false, -1, 0, 0},
-        {"guns 0-4 never aim", 0, 5, 2, 0, -1, 0, 359, 0, false, -1, 0, 0},
-        {"gun 5 comes first", 0, 200, 9, 0, -1, 0, 359, 0, false, 5, 1, 7},
-        {"cooling down", 3, 200, 9, 0, -1, 0, 359, 0, false, -1, 0, 2},
-        {"cooled down this frame", 1, 200, 9, 0, -1, 0, 359, 0, false, 5, 1, 7},
-        {"a failed draw lets the next gun aim", 0, 200, 9, 0, -1, 0, 359, -400, false, -1, 5, 0},
+        {"player at gun 7", 0, 5, 7, 0, -1, 0, 359, 0, 0, 7, 1, 7},
+        {"exactly at the far distance", 0, 5, 7, 5, -1, 0, 359, 0, 0, 7, 1, 7},
+        {"one pixel beyond", 0, 5, 7, 6, -1, 0, 359, 0, 0, -1, 0, 0},
+        {"guns 0-4 never aim", 0, 5, 2, 0, -1, 0, 359, 0, 0, -1, 0, 0},
+        {"gun 5 comes first", 0, 200, 9, 0, -1, 0, 359, 0, 0, 5, 1, 7},
+        {"cooling down", 3, 200, 9, 0, -1, 0, 359, 0, 0, -1, 0, 2},
+        {"cooled down this frame", 1, 200, 9, 0, -1, 0, 359, 0, 0, 5, 1, 7},
+        {"a failed draw lets the next gun aim", 0, 200, 9, 0, -1, 0, 359, -400, 0, -1, 5, 0},
         // Gun 5 draws 91, guns 6-9 199, 227, 113 and 56 against the bias plus the rank word 300.
-        {"a draw one below the chance fires", 0, 200, 9, 0, -1, 0, 359, 92 - 300, false, 5, 1, 7},
-        {"a draw at the chance does not", 0, 200, 9, 0, -1, 0, 359, 91 - 300, false, 9, 5, 7},
-        {"no room for the shot", 0, 200, 9, 0, -1, 0, 359, 0, true, -1, 1, 7},
-        {"out of the arc", 0, 5, 7, 0, -1, 100, 200, 0, false, -1, 0, 0},
-        {"a wrapping arc holds angle 0", 0, 5, 7, 0, -1, 300, 10, 0, false, 7, 1, 7},
-        {"a wrapping arc holds its high end", 0, 5, 7, 5, -1, 300, 90, 0, false, 7, 1, 7},
-        {"player 2 alone", 0, 5, -1, 0, 8, 0, 359, 0, false, 8, 1, 7},
+        {"a draw one below the chance fires", 0, 200, 9, 0, -1, 0, 359, 92 - 300, 0, 5, 1, 7},
+        {"a draw at the chance does not", 0, 200, 9, 0, -1, 0, 359, 91 - 300, 0, 9, 5, 7},
+        {"no room for the shot", 0, 200, 9, 0, -1, 0, 359, 0, 2, -1, 1, 7},
+        {"group 9 full", 0, 200, 9, 0, -1, 0, 359, 0, 1, 5, 1, 7},
+        {"out of the arc", 0, 5, 7, 0, -1, 100, 200, 0, 0, -1, 0, 0},
+        {"a wrapping arc holds angle 0", 0, 5, 7, 0, -1, 300, 10, 0, 0, 7, 1, 7},
+        {"a wrapping arc holds its high end", 0, 5, 7, 5, -1, 300, 90, 0, 0, 7, 1, 7},
+        {"player 2 alone", 0, 5, -1, 0, 8, 0, 359, 0, 0, 8, 1, 7},
     };
     for (const TurretFamily* f : BOTH)
         for (const Case& k : cases) {
@@ -384,10 +385,8 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
             put_player(hm, 1, PlayerRec{}.lives(-1));
             if (k.p1_gun >= 0) player_at_gun(*f, 0, uint32_t(k.p1_gun), 0, k.dy);
             if (k.p2_gun >= 0) player_at_gun(*f, 1, uint32_t(k.p2_gun), 0, k.dy);
-            if (k.groups_full) {
-                fill_group(9);
-                fill_group(10);
-            }
+            if (k.full_groups >= 1) fill_group(9);
+            if (k.full_groups == 2) fill_group(10);
             hm.put16(RNG3, 0x1234);
             ASSERT_TRUE(call(*f, f->guns, GUNS).done());
             uint16_t seed = 0x1234;
@@ -400,8 +399,9 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
             if (k.aims == 0) {
                 EXPECT_EQ(hm.ram16(GUNS + 66), 0xEEEE);
             }
-            // A full pool keeps the records of earlier cases.
-            const std::vector<uint32_t> shots = k.groups_full ? std::vector<uint32_t>{} : live(9, f->shot);
+            // A full group keeps the records of earlier cases.
+            const std::vector<uint32_t> shots = k.full_groups == 2 ? std::vector<uint32_t>{}
+                                                : live(k.full_groups == 1 ? 10 : 9, f->shot);
             if (k.fires < 0) {
                 EXPECT_TRUE(shots.empty());
                 continue;
@@ -480,6 +480,7 @@ TEST_F(TurretCarriers, TheTwinsGunBlockLeavesTheFirstPiecesGridDrawInItsRegister
 TEST_F(TurretCarriers, AShotTakesItsHeadingProbeBoxAndFrameByItsDirectionAndHandsOverToTheBullet) {
     constexpr uint32_t SCROLL = 0x00018000;
     hm.put32(RAM_SCROLL_VEL_Y, SCROLL);
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00050000);  // x is not scrolled
     for (const TurretFamily* f : BOTH)
         for (const uint16_t d : {0, 5}) {
             SCOPED_TRACE(std::string(f->name) + " direction " + std::to_string(d));

@@ -158,34 +158,34 @@ TEST_F(TwinGuns, TheLeadersSpawnOnTheirCountdownAndOnlyTheType53LeaderEndsOrCoun
         const char* what;
         uint32_t state;
         uint8_t to_spawn, outstanding, countdown, game_flags;
-        bool full;
+        int full;  // groups full from group 5 on
         bool ends;
         int spawned_item;  // -1 none
         uint8_t to_spawn_after, outstanding_after, countdown_after;
     };
     const Case cases[] = {
-        {"52 waits its countdown", LEADER_52, 3, 5, 2, 0, false, false, -1, 3, 5, 1},
-        {"52 spawns one", LEADER_52, 3, 5, 1, 0, false, false, 0, 2, 5, 20},
-        {"52 the last carries the item", LEADER_52, 1, 5, 1, 0, false, false, 6, 0, 5, 20},
-        {"52 held by flag bit 2", LEADER_52, 3, 5, 1, 0x04, false, false, -1, 3, 5, 1},
-        {"52 none left: stays", LEADER_52, 3, 0, 1, 0, false, false, -1, 3, 0, 1},
-        {"52 ignores the clear flag", LEADER_52, 3, 5, 1, 0x20, false, false, 0, 2, 5, 20},
-        {"52 refused: not counted off", LEADER_52, 3, 5, 1, 0, true, false, -1, 2, 5, 20},
-        {"52 all out: waits", LEADER_52, 0, 2, 1, 0, false, false, -1, 0, 2, 1},
-        {"53 spawns one", LEADER_53, 3, 5, 1, 0, false, false, 0, 2, 5, 20},
-        {"53 the last carries the item", LEADER_53, 1, 5, 1, 0, false, false, 6, 0, 5, 20},
-        {"53 cleared", LEADER_53, 3, 5, 1, 0x20, false, true, -1, 3, 5, 1},
-        {"53 none left", LEADER_53, 0, 0, 1, 0, false, true, -1, 0, 0, 1},
-        {"53 not held by bit 2", LEADER_53, 3, 5, 1, 0x04, false, false, 0, 2, 5, 20},
-        {"53 refused: that craft is lost", LEADER_53, 3, 5, 1, 0, true, false, -1, 2, 4, 20},
+        {"52 waits its countdown", LEADER_52, 3, 5, 2, 0, 0, false, -1, 3, 5, 1},
+        {"52 spawns one", LEADER_52, 3, 5, 1, 0, 0, false, 0, 2, 5, 20},
+        {"52 the last carries the item", LEADER_52, 1, 5, 1, 0, 0, false, 6, 0, 5, 20},
+        {"52 held by flag bit 2", LEADER_52, 3, 5, 1, 0x04, 0, false, -1, 3, 5, 1},
+        {"52 none left: stays", LEADER_52, 3, 0, 1, 0, 0, false, -1, 3, 0, 1},
+        {"52 ignores the clear flag", LEADER_52, 3, 5, 1, 0x20, 0, false, 0, 2, 5, 20},
+        {"52 group 5 full: in group 6", LEADER_52, 3, 5, 1, 0, 1, false, 0, 2, 5, 20},
+        {"52 refused: not counted off", LEADER_52, 3, 5, 1, 0, 2, false, -1, 2, 5, 20},
+        {"52 all out: waits", LEADER_52, 0, 2, 1, 0, 0, false, -1, 0, 2, 1},
+        {"53 spawns one", LEADER_53, 3, 5, 1, 0, 0, false, 0, 2, 5, 20},
+        {"53 the last carries the item", LEADER_53, 1, 5, 1, 0, 0, false, 6, 0, 5, 20},
+        {"53 cleared", LEADER_53, 3, 5, 1, 0x20, 0, true, -1, 3, 5, 1},
+        {"53 none left", LEADER_53, 0, 0, 1, 0, 0, true, -1, 0, 0, 1},
+        {"53 not held by bit 2", LEADER_53, 3, 5, 1, 0x04, 0, false, 0, 2, 5, 20},
+        {"53 group 5 full: in group 6", LEADER_53, 3, 5, 1, 0, 1, false, 0, 2, 5, 20},
+        {"53 refused: that craft is lost", LEADER_53, 3, 5, 1, 0, 2, false, -1, 2, 4, 20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(5);
-            fill_group(6);
-        }
+        if (k.full >= 1) fill_group(5);
+        if (k.full == 2) fill_group(6);
         flags(k.game_flags);
         leader(k.state, k.to_spawn, k.outstanding, k.countdown);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
@@ -195,7 +195,7 @@ TEST_F(TwinGuns, TheLeadersSpawnOnTheirCountdownAndOnlyTheType53LeaderEndsOrCoun
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
         const std::vector<uint32_t> spawned =
-            k.full ? std::vector<uint32_t>{} : live(5, k.state == LEADER_52 ? START_52 : START_53);
+            k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, k.state == LEADER_52 ? START_52 : START_53);
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (!spawned.empty()) {
             EXPECT_EQ(at(spawned[0]).item(), k.spawned_item);
@@ -284,10 +284,17 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         leader(LEADER_52, 0, 3);
-        // A type-53 craft approaching does not count down.
-        const uint32_t o = put_obj(hm, 5, 0, craft(0, 1).aux(5).x(fix(1)).y(fix(2)));
+        // A type-53 craft approaching does not count down. Scrolled a quarter
+        // pixel up, it stays on the same pixel row.
+        hm.put32(RAM_SCROLL_VEL_Y, 0x4000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
+        const uint32_t o = put_obj(hm, 5, 0, craft(0, 1).aux(5).x(fix(1)).y(fix(2)).pos_y(fix(100) | 0x8000)
+                                                 .colour(0x40).base_colour(0x21).hit_by(0));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
+        EXPECT_EQ(g.pos_x(), fix(150)) << "x is not scrolled";
+        EXPECT_EQ(g.pos_y(), fix(100) | 0x4000);
+        EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
         const uint16_t facing = k.facing_of < 0    ? 180
                                 : k.facing_of == 0 ? angle(k.p1dx, k.p1dy)
                                                    : angle(k.p2dx, k.p2dy);
@@ -307,7 +314,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         const char* what;
         uint8_t sub, variant, countdown;
         int16_t bias;
-        uint32_t free_shot_slots;  // of group 9, group 10 full
+        uint32_t free_shot_slots;  // of group 9, group 10 full; 64: group 9 full, group 10 free
         size_t shots;
         uint8_t countdown_after;
         int draw = -1;  // the aim's random byte, -1 for any
@@ -325,15 +332,17 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         {"approaching 53 holds fire", 0, 1, 0, 0, 32, 0, 0},
         {"the draw fails", 1, 0, 0, -1000, 32, 0, 0},
         {"room for one", 1, 0, 0, 0, 1, 1, 6},
+        {"group 9 full: both in group 10", 1, 0, 0, 0, 64, 2, 6},
         {"no room", 1, 0, 0, 0, 0, 0, 6},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        fill_group(9, k.free_shot_slots);
-        fill_group(10);
+        const uint32_t group = k.free_shot_slots == 64 ? 10 : 9;
+        fill_group(9, k.free_shot_slots == 64 ? 0 : k.free_shot_slots);
+        if (group == 9) fill_group(10);
         // What earlier records left in the slots the shots take.
-        for (uint32_t s = 0; s < 2; s++) hm.put16(obj_addr(9, s) + 16, 0xBEEF);
+        for (uint32_t s = 0; s < 2; s++) hm.put16(obj_addr(group, s) + 16, 0xBEEF);
         no_players();
         engage_window(0);
         fire_window(300, k.bias);
@@ -344,8 +353,8 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         std::vector<uint32_t> shots;
-        for (uint32_t s = 0; s < k.free_shot_slots; s++)
-            if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == SHOT) shots.push_back(obj_addr(9, s));
+        for (uint32_t s = 0; s < std::min(k.free_shot_slots, OBJ_SLOTS); s++)
+            if (!obj_is_free(hm, group, s) && hm.ram32(obj_addr(group, s)) == SHOT) shots.push_back(obj_addr(group, s));
         ASSERT_EQ(shots.size(), k.shots);
         // The record of quarter 2: heading 102, muzzles (5, -7) and (22, 32).
         const int16_t muzzles[2][2] = {{5, -7}, {22, 32}};
@@ -417,8 +426,10 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled, drawn;
         int32_t hp = 0;  // when destroyed
+        bool group3_full = false;  // the blast goes to group 4
     };
     const Case cases[] = {
+        {"shot, group 3 full", true, false, false, 3, 0, 200, 0, false, true, true, false, false, 0, true},
         {"shot, others left", true, false, false, 3, 0, 200, 0, false, true, true, false, false, -fix(1)},
         {"shot last", true, false, false, 1, 0, 2200, 0, true, true, true, false, false},
         {"shot last after an escape", true, false, false, 1, 1, 200, 0, false, true, true, false, false},
@@ -434,6 +445,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         no_players();
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);
         leader(LEADER_52, 0, k.outstanding, 20, k.leader_flags);
@@ -453,7 +465,8 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         if (k.drawn) {
             EXPECT_EQ(tiles[0], 0x302);
         }
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live(3, BLAST);
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {

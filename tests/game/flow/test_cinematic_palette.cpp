@@ -257,11 +257,21 @@ TEST_F(LayerSpeedSequence, AMapWithACodeOfAnotherKindDeclinesOnlyOnTheFrameItWou
     // The third code word, reached only on the second row, is of no known kind.
     hm.poke_rom_bytes(SEQ_MAP, {2, 3, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x03, 0x01, 0x00, 0x00, 0x20, 0x00,
                                 0x05, 0x02, 0x00, 0x00, 0x00, 0x01});
-    place(SEQ_WAIT, 0, 2);
-    frame(SEQ_WAIT);
-    EXPECT_EQ(GameObj::at(hm, OBJ).timer(), 1);
-    const RowResult r = call_obj_row(SEQ_WAIT, OBJ);
-    EXPECT_TRUE(declined_clean(r));
+    // The delay fires from 1 down through the negatives, -32768 excepted.
+    for (const auto& [timer, fires] : {std::pair<uint16_t, bool>{2, false}, {1, true}, {0, true}, {0xFFFF, true},
+                                       {0x8001, true}, {0x8000, false}}) {
+        SCOPED_TRACE(timer);
+        place(SEQ_WAIT, 0, timer);
+        const RowResult r = call_obj_row(SEQ_WAIT, OBJ);
+        if (fires) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
+            EXPECT_EQ(GameObj::at(hm, OBJ).handler(), SEQ_WAIT);
+        }
+    }
+    place(SEQ_WAIT, 0, 1);
 
     // A zero run is a known kind.
     hm.poke_rom16(SEQ_MAP + 14, 0x0102);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "tests/game/flow/cinematic_fixture.h"
 #include "tests/support/rom_tables.h"
@@ -20,8 +21,11 @@ protected:
         put_tile_frame(hm, FRAME_A, 0x0B01);
         put_tile_frame(hm, FRAME_B, 0x0B02);
         for (uint32_t f : {0x055220u, 0x055228u, 0x055238u, 0x0548E8u}) put_tile_frame(hm, f, uint16_t(f));
-        for (uint32_t list : {LIST, 0x0BB786u, 0x0BC02Eu}) put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
-        put_sound_commands(hm, {29, 44});
+        // Three lists that show different frames, so a state that takes another list shows.
+        put_anim_list(hm, LIST, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
+        put_anim_list(hm, 0x0BC02E, {{1, FRAME_B}, {1, FRAME_A}, {-1, 0}});
+        put_anim_list(hm, 0x0BB786, {{2, FRAME_B}, {1, FRAME_A}, {-1, 0}});
+        put_sound_commands(hm, {29, 44, 29 + 83, 44 + 83});
     }
     std::vector<uint32_t> spawned_states() const {
         std::vector<uint32_t> out;
@@ -78,34 +82,41 @@ TEST_F(CinematicTimed, StartStatesTakeTheirRecordsAndLife) {
 }
 
 TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
+    constexpr uint16_t A = 0x0B01, B = 0x0B02;
     struct Case {
         uint32_t state;
         uint16_t life;
         size_t sprites;                  // over the whole life
+        std::vector<uint16_t> first;     // the first four sprites drawn
         std::map<size_t, uint8_t> beeps;  // frame index -> sound
+        bool alt = false;                // the alternative sounds are on
     };
     const Case cases[] = {
-        {0x0BBD00, 9, 10, {}},
-        {0x0BBD4A, 9, 10, {}},
-        {0x0BBE06, 9, 10, {}},
-        {0x0BBD94, 9, 10, {}},  // five even frames, two sprites each
-        {0x0BBE50, 111, 64, {{0, 44}, {32, 44}, {64, 44}, {96, 44}}},
-        {0x0BBEC0, 111, 24, {{72, 29}, {88, 29}, {104, 29}}},
-        {0x0BC008, 5, 6, {}},
-        {0x0BC064, 5, 6, {}},
-        {0x0BC4A8, 5, 6, {}},
+        {0x0BBD00, 9, 10, {A, B, B, B}, {}},  // one pass through the list at +68
+        {0x0BBD4A, 9, 10, {A, B, A, B}, {}},  // the list at +68 looping
+        {0x0BBE06, 9, 10, {A, B, A, B}, {}},
+        {0x0BBD94, 10, 12, {A, A, B, B}, {}},  // six even frames, two sprites each
+        {0x0BBE50, 111, 64, {A, A, A, A}, {{0, 44}, {32, 44}, {64, 44}, {96, 44}}},
+        {0x0BBE50, 111, 64, {A, A, A, A}, {{0, 44 + 83}, {32, 44 + 83}, {64, 44 + 83}, {96, 44 + 83}}, true},
+        {0x0BBEC0, 111, 24, {A, A, A, A}, {{72, 29}, {88, 29}, {104, 29}}},
+        {0x0BC008, 5, 6, {B, A, B, A}, {}},  // its own list, not the one at +68
+        {0x0BC064, 5, 6, {A, A, A, A}, {}},
+        {0x0BC4A8, 5, 6, {A, A, A, A}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(hex(c.state));
+        SCOPED_TRACE(hex(c.state) + (c.alt ? " alt" : ""));
         // The animation cursor as the starts leave it.
         put_obj(hm, 10, 5, GameObj().handler(c.state).frame(FRAME_A).anim_list(0).anim_timer(0));
         hm.put32(OBJ + 68, c.state == 0x0BC4A8 ? 0x20000 : LIST);
         hm.put16(OBJ + 96, c.life);
+        hm.put8(RAM_SND_ALT, c.alt);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const Lifecycle life = run_life(200);
         ASSERT_EQ(life.end, LifecycleEnd::freed);
         EXPECT_EQ(life.frames.size(), c.life + 1u);
-        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), c.sprites);
+        const std::vector<uint16_t> tiles = tiles_from(SPRITE_FIRST);
+        EXPECT_EQ(tiles.size(), c.sprites);
+        EXPECT_EQ(std::vector<uint16_t>(tiles.begin(), tiles.begin() + 4), c.first);
         std::map<size_t, uint8_t> beeps;
         for (size_t f = 0; f < life.frames.size(); f++)
             for (uint8_t s : played(life.frames[f].result)) beeps[f] = s;
@@ -122,13 +133,23 @@ TEST_F(CinematicTimed, TickStatesDrawForTheirLifeAndBlinkWithTheirSounds) {
     EXPECT_EQ(GameObj::at(hm, OBJ).flip(), 0);
     EXPECT_EQ(GameObj::at(hm, OBJ).colour(), 0x15);
     EXPECT_EQ(GameObj::at(hm, OBJ).pixel_y(), 40);
-    // The drifting sprite moves after each draw.
-    put_obj(hm, 10, 5, GameObj().handler(0x0BC4A8).frame(FRAME_A).x(10 << 16));
-    hm.put32(OBJ + 68, 3 << 16);
-    hm.put16(OBJ + 96, 4);
-    frame(0x0BC4A8);
-    frame(0x0BC4A8);
-    EXPECT_EQ(drawn_at(0).first, 13);
+    // The drifting sprites move by their own velocity after each draw: 0x0BC4A8 by +68 and
+    // counting down, the two that never end by +76.
+    for (const auto& [state, velocity, counts] : {std::tuple{0x0BC4A8u, 68u, true}, {0x0C2BBEu, 76u, false},
+                                                  {0x0C2C02u, 76u, false}}) {
+        SCOPED_TRACE(hex(state));
+        put_obj(hm, 10, 5, GameObj().handler(state).frame(FRAME_A).x(10 << 16 | 0x8000).y(20 << 16));
+        hm.put32(OBJ + 68, velocity == 68 ? 0x38000 : 0x150000);
+        hm.put32(OBJ + 76, velocity == 76 ? 0x38000 : 0x150000);
+        hm.put16(OBJ + 96, 4);
+        frame(state);
+        frame(state);
+        EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(14), int16_t(20)));  // drawn before the second step
+        const GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(o.x(), (10 << 16 | 0x8000) + 2 * 0x38000);
+        EXPECT_EQ(o.y(), 20 << 16);
+        EXPECT_EQ(o.get<uint16_t>(96), counts ? 2 : 4);
+    }
 }
 
 TEST_F(CinematicTimed, GridCornerOutlinesToTheClampedEdgesOnEvenFrames) {
@@ -212,23 +233,30 @@ TEST_F(CinematicTimed, SpawnersWaitThenReleaseTheirObjectsInOrder) {
 
 TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     rom_sine(hm);
-    // Orbit: 32 and 64 times the sine about the anchor, less the playfield 2 scroll.
-    put_obj(hm, 10, 5, GameObj().handler(0x0BB692).frame(FRAME_A));
+    // Orbit: 32 and 64 times the sine about the anchor, less the playfield 2 x scroll alone;
+    // the position is set from the anchor each frame, the angle steps on.
+    put_obj(hm, 10, 5, GameObj().handler(0x0BB692).frame(FRAME_A).x(0x123456).y(0x654321));
     hm.put32(OBJ + 68, 100 << 16);
     hm.put32(OBJ + 72, 50 << 16);
-    hm.put16(OBJ + 96, 0x1C0);
+    hm.put16(OBJ + 96, 0x1CF);
     hm.put32(0x402260, 7 << 16);
-    ASSERT_EQ(frame(0x0BB692), 1u);
+    hm.put32(0x402264, 5 << 16);  // its y scroll
+    for (uint32_t t : {0x1CFu, 0x1D0u}) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(frame(0x0BB692), 1u);
+        const GameObj o = GameObj::at(hm, OBJ);
+        EXPECT_EQ(o.x(), (100 << 16) + 32 * sin_entry(t & 0xFF) - (7 << 16));
+        EXPECT_EQ(o.y(), (50 << 16) + 64 * sin_entry((t + 64) & 0xFF));
+        EXPECT_EQ(o.get<uint16_t>(96), t + 1);
+    }
     GameObj o = GameObj::at(hm, OBJ);
-    EXPECT_EQ(o.x(), (100 << 16) + 32 * sin_entry(0xC0) - (7 << 16));
-    EXPECT_EQ(o.y(), (50 << 16) + 64 * sin_entry(0x00));
-    EXPECT_EQ(o.get<uint16_t>(96), 0x1C1);
 
     // Accelerating to the left until past -64.
     put_obj(hm, 10, 5, GameObj().handler(0x0BB746).frame(FRAME_A).x(-40 << 16).y(0).anim_list(0).anim_timer(0));
     hm.put32(OBJ + 68, 10 << 16);
     hm.put32(OBJ + 72, 4 << 16);
     hm.put32(0x40C240, 0x8000);
+    hm.put32(0x40C23C, 0x30000);  // the x velocity of the same playfield moves nothing
     const Lifecycle life = run_life(10);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     ASSERT_EQ(life.frames.size(), 3u);  // -50, -64 (not below), then -82
@@ -237,23 +265,28 @@ TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     EXPECT_EQ(life.frames[2].after.pixel_x(), -82);
     EXPECT_EQ(life.frames[1].after.y(), -0x10000);
 
-    // Two wobbling sprites from the two frame records.
-    put_obj(hm, 10, 5, GameObj().handler(0x0BCFF4));
+    // Two wobbling sprites from the two frame records: the sine of every other entry, t AND 0x7F.
+    put_obj(hm, 10, 5, GameObj().handler(0x0BCFF4).x(0x123456).y(0x654321).zoom_x(0x11));
     hm.put32(OBJ + 68, 200 << 16);
     hm.put32(OBJ + 72, 150 << 16);
     hm.put32(OBJ + 76, FRAME_A);
     hm.put32(OBJ + 80, FRAME_B);
-    hm.put16(OBJ + 96, 0x90);
+    hm.put16(OBJ + 96, 0xD0);
     ASSERT_EQ(frame(0x0BCFF4), 2u);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0B02, 0x0B01}));
-    const int32_t s = sin_entry(2 * 0x10);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), 0x2020) << "the back sprite drawn zoomed";
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 2), 0);
+    const int32_t s = sin_entry(2 * 0x50);
+    ASSERT_LT(s, 0);
     // The back sprite wobbles by 10 sine steps, the front one by 6.
     EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(((200 << 16) - 0x310000 + 10 * s) >> 16), int16_t(150 - 0x54)));
     EXPECT_EQ(drawn_at(1), std::make_pair(int16_t(((200 << 16) - 0x300000 + 6 * s) >> 16), int16_t(150 - 0x48)));
     o = GameObj::at(hm, OBJ);
     EXPECT_EQ(o.x(), (200 << 16) - 0x300000 + 6 * s);
+    EXPECT_EQ(o.y(), (150 << 16) - 0x480000);
     EXPECT_EQ(o.get<int32_t>(72), (150 << 16) - 0x2000);
     EXPECT_EQ(o.get<uint16_t>(30), 0);
+    EXPECT_EQ(o.get<uint16_t>(96), 0xCF);
 }
 
 // States that draw before they write anything decline clean when the frame cannot be drawn.

@@ -70,6 +70,9 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
         {"pf3 near t=0", 0x0BD3A4, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x003F, 0x00, 116, 0, 1},
         {"pf3 near t=62", 0x0BD3A4, 62, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x1554, 126, 116, 0x7DF7, 63},
         {"pf3 near t=63", 0x0BD3A4, 63, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15A8, 127, 116, 0x7EFD, -999},
+        // The phase takes t unsigned: y = 0x7FFD, y + 160 wraps to -32611 in 16 bits, so z = 257.
+        // The step's quotient passes 16 bits, so no ramp.
+        {"pf3 near t=-1", 0x0BD3A4, -1, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x2B8F, 0x01, 116, 0, 0},
         {"pf3 far t=127", 0x0BD550, 127, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x209C, 192, 116, 0xBFBF, 128},
         {"pf4 near t=87", 0x0BD7E4, 87, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1117, 104, 116, 0x66E0, 88},
         {"pf3 far t=0", 0x0BD550, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15FD, 128, 116, 0x7FFF, 1},
@@ -206,9 +209,15 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     EXPECT_FALSE(near.frames[0].result.changed(0x62B5D1));
     EXPECT_EQ(hm.ram32(0x40C234), 0u);
 
+    hm.put32(0x40C21C, 0x55555555);
+    hm.put32(0x402270, 0x55555555);
+    hm.put32(0x40C240, 0x66666666);
     place(0x0BD630, 5);
     const Lifecycle far = run_life(3);
     EXPECT_EQ(far.states(), (std::vector<uint32_t>{0x0BD630, 0x0BD700, 0x0BD7E4}));
+    EXPECT_EQ(hm.ram32(0x40C21C), 0u);
+    EXPECT_EQ(hm.ram32(0x402270), 0u);
+    EXPECT_EQ(hm.ram32(0x40C240), 0u);
     EXPECT_EQ(hm.ram32(0x40C220), 0x80000u);
     EXPECT_EQ(hm.ram32(0x402274), 0x80000u);
     EXPECT_EQ(hm.ram32(0x40C23C), 0u);
@@ -219,8 +228,23 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     }
     EXPECT_EQ(int16_t(hm.ram16(OBJ + 96)), 1);
 
+    // Playfield 3's position, scroll and own velocity all start from 0.
+    for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40C238u}) hm.put32(a, 0x33333333);
+    hm.put32(0x40C234, 0x11111111);
+    hm.put32(0x40226C, 0x44444444);
+    // Flat rows at y = 0 (z = 0: row word 0x003F, zoom byte 0) over all 232 lines.
+    for (uint32_t line = 0; line < 232; line++) {
+        hm.put16(PF3_ROWS + 2 * line, 0xA5A5);
+        hm.put16(PF3_ZOOMS + 2 * line, 0xA5A5);
+    }
     place(0x0BD8C0, 5);
     const Lifecycle mid = run_life(3);
+    for (uint32_t line : {0u, 231u}) {
+        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line), 0x00) << line;
+        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line + 1), 0x3F) << line;
+        EXPECT_EQ(after(mid, 0, PF3_ZOOMS + 2 * line), 0x00) << line;
+    }
+    for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40226Cu, 0x40C234u, 0x40C238u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(mid.states(), (std::vector<uint32_t>{0x0BD8C0, 0x0BD990, 0x0BD9BE}));
     EXPECT_EQ(hm.ram32(0x612000), 0x3333u);
     EXPECT_EQ(hm.ram32(0x612080), 0x3333u);
@@ -243,6 +267,8 @@ protected:
         for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(0x022040 + 4 * i, 0x00210000 | i);
         hm.put32(0x402260, 0x12340000);
         hm.put32(0x402264, 0x00560000);
+        hm.put32(0x40C23C, 0x7000);
+        hm.put32(0x40C240, 0x9000);
     }
 };
 
@@ -271,9 +297,13 @@ TEST_F(Playfield4Sequence, RunsItsStepsFadesAndFreesItself) {
     ASSERT_NE(last, clear.ram.end());
     EXPECT_EQ(last->after, 0x80);
     EXPECT_FALSE(clear.changed(PF4_ZOOMS + 0x40 + 0x1D3));
-    // Step 4: playfield 4 follows playfield 2's scroll.
+    // Step 4: playfield 4 takes playfield 2's scroll and stops its own motion.
     EXPECT_EQ(hm.ram32(0x40C21C), 0x12340000u);
+    EXPECT_EQ(hm.ram32(0x40C220), 0x00560000u);
+    EXPECT_EQ(hm.ram32(0x402270), 0x12340000u);
     EXPECT_EQ(hm.ram32(0x402274), 0x00560000u);
+    EXPECT_EQ(hm.ram32(0x40C23C), 0u);
+    EXPECT_EQ(hm.ram32(0x40C240), 0u);
     EXPECT_EQ(word(0x62B600, 231, 0x40), 0x300C);
     // Step 5 drew its map twice, step 6's end drew the last one over the first.
     EXPECT_EQ(hm.ram32(0x61338C), 0x4444u);
@@ -365,9 +395,20 @@ TEST_F(Playfield4Sequence, FlatZoomLongsFromTheLineOffset) {
 
 TEST_F(Playfield4Sequence, DelayedMapDrawDeclinesOnlyWhenItFires) {
     put_bad_map(0x090A2A);
-    place(0x0BDE42, 0, 2);
-    EXPECT_TRUE(call_obj_row(0x0BDE42, OBJ).done());
-    EXPECT_TRUE(declined_clean(call_obj_row(0x0BDE42, OBJ)));
+    // The delay fires from 1 down through the negatives, -32768 excepted.
+    for (const auto& [timer, fires] : {std::pair<uint16_t, bool>{2, false}, {1, true}, {0, true}, {0xFFFF, true},
+                                       {0x8001, true}, {0x8000, false}}) {
+        SCOPED_TRACE(timer);
+        place(0x0BDE42, 0, timer);
+        const RowResult r = call_obj_row(0x0BDE42, OBJ);
+        if (fires) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
+            EXPECT_EQ(GameObj::at(hm, OBJ).handler(), 0x0BDE42u);
+        }
+    }
 }
 
 }  // namespace

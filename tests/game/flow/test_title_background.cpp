@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/obj_init.h"
 #include "game/core/palette.h"
+#include "game/core/sound_cmd.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
 #include "native/tq_wrappers.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
+#include "tests/game/objects/effect_fixture.h"
 #include "title_fixture.h"
 
 namespace {
@@ -112,6 +115,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     hm.put16(INTRO_DONE, 0x5555);
     hm.put32(0x40C22C, 0x5A5A5A5A);  // the sky event clears playfield 2's x velocity
+    rom_one_cell_map(hm, 0x9098E, 0xD0000004);
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B93E6, stack, in);
@@ -135,6 +139,8 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(hm.ram32(INTRO_OBJECT), obj_addr(0, 1));
     EXPECT_EQ(hm.ram32(0x40C22C), 0u);
     EXPECT_EQ(hm.ram32(0x40C230), 0x8000u);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x26D40, 0x1400}}));
+    EXPECT_EQ(hm.ram32(0x611058), 0xD0000004u);
     // Registers: the program step's A0, the last event's D1, D7 of the
     // scroll reset, D0 from the scroll step (no parallax layer).
     EXPECT_EQ(r.regs.a[0], PR_IDLE_START);
@@ -223,8 +229,12 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
     for (uint32_t m : maps) rom_one_cell_map(hm, m, 0xE0000000 | m);
     for (uint32_t line = 0; line < 256; line++) hm.put16(0x624600 + 2 * line, 0x5A5A);
     hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    // The event stops playfields 2 and 4; playfield 3 keeps its velocity.
+    for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4) hm.put32(a, 0x1000 + a);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0BA0A6}}, &regs);
+    for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4)
+        EXPECT_EQ(hm.ram32(a), a == 0x40C234 || a == 0x40C238 ? 0x1000 + a : 0u) << hex(a);
     for (uint32_t line : {0u, 231u}) {
         EXPECT_EQ(line_word(hm, 0x62B200, line), 0x3007) << line;
         EXPECT_EQ(hm.ram16(0x62A200 + 2 * line), 0x003F) << line;
@@ -309,6 +319,52 @@ TEST_F(IntroFrame, TypewriterStartsItsStreamAndObjectOnTheStreamList) {
     EXPECT_EQ(o.handler(), 0x0BE248u);
     EXPECT_EQ(o.parent(), 0x016890u);
     EXPECT_EQ(o.param(), 0x0BE534u);
+}
+
+// The spawning events start their objects in group 0 alone, each with the event
+// routine as its parent and no parameter; some clear a layer or start a ramp first.
+TEST_F(IntroFrame, SpawningEventsStartTheirObjectsUnderTheEventRoutine) {
+    struct Case {
+        uint32_t event;
+        std::vector<uint32_t> states;
+        uint32_t cleared;  // a layer long the event clears, or 0
+        std::vector<RampSlot> ramps;
+    };
+    const Case cases[] = {
+        {0x0BB530, {0x0BB572}, 0, {{0, 32, 75, 0x6B80}}},
+        {0x0B9E80, {0x0BD248}, 0, {}},
+        {0x0B9EA0, {0x0BD282, 0x0BD398}, 0x61C100, {}},
+        {0x0B9EE4, {0x0BD47E}, 0, {}},
+        {0x0B9F04, {0x0BD630}, 0x613100, {}},
+        {0x0B9F2A, {0x0BD8C0}, 0, {}},
+    };
+    hm.poke_rom32(0x00190E, 0x00112233);
+    hm.poke_rom32(0x01E080, 0x00AABBCC);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.event));
+        for (bool group_full : {false, true}) {
+            pool_all_free(hm);
+            for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
+            if (group_full)
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) put_obj(hm, 0, slot, GameObj().handler(0x0BC3EC));
+            for (uint32_t a : {0x61C100u, 0x613100u}) hm.put32(a, 0x12345678);
+            hm.put16(0x40C294, 0xFFFF);  // no scroll script
+            native_regs_t regs = entry_regs();
+            frame({{0, c.event}}, &regs);
+            for (uint32_t a : {0x61C100u, 0x613100u}) EXPECT_EQ(hm.ram32(a), a == c.cleared ? 0u : 0x12345678u) << hex(a);
+            EXPECT_EQ(ramp_slots(hm), c.ramps);
+            if (!c.ramps.empty()) { EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0x1100) << "from black"; }
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) EXPECT_TRUE(obj_is_free(hm, 1, slot)) << slot;
+            if (group_full) continue;
+            for (uint32_t i = 0; i < c.states.size(); i++) {
+                const GameObj o = GameObj::at(hm, obj_addr(0, i));
+                EXPECT_EQ(o.handler(), c.states[i]) << i;
+                EXPECT_EQ(o.parent(), c.event) << i;
+                EXPECT_EQ(o.param(), 0u) << i;
+            }
+            EXPECT_TRUE(obj_is_free(hm, 0, uint32_t(c.states.size())));
+        }
+    }
 }
 
 TEST_F(IntroFrame, Event0BA010FreesTheObjectOf0B9F9C) {
@@ -678,13 +734,51 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
-    EXPECT_FALSE(r.sound_msgs.empty()) << "sound 78";
+    EXPECT_FALSE(r.sound_msgs.empty());
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x001E48u);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4);
+}
+
+// The task's sounds by value: those of 1 to 64 take their alternatives (83 higher)
+// while the alternative set is on, the hooked ones and the two the banner stops alike.
+TEST_F(TitleBackground, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
+    struct Case {
+        uint32_t pc;
+        uint16_t phase, done;
+        bool alt;
+        std::vector<uint8_t> played, stopped;
+    };
+    const Case cases[] = {
+        {0x0B938A, 0, 0, false, {66}, {}},
+        {0x0B938A, 0, 0, true, {66}, {}},
+        {0x0B9498, 40, 1, false, {20}, {67, 47}},
+        {0x0B9498, 40, 1, true, {20 + 83}, {67, (47 + 83) & 0x7F}},
+        {0x0B9632, 143, 0, false, {78}, {}},
+        {0x0B9632, 143, 0, true, {78}, {}},
+    };
+    put_sound_commands(hm, {20, 47, 66, 67, 78, 20 + 83, 47 + 83, 66 + 83, 67 + 83, 78 + 83});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.pc) + (c.alt ? " alt" : ""));
+        hm.put8(RAM_SND_ALT, c.alt);
+        // Every channel the stops could meet is playing.
+        for (uint32_t ch = 1; ch < 128; ch++) hm.put8(RAM_SND_CHANNELS + ch, uint8_t(ch));
+        hm.put16(INTRO_PHASE, c.phase);
+        hm.put16(INTRO_DONE, c.done);
+        const RowResult r = call_row(c.pc, c.pc == 0x0B938A ? task_stack(5, 0x001E48) : task_stack(0x001E48));
+        ASSERT_TRUE(r.done());
+        // A start is {0x81, channel} then {0x86, channel, command}; a stop {0x86, channel, 0} then {0x82, channel}.
+        std::vector<uint8_t> started, stopped;
+        for (const auto& m : r.sound_msgs) {
+            if (m.size() == 4 && m[1] == 0x86 && m[3] != 0) started.push_back(m[3]);
+            if (m.size() == 3 && m[1] == 0x82) stopped.push_back(m[2]);
+        }
+        EXPECT_EQ(started, c.played);
+        EXPECT_EQ(stopped, c.stopped);
+    }
 }
 
 // ---- the rows in the table --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
 #include "game/objects/obj_0D901A.h"
 #include "tests/game/objects/object_rows.h"
@@ -26,7 +27,7 @@ protected:
         set_rank_speed(10);
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, 0x1C5000);
-        for (uint32_t cmd : {17u, 42u}) {
+        for (uint32_t cmd : {17u, 42u, 17u + 83, 42u + 83}) {  // and as the alternative set raises them
             hm.poke_rom32(0x1C5000 + 4 * cmd, 0x1C6000 + 4 * cmd);
             hm.poke_rom_bytes(0x1C6000 + 4 * cmd, {0, uint8_t(cmd), uint8_t(cmd)});
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -56,7 +57,8 @@ protected:
         }
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, SND_TABLE);
-        for (uint32_t cmd : {5u, 9u, 17u, 42u}) {
+        // And the same four raised by 83, as the alternative sound set plays them.
+        for (uint32_t cmd : {5u, 9u, 17u, 42u, 88u, 92u, 100u, 125u}) {
             hm.poke_rom32(SND_TABLE + 4 * cmd, SND_TABLE + 0x400 + 16 * cmd);
             hm.poke_rom_bytes(SND_TABLE + 0x400 + 16 * cmd, {0, uint8_t(cmd & 15), uint8_t(0x30 + cmd)});
         }

@@ -15,6 +15,7 @@
 #include "game/core/rng.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -154,6 +155,13 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     EXPECT_EQ(radius(), 160);
     EXPECT_EQ(bits(), BOMB_RUNNING | BOMB_BURST);
     EXPECT_EQ(o.handler(), 0x0CB054u);
+
+    // The start's sound comes from the alternative set as well.
+    put_sound_commands(hm, {107});
+    put_obj(hm, 1, 0, rec().handler(0x0CAEBA));
+    const RowResult start = run_obj(0x0CAEBA, ctl);
+    ASSERT_TRUE(start.done());
+    EXPECT_EQ(played(start), std::vector<uint8_t>{107});
 }
 
 TEST_F(Bomb, TheFlashCentresWithThe32BitProductAndTheOthersWithItsLowWord) {
@@ -188,6 +196,10 @@ TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
         EXPECT_EQ(hm.ram16(ctl + OBJ_ZOOM), opens ? 0 : 1);
         EXPECT_EQ(bool(bits() & BOMB_VORTEX), opens);
         EXPECT_EQ(rec().timer(), opens ? 60 : 9);
+        // Centred by the four-row frame at zoom 0x10, before the zoom steps: e = (4 x -240) >> 5.
+        EXPECT_EQ(rec().pixel_x(), 160 - 30);
+        EXPECT_EQ(rec().pixel_y(), 116 - 30);
+        EXPECT_EQ(radius(), 120);
     }
     for (const auto& [timer, closes] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
                                         std::pair{uint16_t(0), true}}) {
@@ -199,6 +211,9 @@ TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
         ASSERT_TRUE(run_obj(0x0CAF90, ctl).done());
         EXPECT_EQ(rec().handler(), closes ? 0x0CAFB8u : 0x0CAF90u);
         EXPECT_EQ(rec().timer(), uint16_t(timer - 1));
+        EXPECT_EQ(rec().pixel_x(), 160 - 32);  // zoom 0: e = (4 x -256) >> 5
+        EXPECT_EQ(rec().pixel_y(), 116 - 32);
+        EXPECT_EQ(radius(), 128);
     }
 }
 
@@ -234,10 +249,23 @@ TEST_F(Bomb, ParticlesAreSpawnedFromGridFramesAndAOneTileFrameDeclines) {
     ASSERT_TRUE(run_obj(0x0CAFB8, ctl).done());
     for (uint32_t k = 0; k < 4; k++)
         EXPECT_EQ(GameObj::at(hm, obj_addr(1, 1 + k)).param(), uint32_t(uint16_t(0x0A00 + k * 0x4000))) << k;
+
+    // With group 1 full the particles go on into group 2.
+    pool_all_free(hm);
+    fill_group(hm, 1);
+    put_obj(hm, 1, 0, rec().handler(0x0CAFB8).timer(0));
+    hm.put16(ctl + OBJ_ZOOM, 0);
+    ASSERT_TRUE(run_obj(0x0CAFB8, ctl).done());
+    for (uint32_t k = 0; k < 4; k++) {
+        EXPECT_EQ(GameObj::at(hm, obj_addr(2, k)).handler(), OBJ_STATE_BOMB_PARTICLE) << k;
+        EXPECT_EQ(GameObj::at(hm, obj_addr(2, k)).param(), uint32_t(uint16_t(0x0A00 + k * 0x4000))) << k;
+    }
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 
 TEST_F(Bomb, TheBurstAnimationFlipsAtRandomOnEachRestartAndAListThatOnlyEndsDeclines) {
-    const uint32_t seed = 0x13572468;
+    // The next draw's bit 18 is set as well: only bits 16-17 are the flip.
+    const uint32_t seed = seed_main_for([](uint32_t s) { return (s >> 16) & 7; }, 6);
     put_obj(hm, 1, 0, rec().handler(0x0CB054).timer(6));
     hm.put32(RAM_RNG_SEED, seed);
     struct Frame {
@@ -252,7 +280,7 @@ TEST_F(Bomb, TheBurstAnimationFlipsAtRandomOnEachRestartAndAListThatOnlyEndsDecl
         EXPECT_EQ(rec().frame(), f.frame);
         if (f.restarted) {
             s = next_seed(s);
-            EXPECT_EQ(rec().flip(), (s >> 16) & 3);
+            EXPECT_EQ(rec().flip(), 2);
         }
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);
     }

@@ -84,6 +84,7 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
             put_obj(hm, 10, 2, GameObj().handler(k.row).parent(parent).frame(0x00100000).hit_partner(0x00070000)
                                   .coll_flags(9).flags(0x80).zoom_y(1).zoom_x(2));
         };
+        hm.put8(RAM_SND_ALT, k.degrees == 270);  // that bomb sounds from the alternative set
         set_rank_speed(uint16_t(51 - k.speed_add));
         spawn();
         EXPECT_TRUE(declined_clean(run(k.row)));
@@ -110,7 +111,7 @@ TEST_F(Launcher, StartsSitAtTheirMuzzleUndrawnAndDeclineAboveTheSpeedLimit) {
         EXPECT_EQ(o.x(), 0x00804321);  // the parent's longs, fraction words too
         EXPECT_EQ(o.y(), 0x00608765);
         EXPECT_EQ(o.coll_flags(), 0);
-        EXPECT_EQ(sounds(r), k.bomb ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
+        EXPECT_EQ(sounds(r), k.bomb ? std::vector<uint8_t>{uint8_t(k.degrees == 270 ? 42 + 83 : 42)} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn";
         EXPECT_EQ(o.handler(), k.next);
     }
@@ -126,6 +127,8 @@ TEST_F(Launcher, TheChargedShotWidensAtItsMuzzleThenIsReleasedWhereItWasLastDraw
     };
     for (const Twin& t : {Twin{0x0DA6C0, 248, 8, 31}, Twin{0x0DB2E0, 240, 16, 15}}) {
         SCOPED_TRACE(hex(t.row));
+        const bool alt = t.row == 0x0DB2E0;  // the second twin sounds from the alternative set
+        hm.put8(RAM_SND_ALT, alt);
         flying(t.row, 0, 0, 0, 0, t.zoom);
         for (int f = 1; f <= t.frames; f++) {
             SCOPED_TRACE(f);
@@ -145,7 +148,7 @@ TEST_F(Launcher, TheChargedShotWidensAtItsMuzzleThenIsReleasedWhereItWasLastDraw
             } else {
                 EXPECT_EQ(o.box_right(), 28);
                 EXPECT_EQ(hm.ram8(shot + LAUNCH_PHASE), 1);
-                EXPECT_EQ(sounds(r), std::vector<uint8_t>{42});
+                EXPECT_EQ(sounds(r), std::vector<uint8_t>{uint8_t(alt ? 42 + 83 : 42)});
             }
         }
     }
@@ -188,6 +191,13 @@ TEST_F(Launcher, TheChargedShotEndsWithItsParentOffScreenOnTerrainOrShotDown) {
         EXPECT_EQ(hm.ram32(obj_addr(9, 0)), IMPACT_SMALL);
         EXPECT_EQ(rec().handler(), OBJ_DYING1);
     }
+    // With group 9 full the impact goes on into group 10.
+    fill_group(hm, 9);
+    flying(0x0DB2E0, 1, 100, 50);
+    hm.put32(shot + 36, 0);
+    ASSERT_TRUE(run(0x0DB2E0).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), shot);
 }
 
 // ---- turning bomb -------------------------------------------------------------------------

@@ -38,8 +38,11 @@ protected:
 };
 
 TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
-    // Speed 5 at angle 0x30 (velocity from the cosine, then the sine entry).
-    const uint32_t seed = seed_where(4, [](const auto& d) { return (d[0] & 7) == 5 && (d[1] & 0xFF) == 0x30; });
+    // Speed 5 at angle 0x30 (velocity from the cosine, then the sine entry); each
+    // draw has the bit above its field set, so a wider mask shows.
+    const uint32_t seed = seed_where(4, [](const auto& d) {
+        return (d[0] & 15) == 8 + 5 && (d[1] & 0x1FF) == 0x100 + 0x30 && (d[2] & 4) != 0;
+    });
     hm.put32(RAM_RNG_SEED, seed);
     fragment(0xFD070001);  // dx -3, dy +7, kind 1: no kind re-draw
     const auto d = draws(seed, 3);
@@ -80,7 +83,8 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
     };
     hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * 5, KIND_LISTS + 0x500);
     for (const Case& k : cases) {
-        const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 15) == k.n; });
+        // The bit above each draw's field set as well.
+        const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 31) == 16 + k.n && (d[3] & 4) != 0; });
         hm.put32(RAM_RNG_SEED, seed);
         fragment(0xFB050000 | k.kind);  // the offset bytes above the kind word
         ASSERT_TRUE(run_obj(FRAGMENT_ROW, frag).done());

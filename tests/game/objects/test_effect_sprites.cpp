@@ -273,9 +273,12 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
     EXPECT_EQ(rec().hp(), 0);
     EXPECT_EQ(rec().anim_timer(), 0);
 
-    put_obj(hm, 4, 3, fx().handler(0x0C06AE).colour(9).x(5));
+    put_obj(hm, 4, 3, fx().handler(0x0C06AE).flip(3).colour(9).x(5).hp(5).anim_timer(4));
     ASSERT_TRUE(run(0x0C06AE, {}).done());
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x0C, 0x06, 0xB4}));
+    EXPECT_EQ(rec().flip(), 0);
+    EXPECT_EQ(rec().hp(), 0);
+    EXPECT_EQ(rec().anim_timer(), 0);
     EXPECT_EQ(rec().colour(), 164);
     EXPECT_EQ(rec().x(), 0);
     EXPECT_EQ(rec().y(), 64 << 16);
@@ -487,6 +490,19 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
     EXPECT_EQ(frames, 39u);
     EXPECT_EQ(hm.ram32(RAM_FX_SLOTS), 0x00005678u);
     EXPECT_EQ(hm.ram32(RAM_FX_SLOTS + 0x0C), OBJ);
+
+    // A byte +68 set some other way names the word the end clears.
+    put_obj(hm, 4, 3, fx().handler(0x0C2332).behaviour(LIST_MARKER).script(0x080C0000).y(0x00030000));
+    hm.put16(OBJ + 96, 0);
+    hm.put32(RAM_FX_SLOTS + 8, 0x12345678);
+    hm.put32(RAM_SPRITE_PTR, SPR);
+    native_regs_t regs = entry_regs();
+    regs.a[0] = OBJ;
+    const RowResult r = call_row(0x0C2332, StackCall{}, regs);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 3));
+    EXPECT_EQ(r.regs.d[0], 8u);
+    EXPECT_EQ(hm.ram32(RAM_FX_SLOTS + 8), 0x00005678u);
 }
 
 TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {

@@ -108,6 +108,15 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     EXPECT_EQ(GameObj::at(hm, impact).param(), 0u);
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(rec().pos_x(), 0x02000000);
+    // With group 9 full the impact goes on into group 10.
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW));
+    fill_group(hm, 9);
+    ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), bullet);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    pool_all_free(hm);
+    obj_set_free(hm, 9, 2, false);
 
     // The stage's end takes the same way.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).hp(1).pos_x(0x00648000));
@@ -184,6 +193,7 @@ TEST_F(FireRoutine, APlayerWithinEightyPixelsOnBothAxesHoldsTheFire) {
     const Case cases[] = {
         {200 - 2 - 80, 100, false}, {200 - 2 + 80, 100, false}, {200 - 2 - 81, 100, true},
         {200 - 2 + 81, 100, true},  {200, 100 - 80, false},      {200, 100 + 81, true},
+        {200, 100 + 80, false},     {200, 100 - 81, true},
     };
     for (const Case& k : cases) {
         in_play({{k.px, k.py}});
@@ -455,6 +465,7 @@ TEST_F(ShrinkExit, ShrinksSixteenAStepKeptCentredAndIsFreedAtTwoForty) {
     };
     // x = 150 + ((3 x 16 x zoom) as a word >> 9) - 24; y = 90 + ((2 x 16 x zoom) >> 9) - 16.
     const Frame frames[] = {{16, 150 + 1 - 24, 90 + 1 - 16}, {32, 150 + 3 - 24, 90 + 2 - 16}, {240, 150 + 22 - 24, 90 + 15 - 16}};
+    hm.put32(obj, 0x17C662);  // entered through the other row: the state is its own again after
     for (const Frame& f : frames) {
         hm.put8(obj + OBJ_ZOOM, uint8_t(f.zoom - 16));
         hm.put8(obj + OBJ_ZOOM + 1, uint8_t(f.zoom - 16));

@@ -37,7 +37,8 @@ uint16_t seed_giving(uint32_t lo, uint32_t hi, uint32_t then_low6 = 64) {
     for (uint32_t s = 0; s < 0x10000; s++) {
         const uint32_t b = next_byte(uint16_t(s));
         if (b < lo || b > hi) continue;
-        if (then_low6 < 64 && (next_byte(uint16_t(s * 5 + 1)) & 63) != then_low6) continue;
+        // The second draw has bit 6 set above its six bits, so a wider mask shows.
+        if (then_low6 < 64 && (next_byte(uint16_t(s * 5 + 1)) & 127) != (then_low6 | 64)) continue;
         return uint16_t(s);
     }
     ADD_FAILURE() << "no seed";

@@ -66,6 +66,8 @@ TEST_F(LevelBeam, TheStartAimsDiagonallyAtTheRankSpeedAndLeavesTheDrawResults) {
     const uint32_t vy = 35 * vel_y(135);
     for (const Case& k : {Case{frame_rec(1), 0, (vy & 0xFFFF0000) | 0x4100}, Case{GRID_FRAME, 0x0000FFFF, 0x0001FFFF}}) {
         SCOPED_TRACE(hex(k.frame));
+        const bool alt = k.frame == GRID_FRAME;  // the second start sounds from the alternative set
+        hm.put8(RAM_SND_ALT, alt);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         entry(SEEK_LIST_START, 4, 0x4141, k.frame, 0x00000007);
         put_obj(hm, 9, 3, GameObj().parent(parent).x(0x00640000).y(0x00500000).coll_flags(0x7F).hit_by(9));
@@ -86,7 +88,7 @@ TEST_F(LevelBeam, TheStartAimsDiagonallyAtTheRankSpeedAndLeavesTheDrawResults) {
         EXPECT_EQ(hm.ram32(beam + SEEK_VEL_X), 35 * vel_x(135));
         EXPECT_EQ(hm.ram32(beam + SEEK_VEL_Y), vy);
         EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), 5);
-        EXPECT_EQ(sounds(r), std::vector<uint8_t>{17});
+        EXPECT_EQ(sounds(r), std::vector<uint8_t>{uint8_t(alt ? 17 + 83 : 17)});
         EXPECT_EQ(o.handler(), SEEK_STATE_FLIGHT);
         const uint32_t after = hm.ram32(RAM_SPRITE_PTR);
         EXPECT_EQ(r.regs.a[1], after);
@@ -135,6 +137,19 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             EXPECT_EQ(rec().handler(), OBJ_DYING1);
             EXPECT_EQ(rec().pixel_x(), 100 + (phase == 2 ? 79 : phase == 0 && b ? 16 : 0)) << "the impact's place";
             obj_set_free(hm, 9, 0, true);
+        }
+        {
+            SCOPED_TRACE("shot down with group 9 full: the impact goes on into group 10");
+            const uint32_t nine = hm.ram32(OBJ_FREE_BITS + 4 * 9);
+            flying(1, 100, 60);
+            fill_group(hm, 9);
+            hm.put32(beam + 36, 0);
+            const RowResult r = call_regs(row, beam);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(r.regs.d[0], obj_addr(10, 0));
+            EXPECT_EQ(hm.ram32(obj_addr(10, 0)), IMPACT_SMALL);
+            obj_set_free(hm, 10, 0, true);
+            hm.put32(OBJ_FREE_BITS + 4 * 9, nine);
         }
         {
             SCOPED_TRACE("off the x range");
@@ -331,6 +346,7 @@ TEST_F(Swerve, TheStartDeclinesAboveTheSpeedLimitAndOtherwiseFliesAt180Degrees) 
     EXPECT_TRUE(declined_clean(call_obj(0x0DA20E, beam)));
 
     set_rank_speed(30);
+    hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 9, 3, GameObj().parent(parent).x(0x00640000).y(0x00500000).coll_flags(3).flags(0));
     const RowResult r = call_obj(0x0DA20E, beam);
     ASSERT_TRUE(r.done());
@@ -347,7 +363,7 @@ TEST_F(Swerve, TheStartDeclinesAboveTheSpeedLimitAndOtherwiseFliesAt180Degrees) 
     EXPECT_EQ(hm.ram32(beam + SEEK_VEL_X), 50 * vel_x(180));
     EXPECT_EQ(hm.ram32(beam + SEEK_VEL_Y), 50 * vel_y(180));
     EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), 5);
-    EXPECT_EQ(sounds(r), std::vector<uint8_t>{17});
+    EXPECT_EQ(sounds(r), std::vector<uint8_t>{17 + 83});
     EXPECT_EQ(o.handler(), SWERVE_STATE_FLIGHT);
 }
 

@@ -294,6 +294,27 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     EXPECT_EQ(at_mark(ENTRY_EFFECT_ANIM, 193 * 256 - 672), ENTRY_EFFECT_END);
     EXPECT_EQ(ship_at(0).pflags(), 0xF9);
     EXPECT_EQ(GameObj::at(hm, a).handler(), ENTRY_EFFECT_END);
+    // Each offset moves by its own speed, the y offset too when its speed is
+    // not 0; the drawn y takes the y offset's top ten bits.
+    for (const auto& [state, x_speed_after] :
+         {std::pair{ENTRY_EFFECT_ZOOM, 0x0200 - 96}, std::pair{ENTRY_EFFECT_ANIM, 0x0200 + 6}}) {
+        SCOPED_TRACE(hex(state));
+        put_ship(0, ship_at(0).x(60 << 16).y(100 << 16));
+        hm.put32(a, state);
+        hm.put16(a + 34, 0);
+        hm.put_bytes(a + 44, {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x40});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(on(state, a).done());
+        const GameObj o = GameObj::at(hm, a);
+        EXPECT_EQ(o.get<uint16_t>(44), 0x0300);
+        EXPECT_EQ(o.get<uint16_t>(46), x_speed_after);
+        EXPECT_EQ(o.get<uint16_t>(48), 0x0340);
+        EXPECT_EQ(o.get<uint16_t>(50), 0x0040);
+        // Zoom 0 on the three-across, two-down frame the animation left.
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(60 + 19 + 4 - 24));
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), uint16_t(100 + 17 + 12 - 16));
+    }
+    hm.put32(a, ENTRY_EFFECT_END);
     hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(on(ENTRY_EFFECT_END, a).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));

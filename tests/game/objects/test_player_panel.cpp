@@ -213,6 +213,17 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).handler(), ENTRY_EFFECT_START);
     EXPECT_TRUE(r.mmio.empty());
 
+    // With group 7 full the defeat object goes on into group 8.
+    table();
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    put_ship(0, ship(0).score(800).continue_timer(40).defeat(0x01));
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
+    EXPECT_EQ(GameObj::at(hm, obj_addr(8, 0)).handler(), 0x11A956u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(8, 0)).parent(), PLAYER_RECS[0]);
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    pool_all_free(hm);
+
     // A player who never joined only loses the score.
     table();
     put_ship(1, ship(1).score(800).continue_timer(-1));

@@ -106,6 +106,29 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
         EXPECT_TRUE(r.mmio.empty());
     }
 
+    // A muzzle script part-way through (its count already taken) with an
+    // oversized frame declines before writing; a hidden ship draws none of its
+    // frames, so an oversized ship frame does not stop it.
+    // The entry {dx 0, dy 1, frame 0x1C0010}: read as a fresh group it would
+    // name one entry whose frame, 0x00100000, is a small one.
+    hm.poke_rom16(0x1C0010, 0);  // 65536 cells down
+    hm.poke_rom16(0x1C0012, 2);
+    put_tile_frame(hm, 0x100000, 0x0E3F);
+    hm.poke_rom_bytes(0x0C8914 + 0x60, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x10, 0x00, 0x00});
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.poke_rom32(0x0C927E, hidden ? 0x1C0010 : frame(10));
+        put_ship(0, live(0).fx_cursor(hidden ? 0x40 : 0x60).fx_count(hidden ? 0 : 1).pflags(hidden ? PL_HIDDEN : 0)
+                        .shield_timer(0));
+        channel(0, 0xFF, 0xFF);
+        RowResult r;
+        EXPECT_EQ(tick(0, &r), hidden ? 0 : -1);
+        EXPECT_EQ(r.ram.empty(), !hidden);
+    }
+    hm.poke_rom32(0x0C927E, frame(10));
+
     // The HUD's attached sprite is drawn in phase 0 only: the phase is a word,
     // whatever the word after it holds.
     hm.poke_rom32(0x0C927E, frame(10));
@@ -160,6 +183,7 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
         EXPECT_EQ(s.box_bottom(), 0x100 * (k.box_entry + 2) + 3);
         EXPECT_EQ(s.stage_reached(), 4);
         EXPECT_EQ(s.defeat(), 0x43) << "bit 7 alone cleared";
+        EXPECT_EQ(s.colour(), 3 + k.n) << "the ship's own colour put back after the draw";
         const uint32_t at = k.n == 0 ? 0x61C010 : 0x61C03C;
         char digits[9];
         std::snprintf(digits, sizeof digits, "%08d", k.kept);
@@ -182,6 +206,7 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
         {0x0CA800, MISSILE_PATTERN + 12}, {0x0CA810, MISSILE_PATTERN + 20},
         {0x0C9A00, SHOT_PATTERN + 12}, {0x0C9A10, SHOT_PATTERN + 22}};
     EXPECT_EQ(spawned(7, 2), want);
+    EXPECT_TRUE(spawned(9, 1).empty());
     // The muzzle script started at the pattern's offset and drew its frame.
     EXPECT_EQ(s.fx_count(), 2);
     EXPECT_EQ(s.fx_cursor(), 0x20 + 2 + 12);
@@ -197,6 +222,19 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     // The attached sprite of the HUD's second row: 8 left of the ship, 7 below.
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 100 - 8);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7);
+
+    // With group 7 full the volley goes on into group 8; the alternative
+    // sound set raises both sounds.
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put8(T_SND_ALT, 1);
+    put_sound_commands(hm, {42 + 83, 44 + 83});
+    put_ship(1, live(1));
+    ASSERT_EQ(tick(1, &r), 0);
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{44 + 83, 42 + 83}));
+    EXPECT_EQ(spawned(8, 1), want);
+    EXPECT_TRUE(spawned(9, 1).empty());
 }
 
 // A volley fires each pattern whose first word the allowance reaches.
@@ -272,21 +310,37 @@ TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
             EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x01);
         }
     }
+    // With group 1 full both go on into group 2.
+    pool_all_free(hm);
+    fill_group(hm, 1);
+    hm.put8(T_BOMB_STATE, 0x80);
+    put_ship(0, live(0).bombs(1));
+    channel(0, 0xFF, 0xDF);
+    ASSERT_EQ(tick(0), 0);
+    EXPECT_EQ(spawned(2, 1), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0CAEBA, CHANNEL[0]}, {0x0CB97E, 0x0C915A}}));
+    EXPECT_TRUE(spawned(3, 1).empty());
 }
 
 TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
-    put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+    put_sound_commands(hm, {DEATH_SOUNDS[1] + 83});
     RowResult r;
-    ASSERT_EQ(tick(1, &r), 0);
-    Ship s = ship_at(1);
-    EXPECT_EQ(s.handler(), SHIP_DYING);
-    EXPECT_EQ(s.pflags(), PL_DESTROYED);
-    EXPECT_EQ(s.coll_flags(), 0xFF);
-    EXPECT_EQ(s.pixel_x(), 100 - 32);
-    EXPECT_EQ(s.pixel_y(), 80 - 17);
-    EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
-    EXPECT_EQ(played(r), std::vector<uint8_t>{DEATH_SOUNDS[1]});
-    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
+    Ship s;
+    for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(alt));
+        hm.put8(T_SND_ALT, alt);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+        ASSERT_EQ(tick(1, &r), 0);
+        s = ship_at(1);
+        EXPECT_EQ(s.handler(), SHIP_DYING);
+        EXPECT_EQ(s.pflags(), PL_DESTROYED);
+        EXPECT_EQ(s.coll_flags(), 0xFF);
+        EXPECT_EQ(s.pixel_x(), 100 - 32);
+        EXPECT_EQ(s.pixel_y(), 80 - 17);
+        EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(DEATH_SOUNDS[1] + (alt ? 83 : 0))});
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
+    }
 
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         hm.put_bytes(T_SND_ALT, {alt, 0x01});  // the switch is a byte
@@ -354,10 +408,24 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     }
 }
 
+// Sine entries past the table's 320 that headings 0x0140 and 0x01C0 read:
+// near the ones of 0x40 and 0xC0, so the ship still goes down or back up,
+// but none equal.
+int16_t sine_word(uint32_t h) {
+    switch (h) {
+    case 0x140: return 16000;
+    case 0x180: return 300;
+    case 0x1C0: return -16100;
+    case 0x200: return -200;
+    default: return sin_entry(h);
+    }
+}
+
 class PlayerMove : public PlayerShip {
 protected:
     PlayerMove() {
         rom_words(hm, 0x0C9462, 16, [](uint32_t i) { return uint16_t(i == 0x0F ? 0xFFFF : 0x0100 | (i * 16)); });
+        for (const uint32_t h : {0x140u, 0x180u, 0x1C0u, 0x200u}) hm.poke_rom16(ROM_SIN + 2 * h, uint16_t(sine_word(h)));
     }
     RowResult move(uint32_t n) {
         native_regs_t regs = entry_regs();
@@ -374,14 +442,14 @@ protected:
     }
 };
 
-TEST_F(PlayerMove, SteeringUsesTheHeadingOfTheInputNibbleAsABytAngle) {
+TEST_F(PlayerMove, SteeringReadsTheSineTableByTheWholeHeadingWordOfTheInputNibble) {
     put_ship(0, live(0).speed(12));
-    channel(0, 0xF4, 0xFF);  // nibble 4: heading 0x0140, angle 0x40 (straight down)
+    channel(0, 0xF4, 0xFF);  // nibble 4: heading 0x0140, read past the table's end
     move(0);
     const Ship s = ship_at(0);
     EXPECT_EQ(s.heading_word(), 0x0140);
-    EXPECT_EQ(s.x(), (100 << 16) + 12 * sin_entry(0x40 + 64));
-    EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40));
+    EXPECT_EQ(s.x(), (100 << 16) + 12 * sine_word(0x140 + 64));
+    EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140));
     // No direction: nothing moves.
     put_ship(0, live(0).speed(12));
     channel(0, 0xFF, 0xFF);
@@ -405,13 +473,14 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
         EXPECT_EQ(s.hp(), 0);
         if (arm != 10) {
             EXPECT_EQ(s.shield(), 0);
-            EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40));
+            EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140));
         } else {
             EXPECT_EQ(s.shield(), 2);
             EXPECT_EQ(s.speed(), 12);
-            // Down 12 units, back with the scroll, then 9 units on the reversed heading.
-            EXPECT_EQ(s.y(), (80 << 16) + 12 * sin_entry(0x40) - 0x10000 + 9 * sin_entry(0xC0));
-            EXPECT_EQ(s.x(), (100 << 16) + 12 * sin_entry(0x80) - 0x20000 + 9 * sin_entry(0xC0 + 64));
+            // 12 units along 0x0140, back with the scroll, then 9 units on the
+            // heading with its low byte reversed and its high byte kept, 0x01C0.
+            EXPECT_EQ(s.y(), (80 << 16) + 12 * sine_word(0x140) - 0x10000 + 9 * sine_word(0x1C0));
+            EXPECT_EQ(s.x(), (100 << 16) + 12 * sine_word(0x180) - 0x20000 + 9 * sine_word(0x1C0 + 64));
         }
     }
     // Heading 0 (right) is a heading too: pushed back along 0x80.

@@ -9,6 +9,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/rng.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/obj_lifecycle.h"
@@ -288,9 +289,12 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
     struct Case {
         uint8_t partner_flags;
         bool backward;
+        uint8_t alt = 0;  // the alternative sound set raises the burst's sound
     };
-    for (const Case& k : {Case{COLL_NO_DAMAGE_TAKEN, true}, Case{0xFD, false}}) {
-        SCOPED_TRACE(int(k.partner_flags));
+    put_sound_commands(hm, {15 + 83});
+    for (const Case& k : {Case{COLL_NO_DAMAGE_TAKEN, true}, Case{0xFD, false}, Case{COLL_NO_DAMAGE_TAKEN, true, 1}}) {
+        SCOPED_TRACE(std::to_string(k.partner_flags) + " alt " + std::to_string(k.alt));
+        hm.put8(RAM_SND_ALT, k.alt);
         const uint32_t target = put_obj(hm, 6, 1, GameObj().coll_flags(k.partner_flags));
         put_ship(2, 0);
         put_flying(4, 100, 100);
@@ -303,11 +307,12 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         hm.put32(shot + 54, target);
         hm.put16(shot + 62, 7);
         hm.put16(shot + 64, 0x6566);  // between the frame counter and the speed, not the spark's
+        hm.put8(shot + 76, 0x12);       // the spark's "not carried" byte, set by the burst
         hm.put32(RAM_RNG_SEED, seed);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(TICK_ROW, shot);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), k.backward ? std::vector<uint8_t>{15} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.backward ? std::vector<uint8_t>{uint8_t(15 + (k.alt ? 83 : 0))} : std::vector<uint8_t>{});
         const GameObj o = rec();
         EXPECT_EQ(o.handler(), SPARK_ROW);
         EXPECT_EQ(allowance(), 3);

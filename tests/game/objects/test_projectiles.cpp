@@ -271,6 +271,15 @@ TEST_F(Projectile, TheSoundingLaunchPicksItsRecordByBit14AndStepsAway) {
         EXPECT_EQ(o.base_colour(), 0) << "cleared with the flip word";
         EXPECT_TRUE(played(r, 42));
     }
+    // The launch sound from the alternative set.
+    hm.put8(RAM_SND_ALT, 1);
+    spawn(0x0CD1AE);
+    ASSERT_TRUE(call_obj(0x0CD1AE, shot).done());
+    hm.put16(shot + OBJ_TIMER, 1);
+    const RowResult r = call_obj(PROJ_STATE_GLOW, shot);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(played(r, 42 + 83));
+    EXPECT_FALSE(played(r, 42));
 }
 
 TEST_F(Projectile, TheGlowDeclinesOnlyOnTheLaunchFrameOfAnUntranslatedStep) {
@@ -294,10 +303,16 @@ TEST_F(Projectile, TheGlowDeclinesOnlyOnTheLaunchFrameOfAnUntranslatedStep) {
 
 // ---- flight --------------------------------------------------------------------------
 
+// The sine table is read by the whole direction word: entries past its 320
+// for a word with a high byte, values put there that no entry below holds.
+int16_t sine_word(uint32_t i) { return i < SIN_ENTRIES ? sin_entry(i) : int16_t(((i * 0x2F1) & 0x3FFF) - 0x2000); }
+
 class Flight : public Projectile {
 protected:
     const uint32_t shooter = obj_addr(0, 2);
     const uint32_t player = PLAYER1_REC;
+
+    Flight() { rom_words(hm, ROM_SIN + 2 * SIN_ENTRIES, 0x240 - SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_word(SIN_ENTRIES + i)); }); }
 
     // A projectile in flight at pixel (100, 80), heading `dir` at speed 3.
     void fly(uint16_t mode, uint32_t source, uint16_t dir = 0x10, uint8_t flags = 0) {
@@ -337,6 +352,15 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
         EXPECT_TRUE(played(r, 9));
         EXPECT_EQ(sprites(), 0u);
     }
+    // The effect's sound from the alternative set.
+    hm.put8(RAM_SND_ALT, 1);
+    fly(7, 0);
+    hm.put32(shot + 36, 0);
+    hm.put8(shot + 53, 2);
+    const RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(played(r, 9 + 83));
+    EXPECT_FALSE(played(r, 9));
 }
 
 TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
@@ -414,7 +438,7 @@ TEST_F(Flight, AnimationModesPickTheFrameAndFlipOfTheDirection) {
         EXPECT_EQ(rec().frame(), frame_rec(k.frame));
         EXPECT_EQ(rec().flip(), k.flip < 0 ? 0xEE : k.flip);
         EXPECT_EQ(sprite_tile(0), frame_tile(k.frame));
-        EXPECT_EQ(rec().x(), (100 << 16) + 3 * sin_entry((k.dir & 0xFF) + 64u));
+        EXPECT_EQ(rec().x(), (100 << 16) + 3 * sine_word(k.dir + 64u));
         EXPECT_EQ(rec().handler(), PROJ_STATE_FLIGHT);
     }
 }
@@ -487,9 +511,9 @@ TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
         uint16_t heading, half;
         int32_t x;
     };
-    // The odd heading at a reach of 100 puts the sides at byte angles 0x81
-    // and 0x01, where the sine is steep: rounding the side angle to an even
-    // byte would move each sprite a pixel or more.
+    // The odd heading at a reach of 100 puts the sides at 0x0181 and 0x0101,
+    // where the entries read change steeply: rounding the side direction to
+    // an even one would move each sprite a pixel or more.
     const Case cases[] = {{0x0120, 6, 100}, {0x0141, 50, 160}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
@@ -502,16 +526,17 @@ TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
         put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = call_obj(PROJ_STATE_PAIR, shot);
         ASSERT_TRUE(r.done());
-        const uint32_t a = k.heading & 0xFF, left = (a + 64) & 0xFF, right = (a - 64) & 0xFF;
-        const int32_t x = (k.x << 16) + 2 * sin_entry(a + 64), y = (80 << 16) + 2 * sin_entry(a);
+        // The side directions turn the low byte and keep the high one.
+        const uint32_t a = k.heading, left = (a & 0xFF00) | ((a + 64) & 0xFF), right = (a & 0xFF00) | ((a - 64) & 0xFF);
+        const int32_t x = (k.x << 16) + 2 * sine_word(a + 64), y = (80 << 16) + 2 * sine_word(a);
         const int32_t reach = 2 * k.half;
         EXPECT_EQ(rec().x(), x);
         EXPECT_EQ(rec().y(), y);
         ASSERT_EQ(sprites(), 2u);
-        EXPECT_EQ(sprite_x(0), int16_t((x + reach * sin_entry(left + 64)) >> 16));
-        EXPECT_EQ(sprite_y(0), int16_t((y + reach * sin_entry(left)) >> 16));
-        EXPECT_EQ(sprite_x(1), int16_t((x + reach * sin_entry(right + 64)) >> 16));
-        EXPECT_EQ(sprite_y(1), int16_t((y + reach * sin_entry(right)) >> 16));
+        EXPECT_EQ(sprite_x(0), int16_t((x + reach * sine_word(left + 64)) >> 16));
+        EXPECT_EQ(sprite_y(0), int16_t((y + reach * sine_word(left)) >> 16));
+        EXPECT_EQ(sprite_x(1), int16_t((x + reach * sine_word(right + 64)) >> 16));
+        EXPECT_EQ(sprite_y(1), int16_t((y + reach * sine_word(right)) >> 16));
         EXPECT_EQ(rec().colour(), 0x21) << "no hit flash";
         EXPECT_EQ(rec().handler(), PROJ_STATE_PAIR);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});

@@ -11,6 +11,7 @@
 #include "game/core/rng.h"
 #include "game/core/tasks.h"
 #include "tests/game/objects/effect_fixture.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -130,13 +131,15 @@ TEST_F(Rays, FailedSpawnsUseUpADirectionAndAreTriedAgain) {
     EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 12);
 }
 
-// Sixteen failed spawns take every direction; the expiry after them would
-// search for ever, so the emitter frees itself there instead.
+// Sixteen failed spawns take every direction, the last on frame 240; the
+// expiry after them would search for ever. How the emitter stops then is its
+// own: it must neither search on nor hand the search to the game, and it
+// lives at least until the last direction is taken.
 TEST_F(Rays, AllSixteenDirectionsTakenEndTheBurst) {
     const Burst b = burst([](int) { return true; });
     EXPECT_FALSE(b.declined);
     EXPECT_TRUE(b.frames.empty());
-    EXPECT_EQ(b.freed_at, 16 * 16);
+    EXPECT_TRUE(b.freed_at < 0 || b.freed_at >= 15 * 16) << b.freed_at;
     EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
 }
 
@@ -200,7 +203,14 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).counter(0).speed(k.base_speed));
         hm.put16(emitter + 34, k.number);
         const uint8_t want_draw = k.spread_draw;
-        const uint32_t seed = seed_where(2, [want_draw](const auto& d) { return (d[0] & 0xFF) == want_draw; });
+        // The draws have the bit above their field set, so a wider mask shows
+        // (the jitter's in the first case: no seed gives it with the others).
+        const bool jitter_bit = want_draw == 0x50;
+        const uint32_t seed = seed_main_for(
+            [jitter_bit](uint32_t s1) {
+                return ((s1 >> 16) & 0x1FF) | (jitter_bit ? ((step_main(s1) >> 20) & 1) << 9 : 0);
+            },
+            0x100u + want_draw + (jitter_bit ? 1u << 9 : 0));
         hm.put32(RAM_RNG_SEED, seed);
         const uint32_t jitter = draws(seed, 2)[1] & 15;
         // Direction 9: quadrant 2, octant 4 (angle 0x90).

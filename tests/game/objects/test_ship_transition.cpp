@@ -108,6 +108,17 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
         if (!played(life.frames[i].result).empty()) sounds.push_back(i);
     EXPECT_EQ(sounds, (std::vector<size_t>{61 + 268 - 158}));
     EXPECT_EQ(played(life.frames[sounds[0]].result), (std::vector<uint8_t>{39}));
+
+    // With group 9 full the first overlay goes on into group 10.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    hm.put16(RAM_SHIP_PHASE, 14);
+    put_obj(hm, 0, 4, GameObj().handler(RAISE));
+    ASSERT_TRUE(run_obj(RAISE, CTRL).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), OVERLAY);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).param(), 0x0C7FC2u);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    EXPECT_EQ(GameObj::at(hm, CTRL).handler(), SPAWN);
 }
 
 TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTheDraw) {
@@ -142,6 +153,17 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         EXPECT_EQ(hm.ram16(CTRL + 34), uint16_t(k.chance + 1));
         EXPECT_EQ(GameObj::at(hm, CTRL).timer(), 99);
     }
+    // The stream's sound, on the frame its timer reads 158, from the
+    // alternative set while that is chosen.
+    for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(alt));
+        hm.put8(RAM_SND_ALT, alt);
+        put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(158).player_index(0).aux(0));
+        const RowResult r = run_obj(STREAM, CTRL);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 122 : 39)});
+    }
+    hm.put8(RAM_SND_ALT, 0);
     // The particles take groups 3 to 6 and no other.
     for (const uint32_t full_to : {5u, 6u}) {
         SCOPED_TRACE(full_to);
@@ -218,27 +240,36 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
 TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
     constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
     rom_longs(hm, ROM_PARTICLE_FRAMES, 4, [](uint32_t i) { return FRAMES + 16 * (4 + i); });
-    const uint32_t seed = seed_where(5, [](const auto& d) { return (d[3] & 0x80) != 0 && (d[2] & 3) == 2; });
-    hm.put32(RAM_RNG_SEED, seed);
-    const std::vector<uint32_t> d = draws(seed, 5);
     const uint32_t obj = obj_addr(3, 0);
-    put_player(hm, 0, ship(2, 0, 100, 80).x(0x00648000).y(0x00504000));
-    put_obj(hm, 3, 0, GameObj().handler(PARTICLE).param(PLAYER_RECS[0]).colour(5));
-    ASSERT_TRUE(run_obj(PARTICLE, obj).done());
-    GameObj p = GameObj::at(hm, obj);
-    const int16_t speed = int16_t(240 + (d[0] & 31));
-    const uint16_t dir = uint16_t(147 + (d[1] & 31));
-    EXPECT_EQ(p.speed(), speed);
-    EXPECT_EQ(p.angle(), dir);
-    EXPECT_EQ(p.x(), 0x00948000 + speed * sin_entry(dir + 64));
-    EXPECT_EQ(p.y(), 0x007E4000 + speed * sin_entry(dir));
-    EXPECT_EQ(p.frame(), FRAMES + 16 * 6);
-    EXPECT_EQ(p.get<uint16_t>(58), 128);
-    EXPECT_EQ(p.get<int16_t>(62), int16_t(d[4] & 31));
-    EXPECT_EQ(p.get<uint16_t>(34), 4096);
-    EXPECT_EQ(p.colour(), 0);
-    EXPECT_EQ(p.handler(), PARTICLE_TICK);
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
+    GameObj p;
+    // Each draw has the bit above its field set, so a wider field shows; the
+    // phase bit comes both ways, with the bit above it set.
+    for (const bool phase : {true, false}) {
+        SCOPED_TRACE(phase);
+        const uint32_t seed = seed_where(5, [phase](const auto& d) {
+            return (d[0] & 0x20) && (d[1] & 0x20) && (d[2] & 7) == 6 && ((d[3] & 0x80) != 0) == phase &&
+                   (d[3] & 0x100) && (d[4] & 0x20);
+        });
+        hm.put32(RAM_RNG_SEED, seed);
+        const std::vector<uint32_t> d = draws(seed, 5);
+        put_player(hm, 0, ship(2, 0, 100, 80).x(0x00648000).y(0x00504000));
+        put_obj(hm, 3, 0, GameObj().handler(PARTICLE).param(PLAYER_RECS[0]).colour(5));
+        ASSERT_TRUE(run_obj(PARTICLE, obj).done());
+        p = GameObj::at(hm, obj);
+        const int16_t speed = int16_t(240 + (d[0] & 31));
+        const uint16_t dir = uint16_t(147 + (d[1] & 31));
+        EXPECT_EQ(p.speed(), speed);
+        EXPECT_EQ(p.angle(), dir);
+        EXPECT_EQ(p.x(), 0x00948000 + speed * sin_entry(dir + 64));
+        EXPECT_EQ(p.y(), 0x007E4000 + speed * sin_entry(dir));
+        EXPECT_EQ(p.frame(), FRAMES + 16 * 6);
+        EXPECT_EQ(p.get<uint16_t>(58), phase ? 128 : 0);
+        EXPECT_EQ(p.get<int16_t>(62), int16_t(d[4] & 31));
+        EXPECT_EQ(p.get<uint16_t>(34), 4096);
+        EXPECT_EQ(p.colour(), 0);
+        EXPECT_EQ(p.handler(), PARTICLE_TICK);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
+    }
 
     // A tick: speed from the high byte of +34, a sideways wobble of amplitude
     // 31 at phase 64 (the sine's peak), drawn off the path and put back.

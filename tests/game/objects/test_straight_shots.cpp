@@ -316,6 +316,15 @@ TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
             EXPECT_EQ(rec().pos_x(), 0x00640000);  // no motion
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
         }
+        // With group 9 full the impact goes on into group 10.
+        SCOPED_TRACE(hex(k.row) + " group 9 full");
+        pool_all_free(hm);
+        fill_group(hm, 9);
+        put_flying(k.row);
+        hm.put32(shot + coll_rec::HP, 0);
+        ASSERT_TRUE(call_obj(k.row).done());
+        EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), k.impact);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), shot);
     }
 }
 
