@@ -22,6 +22,7 @@
 #include "host/render_worker.h"
 #include "host/sdl_layer.h"
 #include "host/startup.h"
+#include "host/tq_format.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ struct Game {
     bool first_pass = true;
     const char* menu_shot = nullptr;  // TQ_MENU_SHOT
     int32_t shot_frames = 0;
+    bool shot_failed = false;  // the shot asked for was not saved: the run failed
 };
 
 double ms_since(uint64_t start)
@@ -364,8 +366,9 @@ bool menu_shot(Game& g)
         return false;
     }
     if (g.shot_frames == kShotFrame) {
-        if (tqsdl_save_target_bmp(g.renderer, g.menu_shot) != 0)
-            std::fprintf(stderr, "menu shot %s failed: %s\n", g.menu_shot, SDL_GetError());
+        g.shot_failed = tqsdl_save_target_bmp(g.renderer, g.menu_shot) != 0;
+        if (g.shot_failed)
+            std::fprintf(stderr, "menu shot %s failed: %s\n", tq_shown_path(g.menu_shot).c_str(), SDL_GetError());
         g.input.running = false;
     }
     return true;
@@ -485,9 +488,10 @@ bool saved(int result, const char* what)
     return false;
 }
 
-// The process exit code: 1 when eeprom.nv or settings.ini could not be saved. Either
-// failure is said and the program still ends; the high scores of the run are lost, and
-// the user must hear of that rather than find out next time.
+// The process exit code: 1 when eeprom.nv or settings.ini could not be saved, or the
+// menu shot asked for was not. Each failure is said and the program still ends; the
+// high scores of the run are lost, and the user must hear of that rather than find out
+// next time.
 int shut_down(Game& g, EepromFile& eeprom_file)
 {
     g.shared.quit = true;
@@ -499,7 +503,7 @@ int shut_down(Game& g, EepromFile& eeprom_file)
     const bool settings = saved(g.settings.save("settings.ini"), "settings.ini");
     vq_free(g.m);
     close_video(g);
-    return eeprom && settings ? 0 : 1;
+    return eeprom && settings && !g.shot_failed ? 0 : 1;
 }
 
 }  // namespace
@@ -516,7 +520,7 @@ SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list)
         if (item.empty()) continue;
         if (item != "auto")
             if (SDL_Renderer* r = tqsdl_create_renderer(window, item.c_str())) return r;
-        std::fprintf(stderr, "renderer '%s' unavailable: %s\n", item.c_str(), SDL_GetError());
+        std::fprintf(stderr, "renderer '%s' unavailable: %s\n", tq_shown(item).c_str(), SDL_GetError());
     }
     if (SDL_Renderer* r = tqsdl_create_renderer(window, nullptr)) return r;
     return tqsdl_create_renderer(window, "software");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bezel/boss_assets.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -176,13 +177,12 @@ TEST(Portrait, IdsOutsideTheTableDrawTheLastDesign) {
 // Each design at the preview's moment against its reference image in tests/fixtures/bezel.
 // TQ_UPDATE_REFERENCES=1 rewrites the references (look at them before committing).
 TEST(Portrait, DesignsMatchReferenceImages) {
-  const char* fixtures = std::getenv("TQ_FIXTURES");
-  ASSERT_NE(fixtures, nullptr) << "run through ctest or set TQ_FIXTURES";
+  const std::string fixtures = tq_test::fixture_dir();
   const bool update = std::getenv("TQ_UPDATE_REFERENCES") != nullptr;
   for (int id = 0; id < kBossCount; ++id) {
     Portrait p = render({.id = id, .t = 1.4f, .active = true, .hp = 0.7f});
     char path[512];
-    std::snprintf(path, sizeof path, "%s/bezel/portrait_%02d.bmp", fixtures, id);
+    std::snprintf(path, sizeof path, "%s/bezel/portrait_%02d.bmp", fixtures.c_str(), id);
     SDL_Surface* mine = SDL_CreateRGBSurfaceWithFormatFrom(p.px.data(), kW, kH, 32, kW * 4,
                                                            SDL_PIXELFORMAT_RGBA8888);
     ASSERT_NE(mine, nullptr);

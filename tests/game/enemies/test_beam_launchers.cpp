@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -79,6 +80,14 @@ protected:
         uint32_t n = 0;
         for (uint32_t s = 0; s < 32; s++) n += !obj_is_free(hm, g, s);
         return n;
+    }
+    // A free record that still holds what its last object left.
+    void stale_record(uint32_t group, uint32_t slot) {
+        put_obj(hm, group, slot, GameObj{});
+        obj_set_free(hm, group, slot, true);
+    }
+    void flashes(uint32_t row, uint32_t group, uint32_t slot, const GameObj& o) {
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, row, group, slot, o);
     }
 };
 
@@ -165,6 +174,24 @@ TEST_F(TurretPair, TrackingTurnsOneStepTowardTheAimAndWraps) {
     }
 }
 
+// The chance is the record's bias plus the aim routine's own rank word: a
+// draw one below it fires, one at it does not.
+TEST_F(TurretPair, TheAimFiresOnItsOwnRankedChance) {
+    hm.poke_rom16(GUN_MOVER + MOVER_FIRE_BIAS, 100);
+    hm.put8(RAM_RANK_BYTE, 0x17);  // index 2
+    hm.poke_rom16(ROM_AIM_FIRE_CHANCE + 4, 30);
+    hm.poke_rom16(ROM_FIRE_CHANCE + 4, 90);
+    for (const auto& [draw, fires] : {std::pair{uint8_t(129), true}, std::pair{uint8_t(130), false}}) {
+        SCOPED_TRACE(int(draw));
+        body(1);
+        gun(1, 0x00C80000);
+        hm.put16(RAM_RNG3_SEED, seed_drawing(draw));
+        ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+        EXPECT_EQ(obj(GUN).aux(), fires ? 1 : 0) << "the reload of 2, counted once";
+        EXPECT_EQ(obj(GUN).speed(), 200) << "aimed either way";
+    }
+}
+
 TEST_F(TurretPair, ReloadDrawnWhileCoolingIsOverwrittenByTheCount) {
     body(1);
     gun(3, 0x00CA0000, 5);
@@ -211,6 +238,39 @@ TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).timer_byte(), 3);
     EXPECT_EQ(obj(GUN).aux(), 10);
+}
+
+TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room);
+        pool_all_free(hm);
+        fill_group(hm, 9);
+        if (room) {
+            stale_record(10, 0);
+        } else {
+            fill_group(hm, 10);
+        }
+        body(1);
+        gun(2, 0x00C80000);
+        put_obj(hm, 5, 1, obj(GUN).fire_point(0x002D0000).behaviour(SHOT_LIST).behaviour_timer(2).aux(0));
+        ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+        if (room) {
+            const uint32_t shot = obj_addr(10, 0);
+            EXPECT_EQ(obj(shot).handler(), AIMED_SHOT);
+            EXPECT_EQ(obj(shot).x(), obj(GUN).x() + fix(53));
+            EXPECT_EQ(obj(shot).y(), obj(GUN).y() + fix(10));
+            EXPECT_EQ(obj(shot).param(), 0u);
+            EXPECT_EQ(word(shot + 88), 45);
+            EXPECT_EQ(word(shot + 16), 27);
+            EXPECT_EQ(obj(BODY).timer_byte(), 2);
+            EXPECT_EQ(obj(GUN).timer_byte(), 2);
+        } else {
+            EXPECT_EQ(obj(GUN).timer_byte(), 3) << "closes as at the end of its list";
+            EXPECT_EQ(obj(GUN).aux(), 10);
+            EXPECT_EQ(obj(GUN).flip(), 200) << "the frame for its heading";
+            EXPECT_EQ(obj(BODY).timer_byte(), 1);
+        }
+    }
 }
 
 TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
@@ -270,6 +330,56 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).handler(), DYING);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
+
+    // Cleared: the body ends without points, the gun explodes after it.
+    pool_all_free(hm);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    body(1);
+    gun(1, 0x00C80000);
+    ASSERT_TRUE(call(BODY_ROW, BODY).done());
+    EXPECT_EQ(obj(BODY).handler(), DYING);
+    EXPECT_EQ(obj(BODY).timer_byte(), 0);
+    EXPECT_EQ(score(0), 600u);
+    EXPECT_EQ(used_in(3), 0u);
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    // The gun leaving the screen ends the pair without an explosion.
+    pool_all_free(hm);
+    body(1);
+    put_obj(hm, 5, 0, obj(BODY).x(fix(600)));
+    gun(1, 0x00C80000);
+    put_obj(hm, 5, 1, obj(GUN).flags(OBJ_OFFSCREEN_CHECK));
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(BODY).timer_byte(), 3);
+    EXPECT_EQ(used_in(3), 0u);
+    EXPECT_EQ(score(0), 600u);
+
+    // With group 3 full the gun's explosion goes to group 4.
+    pool_all_free(hm);
+    fill_group(hm, 3);
+    stale_record(4, 0);
+    body(1);
+    gun(1, 0x00C80000);
+    put_obj(hm, 5, 1, obj(GUN).x(fix(90)).y(fix(70)));
+    hm.put8(BODY + 6, 0);
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    const GameObj blast4 = obj(obj_addr(4, 0));
+    EXPECT_EQ(blast4.handler(), GUN_EXPLOSION);
+    EXPECT_EQ(blast4.x(), fix(90 + 46));
+    EXPECT_EQ(blast4.y(), fix(70 + 10));
+    EXPECT_EQ(word(obj_addr(4, 0) + 88), 0);
+    EXPECT_EQ(word(obj_addr(4, 0) + 96), 0);
+}
+
+TEST_F(TurretPair, BodyAndGunFlashWhileHit) {
+    body(1);
+    flashes(BODY_ROW, 5, 0, obj(BODY).base_colour(0x2C));
+    gun(3, 0x00CA0000, 5);
+    flashes(GUN_MAIN, 5, 1, obj(GUN).base_colour(0x2D));
 }
 
 TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
@@ -277,11 +387,16 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
         uint8_t link, clock, want_clock, want_frame;
     };
     const Case cases[] = {{1, 31, 32, 1}, {1, 127, 128, 0}, {1, 95, 96, 3}, {2, 31, 31, 2}};
+    // The scroll carries it on both axes.
+    hm.put32(RAM_SCROLL_VEL, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         body(k.link, 2);
         hm.put8(BODY + 33, k.clock);
         ASSERT_TRUE(call(BODY_ROW, BODY).done());
+        EXPECT_EQ(obj(BODY).x(), fix(120) - 0x00018000);
+        EXPECT_EQ(obj(BODY).y(), fix(60) - 0x00030000);
         EXPECT_EQ(obj(BODY).counter(), k.want_clock);
         EXPECT_EQ(obj(BODY).aux(), k.want_frame);
         if (k.link != 2) { EXPECT_EQ(obj(BODY).flip(), 0x40 + k.want_frame); }
@@ -409,33 +524,50 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
 
 TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
     struct Case {
+        uint32_t launcher;
         uint8_t rank;
         uint16_t seed;
-        int16_t parent_x;
+        int16_t parent_x, parent_y;
         bool want_open;
     };
     ASSERT_EQ(rng_byte(0), 0u);
     ASSERT_EQ(rng_byte(205), 4u);
     const Case cases[] = {
-        {0, 0, 150, true},     // 0 >= 0: one chance in 256 at rank 0
-        {31, 205, 150, false}, // 3 < 4
-        {32, 205, 150, true},  // 4 >= 4
-        {255, 0, 20, false},   // outside its ready window
+        {0, 0, 0, 150, 100, true},     // 0 >= 0: one chance in 256 at rank 0
+        {0, 31, 205, 150, 100, false}, // 3 < 4
+        {0, 32, 205, 150, 100, true},  // 4 >= 4
+        // The ready windows, by the launcher's own place (parent + 10 on its
+        // axis): x 40..319 sideways, y -32..199 vertically.
+        {0, 255, 0, 29, 100, false},
+        {0, 255, 0, 30, 100, true},
+        {0, 255, 0, 309, 100, true},
+        {0, 255, 0, 310, 100, false},
+        {2, 255, 0, 150, -43, false},
+        {2, 255, 0, 150, -42, true},
+        {2, 255, 0, 150, 189, true},
+        {2, 255, 0, 150, 190, false},
     };
-    const LauncherRow& l = LAUNCHERS[0];
     for (const Case& k : cases) {
+        const LauncherRow& l = LAUNCHERS[k.launcher];
+        SCOPED_TRACE(testing::Message() << k.launcher << ": rank " << int(k.rank) << " seed " << k.seed << " at "
+                                        << k.parent_x << "," << k.parent_y);
         hm.put8(RAM_RANK_BYTE, k.rank);
         hm.put16(RAM_RNG3_SEED, k.seed);
         hm.put32(PARENT + 20, uint32_t(fix(k.parent_x)));
+        hm.put32(PARENT + 24, uint32_t(fix(k.parent_y)));
         launcher(l, 1);
         ASSERT_TRUE(call(l.main, L).done());
-        EXPECT_EQ(obj(L).timer_byte(), k.want_open ? 2 : 1) << int(k.rank) << " " << k.seed;
+        EXPECT_EQ(obj(L).timer_byte(), k.want_open ? 2 : 1);
     }
 }
 
 TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
     for (const LauncherRow& l : LAUNCHERS) {
+      for (const bool group9_full : {false, true}) {
+        SCOPED_TRACE(testing::Message() << std::hex << l.main << (group9_full ? " group 9 full" : ""));
         pool_all_free(hm);
+        if (group9_full) fill_group(hm, 9);
+        const auto effect = [&](uint32_t n) { return group9_full ? obj_addr(10, n) : slot9(n); };
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
         const uint32_t list = 0x0E0400;
         entry(list, 1, 0xFFFF0000);
@@ -446,21 +578,26 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
         hm.put32(L + 72, list);
         hm.put16(L + 76, 1);
         ASSERT_TRUE(call(l.main, L).done());
-        EXPECT_EQ(obj(slot9(0)).handler(), l.flash);
-        EXPECT_EQ(obj(slot9(0)).parent(), L);
+        EXPECT_EQ(obj(effect(0)).handler(), l.flash);
+        EXPECT_EQ(obj(effect(0)).parent(), L);
         ASSERT_TRUE(call(l.main, L).done());
-        EXPECT_EQ(obj(slot9(1)).handler(), l.beam);
+        EXPECT_EQ(obj(effect(1)).handler(), l.beam);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), 3);
         EXPECT_EQ(obj(L).aux(), 30);
         EXPECT_EQ(obj(L).flip(), 0x10 * (&l - LAUNCHERS) + 1) << "closed frame of side 1";
-        EXPECT_EQ(used_in(9), 2u);
-        hm.put8(L + 35, 1);
+        EXPECT_EQ(used_in(group9_full ? 10 : 9), 2u);
+        hm.put8(L + 35, 2);
+        ASSERT_TRUE(call(l.main, L).done());
+        EXPECT_EQ(obj(L).timer_byte(), 3) << "still closing";
+        EXPECT_EQ(obj(L).aux(), 1);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), 1) << "ready again";
-        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 4u) << "registered every frame";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 5u) << "registered every frame";
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 5u);
         put_coll_list(hm, COLL_HAZARDS, {});
         put_coll_list(hm, COLL_TARGETS, {});
+      }
     }
 }
 
@@ -468,6 +605,12 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
     for (const LauncherRow& l : LAUNCHERS) {
         for (const int16_t dx : {int16_t(0), int16_t(-1)}) {
             pool_all_free(hm);
+            // At the limit group 3 is full: the explosion goes to group 4.
+            const uint32_t blast_group = dx == 0 ? 4 : 3;
+            if (dx == 0) {
+                fill_group(hm, 3);
+                stale_record(4, 0);
+            }
             put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
             put_player(hm, 0, PlayerRec{}.lives(2).score(0));
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -477,15 +620,18 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
             ASSERT_TRUE(call(l.main, L).done());
             EXPECT_EQ(obj(L).timer_byte(), 0);
             EXPECT_EQ(score(0), 400u);
-            EXPECT_EQ(used_in(3), dx == 0 ? 1u : 0u) << std::hex << l.main << std::dec << " " << dx;
+            EXPECT_EQ(used_in(blast_group), dx == 0 ? 1u : 0u) << std::hex << l.main << std::dec << " " << dx;
             if (dx == 0) {
-                EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
-                EXPECT_EQ(obj(obj_addr(3, 0)).x(), fix(l.limit + l.blast_dx));
-                EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(100 + l.blast_dy));
+                const uint32_t blast = obj_addr(4, 0);
+                EXPECT_EQ(obj(blast).handler(), LAUNCHER_EXPLOSION);
+                EXPECT_EQ(obj(blast).x(), fix(l.limit + l.blast_dx));
+                EXPECT_EQ(obj(blast).y(), fix(100 + l.blast_dy));
+                EXPECT_EQ(word(blast + 88), 0);
+                EXPECT_EQ(word(blast + 96), 0);
             }
             EXPECT_EQ(sprites_drawn(), 1u) << "the parent only";
             ASSERT_TRUE(call(l.main, L).done());
-            EXPECT_EQ(used_in(3), dx == 0 ? 1u : 0u) << "one explosion";
+            EXPECT_EQ(used_in(blast_group), dx == 0 ? 1u : 0u) << "one explosion";
             EXPECT_EQ(sprites_drawn(), 2u);
             hm.put8(PARENT + 6, 0);
             ASSERT_TRUE(call(l.main, L).done());
@@ -503,6 +649,27 @@ TEST_F(Launchers, ClearAllExplodesALiveLauncher) {
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
     EXPECT_EQ(sprites_drawn(), 1u);
     EXPECT_EQ(obj(L).handler(), l.main) << "lives on while its parent does";
+}
+
+TEST_F(Launchers, ALiveLauncherWhoseParentEndedExplodesAndEnds) {
+    const LauncherRow& l = LAUNCHERS[3];
+    hm.put8(PARENT + 6, 0);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    launcher(l, 3);
+    ASSERT_TRUE(call(l.main, L).done());
+    EXPECT_EQ(obj(L).timer_byte(), 0);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+    EXPECT_EQ(obj(L).handler(), DYING);
+    EXPECT_EQ(sprites_drawn(), 0u);
+    EXPECT_EQ(score(0), 0u) << "no points";
+}
+
+TEST_F(Launchers, ALauncherFlashesWhileHit) {
+    for (const LauncherRow& l : LAUNCHERS) {
+        SCOPED_TRACE(hex(l.main));
+        launcher(l, 3);
+        flashes(l.main, 5, 2, obj(L).aux(5).base_colour(0x2E));
+    }
 }
 
 TEST_F(Launchers, SubStateAboveClosingDeclinesUntouched) {
@@ -542,6 +709,14 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             EXPECT_EQ(obj(F).handler(), DYING) << "ends on the hold";
             EXPECT_EQ(sprites_drawn(), 1u) << "without drawing";
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+            // A destroyed launcher ends its flash at once.
+            put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L));
+            ASSERT_TRUE(call(f.start, F).done());
+            launcher(LAUNCHERS[0], 0, side);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(call(f.main, F).done());
+            EXPECT_EQ(obj(F).handler(), DYING);
+            EXPECT_EQ(sprites_drawn(), 0u);
         }
     }
 }

@@ -9,9 +9,11 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -94,6 +96,9 @@ protected:
         for (uint32_t g = first; g < first + count; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, g == first && s < leave_free);
     }
+    void flashes(uint32_t row, uint32_t group, uint32_t slot, const GameObj& o) {
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, row, group, slot, o);
+    }
 };
 
 // ---- formation attackers -------------------------------------------------------------
@@ -104,7 +109,7 @@ protected:
         mover(MEMBER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
         // The START's entry and the first list overlap as the game's do: the
         // list's words begin at the entry's attribute word.
-        hm.poke_rom16(MEMBER_ENTRY, 7);
+        hm.poke_rom16(MEMBER_ENTRY, 0x0107);
         entry(MEMBER_LIST0, 4, 0x0012, FRAME);  // also the entry's attribute 4, frame 0x0012000E
         entry(MEMBER_LIST1, 3, 0x0013, FRAME_B);
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance 50 + 20
@@ -159,7 +164,7 @@ TEST_F(AttackFormation, MemberStartTakesItsScriptVariantAndFirstEntry) {
         EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
         EXPECT_EQ(m.player_index(), variant);
         EXPECT_EQ(m.behaviour(), MEMBER_ENTRY);
-        EXPECT_EQ(m.behaviour_timer(), 7);
+        EXPECT_EQ(m.behaviour_timer(), 0x0107);
         EXPECT_EQ(m.flip(), 4);
         EXPECT_EQ(m.frame(), 0x0012000Eu);
         EXPECT_EQ(m.pos_y(), fix(-20));
@@ -270,14 +275,24 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(leader_count(), k.count - 1);
     }
-    // No room for the explosion: the item carries the failure's upper bytes.
+    // The explosion goes to group 4 when group 3 is full; with no room at all
+    // the item carries the failure's upper bytes.
     hm.put8(RAM_GAME_FLAGS, 0);
-    pool_all_free(hm);
-    fill_groups(3, 2);
-    leader(2);
-    put_obj(hm, 5, 0, member(2).hp(0).item(5));
-    ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
-    EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0xFFFFFF05u);
+    for (const uint32_t full : {1u, 2u}) {
+        SCOPED_TRACE(full);
+        pool_all_free(hm);
+        fill_groups(3, full);
+        leader(2);
+        put_obj(hm, 5, 0, member(2).hp(0).item(5));
+        ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
+        if (full == 1) {
+            const GameObj blast = obj(obj_addr(4, 0));
+            EXPECT_EQ(blast.handler(), EXPLOSION);
+            EXPECT_EQ(blast.x(), fix(128));
+            EXPECT_EQ(blast.y(), fix(108));
+        }
+        EXPECT_EQ(obj(obj_addr(0, 0)).param(), full == 1 ? (obj_addr(4, 0) & 0xFFFFFF00) | 5 : 0xFFFFFF05u);
+    }
 
     // The vortex: the scoring player (player 2) is paid; the last one gives the bonus.
     pool_all_free(hm);
@@ -292,6 +307,13 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         EXPECT_EQ(score(0), 0u) << "not the killer";
         EXPECT_EQ(obj(M1).colour(), 0x33);
         EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, count == 1);
+        if (count == 1) {
+            EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
+        }
+        // The item after the points: their upper bytes (0) or the popup's.
+        const GameObj item = obj(obj_addr(0, count == 1 ? 1 : 0));
+        EXPECT_EQ(item.handler(), ITEM);
+        EXPECT_EQ(item.param(), (count == 1 ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | obj(M1).item());
         EXPECT_TRUE(obj(M1).handler() == COLL_STATE_VORTEX || obj(M1).handler() == COLL_STATE_VORTEX_END);
         pool_all_free(hm);
     }
@@ -312,17 +334,32 @@ TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
         int16_t y;
         bool arms;
     } rows[] = {{-64, false}, {-1, false}, {0, true}, {247, true}, {248, false}};
-    // The member scrolls a pixel up with the ground before the test.
+    // The member scrolls a pixel up with the ground before the test; the x
+    // scroll does not carry it.
+    hm.put32(RAM_SCROLL_VEL, 0x00038000);
     hm.put32(RAM_SCROLL_VEL + 4, 0x00010000);
     for (const auto& k : rows) {
         SCOPED_TRACE(k.y);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0, member(0, 120, int16_t(k.y + 1)).flags(OBJ_WAIT_ONSCREEN));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
+        // Registered only once it no longer waits.
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), k.arms ? std::vector<uint32_t>{M1} : std::vector<uint32_t>{});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.arms ? std::vector<uint32_t>{M1} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(M1).y(), fix(k.y));
+        EXPECT_EQ(obj(M1).pos_y(), fix(k.y));
+        EXPECT_EQ(obj(M1).x(), fix(120));
+        EXPECT_EQ(obj(M1).pos_x(), fix(120));
         EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0);
         EXPECT_EQ(obj(M1).flags() & OBJ_WAIT_ONSCREEN, k.arms ? 0 : OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(obj(M1).flags() & OBJ_STEP_DONE, k.arms ? OBJ_STEP_DONE : 0);
     }
+}
+
+TEST_F(AttackFormation, AMemberFlashesWhileHit) {
+    leader(1);
+    flashes(MEMBER_MAIN, 5, 0, member(2).aux(3).base_colour(0x2C));
 }
 
 TEST_F(AttackFormation, LevelTestPrefersPlayerOneAndSkipsPlayersOutOfPlay) {
@@ -360,6 +397,23 @@ TEST_F(AttackFormation, TheAimRetriesWhileTheChanceFailsAndUsesTheRankedChance) 
         EXPECT_EQ(!obj_is_free(hm, 9, 0), seed == hit);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), rng3(seed));
     }
+    // With group 9 full the shot goes to group 10, over a record that held a frame.
+    fill_groups(9, 1);
+    put_obj(hm, 10, 0, GameObj{}.frame(0x00AB00CD));
+    obj_set_free(hm, 10, 0, true);
+    put_obj(hm, 5, 0, member(2, 130, 90));
+    hm.put16(RAM_RNG3_SEED, hit);
+    ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
+    const uint32_t shot = obj_addr(10, 0);
+    EXPECT_EQ(obj(shot).handler(), SHOT);
+    EXPECT_EQ(obj(shot).param(), 0u);
+    EXPECT_EQ(obj(shot).x(), fix(138));
+    EXPECT_EQ(obj(shot).y(), fix(98));
+    EXPECT_EQ(hm.ram16(shot + 88), uint16_t(obj(M1).speed()));
+    EXPECT_EQ(hm.ram16(shot + 16), 0);
+    pool_all_free(hm);
+    leader(1);
+
     // Fire point outside 40..295 x 16..223: no aim, no draw.
     put_obj(hm, 5, 0, member(2, 20, 100));
     const RowResult r = call(MEMBER_MAIN, M1);
@@ -407,11 +461,21 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
         EXPECT_EQ(obj(obj_addr(5, s)).x(), 0x00A08000);
         EXPECT_EQ(obj(obj_addr(5, s)).y(), 0x00304000);
     }
+    // With group 5 full the flyer goes to group 6.
+    fill_group(hm, 5);
+    put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).x(fix(33)).y(fix(44)).counter(5).aux(1));
+    ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), FLYER_START);
+    EXPECT_EQ(obj(obj_addr(6, 0)).x(), fix(33));
+    EXPECT_EQ(obj(obj_addr(6, 0)).y(), fix(44));
+    EXPECT_EQ(obj(SPAWNER_OBJ).counter(), 4);
+    EXPECT_EQ(obj(SPAWNER_OBJ).aux(), 20);
+
     put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).counter(5).aux(1));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
     EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING);
-    EXPECT_TRUE(obj_is_free(hm, 5, 5));
+    EXPECT_TRUE(obj_is_free(hm, 6, 1));
 }
 
 TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
@@ -466,9 +530,10 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
         SCOPED_TRACE(k.what);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(k.p2_y).score(0));
-        // Speed draws of 3 and 0: the base 8 shows in the low bit only on the second.
-        for (const uint16_t s0 : {uint16_t(0x1234), uint16_t(0x0001)}) {
-            put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF));
+        // Speed draws of 3 and 0: the base 8 shows in the low bit only on the
+        // second; the third seed's first draw has bit 7 set.
+        for (const uint16_t s0 : {uint16_t(0x1234), uint16_t(0x0001), seed_byte_before(0x8000)}) {
+            put_obj(hm, 5, 0, GameObj{}.handler(FLYER_START).x(fix(100)).y(fix(100)).coll_flags(0xFF).flags(0x24));
             const uint16_t s1 = rng3(s0), s2 = rng3(s1), s3 = rng3(s2);
             hm.put16(RAM_RNG3_SEED, s0);
             ASSERT_TRUE(call(FLYER_START, M1).done());
@@ -485,7 +550,7 @@ TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
             EXPECT_EQ(hm.ram32(M1 + 84), uint32_t(speed * motion_step_entry(uint32_t(h) + 90)));
             EXPECT_EQ(hm.ram16(M1 + 68), 420) << "life";
             EXPECT_EQ(f.hp(), fix(1)) << "from its own record";
-            EXPECT_EQ(f.flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+            EXPECT_EQ(f.flags(), OBJ_WAIT_ONSCREEN) << "the others cleared by the record's set-up";
             EXPECT_EQ(f.coll_flags(), 0x04);
             EXPECT_EQ(f.handler(), FLYER_MAIN);
         }
@@ -551,6 +616,9 @@ protected:
 };
 
 TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
+    // The scroll does not carry it.
+    hm.put32(RAM_SCROLL_VEL, 0x00050000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00070000);
     put_obj(hm, 5, 0, flyer(-66, 100));
     RowResult r = call(FLYER_MAIN, M1);
     ASSERT_TRUE(r.done());
@@ -560,6 +628,7 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     EXPECT_EQ(obj(M1).timer_byte(), 0) << "x -64.5 is outside";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{M1});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M1});
+    EXPECT_EQ(obj(M1).behaviour_timer(), 4) << "its list stepped";
     r = call(FLYER_MAIN, M1);
     EXPECT_EQ(obj(M1).timer_byte(), 1);
     EXPECT_EQ(obj(M1).flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
@@ -569,13 +638,16 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     struct Case {
         int16_t x, y;
         bool arms;
-    } cases[] = {{100, -64, true}, {100, -65, false}, {335, 100, true}, {336, 100, false}, {100, 247, true}, {100, 248, false}};
+    } cases[] = {{100, -64, true}, {100, -65, false}, {-64, 100, true}, {-65, 100, false},
+                 {335, 100, true}, {336, 100, false}, {100, 247, true}, {100, 248, false}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, flyer(int16_t(k.x - 1), int16_t(k.y + 1)));
         ASSERT_TRUE(call(FLYER_MAIN, M1).done());
         EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0) << k.x << "," << k.y;
     }
 }
+
+TEST_F(AimedFlyer, AFlyerFlashesWhileHit) { flashes(FLYER_MAIN, 5, 0, flyer(100, 80).timer_byte(1)); }
 
 TEST_F(AimedFlyer, AWaitingFlyerCannotLeaveButItsLifeRunsOut) {
     put_obj(hm, 5, 0, flyer(400, 300, OBJ_WAIT_ONSCREEN, 2));
@@ -604,6 +676,18 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(d.y(), fix(96));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 123);
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 96), 9);
+
+    // With group 9 full the debris goes to group 10.
+    fill_group(hm, 9);
+    put_obj(hm, 5, 0, flyer(90, 70).hp(-fix(1)).hit_by(0));
+    ASSERT_TRUE(call(FLYER_MAIN, M1).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(106));
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(86));
+    EXPECT_EQ(score(0), 100u) << "nobody hit it";
+    pool_all_free(hm);
+    put_obj(hm, 9, 4, GameObj{}.parent(PLAYER_RECS[0]));
+    put_obj(hm, 9, 0, GameObj{}.handler(DEBRIS_START));
 
     // The least hit point above 0 keeps it flying.
     put_obj(hm, 5, 0, flyer(100, 80).hp(1));
@@ -677,6 +761,10 @@ TEST_F(GroundTarget, AHitTargetShakesForTenFramesOnTheYPartOfTheCurve) {
         EXPECT_EQ(obj(TARGET).y(), obj(TARGET).pos_y() + dy);
         EXPECT_EQ(obj(TARGET).timer_byte(), f < 10 ? 2 : 1);
     }
+    // Half a hit point left is still alive.
+    put_obj(hm, 6, 3, obj(TARGET).hp(0x00008000).hit_by(0));
+    ASSERT_TRUE(call(TARGET_A, TARGET).done());
+    EXPECT_EQ(obj(TARGET).handler(), TARGET_A);
     // Back idle: a hit starts the next shake.
     put_obj(hm, 6, 3, obj(TARGET).hit_by(2));
     ASSERT_TRUE(call(TARGET_A, TARGET).done());
@@ -710,19 +798,24 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
     };
     const Row rows_a[] = {{0, 0, 135, 0}, {48, 0, 45, 1}, {0, 37, 225, 2}, {18, 38, 270, 3}, {44, 38, 315, 4}};
     const Row rows_b[] = {{0, 0, 135, 5}, {0, 48, 225, 6}, {32, -4, 45, 7}, {38, 18, 0, 8}, {38, 44, 315, 9}};
+    // Free records: the first `free` of group 5, and the first `free6` of group 6.
     const struct {
         uint32_t row;
         const Row* rows;
-        uint32_t free;
+        uint32_t free, free6;
         uint8_t alt;
         uint8_t sound;
-    } cases[] = {{TARGET_A, rows_a, 32, 0, 37}, {TARGET_A, rows_a, 3, 0, 37}, {TARGET_B, rows_b, 32, 1, 120},
-                 {TARGET_B, rows_b, 4, 1, 120}};
+    } cases[] = {{TARGET_A, rows_a, 32, 0, 0, 37}, {TARGET_A, rows_a, 3, 0, 0, 37}, {TARGET_B, rows_b, 32, 0, 1, 120},
+                 {TARGET_B, rows_b, 4, 0, 1, 120}, {TARGET_A, rows_a, 2, 2, 0, 37}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(hex(k.row) + " with " + std::to_string(k.free) + " free");
+        SCOPED_TRACE(hex(k.row) + " with " + std::to_string(k.free) + "+" + std::to_string(k.free6) + " free");
         pool_all_free(hm);
-        for (uint32_t i = 0; i < 6; i++) hm.put32(obj_addr(5, i), 0);  // no handler left from the case before
+        for (uint32_t i = 0; i < 6; i++) {  // no handler left from the case before
+            hm.put32(obj_addr(5, i), 0);
+            hm.put32(obj_addr(6, i), 0);
+        }
         fill_groups(5, 2, k.free);
+        for (uint32_t s = 0; s < k.free6; s++) obj_set_free(hm, 6, s, true);
         hm.put8(RAM_SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -734,17 +827,20 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
         EXPECT_EQ(obj(TARGET).handler(), DYING);
         EXPECT_EQ(obj(TARGET).timer_byte(), 0);
-        const uint32_t made = std::min<uint32_t>(k.free, 5);
+        const uint32_t made = std::min<uint32_t>(k.free + k.free6, 5);
+        const auto at = [&](uint32_t i) { return i < k.free ? obj_addr(5, i) : obj_addr(6, i - k.free); };
         for (uint32_t i = 0; i < made; i++) {
-            const GameObj f = obj(obj_addr(5, i));
+            const GameObj f = obj(at(i));
             EXPECT_EQ(f.handler(), FRAGMENT_START) << i;
             EXPECT_EQ(f.x(), fix(150 + k.rows[i].dx)) << i;
             EXPECT_EQ(f.y(), fix(90 + k.rows[i].dy)) << i;
-            EXPECT_EQ(hm.ram16(obj_addr(5, i) + 96), 1);
-            EXPECT_EQ(hm.ram16(obj_addr(5, i) + 88), k.rows[i].heading) << i;
-            EXPECT_EQ(hm.ram16(obj_addr(5, i) + 16), k.rows[i].kind) << i;
+            EXPECT_EQ(hm.ram16(at(i) + 96), 1);
+            EXPECT_EQ(hm.ram16(at(i) + 88), k.rows[i].heading) << i;
+            EXPECT_EQ(hm.ram16(at(i) + 16), k.rows[i].kind) << i;
         }
-        EXPECT_EQ(obj(obj_addr(5, made)).handler(), 0u) << "nothing after the first failure";
+        if (made < 5) {
+            EXPECT_EQ(obj(at(made)).handler(), 0u) << "nothing after the first failure";
+        }
     }
 }
 
@@ -768,18 +864,33 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     EXPECT_EQ(obj(obj_addr(5, 4)).handler(), FRAGMENT_START);
     EXPECT_EQ(obj(TARGET).handler(), DYING);
 
+    // The left edge, by the whole part of x after the move of -0.5 (the
+    // scroll does not carry the target).
     hm.put8(RAM_GAME_FLAGS, 0);
-    pool_all_free(hm);
-    put_obj(hm, 6, 3, target(TARGET_A, 2).flags(0x24).pos_x(fix(-100) + 0x7FFF));
-    const uint8_t flags = obj(TARGET).flags();
-    r = call(TARGET_A, TARGET);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(TARGET).handler(), DYING) << "-100.5 is past the edge";
-    EXPECT_EQ(obj(TARGET).timer_byte(), 0);
-    EXPECT_EQ(obj(TARGET).flags(), flags);
-    EXPECT_EQ(obj(TARGET).x(), fix(-100) + 0x7FFF - 0x8000);
-    EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_TRUE(r.sound_msgs.empty());
+    hm.put32(RAM_SCROLL_VEL, 0x00030000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00050000);
+    for (const auto& [start, ends] : {std::pair{fix(-100) + 0x7FFF, true}, std::pair{fix(-100) + 0x8000, false}}) {
+        SCOPED_TRACE(hex(uint32_t(start)));
+        pool_all_free(hm);
+        put_obj(hm, 6, 3, target(TARGET_A, 1).flags(0x24).pos_x(start).hit_by(0));
+        const uint8_t flags = obj(TARGET).flags();
+        r = call(TARGET_A, TARGET);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(TARGET).handler(), ends ? DYING : TARGET_A);
+        EXPECT_EQ(obj(TARGET).timer_byte(), ends ? 0 : 1);
+        EXPECT_EQ(obj(TARGET).flags(), flags);
+        EXPECT_EQ(obj(TARGET).pos_x(), start - 0x8000);
+        EXPECT_EQ(obj(TARGET).pos_y(), fix(90) + 0x4000);
+        EXPECT_EQ(obj(TARGET).x(), start - 0x8000);
+        EXPECT_EQ(obj(TARGET).y(), fix(90) + 0x4000);
+        EXPECT_TRUE(obj_is_free(hm, 5, 0));
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
+}
+
+TEST_F(GroundTarget, ATargetFlashesWhileHit) {
+    pairs(40, 2, 10, 200);
+    flashes(TARGET_A, 6, 3, target(TARGET_A, 2).aux(5));
 }
 
 // The break-up's sound is its last act. A target in a sub-state its frame
@@ -834,8 +945,9 @@ TEST_F(TargetFragment, StartTakesItsKindsRecordsSpeedAndSpread) {
     put_obj(hm, 5, 2,
             GameObj{}.handler(FRAGMENT_START).x(fix(60)).y(fix(70)).move_speed(int32_t(1u << 16)).heading(int32_t(10u << 16)));
     hm.put16(obj_addr(5, 2) + 16, 7);
-    const uint16_t s1 = rng3(0x0777), s2 = rng3(s1);
-    hm.put16(RAM_RNG3_SEED, 0x0777);
+    // Draws 0x0E and 0x46: bits 2 and 6 are set above the masks.
+    const uint16_t s1 = rng3(0x02CD), s2 = rng3(s1);
+    hm.put16(RAM_RNG3_SEED, 0x02CD);
     ASSERT_TRUE(call(FRAGMENT_START, obj_addr(5, 2)).done());
     const GameObj f = obj(obj_addr(5, 2));
     EXPECT_EQ(f.hp(), fix(8)) << "kind 7's mover record";
@@ -899,6 +1011,15 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 77);
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 96), 3);
 
+    // With group 9 full the debris goes to group 10.
+    fill_group(hm, 9);
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(61)).y(fix(72)).hp(0).hit_by(0));
+    ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(81));
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(92));
+    EXPECT_EQ(score(0), 100u) << "nobody hit it";
+
     // Caught under clear-all: paid and ended, no pull-in.
     hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
@@ -917,6 +1038,12 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
         ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
         EXPECT_EQ(obj(frag).handler(), ends ? DYING : FRAGMENT_MAIN);
     }
+}
+
+TEST_F(TargetFragment, AFragmentFlashesWhileHit) {
+    flashes(FRAGMENT_MAIN, 5, 2,
+                     GameObj{}.handler(FRAGMENT_MAIN).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(60)).pos_y(fix(70)).hp(fix(1))
+                         .frame(FRAME).world_x(0).world_y(0).base_colour(0x19));
 }
 
 // ---- debris --------------------------------------------------------------------------
@@ -980,11 +1107,11 @@ TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
 TEST_F(FlyerDebris, MainDriftsStepsItsListAndEndsAtTheHold) {
     put_obj(hm, 9, 1,
             GameObj{}.handler(DEBRIS_MAIN).x(fix(100)).y(fix(50)).world_x(0x00010000).world_y(0x00030000)
-                .behaviour(DEBRIS_LIST).behaviour_timer(2).frame(FRAME).fire_point(0x00010000));
+                .behaviour(DEBRIS_LIST).behaviour_timer(2).frame(FRAME).fire_point(0x00020000));
     ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
-    // +1 - 0.5 and +3 - 2, then the drift word of one pixel off both.
-    EXPECT_EQ(obj(PIECE).x(), fix(100) + 0x8000 - fix(1));
-    EXPECT_EQ(obj(PIECE).y(), fix(51) - fix(1));
+    // +1 - 0.5 and +3 - 2, then the drift word of two pixels off both.
+    EXPECT_EQ(obj(PIECE).x(), fix(100) + 0x8000 - fix(2));
+    EXPECT_EQ(obj(PIECE).y(), fix(51) - fix(2));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 16);
     ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
     EXPECT_EQ(obj(PIECE).frame(), FRAME_B) << "the next entry";
