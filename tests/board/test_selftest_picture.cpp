@@ -15,6 +15,7 @@
 
 #include "board/vq.h"
 #include "board/vq_video.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ constexpr uint32_t BOOT_MARK = 0x54515354;
 constexpr int kSpriteGfxLo = 1, kSpriteGfxHi = 2, kTileGfxLo = 3, kTileGfxHi = 4;
 constexpr const char* kActualPath = "selftest_picture_actual.ppm";
 
-std::string reference_path() {
-    const char* fixtures = std::getenv("TQ_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/video/selftest_600.ppm";
-}
+std::string reference_path() { return tq_test::fixture_dir() + "/video/selftest_600.ppm"; }
 
 uint32_t bus_long(vq_machine_t* m, uint32_t a) {
     uint32_t v = 0;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace tq_test {
 
@@ -28,11 +29,23 @@ inline bool file_modes_bind(const std::filesystem::path& dir) {
   return fd < 0;
 }
 
+// A copy of `file` in `dir` that every user may read (and run, when it is a program).
+// The user run_where_file_modes_bind becomes reaches only `dir`: the build tree, with the
+// ROM set and the program in it, may lie in a folder that only its owner may enter.
+inline std::filesystem::path readable_copy(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  const std::filesystem::path copy = dir / file.filename();
+  std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+  const bool program = ::access(file.c_str(), X_OK) == 0;
+  ::chmod(copy.c_str(), program ? 0755 : 0644);
+  return copy;
+}
+
 // Runs `body` where file modes bind: in this process when they already do there, else,
 // when this process is root, in a child that has become the unprivileged user 65534, so
 // the cases of modes run on a CI that runs as root too. `dir` (the body's working
-// folder) is opened to that user. The child's failures are printed as they happen and
-// fail the test here. False, with nothing run, when neither is possible.
+// folder) is opened to that user; what else the body reads it must reach from there
+// (readable_copy). The child's failures are printed as they happen and fail the test
+// here. False, with nothing run, when neither is possible.
 inline bool run_where_file_modes_bind(const std::filesystem::path& dir, const std::function<void()>& body) {
   if (file_modes_bind(dir)) {
     body();
@@ -62,6 +75,24 @@ inline bool run_where_file_modes_bind(const std::filesystem::path& dir, const st
   if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return false;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the run as user 65534 failed (its failures are printed above)";
   return true;
+}
+
+// Runs `body` as this process and, when this process passes over file modes (root), once
+// more as the unprivileged user 65534 (run_where_file_modes_bind): what a file's own mode
+// decides holds for root and an ordinary user alike, so CI shows both wherever it runs.
+// Each run is given an empty folder of its own in `dir`, made by the user it runs as;
+// the body tells the two apart by ::geteuid(). False when the ordinary user's run could
+// not be made.
+inline bool run_as_root_and_user(const std::filesystem::path& dir,
+                                 const std::function<void(const std::filesystem::path&)>& body) {
+  auto in_own_folder = [&] {
+    const std::filesystem::path own = dir / ("user-" + std::to_string(::geteuid()));
+    std::filesystem::create_directory(own);
+    body(own);
+  };
+  in_own_folder();
+  if (file_modes_bind(dir)) return true;
+  return run_where_file_modes_bind(dir, in_own_folder);
 }
 
 }  // namespace tq_test

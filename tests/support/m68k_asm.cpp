@@ -49,9 +49,4 @@ AsmResult assemble(const std::string& source, const std::string& cpu_flag) {
     return r;
 }
 
-std::string fixture_dir() {
-    if (const char* env = std::getenv("TQ_FIXTURES")) return env;
-    return std::string(TQ_SOURCE_DIR) + "/tests/fixtures";
-}
-
 }  // namespace tq_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+
 namespace tq_test {
 
 struct AsmResult {
@@ -15,8 +17,5 @@ struct AsmResult {
 
 // cpu_flag is passed to the assembler as is, e.g. "-m68000" or "-mcpu=68ec020".
 AsmResult assemble(const std::string& source, const std::string& cpu_flag = "-m68000");
-
-// Directory of committed fixtures (tests/fixtures), from TQ_FIXTURES or the source tree.
-std::string fixture_dir();
 
 }  // namespace tq_test

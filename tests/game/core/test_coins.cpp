@@ -241,6 +241,9 @@ TEST_F(Coins, MechanismFlagGatesDebouncePulsesAndLockout) {
     put(standard().credits(9), IDLE, IDLE, true, 0xFF);
     ASSERT_TRUE(call_row(0x000DFA, s).done());
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0xFC) << "locked out at 9 credits";
+    put(standard().credits(8), IDLE, IDLE, true, 0xF0);
+    ASSERT_TRUE(call_row(0x000DFA, s).done());
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0xF3) << "coins still accepted at 8";
 }
 
 TEST_F(Coins, HandlerDeclinesOnlyWhileTheMechanismIsOn) {

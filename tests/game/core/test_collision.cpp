@@ -75,6 +75,16 @@ TEST_F(Collision, RegistrationAppendsToItsListsAndReportsTheHazardEnd) {
     EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 4), c);
     EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST + 8), a);
     EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOT_LIST);
+
+    // The plain form the same way.
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    Coll_AddEnemy(&ctx, a);
+    Coll_AddEnemy(&ctx, b);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + 4);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + 4);
+    EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), b);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), b);
 }
 
 // 150 targets, 64 shots, 300 hazards: further appends are dropped.
@@ -224,6 +234,14 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
         EXPECT_EQ(hm.ram32(rec(0) + F_HP), 0x00084000u);
         EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P2);
     }
+    // Only bit 2 of the player flags hides a ship.
+    ship(0, 100, 50, 0, 0xFB);
+    ship(1, 0, 0, 0xFF);
+    object(rec(0), 100, 50);
+    put_coll_list(hm, COLL_HAZARDS, {rec(0)});
+    ASSERT_TRUE(loop().done());
+    EXPECT_EQ(hm.ram32(P1 + F_HP), 0x00088000u);
+    EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P1);
 }
 
 // After the pass: previous ends kept, lists emptied, bomb power cleared, the
@@ -383,13 +401,17 @@ TEST_F(Collision, AHitFlashesTwoFramesThenRestoresTheBaseColour) {
     };
     for (const Flash& f : {Flash{Obj_HitFlash, 0x40, 0x42}, Flash{Obj_11C32C, 6, 8}}) {
         hm.put8(o + F_BASE_COLOUR, 0x13);
-        hm.put8(o + F_COLOUR, 0x13);
+        hm.put8(o + F_COLOUR, 0x07);
+        hm.put8(o + F_HIT_BY, 0);
+        f.fn(&ctx, o);
+        EXPECT_EQ(hm.ram8(o + F_COLOUR), 0x13) << "unhit: the base colour";
         hm.put8(o + F_HIT_BY, 1);
         const uint8_t want[] = {f.first, f.second, 0x13, 0x13};
         for (uint8_t w : want) {
             f.fn(&ctx, o);
             EXPECT_EQ(hm.ram8(o + F_COLOUR), w);
         }
+        EXPECT_EQ(hm.ram8(o + F_HIT_BY), 0);
     }
 }
 
@@ -544,6 +566,19 @@ TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
     EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
     EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 0);
 
+    // Zoomed to half height and a quarter width, a 3 x 2 frame has its centre
+    // (256 - 0x40) x 3 / 32 = 18 right and (256 - 0x80) x 2 / 32 = 8 down.
+    hm.put32(rec(0) + F_FRAME, FRAME_3X2);
+    hm.put32(rec(0) + F_X, 200u << 16);
+    hm.put32(rec(0) + F_Y, 116u << 16);
+    hm.put16(rec(0) + F_ZOOM, 0x8040);
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
+    EXPECT_EQ(hm.ram16(rec(0) + F_X), 218);
+    EXPECT_EQ(hm.ram16(rec(0) + F_Y), 124);
+    hm.put32(rec(0) + F_FRAME, FRAME_1X1);
+    hm.put16(rec(0) + F_ZOOM, 0);
+
     // At the radius itself it is not inside yet: it circles.
     hm.put32(rec(0) + F_X, 200u << 16);
     hm.put32(rec(0) + F_Y, 116u << 16);
@@ -621,13 +656,37 @@ TEST_F(Vortex, PastTheClearingTheFrameTableChoosesTheFrame) {
     EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_FIRST);
 }
 
+// Within x -10..284 while the vortex is open a death restores the colour and
+// is pulled (here from the radius 100: outside the fabricated distances the
+// object counts as at the centre and ends); outside it leaves for its end state.
 TEST_F(Vortex, DyingInTheVortexRestoresTheColourAndIsPulled) {
+    struct Case {
+        int16_t x;
+        uint32_t state, dying_state;
+        uint8_t colour;
+    } cases[] = {
+        {200, COLL_STATE_VORTEX, COLL_STATE_VORTEX, 0x21},
+        {284, COLL_STATE_VORTEX_END, COLL_STATE_VORTEX_END, 0x21},
+        {-10, COLL_STATE_VORTEX_END, COLL_STATE_VORTEX_END, 0x21},
+        {285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX, 0x40},
+        {-11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX, 0x40},
+    };
     hm.put8(0x406BB5, 0);
-    hm.put8(rec(0) + F_COLOUR, 0x40);
-    ASSERT_EQ(Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
-    EXPECT_TRUE(spawned());
-    EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), 0x21);
-    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        for (const bool dying : {false, true}) {
+            hm.put32(0x410000, 0x3FFFFFFF);
+            hm.put32(rec(0) + F_X, uint32_t(k.x) << 16);
+            hm.put32(rec(0) + F_Y, 116u << 16);
+            hm.put16(rec(0) + F_ZOOM, 0);
+            hm.put8(rec(0) + F_COLOUR, 0x40);
+            hm.put32(0x407360, SPRITES);
+            ASSERT_EQ(dying ? Obj_0CEF0E(&ctx, rec(0)) : Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
+            EXPECT_EQ(spawned(), !dying);
+            EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), k.colour);
+            EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), dying ? k.dying_state : k.state);
+        }
+    }
     EXPECT_EQ(hm.ram8(rec(0) + F_SELECT), 0);
 }
 
@@ -640,6 +699,7 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         int32_t parent_hp, part_hp;
         int32_t parent_after;
         bool killed, registered;
+        uint32_t partner = P1;
     };
     const Case cases[] = {
         {0x00, 4, 0x00050000, -0x00020000, 0x00030000, false, true},
@@ -648,7 +708,13 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         {0x00, 5, 0x00050000, -0x00020000, 0x00030000, false, true},  // kinds 0, 4 and 5 count whole
         {0x00, 4, 0x00020001, -0x00020000, 0x00000001, false, true},  // one short of the kill
         {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false},
-        {0x04, 0, 0x00050000, -0x00020000, 0x00050000, false, false},  // relay blocked
+        {0x04, 0, 0x00050000, -0x00020000, 0x00050000, false, false},  // relay blocked by bits 1-4
+        {0x02, 0, 0x00050000, -0x00020000, 0x00050000, false, false},
+        {0x10, 0, 0x00050000, -0x00020000, 0x00050000, false, false},
+        {0x21, 0, 0x00050000, -0x00020000, 0x00030000, false, true},  // bits 0 and 5 do not block
+        // A scorer that is not a positive long gets nothing, though the bus
+        // would take this one for player 1's record.
+        {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false, 0xFF000000 | P1},
         {0x00, 0, 0x00000000, -0x00020000, 0x00000000, false, false},  // parent already down
     };
     for (const Case& c : cases) {
@@ -659,7 +725,7 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         hm.put32(parent + F_HP, uint32_t(c.parent_hp));
         hm.put8(parent + F_COLOUR, 0x33);
         hm.put8(parent + F_HIT_BY, 2);
-        hm.put32(parent + F_PARTNER, P1);  // a ship's contact: the ship scores
+        hm.put32(parent + F_PARTNER, c.partner);  // a ship's contact: the ship scores
         hm.put32(P1 + F_SCORE, 0);
         hm.put32(part + F_HP, uint32_t(c.part_hp));
         hm.put8(part + F_HIT_BY, 1);
@@ -667,10 +733,10 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         hm.put8(shot + F_KIND, c.kind);
         Obj_117058(&ctx, part, parent);
         EXPECT_EQ(hm.ram32(parent + F_HP), uint32_t(c.parent_after));
-        const bool relayed = c.relay == 0 && c.parent_hp > 0;
+        const bool relayed = (c.relay & 0x1E) == 0 && c.parent_hp > 0;
         EXPECT_EQ(hm.ram32(part + F_HP), relayed ? 0u : uint32_t(c.part_hp));
-        EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.killed ? 20000u : 0u);
-        EXPECT_EQ((hm.ram8(parent + F_RELAY) & 0x40) != 0, c.killed);
+        EXPECT_EQ(hm.ram32(P1 + F_SCORE), c.killed && c.partner == P1 ? 20000u : 0u);
+        EXPECT_EQ(hm.ram8(parent + F_RELAY), uint8_t(c.relay | (c.killed ? 0x40 : 0)));
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + (c.registered ? 4 : 0));
         // The tail of the hit relay runs in every case.
         EXPECT_EQ(hm.ram8(parent + F_HIT_BY), 3);

@@ -122,6 +122,9 @@ TEST_F(Movement, SingleInstructionsSetTheirFields) {
         {{16, 0xAA07, 0}, F_COUNTER, 1, 0, 0x07, false},
         {{18, 0, 0}, F_FLAGS, 1, 0x00, 0x10, false},
         {{19, 0, 0}, F_FLAGS, 1, 0x80, 0x08, true},
+        {{14, 0x1234, 0x5678}, F_REM_X, 2, 0, 0x1234, true},  // frame counts in the word at +80
+        {{15, 0x2345, 0x6789}, F_REM_X, 2, 0, 0x2345, true},
+        {{20, 0x3456, 0x789A}, F_REM_X, 2, 0, 0x3456, true},
         {{21, 0x1234, 0}, F_ZOOM, 2, 0, 0x1234, false},
         {{22, 0x3000, 0}, F_ZOOM, 2, 0x2011, 0x0000, false},  // 0x20 - 0x30 stops at 0
         {{22, 0x1000, 0}, F_ZOOM, 2, 0x2011, 0x1010, false},
@@ -305,45 +308,53 @@ TEST_F(Movement, TurnWrapsTheHeadingAndCountsTheAngle) {
         hm.put32(OBJ + F_HEADING, c.heading);
         hm.put32(OBJ + F_TURN, c.rate);
         hm.put32(OBJ + F_REM_X, c.left);
-        hm.put32(OBJ + F_SPEED, 0x00010000);
-        hm.put32(OBJ + F_POS_X, 0);
+        hm.put32(OBJ + F_SPEED, 0x00020000);
+        hm.put32(OBJ + F_POS_X, 0x00300000);
+        hm.put32(OBJ + F_POS_Y, 0x00400000);
         ASSERT_TRUE(execute().done());
         EXPECT_EQ(hi(hm.ram32(OBJ + F_HEADING)), c.heading_after);
         const uint32_t mag = int32_t(c.rate) < 0 ? 0u - c.rate : c.rate;
         EXPECT_EQ(hm.ram32(OBJ + F_REM_X), c.left - mag);
-        EXPECT_EQ(hm.ram32(OBJ + F_POS_X), uint32_t(per_speed(c.heading_after)));  // moved after turning
+        // Moved after turning.
+        EXPECT_EQ(hm.ram32(OBJ + F_POS_X), 0x00300000 + uint32_t(2 * per_speed(c.heading_after)));
+        EXPECT_EQ(hm.ram32(OBJ + F_POS_Y), 0x00400000 + uint32_t(2 * per_speed(c.heading_after + 90)));
         EXPECT_EQ(finished(), c.done);
     }
 }
 
 TEST_F(Movement, AccelerationClampsTheSpeedAndCountsFrames) {
     struct Case {
-        uint32_t speed, accel;
+        uint32_t heading, turn, speed, accel;
         uint16_t frames;
-        uint32_t speed_after;
+        uint32_t heading_after, speed_after;
         uint16_t frames_after;
         bool done;
     };
+    // The heading turns by the rate first, wrapping as a turn does.
     const Case cases[] = {
-        {0x00310000, 0x00028000, 5, 0x00328000, 4, false},  // 51.5 keeps its fraction at 50
-        {0x00010000, 0xFFFE0000, 2, 0x00000000, 1, false},  // below zero is exactly 0
-        {0x00050000, 0x00010000, 1, 0x00060000, 0, true},
-        {0x00050000, 0x00000000, 0, 0x00050000, 0xFFFF, false},  // 0 counts 65536 frames
+        {100u << 16, 0x00018000, 0x00310000, 0x00028000, 5, 0x00658000, 0x00328000, 4, false},  // 51.5 keeps its fraction at 50
+        {100u << 16, 0xFFFD0000, 0x00010000, 0xFFFE0000, 2, 97u << 16, 0x00000000, 1, false},  // below zero is exactly 0
+        {0x01678000, 0x00008000, 0x00050000, 0x00010000, 1, 0x00000000, 0x00060000, 0, true},  // 359.5 + 0.5 wraps to 0
+        {100u << 16, 0, 0x00050000, 0x00000000, 0, 100u << 16, 0x00050000, 0xFFFF, false},  // 0 counts 65536 frames
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.speed) + " " + hex(c.accel));
         hm.put8(OBJ + F_FLAGS, 0);
         motion(14);
-        hm.put32(OBJ + F_HEADING, 100u << 16);
-        hm.put32(OBJ + F_TURN, 0);
+        hm.put32(OBJ + F_HEADING, c.heading);
+        hm.put32(OBJ + F_TURN, c.turn);
         hm.put32(OBJ + F_SPEED, c.speed);
         hm.put32(OBJ + F_ACCEL, c.accel);
         hm.put16(OBJ + F_REM_X, c.frames);
-        hm.put32(OBJ + F_POS_X, 0);
+        hm.put32(OBJ + F_POS_X, 0x00123456);
+        hm.put32(OBJ + F_POS_Y, 0x00654321);
         ASSERT_TRUE(execute().done());
+        EXPECT_EQ(hm.ram32(OBJ + F_HEADING), c.heading_after);
         EXPECT_EQ(hm.ram32(OBJ + F_SPEED), c.speed_after);
         EXPECT_EQ(hm.ram16(OBJ + F_REM_X), c.frames_after);
-        EXPECT_EQ(hm.ram32(OBJ + F_POS_X), uint32_t(per_speed(100) * int32_t(c.speed_after >> 16)));
+        const uint32_t d = c.heading_after >> 16, s = c.speed_after >> 16;
+        EXPECT_EQ(hm.ram32(OBJ + F_POS_X), 0x00123456 + uint32_t(per_speed(d) * int32_t(s)));
+        EXPECT_EQ(hm.ram32(OBJ + F_POS_Y), 0x00654321 + uint32_t(per_speed(d + 90) * int32_t(s)));
         EXPECT_EQ(finished(), c.done);
     }
 }

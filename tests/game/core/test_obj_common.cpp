@@ -320,9 +320,15 @@ TEST_F(Aim, FirePointOffScreenReturnsAtOnce) {
         Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
         EXPECT_EQ(wram(), before) << x << "," << y;
     }
-    shooter(46, 214);  // fire point x 40 and y 223: the edges are inside
-    Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
-    EXPECT_NE(hm.ram16(RAM_RNG3_SEED), 0x1234);
+    // Fire points at (40, 223) and (295, 16): the edges are inside, and the
+    // aim goes on to its fire decision.
+    for (auto [x, y] : {std::pair{46, 214}, std::pair{301, 7}}) {
+        players({1, int16_t(x - 6 - 23 - 50), int16_t(y + 9 - 15)}, {-1, 0, 0});  // 50 to the left
+        shooter(int16_t(x), int16_t(y));
+        hm.put16(RAM_RNG3_SEED, 0x1234);
+        Obj_AimAtPlayers(&ctx, OBJ, PARAMS);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), uint16_t(0x1234 * 5 + 1)) << x << "," << y;
+    }
 }
 
 TEST_F(Geometry, AnglesBetweenRecordsAndPoints) {

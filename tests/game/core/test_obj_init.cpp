@@ -12,6 +12,7 @@
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -233,6 +234,9 @@ TEST_F(Init, SmallResetsClearTheirFields) {
 
     put_obj(hm, 5, 3, dirty());
     r = capture([&] { Obj_11B2F6(&ctx, obj); });
+    EXPECT_TRUE(writes_only(r, {{obj + 28, obj + 31}, {obj + 36, obj + 43}, {obj + 52, obj + 53}, {obj + 58, obj + 59},
+                                {obj + 62, obj + 63}, {obj + 79, obj + 79}}));
+    EXPECT_EQ(hm.ram16(obj + 28) | hm.ram16(obj + 30) | hm.ram16(obj + 52) | hm.ram16(obj + 58) | hm.ram16(obj + 62), 0);
     EXPECT_EQ(rec().attack(), 0x10000);
     EXPECT_EQ(rec().base_colour(), 0);
     EXPECT_EQ(rec().hp(), 0);
@@ -242,7 +246,7 @@ TEST_F(Init, SmallResetsClearTheirFields) {
     EXPECT_TRUE(writes_only(r, {{obj + 20, obj + 35}, {obj + 52, obj + 53}, {obj + 66, obj + 67}, {obj + 76, obj + 97}}));
     EXPECT_EQ(rec().target(), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram16(obj + 20) | hm.ram16(obj + 22) | hm.ram16(obj + 24) | hm.ram16(obj + 26), 0);
-    EXPECT_EQ(hm.ram32(obj + 92) | hm.ram16(obj + 96), 0u);
+    EXPECT_EQ(hm.ram32(obj + 80) | hm.ram32(obj + 84) | hm.ram32(obj + 88) | hm.ram32(obj + 92) | hm.ram16(obj + 96), 0u);
 
     for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(ROM_CARRIED_ITEM_COLOURS + i, uint8_t(0x60 + i));
     put_obj(hm, 5, 3, dirty().item(5));
@@ -262,7 +266,11 @@ TEST_F(Init, BossPartIsPlacedAtTheAnchorAndDrawnOnlyOnScreen) {
     } cases[] = {{10, 20, 3, 4, true}, {10, 148, 3, 4, false},  // y 232
                  {10, 147, 3, 4, true},                           // y 231
                  {-116, 20, 0, 0, false},                         // x -16: 16 pixels wide ends at 0
-                 {-115, 20, 0, 0, true},  {220, 20, 0, 0, false}};
+                 {-115, 20, 0, 0, true},  {220, 20, 0, 0, false},  // x 320
+                 {219, 20, 0, 0, true},                           // x 319
+                 {10, -96, 0, 0, false},                          // y -16: 16 pixels high ends at 0
+                 {10, -95, 0, 0, true},
+                 {10, -100, 0, 5, true}};                         // y -15 with the further offset
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.ox << "," << k.oy);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -316,6 +324,8 @@ TEST_F(Init, ProjectionDividesByTheMaskedDepth) {
         {0x000000FF, 0x00A00000, 0x00900000, 0x00A0, 0x0090},  // masked to 0: unchanged
         {0x00010000, 0x00B00000, 0x00620000, 144 + 0x200000 / 0x20000, 130 + (-0x200000) / 0x20000},
         {0xFF0300FF, 0x00900001, 0x00820000, 144, 130},
+        {0xFF0300FF, 0x00B00000, 0x00820000, 144 + 8, 130},  // the depth's top byte is masked away
+        {0x00010000, 0x00900000, 0x00620001, 144, 130 - 15},  // a negative quotient truncates toward 0
     };
     for (const Case& k : cases) {
         put_obj(hm, 5, 3, GameObj().x(k.x).y(k.y).heading(int32_t(k.depth)));
@@ -384,16 +394,23 @@ TEST_F(Init, RingFrameByRotationAndTilt) {
 }
 
 TEST_F(Init, SplitMineStartsAtTheRightEdgeAtARandomHeight) {
-    hm.put32(RAM_RNG_SEED, 0x00010000);  // steps to 0x00070005
+    // The draw's bit 7 is set too: seven bits of it make the height.
+    hm.put32(MAIN_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0xFF; }, 0xC7));
     put_obj(hm, 3, 0, GameObj());
     obj = obj_addr(3, 0);
     EXPECT_EQ(Obj_11B39A(&ctx, obj), obj_addr(5, 0));
     EXPECT_EQ(rec().pixel_x(), 320);
-    EXPECT_EQ(rec().pixel_y(), 7 + 45);
+    EXPECT_EQ(rec().pixel_y(), 0x47 + 45);
     const GameObj mine = GameObj::at(hm, obj_addr(5, 0));
     EXPECT_EQ(mine.handler(), OBJ_STATE_SPLIT_MINE);
     EXPECT_EQ(mine.parent(), obj);
     EXPECT_EQ(mine.param(), 0x58000u);
+    // A full group 5 sends it on to group 6, and no further.
+    fill_group(hm, 5);
+    EXPECT_EQ(Obj_11B39A(&ctx, obj), obj_addr(6, 0));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), OBJ_STATE_SPLIT_MINE);
+    fill_group(hm, 6);
+    EXPECT_EQ(Obj_11B39A(&ctx, obj), 0xFFFFFFFFu);
 }
 
 TEST_F(Init, BossPalettesQueueEightUploadsUntilTheQueueIsFull) {
@@ -456,7 +473,8 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
     EXPECT_EQ(sprite_x(2), 30 - 8);
     EXPECT_EQ(GameObj::at(hm, c).flip(), 1);
     EXPECT_EQ(GameObj::at(hm, a).flip(), 0);
-    EXPECT_EQ(GameObj::at(hm, a).pixel_x(), 10);
+    EXPECT_EQ(GameObj::at(hm, a).pixel_x(), 10);  // the position is put back
+    EXPECT_EQ(GameObj::at(hm, c).y(), GameObj().pixel_y(100).y());
 
     // A loop in a chain declines.
     hm.put32(c + 80, a);
@@ -516,30 +534,44 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
     hm.poke_rom16(table + 20, 0x8000);
     hm.poke_rom16(list, 1), hm.poke_rom32(list + 2, FRAMES + 48);
     hm.poke_rom16(list + 6, 0xFFFF);
-    put_obj(hm, 5, 3, GameObj().pixel_x(100).pixel_y(50).flip(0x40).colour(7).base_colour(9).zoom_y(0).zoom_x(0).hit_by(0));
-    hm.put8(obj + 100, 0);  // not mirrored
-    hm.put16(obj + 92, 1);
-    hm.put16(obj + 58, 0);
-    hm.put16(obj + 62, 0);
-    ASSERT_EQ(Obj_0D8294(&ctx, obj), 0);
-    ASSERT_EQ(sprites_drawn(), 3u);
-    // With zoom bytes of 0 an offset counts whole: x + dx - 8 w.
-    const int16_t want_x[] = {100 + 4 - 8, 100 + 1 - 8, 100 - 3 - 8};
-    const int16_t want_y[] = {50 - 2 - 8, 50 + 2 - 8, 50 - 8};
-    const uint16_t want_tile[] = {0, 0, 0};
-    const uint16_t want_attr[] = {0x0282, 0x0120, 0x0021};
-    for (uint32_t i = 0; i < 3; i++) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(sprite_x(i), want_x[i]);
-        EXPECT_EQ(sprite_y(i), want_y[i]);
-        EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i), want_tile[i]);
-        EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i + 8), want_attr[i]);
+    // Unhit, each part takes its own base colour; hit, the flash: each part
+    // flashes from the object's colour and flag, kept round its draw, and a
+    // last flash step leaves the object's.
+    struct Case {
+        uint8_t colour, hit_by;
+        uint8_t part_colour[2];
+        uint8_t colour_after, hit_by_after;
+    } cases[] = {{7, 0, {0x20, 0x21}, 0x21, 0}, {7, 1, {0x40, 0x40}, 0x40, 1}, {0x40, 1, {0x42, 0x42}, 0x42, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "colour " << int(k.colour) << " hit " << int(k.hit_by));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_obj(hm, 5, 3,
+                GameObj().pixel_x(100).pixel_y(50).flip(0x40).colour(k.colour).base_colour(9).zoom_y(0).zoom_x(0).hit_by(k.hit_by));
+        hm.put8(obj + 100, 0);  // not mirrored
+        hm.put16(obj + 92, 1);
+        hm.put16(obj + 58, 0);
+        hm.put16(obj + 62, 0);
+        ASSERT_EQ(Obj_0D8294(&ctx, obj), 0);
+        ASSERT_EQ(sprites_drawn(), 3u);
+        // With zoom bytes of 0 an offset counts whole: x + dx - 8 w.
+        const int16_t want_x[] = {100 + 4 - 8, 100 + 1 - 8, 100 - 3 - 8};
+        const int16_t want_y[] = {50 - 2 - 8, 50 + 2 - 8, 50 - 8};
+        const uint16_t want_attr[] = {0x0282, uint16_t(0x0100 | k.part_colour[0]), k.part_colour[1]};
+        for (uint32_t i = 0; i < 3; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sprite_x(i), want_x[i]);
+            EXPECT_EQ(sprite_y(i), want_y[i]);
+            EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i), 0);
+            EXPECT_EQ(hm.ram16(SPRITE_START + 16 * i + 8), want_attr[i]);
+        }
+        const GameObj o = rec();
+        EXPECT_EQ(o.flip(), 0x40);  // kept round every draw
+        EXPECT_EQ(o.colour(), k.colour_after);
+        EXPECT_EQ(o.hit_by(), k.hit_by_after);
+        EXPECT_EQ(o.base_colour(), 0x21);
+        EXPECT_EQ(o.frame(), odd_frame);
+        EXPECT_EQ(o.pixel_x(), 100);
     }
-    const GameObj o = rec();
-    EXPECT_EQ(o.flip(), 0x40);  // kept round every draw
-    EXPECT_EQ(o.colour(), 0x21);  // the last hit-flash step: the last part's base colour
-    EXPECT_EQ(o.frame(), odd_frame);
-    EXPECT_EQ(o.pixel_x(), 100);
 
     // A table with no end marker declines.
     for (uint32_t i = 0; i < 300; i++) {
@@ -553,20 +585,40 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
 
 TEST_F(Init, PulseAndProjections) {
     rom_sine(hm);
-    // Growing to 256 turns the pulse round; the point moves by radius x cos, sin.
-    put_obj(hm, 5, 3, GameObj().angle(0x0010).speed(252).player_index(0).move_rem_y(0x00010000).heading(0x00020000));
-    Obj_0D8378(&ctx, obj);
-    EXPECT_EQ(rec().speed(), 256);
-    EXPECT_EQ(rec().player_index(), 0xFF);
-    EXPECT_EQ(rec().move_rem_y(), 0x00010000 + ((256 * sin_entry(16 + 64)) >> 8));
-    EXPECT_EQ(rec().heading(), 0x00020000 + ((256 * sin_entry(16)) >> 8));
-    // Shrinking to 0 ends it and moves the restart counter by a random 120..135.
-    hm.put32(RAM_RNG_SEED, 0x00010000);  // steps to 0x00070005
-    put_obj(hm, 5, 3, GameObj().speed(4).player_index(1).counter(3));
-    Obj_0D8378(&ctx, obj);
-    EXPECT_EQ(rec().speed(), 0);
-    EXPECT_EQ(rec().player_index(), 0);
-    EXPECT_EQ(rec().counter(), 3 + 7 + 120);
+    // The angle word indexes the table whole: 0x0110 reads past its 320 entries.
+    hm.poke_rom16(ROM_SIN + 2 * 0x110, uint16_t(-0x1234));
+    hm.poke_rom16(ROM_SIN + 2 * 0x150, 0x0987);
+    const auto sine = [](uint32_t i) { return i == 0x110 ? -0x1234 : i == 0x150 ? 0x0987 : sin_entry(i); };
+    // Growing turns the pulse round at 256, shrinking at 0, when the angle's
+    // low byte moves on by a random 120..135; the point moves by the new
+    // radius along the new angle.
+    const uint32_t draw_17 = seed_main_for([](uint32_t s) { return (s >> 16) & 31; }, 0x17);
+    struct Case {
+        uint16_t angle;
+        int16_t radius;
+        uint8_t turning;
+        int16_t radius_after;
+        uint8_t turning_after;
+        uint16_t angle_after;
+    } cases[] = {
+        {0x0010, 252, 0, 256, 0xFF, 0x0010},
+        {0x0110, 251, 0, 255, 0, 0x0110},
+        {0x0110, 5, 1, 1, 1, 0x0110},
+        {0x01A0, 4, 1, 0, 0, 0x01A0 + 7 + 120 - 256},  // the draw 0x17 keeps four bits; the byte wraps alone
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.angle) << " " << k.radius);
+        hm.put32(MAIN_SEED, draw_17);
+        put_obj(hm, 5, 3, GameObj().angle(k.angle).speed(k.radius).player_index(k.turning)
+                              .move_rem_y(0x00010000).heading(0x00020000));
+        Obj_0D8378(&ctx, obj);
+        EXPECT_EQ(rec().speed(), k.radius_after);
+        EXPECT_EQ(rec().player_index(), k.turning_after);
+        EXPECT_EQ(rec().angle(), k.angle_after);
+        EXPECT_EQ(hm.ram32(MAIN_SEED), k.angle_after == k.angle ? draw_17 : step_main(draw_17));
+        EXPECT_EQ(rec().move_rem_y(), 0x00010000 + ((k.radius_after * sine(k.angle_after + 64u)) >> 8));
+        EXPECT_EQ(rec().heading(), 0x00020000 + ((k.radius_after * sine(k.angle_after)) >> 8));
+    }
 
     // Projection about the screen centre by the depth word.
     put_obj(hm, 5, 3, GameObj());
@@ -579,16 +631,24 @@ TEST_F(Init, PulseAndProjections) {
     EXPECT_EQ(rec().x(), -10 * 192 * 256 + (160 << 16));
     EXPECT_EQ(rec().y(), 20 * 192 * 256 + (116 << 16));
 
-    // A ring part at ring angle 0 with no tilt.
+    // Ring parts: at ring angle 0 with no tilt, and at a place on the ring
+    // (0x0300) turned by the ring's rotation (0x3050) and tilted (0x1A00).
     const uint32_t parent = obj_addr(3, 0);
     put_obj(hm, 3, 0, GameObj().x(0x00500000).y(0x00400000));
-    put_obj(hm, 5, 3, GameObj().parent(parent).param(0x00000000));
-    hm.put16(RAM_RING_ROTATION, 0);
-    hm.put16(RAM_RING_TILT, 0);
-    Obj_116BE6(&ctx, obj);
-    const int32_t l = (16384 * 3) >> 10;
-    EXPECT_EQ(rec().x(), ((l * sin_entry(244) - 0x220000) >> 14) * 16384 + 0x00500000);
-    EXPECT_EQ(rec().y(), 0x00400000 - l * sin_entry(308) + 0x90000);
+    struct Ring {
+        uint16_t place, rotation, tilt;
+        uint32_t angle, tilt_angle;
+    } rings[] = {{0, 0, 0, 0, 0}, {0x0300, 0x3050, 0x1A00, 0x33, 0x1A}};
+    for (const Ring& k : rings) {
+        SCOPED_TRACE(k.angle);
+        put_obj(hm, 5, 3, GameObj().parent(parent).param(0xAB000000u | k.place));
+        hm.put16(RAM_RING_ROTATION, k.rotation);
+        hm.put16(RAM_RING_TILT, k.tilt);
+        Obj_116BE6(&ctx, obj);
+        const int32_t l = (sin_entry(k.angle + 64) * 3) >> 10;
+        EXPECT_EQ(rec().x(), ((l * sin_entry(244) - 0x220000) >> 14) * sin_entry(k.tilt_angle + 64) + 0x00500000);
+        EXPECT_EQ(rec().y(), 0x00400000 - l * sin_entry(308) + 0x90000);
+    }
 }
 
 TEST_F(Init, HookedSoundPlaysTheAlternativeCommand) {

@@ -19,7 +19,7 @@ constexpr uint32_t SCRIPT = 0x184000;
 constexpr uint32_t WAIT = 0x17921A, SET_SPEED = 0x178B20, SET_SPEED_ANGLE = 0x178B0E, TURN = 0x178C06;
 constexpr uint32_t SET_POS = 0x178AC6, SET_SPEED_RANKED = 0x178B4A, TARGET_POINT = 0x178B7A, VELOCITY = 0x178CCE;
 constexpr uint32_t STEER = 0x178E4A, MOVE_TO_POINT = 0x179074, FLAGS_SET = 0x179222, FLAGS_CLEAR = 0x17924C;
-constexpr uint32_t SOUND = 0x179276, SPAWN_PART = 0x179312, SET_VELOCITIES = 0x1793F6, SPAWN_SHOT = 0x18F5B2;
+constexpr uint32_t SOUND = 0x179276, SOUND_STOP = 0x1792B0, SPAWN_PART = 0x179312, SET_VELOCITIES = 0x1793F6, SPAWN_SHOT = 0x18F5B2;
 constexpr uint16_t FOREVER = 0xFFFF;
 
 class Script : public GameTest {
@@ -99,6 +99,37 @@ TEST_F(Script, JumpRepeatsItsBodyThenFallsThrough) {
     }
 }
 
+// Each frame the turn step adds o1 to the speed and o2 to the angle, then
+// moves the anchor by (speed + 32) >> 6 along the new byte angle.
+TEST_F(Script, TurnStepAddsToSpeedAndAngleAndMovesEveryFrame) {
+    struct Case {
+        int16_t speed;
+        uint16_t o1, o2;
+    } cases[] = {{0x0100, 0x0040, 0x0180}, {-0x0100, 0x0040, uint16_t(-0x0240)}};  // (-0xC0 + 32) >> 6 = -3
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.speed);
+        entry(0, TURN, FOREVER, k.o1, k.o2);
+        start();
+        put_obj(hm, 3, 0, GameObj(rec()).speed(k.speed).angle(0x10C0).world_x(0x00640000).world_y(0x00320000));
+        int32_t x = 0x00640000, y = 0x00320000;
+        int16_t speed = k.speed;
+        uint16_t angle = 0x10C0;
+        for (int f = 0; f < 2; f++) {
+            SCOPED_TRACE(f);
+            ASSERT_EQ(walk(), 0);
+            speed = int16_t(speed + k.o1);
+            angle = uint16_t(angle + k.o2);
+            const int32_t v = int16_t(speed + 32) >> 6;
+            x += v * sin_entry((angle >> 8) + 64);
+            y += v * sin_entry(angle >> 8);
+            EXPECT_EQ(rec().speed(), speed);
+            EXPECT_EQ(rec().angle(), angle);
+            EXPECT_EQ(rec().world_x(), x);
+            EXPECT_EQ(rec().world_y(), y);
+        }
+    }
+}
+
 TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
     struct Case {
         int16_t speed, tx, ty;
@@ -109,7 +140,7 @@ TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
         entry(0, MOVE_TO_POINT, 20, 0x0010, 0x00FF);
         entry(1, SET_SPEED, 5, 0x1234);
         start();
-        put_obj(hm, 3, 0, GameObj(rec()).speed(k.speed).world_x(0x00640000).world_y(0x00320000).target_x(int16_t(100 + k.tx)).target_y(int16_t(50 + k.ty)).angle(0x1100));
+        put_obj(hm, 3, 0, GameObj(rec()).speed(k.speed).world_x(0x00640000).world_y(0x00320000).target_x(int16_t(100 + k.tx)).target_y(int16_t(50 + k.ty)).angle(0x1177));
         ASSERT_EQ(walk(), 0);
         if (k.ends) {
             EXPECT_EQ(rec().script(), at(1));
@@ -122,7 +153,7 @@ TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
         EXPECT_EQ(rec().script(), at(0));
         EXPECT_EQ(rec().script_timer(), 19);
         EXPECT_EQ(rec().speed(), k.speed + 0x10);
-        EXPECT_EQ(rec().angle(), uint16_t(d << 8 | 0x00));
+        EXPECT_EQ(rec().angle(), uint16_t(d << 8 | 0x77));  // the low byte stays
         EXPECT_EQ(rec().world_x(), 0x00640000 + v * sin_entry(d + 64));
         EXPECT_EQ(rec().world_y(), 0x00320000 + v * sin_entry(d));
     }
@@ -140,13 +171,13 @@ TEST_F(Script, TargetPointIsSetBehindByOneFrameOfTheWay) {
     struct Case {
         uint16_t frames;
         int16_t want_x, want_y;
-    } cases[] = {{4, 90, 55}, {0, 100, 50}, {FOREVER, 100, 50}};
+    } cases[] = {{4, 91, 55}, {0, 100, 50}, {FOREVER, 100, 50}};  // 39 / 4 = 9, -21 / 4 = -5: toward zero
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frames);
         entry(0, TARGET_POINT, k.frames, 100, 50);
         entry(1, WAIT, 9);
         start();
-        put_obj(hm, 3, 0, GameObj(rec()).world_pixel_x(60).world_pixel_y(70));
+        put_obj(hm, 3, 0, GameObj(rec()).world_pixel_x(61).world_pixel_y(71));
         ASSERT_EQ(walk(), 0);
         EXPECT_EQ(rec().target_x(), k.want_x);
         EXPECT_EQ(rec().target_y(), k.want_y);
@@ -175,6 +206,7 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
         EXPECT_EQ(rec().speed(), 0x120);
         const uint32_t a = k.want >> 8;
         EXPECT_EQ(rec().world_x(), 0x00500000 + ((0x120 + 32) >> 6) * sin_entry(a + 64));
+        EXPECT_EQ(rec().world_y(), 0x00320000 + ((0x120 + 32) >> 6) * sin_entry(a));
     }
     // No target object: nothing at all.
     entry(0, STEER, 5, 0x0020, 0x0300);
@@ -221,10 +253,11 @@ TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
     entry(0, FLAGS_SET, 0, 3, 9);
     entry(1, FLAGS_SET, 0, 16 + 15, uint16_t(-1));
     entry(2, FLAGS_CLEAR, 0, 7, uint16_t(-5));
-    entry(3, WAIT, FOREVER);
+    entry(3, FLAGS_SET, 0, uint16_t(-1), 0);  // bit number 0 is a bit too
+    entry(4, WAIT, FOREVER);
     start();
     ASSERT_EQ(walk(), 0);
-    EXPECT_EQ(hm.ram16(RAM_SCRIPT_BOSS_FLAGS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001) & ~0x0100));
+    EXPECT_EQ(hm.ram16(RAM_SCRIPT_BOSS_FLAGS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001 | 0x8000) & ~0x0100));
 }
 
 TEST_F(Script, SpawnSteps) {
@@ -242,24 +275,46 @@ TEST_F(Script, SpawnSteps) {
     const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
     EXPECT_EQ(shot.handler(), 0x1915AEu);
     EXPECT_EQ(shot.param(), 0u);
+
+    // Full first groups: the part goes on to group 4, the shot to group 10.
+    fill_group(hm, 3);
+    fill_group(hm, 9);
+    start();
+    ASSERT_EQ(walk(), 0);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x17933Au);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).param(), 0x12345678u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), 0x1915AEu);
 }
 
 TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {
-    put_alt_sound_commands(hm);
+    put_alt_sound_commands(hm, 7);  // command 7 and its alternative 90 ...
+    put_alt_sound_commands(hm);     // ... use the same records as 5 and 88
+    // Each operand that is not negative plays (or, for the stop step, stops)
+    // its command, mapped to the alternative set while that is on.
     struct Case {
+        uint32_t op;
         uint8_t alt;
-        uint8_t channel;
-    } cases[] = {{0, 6}, {1, 9}};
+        uint16_t o2;
+        std::vector<std::vector<uint8_t>> msgs;
+    } cases[] = {
+        {SOUND, 0, uint16_t(-1), {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+        {SOUND, 1, uint16_t(-1), {{3, 0x81, 9}, {4, 0x86, 9, 0x32}}},
+        {SOUND, 0, 7, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}, {3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+        {SOUND_STOP, 0, uint16_t(-1), {{4, 0x86, 0x66, 0}, {3, 0x82, 0x66}}},
+        {SOUND_STOP, 1, uint16_t(-1), {{4, 0x86, 0x99, 0}, {3, 0x82, 0x99}}},
+    };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.op) << " alt " << int(k.alt) << " o2 " << k.o2);
         hm.put8(RAM_SND_ALT, k.alt);
-        entry(0, SOUND, 1, 5, uint16_t(-1));
+        hm.put8(RAM_SND_CHANNELS + 6, 0x66);  // what the two channels last started
+        hm.put8(RAM_SND_CHANNELS + 9, 0x99);
+        entry(0, k.op, 1, 5, k.o2);
         entry(1, WAIT, FOREVER);
         start();
         int result = 0;
         const RowResult r = capture([&] { result = walk(); });
         EXPECT_EQ(result, 0);
-        ASSERT_EQ(r.sound_msgs.size(), 2u);
-        EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, k.channel}));
+        EXPECT_EQ(r.sound_msgs, k.msgs);
     }
     // The same sound, then a step the walker does not know in the same frame.
     hm.put8(RAM_SND_ALT, 0);
@@ -323,6 +378,7 @@ TEST_F(Script, TwelveByteListsAndTheMaskedTurnTowardTheTarget) {
     EXPECT_EQ(rec().angle(), a << 8 | 0x77);
     EXPECT_EQ(rec().speed(), 0x1111 + 0x10);
     const int32_t v = (0x1121 + 32) >> 6;
+    EXPECT_EQ(rec().world_x(), 0x00320000 + v * sin_entry(a + 64));
     EXPECT_EQ(rec().world_y(), 0x00320000 + v * sin_entry(a));
 }
 

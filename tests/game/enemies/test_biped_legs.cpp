@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/obj_init.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -325,8 +326,10 @@ TEST_F(BipedLegs, AFootLeapsAtStepTwoOfAJumpLeg1OnlyFromTheGroundAndWithASound) 
         bool leaps;
         uint32_t dir;
         std::vector<uint8_t> sounds;
+        bool alt = false;  // the alternative sound set on
     } cases[] = {
         {"leg 1 up and left", 2, true, 5, 2, true, 110, {17}},
+        {"leg 1 up and left, the other sounds", 2, true, 5, 2, true, 110, {17 + 83}, true},
         {"leg 1 up and right", 2, true, 6, 2, true, 50, {17}},
         {"leg 2 up and left", 6, true, 5, 2, true, 110, {}},
         {"leg 2 up and right", 6, true, 6, 2, true, 50, {}},
@@ -336,8 +339,10 @@ TEST_F(BipedLegs, AFootLeapsAtStepTwoOfAJumpLeg1OnlyFromTheGroundAndWithASound) 
         {"step 3", 6, true, 6, 3, false, 0, {}},
         {"walking", 2, true, 4, 2, false, 0, {}},
     };
+    put_sound_commands(hm, {17 + 83});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         clear_terrain(hm);
         if (k.ground)
             for (const int16_t x : {112, 120, 128}) put_terrain(hm, x, 112);

@@ -4,6 +4,7 @@
 // and the joining and drawing of the whole walker.
 #include <vector>
 
+#include "game/core/obj_init.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -145,7 +146,9 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         bool clear_all, explosion_free;
         uint32_t points;
         bool ends;
+        bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {
+        {"destroyed, group 3 full", 0, false, true, 6000, true, true},
         {"destroyed", 0, false, true, 6000, true},
         {"destroyed below 0", -0x8000, false, true, 6000, true},
         {"a sliver of hit points left", 1, false, true, 0, false},
@@ -156,10 +159,8 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (!k.explosion_free) {
-            occupy(3, 0);
-            occupy(4, 0);
-        }
+        if (!k.explosion_free || k.group3_full) occupy(3, 0);
+        if (!k.explosion_free) occupy(4, 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_player(hm, 0, PlayerRec{}.lives(1).score(0));
         put_player(hm, 1, PlayerRec{}.lives(1).score(0));
@@ -176,7 +177,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
             EXPECT_EQ(obj(popups[0]).param(), 6000u);
             EXPECT_EQ(obj(popups[0]).parent(), WB);
         }
-        const std::vector<uint32_t> blasts = live(3, BIPED_EXPLOSION);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BIPED_EXPLOSION);
         ASSERT_EQ(blasts.size(), k.explosion_free && k.ends ? 1u : 0u);
         if (!k.ends) continue;
         if (k.explosion_free) {
@@ -201,8 +202,10 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         int16_t x;
         uint8_t mode_after, step_after, flags_after;
         std::vector<uint8_t> sounds;
+        bool alt = false;  // the alternative sound set on
     } cases[] = {
         {"settling: both feet land", 2, 0, FEET, 150, 2, 1, FEET | BOB, {18}},
+        {"settling: both feet land, the other sounds", 2, 0, FEET, 150, 2, 1, FEET | BOB, {18 + 83}, true},
         {"settling: one foot down", 2, 0, BIPED_FOOT1_DOWN | SET, 150, 2, 0, BIPED_FOOT1_DOWN | SET, {}},
         {"settling: legs set at x 250", 2, 1, SET, 250, 2, 2, SET, {}},
         {"settling: legs set at x 251", 2, 1, SET, 251, 2, 1, SET, {}},
@@ -214,6 +217,8 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"walking: legs turning", 4, 0, 0x0B, 150, 4, 0, 0x0B, {}},
         {"walking: leg 2 touches down", 3, 1, BIPED_FOOT2_DOWN, 150, 3, 0, BIPED_FOOT2_DOWN | STAND2 | BOB, {27}},
         {"walking: leg 1 touches down", 4, 1, STAND2 | BIPED_FOOT1_DOWN, 150, 4, 0, BIPED_FOOT1_DOWN | BOB, {27}},
+        {"walking: a touch-down, the other sounds", 4, 1, STAND2 | BIPED_FOOT1_DOWN, 150, 4, 0, BIPED_FOOT1_DOWN | BOB,
+         {27 + 83}, true},
         {"walking: the standing foot is no touch-down", 3, 1, BIPED_FOOT1_DOWN, 150, 3, 1, BIPED_FOOT1_DOWN, {}},
         {"walking left: no ground, a jump", 3, 1, SET | BIPED_FOOT1_DOWN, 150, 5, 0, SET | BIPED_FOOT1_DOWN, {}},
         {"walking right: no ground, a jump", 4, 1, SET, 150, 6, 0, SET, {}},
@@ -222,12 +227,16 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"jumping: legs turning", 6, 1, 0x0D, 150, 6, 1, 0x0D, {}},
         {"jumping: the standing foot lands", 5, 3, BIPED_FOOT1_DOWN, 150, 5, 4, BIPED_FOOT1_DOWN | BOB, {18}},
         {"jumping: leg 2's foot lands", 6, 3, STAND2 | BIPED_FOOT2_DOWN, 150, 6, 4, STAND2 | BIPED_FOOT2_DOWN | BOB, {18}},
+        {"jumping: a landing, the other sounds", 5, 3, BIPED_FOOT1_DOWN, 150, 5, 4, BIPED_FOOT1_DOWN | BOB, {18 + 83},
+         true},
         {"jumping: the other foot is no landing", 5, 3, BIPED_FOOT2_DOWN, 150, 5, 3, BIPED_FOOT2_DOWN, {}},
         {"jumping: decides", 6, 4, SET, 150, 6, 0, SET, {}},
         {"caught: the vortex gone", 1, 3, 0, 150, 2, 0, 0, {}},
     };
+    put_sound_commands(hm, {18 + 83, 27 + 83});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         link_walker(body(k.mode, k.step, k.x).item(k.flags));
         const RowResult r = run_body();
         ASSERT_TRUE(r.done());
@@ -236,6 +245,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         EXPECT_EQ(walker_flags(), k.flags_after);
         EXPECT_EQ(played(r), k.sounds);
     }
+    hm.put8(RAM_SND_ALT, 0);
 }
 
 TEST_F(BipedBody, ModesAndStepsWithoutHandlingDeclineBeforeAnythingIsSent) {
@@ -489,8 +499,10 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
         uint32_t shot;
         uint16_t heading, launch;
         int flash;
+        bool group9_full = false;  // the shot goes to group 10
     } cases[] = {
         {"a heading: the burst shot", 1, BURST_SHOT, 35, 40, 1},
+        {"group 9 full: the shot in group 10", 1, BURST_SHOT, 35, 40, 1, true},
         {"zero: the homing shot along the gun", 2, HOMING_SHOT, 123, 20, 2},
         {"negative: no shot", 3, 0, 0, 0, 3},
         {"no flash", 4, BURST_SHOT, 7, 40, -1},
@@ -498,15 +510,18 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        if (k.group9_full) occupy(9, 0);
         GameObj b = body(BIPED_WALK_LEFT, 0).counter(1).behaviour(LIST + 12 * (k.entry - 1)).behaviour_timer(1);
         b.put<uint32_t>(BIPED_GUN_ANGLE, deg(123, 0x8000));
         link_walker(b);
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 1);
         EXPECT_EQ(obj(WB).behaviour(), LIST + 12 * k.entry);
-        const std::vector<uint32_t> shots = live(9, k.shot ? k.shot : BURST_SHOT);
+        const std::vector<uint32_t> shots = live(k.group9_full ? 10 : 9, k.shot ? k.shot : BURST_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
-        EXPECT_EQ(live_in(9, BURST_SHOT).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
+        if (!k.group9_full) {
+            EXPECT_EQ(live_in(9, BURST_SHOT).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
+        }
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).x(), fix(101 + 40));
             EXPECT_EQ(obj(shots[0]).y(), fix(80 + 40));
@@ -560,13 +575,15 @@ TEST_F(BipedBody, TheFanSendsThreeProjectilesWhileItsWordIsNotNegative) {
         {"three", 1, 64, {120, 95, 60}, 2},
         {"a positive word", 3, 64, {120, 95, 60}, -1},
         {"two records free", 1, 2, {120, 95}, 2},
+        {"one in group 9, the others in group 10", 1, 33, {120, 95, 60}, 2},
         {"none free", 1, 0, {}, 2},
         {"a negative word", 2, 64, {}, 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        occupy(9, std::min(k.free_records, 32u));
+        // Up to 32 free records: group 9's, group 10 full; 33: one of group 9's and group 10.
+        occupy(9, k.free_records == 33 ? 1 : std::min(k.free_records, 32u));
         occupy(10, k.free_records > 32 ? 32 : 0);
         link_walker(body(BIPED_JUMP_LEFT, 0).counter(3).behaviour(LIST + 12 * (k.entry - 1)).behaviour_timer(1));
         ASSERT_TRUE(run_body().done());

@@ -277,6 +277,13 @@ TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFil
 }
 
 TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
+    // Unhit, each type puts its base colour back.
+    put_player(hm, 0, PlayerRec{}.lives(-1));
+    for (const Kind& k : {K58, K59}) {
+        cannon(k, 2);
+        ASSERT_TRUE(run_fn(k.main, CANNON).done());
+        EXPECT_EQ(at(CANNON).colour(), 0x21) << (k.upward ? "type 58" : "type 59");
+    }
     cannon(K58, 2);
     hm.put8(CANNON + 28, 0x4C);
     put_player(hm, 0, PlayerRec{}.lives(-1));
@@ -457,12 +464,13 @@ TEST_F(Cannons, TheWeakPointStartsFromItsRecord) {
 // ---- shells -------------------------------------------------------------------------
 
 TEST_F(Cannons, AShellSpreadsAroundItsHeadingAtARankedSpeed) {
-    for (const uint8_t rank : {0, 77}) {
-        SCOPED_TRACE(rank);
+    // Seed 0x133C draws 0x60, 0xE0 and 0x64: each with the bit above its mask set.
+    for (const auto& [rank, first_seed] : {std::pair<uint8_t, uint16_t>{0, 0x1234}, {77, 0x1234}, {77, 0x133C}}) {
+        SCOPED_TRACE(std::to_string(rank) + " " + hex(first_seed));
         hm.put8(RAM_RANK_BYTE, rank);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 3, 0, GameObj{}.handler(SHELL_START).x(fix(100)).y(fix(60)).coll_flags(0x0B).heading(74 << 16));
-        uint16_t seed = 0x1234;
+        uint16_t seed = first_seed;
         hm.put16(RAM_RNG3_SEED, seed);
         const int16_t spread = int16_t((mix(seed) & 0x3F) - 32), fine = int16_t((mix(seed) & 0x1F) - 16);
         const int16_t speed = int16_t(rank / 8 + 1 + (mix(seed) & 3) + 18);
@@ -560,11 +568,13 @@ TEST_F(Shells, TheFirstBounceTestWaitsForTheDelayToRunOut) {
 
 TEST_F(Shells, AShellFliesWithTheScrollAndEndsOffScreen) {
     shell(100, 80, 100);
+    hm.put8(SHELL_OBJ + OBJ_HIT_BY, 0);
     hm.put32(SHELL_OBJ + 80, 0x00020000);
     hm.put32(SHELL_OBJ + 84, 0xFFFF0000);
     put_coll_list(hm, COLL_HAZARDS, {});
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
+    EXPECT_EQ(at(SHELL_OBJ).colour(), 0x12) << "unhit: its base colour";
     EXPECT_EQ(at(SHELL_OBJ).x(), fix(101));
     EXPECT_EQ(at(SHELL_OBJ).y(), fix(79) - 0x8000);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{SHELL_OBJ});
@@ -583,9 +593,11 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         uint32_t p1, p2;
         bool blast;
         uint32_t handler;
+        bool group3_full = false;  // the explosion goes to group 4
     };
     const Case cases[] = {
         {"destroyed", 0, 0, 0, 200, 0, true, DYING},
+        {"destroyed, group 3 full", 0, 0, 0, 200, 0, true, DYING, true},
         {"cleared", fix(1), 0x20, 0, 0, 0, true, DYING},
         {"taken by the vortex", fix(1), 0, BOMB_VORTEX, 0, 200, false, COLL_STATE_VORTEX},
         {"taken by the vortex while clearing", fix(1), 0x20, BOMB_VORTEX, 0, 200, false, DYING},
@@ -600,6 +612,7 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
+        if (k.group3_full) fill_group(3);
         shell(150, 116, 100, 0, k.hp);
         hm.put8(SHELL_OBJ + 53, 2);
         hm.put32(SHELL_OBJ + 54, PLAYER_RECS[0]);
@@ -608,7 +621,7 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         EXPECT_EQ(score(0), BASE + k.p1);
         EXPECT_EQ(score(1), BASE + k.p2);
         EXPECT_EQ(at(SHELL_OBJ).handler(), k.handler);
-        const std::vector<uint32_t> blasts = live(3, SHELL_BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, SHELL_BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 15);

@@ -254,9 +254,11 @@ TEST_F(Chasers, AChaserDriftsLeftMovesByItsSpeedAndTiltsItsFrame) {
         player(0, -300, int16_t(k.heading == 90 ? 50 : 150));
         leader(CHASER_LEADER, 3);
         hm.put32(RAM_SCROLL_VEL_Y, 0x4000);
-        const uint32_t o = put_obj(hm, 5, 0, chaser(k.heading, k.speed));
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the chaser leaves alone
+        const uint32_t o = put_obj(hm, 5, 0, chaser(k.heading, k.speed).colour(0x40).base_colour(0x21).hit_by(0));
         ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
         const GameObj g = at(o);
+        EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
         const int32_t whole = (k.speed + int32_t(ACCEL)) >> 16;
         const int32_t v = k.step * whole;
         EXPECT_EQ(g.x(), (fix(149) | 0x0800));
@@ -294,25 +296,25 @@ TEST_F(Chasers, AChaserFiresOnceItsCountdownHasRunOut) {
     struct Case {
         const char* what;
         uint8_t countdown;
-        bool player, full;
+        bool player;
+        int full;  // groups full from group 9 on
         size_t shots;
         uint8_t countdown_after;
         int aims;
     };
     const Case cases[] = {
-        {"ready", 0, true, false, 1, 8, 1},
-        {"runs out this frame", 1, true, false, 1, 8, 1},
-        {"counting down", 2, true, false, 0, 1, 0},
-        {"nobody in the window", 0, false, false, 0, 0, 0},
-        {"no room", 0, true, true, 0, 8, 1},
+        {"ready", 0, true, 0, 1, 8, 1},
+        {"runs out this frame", 1, true, 0, 1, 8, 1},
+        {"counting down", 2, true, 0, 0, 1, 0},
+        {"nobody in the window", 0, false, 0, 0, 0, 0},
+        {"group 9 full: the shot goes to group 10", 0, true, 1, 1, 8, 1},
+        {"no room", 0, true, 2, 0, 8, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(9);
-            fill_group(10);
-        }
+        if (k.full >= 1) fill_group(9);
+        if (k.full == 2) fill_group(10);
         no_players();
         // Below it: from the fire point (153, 104 + 3) to its aim point (60 + 23, 150 + 15).
         if (k.player) player(0, 60, 150);
@@ -323,7 +325,7 @@ TEST_F(Chasers, AChaserFiresOnceItsCountdownHasRunOut) {
         const GameObj g = at(o);
         EXPECT_EQ(g.aux(), k.countdown_after);
         EXPECT_EQ(hm.ram16(RNG3), k.aims ? 0x0555 * 5 + 1 : 0x0555);
-        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
@@ -341,9 +343,11 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        bool group3_full = false;  // the explosion goes to group 4
     };
     const Case cases[] = {
         {"shot, others left", true, false, false, 3, 0, 400, 0, false, true, true, false},
+        {"shot, group 3 full", true, false, false, 3, 0, 400, 0, false, true, true, false, true},
         {"shot last", true, false, false, 1, 0, 4400, 0, true, true, true, false},
         {"shot last after a loss", true, false, false, 1, 1, 400, 0, false, true, true, false},
         {"shot as the stage clears", true, true, false, 1, 0, 400, 0, false, false, true, false},
@@ -359,6 +363,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);
         leader(CHASER_LEADER, k.outstanding, k.leader_flags);
@@ -371,7 +376,8 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live(3, BLAST);
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
@@ -476,26 +482,25 @@ TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue
     struct Case {
         const char* what;
         uint8_t state, request;
-        bool full;
+        int full;  // groups full from group 9 on
         bool shot;
         uint8_t state_after;
         uint32_t list_after;
     };
     const Case cases[] = {
-        {"shot cue with a request", 2, 1, false, true, 2, HEAVY_LIST},
-        {"shot cue, nothing asked", 2, 0, false, false, 2, HEAVY_LIST},
-        {"shot cue, no room", 2, 1, true, false, 2, HEAVY_LIST},
-        {"animation cue", 3, 1, false, false, 5, CUE_LIST},
-        {"after the cue", 5, 1, false, false, 5, HEAVY_LIST},
-        {"ended", 0, 1, false, false, 0, HEAVY_LIST},
+        {"shot cue with a request", 2, 1, 0, true, 2, HEAVY_LIST},
+        {"shot cue, nothing asked", 2, 0, 0, false, 2, HEAVY_LIST},
+        {"shot cue, group 9 full", 2, 1, 1, true, 2, HEAVY_LIST},
+        {"shot cue, no room", 2, 1, 2, false, 2, HEAVY_LIST},
+        {"animation cue", 3, 1, 0, false, 5, CUE_LIST},
+        {"after the cue", 5, 1, 0, false, 5, HEAVY_LIST},
+        {"ended", 0, 1, 0, false, 0, HEAVY_LIST},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (k.full) {
-            fill_group(9);
-            fill_group(10);
-        }
+        if (k.full >= 1) fill_group(9);
+        if (k.full == 2) fill_group(10);
         leader(PARENT_STATE, 2);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t o = put_obj(hm, 5, 0, heavy(k.state).player_index(k.request));
@@ -505,7 +510,7 @@ TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue
         EXPECT_EQ(g.player_index(), k.state == 2 ? 0 : k.request) << "the request taken";
         EXPECT_EQ(g.behaviour(), k.list_after);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(k.list_after == CUE_LIST ? 0x606 : 0x605)});
-        const std::vector<uint32_t> shots = k.full ? std::vector<uint32_t>{} : live(9, LEFT_SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, LEFT_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(at(shots[0]).parent(), o);
@@ -520,9 +525,11 @@ TEST_F(Chasers, AHeavyCraftMovesByItsScriptWithoutTurningToHome) {
     player(0, 10, 10);
     leader(PARENT_STATE, 2);
     hm.put32(RAM_SCROLL_VEL_Y, 0x2000);
-    const uint32_t o = put_obj(hm, 5, 0, heavy(5).move_op(uint8_t(OP_HOME)).move_count(5));
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the craft leaves alone
+    const uint32_t o = put_obj(hm, 5, 0, heavy(5).move_op(uint8_t(OP_HOME)).move_count(5).colour(0x40).base_colour(0x21).hit_by(0));
     ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
     const GameObj g = at(o);
+    EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(g.heading(), int32_t(200u << 16)) << "a homing block of zeros cannot turn it";
     EXPECT_EQ(g.pos_x(), fix(150) + 4 * motion_step_entry(200));
     EXPECT_EQ(g.pos_y(), fix(100) - 0x2000 + 4 * motion_step_entry(290));
@@ -555,9 +562,11 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         uint8_t outstanding, leader_flags;
         uint32_t hitter_score, scoring_score;
         bool popup, item, blast, pulled;
+        bool group3_full = false;  // the explosion goes to group 4
     };
     const Case cases[] = {
         {"shot, others left", true, false, false, 2, 0, 4000, 0, false, true, true, false},
+        {"shot, group 3 full", true, false, false, 2, 0, 4000, 0, false, true, true, false, true},
         {"shot last", true, false, false, 1, 0, 44000, 0, true, true, true, false},
         {"shot last after an escape", true, false, false, 1, 1, 4000, 0, false, true, true, false},
         {"cleared", false, true, false, 1, 0, 0, 0, false, false, true, false},
@@ -571,6 +580,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);
         leader(PARENT_STATE, k.outstanding, k.leader_flags);
@@ -584,7 +594,8 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         EXPECT_EQ(sub(at(o)), 0) << "ended";
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live(3, BLAST);
+        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 40000u);

@@ -463,9 +463,11 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         bool sound, blast;
         int32_t hp = fix(2);
         bool group3_full = false;  // the explosion goes to group 4
+        bool alt = false;          // the alternative sound set on
     };
     const Case cases[] = {
         {"flies", FLIES, 0, 0, false, false},
+        {"shot down with the alternative sounds", SHOT, 100, 0, true, true, 0, false, true},
         {"flies on its last 1/65536 of a hit point", FLIES, 0, 0, false, false, 1},
         {"shot down", SHOT, 100, 0, true, true, 0},
         {"overkilled", SHOT, 100, 0, true, true, -fix(1)},
@@ -483,6 +485,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         if (k.group3_full) fill_group(3);
+        hm.put8(SND_ALT, k.alt ? 1 : 0);
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
@@ -492,7 +495,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)} : std::vector<uint8_t>{});
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, SLOW_BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {

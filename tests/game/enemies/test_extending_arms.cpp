@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -66,6 +67,18 @@ protected:
 TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
 
 TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
+    // Flying in it follows the y scroll alone.
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    core(2);
+    hm.put8(CORE + 78, 2);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 1);
+    EXPECT_EQ(obj(CORE).pos_x(), fix(100));
+    EXPECT_EQ(obj(CORE).pos_y(), fix(100) - 0x8000);
+    EXPECT_EQ(obj(CORE).colour(), 0x40) << "hit: the flash's first frame";
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     core(2);
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
@@ -244,6 +257,13 @@ TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     r = run_fn(ARM_ROW, arm_at(0));
     EXPECT_EQ(played(r), std::vector<uint8_t>{17});
     EXPECT_EQ(obj(arm_at(0)).timer_byte(), 2);
+    // The sound of the other set while that is on.
+    put_sound_commands(hm, {17 + 83});
+    arm(0, 1);
+    hm.put8(RAM_SND_ALT, 1);
+    r = run_fn(ARM_ROW, arm_at(0));
+    hm.put8(RAM_SND_ALT, 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{17 + 83});
 }
 
 TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegmentEveryFourthFrame) {
@@ -260,6 +280,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(a.x(), a.pos_x() - fix(8));
     EXPECT_EQ(a.aux(), 4);
     EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
+    EXPECT_EQ(a.colour(), 0x40) << "hit: the flash's first frame";
     EXPECT_EQ(a.behaviour_timer(), 1);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{arm_at(0)});
     EXPECT_EQ(a.timer_byte(), 2);
@@ -276,15 +297,25 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(r3.regs.d[0], (dx_of(98, 45) & 0xFFFF0000u) | 0);
     EXPECT_EQ(r3.regs.d[1], dy_of(98, 45));
     EXPECT_TRUE(live_in(9, SEG_START).size() == 1u) << "no segment while the countdown runs";
+
+    // With group 9 full the segment goes to group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    core(4, 100, 100);
+    arm(0, 3, 0, 0, 45);
+    hm.put8(arm_at(0) + 35, 1);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(0)).done());
+    EXPECT_EQ(live(10, SEG_START).size(), 1u);
 }
 
 TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
-    put_sound_commands(hm, {43});
+    put_sound_commands(hm, {43, 43 + 83});
     struct Case {
         const char* what;
         bool terrain_on, terrain_hit;
         uint16_t length;
         bool stops;
+        bool alt = false;  // the alternative sound set on
     };
     // Angle 270 points down the screen: the tip is at y 116 + length.
     struct Case2 : Case {
@@ -293,6 +324,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
     const Case2 cases[] = {
         {{"open ground", true, false, 50, false}, 270},
         {{"terrain at the tip", true, true, 50, true}, 270},
+        {{"terrain at the tip, the other sounds", true, true, 50, true, true}, 270},
         {{"terrain tests off inside the band", false, false, 50, false}, 270},
         {{"terrain tests off, slanting", false, false, 73, false}, 317},
         {{"past y 240", false, false, 125, true}, 270},
@@ -308,6 +340,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         hm.put16(arm_at(0) + 68, uint16_t(k.length - 5));
         hm.put8(arm_at(0) + 35, 9);
         hm.put8(TERRAIN_OFF, k.terrain_on ? 0 : 1);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const uint32_t dy = dy_of(k.length, k.deg);
         const uint16_t tip_x = uint16_t((uint32_t(fix(116)) + dx_of(k.length, k.deg)) >> 16);
         const uint16_t tip_y = uint16_t((uint32_t(fix(116)) + dy) >> 16);
@@ -315,7 +348,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         const RowResult r = run_fn(ARM_ROW, arm_at(0));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), k.stops ? 3 : 2);
-        EXPECT_EQ(played(r), k.stops ? std::vector<uint8_t>{43} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.stops ? std::vector<uint8_t>{uint8_t(k.alt ? 43 + 83 : 43)} : std::vector<uint8_t>{});
         if (!k.terrain_on) {
             EXPECT_EQ(r.regs.d[0], (dx_of(k.length, k.deg) & 0xFFFF0000u) | (tip_x & 0xFF00u));
             EXPECT_EQ(r.regs.d[1], (dy & 0xFFFF0000u) | tip_y);
@@ -378,6 +411,20 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     arm(2, 3, 168, 70, 0, 0);
     ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
     EXPECT_EQ(obj(arm_at(2)).x(), fix(152)) << "one step back, then no record was free";
+
+    // With group 3 full the chain goes on in group 4; the sound of the other
+    // set while that is on.
+    pool_all_free(hm);
+    fill_group(3);
+    put_sound_commands(hm, {52 + 83});
+    hm.put8(RAM_SND_ALT, 1);
+    core(4, 100, 100);
+    arm(2, 3, 168, 70, 0, 0);
+    r = run_fn(ARM_ROW, arm_at(2));
+    hm.put8(RAM_SND_ALT, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{52 + 83});
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {

@@ -7,6 +7,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
+#include "game/core/obj_init.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -42,7 +43,8 @@ protected:
         hm.poke_rom16(ROD_FRAME, 0x0061);
         hm.poke_rom32(ROD_FRAME + 2, frame(11));
         hm.poke_rom32(ROD_FRAME + 6, 0xABCD0001);
-        put_sound_commands(hm, {SND_ENGINE, SND_IMPACT, SND_ROD, SND_BURST});
+        // Each with the one played in its place while the alternative set is on.
+        put_sound_commands(hm, {SND_ENGINE, SND_IMPACT, SND_ROD, SND_BURST, SND_ENGINE + 83, SND_IMPACT + 83, 135, 122});
         clear_terrain(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(0).pixel_y(200));
     }
@@ -69,33 +71,40 @@ protected:
 TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS, ROD_START, ROD, EMITTER}, 9); }
 
 TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
-    press(1);
-    put_terrain(hm, 110, 40 + 30 + 12);  // the head meets it once lowered by 12
-    std::vector<std::pair<uint8_t, uint16_t>> seen;
-    std::vector<std::pair<int, uint8_t>> sounds;
-    // The player stands within reach of the reference point (x 124): 124 - (0 + 23) = 101 is beyond 24 + 30.
-    ASSERT_TRUE(run_obj(PRESS, P).done());
-    EXPECT_EQ(state(), 1) << "out of reach";
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23 - 54).pixel_y(200));
-    for (int n = 1; n <= 40; n++) {
-        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_obj(PRESS, P);
-        ASSERT_TRUE(r.done()) << n;
-        seen.push_back({state(), lowered()});
-        for (const uint8_t s : played(r)) sounds.push_back({n, s});
-        if (n == 1) put_player(hm, 0, PlayerRec{}.lives(-1));
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "the alternative sounds" : "the sounds");
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(0).pixel_y(200));
+        press(1);
+        put_terrain(hm, 110, 40 + 30 + 12);  // the head meets it once lowered by 12
+        std::vector<std::pair<uint8_t, uint16_t>> seen;
+        std::vector<std::pair<int, uint8_t>> sounds;
+        // The player stands within reach of the reference point (x 124): 124 - (0 + 23) = 101 is beyond 24 + 30.
+        ASSERT_TRUE(run_obj(PRESS, P).done());
+        EXPECT_EQ(state(), 1) << "out of reach";
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23 - 54).pixel_y(200));
+        for (int n = 1; n <= 40; n++) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_obj(PRESS, P);
+            ASSERT_TRUE(r.done()) << n;
+            seen.push_back({state(), lowered()});
+            for (const uint8_t s : played(r)) sounds.push_back({n, s});
+            if (n == 1) put_player(hm, 0, PlayerRec{}.lives(-1));
+        }
+        // Frame 1 triggers; 2-4 lower 4 a frame; 5 meets the terrain; 20 frames of
+        // wait; then up 2 a frame to the rest, and idle with nobody beneath.
+        EXPECT_EQ(seen[0], (std::pair<uint8_t, uint16_t>{2, 0}));
+        EXPECT_EQ(seen[3], (std::pair<uint8_t, uint16_t>{2, 12}));
+        EXPECT_EQ(seen[4], (std::pair<uint8_t, uint16_t>{3, 12}));
+        EXPECT_EQ(seen[24], (std::pair<uint8_t, uint16_t>{3, 12})) << "the last frame of the wait";
+        EXPECT_EQ(seen[25], (std::pair<uint8_t, uint16_t>{3, 10}));
+        EXPECT_EQ(seen[30], (std::pair<uint8_t, uint16_t>{3, 0}));
+        EXPECT_EQ(seen[31], (std::pair<uint8_t, uint16_t>{1, 0}));
+        EXPECT_EQ(seen[39], (std::pair<uint8_t, uint16_t>{1, 0}));
+        const uint8_t engine = uint8_t(SND_ENGINE + (alt ? 83 : 0)), impact = uint8_t(SND_IMPACT + (alt ? 83 : 0));
+        EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, engine}, {5, impact}, {26, engine}}));
     }
-    // Frame 1 triggers; 2-4 lower 4 a frame; 5 meets the terrain; 20 frames of
-    // wait; then up 2 a frame to the rest, and idle with nobody beneath.
-    EXPECT_EQ(seen[0], (std::pair<uint8_t, uint16_t>{2, 0}));
-    EXPECT_EQ(seen[3], (std::pair<uint8_t, uint16_t>{2, 12}));
-    EXPECT_EQ(seen[4], (std::pair<uint8_t, uint16_t>{3, 12}));
-    EXPECT_EQ(seen[24], (std::pair<uint8_t, uint16_t>{3, 12})) << "the last frame of the wait";
-    EXPECT_EQ(seen[25], (std::pair<uint8_t, uint16_t>{3, 10}));
-    EXPECT_EQ(seen[30], (std::pair<uint8_t, uint16_t>{3, 0}));
-    EXPECT_EQ(seen[31], (std::pair<uint8_t, uint16_t>{1, 0}));
-    EXPECT_EQ(seen[39], (std::pair<uint8_t, uint16_t>{1, 0}));
-    EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, SND_ENGINE}, {5, SND_IMPACT}, {26, SND_ENGINE}}));
+    hm.put8(RAM_SND_ALT, 0);
 }
 
 TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
@@ -226,10 +235,14 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
 
-    // The right one goes next frame without points, its explosions into group 4 past a full group 3.
+    // The right one goes next frame without points, its explosions into group 4 past a full group 3;
+    // its sound is the alternative one while that set is on.
     fill_group(3);
+    hm.put8(RAM_SND_ALT, 1);
     r = run_obj(ROD, RIGHT);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{135});
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
@@ -469,6 +482,14 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
     EXPECT_EQ(obj(EMIT).counter(), 7);
+    // A burst starting while the alternative sound set is on.
+    put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(0).aux(1).x(fix(200)).y(fix(50)));
+    hm.put8(RAM_SND_ALT, 1);
+    const RowResult r = run_obj(EMITTER, EMIT);
+    hm.put8(RAM_SND_ALT, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{122});
+    EXPECT_EQ(obj(EMIT).timer_byte(), 1);
     hm.put8(RAM_GAME_FLAGS, 0x20);
     hm.put32(RAM_SCROLL_VEL, fix(1));
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());

@@ -487,16 +487,23 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
 }
 
 TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
+    // Also: with group 3 full its pop-up and debris go to group 4, and its
+    // sound is the other set's while that is on.
     put_obj(hm, 5, 0, body_at(100, 50));
     put_shot(4);
     core_at(-fix(1), fix(3), 1);
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
+    fill_group(3);
+    hm.put8(MP_SND_ALT, 1);
     const RowResult r = run_obj(MP_CORE, PART);
+    hm.put8(MP_SND_ALT, 0);
+    EXPECT_EQ(live(4, MP_POPUP).size(), 1u);
+    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
     ASSERT_TRUE(r.done());
     for (uint32_t a = PAL_RAMP_COLOURS; a < PAL_RAMP_COLOURS + 384 * 16; a++) ASSERT_FALSE(r.changed(a)) << hex(a);
     EXPECT_EQ(obj(PART).handler(), MP_KNOCKED_OFF);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED + SND_ALT});
 }
 
 // A part whose animation never shows a frame, or whose frame is a grid too
@@ -629,9 +636,11 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     hm.put32(a + 54, PLAYER_RECS[0]);
     hm.put8(a + F_TETHER_END, 7);
     native_regs_t in;
+    hm.put8(MP_SND_ALT, 1);
     const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
+    hm.put8(MP_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CAUGHT});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CAUGHT + SND_ALT}) << "the other sound set is on";
     EXPECT_EQ(score(0), 30001u);
     EXPECT_EQ(hm.ram8(PLAYER_RECS[0] + F_CAPTURES), 3);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST | MP_CORE_TOUCHED);
@@ -954,10 +963,17 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 }
 
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
+    for (const bool alt : {true, false}) {
+        put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
+        hm.put8(MP_SND_ALT, alt ? 1 : 0);
+        const RowResult r = run_fn(MP_TETHER_START, T);
+        hm.put8(MP_SND_ALT, 0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER)});
+    }
     put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
     const RowResult r = run_fn(MP_TETHER_START, T);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_TETHER});
     const GameObj t = obj(T);
     EXPECT_EQ(t.speed(), 32);
     EXPECT_EQ(t.hp(), 0) << "fields cleared";
@@ -1034,9 +1050,9 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
-        // The y offset's draw has its bit 4 set: the offset spans 32 pixels.
+        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more.
         const uint32_t seed =
-            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 16) != 0; });
+            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 48) == 48; });
         hm.put32(MP_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
@@ -1068,6 +1084,19 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
         EXPECT_TRUE(r.sound_msgs.empty()) << bits;
     }
+    // With group 3 full the puff and the debris go to group 4; the sound is
+    // the other set's while that is on.
+    put_smoke(MP_SMOKE, MP_DYING);
+    fill_group(3);
+    hm.put16(MP_GAME_FRAME, 0x48);
+    hm.put32(MP_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; }));
+    hm.put8(MP_SND_ALT, 1);
+    const RowResult r = run_obj(MP_SMOKE, S);
+    hm.put8(MP_SND_ALT, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(4, MP_PUFF).size(), 1u);
+    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED + SND_ALT});
 }
 
 // Captured, it puffs on every eighth frame when a draw of 0..1023 reaches
@@ -1104,9 +1133,11 @@ TEST_F(SmokeEmitter, GoneBodyBurstsOnlyIntoGroupFour) {
 TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
     for (const uint8_t kill : {uint8_t(0), uint8_t(MP_ARMOUR_KILL)}) {
         put_smoke(MP_SMOKE, MP_DYING | MP_GONE | kill);
+        hm.put8(MP_SND_ALT, kill ? 1 : 0);  // the other sound set with the second
         const RowResult r = run_obj(MP_SMOKE, S);
+        hm.put8(MP_SND_ALT, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{SND_BURST});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(kill ? SND_BURST + SND_ALT : SND_BURST)});
         EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);
         EXPECT_EQ(obj(S).pixel_x(), 100);
         EXPECT_EQ(obj(S).pixel_y(), 50);
@@ -1121,6 +1152,12 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
             EXPECT_EQ(obj(obj_addr(3, 1)).param(), 20000u);
         }
     }
+    // With group 3 full the pop-up goes to group 4.
+    put_smoke(MP_SMOKE, MP_DYING | MP_GONE | MP_ARMOUR_KILL);
+    fill_group(3);
+    ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+    ASSERT_EQ(live(4, MP_POPUP).size(), 1u);
+    EXPECT_EQ(obj(live(4, MP_POPUP)[0]).param(), 20000u);
 }
 
 // ---- the whole enemy, frame by frame ---------------------------------------------------------

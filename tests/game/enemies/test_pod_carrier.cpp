@@ -72,7 +72,9 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         uint8_t state_after;
         uint16_t spread_after;
         bool step, shot;
+        bool group9_full = false;  // the shot goes to group 10
     } cases[] = {
+        {"firing, group 9 full", 4, 8, 0x00500000, 4, 8, false, true, true},
         {"cruising", 1, 3, 0x00500000, 1, 3, false, false},
         {"opening", 2, 3, 0, 2, 4, false, false},
         {"open", 2, 7, 0, 4, 8, true, false},
@@ -83,12 +85,17 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         {"firing at heading 0", 4, 8, 0x00000000, 4, 8, false, true},
         {"no shot on a negative word", 4, 8, 0x80000000, 4, 8, false, false},
     };
+    // Scrolled two pixels up, and along x, which the carrier leaves alone.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
+    hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00030000);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_trio(k.state, k.spread);
+        if (k.group9_full) fill_group(9);
+        const uint32_t shot_at = obj_addr(k.group9_full ? 10 : 9, 0);
         GameObj c = GameObj::at(hm, CARRIER);
         c.fire_point(k.fire).base_colour(0x66).flags(0).aux(9).write(hm, CARRIER);
-        hm.put16(obj_addr(9, 0) + 16, 0xABCD);
+        hm.put16(shot_at + 16, 0xABCD);
         native_regs_t in;
         const RowResult r = tick(CARRIER_ROW, CARRIER, &in);
         ASSERT_TRUE(r.done());
@@ -101,23 +108,24 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         EXPECT_EQ(c.base_colour(), colour);
         EXPECT_EQ(c.colour(), colour);
         EXPECT_EQ(c.x(), fix(200) | 0x1000);
+        EXPECT_EQ(c.y(), fix(98) | 0x2000);
         EXPECT_TRUE(drawn_sprites(hm).empty()) << "it never draws itself";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CARRIER});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{CARRIER});
-        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.shot);
+        EXPECT_EQ(!obj_is_free(hm, k.group9_full ? 10 : 9, 0), k.shot);
         native_regs_t want = r.regs;
-        want.d[0] = k.state;  // over the scroll, 0 here
+        want.d[0] = 0x00020000 | k.state;  // over the scroll
         want.d[1] = in.d[1];
         want.a[1] = hazard_end(1);
         if (k.shot) {
-            const GameObj s = GameObj::at(hm, obj_addr(9, 0));
+            const GameObj s = GameObj::at(hm, shot_at);
             EXPECT_EQ(s.handler(), SHOT);
             EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(216) | 0x1000);
-            EXPECT_EQ(s.y(), fix(116) | 0x2000);
-            EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), k.fire >> 16);
-            EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 16), 14);
-            want.d[0] = obj_addr(9, 0);
+            EXPECT_EQ(s.y(), fix(114) | 0x2000);
+            EXPECT_EQ(hm.ram16(shot_at + 88), k.fire >> 16);
+            EXPECT_EQ(hm.ram16(shot_at + 16), 14);
+            want.d[0] = shot_at;
         }
         EXPECT_TRUE(same_regs(r.regs, want));
     }
@@ -174,7 +182,15 @@ TEST_F(PodCarrier, ClosedItDropsAPairAtRandomWhileItsScriptAllows) {
         }
         EXPECT_EQ(r.regs.d[1], k.tested ? (in.d[1] & 0xFFFF0000) | uint32_t(k.rank >> 3) : in.d[1]);
     }
-    // Without room the pause starts all the same.
+    // With group 9 full the pair goes to group 10; without room the pause starts all the same.
+    put_trio(5);
+    GameObj g = GameObj::at(hm, CARRIER);
+    g.aux(0).flags(0x20).write(hm, CARRIER);
+    hm.put16(RAM_RNG3_SEED, seed_drawing(255));
+    fill_group(9);
+    ASSERT_TRUE(tick(CARRIER_ROW, CARRIER).done());
+    EXPECT_EQ(live(10, DROP_FORE).size(), 1u);
+    EXPECT_EQ(live(10, DROP_AFT).size(), 1u);
     put_trio(5);
     GameObj c = GameObj::at(hm, CARRIER);
     c.aux(0).flags(0x20).write(hm, CARRIER);
@@ -192,8 +208,10 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         const char* what;
         bool shot_down, clear_all, room;
         int32_t hp = 0;  // when shot down
+        bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {{"shot down", true, false, true}, {"overkilled", true, false, true, -fix(3)},
-                 {"cleared", false, true, true}, {"no room", true, false, false}};
+                 {"cleared", false, true, true}, {"no room", true, false, false},
+                 {"shot down, group 3 full", true, false, true, 0, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_trio(4, 8);
@@ -202,10 +220,8 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         GameObj c = GameObj::at(hm, CARRIER);
         c.hp(k.shot_down ? k.hp : fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CARRIER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
-        if (!k.room) {
-            fill_group(3);
-            fill_group(4);
-        }
+        if (!k.room || k.group3_full) fill_group(3);
+        if (!k.room) fill_group(4);
         native_regs_t in;
         const RowResult r = tick(CARRIER_ROW, CARRIER, &in);
         ASSERT_TRUE(r.done());
@@ -215,7 +231,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
         EXPECT_EQ(live(0, POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);
         native_regs_t want = in;
         want.d[0] = k.room ? blasts[0] : 0xFFFFFFFF;
@@ -433,14 +449,14 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
     } pods[] = {{UPPER_ROW, UPPER, 20}, {LOWER_ROW, LOWER, 11}};
     hm.put8(RAM_GAME_FLAGS, 0x20);
     for (const Pod& p : pods) {
-        for (const bool room : {true, false}) {
-            SCOPED_TRACE(hex(p.row) + (room ? " room" : " full"));
+        for (const int full : {0, 1, 2}) {  // groups full from group 3 on
+            const bool room = full < 2;
+            SCOPED_TRACE(hex(p.row) + " " + std::to_string(full) + " full");
             put_trio(1);
             hm.put32(obj_addr(3, 0), 0);
-            if (!room) {
-                fill_group(3);
-                fill_group(4);
-            }
+            hm.put32(obj_addr(4, 0), 0);
+            if (full >= 1) fill_group(3);
+            if (full == 2) fill_group(4);
             GameObj o = GameObj::at(hm, p.obj);
             o.x(fix(50) | 0x0100).y(fix(60)).write(hm, p.obj);
             o.put<uint16_t>(88, 7);
@@ -451,7 +467,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(GameObj::at(hm, p.obj).handler(), DYING);
             EXPECT_TRUE(drawn_sprites(hm).empty());
-            const std::vector<uint32_t> blasts = live(3, POD_BLAST);
+            const std::vector<uint32_t> blasts = full == 2 ? std::vector<uint32_t>{} : live(full ? 4 : 3, POD_BLAST);
             ASSERT_EQ(blasts.size(), room ? 1u : 0u);
             native_regs_t want = in;
             want.a[7] = r.regs.a[7];

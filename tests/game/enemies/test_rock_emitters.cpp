@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -81,7 +82,7 @@ TEST(Wrap360, AnglesStayWithinOneTurn) {
 }
 
 TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
-    put_sound_commands(hm, {39});
+    put_sound_commands(hm, {39, 39 + 83});
     rock(1, 0, 0, 0, 0);
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
@@ -94,6 +95,18 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     const std::vector<uint32_t> c = live_in(9, COMPANION);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(r.regs.d[0], c[0]);
+
+    // With group 9 full the companion goes to group 10; the sound is the
+    // other set's while that is on.
+    pool_all_free(hm);
+    rock(1, 0, 0, 0, 0);
+    hm.put8(OBJ + 35, 1);
+    fill_group(9);
+    hm.put8(RAM_SND_ALT, 1);
+    const RowResult alt = run_fn(ROCK, OBJ);
+    hm.put8(RAM_SND_ALT, 0);
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{39 + 83});
+    EXPECT_EQ(live(10, COMPANION).size(), 1u);
 
     rock(3, 0, 0, 0, 0);
     EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
@@ -152,13 +165,17 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
     EXPECT_EQ(r.regs.d[1] >> 16, v & 0xFFFF) << "the path's low word above the draw's";
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
 
-    // At angle 1 = 166 the rock plays its sound.
-    put_sound_commands(hm, {36});
-    rock(2, 166, 100, 180, 0);
-    r = run_fn(ROCK, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{36});
-    EXPECT_EQ(obj(OBJ).pixel_y(), 199);
+    // At angle 1 = 166 the rock plays its sound, the other set's while that is on.
+    put_sound_commands(hm, {36, 36 + 83});
+    for (const bool alt : {false, true}) {
+        rock(2, 166, 100, 180, 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
+        r = run_fn(ROCK, OBJ);
+        hm.put8(RAM_SND_ALT, 0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 36 + 83 : 36)});
+        EXPECT_EQ(obj(OBJ).pixel_y(), 199);
+    }
 }
 
 TEST_F(RockEmitters, TheRadiusStaysWithin0And4095HoweverLongItsRateActs) {
@@ -191,7 +208,8 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     EXPECT_EQ(r.regs.a[1], SHARED_REC + 28);
     EXPECT_EQ(obj(OBJ).handler(), PUFFER);
 
-    uint16_t seed = 0x1357;
+    // A draw of 0x66: the bit above the mask set.
+    uint16_t seed = seed_drawing(0x66);
     hm.put16(RAM_RNG3_SEED, seed);
     const uint8_t gap = uint8_t((mix(seed) & 3) + 3);
     r = run_fn(PUFFER, OBJ);
@@ -206,6 +224,12 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     EXPECT_TRUE(live_in(9, RIGHT_START).empty());
     ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
     EXPECT_EQ(live_in(9, RIGHT_START).size(), 1u);
+
+    // With group 9 full the puff goes to group 10.
+    fill_group(9);
+    hm.put8(OBJ + 35, 1);
+    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
+    EXPECT_EQ(live(10, LEFT_START).size(), 1u);
 
     parent(0);
     ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
@@ -269,6 +293,15 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
             EXPECT_EQ(r.regs.d[0], ((uint32_t(seed) * 5 + 1) & 0xFFFF0000) | draw);
         }
     }
+    // With group 5 full the spark goes to group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    parent(1);
+    put_obj(hm, 9, 0, GameObj{}.handler(SPARKER).parent(PARENT));
+    hm.put16(RAM_RNG3_SEED, seed_drawing(0));
+    ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
+    EXPECT_EQ(live(6, SPARK_START).size(), 1u);
+
     parent(0);
     ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);
@@ -278,16 +311,18 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
 // second the spread by its low six: the last animation with the rightmost
 // spread, and the one before it with the leftmost.
 TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpeed) {
+    // The bits above the masks: set in the first draw of the first case and
+    // in the second draw of the second.
     const struct {
-        uint32_t anim, spread;
-    } cases[] = {{7, 0x3F}, {6, 0x00}};
+        uint32_t anim, spread, above;
+    } cases[] = {{7, 0x3F, 0x0800}, {6, 0x00, 0x0040}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.anim);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 5, 0, GameObj{}.handler(SPARK_START).x(fix(100)).y(fix(50)));
         const uint32_t spark = obj_addr(5, 0);
-        uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8 & 7) << 8 | (step_byte(s) >> 8 & 0x3F); },
-                                      k.anim << 8 | k.spread);
+        uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8 & 15) << 8 | (step_byte(s) >> 8 & 0x7F); },
+                                      (k.anim << 8 | k.spread) + k.above);
         hm.put16(RAM_RNG3_SEED, seed);
         const uint32_t d1 = mix(seed), d2 = mix(seed);
         RowResult r = run_fn(SPARK_START, spark);

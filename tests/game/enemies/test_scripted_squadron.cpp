@@ -59,6 +59,7 @@ protected:
         }
         put_sound_commands(hm, {SOUND_FREEZE, SOUND_FREEZE_ALT});
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the members leave alone
     }
     void leader(uint8_t count, uint8_t flags = 0) {
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(count).flags(flags));
@@ -123,6 +124,16 @@ TEST_F(Squad56, TheDispatcherStartsALeaderThatReleasesAMemberAndItsCompanionEver
 }
 
 TEST_F(Squad56, ALeaderWhoseSpawnsAllFailEndsWithNoMember) {
+    // With group 5 full the member goes to group 6.
+    fill_group(5);
+    leader(2);
+    hm.put8(LEADER + 35, 1);
+    hm.put8(LEADER + 33, 2);
+    ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+    EXPECT_EQ(live(6, START).size(), 1u);
+    EXPECT_EQ(count(), 2);
+    pool_all_free(hm);
+
     fill_group(5);
     fill_group(6);
     leader(2);
@@ -155,6 +166,7 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
     // degrees, one line lower at 179.
     const Case cases[] = {
         {"both dead", -1, -1, 100, 100, -1},
+        {"both dead, x's draw with the bit above its mask", -1, -1, 100, 100, -1, 0x2B},
         {"player 1", 2, -1, 100, 100, 0},
         {"player 2", -1, 2, 100, 100, 1},
         {"player 2 nearer by the larger axis", 2, 2, 110, 100, 1},
@@ -258,6 +270,8 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
         member(k.state, heading);
         hm.put32(MEMBER + 8, uint32_t(shown_before));
         hm.put32(MEMBER + 12, LEADER);
+        hm.put8(MEMBER + OBJ_COLOUR, 0x40);
+        hm.put8(MEMBER + OBJ_HIT_BY, 0);
         hm.put8(RAM_SND_ALT, k.snd_alt);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -271,6 +285,8 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
         EXPECT_EQ(m.x(), m.pos_x());
         EXPECT_EQ(m.y(), m.pos_y());
         EXPECT_EQ(m.pos_y(), fix(90) - 0x8000) << "y alone follows the scroll";
+        EXPECT_EQ(m.pos_x(), fix(150));
+        EXPECT_EQ(m.colour(), 0x33) << "unhit: its base colour";
         const uint32_t k_frame = uint32_t(k.shown_after >> 16) / 90;
         EXPECT_EQ(m.frame(), frame(k_frame));
         EXPECT_EQ(m.flip(), 0x40 + k_frame);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -152,6 +153,22 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     EXPECT_EQ(pieces().size(), 3u);
     EXPECT_TRUE(live_in(5, SETUP).empty());
     EXPECT_EQ(obj(POD).handler(), DYING);
+
+    // Room in group 10 takes the other three; with group 5 full the serpent
+    // goes to group 6. The sound is the other set's while that is on.
+    pool_all_free(hm);
+    fill_group(9, 3);
+    fill_group(5);
+    put_sound_commands(hm, {26 + 83});
+    hm.put8(RAM_SND_ALT, 1);
+    pod(POD66, fix(-1));
+    const RowResult r = run_fn(POD66, POD);
+    hm.put8(RAM_SND_ALT, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(9, PIECE_START).size(), 3u);
+    EXPECT_EQ(live(10, PIECE_START).size(), 3u);
+    EXPECT_EQ(live(6, SETUP).size(), 1u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{26 + 83});
 }
 
 TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnTheLeft) {
@@ -166,6 +183,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5704);
     EXPECT_EQ(obj(POD).x(), fix(99));
     EXPECT_EQ(obj(POD).y(), fix(80) - 0x8000);
+    EXPECT_EQ(obj(POD).colour(), 0x40) << "hit: the flash's first frame";
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{POD});
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's registers";
 
@@ -399,6 +417,18 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
+
+    // With group 9 full the fragments go to group 10; the sound is the other
+    // set's while that is on.
+    pool_all_free(hm);
+    fill_group(9);
+    put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
+    put_sound_commands(hm, {59 + 83});
+    hm.put8(RAM_SND_ALT, 1);
+    const RowResult alt = run_fn(BURST, OBJ);
+    hm.put8(RAM_SND_ALT, 0);
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{59 + 83});
+    EXPECT_EQ(live(10, SMALL_START).size() + live(10, LARGE_START).size(), 4u);
 }
 
 TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
@@ -411,24 +441,26 @@ TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
     };
     const Case cases[] = {{LARGE_START, LARGE, LARGE_REC, ANIMS + 0x400, -23, -15, 25, 0x04, fix(4)},
                           {SMALL_START, SMALL, SMALL_REC, ANIMS + 0x500, -16, -8, 5, 0x02, fix(5)}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.row));
-        put_obj(hm, 9, 0, GameObj{}.handler(k.row).x(fix(70)).y(fix(90)));
-        uint16_t seed = 0x4321;
-        hm.put16(RAM_RNG3_SEED, seed);
-        const uint32_t d1 = mix(seed), d2 = mix(seed), d3 = mix(seed), d4 = mix(seed);
-        ASSERT_TRUE(run_fn(k.row, OBJ).done());
-        const GameObj f = obj(OBJ);
-        EXPECT_EQ(f.pixel_x(), 70 + int(d1 & 15) + k.dx - 1);
-        EXPECT_EQ(f.behaviour(), k.anims + 0x20 * (d2 & 3));
-        const uint32_t speed = (d3 & 7) + k.speed_base, deg = 58 + (d4 & 63);
-        EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(deg));
-        EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(deg));
-        EXPECT_EQ(f.coll_flags(), k.coll);
-        EXPECT_EQ(f.hp(), k.hp);
-        EXPECT_EQ(f.handler(), k.next);
-        EXPECT_EQ(f.y(), fix(90 + k.dy) - 0x8000);
-    }
+    // Seed 0x43B0 draws 0x52, 0x9C, 0x0D and 0x41, each with the bit above its mask set.
+    for (const Case& k : cases)
+        for (const uint16_t first_seed : {uint16_t(0x4321), uint16_t(0x43B0)}) {
+            SCOPED_TRACE(hex(k.row) + " " + hex(first_seed));
+            put_obj(hm, 9, 0, GameObj{}.handler(k.row).x(fix(70)).y(fix(90)));
+            uint16_t seed = first_seed;
+            hm.put16(RAM_RNG3_SEED, seed);
+            const uint32_t d1 = mix(seed), d2 = mix(seed), d3 = mix(seed), d4 = mix(seed);
+            ASSERT_TRUE(run_fn(k.row, OBJ).done());
+            const GameObj f = obj(OBJ);
+            EXPECT_EQ(f.pixel_x(), 70 + int(d1 & 15) + k.dx - 1);
+            EXPECT_EQ(f.behaviour(), k.anims + 0x20 * (d2 & 3));
+            const uint32_t speed = (d3 & 7) + k.speed_base, deg = 58 + (d4 & 63);
+            EXPECT_EQ(hm.ram32(OBJ + 80), speed * step_x(deg));
+            EXPECT_EQ(hm.ram32(OBJ + 84), speed * step_y(deg));
+            EXPECT_EQ(f.coll_flags(), k.coll);
+            EXPECT_EQ(f.hp(), k.hp);
+            EXPECT_EQ(f.handler(), k.next);
+            EXPECT_EQ(f.y(), fix(90 + k.dy) - 0x8000);
+        }
 }
 
 TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
@@ -648,6 +680,7 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(c.timer_byte(), 1);
     EXPECT_EQ(c.aux(), 8);
+    EXPECT_EQ(c.colour(), 0x40) << "hit: the flash's first frame";
 
     // Its pulse ramps five colours, out over 25 frames and back over 15.
     hm.put8(CORE_OBJ + 35, 1);
@@ -665,9 +698,11 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
-    for (const bool destroyed : {true, false}) {
-        SCOPED_TRACE(destroyed ? "destroyed" : "cleared");
+    for (const int way : {0, 1, 2}) {
+        const bool destroyed = way != 1, group3_full = way == 2;  // the explosion then goes to group 4
+        SCOPED_TRACE(destroyed ? group3_full ? "destroyed, group 3 full" : "destroyed" : "cleared");
         pool_all_free(hm);
+        if (group3_full) fill_group(3);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(100, 60, 123, destroyed ? 0 : fix(3));
         hm.put8(CLEAR_FLAGS, destroyed ? 0 : 0x20);
@@ -678,7 +713,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
         EXPECT_EQ(live(0, POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u); }
-        const std::vector<uint32_t> blasts = live_in(3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));
         EXPECT_EQ(obj(blasts[0]).y(), fix(60));

@@ -48,6 +48,7 @@ protected:
         put_behaviour(hm, MARK_ANIM_WEAK, {{50, 0x0005, frame(5), 0}}, 0);
         hm.poke_rom_bytes(MARK_COLOURS, {0x61, 0x62});
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+        hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the members leave alone
     }
     void leader(uint8_t count, uint8_t to_release = 0, uint8_t flags = 0) {
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(count).counter(to_release).aux(1).flags(flags)
@@ -57,7 +58,7 @@ protected:
     void member(uint8_t state, int16_t x = 150, int16_t y = 90, int32_t hp = fix(3)) {
         put_obj(hm, 11, 0, GameObj{}.handler(MAIN).parent(LEADER).timer_byte(state).flags(0x10).pos_x(fix(x)).pos_y(fix(y))
                                .x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).fire_point(EYE).behaviour(ANIM)
-                               .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A)
+                               .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A).hit_by(0)
                                .aux(0));  // no cling asked for
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
@@ -199,6 +200,8 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>(k.drawn, MEMBER));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>(k.drawn, tile(1)));
         EXPECT_EQ(sub(at(MEMBER)), 0);
+        EXPECT_EQ(at(MEMBER).pos_x(), fix(150)) << "x is not scrolled";
+        EXPECT_EQ(at(MEMBER).colour(), 0x2A) << "unhit: its base colour";
     }
 }
 
@@ -214,7 +217,8 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     fill_group(9);  // the marker goes to group 10
     std::vector<uint8_t> states;
     for (int n = 0; n < 3; n++) {
-        if (n == 2) hm.put16(RAM_RNG3_SEED, seed_drawing(0x2B));
+        // A draw of 0x7B: bits 4 and 6 set above the two fields it gives.
+        if (n == 2) hm.put16(RAM_RNG3_SEED, seed_drawing(0x7B));
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done()) << n;
         states.push_back(sub(at(MEMBER)));
         if (n < 2) {
@@ -225,7 +229,7 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     }
     EXPECT_EQ(states, (std::vector<uint8_t>{2, 2, 3})) << "clinging from the frame the count is seen";
     const GameObj m = at(MEMBER);
-    EXPECT_EQ(hm.ram16(MEMBER + 88), 328 + 0xB - 16 * 2);
+    EXPECT_EQ(hm.ram16(MEMBER + 88), 328 + 0xB - 16 * 3);
     EXPECT_EQ(m.script(), SCRIPT_OFF);
     EXPECT_EQ(m.behaviour(), ANIM_OFF);
     EXPECT_EQ(m.pos_x(), fix(57));

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/enemy_bullet.h"
 #include "tests/game/enemies/multipart_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -242,7 +243,11 @@ TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
 
 // Every 100 frames its target point moves and its fire cycle is ready.
 TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
+    // Two draws with the bit above each mask set.
+    const uint32_t wide = seed_main_for(
+        [](uint32_t s) { return (s >> 16 & 0x1F) << 8 | (step_main(s) >> 16 & 0x7F); }, 0x13 << 8 | 0x45);
     for (const uint16_t timer : {2, 1, 0}) {
+        hm.put32(MP_RNG_SEED, wide);
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
         ASSERT_TRUE(run(MODEL).done());
@@ -268,6 +273,7 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
         GameObj o = body(MODEL, x, 116, 0, 4);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));  // steering along 0: x + 1 pixel
         put_body(o);
+        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x1F; }, 0x12));  // bit 4 set
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         ASSERT_TRUE(run(MODEL).done());
         const int32_t steered = fix(x) + 4 * cos_of(3);
@@ -367,6 +373,7 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
 TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
     put_body(body(TABLE_BODY, 200, 100, 48, 9));
     ASSERT_TRUE(run(TABLE_BODY).done());
+    EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     EXPECT_EQ(b().angle(), 46);
     EXPECT_EQ(b().speed(), 9);
     EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(46));
@@ -393,6 +400,7 @@ TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
     for (const uint16_t frame : {0x180, 0x181, 0x1C0}) {
         hm.put16(MP_GAME_FRAME, frame);
         put_body(body(TABLE_BODY, 200, 100));
+        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0xFF; }, 0x85));  // bit 7 set
         const uint32_t seed = hm.ram32(MP_RNG_SEED);
         ASSERT_TRUE(run(TABLE_BODY).done());
         if (frame & 127) {
@@ -433,6 +441,7 @@ TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
         hm.put16(MP_GAME_FRAME, k.frame);
         put_body(body(HEIGHT, 200, k.y, 192, k.speed).pos_x(int32_t(PLAYER_RECS[0])));
         ASSERT_TRUE(run(HEIGHT).done());
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().speed(), k.after) << k.frame << " " << k.y << " " << k.speed;
         EXPECT_EQ(b().angle(), 192) << "no turning";
         EXPECT_EQ(b().y(), fix(k.y) + k.after * sin_of(192));
@@ -598,6 +607,7 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     for (const auto& k : cases) {
         put_body(body(CHAIN, 200, 100, k.angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
         ASSERT_TRUE(run(CHAIN).done());
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().angle(), k.after) << hex(k.angle);
         EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(k.after >> 8)) << hex(k.angle);
         EXPECT_EQ(b().speed(), 8);
@@ -867,6 +877,7 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         EXPECT_EQ(b().angle(), 2) << "turns by 2";
         EXPECT_EQ(b().speed(), 8);
         EXPECT_EQ(b().handler(), SECOND);
+        EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     }
     // Not on the last steering frame, nor once the count has gone below 0.
     hm.put16(MP_RANK_WORD, 128);
@@ -883,6 +894,7 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
 
 TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(130));
+    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, 0x25));  // bit 5 set
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     put_body(body(SECOND, 200, 100).timer(1));
     ASSERT_TRUE(run(SECOND).done());

@@ -71,8 +71,9 @@ protected:
             .behaviour(CRAWL_ANIM)
             .behaviour_timer(200)
             .fire_point(FIRE_POINT)
-            .colour(0x21)
-            .base_colour(0x21);
+            .colour(0x33)
+            .base_colour(0x21)
+            .hit_by(0);
     }
     // Crawling with the wall toward `wall` degrees and travel along `dir`.
     GameObj crawling(int16_t x, int16_t y, uint16_t wall, uint16_t dir, uint8_t hand, bool round) const {
@@ -276,6 +277,7 @@ TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
         EXPECT_EQ(word(DIR), k.dir);
         EXPECT_EQ(word(GOAL), k.goal);
         EXPECT_EQ(obj(C).behaviour(), k.anim);
+        EXPECT_EQ(obj(C).colour(), 0x21) << "unhit: its base colour";
         // The pivot words hold the contact point of this frame's step.
         EXPECT_EQ(word(PIVOT_X), 120);
         EXPECT_EQ(word(PIVOT_Y), 130);
@@ -453,8 +455,10 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         int16_t bias;
         bool draws, fires;
         uint8_t pause_after;
+        bool group9_full = false;  // the shot goes to group 10
     } cases[] = {
         {"fires", 100, 100, 0, 1000, true, true, 7},
+        {"fires into group 10", 100, 100, 0, 1000, true, true, 7, true},
         {"the pause runs out this frame", 100, 100, 1, 1000, true, true, 7},
         {"still pausing", 100, 100, 2, 1000, false, false, 1},
         {"the draw misses", 100, 100, 0, -1000, true, false, 0},
@@ -472,6 +476,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         // The shot's record keeps what a freed object left there.
         put_obj(hm, 9, 0, GameObj{}.frame(0xA5A5A5A5).x(int32_t(0x5A5A5A5A)));
         pool_all_free(hm);
+        if (k.group9_full) fill_group(9);
         clear_terrain(hm);
         put_terrain(hm, int16_t(k.x + 16), int16_t(k.y + 26));
         window(0, 1000, 0, 359, k.bias, 7);
@@ -484,7 +489,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
         EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
-        const std::vector<uint32_t> shots = live_in(9, SHOT);
+        const std::vector<uint32_t> shots = k.group9_full ? live(10, SHOT) : live_in(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
@@ -577,7 +582,9 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         uint32_t to_hitter, to_scorer;
         bool blast;
         uint32_t state_after;
+        bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {
+        {"destroyed, group 3 full", false, false, 0, true, 500, 0, true, DYING, true},
         {"caught by the vortex", true, false, fix(2), true, 0, 500, false, COLL_STATE_VORTEX},
         {"caught as the stage clears", true, true, fix(2), true, 0, 500, false, DYING},
         {"a sliver of hit points left", false, false, 1, true, 0, 0, false, CRAWLER},
@@ -589,11 +596,10 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        if (!k.explosion_free)
-            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) {
-                put_obj(hm, 3, slot, GameObj{});
-                put_obj(hm, 4, slot, GameObj{});
-            }
+        for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) {
+            if (!k.explosion_free || k.group3_full) put_obj(hm, 3, slot, GameObj{});
+            if (!k.explosion_free) put_obj(hm, 4, slot, GameObj{});
+        }
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_player(hm, 0, PlayerRec{}.lives(1).score(0));
@@ -605,7 +611,7 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         EXPECT_EQ(obj(C).handler(), k.state_after);
         if (k.vortex) { EXPECT_EQ(obj(C).colour(), 0x21); }
         if (k.state_after == CRAWLER) { EXPECT_EQ(obj(C).pos_y(), fix(80)); }
-        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION);
+        const std::vector<uint32_t> blasts = k.group3_full ? live(4, EXPLOSION) : live_in(3, EXPLOSION);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (!k.blast) continue;
         EXPECT_EQ(obj(blasts[0]).x(), fix(116));

@@ -34,6 +34,8 @@ constexpr uint32_t stream_a(uint32_t i) { return 0x017200 + 0x10 * i; }
 constexpr int32_t stream_a_count(uint32_t i) { return int32_t(20 + 3 * i); }
 
 // Sound command n starts channel n with value n + 0x40; its two messages.
+// Commands up to 199 are there, the alternatives (83 higher) among them; from
+// 128 on the channel byte has bit 7 set.
 inline constexpr uint32_t SND_TABLE = 0x185000, SND_RECORDS = 0x186000;
 inline std::vector<std::vector<uint8_t>> started(uint8_t n) {
     return {{3, 0x81, n}, {4, 0x86, n, uint8_t(n + 0x40)}};
@@ -57,10 +59,10 @@ inline void rom_boss_phase(HandMachine& hm) {
     }
     hm.poke_rom16(ROM_SND_LAST, 200);
     hm.put32(RAM_SND_TABLE, SND_TABLE);
-    for (uint8_t n = 1; n < 100; n++) {
+    for (uint32_t n = 1; n < 200; n++) {
         const uint32_t rec = SND_RECORDS + 4 * n;
         hm.poke_rom32(SND_TABLE + 4 * n, rec);
-        hm.poke_rom_bytes(rec, {0, n, uint8_t(n + 0x40)});
+        hm.poke_rom_bytes(rec, {0, uint8_t(n), uint8_t(n + 0x40)});
     }
     pool_all_free(hm);
 }

@@ -120,14 +120,16 @@ TEST_F(BgDispatch, CodePatterns) {
 }
 
 TEST_F(BgDispatch, Playfield4OffAndPaletteSpecials) {
-    list(0, 0x14C4A6);
+    // D0 takes the pair's position, then loses its low byte.
+    list(0x000123AB, 0x14C4A6);
+    hm.put32(PF1_X, 0x00020000);
     hm.put8(0x40C287, 0x7F);
     native_regs_t in = entry_regs();
     RowResult r = call_row(0x1454FC, stack, in);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_EQ(hm.ram8(0x40C287), 0);
     native_regs_t out = returned_regs(stack, in);
-    out.d[0] = 0;
+    out.d[0] = 0x00012300;
     out.a[0] = 0x40C287;
     EXPECT_TRUE(same_regs(r.regs, out));
 
@@ -297,7 +299,9 @@ TEST_F(BgDispatch, BackgroundTilemapsLeaveTheLastLayersWalk) {
         hm.put32(STREAMS + 8 * n, 0x40D000 + 0x40 * n);  // cell maps in RAM
         hm.put32(STREAMS + 8 * n + 4, 0x16C000 + 0x100 * n);
         hm.put16(0x40D000 + 0x40 * n, uint16_t(n + 2));
-        hm.poke_rom32(0x16C000 + 0x100 * n + 4 * (n + 2), 0x170000 + n);
+        hm.poke_rom32(0x16C000 + 0x100 * n + 4 * (n + 2), 0x170000 + 0x10 * n);
+        // The first block's map: one cell naming its layer.
+        hm.poke_rom_bytes(0x170000 + 0x10 * n, {1, 1, 0, 0, 0xC0, 0xDE, 0, uint8_t(n)});
     }
     struct Case {
         uint8_t flags[4];
@@ -306,15 +310,19 @@ TEST_F(BgDispatch, BackgroundTilemapsLeaveTheLastLayersWalk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
         for (uint32_t n = 0; n < 4; n++) hm.put8(FLAGS + n, c.flags[n]);
+        for (uint32_t n = 0; n < 4; n++) hm.put32(0x610000 + 0x1000 * n, 0x5A5A5A5A);
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x16A9BC, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        // Every layer with bit 0 of its flags gets its blocks drawn.
+        for (uint32_t n = 0; n < 4; n++)
+            EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * n), c.flags[n] & 1 ? 0xC0DE0000 | n : 0x5A5A5A5Au) << n;
         native_regs_t out = returned_regs(stack, in);
         if (c.last >= 0) {
             const uint32_t n = uint32_t(c.last);
             out.a[1] = 0x40D000 + 0x40 * n;
             out.a[2] = 0x16C000 + 0x100 * n;
-            out.a[0] = 0x170000 + n;
+            out.a[0] = 0x170000 + 0x10 * n;
             out.d[0] &= 0xFFFF0000;
             out.d[1] &= 0xFFFF0000;
             out.d[6] |= 0xFFFF;

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "game/core/obj_init.h"
+#include "game/core/sound_cmd.h"
 #include "tests/game/flow/cinematic_fixture.h"
 #include "tests/support/rom_tables.h"
 
@@ -23,7 +25,7 @@ protected:
         put_tile_frame(hm, 0x03B654, 0x0A03);
         for (uint32_t list : {0x0BCB6Eu, 0x0BCDF4u, 0x0BCF92u, 0x0BCFACu, 0x0BC61Cu, 0x1D1000u})
             put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
-        put_sound_commands(hm, {6, 34, 47, 49});
+        put_sound_commands(hm, {6, 34, 47, 49, 6 + 83, 34 + 83, 47 + 83, 49 + 83});
     }
     // Spawned records of groups 0 and 7 by state.
     std::map<uint32_t, std::vector<uint32_t>> spawned() const {
@@ -74,6 +76,7 @@ TEST_F(CinematicSprites, MoversStartFromTheirRecordsAndShrinkAboutTheirAnchor) {
     EXPECT_EQ(GameObj::at(hm, OBJ).zoom_x(), 6);
     EXPECT_EQ(GameObj::at(hm, OBJ).zoom_y(), 1);
     EXPECT_EQ(GameObj::at(hm, OBJ).get<int32_t>(68), int32_t((44 << 16) + 5 * 0x50000));
+    EXPECT_EQ(GameObj::at(hm, OBJ).get<int32_t>(72), int32_t((54 << 16) + 5 * 0x8000));
 
     // Period 0 steps every frame until the zoom is 0; then the counter stays.
     GameObj mover = GameObj().handler(0x0BB952).param(0x1D1000).zoom_x(2).zoom_y(9).anim_list(0).anim_timer(0);
@@ -150,6 +153,9 @@ TEST_F(CinematicSprites, CraftFollowsItsPathFiresItsBurstRowsAndEndsInTheBurst) 
 
     // The approach: zoom 8 x (15 - t), anchored by 0x9800 and 0x6000.
     EXPECT_EQ(life.frames[2].after.zoom_x(), 16);
+    EXPECT_EQ(life.frames[2].after.zoom_y(), 16);
+    EXPECT_EQ(life.frames[2].after.x(), (10 << 16) + 16 * 0x9800);
+    EXPECT_EQ(life.frames[2].after.y(), (20 << 16) + 16 * 0x6000);
     // Its last frame hands over at full size with the path's counters cleared.
     const GameObj handed = life.frames[15].after;
     EXPECT_EQ(handed.handler(), 0x0BC70Au);
@@ -366,6 +372,50 @@ TEST_F(CinematicSprites, NoStateDeclinesAfterASound) {
         EXPECT_TRUE(r.done() || declined_clean(r));
         EXPECT_EQ(r.done(), c.sounds);
         EXPECT_EQ(!r.sound_msgs.empty(), c.sounds);
+    }
+}
+
+// With the alternative sound set on, every sound these states start or stop is
+// the one 83 higher.
+TEST_F(CinematicSprites, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
+    hm.poke_rom_bytes(0x0BCA0E, {0, 100, 0, 1, 0xFF, 0xFF, 0x00, 0x40});
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint8_t zoom;
+        uint16_t life, start;  // +96, +76
+        int32_t wx;            // +68
+        std::vector<uint8_t> started, stopped;
+    };
+    const Case cases[] = {
+        {"approach bursts", 0x0BCC96, 192, 64, 0, 10 << 16, {6 + 83, 34 + 83}, {}},
+        {"craft burst row", 0x0BC70A, 0, 112, 0, 10 << 16, {34 + 83}, {}},
+        {"growing sprite starts", 0x0BC576, 0, 64, 0, 10 << 16, {49 + 83}, {}},
+        {"growing sprite ends", 0x0BC576, 0, 0, 0, 10 << 16, {}, {(49 + 83) & 0x7F}},
+        {"flyer starts steering", 0x0BD0EC, 255, 20, 20, 100 << 16, {47 + 83}, {}},
+        {"flyer leaves", 0x0BD0EC, 255, 20, 0, 0x1B10000, {}, {(47 + 83) & 0x7F}},
+    };
+    hm.put8(RAM_SND_ALT, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pool_all_free(hm);
+        for (uint32_t ch = 1; ch < 128; ch++) hm.put8(RAM_SND_CHANNELS + ch, uint8_t(ch));
+        put_obj(hm, 10, 3, GameObj().handler(c.state).frame(FRAME_A).zoom_x(c.zoom).zoom_y(c.zoom).anim_list(0).anim_timer(0));
+        hm.put16(OBJ + 96, c.life);
+        hm.put16(OBJ + 76, c.start);
+        hm.put32(OBJ + 68, uint32_t(c.wx));
+        hm.put32(OBJ + 72, 40 << 16);
+        hm.put32(OBJ + 88, 0x0BCA0E);
+        hm.put32(OBJ + 92, c.state == 0x0BD0EC ? 0x1D1000 : 0x0BCB6E);
+        const RowResult r = call_obj_row(c.state, OBJ);
+        ASSERT_TRUE(r.done());
+        std::vector<uint8_t> started, stopped;
+        for (const auto& m : r.sound_msgs) {
+            if (m.size() == 4 && m[1] == 0x86 && m[3] != 0) started.push_back(m[3]);
+            if (m.size() == 3 && m[1] == 0x82) stopped.push_back(m[2]);
+        }
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(stopped, c.stopped);
     }
 }
 

@@ -232,8 +232,18 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40C238u}) hm.put32(a, 0x33333333);
     hm.put32(0x40C234, 0x11111111);
     hm.put32(0x40226C, 0x44444444);
+    // Flat rows at y = 0 (z = 0: row word 0x003F, zoom byte 0) over all 232 lines.
+    for (uint32_t line = 0; line < 232; line++) {
+        hm.put16(PF3_ROWS + 2 * line, 0xA5A5);
+        hm.put16(PF3_ZOOMS + 2 * line, 0xA5A5);
+    }
     place(0x0BD8C0, 5);
     const Lifecycle mid = run_life(3);
+    for (uint32_t line : {0u, 231u}) {
+        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line), 0x00) << line;
+        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line + 1), 0x3F) << line;
+        EXPECT_EQ(after(mid, 0, PF3_ZOOMS + 2 * line), 0x00) << line;
+    }
     for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40226Cu, 0x40C234u, 0x40C238u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(mid.states(), (std::vector<uint32_t>{0x0BD8C0, 0x0BD990, 0x0BD9BE}));
     EXPECT_EQ(hm.ram32(0x612000), 0x3333u);

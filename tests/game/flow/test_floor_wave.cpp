@@ -2,6 +2,7 @@
 // through their rows.
 #include <vector>
 
+#include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
 #include "game/flow/bg_floor.h"
 #include "tests/game/flow/persp_model.h"
@@ -414,9 +415,16 @@ TEST_F(Floor, CrossingPlaysItsSoundWithGroup11Full) {
     in.a[0] = ship;
     in.d[0] = 100;
     in.d[1] = 0xFFFF;
-    const RowResult r = call(0x1609EC, in);
+    RowResult r = call(0x1609EC, in);
     EXPECT_EQ(r.sound_msgs, SPLASH_SOUND);
     for (uint32_t slot = 0; slot < 32; slot++) EXPECT_EQ(hm.ram32(obj_addr(11, slot)), 0u);
+
+    // The alternative set plays command 36 + 83 (channel 9, value 0x77).
+    hm.poke_rom32(0x185000 + 4 * (36 + 83), 0x186010);
+    hm.poke_rom_bytes(0x186010, {0, 9, 0x77});
+    hm.put8(RAM_SND_ALT, 1);
+    r = call(0x1609EC, in);
+    EXPECT_EQ(r.sound_msgs, (Msgs{{3, 0x81, 9}, {4, 0x86, 9, 0x77}}));
 }
 
 class Surface : public Floor {

@@ -220,6 +220,14 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
         ASSERT_TRUE(run_obj(CRAFT_LEAVE, CRAFT_OBJ).done());
         EXPECT_EQ(obj_is_free(hm, 0, 0), freed);
     }
+
+    // With the alternative sound set on, the burst plays the sound 83 higher.
+    hm.put8(RAM_SND_ALT, 1);
+    pool_all_free(hm);
+    put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(1));
+    const RowResult alt = run_obj(CRAFT_CROSS, CRAFT_OBJ);
+    ASSERT_TRUE(alt.done());
+    EXPECT_EQ(played(alt), (std::vector<uint8_t>{21 + 83}));
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {

@@ -134,10 +134,22 @@ TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts)
 
 TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
     drops({{0, 0x0101}, {1, 0x0202}});
+    // With group 7 full the item takes group 8; with both full it is lost.
     for (uint32_t g = 7; g <= 8; g++)
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
+    obj_set_free(hm, 8, 5, true);
     put_obj(hm, 7, 2, crossing().x(0));
-    const RowResult r = call(CARRIER_CROSS, CARRIER);
+    RowResult r = call(CARRIER_CROSS, CARRIER);
+    ASSERT_TRUE(r.done());
+    const GameObj item = GameObj::at(hm, obj_addr(8, 5));
+    EXPECT_FALSE(obj_is_free(hm, 8, 5));
+    EXPECT_EQ(item.handler(), OBJ_STATE_POWER_UP_ITEM);
+    EXPECT_EQ(item.parent(), CARRIER);
+    EXPECT_EQ(item.param(), 0x0101u);
+
+    put_obj(hm, 7, 2, crossing().x(0));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    r = call(CARRIER_CROSS, CARRIER);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(CARRIER + 34), 4);
     EXPECT_TRUE(writes_only(r, {{CARRIER, CARRIER + 107}, {SPRITE_FIRST, SPRITE_FIRST + 31}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));

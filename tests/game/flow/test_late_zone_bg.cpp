@@ -69,6 +69,7 @@ TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     put_obj(hm, 2, 7, GameObj().handler(0x164654));
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x164654, &want).done());
+    EXPECT_EQ(rec().handler(), 0x164692u);
     EXPECT_EQ(hm.ram16(0x62B000 + L), 0xB00A);
     EXPECT_EQ(hm.ram16(0x62B400 + L + 2 * 231), 0xB008);
     EXPECT_EQ(rec().get<uint16_t>(68), 64);
@@ -206,6 +207,7 @@ TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
     hm.put_bytes(0x40C285, {0xA5, 0xA6});
     hm.put16(0x40C25E, 1);
     hm.put16(0x40C260, 2);
+    hm.put32(0x612000, 0x5A5A5A5A);  // playfield 3's tiles go with the last step
     uint32_t frames = 0;
     std::vector<uint16_t> levels;
     native_regs_t want;
@@ -232,6 +234,7 @@ TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
     want.a[1] = 0x40226C;
     EXPECT_TRUE(same_regs(r.regs, want));
     expect_longs(layers);
+    EXPECT_EQ(hm.ram32(0x612000), 0u);
     EXPECT_EQ(hm.ram16(0x40C285), 0x0404);
     EXPECT_EQ(hm.ram16(0x40C25E), 959);
     EXPECT_EQ(hm.ram16(0x40C260), 959);

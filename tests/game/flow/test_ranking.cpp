@@ -216,6 +216,10 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
         ASSERT_TRUE(r.done());
         for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
         for (uint32_t k = 0; k < 7; k++) EXPECT_EQ(hm.ram32(in.a[7] + 4 * k), saves[k]) << "entry save " << k;
+        // Player 1 alone enters: its step's saves stay, D0 with the loop count 1 in its low word.
+        EXPECT_EQ(hm.ram32(in.a[7] - 28), 0x13D740u);
+        EXPECT_EQ(hm.ram32(in.a[7] - 24) & 0xFFFF, 1u);
+        EXPECT_EQ(hm.ram32(in.a[7] - 16), PLAYER[0]);
         EXPECT_EQ(r.regs.pc, RANKING_WAIT);
         EXPECT_EQ(text_at(hm, 0x61CCA0), std::string("TIME") + c.shown);
         EXPECT_EQ(hm.ram8(0x61CCA0), 12) << "label colour 6";

@@ -224,6 +224,7 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
     EXPECT_EQ(slot(0), (std::vector<uint16_t>{4, 31, 0x3FF0}));
     expect_ramp_colours(0, PAL_FIXED, 0x020430, 31, 4);
     EXPECT_TRUE(freed());
+    EXPECT_EQ(hm.ram16(obj + 6), 0) << "the timer is cleared, not counted";
 }
 
 TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
@@ -247,6 +248,8 @@ TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
 }
 
 TEST_F(Rising, BlendPulseEveryNineFrames) {
+    // Playfield 2's velocity and position y, all to be cleared.
+    for (uint32_t a : {0x40C22Cu, 0x40C230u, 0x40C210u, 0x402264u}) hm.put32(a, 0x12345678);
     spawn(0x14D75A);
     frame();
     for (uint32_t line = 0; line < 232; line++) {
@@ -259,6 +262,7 @@ TEST_F(Rising, BlendPulseEveryNineFrames) {
     frame();
     EXPECT_EQ(hm.ram32(0x40C20C), 0x180000u);
     EXPECT_EQ(hm.ram32(0x402260), 0x180000u);
+    for (uint32_t a : {0x40C22Cu, 0x40C230u, 0x40C210u, 0x402264u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(hm.ram16(obj + 6), 9);
     // Pulse k (the counter's low four bits, signed): level max(|v| - 3, 0).
     const uint16_t levels[16] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 0, 0};

@@ -344,4 +344,24 @@ TEST_F(StageBg, PhaseStepsOneAnd0x41RampTheBandThereAndBack) {
     }
 }
 
+// Steps 0x11 and 0x51 of every 128 phases fade the sky and the four glows to the
+// fixed palette and back over 48 frames (the fade that ends each frame).
+TEST_F(StageBg, PhaseSteps0x11And0x51FadeTheSkyAndGlows) {
+    hm.poke_rom32(0x2131C, 0x00112233);   // the sky's first colour
+    hm.poke_rom32(0x00190E, 0x00445566);  // the fixed palette's
+    for (const auto& [phase, back] : {std::pair{uint16_t(0x91), false}, std::pair{uint16_t(0x51), true}}) {
+        SCOPED_TRACE(phase);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
+        hm.put16(PHASE, phase);
+        ASSERT_TRUE(bg().done());
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 7, 48, 0x18DC},
+                                                         {1, 3, 48, 0x77F4},
+                                                         {2, 3, 48, 0x45F4},
+                                                         {3, 3, 48, 0x40F4},
+                                                         {4, 3, 48, 0x4174}}));
+        EXPECT_EQ(ramp_colour(hm, 0, 0).r, back ? 0x4400 : 0x1100);
+        EXPECT_EQ(ramp_colour(hm, 0, 0).step_r, int16_t((back ? 0x1100 - 0x4400 : 0x4400 - 0x1100) / 48));
+    }
+}
+
 }  // namespace

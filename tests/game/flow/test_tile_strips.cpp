@@ -390,6 +390,14 @@ TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With the alternative set on, the sound 83 higher.
+    put_sound_commands(hm, {22 + 83});
+    hm.put8(RAM_SND_ALT, 1);
+    put_obj(hm, 4, 3, GameObj().handler(0x15BAD8));
+    r = run_fn(0x15BAD8, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // return through the boss phase to its caller.
 #include <algorithm>
 
+#include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/flow/seg_13DAD4.h"
 #include "native/tq_wrappers.h"
@@ -94,15 +95,18 @@ TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
         uint16_t zone;
         int16_t stage;
         Msgs sounds;
+        bool alt = false;  // the alternative sounds, 83 higher
     } cases[] = {
         {0, 1, played({23})},
         {4, 2, played({20, 23})},
         {27, 6, played({20, 23})},
         {0, 7, played({49, 23})},
         {25, 7, played({49, 23})},
+        {4, 2, played({20 + 83, 23 + 83}), true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage));
+        SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage) + (k.alt ? " alt" : ""));
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(ZONE, k.zone);
         hm.put16(STAGE, uint16_t(k.stage));
         const RowResult r = call_row(ZONE_CLEAR, in());
@@ -277,12 +281,14 @@ TEST_F(ZoneClear, AZoneWithoutABackgroundClearDeclinesBeforeAnyWrite) {
 struct StageCase {
     int16_t stage;
     uint8_t flash_sound;
+    bool alt = false;
 };
-constexpr StageCase STAGES[] = {{3, 22}, {7, 25}};
+constexpr StageCase STAGES[] = {{3, 22}, {7, 25}, {7, 25 + 83, true}};
 
 TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
     for (const StageCase s : STAGES) {
-        SCOPED_TRACE(s.stage);
+        SCOPED_TRACE(std::to_string(s.stage) + (s.alt ? " alt" : ""));
+        hm.put8(RAM_SND_ALT, s.alt);
         hm.put16(STAGE, uint16_t(s.stage));
         hm.put16(LINE_OFFSET, 0x30);
         hm.put8(CLEAR_PHASE, 0);
@@ -346,9 +352,11 @@ TEST_F(ZoneClear, SecondBurstHandsOverToTheThirdWithItsSoundsByStage) {
     struct Case {
         int16_t stage;
         Msgs sounds;
-    } cases[] = {{3, played({24, 22})}, {7, played({25})}};
+        bool alt = false;
+    } cases[] = {{3, played({24, 22})}, {7, played({25})}, {3, played({24 + 83, 22 + 83}), true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.stage);
+        SCOPED_TRACE(std::to_string(k.stage) + (k.alt ? " alt" : ""));
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(STAGE, uint16_t(k.stage));
         pool_taken_but({{5, 17}});
         const native_regs_t regs = with_low(in(), 7, 0);
@@ -392,13 +400,18 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
         uint16_t zone;
         int16_t stage;
         Msgs sounds;
+        bool alt = false;
     } cases[] = {
         {"boss music", 4, 2, played({75})},
         {"no boss music", NO_BOSS_MUSIC_ZONE, 2, {}},
         {"last stage", 4, 7, Msgs{{4, 0x86, 49, 0}, {3, 0x82, 49}, {3, 0x81, 75}, {4, 0x86, 75, 75 + 0x40}}},
+        // The jingle stopped is the alternative one the entry started; the boss music has none.
+        {"last stage, alternative set", 4, 7,
+         Msgs{{4, 0x86, 49 + 83, 0}, {3, 0x82, 49 + 83}, {3, 0x81, 75}, {4, 0x86, 75, 75 + 0x40}}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(ZONE, k.zone);
         hm.put16(STAGE, uint16_t(k.stage));
         ASSERT_TRUE(call_row(ZONE_CLEAR, in()).done());  // starts the jingles

@@ -239,8 +239,12 @@ TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
     set_slots({.video_ram = true});
     hm.put8(0x406BB4, 0xA8);  // bits either side of the one set stay as they are
     hm.put8(0x409D36, 0xFF);
+    // The text layer's left 80 bytes of rows 0-29 are cleared; byte 80 and row 30 keep theirs.
+    for (uint32_t a : {0x61C000u, 0x61C04Cu, 0x61C050u, 0x61C000u + 128 * 29, 0x61C000u + 128 * 30}) hm.put32(a, 0x5A5A5A5A);
     const RowResult r = call_row(0x13F436, entry_regs());
     ASSERT_TRUE(r.done());
+    for (uint32_t a : {0x61C000u, 0x61C04Cu, 0x61C000u + 128 * 29}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    for (uint32_t a : {0x61C050u, 0x61C000u + 128 * 30}) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
     EXPECT_EQ(r.regs.pc, 0x13F462u);
     EXPECT_EQ(hm.ram8(0x409D1C), 0xFF);
     EXPECT_EQ(hm.ram32(0x440000), 0x00000060u);

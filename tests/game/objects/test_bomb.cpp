@@ -196,6 +196,10 @@ TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
         EXPECT_EQ(hm.ram16(ctl + OBJ_ZOOM), opens ? 0 : 1);
         EXPECT_EQ(bool(bits() & BOMB_VORTEX), opens);
         EXPECT_EQ(rec().timer(), opens ? 60 : 9);
+        // Centred by the four-row frame at zoom 0x10, before the zoom steps: e = (4 x -240) >> 5.
+        EXPECT_EQ(rec().pixel_x(), 160 - 30);
+        EXPECT_EQ(rec().pixel_y(), 116 - 30);
+        EXPECT_EQ(radius(), 120);
     }
     for (const auto& [timer, closes] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
                                         std::pair{uint16_t(0), true}}) {
@@ -207,6 +211,9 @@ TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
         ASSERT_TRUE(run_obj(0x0CAF90, ctl).done());
         EXPECT_EQ(rec().handler(), closes ? 0x0CAFB8u : 0x0CAF90u);
         EXPECT_EQ(rec().timer(), uint16_t(timer - 1));
+        EXPECT_EQ(rec().pixel_x(), 160 - 32);  // zoom 0: e = (4 x -256) >> 5
+        EXPECT_EQ(rec().pixel_y(), 116 - 32);
+        EXPECT_EQ(radius(), 128);
     }
 }
 

@@ -130,6 +130,9 @@ TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
         want.a[1] = k.a1;
         want.a[3] = k.a3;
         EXPECT_TRUE(same_regs(r.regs, want));
+        // The pass itself ran: a target the shot overlaps was hit, one it misses was not.
+        const bool overlaps = uint16_t(k.x + 2 - 96) <= 12 && uint16_t(k.y + 3 - 44) <= 18;
+        EXPECT_EQ(GameObj::at(hm, t2).hit_by() != unset_byte(53), overlaps) << int(GameObj::at(hm, t2).hit_by());
     }
 }
 

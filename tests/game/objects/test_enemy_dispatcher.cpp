@@ -535,6 +535,8 @@ TEST_F(Dispatcher, CopyKindsAndTheMultiSpawnKinds) {
     }
     EXPECT_EQ(d().handler(), 0x0D8C7Eu);
     EXPECT_EQ(hm.ram16(disp + 28), 0) << "flip and colour cleared, no record load after";
+    EXPECT_EQ(d().attack(), 0x10000) << "the common attack stands";
+    EXPECT_EQ(hm.ram16(disp + 52), 0) << "the collision word cleared";
     for (const auto& [kind, state, want] : {std::tuple<uint8_t, uint32_t, std::vector<uint32_t>>{194, 0x0D8CEE, {4, 5, 6}},
                                             {195, 0x0D8D22, {7}}}) {
         SCOPED_TRACE(int(kind));

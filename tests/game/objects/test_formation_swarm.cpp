@@ -210,6 +210,9 @@ TEST_F(Swarm, LoopTurnsSlowsAndTogglesItsFlipAtTheListsEnd) {
     EXPECT_EQ(get16(OBJ_ANGLE), 0x1000 + 56);
     EXPECT_EQ(get16(SWARM_SPEED_ACC), 0x0100 - 4);
     EXPECT_EQ(rec().speed(), 4);
+    // Moved by the velocity of the heading before the turn, on both axes.
+    EXPECT_EQ(rec().x(), (50 << 16) + 4 * sin_entry(0x10 + 64));
+    EXPECT_EQ(rec().y(), (100 << 16) + 4 * sin_entry(0x10));
     EXPECT_EQ(rec().frame(), frame_rec(5));
     EXPECT_EQ(hm.ram8(member + SWARM_MIRROR), 0);
 

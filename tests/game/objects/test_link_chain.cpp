@@ -50,6 +50,11 @@ TEST_F(LinkChain, TheLeaderStartsAtItsParentWithEightLinksEachToldThePreviousOne
     for (const uint8_t dir : {uint8_t(0xA0), uint8_t(0x40)}) {
         SCOPED_TRACE(int(dir));
         pool_all_free(hm);
+        // Links left by an earlier chain in the records the new ones take.
+        for (uint32_t s = 0; s < 8; s++) {
+            hm.put32(obj_addr(LINK_GROUP, s) + LINK_OLDER, 0xDEAD0001);
+            hm.put32(obj_addr(LINK_GROUP, s) + LINK_NEWER, 0xDEAD0002);
+        }
         spawn_leader(dir);
         ASSERT_TRUE(call_obj(LEADER_START, leader).done());
         const GameObj o = GameObj::at(hm, leader);
@@ -71,6 +76,8 @@ TEST_F(LinkChain, TheLeaderStartsAtItsParentWithEightLinksEachToldThePreviousOne
         EXPECT_EQ(l.handler(), LINK_STATE_START);
         EXPECT_EQ(l.parent(), leader);
         EXPECT_EQ(l.param(), i ? links[i - 1] : 0u);
+        EXPECT_EQ(l.get<uint32_t>(LINK_OLDER), 0u) << "cleared at the spawn; the link's start joins them";
+        EXPECT_EQ(l.get<uint32_t>(LINK_NEWER), 0u);
     }
 }
 
@@ -286,7 +293,9 @@ TEST_F(LinkChain, ALinkWaitsUnseenThenFlipsAndFramesByItsDirection) {
         EXPECT_EQ(o.timer(), 19);
         EXPECT_EQ(sprite_x(0), 82);
         EXPECT_EQ(sprite_y(0), 62);
-        EXPECT_EQ(o.pixel_x(), 90);
+        EXPECT_EQ(o.x(), 90 << 16);
+        EXPECT_EQ(o.y(), 70 << 16) << "both put back after the draw";
+        EXPECT_EQ(o.get<uint8_t>(LINK_WAITING), 0);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{link});
     }
 }

@@ -212,6 +212,13 @@ TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
     const RowResult r = call_regs(MINE_STATE_BURST, &want);
     EXPECT_TRUE(obj_is_free(hm, 9, 6));
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, 301u);
+    // Inside on x, below y max: freed by the y test, D1 the y word.
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_BURST)
+                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
+                               .y(251 << 16).timer(40));
+    const RowResult below = call_regs(MINE_STATE_BURST, &want);
+    EXPECT_TRUE(obj_is_free(hm, 9, 6));
+    EXPECT_EQ(below.regs.d[1] & 0xFFFF, 251u);
 }
 
 TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
@@ -253,6 +260,7 @@ TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
     EXPECT_TRUE(rec().handler() == COLL_STATE_VORTEX || rec().handler() == COLL_STATE_VORTEX_END);
     EXPECT_EQ(r.regs.d[0], 10u);
     EXPECT_EQ(r.regs.a[1], player);
+    EXPECT_EQ(rec().colour(), 2) << "its base colour, not the flash";
 }
 
 // ---- scatter bomb --------------------------------------------------------------------
@@ -374,10 +382,14 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
     EXPECT_EQ(o.frame(), 0x062D98u);
     EXPECT_EQ(o.speed(), 2);
     EXPECT_EQ(o.timer(), 16);
+    const int32_t px = o.x(), py = o.y();
     for (int f = 1; f <= 16; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());
         if (f < 16) { EXPECT_EQ(hm.ram16(SPRITE_START + 2), uint16_t((0x80 - 8 * f) * 0x101)) << f; }
+        // It drifts on at speed 2 along direction 160 while it swells.
+        EXPECT_EQ(rec().x(), px + f * 2 * sin_entry(160 + 64)) << f;
+        EXPECT_EQ(rec().y(), py + f * 2 * sin_entry(160)) << f;
     }
     o = rec();
     EXPECT_EQ(o.handler(), DART_STATE_FLIGHT);

@@ -52,7 +52,7 @@ protected:
             hm.poke_rom16(0x0C9E86 + 4 * d, uint16_t(d == 2 ? 0x9000 : 0x1000 + 0x100 * d));
             hm.poke_rom16(0x0C9E88 + 4 * d, uint16_t(-(int)(64 + 16 * d)));
         }
-        rom_bytes(hm, 0x0CA2EC, 32, [](uint32_t i) { return uint8_t(i % 4 == 0 ? -(int)(i / 4) - 1 : i % 4 == 1 ? 20 + i : i % 4 == 2 ? 0x80 + i : 0); });
+        rom_bytes(hm, 0x0CA2EC, 32, [](uint32_t i) { return uint8_t(i % 4 == 0 ? -(int)(i / 4) - 1 : i % 4 == 1 ? 20 + i : i % 4 == 2 ? 0xC0 + i : 0); });
         put_sound_commands(hm, {51, 134});
         put_coll_list(hm, COLL_SHOTS, {});
         put_coll_list(hm, COLL_TARGETS, {});
@@ -187,6 +187,8 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
                           .coll_flags(0x21));
     missile_fields();
     hm.put8(msl + 77, 8);
+    hm.put16(msl + 58, 0x0012);  // an exhaust animation part-way through
+    hm.put16(msl + 62, 7);
     ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
     GameObj o = rec();
     EXPECT_EQ(o.handler(), BLAST_ROW);
@@ -198,9 +200,13 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     EXPECT_EQ(o.box_top(), -1);
     EXPECT_EQ(o.box_bottom(), 21);
     EXPECT_EQ(o.coll_flags(), 0x21) << "the box words are written alone";
-    EXPECT_EQ(o.zoom_y(), 0x82);
-    EXPECT_EQ(o.zoom_x(), 0x82);
-    EXPECT_EQ(o.pixel_x(), 50 + 7 - ((255 - 0x82) >> 4));
+    EXPECT_EQ(o.zoom_y(), 0xC2);
+    EXPECT_EQ(o.zoom_x(), 0xC2);
+    // Centred by 7 - ((255 - 0xC2) >> 4) = 4 on both axes.
+    EXPECT_EQ(o.pixel_x(), 50 + 4);
+    EXPECT_EQ(o.pixel_y(), 60 + 4);
+    EXPECT_EQ(hm.ram16(msl + 58), 0) << "animation cursor";
+    EXPECT_EQ(o.anim_timer(), 0);
     EXPECT_EQ(o.timer(), 20);
     int ticks = 0;
     while (!obj_is_free(hm, 7, 4) && ticks < 30) {
@@ -241,9 +247,11 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
                               .zoom_y(2).zoom_x(2).anim_list(0x000C0000).anim_timer(3));
         missile_fields();
         hm.put8(msl + 77, 0);
+        hm.put8(msl + 76, 0xFF);  // homing: the spark is carried by the scroll all the same
         ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
         const GameObj o = rec();
         EXPECT_EQ(o.handler(), OBJ_STATE_SHOT_SPARK);
+        EXPECT_EQ(hm.ram8(msl + 76), 0);
         EXPECT_EQ(allowance(), 12);
         // Moved 16 along 0x40 (straight down): the centre is 8 further.
         EXPECT_EQ(o.script(), 0x00320000u + 0x80000);
@@ -258,6 +266,27 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(hm.ram8(msl + 32), 0) << "the heading byte moved down and cleared";
     }
+    // Terrain under the centre (pixel + 8) deflects it into a spark; terrain a
+    // cell lower does not.
+    for (const bool under : {true, false}) {
+        SCOPED_TRACE(under);
+        for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
+        const uint32_t cell = (under ? 68 / 8 : 76 / 8) * 640 + 108 / 8;
+        hm.put8(COLL_TERRAIN_BITS + cell / 8, uint8_t(0x80 >> (cell % 8)));
+        put_ship(11, 0);
+        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
+                              .pixel_x(100).pixel_y(60).speed(0).angle(0));
+        missile_fields();
+        hm.put32(msl + 72, 0x0CA910);
+        hm.put16(msl + 70, 36);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        EXPECT_EQ(rec().handler(), under ? OBJ_STATE_SHOT_SPARK : TICK_ROW);
+        if (under) {
+            EXPECT_EQ(rec().hit_partner(), 0x0CAB02u) << "deflected";
+        }
+    }
+    for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
     // Hit points of 1 (1/65536) still fly.
     put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(1).pixel_x(100)
                           .pixel_y(100).speed(0).angle(0));

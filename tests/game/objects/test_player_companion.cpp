@@ -86,6 +86,19 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
 // A shield frame too large to show declines before anything moves, for every
 // ship in play (lives 0 included) whose shield is up, from the table its
 // phase picks; a ship out of play, hidden or without a shield is not looked at.
+// A ship whose shield is down shows none, wherever it is, and its timer waits.
+TEST_F(PlayerCompanion, NoShieldNoOverlay) {
+    for (const int16_t shield : {int16_t(0), int16_t(-1)}) {
+        SCOPED_TRACE(shield);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, ship(0).lives(-1));
+        put_ship(1, ship(1).shield(shield).shield_timer(5).timer(3).pflags(0).speed(0));
+        ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+        EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+        EXPECT_EQ(ship_at(1).shield_timer(), 5);
+    }
+}
+
 TEST_F(PlayerCompanion, AShieldFrameThatCannotBeShownDeclinesUntouched) {
     constexpr uint32_t HUGE = 0x1D3800;
     hm.poke_rom32(HUGE, 0x00400041);  // 64 rows of 65 cells: past the grid cap

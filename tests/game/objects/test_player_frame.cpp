@@ -284,6 +284,14 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         hm.put8(0x40223E, continue_text);
         EXPECT_EQ(frame(&r), continue_text ? -1 : 0);
     }
+    // Without the start press it waits on, whatever the record's other words point at.
+    two_live_ships();
+    put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9).zoom_y(0).zoom_x(0).angle(0));
+    hm.put16(0x400090, 1);
+    hm.put8(0x40223E, 1);
+    channel(1, 0xFF, 0xFF);
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
 }
 
 // The frame settles its declines before player 1's tick. That tick writes
@@ -349,6 +357,22 @@ TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
     EXPECT_EQ(frame(&r), 0);
     EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
     EXPECT_TRUE(writes_only(r, {{T_GAME_FRAME, T_GAME_FRAME + 1}}));
+}
+
+// Each ship run takes bit 1 of the player flags into bit 0 of its collision
+// flags, the other bits as they were.
+TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
+    for (const uint8_t flags : {uint8_t(0x02), uint8_t(0xFD)}) {
+        SCOPED_TRACE(int(flags));
+        two_live_ships();
+        put_ship(0, ship_at(0).coll_flags(0x40));
+        put_ship(1, ship_at(1).coll_flags(0x21));
+        hm.put8(T_PLAYER_FLAGS, flags);
+        ASSERT_EQ(frame(), 0);
+        const uint8_t bit = (flags >> 1) & 1;
+        EXPECT_EQ(ship_at(0).coll_flags(), 0x40 | bit);
+        EXPECT_EQ(ship_at(1).coll_flags(), 0x20 | bit);
+    }
 }
 
 TEST_F(PlayerFrame, OnePlayerSettingRunsOnlyThePlayerOneRecord) {

@@ -106,6 +106,29 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
         EXPECT_TRUE(r.mmio.empty());
     }
 
+    // A muzzle script part-way through (its count already taken) with an
+    // oversized frame declines before writing; a hidden ship draws none of its
+    // frames, so an oversized ship frame does not stop it.
+    // The entry {dx 0, dy 1, frame 0x1C0010}: read as a fresh group it would
+    // name one entry whose frame, 0x00100000, is a small one.
+    hm.poke_rom16(0x1C0010, 0);  // 65536 cells down
+    hm.poke_rom16(0x1C0012, 2);
+    put_tile_frame(hm, 0x100000, 0x0E3F);
+    hm.poke_rom_bytes(0x0C8914 + 0x60, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x10, 0x00, 0x00});
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.poke_rom32(0x0C927E, hidden ? 0x1C0010 : frame(10));
+        put_ship(0, live(0).fx_cursor(hidden ? 0x40 : 0x60).fx_count(hidden ? 0 : 1).pflags(hidden ? PL_HIDDEN : 0)
+                        .shield_timer(0));
+        channel(0, 0xFF, 0xFF);
+        RowResult r;
+        EXPECT_EQ(tick(0, &r), hidden ? 0 : -1);
+        EXPECT_EQ(r.ram.empty(), !hidden);
+    }
+    hm.poke_rom32(0x0C927E, frame(10));
+
     // The HUD's attached sprite is drawn in phase 0 only: the phase is a word,
     // whatever the word after it holds.
     hm.poke_rom32(0x0C927E, frame(10));
@@ -160,6 +183,7 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
         EXPECT_EQ(s.box_bottom(), 0x100 * (k.box_entry + 2) + 3);
         EXPECT_EQ(s.stage_reached(), 4);
         EXPECT_EQ(s.defeat(), 0x43) << "bit 7 alone cleared";
+        EXPECT_EQ(s.colour(), 3 + k.n) << "the ship's own colour put back after the draw";
         const uint32_t at = k.n == 0 ? 0x61C010 : 0x61C03C;
         char digits[9];
         std::snprintf(digits, sizeof digits, "%08d", k.kept);

@@ -307,6 +307,7 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         hm.put32(shot + 54, target);
         hm.put16(shot + 62, 7);
         hm.put16(shot + 64, 0x6566);  // between the frame counter and the speed, not the spark's
+        hm.put8(shot + 76, 0x12);       // the spark's "not carried" byte, set by the burst
         hm.put32(RAM_RNG_SEED, seed);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run_obj(TICK_ROW, shot);

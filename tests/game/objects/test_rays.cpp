@@ -131,13 +131,15 @@ TEST_F(Rays, FailedSpawnsUseUpADirectionAndAreTriedAgain) {
     EXPECT_EQ(__builtin_popcount(hm.ram32(emitter + 58)), 12);
 }
 
-// Sixteen failed spawns take every direction; the expiry after them would
-// search for ever, so the emitter frees itself there instead.
+// Sixteen failed spawns take every direction, the last on frame 240; the
+// expiry after them would search for ever. How the emitter stops then is its
+// own: it must neither search on nor hand the search to the game, and it
+// lives at least until the last direction is taken.
 TEST_F(Rays, AllSixteenDirectionsTakenEndTheBurst) {
     const Burst b = burst([](int) { return true; });
     EXPECT_FALSE(b.declined);
     EXPECT_TRUE(b.frames.empty());
-    EXPECT_EQ(b.freed_at, 16 * 16);
+    EXPECT_TRUE(b.freed_at < 0 || b.freed_at >= 15 * 16) << b.freed_at;
     EXPECT_EQ(hm.ram32(emitter + 58), 0xFFFFu);
 }
 

@@ -115,6 +115,7 @@ TEST_F(SteeredShot, FlightDrawsCentredByZoomWithABoxThatShrinksAndKeepsTheWorldP
             EXPECT_EQ(o.y(), wy);
             EXPECT_EQ(o.zoom_y(), zoom);
             EXPECT_EQ(o.move_op(), OP_WAIT);
+            EXPECT_EQ(o.flags() & OBJ_STEP_DONE, 0) << "the step flag is taken";
             const int o16 = (zoom >> 4) - 16, half = 8 - (zoom >> 5);
             EXPECT_EQ(hm.ram16(SPRITE_START + 4) & 0x0FFF, uint16_t((wx >> 16) + o16) & 0x0FFF);
             EXPECT_EQ(hm.ram16(SPRITE_START + 6) & 0x0FFF, uint16_t((wy >> 16) + o16) & 0x0FFF);

@@ -197,6 +197,9 @@ TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
     EXPECT_EQ(hm.ram8(seg + 63), 0);
     EXPECT_EQ(hm.ram8(seg + 64), beside) << "the end flags are a byte";
     EXPECT_EQ(hm.ram32(seg), SEG_STATE_TICK);
+    // The head keeps the start's attack; its collision word is clear.
+    EXPECT_EQ(hm.ram32(seg + 40), 0x10000u);
+    EXPECT_EQ(hm.ram16(seg + 52), 0);
 }
 
 // Eight segments run frame by frame: each follower is where its predecessor
@@ -283,6 +286,7 @@ TEST_F(Chain, AnActingBombEndsTheHead) {
     hm.put_bytes(COLL_BOMB_STATE, {0x04, 0x00});
     ASSERT_TRUE(run(segs[0]).done());
     EXPECT_EQ(hm.ram32(segs[0]), SEG_STATE_ENDING);
+    EXPECT_EQ(hm.ram8(segs[0] + 63), 3) << "ended by the bomb: a death effect follows";
     hm.put_bytes(COLL_BOMB_STATE, {0x00, 0x00});
 }
 
@@ -339,6 +343,7 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
         const uint32_t w = (k.dir_after + 3u) & 0xFF;
         EXPECT_EQ(sprite_tile(0), frame_tile((w >> 3) & 15));
         EXPECT_EQ(sprite_x(0), 92);
+        EXPECT_EQ(sprite_y(0), 92);
     }
 }
 
