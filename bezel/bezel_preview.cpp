@@ -8,6 +8,7 @@
 #include "board/tq_number.h"
 #include "host/menu.h"
 #include "host/sdl_layer.h"
+#include "host/tq_format.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int bezel_preview_run(const BezelPreviewArgs& args) {
     SDL_RenderPresent(renderer);
     // A picture that cannot be written is a failed run, not a silent success.
     if (tqsdl_save_target_bmp(renderer, args.out) != 0) {
-      std::fprintf(stderr, "preview not saved to %s: %s\n", args.out, SDL_GetError());
+      std::fprintf(stderr, "preview not saved to %s: %s\n", tq_shown_path(args.out).c_str(), SDL_GetError());
       rc = 1;
     }
     bezel.release();

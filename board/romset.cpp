@@ -129,20 +129,30 @@ bool find_member(zip_t* za, uint32_t crc, zip_uint64_t* index, zip_stat_t* st) {
 enum class Read { ok, failed, bad_crc };
 
 // Reads exactly len bytes and confirms the member ends there; reading to the end
-// is also what makes libzip check the data against its CRC.
-Read read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len) {
+// is also what makes libzip check the data against its CRC. `why` receives, for a
+// member that cannot be read, the reason in words.
+Read read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len, std::string* why) {
     zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) return Read::failed;
+    if (!f) {
+        *why = zip_strerror(za);
+        return Read::failed;
+    }
     uint64_t got = 0;
+    zip_int64_t n = 0;
     while (got < len) {
-        const zip_int64_t n = zip_fread(f, dst + got, len - got);
+        n = zip_fread(f, dst + got, len - got);
         if (n <= 0) break;
         got += static_cast<uint64_t>(n);
     }
     uint8_t extra = 0;
-    const bool ok = got == len && zip_fread(f, &extra, 1) == 0;
+    const bool ok = got == len && (n = zip_fread(f, &extra, 1)) == 0;
     const bool bad_crc = zip_error_code_zip(zip_file_get_error(f)) == ZIP_ER_CRC;
-    if (zip_fclose(f) == 0 && ok) return Read::ok;
+    if (n < 0) *why = zip_error_strerror(zip_file_get_error(f));
+    else if (got < len) *why = "its data ends early";
+    else if (!ok) *why = "its data runs past its size";
+    const int closed = zip_fclose(f);
+    if (closed == 0 && ok) return Read::ok;
+    if (why->empty()) *why = zip_error_strerror(zip_get_error(za));
     return bad_crc ? Read::bad_crc : Read::failed;
 }
 
@@ -166,13 +176,24 @@ bool allocate_regions(vq_region_t* regions) {
     return true;
 }
 
-bool load_row(zip_t* za, const rom_entry_t& row, vq_region_t* regions, const Message& msg) {
-    zip_uint64_t index = 0;
-    zip_stat_t st;
-    if (!find_member(za, row.crc, &index, &st)) {
-        msg.set("missing ROM %s (CRC %08x)", row.name, row.crc);
-        return false;
+// Finds every row's member. False, with every row that has none named in one message,
+// when any is missing: the user learns of them all at once.
+bool find_members(zip_t* za, zip_uint64_t index[TQ_ROM_COUNT], zip_stat_t st[TQ_ROM_COUNT], const Message& msg) {
+    std::string missing;
+    int count = 0;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        if (find_member(za, ROMS[i].crc, &index[i], &st[i])) continue;
+        char one[64];
+        std::snprintf(one, sizeof one, "%s%s (CRC %08x)", count ? ", " : "", ROMS[i].name, ROMS[i].crc);
+        missing += one;
+        ++count;
     }
+    if (count) msg.set("missing ROM%s %s", count > 1 ? "s" : "", missing.c_str());
+    return count == 0;
+}
+
+bool load_row(zip_t* za, const rom_entry_t& row, zip_uint64_t index, const zip_stat_t& st, vq_region_t* regions,
+              const Message& msg) {
     // The declared size is checked before anything is allocated, so an archive
     // cannot make the loader reserve whatever it claims.
     const uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
@@ -182,13 +203,16 @@ bool load_row(zip_t* za, const rom_entry_t& row, vq_region_t* regions, const Mes
         return false;
     }
     Buffer data(static_cast<uint8_t*>(std::malloc(row.length)));
-    const Read read = data ? read_exact(za, index, data.get(), row.length) : Read::failed;
+    std::string why = data ? "" : std::strerror(ENOMEM);
+    const Read read = data ? read_exact(za, index, data.get(), row.length, &why) : Read::failed;
     if (read == Read::bad_crc) {
         msg.set("CRC mismatch for %s: its data does not match its CRC %08x", row.name, row.crc);
         return false;
     }
+    // It has the size it needs: what failed is its data.
     if (read != Read::ok) {
-        msg.set("bad size or extract failure for %s (0 bytes)", row.name);
+        msg.set("cannot read the data of %s (%llu bytes): %s", row.name, static_cast<unsigned long long>(row.length),
+                why.c_str());
         return false;
     }
     place(row, data.get(), regions);
@@ -209,8 +233,10 @@ int tq_romset_load(vq_region_t regions[VQ_REGION_COUNT], const char* zip_path, c
         msg.set("cannot open zip '%s' (%s)", zip_path ? zip_path : "", why.c_str());
         return -1;
     }
-    bool ok = allocate_regions(regions);
-    for (int i = 0; ok && i < TQ_ROM_COUNT; ++i) ok = load_row(za.get(), ROMS[i], regions, msg);
+    zip_uint64_t index[TQ_ROM_COUNT];
+    zip_stat_t st[TQ_ROM_COUNT];
+    bool ok = find_members(za.get(), index, st, msg) && allocate_regions(regions);
+    for (int i = 0; ok && i < TQ_ROM_COUNT; ++i) ok = load_row(za.get(), ROMS[i], index[i], st[i], regions, msg);
     if (!ok) {
         tq_romset_free(regions);
         return -1;

@@ -45,7 +45,9 @@ extern const rom_entry_t ROMS[TQ_ROM_COUNT];
 // Loads the ROM set at zip_path into regions (the machine's region array, zeroed
 // or already freed). 0 when all fourteen members were placed; -1 otherwise, with
 // every region freed and zeroed and, when err and err_size are non-zero, a
-// one-line message in err.
+// one-line message in err: every member that is missing, or else the first whose
+// size is wrong or whose data cannot be read. Naming all fourteen as missing takes
+// 334 bytes, the NUL included.
 int tq_romset_load(vq_region_t regions[VQ_REGION_COUNT], const char* zip_path, char* err,
                    size_t err_size);
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -75,7 +76,9 @@ int open_into(TqOutput& out, const char* path)
 {
     const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) errno = TQ_ENOTREG;  // a FIFO without a reader, or a socket
+        // ENXIO: a FIFO without a reader, or a socket.
+        struct stat st;
+        if (errno == ENXIO) errno = ::stat(path, &st) == 0 && S_ISFIFO(st.st_mode) ? TQ_ENOREADER : TQ_ENOTREG;
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -110,16 +113,32 @@ int create_temporary(const std::string& target, std::string* name)
     return -1;
 }
 
-// Whether this user may write the existing file at `path`. The rename that replaces a
-// file asks only for the folder's permission, so a file the user made read-only would
-// be replaced all the same; opening it for writing (nothing is written or cut) asks the
-// system the question the user's own tools would.
-bool may_write(const std::string& path)
+// Whether this user may write the existing file at `path`, whose status is `st`. The
+// rename that replaces a file asks only for the folder's permission, so a file the user
+// made read-only would be replaced all the same. Its mode says so for every user: root
+// may open any file for writing, so that alone would not keep it. Opening it for
+// writing (nothing is written or cut) then asks the system the question the user's own
+// tools would. False, with errno set, when it may not be written.
+bool may_write(const std::string& path, const struct stat& st)
 {
+    if (!(st.st_mode & S_IWUSR)) {
+        errno = TQ_EREADONLY;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+// Gives the file open at `fd` the owner and group in `st` where they differ from its
+// own. False, with errno set, when this process may not.
+bool take_owner(int fd, const struct stat& st)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_uid == st.st_uid && now.st_gid == st.st_gid) return true;
+    return ::fchown(fd, st.st_uid, st.st_gid) == 0;
 }
 
 bool flush_to_disk(int fd)
@@ -133,7 +152,25 @@ const char* tq_file_strerror(int err)
 {
     if (err == TQ_ENOTREG) return "not a regular file";
     if (err == TQ_EUNREAD) return "it could not be read at start, so it is kept as it was";
+    if (err == TQ_EREADONLY) return "it is read-only, so it is kept as it was";
+    if (err == TQ_ENOREADER) return "it is a FIFO that nothing reads";
+    if (err == TQ_EOWNER) return "its owner and group could not be kept, so it is kept as it was";
     return std::strerror(err);
+}
+
+std::string tq_file_place(const char* path)
+{
+    const std::string target = link_target(path);
+    if (target.empty()) return {};
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = folder_of(target);
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real)) return std::string(real) + (real[1] ? "/" : "") + name;
+    // A folder that is not there yet: its name as written, made absolute.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+    return ec ? target : absolute.lexically_normal().string();
 }
 
 std::FILE* tq_open_regular(const char* path, const char* mode)
@@ -165,15 +202,22 @@ int tq_output_open(TqOutput& out, const char* path)
     if (exists && !S_ISREG(st.st_mode)) return open_into(out, path);
     std::string target = link_target(path);
     if (target.empty()) return -1;
-    if (exists && !may_write(target)) return -1;
+    if (exists && !may_write(target, st)) return -1;
     std::string tmp;
     const int fd = create_temporary(target, &tmp);
     if (fd < 0) return -1;
     out.fd = fd;
     out.temporary = std::move(tmp);
     out.target = std::move(target);
-    // The new file keeps what the user gave the old one, who may read and write it.
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    if (!exists) return 0;
+    // The new file stays the user's, with what they gave the old one: whose it is, then
+    // who may read and write it (a change of owner clears the set-id bits).
+    if (!take_owner(fd, st)) {
+        errno = TQ_EOWNER;
+        tq_output_abort(out);
+        return -1;
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) {
         tq_output_abort(out);
         return -1;
     }
@@ -241,7 +285,10 @@ int tq_copy_to_new_file(const char* from, const char* to)
         errno = err;
         return -1;
     }
-    // The copy is the user's file under another name, readable by whom it was.
+    // The copy is the user's file under another name, readable by whom it was. Whose
+    // it is follows where this process may say so (root may); otherwise it is this
+    // user's, who made it.
+    take_owner(fd, st);
     bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
     char buf[65536];
     for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) ok = write_all(fd, buf, n);

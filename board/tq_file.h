@@ -14,8 +14,25 @@ inline constexpr int TQ_ENOTREG = 0x10000;
 // read: what it holds was never seen, so nothing is written over it.
 inline constexpr int TQ_EUNREAD = 0x10001;
 
-// strerror, knowing TQ_ENOTREG as "not a regular file" and TQ_EUNREAD.
+// errno value of a save refused because the file's own mode says its owner may not
+// write it: the user made it read-only, which holds for every user, root included.
+inline constexpr int TQ_EREADONLY = 0x10002;
+
+// errno value of an output that is a FIFO no process reads: writing would fail, or wait.
+inline constexpr int TQ_ENOREADER = 0x10003;
+
+// errno value of a save refused because the new file could not be given the old one's
+// owner and group: the user whose file it is would lose it to this one.
+inline constexpr int TQ_EOWNER = 0x10004;
+
+// strerror, knowing the TQ_E values above in words.
 const char* tq_file_strerror(int err);
+
+// Where the bytes of a file written at `path` land: the end of its chain of symbolic
+// links, its folder written as the folder's real path when the folder is there. Two
+// paths that give the same place name one file, whether or not it exists yet. Empty,
+// with errno set, when a link cannot be read or loops.
+std::string tq_file_place(const char* path);
 
 // Opens `path` for reading (mode "r" or "rb") when it is a regular file, following
 // symbolic links. Null, with errno set, otherwise; a FIFO gives TQ_ENOTREG at once
@@ -24,12 +41,15 @@ std::FILE* tq_open_regular(const char* path, const char* mode);
 
 // Writes `size` bytes as the new content of `path`. A regular file (or a new one) is
 // replaced as a whole: the bytes go to a temporary file in the same folder, which takes
-// the old file's permissions and is flushed to disk before it is renamed over the old
-// one, so a failure at any point leaves the old file as it was. A file this user may
-// not write is not replaced (the rename would need only the folder's permission). A
-// symbolic link is followed and its target replaced, the link itself staying. Anything
-// else (a device, a FIFO with a reader) is written into directly, as it cannot be
-// replaced; a FIFO nobody reads fails at once. 0, or -1 with errno telling why.
+// the old file's owner, group and permissions and is flushed to disk before it is
+// renamed over the old one, so a failure at any point leaves the old file as it was. A
+// file whose mode keeps its owner from writing it (TQ_EREADONLY, for root as for
+// anyone), or that this user may not write, is not replaced: the rename would need only
+// the folder's permission. Nor is one whose owner and group the new file could not
+// take (TQ_EOWNER). A symbolic link is followed and its target replaced, the link itself
+// staying. Anything else (a device, a FIFO with a reader) is written into directly, as
+// it cannot be replaced; a FIFO nobody reads fails at once (TQ_ENOREADER). 0, or -1
+// with errno telling why.
 int tq_replace_file(const char* path, const void* data, size_t size);
 
 // The same for a file written piece by piece (a sound capture as it is made): open,
@@ -47,6 +67,7 @@ int tq_output_commit(TqOutput& out);
 void tq_output_abort(TqOutput& out);
 
 // Copies the regular file `from` (a link followed) to `to`, a file made for it: an
-// existing `to` is never written over (EEXIST). Nothing is left at `to` on failure.
-// 0, or -1 with errno telling why.
+// existing `to` is never written over (EEXIST). The copy has the permissions of `from`
+// and, where this process may give them, its owner and group. Nothing is left at `to`
+// on failure. 0, or -1 with errno telling why.
 int tq_copy_to_new_file(const char* from, const char* to);

@@ -1,6 +1,7 @@
 #include "host/headless.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "host/render_view.h"
 #include "host/rom_search.h"
 #include "host/startup.h"
+#include "host/tq_format.h"
 #include "native/vq_native_profile.h"
 
 // ---------------------------------------------------------------------------
@@ -31,7 +33,7 @@ bool is(const char* arg, const char* option)
 bool tq_headless_frames(const char* text, int32_t* frames)
 {
     int64_t n = 0;
-    if (!tq_number_whole(text, INT32_MIN, INT32_MAX, &n)) return false;
+    if (!tq_number_whole(text, 0, INT32_MAX, &n)) return false;
     *frames = int32_t(n);
     return true;
 }
@@ -44,10 +46,15 @@ bool tq_headless_scale(const char* text, int32_t* scale)
     return true;
 }
 
+bool tq_word_may_be_number(const char* word)
+{
+    return word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
 bool tq_headless_has_scale(int argc, char** argv, int at)
 {
     const int word = at + 3;
-    return word < argc && argv[word][0] != '-' && word != tq_startup_rom_arg(argc, argv);
+    return word < argc && tq_word_may_be_number(argv[word]) && word != tq_startup_rom_arg(argc, argv);
 }
 
 int tq_headless_at(int argc, char** argv)
@@ -68,7 +75,8 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
     if (tq_headless_has_scale(argc, argv, at)) tq_headless_scale(argv[at + 3], &a.scale);
     for (int i = 1; i <= argc - 2; ++i) {
         Press p;
-        if (is(argv[i], "--press") && tq_press_parse_exact(argv[i + 1], &p)) a.presses.push_back(p);
+        if (is(argv[i], "--press") && tq_press_parse_exact(argv[i + 1], &p) && p.from <= p.to)
+            a.presses.push_back(p);
         if (is(argv[i], "--wav")) a.wav = argv[i + 1];
     }
     // Read by the rule of the other native options, which start-up has applied already.
@@ -133,7 +141,7 @@ namespace {
 // Says why, drops the unfinished file (an older one stays as it was) and ends the capture.
 bool wav_failed(SoundCapture& c)
 {
-    std::fprintf(stderr, "cannot write wav %s: %s\n", c.path, tq_file_strerror(errno));
+    std::fprintf(stderr, "cannot write wav %s: %s\n", tq_shown_path(c.path).c_str(), tq_file_strerror(errno));
     tq_output_abort(c.out);
     c.failed = true;
     return false;
@@ -145,7 +153,7 @@ bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames)
 {
     c.path = path;
     if (tq_output_open(c.out, path) != 0) {
-        std::fprintf(stderr, "cannot create wav %s: %s\n", path, tq_file_strerror(errno));
+        std::fprintf(stderr, "cannot create wav %s: %s\n", tq_shown_path(path).c_str(), tq_file_strerror(errno));
         c.failed = true;
         return false;
     }
@@ -234,20 +242,60 @@ void print_profile(int32_t frames, int64_t t0)
                  double(tq_prof_now() - t0) / per);
 }
 
-// Renders and writes the final picture; false, with the reason on stderr, when OUT cannot
-// be created or written.
-bool save_picture(const char* path, const vq_machine_t* m, int32_t scale)
+// The run's files: each opened before the first frame, so one that cannot be written
+// fails the run before it starts, and put in place together after the last frame, so
+// a run that fails on one of them leaves every other one's old file as it was.
+struct RunOutputs {
+    TqOutput picture;
+    SoundCapture capture;
+    TqOutput profile;
+};
+
+// Leaves every old file as it was, frees the machine and gives the exit code of a failed run.
+int fail_run(vq_machine_t* m, RunOutputs& o)
+{
+    tq_output_abort(o.picture);
+    tq_output_abort(o.capture.out);
+    tq_output_abort(o.profile);
+    vq_free(m);
+    return 1;
+}
+
+// Says why the output `what` at `path` failed, from errno; false.
+bool output_failed(const char* what, const char* path)
+{
+    std::fprintf(stderr, "cannot write %s %s: %s\n", what, tq_shown_path(path).c_str(), tq_file_strerror(errno));
+    return false;
+}
+
+// Opens every output the command line asks for, each said when it cannot be. False
+// when any cannot: the run would end without it.
+bool open_outputs(RunOutputs& o, const HeadlessArgs& a)
+{
+    bool ok = tq_output_open(o.picture, a.out) == 0 || output_failed("picture", a.out);
+    // Opened before the first frame so the sound can go out as it is made.
+    if (a.wav && !tq_wav_begin(o.capture, a.wav, a.frames)) ok = false;
+    if (a.native_profile_out && tq_output_open(o.profile, a.native_profile_out) != 0)
+        ok = output_failed("profile", a.native_profile_out);
+    return ok;
+}
+
+bool write_picture(TqOutput& out, const char* path, const vq_machine_t* m, int32_t scale)
 {
     const int32_t w = VQV_WIDTH * scale;
     const int32_t h = VQV_HEIGHT * scale;
     std::vector<uint32_t> pixels(size_t(w) * h, 0);
     render_picture(m, scale, pixels);
-    // As the saves are written: an older picture stays until the new one is complete.
     const std::vector<uint8_t> ppm = tq_ppm_bytes(pixels.data(), w, h);
-    if (tq_replace_file(path, ppm.data(), ppm.size()) != 0) {
-        std::fprintf(stderr, "cannot write picture %s: %s\n", path, tq_file_strerror(errno));
-        return false;
-    }
+    return tq_output_write(out, ppm.data(), ppm.size()) == 0 || output_failed("picture", path);
+}
+
+// Puts the picture and the profile in place, the sound having gone first.
+bool commit_outputs(RunOutputs& o, const HeadlessArgs& a)
+{
+    if (!tq_wav_finish(o.capture)) return false;
+    if (tq_output_commit(o.picture) != 0) return output_failed("picture", a.out);
+    if (a.native_profile_out && tq_output_commit(o.profile) != 0) return output_failed("profile", a.native_profile_out);
     return true;
 }
 
@@ -263,14 +311,11 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     const int64_t t0 = tq_prof_now();
 
     RenderTimes times;
-    SoundCapture capture;
-    // Opened before the first frame so the sound can go out as it is made. Sound that was
-    // asked for and cannot be kept fails the run before it starts, rather than ending in
-    // a success without the file.
-    if (a.wav && !tq_wav_begin(capture, a.wav, a.frames)) {
-        vq_free(m);
-        return 1;
-    }
+    RunOutputs o;
+    // An output that was asked for and cannot be kept fails the run before it starts,
+    // rather than after every frame, or in a success without the file.
+    if (!open_outputs(o, a)) return fail_run(m, o);
+    SoundCapture& capture = o.capture;
     // Once the sound cannot be kept the run has failed; the frames left would be for nothing.
     for (int32_t i = 0; i < a.frames && !capture.failed; ++i) {
         tq_run_frame_with(m, BoardInputs{0xFFFF, 0xFFFF, 0xFE}, a.presses, i);
@@ -280,12 +325,7 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
                          vq_audio_pending(m), double(m->total_cycles) / (i + 1));
         tq_capture_frame(capture, [m](int16_t* dst, int32_t n) { vq_audio_render(m, dst, n); });
     }
-
-    // A failed sound file fails the run as a failed picture does: nothing more is written.
-    if (!tq_wav_finish(capture)) {
-        vq_free(m);
-        return 1;
-    }
+    if (capture.failed) return fail_run(m, o);
     if (tq_prof_on) print_profile(a.frames, t0);
     // A diagnostic like the others: stdout carries only the native report.
     if (bench && times.count > 0)
@@ -293,31 +333,28 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
                      times.count, times.sum_ms / times.count, times.max_ms);
 
     // Without its picture the run failed: no report and no profile come of it.
-    if (!save_picture(a.out, m, a.scale)) {
-        vq_free(m);
-        return 1;
-    }
+    if (!write_picture(o.picture, a.out, m, a.scale)) return fail_run(m, o);
     // The report reads the machine's cycle counters, so it comes before the machine goes.
     // A report that did not reach stdout (a full disk, a closed stream) was asked for and
     // is lost, so the run failed.
-    bool report_ok = true;
     if (a.native_report) {
         vq_native_report(stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "cannot write native report: %s\n", std::strerror(errno));
-            report_ok = false;
+            return fail_run(m, o);
         }
     }
-    // A profile that was asked for and not written is a failed run, not a silent success.
-    bool profile_ok = true;
-    if (a.native_profile_out && vq_native_profile_save(a.native_profile_out) != 0) {
-        std::fprintf(stderr, "cannot write profile %s: %s\n", a.native_profile_out,
-                     tq_file_strerror(errno));
-        profile_ok = false;
+    if (a.native_profile_out) {
+        const std::string profile = vq_native_profile_text();
+        if (tq_output_write(o.profile, profile.data(), profile.size()) != 0) {
+            output_failed("profile", a.native_profile_out);
+            return fail_run(m, o);
+        }
     }
+    if (!commit_outputs(o, a)) return fail_run(m, o);
     // Freed on every path: the machine's worker threads end before the process does.
     vq_free(m);
-    return report_ok && profile_ok ? 0 : 1;
+    return 0;
 }
 
 int tq_headless_main(vq_machine_t* m, int argc, char** argv)

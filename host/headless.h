@@ -12,10 +12,10 @@ struct vq_machine_t;
 
 // What the command line asks of the runner.
 struct HeadlessArgs {
-    int32_t frames = 0;            // 0 or less runs none
+    int32_t frames = 0;            // 0 runs none
     const char* out = nullptr;     // PPM path
     int32_t scale = 1;             // 1..4
-    std::vector<Press> presses;    // in command-line order
+    std::vector<Press> presses;    // in command-line order; none whose FROM is above its TO
     const char* wav = nullptr;     // none when null
     bool native_report = false;                // the native report on stdout at the end
     const char* native_profile_out = nullptr;  // the measured profile saved here at the end
@@ -29,12 +29,16 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out);
 // argc - 3; 0 when there is none.
 int tq_headless_at(int argc, char** argv);
 
-// N and SCALE as the runner takes them: whole numbers, N within the int32 range (0 or
-// less runs no frame), SCALE from 1 to 4. False, the value untouched, for anything else.
+// N and SCALE as the runner takes them: whole numbers, N from 0 to INT32_MAX, SCALE from
+// 1 to 4. False, the value untouched, for anything else.
 bool tq_headless_frames(const char* text, int32_t* frames);
 bool tq_headless_scale(const char* text, int32_t* scale);
-// Whether "--headless" at `at` is followed by a SCALE: a word after OUT that does not
-// begin with '-' and is not the ROM set's path.
+// Whether a word standing where an option may have a number (SCALE after OUT, ZONE after
+// the preview's OUT) is taken as that number: one that does not begin with '-', or a
+// negative number, which is then refused as out of range rather than passed over.
+bool tq_word_may_be_number(const char* word);
+// Whether "--headless" at `at` is followed by a SCALE: a word after OUT that
+// tq_word_may_be_number takes and that is not the ROM set's path.
 bool tq_headless_has_scale(int argc, char** argv, int at);
 
 // --- sound capture and WAV ---------------------------------------------------

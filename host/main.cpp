@@ -1,5 +1,9 @@
 // Program entry of Tessarine. The modes are tried in order; each one that applies runs
 // and ends the program. Exit code 0 on success, 1 on every start-up failure.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "host/sdl_layer.h"
 #include "host/settings.h"
 #include "host/startup.h"
+#include "host/tq_format.h"
 #include "host/window.h"
 
 namespace {
@@ -55,9 +60,10 @@ void print_arg_notes(int argc, char** argv, RunMode mode) {
     std::fprintf(stderr, "Tessarine: %s\n", note.c_str());
 }
 
-// Settings, notice, ROM set, machine and eeprom.nv. False, with the reason on stderr,
-// when the machine could not be built or an output of the run is one of its inputs.
-bool start_machine(int argc, char** argv, Settings& settings, EepromFile& eeprom) {
+// Settings, notice, ROM set, machine and eeprom.nv (`saves`: whether this run saves it at
+// the end). False, with the reason on stderr, when the machine could not be built or an
+// output of the run is one of its inputs.
+bool start_machine(int argc, char** argv, bool saves, Settings& settings, EepromFile& eeprom) {
   for (const std::string& problem : settings.load("settings.ini"))
     std::fprintf(stderr, "%s\n", problem.c_str());
   std::fprintf(stderr, "%s", kNotice);
@@ -74,28 +80,49 @@ bool start_machine(int argc, char** argv, Settings& settings, EepromFile& eeprom
     std::fprintf(stderr, "Tessarine: %s\n", clash.c_str());
     return false;
   }
-  char err[256] = {};
+  // Room for every missing member of the set, named in one message.
+  char err[1024] = {};
   if (vq_init(&M, rom.c_str(), err, sizeof err) != 0) {
-    std::fprintf(stderr, "Tessarine: %s\n", err);
+    // The message holds the set's path as the user gave it.
+    std::fprintf(stderr, "Tessarine: %s\n", tq_shown_path(err).c_str());
     return false;
   }
-  eeprom = tq_eeprom_start(&M, "eeprom.nv");
+  eeprom = tq_eeprom_start(&M, "eeprom.nv", saves);
   return true;
+}
+
+// A standard stream the program was started without keeps its number taken, by a file
+// no write goes through: else the first output the run opens would take that number,
+// and the native report or a message would land in the picture.
+void hold_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hold_standard_streams();
   // An output that is a pipe or FIFO whose reader went away fails its write, which is
   // said like any other, instead of ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
-  if (has_arg(argc, argv, "--list-renderers")) return list_renderers();
+  if (has_arg(argc, argv, "--list-renderers")) {
+    print_arg_notes(argc, argv, RunMode::list);
+    return list_renderers();
+  }
 
   BezelPreviewArgs preview;
   if (bezel_preview_find_args(argc, argv, preview)) {
-    const std::string clash = tq_preview_clash(argc, argv, preview.out);
-    if (!clash.empty()) {
-      std::fprintf(stderr, "Tessarine: %s\n", clash.c_str());
+    std::string bad = tq_startup_check_preview(argc, argv);
+    if (bad.empty()) bad = tq_preview_clash(argc, argv, preview.out);
+    if (!bad.empty()) {
+      std::fprintf(stderr, "Tessarine: %s\n", bad.c_str());
       return 1;
     }
     print_arg_notes(argc, argv, RunMode::preview);
@@ -116,7 +143,7 @@ int main(int argc, char** argv) {
 
   Settings settings;
   EepromFile eeprom;
-  if (!start_machine(argc, argv, settings, eeprom)) return 1;
+  if (!start_machine(argc, argv, !is_headless, settings, eeprom)) return 1;
   tq_startup_native(&M, tq_startup_native_options(argc, argv), tq_startup_native_runtime());
 
   if (is_headless) return tq_headless_run(&M, headless);

@@ -16,6 +16,7 @@
 #include "board/romset_match.h"
 #include "host/rom_search.h"
 #include "host/settings.h"
+#include "host/tq_format.h"
 
 int main(int argc, char** argv) {
   // What the settings file has wrong is the program's to say, when it starts.
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "romset: %s is not a ROM set this build knows, and members are missing "
                  "or have the wrong size:\n",
-                 zip.c_str());
+                 tq_shown_path(zip).c_str());
     for (int i = 0; i < TQ_ROM_COUNT; ++i) {
       const auto expected = static_cast<unsigned long long>(ROMS[i].length);
       if (rows[i].state == TQ_ROW_MISSING)

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "board/tq_file.h"
 #include "board/vq.h"
@@ -35,6 +34,11 @@ std::string free_aside_name(const std::string& path) {
   return {};
 }
 
+std::string clash_message(const RunFile& out, const RunFile& other) {
+  return tq_format("%s '%s' is the same file as %s '%s'; nothing is written", out.what,
+                   tq_shown_path(out.path).c_str(), other.what, tq_shown_path(other.path).c_str());
+}
+
 }  // namespace
 
 bool tq_same_file(const std::string& a, const std::string& b) {
@@ -43,24 +47,19 @@ bool tq_same_file(const std::string& a, const std::string& b) {
   if (has_a && has_b)
     return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (has_a || has_b) return false;
-  // Neither is there yet: one name however it is written ("x.ppm", "./x.ppm").
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path pa = fs::absolute(a, ec).lexically_normal(), pb = fs::absolute(b, ec).lexically_normal();
-  return !ec && pa == pb;
+  // Neither is there yet: one place however it is reached ("x.ppm", "./x.ppm", a link
+  // to the folder, a link left dangling towards the other's name).
+  const std::string pa = tq_file_place(a.c_str()), pb = tq_file_place(b.c_str());
+  return !pa.empty() && pa == pb;
 }
 
 std::string tq_output_clash(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs) {
   for (size_t o = 0; o < outputs.size(); ++o) {
     const RunFile& out = outputs[o];
     for (const RunFile& in : inputs)
-      if (tq_same_file(out.path, in.path))
-        return tq_format("%s '%s' is the same file as %s '%s'; nothing is written", out.what, out.path.c_str(),
-                         in.what, in.path.c_str());
+      if (tq_same_file(out.path, in.path)) return clash_message(out, in);
     for (size_t k = 0; k < o; ++k)
-      if (tq_same_file(out.path, outputs[k].path))
-        return tq_format("%s '%s' is the same file as %s '%s'; nothing is written", out.what, out.path.c_str(),
-                         outputs[k].what, outputs[k].path.c_str());
+      if (tq_same_file(out.path, outputs[k].path)) return clash_message(out, outputs[k]);
   }
   return {};
 }
@@ -98,7 +97,7 @@ std::string tq_preview_clash(int argc, char** argv, const char* out) {
   return tq_output_clash(kept, {{"the preview output", out}});
 }
 
-EepromFile tq_eeprom_start(vq_machine_t* m, const char* path) {
+EepromFile tq_eeprom_start(vq_machine_t* m, const char* path, bool saves) {
   EepromFile f;
   f.path = path;
   struct stat st;
@@ -118,8 +117,12 @@ EepromFile tq_eeprom_start(vq_machine_t* m, const char* path) {
   if (!regular || st.st_size == kEepromBytes) return f;
   f.size = static_cast<long long>(st.st_size);
   const char* start = loaded == 0 ? "the EEPROM takes its first 128" : "the EEPROM starts erased";
-  if (f.size == 0) {
-    std::fprintf(stderr, "%s is empty: the EEPROM starts erased\n", path);
+  // A run that never saves has nothing to promise about the file.
+  if (f.size == 0 || !saves) {
+    if (f.size == 0)
+      std::fprintf(stderr, "%s is empty: the EEPROM starts erased\n", path);
+    else
+      std::fprintf(stderr, "%s holds %lld bytes, not 128: %s\n", path, f.size, start);
     return f;
   }
   f.aside = free_aside_name(path);

@@ -15,7 +15,8 @@ struct RunFile {
 };
 
 // Whether `a` and `b` name one file: the same regular file however it is reached (a
-// symbolic link, "./", a second hard link), or, while neither exists, the same name.
+// symbolic link, "./", a second hard link), or, while neither exists, the same place: the
+// same name in the same folder, however the folder is reached (tq_file_place).
 // Devices and FIFOs are never one file with anything: two outputs may both be /dev/null.
 bool tq_same_file(const std::string& a, const std::string& b);
 
@@ -47,8 +48,10 @@ struct EepromFile {
 
 // Loads eeprom.nv at `path` into the machine and says on stderr what the user must hear
 // of: a file that could not be read (kept as it was), one of the wrong size (its bytes
-// kept under the name the line gives before a save replaces it).
-EepromFile tq_eeprom_start(vq_machine_t* m, const char* path);
+// kept under the name the line gives before a save replaces it). `saves` is false for
+// a run that never saves the EEPROM (the headless runner), which promises nothing
+// about a save.
+EepromFile tq_eeprom_start(vq_machine_t* m, const char* path, bool saves = true);
 
 // Saves the machine's EEPROM as `file` allows: a file that was not read is not written
 // over, one of the wrong size is first copied aside. False, with one line on stderr

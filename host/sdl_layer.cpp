@@ -1,6 +1,7 @@
 #include "host/sdl_layer.h"
 
 #include "board/tq_file.h"
+#include "host/tq_format.h"
 
 #include <array>
 #include <cerrno>
@@ -60,7 +61,7 @@ SDL_Renderer* tqsdl_create_renderer(SDL_Window* window, const char* name) {
     const char* driver = tqsdl_render_driver_name(i);
     if (driver && std::strcmp(driver, name) == 0) return SDL_CreateRenderer(window, i, 0);
   }
-  SDL_SetError("no render driver called '%s'", name);
+  SDL_SetError("no render driver called '%s'", tq_shown(name).c_str());
   return nullptr;
 }
 

@@ -46,18 +46,6 @@ void apply_key(const Table& table, const std::string& key, Fn&& set) {
         if (key == k.key) set(k);
 }
 
-// A line as the messages show it: control characters as \xNN, cut when long.
-std::string shown(const std::string& line) {
-    constexpr size_t kMaxShown = 60;
-    std::string out;
-    for (size_t i = 0; i < line.size() && i < kMaxShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        out += c < 0x20 || c == 0x7F ? tq_format("\\x%02X", c) : std::string(1, char(c));
-    }
-    if (line.size() > kMaxShown) out += "...";
-    return out;
-}
-
 bool is_known_key(const std::string& key) {
     bool known = false;
     auto find = [&](const auto& table) {
@@ -91,7 +79,7 @@ void apply_entry(Settings& s, const Entry& e, const char* path, Problems& proble
         }
         s.*k.field = defaults.*k.field;
         problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number from %d to %d; using %d", path,
-                                              e.line, k.key, shown(e.value).c_str(), k.lo, k.hi, s.*k.field)});
+                                              e.line, k.key, tq_shown(e.value).c_str(), k.lo, k.hi, s.*k.field)});
     });
     apply_key(kBoolKeys, e.key, [&](const BoolKey& k) {
         int64_t v = 0;
@@ -101,7 +89,7 @@ void apply_entry(Settings& s, const Entry& e, const char* path, Problems& proble
         }
         s.*k.field = defaults.*k.field;
         problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number; using %d", path, e.line, k.key,
-                                              shown(e.value).c_str(), int(s.*k.field))});
+                                              tq_shown(e.value).c_str(), int(s.*k.field))});
     });
 }
 
@@ -117,7 +105,7 @@ std::vector<Entry> read_entries(const std::vector<std::string>& lines, const cha
         if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') continue;
         auto ignored = [&](const std::string& why) {
             problems.push_back(
-                {number, tq_format("%s:%d: '%s' ignored: %s", path, number, shown(line).c_str(), why.c_str())});
+                {number, tq_format("%s:%d: '%s' ignored: %s", path, number, tq_shown(line).c_str(), why.c_str())});
         };
         // A path or a list cut at a NUL would name something else than the line shows.
         if (line.find('\0') != std::string::npos) {
@@ -131,7 +119,7 @@ std::vector<Entry> read_entries(const std::vector<std::string>& lines, const cha
         }
         const std::string key = line.substr(0, eq);
         if (!is_known_key(key)) {
-            ignored(tq_format("no setting is named '%s'", shown(key).c_str()));
+            ignored(tq_format("no setting is named '%s'", tq_shown(key).c_str()));
             continue;
         }
         std::string value = line.substr(eq + 1);
@@ -199,7 +187,7 @@ std::vector<std::string> Settings::load(const char* path) {
                                         [&](const Entry& o) { return o.key == e.key; });
         if (later != entries.end()) {
             said.push_back({e.line, tq_format("%s:%d: '%s=%s' ignored: line %d sets %s again", path, e.line,
-                                              e.key.c_str(), shown(e.value).c_str(), later->line, e.key.c_str())});
+                                              e.key.c_str(), tq_shown(e.value).c_str(), later->line, e.key.c_str())});
             continue;
         }
         apply_entry(*this, e, path, said);

@@ -1,12 +1,12 @@
 #include "host/startup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "board/tq_file.h"
+#include "board/tq_number.h"
 #include "host/emulation.h"
 #include "host/headless.h"
 #include "host/rom_search.h"
@@ -46,7 +46,7 @@ constexpr ValueOption kNativeValues[] = {
 };
 
 // An option that takes values, with what they must be.
-enum class ValueKind { text, addresses, press, headless };
+enum class ValueKind { text, addresses, press, headless, preview };
 
 struct ValueSpec {
   const char* option;
@@ -66,8 +66,16 @@ constexpr ValueSpec kValueOptions[] = {
     {"--renderer", "--renderer LIST", {"LIST"}, ValueKind::text},
 };
 
-// Every option of the program begins with two dashes; a value never does (N may be
-// negative, a path may be "-").
+// Checked by tq_startup_check_preview alone: in the other modes a "--bezel-preview" is
+// one that stands last, without OUT, and is only named.
+constexpr ValueSpec kPreviewOption = {"--bezel-preview", "--bezel-preview OUT [ZONE]", {"OUT"},
+                                      ValueKind::preview};
+
+// Highest frame number of N and of a press, and highest ZONE.
+constexpr int64_t kMaxWhole = INT32_MAX;
+
+// Every option of the program begins with two dashes; a value never does (a negative
+// number is a value, refused as out of range; a path may be "-").
 bool is_option(const char* word) { return word[0] == '-' && word[1] == '-'; }
 
 // What is wrong with the values of the option at `at`, or empty; `used` receives how
@@ -78,34 +86,48 @@ std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, i
     const int word = at + 1 + k;
     if (word >= argc) return tq_format("%s: %s is missing (%s)", spec.option, spec.name[k], spec.usage);
     if (is_option(argv[word]))
-      return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.option, spec.name[k], argv[word],
-                    spec.usage);
+      return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.option, spec.name[k],
+                       tq_shown(argv[word]).c_str(), spec.usage);
   }
   *used = count;
   const char* value = argv[at + 1];
+  const std::string shown = tq_shown(value);
   switch (spec.kind) {
     case ValueKind::text: break;
     case ValueKind::addresses: {
       std::vector<uint32_t> list;
       if (!vq_native_parse_list(value, list))
-        return tq_format("%s: '%s' holds an address outside 0 to %llX", spec.option, value,
-                      static_cast<unsigned long long>(VQ_NATIVE_ADDR_MAX));
+        return tq_format("%s: '%s' holds an address outside 0 to %llX", spec.option, shown.c_str(),
+                         static_cast<unsigned long long>(VQ_NATIVE_ADDR_MAX));
       break;
     }
     case ValueKind::press: {
       Press p;
       if (!tq_press_parse_exact(value, &p))
-        return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.option, value);
+        return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.option,
+                         shown.c_str());
       break;
     }
     case ValueKind::headless: {
       int32_t n = 0;
       if (!tq_headless_frames(value, &n))
-        return tq_format("%s: N '%s' is not a whole number of frames", spec.option, value);
+        return tq_format("%s: N '%s' is not a whole number of frames from 0 to %lld", spec.option, shown.c_str(),
+                         static_cast<long long>(kMaxWhole));
       if (tq_headless_has_scale(argc, argv, at)) {
         if (!tq_headless_scale(argv[at + 3], &n))
-          return tq_format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.option, argv[at + 3]);
+          return tq_format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.option,
+                           tq_shown(argv[at + 3]).c_str());
         *used = 3;
+      }
+      break;
+    }
+    case ValueKind::preview: {
+      int64_t zone = 0;
+      if (at + 2 < argc && tq_word_may_be_number(argv[at + 2])) {
+        if (!tq_number_whole(argv[at + 2], 0, kMaxWhole, &zone))
+          return tq_format("%s: ZONE '%s' is not a whole number from 0 to %lld", spec.option,
+                           tq_shown(argv[at + 2]).c_str(), static_cast<long long>(kMaxWhole));
+        *used = 2;
       }
       break;
     }
@@ -120,8 +142,7 @@ constexpr const char* kFlagOptions[] = {"--list-renderers", "--with-menu",   "--
 // or a word that is no option), as far as the command line goes.
 int value_count(int argc, char** argv, int at) {
   int n = 0;
-  if (is(argv[at], "--bezel-preview"))
-    n = at + 2 < argc && argv[at + 2][0] != '-' ? 2 : 1;
+  if (is(argv[at], kPreviewOption.option)) n = at + 2 < argc && tq_word_may_be_number(argv[at + 2]) ? 2 : 1;
   for (const ValueSpec& spec : kValueOptions)
     if (is(argv[at], spec.option))
       n = spec.kind == ValueKind::headless ? (tq_headless_has_scale(argc, argv, at) ? 3 : 2) : 1;
@@ -133,7 +154,7 @@ bool is_known_option(const char* word) {
     if (is(word, flag)) return true;
   for (const ValueSpec& spec : kValueOptions)
     if (is(word, spec.option)) return true;
-  return is(word, "--bezel-preview");
+  return is(word, kPreviewOption.option);
 }
 
 // The arguments the scans of one mode take.
@@ -159,13 +180,21 @@ void note_list(ArgUse& u, int at) {
   std::vector<uint32_t> list;
   vq_list_notes_t notes;
   vq_native_parse_list(value, list, &notes);
+  const std::string shown = tq_shown(value);
   if (list.empty())
-    u.notes.push_back({at, tq_format("%s '%s' holds no address, so it changes nothing", option, value)});
+    u.notes.push_back({at, tq_format("%s '%s' holds no address, so it changes nothing", option, shown.c_str())});
   for (uint32_t entry : notes.empty_entries)
-    u.notes.push_back({at, tq_format("%s '%s': entry %u holds no address and counts as 0", option, value, entry)});
-  if (notes.unread)
     u.notes.push_back(
-        {at, tq_format("%s '%s': the list ends before '%s', which is not read", option, value, notes.unread)});
+        {at, tq_format("%s '%s': entry %u holds no address and counts as 0", option, shown.c_str(), entry)});
+  if (notes.unread)
+    u.notes.push_back({at, tq_format("%s '%s': the list ends before '%s', which is not read", option,
+                                     shown.c_str(), tq_shown(notes.unread).c_str())});
+}
+
+// A press the headless runner takes: one whose frames run forwards.
+bool press_runs(const char* value) {
+  Press p;
+  return tq_press_parse_exact(value, &p) && p.from <= p.to;
 }
 
 // The native options, by the scan of tq_startup_native_options.
@@ -194,8 +223,14 @@ void take_native(ArgUse& u) {
 std::string why_ignored(const ArgUse& u, int at) {
   const char* a = u.argv[at];
   const bool known = is_known_option(a);
+  if (u.mode == RunMode::list) return "--list-renderers takes no other argument";
   if (u.mode == RunMode::preview) return "the bezel preview takes only OUT [ZONE] and --with-menu";
   if (is(a, "--headless")) return "only the first --headless runs";
+  if (is(a, "--press") && u.headless() && at + 1 < u.argc) {
+    Press p;
+    if (tq_press_parse_exact(u.argv[at + 1], &p))
+      return tq_format("FROM %d is above TO %d, so it presses nothing", p.from, p.to);
+  }
   const bool headless_only =
       is(a, "--press") || is(a, "--wav") || is(a, "--native-report") || is(a, "--native-profile-out");
   if (headless_only && !u.headless()) return "it applies to headless runs only";
@@ -209,9 +244,6 @@ std::string why_ignored(const ArgUse& u, int at) {
   if (is(a, "--wav") || is(a, "--renderer") || is(a, "--native-profile") || is(a, "--native-profile-out"))
     return tq_format("a later %s takes its place", a);
   if (known) return "interpreter mode runs no recompiled code";
-  const int headless = tq_headless_at(u.argc, u.argv);
-  if (u.headless() && at == headless + 3 && a[0] == '-' && std::isdigit(static_cast<unsigned char>(a[1])))
-    return "SCALE is a whole number from 1 to 4; scale 1 is used";
   if (a[0] == '-') return "not an option";
   if (std::strstr(a, ".zip")) return "only the first argument holding .zip names the ROM set";
   return "no option takes it";
@@ -246,9 +278,21 @@ std::string tq_startup_check_args(int argc, char** argv) {
   return {};
 }
 
+std::string tq_startup_check_preview(int argc, char** argv) {
+  for (int i = 1; i <= argc - 2; ++i)
+    if (is(argv[i], kPreviewOption.option)) {
+      int used = 0;
+      return check_values(argc, argv, i, kPreviewOption, &used);
+    }
+  return {};
+}
+
 std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mode) {
   ArgUse u{argc, argv, mode, tq_startup_native_options(argc, argv), std::vector<bool>(size_t(argc)), {}};
-  if (mode == RunMode::preview) {
+  if (mode == RunMode::list) {
+    for (int i = 1; i < argc; ++i)
+      if (is(argv[i], "--list-renderers")) u.take(i, 0);
+  } else if (mode == RunMode::preview) {
     for (int i = 1; i <= argc - 2; ++i)
       if (is(argv[i], "--bezel-preview")) {
         u.take(i, value_count(argc, argv, i));
@@ -263,7 +307,7 @@ std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mod
       if (const int at = tq_headless_at(argc, argv)) u.take(at, value_count(argc, argv, at));
       int wav = 0;  // the last one is the WAV path
       for (int i = 1; i <= argc - 2; ++i) {
-        if (is(argv[i], "--press")) u.take(i, 1);
+        if (is(argv[i], "--press") && press_runs(argv[i + 1])) u.take(i, 1);
         if (is(argv[i], "--wav")) wav = i;
       }
       if (wav) u.take(wav, 1);
@@ -280,8 +324,8 @@ std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mod
     if (u.taken[size_t(i)]) continue;
     // An option is named with the values it would have taken.
     const int values = is_known_option(argv[i]) ? value_count(argc, argv, i) : 0;
-    std::string words = argv[i];
-    for (int k = 1; k <= values; ++k) words += std::string(" ") + argv[i + k];
+    std::string words = tq_shown(argv[i]);
+    for (int k = 1; k <= values; ++k) words += " " + tq_shown(argv[i + k]);
     u.notes.push_back({i, tq_format("ignoring '%s': %s", words.c_str(), why_ignored(u, i).c_str())});
     i += values;
   }
@@ -359,14 +403,16 @@ void tq_startup_native(vq_machine_t* m, const NativeOptions& o, const NativeRunt
       const int loaded = rt.profile_load(o.profile, &matched, &notes);
       const int err = errno;
       // A profile lists the rows to run: a mistyped line would switch its row off unseen.
+      const std::string path = tq_shown_path(o.profile);
       for (const vq_profile_note_t& n : notes)
-        std::fprintf(stderr, "profile %s:%d: %s; line skipped\n", o.profile, n.line, n.why.c_str());
+        std::fprintf(stderr, "profile %s:%d: %s%s\n", path.c_str(), n.line, n.why.c_str(),
+                     n.skipped ? "; line skipped" : "");
       if (loaded != 0)
-        std::fprintf(stderr, "cannot read profile %s: %s; keeping the built-in profile\n", o.profile,
+        std::fprintf(stderr, "cannot read profile %s: %s; keeping the built-in profile\n", path.c_str(),
                      tq_file_strerror(err));
       else if (matched == 0)
         std::fprintf(stderr, "profile %s names no row of the table; keeping the built-in profile\n",
-                     o.profile);
+                     path.c_str());
       else
         from_file = true;
     }

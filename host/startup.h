@@ -25,23 +25,31 @@ struct NativeOptions {
 };
 
 // Checks the values of every option that takes some ("--headless", "--wav", "--press",
-// "--renderer" and the native ones): each present and not an option itself, N and SCALE
-// of "--headless" whole numbers in range, addresses within the 68k's 24 bits, presses
-// of the form KEY:FROM-TO. First of all, the argument taken as the ROM set must not be
-// an output of the run as well. Empty when the command line is fit to run, else the one
-// thing wrong with it, naming the option and the value (no line feed). A typo must not
+// "--renderer" and the native ones): each present and not an option itself, N (0 to
+// INT32_MAX) and SCALE (1 to 4) of "--headless" whole numbers in range, a negative
+// SCALE included, addresses within the 68k's 24 bits, presses of the form KEY:FROM-TO.
+// First of all, the argument taken as the ROM set must not be an output of the run as
+// well. Empty when the command line is fit to run, else the one thing wrong with it,
+// naming the option and the value as tq_shown shows it (no line feed). A typo must not
 // run as some other number or file: read as atoi reads them, "--headless abc" would run
 // no frames and succeed.
 std::string tq_startup_check_args(int argc, char** argv);
 
-// The modes that read the command line after a check by tq_startup_check_args.
-enum class RunMode { preview, headless, windowed };
+// The same for the bezel preview's "--bezel-preview OUT [ZONE]": OUT not an option,
+// ZONE, when a word follows OUT that does not begin with '-' or is a negative number, a
+// whole number from 0 to INT32_MAX.
+std::string tq_startup_check_preview(int argc, char** argv);
 
-// What the user must hear of a command line that passed tq_startup_check_args, one line
+// The modes that read the command line: the renderer list, whose command line is not
+// checked, and the modes checked by tq_startup_check_preview or tq_startup_check_args.
+enum class RunMode { list, preview, headless, windowed };
+
+// What the user must hear of a command line that passed its mode's check, one line
 // each without the line feed: every argument no scan of `mode` takes (an unknown option,
-// a stray word, a second "--headless" or zip, an option of another mode), named with
-// its values and why it is ignored, and the entries of the address lists that gave 0
-// for want of digits or were left unread.
+// a stray word, a second "--headless" or zip, an option of another mode, a press whose
+// FROM is above its TO, anything but "--list-renderers" in the renderer list), named
+// with its values and why it is ignored, and the entries of the address lists that gave
+// 0 for want of digits or were left unread. Values are shown as tq_shown shows them.
 std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mode);
 
 // One scan over argv[1..argc-1]; an option that takes an argument consumes it, and one

@@ -22,6 +22,7 @@
 #include "host/render_worker.h"
 #include "host/sdl_layer.h"
 #include "host/startup.h"
+#include "host/tq_format.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ struct Game {
     bool first_pass = true;
     const char* menu_shot = nullptr;  // TQ_MENU_SHOT
     int32_t shot_frames = 0;
+    bool shot_failed = false;  // the shot asked for was not saved: the run failed
 };
 
 double ms_since(uint64_t start)
@@ -192,23 +194,7 @@ void follow_fullscreen(Game& g)
 
 void apply(Game& g, InputEffect effect)
 {
-    switch (effect.action) {
-    case InputAction::menu_opened: g.menu.open(); break;
-    case InputAction::menu_key: {
-        const MenuResult r = g.menu.handle_key(uint32_t(effect.key), g.settings);
-        if (r.fullscreen_changed) follow_fullscreen(g);
-        tq_input_menu_result(g.input, r.close, r.quit);
-        break;
-    }
-    case InputAction::prev_tab: g.menu.prev_tab(); break;
-    case InputAction::next_tab: g.menu.next_tab(); break;
-    case InputAction::fullscreen:
-        g.settings.fullscreen = !g.settings.fullscreen;
-        follow_fullscreen(g);
-        break;
-    case InputAction::menu_closed:
-    case InputAction::none: break;
-    }
+    if (tq_menu_follow_input(g.menu, g.input, g.settings, effect)) follow_fullscreen(g);
 }
 
 void handle_events(Game& g)
@@ -230,7 +216,7 @@ void publish(Game& g)
     const Settings& set = g.settings;
     s.input_word.exchange(g.published.word());
     s.coin_byte.exchange(g.published.coin);
-    s.paused.exchange(g.input.menu_open || g.input.pause);
+    s.paused.exchange(tq_input_paused(g.input));
     s.volume.exchange(set.volume);
     s.boost.exchange(set.boost_db);
     s.remaster.exchange(set.audio_remaster);
@@ -267,25 +253,22 @@ void publish_scale(Game& g)
 void follow_scale(Game& g)
 {
     const bool hd = g.settings.hd_textures;
-    const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
-    if (scale == g.texture_scale) {
-        if (hd != g.texture_hd) {
-            g.texture_hd = hd;
-            publish_scale(g);
-        }
-        return;
-    }
-    if (g.texture) SDL_DestroyTexture(g.texture);
-    const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
-    g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (g.texture) {
-        const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
-        SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
-    } else {
-        std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
-    }
-    g.texture_scale = scale;
+    const TextureChange change = tq_texture_change(g.texture_scale, g.texture_hd, g.settings.render_scale, hd);
+    if (change == TextureChange::none) return;
     g.texture_hd = hd;
+    if (change == TextureChange::remake) {
+        const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
+        if (g.texture) SDL_DestroyTexture(g.texture);
+        const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
+        g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (g.texture) {
+            const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
+            SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
+        } else {
+            std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
+        }
+        g.texture_scale = scale;
+    }
     publish_scale(g);
 }
 
@@ -364,8 +347,9 @@ bool menu_shot(Game& g)
         return false;
     }
     if (g.shot_frames == kShotFrame) {
-        if (tqsdl_save_target_bmp(g.renderer, g.menu_shot) != 0)
-            std::fprintf(stderr, "menu shot %s failed: %s\n", g.menu_shot, SDL_GetError());
+        g.shot_failed = tqsdl_save_target_bmp(g.renderer, g.menu_shot) != 0;
+        if (g.shot_failed)
+            std::fprintf(stderr, "menu shot %s failed: %s\n", tq_shown_path(g.menu_shot).c_str(), SDL_GetError());
         g.input.running = false;
     }
     return true;
@@ -395,9 +379,9 @@ void main_pass(Game& g)
     measure(g, now);
     follow_scale(g);
     const bool picture = take_picture(g);
-    const bool paused = g.input.menu_open || g.input.pause;
+    const bool paused = tq_input_paused(g.input);
     const bool first = std::exchange(g.first_pass, false);
-    if (!picture && !g.input.menu_open && !g.input.event_seen && !g.input.pause && !first) {
+    if (!picture && !paused && !g.input.event_seen && !first) {
         SDL_Delay(1);
         return;
     }
@@ -485,9 +469,10 @@ bool saved(int result, const char* what)
     return false;
 }
 
-// The process exit code: 1 when eeprom.nv or settings.ini could not be saved. Either
-// failure is said and the program still ends; the high scores of the run are lost, and
-// the user must hear of that rather than find out next time.
+// The process exit code: 1 when eeprom.nv or settings.ini could not be saved, or the
+// menu shot asked for was not. Each failure is said and the program still ends; the
+// high scores of the run are lost, and the user must hear of that rather than find out
+// next time.
 int shut_down(Game& g, EepromFile& eeprom_file)
 {
     g.shared.quit = true;
@@ -499,7 +484,7 @@ int shut_down(Game& g, EepromFile& eeprom_file)
     const bool settings = saved(g.settings.save("settings.ini"), "settings.ini");
     vq_free(g.m);
     close_video(g);
-    return eeprom && settings ? 0 : 1;
+    return eeprom && settings && !g.shot_failed ? 0 : 1;
 }
 
 }  // namespace
@@ -516,7 +501,7 @@ SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list)
         if (item.empty()) continue;
         if (item != "auto")
             if (SDL_Renderer* r = tqsdl_create_renderer(window, item.c_str())) return r;
-        std::fprintf(stderr, "renderer '%s' unavailable: %s\n", item.c_str(), SDL_GetError());
+        std::fprintf(stderr, "renderer '%s' unavailable: %s\n", tq_shown(item).c_str(), SDL_GetError());
     }
     if (SDL_Renderer* r = tqsdl_create_renderer(window, nullptr)) return r;
     return tqsdl_create_renderer(window, "software");

@@ -42,18 +42,18 @@ struct profile_load_t {
 
 const native_entry_t* rows_end() { return tq_ns.rows + tq_ns.row_count; }
 
-// False when the row's address names no row of the table.
-bool apply_row(profile_load_t& p, const vq_profile_row_t& row) {
+// The row of the table the line named; null when its address names none.
+const native_entry_t* apply_row(profile_load_t& p, const vq_profile_row_t& row) {
     const native_entry_t* hit = std::lower_bound(tq_ns.rows, rows_end(), row.addr,
                                                  [](const native_entry_t& e, uint64_t a) { return e.addr < a; });
-    if (hit == rows_end() || hit->addr != row.addr) return false;
+    if (hit == rows_end() || hit->addr != row.addr) return nullptr;
     const size_t i = size_t(hit - tq_ns.rows);
     p.seen[i] = 1;
     p.matched++;
     native_entry_stats_t& s = tq_ns.est[i];
     if (std::strcmp(row.status, "dirty") == 0) s.dirty = 1;  // its charge stays as it was
     else s.charge = int32_t(row.cycles);
-    return true;
+    return hit;
 }
 
 void apply_line(profile_load_t& p, const char* line) {
@@ -62,10 +62,17 @@ void apply_line(profile_load_t& p, const char* line) {
 }
 
 // A line of a file: applied, or, when it says something and changes nothing, noted.
-void apply_file_line(profile_load_t& p, const std::string& line, int number, std::vector<vq_profile_note_t>& notes) {
+// `first_line` holds, per row, the line that listed it first (0: none yet).
+void apply_file_line(profile_load_t& p, const std::string& line, bool too_long, int number,
+                     std::vector<int>& first_line, std::vector<vq_profile_note_t>& notes) {
     // Read as a C string, a line cut at a NUL could give another row or charge than it shows.
     if (line.find('\0') != std::string::npos) {
         notes.push_back({number, "it holds a NUL byte"});
+        return;
+    }
+    // Its first 511 characters could read as another row or charge than it holds.
+    if (too_long) {
+        notes.push_back({number, "it is longer than 511 characters"});
         return;
     }
     vq_profile_row_t row;
@@ -74,11 +81,24 @@ void apply_file_line(profile_load_t& p, const std::string& line, int number, std
         if (why) notes.push_back({number, why});
         return;
     }
-    if (!apply_row(p, row)) {
-        char text[64];
+    const native_entry_t* hit = apply_row(p, row);
+    char text[128];
+    if (!hit) {
         std::snprintf(text, sizeof text, "%06llX names no row of the table", (unsigned long long)row.addr);
         notes.push_back({number, text});
+        return;
     }
+    int& first = first_line[size_t(hit - tq_ns.rows)];
+    if (first == 0) {
+        first = number;
+        return;
+    }
+    // Both lines apply, as every line does; the user may have meant one of them only.
+    std::snprintf(text, sizeof text,
+                  "%06llX was listed on line %d already; a dirty on either line keeps it off, else this "
+                  "line's cycles count",
+                  (unsigned long long)row.addr, first);
+    notes.push_back({number, text, false});
 }
 
 // A profile is a whitelist; one that names no row of the table says nothing
@@ -176,14 +196,19 @@ int vq_native_profile_load(const char* path, int* matched, std::vector<vq_profil
     std::FILE* f = tq_open_regular(path, "r");
     if (!f) return -1;
     // Each line keeps its first 511 characters, as in the text reader; the tail of a long
-    // line (a long name) is dropped rather than read as a line of its own that could
-    // name a row.
+    // line is never read as a line of its own that could name a row, and the line is
+    // skipped, its fields being perhaps cut.
     std::vector<std::string> lines(1);
+    std::vector<bool> too_long(1);
     for (int c; (c = std::fgetc(f)) != EOF;) {
-        if (c == '\n')
+        if (c == '\n') {
             lines.emplace_back();
-        else if (lines.back().size() < LINE_SIZE - 1)
+            too_long.push_back(false);
+        } else if (lines.back().size() < LINE_SIZE - 1) {
             lines.back().push_back(char(c));
+        } else if (c != '\r' || too_long.back()) {
+            too_long.back() = true;
+        }
     }
     // A file that broke off part way changes nothing: half a whitelist would switch
     // off every row after the break.
@@ -195,7 +220,9 @@ int vq_native_profile_load(const char* path, int* matched, std::vector<vq_profil
     }
     profile_load_t p;
     std::vector<vq_profile_note_t> skipped;
-    for (size_t i = 0; i < lines.size(); i++) apply_file_line(p, lines[i], int(i + 1), skipped);
+    std::vector<int> first_line(tq_ns.row_count);
+    for (size_t i = 0; i < lines.size(); i++)
+        apply_file_line(p, lines[i], too_long[i], int(i + 1), first_line, skipped);
     switch_off_unseen(p);
     if (matched) *matched = p.matched;
     if (notes) *notes = std::move(skipped);
@@ -217,6 +244,13 @@ int vq_native_profile_load_string(const char* text) {
 }
 
 int vq_native_profile_save(const char* path) {
+    const std::string text = vq_native_profile_text();
+    // Through a temporary file: a failed write (a full disk) keeps the previous profile
+    // and is never reported as saved.
+    return tq_replace_file(path, text.data(), text.size());
+}
+
+std::string vq_native_profile_text() {
     std::string text = SAVED_HEADER;
     for (uint32_t i = 0; i < tq_ns.row_count; i++) {
         const native_entry_t& e = tq_ns.rows[i];
@@ -231,9 +265,7 @@ int vq_native_profile_save(const char* path) {
         text += e.desc;
         text += '\n';
     }
-    // Through a temporary file: a failed write (a full disk) keeps the previous profile
-    // and is never reported as saved.
-    return tq_replace_file(path, text.data(), text.size());
+    return text;
 }
 
 void vq_native_report(std::FILE* stream) {

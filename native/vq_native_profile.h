@@ -49,10 +49,12 @@ struct vq_profile_row_t {
 // comment nor blank (null for those).
 bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out, const char** why = nullptr);
 
-// A line of a profile file that changed nothing, and why.
+// A line of a profile file the user should hear of: one that changed nothing, and why,
+// or one that applies on top of an earlier line listing the same row.
 struct vq_profile_note_t {
     int line;  // from 1
     std::string why;
+    bool skipped = true;  // false: the line was applied all the same
 };
 
 // Applies the profile file at path to the enabled table. 0 when the file was
@@ -60,7 +62,9 @@ struct vq_profile_note_t {
 // errno telling why and nothing changed, when it cannot be read (a folder or a
 // FIFO in its place included). `matched`, when given, receives the rows it
 // matched; `notes`, when given, every line other than comments and blank ones
-// that was skipped: unreadable, holding a NUL byte, or naming no row.
+// that was skipped: unreadable, holding a NUL byte, longer than 511 characters (its
+// fields may have been cut), or naming no row; and every line that lists a row an
+// earlier line listed, which applies on top of it.
 int vq_native_profile_load(const char* path, int* matched = nullptr,
                            std::vector<vq_profile_note_t>* notes = nullptr);
 // Applies a profile held in memory; returns the number of rows it matched.
@@ -69,6 +73,8 @@ int vq_native_profile_load_string(const char* text);
 // and "dirty" when any comparison or reference run of it failed. 0, or -1
 // with errno set when the file cannot be written (tq_replace_file).
 int vq_native_profile_save(const char* path);
+// The text vq_native_profile_save writes, for a caller that writes it itself.
+std::string vq_native_profile_text();
 
 // The run's counters, then one line per row that was called.
 void vq_native_report(std::FILE* stream);

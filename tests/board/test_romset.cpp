@@ -66,10 +66,11 @@ const std::vector<Bytes>& expected_regions() {
 // any directory CRC, declared size or attributes.
 struct Entry {
     std::string name;
-    Bytes data;
+    Bytes data;  // as stored in the archive: compressed when `method` says so
     uint32_t crc;
     uint32_t declared_size;
     uint32_t external_attr = 0;
+    uint16_t method = 0;  // 0 stored, 8 deflated
 };
 
 Entry member_entry(int row, std::string name) {
@@ -93,7 +94,7 @@ Bytes zip_bytes(const std::vector<Entry>& entries) {
         const auto common = [&](Bytes& b) {
             put(b, 20, 2);     // version needed
             put(b, 0, 2);      // flags
-            put(b, 0, 2);      // stored
+            put(b, e.method, 2);
             put(b, 0, 2);      // time
             put(b, 0x21, 2);   // date 1980-01-01
             put(b, e.crc, 4);
@@ -142,7 +143,7 @@ struct TempFile {
 
 struct Load {
     vq_region_t regions[VQ_REGION_COUNT];
-    char err[256];
+    char err[512];
     int rc;
 
     explicit Load(const std::string& path) {
@@ -173,6 +174,33 @@ std::string msg(const char* fmt, const char* name, unsigned long long v) {
     return buf;
 }
 
+// The tests below build their members from the loader's own table; this pins that table
+// to the board's ROM wiring, written out here.
+TEST(Romset, TableFollowsTheBoardsWiring) {
+    const struct {
+        const char* name;
+        int32_t region, mode;
+        uint64_t offset, length;
+    } wiring[TQ_ROM_COUNT] = {
+        {"m54-12", 0, 2, 0, 0x80000},         {"m54-11", 0, 2, 1, 0x80000},
+        {"m54-10", 0, 2, 2, 0x80000},         {"m54-16", 0, 2, 3, 0x80000},
+        {"m54-03", 1, 1, 0, 0x200000},        {"m54-04", 1, 1, 1, 0x200000},
+        {"m54-05", 2, 0, 0, 0x200000},        {"m54-06", 3, 3, 0, 0x200000},
+        {"m54-17", 3, 3, 2, 0x200000},        {"m54-08", 4, 0, 0, 0x200000},
+        {"m54-13", 5, 1, 0x100000, 0x40000},  {"m54-14", 5, 1, 0x100001, 0x40000},
+        {"m54-01", 6, 1, 0, 0x200000},        {"m54-02", 6, 1, 0x400000, 0x200000},
+    };
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(ROMS[i].name, wiring[i].name);
+        EXPECT_EQ(ROMS[i].region, wiring[i].region);
+        EXPECT_EQ(ROMS[i].mode, wiring[i].mode);
+        EXPECT_EQ(ROMS[i].offset, wiring[i].offset);
+        EXPECT_EQ(ROMS[i].length, wiring[i].length);
+    }
+    for (int r = 0; r < VQ_REGION_COUNT; ++r) EXPECT_EQ(tq_region_size[r], kRegionSize[r]) << r;
+}
+
 TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
     const Bytes unrelated(1000, 0x42);
     const struct {
@@ -194,6 +222,11 @@ TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
              e.push_back(Entry{"extra/", {}, 0, 0, 0x10});
              return e;
          }},
+        {"read-only and archive attributes are no directory", [] {
+             std::vector<Entry> e = full_set();
+             for (Entry& m : e) m.external_attr = 0x21;
+             return e;
+         }},
         {"directories with a matching CRC first", [] {
              std::vector<Entry> e = full_set();
              e.insert(e.begin(), Entry{"m54-12/", {}, ROMS[0].crc, 0, 0x10});
@@ -211,7 +244,10 @@ TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
     }
 }
 
-TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
+// Every missing member is named in one message, so one look at the set tells the user
+// all it lacks; else the first member whose size or data is wrong is named. Either way
+// every region is freed.
+TEST(Romset, NamesEveryMissingMemberOrTheFirstBadOneAndFreesEveryRegion) {
     const auto without = [](int row) {
         std::vector<Entry> e = full_set();
         e.erase(e.begin() + row);
@@ -226,6 +262,14 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
     tq_selftest::force_crc32(short_member, ROMS[3].crc);
     Bytes corrupt = members()[12];
     corrupt[12345] ^= 0x40;
+    std::vector<Entry> lacking_two = full_set();
+    lacking_two.erase(lacking_two.begin() + kRowM5408);
+    lacking_two.erase(lacking_two.begin() + 4);
+    std::string all_missing = "missing ROMs ";
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        if (i) all_missing += ", ";
+        all_missing += msg("%s (CRC %08llx)", ROMS[i].name, ROMS[i].crc);
+    }
 
     const struct {
         const char* what;
@@ -234,7 +278,17 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
     } cases[] = {
         {"missing m54-08", without(kRowM5408),
          msg("missing ROM %s (CRC %08llx)", "m54-08", ROMS[kRowM5408].crc)},
-        {"empty archive", {}, msg("missing ROM %s (CRC %08llx)", "m54-12", ROMS[0].crc)},
+        {"missing m54-03 and m54-08", lacking_two,
+         msg("missing ROMs %s (CRC %08llx), ", "m54-03", ROMS[4].crc) +
+             msg("%s (CRC %08llx)", "m54-08", ROMS[kRowM5408].crc)},
+        {"empty archive", {}, all_missing},
+        // Missing members are said before a bad one is looked at.
+        {"missing and short", [&] {
+             std::vector<Entry> e = without(kRowM5408);
+             e[3] = Entry{"m54-16", short_member, ROMS[3].crc, 1000};
+             return e;
+         }(),
+         msg("missing ROM %s (CRC %08llx)", "m54-08", ROMS[kRowM5408].crc)},
         {"only a directory carries the CRC",
          with_entry(0, Entry{"m54-12/", {}, ROMS[0].crc, 0, 0x10}),
          msg("missing ROM %s (CRC %08llx)", "m54-12", ROMS[0].crc)},
@@ -254,6 +308,17 @@ TEST(Romset, FailsAtTheFirstBadRowAndFreesEveryRegion) {
         EXPECT_EQ(std::string(l.err), c.message);
         EXPECT_TRUE(l.all_freed());
     }
+    // A member of the size it needs whose data cannot be read (a deflated stream that is
+    // no deflate data) is said as such, with the archive's reason, not as a bad size.
+    std::vector<Entry> e = full_set();
+    e[4] = Entry{"m54-03", Bytes{0x07, 0, 0, 0}, ROMS[4].crc, uint32_t(ROMS[4].length), 0, 8};
+    const TempFile zip("unreadable.zip", zip_bytes(e));
+    const Load l(zip.path);
+    EXPECT_EQ(l.rc, -1);
+    const std::string said = l.err, start = "cannot read the data of m54-03 (2097152 bytes): ";
+    EXPECT_EQ(said.substr(0, start.size()), start) << said;
+    EXPECT_GT(said.size(), start.size()) << "the reason follows";
+    EXPECT_TRUE(l.all_freed());
 }
 
 TEST(Romset, ArchiveThatCannotBeOpenedSaysWhyInWords) {
@@ -289,8 +354,11 @@ TEST(Romset, MessageBufferIsOptionalAndNeverOverrun) {
     const TempFile zip("missing.zip", zip_bytes({}));
     vq_region_t regions[VQ_REGION_COUNT] = {};
     EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 0), -1);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 8), -1);  // a size without a buffer
     char small[9];
     std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 0), -1);  // a buffer without room
+    EXPECT_EQ(small[0], 'x');
     EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 8), -1);
     EXPECT_STREQ(small, "missing");
     EXPECT_EQ(small[8], 'x');

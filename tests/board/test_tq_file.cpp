@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,12 +32,20 @@ std::string read_text(const fs::path& path) {
 }
 
 // Everything under `dir`, links as themselves, sorted.
-std::vector<std::string> names(const ScratchDir& dir) {
+std::vector<std::string> names(const fs::path& dir) {
     std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-        out.push_back(e.path().lexically_relative(dir.path()).string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        out.push_back(e.path().lexically_relative(dir).string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<std::string> names(const ScratchDir& dir) { return names(dir.path()); }
+
+ino_t inode_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
 }
 
 mode_t mode_of(const fs::path& path) {
@@ -125,16 +136,29 @@ TEST(ReplaceFile, WhatIsNoRegularFileIsWrittenIntoNeverReplaced) {
     EXPECT_EQ(save(dir.path() / "folder", "x"), EISDIR);
     EXPECT_TRUE(fs::exists(dir.path() / "folder/inside"));
 
-    // A FIFO that nobody reads fails at once rather than waiting for a reader.
+    // A FIFO that nobody reads fails at once rather than waiting for a reader, and says
+    // so; a socket takes no file's bytes at all.
     const fs::path fifo = dir.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(save(fifo, "x"), TQ_ENOTREG);
+    EXPECT_EQ(save(fifo, "x"), TQ_ENOREADER);
     EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
+    EXPECT_STREQ(tq_file_strerror(TQ_ENOREADER), "it is a FIFO that nothing reads");
+    const fs::path socket_path = dir.path() / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.string().size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, socket_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(save(socket_path, "x"), TQ_ENOTREG);
+    EXPECT_TRUE(S_ISSOCK(mode_of(socket_path)));
+    ::close(sock);
     // One with a reader gets the bytes.
     std::future<std::string> read = std::async(std::launch::async, [&] { return read_text(fifo); });
     EXPECT_EQ(std::async(std::launch::async, [&] {
                   for (int i = 0; i < 500; ++i) {
-                      if (save(fifo, "through") != TQ_ENOTREG) return true;
+                      if (save(fifo, "through") != TQ_ENOREADER) return true;
                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
                   }
                   return false;
@@ -160,26 +184,71 @@ TEST(ReplaceFile, AFailedSaveKeepsTheOldFileWholeAndLeavesNothingBehind) {
 
 // The rename that replaces a file asks only for the folder's permission; a file the user
 // made read-only is theirs to keep all the same, whether reached directly or by a link.
-TEST(ReplaceFile, AFileThisUserMayNotWriteIsNotReplaced) {
+// Its mode says so for every user: root, who may write any file, keeps it too.
+TEST(ReplaceFile, AFileItsOwnerMayNotWriteIsNotReplacedByAnyUser) {
     ScratchDir dir;
-    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
-        fs::create_symlink("kept.nv", dir.path() / "link.nv");
-        for (const mode_t mode : {0444, 0400, 0000}) {
+    const bool ran = tq_test::run_as_root_and_user(dir.path(), [](const fs::path& own) {
+        fs::create_symlink("kept.nv", own / "link.nv");
+        for (const mode_t mode : {0444, 0400, 0555, 0000}) {
             for (const char* name : {"kept.nv", "link.nv"}) {
-                SCOPED_TRACE(std::to_string(mode) + " " + name);
-                dir.write("kept.nv", "the user's");
-                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), mode), 0);
-                EXPECT_EQ(save(dir.path() / name, "new"), EACCES);
-                EXPECT_EQ(mode_of(dir.path() / "kept.nv") & 07777, mode);
-                ASSERT_EQ(::chmod((dir.path() / "kept.nv").c_str(), 0600), 0);
-                EXPECT_EQ(read_text(dir.path() / "kept.nv"), "the user's");
-                EXPECT_EQ(names(dir), (std::vector<std::string>{"kept.nv", "link.nv"})) << "no temporary left";
+                SCOPED_TRACE("user " + std::to_string(::geteuid()) + ", mode " + std::to_string(mode) + ", " + name);
+                std::ofstream(own / "kept.nv") << "the user's";
+                ASSERT_EQ(::chmod((own / "kept.nv").c_str(), mode), 0);
+                const ino_t before = inode_of(own / "kept.nv");
+                EXPECT_EQ(save(own / name, "new"), TQ_EREADONLY);
+                EXPECT_EQ(mode_of(own / "kept.nv") & 07777, mode);
+                EXPECT_EQ(inode_of(own / "kept.nv"), before) << "the very file, not a copy";
+                ASSERT_EQ(::chmod((own / "kept.nv").c_str(), 0600), 0);
+                EXPECT_EQ(read_text(own / "kept.nv"), "the user's");
+                EXPECT_EQ(names(own), (std::vector<std::string>{"kept.nv", "link.nv"})) << "no temporary left";
             }
         }
+        // The owner may write it again: saved as ever.
+        EXPECT_EQ(save(own / "link.nv", "new"), 0);
+        EXPECT_EQ(read_text(own / "kept.nv"), "new");
     });
-    if (!ran)
-        GTEST_SKIP() << "this process writes files whatever their mode and cannot become another user: a file "
-                        "it may not write cannot be made";
+    EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+    EXPECT_STREQ(tq_file_strerror(TQ_EREADONLY), "it is read-only, so it is kept as it was");
+}
+
+// A replaced file stays whose it was: a run as root must not take a user's file from
+// them, and a user may not hand a file of theirs over to another. Only root may give a
+// file to another user, so the cases are made as root.
+TEST(ReplaceFile, TheNewFileKeepsTheOldOnesOwnerAndGroupOrIsNotMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make files that belong to another user";
+    constexpr uid_t kUser = 65534;
+    ScratchDir dir;
+    const fs::path path = dir.path() / "settings.ini";
+    dir.write("settings.ini", "the user's");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0);
+    const ino_t before = inode_of(path);
+    ASSERT_EQ(save(path, "root's save"), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, before) << "replaced";
+    EXPECT_EQ(read_text(path), "root's save");
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kUser);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // The copy a save keeps of the old file is the user's too.
+    ASSERT_EQ(tq_copy_to_new_file(path.c_str(), (dir.path() / "settings.ini.old").c_str()), 0);
+    ASSERT_EQ(::stat((dir.path() / "settings.ini.old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kUser);
+
+    // A file of root's that the ordinary user may write: theirs would take its place.
+    dir.write("shared.ini", "root's");
+    ASSERT_EQ(::chmod((dir.path() / "shared.ini").c_str(), 0666), 0);
+    const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+        EXPECT_EQ(save(dir.path() / "shared.ini", "the user's"), TQ_EOWNER);
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(::stat((dir.path() / "shared.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(read_text(dir.path() / "shared.ini"), "root's");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"settings.ini", "settings.ini.old", "shared.ini"}))
+        << "no temporary left";
 }
 
 // A file written piece by piece: nothing of it shows at its name until the commit, and

@@ -64,13 +64,15 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         {{"--headless", "600", "out.ppm"}, true, 600, 1, 0, nullptr},
         {{"--headless", "10", "o.ppm", "3"}, true, 10, 3, 0, nullptr},
         {{"--headless", "10", "o.ppm", "4"}, true, 10, 4, 0, nullptr},
-        // A SCALE that begins with '-' is not a SCALE: here it is an option.
-        {{"--headless", "10", "o.ppm", "-2"}, true, 10, 1, 0, nullptr},
+        // A word after OUT that begins with '-' and is no number is not a SCALE.
+        {{"--headless", "10", "o.ppm", "-x"}, true, 10, 1, 0, nullptr},
         // Nor is the ROM set's path, which may follow OUT.
         {{"--headless", "10", "o.ppm", "sets/quelmor.zip"}, true, 10, 1, 0, nullptr},
         {{"--headless", "10", "o.ppm", "--wav", "a.wav"}, true, 10, 1, 0, "a.wav"},
-        {{"--wav", "a.wav", "--headless", "-5", "o.ppm", "--wav", "b.wav"}, true, -5, 1, 0, "b.wav"},
+        {{"--wav", "a.wav", "--headless", "0", "o.ppm", "--wav", "b.wav"}, true, 0, 1, 0, "b.wav"},
         {{"--headless", "9", "o.ppm", "--press", "1:100-110", "--press", "z:1-2"}, true, 9, 1, 2, nullptr},
+        // A press whose FROM is above its TO would press nothing: it is not taken.
+        {{"--headless", "9", "o.ppm", "--press", "1:5-3", "--press", "2:4-4"}, true, 9, 1, 1, nullptr},
         {{"--headless", "2147483647", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
         {{"--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
@@ -83,7 +85,8 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         ASSERT_EQ(tq_headless_parse(a.argc(), a.argv(), &h), c.found) << line;
         if (!c.found) continue;
         EXPECT_EQ(h.frames, c.frames) << line;
-        EXPECT_STREQ(h.out, c.frames == -5 ? "o.ppm" : h.out) << line;
+        EXPECT_STREQ(h.out, c.words[size_t(std::find(c.words.begin(), c.words.end(), "--headless") - c.words.begin()) + 2].c_str())
+            << line;
         EXPECT_EQ(h.scale, c.scale) << line;
         EXPECT_EQ(h.presses.size(), c.presses) << line;
         if (c.wav)
@@ -227,7 +230,7 @@ TEST(SoundCapture, DevicesAndFifosAreWrittenIntoOrRefusedAtOnce)
         std::string said;
     } cases[] = {
         {full, "cannot write wav " + full.string() + ": No space left on device\n"},
-        {fifo, "cannot create wav " + fifo.string() + ": not a regular file\n"},
+        {fifo, "cannot create wav " + fifo.string() + ": it is a FIFO that nothing reads\n"},
     };
     for (const auto& c : cases) {
         SoundCapture capture;
@@ -389,42 +392,59 @@ TEST_F(HeadlessRun, PictureSizeFollowsTheScale)
 }
 
 // Every output failure fails the run with one line naming the file and the reason, and
-// leaves what stood at that name as it was: an older picture or sound file stays whole,
-// a FIFO nobody reads is refused at once instead of holding the run for ever.
+// leaves what stood at every output's name as it was: an older picture, sound or profile
+// stays whole, a FIFO nobody reads is refused at once instead of holding the run for
+// ever. An output that cannot be made at all is found before the first frame, so no
+// frame runs for nothing and no other output is replaced.
 TEST_F(HeadlessRun, OutputsThatCannotBeWrittenAreNamedAndKeepWhatWasThere)
 {
     const fs::path full = tq_test::full_device(dir);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const std::string old_picture = "P6\n1 1\n255\nabc", old_sound = "RIFF an older sound";
+    const std::string old_picture = "P6\n1 1\n255\nabc", old_sound = "RIFF an older sound", old_profile = "# mine\n";
+    // As many frames as a run may ask for: a check after the frames would take hours.
+    const std::string all_frames = "2147483647";
     const struct {
         const char* name;
         std::vector<std::string> args;
         rlim_t size_limit;  // 0: none
         std::string said;
-        uint64_t frames_run;
+        uint64_t frames_run;  // UINT64_MAX: some, fewer than the run asked for
     } cases[] = {
-        {"no folder", {"--headless", "1", path("no/dir/p.ppm")}, 0,
-         "cannot write picture " + path("no/dir/p.ppm") + ": No such file or directory\n", 1},
-        {"full device", {"--headless", "1", full.string()}, 0,
+        {"no folder", {"--headless", all_frames, path("no/dir/p.ppm")}, 0,
+         "cannot write picture " + path("no/dir/p.ppm") + ": No such file or directory\n", 0},
+        {"FIFO picture", {"--headless", all_frames, path("fifo")}, 0,
+         "cannot write picture " + path("fifo") + ": it is a FIFO that nothing reads\n", 0},
+        // Each output that cannot be made is said, and none of the others is replaced.
+        {"no folder for the picture, an old sound",
+         {"--headless", all_frames, path("no/p.ppm"), "--wav", path("old.wav"), "--native-profile-out",
+          path("old.tsv")},
+         0, "cannot write picture " + path("no/p.ppm") + ": No such file or directory\n", 0},
+        {"no folder for the profile",
+         {"--headless", all_frames, path("old.ppm"), "--wav", path("old.wav"), "--native-profile-out",
+          path("no/p.tsv")},
+         0, "cannot write profile " + path("no/p.tsv") + ": No such file or directory\n", 0},
+        {"picture and sound FIFOs",
+         {"--headless", all_frames, path("fifo"), "--wav", path("fifo")}, 0,
+         "cannot write picture " + path("fifo") + ": it is a FIFO that nothing reads\n"
+         "cannot create wav " + path("fifo") + ": it is a FIFO that nothing reads\n", 0},
+        // Found only when the bytes go out, after the last frame.
+        {"full device", {"--headless", "1", full.string(), "--wav", path("old.wav")}, 0,
          "cannot write picture " + full.string() + ": No space left on device\n", 1},
-        {"FIFO picture", {"--headless", "1", path("fifo")}, 0,
-         "cannot write picture " + path("fifo") + ": not a regular file\n", 1},
         // The disk fills up while the picture is written.
-        {"full disk picture", {"--headless", "1", path("old.ppm")}, 100000,
+        {"full disk picture", {"--headless", "1", path("old.ppm"), "--native-profile-out", path("old.tsv")}, 100000,
          "cannot write picture " + path("old.ppm") + ": File too large\n", 1},
         // A failed sound file ends the run: the frames after it would be for nothing,
         // and no picture comes of a failed run.
-        {"full disk sound", {"--headless", "600", path("p.ppm"), "--wav", path("old.wav")}, 100000,
-         "cannot write wav " + path("old.wav") + ": File too large\n", 0},
-        {"FIFO sound", {"--headless", "1", path("p.ppm"), "--wav", path("fifo")}, 0,
-         "cannot create wav " + path("fifo") + ": not a regular file\n", 0},
-        {"full device sound", {"--headless", "1", path("p.ppm"), "--wav", full.string()}, 0,
-         "cannot write wav " + full.string() + ": No space left on device\n", 0},
+        {"full disk sound", {"--headless", "600", path("old.ppm"), "--wav", path("old.wav")}, 100000,
+         "cannot write wav " + path("old.wav") + ": File too large\n", UINT64_MAX},
+        {"full device sound", {"--headless", "1", path("old.ppm"), "--wav", full.string()}, 0,
+         "cannot write wav " + full.string() + ": No space left on device\n", UINT64_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scratch.write("old.ppm", old_picture);
         scratch.write("old.wav", old_sound);
+        scratch.write("old.tsv", old_profile);
         const std::vector<std::string> before = scratch.listing();
         int rc = 0;
         {
@@ -435,15 +455,17 @@ TEST_F(HeadlessRun, OutputsThatCannotBeWrittenAreNamedAndKeepWhatWasThere)
         EXPECT_EQ(rc, 1);
         EXPECT_EQ(err, c.said);
         EXPECT_TRUE(freed) << "the machine's threads end before the exit";
-        if (c.frames_run == 0) {
+        if (c.frames_run == UINT64_MAX) {
             EXPECT_LT(frames_run, 600u);
         } else {
             EXPECT_EQ(frames_run, c.frames_run);
         }
-        EXPECT_EQ(scratch.listing(), before) << "no temporary, no picture of a failed run";
-        const std::vector<uint8_t> picture = read_file(dir / "old.ppm"), sound = read_file(dir / "old.wav");
+        EXPECT_EQ(scratch.listing(), before) << "no temporary, no output of a failed run";
+        const std::vector<uint8_t> picture = read_file(dir / "old.ppm"), sound = read_file(dir / "old.wav"),
+                                   profile = read_file(dir / "old.tsv");
         EXPECT_EQ(std::string(picture.begin(), picture.end()), old_picture);
         EXPECT_EQ(std::string(sound.begin(), sound.end()), old_sound);
+        EXPECT_EQ(std::string(profile.begin(), profile.end()), old_profile);
         EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
     }
 }
@@ -451,7 +473,7 @@ TEST_F(HeadlessRun, OutputsThatCannotBeWrittenAreNamedAndKeepWhatWasThere)
 TEST_F(HeadlessRun, ABadCommandLineRunsNothing)
 {
     EXPECT_EQ(run({"--headless", "abc", path("p.ppm")}), 1);
-    EXPECT_EQ(err, "Tessarine: --headless: N 'abc' is not a whole number of frames\n");
+    EXPECT_EQ(err, "Tessarine: --headless: N 'abc' is not a whole number of frames from 0 to 2147483647\n");
     EXPECT_FALSE(fs::exists(dir / "p.ppm"));
     EXPECT_TRUE(freed);
 }

@@ -158,6 +158,8 @@ TEST_F(HeadlessNative, NoReportOrProfileWhenThePictureCannotBeWritten)
     }
 }
 
+// A profile that cannot be written fails the run: before the first frame when it cannot
+// be made, at the end when its bytes do not go out; the picture is not written either.
 TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
 {
     fs::create_directories(dir / "dev");
@@ -175,8 +177,7 @@ TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
         EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", c.profile}), 1);
         EXPECT_TRUE(freed);
         EXPECT_NE(err.find("cannot write profile " + c.profile + ": " + c.why + "\n"), std::string::npos) << err;
-        EXPECT_TRUE(fs::exists(path("p.ppm"))) << "the picture is still written";
-        fs::remove(path("p.ppm"));
+        EXPECT_FALSE(fs::exists(path("p.ppm"))) << "a failed run replaces none of its outputs";
     }
     EXPECT_TRUE(fs::is_character_file(full));
 }

@@ -39,6 +39,11 @@ TEST(SameFile, FilesAreComparedNotTheirSpellings) {
   fs::create_symlink("set.zip", dir.path() / "link.zip");
   fs::create_hard_link(dir.path() / "set.zip", dir.path() / "hard.zip");
   fs::create_directories(dir.path() / "sub");
+  fs::create_directory_symlink(".", dir.path() / "here");
+  fs::create_directory_symlink("sub", dir.path() / "into");
+  fs::create_directories(dir.path() / "sub/inner");
+  fs::create_directory_symlink("sub/inner", dir.path() / "deep");
+  fs::create_symlink("new.ppm", dir.path() / "dangling.ppm");
   const std::string null = tq_test::null_device(dir.path()).string();
   InDir in(dir.path());
   const struct {
@@ -55,6 +60,14 @@ TEST(SameFile, FilesAreComparedNotTheirSpellings) {
       // Neither there yet: the same name, however it is written.
       {"new.ppm", "./new.ppm", true},
       {"new.ppm", "sub/../new.ppm", true},
+      // ... and however its folder is reached: where the bytes would land.
+      {"here/new.ppm", "new.ppm", true},
+      {"into/new.ppm", "sub/new.ppm", true},
+      {"deep/../new.ppm", "sub/new.ppm", true},
+      {"dangling.ppm", "new.ppm", true},
+      {"missing/new.ppm", "missing/./new.ppm", true},
+      {"here/new.ppm", "sub/new.ppm", false},
+      {"missing/new.ppm", "new.ppm", false},
       {"new.ppm", "new.wav", false},
       {"set.zip.ppm", "set.zip", false},
       // Devices and folders are no file of the user's: two outputs may share /dev/null.
@@ -227,6 +240,31 @@ TEST(EepromFile, AFileOfTheWrongSizeIsSaidAndKeptBeforeANewImageTakesItsPlace) {
   }
 }
 
+// A run that never saves (the headless runner) says what the EEPROM starts with and
+// promises no copy it will never make.
+TEST(EepromFile, ARunThatNeverSavesPromisesNoCopy) {
+  const struct {
+    long long size;
+    std::string said;
+  } cases[] = {
+      {100, "eeprom.nv holds 100 bytes, not 128: the EEPROM starts erased\n"},
+      {300, "eeprom.nv holds 300 bytes, not 128: the EEPROM takes its first 128\n"},
+      {0, "eeprom.nv is empty: the EEPROM starts erased\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ScratchDir dir;
+    InDir in(dir.path());
+    dir.write("eeprom.nv", bytes_of(size_t(c.size), 'a'));
+    EepromMachine hm;
+    ::testing::internal::CaptureStderr();
+    const EepromFile f = tq_eeprom_start(hm.m.get(), "eeprom.nv", false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(f.aside, "");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
+  }
+}
+
 // The copy is made before the new image goes in; when it cannot be, the user's file
 // stays and the save fails with a word.
 TEST(EepromFile, WhenTheOldFileCannotBeKeptNothingIsSavedAndWhenItIsGoneTheImageIs) {
@@ -271,7 +309,7 @@ TEST(EepromFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
     EXPECT_FALSE(f.unread);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(tq_eeprom_end(hm.m.get(), f));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot save eeprom.nv: not a regular file\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot save eeprom.nv: it is a FIFO that nothing reads\n");
     EXPECT_TRUE(fs::is_fifo("eeprom.nv"));
     fs::remove("eeprom.nv");
   }
@@ -286,7 +324,7 @@ TEST(EepromFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
       {0000, "cannot read eeprom.nv: Permission denied; the EEPROM starts erased, and the file is kept as it was\n",
        "cannot save eeprom.nv: it could not be read at start, so it is kept as it was\n"},
       // Read, but made read-only by the user: not replaced behind their back.
-      {0444, "", "cannot save eeprom.nv: Permission denied\n"},
+      {0444, "", "cannot save eeprom.nv: it is read-only, so it is kept as it was\n"},
   };
   const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -220,7 +221,7 @@ TEST(Settings, AFileTheUserMayNotWriteOrThatWasNotReadIsKept) {
         std::vector<std::string> load_said;
         int save_errno;
     } cases[] = {
-        {0444, {}, EACCES},
+        {0444, {}, TQ_EREADONLY},
         {0200, {"cannot read " + path + ": Permission denied; using the defaults, and the file is kept as it was"},
          TQ_EUNREAD},
         {0000, {"cannot read " + path + ": Permission denied; using the defaults, and the file is kept as it was"},
@@ -251,6 +252,32 @@ TEST(Settings, AFileTheUserMayNotWriteOrThatWasNotReadIsKept) {
         GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
                         "a file it may not read or write cannot be made";
     EXPECT_STREQ(tq_file_strerror(TQ_EUNREAD), "it could not be read at start, so it is kept as it was");
+}
+
+// Root may write any file, but a settings.ini its owner made read-only is kept by a run
+// as root too: the file's mode says so for everyone.
+TEST(Settings, AReadOnlyFileIsKeptForRootAsForAnyUser) {
+    tq_entry_test::ScratchDir dir;
+    const bool ran = tq_test::run_as_root_and_user(dir.path(), [](const std::filesystem::path& own) {
+        const std::string path = (own / "settings.ini").string();
+        for (const mode_t mode : {0444, 0555}) {
+            SCOPED_TRACE("user " + std::to_string(::geteuid()) + ", mode " + std::to_string(mode));
+            write_text(path, "volume=33\n");
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+            Settings s;
+            EXPECT_TRUE(s.load(path.c_str()).empty());
+            EXPECT_EQ(s.volume, 33);
+            errno = 0;
+            EXPECT_EQ(s.save(path.c_str()), -1);
+            EXPECT_EQ(errno, TQ_EREADONLY);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(read_text(path), "volume=33\n");
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        }
+    });
+    EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
 }
 
 TEST(Settings, ResetDefaultsKeepsOnlyTheRomPath) {

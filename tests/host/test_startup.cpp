@@ -127,22 +127,33 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
       {{}, ""},
       {{"--headless", "600", "out.ppm"}, ""},
       {{"--headless", "0", "o.ppm", "4", "--wav", "s.wav", "--press", "1:10-20"}, ""},
-      {{"--headless", "-5", "o.ppm"}, ""},  // runs no frame
       {{"--headless", " 12 ", "o.ppm"}, ""},
-      // A word after OUT that begins with '-' is not SCALE, nor is the ROM set's path.
-      {{"--headless", "10", "o.ppm", "-2"}, ""},
+      // A word after OUT that begins with '-' and is no number is not SCALE, nor is the
+      // ROM set's path.
+      {{"--headless", "10", "o.ppm", "-x"}, ""},
       {{"--headless", "10", "o.ppm", "sets/self.zip"}, ""},
       {{"--native-only", "1A2B,0x3C", "--native-skip", "FFFFFF", "--native-profile", "p.tsv",
         "--native-profile-out", "-", "--renderer", "opengl,software"},
        ""},
-      {{"--headless", "abc", "o.ppm"}, "--headless: N 'abc' is not a whole number of frames"},
-      {{"--headless", "1e9", "o.ppm"}, "--headless: N '1e9' is not a whole number of frames"},
-      {{"--headless", "0x10", "o.ppm"}, "--headless: N '0x10' is not a whole number of frames"},
-      {{"--headless", "", "o.ppm"}, "--headless: N '' is not a whole number of frames"},
+      {{"--headless", "abc", "o.ppm"}, "--headless: N 'abc' is not a whole number of frames from 0 to 2147483647"},
+      {{"--headless", "1e9", "o.ppm"}, "--headless: N '1e9' is not a whole number of frames from 0 to 2147483647"},
+      {{"--headless", "0x10", "o.ppm"}, "--headless: N '0x10' is not a whole number of frames from 0 to 2147483647"},
+      {{"--headless", "", "o.ppm"}, "--headless: N '' is not a whole number of frames from 0 to 2147483647"},
       {{"--headless", "99999999999", "o.ppm"},
-       "--headless: N '99999999999' is not a whole number of frames"},
+       "--headless: N '99999999999' is not a whole number of frames from 0 to 2147483647"},
+      // A number of frames is never negative: that run would do nothing and succeed.
+      {{"--headless", "-5", "o.ppm"}, "--headless: N '-5' is not a whole number of frames from 0 to 2147483647"},
+      // Control characters shown, never written out: the message stays one line.
+      {{"--headless", "1\n2", "o.ppm"},
+       "--headless: N '1\\x0A2' is not a whole number of frames from 0 to 2147483647"},
+      {{"--headless", std::string(100000, '7') + "x", "o.ppm"},
+       "--headless: N '" + std::string(60, '7') + "...' is not a whole number of frames from 0 to 2147483647"},
+      // SCALE out of range, below as above, is refused alike.
       {{"--headless", "10", "o.ppm", "5"}, "--headless: SCALE '5' is not a whole number from 1 to 4"},
       {{"--headless", "10", "o.ppm", "0"}, "--headless: SCALE '0' is not a whole number from 1 to 4"},
+      {{"--headless", "10", "o.ppm", "-1"}, "--headless: SCALE '-1' is not a whole number from 1 to 4"},
+      {{"--headless", "10", "o.ppm", "-2", "--wav", "s.wav"},
+       "--headless: SCALE '-2' is not a whole number from 1 to 4"},
       {{"--headless", "10", "o.ppm", "2x"}, "--headless: SCALE '2x' is not a whole number from 1 to 4"},
       // Values that are options: the picture would go to a file named "--wav".
       {{"--headless", "3", "--wav", "s.wav"},
@@ -155,10 +166,12 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
       {{"--headless"}, "--headless: N is missing (--headless N OUT [SCALE])"},
       {{"--native-profile", "--interpreter"},
        "--native-profile: PATH is missing, '--interpreter' is an option (--native-profile PATH)"},
+      {{"--wav", "--\r"}, "--wav: PATH is missing, '--\\x0D' is an option (--wav PATH)"},
       {{"--native-profile-out"}, "--native-profile-out: PATH is missing (--native-profile-out PATH)"},
       {{"--renderer"}, "--renderer: LIST is missing (--renderer LIST)"},
       {{"--press"}, "--press: KEY:FROM-TO is missing (--press KEY:FROM-TO)"},
       {{"--press", "bad"}, "--press: 'bad' is not a press KEY:FROM-TO with whole frame numbers"},
+      {{"--press", "1:5\n-3"}, "--press: '1:5\\x0A-3' is not a press KEY:FROM-TO with whole frame numbers"},
       {{"--press", "1:10-20x"}, "--press: '1:10-20x' is not a press KEY:FROM-TO with whole frame numbers"},
       {{"--press", "1:4294967297-5"},
        "--press: '1:4294967297-5' is not a press KEY:FROM-TO with whole frame numbers"},
@@ -180,12 +193,48 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
        "the picture output 'shot.zip.ppm' is the same file as the ROM set 'shot.zip.ppm'; nothing is written"},
       {{"--headless", "1", "a.ppm", "--wav", "./a.ppm"},
        "the WAV output './a.ppm' is the same file as the picture output 'a.ppm'; nothing is written"},
+      {{"--headless", "1", "a\nb.ppm", "--wav", "./a\nb.ppm"},
+       "the WAV output './a\\x0Ab.ppm' is the same file as the picture output 'a\\x0Ab.ppm'; nothing is written"},
       // The windowed game writes no profile.
       {{"--native-verify", "--native-profile-out", "rom3.zip"}, ""},
   };
   for (const Case& c : cases) {
     Argv a = command_line(c.args);
     EXPECT_EQ(tq_startup_check_args(a.argc(), a.argv()), c.error) << ::testing::PrintToString(c.args);
+  }
+}
+
+// The preview's values get the checks every option's values get: a picture named after
+// an option, or a ZONE that is no number in range, stops the program before it draws.
+TEST(StartupCheckPreview, OutIsNoOptionAndZoneAWholeNumberInRange) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: fit to run
+  };
+  const Case cases[] = {
+      {{"--bezel-preview", "shot.bmp"}, ""},
+      {{"--bezel-preview", "shot.bmp", "30"}, ""},
+      {{"--bezel-preview", "shot.bmp", " 0 ", "--with-menu"}, ""},
+      {{"--bezel-preview", "shot.bmp", "2147483647"}, ""},
+      // A word that begins with '-' and is no number is no ZONE: it is named as ignored.
+      {{"--bezel-preview", "shot.bmp", "-x"}, ""},
+      {{"--bezel-preview", "shot.bmp", "--with-menu", "abc"}, ""},
+      // Standing last, it is no preview at all: the program starts as without it.
+      {{"--headless", "1", "o.ppm", "--bezel-preview"}, ""},
+      {{"--bezel-preview", "--wav"},
+       "--bezel-preview: OUT is missing, '--wav' is an option (--bezel-preview OUT [ZONE])"},
+      {{"--bezel-preview", "shot.bmp", "abc"}, "--bezel-preview: ZONE 'abc' is not a whole number from 0 to 2147483647"},
+      {{"--bezel-preview", "shot.bmp", "99999999999"},
+       "--bezel-preview: ZONE '99999999999' is not a whole number from 0 to 2147483647"},
+      {{"--bezel-preview", "shot.bmp", "0x10"}, "--bezel-preview: ZONE '0x10' is not a whole number from 0 to 2147483647"},
+      {{"--bezel-preview", "shot.bmp", "-3"}, "--bezel-preview: ZONE '-3' is not a whole number from 0 to 2147483647"},
+      {{"--bezel-preview", "shot.bmp", "3\x1b"}, "--bezel-preview: ZONE '3\\x1B' is not a whole number from 0 to 2147483647"},
+      // Only the first one is the preview; the others are named as ignored.
+      {{"--bezel-preview", "a.bmp", "--bezel-preview", "b.bmp", "x"}, ""},
+  };
+  for (const Case& c : cases) {
+    Argv a = command_line(c.args);
+    EXPECT_EQ(tq_startup_check_preview(a.argc(), a.argv()), c.error) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -287,6 +336,15 @@ TEST(StartupNative, CallsTheRuntimeInOrderAndSaysWhichModeRuns) {
        "profile p.tsv:7: 000946 names no row of the table; line skipped\n"
        "recompiled game code enabled\n",
        {{3, "it holds a NUL byte"}, {7, "000946 names no row of the table"}}},
+      // A line that applies on top of an earlier one is named, and not as skipped.
+      {{"--native-profile", "p.tsv"}, 0, 1, nullptr, {"filter", "enable 0", "profile p.tsv"},
+       "profile p.tsv:5: 000944 was listed on line 2 already; line 5 applies too\n"
+       "recompiled game code enabled\n",
+       {{5, "000944 was listed on line 2 already; line 5 applies too", false}}},
+      // The path as the user gave it, shown on one line.
+      {{"--native-profile", "p\n.tsv"}, -1, 0, nullptr, {"filter", "enable 0", "profile p\n.tsv", "builtin"},
+       "cannot read profile p\\x0A.tsv: Is a directory; keeping the built-in profile\n"
+       "recompiled game code enabled\n"},
       {{"--native-profile", "p.tsv"}, 0, 0, nullptr, {"filter", "enable 0", "profile p.tsv", "builtin"},
        "profile p.tsv:1: the cycles are no whole number from 0 to 2147483647; line skipped\n"
        "profile p.tsv names no row of the table; keeping the built-in profile\n"
@@ -321,7 +379,7 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
     std::vector<std::string> args;
     std::vector<std::string> notes;
   };
-  const RunMode H = RunMode::headless, W = RunMode::windowed, P = RunMode::preview;
+  const RunMode H = RunMode::headless, W = RunMode::windowed, P = RunMode::preview, L = RunMode::list;
   const Case cases[] = {
       {W, {}, {}},
       {H, {"set.zip", "--interpreter", "--headless", "5", "o.ppm", "2", "--wav", "s.wav", "--press", "1:1-2",
@@ -342,7 +400,16 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
       {H, {"--interpretor", "--headless", "1", "o.ppm"}, {"ignoring '--interpretor': not an option"}},
       {H, {"--headless", "1", "o.ppm", "-wav", "w.wav"},
        {"ignoring '-wav': not an option", "ignoring 'w.wav': no option takes it"}},
-      {H, {"--headless", "1", "o.ppm", "-2"}, {"ignoring '-2': SCALE is a whole number from 1 to 4; scale 1 is used"}},
+      {H, {"--headless", "1", "o.ppm", "-x"}, {"ignoring '-x': not an option"}},
+      // A press that ends before it starts presses nothing.
+      {H, {"--headless", "1", "o.ppm", "--press", "1:5-3", "--press", "2:3-3"},
+       {"ignoring '--press 1:5-3': FROM 5 is above TO 3, so it presses nothing"}},
+      // What the notes echo is shown on one line, and cut when long.
+      {H, {"stray\nword", "--headless", "1", "o.ppm", "--wav", "s.wav", std::string(70, 'w')},
+       {"ignoring 'stray\\x0Aword': no option takes it",
+        "ignoring '" + std::string(60, 'w') + "...': no option takes it"}},
+      {W, {"--native-only", "1\x1b[31m"},
+       {"--native-only '1\\x1B[31m': the list ends before '\\x1B[31m', which is not read"}},
       {H, {"--headless", "1", "o.ppm", "--headless", "2", "p.ppm", "3"},
        {"ignoring '--headless 2 p.ppm 3': only the first --headless runs"}},
       {H, {"a.zip", "b.zip", "--headless", "1", "o.ppm"},
@@ -372,6 +439,15 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
       {W, {"--renderer", "opengl", "--renderer", "software", "--handheld", "--handheld"},
        {"ignoring '--renderer opengl': a later --renderer takes its place"}},
       {P, {"--bezel-preview", "shot.bmp", "3", "--with-menu"}, {}},
+      {P, {"--bezel-preview", "shot.bmp", "-x"},
+       {"ignoring '-x': the bezel preview takes only OUT [ZONE] and --with-menu"}},
+      // The renderer list runs nothing else, and says so of each argument.
+      {L, {"--list-renderers"}, {}},
+      {L, {"--list-renderers", "--bogus", "stray", "x.zip", "--headless", "1", "o.ppm", "--list-renderers"},
+       {"ignoring '--bogus': --list-renderers takes no other argument",
+        "ignoring 'stray': --list-renderers takes no other argument",
+        "ignoring 'x.zip': --list-renderers takes no other argument",
+        "ignoring '--headless 1 o.ppm': --list-renderers takes no other argument"}},
       {P, {"set.zip", "--bezel-preview", "shot.bmp", "--headless", "1", "o.ppm", "--bezel-preview", "b.bmp"},
        {"ignoring 'set.zip': the bezel preview takes only OUT [ZONE] and --with-menu",
         "ignoring '--headless 1 o.ppm': the bezel preview takes only OUT [ZONE] and --with-menu",
@@ -390,7 +466,12 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
   };
   for (const Case& c : cases) {
     Argv a = command_line(c.args);
-    ASSERT_EQ(tq_startup_check_args(a.argc(), a.argv()), "") << ::testing::PrintToString(c.args);
+    // The renderer list checks nothing: it runs nothing else.
+    if (c.mode != L) {
+      const std::string bad = c.mode == P ? tq_startup_check_preview(a.argc(), a.argv())
+                                          : tq_startup_check_args(a.argc(), a.argv());
+      ASSERT_EQ(bad, "") << ::testing::PrintToString(c.args);
+    }
     EXPECT_EQ(tq_startup_arg_notes(a.argc(), a.argv(), c.mode), c.notes) << ::testing::PrintToString(c.args);
   }
 }

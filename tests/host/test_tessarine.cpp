@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/romset.h"
 #include "native/tq_native_table.h"
 #include "test_tessarine_scratch.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/m68k_asm.h"
 #include "tests/support/process.h"
 #include "tests/support/tone_probe.h"
@@ -73,6 +76,17 @@ TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
   }
 }
 
+// The loader's message for a set that has none of its members.
+std::string all_missing() {
+  std::string said = "Tessarine: missing ROMs ";
+  for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+    char one[64];
+    std::snprintf(one, sizeof one, "%s%s (CRC %08x)", i ? ", " : "", ROMS[i].name, unsigned(ROMS[i].crc));
+    said += one;
+  }
+  return said;
+}
+
 TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
   const std::string zip = selftest_zip();
   ASSERT_GT(zip.size(), 64u);
@@ -94,6 +108,11 @@ TEST(Tessarine, AMissingOrBrokenSetGivesTheLoadersMessage) {
        "Tessarine: cannot open zip 'quelmor.zip'"},
       {"cut short", {"half.zip"}, "", {{"half.zip", zip.substr(0, zip.size() / 2)}},
        "Tessarine: cannot open zip 'half.zip'"},
+      // Every member missing is named at once.
+      {"no members", {"empty.zip"}, "", {{"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')}},
+       all_missing()},
+      // The path as the user gave it, on the message's one line.
+      {"line feed in the path", {"a\nb.zip"}, "", {}, "Tessarine: cannot open zip 'a\\x0Ab.zip'"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -116,9 +135,17 @@ TEST(Tessarine, ACommandLineWithABadValueRunsNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--headless", "1e9", "o.ppm"}, "Tessarine: --headless: N '1e9' is not a whole number of frames\n"},
+      {{"--headless", "1e9", "o.ppm"},
+       "Tessarine: --headless: N '1e9' is not a whole number of frames from 0 to 2147483647\n"},
       {{"--headless", "3", "--wav", "s.wav"},
        "Tessarine: --headless: OUT is missing, '--wav' is an option (--headless N OUT [SCALE])\n"},
+      // A negative N would run nothing and succeed; a negative SCALE is refused as 0 is.
+      {{"--headless", "-5", "o.ppm"},
+       "Tessarine: --headless: N '-5' is not a whole number of frames from 0 to 2147483647\n"},
+      {{"--headless", "5", "o.ppm", "-1"}, "Tessarine: --headless: SCALE '-1' is not a whole number from 1 to 4\n"},
+      // What the user typed is shown on the message's one line.
+      {{"--headless", "1\nx", "o.ppm"},
+       "Tessarine: --headless: N '1\\x0Ax' is not a whole number of frames from 0 to 2147483647\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -170,6 +197,15 @@ TEST(Tessarine, NoOutputIsWrittenOntoTheRomSetOrAnotherInput) {
        {},
        after_notice + "Tessarine: the picture output 'eeprom.nv' is the same file as the EEPROM file 'eeprom.nv'; "
                       "nothing is written\n"},
+      // Outputs not there yet are one file when they land in one folder under one name,
+      // however the folder is reached.
+      {"outputs through a link to the folder", {"--headless", "60", "o.ppm", "--wav", "d/o.ppm"},
+       {{"quelmor.zip", zip}}, {{"d", "."}},
+       "Tessarine: the WAV output 'd/o.ppm' is the same file as the picture output 'o.ppm'; nothing is written\n"},
+      {"profile and sound through a link to the folder",
+       {"--headless", "1", "o.ppm", "--wav", "p.txt", "--native-verify", "--native-profile-out", "d/p.txt"},
+       {{"quelmor.zip", zip}}, {{"d", "."}},
+       "Tessarine: the profile output 'd/p.txt' is the same file as the WAV output 'p.txt'; nothing is written\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -191,20 +227,21 @@ TEST(Tessarine, EverythingTheRunDoesNotTakeIsNamed) {
   dir.write("quelmor.zip", selftest_zip());
   dir.write("settings.ini", "volume = 10\nvolume=20\nvolume=30\n");
   dir.write("eeprom.nv", std::string(100, 'e'));
-  const ProcessResult r = run_tessarine(
-      dir.path(), {"--interpretor", "-wav", "w.wav", "--headless", "1", "o.ppm", "-2", "--native-skip", "402 944"});
+  const ProcessResult r = run_tessarine(dir.path(), {"--interpretor", "-wav", "w.wav", "--headless", "1", "o.ppm",
+                                                     "-x", "--press", "1:5-3", "--native-skip", "402 944"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
+  // The headless run never saves eeprom.nv, so it promises no copy of it either.
   EXPECT_EQ(r.err,
             "Tessarine: ignoring '--interpretor': not an option\n"
             "Tessarine: ignoring '-wav': not an option\n"
             "Tessarine: ignoring 'w.wav': no option takes it\n"
-            "Tessarine: ignoring '-2': SCALE is a whole number from 1 to 4; scale 1 is used\n"
+            "Tessarine: ignoring '-x': not an option\n"
+            "Tessarine: ignoring '--press 1:5-3': FROM 5 is above TO 3, so it presses nothing\n"
             "Tessarine: --native-skip '402 944': the list ends before ' 944', which is not read\n"
             "settings.ini:1: 'volume = 10' ignored: no setting is named 'volume '\n"
             "settings.ini:2: 'volume=20' ignored: line 3 sets volume again\n" +
                 std::string(kNotice) +
-                "eeprom.nv holds 100 bytes, not 128: the EEPROM starts erased; a save first keeps this file as "
-                "eeprom.nv.old\n"
+                "eeprom.nv holds 100 bytes, not 128: the EEPROM starts erased\n"
                 "recompiled game code enabled\n");
   EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "o.ppm")));
   // A headless run saves nothing: eeprom.nv stays as it was, and nothing is put aside.
@@ -227,7 +264,9 @@ TEST(Tessarine, FilesThatAreNoFilesAreSaidAndPassedOver) {
   EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "out.ppm")));
 }
 
-// A report that does not reach stdout was asked for and lost: the run failed.
+// A report that does not reach stdout was asked for and lost: the run failed, and none
+// of its files is written. A closed stdout stays closed to the report: no file the run
+// opens takes its place.
 TEST(Tessarine, AReportThatCannotBeWrittenFailsTheRun) {
   const struct {
     tq_test::StdoutTo stdout_to;
@@ -242,6 +281,7 @@ TEST(Tessarine, AReportThatCannotBeWrittenFailsTheRun) {
     const std::string said = std::string("cannot write native report: ") + c.why + "\n";
     ASSERT_GE(r.err.size(), said.size());
     EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"quelmor.zip"});
   }
 }
 
@@ -278,11 +318,16 @@ TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
   {
     ScratchDir dir;
     const ProcessResult r =
-        run_tessarine(dir.path(), {"x.zip", "--list-renderers"}, headless_video);
+        run_tessarine(dir.path(), {"x.zip", "--list-renderers", "--bogus", "stray"}, headless_video);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("video driver: dummy\nrender drivers:", 0), 0u) << r.out;
     EXPECT_EQ(r.out.back(), '\n');
-    EXPECT_EQ(r.err.find("Tessarine"), std::string::npos) << "nothing else runs\n" << r.err;
+    // Nothing else runs, and the user hears that the rest was not taken.
+    EXPECT_EQ(r.err,
+              "Tessarine: ignoring 'x.zip': --list-renderers takes no other argument\n"
+              "Tessarine: ignoring '--bogus': --list-renderers takes no other argument\n"
+              "Tessarine: ignoring 'stray': --list-renderers takes no other argument\n");
+    EXPECT_TRUE(dir.listing().empty());
   }
   {
     ScratchDir dir;
@@ -300,8 +345,26 @@ TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const ProcessResult r = run_tessarine(dir.path(), {"--bezel-preview", "shot.bmp", "--with-menu"}, headless_video);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "preview not saved to shot.bmp: not a regular file\n");
+    EXPECT_EQ(r.err, "preview not saved to shot.bmp: it is a FIFO that nothing reads\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  // The preview's values are checked as every option's are (the cases are with the
+  // check): no picture named after an option, no ZONE read from what is no number.
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } bad[] = {
+      {{"--bezel-preview", "--wav"},
+       "Tessarine: --bezel-preview: OUT is missing, '--wav' is an option (--bezel-preview OUT [ZONE])\n"},
+      {{"--bezel-preview", "shot.bmp", "99999999999", "--with-menu"},
+       "Tessarine: --bezel-preview: ZONE '99999999999' is not a whole number from 0 to 2147483647\n"},
+  };
+  for (const auto& c : bad) {
+    ScratchDir dir;
+    const ProcessResult r = run_tessarine(dir.path(), c.args, headless_video);
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_TRUE(dir.listing().empty()) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -463,6 +526,95 @@ TEST(Tessarine, NativeOptionsReachTheRuntime) {
     EXPECT_EQ(r.err, std::string(kNotice) + c.mode_lines) << name;
     EXPECT_EQ(r.out, c.report) << name;
   }
+}
+
+// The program and the self-test set where the ordinary user a test runs as reaches them.
+struct ReadableCopies {
+  fs::path exe, zip;
+  explicit ReadableCopies(const fs::path& dir)
+      : exe(tq_test::readable_copy(TQ_TESSARINE_EXE, dir)), zip(tq_test::readable_copy(TQ_SELFTEST_ZIP_FILE, dir)) {}
+};
+
+ino_t inode_of(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+// An output the user made read-only is kept, said with its path, and the run fails,
+// whoever runs it: root may write any file, but the file's mode says it is not to be.
+TEST(Tessarine, ARunKeepsAReadOnlyOutputForRootAsForAnyUser) {
+  ScratchDir dir;
+  const ReadableCopies copies(dir.path());
+  const std::string kept = "the user's";
+  const struct {
+    const char* file;
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {"pic.ppm", {"--headless", "5", "pic.ppm"}, "cannot write picture pic.ppm: it is read-only, so it is kept as it was\n"},
+      {"w.wav", {"--headless", "5", "o.ppm", "--wav", "w.wav"},
+       "cannot create wav w.wav: it is read-only, so it is kept as it was\n"},
+      {"p.tsv", {"--headless", "5", "o.ppm", "--native-verify", "--native-profile-out", "p.tsv"},
+       "cannot write profile p.tsv: it is read-only, so it is kept as it was\n"},
+  };
+  const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("user ") + std::to_string(::geteuid()) + ", " + c.file);
+      const fs::path file = own / c.file;
+      std::ofstream(file) << kept;
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+      const ino_t before = inode_of(file);
+      std::vector<std::string> words = c.args;
+      words.insert(words.begin(), {copies.exe.string(), copies.zip.string()});
+      const ProcessResult r = tq_test::run_process(own, words, {}, std::chrono::seconds(60));
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      ASSERT_GE(r.err.size(), c.said.size()) << r.err;
+      EXPECT_EQ(r.err.substr(r.err.size() - c.said.size()), c.said) << r.err;
+      EXPECT_EQ(read_file(file), kept);
+      EXPECT_EQ(inode_of(file), before) << "the very file, not a copy";
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+      EXPECT_FALSE(fs::exists(own / "o.ppm")) << "a failed run writes none of its outputs";
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+      fs::remove(file);
+    }
+  });
+  EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+}
+
+// A run as root replaces a user's picture, sound and profile as asked, and each stays
+// the user's, who can go on replacing it with a run of their own.
+TEST(Tessarine, ARunAsRootLeavesTheUsersOutputsTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make files that belong to another user";
+  constexpr uid_t kUser = 65534;
+  ScratchDir dir;
+  const ReadableCopies copies(dir.path());
+  const char* files[] = {"pic.ppm", "w.wav", "p.tsv"};
+  for (const char* name : files) {
+    dir.write(name, "the user's");
+    ASSERT_EQ(::chown((dir.path() / name).c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0640), 0);
+  }
+  const std::vector<std::string> args = {copies.exe.string(), copies.zip.string(), "--headless", "5", "pic.ppm",
+                                         "--wav", "w.wav", "--native-verify", "--native-profile-out", "p.tsv"};
+  const ProcessResult r = tq_test::run_process(dir.path(), args, {}, std::chrono::seconds(60));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kUser);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(read_file(dir.path() / name), "the user's") << "replaced";
+  }
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / "pic.ppm")));
+  // The user's next run replaces them again.
+  const bool ran = tq_test::run_where_file_modes_bind(dir.path(), [&] {
+    const ProcessResult again = tq_test::run_process(dir.path(), args, {}, std::chrono::seconds(60));
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+  });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

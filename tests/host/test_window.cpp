@@ -62,9 +62,25 @@ TEST(WindowRenderer, ListItemsInOrderThenSdlsChoice)
         EXPECT_EQ(seen, expect) << c.list << "\n" << err;
         SDL_DestroyRenderer(r);
     }
+    // An item is shown on one line, and cut when long: a renderer= line of a megabyte
+    // is not printed whole.
+    testing::internal::CaptureStderr();
+    SDL_Renderer* r = tq_choose_renderer(window, std::string(1 << 20, 'r') + "\n,software");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(r, nullptr);
+    SDL_DestroyRenderer(r);
+    EXPECT_EQ(err.rfind("renderer '" + std::string(60, 'r') + "...' unavailable: ", 0), 0u) << err.substr(0, 200);
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line";
     SDL_DestroyWindow(window);
     SDL_Quit();
     unsetenv("SDL_VIDEODRIVER");
+}
+
+std::string read_text(const fs::path& path)
+{
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
 }
 
 // The whole windowed game in this process, on a scratch working directory.
@@ -244,43 +260,87 @@ TEST_F(WindowGame, AWrongSizeEepromNvIsKeptAsideBeforeTheSave)
 
 // Saves that would override the user are not made: a file made read-only, or one that
 // could not be read at start (its settings were never seen), is kept as it was, and the
-// run says so and ends with 1 as for any save that failed.
+// run says so and ends with 1 as for any save that failed. A file made read-only is kept
+// by a run as root too.
 TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
 {
     const struct {
         mode_t mode;
         std::vector<std::string> said;
+        bool root_too;  // root reads every file, so only a mode without write is kept from it
     } cases[] = {
-        {0444, {"cannot save eeprom.nv: Permission denied\n", "cannot save settings.ini: Permission denied\n"}},
+        {0444,
+         {"cannot save eeprom.nv: it is read-only, so it is kept as it was\n",
+          "cannot save settings.ini: it is read-only, so it is kept as it was\n"},
+         true},
         {0200,
          {"cannot read eeprom.nv: Permission denied; the EEPROM starts erased, and the file is kept as it was\n",
           "cannot save eeprom.nv: it could not be read at start, so it is kept as it was\n",
-          "cannot save settings.ini: it could not be read at start, so it is kept as it was\n"}},
+          "cannot save settings.ini: it could not be read at start, so it is kept as it was\n"},
+         false},
     };
-    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
     // Where the user the cases may run as can read it.
     zip = tq_test::readable_copy(TQ_SELFTEST_ZIP, scratch.dir).string();
-    const bool ran = tq_test::run_where_file_modes_bind(scratch.dir, [&] {
+    const bool ran = tq_test::run_as_root_and_user(scratch.dir, [&](const fs::path& own) {
+        ASSERT_EQ(::chdir(own.c_str()), 0);
+        setenv("TQ_MENU_SHOT", (own / "shot.bmp").c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", (own / "audio.raw").c_str(), 1);
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.mode);
-            scratch.write("eeprom.nv", std::string(128, 'k'));
-            scratch.write("settings.ini", "volume=40\nwindow_scale=1\n");
+            if (!c.root_too && !tq_test::file_modes_bind(own)) continue;
+            SCOPED_TRACE("user " + std::to_string(::geteuid()) + ", mode " + std::to_string(c.mode));
+            std::ofstream(own / "eeprom.nv") << std::string(128, 'k');
+            std::ofstream(own / "settings.ini") << "volume=40\nwindow_scale=1\n";
             for (const char* name : {"eeprom.nv", "settings.ini"})
-                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), c.mode), 0);
+                ASSERT_EQ(::chmod((own / name).c_str(), c.mode), 0);
             EXPECT_EQ(run({}), 1);
             for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << line << err;
             for (const char* name : {"eeprom.nv", "settings.ini"}) {
-                EXPECT_EQ(fs::status(scratch.dir / name).permissions(), fs::perms(c.mode)) << name;
-                ASSERT_EQ(::chmod((scratch.dir / name).c_str(), 0600), 0);
+                EXPECT_EQ(fs::status(own / name).permissions(), fs::perms(c.mode)) << name;
+                ASSERT_EQ(::chmod((own / name).c_str(), 0600), 0);
             }
-            EXPECT_EQ(scratch.read("eeprom.nv"), std::string(128, 'k'));
-            EXPECT_EQ(scratch.read("settings.ini"), "volume=40\nwindow_scale=1\n");
-            EXPECT_TRUE(fs::exists(scratch.dir / "shot.bmp")) << "the run itself went to its end";
+            EXPECT_EQ(read_text(own / "eeprom.nv"), std::string(128, 'k'));
+            EXPECT_EQ(read_text(own / "settings.ini"), "volume=40\nwindow_scale=1\n");
+            EXPECT_TRUE(fs::exists(own / "shot.bmp")) << "the run itself went to its end";
         }
+        ASSERT_EQ(::chdir(scratch.dir.c_str()), 0);
     });
-    if (!ran)
-        GTEST_SKIP() << "this process reads and writes files whatever their mode and cannot become another user: "
-                        "a file it may not read or write cannot be made";
+    EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+}
+
+// The end of a game run as root replaces a user's eeprom.nv and settings.ini, and each
+// stays the user's: their next run must not find it taken from them.
+TEST_F(WindowGame, ARunAsRootLeavesTheUsersFilesTheirs)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make files that belong to another user";
+    constexpr uid_t kUser = 65534;
+    scratch.write("eeprom.nv", std::string(128, 'k'));
+    scratch.write("settings.ini", "volume=40\n");
+    for (const char* name : {"eeprom.nv", "settings.ini"}) {
+        ASSERT_EQ(::chown((scratch.dir / name).c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::chmod((scratch.dir / name).c_str(), 0600), 0);
+    }
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({}), 0) << err;
+    for (const char* name : {"eeprom.nv", "settings.ini"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((scratch.dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kUser) << name;
+        EXPECT_EQ(st.st_gid, kUser) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_NE(scratch.read("settings.ini").find("# Tessarine settings\n"), std::string::npos) << "saved";
+}
+
+// A menu shot that was asked for and not saved fails the run, as a save that failed does.
+TEST_F(WindowGame, AMenuShotThatCannotBeSavedFailsTheRun)
+{
+    setenv("TQ_MENU_SHOT", (scratch.dir / "no/such/folder/shot.bmp").c_str(), 1);
+    EXPECT_EQ(run({}), 1);
+    EXPECT_NE(err.find("menu shot " + (scratch.dir / "no/such/folder/shot.bmp").string() +
+                       " failed: No such file or directory\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u) << "the game's end saves as ever";
 }
 
 // Pushes key presses for the game to find in SDL's queue.

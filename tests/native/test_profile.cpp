@@ -302,17 +302,59 @@ TEST_F(ProfileLoad, LongTextLinesKeepTheirFirst511Characters) {
     EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1}, {0, 12}, {1, 0}}));
 }
 
-TEST_F(ProfileLoad, FileLinesKeepTheirFirst511CharactersLikeText) {
-    // A long name's tail that looks like a row must not switch that row on.
-    const std::string text = std::string("000944\tclean\t1\t") + std::string(496, 'x') + "001D8A\tclean\t9\n" +
-                             "001A72\tclean" + std::string(497, ' ') + "12345\n";
-    const std::string path = write_temp("long.tsv", text);
+// A profile file loaded into the enabled table: the rows it matched, and each note as
+// its line and why, " (applied)" after the why of a line applied all the same.
+struct FileLoad {
+    int matched = 0;
+    std::vector<std::pair<int, std::string>> notes;
+};
+
+FileLoad load_file(const char* name, const std::string& text) {
+    const std::string path = write_temp(name, text);
+    FileLoad r;
+    std::vector<vq_profile_note_t> notes;
+    EXPECT_EQ(vq_native_profile_load(path.c_str(), &r.matched, &notes), 0);
+    for (const vq_profile_note_t& n : notes) r.notes.push_back({n.line, n.why + (n.skipped ? "" : " (applied)")});
+    std::remove(path.c_str());
+    return r;
+}
+
+// A file line longer than 511 characters is named and skipped: its first 511 could give
+// another charge than it holds (the second line's 12345 would be cut to 12), and its
+// tail is never read as a row of its own.
+TEST_F(ProfileLoad, FileLinesLongerThan511CharactersAreNamedAndSkipped) {
     Machine hm;
     Table table = three_rows();
     enable(hm, table);
-    EXPECT_EQ(vq_native_profile_load(path.c_str()), 0);
-    EXPECT_EQ(switches(), (std::vector<Switch>{{0, 1}, {0, 12}, {1, 0}}));
-    std::remove(path.c_str());
+    const FileLoad r = load_file("long.tsv", std::string("000944\tclean\t1\t") + std::string(496, 'x') +
+                                                 "001D8A\tclean\t9\n" + "001A72\tclean" + std::string(497, ' ') +
+                                                 "12345\n" +
+                                                 // 511 characters and a CRLF end: as long as a line may be.
+                                                 "001D8A\tclean\t7" + std::string(511 - 14, ' ') + "\r\n");
+    EXPECT_EQ(r.matched, 1);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{1, 0}, {1, 0}, {0, 7}}));
+    EXPECT_EQ(r.notes, (std::vector<std::pair<int, std::string>>{{1, "it is longer than 511 characters"},
+                                                                 {2, "it is longer than 511 characters"}}));
+}
+
+// A row listed twice applies both lines, as every line applies; the user hears of the
+// later one, which may not be what they meant.
+TEST_F(ProfileLoad, ARowListedAgainIsNamedAndAppliesOnTop) {
+    Machine hm;
+    Table table = three_rows();
+    enable(hm, table);
+    const FileLoad r = load_file("twice.tsv", "000944\tclean\t40\n"
+                                              "001A72\tclean\t5\n"
+                                              "000944\tclean\t60\n"
+                                              "001A72\tdirty\t6\n"
+                                              "000944\tdirty\t1\n");
+    EXPECT_EQ(r.matched, 5);
+    EXPECT_EQ(switches(), (std::vector<Switch>{{1, 60}, {1, 5}, {1, 0}}));
+    const std::string on_top =
+        " already; a dirty on either line keeps it off, else this line's cycles count (applied)";
+    EXPECT_EQ(r.notes, (std::vector<std::pair<int, std::string>>{{3, "000944 was listed on line 1" + on_top},
+                                                                 {4, "001A72 was listed on line 2" + on_top},
+                                                                 {5, "000944 was listed on line 1" + on_top}}));
 }
 
 TEST_F(ProfileLoad, FileThatCannotBeReadOrNamesNoRowChangesNothing) {

@@ -196,4 +196,43 @@ TEST(RomsetScript, ConfiguresABuildForASetItDoesNotKnowAndLeavesItAloneOtherwise
     EXPECT_FALSE(fs::exists(work.path() / "pwned"));
 }
 
+// CRCs typed by hand stay in the build's cache, so a wrong count would fail every later
+// run of scripts/run.sh: the message says how to put the placeholder values back, and
+// that way works.
+TEST(RomsetScript, AWrongCrcSettingSaysHowToPutThePlaceholdersBack) {
+    ScratchDir work, tree;
+    const std::string build = tree.path().string();
+    const std::vector<std::string> configure = {"cmake", "-S", TQ_SOURCE_DIR, "-B", build, "-G", "Ninja",
+                                                "-DTQ_BUILD_TESTS=OFF", "-DTQ_BUILD_BENCH=OFF"};
+    std::string one_bad;
+    for (int i = 0; i < TQ_ROM_COUNT - 1; ++i) one_bad += "0x1;";
+    const struct {
+        std::string setting;
+        std::string said;
+    } cases[] = {
+        {"0x1;0x2", "TQ_ROM_CRCS needs 14 values, got 2."},
+        {one_bad + "0xZZ", "TQ_ROM_CRCS: '0xZZ' is not a 32-bit hex value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        std::vector<std::string> words = configure;
+        words.push_back("-DTQ_ROM_CRCS=" + c.setting);
+        const ProcessResult bad = run(work.path(), words);
+        EXPECT_NE(bad.exit_code, 0);
+        // CMake wraps its messages; the words are read as one text.
+        std::string said;
+        for (const char ch : bad.err) said += ch == '\n' ? ' ' : ch;
+        for (size_t at; (at = said.find("  ")) != std::string::npos;) said.erase(at, 1);
+        EXPECT_NE(said.find(c.said), std::string::npos) << bad.err;
+        EXPECT_NE(said.find("put back the placeholder values with -U TQ_ROM_CRCS"), std::string::npos) << bad.err;
+        // It stays in the cache: configured again, the tree fails again.
+        EXPECT_NE(run(work.path(), configure).exit_code, 0);
+        std::vector<std::string> reset = configure;
+        reset.push_back("-U");
+        reset.push_back("TQ_ROM_CRCS");
+        const ProcessResult fixed = run(work.path(), reset);
+        EXPECT_EQ(fixed.exit_code, 0) << fixed.err;
+    }
+}
+
 }  // namespace

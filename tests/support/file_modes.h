@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace tq_test {
 
@@ -74,6 +75,24 @@ inline bool run_where_file_modes_bind(const std::filesystem::path& dir, const st
   if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return false;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the run as user 65534 failed (its failures are printed above)";
   return true;
+}
+
+// Runs `body` as this process and, when this process passes over file modes (root), once
+// more as the unprivileged user 65534 (run_where_file_modes_bind): what a file's own mode
+// decides holds for root and an ordinary user alike, so CI shows both wherever it runs.
+// Each run is given an empty folder of its own in `dir`, made by the user it runs as;
+// the body tells the two apart by ::geteuid(). False when the ordinary user's run could
+// not be made.
+inline bool run_as_root_and_user(const std::filesystem::path& dir,
+                                 const std::function<void(const std::filesystem::path&)>& body) {
+  auto in_own_folder = [&] {
+    const std::filesystem::path own = dir / ("user-" + std::to_string(::geteuid()));
+    std::filesystem::create_directory(own);
+    body(own);
+  };
+  in_own_folder();
+  if (file_modes_bind(dir)) return true;
+  return run_where_file_modes_bind(dir, in_own_folder);
 }
 
 }  // namespace tq_test

@@ -420,6 +420,59 @@ TEST_F(TitleFlow, HighScoreScreenCountsDownThenEndsTheDemoTasksWhateverTheCaller
     }
 }
 
+// The steps that blank the screen clear the text layer and the playfields; the
+// high-score end also resets the sprite list.
+TEST_F(TitleFlow, ScreenEndsClearTheLayers) {
+    struct Case {
+        uint32_t pc;
+        std::vector<uint32_t> stack;
+        uint16_t region, d7;
+        uint32_t next_pc;
+        bool sprites;
+    };
+    const Case cases[] = {
+        {0x0B86A4, {0x0B8418}, 0, 0, 0x0B8984, false},       // the notice's end, on into the logo
+        {0x0B89D6, {60, 0x0B841C}, 0, 0, 0x0B89E4, false},   // the logo's blank screen
+        {0x0B89EA, {0x0B8420}, 2, 0, 0x0B8A22, false},       // the region picture
+        {0x0B8A26, {0x0B8420}, 0, 0, 0x0B8A42, false},       // the title
+        {0x0B8AD6, {300, 0x0B8420}, 0, 0, 0x0B9060, false},  // after the title texts, on into the demo
+        {0x0B8F8A, {0x0B842C}, 0, 0, 0x0B8408, true},        // the high-score screen's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.pc));
+        hm.poke_rom16(REGION_WORD, c.region);
+        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(0x61C100, 0x12345678);  // a text cell
+        hm.put32(0x611100, 0x12345678);  // a playfield 2 cell
+        hm.put32(0x407360, 0x600400);    // the sprite list pointer
+        StackCall stack;
+        auto it = c.stack.begin();
+        stack.return_address = *it++;
+        for (; it != c.stack.end(); ++it) stack.dword(*it);
+        native_regs_t in = entry_regs();
+        in.d[7] = c.d7;
+        const RowResult r = call_row(c.pc, stack, in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, c.next_pc);
+        EXPECT_EQ(hm.ram32(0x61C100), 0u);
+        EXPECT_EQ(hm.ram32(0x611100), 0u);
+        EXPECT_EQ(hm.ram32(0x407360), c.sprites ? 0x600310u : 0x600400u);
+    }
+}
+
+// The logo fades back out from its colours to black, the way it came in.
+TEST_F(TitleFlow, LogoFadesOutFromItsColoursToBlack) {
+    hm.poke_rom32(0x0201C0, 0x00112233);
+    hm.poke_rom32(0x00190E, 0x00445566);
+    const RowResult r = call_row(0x0B89AA, task_stack({120, 0x0B841C}));
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.pc, 0x0B89D4u);
+    EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 60, 0x700}}));
+    EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0x1100);
+    EXPECT_EQ(ramp_colour(hm, 0, 0).step_r, int16_t((0x4400 - 0x1100) / 60));
+    EXPECT_EQ(r.regs.d[0], 0x4019B0u);
+}
+
 // ---- title ------------------------------------------------------------------------------
 
 struct TitleCase {
@@ -441,6 +494,12 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
         EXPECT_EQ(hm.ram32(r.regs.a[7]), tc.region == 2 ? 120u : 3136u);
         EXPECT_EQ(hm.ram32(0x610000), tc.region == 2 ? REGION2_CELL_VALUE : 0u);
         EXPECT_EQ(bool(hm.ram32(TASK_ACTIVE) & 1u << 2), tc.region != 2) << "the title background";
+        if (tc.region == 2) {
+            // The picture's line-RAM set-up leaves its registers.
+            EXPECT_EQ(r.regs.a[0], 0x005C38u);
+            EXPECT_EQ(r.regs.a[1], 0x621000u);
+            EXPECT_EQ(r.regs.d[3], 0x0000FFFFu);
+        }
 
         r = call_row(0x0B8A44, task_stack({3136, 0x0B8420}));
         ASSERT_TRUE(r.done());
