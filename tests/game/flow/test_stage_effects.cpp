@@ -127,6 +127,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
         EXPECT_EQ(regs.d[3] & 0xFFFF, uint16_t(28 + d));
         EXPECT_EQ(regs.a[1], SPRITE_FIRST + 16);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0x0A01);
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0x83, 0x2A})) << "the draw's return";
     }
     EXPECT_EQ(zooms[0], 0);
     EXPECT_EQ(zooms[1], 248);
