@@ -205,6 +205,8 @@ TEST_F(DepthAttacker, SlidesUnfoldsApproachesAndHoldsBeforeItsFirstBeam) {
     EXPECT_EQ(life.frames[168].after.get<int16_t>(84), 100 - 640);
     EXPECT_EQ(life.frames[160].after.get<uint16_t>(92), 1) << "the slowing slide shows pose 1";
     EXPECT_EQ(life.frames[169].after.get<uint16_t>(92), 2) << "unfolding from pose 2";
+    EXPECT_EQ(life.frames[184].after.get<uint16_t>(92), 5) << "unfolded: pose 5, kept through the approach";
+    EXPECT_EQ(life.frames[215].after.get<uint16_t>(92), 5);
     EXPECT_EQ(life.frames[216].after.get<uint16_t>(96), 0) << "at the front after the approach";
     EXPECT_EQ(life.frames[216].after.get<uint16_t>(92), 4);
     // Only the 18 hold frames and the beam wait registered it.
@@ -600,11 +602,14 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128) - fix(3));
     EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64) + fix(2));
-    hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    EXPECT_EQ(me().angle(), 64) << "its heading kept for the next frame";
     EXPECT_EQ(me().frame(), 0x1C0200u);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
+    ASSERT_TRUE(call_fn(DRILL).done());
+    EXPECT_EQ(me().y(), fix(50) + 2 * (3 * sin_entry(64) + fix(2))) << "a second frame along the same heading";
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     driller(DRILL, 100, 50, 128);
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().frame(), 0x1C0210u);

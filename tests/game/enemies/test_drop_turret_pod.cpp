@@ -340,6 +340,8 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         {352, 3, true}, {352, 4, false},                                             // k = 1
         {353, 4, false}, {384, 8, true}, {384, 12, false},                           // k = 0
     };
+    // Firing or not, it keeps to the ground scrolling on both axes.
+    scroll(SCROLL_X, SCROLL_Y);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame);
         hm.put16(RANK_WORD, k.rank);
@@ -348,6 +350,8 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         obj_set_free(hm, 9, 1, true);
         fired_out();
         ASSERT_TRUE(fire().done());
+        EXPECT_EQ(me().x(), fix(100) - SCROLL_X);
+        EXPECT_EQ(me().y(), fix(80) - SCROLL_Y);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
         EXPECT_EQ(me().handler(), FIRING);
         EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
@@ -367,6 +371,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
     EXPECT_EQ(obj(obj_addr(9, 31)).param(), 0x0B139B00u);
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), TURRET_SHOT);
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x2513E500u);
+    scroll(0, 0);
 }
 
 TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {

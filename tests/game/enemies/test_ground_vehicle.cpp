@@ -19,7 +19,7 @@ constexpr uint32_t BODY_MAIN = 0x0E04CC, GUN_START = 0x0DEC9E, GUN_MAIN = 0x0DEC
 constexpr uint32_t COMPANION = 0x0E0266, EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t GUN_REC = 0x0DEFE6, GUN_FRAMES = 0x0DF01E;
 constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, IDLE = 0x0DEC56, ESCAPE = 0x0E06F0;
-constexpr uint32_t FRAME = 0x0E0000, FIRE_POINT = 0x0E0100;
+constexpr uint32_t FRAME = 0x0E0000, FRAME_116 = 0x0E0020, FIRE_POINT = 0x0E0100;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
 constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00010000, SCROLL_Y = 0x00008000;
@@ -41,9 +41,15 @@ protected:
         hm.poke_rom16(GUN_REC + MOVER_AIM_MAX, 400);
         hm.poke_rom16(GUN_REC + MOVER_ARC_HIGH, 359);
         hm.poke_rom16(GUN_REC + MOVER_FIRE_DELAY, 4);
-        hm.poke_rom16(GUN_FRAMES, 0x07);  // every heading shows record 0
+        hm.poke_rom16(GUN_FRAMES, 0x07);  // every heading shows record 0 but 116, which shows record 1
         hm.poke_rom32(GUN_FRAMES + 2, FRAME);
         hm.poke_rom32(GUN_FRAMES + 6, FIRE_POINT);
+        hm.poke_rom16(ROM_FRAME_SET_OFFS + 2 * 116, 10);
+        hm.poke_rom16(GUN_FRAMES + 10, 0x08);
+        hm.poke_rom32(GUN_FRAMES + 12, FRAME_116);
+        hm.poke_rom32(GUN_FRAMES + 16, FIRE_POINT);
+        hm.poke_rom32(FRAME_116, 0x00010001);
+        hm.poke_rom32(FRAME_116 + 4, 0x01240040);
         for (const uint32_t l : {SWING, WRECK, IDLE}) {
             hm.poke_rom16(l, 2);
             hm.poke_rom16(l + 2, uint16_t(l & 0x3F));
@@ -62,7 +68,7 @@ protected:
         put_obj(hm, 5, 0, GameObj{}.flags(0).move_op(0).player_index(0).heading(0).move_speed(0).hit_by(0).base_colour(0)
                               .handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
                               .pos_y(fix(150)).coll_flags(0x02).hp(fix(5)).behaviour(IDLE).behaviour_timer(2)
-                              .frame(FRAME).script(0x0E06CC));
+                              .frame(FRAME).script(0x0E06CC).param(work_block(5, 0)));
         put_obj(hm, 5, 1, GameObj{}.handler(GUN_START).parent(BODY));
         put_obj(hm, 6, 0, GameObj{}.handler(COMPANION).parent(GUN));
         put_obj(hm, 6, 1, GameObj{}.handler(EMITTER).parent(BODY));
@@ -114,6 +120,7 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     const uint16_t angle = uint16_t(obj(GUN).speed());
     ASSERT_GT(angle, 100);
     EXPECT_EQ(obj(GUN).parent() >> 16, 116u);
+    EXPECT_EQ(obj(GUN).frame(), FRAME_116) << "the turned heading's frame";
     EXPECT_EQ(sub(GUN), 1);
 
     // Aim into 80-100: the count-down is cancelled, the heading left alone.
@@ -165,6 +172,8 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     frame();
     EXPECT_EQ(sub(BODY), 5);
     EXPECT_EQ(obj(BODY).script(), ESCAPE);
+    EXPECT_EQ(obj(BODY).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE) << "the escape script is decoded next frame";
+    EXPECT_EQ(obj(GUN).behaviour_timer(), 1) << "the wreck's list stepped";
     EXPECT_EQ(obj(GUN).x(), obj(BODY).x() + fix(1));
     EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(8));
     // The emitter releases in the frame its count runs out, then every 7 frames.
@@ -303,7 +312,11 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
         ASSERT_TRUE(call(BODY).done());
         EXPECT_EQ(sub(BODY), 0);
-        EXPECT_NE(obj(BODY).handler(), BODY_MAIN);
+        if (k.vortex) {
+            EXPECT_TRUE(obj(BODY).handler() == COLL_STATE_VORTEX || obj(BODY).handler() == COLL_STATE_VORTEX_END);
+        } else {
+            EXPECT_EQ(obj(BODY).handler(), DYING);
+        }
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.killer_points);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), k.scoring_points);
         EXPECT_EQ(obj_is_free(hm, 3, 0), !k.blast);
@@ -356,6 +369,16 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
         EXPECT_EQ(obj(GUN).behaviour_timer(), 3);
         EXPECT_EQ(obj(GUN).fire_point(), 0x00210000u);
     }
+    // Recovering, it aims again (here at 135, on the heading's side of 90) but keeps its count.
+    put_obj(hm, 5, 1, obj(GUN).timer(0x0300).aux(3).speed(7).fire_point(FIRE_POINT));
+    // The body further in, so that the gun's fire point lies inside the aim window.
+    put_obj(hm, 5, 0, obj(BODY).x(fix(200)));
+    put_obj(hm, 5, 1, obj(GUN).x(fix(200 - 16)));
+    player_at_angle_of(-50, 50);
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(obj(GUN).aux(), 2);
+    EXPECT_EQ(sub(GUN), 3);
+    EXPECT_EQ(uint16_t(obj(GUN).speed()), uint16_t(Angle360(&ctx, -50, 50)));
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
         EXPECT_EQ(obj().aux(), left);
         EXPECT_EQ(sub(), 3);
     }
-    EXPECT_LT(heading(), 108);
+    EXPECT_EQ(heading(), std::max<int>(angle, 108 - 9 * 5)) << "nine more steps of 5 toward the aim";
     ASSERT_TRUE(call(T120).done());
     EXPECT_EQ(obj().aux(), 0);
     EXPECT_EQ(sub(), 1);

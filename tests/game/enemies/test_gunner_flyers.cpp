@@ -509,7 +509,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         {320, 7, 300, 116, false, true, 0x7000},                                       // every frame from rank 320
         {321, 7, 300, 116, false, true, 0x7000},                                       // k = 0: every frame
         {0, 12, 130, 116, false, false, 0},                                            // a player within the near window
-        {0, 12, 298, 132, true, true, 0xF000},  // straight right of the muzzle: angle 0
+        {0, 12, 298, 122, true, true, 0xF000},  // straight right of the muzzle: angle 0
         {0, 12, 98, 232, true, true, 0x3000},   // straight below it: angle 64
     };
     for (const auto& k : cases) {
@@ -521,7 +521,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         move_player(k.player_x, k.player_y);
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // Setting off: not yet turned, at rest.
-        place(RUN, 100, 100, GameObj{}.anim_list(0x00060000).flip(0));
+        place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
         set<int16_t>(96, 0);
         set<int16_t>(98, 0);
         ASSERT_TRUE(tick(RUN).done());

@@ -1050,9 +1050,9 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
-        // The y offset's draw has its bit 4 set: the offset spans 32 pixels.
+        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more.
         const uint32_t seed =
-            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 16) != 0; });
+            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 48) == 48; });
         hm.put32(MP_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
@@ -1084,6 +1084,19 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
         EXPECT_TRUE(r.sound_msgs.empty()) << bits;
     }
+    // With group 3 full the puff and the debris go to group 4; the sound is
+    // the other set's while that is on.
+    put_smoke(MP_SMOKE, MP_DYING);
+    fill_group(3);
+    hm.put16(MP_GAME_FRAME, 0x48);
+    hm.put32(MP_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; }));
+    hm.put8(MP_SND_ALT, 1);
+    const RowResult r = run_obj(MP_SMOKE, S);
+    hm.put8(MP_SND_ALT, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(4, MP_PUFF).size(), 1u);
+    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED + SND_ALT});
 }
 
 // Captured, it puffs on every eighth frame when a draw of 0..1023 reaches
@@ -1139,6 +1152,12 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
             EXPECT_EQ(obj(obj_addr(3, 1)).param(), 20000u);
         }
     }
+    // With group 3 full the pop-up goes to group 4.
+    put_smoke(MP_SMOKE, MP_DYING | MP_GONE | MP_ARMOUR_KILL);
+    fill_group(3);
+    ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+    ASSERT_EQ(live(4, MP_POPUP).size(), 1u);
+    EXPECT_EQ(obj(live(4, MP_POPUP)[0]).param(), 20000u);
 }
 
 // ---- the whole enemy, frame by frame ---------------------------------------------------------

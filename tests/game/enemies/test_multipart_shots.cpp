@@ -38,7 +38,8 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(9, 0);
 
     MultipartShots() {
-        put_sound_commands(hm, {SND_HEAVY, SND_TERRAIN, SND_BEAM, SND_DEBRIS, SND_HEAVY + SND_ALT});
+        put_sound_commands(hm, {SND_HEAVY, SND_TERRAIN, SND_BEAM, SND_DEBRIS, SND_HEAVY + SND_ALT, SND_TERRAIN + SND_ALT,
+                                SND_BEAM + SND_ALT});
         for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM, BEAM_ANIM, PIECE_ANIM})
             put_anim_list(hm, list, {{2, mp_tile(SHOT_TILE)}, {2, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         put_anim_list(hm, SHORT_LIST, {{1, mp_tile(SHOT_TILE)}, {1, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
@@ -118,6 +119,16 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
         EXPECT_EQ(o.colour(), k.colour) << hex(k.state);
         EXPECT_EQ(played(r), k.sounds) << hex(k.state);
         EXPECT_EQ(o.handler(), k.next);
+    }
+    // The sounds of the other set while that is on.
+    for (const auto& [state, sound] : {std::pair{HEAVY_START, SND_HEAVY}, std::pair{TERRAIN_START, SND_TERRAIN}}) {
+        pool_all_free(hm);
+        const uint32_t s = shot(state, packed(4, -2, 0x30, 0));
+        hm.put8(MP_SND_ALT, 1);
+        const RowResult r = run_obj(state, s);
+        hm.put8(MP_SND_ALT, 0);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(sound + SND_ALT)}) << hex(state);
     }
 }
 
@@ -393,6 +404,12 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
     EXPECT_EQ(o.timer(), 50);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_BEAM});
     EXPECT_EQ(o.handler(), BEAM_CHARGE);
+    // The other set's sound while that is on.
+    const uint32_t g2 = gun(BEAM_GUN, 0, 0);
+    hm.put8(MP_SND_ALT, 1);
+    const RowResult alt = run_obj(BEAM_GUN, g2);
+    hm.put8(MP_SND_ALT, 0);
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_BEAM + SND_ALT});
 }
 
 // The gun works while its body neither dies nor, on its own side, has lost its core.
@@ -463,7 +480,9 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
         pool_all_free(hm);
         const uint32_t g = gun(BEAM_FIRE, captured ? MP_CAPTURED : 0, 8);
         const uint32_t p = put_obj(hm, 0, 0, GameObj{}.handler(PIECE_START).parent(g).hp(fix(9)).attack(fix(9)));
+        hm.put8(MP_SND_ALT, captured ? 1 : 0);  // the other sound set with the second
         const RowResult r = run_obj(PIECE_START, p);
+        hm.put8(MP_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(p);
         EXPECT_EQ(o.parent(), BODY);
@@ -482,7 +501,7 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
         EXPECT_EQ(o.pixel_x(), captured ? 100 + 92 - 16 * cells : 100 - 92);
         EXPECT_EQ(o.pixel_y(), 50 - 8);
         EXPECT_EQ(o.colour(), 14);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{SND_HEAVY});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(captured ? SND_HEAVY + SND_ALT : SND_HEAVY)});
         EXPECT_EQ(o.handler(), PIECE);
     }
 }

@@ -79,6 +79,8 @@ TEST_F(Trail, CompanionDrawsTheBodyThenTheGunUntilTheBodyIsGone) {
     put_obj(hm, 5, 2, GameObj{}.handler(COMPANION).parent(GUN));
     ASSERT_TRUE(call(COMPANION, DRAWER).done());
     EXPECT_EQ(obj(DRAWER).handler(), COMPANION_MAIN);
+    EXPECT_EQ(obj(DRAWER).param(), work_block(5, 2)) << "seeded from its record";
+    EXPECT_EQ(obj(DRAWER).hp(), fix(0x0100 + 20));
     EXPECT_EQ(obj(DRAWER).parent(), GUN);
 
     ASSERT_EQ(Obj_DrawSprite(&ctx, BODY), 0);
@@ -100,6 +102,8 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     put_obj(hm, 5, 3, GameObj{}.handler(EMITTER).parent(BODY));
     ASSERT_TRUE(call(EMITTER, EMIT).done());
     EXPECT_EQ(obj(EMIT).handler(), EMITTER_MAIN);
+    EXPECT_EQ(obj(EMIT).param(), work_block(5, 3)) << "seeded from its record";
+    EXPECT_EQ(obj(EMIT).hp(), fix(0x0100 + 20));
     EXPECT_EQ(obj(EMIT).aux(), 7);
     EXPECT_EQ(obj(EMIT).move_rem_y(), -1);
     EXPECT_EQ(obj(EMIT).timer() >> 8, 1);

@@ -238,7 +238,8 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
             pool_all_free(hm);
             put_coll_list(hm, COLL_HAZARDS, {});
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            put_obj(hm, 5, 2, walker(row).pos_x(fix(x)));
+            // Without the aim bit: no turn restarts its animation.
+            put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).pos_x(fix(x)));
             native_regs_t in;
             const RowResult r = run_fn(row, WALK, &in);
             ASSERT_TRUE(r.done());
@@ -251,6 +252,7 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
                 continue;
             }
             EXPECT_EQ(w.handler(), row);
+            EXPECT_EQ(w.behaviour_timer(), 4) << "its animation stepped";
             EXPECT_EQ(w.x(), fix(150));
             EXPECT_EQ(w.y(), fix(100) - SY);
             EXPECT_EQ(w.pos_y(), fix(100) - SY);
@@ -499,9 +501,12 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     put_obj(hm, 5, 3, GameObj{}.handler(FLAT_OVERLAY_START).parent(WALK).flags(0));
     ASSERT_TRUE(run_fn(FLAT_OVERLAY_START, OVL).done());
     EXPECT_EQ(obj(OVL).handler(), FLAT_OVERLAY);
+    const uint16_t timer = obj(OVL).behaviour_timer();
+    ASSERT_GT(timer, 1);
     native_regs_t in;
     RowResult r = run_fn(FLAT_OVERLAY, OVL, &in);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OVL).behaviour_timer(), timer - 1) << "its own list stepped";
     EXPECT_EQ(obj(OVL).x(), fix(217));
     EXPECT_EQ(obj(OVL).y(), fix(123));
     EXPECT_EQ(hm.ram16(OVL + OBJ_ZOOM), 0) << "the zoom is not copied";

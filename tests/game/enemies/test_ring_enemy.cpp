@@ -200,6 +200,20 @@ TEST_F(RingEnemy, ShortRingClosesBetweenThePiecesItHas) {
     EXPECT_EQ(walk(pieces[0], F_PREV, 4), (std::vector<uint32_t>{pieces[0], pieces[2], pieces[1], pieces[0]}));
 }
 
+// With group 3 full the pieces and then the parts go to group 4.
+TEST_F(RingEnemy, AFullGroupThreeSendsTheRingAndItsPartsToGroupFour) {
+    fill_group(3);
+    put_obj(hm, 5, 0, ring_body(100, 80, BUILD).timer(1));
+    ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
+    ASSERT_EQ(live(4, PIECE_START).size(), 8u);
+    hm.put16(RING_BODY + 6, 1);
+    hm.put32(RING_BODY, CLOSE);
+    ASSERT_TRUE(run_obj(CLOSE, RING_BODY).done());
+    const uint32_t parts[] = {BACK_START, MP_CORE_START, MP_ARMOUR_START, MP_ARMOUR_START,
+                              MP_ARMOUR_START, FRONT_START, MP_SMOKE_START};
+    for (uint32_t i = 0; i < std::size(parts); i++) EXPECT_EQ(obj(obj_addr(4, 8 + i)).handler(), parts[i]) << i;
+}
+
 // ---- the body ---------------------------------------------------------------------------
 
 TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
@@ -218,6 +232,7 @@ TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        fill_group(3);  // the recorder goes to group 4
         hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         GameObj b = ring_body(100, 80, TICK, k.status).hp(k.hp).colour(0x40).base_colour(9);
         b.put<uint8_t>(F_FIRE, 3);
@@ -233,12 +248,12 @@ TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
         if (k.next == DYING) {
             EXPECT_EQ(o.timer(), 120);
             EXPECT_EQ(o.get<uint8_t>(F_STATUS), k.status | MP_DYING);
-            EXPECT_TRUE(live_in(3, RECORDER_START).empty());
+            EXPECT_TRUE(live(4, RECORDER_START).empty());
         } else {
             EXPECT_EQ(o.timer(), 1200);
             EXPECT_EQ(o.get<uint16_t>(F_SPIN), 0);
             EXPECT_EQ(o.get<uint16_t>(F_LUNGE), 0);
-            const std::vector<uint32_t> rec = live_in(3, RECORDER_START);
+            const std::vector<uint32_t> rec = live(4, RECORDER_START);
             ASSERT_EQ(rec.size(), 1u);
             EXPECT_EQ(obj(rec[0]).param(), PLAYER_RECS[1]) << "the capturing player";
         }
@@ -574,6 +589,15 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
         EXPECT_EQ(t.handler(), TAIL);
     }
     EXPECT_EQ(hm.ram16(head + F_PLACE), 4);
+
+    // With group 3 full the tail grows in group 4.
+    pool_all_free(hm);
+    fill_group(3);
+    put_obj(hm, 5, 0, ring_body(100, 80));
+    put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(RING_BODY).param(0x1000));
+    const uint32_t head2 = put_obj(hm, 3, 1, GameObj{}.handler(HEAD_START).parent(RING_BODY).param(0x5000));
+    ASSERT_TRUE(run_obj(HEAD_START, head2).done());
+    EXPECT_EQ(live(4, TAIL_START).size(), 3u);
 }
 
 // A chain head passes its damage to the body, halved for most hitters, and
@@ -847,8 +871,8 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // The vortex pulls it round the screen's centre at a random speed; the
     // pull's move is the last call, its return address the last left.
     hm.put8(MP_BOMB_STATE, 0x02);
-    // The draw's low four bits 12: speed 7.
-    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t st) { return (st >> 16) & 15; }, 12));
+    // The draw's low four bits 12, and the bit above them set: speed 7.
+    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t st) { return (st >> 16) & 31; }, 16 + 12));
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(116)).speed(5).angle(0x20));
     hm.put16(RING_BODY + F_LUNGE, 5);
     const int32_t y0 = obj(RING_BODY).y();
@@ -1044,6 +1068,12 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
     EXPECT_EQ(o.timer(), 180);
     EXPECT_EQ(o.handler(), BEAM);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CHARGE});
+    // The other set's sound while that is on.
+    const uint32_t b2 = beam(BEAM_START, -5, 0, 0);
+    hm.put8(MP_SND_ALT, 1);
+    const RowResult alt = run_obj(BEAM_START, b2);
+    hm.put8(MP_SND_ALT, 0);
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_CHARGE + SND_ALT});
 }
 
 // For its first 60 frames only the emitter glows; from then on a row of
@@ -1061,12 +1091,17 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         uint8_t flip;
         std::vector<uint8_t> sounds;
         bool in_hazards;
+        bool alt = false;  // the other sound set on
     } cases[] = {
         {"charging", 0, 121, 20, 0, {200 - 16 + 20}, 0, 0, 0, {}, false},
         // x -12 is still drawn (its low 12 bits), -28 no longer.
         {"starts firing", 0, 120, 20, 0,
          {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
          {SND_BEAM}, true},
+        // The same with the other sound set on.
+        {"starts firing, the other sounds", 0, 120, 20, 0,
+         {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
+         {SND_BEAM + SND_ALT}, true, true},
         {"firing", 0, 50, 20, 0,
          {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
          {}, true},
@@ -1090,7 +1125,9 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         hm.put16(b + 46, 0x5555);
         hm.put16(b + 62, k.slide);
         hm.put8(b + 28, 0x80);
+        hm.put8(MP_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = run_obj(BEAM, b);
+        hm.put8(MP_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(xs(), k.xs);
         // Every beam sprite at the owner's y + 6 - 8 with the side's flip; the emitter 7 pixels higher.

@@ -489,7 +489,8 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
     for (const Case& k : cases) {
         const std::set<uint32_t> states{k.emitter, k.element_start, k.element};
         pool_all_free(hm);
-        put_obj(hm, 5, 0, gunner(DEPTH, k.zoom).pos_x(fix(150)).pos_y(fix(80)));
+        // Its drawn place lies apart from its script place: the elements start from the script place.
+        put_obj(hm, 5, 0, gunner(DEPTH, k.zoom).pos_x(fix(150)).pos_y(fix(80)).x(fix(155)).y(fix(73)));
         put_obj(hm, 5, 2, GameObj{}.handler(k.emitter).parent(GUN).timer_byte(1).aux(7).move_rem_y(-1));
         // Frames 1-6 with the list empty: nothing drawn, A1 left at the gunner.
         native_regs_t in;

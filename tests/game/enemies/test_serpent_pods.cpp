@@ -680,6 +680,7 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(c.timer_byte(), 1);
     EXPECT_EQ(c.aux(), 8);
+    EXPECT_EQ(c.colour(), 0x40) << "hit: the flash's first frame";
 
     // Its pulse ramps five colours, out over 25 frames and back over 15.
     hm.put8(CORE_OBJ + 35, 1);
@@ -697,9 +698,11 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
-    for (const bool destroyed : {true, false}) {
-        SCOPED_TRACE(destroyed ? "destroyed" : "cleared");
+    for (const int way : {0, 1, 2}) {
+        const bool destroyed = way != 1, group3_full = way == 2;  // the explosion then goes to group 4
+        SCOPED_TRACE(destroyed ? group3_full ? "destroyed, group 3 full" : "destroyed" : "cleared");
         pool_all_free(hm);
+        if (group3_full) fill_group(3);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(100, 60, 123, destroyed ? 0 : fix(3));
         hm.put8(CLEAR_FLAGS, destroyed ? 0 : 0x20);
@@ -710,7 +713,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
         EXPECT_EQ(live(0, POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u); }
-        const std::vector<uint32_t> blasts = live_in(3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));
         EXPECT_EQ(obj(blasts[0]).y(), fix(60));

@@ -652,8 +652,12 @@ TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
         set<uint8_t>(29, 0x42);
         set<uint8_t>(53, hit_by ^= 1);
         vel(0x20000, 0x18000);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = call();
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{CRAWLER_OBJ});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{CRAWLER_OBJ});
         EXPECT_EQ(crawler().x(), fix(k.x));
         EXPECT_EQ(crawler().y(), fix(80));
         EXPECT_EQ(crawler().colour(), hit_by ? 0x40 : 0x21);
