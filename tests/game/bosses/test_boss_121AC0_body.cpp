@@ -403,6 +403,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         uint32_t speed_after;
         uint16_t cycles_after;
         Shots want;
+        uint16_t index = 5;
     } cases[] = {
         {2, 0x100, 6, 0x10, 0, 0x100, 6, {}},                  // still waiting
         {1, 0x100, 5, 0x10, 0, 0x200, 5, {}},                  // active, not a sixth cycle yet
@@ -410,13 +411,15 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         {0, 0x10000, 6, 0x10, 7, 0x10000, 0, {{0x0CC402, up}, {0x0CDCA0, up}, {0x0CC402, down}, {0x0CDCA0, down}}},
         {0x8001, 0x100, 6, 0x00, 0, 0x200, 0, {}},             // bit 4 clear: the cycle passes unfired
         {0x8000, 0x100, 6, 0x10, 0, 0x100, 6, {}},             // -32768 - 1 is positive: paused again
+        // Index 0x45 gives the arguments of index 5: the up one keeps a byte, the down one six bits.
+        {1, 0xFF00, 6, 0x10, 0, 0x10000, 0, {{0x0CC756, up}, {0x0CDCA0, up}, {0x0CC756, down}, {0x0CDCA0, down}}, 0x45},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.delay) + " " + hex(k.speed));
         pool_all_free(hm);
         head(0x123FCA);
         put_obj(hm, 5, 3, attached(TURRET_ROW).timer(k.delay));
-        hm.put16(T + 34, 5);
+        hm.put16(T + 34, k.index);
         hm.put32(T + 58, 0);
         hm.put32(T + 62, k.speed);
         hm.put16(T + 66, k.cycles);
