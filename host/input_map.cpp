@@ -157,6 +157,11 @@ void tq_input_menu_result(InputState& s, bool close, bool quit)
     s.menu_open = !close;
 }
 
+bool tq_input_paused(const InputState& s)
+{
+    return s.menu_open || s.pause;
+}
+
 int tq_input_player_pad(const InputState& s, SDL_JoystickID id)
 {
     const int n = std::min<int>(int(s.pads.size()), TQ_PLAYER_PADS);

@@ -82,6 +82,9 @@ InputEffect tq_input_pad_button(InputState& s, SDL_JoystickID device, SDL_GameCo
 // The menu's answer to a key: quit ends the program, the menu stays open unless closed.
 void tq_input_menu_result(InputState& s, bool close, bool quit);
 
+// Whether the emulation stands still: while the menu is open or the pause is on.
+bool tq_input_paused(const InputState& s);
+
 // Index (0 or 1) of the player pad with this id, or -1.
 int tq_input_player_pad(const InputState& s, SDL_JoystickID id);
 

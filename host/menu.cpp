@@ -271,6 +271,23 @@ MenuResult MenuUI::handle_key(uint32_t key, Settings& settings) {
   return result;
 }
 
+bool tq_menu_follow_input(MenuUI& menu, InputState& input, Settings& settings, InputEffect effect) {
+  switch (effect.action) {
+    case InputAction::menu_opened: menu.open(); return false;
+    case InputAction::menu_key: {
+      const MenuResult r = menu.handle_key(uint32_t(effect.key), settings);
+      tq_input_menu_result(input, r.close, r.quit);
+      return r.fullscreen_changed;
+    }
+    case InputAction::prev_tab: menu.prev_tab(); return false;
+    case InputAction::next_tab: menu.next_tab(); return false;
+    case InputAction::fullscreen: settings.fullscreen = !settings.fullscreen; return true;
+    case InputAction::menu_closed:
+    case InputAction::none: return false;
+  }
+  return false;
+}
+
 std::string MenuUI::item_text(int tab, int row, const Settings& s) {
   const Item* item = find_item(tab, row);
   if (!item) return {};

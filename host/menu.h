@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/input_map.h"
 #include "host/settings.h"
 
 // The program's version, in the window title and the menu title.
@@ -52,3 +53,9 @@ class MenuUI {
   void clear_notice();
   bool save(const Settings& settings, const char* failure_notice);
 };
+
+// Carries out what an input event asks of the menu and the settings: an opened menu
+// starts on its first item, keys and pad navigation reach it and its answer closes it or
+// ends the program, F11 flips the fullscreen setting. True when the window must follow
+// settings.fullscreen.
+bool tq_menu_follow_input(MenuUI& menu, InputState& input, Settings& settings, InputEffect effect);

@@ -78,6 +78,12 @@ void AsyncRender::run()
 
 // --- presentation -------------------------------------------------------------
 
+TextureChange tq_texture_change(int32_t texture_scale, bool texture_hd, int32_t render_scale, bool hd)
+{
+    if (tq_effective_scale(render_scale, hd) != texture_scale) return TextureChange::remake;
+    return hd != texture_hd ? TextureChange::hd_flag : TextureChange::none;
+}
+
 SDL_FRect tq_game_rect(int32_t aspect, int32_t w_out, int32_t h_out)
 {
     const float W = float(w_out), H = float(h_out);

@@ -58,6 +58,13 @@ private:
 // whole output. Centred.
 SDL_FRect tq_game_rect(int32_t aspect, int32_t w, int32_t h);
 
+// What the game texture does when the render scale or HD may have changed since it was
+// made (`texture_scale` 0 before the first one): made anew when the effective scale
+// differs, otherwise only the HD flag noted when it alone changed. Either change is
+// published with a request for a picture at the new settings.
+enum class TextureChange { none, hd_flag, remake };
+TextureChange tq_texture_change(int32_t texture_scale, bool texture_hd, int32_t render_scale, bool hd);
+
 // Enlargement of the notice and FPS texts: one step per 360 output lines.
 int32_t tq_overlay_scale(int32_t h);
 

@@ -194,23 +194,7 @@ void follow_fullscreen(Game& g)
 
 void apply(Game& g, InputEffect effect)
 {
-    switch (effect.action) {
-    case InputAction::menu_opened: g.menu.open(); break;
-    case InputAction::menu_key: {
-        const MenuResult r = g.menu.handle_key(uint32_t(effect.key), g.settings);
-        if (r.fullscreen_changed) follow_fullscreen(g);
-        tq_input_menu_result(g.input, r.close, r.quit);
-        break;
-    }
-    case InputAction::prev_tab: g.menu.prev_tab(); break;
-    case InputAction::next_tab: g.menu.next_tab(); break;
-    case InputAction::fullscreen:
-        g.settings.fullscreen = !g.settings.fullscreen;
-        follow_fullscreen(g);
-        break;
-    case InputAction::menu_closed:
-    case InputAction::none: break;
-    }
+    if (tq_menu_follow_input(g.menu, g.input, g.settings, effect)) follow_fullscreen(g);
 }
 
 void handle_events(Game& g)
@@ -232,7 +216,7 @@ void publish(Game& g)
     const Settings& set = g.settings;
     s.input_word.exchange(g.published.word());
     s.coin_byte.exchange(g.published.coin);
-    s.paused.exchange(g.input.menu_open || g.input.pause);
+    s.paused.exchange(tq_input_paused(g.input));
     s.volume.exchange(set.volume);
     s.boost.exchange(set.boost_db);
     s.remaster.exchange(set.audio_remaster);
@@ -269,25 +253,22 @@ void publish_scale(Game& g)
 void follow_scale(Game& g)
 {
     const bool hd = g.settings.hd_textures;
-    const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
-    if (scale == g.texture_scale) {
-        if (hd != g.texture_hd) {
-            g.texture_hd = hd;
-            publish_scale(g);
-        }
-        return;
-    }
-    if (g.texture) SDL_DestroyTexture(g.texture);
-    const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
-    g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (g.texture) {
-        const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
-        SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
-    } else {
-        std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
-    }
-    g.texture_scale = scale;
+    const TextureChange change = tq_texture_change(g.texture_scale, g.texture_hd, g.settings.render_scale, hd);
+    if (change == TextureChange::none) return;
     g.texture_hd = hd;
+    if (change == TextureChange::remake) {
+        const int32_t scale = tq_effective_scale(g.settings.render_scale, hd);
+        if (g.texture) SDL_DestroyTexture(g.texture);
+        const int32_t w = TQ_PICTURE_W * scale, h = TQ_PICTURE_H * scale;
+        g.texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (g.texture) {
+            const std::vector<uint32_t> black(size_t(w) * size_t(h), 0);
+            SDL_UpdateTexture(g.texture, nullptr, black.data(), w * 4);
+        } else {
+            std::fprintf(stderr, "texture %dx%d failed: %s\n", w, h, SDL_GetError());
+        }
+        g.texture_scale = scale;
+    }
     publish_scale(g);
 }
 
@@ -398,9 +379,9 @@ void main_pass(Game& g)
     measure(g, now);
     follow_scale(g);
     const bool picture = take_picture(g);
-    const bool paused = g.input.menu_open || g.input.pause;
+    const bool paused = tq_input_paused(g.input);
     const bool first = std::exchange(g.first_pass, false);
-    if (!picture && !g.input.menu_open && !g.input.event_seen && !g.input.pause && !first) {
+    if (!picture && !paused && !g.input.event_seen && !first) {
         SDL_Delay(1);
         return;
     }

@@ -62,6 +62,26 @@ TEST(BezelChassis, Pixels) {
       {640, 10, 0x84879FFF},  // vent stripe above the window, halfway from cyan to red
       {649, 10, 0x0C0F16FF},  // between two vent stripes
       {50, 360, 0x122133FF},  // base colour, left quarter tint, dark row
+      // Worked out from the chassis rules at points where one rule meets the next.
+      {100, 361, 0x132031FF},   // base colour, light row, left quarter
+      {1200, 361, 0x231B22FF},  // right quarter: red and a little green
+      {300, 5, 0x0E121BFF},     // above the vents: base colour near the top
+      {184, 360, 0x14E1FFFF},   // the cyan strip is four columns wide
+      {183, 360, 0x414958FF},   // beside it the glow, 5 from the window
+      {1096, 360, 0x414958FF},  // likewise beside the red strip
+      {186, 181, 0x14E1FFFF},   {186, 180, 0x515A6BFF},  // the strips stop at a quarter height
+      {186, 539, 0x14E1FFFF},   {186, 540, 0x515A6BFF},  // and at three quarters
+      {180, 100, 0x303744FF},   {185, 100, 0x4B5464FF}, {1092, 100, 0x566071FF},  // glow 8, 3 and 1 away
+      {178, 361, 0x262C38FF},   {177, 361, 0x131D2BFF}, {1101, 361, 0x262C38FF}, {1102, 361, 0x1C1922FF},
+      {300, 10, 0x18D6F4FF},    {305, 10, 0x0C0F16FF},  // vent stripe and gap near the left
+      {300, 710, 0x18D6F4FF},   {305, 710, 0x0C0F16FF},  // below the window the stripes lean the other way
+      {640, 705, 0x84879FFF},   {640, 704, 0x3B4351FF}, {640, 713, 0x0C0F16FF}, {640, 714, 0x0E121AFF},
+      {300, 15, 0x0C0F16FF},    {300, 16, 0x414958FF},  // the upper vents end 5 rows above the window
+      {168, 10, 0x0C0F16FF},    {167, 10, 0x0E1724FF},  // the vents reach 20 columns past the window
+      {1112, 10, 0xFF2E40FF},   {1113, 10, 0x18131AFF},
+      {3, 360, 0x149BC3FF},     {4, 360, 0x122236FF},   // the rim: 4 columns, 3 rows
+      {1276, 360, 0xCD2634FF},  {1275, 360, 0x271A21FF},
+      {640, 2, 0xCD2634FF},     {640, 3, 0x0E121AFF},   {640, 717, 0xCD2634FF}, {640, 716, 0x0C1018FF},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgba) << c.x << "," << c.y;
   EXPECT_NE(at(188, 20), 0u);

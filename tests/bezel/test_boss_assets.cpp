@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,12 +91,11 @@ TEST(BossTable, RowsAndAccents) {
 }
 
 TEST(BossTable, ZoneMap) {
-  struct Case { int zone, row; };
-  for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{5, 5}, Case{6, 6}, Case{8, 6}, Case{9, 7},
-                 Case{11, 9}, Case{13, 9}, Case{14, 9}, Case{12, 8}, Case{18, 10}, Case{20, 12},
-                 Case{21, 13}, Case{23, 14}, Case{25, 15}, Case{27, 16}, Case{28, 0}, Case{-1, 0},
-                 Case{1 << 30, 0}})
-    EXPECT_EQ(tq_boss_for_zone(c.zone), &kBossTable[c.row]) << "zone " << c.zone;
+  // Level by level of the route: 1, 2, 3, 4, 5, 6 and 7 zones.
+  const int rows[28] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 7, 8, 9, 8, 9, 9,
+                        10, 11, 12, 10, 11, 12, 13, 14, 14, 15, 15, 16, 16};
+  for (int zone = 0; zone < 28; ++zone) EXPECT_EQ(tq_boss_for_zone(zone), &kBossTable[rows[zone]]) << "zone " << zone;
+  for (int zone : {28, -1, 1 << 30, INT32_MIN}) EXPECT_EQ(tq_boss_for_zone(zone), &kBossTable[0]) << "zone " << zone;
 }
 
 TEST(Portrait, TinyOrMissingBufferIsLeftAlone) {
@@ -124,6 +124,11 @@ TEST(Portrait, CornerBracketsFollowBossActive) {
   EXPECT_EQ(render({.id = 10, .active = true}).at(8, 4), mix(rgb(0xFF4650), row4, 0.85f));
   Portrait p = render({.id = 10});
   EXPECT_EQ(p.at(kW - 5, kH - 12), mix(rgb(0x783E4A), backdrop(kH - 12), 0.85f));
+  // Each arm reaches 9 pixels from its corner.
+  EXPECT_EQ(p.at(13, 4), mix(rgb(0x783E4A), row4, 0.85f));
+  EXPECT_EQ(p.at(14, 4), row4);
+  EXPECT_EQ(p.at(4, 13), mix(rgb(0x783E4A), backdrop(13), 0.85f));
+  EXPECT_EQ(p.at(4, 14), backdrop(14));
 }
 
 TEST(Portrait, LowHealthWarningTintsEvenRows) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "bezel/portrait_canvas.h"
@@ -123,6 +124,99 @@ TEST(Canvas, PolyCrossingsAtVertices) {
   down.canvas.shaded_poly(vtri, 3, rgb(0, 0, 200), rgb(0, 0, 200), rgb(0, 0, 200), outline, false);
   for (int x = 0; x < 12; ++x) EXPECT_EQ(down.at(x, 10) >> 8 & 0xFF, 0u) << x;
   EXPECT_EQ(down.at(5, 9) >> 8 & 0xFF, 200u);
+}
+
+// Expected pixels below are worked out by hand from the shading rules in single precision.
+struct PixelCase {
+  int x, y;
+  uint32_t want;
+  const char* why;
+};
+
+void expect_pixels(const Buffer& b, std::initializer_list<PixelCase> cases) {
+  for (const PixelCase& c : cases) EXPECT_EQ(b.at(c.x, c.y), c.want) << c.why << " at " << c.x << "," << c.y;
+}
+
+TEST(Canvas, EllipseGradientSpecularSpotAndRim) {
+  Buffer b(40, 40, rgb(0, 0, 0));
+  b.canvas.shaded_ellipse(20, 20, 10, 16, rgb(200, 0, 0), rgb(0, 200, 0), rgb(0, 0, 200),
+                          rgb(255, 255, 255));
+  expect_pixels(b, {
+      {26, 17, rgb(19, 180, 0), "s 0.406: top to middle at 0.903, out of the spot"},
+      {26, 19, rgb(0, 193, 6), "s 0.469: middle to bottom at 0.034"},
+      {20, 24, rgb(0, 136, 63), "s 0.625: middle to bottom at 0.318"},
+      {20, 34, rgb(0, 22, 177), "s 0.9375"},
+      {18, 12, rgb(159, 173, 109), "s 0.25, then toward white by 0.48 x 0.898 near the spot's centre"},
+      {20, 16, rgb(70, 181, 43), "the spot's edge: k 0.355"},
+      {29, 21, rgb(0, 170, 29), "q 0.814: still the body"},
+      {29, 24, rgb(242, 242, 242), "q 0.873: the rim, white at 0.95"},
+      {30, 20, rgb(242, 242, 242), "q 1: the rim"},
+      {31, 20, rgb(0, 0, 0), "q beyond 1: untouched"},
+  });
+}
+
+TEST(Canvas, PolyRowGradientAndShineBand) {
+  const Canvas::Pt box[] = {{0, 0}, {20, 0}, {20, 30}, {0, 30}};
+  const uint32_t top = rgb(200, 0, 0), middle = rgb(0, 200, 0), bottom = rgb(0, 0, 200);
+  Buffer plain(21, 31), shine(21, 31);
+  plain.canvas.shaded_poly(box, 4, top, middle, bottom, rgb(255, 255, 255), false);
+  shine.canvas.shaded_poly(box, 4, top, middle, bottom, rgb(255, 255, 255), true);
+  // Rows sample at y + 0.5: s = (y + 0.5) / 30. The band is 0.14 < s < 0.24, rows 4 to 6.
+  expect_pixels(plain, {
+      {10, 3, rgb(144, 55, 0), "s 0.117: top to middle at 0.278"},
+      {10, 5, rgb(112, 87, 0), "s 0.183, no shine"},
+      {10, 12, rgb(1, 198, 0), "s 0.417: top to middle at 0.992"},
+      {10, 13, rgb(0, 189, 10), "s 0.45: middle to bottom at 0.052"},
+      {10, 20, rgb(0, 109, 90), "s 0.683"},
+      {10, 29, rgb(0, 5, 194), "s 0.983"},
+  });
+  expect_pixels(shine, {
+      {10, 3, rgb(144, 55, 0), "s 0.117: before the band"},
+      {10, 4, rgb(159, 117, 63), "s 0.15: a quarter toward white"},
+      {10, 5, rgb(147, 129, 63), "s 0.183"},
+      {10, 6, rgb(135, 141, 63), "s 0.217"},
+      {10, 7, rgb(80, 119, 0), "s 0.25: after the band"},
+      {10, 20, rgb(0, 109, 90), "below the band: as without shine"},
+  });
+}
+
+TEST(Canvas, CapsuleShadesByTheVerticalOffsetFromItsAxis) {
+  const uint32_t top = rgb(200, 0, 0), bottom = rgb(0, 0, 200), edge = rgb(0, 250, 0);
+  Buffer flat(32, 32), steep(32, 32);
+  flat.canvas.capsule(5, 10, 25, 10, 6, top, bottom, edge);
+  steep.canvas.capsule(10, 5, 10, 25, 6, top, bottom, edge);
+  expect_pixels(flat, {
+      {15, 10, rgb(100, 0, 100), "on the axis: s 0.5"},
+      {15, 8, rgb(133, 0, 66), "s 0.333"},
+      {15, 13, rgb(50, 0, 150), "s 0.75"},
+      {15, 6, rgb(176, 29, 58), "s 0.167: then toward white by 0.117"},
+      {3, 10, rgb(100, 0, 100), "in the left cap, level with the axis"},
+  });
+  expect_pixels(steep, {
+      {10, 15, rgb(100, 0, 100), "on the axis"},
+      {13, 15, rgb(100, 0, 100), "beside the axis: still s 0.5"},
+      {10, 2, rgb(150, 0, 50), "the top cap, 3 above the end: s 0.25, not whitened"},
+      {10, 0, rgb(199, 59, 71), "5 above the end: s 0.083, whitened by 0.233"},
+  });
+}
+
+TEST(Canvas, GlowEyeHaloSocketIrisAndCatchLight) {
+  const uint32_t colour = rgb(200, 100, 0);
+  Buffer full(40, 40, rgb(10, 10, 10)), dim(40, 40, rgb(10, 10, 10));
+  full.canvas.glow_eye(20, 20, 4, colour, 1);
+  dim.canvas.glow_eye(20, 20, 4, colour, 0.5f);
+  expect_pixels(full, {
+      {27, 20, rgb(70, 40, 10), "halo only, radius 9.6: the colour added at 0.3"},
+      {29, 23, rgb(46, 28, 10), "halo's soft edge, d 9.487: added at 0.184"},
+      {30, 20, rgb(10, 10, 10), "d 10: beyond the halo"},
+      {24, 22, rgb(18, 19, 27), "socket, radius 5, mixed at 0.95 over the halo"},
+      {21, 21, rgb(200, 100, 0), "iris, down and right of the catch-light"},
+      {19, 19, rgb(252, 247, 242), "catch-light up and left: white at 0.95 over the iris"},
+  });
+  expect_pixels(dim, {
+      {27, 20, rgb(40, 25, 10), "half the intensity: added at 0.15"},
+      {24, 22, rgb(17, 18, 27), "socket over the dimmer halo"},
+  });
 }
 
 TEST(Canvas, EllipseBelowOnePixelRadiusDrawsNothing) {

@@ -103,6 +103,24 @@ TEST(Eeprom, ReadShowsDummyZeroThenDataThenZerosThenOnes) {
     std::string seen;
     for (int i = 0; i < 40; ++i) seen += char('0' + c.clock(0));
     EXPECT_EQ(seen, "1011111011101111" "0000000000000000" "11111111");
+    // The next read puts out its dummy 0 though the last one left 1s behind.
+    c.deselect();
+    c.command(2, 5);
+    EXPECT_EQ(c.dout(), 0);
+}
+
+TEST(Eeprom, ClocksBeforeTheStartBitAreSkipped) {
+    Chip c;
+    c.e.words[5] = 0x5A5A;
+    c.select();
+    c.clock(0);
+    c.clock(0);
+    EXPECT_EQ(c.e.state, EEPROM_WAIT_START);
+    c.clock(1);
+    c.send(2 << 6 | 5, 8);
+    uint16_t v = 0;
+    for (int i = 0; i < 16; ++i) v = uint16_t(v << 1 | c.clock(0));
+    EXPECT_EQ(v, 0x5A5A);
 }
 
 bool same_but_words(const eeprom93c46_t& a, const eeprom93c46_t& b) {
@@ -218,10 +236,10 @@ TEST(Eeprom, BusyAfterProgrammingUntilItsTimeHasPassed) {
         void (*run)(Chip&);
         uint32_t busy_ns;
     } commands[] = {
-        {"WRITE", [](Chip& c) { c.write(2, 0x1234); }, 1'750'000},
-        {"ERASE", [](Chip& c) { c.erase(2); }, 1'000'000},
-        {"WRAL", [](Chip& c) { c.wral(0x1234); }, 8'000'000},
-        {"ERAL", [](Chip& c) { c.eral(); }, 8'000'000},
+        {"WRITE", [](Chip& c) { c.command(1, 2), c.send(0x1234, 16); }, 1'750'000},
+        {"ERASE", [](Chip& c) { c.command(3, 2); }, 1'000'000},
+        {"WRAL", [](Chip& c) { c.command(0, 0x10), c.send(0x1234, 16); }, 8'000'000},
+        {"ERAL", [](Chip& c) { c.command(0, 0x20); }, 8'000'000},
     };
     for (const auto& cmd : commands) {
         SCOPED_TRACE(cmd.what);
@@ -229,6 +247,10 @@ TEST(Eeprom, BusyAfterProgrammingUntilItsTimeHasPassed) {
         c.ewen();
         c.e.words[9] = 0x9999;
         cmd.run(c);
+        // Until CS falls DO shows 1 however busy the chip is; only a new select shows the busy.
+        EXPECT_EQ(c.e.state, EEPROM_WAIT_CS_LOW);
+        EXPECT_EQ(c.dout(), 1);
+        c.deselect();
         EXPECT_EQ(c.ready(), 0);
         // A command started while busy is not taken: the read below never begins.
         c.clock(1);

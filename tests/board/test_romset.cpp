@@ -174,6 +174,33 @@ std::string msg(const char* fmt, const char* name, unsigned long long v) {
     return buf;
 }
 
+// The tests below build their members from the loader's own table; this pins that table
+// to the board's ROM wiring, written out here.
+TEST(Romset, TableFollowsTheBoardsWiring) {
+    const struct {
+        const char* name;
+        int32_t region, mode;
+        uint64_t offset, length;
+    } wiring[TQ_ROM_COUNT] = {
+        {"m54-12", 0, 2, 0, 0x80000},         {"m54-11", 0, 2, 1, 0x80000},
+        {"m54-10", 0, 2, 2, 0x80000},         {"m54-16", 0, 2, 3, 0x80000},
+        {"m54-03", 1, 1, 0, 0x200000},        {"m54-04", 1, 1, 1, 0x200000},
+        {"m54-05", 2, 0, 0, 0x200000},        {"m54-06", 3, 3, 0, 0x200000},
+        {"m54-17", 3, 3, 2, 0x200000},        {"m54-08", 4, 0, 0, 0x200000},
+        {"m54-13", 5, 1, 0x100000, 0x40000},  {"m54-14", 5, 1, 0x100001, 0x40000},
+        {"m54-01", 6, 1, 0, 0x200000},        {"m54-02", 6, 1, 0x400000, 0x200000},
+    };
+    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(ROMS[i].name, wiring[i].name);
+        EXPECT_EQ(ROMS[i].region, wiring[i].region);
+        EXPECT_EQ(ROMS[i].mode, wiring[i].mode);
+        EXPECT_EQ(ROMS[i].offset, wiring[i].offset);
+        EXPECT_EQ(ROMS[i].length, wiring[i].length);
+    }
+    for (int r = 0; r < VQ_REGION_COUNT; ++r) EXPECT_EQ(tq_region_size[r], kRegionSize[r]) << r;
+}
+
 TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
     const Bytes unrelated(1000, 0x42);
     const struct {
@@ -193,6 +220,11 @@ TEST(Romset, FindsMembersByCrcWhateverTheirNamesOrderOrCompany) {
              e.insert(e.begin() + 5, Entry{"readme.txt", unrelated, 0x12345678, 1000});
              e.insert(e.begin(), Entry{"m54-12", unrelated, tq_selftest::crc32_of(unrelated.data(), 1000), 1000});
              e.push_back(Entry{"extra/", {}, 0, 0, 0x10});
+             return e;
+         }},
+        {"read-only and archive attributes are no directory", [] {
+             std::vector<Entry> e = full_set();
+             for (Entry& m : e) m.external_attr = 0x21;
              return e;
          }},
         {"directories with a matching CRC first", [] {
@@ -322,8 +354,11 @@ TEST(Romset, MessageBufferIsOptionalAndNeverOverrun) {
     const TempFile zip("missing.zip", zip_bytes({}));
     vq_region_t regions[VQ_REGION_COUNT] = {};
     EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 0), -1);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), nullptr, 8), -1);  // a size without a buffer
     char small[9];
     std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 0), -1);  // a buffer without room
+    EXPECT_EQ(small[0], 'x');
     EXPECT_EQ(tq_romset_load(regions, zip.path.c_str(), small, 8), -1);
     EXPECT_STREQ(small, "missing");
     EXPECT_EQ(small[8], 'x');

@@ -103,6 +103,16 @@ const std::vector<BusCase>& bus_cases() {
          [](vq_machine_t* m) { m->regions[0].data[0x1FFFFE] = 0x5A; },
          {{'w', 2, 0x1FFFFE, 0x0000}, {'r', 2, 0x1FFFFE, 0x5A00}},
          nullptr},
+        {"memory ends where its range ends, also inside a wide access",
+         [](vq_machine_t* m) {
+             m->regions[0].data[0x1FFFFE] = 0x5A;
+             m->regions[0].data[0x1FFFFF] = 0xA5;
+             m->video.palette[0x7FFE] = 0x11;
+             m->video.palette[0x7FFF] = 0x22;
+             m->video.sprite[0] = 0x33;  // next in the record, far away on the bus
+         },
+         {{'r', 4, 0x1FFFFE, 0x5AA50000}, {'r', 4, 0x447FFE, 0x11220000}},
+         [](const HandMachine& h) { EXPECT_EQ(h.m->unmapped_reads, 4); }},
         {"palette and video memory keep big-endian bytes",
          nullptr,
          {{'w', 4, 0x447FFC, 0x01020304}, {'w', 4, 0x61C000, 0xA1B2C3D4}, {'w', 1, 0x63FFFF, 0xEE},

@@ -2,6 +2,8 @@
 // programs on the interpreter core.
 #include "tests/board/test_vq_support.h"
 
+#include <vector>
+
 using vq_test::HandMachine;
 using vq_test::R_BOOT;
 using vq_test::R_IRQ2;
@@ -96,6 +98,26 @@ TEST_F(VqFrame, HugeFirstRunOvershootSkipsTheSecondRunAndLevel3ReplacesLevel2) {
     EXPECT_LT(m->cycle_carry, MAX_INSTRUCTION);
     EXPECT_EQ(h->ram_long(R_IRQ3), 1u);
     EXPECT_EQ(h->ram_long(R_IRQ2), 1u);  // this frame's own; the replaced one is gone
+}
+
+// What translated routines read as the time: the cycles of the slice under way count
+// before the slice has ended.
+vq_machine_t* g_timed = nullptr;
+std::vector<int64_t> g_into_slice;
+void note_time(unsigned) { g_into_slice.push_back(vq_cycles_now() - g_timed->total_cycles); }
+
+TEST_F(VqFrame, CyclesNowCountsTheSliceUnderWay) {
+    auto h = vq_test::running(SPIN);
+    g_timed = h->m.get();
+    run_cycles(g_timed, 1000);
+    g_into_slice.clear();
+    m68k_set_instr_hook_callback(note_time);
+    run_cycles(g_timed, 1000);
+    m68k_set_instr_hook_callback(nullptr);
+    ASSERT_GT(g_into_slice.size(), 10u);
+    EXPECT_EQ(g_into_slice.front(), 0);
+    for (size_t i = 1; i < g_into_slice.size(); i++) ASSERT_GT(g_into_slice[i], g_into_slice[i - 1]) << i;
+    EXPECT_LT(g_into_slice.back(), 1000);
 }
 
 TEST_F(VqFrame, VerifyGraceRunsHalfThousandCycleStepsWhilePending) {

@@ -189,6 +189,9 @@ TEST(Pacer, SleepEndsAboutAMillisecondEarly)
     EXPECT_EQ(tq_pacer_sleep_ns(p, 0, 2'000'000), 9'000'000);
     // 16 - 4 - 10.5 = 1.5 ms remain: nap 0.2 ms.
     EXPECT_EQ(tq_pacer_sleep_ns(p, 0, 10'500'000), 200'000);
+    // From just above 2 ms on, the sleep ends a millisecond early.
+    EXPECT_EQ(tq_pacer_sleep_ns(p, 0, 9'500'000), 1'500'000);
+    EXPECT_EQ(tq_pacer_sleep_ns(p, 0, 10'000'000), 200'000);
     // Running late: still only a nap.
     EXPECT_EQ(tq_pacer_sleep_ns(p, 0, 30'000'000), 200'000);
 }

@@ -67,12 +67,17 @@ protected:
 
 TEST_F(EmulationThread, HoldsTheFrameRate)
 {
+    // Every frame takes 2 ms of the clock, which the emulation timing counts.
+    shared.telemetry_step = [&](const uint8_t*) { now += 2'000'000; };
     run([&](int, int) {
         if (now >= 15 * kSecond) shared.quit = true;
     });
     EXPECT_NEAR(shared.frame_counter.load(), 589, 1);  // ten seconds at 58.94
     EXPECT_EQ(m->frame_count, uint64_t(shared.frame_counter.load()));
     for (int f : frames) EXPECT_LE(f, 1) << "no pass needs a second frame at full speed";
+    EXPECT_EQ(shared.timing.count, uint64_t(shared.frame_counter.load()));
+    EXPECT_DOUBLE_EQ(shared.timing.max_ms, 2.0);
+    EXPECT_NEAR(shared.timing.sum_ms, 2.0 * double(shared.timing.count), 1e-6);
 }
 
 TEST_F(EmulationThread, StallRunsFiveFramesNotFiftyNine)

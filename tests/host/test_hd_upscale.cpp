@@ -142,6 +142,32 @@ TEST(HdUpscale, WorkedExamplesAtScaleTwo)
     }
 }
 
+// The white centre again at scales 3 and 4: four corners of type 1, each writing its
+// pattern through its own cell map, then the contrast step against white.
+TEST(HdUpscale, TypeOnePatternsAtScalesThreeAndFour)
+{
+    Image centre = filled(3, 3, kBlack);
+    centre.at(1, 1) = kWhite;
+    const Pixels want3 = {grey(17), grey(136), grey(17), grey(136), kWhite, grey(136), grey(17), grey(136), grey(17)};
+    const Pixels want4 = {kBlack,    grey(51),  grey(51),  kBlack,    grey(51), grey(187), grey(187), grey(51),
+                          grey(51),  grey(187), grey(187), grey(51),  kBlack,   grey(51),  grey(51),  kBlack};
+    for (int s : {3, 4}) {
+        const Pixels out = upscale(centre, s);
+        EXPECT_EQ(block_of(out, 3, s, 1, 1), s == 3 ? want3 : want4) << "scale " << s;
+        Pixels rest = out, plain = replicate(centre, s);
+        for (int r = 0; r < s; ++r)
+            for (int c = 0; c < s; ++c) rest[size_t(s + r) * 3 * s + s + c] = plain[size_t(s + r) * 3 * s + s + c];
+        EXPECT_EQ(rest, plain) << "scale " << s << ": the black blocks stay black";
+    }
+    // One corner alone: the black top-left pixel of a white 2 x 2 picture, toward white.
+    Image corner = filled(2, 2, kWhite);
+    corner.at(0, 0) = kBlack;
+    const uint32_t k = kBlack;
+    EXPECT_EQ(block_of(upscale(corner, 3), 2, 3, 0, 0), (Pixels{k, k, k, k, k, grey(66), k, grey(66), grey(236)}));
+    EXPECT_EQ(block_of(upscale(corner, 4), 2, 4, 0, 0),
+              (Pixels{k, k, k, k, k, k, k, k, k, k, grey(66), grey(202), k, k, grey(202), kWhite}));
+}
+
 TEST(HdUpscale, FlatAndThinPicturesAreReplicated)
 {
     const Image pictures[] = {

@@ -111,7 +111,8 @@ TEST(InputMap, StickNeedsToPassTheDeadZone)
     };
     const Case cases[] = {
         {-12000, 0, 0xFFFF}, {-12001, 0, 0xFFFB}, {12000, 0, 0xFFFF},  {12001, 0, 0xFFF7},
-        {0, -12001, 0xFFFE}, {0, 12001, 0xFFFD},  {-32768, 32767, 0xFFF9},
+        {0, -12000, 0xFFFF}, {0, -12001, 0xFFFE}, {0, 12000, 0xFFFF},  {0, 12001, 0xFFFD},
+        {-32768, 32767, 0xFFF9},
     };
     const InputState s = with_pads(1);
     for (const Case& c : cases)
@@ -137,6 +138,13 @@ TEST(InputMap, StartNeedsBackReleasedAndNoCombo)
               0xFFFF);
     s.combo_held[0] = true;
     EXPECT_EQ(map_pads(s, {pad({SDL_CONTROLLER_BUTTON_START})}).buttons, 0xFFFF);
+    const PadState start = pad({SDL_CONTROLLER_BUTTON_START});
+    EXPECT_EQ(map_pads(s, {none, start}).buttons, 0xDFFF) << "pad 1's combo leaves pad 2's START";
+    EXPECT_EQ(map_pads(s, {none, pad({SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK})}).buttons,
+              0xFFFF);
+    s.combo_held[0] = false;
+    s.combo_held[1] = true;
+    EXPECT_EQ(map_pads(s, {start, start}).buttons, 0xEFFF) << "pad 2's combo holds back its own START only";
 }
 
 TEST(InputMap, OpenMenuReleasesEverything)
@@ -180,29 +188,36 @@ TEST(GamepadStates, BackTapDropsOneCoinForAPulse)
 
 TEST(GamepadStates, BackWithStartTogglesTheMenuWithoutCoinOrStart)
 {
-    InputState s = with_pads(1);
-    EXPECT_EQ(button(s, 100, SDL_CONTROLLER_BUTTON_BACK, true, {SDL_CONTROLLER_BUTTON_BACK}).action,
-              InputAction::none);
-    const InputEffect e = button(s, 100, SDL_CONTROLLER_BUTTON_START, true,
-                                 {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START});
-    EXPECT_EQ(e.action, InputAction::menu_opened);
-    EXPECT_TRUE(s.menu_open);
-    EXPECT_TRUE(s.combo_held[0]);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        InputState s = with_pads(2);
+        const SDL_JoystickID id = 100 + i;
+        const int other = 1 - i;
+        EXPECT_EQ(button(s, id, SDL_CONTROLLER_BUTTON_BACK, true, {SDL_CONTROLLER_BUTTON_BACK}).action,
+                  InputAction::none);
+        const InputEffect e = button(s, id, SDL_CONTROLLER_BUTTON_START, true,
+                                     {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START});
+        EXPECT_EQ(e.action, InputAction::menu_opened);
+        EXPECT_TRUE(s.menu_open);
+        EXPECT_TRUE(s.combo_held[i]);
+        EXPECT_FALSE(s.combo_held[other]);
 
-    // START released first: while BACK stays down the combo keeps START from the game.
-    button(s, 100, SDL_CONTROLLER_BUTTON_START, false, {SDL_CONTROLLER_BUTTON_BACK}, 10 * kMs);
-    button(s, 100, SDL_CONTROLLER_BUTTON_BACK, false, {}, 20 * kMs);
-    EXPECT_FALSE(s.combo_held[0]);
-    EXPECT_EQ(s.coin_deadline[0], 0u) << "the combo's release drops no coin";
+        // START released first: while BACK stays down the combo keeps START from the game.
+        button(s, id, SDL_CONTROLLER_BUTTON_START, false, {SDL_CONTROLLER_BUTTON_BACK}, 10 * kMs);
+        button(s, id, SDL_CONTROLLER_BUTTON_BACK, false, {}, 20 * kMs);
+        EXPECT_FALSE(s.combo_held[i]);
+        EXPECT_EQ(s.coin_deadline[i], 0u) << "the combo's release drops no coin";
+        EXPECT_EQ(s.coin_deadline[other], 0u);
 
-    // The same combo closes the menu again.
-    button(s, 100, SDL_CONTROLLER_BUTTON_START, true, {SDL_CONTROLLER_BUTTON_START});
-    EXPECT_TRUE(s.menu_open) << "START alone does nothing";
-    EXPECT_EQ(button(s, 100, SDL_CONTROLLER_BUTTON_BACK, true,
-                     {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START})
-                  .action,
-              InputAction::menu_closed);
-    EXPECT_FALSE(s.menu_open);
+        // The same combo closes the menu again.
+        button(s, id, SDL_CONTROLLER_BUTTON_START, true, {SDL_CONTROLLER_BUTTON_START});
+        EXPECT_TRUE(s.menu_open) << "START alone does nothing";
+        EXPECT_EQ(button(s, id, SDL_CONTROLLER_BUTTON_BACK, true,
+                         {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START})
+                      .action,
+                  InputAction::menu_closed);
+        EXPECT_FALSE(s.menu_open);
+    }
 }
 
 TEST(GamepadStates, GuideAndNavigationReachTheMenuFromAnyDevice)
@@ -261,6 +276,19 @@ TEST(KeyEvents, MenuPauseAndFullscreen)
     EXPECT_EQ(tq_input_key_down(s, SDLK_TAB, false).action, InputAction::menu_closed);
     tq_input_key_down(s, SDLK_p, false);
     EXPECT_FALSE(s.pause);
+}
+
+TEST(KeyEvents, TheEmulationStandsStillWhileTheMenuIsOpenOrPaused)
+{
+    const struct {
+        bool menu_open, pause, paused;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        InputState s;
+        s.menu_open = c.menu_open;
+        s.pause = c.pause;
+        EXPECT_EQ(tq_input_paused(s), c.paused) << c.menu_open << c.pause;
+    }
 }
 
 TEST(KeyEvents, MenuResultClosesOrQuits)

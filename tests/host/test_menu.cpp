@@ -204,9 +204,21 @@ TEST(MenuText, ItemsShowTheirValues) {
 TEST(MenuText, HelpLineFollowsTheFocus) {
   struct Case { int tab, row; const char* help; };
   const Case cases[] = {
+      {0, 0, "Real-time HD xBR upscaling (live toggle)"},
       {0, 1, "Internal / HD scale multiplier (1x-4x)"},
+      {0, 2, "Screen aspect when 16:9 bezel is off"},
+      {0, 3, "Output texture sampling filter"},
+      {0, 4, "Toggle fullscreen display mode (F11)"},
+      {0, 5, "Show live emulation FPS & renderer"},
+      {1, 0, "Toggle Original arcade vs HD Remaster DSP"},
       {1, 1, "Master output volume (0% - 100%)"},
+      {1, 2, "Pre-limiter gain boost (0 to +24 dB)"},
+      {2, 0, "16:9 cockpit bezel (auto-hides on 4:3)"},
+      {2, 1, "Animated joystick & buttons on left bezel"},
+      {2, 2, "Boss portrait, HP, radar & branch minimap"},
       {2, 3, "Optional CRT scanlines on game viewport"},
+      {3, 0, "Save settings.ini and resume game"},
+      {3, 1, "Restore default Video/Audio/Bezel config"},
       {3, 2, "Save settings and exit Tessarine"},
       {0, -1, "Left/Right or Q/E (L1/R1) to switch tabs"},
       {1, 3, "Left/Right or Q/E (L1/R1) to switch tabs"},
@@ -216,7 +228,7 @@ TEST(MenuText, HelpLineFollowsTheFocus) {
     MenuUI menu;
     menu.tab = c.tab;
     menu.row = c.row;
-    EXPECT_EQ(menu.help_text(), c.help);
+    EXPECT_EQ(menu.help_text(), c.help) << c.tab << "," << c.row;
   }
 }
 
@@ -294,6 +306,62 @@ TEST_F(MenuSave, FailedSaveKeepsTheMenuOpenAndSaysSo) {
   r = menu.handle_key(SDLK_RETURN, s);
   EXPECT_TRUE(r.close);
   EXPECT_TRUE(std::ifstream(path).good());
+}
+
+// The main loop's keys and pad buttons as they reach the menu, the settings and the window.
+TEST_F(MenuSave, InputEventsDriveTheMenuAndTheWindow) {
+  InputState in;
+  MenuUI menu;
+  menu.settings_path = path;
+  Settings s;
+  // Each returns whether the window must follow the fullscreen setting.
+  auto key = [&](SDL_Keycode k) { return tq_menu_follow_input(menu, in, s, tq_input_key_down(in, k, false)); };
+  auto pad = [&](SDL_GameControllerButton b) {
+    return tq_menu_follow_input(menu, in, s, tq_input_pad_button(in, 7, b, true, PadState{}, 0));
+  };
+
+  EXPECT_TRUE(key(SDLK_F11));
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_FALSE(in.menu_open);
+
+  // The menu opens on its first item, wherever it was left.
+  EXPECT_FALSE(key(SDLK_ESCAPE));
+  for (int i = 0; i < 4; ++i) key(SDLK_DOWN);
+  ASSERT_EQ(menu.row, 4);  // "Fullscreen"
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(in.menu_open);
+  pad(SDL_CONTROLLER_BUTTON_GUIDE);
+  EXPECT_TRUE(in.menu_open);
+  EXPECT_EQ(menu.row, 0);
+
+  // The fullscreen item has the window follow, from a pad or the keys; other items do not.
+  for (int i = 0; i < 4; ++i) pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_TRUE(pad(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_TRUE(key(SDLK_RIGHT));
+  EXPECT_TRUE(s.fullscreen);
+  key(SDLK_DOWN);
+  EXPECT_FALSE(key(SDLK_RETURN));
+  EXPECT_TRUE(s.show_fps);
+  EXPECT_TRUE(in.menu_open);
+
+  // The shoulders change tabs; SYSTEM's first item saves and closes, its last one quits.
+  pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_EQ(menu.tab, 3);
+  pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_EQ(menu.tab, 0);
+  pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  key(SDLK_UP);
+  key(SDLK_UP);
+  key(SDLK_RETURN);
+  EXPECT_FALSE(in.menu_open);
+  EXPECT_TRUE(in.running);
+  EXPECT_TRUE(read_back().show_fps);
+  key(SDLK_TAB);
+  key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  key(SDLK_RETURN);
+  EXPECT_FALSE(in.running);
 }
 
 TEST_F(MenuSave, FailedQuitAsksForASecondReturn) {

@@ -24,6 +24,7 @@ TEST(Presentation, GameRectangleForEachAspect)
         {1, 300, 200, 12.069f, 0, 275.862f, 200},  // no whole multiple fits
         {0, 800, 900, 0, 150, 800, 600},           // taller than 4:3: bars above and below
         {1, 1280, 720, 160, 12, 960, 696},
+        {1, 400, 300, 40, 34, 320, 232},           // exactly one whole multiple fits
     };
     for (const Case& c : cases) {
         const SDL_FRect r = tq_game_rect(c.aspect, c.w, c.h);
@@ -34,11 +35,31 @@ TEST(Presentation, GameRectangleForEachAspect)
     }
 }
 
+TEST(Presentation, TextureFollowsTheEffectiveScaleAndTheHdFlag)
+{
+    struct Case { int32_t texture_scale; bool texture_hd; int32_t render_scale; bool hd; TextureChange change; };
+    const Case cases[] = {
+        {0, false, 1, false, TextureChange::remake},   // the first pass makes one
+        {1, false, 1, false, TextureChange::none},
+        {1, false, 3, false, TextureChange::remake},
+        {1, false, 1, true, TextureChange::remake},    // HD renders at 2 at least
+        {2, false, 2, true, TextureChange::hd_flag},   // same size, only the flag
+        {2, true, 1, true, TextureChange::none},       // still 2 in effect
+        {2, true, 2, false, TextureChange::hd_flag},
+        {2, true, 1, false, TextureChange::remake},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tq_texture_change(c.texture_scale, c.texture_hd, c.render_scale, c.hd), c.change)
+            << c.texture_scale << c.texture_hd << " " << c.render_scale << c.hd;
+}
+
 TEST(Presentation, OverlayScaleAndNoticeLine)
 {
     EXPECT_EQ(tq_overlay_scale(1080), 3);
     EXPECT_EQ(tq_overlay_scale(720), 2);
     EXPECT_EQ(tq_overlay_scale(359), 1);
+    EXPECT_EQ(tq_overlay_scale(360), 1);
+    EXPECT_EQ(tq_overlay_scale(719), 1);
     EXPECT_EQ(tq_overlay_scale(0), 1);
     // The notice sits 12 scaled units above the bottom: y 348 at 1080 lines.
     EXPECT_EQ(1080 / tq_overlay_scale(1080) - 12, 348);

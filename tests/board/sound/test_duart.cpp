@@ -41,6 +41,7 @@ TEST(Duart, FixedRegisterReads) {
     const struct { unsigned reg; uint8_t value; } cases[] = {
         {CRA, 0xFF}, {CRB, 0xFF}, {TBA, 0x00}, {TBB, 0x00}, {ACR, 0x0F},
         {CTU, 0x00}, {CTL, 0x00}, {SRA_CSRA, 0x00}, {SRB_CSRB, 0x00},
+        {STOP_CLROP, 0xFF}, {START_SETOP, 0xFF},  // last: they stop and start the counter
     };
     for (const auto& c : cases) EXPECT_EQ(u.rd(c.reg, 5), c.value) << "reg " << c.reg;
 }
@@ -78,11 +79,14 @@ TEST(Duart, TimerModeIsRestartedOnlyByAModeChangeOrTheStartCommand) {
 
 TEST(Duart, StopCommandClearsStatusButOnlyStopsTheCounter) {
     Duart timer;
+    timer.wr(IP_OPCR, 0x04, 0);  // the counter/timer drives output bit 3
     timer.wr(ACR, 0x60, 0);
-    ASSERT_TRUE(timer.ct_flag(8));
-    timer.rd(STOP_CLROP, 8);
-    EXPECT_FALSE(timer.ct_flag(8));
+    ASSERT_TRUE(timer.ct_flag(12));  // three events: the square wave is high again
+    ASSERT_EQ(timer.d.opr & 0x08, 0x08);
+    timer.rd(STOP_CLROP, 12);
+    EXPECT_FALSE(timer.ct_flag(12));
     EXPECT_EQ(timer.d.ct_running, 1);
+    EXPECT_EQ(timer.d.opr & 0x08, 0x08) << "the timer's output is left as it is";
     EXPECT_TRUE(timer.ct_flag(16));  // still ticking
 
     Duart counter;
@@ -129,11 +133,11 @@ TEST(Duart, TimerTogglesOutputBitThreeWhenConfigured) {
 
 TEST(Duart, CounterValueReadsTheTicksLeft) {
     Duart u;
-    u.wr(CTU, 0x03, 0);
-    u.wr(CTL, 0xE8, 0);  // 1000
+    u.wr(CTL, 0xE9, 0);  // the low byte first: the high byte's write keeps it
+    u.wr(CTU, 0x03, 0);  // 1001
     u.wr(ACR, 0x70, 0);  // timer at 250 kHz
     const uint64_t now = 12345;
-    const uint32_t left = uint32_t((1000 * kTick250k - now) * 250000.0 / 15238090.0);
+    const uint32_t left = uint32_t((1001 * kTick250k - now) * 250000.0 / 15238090.0);
     EXPECT_EQ(u.rd(CTU, now), left >> 8);
     EXPECT_EQ(u.rd(CTL, now), left & 0xFF);
     EXPECT_LT(left, 1000u);
@@ -204,6 +208,7 @@ TEST(Duart, TransmitterBusyForOneCharacterTime) {
     u.wr(MRA, 0x13, 0);  // 8 data bits, no parity
     u.wr(SRA_CSRA, 0x0B, 0);  // 9600 baud in set 0
     EXPECT_EQ(u.rd(SRA_CSRA, 0), 0x00);  // not enabled yet
+    u.wr(TBA, 'x', 0);                   // so this character is dropped and costs no time
     u.wr(CRA, 0x04, 0);
     EXPECT_EQ(u.rd(SRA_CSRA, 0), 0x0C);
     u.wr(TBA, 'A', 1000);
@@ -227,6 +232,9 @@ TEST(Duart, CharacterTimeByClockSelectAndFormat) {
         {0x80, 0x0C, 0x13, 0, 15238090.0 / 20833 * 10},          // 19200 in set 1
         {0x00, 0x0E, 0x03, 0, 15238090.0 / 62500 * 11},          // 8 bits with parity: 11
         {0x00, 0x0F, 0x00, 0, 15238090.0 / 1000000 * 8},         // 5 bits with parity: 8
+        {0x00, 0x0E, 0x0B, 0, 15238090.0 / 62500 * 11},          // forced parity
+        {0x00, 0x0E, 0x1B, 0, 15238090.0 / 62500 * 11},          // multidrop: the address bit
+        {0x00, 0x0E, 0x12, 0, 15238090.0 / 62500 * 9},           // 7 bits, no parity
         {0x60, 0x0D, 0x13, 5, 15238090.0 / (4000000 / 160) * 10},  // from the counter/timer
     };
     for (const auto& c : cases) {
@@ -248,6 +256,59 @@ TEST(Duart, CharacterTimeByClockSelectAndFormat) {
     never.wr(CRB, 0x30, 0);  // reset transmitter
     never.wr(CRB, 0x04, 0);
     EXPECT_EQ(never.rd(SRB_CSRB, 1), 0x0C);
+}
+
+TEST(Duart, EveryBaudRateOfBothSets) {
+    const uint32_t baud[2][13] = {
+        {50, 110, 134, 200, 300, 600, 1200, 1050, 2400, 4800, 7200, 9600, 38400},
+        {75, 110, 134, 150, 300, 600, 1200, 2000, 2400, 4800, 1800, 9600, 19200},
+    };
+    for (unsigned set = 0; set < 2; ++set) {
+        for (unsigned csr = 0; csr < 13; ++csr) {
+            Duart u;
+            u.wr(ACR, uint8_t(set << 7), 0);
+            u.wr(MRA, 0x13, 0);
+            u.wr(SRA_CSRA, uint8_t(0xB0 | csr), 0);  // the receiver's half is not looked at
+            u.wr(CRA, 0x04, 0);
+            u.wr(TBA, 0, 100);
+            // The crystal is 4 MHz where the rates assume 3.6864 MHz.
+            const uint32_t rate = uint32_t(uint64_t(baud[set][csr]) * 4000000 / 3686400);
+            EXPECT_DOUBLE_EQ(u.d.ch[0].tx_ready_at, 100 + 15238090.0 / rate * 10) << set << " " << csr;
+        }
+    }
+}
+
+// Each command meets the mode-register pointer at MR2 and the transmitter either off or
+// on and busy with a character.
+TEST(Duart, CommandBitsInOneWrite) {
+    const struct {
+        uint8_t cmd;
+        bool on_before;
+        uint8_t enabled, mr_ptr;
+        bool busy;
+    } cases[] = {
+        {0x14, false, 1, 0, false},  // pointer reset and enable: both
+        {0x18, true, 0, 0, false},   // pointer reset and disable: both
+        {0x0C, true, 0, 1, false},   // enable and disable: the disable wins
+        {0x34, true, 0, 1, false},   // transmitter reset: nothing else of the byte
+        {0x24, false, 1, 1, false},  // receiver reset is not modelled; the enable still counts
+        {0x54, false, 1, 1, false},  // codes 4-7 are not modelled either
+        {0x70, true, 1, 1, true},
+        {0x04, true, 1, 1, true},    // enabling again keeps the character under way
+        {0x00, true, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        Duart u;
+        u.wr(MRA, 0x13, 0);
+        u.wr(SRA_CSRA, 0x0B, 0);
+        if (c.on_before) u.wr(CRA, 0x04, 0);
+        u.wr(TBA, 0, 0);
+        ASSERT_EQ(u.d.ch[0].mr_ptr, 1);
+        u.wr(CRA, c.cmd, 10);
+        EXPECT_EQ(u.d.ch[0].tx_enabled, c.enabled) << std::hex << int(c.cmd);
+        EXPECT_EQ(u.d.ch[0].mr_ptr, c.mr_ptr) << std::hex << int(c.cmd);
+        EXPECT_EQ(u.d.ch[0].tx_ready_at > 10, c.busy) << std::hex << int(c.cmd);
+    }
 }
 
 TEST(Duart, ModeRegisterPointer) {
