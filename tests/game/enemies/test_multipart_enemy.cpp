@@ -1050,9 +1050,10 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
-        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more.
-        const uint32_t seed =
-            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 48) == 48; });
+        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more;
+        // the sound's draw has its two low bits clear and bit 2 set, which the test leaves out.
+        const uint32_t seed = seed_where(
+            3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 7) == 4 && (hi(d[1]) & 48) == 48; });
         hm.put32(MP_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
