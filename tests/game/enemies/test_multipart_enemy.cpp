@@ -679,6 +679,22 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(obj(a).handler(), MP_CARRIED) << "carried even without its tether";
+
+    // With only group 3 full the pop-up and the tether take group 4.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST));
+    const uint32_t b = flying(90, 60, 2);
+    hm.put32(b + 54, PLAYER_RECS[0]);
+    fill_group(3);
+    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), MP_POPUP_SHOWN);
+    EXPECT_FALSE(obj_is_free(hm, 4, 0));
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), MP_TETHER_START);
+    EXPECT_FALSE(obj_is_free(hm, 4, 1));
+    want.d[0] = obj_addr(4, 1);
+    want.a[1] = obj_addr(4, 0);
+    EXPECT_TRUE(same_regs(spilled.regs, want));
 }
 
 TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
@@ -695,6 +711,16 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     want.d[0] = obj_addr(3, 1);
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With group 3 full the debris takes group 4.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_DYING));
+    const uint32_t b = flying(90, 60, 2);
+    fill_group(3);
+    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 0));
 }
 
 // Off screen the timer counts down with a signed compare: it runs out at any
@@ -989,24 +1015,33 @@ TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     EXPECT_TRUE(d.sound_msgs.empty());
 }
 
+// With the alternative sound set on, every sound, the one stopped too, is 83 higher.
 TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
     using Msgs = std::vector<std::vector<uint8_t>>;
-    const Msgs stop_and_end = {{4, 0x86, SND_TETHER, 0}, {3, 0x82, SND_TETHER}, {3, 0x81, SND_TETHER_ENDS},
-                               {4, 0x86, SND_TETHER_ENDS, SND_TETHER_ENDS}};
-    for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
-        put_tether(state, 80 + 100, 56);
-        hm.put8(CORE + F_TETHER_END, 0xFF);
-        hm.put8(RAM_SND_CHANNELS + SND_TETHER, state == MP_TETHER_START ? 0 : SND_TETHER);
-        const RowResult r = run_fn(state, T);
-        ASSERT_TRUE(r.done()) << hex(state);
-        EXPECT_TRUE(obj_is_free(hm, 3, 1)) << hex(state);
-        EXPECT_TRUE(drawn().empty());
-        // The start's own sound goes out first and is stopped at once.
-        Msgs want = stop_and_end;
-        if (state == MP_TETHER_START)
-            want.insert(want.begin(), {{3, 0x81, SND_TETHER}, {4, 0x86, SND_TETHER, SND_TETHER}});
-        EXPECT_EQ(r.sound_msgs, want) << hex(state);
-        EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + SND_TETHER), 0);
+    for (const bool alt : {false, true}) {
+        // The commands and their channels (the command's low 7 bits).
+        const uint8_t tether = uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER), tether_ch = tether & 0x7F;
+        const uint8_t ends = uint8_t(alt ? SND_TETHER_ENDS + SND_ALT : SND_TETHER_ENDS);
+        const Msgs stop_and_end = {
+            {4, 0x86, tether_ch, 0}, {3, 0x82, tether_ch}, {3, 0x81, ends}, {4, 0x86, ends, ends}};
+        for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (alt ? " alternative sounds" : ""));
+            put_tether(state, 80 + 100, 56);
+            hm.put8(CORE + F_TETHER_END, 0xFF);
+            hm.put8(RAM_SND_CHANNELS + tether_ch, state == MP_TETHER_START ? 0 : tether_ch);
+            hm.put8(MP_SND_ALT, alt ? 1 : 0);
+            const RowResult r = run_fn(state, T);
+            hm.put8(MP_SND_ALT, 0);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(obj_is_free(hm, 3, 1));
+            EXPECT_TRUE(drawn().empty());
+            // The start's own sound goes out first and is stopped at once.
+            Msgs want = stop_and_end;
+            if (state == MP_TETHER_START)
+                want.insert(want.begin(), {{3, 0x81, tether_ch}, {4, 0x86, tether_ch, tether}});
+            EXPECT_EQ(r.sound_msgs, want);
+            EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + tether_ch), 0);
+        }
     }
 }
 
