@@ -101,7 +101,9 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     entry.colour(9).base_colour(9).hit_by(1);
     entry.put<uint16_t>(F_STATUS, 0x7F55);
     put_obj(hm, 5, 0, entry);
-    const uint32_t seed = hm.ram32(MP_RNG_SEED);
+    // The target x's draw has bit 7 set, which its mask leaves out.
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (hi(d[0]) & 0x80) != 0; });
+    hm.put32(MP_RNG_SEED, seed);
     ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
     const struct {
         uint32_t state, arg;
