@@ -35,7 +35,10 @@ TEST_F(Mine, TheStartTakesCountAndHeadingFromItsArgumentAndDrawsSpreadTargetAndT
     const uint32_t parent = put_obj(hm, 4, 0, GameObj{}.x(fix(320) + 0x1111).y(fix(77) + 0x2222));
     put_obj(hm, 5, 0,
             GameObj{}.handler(MINE_START).parent(parent).param(0x0005C000).x(0x00AA4444).y(0x00BB5555).hp(-1).attack(3).flip(1));
-    const uint32_t seed = 0x2468ACE1;
+    // Each draw has the bit above its mask set.
+    const uint32_t seed = seed_where(4, [](const std::vector<uint32_t>& d) {
+        return (d[0] & 0x4000) && (d[1] & 0x40) && (d[2] & 0x40) && (d[3] & 0x40);
+    });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(call_obj_row(MINE_START, M, RegsAfter::kept).done());
     const std::vector<uint32_t> d = draws(seed, 4);

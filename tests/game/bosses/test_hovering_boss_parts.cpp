@@ -430,7 +430,8 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
         hm.put16(GAME_FRAME, k.frame);
-        const uint32_t seed = 0x31415926;
+        // Both puff draws have the bit above their masks set.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x20) && (d[1] & 0x20); });
         hm.put32(RNG_SEED, seed);
         native_regs_t want;
         const RowResult r = run(CANNON_WRECK, &want);

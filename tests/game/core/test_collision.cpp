@@ -234,6 +234,14 @@ TEST_F(Collision, ShipsOutOfPlayTakeNoPartButTheOtherStillDoes) {
         EXPECT_EQ(hm.ram32(rec(0) + F_HP), 0x00084000u);
         EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P2);
     }
+    // Only bit 2 of the player flags hides a ship.
+    ship(0, 100, 50, 0, 0xFB);
+    ship(1, 0, 0, 0xFF);
+    object(rec(0), 100, 50);
+    put_coll_list(hm, COLL_HAZARDS, {rec(0)});
+    ASSERT_TRUE(loop().done());
+    EXPECT_EQ(hm.ram32(P1 + F_HP), 0x00088000u);
+    EXPECT_EQ(hm.ram32(rec(0) + F_PARTNER), P1);
 }
 
 // After the pass: previous ends kept, lists emptied, bomb power cleared, the

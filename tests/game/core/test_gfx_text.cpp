@@ -83,6 +83,10 @@ TEST_F(Text, DrawDecimalKeepsTheLastDigitsWithLeadingZeros) {
         {42, 2, 0x63, {0x4634, 0x4632}},
         {0xFFFFFFFF, 10, 0, {'4', '2', '9', '4', '9', '6', '7', '2', '9', '5'}},
         {5, 0, 1, {}},
+        {10, 1, 0, {'0'}},  // the digit counts' edges: the last digits only
+        {100, 3, 0, {'1', '0', '0'}},
+        {1000, 3, 0, {'0', '0', '0'}},
+        {999, 4, 0, {'0', '9', '9', '9'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -405,6 +405,12 @@ TEST_F(Init, SplitMineStartsAtTheRightEdgeAtARandomHeight) {
     EXPECT_EQ(mine.handler(), OBJ_STATE_SPLIT_MINE);
     EXPECT_EQ(mine.parent(), obj);
     EXPECT_EQ(mine.param(), 0x58000u);
+    // A full group 5 sends it on to group 6, and no further.
+    fill_group(hm, 5);
+    EXPECT_EQ(Obj_11B39A(&ctx, obj), obj_addr(6, 0));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), OBJ_STATE_SPLIT_MINE);
+    fill_group(hm, 6);
+    EXPECT_EQ(Obj_11B39A(&ctx, obj), 0xFFFFFFFFu);
 }
 
 TEST_F(Init, BossPalettesQueueEightUploadsUntilTheQueueIsFull) {

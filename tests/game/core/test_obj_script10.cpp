@@ -253,10 +253,11 @@ TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
     entry(0, FLAGS_SET, 0, 3, 9);
     entry(1, FLAGS_SET, 0, 16 + 15, uint16_t(-1));
     entry(2, FLAGS_CLEAR, 0, 7, uint16_t(-5));
-    entry(3, WAIT, FOREVER);
+    entry(3, FLAGS_SET, 0, uint16_t(-1), 0);  // bit number 0 is a bit too
+    entry(4, WAIT, FOREVER);
     start();
     ASSERT_EQ(walk(), 0);
-    EXPECT_EQ(hm.ram16(RAM_SCRIPT_BOSS_FLAGS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001) & ~0x0100));
+    EXPECT_EQ(hm.ram16(RAM_SCRIPT_BOSS_FLAGS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001 | 0x8000) & ~0x0100));
 }
 
 TEST_F(Script, SpawnSteps) {
@@ -274,6 +275,15 @@ TEST_F(Script, SpawnSteps) {
     const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
     EXPECT_EQ(shot.handler(), 0x1915AEu);
     EXPECT_EQ(shot.param(), 0u);
+
+    // Full first groups: the part goes on to group 4, the shot to group 10.
+    fill_group(hm, 3);
+    fill_group(hm, 9);
+    start();
+    ASSERT_EQ(walk(), 0);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x17933Au);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).param(), 0x12345678u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), 0x1915AEu);
 }
 
 TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {

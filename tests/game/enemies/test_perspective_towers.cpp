@@ -173,7 +173,10 @@ TEST_F(Towers, HitTowerFlashes) {
 // the face's inner edge at a random angle toward its side.
 TEST_F(Towers, FiresFromItsSideFace) {
     const uint32_t seed =
-        seed_where(2, [](const std::vector<uint32_t>& d) { return hi(d[0]) >= 0x4000 && hi(d[0]) < 0xC000; });
+        seed_where(2, [](const std::vector<uint32_t>& d) {
+            // r's draw has bit 7 set, which the mask must drop.
+            return hi(d[0]) >= 0x4000 && hi(d[0]) < 0xC000 && (hi(d[1]) & 0x80);
+        });
     const uint32_t h = hi(draws(seed, 1)[0]);
     const uint8_t r = uint8_t(hi(draws(seed, 2)[1]) & 127);
     const struct {
@@ -275,6 +278,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         std::vector<uint8_t> sounds;
         bool blast;
         uint32_t next;
+        bool alt = false;    // the alternative sound set on
+        bool full5 = false;  // group 5 filled beforehand
     } cases[] = {
         {"even frame", 10, 0, 0, false, {SND_FALL}, false, COLLAPSE},
         {"odd frame", 11, 0, 0, true, {}, false, COLLAPSE},
@@ -283,6 +288,10 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         // The shake moves it at most 2 pixels either way: about 130 is left of 134, about 139 not.
         {"too far right", 89, 0, 640 * 100, true, {}, false, COLLAPSE},
         {"fifth blast", 120, 4, -640 * 200, false, {SND_FALL, SND_DOWN}, true, TOWER_END},
+        {"fifth blast, alternative sounds", 120, 4, -640 * 200, false, {SND_FALL + 83, SND_DOWN + 83}, true,
+         TOWER_END, true},
+        // The explosion takes group 6 only once group 5 is full.
+        {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -291,7 +300,10 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         const uint32_t t = tower(COLLAPSE, k.e, 0);
         hm.put16(t + F_FALL, uint16_t(k.fall));
         hm.put16(t + F_BLASTS, uint16_t(k.blasts));
+        hm.put8(RAM_SND_ALT_FLAG, k.alt ? 1 : 0);
+        if (k.full5) fill_group(5);
         const RowResult r = run_obj(COLLAPSE, t);
+        hm.put8(RAM_SND_ALT_FLAG, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(t);
         const int32_t x = (k.e / 640) * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
@@ -304,8 +316,11 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         const int32_t ha = int32_t(hi(d[1])), hb = int32_t(hi(d[2]));
         EXPECT_EQ(obj(sparks[0]).param(), uint32_t(((ha * 47) >> 16) - 8) << 24 |
                                               uint32_t((((hb * 116) >> 16) - 8) & 255) << 16 | 2);
-        const std::vector<uint32_t> blasts = live_in(5, DEBRIS);
+        const std::vector<uint32_t> blasts = live(k.full5 ? 6 : 5, DEBRIS);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        if (!k.full5) {
+            EXPECT_TRUE(live(6, DEBRIS).empty());
+        }
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).param(), 0xC00005u);
             EXPECT_EQ(o.pixel_y(), k.blasts * 64);
@@ -322,6 +337,19 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
 // The end pays 2000 points, shows them, leaves two pieces of rubble at the
 // tower's world x and frees the tower the frame after.
 TEST_F(Towers, EndPaysAndLeavesRubble) {
+    // With group 5 full the pop-up takes group 6.
+    {
+        const uint32_t t = tower(TOWER_END, 640 * 3, 0);
+        hm.put32(t + F_KILLER, PLAYER_RECS[1]);
+        put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
+        fill_group(5);
+        ASSERT_TRUE(run_obj(TOWER_END, t).done());
+        const std::vector<uint32_t> popups = live(6, POPUP);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(obj(popups[0]).param(), 2000u);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 7000u);
+        pool_all_free(hm);
+    }
     const uint32_t t = tower(TOWER_END, 640 * 3, 0);
     hm.put32(t + F_KILLER, PLAYER_RECS[1]);
     hm.put16(t + 20, 100);
@@ -329,8 +357,9 @@ TEST_F(Towers, EndPaysAndLeavesRubble) {
     put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
     ASSERT_TRUE(run_obj(TOWER_END, t).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 7000u);
-    const std::vector<uint32_t> popups = live_in(5, POPUP);
+    const std::vector<uint32_t> popups = live(5, POPUP);
     ASSERT_EQ(popups.size(), 1u);
+    EXPECT_TRUE(live(6, POPUP).empty());
     EXPECT_EQ(obj(popups[0]).param(), 2000u);
     const GameObj o = obj(t);
     EXPECT_EQ(o.pixel_x(), 116);

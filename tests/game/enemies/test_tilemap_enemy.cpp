@@ -24,6 +24,7 @@ constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, SEG_RECORDS = 0x10F
 constexpr uint32_t PF3_X = 0x402268, PF3_Y = 0x40226C, PF3_POS_X = 0x40C214, PF3_POS_Y = 0x40C218;
 constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_COUNT = 0x402210, PAL_RAMPS = 0x4019B0;
 constexpr uint32_t SLOT_BITS = 0x409D5E, CHILD_LIST = 0x40A862, CLEAR_FLAGS = 0x406BB5;
+constexpr uint32_t SND_ALT_FLAG = 0x40B306;  // non-zero: sounds 83 higher
 
 constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -137,6 +138,17 @@ TEST_F(TilemapEnemy, TheSetUpDrawsThePictureAndSpawnsThePieceAndTheArmsItHasRoom
     EXPECT_EQ(obj(arms[0]).item(), 0);
     EXPECT_EQ(obj(arms[1]).item(), 1);
     EXPECT_EQ(obj(TME).handler(), TICK);
+
+    // With groups 3 and 5 full the piece takes group 4 and the arms group 6.
+    pool_all_free(hm);
+    put_obj(hm, 7, 0, GameObj{}.handler(SETUP));
+    fill_group(3);
+    fill_group(5);
+    ASSERT_TRUE(run_fn(SETUP, TME).done());
+    EXPECT_EQ(live(4, PIECE_START).size(), 1u);
+    const std::vector<uint32_t> spilled = live(6, ARM_START);
+    ASSERT_EQ(spilled.size(), 3u);
+    for (uint8_t k = 0; k < 3; k++) EXPECT_EQ(obj(spilled[k]).item(), k);
 }
 
 TEST_F(TilemapEnemy, EachFrameTheEnemyCarriesPlayfield3AlongAndRegistersWithItsNextBox) {
@@ -245,6 +257,18 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
         EXPECT_EQ(hm.ram16(obj_addr(3, s) + 88), 0);
         EXPECT_EQ(hm.ram16(obj_addr(3, s) + 96), 0);
     }
+
+    // With group 3 full the blasts take group 4.
+    pool_all_free(hm);
+    tme(2, fix(-1));
+    fill_group(3);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    for (uint32_t s = 0; s < 5; s++) {
+        const GameObj b = obj(obj_addr(4, s));
+        EXPECT_FALSE(obj_is_free(hm, 4, s)) << s;
+        EXPECT_EQ(b.handler(), handlers[s]) << s;
+        EXPECT_EQ(b.pixel_x(), 49 + 120 + dx[s]) << s;
+    }
 }
 
 TEST_F(TilemapEnemy, AnUnstartedEnemyAndAnUnknownStageAreLeftToTheInterpreter) {
@@ -334,9 +358,10 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
 
     hm.put8(TME + 6, 2);
     put_sound_commands(hm, {26});
-    uint16_t seed = 0x3456;
+    uint16_t seed = 0x347B;
     hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t rnd = mix(seed), d = mix(seed) & 31, speed = (rnd & 7) + 20;
+    const uint32_t rnd = mix(seed), dd = mix(seed), d = dd & 31, speed = (rnd & 7) + 20;
+    ASSERT_TRUE(dd & 32) << "the direction's draw has the bit above its mask set";
     const RowResult broke = run_fn(PIECE, piece);
     ASSERT_TRUE(broke.done());
     EXPECT_EQ(played(broke), std::vector<uint8_t>{26});
@@ -361,6 +386,20 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
         ASSERT_TRUE(run_fn(PIECE, piece).done());
         EXPECT_EQ(obj(piece).handler(), x < -64 ? DYING : PIECE) << x;
     }
+    // Breaking off with group 3 full, its blast takes group 4; with the
+    // alternative sound set on the break sounds 83 higher.
+    pool_all_free(hm);
+    tme(2, fix(5));
+    put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
+    fill_group(3);
+    put_sound_commands(hm, {26 + 83});
+    hm.put8(SND_ALT_FLAG, 1);
+    const RowResult alt = run_fn(PIECE, piece);
+    hm.put8(SND_ALT_FLAG, 0);
+    ASSERT_TRUE(alt.done());
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{26 + 83});
+    EXPECT_EQ(live(4, BLAST_B).size(), 1u);
+
     // Breaking off with groups 3 and 4 full, it falls without its blast.
     pool_all_free(hm);
     tme(2, fix(5));
@@ -620,8 +659,9 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     hm.put32(s1 + 20, fix(80));
     hm.put32(s1 + 24, fix(90));
     hm.put8(s1 + 29, 0x33);
-    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 63)); },
-                                  7u << 8 | 37);
+    // The direction's draw is 64 + 37: the bit above its mask is set.
+    uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 127)); },
+                                  7u << 8 | (64 + 37));
     hm.put16(RAM_RNG3_SEED, seed);
     mix(seed);
     const uint32_t d = 37, speed = 7 + 28;
