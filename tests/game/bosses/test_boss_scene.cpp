@@ -183,7 +183,11 @@ TEST_F(PlayfieldBody, TheHorizontalScrollLagsTheAnchorByAFrameAndTheVerticalDoes
     };
     for (const Step& s : steps) {
         block().anchor_x(fix(s.ax)).anchor_y(fix(s.ay)).write(hm);
-        ASSERT_TRUE(call_obj_row(BODY, B, RegsAfter::kept).done());
+        const RowResult r = call_obj_row(BODY, B, RegsAfter::kept);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(writes_only(r, {{SCROLL_X, SCROLL_X + 1}, {SCROLL_Y, SCROLL_Y + 1}, {LAYER_X, LAYER_X + 1},
+                                    {LAYER_Y, LAYER_Y + 1}, {B + 20, B + 21}}))
+            << "only the scroll, the layer and the anchor's last x";
         EXPECT_EQ(hm.ram16(SCROLL_X), s.scroll_x) << s.ax;
         EXPECT_EQ(hm.ram16(SCROLL_Y), s.scroll_y) << s.ay;
         EXPECT_EQ(hm.ram16(LAYER_X), s.scroll_x);

@@ -199,7 +199,8 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             pool_all_free(hm);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
-            hm.put32(work_block(5, 0) + ANIM_KEY, 0x0E0E0E0E);
+            // The key already names the animation its heading picks: waking, it starts it afresh.
+            hm.put32(work_block(5, 0) + ANIM_KEY, main == MAIN_D7 ? 0x0E0E0E0E : dir_anim(dir_set_of(main), 2));
             hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
             hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll does not carry them
             leader(2);
@@ -227,8 +228,13 @@ TEST_F(Shooters, EveryFamilyFlashesWhileHit) {
     for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_DC, MAIN_E0, MAIN_E4, MAIN_E7, MAIN_EB}) {
         SCOPED_TRACE(hex(main));
         leader(2);
+        // Already showing the animation its heading (200) picks, which steps on.
+        const uint32_t anim = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
+        hm.put32(work_block(5, 0) + ANIM_KEY, anim);
         expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, main, 5, 0,
-                         member(main, 2, 250, 40).aux(9).base_colour(0x2C));
+                         member(main, 2, 250, 40).aux(9).behaviour(anim).base_colour(0x2C));
+        EXPECT_EQ(obj(MEMBER).behaviour(), anim);
+        EXPECT_EQ(obj(MEMBER).behaviour_timer(), 8) << "its animation stepped";
     }
 }
 
@@ -341,6 +347,9 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                 member(k.main, 1).hp(k.hp).item(6).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0])
                     .heading(int32_t(0x00C81111)).move_speed(0x00070000));
         ASSERT_TRUE(call(k.main).done()) << k.what;
+        if (!k.vortex || k.clear_all) {
+            EXPECT_EQ(obj(MEMBER).handler(), DYING) << k.what;
+        }
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;

@@ -477,6 +477,10 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
         EXPECT_EQ(hm.ram16(w + 32), k.after.g);
         EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(y_before) + wave_offset(k.after, k.row == T3_MAIN))
             << hex(k.row) << " a " << k.after.a;
+        EXPECT_EQ(obj(MEMBER).x(), fix(120));
+        if (k.row == T43_MAIN) {
+            EXPECT_EQ(obj(MEMBER).behaviour_timer(), 2) << "its animation stepped";
+        }
     }
 }
 
@@ -576,6 +580,9 @@ TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
         ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
         EXPECT_EQ(obj(MEMBER).flags(), k.armed ? 0x03 : 0x81) << (k.y >> 16);
         EXPECT_EQ(obj(MEMBER).pos_x(), fix(120)) << "the x scroll does not carry it";
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 1u) << "registered every frame";
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         EXPECT_EQ(obj(MEMBER).pos_y(), k.y - int32_t(SCROLL_Y));
     }
 }
@@ -672,7 +679,7 @@ TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
 
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     leader(0, 2, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN));
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
@@ -683,11 +690,18 @@ TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
 
-    put_obj(hm, 5, 0, breaker(1).frame(GRID_FRAME).behaviour_timer(5));
+    // Shown where it moved, over a stale shown position; active, its
+    // animation steps on; the least hit point above 0 keeps it whole.
+    put_obj(hm, 5, 0, breaker(1).frame(GRID_FRAME).behaviour_timer(5).x(fix(10)).y(fix(10)).hp(1));
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
     r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(MEMBER).x(), fix(120));
+    EXPECT_EQ(obj(MEMBER).y(), fix(80) - int32_t(SCROLL_Y));
+    EXPECT_EQ(obj(MEMBER).behaviour(), BREAK_ANIM_ACTIVE);
+    EXPECT_EQ(obj(MEMBER).behaviour_timer(), 4);
+    EXPECT_EQ(obj(MEMBER).timer_byte(), 1);
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = 0x0000FFFF;
     want.d[1] = (3u << 16) - 1;
@@ -699,11 +713,13 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
     struct Case {
         int32_t hp;
         uint8_t bomb;
-    } cases[] = {{0, 0}, {fix(1), BOMB_VORTEX}};
+    } cases[] = {{0, 0}, {-fix(1), 0}, {fix(1), BOMB_VORTEX}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(hex(uint32_t(k.hp)));
         leader(0, 2, 0, BREAK_LEADER);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        put_obj(hm, 5, 0, breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C));
+        put_obj(hm, 5, 0,
+                breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C).x(fix(10)).y(fix(10)));
         native_regs_t entry;
         const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
         ASSERT_TRUE(r.done());
