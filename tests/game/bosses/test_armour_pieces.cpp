@@ -292,6 +292,7 @@ TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {
         hm.put8(PIECES_LEFT_A, 3);
         hm.put32(RANK_AUX, 1000);
         shot_by_player2();
+        hm.put8(SND_ALT, hp < 0);  // the second time, the other set
         const uint32_t before = score(1);
         const RowResult r = run(PIECE_A);
         ASSERT_TRUE(r.done());
@@ -299,7 +300,7 @@ TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {
         EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
         EXPECT_EQ(score(1), before + 900);
         EXPECT_EQ(p().colour(), 0x44);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(hp < 0 ? 105 : 22)});
         const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), tile_debris(3));
@@ -341,9 +342,10 @@ TEST_F(Armour, APieceWhoseAnimationShowsNoFrameDeclines) {
     }
 }
 
-// Once the boss is beaten one draw a frame decides: byte 16-23 of the new seed 0.
+// Once the boss is beaten one draw a frame decides: byte 16-23 of the new seed 0
+// (the leaving draw has bit 24 set, which is not looked at).
 TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored) {
-    const uint32_t leave = seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0; });
+    const uint32_t leave = seed_where(1, [](const auto& d) { return (d[0] & 0x1FF) == 0x100; });
     const uint32_t stay = seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0x80; });
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     for (const uint32_t row : {PIECE_A, WRECK_A}) {
@@ -503,6 +505,7 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
     put_grid_frame(hm, WRECK_B_FRAME, 2, 3, 0x7E0);
     piece(PIECE_B, BLOCK_B, 0);
     shot_by_player2();
+    hm.put8(SND_ALT, 1);
     const uint32_t before = score(1);
     const RowResult r = run(PIECE_B);
     ASSERT_TRUE(r.done());
@@ -512,7 +515,7 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
     EXPECT_EQ(score(1), before + 900);
     EXPECT_EQ(p().frame(), WRECK_B_FRAME);
     EXPECT_EQ(p().colour(), 0x44);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{105}) << "sound 22 in the other set";
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), 2u << 19 | 3u << 27 | 3u);

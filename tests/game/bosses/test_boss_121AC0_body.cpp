@@ -215,17 +215,20 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         uint16_t rank, frame;
         Shots want;
         std::vector<uint8_t> sounds;
+        uint8_t alt = 0;
     } cases[] = {
         // rank 128: P30 = 30, P5a = 80, P5b = 10, P32 = 8
         {0x08, 0, 128, 60, {{0x0CC570, 0x5C340000u | draw}}, {}},
         {0x08, 0, 128, 61, {}, {}},
         {0x04, 0, 128, 160, {{0x0CC756, 0x5E323000}}, {41}},
         {0x04, 0, 128, 170, {}, {}},
+        {0x04, 0, 128, 160, {{0x0CC756, 0x5E323000}}, {124}, 1},  // the other set
         {0x02, 0, 128, 10, {{0x11B5E6, 0x6912B000}, {0x11B5E6, 0x5F16A000}, {0x11B5E6, 0x541D9000}}, {}},
         {0x02, 0, 128, 20, {{0x11B5E6, 0x7C14B000}, {0x11B5E6, 0x7218A000}, {0x11B5E6, 0x681F9000}}, {}},
         {0x02, 0, 128, 30, {}, {}},   // the fourth period of eight: none
         {0x02, 0, 128, 80, {{0x11B5E6, 0x5810B000}, {0x11B5E6, 0x4D14A000}, {0x11B5E6, 0x43159000}}, {}},
         {0x00, 0x40, 128, 24, {{0x0CD956, 0x050E8000}, {0x0CDCA0, 0x050E8000}}, {42}},
+        {0x00, 0x40, 128, 24, {{0x0CD956, 0x050E8000}, {0x0CDCA0, 0x050E8000}}, {125}, 1},
         {0x00, 0x40, 128, 32, {}, {}},  // period 4 of 8
         {0x00, 0x40, 128, 63, {}, {}},
         // rank 384: every period 0, every frame; the volley numbers count frames
@@ -249,6 +252,7 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         head(0x123FCA);
         put_obj(hm, 5, 0, attached(BODY_ROW));
         hm.put32(RNG_SEED, SEED);
+        hm.put8(SND_ALT, k.alt);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
@@ -399,6 +403,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         uint32_t speed_after;
         uint16_t cycles_after;
         Shots want;
+        uint16_t index = 5;
     } cases[] = {
         {2, 0x100, 6, 0x10, 0, 0x100, 6, {}},                  // still waiting
         {1, 0x100, 5, 0x10, 0, 0x200, 5, {}},                  // active, not a sixth cycle yet
@@ -406,13 +411,15 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         {0, 0x10000, 6, 0x10, 7, 0x10000, 0, {{0x0CC402, up}, {0x0CDCA0, up}, {0x0CC402, down}, {0x0CDCA0, down}}},
         {0x8001, 0x100, 6, 0x00, 0, 0x200, 0, {}},             // bit 4 clear: the cycle passes unfired
         {0x8000, 0x100, 6, 0x10, 0, 0x100, 6, {}},             // -32768 - 1 is positive: paused again
+        // Index 0x45 gives the arguments of index 5: the up one keeps a byte, the down one six bits.
+        {1, 0xFF00, 6, 0x10, 0, 0x10000, 0, {{0x0CC756, up}, {0x0CDCA0, up}, {0x0CC756, down}, {0x0CDCA0, down}}, 0x45},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.delay) + " " + hex(k.speed));
         pool_all_free(hm);
         head(0x123FCA);
         put_obj(hm, 5, 3, attached(TURRET_ROW).timer(k.delay));
-        hm.put16(T + 34, 5);
+        hm.put16(T + 34, k.index);
         hm.put32(T + 58, 0);
         hm.put32(T + 62, k.speed);
         hm.put16(T + 66, k.cycles);

@@ -127,12 +127,14 @@ TEST_F(Boss121AC0Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo6
         uint32_t state;
         int32_t y;
         bool ends;
+        uint8_t alt = 0;
     } cases[] = {
         {0x121AEE, fix(121) + 0x8000, false}, {0x121AEE, fix(121), true}, {0x121AEE, fix(-5), true},
-        {0x121B12, fix(65) + 0x6000, false},  {0x121B12, fix(65), true},
+        {0x121B12, fix(65) + 0x6000, false},  {0x121B12, fix(65), true},  {0x121B12, fix(65), true, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.state) + " " + hex(uint32_t(k.y)));
+        SCOPED_TRACE(hex(k.state) + " " + hex(uint32_t(k.y)) + (k.alt ? " alt" : ""));
+        hm.put8(SND_ALT, k.alt);
         state(k.state, 7);
         block().anchor_y(k.y).cmd0(0x01).mode(5).no_hit(0xFF).write(hm);
         hm.put8(ROOT_A + 88, 0x03);
@@ -156,7 +158,7 @@ TEST_F(Boss121AC0Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo6
             EXPECT_EQ(hm.ram8(ROOT_A + 88), 0);
             EXPECT_EQ(hm.ram8(ROOT_B + 88), 0);
             EXPECT_EQ(obj(MAIN).timer(), 30);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 102 : 19)});
         }
     }
 }

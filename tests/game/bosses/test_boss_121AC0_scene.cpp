@@ -212,6 +212,7 @@ TEST_F(Boss121AC0Scene, IdleAtRestTheScenePushesTheAnchorOnCmd0Bit5) {
     put_block(hm, BLANK, 2, 3, {});
     for (uint32_t a : {0x612000u, 0x612088u, 0x61208Cu, 0x612A00u, 0x612A88u}) hm.put32(a, 0x77777777);
     hm.put32(S + 62, 0xFFFF0000);
+    hm.put8(SND_ALT, 1);
     for (const bool asked : {false, true}) {
         block().cmd0(asked ? 0x20 : 0x00).write(hm);
         const RowResult r = run(IDLE, S);
@@ -220,7 +221,7 @@ TEST_F(Boss121AC0Scene, IdleAtRestTheScenePushesTheAnchorOnCmd0Bit5) {
             EXPECT_TRUE(writes_only(r, {}));
             continue;
         }
-        EXPECT_EQ(played(r), std::vector<uint8_t>{18});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{101}) << "sound 18 in the other set";
         EXPECT_EQ(hm.ram32(0x612000), 0u);
         EXPECT_EQ(hm.ram32(0x612088), 0u);
         EXPECT_EQ(hm.ram32(0x61208C), 0x77777777u) << "the clear is the blank block's 2 x 3";
@@ -381,12 +382,17 @@ TEST_F(Boss121AC0Scene, TheSettleWavesAndRampsBackOnExactlyZeroSoAStartOfZeroWai
 TEST_F(Boss121AC0Scene, TheZoomOutShrinksTheZoomThenClearsSilencesAndRedrawsTheBlocks) {
     put_block(hm, BLOCK, 1, 1, {0x0000, 0x0000, 0x0033});
     hm.put8(SND_CHANNEL_49, 49);
-    put_obj(hm, 2, 0, GameObj{}.handler(ZOOM_OUT).parent(HEAD).pixel_y(100));
+    put_obj(hm, 2, 0, GameObj{}.handler(ZOOM_OUT).parent(HEAD).x(fix(-30) + 0x4000).y(fix(100)));
     hm.put32(S + 58, 0x888);
     hm.put32(S + 62, 0xFFFF0000);
     end_parts();  // the zoom-out does not look at its parent
     RowResult r = run(ZOOM_OUT, S);
     ASSERT_TRUE(r.done());
+    // The playfield is scrolled to minus the blocks' position, across and down.
+    EXPECT_EQ(hm.ram32(LAYER_X), uint32_t(-(fix(-30) + 0x4000)));
+    EXPECT_EQ(hm.ram32(PF3_X), uint32_t(-(fix(-30) + 0x4000)));
+    EXPECT_EQ(hm.ram32(LAYER_Y), uint32_t(-fix(100)));
+    EXPECT_EQ(hm.ram32(PF3_Y), uint32_t(-fix(100)));
     EXPECT_EQ(hm.ram32(S + 58), 0x444u);
     EXPECT_EQ(obj(S).handler(), ZOOM_OUT);
     EXPECT_TRUE(r.sound_msgs.empty());

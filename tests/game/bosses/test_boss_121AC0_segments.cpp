@@ -250,6 +250,7 @@ TEST_F(Boss121AC0Segments, ASegmentOutOfHitPointsBreaksAndOnceOneHasEveryOneTake
         hm.put32(S1 + 36, uint32_t(k.hp));
         hm.put32(R + 36, uint32_t(k.root_hp));
         hm.put8(CHAIN_BROKEN, k.broken);
+        hm.put8(S1 + 29, 0x33);  // a colour left from before: the cleared base colour replaces it
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         native_regs_t regs{};
@@ -266,6 +267,7 @@ TEST_F(Boss121AC0Segments, ASegmentOutOfHitPointsBreaksAndOnceOneHasEveryOneTake
             EXPECT_EQ(hm.ram8(CHAIN_BROKEN), k.broken);
             EXPECT_EQ(obj(S1).handler(), SEGMENT);
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            EXPECT_EQ(obj(S1).colour(), 0);
         }
         if (!k.breaks && int32_t(k.root_hp) <= 0) {
             EXPECT_EQ(obj(S1).flip(), 5 & 3) << "a dead root's segments turn by their index and never join the lists";

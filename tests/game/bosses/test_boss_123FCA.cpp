@@ -238,7 +238,8 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheDefeatGoesOnWithoutItsSparkBurst
 
 TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroundTheFocus) {
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
-    const uint32_t seed = 0x31415926;
+    // Both draws have the bit above their masks set.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x80) && (d[1] & 0x40); });
     const std::vector<uint32_t> d = draws(seed, 2);
     const uint32_t offsets = uint32_t(uint8_t((d[0] & 0x7F) - 100)) << 24 | uint32_t(uint8_t((d[1] & 0x3F) - 32)) << 16;
     struct Case {
@@ -369,9 +370,11 @@ TEST_F(Boss123FCA, AFlyLeftLegEndsInAnEaseLegOrAtTwoHundredHitPointsInTheBreakOf
     struct Case {
         int32_t hp;
         bool breaks_off;
-    } cases[] = {{fix(201), false}, {fix(200) + 0xFFFF, true}, {fix(200), true}, {fix(-5), true}};
+        uint8_t alt = 0;
+    } cases[] = {{fix(201), false}, {fix(200) + 0xFFFF, true}, {fix(200), true, 1}, {fix(-5), true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
+        hm.put8(SND_ALT, k.alt);
         put_obj(hm, 3, 1, GameObj{}.handler(FLY_LEFT).parent(HEAD).timer(2).param(0x12345678));
         hm.put16(MAIN + 62, 1);
         block().anchor_x(fix(200) + 0x4000).hp(k.hp).cmd0(0x81).cmd1(0x80).cmd2(0x11).cmd3(0x22).mode(5).no_hit(0).write(hm);
@@ -379,7 +382,7 @@ TEST_F(Boss123FCA, AFlyLeftLegEndsInAnEaseLegOrAtTwoHundredHitPointsInTheBreakOf
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().anchor_x(), fix(197) + 0x4000);
         if (k.breaks_off) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{20});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 103 : 20)});
             EXPECT_EQ(cmd(), 0x00010000u) << "all cleared, then the break-off bit";
             EXPECT_EQ(block().mode(), 0);
             EXPECT_EQ(block().no_hit(), 0xFF);
@@ -465,8 +468,10 @@ TEST_F(Boss123FCA, TheDashToX40SwitchesMissilesOnAndTheReturnToX290SwitchesThemO
 // ---- break-off ------------------------------------------------------------------------------------
 
 TEST_F(Boss123FCA, TheBreakOffDriftsRightSlowingWithItsTimerAndThrowsDebrisWithACrackle) {
-    const uint32_t quiet = seed_where(3, [](const std::vector<uint32_t>& d) { return (d[2] & 1) != 0; });
-    const uint32_t loud = seed_where(3, [](const std::vector<uint32_t>& d) { return (d[2] & 1) == 0; });
+    // Each draw has the bit above its mask set.
+    const uint32_t quiet = seed_where(3, [](const std::vector<uint32_t>& d) { return (d[0] & 0x40) && (d[1] & 0x40) && (d[2] & 1); });
+    const uint32_t loud =
+        seed_where(3, [](const std::vector<uint32_t>& d) { return (d[0] & 0x40) && (d[1] & 0x40) && (d[2] & 3) == 2; });
     struct Case {
         int16_t x;
         uint16_t timer;
@@ -474,14 +479,17 @@ TEST_F(Boss123FCA, TheBreakOffDriftsRightSlowingWithItsTimerAndThrowsDebrisWithA
         int16_t x_after;
         std::vector<uint8_t> sounds;
         uint32_t after;
+        uint8_t alt = 0;
     } cases[] = {
         {100, 80, quiet, 110, {}, BREAK_OFF},
         {429, 79, loud, 438, {53}, BREAK_OFF},
+        {429, 79, loud, 438, {136}, BREAK_OFF, 1},
         {430, 80, quiet, 430, {}, BREAK_OFF},
         {-20, 1, quiet, -20, {}, AFTER_BREAK_OFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
+        hm.put8(SND_ALT, k.alt);
         pool_all_free(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(BREAK_OFF).parent(HEAD).timer(k.timer).param(0x12457E));
         block().anchor_x(fix(k.x) + 0x9000).anchor_y(fix(77)).write(hm);

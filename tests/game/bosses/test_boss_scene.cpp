@@ -35,21 +35,24 @@ TEST_F(VortexDrag, TheStartClearsTheDisplacement) {
 }
 
 TEST_F(VortexDrag, WithoutTheVortexTheDisplacementVanishesBelow32UnitsAndElseShrinksByAThirtySecond) {
+    // x and y of each row take different ways, so neither axis can stand in for the other.
     struct Case {
-        int32_t d, after;
-    } cases[] = {{31, 0}, {-32, 0}, {0, 0}, {32, 31}, {-33, -31}, {0x100000, 0xF8000}, {-0x100000, -0xF8000}};
+        int32_t dx, after_x, dy, after_y;
+    } cases[] = {{31, 0, -33, -31},          {-32, 0, 32, 31},   {0, 0, 0x100000, 0xF8000},
+                 {32, 31, 31, 0},            {-33, -31, -32, 0}, {0x100000, 0xF8000, -0x100000, -0xF8000},
+                 {-0x100000, -0xF8000, 0, 0}};
     for (const Case& k : cases) {
         for (const bool open_but_no_hit : {false, true}) {
             block().anchor_x(fix(120)).anchor_y(fix(100)).no_hit(open_but_no_hit ? 0xFF : 0).write(hm);
             hm.put8(BOMB_STATE, open_but_no_hit ? VORTEX_OPEN : 0x01);
-            hm.put32(V + 20, uint32_t(k.d));
-            hm.put32(V + 24, uint32_t(k.d));
+            hm.put32(V + 20, uint32_t(k.dx));
+            hm.put32(V + 24, uint32_t(k.dy));
             const uint32_t seed = hm.ram32(RNG_SEED);
             ASSERT_TRUE(tick().done());
-            EXPECT_EQ(obj(V).x(), k.after) << k.d;
-            EXPECT_EQ(obj(V).y(), k.after) << k.d;
-            EXPECT_EQ(block().anchor_x(), fix(120) - (k.d - k.after)) << k.d;
-            EXPECT_EQ(block().anchor_y(), fix(100) - (k.d - k.after)) << k.d;
+            EXPECT_EQ(obj(V).x(), k.after_x) << k.dx;
+            EXPECT_EQ(obj(V).y(), k.after_y) << k.dy;
+            EXPECT_EQ(block().anchor_x(), fix(120) - (k.dx - k.after_x)) << k.dx;
+            EXPECT_EQ(block().anchor_y(), fix(100) - (k.dy - k.after_y)) << k.dy;
             EXPECT_EQ(hm.ram32(RNG_SEED), seed);
             EXPECT_EQ(obj(V).handler(), DRAG);
         }
@@ -63,7 +66,8 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
     block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
     const uint32_t a = (angle_of(30, 10) + 120) & 0xFF;
     ASSERT_EQ(a % 2, 1u);
-    // The first draw's two low bits: only bit 0 decides.
+    // The first draw's two low bits: only bit 0 decides. A moving draw has
+    // bit 4 set above its speed's four bits.
     struct Case {
         const char* what;
         uint32_t first;
@@ -74,7 +78,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const uint32_t seed = seed_where(2, [&](const std::vector<uint32_t>& d) {
-            return (d[0] & 3) == k.first && (!k.moves || int16_t((d[1] & 0xF) - 2) == k.speed);
+            return (d[0] & 3) == k.first && (!k.moves || (int16_t((d[1] & 0xF) - 2) == k.speed && (d[1] & 0x10)));
         });
         hm.put32(RNG_SEED, seed);
         block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
@@ -179,7 +183,11 @@ TEST_F(PlayfieldBody, TheHorizontalScrollLagsTheAnchorByAFrameAndTheVerticalDoes
     };
     for (const Step& s : steps) {
         block().anchor_x(fix(s.ax)).anchor_y(fix(s.ay)).write(hm);
-        ASSERT_TRUE(call_obj_row(BODY, B, RegsAfter::kept).done());
+        const RowResult r = call_obj_row(BODY, B, RegsAfter::kept);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(writes_only(r, {{SCROLL_X, SCROLL_X + 1}, {SCROLL_Y, SCROLL_Y + 1}, {LAYER_X, LAYER_X + 1},
+                                    {LAYER_Y, LAYER_Y + 1}, {B + 20, B + 21}}))
+            << "only the scroll, the layer and the anchor's last x";
         EXPECT_EQ(hm.ram16(SCROLL_X), s.scroll_x) << s.ax;
         EXPECT_EQ(hm.ram16(SCROLL_Y), s.scroll_y) << s.ay;
         EXPECT_EQ(hm.ram16(LAYER_X), s.scroll_x);

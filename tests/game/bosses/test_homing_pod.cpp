@@ -65,7 +65,9 @@ protected:
 // ---- start and target -----------------------------------------------------------------------------
 
 TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
-    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5; });
+    // Both draws have the bit above their masks set.
+    const uint32_t seed =
+        seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5 && (d[1] & 0x40) && (d[0] & 0x20); });
     hm.put32(RNG_SEED, seed);
     put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90C4711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
     hm.put16(P + 52, 0xFFFF);

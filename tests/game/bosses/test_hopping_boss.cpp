@@ -208,6 +208,34 @@ TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMi
     }
 }
 
+// Every state the boss stands in shakes it while the vortex is open, each by
+// a draw of its own; without the vortex none draws.
+TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
+    // A draw of 7: a shake of +2, with the bit above the mask set.
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 7) == 7; });
+    for (const uint32_t state : {PAUSE, PAUSE_TO_MODE_1, MODE_1, MODE_2, CROUCH, PREPARE_LEAP, PAUSE_TO_WALK}) {
+        for (const int16_t x : {150, 170}) {
+            for (const bool open : {true, false}) {
+                SCOPED_TRACE(hex(state) + " x " + std::to_string(x) + (open ? " vortex" : ""));
+                put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(50));
+                block().anchor_x(fix(x) + 0x4000).anchor_y(fix(150)).write(hm);
+                hm.put32(RNG_SEED, seed);
+                vortex(open);
+                native_regs_t want;
+                const RowResult r = run(state, &want);
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(block().anchor_x(), fix(x + (open ? (x <= 160 ? 2 : -2) : 0)) + 0x4000);
+                EXPECT_EQ(block().anchor_y(), fix(150));
+                EXPECT_EQ(main_obj().timer(), 49);
+                EXPECT_EQ(main_obj().handler(), state);
+                EXPECT_EQ(hm.ram32(RNG_SEED), open ? next_seed(seed) : seed);
+                if (open) want.d[0] = next_seed(seed) << 16 | 2;
+                EXPECT_TRUE(same_regs(r.regs, want));
+            }
+        }
+    }
+}
+
 // ---- bounces --------------------------------------------------------------------------------------
 
 TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
@@ -241,6 +269,23 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
     EXPECT_EQ(block().cmd1(), 0x00);
     EXPECT_EQ(main_obj().timer(), 60);
     EXPECT_EQ(main_obj().handler(), PAUSE);
+}
+
+// A bounce that is not the last re-arms the next from its own phase, size
+// and offset, whatever the last bounce left.
+TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
+    put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x0000).speed(40).timer(5).y(fix(3)));
+    block().anchor_y(fix(164)).write(hm);
+    const RowResult r = run(BOUNCE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(block().anchor_y(), fix(164) - fix(3)) << "sine 0 at size 40 less the old offset";
+    const GameObj g = main_obj();
+    EXPECT_EQ(g.angle(), 0x8000);
+    EXPECT_EQ(g.speed(), 128);
+    EXPECT_EQ(g.y(), 0);
+    EXPECT_EQ(g.timer(), 4);
+    EXPECT_EQ(g.handler(), BOUNCE);
 }
 
 TEST_F(Hopper, TheVortexPullsTheBouncingAnchorHalfAPixelTowardTheMiddle) {

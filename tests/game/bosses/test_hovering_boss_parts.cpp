@@ -198,7 +198,9 @@ TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
                  {3, 10, 132, false, false}, {1, -152, 20, false, true}, {1, 10, -148, false, true},
                  // the draw offsets move the screen edges' tests both ways
                  {3, 10, 112, false, false, 0, 20}, {3, 10, 152, true, true, 0, -21},
-                 {3, 190, 20, false, false, 10, 0}, {3, 210, 20, true, true, -11, 0}};
+                 {3, 190, 20, false, false, 10, 0}, {3, 210, 20, true, true, -11, 0},
+                 // the x test takes the draw offset across, not the offset down
+                 {2, 316, -116, false, true, -150, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " at " + std::to_string(k.x) + "," + std::to_string(k.y) + " drawn +" +
                      std::to_string(k.draw_x) + "," + std::to_string(k.draw_y));
@@ -430,7 +432,8 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
         hm.put16(GAME_FRAME, k.frame);
-        const uint32_t seed = 0x31415926;
+        // Both puff draws have the bit above their masks set.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x20) && (d[1] & 0x20); });
         hm.put32(RNG_SEED, seed);
         native_regs_t want;
         const RowResult r = run(CANNON_WRECK, &want);

@@ -260,10 +260,11 @@ TEST_F(MoveBoss, TheHitPointChecksCutThePatternShortOnePlayOfSound19PerMarkPasse
 
 // ---- steering -------------------------------------------------------------------------------------
 
-// A steering frame leaves the heading byte in D0's low word, the two steps in
-// D1 and D2 and the sine table in A3; the wait and the set-up leave all.
+// Every state but the wait and the set-up steers: a steering frame leaves
+// the heading byte in D0's low word, the two steps in D1 and D2 and the sine
+// table in A3; the wait and the set-up leave all.
 TEST_F(MoveBoss, ASteeringFrameLeavesTheMovesValuesInTheRegisters) {
-    for (const uint32_t s : {0x1292A8u, 0x1292BEu, 0x1292F4u, 0x12937Eu, 0x1293FAu, 0x129BB2u}) {
+    for (const uint32_t s : STATES) {
         SCOPED_TRACE(hex(s));
         // From (200, 100) the point (300, 100) lies at byte angle 0: the heading 0x30 turns to 0x2E.
         state(s, 50, 300, 100, 3, 0x0280, 0x3001);

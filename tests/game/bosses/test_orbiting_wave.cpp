@@ -60,8 +60,11 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(k.player_y).box_right(16).box_bottom(16));
         leader(LEADER_START, GameObj{}.pixel_x(7).pixel_y(7).angle(0x1234).hp(fix(3)));
         hm.put16(L + 34, 9);
-        // Two draws whose low nibbles differ from each other and from 0.
-        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0xF) == 9 && (d[1] & 0xF) == 3; });
+        // Two draws whose low nibbles differ from each other and from 0, each
+        // with the bit above its nibble set.
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
+            return (d[0] & 0x1F) == 0x19 && (d[1] & 0x1F) == 0x13;
+        });
         hm.put32(RNG_SEED, seed);
         const RowResult r = run_obj(LEADER_START, L);
         ASSERT_TRUE(r.done());
@@ -93,9 +96,10 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
 
 // The heading closes a sixteenth of the angle difference toward the player's
 // box centre, shifted by the leader's own box words, and the leader moves 8
-// along the new heading.
+// along the new heading. The box sums differ across and down, and the one
+// down is negative and odd, so that its halving rounds down.
 TEST_F(Wave, TheLeaderTurnsASixteenthTowardItsPlayerAndMovesAtSpeedEight) {
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(130).pixel_y(100).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(130).pixel_y(100).box_left(0).box_right(16).box_top(0).box_bottom(11));
     struct Case {
         uint16_t heading;
         uint8_t phase, turn;
@@ -103,13 +107,13 @@ TEST_F(Wave, TheLeaderTurnsASixteenthTowardItsPlayerAndMovesAtSpeedEight) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
         leader(LEADER, GameObj{}.x(fix(100)).y(fix(80)).angle(k.heading).speed(8).box_left(3).box_right(3)
-                           .box_top(1).box_bottom(5));
+                           .box_top(9).box_bottom(9));
         hm.put8(L + 58, k.phase);
         hm.put8(L + 62, k.turn);
         set_count(4);
         ASSERT_TRUE(run_obj(LEADER, L).done());
-        // Aim: (130 + (16 - 6) / 2 - 100, 100 + (16 - 6) / 2 - 80) = (35, 25).
-        const uint8_t a = angle_of(35, 25);
+        // Aim: (130 + (16 - 6) >> 1 - 100, 100 + (11 - 18) >> 1 - 80) = (35, 16).
+        const uint8_t a = angle_of(35, 16);
         const uint16_t heading = uint16_t(k.heading + 16 * int8_t(uint8_t(a - (k.heading >> 8))));
         const GameObj g = obj(L);
         EXPECT_EQ(g.angle(), heading);
@@ -182,13 +186,17 @@ TEST_F(Wave, AMemberStartCountsItselfAndSetsUpItsFields) {
     EXPECT_TRUE(writes_only(r, {{m, m + 107}, {L + 34, L + 35}}));
 }
 
-// The member sits at the leader's position plus 140 x cosine of its ring
-// angle across, and the sine of that angle times a radius that follows the
-// sine of its pulse phase down.
+// The member sits at the leader's position plus its radius (140 from its
+// start) x cosine of its ring angle across, and the sine of that angle times
+// a radius that follows the sine of its pulse phase down. A member hit
+// flashes, and then is put back to its base colour.
 TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
     struct Case {
         uint8_t place, phase, pulse;
-    } cases[] = {{0, 0, 0}, {2, 10, 64}, {5, 200, 200}, {1, 250, 255}};
+        int16_t radius;
+        uint8_t hit_by, colour, colour_after, hit_after;
+    } cases[] = {{0, 0, 0, 140, 0, 0x5E, 0x21, 0},     {2, 10, 64, 100, 0, 0x5E, 0x21, 0},
+                 {5, 200, 200, 140, 2, 0x5E, 6, 2},     {1, 250, 255, -77, 1, 6, 8, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.place) + " " + std::to_string(k.pulse));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -196,19 +204,20 @@ TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
         put_coll_list(hm, COLL_HAZARDS, {});
         leader(LEADER, GameObj{}.pixel_x(150).pixel_y(90));
         hm.put8(L + 58, k.phase);
-        const uint32_t m = member(2, MEMBER, GameObj{}.param(k.place).speed(140).timer(k.pulse).hp(fix(1))
-                                              .base_colour(0x21).pixel_x(3).rel_x(0x1111).pixel_y(4).rel_y(0)
-                                              .anim_list(0).anim_timer(0).hit_by(0));
+        const uint32_t m = member(2, MEMBER, GameObj{}.param(k.place).speed(k.radius).timer(k.pulse).hp(fix(1))
+                                              .colour(k.colour).base_colour(0x21).pixel_x(3).rel_x(0x1111).pixel_y(4)
+                                              .rel_y(0x2222).anim_list(0).anim_timer(0).hit_by(k.hit_by));
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         const uint8_t a = uint8_t(32 * k.place + k.phase);
-        const int32_t height = int16_t((140 * sin_entry(k.pulse) * 4) >> 16);
+        const int32_t height = int16_t((k.radius * sin_entry(k.pulse) * 4) >> 16);
         const GameObj g = obj(m);
-        EXPECT_EQ(g.x(), fix(150) + 0x1111 + 140 * sin_entry(uint32_t(a) + 64));
-        EXPECT_EQ(g.y(), fix(90) + sin_entry(a) * height);
+        EXPECT_EQ(g.x(), fix(150) + 0x1111 + k.radius * sin_entry(uint32_t(a) + 64));
+        EXPECT_EQ(g.y(), fix(90) + 0x2222 + sin_entry(a) * height);
         EXPECT_EQ(hm.ram16(m + 6), uint16_t(uint8_t(k.pulse + 1))) << "the pulse byte wraps, the high byte stays 0";
         EXPECT_EQ(g.frame(), FRAME_A);
-        EXPECT_EQ(g.colour(), 0x21);
+        EXPECT_EQ(g.colour(), k.colour_after);
+        EXPECT_EQ(g.hit_by(), k.hit_after);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{m});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{m});
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x3A1});
@@ -276,6 +285,7 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(count(), k.after);
+        EXPECT_EQ(obj(m).colour(), 0x33) << "the flash put back to the base colour";
         EXPECT_TRUE(obj(m).handler() == VORTEX_CAUGHT || obj(m).handler() == VORTEX_LET_GO) << hex(obj(m).handler());
         EXPECT_EQ(hm.ram8(m + 52), 0xFF) << "the pull's first step";
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());

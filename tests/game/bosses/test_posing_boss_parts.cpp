@@ -384,6 +384,12 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
     EXPECT_EQ(obj(P).frame(), BODY_DESTROYED);
 
+    // With the other set the breaking sound is its own.
+    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    hm.put8(SND_ALT, 1);
+    EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{105});
+    hm.put8(SND_ALT, 0);
+
     // A destroyed frame the sprite list cannot take declines before the sound.
     put_grid_frame(hm, BODY_DESTROYED, 0, 2, 0x6F0);
     part(WEAPON_BODY, started().param(REC).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -392,7 +398,8 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 
 // Every bit at once, on a frame where every period at rank 128 is due: the
 // draws go to the pod, the rock, the two players' pulls, the drone and the
-// grenade in that order.
+// grenade in that order, each with the bit above its mask set. The throws'
+// sounds come from the other set.
 TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
     part(WEAPON_BODY, started().param(REC).hp(fix(50)));
     hm.put8(POSE, 1);
@@ -400,8 +407,11 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
     hm.put16(GAME_FRAME, 8);
     put_player(hm, 0, PlayerRec{}.lives(2).x(fix(100)).y(fix(80)));
     put_player(hm, 1, PlayerRec{}.lives(2).x(fix(110)).y(fix(100)));
-    const uint32_t seed = 0x600DF00D;
+    const uint32_t seed = seed_where(6, [](const std::vector<uint32_t>& d) {
+        return (d[0] & 0x40) && (d[1] & 0x20) && (d[2] & 8) && (d[3] & 8) && (d[4] & 0x8000) && (d[5] & 0x4000);
+    });
     hm.put32(RNG_SEED, seed);
+    hm.put8(SND_ALT, 1);
     const RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
     const std::vector<uint32_t> d = draws(seed, 6);
@@ -415,7 +425,7 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
     EXPECT_EQ(one(3, PARTICLE), 0u);
     EXPECT_EQ(one(5, DRONE), (((d[4] >> 8) & 127) << 8) + 0x0E105000);
     EXPECT_EQ(one(5, GRENADE), (((d[5] >> 8) & 63) << 8) + 0x10148800);
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{60, 60}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{143, 143}));
     EXPECT_EQ(block().cmd1(), 0xC0) << "the drone bit is taken";
     // Each player drifts toward (body x + 8, body y + 12) = (132, 106).
     const int16_t bx = int16_t(120 + pose_of(1).x), by = int16_t(100 + pose_of(1).y);

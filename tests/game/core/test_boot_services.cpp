@@ -4,6 +4,7 @@
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
 #include "game/core/palette.h"
+#include "game/core/sound_cmd.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -150,12 +151,25 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_TRUE(r.ram.empty());
 
+    // On the edge: the three bytes cleared (their neighbours kept), the
+    // sprite list and the layers cleared, every sound stopped.
     hm.put8(RAM_SYS_PRESSED, 0xEF);
+    hm.put8(RAM_COIN_OUT + 1, 0x5A);
+    hm.put8(0x406BBD, 0xA5);
+    hm.put16(0x600000 + 16 * 100, 0x1234);  // a sprite entry's tile word
+    hm.put8(0x61C001, 'X');                 // a text cell
+    hm.put8(RAM_SND_CHANNELS + 5, 0x45);
     r = call_row(0x010420, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
     EXPECT_EQ(hm.ram8(0x406BBC), 0);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT + 1), 0x5A);
+    EXPECT_EQ(hm.ram8(0x406BBD), 0xA5);
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0);
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100 + 4), 0x0FF0);
+    EXPECT_EQ(hm.ram8(0x61C001), 0);
+    EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 0x45, 0}, {3, 0x82, 0x45}}));
 }
 
 // Both rows decline only at the caps of their data loops, before any write:
@@ -192,6 +206,7 @@ TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
 TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
     hm.put8(0x61C000, 0x55);
+    hm.put16(0x600024, 0x5ABC);  // the sprite scroll's x in entry 2
     native_regs_t regs = entry_regs();
     regs.a[0] = 0x000F91;
     RowResult r = call_row(0x01010A, regs);
@@ -199,6 +214,7 @@ TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     EXPECT_EQ(r.regs.pc, 0x01014Cu);
     EXPECT_EQ(cells(HALT_TEXT_CELL, 4), (Bytes{14, 'H', 14, 'A', 14, 'L', 14, 'T'}));
     EXPECT_EQ(r.regs.d[0], HALT_TEXT_CELL + 8);
+    EXPECT_EQ(hm.ram16(0x600024), 0x5000) << "the cleared sprite scroll uploaded, the high bits kept";
     // The text call's arguments stay below the stack as the 68k pushed them.
     EXPECT_EQ(hm.ram16(regs.a[7] - 2), 7u) << "colour";
     EXPECT_EQ(hm.ram32(regs.a[7] - 6), HALT_TEXT_CELL);

@@ -328,6 +328,8 @@ TEST_F(Kernel, Trap9WakesAWaitingReceiverOrLeavesTheValuePending) {
         uint32_t cell;  // where the value is left pending, or 0
     } cases[] = {
         {"receiver waits for the sender alone", 5, 3, 0x60030020, 0xFFDF, 0x20050000, 0xFFFF, 0x0BADCAFE, 0},
+        // The receiver's own slot number (3, odd) in the status goes; the owner is the sender.
+        {"an even sender to an odd receiver", 4, 3, 0x60030010, 0xFFEF, 0x20040000, 0xFFFF, 0x0BADCAFE, 0},
         {"receiver waits for two slots", 5, 3, 0x40030021, 0xFFDE, 0x40030001, 0xFFFE, 0x11111111, 0},
         {"blocked without the deliver flag", 1, 3, 0x40000002, 0xFFFD, 0x00010000, 0xFFFF, 0x0BADCAFE, 0},
         {"receiver not waiting", 1, 3, 0x80030004, 0xFFFF, 0x80030004, 0xFFFD, 0x11111111, cell_of(3, 1)},

@@ -342,6 +342,23 @@ TEST_F(Anim, DirectionTypesPickTheirSectorAtStartAndEachFrame) {
     }
 }
 
+// The part controller's type 12: frame, attribute and box of the dir16
+// record, at the start and every frame.
+TEST_F(Anim, PartTypeTwelveAppliesFrameAttributeAndBoxByDir16) {
+    put_dir_table(hm, 14, true, true, false);
+    put_obj(hm, 5, 3, GameObj().anim_list(DIRS).angle(0x7800).flip(0xEE));  // sector 8
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        ASSERT_EQ((tick ? scr_tick : scr_init)(&ctx, obj, 12), 0);
+        const uint32_t n = tick ? 9 : 8;
+        EXPECT_EQ(rec().frame(), 0x00A00000 | n << 8 | 14);
+        EXPECT_EQ(rec().flip(), n);
+        EXPECT_EQ(rec().box_left(), int16_t(0x0100 | n));
+        EXPECT_EQ(rec().box_bottom(), int16_t(0x0400 | n));
+        hm.put8(obj + 32, 0x88);  // sector 9 for the frame step
+    }
+}
+
 TEST_F(Anim, TypeTenKeepsItsStartingAttributeButTheOthersApplyItEachFrame) {
     put_dir_table(hm, 6, true, false, false);
     for (const bool part : {false, true}) {
@@ -450,6 +467,17 @@ TEST_F(Anim, TypeElevenStartAppliesTheStepAfterAZeroDuration) {
     EXPECT_EQ(rec().anim_list(), e + 6);
     EXPECT_EQ(rec().frame(), 0x00010002u);  // the step's frame long
     EXPECT_EQ(rec().anim_timer(), 0x0206);
+    // A step whose duration is not positive is not taken: the entry stays,
+    // its own timer of 0 decremented.
+    for (const uint16_t duration : {uint16_t(0x0000), uint16_t(0x8007)}) {
+        SCOPED_TRACE(duration);
+        hm.poke_rom16(e + 6, duration);
+        put_obj(hm, 5, 3, GameObj().anim_list(e));
+        ASSERT_EQ(Obj_AnimInit(&ctx, obj, 11), 0);
+        EXPECT_EQ(rec().anim_list(), e);
+        EXPECT_EQ(rec().frame(), frame_rec(5));
+        EXPECT_EQ(rec().anim_timer(), 0xFFFF);
+    }
 }
 
 TEST_F(Anim, UnhandledTypesDeclineWithoutWriting) {

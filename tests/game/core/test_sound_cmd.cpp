@@ -265,6 +265,14 @@ TEST_F(Sound, VolumeWritersReplaceHighArgumentsOnTheCallersStack) {
     const StackCall stack = StackCall{}.word(CMD_CHANNEL2).word(0).word(0x0080).word(0x0080);
     const RowResult r = rts(0x003CE0, stack);
     EXPECT_TRUE(r.ram.empty());
+
+    // The direct form: the same message from its arguments, nothing through a shut gate.
+    for (const auto& k : {cases[0], cases[1]}) {
+        const RowResult d = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL, uint8_t(k.a7_6), uint8_t(k.a7_8), uint8_t(k.a7_10)); });
+        EXPECT_EQ(d.sound_msgs, Msgs{k.msg});
+    }
+    const RowResult shut = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL2, 0x11, 0x22, 0x33); });
+    EXPECT_TRUE(shut.mmio.empty());
 }
 
 // ---- ring copies, volume, reset ------------------------------------------------

@@ -176,6 +176,20 @@ TEST_F(SoundQueue, Row000CB4WritesDecimalDigitsPaddedOnTheLeft) {
         EXPECT_EQ(digits(BUF, uint32_t(expected.size())), expected);
         EXPECT_TRUE(writes_only(r, {{BUF, BUF + uint32_t(text.size())}}));
     }
+    // The digit count at each power of ten, both sides: unpadded, the text
+    // is exactly the value's digits.
+    for (uint32_t p = 10; p <= 10000000; p *= 10) {
+        for (const uint32_t v : {p - 1, p}) {
+            SCOPED_TRACE(v);
+            StackCall s;
+            s.dword(v).dword(BUF).word('*').word(0);
+            ASSERT_TRUE(returned_to_caller(hm, call_row(0x000CB4, s), s));
+            const std::string text = std::to_string(v);
+            Bytes expected(text.begin(), text.end());
+            expected.push_back(0);
+            EXPECT_EQ(digits(BUF, uint32_t(expected.size())), expected);
+        }
+    }
 }
 
 // A width the native form does not take on is left to the interpreter.

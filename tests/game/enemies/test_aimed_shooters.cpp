@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -198,8 +199,10 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             pool_all_free(hm);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
-            hm.put32(work_block(5, 0) + ANIM_KEY, 0x0E0E0E0E);
+            // The key already names the animation its heading picks: waking, it starts it afresh.
+            hm.put32(work_block(5, 0) + ANIM_KEY, main == MAIN_D7 ? 0x0E0E0E0E : dir_anim(dir_set_of(main), 2));
             hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+            hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll does not carry them
             leader(2);
             put_obj(hm, 5, 0, member(main, 0, k.x, 40).flags(OBJ_WAIT_ONSCREEN | 0x20).behaviour(frame(50)));
             ASSERT_TRUE(call(main).done()) << hex(main) << " " << k.x;
@@ -210,6 +213,7 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u) << hex(main) << ": drawn either way";
             EXPECT_EQ(m.pos_y(), fix(40) - 0x00018000) << hex(main) << ": scrolled";
             EXPECT_EQ(m.y(), m.pos_y()) << hex(main) << ": drawn where it moved";
+            EXPECT_EQ(m.pos_x(), fix(k.x)) << hex(main);
             EXPECT_EQ(m.x(), m.pos_x()) << hex(main);
             EXPECT_TRUE(live(9, SHOT).empty());
             if (!k.armed) continue;
@@ -217,6 +221,53 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             const uint32_t want = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
             EXPECT_EQ(m.behaviour(), want) << hex(main);
         }
+    }
+}
+
+TEST_F(Shooters, EveryFamilyFlashesWhileHit) {
+    for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_DC, MAIN_E0, MAIN_E4, MAIN_E7, MAIN_EB}) {
+        SCOPED_TRACE(hex(main));
+        leader(2);
+        // Already showing the animation its heading (200) picks, which steps on.
+        const uint32_t anim = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
+        hm.put32(work_block(5, 0) + ANIM_KEY, anim);
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, main, 5, 0,
+                         member(main, 2, 250, 40).aux(9).behaviour(anim).base_colour(0x2C));
+        EXPECT_EQ(obj(MEMBER).behaviour(), anim);
+        EXPECT_EQ(obj(MEMBER).behaviour_timer(), 8) << "its animation stepped";
+    }
+}
+
+// With groups 9 and 3 full, the shot and the explosion go to groups 10 and 4.
+TEST_F(Shooters, ShotsAndExplosionsSpillIntoTheNextGroup) {
+    struct Case {
+        uint32_t main;
+        int16_t shot_offset, blast_offset;
+    } cases[] = {{MAIN_B2, 16, 8}, {MAIN_D7, 8, 8}, {MAIN_E7, 8, 8}, {MAIN_EB, 16, 16}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.main));
+        pool_all_free(hm);
+        fill_group(9);
+        leader(2);
+        put_obj(hm, 5, 0, member(k.main, 1, 250, 40).flags(0x20).aux(1).speed(123));
+        ASSERT_TRUE(call(k.main).done());
+        ASSERT_EQ(live(10, SHOT).size(), 1u);
+        const GameObj shot = obj(live(10, SHOT)[0]);
+        EXPECT_EQ(shot.x(), fix(250 + k.shot_offset));
+        EXPECT_EQ(shot.y(), fix(40 + k.shot_offset));
+        EXPECT_EQ(shot.heading() >> 16, 123);
+        EXPECT_EQ(sub(obj(MEMBER)), 2);
+
+        pool_all_free(hm);
+        fill_group(3);
+        put_obj(hm, 5, 0, member(k.main, 1, 250, 40).hp(0).item(0).heading(int32_t(0x00C81111)).move_speed(0x00070000));
+        ASSERT_TRUE(call(k.main).done());
+        ASSERT_EQ(live(4, BLAST).size(), 1u);
+        const GameObj b = obj(live(4, BLAST)[0]);
+        EXPECT_EQ(b.x(), fix(250 + k.blast_offset));
+        EXPECT_EQ(b.y(), fix(40 + k.blast_offset));
+        EXPECT_EQ(b.heading() >> 16, 200);
+        EXPECT_EQ(b.move_speed() >> 16, 7);
     }
 }
 
@@ -296,6 +347,9 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                 member(k.main, 1).hp(k.hp).item(6).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0])
                     .heading(int32_t(0x00C81111)).move_speed(0x00070000));
         ASSERT_TRUE(call(k.main).done()) << k.what;
+        if (!k.vortex || k.clear_all) {
+            EXPECT_EQ(obj(MEMBER).handler(), DYING) << k.what;
+        }
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;

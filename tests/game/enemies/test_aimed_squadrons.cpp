@@ -10,6 +10,7 @@
 #include "game/core/obj_shared.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -156,13 +157,18 @@ TEST_F(Squad, LeadersSpacePlaceAndEquipTheirMembersByFamily) {
         uint32_t leader, start;
         int interval;
     } cases[] = {{LEAD48, START48, 35}, {LEAD10, START10, 20}, {LEAD29, START29, 20}};
+    // With group 5 full the members go to group 6.
+    for (const bool full : {false, true})
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.leader) << (full ? " group 5 full" : ""));
+        const auto at = [&](uint32_t n) { return obj_addr(full ? 6 : 5, n); };
         pool_all_free(hm);
+        if (full) fill_group(5);
         put_obj(hm, 7, 0, GameObj{}.handler(k.leader).counter(2).player_index(2).aux(1).x(0x00C81234).y(fix(100)).item(4));
         hm.put16(RAM_RNG3_SEED, 0x2345);
         ASSERT_TRUE(call(k.leader, LEADER).done());
         const uint16_t s1 = uint16_t(0x2345 * 5 + 1);
-        GameObj m = obj(MEMBER);
+        GameObj m = obj(at(0));
         EXPECT_EQ(m.handler(), k.start);
         EXPECT_EQ(m.x(), 0x00C81234);
         EXPECT_EQ(m.pixel_y(), k.leader == LEAD29 ? 100 + ((s1 >> 8) & 0x3F) - 32 : 100);
@@ -172,10 +178,11 @@ TEST_F(Squad, LeadersSpacePlaceAndEquipTheirMembersByFamily) {
         EXPECT_EQ(l.x(), k.leader == LEAD10 ? 0x00C81234 - fix(30) : 0x00C81234) << "type 10 steps up and left";
         EXPECT_EQ(l.y(), k.leader == LEAD10 ? fix(70) : fix(100));
         for (int i = 1; i < k.interval; i++) ASSERT_TRUE(call(k.leader, LEADER).done());
-        EXPECT_TRUE(obj_is_free(hm, 5, 1)) << hex(k.leader);
+        EXPECT_TRUE(obj_is_free(hm, full ? 6 : 5, 1));
         ASSERT_TRUE(call(k.leader, LEADER).done());
-        EXPECT_EQ(obj(obj_addr(5, 1)).item(), 4) << hex(k.leader);
-        EXPECT_EQ(obj(obj_addr(5, 1)).pixel_x(), k.leader == LEAD10 ? 170 : 200);
+        EXPECT_EQ(obj(at(1)).handler(), k.start);
+        EXPECT_EQ(obj(at(1)).item(), 4);
+        EXPECT_EQ(obj(at(1)).pixel_x(), k.leader == LEAD10 ? 170 : 200);
     }
 }
 
@@ -588,7 +595,7 @@ TEST_F(Squad, TypeTenIsCaughtByTheVortexOnlyAfterItHasDrawnItself) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 5, 0, member(MAIN10, 0).colour(0x40));
     ASSERT_TRUE(call(MAIN10).done());
-    EXPECT_GE(tiles_from(SPRITE_FIRST).size(), 1u);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << "its own draw, then the pull-in's";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS).front(), MEMBER) << "registered before the catch";
     EXPECT_EQ(score(1), 500u);
     EXPECT_EQ(count(), 1);
@@ -628,6 +635,83 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     hm.poke_rom16(0x0E0F00, 29);
     put_obj(hm, 5, 0, member(MAIN29, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN29)));
+}
+
+// Only the type-48 floor walk follows the x scroll; every member follows the y scroll.
+TEST_F(Squad, OnlyTheFloorWalkFollowsTheXScroll) {
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    clear_terrain(hm);
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    const struct {
+        uint32_t row;
+        uint8_t sub;
+        int16_t x_after;
+    } cases[] = {{MAIN48, 0, 99}, {MAIN48, 1, 100}, {MAIN48, 2, 100}, {MAIN48, 3, 100}, {MAIN48, 4, 100},
+                 {MAIN10, 1, 100}, {MAIN29, 2, 100}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " sub-state " << int(k.sub));
+        leader(2, k.row == MAIN48 ? LEAD48 : k.row == MAIN10 ? LEAD10 : LEAD29);
+        put_obj(hm, 5, 0, member(k.row, k.sub, 100, 90).aux(9).fire_point(0));
+        ASSERT_TRUE(call(k.row).done());
+        EXPECT_EQ(obj(MEMBER).pos_x(), fix(k.x_after));
+        EXPECT_EQ(obj(MEMBER).x(), fix(k.x_after));
+        if (k.row != MAIN48 || k.sub == 1) {
+            EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - int32_t(SCROLL_Y));
+        }
+    }
+}
+
+TEST_F(Squad, EveryMemberFlashesWhileHit) {
+    const auto run = [this](uint32_t r, uint32_t a) { return call(r, a); };
+    for (const auto& [row, sub, lead] : {std::tuple{MAIN48, uint8_t(1), LEAD48}, std::tuple{MAIN10, uint8_t(1), LEAD10},
+                                         std::tuple{MAIN29, uint8_t(2), LEAD29}}) {
+        SCOPED_TRACE(hex(row));
+        leader(2, lead);
+        expect_hit_flash(hm, run, row, 5, 0, member(row, sub).aux(9).base_colour(0x2C));
+    }
+}
+
+// With the first group of each pair full, shots and explosions go to the second.
+TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
+    const struct {
+        uint32_t row;
+        uint8_t sub;
+        GameObj o;
+        int16_t dx, dy;
+        int16_t heading;
+    } shots[] = {
+        {MAIN48, 4, member(MAIN48, 4, 120, 60).fire_point(225u << 16).counter(0).player_index(1).aux(1), 16, 7, 225},
+        {MAIN10, 0, member(MAIN10, 0).aux(1).speed(77), 8, 8, 77},
+        {MAIN29, 1, member(MAIN29, 1).aux(1).speed(88), 8, 8, 88},
+    };
+    for (const auto& k : shots) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        fill_group(9);
+        leader(2, k.row == MAIN48 ? LEAD48 : k.row == MAIN10 ? LEAD10 : LEAD29);
+        clear_terrain(hm);
+        put_obj(hm, 5, 0, k.o);
+        ASSERT_TRUE(call(k.row).done());
+        ASSERT_EQ(live(10, SHOT).size(), 1u);
+        const GameObj shot = obj(live(10, SHOT)[0]);
+        EXPECT_EQ(shot.x(), obj(MEMBER).x() + fix(k.dx));
+        EXPECT_EQ(shot.heading() >> 16, k.heading);
+    }
+    for (const auto& [row, dx, dy] : {std::tuple{MAIN48, 16, 7}, std::tuple{MAIN10, 8, 8}, std::tuple{MAIN29, 8, 8}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(3);
+        leader(2);
+        put_obj(hm, 5, 0, member(row, 1).hp(0).item(0));
+        ASSERT_TRUE(call(row).done());
+        ASSERT_EQ(live(4, BLAST).size(), 1u);
+        const GameObj b = obj(live(4, BLAST)[0]);
+        EXPECT_EQ(b.x(), fix(150 + dx));
+        EXPECT_EQ(b.y(), fix(90 + dy));
+        EXPECT_EQ(b.heading() >> 16, 180);
+        EXPECT_EQ(b.move_speed() >> 16, 7);
+    }
 }
 
 // ---- the table --------------------------------------------------------------------------

@@ -144,7 +144,7 @@ TEST_F(TurretPair, GunStartFacesTwoHundredFiftyOneOnItsBody) {
     EXPECT_EQ(g.flip(), 251 & 0xFF) << "frame record of heading 251";
     EXPECT_EQ(g.fire_point(), FIRE_POINT);
     EXPECT_TRUE(g.flags() & OBJ_WAIT_ONSCREEN);
-    EXPECT_EQ(g.coll_flags() & 0x02, 0) << "takes damage";
+    EXPECT_EQ(g.coll_flags(), 0) << "takes damage";
     EXPECT_EQ(g.hp(), fix(3));
     EXPECT_EQ(g.x(), fix(120));
     EXPECT_EQ(g.y(), fix(60));
@@ -201,11 +201,13 @@ TEST_F(TurretPair, ReloadDrawnWhileCoolingIsOverwrittenByTheCount) {
     EXPECT_EQ(obj(GUN).speed(), 200);
     EXPECT_NE(hm.ram16(RAM_RNG3_SEED), seed) << "the chance was drawn";
     EXPECT_EQ(heading(), 0x00C90000u) << "turned toward 200";
+    EXPECT_EQ(obj(GUN).flip(), 201) << "the frame for the new heading";
 
     gun(3, 0x00C80000, 1);
     hm.put16(GUN + ENEMY_AIM_ANGLE, 77);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "cooling over";
+    EXPECT_EQ(obj(GUN).aux(), 0);
     EXPECT_EQ(obj(GUN).speed(), 77) << "no aim on the last count";
 }
 
@@ -250,7 +252,7 @@ TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
         } else {
             fill_group(hm, 10);
         }
-        body(1);
+        body(room ? 1 : 2);  // without room the gun lets go of a body held by its last shot
         gun(2, 0x00C80000);
         put_obj(hm, 5, 1, obj(GUN).fire_point(0x002D0000).behaviour(SHOT_LIST).behaviour_timer(2).aux(0));
         ASSERT_TRUE(call(GUN_MAIN, GUN).done());
@@ -282,6 +284,8 @@ TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     EXPECT_EQ(obj(GUN).x(), fix(120 + 8));
     EXPECT_EQ(obj(GUN).y(), fix(60 - 10));
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "armed on screen";
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GUN});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
     // From now on it can leave; its other flag bits stay.
     EXPECT_EQ(obj(GUN).flags() & ~OBJ_OFFSCREEN,
               (flags & ~(OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN)) | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);

@@ -238,6 +238,9 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            // Hit while lit 0x40, it flashes to 0x42 and the hit is spent.
+            EXPECT_EQ(g.colour(), 0x42);
+            EXPECT_EQ(g.hit_by(), 0);
             break;
         case SHOT:
         case CLEARED: {
@@ -349,7 +352,16 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
 }
 
 TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
+    // Hit while lit 0x40 it flashes to 0x42; unhit it takes its base colour back.
+    for (const uint8_t hit : {uint8_t(2), uint8_t(0)}) {
+        put_coll_list(hm, COLL_TARGETS, {});
+        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50).hit_by(hit));
+        ASSERT_TRUE(run_obj(B_TICK, o).done());
+        EXPECT_EQ(at(o).colour(), hit ? 0x42 : 0x21);
+        EXPECT_EQ(at(o).hit_by(), 0);
+    }
     put_coll_list(hm, COLL_TARGETS, {});
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50));
     ASSERT_TRUE(run_obj(B_TICK, o).done());
     const GameObj g = at(o);
@@ -512,6 +524,9 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
             EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
             EXPECT_EQ(g.behaviour_timer(), 2) << "no behaviour step";
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            // Hit while lit 0x40, it flashes to 0x42 and the hit is spent.
+            EXPECT_EQ(g.colour(), 0x42);
+            EXPECT_EQ(g.hit_by(), 0);
             break;
         case SWALLOWED:
             EXPECT_TRUE(pulled_in(o)) << hex(g.handler());

@@ -318,11 +318,12 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
         put_obj(hm, 5, 7,
                 GameObj{}.handler(GUN).timer_byte(1).flags(0).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
                     .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).aux(0).move_op(OP_WAIT).move_count(4000)
-                    .player_index(1));
+                    .player_index(1).hit_by(1).colour(0x35).base_colour(0x2A));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         const RowResult r = run_obj(GUN, TRIO_GUN);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj g = obj(TRIO_GUN);
+        EXPECT_EQ(g.colour(), 0x40) << k.what << ": hit, it flashes";
         if (k.chosen < 0) {
             EXPECT_EQ(g.speed(), 0x1111) << k.what;
             EXPECT_EQ(g.aux(), 0) << k.what;

@@ -131,6 +131,28 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     EXPECT_EQ(obj(GUN).aux(), 0);
     EXPECT_EQ(obj(GUN).parent() >> 16, 116u);
 
+    // The window's ends, the gun called alone so that nothing moves: 80 and 100 leave the
+    // heading, 101 turns it by a step, 79 lies across 90 from it and swings.
+    struct Up {
+        uint16_t angle;
+        uint8_t sub;
+        uint32_t heading;
+    } ups[] = {{80, 1, 116}, {100, 1, 116}, {101, 1, 113}, {79, 4, 134}};
+    for (const Up& u : ups) {
+        SCOPED_TRACE(u.angle);
+        int16_t ddx = -100;
+        for (int16_t d = -60; d <= 60 && ddx == -100; d++)
+            if (Angle360(&ctx, d, 60) == u.angle) ddx = d;
+        ASSERT_NE(ddx, -100);
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(0));
+        player_at_angle_of(ddx, 60);
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(uint16_t(obj(GUN).speed()), u.sub == 4 ? 134 : u.angle);
+        EXPECT_EQ(sub(GUN), u.sub);
+        EXPECT_EQ(obj(GUN).parent() >> 16, u.heading);
+        if (u.heading == 116) { EXPECT_EQ(obj(GUN).aux(), 0) << "the count-down cancelled"; }
+    }
+
     // An aim across 90 from the heading the turn left swings the gun over to 134:
     // heading 92 after the turn with an aim below 90, heading 85 with an aim above 100.
     struct Swing {

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -102,6 +103,37 @@ protected:
             hm.put32(obj_addr(g, s), 0);  // no handler left over from an earlier case
             obj_set_free(hm, g, s, g == 9 && s < leave_free);
         }
+    }
+    void flashes(uint32_t row, uint32_t group, uint32_t slot, const GameObj& o) {
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, row, group, slot, o);
+    }
+    // A frame with both scroll words set (x 1.5, y 3.0), from the record at
+    // (100, 60): the world position it is left at. Objects that follow only
+    // the y scroll keep their x.
+    void expect_scrolled(uint32_t row, const GameObj& o, bool both_axes) {
+        SCOPED_TRACE(hex(row));
+        hm.put32(RAM_SCROLL_VEL, 0x00018000);
+        hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+        put_obj(hm, 5, 0, GameObj(o).pos_x(fix(100)).pos_y(fix(60)).x(fix(100)).y(fix(60)));
+        ASSERT_TRUE(call(row, ME).done());
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        EXPECT_EQ(obj(ME).handler(), row);
+        EXPECT_EQ(obj(ME).pos_x(), both_axes ? fix(100) - 0x18000 : fix(100));
+        EXPECT_EQ(obj(ME).pos_y(), fix(60) - 0x30000);
+        EXPECT_EQ(obj(ME).x(), obj(ME).pos_x());
+        if (row != DROPPER && row != SCALED) {  // (those sink by their speed)
+            EXPECT_EQ(obj(ME).y(), obj(ME).pos_y());
+        }
+    }
+    // Off the screen with its check armed: it ends there, with nothing spawned.
+    void expect_leaves(uint32_t row, const GameObj& o) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        put_obj(hm, 5, 0, GameObj(o).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(400)).pos_y(fix(300)));
+        ASSERT_TRUE(call(row, ME).done());
+        EXPECT_EQ(obj(ME).handler(), DYING);
+        for (const uint32_t g : {3u, 4u, 9u, 10u}) EXPECT_TRUE(handlers_in_group(g).empty()) << g;
     }
     std::vector<uint32_t> handlers_in_group(uint32_t g) const {
         std::vector<uint32_t> out;
@@ -298,6 +330,66 @@ TEST_F(GunPod, FailedSpreadShotEndsThePodWithoutItsFlash) {
     EXPECT_EQ(handlers_in_group(9).size(), 32u) << "nothing else was placed";
 }
 
+TEST_F(GunPod, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
+    expect_scrolled(POD, pod(1, 15, 3), true);
+    flashes(POD, 5, 0, pod(1, 15, 3).base_colour(0x2C));
+    expect_leaves(POD, pod(1, 15, 3));
+}
+
+// Its shots, effects and flash go to group 10 once group 9 is full.
+TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
+    entry(pod_list(5), 2, 0x005A0000);
+    hold(pod_list(5) + 12);
+    const auto fresh = [&] {
+        pool_all_free(hm);
+        fill_group(hm, 9);
+    };
+    // Aiming on frame 5: the muzzle effect.
+    fresh();
+    put_obj(hm, 5, 0, pod(1, 19, 4));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), MUZZLE_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(120 + pod_dx(5)));
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(60 + pod_dy(5)));
+    // Firing: a shot of the list.
+    fresh();
+    put_obj(hm, 5, 0, pod(2, 20, 5).behaviour(pod_list(5)).behaviour_timer(2).fire_point(0x005A0000));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), AIMED_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(144));
+    EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(104));
+    EXPECT_EQ(word(obj_addr(10, 0) + 88), 90);
+    // Destroyed: the spread and the flash.
+    fresh();
+    angle_bases(1, 2, 10, 3);
+    put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT, SHOT, SHOT, FLASH_START}));
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(obj(obj_addr(10, i)).x(), fix(120 + pod_dx(6))) << i;
+        EXPECT_EQ(obj(obj_addr(10, i)).y(), fix(60 + pod_dy(6))) << i;
+    }
+    EXPECT_EQ(word(obj_addr(10, 1) + 88), 350);
+}
+
+// A small effect leaves from the frame's offset point on a draw of exactly 0.
+TEST_F(GunPod, ASmallEffectOnADrawOfZero) {
+    for (const uint8_t draw : {0x00, 0x80, 0x01}) {
+        SCOPED_TRACE(int(draw));
+        pool_all_free(hm);
+        hm.put16(RAM_RNG3_SEED, seed_drawing(draw));
+        put_obj(hm, 5, 0, pod(3, 15, 3).aux(5));  // cooling: no other draw
+        ASSERT_TRUE(call(POD, ME).done());
+        if (draw != 0) {
+            EXPECT_TRUE(handlers_in_group(9).empty());
+            continue;
+        }
+        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{SMALL_START});
+        EXPECT_EQ(obj(shot_slot(0)).x(), fix(120 + pod_dx(4)));
+        EXPECT_EQ(obj(shot_slot(0)).y(), fix(60 + pod_dy(4)));
+    }
+}
+
 TEST_F(GunPod, SubStateAboveCoolingDeclinesUntouched) {
     put_obj(hm, 5, 0, pod(4, 3, 0));
     EXPECT_TRUE(declined_clean(call(POD, ME)));
@@ -334,6 +426,8 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         EXPECT_EQ(g.x(), fix(100 - k.offset - 1));
         EXPECT_EQ(g.y(), fix(50 - k.offset + 2));
         EXPECT_EQ(g.behaviour(), k.list);
+        EXPECT_EQ(g.hp(), fix(1)) << "the effect record's";
+        EXPECT_EQ(g.box_left(), -8);
         const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
         EXPECT_EQ(int32_t(hm.ram32(e + 80)), vx);
         EXPECT_EQ(int32_t(hm.ram32(e + 84)), vy);
@@ -363,7 +457,7 @@ protected:
         put_obj(hm, 5, 0,
                 GameObj{}.handler(CARRIER).timer(uint16_t(sub << 8)).pos_x(fix(120)).pos_y(fix(60)).x(fix(120))
                     .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT).move_op(0).counter(0).player_index(0)
-                    .aux(0).hit_by(0));
+                    .aux(0).hit_by(0).behaviour(0x0E9316).behaviour_timer(5));
         put_obj(hm, 5, 1, GameObj{}.handler(DRAWER).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
         put_obj(hm, 5, 2,
                 GameObj{}.handler(WEAK).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -411,14 +505,89 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     }
 }
 
+// Shot down itself, it pays its value to the player credited with the hit
+// and fires its ring; cleared, it only explodes. The ring and the explosion
+// spill into groups 10 and 4 when groups 9 and 3 are full.
+TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
+    const struct {
+        const char* what;
+        uint8_t hit_by;
+        bool clear_all, full;
+        uint32_t want_score, want_shots;
+    } cases[] = {
+        {"shot by player 1's ship", 2, false, false, 200, 8},
+        {"by nobody", 0, false, false, 0, 8},
+        {"into the next groups", 2, false, true, 200, 8},
+        {"cleared", 2, true, false, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        if (k.full) {
+            fill_group(hm, 9);
+            fill_group(hm, 3);
+        }
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        for (uint32_t i = 0; i < 8; i++) hm.put16(obj_addr(k.full ? 10 : 9, i) + 16, 0xA5A5);  // left by earlier shots
+        group(4);
+        put_obj(hm, 5, 0, obj(ME).hp(k.clear_all ? fix(1) : 0).hit_by(k.hit_by).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(call(CARRIER, ME).done());
+        hm.put8(RAM_GAME_FLAGS, 0);
+        EXPECT_EQ(score(0), k.want_score);
+        const uint32_t shots = k.full ? 10 : 9, blasts = k.full ? 4 : 3;
+        EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT));
+        if (k.want_shots) {
+            EXPECT_EQ(word(obj_addr(shots, 7) + 88), 245);
+            EXPECT_EQ(word(obj_addr(shots, 7) + 16), 0);
+            EXPECT_EQ(obj(obj_addr(shots, 7)).x(), fix(127));
+            EXPECT_EQ(obj(obj_addr(shots, 7)).y(), fix(69));
+        }
+        EXPECT_EQ(handlers_in_group(blasts), std::vector<uint32_t>{0x0DC43E});
+        EXPECT_EQ(obj(obj_addr(blasts, 0)).x(), fix(128));
+        EXPECT_EQ(obj(obj_addr(blasts, 0)).y(), fix(76));
+        EXPECT_EQ(obj(ME).timer_byte(), 0);
+        EXPECT_EQ(obj(ME).handler(), DYING);
+    }
+}
+
+TEST_F(HatchCarrier, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
+    group(4);
+    expect_scrolled(CARRIER, obj(ME), true);
+    EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "open, it steps its list";
+    group(4);
+    flashes(CARRIER, 5, 0, obj(ME).base_colour(0x2C));
+    group(4);
+    expect_leaves(CARRIER, obj(ME).timer(4 << 8));
+    EXPECT_EQ(obj(ME).timer_byte(), 0) << "its children end with it";
+}
+
+// Alive, the weak point sits on the carrier and can be shot; its drawer's
+// end or the carrier's ends it.
+TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
+    group(4);
+    put_obj(hm, 5, 0, obj(ME).x(fix(77)).y(fix(55)));
+    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    EXPECT_EQ(obj(GRANDCHILD).x(), fix(77));
+    EXPECT_EQ(obj(GRANDCHILD).y(), fix(55));
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GRANDCHILD});
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GRANDCHILD});
+    EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+}
+
 TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
+    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
     put_obj(hm, 5, 1, GameObj{}.handler(DRAWER_START).parent(ME));
     ASSERT_TRUE(call(DRAWER_START, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), DRAWER);
+    EXPECT_EQ(obj(CHILD).hp(), fix(3));
+    EXPECT_EQ(obj(CHILD).param(), work_block(5, 1)) << "with its work block";
     EXPECT_EQ(obj(CHILD).behaviour(), 0x0E946Eu);
+    hm.poke_rom16(0x0E9502 + MOVER_HP, 7);
     put_obj(hm, 5, 2, GameObj{}.handler(WEAK_START).parent(CHILD).coll_flags(0xFF));
     ASSERT_TRUE(call(WEAK_START, GRANDCHILD).done());
     EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+    EXPECT_EQ(obj(GRANDCHILD).hp(), fix(7)) << "its own record";
     EXPECT_EQ(obj(GRANDCHILD).coll_flags(), 0x04) << "takes damage, and the shot passes";
 }
 
@@ -482,12 +651,19 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
     struct Case {
         int16_t player_x;
         uint8_t want_sub;
+        int16_t x = 120;
+        uint8_t flags = 0;
+        int16_t lives = 2;
     };
-    // |120 - x - 15| against 70.
-    const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1}};
+    // |x - player x - 15| against 70; a carrier still waiting for the screen
+    // (right of the arming span) does not open, one that arms this frame does.
+    const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1},
+                          {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN},
+                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1}};  // on its last life still in play
     for (const Case& k : cases) {
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.player_x).pixel_y(150).score(0));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(150).score(0));
         group(1);
+        put_obj(hm, 5, 0, obj(ME).pos_x(fix(k.x)).flags(k.flags));
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
         const GameObj c = obj(ME);
         EXPECT_EQ(c.timer_byte(), k.want_sub) << k.player_x;
@@ -544,7 +720,33 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     ASSERT_TRUE(call(0x0E9556, F).done());
     EXPECT_EQ(obj(F).handler(), DYING);
 
-    // Opening ends when the script halts; the loop counter beside the opcode is no part of it.
+    // A carrier that has ended takes its flash with it.
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
+    ASSERT_TRUE(call(0x0E953A, F).done());
+    hm.put8(ME + 6, 0);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(0x0E9556, F).done());
+    EXPECT_EQ(obj(F).handler(), DYING);
+    EXPECT_EQ(sprites_drawn(), 0u);
+    hm.put8(ME + 6, 3);
+
+    // With group 9 full the flash goes to group 10.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    group(2);
+    hm.put8(ME + 7, 0x20);
+    hm.put16(RAM_RNG3_SEED, 0x01B0);
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    EXPECT_EQ(handlers_in_group(10), std::vector<uint32_t>{0x0E953A});
+    group(3);
+
+    // Opening goes on while a motion op runs, and ends when the script
+    // halts; the loop counter beside the opcode and the flags are no part of it.
+    const GameObj opening = obj(ME).flags(OBJ_OFFSCREEN_CHECK);
+    put_obj(hm, 5, 0, GameObj(opening).move_op(OP_WAIT).move_count(50));
+    ASSERT_TRUE(call(CARRIER, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 3);
+    put_obj(hm, 5, 0, opening);
     hm.put8(ME + 33, 5);
     ASSERT_TRUE(call(CARRIER, ME).done());
     EXPECT_EQ(obj(ME).timer_byte(), 4);
@@ -611,6 +813,7 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         int16_t distance;
         uint8_t want_sub;
         uint32_t want_script;
+        int16_t lives = 2;
     };
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
@@ -621,10 +824,12 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         {DROPPER, 255, 0, 151, 2, 0},
         {SCALED, 255, 0, 150, 3, SCALED_ATTACK},
         {SCALED, 255, 1, 0, 2, 0},  // not at full size: never attacks
+        {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 0},  // on its last life still in play
+        {DROPPER, 0, 0, 112, 2, 0, -1},
     };
     for (const Case& k : cases) {
         hm.put8(RAM_RANK_BYTE, k.rank);
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
         put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
         ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
@@ -821,6 +1026,83 @@ TEST_F(Droppers, CaughtByTheVortexPaysTheScoringPlayerAndIsPulledIn) {
     }
 }
 
+TEST_F(Droppers, FollowTheYScrollFlashWhileHitAndLeaveTheScreen) {
+    for (const uint32_t row : {DROPPER, SCALED}) {
+        expect_scrolled(row, dropper(row, 4).zoom_y(0).move_speed(fix(10)), false);
+        flashes(row, 5, 0, dropper(row, 4).zoom_y(0).move_speed(fix(10)).base_colour(0x2C));
+        expect_leaves(row, dropper(row, 4).zoom_y(0).move_speed(fix(10)));
+        EXPECT_EQ(obj(ME).timer_byte(), 0) << "its drawer ends with it";
+    }
+    // At a depth the scaled dropper still flashes, though it cannot be hit.
+    put_coll_list(hm, COLL_HAZARDS, {});
+    flashes(SCALED, 5, 0, dropper(SCALED, 4).zoom_y(2).move_speed(fix(10)).base_colour(0x2C));
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+}
+
+// Destroyed or cleared, the dropper explodes 16 and 20 pixels on, heading
+// 180 at its own speed; its explosion and shots spill into the next groups.
+TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
+    const struct {
+        bool clear_all, full;
+        uint32_t want_score;
+    } cases[] = {{false, false, 300}, {true, false, 0}, {false, true, 300}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.clear_all << k.full);
+        pool_all_free(hm);
+        if (k.full) fill_group(hm, 3);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0, dropper(DROPPER, 4).hp(k.clear_all ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0])
+                              .move_speed(int32_t(7u << 16)));
+        ASSERT_TRUE(call(DROPPER, ME).done());
+        hm.put8(RAM_GAME_FLAGS, 0);
+        const uint32_t e = obj_addr(k.full ? 4 : 3, 0);
+        EXPECT_EQ(obj(e).handler(), 0x0DC328u);
+        EXPECT_EQ(obj(e).x(), fix(216));
+        EXPECT_EQ(obj(e).y(), fix(80));
+        EXPECT_EQ(word(e + 88), 180);
+        EXPECT_EQ(word(e + 96), 7);
+        EXPECT_EQ(score(0), k.want_score);
+        EXPECT_EQ(obj(ME).timer_byte(), 0);
+        EXPECT_EQ(obj(ME).handler(), DYING);
+    }
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    put_obj(hm, 5, 0, dropper(DROPPER, 4).move_speed(fix(10)).fire_point(0));
+    ASSERT_TRUE(call(DROPPER, ME).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(223));
+    EXPECT_EQ(word(obj_addr(10, 0) + 88), 90);
+}
+
+// A drawer draws itself and then its dropper, and ends once the dropper has.
+TEST_F(Droppers, DrawersDrawBothAndEndWithTheirDropper) {
+    for (const uint32_t drawer : {DROPPER_DRAWER, SCALED_DRAWER}) {
+        SCOPED_TRACE(hex(drawer));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, dropper(drawer == DROPPER_DRAWER ? DROPPER : SCALED, 4).zoom_y(0));
+        put_obj(hm, 5, 1, GameObj{}.handler(drawer).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
+        ASSERT_TRUE(call(drawer, CHILD).done());
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 2 * SPRITE_ENTRY_SIZE);
+        EXPECT_EQ(obj(CHILD).handler(), drawer);
+        hm.put8(ME + 6, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(call(drawer, CHILD).done());
+        EXPECT_EQ(obj(CHILD).handler(), DYING);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    }
+}
+
+// Waiting for the screen, a dropper watches from the frame it arms on.
+TEST_F(Droppers, ADropperWatchesOnceArmed) {
+    for (const auto& [x, want_sub] : {std::pair{int16_t(200), uint8_t(2)}, std::pair{int16_t(340), uint8_t(1)}}) {
+        put_obj(hm, 5, 0, dropper(DROPPER, 1, x).flags(OBJ_WAIT_ONSCREEN).move_speed(fix(10)));
+        ASSERT_TRUE(call(DROPPER, ME).done());
+        EXPECT_EQ(obj(ME).timer_byte(), want_sub) << x;
+        EXPECT_EQ(obj(ME).flags(), want_sub == 2 ? OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN) << x;
+    }
+}
+
 TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
@@ -836,23 +1118,26 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         uint32_t free_shots;
         std::vector<uint16_t> want_headings;
         bool want_registered;
+        uint32_t data = 0x00010000;
     };
     const Case cases[] = {
         {0x40, 32, {45, 90, 135}, true},
         {0x00, 32, {45, 90, 135}, false},
         {0x40, 2, {45, 90}, true},  // stops at the first spawn that fails
+        {0x40, 32, {}, true, 0x0000FFFF},  // the data long's high word is 0: no shot
     };
-    entry(0x0E0600, 5, 0x00010000);
     for (const Case& k : cases) {
+        entry(0x0E0600, 5, k.data);
         pool_all_free(hm);
         fill_shot_groups(k.free_shots);
         for (uint32_t s = 0; s < 3; s++) hm.put16(shot_slot(s) + 16, 0xFFFF);  // left by an earlier shot
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 5, 0,
                 GameObj{}.handler(GUNNER).timer_byte(0).flags(k.flags).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).frame(TILE)
-                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(0x00010000).move_op(0).counter(0).player_index(0)
+                    .behaviour(0x0E0600).behaviour_timer(5).fire_point(k.data).move_op(0).counter(0).player_index(0)
                     .aux(0).hit_by(0));
         ASSERT_TRUE(call(GUNNER, ME).done());
+        EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
         std::vector<uint16_t> headings;
         for (uint32_t s = 0; s < 32; s++) {
             const uint32_t a = shot_slot(s);
@@ -942,6 +1227,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
         {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
         {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
         {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
+        {"diver caught under clear-all", DIVER, true, true, fix(1), 5000, 0, 0, 0, 0},
         {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
         {"diver below no hit points", DIVER, false, false, int32_t(0xFFFF0001), 0, 5000, DIVER_EXPLOSION, 116, 86},
         {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
@@ -1004,13 +1290,48 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     }
 }
 
+TEST_F(PodFamilies, TripleGunnerAndDiverFollowTheScrollAndFlashWhileHit) {
+    entry(0x0E0600, 5, 0);
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);  // no curve
+    const GameObj gunner = GameObj{}.handler(GUNNER).timer(0).flags(0x40).hp(fix(1)).frame(TILE).behaviour(0x0E0600)
+                               .behaviour_timer(5).fire_point(0).move_op(0).hit_by(0);
+    const GameObj diver = GameObj{}.handler(DIVER).timer(1 << 8).flags(0).hp(fix(1)).frame(TILE).behaviour(0x0E0600)
+                              .behaviour_timer(5).move_op(0).hit_by(0).param(w).script(0x0E0700);
+    expect_scrolled(GUNNER, gunner, false);
+    expect_scrolled(DIVER, diver, true);
+    flashes(GUNNER, 5, 0, GameObj(gunner).pos_x(fix(100)).pos_y(fix(60)).base_colour(0x2C));
+    flashes(DIVER, 5, 0, GameObj(diver).pos_x(fix(100)).pos_y(fix(60)).base_colour(0x2C));
+    // Their shots and explosions spill into the next groups.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    put_obj(hm, 5, 0, GameObj(gunner).pos_x(fix(100)).pos_y(fix(70)).fire_point(0x00010000));
+    ASSERT_TRUE(call(GUNNER, ME).done());
+    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT, SHOT, SHOT}));
+    EXPECT_EQ(word(obj_addr(10, 2) + 88), 135);
+    EXPECT_EQ(obj(obj_addr(10, 2)).x(), fix(123));
+    for (const auto& [row, o, blast, dx, dy] :
+         {std::tuple{GUNNER, gunner, 0x0DC456u, 32, 20}, std::tuple{DIVER, diver, 0x0DC43Eu, 16, 16}}) {
+        pool_all_free(hm);
+        fill_group(hm, 3);
+        put_obj(hm, 5, 0, GameObj(o).x(fix(100)).y(fix(70)).hp(0));
+        ASSERT_TRUE(call(row, ME).done());
+        EXPECT_EQ(handlers_in_group(4), std::vector<uint32_t>{blast});
+        EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(100 + dx));
+        EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(70 + dy));
+    }
+}
+
 TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
     struct Case {
-        uint8_t sub, hit_by, angle;
+        uint8_t sub, hit_by;
+        uint16_t angle;  // the opcode byte and the one after it
         int16_t player_x, player_y;
         uint8_t want_sub;
         uint32_t want_script;
         int16_t lives = 2;
+        int16_t x = 100;
+        uint8_t flags = OBJ_OFFSCREEN_CHECK;
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -1026,18 +1347,23 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {0, 1, 0, 93, 20, 1, 0x0EAB50},   // hit while watching
         {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
+        {1, 0, 0x0F00, 93, 20, 1, OLD},   // reacting, a motion op still running
+        // Still waiting for the screen (right of the arming span): no reaction.
+        {0, 0, 0, 333, 62, 0, OLD, 2, 340, OBJ_WAIT_ONSCREEN},
     };
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
         put_obj(hm, 5, 0,
-                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
-                    .hit_by(k.hit_by).angle(k.angle).script(OLD).param(work_block(5, 0)).frame(TILE)
+                GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(k.flags).pos_x(fix(k.x)).pos_y(fix(60)).hp(fix(1))
+                    .hit_by(k.hit_by).angle(k.angle).move_count(5).heading(0).move_speed(0).script(OLD)
+                    .param(work_block(5, 0)).frame(TILE)
                     .behaviour(0x0E0600).behaviour_timer(5));
         ASSERT_TRUE(call(DIVER, ME).done());
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.sub) << " " << k.player_x << "," << k.player_y;
         EXPECT_EQ(obj(ME).script(), k.want_script) << int(k.sub) << " " << k.player_x << "," << k.player_y;
         // A new script asks for its first step; the other flags stay beside the sub-state.
-        EXPECT_EQ(obj(ME).flags(), OBJ_OFFSCREEN_CHECK | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
+        EXPECT_EQ(obj(ME).flags(), k.flags | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
+        EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
     }
 }
 

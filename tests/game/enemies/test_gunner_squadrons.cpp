@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -170,15 +171,18 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
 TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    // The scroll carries it up; the shown position follows the carried one.
+    // The scroll carries it up, and not sideways; the shown position follows the carried one.
     for (const uint32_t main : {MAIN24, MAIN1, MAIN2, MAIN3, MAIN_FAN}) {
         hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);
         put_obj(hm, 5, 0, member(main, main == MAIN_FAN ? 2 : 1).x(fix(10)).y(fix(10)));
         ASSERT_TRUE(call(main).done()) << hex(main);
         EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000) << hex(main);
+        EXPECT_EQ(obj(MEMBER).pos_x(), fix(150)) << hex(main);
         EXPECT_EQ(obj(MEMBER).x(), fix(150)) << hex(main);
         hm.put32(RAM_SCROLL_VEL_Y, 0);
+        hm.put32(RAM_SCROLL_VEL, 0);
     }
     for (const uint32_t main : {MAIN24, MAIN2}) {
         struct Arm {
@@ -558,6 +562,86 @@ TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus
         EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
         EXPECT_EQ(score(0), 0u);
         EXPECT_TRUE(live(3, BLAST).empty() && live(3, BLAST_FAN).empty());
+    }
+}
+
+// Every member but family 2's flashes while hit; family 2 keeps its colour and its hit.
+TEST_F(Gunners, MembersFlashWhileHitButFamilyTwo) {
+    const auto run = [this](uint32_t r, uint32_t a) { return call(r, a); };
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    for (const auto& [row, sub] : {std::pair{MAIN24, uint8_t(4)}, std::pair{MAIN1, uint8_t(2)}, std::pair{MAIN3, uint8_t(1)},
+                                   std::pair{MAIN_FAN, uint8_t(2)}}) {
+        SCOPED_TRACE(hex(row));
+        leader(2);
+        expect_hit_flash(hm, run, row, 5, 0, member(row, sub).aux(9).base_colour(0x2C));
+    }
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN2, 2).aux(9).hit_by(2).colour(0x35).base_colour(0x2C));
+    ASSERT_TRUE(call(MAIN2).done());
+    EXPECT_EQ(obj(MEMBER).colour(), 0x35);
+    EXPECT_EQ(obj(MEMBER).hit_by(), 2);
+}
+
+// With the first group of each pair full, members, shots and explosions go to the second.
+TEST_F(Gunners, SpawnsSpillIntoTheNextGroup) {
+    // The two spawning leaders' members, into group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    put_obj(hm, 7, 0, GameObj{}.handler(LEAD24).counter(2).player_index(2).aux(1).x(fix(200)).y(fix(100)));
+    hm.put16(RAM_RNG3_SEED, 0x2345);
+    ASSERT_TRUE(call(LEAD24, LEADER).done());
+    EXPECT_EQ(live(6, START24).size(), 1u);
+    put_obj(hm, 7, 0,
+            GameObj{}.handler(LEAD_FAN).counter(2).player_index(2).aux(1).param(SCRIPTS).pos_x(fix(60)).pos_y(fix(70))
+                .world_pixel_y(-12));
+    ASSERT_TRUE(call(LEAD_FAN, LEADER).done());
+    ASSERT_EQ(live(6, START_FAN).size(), 1u);
+    EXPECT_EQ(obj(live(6, START_FAN)[0]).x(), fix(60));
+    EXPECT_EQ(obj(live(6, START_FAN)[0]).frame(), SCRIPTS);
+
+    // Shots into group 10.
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
+    const uint32_t point2 = 0x0E0300;
+    put_mover(hm, point2 + 12, {.fire_bias = 100, .fire_delay = 0x0904});
+    const struct {
+        uint32_t row;
+        GameObj o;
+        int16_t dx, dy;
+        size_t shots;
+    } shots[] = {
+        {MAIN24, member(MAIN24, 3).fire_point(1u << 16 | 0x0200).behaviour(ANIM24_ATTACK).behaviour_timer(5), 8, 16, 1},
+        {MAIN1, member(MAIN1, 1).aux(1), 16, 16, 1},
+        {MAIN2, member(MAIN2, 1).aux(1).fire_point(point2), 16, 16, 1},
+        {MAIN3, member(MAIN3, 0).aux(1), 16, 16, 1},
+        {MAIN_FAN, member(MAIN_FAN, 1), 11, 16, 5},
+    };
+    for (const auto& k : shots) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        fill_group(9);
+        leader(2);
+        put_obj(hm, 5, 0, k.o);
+        ASSERT_TRUE(call(k.row).done());
+        ASSERT_EQ(live(10, SHOT).size(), k.shots);
+        EXPECT_EQ(obj(live(10, SHOT)[0]).x(), obj(MEMBER).x() + fix(k.dx));
+        EXPECT_EQ(obj(live(10, SHOT)[0]).y(), obj(MEMBER).y() + fix(k.dy));
+    }
+    // Explosions into group 4.
+    for (const auto& [row, blast, dx, dy] : {std::tuple{MAIN24, BLAST, 16, 16}, std::tuple{MAIN1, BLAST, 8, 8},
+                                              std::tuple{MAIN2, BLAST, 16, 16}, std::tuple{MAIN3, BLAST, 16, 16},
+                                              std::tuple{MAIN_FAN, BLAST_FAN, 24, 16}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(3);
+        leader(2);
+        put_obj(hm, 5, 0, member(row, 1).hp(0).item(0).move_speed(0x00070000));
+        ASSERT_TRUE(call(row).done());
+        ASSERT_EQ(live(4, blast).size(), 1u);
+        const GameObj b = obj(live(4, blast)[0]);
+        EXPECT_EQ(b.x(), fix(150 + dx));
+        EXPECT_EQ(b.y(), fix(90 + dy));
+        EXPECT_EQ(b.heading() >> 16, 200);
+        EXPECT_EQ(b.move_speed() >> 16, 7);
     }
 }
 

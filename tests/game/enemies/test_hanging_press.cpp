@@ -206,10 +206,15 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(obj(RIGHT).flip(), 0x61);
     EXPECT_EQ(obj(RIGHT).fire_point(), 0xABCD0001u);
 
-    // While the press works, the rods are targets and hazards.
+    // While the press works, the rods are targets and hazards; hit while lit
+    // 0x40, a rod flashes to 0x42 and its hit is spent.
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
+    hm.put8(LEFT + 53, 2);
+    hm.put8(LEFT + 29, 0x40);
     ASSERT_TRUE(run_obj(ROD, LEFT).done());
+    EXPECT_EQ(obj(LEFT).colour(), 0x42);
+    EXPECT_EQ(hm.ram8(LEFT + 53), 0);
     EXPECT_EQ(obj(LEFT).pixel_x(), 100);
     EXPECT_EQ(obj(LEFT).pixel_y(), 46);
     EXPECT_EQ(obj(LEFT).box_bottom(), 32);

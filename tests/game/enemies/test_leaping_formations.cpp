@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ protected:
         hm.poke_rom32(RISE, 0xFFFF0000);  // a pixel up per unit of speed
         hm.poke_rom32(FALL, 0x00020000);  // two down
         hm.put32(RAM_SCROLL_VEL_Y, 0);
+        // The x scroll, which only the splashes and drops follow.
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);
     }
     void leader(uint8_t members, uint8_t flags = 0, uint32_t state = 0x0EB2B0) {
         put_obj(hm, 7, 0, GameObj{}.handler(state).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
@@ -155,6 +158,8 @@ TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
     EXPECT_EQ(m.counter(), 5);
     EXPECT_EQ(m.aux(), 4);
     EXPECT_EQ(m.heading() >> 16, 180);
+    EXPECT_EQ(m.colour(), item_colour(2));
+    EXPECT_EQ(m.base_colour(), item_colour(2));
     EXPECT_EQ(m.pos_y(), fix(140)) << "its start line";
     const std::vector<uint32_t> splash = live(5, LAUNCH);
     ASSERT_EQ(splash.size(), 1u);
@@ -229,6 +234,8 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
             if (std::find(before.begin(), before.end(), d) == before.end()) {
                 drops.emplace_back(n, uint8_t(hm.ram8(d + 54)));
                 EXPECT_EQ(hm.ram32(d + 16), uint32_t(fix(100) + 0x4000)) << "the member's whole line";
+                EXPECT_EQ(obj(d).x(), obj(MEMBER).x()) << "where the member is";
+                EXPECT_EQ(obj(d).y(), obj(MEMBER).y());
                 EXPECT_EQ(obj(d).param(), 0u);
             }
     }
@@ -250,12 +257,15 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
     EXPECT_EQ(ys, (std::vector<int16_t>{98, 100, 102, 86}));
     EXPECT_EQ(obj(obj_addr(5, 1)).behaviour(), ANIM_DROP_SPLASH);
     EXPECT_EQ(sub(obj(obj_addr(5, 1))), 1);
+    ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
+    EXPECT_EQ(obj(obj_addr(5, 1)).pixel_y(), 86) << "splashing, it falls no more";
     // Its line scrolls with the stage, as its position does.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     put_obj(hm, 5, 1, obj(obj_addr(5, 1)).timer_byte(0).y(fix(80)).pos_y(fix(100)));
     ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
     EXPECT_EQ(obj(obj_addr(5, 1)).pos_y(), fix(99));
     EXPECT_EQ(obj(obj_addr(5, 1)).y(), fix(81));
+    EXPECT_EQ(obj(obj_addr(5, 1)).x(), fix(80) - 6 * 0x00024000) << "the x scroll of its start and six ticks";
 }
 
 TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
@@ -283,6 +293,102 @@ TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
         EXPECT_EQ(frames, 4) << hex(start);
         EXPECT_EQ(obj(s).handler(), DYING);
         EXPECT_EQ(obj(s).x(), fix(50 - 5)) << "the start frame and four ticks";
+    }
+}
+
+TEST_F(Leapers, EveryMemberFlashesWhileHit) {
+    const auto run = [this](uint32_t r, uint32_t a) { return call(r, a); };
+    const struct {
+        uint32_t main;
+        GameObj o;
+    } members[] = {
+        {MAIN5, member(MAIN5, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0)},
+        {MAIN41, scripted(MAIN41).aux(9)},
+        {MAIN42, member(MAIN42).fire_point(0).player_index(1)},
+        {MAIN_PX, scripted(MAIN_PX).player_index(2).timer_byte(1).aux(9)},
+        {MAIN_KD, scripted(MAIN_KD).timer_byte(2)},
+    };
+    for (const auto& m : members) {
+        SCOPED_TRACE(hex(m.main));
+        leader(2);
+        expect_hit_flash(hm, run, m.main, 5, 0, GameObj(m.o).base_colour(0x2C));
+    }
+}
+
+// With the first group of each pair full, the spawns go to the second.
+TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
+    // The type-5 launch splash, re-entry splash and drop, into group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    put_obj(hm, 5, 0, GameObj{}.handler(START5).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(START5).done());
+    ASSERT_EQ(live(6, LAUNCH).size(), 1u);
+    EXPECT_EQ(obj(live(6, LAUNCH)[0]).y(), fix(124));
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN5, 150, 101).pos_y(fix(100)));
+    ASSERT_TRUE(call(MAIN5).done());
+    ASSERT_EQ(live(6, REENTRY).size(), 1u);
+    EXPECT_EQ(obj(live(6, REENTRY)[0]).pixel_y(), 85);
+    put_obj(hm, 5, 0,
+            member(MAIN5, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5)
+                .aux(1));
+    ASSERT_TRUE(call(MAIN5).done());
+    ASSERT_EQ(live(6, DROP).size(), 1u);
+    EXPECT_EQ(hm.ram8(live(6, DROP)[0] + 54), 4);
+
+    // Shots into group 10.
+    const struct {
+        uint32_t main, shot;
+        GameObj o;
+        int16_t dx, dy;
+    } shots[] = {
+        {MAIN41, SHOT, scripted(MAIN41), 12, 12},
+        {MAIN42, SHOT42, member(MAIN42).fire_point(3u << 16).player_index(1), 24, 16},
+        {MAIN_PX, SHOT, scripted(MAIN_PX).player_index(2).aux(1), 24, 20},
+    };
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
+    for (const auto& k : shots) {
+        SCOPED_TRACE(hex(k.main));
+        pool_all_free(hm);
+        fill_group(9);
+        leader(2);
+        put_obj(hm, 5, 0, k.o);
+        ASSERT_TRUE(call(k.main).done());
+        ASSERT_EQ(live(10, k.shot).size(), 1u);
+        EXPECT_EQ(obj(live(10, k.shot)[0]).x(), obj(MEMBER).x() + fix(k.dx));
+        EXPECT_EQ(obj(live(10, k.shot)[0]).y(), obj(MEMBER).y() + fix(k.dy));
+    }
+    // The kind-driven flyer's two fragments.
+    pool_all_free(hm);
+    fill_group(9);
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN_KD).hp(0).heading(int32_t(20u << 16)).move_speed(0x00050000));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(live(10, FRAGMENT).size(), 2u);
+
+    // Explosions into group 4, each at its own offset.
+    const struct {
+        uint32_t main, blast;
+        GameObj o;
+        int16_t dx, dy;
+    } blasts[] = {
+        {MAIN5, BLAST, member(MAIN5), 8, 8},         {MAIN41, BLAST41, scripted(MAIN41), 12, 12},
+        {MAIN42, BLAST42, member(MAIN42), 20, 16},   {MAIN_PX, BLAST, scripted(MAIN_PX), 24, 20},
+        {MAIN_KD, BLAST_KD, member(MAIN_KD), 40, 40},
+    };
+    for (const auto& k : blasts) {
+        SCOPED_TRACE(hex(k.main));
+        pool_all_free(hm);
+        fill_group(3);
+        fill_group(9);
+        fill_group(10);
+        leader(2);
+        put_obj(hm, 5, 0, GameObj(k.o).hp(0).item(0));
+        ASSERT_TRUE(call(k.main).done());
+        ASSERT_EQ(live(4, k.blast).size(), 1u);
+        EXPECT_EQ(obj(live(4, k.blast)[0]).x(), fix(150 + k.dx));
+        EXPECT_EQ(obj(live(4, k.blast)[0]).y(), fix(90 + k.dy));
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
     }
 }
 
@@ -402,6 +508,8 @@ TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
         ASSERT_EQ(blasts.size(), 1u) << k.clear_all;
         EXPECT_EQ(obj(blasts[0]).x(), fix(162));
         EXPECT_EQ(obj(blasts[0]).y(), fix(102));
+        EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
+        EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
         EXPECT_EQ(obj(MEMBER).handler(), DYING);
         EXPECT_EQ(count(), 1);
     }

@@ -101,7 +101,9 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     entry.colour(9).base_colour(9).hit_by(1);
     entry.put<uint16_t>(F_STATUS, 0x7F55);
     put_obj(hm, 5, 0, entry);
-    const uint32_t seed = hm.ram32(MP_RNG_SEED);
+    // The target x's draw has bit 7 set, which its mask leaves out.
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (hi(d[0]) & 0x80) != 0; });
+    hm.put32(MP_RNG_SEED, seed);
     ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
     const struct {
         uint32_t state, arg;
@@ -679,6 +681,22 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(obj(a).handler(), MP_CARRIED) << "carried even without its tether";
+
+    // With only group 3 full the pop-up and the tether take group 4.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST));
+    const uint32_t b = flying(90, 60, 2);
+    hm.put32(b + 54, PLAYER_RECS[0]);
+    fill_group(3);
+    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), MP_POPUP_SHOWN);
+    EXPECT_FALSE(obj_is_free(hm, 4, 0));
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), MP_TETHER_START);
+    EXPECT_FALSE(obj_is_free(hm, 4, 1));
+    want.d[0] = obj_addr(4, 1);
+    want.a[1] = obj_addr(4, 0);
+    EXPECT_TRUE(same_regs(spilled.regs, want));
 }
 
 TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
@@ -695,6 +713,16 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     want.d[0] = obj_addr(3, 1);
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With group 3 full the debris takes group 4.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_DYING));
+    const uint32_t b = flying(90, 60, 2);
+    fill_group(3);
+    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 0));
 }
 
 // Off screen the timer counts down with a signed compare: it runs out at any
@@ -989,24 +1017,33 @@ TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     EXPECT_TRUE(d.sound_msgs.empty());
 }
 
+// With the alternative sound set on, every sound, the one stopped too, is 83 higher.
 TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
     using Msgs = std::vector<std::vector<uint8_t>>;
-    const Msgs stop_and_end = {{4, 0x86, SND_TETHER, 0}, {3, 0x82, SND_TETHER}, {3, 0x81, SND_TETHER_ENDS},
-                               {4, 0x86, SND_TETHER_ENDS, SND_TETHER_ENDS}};
-    for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
-        put_tether(state, 80 + 100, 56);
-        hm.put8(CORE + F_TETHER_END, 0xFF);
-        hm.put8(RAM_SND_CHANNELS + SND_TETHER, state == MP_TETHER_START ? 0 : SND_TETHER);
-        const RowResult r = run_fn(state, T);
-        ASSERT_TRUE(r.done()) << hex(state);
-        EXPECT_TRUE(obj_is_free(hm, 3, 1)) << hex(state);
-        EXPECT_TRUE(drawn().empty());
-        // The start's own sound goes out first and is stopped at once.
-        Msgs want = stop_and_end;
-        if (state == MP_TETHER_START)
-            want.insert(want.begin(), {{3, 0x81, SND_TETHER}, {4, 0x86, SND_TETHER, SND_TETHER}});
-        EXPECT_EQ(r.sound_msgs, want) << hex(state);
-        EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + SND_TETHER), 0);
+    for (const bool alt : {false, true}) {
+        // The commands and their channels (the command's low 7 bits).
+        const uint8_t tether = uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER), tether_ch = tether & 0x7F;
+        const uint8_t ends = uint8_t(alt ? SND_TETHER_ENDS + SND_ALT : SND_TETHER_ENDS);
+        const Msgs stop_and_end = {
+            {4, 0x86, tether_ch, 0}, {3, 0x82, tether_ch}, {3, 0x81, ends}, {4, 0x86, ends, ends}};
+        for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (alt ? " alternative sounds" : ""));
+            put_tether(state, 80 + 100, 56);
+            hm.put8(CORE + F_TETHER_END, 0xFF);
+            hm.put8(RAM_SND_CHANNELS + tether_ch, state == MP_TETHER_START ? 0 : tether_ch);
+            hm.put8(MP_SND_ALT, alt ? 1 : 0);
+            const RowResult r = run_fn(state, T);
+            hm.put8(MP_SND_ALT, 0);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(obj_is_free(hm, 3, 1));
+            EXPECT_TRUE(drawn().empty());
+            // The start's own sound goes out first and is stopped at once.
+            Msgs want = stop_and_end;
+            if (state == MP_TETHER_START)
+                want.insert(want.begin(), {{3, 0x81, tether_ch}, {4, 0x86, tether_ch, tether}});
+            EXPECT_EQ(r.sound_msgs, want);
+            EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + tether_ch), 0);
+        }
     }
 }
 
@@ -1050,9 +1087,10 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
         hm.put16(MP_GAME_FRAME, frame);
-        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more.
-        const uint32_t seed =
-            seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0 && (hi(d[1]) & 48) == 48; });
+        // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more;
+        // the sound's draw has its two low bits clear and bit 2 set, which the test leaves out.
+        const uint32_t seed = seed_where(
+            3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 7) == 4 && (hi(d[1]) & 48) == 48; });
         hm.put32(MP_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());

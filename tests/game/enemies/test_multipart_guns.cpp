@@ -302,6 +302,15 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             EXPECT_EQ(played(r), start ? std::vector<uint8_t>{SND_DEBRIS} : std::vector<uint8_t>{}) << k.what;
         }
     }
+    // With the alternative sound set on the start's debris sound is 83 higher.
+    pool_all_free(hm);
+    hm.put8(MP_GAME_FLAGS, 0);
+    hm.put8(MP_SND_ALT, 1);
+    const RowResult alt = run_obj(SHOT_START, shot_of(3, 0, MP_DYING));
+    hm.put8(MP_SND_ALT, 0);
+    ASSERT_TRUE(alt.done());
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_DEBRIS + SND_ALT});
+
     // With terrain switched off nothing is terrain; a shot without hit points ends.
     pool_all_free(hm);
     hm.put8(MP_GAME_FLAGS, 0);

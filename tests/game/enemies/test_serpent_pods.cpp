@@ -329,6 +329,15 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
     EXPECT_EQ(obj(OBJ).handler(), PIECE);
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);
+
+    // With group 9 full the burst takes group 10.
+    pool_all_free(hm);
+    flying(40, 100, fix(2));
+    fill_group(9);
+    r = run_fn(PIECE, OBJ);
+    ASSERT_TRUE(r.done());
+    ASSERT_EQ(live(10, BURST).size(), 1u);
+    EXPECT_EQ(obj(live(10, BURST)[0]).pixel_x(), 40 + s.probe_dx);
 }
 
 TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
@@ -340,6 +349,7 @@ TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
     EXPECT_EQ(obj(OBJ).timer_byte(), 0) << "the scrolled terrain is elsewhere";
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
+    EXPECT_EQ(obj(OBJ).colour(), 0x40) << "hit, it flashes";
     flying(40, 100, fix(2));
     put_terrain(hm, int16_t(48 + s.probe_dx), int16_t(118 + s.probe_dy));
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
@@ -476,28 +486,40 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     ASSERT_TRUE(run_fn(LARGE, OBJ).done());
     EXPECT_EQ(hm.ram32(OBJ + 84), 14000u);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{OBJ});
+    EXPECT_EQ(obj(OBJ).colour(), 0x40) << "hit, it flashes";
 
     // On terrain 15 right and 24 below, it breaks into a small one: the
     // cell at 56..63, 64..71 is met from x 41 to 48 and y 40 to 47.
     put_terrain(hm, 56, 64);
+    // With group 9 full the small one takes group 10; with the alternative
+    // sound set on the sound is 83 higher.
     const struct {
         int16_t x, y;
         bool bounce;
-    } probes[] = {{40, 40, false}, {41, 40, true}, {48, 40, true}, {49, 40, false},
-                  {41, 39, false}, {41, 47, true}, {41, 48, false}};
+        bool group9_full = false, alt = false;
+    } probes[] = {{40, 40, false}, {41, 40, true}, {48, 40, true},        {49, 40, false},
+                  {41, 39, false}, {41, 47, true}, {41, 48, false},       {41, 40, true, true},
+                  {41, 40, true, false, true}};
     RowResult r;
     for (const auto& k : probes) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << (k.group9_full ? " group 9 full" : "")
+                                        << (k.alt ? " alternative sounds" : ""));
         pool_all_free(hm);
-        put_sound_commands(hm, {59});
+        put_sound_commands(hm, {59, 59 + 83});
         fragment(LARGE, k.x, k.y);
+        if (k.group9_full) fill_group(9);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         r = run_fn(LARGE, OBJ);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{59} : std::vector<uint8_t>{}) << k.x << "," << k.y;
-        ASSERT_EQ(live_in(9, SMALL_START).size(), k.bounce ? 1u : 0u) << k.x << "," << k.y;
-        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? DYING : LARGE) << k.x << "," << k.y;
+        const uint8_t sound = k.alt ? 59 + 83 : 59;
+        EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{sound} : std::vector<uint8_t>{});
+        const std::vector<uint32_t> smalls = live(k.group9_full ? 10 : 9, SMALL_START);
+        ASSERT_EQ(smalls.size(), k.bounce ? 1u : 0u);
+        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? DYING : LARGE);
         if (k.bounce) {
-            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_x(), k.x + 15);
-            EXPECT_EQ(obj(live_in(9, SMALL_START)[0]).pixel_y(), k.y + 15);
+            EXPECT_EQ(obj(smalls[0]).pixel_x(), k.x + 15);
+            EXPECT_EQ(obj(smalls[0]).pixel_y(), k.y + 15);
         }
     }
 
@@ -585,6 +607,16 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     }
     EXPECT_EQ(hm.ram32(CHILD_LIST + 16), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0) << "no buffer taken";
+
+    // With room in group 6 the chain goes on there.
+    pool_all_free(hm);
+    fill_group(5, 5);
+    setup();
+    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    EXPECT_EQ(obj(CORE_OBJ).handler(), CORE);
+    EXPECT_EQ(live(5, SEG_START).size(), 4u);
+    EXPECT_EQ(live(6, SEG_START).size(), 5u);
+    EXPECT_EQ(hm.ram32(CHILD_LIST + 16), obj_addr(6, 0));
 }
 
 TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {

@@ -148,6 +148,24 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), SECOND_HELPER);
     EXPECT_EQ(obj(obj_addr(3, 1)).parent(), PLAYER_RECS[1]);
     EXPECT_EQ(obj(obj_addr(3, 1)).param(), 0u);
+
+    // With group 3 full the fade and the helpers take group 4.
+    pool_all_free(hm);
+    put_body(body(CHAIN, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(4, 5)));
+    put_obj(hm, 4, 5, GameObj{}.handler(0x123456));
+    fill_group(3);
+    set_status(MP_CAPTURED);
+    ASSERT_TRUE(run(CHAIN).done());
+    EXPECT_EQ(b().parent(), obj_addr(4, 0));
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), CAPTURED_FADE);
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), CHAIN_HELPER);
+    EXPECT_FALSE(obj_is_free(hm, 4, 1));
+    pool_all_free(hm);
+    put_body(body(SECOND, 100, 100).hit_partner(PLAYER_RECS[1]));
+    fill_group(3);
+    set_status(MP_CAPTURED);
+    ASSERT_TRUE(run(SECOND).done());
+    EXPECT_EQ(live(4, SECOND_HELPER).size(), 1u);
 }
 
 // ---- the model body ----------------------------------------------------------------------
@@ -593,6 +611,14 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
     EXPECT_EQ(b().timer(), 300);
     EXPECT_EQ(b().pos_x(), int32_t(PLAYER_RECS[1]));
     EXPECT_EQ(b().handler(), CHAIN);
+
+    // With group 3 full the smoke emitter takes group 4.
+    pool_all_free(hm);
+    obj_set_free(hm, 5, 0, false);
+    fill_group(3);
+    hm.put32(BODY, CHAIN_SET_UP);
+    ASSERT_TRUE(run(CHAIN_SET_UP).done());
+    EXPECT_EQ(live(4, MP_SMOKE_START).size(), 1u);
 }
 
 // It homes on its target record turning at most 3 a frame in its angle's

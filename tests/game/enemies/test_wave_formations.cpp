@@ -5,6 +5,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -53,6 +54,7 @@ protected:
             anim(a, uint16_t(4 + (a & 7)), a == T3_ANIM_90 ? 0x41 : 0x02);
         hm.put32(0x407360, SPRITE_START);
         hm.put32(0x40C228, SCROLL_Y);
+        hm.put32(0x40C224, 0x00024000);  // the x scroll, which none of these families follows
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
@@ -127,6 +129,9 @@ protected:
         return r;
     }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
+    void flashes(uint32_t row, const GameObj& o) {
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call_obj(r, a); }, row, 5, 0, o);
+    }
     uint32_t score() const { return PlayerRec::at(hm, PLAYER_RECS[0]).score(); }
     uint8_t leader_count() const { return obj(LEADER).player_index(); }
 };
@@ -194,6 +199,19 @@ TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
     EXPECT_EQ(obj(LEADER).handler(), T3_LEADER);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
     EXPECT_EQ(obj(LEADER).handler(), DYING);
+}
+
+// With group 5 full a member goes to group 6, placed all the same.
+TEST_F(Formation, MembersSpillIntoGroupSix) {
+    fill_group(hm, 5);
+    leader(2, 2, 1, T3_LEADER, 6);
+    ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
+    const GameObj m = obj(obj_addr(6, 0));
+    EXPECT_EQ(m.handler(), T3_START);
+    EXPECT_EQ(m.parent(), LEADER);
+    EXPECT_EQ(m.x(), 0x00640000);
+    EXPECT_EQ(m.y(), 0x00740000);
+    EXPECT_EQ(leader_count(), 2);
 }
 
 TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
@@ -272,6 +290,37 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(hm.ram16(blast + 96), 7) << "the speed word";
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (blast & 0xFFFFFF00) | 4);
+
+    // Type 3 explodes 8 pixels on with its own heading; with group 3 full the
+    // explosion goes to group 4.
+    pool_all_free(hm);
+    fill_group(hm, 3);
+    leader(0, 2, 0, T3_LEADER);
+    put_obj(hm, 5, 1, member(T3_MAIN).hp(0).item(0).heading(int32_t(0x00570000)).move_speed(0x00061234));
+    ASSERT_TRUE(call_obj(T3_MAIN, MEMBER2).done());
+    const uint32_t blast4 = obj_addr(4, 0);
+    EXPECT_EQ(obj(blast4).handler(), EXPLOSION);
+    EXPECT_EQ(obj(blast4).pixel_x(), 120 + 8);
+    EXPECT_EQ(obj(blast4).pixel_y(), 80 + 8);
+    EXPECT_EQ(hm.ram16(blast4 + 88), 0x57);
+    EXPECT_EQ(hm.ram16(blast4 + 96), 6);
+}
+
+TEST_F(Formation, MembersFlashWhileHit) {
+    leader(0, 2, 0, T3_LEADER);
+    for (const uint32_t row : {T43_MAIN, T3_MAIN}) {
+        SCOPED_TRACE(hex(row));
+        pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
+        flashes(row, member(row).aux(5).base_colour(0x2C));
+    }
+    // The break-up member runs in register form and leaves its draw's registers.
+    const auto call_fn = [this](uint32_t row, uint32_t a) {
+        native_regs_t regs = entry_regs();
+        regs.a[0] = a;
+        return call_row(row, StackCall{}, regs);
+    };
+    expect_hit_flash(hm, call_fn, BREAK_MEMBER, 5, 0,
+                     member(BREAK_MEMBER).timer_byte(1).behaviour(BREAK_ANIM_ACTIVE).base_colour(0x2C));
 }
 
 TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
@@ -316,20 +365,34 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         bool clear_all;
         uint32_t points;
         bool popup;
+        uint32_t row = T3_MAIN;
     } cases[] = {{1, 0, false, 2200, true}, {2, 0, false, 200, false}, {1, 1, false, 200, false},
-                 {1, 0, true, 200, false}};
+                 {1, 0, true, 200, false}, {1, 0, false, 2200, true, T43_MAIN}, {2, 0, false, 200, false, T43_MAIN}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " " << int(k.count) << int(k.escaped) << k.clear_all);
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(0, k.count, 0, T3_LEADER);
         hm.put8(LEADER + 7, k.escaped);
-        put_obj(hm, 5, 0, member(T3_MAIN).colour(0x40).item(0));
-        ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+        put_obj(hm, 5, 0, member(k.row).colour(0x40).item(5));
+        ASSERT_TRUE(call_obj(k.row, MEMBER).done());
         const GameObj m = obj(MEMBER);
-        EXPECT_EQ(score(), k.points) << int(k.count) << int(k.escaped) << k.clear_all;
+        EXPECT_EQ(score(), k.points);
         EXPECT_EQ(m.colour(), 0x33);
+        EXPECT_EQ(leader_count(), k.count - 1);
         EXPECT_EQ(obj(obj_addr(0, 0)).handler() == POPUP && !obj_is_free(hm, 0, 0), k.popup);
+        if (k.popup) {
+            EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
+        }
+        // The item (none under clear-all): the popup's upper bytes, else none.
+        const uint32_t item = obj_addr(0, k.popup ? 1 : 0);
+        if (k.clear_all) {
+            EXPECT_TRUE(obj_is_free(hm, 0, 0));
+        } else {
+            EXPECT_EQ(obj(item).handler(), ITEM);
+            EXPECT_EQ(obj(item).param(), (k.popup ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | 5);
+        }
         if (k.clear_all) EXPECT_EQ(m.handler(), DYING);
         else EXPECT_TRUE(m.handler() == 0x0CBC78 || m.handler() == 0x0CBC88) << hex(m.handler());
         EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "no explosion";
@@ -414,6 +477,10 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
         EXPECT_EQ(hm.ram16(w + 32), k.after.g);
         EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(y_before) + wave_offset(k.after, k.row == T3_MAIN))
             << hex(k.row) << " a " << k.after.a;
+        EXPECT_EQ(obj(MEMBER).x(), fix(120));
+        if (k.row == T43_MAIN) {
+            EXPECT_EQ(obj(MEMBER).behaviour_timer(), 2) << "its animation stepped";
+        }
     }
 }
 
@@ -463,14 +530,16 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
         uint8_t cooldown_after;
         bool shot;
         uint16_t fire_bias = 0x0100;
+        bool group9_full = false;
     } cases[] = {{1, true, 7, true}, {0, true, 7, true}, {2, true, 1, false}, {1, false, 7, false},
-                 {0, true, 0, false, 0xC000}};  // the chance fails: no fire value, no shot
+                 {0, true, 0, false, 0xC000},  // the chance fails: no fire value, no shot
+                 {0, true, 7, true, 0x0100, true}};  // the shot goes to group 10
     for (const Case& k : cases) {
         hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, k.fire_bias);
         pool_all_free(hm);
         leader(0, 1, 0, T3_LEADER);
         for (uint32_t s = 0; s < 32; s++) {
-            obj_set_free(hm, 9, s, k.shot_room);
+            obj_set_free(hm, 9, s, k.shot_room && !k.group9_full);
             obj_set_free(hm, 10, s, k.shot_room);
         }
         // Hit points above 255 leave a non-zero byte right after the cooldown.
@@ -483,8 +552,8 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.aux(), k.cooldown_after) << int(k.cooldown) << k.shot_room;
         EXPECT_EQ(r.changed(RAM_RNG3_SEED), k.cooldown < 2);
-        const uint32_t shot = obj_addr(9, 0);
-        EXPECT_EQ(!obj_is_free(hm, 9, 0) && obj(shot).handler() == SHOT, k.shot);
+        const uint32_t shot = obj_addr(k.group9_full ? 10 : 9, 0);
+        EXPECT_EQ(!obj_is_free(hm, k.group9_full ? 10 : 9, 0) && obj(shot).handler() == SHOT, k.shot);
         if (!k.shot) continue;
         EXPECT_EQ(obj(shot).x(), m.x() + fix(8));
         EXPECT_EQ(obj(shot).y(), m.y() + fix(8));
@@ -510,6 +579,11 @@ TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
         put_obj(hm, 5, 0, member(T3_MAIN).pos_y(k.y).flags(OBJ_WAIT_ONSCREEN | 0x01));
         ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
         EXPECT_EQ(obj(MEMBER).flags(), k.armed ? 0x03 : 0x81) << (k.y >> 16);
+        EXPECT_EQ(obj(MEMBER).pos_x(), fix(120)) << "the x scroll does not carry it";
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 1u) << "registered every frame";
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        EXPECT_EQ(obj(MEMBER).pos_y(), k.y - int32_t(SCROLL_Y));
     }
 }
 
@@ -605,7 +679,7 @@ TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
 
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     leader(0, 2, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN));
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
@@ -616,11 +690,18 @@ TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
 
-    put_obj(hm, 5, 0, breaker(1).frame(GRID_FRAME).behaviour_timer(5));
+    // Shown where it moved, over a stale shown position; active, its
+    // animation steps on; the least hit point above 0 keeps it whole.
+    put_obj(hm, 5, 0, breaker(1).frame(GRID_FRAME).behaviour_timer(5).x(fix(10)).y(fix(10)).hp(1));
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
     r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(MEMBER).x(), fix(120));
+    EXPECT_EQ(obj(MEMBER).y(), fix(80) - int32_t(SCROLL_Y));
+    EXPECT_EQ(obj(MEMBER).behaviour(), BREAK_ANIM_ACTIVE);
+    EXPECT_EQ(obj(MEMBER).behaviour_timer(), 4);
+    EXPECT_EQ(obj(MEMBER).timer_byte(), 1);
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = 0x0000FFFF;
     want.d[1] = (3u << 16) - 1;
@@ -632,11 +713,13 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
     struct Case {
         int32_t hp;
         uint8_t bomb;
-    } cases[] = {{0, 0}, {fix(1), BOMB_VORTEX}};
+    } cases[] = {{0, 0}, {-fix(1), 0}, {fix(1), BOMB_VORTEX}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(hex(uint32_t(k.hp)));
         leader(0, 2, 0, BREAK_LEADER);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        put_obj(hm, 5, 0, breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C));
+        put_obj(hm, 5, 0,
+                breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C).x(fix(10)).y(fix(10)));
         native_regs_t entry;
         const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
         ASSERT_TRUE(r.done());

@@ -233,7 +233,12 @@ TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
         for (uint32_t i = 0; i < 7; i++) hm.put32(base + 4 * i, 0x11111111 * (i + 1));
     fill_palette(0x00198E, 32);
     fill_palette(0x0203C0, 32);
-    spawn(0x14CB96, GameObj().timer(1));
+    // Its timer runs first: at 2 it only counts.
+    spawn(0x14CB96, GameObj().timer(2));
+    frame();
+    EXPECT_EQ(hm.ram32(obj), 0x14CB96u);
+    EXPECT_EQ(hm.ram16(obj + 6), 1);
+    EXPECT_FALSE(freed());
     frame();
     for (uint32_t base : {0x40C20Cu, 0x402260u}) {
         SCOPED_TRACE(hex(base));

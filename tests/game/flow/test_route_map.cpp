@@ -235,6 +235,12 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
     ASSERT_TRUE(frame(CHOICE_ROW).done());
     EXPECT_EQ(rec().get<int16_t>(34), 256);
     EXPECT_EQ(drawn().size(), 4u);
+    // 241 + 16 = 257 is held at 256 too.
+    put_map(CHOICE_ROW, 241);
+    hm.put16(obj + 58, 4);
+    hm.put16(obj + 62, 1);
+    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    EXPECT_EQ(rec().get<int16_t>(34), 256);
     hm.put8(RAM_ROUTE_FLAGS, 0x83);
     ASSERT_TRUE(frame(CHOICE_ROW).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 2));

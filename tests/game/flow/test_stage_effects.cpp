@@ -127,6 +127,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
         EXPECT_EQ(regs.d[3] & 0xFFFF, uint16_t(28 + d));
         EXPECT_EQ(regs.a[1], SPRITE_FIRST + 16);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0x0A01);
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0x83, 0x2A})) << "the draw's return";
     }
     EXPECT_EQ(zooms[0], 0);
     EXPECT_EQ(zooms[1], 248);
@@ -226,6 +227,7 @@ TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
         bool freed;
     };
     const Step steps[] = {{0, 1, true, false}, {6, 1, false, false}, {6, 2, false, false}, {12, 3, false, true}};
+    uint32_t rises = 0;
     for (const Step& s : steps) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t regs;
@@ -243,6 +245,8 @@ TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
         EXPECT_EQ(regs.d[1], s.one_tile ? e1 & 0xFFFF0000 : (uint32_t(2) << 16) - 1);
         EXPECT_EQ(regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0x8C, 0x6C}));
+        rises++;
+        EXPECT_EQ(rec().y(), 0x00300000 - int32_t(rises) * 0x8000) << "half a pixel up each drawn frame";
     }
 }
 
@@ -257,8 +261,13 @@ TEST_F(StageFx, DriftingAndFlyingStartsUnpackTheirParameters) {
         {uint32_t(200) << 22 | (uint32_t(-5) & 0x3FF) << 12 | 0x0FF, 168, -5, -16, 0},
     };
     for (const Case& k : cases) {
-        put_obj(hm, 3, 6, GameObj().handler(DRIFT_ROW).param(k.param).x(0x7777).y(0x8888).flip(0x55));
+        put_obj(hm, 3, 6, GameObj().handler(DRIFT_ROW).param(k.param).x(0x7777).y(0x8888).flip(0x55).zoom_y(9).hp(4).anim_list(0x00060000).anim_timer(2));
         ASSERT_TRUE(run_obj(DRIFT_ROW, obj).done());
+        // Reset first: zoom, hit points and the animation cursor start from 0.
+        EXPECT_EQ(rec().zoom_y(), 0);
+        EXPECT_EQ(rec().hp(), 0);
+        EXPECT_EQ(rec().get<uint16_t>(58), 0);
+        EXPECT_EQ(rec().anim_timer(), 0);
         EXPECT_EQ(rec().x(), int32_t(k.x) << 16);
         EXPECT_EQ(rec().y(), int32_t(k.y) << 16);
         EXPECT_EQ(rec().speed(), k.speed);

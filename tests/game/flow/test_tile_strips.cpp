@@ -95,6 +95,7 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(rec().handler(), 0x14B1BEu);
+        EXPECT_EQ(rec().timer(), uint16_t(timer - 1));
         EXPECT_TRUE(writes_only(r, {{obj + 6, obj + 7}}));
     }
     hm.put32(0x40C20C, 0x11111111);
@@ -238,9 +239,11 @@ TEST_F(CloudFloor, FloorDrawsRandomRowsScaledByTheLineMode) {
     put_cell_map(hm, 0x066F5C, 0x5C);
     put_cell_map(hm, 0x066F88, 0x88);
     put_cell_map(hm, 0x066D20, 0x20);
+    for (uint32_t a = 0x40C234; a < 0x40C244; a += 4) hm.put32(a, 0x12345678);  // playfields 3 and 4 {x, y}
     put_obj(hm, 4, 3, GameObj().handler(0x159D68).timer(1));
     const RowResult r = run_obj(0x159D68, obj);
     ASSERT_TRUE(r.done());
+    for (uint32_t a = 0x40C234; a < 0x40C244; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
 
     // g 22: q = -40960 / 182 = -225, z = 31, row (31 x 32 x 64) / 50 = 1269;
     // g 27: q = -219, z = 37, row 1515.

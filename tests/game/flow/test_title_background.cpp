@@ -231,6 +231,7 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
     hm.put16(0x40C294, 0xFFFF);  // no scroll script
     // The event stops playfields 2 and 4; playfield 3 keeps its velocity.
     for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4) hm.put32(a, 0x1000 + a);
+    for (uint32_t a : {0x40C220u, 0x402274u}) hm.put32(a, 0x5A5A5A5A);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0BA0A6}}, &regs);
     for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4)
@@ -246,6 +247,9 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
     EXPECT_EQ(hm.ram32(0x40C20C), 0x00800000u);
     EXPECT_EQ(hm.ram32(0x402264), 0xFF400000u);
     EXPECT_EQ(hm.ram32(0x40C21C), 0x00800000u);
+    EXPECT_EQ(hm.ram32(0x40C220), 0u);
+    EXPECT_EQ(hm.ram32(0x402270), 0x00800000u);
+    EXPECT_EQ(hm.ram32(0x402274), 0u);
     for (uint32_t i = 0; i < 12; i++)
         EXPECT_EQ(hm.ram32(((i / 3) + (i % 3) * 32 + 0x30980) << 5), 0xE0000000 | maps[i]) << i;
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x22040, 0x1500},
@@ -339,7 +343,7 @@ TEST_F(IntroFrame, SpawningEventsStartTheirObjectsUnderTheEventRoutine) {
         {0x0B9F2A, {0x0BD8C0}, 0, {}},
     };
     hm.poke_rom32(0x00190E, 0x00112233);
-    hm.poke_rom32(0x01E080, 0x00AABBCC);
+    hm.poke_rom32(0x01E080, 0x00AABBCC);  // the ramp's first target colour
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.event));
         for (bool group_full : {false, true}) {
@@ -353,7 +357,10 @@ TEST_F(IntroFrame, SpawningEventsStartTheirObjectsUnderTheEventRoutine) {
             frame({{0, c.event}}, &regs);
             for (uint32_t a : {0x61C100u, 0x613100u}) EXPECT_EQ(hm.ram32(a), a == c.cleared ? 0u : 0x12345678u) << hex(a);
             EXPECT_EQ(ramp_slots(hm), c.ramps);
-            if (!c.ramps.empty()) { EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0x1100) << "from black"; }
+            if (!c.ramps.empty()) {
+                EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0x1100) << "from black";
+                EXPECT_EQ(ramp_colour(hm, 0, 0).step_r, int16_t((0xAA00 - 0x1100) / 75));
+            }
             for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) EXPECT_TRUE(obj_is_free(hm, 1, slot)) << slot;
             if (group_full) continue;
             for (uint32_t i = 0; i < c.states.size(); i++) {
@@ -647,7 +654,7 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
 }
 
 TEST_F(TitleBackground, FlippedScreenSlantsTheOtherWay) {
-    hm.put16(RAM_FLIP_SCREEN, 1);
+    hm.put16(RAM_FLIP_SCREEN, 0x0100);  // the flip byte set, the byte after it clear
     hm.put16(INTRO_PHASE, 100);  // N = 54
     native_regs_t regs = entry_regs();
     capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
@@ -734,7 +741,7 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
-    EXPECT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{78});
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);

@@ -140,8 +140,12 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
     ASSERT_EQ(title_palette_bank_registers(&ctx, &longest, BANK_A, 0x016900), 0);
     EXPECT_EQ(longest.a[2], BANK_A_RECORDS + 6 * 4096);
     EXPECT_EQ(longest.d[3], 0x0000FFFFu);
-    hm.poke_rom32(BANK_A + 4, 0x1000);
-    EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
+    // Past the cap: 4097 records, and a low word of 0x8000 (32769 records, counted as a whole word).
+    for (uint32_t count : {0x1000u, 0x8000u}) {
+        SCOPED_TRACE(hex(count));
+        hm.poke_rom32(BANK_A + 4, count);
+        EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
+    }
 }
 
 // ---- notice and logo -------------------------------------------------------------------------
@@ -327,15 +331,18 @@ TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
 // returns into the high-score screen, all in one call.
 TEST_F(TitleFlow, LastRoundEndsTheDemoIntoTheHighScores) {
     hm.put8(RAM_SND_CHANNELS + 5, 0x05);
+    hm.put8(SYS_FLAGS, 0x41);
+    hm.put8(SYS_FLAGS + 1, 0x18);  // the game flags beside them stay out of it
     native_regs_t in = entry_regs();
     in.d[1] = 0xABCD0000;
     const StackCall stack = task_stack({30, 0x0B8428, 0x0B8420});
     const RowResult r = call_row(0x0B8F1E, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[1], 0xABCDFFFFu);
-    EXPECT_TRUE(hm.ram8(SYS_FLAGS) & 0x02);
+    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x43);
+    EXPECT_EQ(hm.ram8(SYS_FLAGS + 1), 0x18);
     EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 5), 0) << "every channel stopped";
-    EXPECT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 5, 0}, {3, 0x82, 5}}));
     EXPECT_EQ(r.regs.pc, 0x0B8F88u) << "the high-score screen's first yield";
     EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | 299);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4) << "count and return popped, the next return pushed";

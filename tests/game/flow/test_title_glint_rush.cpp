@@ -110,7 +110,7 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
         hm.put16(0x627400 + i, 0x4321);
     }
     hm.put8(PLAYER_FLAGS, 0x91);
-    hm.put8(SYS_FLAGS, 0x01);
+    hm.put8(SYS_FLAGS, 0x40);
     hm.put16(RAM_SPRITE_CTRL, 0x0101);
     hm.put32(RAM_SPRITE_SCROLL, 0);
     hm.put32(SHAKE_X, 0);
@@ -147,12 +147,12 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
     // sprite layer pushed left by the growing speed.
     const size_t rush = 3 + 32 + 32 + 16;
     EXPECT_EQ(after(rush + 31, SYS_FLAGS), -1);
-    EXPECT_EQ(after(rush + 32, SYS_FLAGS), 0x21);
-    EXPECT_EQ(after(rush + 79, SYS_FLAGS), 0x01);
+    EXPECT_EQ(after(rush + 32, SYS_FLAGS), 0x60);
+    EXPECT_EQ(after(rush + 79, SYS_FLAGS), 0x40);
 
     // Everything put back, and the words the steps 4 and 6 changed at the offset.
     EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x91);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x01);
+    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x40);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), 0u);
     EXPECT_EQ(hm.ram32(SHAKE_X), 0u);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0100);  // the end clears bit 0 with bits 1 and 4

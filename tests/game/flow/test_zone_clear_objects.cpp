@@ -363,6 +363,11 @@ TEST_F(WarpSetup, ZoomAndRowTablesMirrorAboutTheMiddle) {
         EXPECT_EQ(hm.ram16(ROW_TABLE + L + 2 * k.i), k.row) << k.i;
         EXPECT_EQ(hm.ram16(0x62A5CE + L - 2 * k.i), k.row) << k.i;
     }
+    // The line offset is a signed word: -16 moves the tables 16 bytes down.
+    hm.put16(RAM_LINE_OFFSET, uint16_t(-16));
+    ASSERT_TRUE(run(false).done());
+    EXPECT_EQ(hm.ram16(ZOOM_TABLE - 16), 0xF080);
+    EXPECT_EQ(hm.ram16(ROW_TABLE - 16 + 2 * 115), 0xD800 ^ 0x3F);
 }
 
 TEST_F(WarpSetup, RowOffsetsRunOutFromTheMiddleOppositeWaysWhenFlipped) {
@@ -388,15 +393,16 @@ TEST_F(WarpSetup, RowOffsetsRunOutFromTheMiddleOppositeWaysWhenFlipped) {
 TEST_F(ZoneClearObjects, WarpSweepsTheRowWordsWithoutTheLineOffsetUntilThePhasePassesOne) {
     struct Case {
         uint8_t phase;
-        bool flipped;
+        uint16_t flip;  // the flip byte is the word's high byte
         bool freed;
         int16_t g;
     };
     // Sweep long 0xFFFE0000 >> 10 = -128; negated on a flipped screen.
-    const Case cases[] = {{0, false, false, -128}, {1, true, false, 128}, {2, false, true, 0}, {0xFF, false, false, -128}};
+    const Case cases[] = {{0, 0, false, -128}, {1, 0x0100, false, 128}, {2, 0, true, 0}, {0xFF, 0, false, -128},
+                          {0, 0x0001, false, -128}};
     for (const Case& k : cases) {
         hm.put8(RAM_CLEAR_PHASE, k.phase);
-        hm.put16(::RAM_FLIP_SCREEN, k.flipped ? 0x0100 : 0);
+        hm.put16(::RAM_FLIP_SCREEN, k.flip);
         hm.put16(RAM_LINE_OFFSET, 0x200);
         hm.put32(PF3_SCROLL_Y, 0x00123456);
         for (uint32_t i = 0; i < 232; i++) hm.put16(ROW_TABLE + 2 * i, uint16_t((0x100 + i) ^ 0x3F));

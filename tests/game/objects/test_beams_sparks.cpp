@@ -346,10 +346,13 @@ TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     hm.put8(GAME_FLAGS, 0);
 
-    flying();
-    hm.put32(shot + 36, 0);
-    ASSERT_TRUE(run(RAM_STATE_FLY).done());
-    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    for (const int32_t hp : {0, -0x10000, 1}) {
+        SCOPED_TRACE(hp);
+        flying();
+        hm.put32(shot + 36, uint32_t(hp));
+        ASSERT_TRUE(run(RAM_STATE_FLY).done());
+        EXPECT_EQ(rec().handler(), hp > 0 ? RAM_STATE_FLY : PROJ_STATE_DEATH);
+    }
 
     flying(0x0A00, 1);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
@@ -458,7 +461,9 @@ TEST_F(Bend, TheBendTakesTwelveFramesOfTwoCrossingPieces) {
         uint16_t dir;
         int16_t side, lift;  // the vertical piece's x offset; its y per frame beyond 8 when flying up
     };
-    for (const Case& k : {Case{0, 64, 6, 0}, Case{128, 64, -6, 0}, Case{0, 192, 6, 1}, Case{100, 192, -6, 1}}) {
+    // Rightwards is an old direction outside 65..191, both ends tried.
+    for (const Case& k : {Case{0, 64, 6, 0}, Case{128, 64, -6, 0}, Case{0, 192, 6, 1}, Case{100, 192, -6, 1},
+                          Case{64, 64, 6, 0}, Case{65, 64, -6, 0}, Case{191, 64, -6, 0}, Case{192, 64, 6, 0}}) {
         SCOPED_TRACE(std::to_string(k.old_dir) + " to " + std::to_string(k.dir));
         flying(BEND_STATE_BEND, 120, 60, k.dir);
         hm.put16(shot + BEND_OLD_DIR, k.old_dir);

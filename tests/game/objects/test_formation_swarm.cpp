@@ -619,6 +619,14 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
     }
 }
 
+TEST_F(Capture, AFrameTooLargeToDrawDeclinesUntouched) {
+    constexpr uint32_t HUGE_FRAME = 0x1C8F00;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    place(0, 100);
+    hm.put32(obj + OBJ_FRAME, HUGE_FRAME);
+    EXPECT_TRUE(declined_clean(call_obj(CAPTURE_ROW, obj)));
+}
+
 TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames) {
     for (const auto& [timer, state] : {std::pair<int16_t, uint8_t>{2, 2}, std::pair<int16_t, uint8_t>{50, 0}}) {
         place(0, timer);

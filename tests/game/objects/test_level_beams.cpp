@@ -486,6 +486,24 @@ TEST_F(Swerve, ShotDownLateItsImpactLiesLowerAndAPhaseAboveSixDeclines) {
 }
 
 // A whole 16.16 x velocity moves it; under the vortex it is pulled in.
+// Terrain at the probe point of its phase ends it; the same terrain away
+// from that point does not.
+TEST_F(Swerve, TerrainAtItsPhasesProbeEndsIt) {
+    rom_words(hm, 0x0DA538, 14, [](uint32_t i) { return uint16_t(i % 2 ? 20 + i : 10 + i); });  // (10 + 2p, 21 + 2p)
+    for (const uint8_t phase : {uint8_t(0), uint8_t(3)}) {
+        for (const bool at_probe : {true, false}) {
+            SCOPED_TRACE(std::to_string(phase) + (at_probe ? " at the probe" : " beside it"));
+            const int16_t px = int16_t(100 + 10 + 2 * phase), py = int16_t(60 + 21 + 2 * phase);
+            terrain_at(at_probe ? px : int16_t(px + 16), py);
+            swerving(phase, 100, 60, 20);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+            EXPECT_EQ(rec().handler(), at_probe ? OBJ_DYING1 : SWERVE_STATE_FLIGHT);
+            terrain_at(at_probe ? px : int16_t(px + 16), py, false);
+        }
+    }
+}
+
 TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
     swerving(3, 100, 60, 20);
     hm.put32(beam + SEEK_VEL_X, 0xFFFE8000);

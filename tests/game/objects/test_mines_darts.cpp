@@ -64,7 +64,7 @@ TEST_F(Small, TheRandomRangeShrinksWithRankAndIsNeverZero) {
     };
     const Case cases[] = {{1, 128, 0x00000001}, {0, 128, 1},          {100, 128, 0x00000064},
                           {100, 0, 0x00000096}, {100, 256, 0x00000032}, {7, 383, 1},  // 0x0700 below the low word
-                          {300, 129, 0xD400012A}, {1000, 200, 0xC00002CE}};
+                          {300, 129, 0xD400012A}, {1000, 200, 0xC00002CE}, {101, 128, 0x00000065}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.n) + " at " + std::to_string(k.rank));
         hm.put16(RAM_RANK_WORD, k.rank);
@@ -448,6 +448,15 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 6), k.freed);
         EXPECT_EQ(rec().handler(), k.freed ? DART_STATE_FLIGHT : k.effect ? PROJ_STATE_DEATH : DART_STATE_PAUSE);
+    }
+    // Hit points below none end it in the death effect as 0 does.
+    for (const int32_t hp : {0, -0x10000}) {
+        SCOPED_TRACE(hp);
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
+                                   .x(100 << 16).y(100 << 16).angle(0x40).hp(hp).timer(5).frame(frame_rec(0)));
+        ASSERT_TRUE(call_obj(DART_STATE_FLIGHT, obj).done());
+        EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     }
 }
 

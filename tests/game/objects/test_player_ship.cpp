@@ -619,6 +619,8 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         EXPECT_EQ(s.pflags(), 0);
         EXPECT_EQ(s.shield(), 0);
         EXPECT_EQ(s.tilt(), 0);
+        EXPECT_EQ(s.fx_cursor(), 0);
+        EXPECT_EQ(s.fx_count(), 0);
         EXPECT_EQ(s.bombs(), 2);
         EXPECT_EQ(effect, obj_addr(11, 0));
         EXPECT_EQ(GameObj::at(hm, effect).param(), 0xFFFF5A07u);  // the long at +98 as it was

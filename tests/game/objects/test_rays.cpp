@@ -302,6 +302,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         if (k.drawn) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.cells);
             EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(k.x) & 0xFFF);
+            if (k.flip == 0) { EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0x0100) << "the first cells of the first columns"; }
         }
         EXPECT_EQ(o.handler(), RAY_TICK_ROW);
     }

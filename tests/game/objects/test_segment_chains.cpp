@@ -197,9 +197,14 @@ TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
     EXPECT_EQ(hm.ram8(seg + 63), 0);
     EXPECT_EQ(hm.ram8(seg + 64), beside) << "the end flags are a byte";
     EXPECT_EQ(hm.ram32(seg), SEG_STATE_TICK);
-    // The head keeps the start's attack; its collision word is clear.
+    // The head keeps the start's attack; its collision word is clear; its box.
     EXPECT_EQ(hm.ram32(seg + 40), 0x10000u);
     EXPECT_EQ(hm.ram16(seg + 52), 0);
+    const GameObj o = GameObj::at(hm, seg);
+    EXPECT_EQ(o.box_left(), -4);
+    EXPECT_EQ(o.box_top(), -4);
+    EXPECT_EQ(o.box_right(), 3);
+    EXPECT_EQ(o.box_bottom(), 3);
 }
 
 // Eight segments run frame by frame: each follower is where its predecessor
