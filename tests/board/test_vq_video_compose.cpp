@@ -104,8 +104,8 @@ TEST(VideoCompose, SpriteGroupsTakeTheirOwnModesAndPriorities) {
     s.sprite(2, {0, 0, 0, 0, 0, 0, 0x8002});
     s.line(kPfCtl, 0, 0, 255, layer_on(6, 0));
     s.line(kMix, 0, 0, 255, 0x00C3);           // groups 0 and 3 opaque (mode 3)
-    s.line(kSprCtl, 2, 0, 255, 0x0200);         // all groups on
-    s.line(kSprCtl, 3, 0, 255, 0x9004);         // group 0 priority 4, group 3 priority 9
+    s.line(kSprCtl, 2, 0, 255, 0x0200);         // all groups on, taken on every line
+    s.line(kSprCtl, 3, 0, 0, 0x7004);           // group 0 priority 4, group 3 priority 7: kept
     s.line(kMix, 0, 150, 255, 0x0003);          // from line 150 group 3 is off (mode 0)
     auto pic = s.render(1);
     EXPECT_EQ(at(pic, 105, 105), pal(17));            // below the playfield
