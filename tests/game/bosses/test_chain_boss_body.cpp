@@ -2,6 +2,7 @@
 // controller's end, damage and kill score, pose words, easing, frame and
 // box by heading, the broken look with its sparks, and the four weapons.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,38 @@ TEST_F(ChainBody, TheOneShotBitFiresOnceFromTheMuzzle) {
         EXPECT_EQ(params_of(9, ONE_SHOT),
                   std::vector<uint32_t>{broken ? cb_muzzle(15, 0x6800) : cb_muzzle(4, 0x8000)});
     }
+}
+
+// Every spawn of the start and the controller spills into the second of its
+// two groups, run by a body in group 1, clear of them.
+TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
+    const uint32_t b = obj_addr(1, 2);
+    const auto row = [&](uint32_t state, int32_t hp, uint8_t cmd0, uint8_t cmd1) {
+        return [this, b, state, hp, cmd0, cmd1] {
+            put_obj(hm, 1, 2, GameObj{}.handler(state).parent(HEAD).angle(0x2000).speed(5).pixel_x(120).pixel_y(36)
+                                  .box_left(-10).box_right(11).box_top(-20).box_bottom(22).timer(1).hp(0).hit_by(0));
+            hm.put32(b + TABLE, CB_DIR_TABLE);
+            hm.put8(HEAD + END, 0);
+            block().hp(hp).cmd0(cmd0).cmd1(cmd1).write(hm);
+            hm.put16(RANK_WORD, 384);  // every interval 0
+            hm.put16(GAME_FRAME, 0);
+            ASSERT_TRUE(step(state, b).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"tip", 3, TIP, row(START, fix(3000), 0, 0)},
+        {"turret", 3, TURRET, row(START, fix(3000), 0, 0)},
+        {"triple shot", 9, TRIPLE, row(CONTROLLER, fix(3000), 0x20, 0)},
+        {"burst", 5, BURST, row(CONTROLLER, fix(3000), 0x80, 0)},
+        {"orb volley", 9, ORBS, row(CONTROLLER, fix(3000), 0x02, 0)},
+        {"one shot", 9, ONE_SHOT, row(CONTROLLER, fix(3000), 0, 0x08)},
+        {"breaking debris", 5, DEBRIS, row(CONTROLLER, fix(499), 0, 0)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(landings(k.first, 2, k.handler, k.run), landing_groups(k.first, 2)) << k.what;
 }
 
 // ---- broken -------------------------------------------------------------------------------------

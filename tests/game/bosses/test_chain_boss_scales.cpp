@@ -270,6 +270,13 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
         }
     }
     EXPECT_EQ(sounds, (std::vector<int>{3, 24, 45}));
+    // In the other set.
+    put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
+    hm.put8(SCALES_OUT, 1);
+    hm.put8(SND_ALT, 1);
+    const RowResult alt = run(SOUND_IDLE, so);
+    ASSERT_TRUE(alt.done());
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{126});
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());

@@ -271,6 +271,23 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
     EXPECT_EQ(main_obj().handler(), PAUSE);
 }
 
+// A bounce that is not the last re-arms the next from its own phase, size
+// and offset, whatever the last bounce left.
+TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
+    put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x0000).speed(40).timer(5).y(fix(3)));
+    block().anchor_y(fix(164)).write(hm);
+    const RowResult r = run(BOUNCE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(block().anchor_y(), fix(164) - fix(3)) << "sine 0 at size 40 less the old offset";
+    const GameObj g = main_obj();
+    EXPECT_EQ(g.angle(), 0x8000);
+    EXPECT_EQ(g.speed(), 128);
+    EXPECT_EQ(g.y(), 0);
+    EXPECT_EQ(g.timer(), 4);
+    EXPECT_EQ(g.handler(), BOUNCE);
+}
+
 TEST_F(Hopper, TheVortexPullsTheBouncingAnchorHalfAPixelTowardTheMiddle) {
     for (const int16_t x : {160, 161}) {
         SCOPED_TRACE(x);
