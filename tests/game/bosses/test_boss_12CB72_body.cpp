@@ -42,6 +42,13 @@ TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDra
     EXPECT_EQ(obj(obj_addr(3, 2)).parent(), BOSS);
     EXPECT_EQ(obj(BOSS).timer(), 4);
     EXPECT_EQ(obj(BOSS).handler(), BOSS_WAIT);
+
+    pool_all_free(hm);
+    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_START).parent(START));
+    fill_groups(3, 1);
+    ASSERT_TRUE(tick(BOSS).done());
+    EXPECT_EQ(args_of(4, 1, MEMBER_START), want) << "with group 3 full the body goes on to group 4";
+    EXPECT_EQ(args_of(4, 1, DRAWER_START), std::vector<uint32_t>{0});
 }
 
 TEST_F(Boss12CB72Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
