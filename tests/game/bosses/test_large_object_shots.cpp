@@ -360,7 +360,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.heading));
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE_START).parent(BIG).param(0x05FD0000u | uint32_t(k.heading) << 8).flip(7)
-                              .base_colour(9).pos_x(-1).pos_y(-1));
+                              .colour(0x33).zoom_y(5).zoom_x(6).base_colour(9).pos_x(-1).pos_y(-1));
         ASSERT_TRUE(run(DRONE_START).done());
         const GameObj d = o();
         EXPECT_EQ(d.box_left(), 6);
@@ -379,6 +379,8 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(62), 0);
         EXPECT_EQ(d.angle(), k.heading);
         EXPECT_EQ(d.flip(), k.faces_right);
+        EXPECT_EQ(d.colour(), 0) << "the words +28 and +30 cleared";
+        EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
         EXPECT_EQ(d.handler(), DRONE);
