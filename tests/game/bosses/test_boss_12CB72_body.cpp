@@ -81,6 +81,17 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     EXPECT_EQ(obj(BOSS).colour(), 9);
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(obj(BOSS).handler(), BOSS_MAIN);
+    // A hit while the flash shows: the base colour, the mark kept for the next frame.
+    hm.put8(BOSS + 53, 2);
+    hm.put8(BOSS + 29, 16);
+    r = tick(BOSS);
+    EXPECT_EQ(obj(BOSS).colour(), 9);
+    EXPECT_EQ(obj(BOSS).hit_by(), 2);
+    EXPECT_TRUE(played(r).empty());
+    r = tick(BOSS);
+    EXPECT_EQ(obj(BOSS).colour(), 16);
+    EXPECT_EQ(obj(BOSS).hit_by(), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
 
     for (uint8_t bit : {DYING, LEFT}) {
         obj_set_free(hm, 3, 1, false);
@@ -150,7 +161,11 @@ TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
     hm.put16(CHAIN_SPEED, uint16_t(-3));
     hm.put8(member(0) + 52, 0x41);
     hm.put8(member(0) + 53, 1);
+    hm.put8(BOSS + 29, 0x2A);
+    hm.put8(BOSS + 79, 0x15);
+    hm.put8(member(0) + 79, 0x33);
     ASSERT_TRUE(tick(member(0)).done());
+    EXPECT_EQ(m(0).colour(), 0x2A) << "the boss object's colour";
     EXPECT_EQ(m(0).angle(), 0x1080);
     EXPECT_EQ(m(0).speed(), -3);
     EXPECT_EQ(s32(member(0) + M_X3), fix(80) - 3 * cosine(0x10));

@@ -440,7 +440,8 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     hm.put16(WANDER + 66, 3);
     hm.put32(WANDER + 20, uint32_t(-20 << 8));
     hm.put32(WANDER + 24, uint32_t(-30 << 8));
-    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0xF; });
+    // A draw of 15 with the bit above the mask set.
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0x1F; });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).player_index(), 0);
@@ -618,7 +619,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
 // low byte the game's state always has there.
 TEST_F(Boss12CB72Effects, TheDustStateOnItsOwnGivesTheParticlesTheLowByte0x42) {
     put_obj(hm, 4, 8, GameObj{}.handler(0x130312).timer(5));
-    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x10; }));
+    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 0x90; }));
     int result = -1;
     capture([&] { result = Obj_130312_Tick(&ctx, EFFECT); });
     EXPECT_EQ(result, 0);
@@ -637,7 +638,9 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
         uint16_t draw;
     } cases[] = {{0x42, 0x7F}, {0x12345699, 0}};
     for (const Case& k : cases) {
-        const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == k.draw; });
+        // The bit above the mask set as well.
+        const uint32_t seed =
+            seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == (k.draw | 0x80u); });
         hm.put32(RNG_SEED, seed);
         native_regs_t in = entry_regs();
         in.a[0] = EFFECT;
