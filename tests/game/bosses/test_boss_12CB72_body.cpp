@@ -190,20 +190,22 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
         {0x3000, 63, 0x2FFF},
         {0x3000, 1, 0x2880},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << hex(k.own) << " >> " << k.follow);
-        body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
-              Member{.kind = KIND_DROPPER, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
-        hm.put16(CHAIN_CURL, 0x0100);
-        hm.put16(CHAIN_FOLLOW, k.follow);
-        hm.put16(CHAIN_HEADING, 0x2000);
-        ASSERT_TRUE(tick(member(1)).done());
-        EXPECT_EQ(m(1).angle(), k.after);
-        const uint32_t h = k.after >> 8;
-        EXPECT_EQ(s32(member(1) + M_X3), fix(50) - SPACING * cosine(h));
-        EXPECT_EQ(s32(member(1) + M_Y3), fix(-20) + 3);
-        EXPECT_EQ(s32(member(1) + M_Z3), fix(400) + 5 - SPACING * sine(h));
-        EXPECT_EQ(m(1).coll_flags(), 0x1A);
+    for (const uint32_t kind : {KIND_GUNNER, KIND_TURRETS, KIND_DROPPER, KIND_VOLLEY}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(kind) << ": " << hex(k.own) << " >> " << k.follow);
+            body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
+                  Member{.kind = kind, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
+            hm.put16(CHAIN_CURL, 0x0100);
+            hm.put16(CHAIN_FOLLOW, k.follow);
+            hm.put16(CHAIN_HEADING, 0x2000);
+            ASSERT_TRUE(tick(member(1)).done());
+            EXPECT_EQ(m(1).angle(), k.after);
+            const uint32_t h = k.after >> 8;
+            EXPECT_EQ(s32(member(1) + M_X3), fix(50) - SPACING * cosine(h));
+            EXPECT_EQ(s32(member(1) + M_Y3), fix(-20) + 3);
+            EXPECT_EQ(s32(member(1) + M_Z3), fix(400) + 5 - SPACING * sine(h));
+            EXPECT_EQ(m(1).coll_flags(), 0x1A);
+        }
     }
 }
 
