@@ -295,7 +295,9 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         for (const uint32_t row : {LINK, TIP, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
-            put_sound_commands(hm, {15});
+            put_sound_commands(hm, {15, 98});
+            const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
+            hm.put8(SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
             const uint32_t e = put_elem(1, row, prev, 9, 0x4000);
             shot_hits(e, k.kind, k.vx);
@@ -315,7 +317,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             EXPECT_EQ(int32_t(hm.ram32(SHOT + 72)), int32_t(-k.vx) >> 3);
             EXPECT_EQ(hm.ram32(SHOT + 76), row == TIP ? draw : uint32_t(int32_t(int16_t(draw))));
             EXPECT_EQ(obj(SHOT).flip(), 0x03);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 98 : 15)});
         }
     }
     EXPECT_EQ(int32_t(-fix(8)) >> 3, -fix(1)) << "8.0 comes back at -1.0";
