@@ -20,6 +20,7 @@ TEST(BezelPreviewArgs, Scan) {
       {{"tessarine", "--bezel-preview"}, false, nullptr, 0},          // no OUT: not recognised
       {{"tessarine", "--bezel-preview", "out.bmp"}, true, "out.bmp", 0},
       {{"tessarine", "--bezel-preview", "out.bmp", "-x"}, true, "out.bmp", 0},
+      {{"tessarine", "--bezel-preview", "out.bmp", "-5"}, true, "out.bmp", 0},  // an option, not a zone
       {{"tessarine", "--bezel-preview", "out.bmp", "30"}, true, "out.bmp", 30},
       {{"tessarine", "x.zip", "--bezel-preview", "a.bmp", "12", "--bezel-preview", "b.bmp"}, true, "a.bmp", 12},
       {{"tessarine", "--bezel-preview", "out.bmp", " -5"}, true, "out.bmp", -5},

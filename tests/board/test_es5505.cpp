@@ -128,6 +128,19 @@ TEST_F(Es5505, PagesSelectVoiceFilterAndGlobalRegisters) {
   // Page 32 + k and page k share the control register.
   write(32 + 9, 0, 0x0008);
   EXPECT_EQ(chip->voice[9].cr, 0x0008);
+  // The page ranges end at 31, 63 and 127.
+  write(31, 1, 0x0402);
+  write(32, 1, 0x0042);
+  write(63, 1, 0x0043);
+  write(64, 1, 0x7776);
+  EXPECT_EQ(chip->voice[31].fc, 0x0402);
+  EXPECT_EQ(chip->voice[0].flt[0], 0x0042);
+  EXPECT_EQ(chip->voice[31].flt[0], 0x0043);
+  EXPECT_EQ(chip->voice[0].fc, 0);
+  EXPECT_EQ(read(31, 1), 0x0402);
+  EXPECT_EQ(read(63, 1), 0x0043);
+  EXPECT_EQ(read(64, 1), 0);
+  EXPECT_EQ(read(127, 8), 0x07F8);
 }
 
 TEST_F(Es5505, PositionRegistersAssemble29Bits) {
@@ -281,8 +294,9 @@ TEST_F(Es5505, OutputsAreClearedEverySample) {
   sample();
   EXPECT_EQ(out[0], 1);
   chip->voice[0].cr |= ES5505_CR_STOP;
+  for (int32_t& o : out) o = 0x5555;  // every sum starts again from 0
   sample();
-  EXPECT_EQ(out[0], 0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], 0) << i;
 }
 
 struct AdvanceCase {

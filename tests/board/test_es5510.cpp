@@ -63,8 +63,9 @@ TEST_F(Es5510, HostLatchesTakeAndGiveTheirBytes) {
                               0, 0, 0, 0xAB, 0xBC, 0xFF, 0x00, 0x22, 0x33};
   for (uint32_t r = 0; r < 18; r++) EXPECT_EQ(host_read(r), expect[r]) << "register " << r;
   // h_dil is filled only by delay-memory reads.
-  host(10, 0x77);
+  for (uint32_t r = 9; r <= 11; r++) host(r, 0x77);
   EXPECT_EQ(chip->h_dil, 0u);
+  EXPECT_EQ(chip->h_dol, 0xABBCCDu);
 }
 
 TEST_F(Es5510, HostReadAtPowerOnFetchesWordZero) {
@@ -123,8 +124,10 @@ TEST_F(Es5510, ReadBackCommandFillsTheLatches) {
   EXPECT_EQ(chip->h_instr, 0xA1A2A3A4A5A6ull);
   EXPECT_EQ(chip->h_gpr, 0x171717u);
 
-  host(128, 200);  // 192-233 change no latch
-  EXPECT_EQ(chip->h_gpr, 0x171717u);
+  for (uint8_t n : {192, 200, 233}) {  // 192-233 change no latch
+    host(128, n);
+    EXPECT_EQ(chip->h_gpr, 0x171717u) << int(n);
+  }
 
   host(128, 241);  // left output word
   EXPECT_EQ(chip->h_gpr, 0xFFFE00u);

@@ -68,6 +68,18 @@ TEST_F(Es5510Exec, NextInstructionReadsTheMacResult) {
   EXPECT_EQ(gpr()[10], 0x123456u);
 }
 
+// A special register as the ALU's A operand is read as such: 0 for 192-233, whatever
+// lies in memory after the general registers.
+TEST_F(Es5510Exec, SpecialRegisterAsAluOperandA) {
+  gpr()[5] = 0;
+  load({
+      {.b = 5, .a = 192, .op = kAdd},  // 0 + 0: zero
+      {.op = kEnd},
+  });
+  run();
+  EXPECT_EQ(chip->ccr, Z);
+}
+
 TEST_F(Es5510Exec, MacOperandsSeeTheOldAluResultAluOperandsTheNew) {
   gpr()[20] = 0x000123;
   gpr()[21] = 0x0ABCDE;

@@ -56,6 +56,8 @@ TEST(VideoCompose, MixingAndPriorities) {
          rgba(100, 200, 50)},
         {"equal priorities keep the tie order", 0xFFF0, layer_on(5, 0), 1, layer_on(5, 0), 2,
          rgba(100, 200, 50)},
+        {"priorities apart in their lowest bit", 0xFFF0, layer_on(4, 0), 1, layer_on(5, 0), 2,
+         rgba(40, 80, 160)},
         // (A x W2 + B x W0) >> 3 with W0 = 4, W2 = 2.
         {"mode 1 blends over opaque", 0xFDFB, layer_on(7, 1), 1, layer_on(5, 0), 2, rgba(45, 90, 92)},
         // (A x W0 + B x W2) >> 3.
@@ -102,8 +104,8 @@ TEST(VideoCompose, SpriteGroupsTakeTheirOwnModesAndPriorities) {
     s.sprite(2, {0, 0, 0, 0, 0, 0, 0x8002});
     s.line(kPfCtl, 0, 0, 255, layer_on(6, 0));
     s.line(kMix, 0, 0, 255, 0x00C3);           // groups 0 and 3 opaque (mode 3)
-    s.line(kSprCtl, 2, 0, 255, 0x0200);         // all groups on
-    s.line(kSprCtl, 3, 0, 255, 0x9004);         // group 0 priority 4, group 3 priority 9
+    s.line(kSprCtl, 2, 0, 255, 0x0200);         // all groups on, taken on every line
+    s.line(kSprCtl, 3, 0, 0, 0x7004);           // group 0 priority 4, group 3 priority 7: kept
     s.line(kMix, 0, 150, 255, 0x0003);          // from line 150 group 3 is off (mode 0)
     auto pic = s.render(1);
     EXPECT_EQ(at(pic, 105, 105), pal(17));            // below the playfield
@@ -480,10 +482,12 @@ TEST(VideoPlayfield, RowsWithoutAnyTileAreSkippedEvenWhereTileZeroHasPixels) {
     s.tile_fill(1, 2);
     s.pf_fill(0, 0x0001, 0);          // every cell tile 0
     s.pf_cell(0, 3, 30, 0x0001, 1);   // but map row 3 has one other tile
+    s.pf_cell(0, 5, 0, 0x0001, 1);    // and map row 5 one in its first column
     s.line(kPfCtl, 0, 0, 255, layer_on(5, 0));
     const auto pic = s.render(1);
     EXPECT_EQ(at(pic, 100, 50), pal(17));  // map row 3 draws its tile-0 cells
     EXPECT_EQ(at(pic, 100, 70), pal(0));   // map row 4 holds only tile 0: skipped
+    EXPECT_EQ(at(pic, 100, 88), pal(17));  // map row 5 is drawn
 }
 
 // ---- Pixel layer

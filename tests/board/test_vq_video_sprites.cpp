@@ -85,6 +85,7 @@ TEST(VideoSpriteWalk, TileWordOrForceBitDecidesDrawing) {
         {0, 0, false, 0},
         {0, 1, true, 0},
         {0x8005, 0, true, 5},  // bit 15 is not part of the tile number
+        {0x4005, 0, true, 0x4005},
     };
     for (const Case& c : cases) {
         Scene s;

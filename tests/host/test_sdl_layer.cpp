@@ -44,6 +44,9 @@ TEST(SdlLayerFont, EveryPrintableGlyphSitsInItsCell) {
     EXPECT_GT(ink, 0) << static_cast<char>(c);
   }
   for (int row = 0; row < 8; ++row) EXPECT_EQ(tqsdl_glyph(' ')[row], 0);
+  // The art's first and last rows and its fifth column are ink too.
+  const uint8_t e[8] = {0x7C, 0x40, 0x40, 0x78, 0x40, 0x40, 0x7C, 0};
+  EXPECT_EQ(std::memcmp(tqsdl_glyph('E'), e, 8), 0);
   EXPECT_EQ(std::memcmp(tqsdl_glyph('\t'), tqsdl_glyph('?'), 8), 0);
   EXPECT_EQ(std::memcmp(tqsdl_glyph(200), tqsdl_glyph('?'), 8), 0);
   // Glyphs that look alike on the bezel must still differ.

@@ -178,6 +178,7 @@ TEST(SoundModule, BusMap) {
     Module m(image);
     const qj_bus_t& bus = qj_musashi_bus;
     bus.write8(m.b, 0x000123, 0xAB);
+    bus.write8(m.b, 0x00C321, 0xCD);
     bus.write32(m.b, 0x00FFFE, 0x11223344);  // wraps within the 64 KB
     qj_dpram_write8(m.b, 5, 0x5A);
     bus.write8(m.b, 0x14000C, 0x77);  // dual-port byte 6
@@ -198,6 +199,10 @@ TEST(SoundModule, BusMap) {
         {16, 0x280018, 0xFF0F},  {8, 0x280019, 0x0F},     {8, 0x280018, 0xFF},
         {8, 0x300005, 0xFF},     {8, 0x340000, 0xFF},     {8, 0x340003, 0xFF},
         {8, 0x500000, 0xFF},     {32, 0x500000, 0xFFFFFFFF},
+        // Where the RAM and the chip windows end.
+        {8, 0x00C321, 0xCD},     {8, 0x004321, 0x00},     {8, 0x03FFFF, 0x22},
+        {8, 0x040000, 0xFF},     {8, 0xFEFFFF, 0xFF},     {8, 0xFF0000, 0x33},
+        {8, 0x2601FF, 0x00},     {8, 0x260201, 0xFF},
     };
     for (const auto& r : reads) {
         const unsigned got = r.width == 8    ? bus.read8(m.b, r.address)

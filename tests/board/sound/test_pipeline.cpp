@@ -43,6 +43,11 @@ TEST(PackSample, ClampsToTwentyBitsThenScalesByTheGains) {
     EXPECT_EQ(c.gain[1], 1.75);
     EXPECT_EQ(c.prev_time, 11u);
     EXPECT_EQ(c.cur_time, 22u);
+    // The lowest 20-bit sum is kept as it is; pair 3 right is the last DSP input.
+    const int32_t edge[8] = {0, 0, -524288, 0, 0, 0, 0, -1000};
+    qj_pack_sample(&c, edge, gain, 0, 0);
+    EXPECT_EQ(c.dsp_in[0], -18432);
+    EXPECT_EQ(c.dsp_in[5], -19);  // -19.6875
 }
 
 std::unique_ptr<qj_out_t> new_out() { return std::make_unique<qj_out_t>(); }

@@ -50,7 +50,7 @@ protected:
 
     ChainArmTest() {
         put_dir_table(hm);
-        put_sound_commands(hm, {15, 27, 43, 47, 59, 130});
+        put_sound_commands(hm, {15, 27, 43, 47, 59, 98, 110, 126, 130, 142});
         put_obj(hm, 3, 0, GameObj{}.handler(0x12A600).colour(0x21));
         put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90).script(0)
                               .flip(0).zoom_y(0).zoom_x(0));

@@ -90,9 +90,11 @@ TEST_F(Gun, TheStartTakesOffsetsAndBoxFromItsRecordAndNeverTakesDamageOrDrawsHom
     hm.put32(G + 84, 0xFFFFFFFF);
     hm.put32(G + 58, 0xFFFFFFFF);
     hm.put16(G + 62, 0xFFFF);
+    const uint32_t aim_word = hm.ram32(G + 32);
     const RowResult r = call_obj_row(GUN_START, G, RegsAfter::kept);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{G, G + OBJ_SIZE - 1}})) << "its own record only";
+    EXPECT_EQ(hm.ram32(G + 32), aim_word) << "the aim word is the gun's to set";
     const GameObj o = obj(G);
     EXPECT_EQ(int16_t(hm.ram16(G + 80)), -20);
     EXPECT_EQ(int16_t(hm.ram16(G + 82)), -32);

@@ -182,14 +182,14 @@ TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame)
         head(0x1242EC);
         part(CORE, CORE_LIST);
         hm.put16(GAME_FRAME, k.frame);
-        hm.put32(RNG_SEED, 0xA5C31234);
+        hm.put32(RNG_SEED, 0xE5C31234);  // bit 14 set, above the mask
         block().cmd1(0x06).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         const uint32_t arg = (0x2500 + 256 * a - 8192) & 0xFFFF;
         EXPECT_EQ(shots(0x0CD74E), k.fires_a ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
         EXPECT_EQ(shots(0x0CCDB6), k.fires_b ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
         EXPECT_EQ(block().cmd1(), 0) << "tested once";
-        EXPECT_EQ(hm.ram32(RNG_SEED), 0xA5C31234u) << "read, not stepped";
+        EXPECT_EQ(hm.ram32(RNG_SEED), 0xE5C31234u) << "read, not stepped";
     }
 }
 
@@ -306,13 +306,14 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     put_anim_list(hm, LIST + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
     part(0x12554E, LIST);
     block().cmd0(0x40 | 0x20).write(hm);
+    hm.put8(SND_ALT, 1);  // its sounds from the other set
     std::vector<std::vector<uint8_t>> sounds;
     for (int f = 0; f < 3; f++) {
         const RowResult r = tick(0x12554E);
         ASSERT_TRUE(r.done());
         sounds.push_back(played(r));
     }
-    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27, 41}, {}}));
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {110, 124}, {}}));
     const std::vector<uint32_t> spread{0x2801E000, 0x2A05F000, 0x2C0B0000, 0x29111000, 0x27152000};
     EXPECT_EQ(shots(0x0CC756), spread);
     EXPECT_EQ(shots(0x0CDCA0), spread);

@@ -2,6 +2,7 @@
 // table, its watch over the hit points and the zone timer, the defeat, the
 // main object's entry and rise, and the pattern chain of the main object
 // with its phase changes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,7 +247,8 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
 
 TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndAnEffectEveryEighth) {
     block().anchor_x(fix(150) + 0x1234).anchor_y(fix(90) + 0x5678).write(hm);
-    const uint32_t seed = 0x31415926;
+    // The second draw has the bit above its mask set.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x40) != 0; });
     const std::vector<uint32_t> d = draws(seed, 2);
     const uint32_t at = uint32_t(uint8_t(d[0] + 0x75)) << 24 | uint32_t(uint8_t((d[1] & 0x3F) - 32)) << 16;
     struct Case {
@@ -296,6 +298,37 @@ TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffe
     EXPECT_EQ(effects, 25u);
     EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+}
+
+// The spawns of the head's start, the defeat and the entry in their own groups,
+// run by a head in group 1 and the main object in group 8, clear of them.
+TEST_F(Boss125DC2, TheStartsTheDefeatsAndTheEntrysSpawnsTakeTheirOwnGroups) {
+    const uint32_t h = obj_addr(1, 0), m = obj_addr(8, 1);
+    const auto head_row = [&](uint32_t state) {
+        return [this, h, m, state] {
+            put_obj(hm, 1, 0, GameObj{}.handler(state).timer(200));
+            put_obj(hm, 8, 1, GameObj{}.handler(0x1261FE).parent(h));
+            block().main_obj(m).write(hm);
+            ASSERT_TRUE(call_obj_row(state, h, RegsAfter::kept).done());
+        };
+    };
+    const auto wait_out = [&] {
+        put_obj(hm, 8, 1, GameObj{}.handler(WAIT).parent(h).timer(1));
+        ASSERT_TRUE(call_obj_row(WAIT, m, RegsAfter::kept).done());
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, count, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"presentation object", 3, 2, 0x118CF6, head_row(HEAD_START)},
+        {"spark shower", 3, 2, SPARK_SHOWER, head_row(DEFEAT_START)},
+        {"defeat's fragment", 5, 2, DEBRIS, head_row(DEFEAT)},
+        {"defeat's effect", 5, 2, EFFECT, head_row(DEFEAT)},
+        {"rising debris", 5, 2, RISING_DEBRIS, wait_out},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
 }
 
 TEST_F(Boss125DC2, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnlyWithVideoRam) {

@@ -372,10 +372,12 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         uint32_t state;
         bool shutdown;
         uint32_t paid, debris;
+        uint8_t alt = 0;
     } cases[] = {
         {BUD, false, 200, SIZED_DEBRIS + 0x88000},
-        {BUD, true, 0, SIZED_DEBRIS + 0x88000},
+        {BUD, true, 0, SIZED_DEBRIS + 0x88000, 1},
         {DRONE, false, 200, SIZED_DEBRIS},
+        {DRONE, true, 0, SIZED_DEBRIS, 1},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -387,6 +389,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
         hm.put8(GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(SND_ALT, k.alt);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         const RowResult r = tick(k.state, W);
         ASSERT_TRUE(r.done());
@@ -396,7 +399,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         }
         const std::vector<uint32_t> debris = spawned(5, 2, DEBRIS);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{k.debris}) << hex(k.state);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{52});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 135 : 52)});
         EXPECT_EQ(at(W).handler(), DRONE_END);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
@@ -410,7 +413,8 @@ TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
                 .hit_partner(SHOT).behaviour_timer(0));  // the bud clears its score as it spawns it
     const uint32_t k = obj_addr(5, 1);
     hm.put32(k + 72, 0x1234);
-    const uint32_t seed = 0x0BADCAFE;
+    // Both draws have bit 8 set, above their bytes.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x100) && (d[1] & 0x100); });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(tick(DRONE_START, k).done());
     const std::vector<uint32_t> d = draws(seed, 2);
@@ -720,9 +724,11 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
     struct Case {
         bool shutdown;
         uint32_t paid;
-    } cases[] = {{false, 20}, {true, 0}};
+        uint8_t alt;
+    } cases[] = {{false, 20, 0}, {true, 0, 1}};
     for (const Case& k : cases) {
         homing(150, 150, 0x9A37, 0, 30);
+        hm.put8(SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
@@ -739,7 +745,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(hm.ram16(W + 28), 0);
         EXPECT_EQ(hm.ram16(W + 30), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 125 : 42)});
         EXPECT_EQ(o.handler(), EXPLOSION);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }

@@ -110,6 +110,16 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         EXPECT_EQ(hm.ram32(seg(7) + 68), k.ended ? 0 : E);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
+    // Group 5 full: the first segment goes on to group 6.
+    new_frame();
+    pool_all_free(hm);
+    put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
+    emitter(320);
+    fill_groups(5, 1);
+    Leaves want = tile_draw(79, 1, 0x0005);
+    want.d0 = obj_addr(6, 0);
+    ASSERT_TRUE(run(EMITTER, E, want).done());
+    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // The shutdown bit and the vortex (wherever the emitter is) end it at once,
@@ -155,7 +165,8 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
         emitter(319, k.parent_dir, k.vx, k.vy, k.base);
         uint32_t seed = k.seed;
-        if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return ((d[0] & 63) - 32) == -10u; });
+        // A draw of 22 with the bit above the mask set as well: -10.
+        if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 127) == 64 + 22; });
         hm.put32(RNG_SEED, seed);
         put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E).flip(3).colour(1).hp(fix(4)).timer(0x1234));
 
@@ -197,6 +208,14 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         }
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+    // Group 5 full: the next segment goes on to group 6.
+    pool_all_free(hm);
+    put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
+    emitter(319);
+    put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E));
+    fill_groups(5, 1);
+    ASSERT_TRUE(run(SEG_START, seg(0), Leaves{.d0 = obj_addr(6, 0)}).done());
+    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // A segment stands at its link up's pixel position plus its offset, hurts

@@ -319,6 +319,9 @@ TEST_F(Boss12CB72EntryScript, TheLeadIsPlacedLowLeftTheReflectionStartsAndTheLea
     native_regs_t in = entry_regs();
     in.a[0] = CONTROLLER;
     EXPECT_EQ(call_row(0x12D570, StackCall{}, in).regs.d[0], 0xFFFFFFFFu) << "a failed spawn as it comes";
+    obj_set_free(hm, 6, 3, true);
+    put_obj(hm, 4, 0, GameObj{}.handler(0x12D570));
+    EXPECT_EQ(call_row(0x12D570, StackCall{}, in).regs.d[0], obj_addr(6, 3)) << "group 6 after a full group 5";
 
     // From where it was placed, left of x 0, it rises: the x is signed.
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D594).timer(9));

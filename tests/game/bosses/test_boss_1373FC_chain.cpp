@@ -95,6 +95,15 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     }
     EXPECT_EQ(s16(seg(0) + 80), HINGE_DX);
     EXPECT_EQ(s16(seg(0) + 82), HINGE_DY);
+
+    // Group 3 full: the five go on to group 4, each the next one's parameter.
+    pool_all_free(hm);
+    put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
+    fill_groups(3, 1);
+    ASSERT_TRUE(run(HEAD_STARTS, seg(0), {.d0 = obj_addr(4, 4)}).done());
+    EXPECT_EQ(live(4, 1, SEG_START).size(), 5u);
+    EXPECT_EQ(obj(obj_addr(4, 0)).param(), seg(0));
+    EXPECT_EQ(obj(obj_addr(4, 4)).param(), obj_addr(4, 3));
 }
 
 // Groups 3-4 full: every spawn gives 0xFFFFFFFF and the head stores nothing
@@ -297,6 +306,15 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     EXPECT_FALSE(obj_is_free(hm, 3, 2));
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
     for (uint32_t i = 2; i <= 5; i++) EXPECT_TRUE(obj_is_free(hm, 3, 2 + i)) << i;
+
+    // With group 5 full the debris goes on to group 6.
+    pool_all_free(hm);
+    put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
+    build();
+    fill_groups(5, 1);
+    hm.put32(seg(2) + 36, 0);
+    ASSERT_TRUE(run(SEG_ON, seg(2), {.d0 = obj_addr(6, 0)}).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
 }
 
 // Segment i watches the bits 22 .. 22 + i: the tail first, the head last.
@@ -402,11 +420,19 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
             continue;
         }
         ASSERT_EQ(shots.size(), 2u);
+        EXPECT_EQ(shots[0], obj_addr(9, 0));
         EXPECT_EQ(obj(shots[0]).param(), 0x1100u) << "the heading byte after the spin";
         EXPECT_EQ(obj(shots[1]).param(), 0x9100u);
         EXPECT_EQ(obj(shots[0]).parent(), f);
         EXPECT_EQ(r.regs.d[0], shots[1]);
     }
+    // Group 9 full: the pair goes on to group 10.
+    pool_all_free(hm);
+    hm.put16(RANK_WORD, 384);
+    const uint32_t f = flyer(100, 100, 0x0100);
+    fill_groups(9, 1);
+    ASSERT_TRUE(step(f).done());
+    EXPECT_EQ(live(10, 1, SHOT).size(), 2u);
 }
 
 TEST_F(Boss1373FCChain, AFlyingSegmentGoesWhenItLeavesTheScreen) {
@@ -466,10 +492,11 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         uint32_t after;
         uint32_t p1, p2;  // scores
         std::vector<uint8_t> sounds;
-        bool debris;
+        bool debris, group5_full = false;
     } cases[] = {
         {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64}, true},
         {"shot down", 0, 0, 0, GONE, 5000, 0, {64}, true},
+        {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64}, true, true},
         {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), VORTEX_LET_GO, 0, 5000, {}, false},
     };
     for (const Case& k : cases) {
@@ -483,13 +510,18 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         hm.put16(VORTEX_RADIUS, 1000);
         const uint32_t f = flyer(100, 100, 0x0100);
         put_obj(hm, 3, 10, obj(f).hp(k.hp).hit_by(1).hit_partner(shot).colour(6).base_colour(2));
+        if (k.group5_full) {
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(5, s), 0);
+            fill_groups(5, 1);
+        }
         const RowResult r = step(f);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(f).handler(), k.after);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(score(1), k.p2);
         EXPECT_EQ(played(r), k.sounds);
-        EXPECT_EQ(live(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
+        const uint32_t debris = obj_addr(k.group5_full ? 6 : 5, 0);
+        EXPECT_EQ(live(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{debris} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(f).timer(), 0x0100) << "no spin this frame";
         if (k.after == VORTEX_LET_GO) {
             EXPECT_EQ(obj(f).colour(), 2);

@@ -296,6 +296,16 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
         }
     }
+    // Group 9 full: the fan goes on to group 10.
+    pool_all_free(hm);
+    put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
+    new_frame();
+    hm.put16(RANK_WORD, 384);
+    launched(ROTOR, 100, 80, 300, 10, false);
+    hm.put16(POD + 62, 256);
+    fill_groups(9, 1);
+    ASSERT_TRUE(step(POD).done());
+    EXPECT_EQ(live(10, 1, SHOT).size(), 3u);
 }
 
 // A rotor pod decelerates right, then accelerates left, and is freed once

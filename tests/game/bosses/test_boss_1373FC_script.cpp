@@ -74,6 +74,11 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     EXPECT_EQ(obj(END_CHECK).colour(), 5);
     EXPECT_EQ(obj(END_CHECK).timer(), 200);
     EXPECT_EQ(obj(END_CHECK).handler(), 0x137460u);
+
+    put_obj(hm, 3, 0, GameObj{}.handler(0x137424));
+    fill_groups(3, 1);
+    ASSERT_TRUE(run(0x137424, END_CHECK, {.d0 = obj_addr(4, 0)}).done()) << "group 3 full: group 4";
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), SPARK_BURST);
 }
 
 class Boss1373FCDeath : public Boss1373FCScript {
@@ -126,6 +131,12 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(195));
     ASSERT_TRUE(run(0x137460, END_CHECK).done());
     EXPECT_EQ(live(5, 2, DEBRIS).size(), 0u);
+    // Timer 192 with group 5 full: both go on to group 6.
+    put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(192));
+    fill_groups(5, 1);
+    ASSERT_TRUE(run(0x137460, END_CHECK, {.d0 = obj_addr(6, 1)}).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(6, 1)).handler(), SMOKE);
 }
 
 // The x offset takes bits 0-6 of the first draw less 100, the y offset bits

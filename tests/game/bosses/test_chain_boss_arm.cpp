@@ -3,6 +3,7 @@
 // the direction frames, the shot deflection in its two forms, the tip's
 // drawing walk and weapons, the prediction of section B's end and the aim.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,7 +295,9 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         for (const uint32_t row : {LINK, TIP, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
-            put_sound_commands(hm, {15});
+            put_sound_commands(hm, {15, 98});
+            const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
+            hm.put8(SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
             const uint32_t e = put_elem(1, row, prev, 9, 0x4000);
             shot_hits(e, k.kind, k.vx);
@@ -314,7 +317,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             EXPECT_EQ(int32_t(hm.ram32(SHOT + 72)), int32_t(-k.vx) >> 3);
             EXPECT_EQ(hm.ram32(SHOT + 76), row == TIP ? draw : uint32_t(int32_t(int16_t(draw))));
             EXPECT_EQ(obj(SHOT).flip(), 0x03);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 98 : 15)});
         }
     }
     EXPECT_EQ(int32_t(-fix(8)) >> 3, -fix(1)) << "8.0 comes back at -1.0";
@@ -433,6 +436,45 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
     EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+}
+
+// Every spawn of the links and the tip spills into the second of its two
+// groups, the spawning element in group 12, clear of them, and the head and
+// the body put back each time (the groups 3 and 4 are cleared around them).
+TEST_F(ChainArm, EverySpawnOfTheArmTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
+    const uint32_t e = obj_addr(12, 0);
+    const auto run_elem = [&](uint32_t handler, uint16_t index, uint8_t cmd0, uint8_t cmd1) {
+        return [this, e, handler, index, cmd0, cmd1] {
+            put_obj(hm, 3, 0, GameObj{}.handler(0x12A600).colour(0x21));
+            put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90).script(0)
+                                  .flip(0).zoom_y(0).zoom_x(0).frame(DIR_FRAMES));
+            hm.put8(HEAD + KILL, 0);
+            hm.put8(BODY + KILL, 0);
+            hm.put16(BODY + INDEX, index);
+            hm.put32(BODY + NEXT, 0);
+            if (handler == LINK_START) {
+                put_obj(hm, 12, 0, GameObj{}.handler(LINK_START).parent(BODY).param(LINK_REC));
+            } else {
+                put_elem(0, handler, BODY, index, 0x4000, 10, 12);
+            }
+            hm.put8(CMD0, cmd0);
+            hm.put8(CMD1, cmd1);
+            hm.put16(RANK_WORD, 384);  // the tip's interval 0
+            ASSERT_TRUE(step(e).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"joint gun", 3, JOINT_GUN, run_elem(LINK_START, 1, 0, 0)},
+        {"link's scale", 5, SCALE, run_elem(LINK, 7, 0, 0x04)},
+        {"tip's shots", 9, TIP_SHOT, run_elem(TIP, 2, 0x40, 0)},
+        {"grab beam", 5, GRAB_BEAM, run_elem(TIP, 2, 0x20, 0)},
+        {"tip's scale", 5, SCALE, run_elem(TIP, 2, 0x04, 0)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(landings(k.first, 2, k.handler, k.run), landing_groups(k.first, 2)) << k.what;
 }
 
 // ---- subroutines ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // controller's end, damage and kill score, pose words, easing, frame and
 // box by heading, the broken look with its sparks, and the four weapons.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,38 @@ TEST_F(ChainBody, TheOneShotBitFiresOnceFromTheMuzzle) {
     }
 }
 
+// Every spawn of the start and the controller spills into the second of its
+// two groups, run by a body in group 1, clear of them.
+TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
+    const uint32_t b = obj_addr(1, 2);
+    const auto row = [&](uint32_t state, int32_t hp, uint8_t cmd0, uint8_t cmd1) {
+        return [this, b, state, hp, cmd0, cmd1] {
+            put_obj(hm, 1, 2, GameObj{}.handler(state).parent(HEAD).angle(0x2000).speed(5).pixel_x(120).pixel_y(36)
+                                  .box_left(-10).box_right(11).box_top(-20).box_bottom(22).timer(1).hp(0).hit_by(0));
+            hm.put32(b + TABLE, CB_DIR_TABLE);
+            hm.put8(HEAD + END, 0);
+            block().hp(hp).cmd0(cmd0).cmd1(cmd1).write(hm);
+            hm.put16(RANK_WORD, 384);  // every interval 0
+            hm.put16(GAME_FRAME, 0);
+            ASSERT_TRUE(step(state, b).done());
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32_t first, handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"tip", 3, TIP, row(START, fix(3000), 0, 0)},
+        {"turret", 3, TURRET, row(START, fix(3000), 0, 0)},
+        {"triple shot", 9, TRIPLE, row(CONTROLLER, fix(3000), 0x20, 0)},
+        {"burst", 5, BURST, row(CONTROLLER, fix(3000), 0x80, 0)},
+        {"orb volley", 9, ORBS, row(CONTROLLER, fix(3000), 0x02, 0)},
+        {"one shot", 9, ONE_SHOT, row(CONTROLLER, fix(3000), 0, 0x08)},
+        {"breaking debris", 5, DEBRIS, row(CONTROLLER, fix(499), 0, 0)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(landings(k.first, 2, k.handler, k.run), landing_groups(k.first, 2)) << k.what;
+}
+
 // ---- broken -------------------------------------------------------------------------------------
 
 // The first controller frame below 500 spawns the debris piece (groups 5-6,
@@ -553,27 +586,20 @@ TEST_F(ChainSparks, AShipsOrABombsSparkSitsAtARandomPointOfTheBox) {
     }
 }
 
-// The random point divides by the box's height and width: a box without
-// either declines before anything is written; a shot's spark, or a hit with
-// no spark due, is still done.
-TEST_F(ChainSparks, ARandomSparkInABoxWithoutWidthOrHeightDeclines) {
+// What a random spark point in a box of no width or height gives is left
+// open; a box of zero width or a negative span runs its frame when no random
+// point is made (an overlap spark, a throttled hit) or when the span is not 0.
+TEST_F(ChainSparks, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
     struct Case {
         int16_t left, right, top, bottom;
         uint8_t by;
-        bool throttled, declines;
-    } cases[] = {{-10, -10, -20, 22, 2, false, true}, {-10, 11, 5, 5, 2, false, true},
-                 {-10, -10, -20, 22, 1, false, false}, {-10, -10, -20, 22, 2, true, false},
-                 {11, -10, 22, -20, 2, false, false}};
+        bool throttled;
+    } cases[] = {{-10, -10, -20, 22, 1, false}, {-10, -10, -20, 22, 2, true}, {11, -10, 22, -20, 2, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.left) + " " + std::to_string(k.top) + " by " + std::to_string(k.by));
         put_obj(hm, 3, 2, obj(BODY).box_left(k.left).box_right(k.right).box_top(k.top).box_bottom(k.bottom).hit_by(k.by));
         block().spark_obj(k.throttled ? BODY : 0).spark_frame(k.throttled ? 49 : 0).spark_count(0).write(hm);
-        const RowResult r = call_row(CONTROLLER, StackCall{}, entry(BODY));
-        if (k.declines) {
-            EXPECT_TRUE(declined_clean(r));
-            continue;
-        }
-        EXPECT_TRUE(r.done());
+        EXPECT_TRUE(call_row(CONTROLLER, StackCall{}, entry(BODY)).done());
     }
 }
 

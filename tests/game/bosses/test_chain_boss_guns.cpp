@@ -392,18 +392,60 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
     EXPECT_EQ(live(9, 2, GUN_SHOT).size(), 3u);
 }
 
-// Sound 27 when the step leaves the cursor at -6 with a count of 10.
+// Sound 27 when the step leaves the cursor at -6 with a count of 10; both
+// sounds of the gun come from the set in use.
 TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
     gun();
     hm.put8(CMD0, 0x20);
-    for (const uint16_t before : {8, 9}) {
-        SCOPED_TRACE(before);
-        hm.put16(GUN_OBJ + 58, uint16_t(-6));
-        hm.put16(GUN_OBJ + 62, before);
-        const RowResult r = step(GUN_OBJ);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), before == 9 ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
+    for (const uint8_t alt : {0, 1}) {
+        hm.put8(SND_ALT, alt);
+        for (const uint16_t before : {8, 9}) {
+            SCOPED_TRACE(std::to_string(before) + (alt ? " alt" : ""));
+            hm.put16(GUN_OBJ + 58, uint16_t(-6));
+            hm.put16(GUN_OBJ + 62, before);
+            const RowResult r = step(GUN_OBJ);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(played(r), before == 9 ? std::vector<uint8_t>{uint8_t(alt ? 110 : 27)} : std::vector<uint8_t>{});
+        }
     }
+    // The firing sound.
+    for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
+    hm.put16(LINK + INDEX, 1);
+    hm.put16(GAME_FRAME, 4);
+    hm.put16(GUN_OBJ + 58, 2);
+    const RowResult r = step(GUN_OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{142});
+}
+
+// The jaw's, the turret's and a joint gun's shots spill into the second of
+// their two groups.
+TEST_F(ChainJointGun, EveryShotTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
+    const auto jaw = [&] {
+        hm.put8(CMD0, 0x10);
+        hm.put16(GAME_FRAME, 0);
+        const uint32_t j = put_elem(1, JAW, LINK, 5, 0, 192);
+        hm.put16(LINK + 32, 0x4700);
+        hm.put32(BEND, 0);
+        ASSERT_TRUE(step(j).done());
+    };
+    const auto turret = [&] {
+        put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK));
+        ASSERT_TRUE(run(TURRET_START, obj_addr(3, 4)).done());
+        hm.put8(CMD1, 0x80);
+        ASSERT_TRUE(step(obj_addr(3, 4)).done());
+    };
+    const auto joint_gun = [&] {
+        gun();
+        hm.put8(CMD0, 0x20);
+        hm.put16(LINK + INDEX, 1);
+        hm.put16(GAME_FRAME, 4);
+        hm.put16(GUN_OBJ + 58, 2);
+        ASSERT_TRUE(step(GUN_OBJ).done());
+    };
+    EXPECT_EQ(landings(9, 2, JAW_SHOT, jaw), landing_groups(9, 2));
+    EXPECT_EQ(landings(5, 2, TURRET_SHOT, turret), landing_groups(5, 2));
+    EXPECT_EQ(landings(9, 2, GUN_SHOT, joint_gun), landing_groups(9, 2));
 }
 
 // A shot whose list frame cannot be drawn declines, before the firing sound.
@@ -558,11 +600,13 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         uint8_t flags, bomb;
         int16_t hp;
         bool drifts;
+        uint8_t alt = 0;
     } cases[] = {{"bomb", 0, 0x01, 1200, true}, {"boss over", FLAG_BOSS_SHUTDOWN, 0, 1200, false},
-                 {"below 500", 0, 0, 499, false}, {"negative", 0, 0, -1, false},
+                 {"below 500", 0, 0, 499, false}, {"negative, the other set", 0, 0, -1, false, 1},
                  {"at 500", 0, 0x02, 500, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(SND_ALT, k.alt);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(HP_WORD, uint16_t(k.hp));
@@ -589,7 +633,7 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 62), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 30), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 28), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.drifts ? 1u : 0u);
         put_coll_list(hm, COLL_HAZARDS, {});
     }

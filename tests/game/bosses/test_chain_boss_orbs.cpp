@@ -90,6 +90,12 @@ TEST_F(ChainOrbs, WithTheOrbGroupsFullNoOrbIsReleased) {
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), EMITTER_WAIT);
     EXPECT_EQ(obj(obj_addr(9, 0)).timer(), 4);
+    // With only group 9 full, an emitter elsewhere releases its orb into group 10.
+    const auto release = [&] {
+        put_obj(hm, 1, 0, GameObj{}.handler(EMITTER).parent(BODY).param(0x10104000));
+        ASSERT_TRUE(step(obj_addr(1, 0)).done());
+    };
+    EXPECT_EQ(landings(9, 2, ORB_START, release), landing_groups(9, 2));
 }
 
 // The orb's start copies the emitter's position, box and direction.
@@ -186,11 +192,13 @@ TEST_F(ChainOrbs, AnOrbBouncesOffTheFirstOverlappingLinkOnlyAndCoolsDown) {
     link_at(2, l1, 110, 100, 0x7000);
     hm.put32(SECTION_B, l1);
     const uint32_t o = orb(100, 100, 0x0020);
+    hm.put8(SND_ALT, 1);
     RowResult r = step(o);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(o).angle(), 0x0080) << "off the link at 0x50: 2 x 0x50 - 0x20";
     EXPECT_EQ(obj(o).timer_byte(), 8);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{98}) << "sound 15 in the other set";
+    hm.put8(SND_ALT, 0);
     // The next eight frames count the cool-down down without a test.
     for (int f = 0; f < 8; f++) {
         put_obj(hm, 9, 0, obj(o).pixel_x(100).pixel_y(100).angle(0x0020));

@@ -3,6 +3,7 @@
 // the steering frame with the registers it leaves, the speed ramps, and the
 // final loop run frame by frame.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,14 +138,16 @@ TEST_F(ChainScript, TheLoopStartPlays58OnlyWhileCmd1Holds0x02) {
     struct Case {
         uint8_t cmd1;
         bool plays;
-    } cases[] = {{0x02, true}, {0xFD, false}, {0x01, false}, {0x06, true}};
+        uint8_t alt = 0;
+    } cases[] = {{0x02, true}, {0xFD, false}, {0x01, false}, {0x06, true}, {0x02, true, 1}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.cmd1));
+        SCOPED_TRACE(hex(k.cmd1) + (k.alt ? " alt" : ""));
         leg(LOOP_START, 1, 220, 120, 2);
         block().anchor_x(fix(200)).anchor_y(fix(100)).cmd1(k.cmd1).write(hm);
+        hm.put8(SND_ALT, k.alt);
         const RowResult r = frame(LOOP_START);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), k.plays ? std::vector<uint8_t>{58} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.plays ? std::vector<uint8_t>{uint8_t(k.alt ? 141 : 58)} : std::vector<uint8_t>{});
         EXPECT_EQ(block().cmd1(), k.cmd1 | 0x04);
     }
 }
@@ -201,7 +204,9 @@ TEST_F(ChainScript, AStateExpiresWhenItsTimerWasOneOrLessSigned) {
         block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).cmd0(0).cmd1(0).write(hm);
         ASSERT_TRUE(frame(k.state).done());
         if (k.expires) {
-            EXPECT_NE(obj(SCRIPT).handler(), k.state);
+            const std::map<uint32_t, uint32_t> next = {
+                {0x129C02, 0x129C30}, {0x129D80, 0x129DC0}, {0x12A1FA, 0x129DC0}, {0x129DC0, 0x129E0C}};
+            EXPECT_EQ(obj(SCRIPT).handler(), next.at(k.state));
             continue;
         }
         EXPECT_EQ(obj(SCRIPT).handler(), k.state);
@@ -242,6 +247,18 @@ TEST_F(ChainScript, AFrameTurnsByAtMostTwoMovesTheAnchorAndLeavesTheXStepInD1) {
         EXPECT_EQ(block().anchor_y(), fix(100) + 0x8000 + y_step);
         EXPECT_EQ(obj(SCRIPT).x(), block().anchor_x());
         EXPECT_EQ(obj(SCRIPT).y(), block().anchor_y());
+    }
+    // Every state of the script steers the same way.
+    const int32_t x_step = 2 * sin_entry(0x2E + 64), y_step = 2 * sin_entry(0x2E);
+    for (const uint32_t s : STATES) {
+        SCOPED_TRACE(hex(s));
+        leg(s, 50, 300, 100, 3, 0x0280, 0x3001);
+        block().anchor_x(fix(200)).anchor_y(fix(100) + 0x8000).write(hm);
+        ASSERT_TRUE(run(s, SCRIPT, std::nullopt, uint32_t(x_step)).done());
+        EXPECT_EQ(obj(SCRIPT).angle(), 0x2E01);
+        EXPECT_EQ(hm.ram16(SCRIPT + CB_SPEED88), 0x02A0);
+        EXPECT_EQ(block().anchor_x(), fix(200) + x_step);
+        EXPECT_EQ(block().anchor_y(), fix(100) + 0x8000 + y_step);
     }
 }
 

@@ -105,6 +105,14 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     ASSERT_TRUE(run(CARRIER_DONE, D).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 4));
+
+    // Group 5 full: the dasher goes on to group 6.
+    new_frame();
+    pool_all_free(hm);
+    dasher(CARRIER, 200, 100, 0, 0, 1);
+    fill_groups(5, 1);
+    ASSERT_TRUE(run(CARRIER, D, shown(198, {}, obj_addr(6, 0))).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), START);
 }
 
 // The dasher copies its body from the carrier, picks a random direction of
@@ -375,6 +383,14 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }
     }
+    // Group 5 full: the debris goes on to group 6.
+    new_frame();
+    pool_all_free(hm);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    dasher(DASHING, 100, 100, 0, 0x0200, 3);
+    fill_groups(5, 1);
+    ASSERT_TRUE(run(DASHING, D, {.d0 = obj_addr(6, 0)}).done());
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
 }
 
 // The bomb's vortex takes the dasher on screen in every state after its

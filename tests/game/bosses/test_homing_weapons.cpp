@@ -14,18 +14,18 @@ using namespace tq_test;
 class Mine : public HomingTest {
 protected:
     static constexpr uint32_t M = obj_addr(5, 0);
-    // A mine in flight at (100, 100) toward (130, 110), heading byte `heading`,
+    // A mine in flight at (100, 95) toward (130, 105), heading byte `heading`,
     // not hit, with what its start clears still clear.
     void flying(uint8_t heading, int16_t splits = 3, uint16_t timer = 20) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MINE).parent(HEAD).x(fix(100)).y(fix(100)).frame(weapon_frame(0)).speed(9).flip(0)
+                GameObj{}.handler(MINE).parent(HEAD).x(fix(100)).y(fix(95)).frame(weapon_frame(0)).speed(9).flip(0)
                     .zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0));
         hm.put16(M + 32, uint16_t(heading << 8 | 0x37));
         hm.put16(M + 34, uint16_t(splits));
         hm.put16(M + 6, timer);
         hm.put16(M + 76, 100);
         hm.put16(M + 80, 130);
-        hm.put16(M + 82, 110);
+        hm.put16(M + 82, 105);
     }
     RowResult tick() { return call_obj_row(MINE, M, RegsAfter::kept); }
     std::vector<uint32_t> children() const { return live(5, 2, MINE_START); }
@@ -92,7 +92,7 @@ TEST_F(Mine, TheMineTurnsTwoUnitsTowardItsPointSlowsEveryFourthFrameDownToSevenA
         EXPECT_EQ(o.speed(), k.after_speed);
         const uint8_t h = uint8_t(k.after_angle >> 8);
         EXPECT_EQ(o.x(), fix(100) + k.after_speed * sin_entry(h + 64));
-        EXPECT_EQ(o.y(), fix(100) + k.after_speed * sin_entry(h));
+        EXPECT_EQ(o.y(), fix(95) + k.after_speed * sin_entry(h));
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{M});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M});
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0B00});
@@ -260,7 +260,7 @@ TEST_F(Mine, TheVortexTakesTheMineOverBeforeItIsDrawn) {
         hm.put16(M + 66, 0);
         hm.put16(M + 20, uint16_t(x));
         hm.put16(M + 80, uint16_t(x + 100));
-        hm.put16(M + 82, 100);
+        hm.put16(M + 82, 95);
     };
     for (const int16_t x : {int16_t(-10), int16_t(284)}) {
         standing(x);

@@ -37,7 +37,7 @@ protected:
         for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
-        put_sound_commands(hm, {61, 53, 136});
+        put_sound_commands(hm, {61, 144, 53, 136});
         hm.put16(RANK_WORD, 128);
         hm.put16(VORTEX_RADIUS, 40);
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(120) + 0x10));
@@ -57,14 +57,14 @@ protected:
     void seed(uint32_t s) { hm.put32(RNG_SEED, s); }
     void sprites_from_start() { hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST); }
     // The explosion: its sound, its list behind the sound word, cleared animation words.
-    void expect_exploded(const RowResult& r) {
+    void expect_exploded(const RowResult& r, uint8_t sound = 61) {
         EXPECT_EQ(o().handler(), EXPLOSION_STATE);
         EXPECT_EQ(o().param(), EXPLOSION_REC + 2);
         EXPECT_EQ(o().get<uint16_t>(58), 0);
         EXPECT_EQ(o().get<uint16_t>(62), 0);
         EXPECT_EQ(o().zoom_y(), 0);
         EXPECT_EQ(o().flip(), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{61});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{sound});
     }
 };
 
@@ -86,7 +86,7 @@ TEST(LargeObjectShotRows, ElevenRowsOfSubsystemTenDescribedByTheirAddresses) {
 // ---- rock -----------------------------------------------------------------------------------------
 
 TEST_F(Throws, TheRisingRockMovesAlongItsHeadingAndWaitsOnceAboveLineMinus15) {
-    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0xF) == 0xB; });
+    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x1F) == 0x1B; });  // bit 4 set too
     // Heading 0xC0 (up) at speed 6.
     const int32_t dx = 6 * int32_t(sin_entry(0xC0 + 64)), dy = 6 * int32_t(sin_entry(0xC0));
     for (const int16_t y_after : {-15, -16}) {
@@ -125,9 +125,10 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
         uint32_t row;
         int32_t hp;
         bool beaten, vortex;
+        uint8_t alt = 0;
     } cases[] = {
         {ROCK_RISING, 0, false, true}, {ROCK_RISING, fix(1), true, false}, {ROCK_FALLING, -1, false, true},
-        {ROCK_FALLING, fix(1), true, true},
+        {ROCK_FALLING, fix(1), true, true}, {ROCK_FALLING, 0, false, false, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row) + " hp " + std::to_string(k.hp));
@@ -135,14 +136,16 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
                               .y(fix(50)).flip(1).zoom_y(0x80).anim_list(12));
         hm.put8(GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
+        hm.put8(SND_ALT, k.alt);
         sprites_from_start();
         const RowResult r = run(k.row);
         ASSERT_TRUE(r.done());
-        expect_exploded(r);
+        expect_exploded(r, k.alt ? 144 : 61);
         EXPECT_EQ(o().y(), fix(50)) << "no move";
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
     // An explosion without a sound word plays nothing.
+    hm.put8(SND_ALT, 0);
     hm.poke_rom16(EXPLOSION_REC, 0);
     put_obj(hm, 9, 3, GameObj{}.handler(ROCK_FALLING).parent(BIG).hp(0));
     const RowResult r = run(ROCK_FALLING);
@@ -172,7 +175,7 @@ TEST_F(Throws, TheWaitingRockDropsFromARandomXAtARankScaledSpeed) {
     ASSERT_TRUE(run(ROCK_WAITING).done());
     EXPECT_EQ(o().timer(), 1);
     EXPECT_EQ(o().handler(), ROCK_WAITING);
-    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 0x12C5; });
+    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 0x13C5; });  // bit 8 set too
     struct Case {
         uint16_t timer;
         int16_t rank;
@@ -289,8 +292,11 @@ TEST_F(Throws, TheGrenadeFallsUnderGravityAndBurstsAtTheStrictBoundsWhenShotOrBe
 // ---- particle -------------------------------------------------------------------------------------
 
 TEST_F(Throws, TheParticleStartsAtARandomPointLeftOfTheAnchorCloserInWhileTheVortexIsOpen) {
-    // A first draw whose two spreads differ, a second whose low byte lies below 128.
-    const uint32_t s = seed_where(2, [](const auto& d) { return (d[0] & 0xFF) > 0x80 && (d[1] & 0xFF) < 0x40; });
+    // A first draw whose two spreads differ, a second whose low byte lies below 128; both
+    // with bit 8 set, above every mask.
+    const uint32_t s = seed_where(2, [](const auto& d) {
+        return (d[0] & 0xFF) > 0x80 && (d[1] & 0xFF) < 0x40 && (d[0] & 0x100) && (d[1] & 0x100);
+    });
     const std::vector<uint32_t> d = draws(s, 2);
     const uint16_t r1 = uint16_t(d[0]), r2 = uint16_t(d[1]);
     block().anchor_x(fix(120) + 0x8000).anchor_y(fix(100) + 0x4000).write(hm);
@@ -354,7 +360,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.heading));
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE_START).parent(BIG).param(0x05FD0000u | uint32_t(k.heading) << 8).flip(7)
-                              .base_colour(9).pos_x(-1).pos_y(-1));
+                              .colour(0x33).zoom_y(5).zoom_x(6).base_colour(9).pos_x(-1).pos_y(-1));
         ASSERT_TRUE(run(DRONE_START).done());
         const GameObj d = o();
         EXPECT_EQ(d.box_left(), 6);
@@ -373,6 +379,8 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(62), 0);
         EXPECT_EQ(d.angle(), k.heading);
         EXPECT_EQ(d.flip(), k.faces_right);
+        EXPECT_EQ(d.colour(), 0) << "the words +28 and +30 cleared";
+        EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
         EXPECT_EQ(d.handler(), DRONE);
@@ -397,8 +405,8 @@ protected:
     // animation words its start clears.
     void drone(uint8_t heading, uint16_t timer = 300, uint8_t faces_right = 0) {
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE).parent(BIG).frame(frame(3)).hp(fix(20)).speed(4).angle(heading)
-                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x21)
-                              .zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0));
+                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x5E)
+                              .hit_by(0).zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0));
         hm.put16(O + 76, 200);
     }
 };
@@ -420,10 +428,11 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
             hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
         seed(0x55);
+        hm.put8(SND_ALT, !shot);
         const RowResult r = run(DRONE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), before + (shot ? 200 : 0));
-        EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(shot ? 53 : 136)});
         const std::vector<uint32_t> debris = live(0, 1, DEBRIS);
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), 1u << 19 | 1u << 27 | 2u);
@@ -444,11 +453,18 @@ TEST_F(Drone, ItsDebrisTakesGroupZeroOnly) {
 
 // The aim point is 50 pixels left of the parent, jittered by the draw's low five bits.
 TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
-    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x1F) == 0x0A; });
-    // Parent (200, 120): aim at (160 + 0x0A... ) = x 160, so (10, 0) from the drone: byte angle 0.
+    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x3F) == 0x2A; });  // bit 5 set too
+    // Parent (200, 130): aim at x 200 + 0x0A - 50 = 160, 10 right of and 10 below the drone.
+    put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(130) + 0x10));
+    const uint8_t a = angle_of(10, 10);
     struct Case {
         uint8_t heading, after;
-    } cases[] = {{0x00, 0x01}, {0x10, 0x0F}, {0xF0, 0xF1}, {0x80, 0x7F}, {0x7F, 0x7E}, {0x81, 0x82}};
+    } cases[] = {{a, uint8_t(a + 1)},
+                 {uint8_t(a + 0x10), uint8_t(a + 0x0F)},
+                 {uint8_t(a - 0x10), uint8_t(a - 0x0F)},
+                 {uint8_t(a + 0x80), uint8_t(a + 0x7F)},
+                 {uint8_t(a + 0x7F), uint8_t(a + 0x7E)},
+                 {uint8_t(a + 0x81), uint8_t(a + 0x82)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.heading));
         drone(k.heading);
@@ -457,8 +473,16 @@ TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
         EXPECT_EQ(o().angle() & 0xFF, k.after);
         EXPECT_EQ(o().x(), fix(150) + 4 * int32_t(sin_entry(uint8_t(k.after + 64))));
         EXPECT_EQ(o().y(), fix(120) + 4 * int32_t(sin_entry(k.after)));
+        EXPECT_EQ(o().colour(), 0x21) << "not hit: the base colour";
         EXPECT_EQ(o().handler(), DRONE);
     }
+    // A hit flashes it.
+    drone(a);
+    hm.put8(O + 53, 1);
+    seed(s);
+    ASSERT_TRUE(run(DRONE).done());
+    EXPECT_EQ(o().colour(), 6);
+    EXPECT_EQ(o().hit_by(), 1);
 }
 
 TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
@@ -470,7 +494,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
         for (const bool wide : {true, false}) {
             SCOPED_TRACE(std::to_string(k.heading) + (wide ? " wide" : " narrow"));
             const uint32_t s =
-                seed_where(2, [&](const auto& d) { return (d[0] & 0x1F) == 0 && (d[1] & 1) == (wide ? 1u : 0u); });
+                seed_where(2, [&](const auto& d) { return (d[0] & 0x1F) == 0 && (d[1] & 3) == (wide ? 1u : 2u); });
             drone(k.heading);
             put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).x(fix(k.parent_x)).y(fix(k.parent_y)));
             seed(s);
@@ -555,6 +579,7 @@ TEST_F(Drone, ADronePastXMinus15IsFreedAndOneInTheVortexPaysTheScoringPlayer) {
     const uint32_t before = score(1);
     ASSERT_TRUE(run(DRONE).done());
     EXPECT_EQ(score(1), before + 200);
+    EXPECT_EQ(o().colour(), 0x21) << "the flash put back to the base colour";
     EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
 }
 
@@ -593,7 +618,8 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         put_obj(hm, 9, 3, GameObj{}.handler(WAKE).parent(HEAD).timer(40).pixel_x(k.from_x).pixel_y(150));
         block().anchor_y(fix(100)).write(hm);
         // First draw 0..39 lets it spray; the second is the spot.
-        const uint32_t s = seed_where(2, [&](const auto& d) { return (d[0] & 0x3F) <= 39 && (d[1] & 0x7F) == k.spot; });
+        const uint32_t s =
+            seed_where(2, [&](const auto& d) { return (d[0] & 0x3F) <= 39 && (d[1] & 0xFF) == (k.spot | 0x80); });
         seed(s);
         in.d[3] = 0xABCDEF5A;
         native_regs_t want;
@@ -620,7 +646,7 @@ TEST_F(Throws, TheSplashesTakeGroupsFiveAndSix) {
 }
 
 TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
-    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x3F) == 30; });
+    const uint32_t s = seed_where(1, [](const auto& d) { return (d[0] & 0x7F) == 0x40 + 30; });  // bit 6 set too
     struct Case {
         uint16_t timer;
         bool splash;

@@ -513,6 +513,13 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         EXPECT_EQ(obj(d[0]).param(), (2u << 19) | (3u << 27) | 2u);
         EXPECT_EQ(obj(d[0]).parent(), MINE);
 
+        // Group 5 full: group 6.
+        drifting(100, 100, 0, 0, 16);
+        put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10));
+        fill_groups(5, 1);
+        ASSERT_TRUE(step(MINE).done());
+        EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
+
         hm.put8(GAME_FLAGS, 0);
         hm.put16(VORTEX_RADIUS, 1000);
         drifting(100, 100, 0, 0, 16);

@@ -150,6 +150,15 @@ TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
         EXPECT_EQ(main_obj().handler(), head) << hex(head);
         EXPECT_EQ(main_obj().timer(), 4) << hex(head);
     }
+    // Chain 1 opens its guns with their sound, in the set in use.
+    for (const uint8_t alt : {0, 1}) {
+        main(C1_OPEN, GameObj{}.timer(1));
+        hm.put8(SND_ALT, alt);
+        const RowResult r = run(C1_OPEN);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 130 : 47)});
+        EXPECT_EQ(main_obj().handler(), C1_ARM);
+    }
 }
 
 TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {

@@ -303,6 +303,12 @@ TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
     hm.put_bytes(0x406CD4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
+    // The last entry's initials alone, its zone and route bytes 0: the
+    // initials are the text that runs on.
+    for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
+    entry(4, 0, 0, 0, "");
+    hm.put_bytes(0x406CD4 + 12 * 4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
+    EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
     // Empty initials end at once: no runaway.
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "");
     EXPECT_TRUE(call_row(0x13D94C, stack).done());

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -220,6 +221,61 @@ TEST_F(Turrets, FiveWayTurretsArmOnScreenAndFireFansInFlaggedFrames) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TURRET});
         EXPECT_EQ(me().pos_x(), fix(150)) << "scrolled";
     }
+}
+
+TEST_F(Turrets, EveryTurretFlashesWhileHit) {
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    const auto run = [this](uint32_t r, uint32_t a) { return call(r, a); };
+    for (const auto& [row, sub] : {std::pair{FAN145, uint8_t(1)}, std::pair{FAN146, uint8_t(1)},
+                                   std::pair{MISSILE_TURRET, uint8_t(1)}, std::pair{BOMBER151, uint8_t(2)},
+                                   std::pair{BOMBER152, uint8_t(2)}}) {
+        SCOPED_TRACE(hex(row));
+        expect_hit_flash(hm, run, row, 5, 0, turret(row, sub).base_colour(0x2C));
+    }
+}
+
+// With the first group of each pair full, every spawn goes to the second.
+TEST_F(Turrets, SpawnsSpillIntoTheNextGroup) {
+    // Fans and missiles into group 10.
+    for (const uint32_t row : {FAN145, MISSILE_TURRET}) {
+        SCOPED_TRACE(hex(row));
+        wipe(9);
+        wipe(10);
+        fill_group(9);
+        put_obj(hm, 5, 0, turret(row, 2).fire_point(FLAGGED));
+        ASSERT_TRUE(call(row).done());
+        EXPECT_EQ(live(10, row == FAN145 ? FAN_SHOT : MISSILE).size(), row == FAN145 ? 5u : 1u);
+    }
+    // A bomb into group 10.
+    wipe(9);
+    wipe(10);
+    fill_group(9);
+    player_at(0, -40, -30);
+    put_mover(hm, FIRE151, {.aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 0x0005});
+    put_obj(hm, 5, 0, turret(BOMBER151, 3).fire_point(FIRE_POINT).aux(0));
+    ASSERT_TRUE(call(BOMBER151).done());
+    ASSERT_EQ(live(10, BOMB151).size(), 1u);
+    EXPECT_EQ(obj(live(10, BOMB151)[0]).frame() >> 16, 16u);
+    // Explosions into group 4.
+    for (const auto& [row, sub, dx, dy] : {std::tuple{FAN145, uint8_t(1), 16, 16}, std::tuple{MISSILE_TURRET, uint8_t(1), 36, 22},
+                                           std::tuple{BOMBER151, uint8_t(2), 15, 25}, std::tuple{BOMBER152, uint8_t(2), 15, 6}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(3);
+        put_obj(hm, 5, 0, turret(row, sub).hp(0));
+        ASSERT_TRUE(call(row).done());
+        ASSERT_EQ(live(4, BLAST).size(), 1u);
+        EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(150 + dx));
+        EXPECT_EQ(obj(live(4, BLAST)[0]).y(), fix(100 + dy));
+    }
+    // The missile's burst into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    const uint32_t missile = put_obj(hm, 10, 5, GameObj{}.handler(MISSILE_MAIN).flags(OBJ_OFFSCREEN_CHECK)
+                                                    .pos_x(fix(150)).pos_y(fix(100)).x(fix(150)).y(fix(100)).hp(0)
+                                                    .frame(frame(1)).heading(0).move_speed(0));
+    ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
+    EXPECT_EQ(live(10, MISSILE_BURST).size(), 1u);
 }
 
 TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {

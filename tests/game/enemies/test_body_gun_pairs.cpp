@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -243,6 +244,11 @@ TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
     EXPECT_EQ(sub(obj(BODY)), 0);
     EXPECT_EQ(obj(BODY).frame(), 0x0643D4u) << "pulled in showing its caught frame";
     EXPECT_EQ(score(1), 200u);
+    // The pull starts from the body moved 6 left and 9 up: run the same pull from there.
+    put_obj(hm, 6, 9, body(BODY103, 0).frame(0x0643D4).x(fix(150 - 6)).y(fix(80 - 9)));
+    ASSERT_EQ(Obj_ExplodeTick(&ctx, obj_addr(6, 9)), 0);
+    EXPECT_EQ(obj(BODY).x(), obj(obj_addr(6, 9)).x());
+    EXPECT_EQ(obj(BODY).y(), obj(obj_addr(6, 9)).y());
 }
 
 TEST_F(Pair103, DeclinesOnlyInSubStatesItHasNoWorkFor) {
@@ -535,7 +541,10 @@ TEST_F(Pair105, EndsOfThePair) {
         EXPECT_EQ(score(0), k.points) << k.what;
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";
-        if (k.blast) { EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what; }
+        if (k.blast) {
+            EXPECT_EQ(obj(blasts[0]).x() - obj(GUN).x(), fix(46)) << k.what;
+            EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
+        }
     }
 }
 

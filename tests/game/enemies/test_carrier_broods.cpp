@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ protected:
         put_behaviour(hm, EVEN_TABLE, {{50, 0x0018, frame(10), FIRE_POINT}}, 0);
         rom_words(hm, RANK_TABLE, 32, [](uint32_t i) { return uint16_t(i + 2); });
         hm.put8(RANK_BYTE, 24);  // index 3: five, plus each family's constant
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these follows
     }
 
     // The two rank tables of fire chances: the one of 0x0D09B8 and the stage enemies' own.
@@ -367,6 +369,103 @@ TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
     EXPECT_TRUE(declined_clean(run_fn(BROOD, obj_addr(5, 0))));
     put_obj(hm, 5, 0, at_150(T27, 3).parent(carrier));
     EXPECT_TRUE(run_fn(T27, obj_addr(5, 0)).done());
+}
+
+// Every flashing state flashes while hit (the glow carrier does not flash).
+TEST_F(CarrierBroods, EveryFlashingStateFlashesWhileHit) {
+    const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
+    const uint32_t carrier = put_obj(hm, 4, 1, GameObj{}.handler(CARRIER).timer_byte(1).player_index(3).item(0));
+    const uint32_t leader = put_obj(hm, 7, 0, GameObj{}.handler(LEADER).player_index(3));
+    const struct {
+        uint32_t row, group, slot;
+        GameObj o;
+    } cases[] = {
+        {GUNNER, 5, 0, at_150(GUNNER, 2).aux(9)},
+        {GUNSHIP, 5, 2, at_150(GUNSHIP, 0)},
+        {T27, 5, 0, at_150(T27, 2).parent(leader)},
+        {CARRIER, 4, 0, at_150(CARRIER, 1)},
+        {BROOD, 5, 0, at_150(BROOD, 2).parent(carrier).fire_point(0)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        expect_hit_flash(hm, run, k.row, k.group, k.slot, GameObj(k.o).base_colour(0x2C));
+        EXPECT_EQ(obj(obj_addr(k.group, k.slot)).pos_x(), fix(150)) << "the x scroll does not carry it";
+    }
+}
+
+// With the first group of each pair full, every spawn goes to the second.
+TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
+    const uint32_t leader = put_obj(hm, 7, 0, GameObj{}.handler(LEADER).player_index(3));
+    const uint32_t carrier = put_obj(hm, 4, 1, GameObj{}.handler(CARRIER).timer_byte(1).player_index(3).item(0));
+    // Explosions into group 4.
+    const struct {
+        uint32_t row, blast;
+        GameObj o;
+        int16_t offset;
+    } blasts[] = {
+        {GUNNER, BLAST_486, at_150(GUNNER, 1), 16},
+        {T27, BLAST_56E, at_150(T27, 1).parent(leader), 16},
+        {CARRIER, BLAST_486, at_150(CARRIER, 1), 16},
+        {BROOD, BLAST_486, at_150(BROOD, 2).parent(carrier), 8},
+    };
+    for (const auto& k : blasts) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, obj(leader));
+        put_obj(hm, 4, 1, obj(carrier));
+        fill_group(3);
+        const uint32_t o = put_obj(hm, 5, 0, GameObj(k.o).hp(0).item(0));
+        ASSERT_TRUE(run_fn(k.row, o).done());
+        ASSERT_EQ(live(4, k.blast).size(), 1u);
+        EXPECT_EQ(obj(live(4, k.blast)[0]).pixel_x(), 150 + k.offset);
+        EXPECT_EQ(obj(live(4, k.blast)[0]).pixel_y(), 100 + k.offset);
+    }
+    // Shots into group 10.
+    const struct {
+        uint32_t row;
+        GameObj o;
+        int16_t players_table, own_table;
+        int16_t offset;
+    } shots[] = {
+        {GUNNER, at_150(GUNNER, 1).aux(1), 0, 0, 16},
+        {T27, at_150(T27, 1).parent(leader).aux(1), 2000, 0, 16},
+        {BROOD, at_150(BROOD, 2).parent(carrier), 0, 2000, 8},
+    };
+    put_mover(hm, T27_SHOT_REC, {.fire_bias = 1000, .fire_delay = 7});
+    for (const auto& k : shots) {
+        SCOPED_TRACE(hex(k.row));
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, obj(leader));
+        put_obj(hm, 4, 1, obj(carrier));
+        fill_group(9);
+        fire_chances(k.players_table, k.own_table);
+        const uint32_t o = put_obj(hm, 5, 0, k.o);
+        ASSERT_TRUE(run_fn(k.row, o).done());
+        ASSERT_EQ(live(10, SHOT).size(), 1u);
+        EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 150 + k.offset);
+        EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 100 + k.offset);
+    }
+    // The caught carrier's ghost into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    set_vortex(true);
+    const uint32_t c = put_obj(hm, 4, 0, at_150(CARRIER, 1).player_index(3));
+    ASSERT_TRUE(run_fn(CARRIER, c).done());
+    set_vortex(false);
+    ASSERT_EQ(live(10, GHOST).size(), 1u);
+    EXPECT_EQ(obj(live(10, GHOST)[0]).x(), fix(150));
+    // The squadron leader's member and the glow carrier's gunner into group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER).counter(2).player_index(2).aux(1));
+    ASSERT_TRUE(run_fn(LEADER, l).done());
+    ASSERT_EQ(live(6, T27_START).size(), 1u);
+    EXPECT_EQ(obj(live(6, T27_START)[0]).x(), fix(320));
+    const uint32_t g = put_obj(hm, 3, 0, at_150(GLOW, 4, 1));
+    hm.put16(g + GLOW_COUNTER, 0xFAFA);
+    ASSERT_TRUE(run_fn(GLOW, g).done());
+    ASSERT_EQ(live(6, GUNNER_START).size(), 1u);
+    EXPECT_EQ(byte(g, SUB), 5);
 }
 
 // ---- gunship and squadron ---------------------------------------------------------

@@ -235,6 +235,13 @@ TEST_F(DepthAttacker, ApproachReachesTheFrontFromDepth4) {
     }
 }
 
+TEST_F(DepthAttacker, TheBeamWaitHandsOverToA30FrameCharge) {
+    attacker(BEAM_WAIT, 0, 0, 1);
+    ASSERT_TRUE(tick(BEAM_WAIT).done());
+    EXPECT_EQ(me().handler(), CHARGE);
+    EXPECT_EQ(me().timer(), 30);
+}
+
 TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
     const struct {
         int16_t timer;
@@ -459,7 +466,9 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
     // Flash index 3.5 + 0.5 wraps to 0 and phase 7 + 2 to 1; 1.5 and 3 step to 2 and 5.
     const struct {
         uint32_t flash, phase, flash_after, phase_after;
-    } steps[] = {{0x00038000, 0x00070000, 0, 0x00010000}, {0x00018000, 0x00030000, 0x00020000, 0x00050000}};
+    } steps[] = {{0x00038000, 0x00070000, 0, 0x00010000},
+                 {0x00018000, 0x00030000, 0x00020000, 0x00050000},
+                 {0x00008000, 0x00000000, 0x00010000, 0x00020000}};
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.flash));
         beam(0xFF, 40, k.flash, k.phase);
@@ -469,6 +478,15 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
         EXPECT_EQ(b().timer(), 39);
         EXPECT_EQ(b().handler(), BEAM);
     }
+
+    // At phase 0 the twelfth step lands on x 327, past the edge (x + 15 above 334): not drawn.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    beam(0xFF, 20, 0, 0);
+    ASSERT_TRUE(run().done());
+    const std::vector<Sprite> drawn = sprites(hm);
+    ASSERT_EQ(drawn.size(), 12u + 1);
+    EXPECT_EQ(drawn[0].x, 135);
+    EXPECT_EQ(drawn[11].x, 311);
 
     beam(0xFF, 1);
     ASSERT_TRUE(run().done());
@@ -1017,12 +1035,14 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
     want.a[1] = obj_addr(6, 0);
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    // A heading byte with its top bit set is taken whole.
-    put_obj(hm, 5, 2, GameObj{}.handler(FRAGMENT_START).parent(obj_addr(6, 0)).param(0x1020C400));
+    // A heading byte with its top bit set is taken whole; an upward offset is signed.
+    put_obj(hm, 5, 2, GameObj{}.handler(FRAGMENT_START).parent(obj_addr(6, 0)).param(0x10E0C400));
     native_regs_t other = entry_regs();
     other.a[0] = obj_addr(5, 2);
     ASSERT_TRUE(call_row(FRAGMENT_START, StackCall{}, other).done());
     EXPECT_EQ(obj(obj_addr(5, 2)).angle(), 0xC4);
+    EXPECT_EQ(obj(obj_addr(5, 2)).y(), fix(70 - 16 - 32));
+    EXPECT_EQ(obj(obj_addr(5, 2)).x(), fix(120 - 16 + 16) + 0x4000);
 
     // Two frames of the first step, one of the second, then gone. An odd D1
     // on entry shows that only its high word survives the last step.
@@ -1066,6 +1086,13 @@ TEST_F(WallBlocks, AFragmentGivenSpeedMovesAlongItsHeading) {
     EXPECT_EQ(me().x(), fix(50) + x_step);
     EXPECT_EQ(me().y(), fix(60) + y_step);
     EXPECT_EQ(r.regs.d[1] >> 16, uint32_t(x_step) >> 16);
+    // Heading back: the table's negative entries are signed.
+    put_obj(hm, 5, 1,
+            GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).angle(0xA0).speed(3).anim_list(0).anim_timer(0));
+    ASSERT_TRUE(call_fn(FRAGMENT).done());
+    ASSERT_LT(sin_entry(0xE0), 0);
+    EXPECT_EQ(me().x(), fix(50) + 3 * sin_entry(0xE0));
+    EXPECT_EQ(me().y(), fix(60) + 3 * sin_entry(0xA0));
 }
 
 }  // namespace

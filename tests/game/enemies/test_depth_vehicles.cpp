@@ -289,6 +289,7 @@ TEST_F(DepthVehicles, SubStatesWorkThroughTheHandlerTableAndAForeignHandlerOnlyS
         }
         if (k.script_after == ESCAPE) {
             EXPECT_NE(v.flags() & OBJ_STEP_DONE, 0) << k.what;
+            EXPECT_EQ(v.behaviour_timer(), 4) << k.what << ": the idle list started afresh";
         }
     }
 }

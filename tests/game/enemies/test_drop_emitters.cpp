@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -405,6 +406,28 @@ TEST_F(Drops, ADestroyedDropExplodes) {
     }
 }
 
+TEST_F(Drops, TheEmitterAndAnArmedDropFlashWhileHit) {
+    const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
+    expect_hit_flash(hm, run, EMITTER_MAIN, 5, 0, emitter().aux(9).base_colour(0x2C));
+    put_obj(hm, 5, 0, emitter());
+    expect_hit_flash(hm, run, DROP_MAIN, 6, 0, drop(120, 50, 0, 2, true).aux(6).base_colour(0x2D));
+}
+
+// With the first group of each pair full: a drop in group 4, its explosion in group 4.
+TEST_F(Drops, DropsAndExplosionsSpillIntoTheNextGroup) {
+    fill_group(3);
+    put_obj(hm, 5, 0, emitter().aux(1));
+    ASSERT_TRUE(run_fn(EMITTER_MAIN, EMITTER).done());
+    ASSERT_EQ(live(4, DROP_START).size(), 1u);
+    EXPECT_EQ(obj(live(4, DROP_START)[0]).pixel_x(), 166);
+    pool_all_free(hm);
+    fill_group(3);
+    put_obj(hm, 5, 0, emitter());
+    put_obj(hm, 6, 0, drop(120, 50, 0, 2, true).hp(0));
+    ASSERT_TRUE(run_fn(DROP_MAIN, DROP).done());
+    ASSERT_EQ(live(4, SMALL_BLAST).size(), 1u);
+}
+
 // ---- block column --------------------------------------------------------------------
 
 class Blocks : public Drops {
@@ -617,6 +640,18 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
     }
 }
 
+TEST_F(Blocks, ABlockFlashesWhileHitAndBlocksSpillIntoGroupSix) {
+    put_obj(hm, 7, 0, controller());
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, BLOCK_MAIN, 5, 0,
+                     block(100, CONTROLLER, BLOCK_NONE).base_colour(0x2C));
+    pool_all_free(hm);
+    fill_group(5);
+    put_obj(hm, 7, 0, controller());
+    ASSERT_TRUE(run_obj(CONTROLLER_MAIN, CONTROLLER).done());
+    ASSERT_EQ(live(6, BLOCK_START).size(), 1u);
+    EXPECT_EQ(uint32_t(obj(CONTROLLER).move_rem_y()), live(6, BLOCK_START)[0]);
+}
+
 // ---- fragmenting target -----------------------------------------------------------------
 
 class Target : public Drops {
@@ -804,6 +839,21 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
 
 // Its script's homing step measures from the target's own record: a point
 // {0, 0} and a turn of up to 256 degrees a frame set the heading at once.
+// With group 5 full, its fragments and its debris go to group 6.
+TEST_F(Target, FragmentsAndDebrisSpillIntoGroupSix) {
+    fill_group(5);
+    put_obj(hm, 4, 0, target(100, 3));
+    ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
+    EXPECT_EQ(live(6, FRAGMENT).size(), 5u);
+    pool_all_free(hm);
+    fill_group(5);
+    hm.put16(RAM_RNG3_SEED, seed_for(200));
+    put_obj(hm, 4, 0, target().player_index(1));
+    ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
+    ASSERT_EQ(live(6, DEBRIS).size(), 1u);
+    EXPECT_EQ(obj(live(6, DEBRIS)[0]).x(), fix(190));
+}
+
 TEST_F(Target, ItsHomingStepTurnsByItsOwnRecord) {
     constexpr uint32_t RECORD = 0x0FFFE2;
     hm.poke_rom32(RECORD, 0);

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
         for (uint32_t k = 0; k < 3; k++)
             put_behaviour(hm, ANIM_REQUESTS[k], {{9, uint16_t(0x21 + k), frame(1 + k), GUN_DATA + k}}, 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which the members do not follow
     }
     void leader(uint8_t members, uint8_t flags = 0) {
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
@@ -85,6 +87,42 @@ TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarri
     put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(0));
     ASSERT_TRUE(call(LEAD, LEADER).done());
     EXPECT_EQ(obj(LEADER).handler(), DYING);
+}
+
+TEST_F(FiveWay, AMemberFlashesWhileHit) {
+    leader(3);
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, MAIN, 5, 0,
+                     member(1).aux(5).base_colour(0x2C));
+    EXPECT_EQ(obj(MEMBER).pos_x(), fix(150)) << "the x scroll does not carry it";
+}
+
+// With the first group of each pair full, members, shots, the fan and the
+// explosion go to the second.
+TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
+    fill_group(5);
+    put_obj(hm, 7, 0, GameObj{}.handler(LEAD).counter(2).player_index(2).aux(1).x(fix(200)).y(fix(100)));
+    ASSERT_TRUE(call(LEAD, LEADER).done());
+    ASSERT_EQ(live(6, START).size(), 1u);
+    EXPECT_EQ(obj(live(6, START)[0]).x(), fix(200));
+
+    pool_all_free(hm);
+    fill_group(9);
+    leader(3);
+    put_obj(hm, 5, 0, member(1).aux(0));
+    ASSERT_TRUE(call(MAIN).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(150 + 24));
+
+    pool_all_free(hm);
+    fill_group(9);
+    fill_group(3);
+    leader(3);
+    put_obj(hm, 5, 0, member(1).hp(0).item(0));
+    ASSERT_TRUE(call(MAIN).done());
+    EXPECT_EQ(live(10, FAN_SHOT).size(), 5u);
+    ASSERT_EQ(live(4, BLAST).size(), 1u);
+    EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(150 + 24));
+    EXPECT_EQ(obj(live(4, BLAST)[0]).y(), fix(90 + 16));
 }
 
 TEST_F(FiveWay, TheMemberStartsOnTheScriptItsRandomDrawPicks) {

@@ -318,11 +318,12 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
         put_obj(hm, 5, 7,
                 GameObj{}.handler(GUN).timer_byte(1).flags(0).pos_x(fix(k.gun_x)).pos_y(fix(60)).x(fix(k.gun_x)).y(fix(60))
                     .hp(fix(3)).fire_point(fire_point(0)).speed(0x1111).aux(0).move_op(OP_WAIT).move_count(4000)
-                    .player_index(1));
+                    .player_index(1).hit_by(1).colour(0x35).base_colour(0x2A));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         const RowResult r = run_obj(GUN, TRIO_GUN);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj g = obj(TRIO_GUN);
+        EXPECT_EQ(g.colour(), 0x40) << k.what << ": hit, it flashes";
         if (k.chosen < 0) {
             EXPECT_EQ(g.speed(), 0x1111) << k.what;
             EXPECT_EQ(g.aux(), 0) << k.what;
@@ -687,6 +688,9 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
         if (n == 15) {
             EXPECT_EQ(sub(obj(WALK)), 3) << "the walker cools down with the burst";
         }
+        if (n == 4) {
+            EXPECT_EQ(obj(BURST_OBJ).behaviour_timer(), 1) << "firing steps its fire list";
+        }
         for (const uint32_t s : live(9, SHOT_START)) {
             if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
             seen.push_back(s);
@@ -748,6 +752,7 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
         EXPECT_EQ(uint32_t(s.move_rem_x()), 35 * uint32_t(motion_step_entry(h)));
         EXPECT_EQ(uint32_t(s.move_rem_y()), 35 * uint32_t(motion_step_entry(h + DIR_Y_OFFSET)));
         EXPECT_EQ(s.x(), s.pos_x());
+        EXPECT_EQ(s.y(), s.pos_y());
         EXPECT_EQ(s.flags() & OBJ_OFFSCREEN_CHECK, OBJ_OFFSCREEN_CHECK);
         EXPECT_EQ(s.coll_flags(), 0x00) << "takes damage";
         EXPECT_EQ(s.hp(), fix(1));

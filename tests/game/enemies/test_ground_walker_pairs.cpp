@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
 
 namespace {
@@ -124,6 +125,8 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
         clear_terrain(hm);
         if (k.terrain_ahead) put_terrain(hm, int16_t(k.x + 47), 116);
         hm.put32(RAM_SCROLL_VEL, 0x00020000);
+        // A draw of 0x75: bits 5 and 6 lie above the countdown's mask.
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0x75));
         put_obj(hm, 5, 1, body(k.row, 1).flags(0).pos_x(fix(k.x)).x(fix(k.x)));
         ASSERT_TRUE(run_fn(k.row, B).done());
         EXPECT_EQ(byte(B, SUBSTATE), k.sub_after);
@@ -131,7 +134,7 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
         const bool drifts = k.row == BODY143 || k.row == BODY166;
         // Those that drift in are compensated after the test, so 295 still counts.
         EXPECT_EQ(obj(B).pos_x(), fix(k.x) - (drifts ? 0x00020000 : 0));
-        if (!drifts && k.sub_after == 2) { EXPECT_LE(byte(B, COUNTDOWN), 31); }
+        EXPECT_EQ(byte(B, COUNTDOWN), !drifts && k.sub_after == 2 ? 0x15 : 0);
     }
 }
 
@@ -384,6 +387,47 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
 
 // ---- upper part -----------------------------------------------------------------
 
+// Walking, a body follows the y scroll only; it flashes while hit and draws nothing.
+TEST_F(WalkerPairs, WalkingBodiesFollowTheYScrollAndFlashWhileHit) {
+    const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
+    for (const uint32_t row : {BODY143, BODY144, BODY166, BODY167}) {
+        SCOPED_TRACE(hex(row));
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+        put_obj(hm, 5, 1, body(row).player_index(5));
+        ASSERT_TRUE(run_fn(row, B).done());
+        EXPECT_EQ(obj(B).pos_x(), fix(150));
+        EXPECT_EQ(obj(B).pos_y(), fix(100) - 0x00018000);
+        EXPECT_EQ(obj(B).x(), fix(150));
+        EXPECT_EQ(obj(B).y(), fix(100) - 0x00018000);
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
+        expect_hit_flash(hm, run, row, 5, 1, body(row).player_index(5).base_colour(0x2C));
+    }
+}
+
+// With the first group of each pair full, shells, explosions and an upper
+// part on landing go to the second.
+TEST_F(WalkerPairs, SpawnsSpillIntoTheNextGroup) {
+    for (const auto& [row, shell, dx] : {std::tuple{BODY143, SHELL_SMALL, 24}, std::tuple{BODY167, SHELL_LARGE, 23}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(9);
+        put_obj(hm, 5, 1, body(row, 3).fire_point(0xFFFF0000).behaviour_timer(9));
+        ASSERT_TRUE(run_fn(row, B).done());
+        ASSERT_EQ(live(10, shell).size(), 1u);
+        EXPECT_EQ(obj(live(10, shell)[0]).pixel_x(), 150 + dx);
+        EXPECT_EQ(obj(live(10, shell)[0]).pixel_y(), 110);
+
+        pool_all_free(hm);
+        fill_group(3);
+        put_obj(hm, 5, 1, body(row).hp(0));
+        ASSERT_TRUE(run_fn(row, B).done());
+        ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+        EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_y(), 124);
+    }
+}
+
 TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     put_obj(hm, 5, 1, body(BODY143, 3));
     hm.put16(B + HEADING, 0);
@@ -526,6 +570,45 @@ TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
     EXPECT_TRUE(live(9, EMITTER_START).empty() && live(10, EMITTER_START).empty());
     EXPECT_EQ(hm.ram32(C), DYING);
     EXPECT_EQ(r.regs.a[1], WRECKED163 + 8);  // a wreck was tried
+}
+
+// Flying, a carrier's anchor follows the scroll on both axes, and it flashes while hit.
+TEST_F(Carriers, AFlyingCarrierFollowsTheScrollAndFlashesWhileHit) {
+    carrier(fix(3));
+    hm.put32(RAM_SCROLL_VEL, 0x00024000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    EXPECT_EQ(obj(C).pos_x(), fix(120) - 0x00024000);
+    EXPECT_EQ(obj(C).pos_y(), fix(60) - 0x00018000);
+    EXPECT_EQ(obj(C).x(), obj(C).pos_x()) << "a curve that moves by nothing";
+    EXPECT_EQ(obj(C).y(), obj(C).pos_y());
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    carrier(fix(3));
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_fn(r, a); }, CARRIER163, 5, 3,
+                     obj(C).base_colour(0x2C));
+}
+
+// With groups 9 and 5 full, a wrecked carrier's wreck and emitter, and a
+// landing carrier's upper part, go to groups 10 and 6.
+TEST_F(Carriers, ItsSpawnsSpillIntoTheNextGroup) {
+    fill_group(9);
+    carrier(0);
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    ASSERT_EQ(live(10, WRECK_START).size(), 1u);
+    ASSERT_EQ(live(10, EMITTER_START).size(), 1u);
+    EXPECT_EQ(obj(live(10, WRECK_START)[0]).pixel_x(), 130);
+    EXPECT_EQ(obj(live(10, EMITTER_START)[0]).pixel_x(), 142);
+
+    pool_all_free(hm);
+    fill_group(5);
+    carrier(fix(3));
+    put_behaviour(hm, 0x0E0A00, {{1, 0x0061, frame(6), 0}});
+    hm.put32(C + OBJ_BEHAVIOUR, 0x0E0A00);
+    hm.put16(C + OBJ_BEHAVIOUR_TIMER, 1);
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    EXPECT_EQ(live(6, UPPER_A_START).size(), 1u);
+    EXPECT_EQ(hm.ram32(C), BODY166);
 }
 
 TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
@@ -685,6 +768,32 @@ TEST_F(WalkerPairs, TheSparkEmitterThrowsForNineteenFramesAndEndsOnTheTwentieth)
 }
 
 // A random byte of at most 70 throws a spark.
+// The emitter and its sparks follow the scroll on both axes; with group 9
+// full a spark goes to group 10.
+TEST_F(WalkerPairs, EmitterAndSparksFollowTheScrollAndSpill) {
+    hm.put32(RAM_SCROLL_VEL, 0x00024000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    fill_group(9);
+    const uint32_t emitter = put_obj(hm, 10, 5, GameObj{}.handler(0x0F9120).x(fix(80)).y(fix(90)).counter(5));
+    hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 3));
+    ASSERT_TRUE(run_fn(0x0F9120, emitter).done());
+    EXPECT_EQ(obj(emitter).x(), fix(80) - 0x00024000);
+    EXPECT_EQ(obj(emitter).y(), fix(90) - 0x00018000);
+    ASSERT_EQ(live(10, SPARK_START).size(), 1u);
+    EXPECT_EQ(obj(live(10, SPARK_START)[0]).y(), obj(emitter).y());
+
+    const uint32_t spark = put_obj(hm, 10, 6,
+                                   GameObj{}.handler(SPARK).x(fix(100)).y(fix(150)).pos_y(fix(150)).frame(frame(22))
+                                       .behaviour(SPARK_TABLE0).behaviour_timer(60));
+    hm.put32(spark + 84, uint32_t(-7) << 16);
+    ASSERT_TRUE(run_fn(SPARK, spark).done());
+    EXPECT_EQ(obj(spark).x(), fix(100) - 0x00024000);
+    EXPECT_EQ(obj(spark).pos_y(), fix(150) - 0x00018000);
+    EXPECT_EQ(obj(spark).y(), fix(150) - 0x00018000 - fix(7));
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+}
+
 TEST_F(WalkerPairs, TheSparkEmitterThrowsOnADrawOfAtMostSeventy) {
     for (const auto& [draw, thrown] : {std::pair{69u, true}, {70u, true}, {71u, false}, {255u, false}}) {
         pool_all_free(hm);

@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_2/ground_walkers.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -517,6 +518,47 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     EXPECT_EQ(me().handler(), DYING);
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
+}
+
+// Both walkers follow the scroll on both axes and flash while hit.
+TEST_F(Walkers, TheWalkersFollowTheScrollAndFlashWhileHit) {
+    for (const uint32_t row : {MAIN_A, MAIN_B}) {
+        SCOPED_TRACE(hex(row));
+        hm.put32(RAM_SCROLL_VEL, 0x00018000);
+        hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+        put_walker(walker(row, 1));
+        ASSERT_TRUE(call(row).done());
+        EXPECT_EQ(me().pos_x(), fix(120) - 0x00018000);
+        EXPECT_EQ(me().pos_y(), fix(100) - 0x00030000);
+        hm.put32(RAM_SCROLL_VEL, 0);
+        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        expect_hit_flash(hm, [this](uint32_t r, uint32_t) { return call(r); }, row, 5, 0,
+                         walker(row, 1).base_colour(0x2C));
+    }
+}
+
+// With groups 3 and 9 full, the explosion and the shots go to groups 4 and 10.
+TEST_F(Walkers, ExplosionsAndShotsSpillIntoTheNextGroup) {
+    hm.poke_rom8(part(4) + 11, 1);
+    for (const uint32_t row : {MAIN_A, MAIN_B}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(3);
+        put_walker(walker(row, 0).hp(0));
+        ASSERT_TRUE(call(row).done());
+        ASSERT_EQ(live(4, BLAST).size(), 1u);
+        EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(136));
+
+        pool_all_free(hm);
+        fill_group(9);
+        put_walker(walker(row, 3).fire_point(part(4)).behaviour_timer(5));
+        hm.put32(WORK + WALKER_LAST_PART_RECORD, part(4));
+        hm.put16(WORK + WALKER_FIRE_TIMER, 20);
+        ASSERT_TRUE(call(row).done());
+        const std::vector<uint32_t> shots = live(10, row == MAIN_A ? 0x0D936A : 0x0D9092);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(obj(shots[0]).pixel_x(), 120 + 7 + 4);
+    }
 }
 
 TEST_F(Walkers, ArmingOnScreenRebuildsTheFlagsAndLosesTheStepBit) {

@@ -8,6 +8,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -201,6 +202,8 @@ TEST_F(CarrierTest, RowsAreInTheTable) {
 // entries last, and ten frames of cooling lead back to tracking.
 TEST_F(CarrierTest, TracksFiresAndCoolsDown) {
     build(1, 200u << 16);
+    constexpr uint32_t NO_OFFSET = 0x0E7F00;  // a fire point {0, 0}
+    hm.put32(C + 104, NO_OFFSET);
     std::vector<uint8_t> subs;
     std::vector<uint32_t> shots;
     for (int f = 0; f < 16; f++) {
@@ -222,8 +225,8 @@ TEST_F(CarrierTest, TracksFiresAndCoolsDown) {
     EXPECT_EQ(subs, want);
     // Gun at 200 -> quadrant 2's table: one shot at 25 degrees while its first entry lasts.
     EXPECT_EQ(shots, (std::vector<uint32_t>{25}));
-    EXPECT_GE(hm.ram16(C + 66), 200) << "player 1 lies in the quadrant-2 direction";
-    EXPECT_LT(hm.ram16(C + 66), 300);
+    // From (150, 80) to player 1's aim point (123, 165).
+    EXPECT_EQ(hm.ram16(C + 66), uint16_t(Angle360(&ctx, 27, -85)));
 }
 
 // d = (aim - gun) mod 360: the short way round, snapping with the fraction kept.
@@ -441,6 +444,45 @@ TEST_F(CarrierTest, VortexShowsTheWreckAndPaysTheScoringPlayer) {
     EXPECT_EQ(sub_of(C), 0);
     EXPECT_EQ(obj(C).colour(), 0x21);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 2000u);
+}
+
+// The carrier follows the y scroll only, and flashes while hit.
+TEST_F(CarrierTest, FollowsTheYScrollAndFlashesWhileHit) {
+    build(8);
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(obj(C).pos_x(), fix(150));
+    EXPECT_EQ(obj(C).pos_y(), fix(77));
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    build(3);
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, CARRIER, 5, 0,
+                     obj(C).aux(5).base_colour(0x2C));
+}
+
+// With the first group of each pair full: the muzzle flash and the shots in
+// group 10, the blasts in group 4.
+TEST_F(CarrierTest, SpawnsSpillIntoTheNextGroup) {
+    fill_group(9);
+    build(1, 200u << 16);
+    hm.put8(C + 35, 1);
+    hm.put16(C + 106, 0xFFFE);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    ASSERT_EQ(live(10, FLASH_START).size(), 1u);
+    EXPECT_EQ(hm.ram16(live(10, FLASH_START)[0] + 16), 0xFFFE);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 166);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 113);
+
+    pool_all_free(hm);
+    fill_group(3);
+    build(8);
+    hm.put32(C + 36, 0);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(live(4, 0x0DC5B6).size(), 1u);
+    EXPECT_EQ(live(4, 0x0DC49A).size(), 2u);
 }
 
 // ---- parts --------------------------------------------------------------------------
@@ -717,6 +759,22 @@ TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
         EXPECT_EQ(obj(PODS[1]).x(), fix(100 + k.dx));
         EXPECT_EQ(obj(PODS[1]).y(), fix(100 + k.dy));
     }
+}
+
+TEST_F(PodTest, AReleasedPodFlashesWhileHitAndItsSpawnsSpill) {
+    put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(9).aux(5).y(fix(100)));
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, POD, 5, 6,
+                     obj(PODS[1]).base_colour(0x2C));
+    // Its content in group 6, its explosion in group 4.
+    fill_group(5);
+    put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(10).aux(1).base_colour(0));
+    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    ASSERT_EQ(live(6, 0x0F9001).size(), 1u);
+    EXPECT_EQ(obj(live(6, 0x0F9001)[0]).y(), fix(100));
+    fill_group(3);
+    put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(7).hp(0));
+    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    ASSERT_EQ(live(4, 0x0DC586).size(), 1u);
 }
 
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
@@ -1014,6 +1072,43 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
             EXPECT_TRUE(obj(L).flags() & 0x01);
         }
     }
+}
+
+TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill) {
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, MEMBER, 5, 0,
+                     member(1, 200, 100).base_colour(0x2C));
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    put_obj(hm, 5, 0, member(1, 200, 100));
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    EXPECT_EQ(obj(M).pos_x(), fix(200));
+    EXPECT_EQ(obj(M).pos_y(), fix(97));
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
+
+    // The leader's member, the replacement and the member's shot and explosion.
+    fill_group(5);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(live(6, MEMBER_START).size(), 1u);
+    pool_all_free(hm);
+    put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(3));
+    hm.put8(L + 32, 3);
+    fill_group(3);
+    for (uint32_t s = 1; s < 32; s++) obj_set_free(hm, 5, s, false);
+    put_obj(hm, 5, 0, member(0, 200, 100).hp(0));
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_EQ(live(4, 0x0DC586).size(), 1u);
+    ASSERT_EQ(live(6, REPLACEMENT).size(), 1u);
+    EXPECT_EQ(obj(live(6, REPLACEMENT)[0]).pixel_x(), 232);
+    pool_all_free(hm);
+    put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(3));
+    fill_group(9);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+    put_obj(hm, 5, 0, member(0, 200, 100));
+    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 202);
 }
 
 TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {

@@ -260,7 +260,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     // scrolling ground and flashing from its hit.
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
     hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
-    last_hop(0);
+    last_hop(1);
     set<uint16_t>(6, 2);
     set<uint8_t>(53, 1);
     set<uint8_t>(29, 0x35);
@@ -271,6 +271,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     EXPECT_EQ(me().x(), fix(97) + 0x8000) << "the aim's half pixel kept";
     EXPECT_EQ(me().y(), fix(152));
     EXPECT_EQ(me().colour(), 0x40);
+    EXPECT_EQ(me().flip(), 1) << "drawn with its direction flags";
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL + 4, 0);
     // While the landing animation runs it stays landed.
@@ -633,8 +634,8 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
 
 TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
     // Close to the point a pixel off on either axis is an eighth of a turn; the
-    // turn step is just wide enough to take the whole turn at once, and the
-    // braking leaves speed to approach on.
+    // turn limit (0x2800) takes the whole turn at once but not a quarter turn, and
+    // the braking leaves speed to approach on.
     const struct {
         int16_t x, y;
         uint16_t angle;
@@ -642,11 +643,11 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
         place(C_APPROACH, k.x, k.y, GameObj{}.angle(0x2000));
-        set<int16_t>(96, 0x4000);
+        set<int16_t>(96, 0x5000);
         set<int16_t>(98, 0x2000);
         ASSERT_TRUE(tick(C_APPROACH).done());
         EXPECT_EQ(me().angle(), k.angle);
-        EXPECT_EQ(get<int16_t>(98), 0x1000);
+        EXPECT_EQ(get<int16_t>(98), 0x2000 - 0x1400);
         EXPECT_EQ(me().handler(), C_APPROACH);
     }
 }
@@ -768,6 +769,12 @@ TEST_F(GunnerFlyers, CentreFlyerLeavesWithItsHeadingSettlingUpwardsAndIsFreedAbo
     set<int16_t>(98, 0x00FF);
     ASSERT_TRUE(tick(C_LEAVE).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+}
+
+TEST(GunnerFlyerRows, ThirteenRowsOfStageEnemiesOne) {
+    expect_obj_rows({AIRBORNE, LANDED, TURNING, FIRING, GUNNER_END, APPROACH, HOVER, RUN, FLYER_END, C_APPROACH, C_HOVER,
+                     C_LEAVE, C_END},
+                    7);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
         hm.poke_rom32(NO_OFFSET, 0);
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which neither body nor member follows
     }
     GameObj body() const {
         return GameObj{}
@@ -341,10 +343,47 @@ TEST_F(JointedArm, TheLivingBodyRegistersButDrawsNothingAtTheEdgeOfItsBand) {
         ASSERT_TRUE(run_obj(BODY, P).done()) << y;
         EXPECT_EQ(obj(P).handler(), BODY);
         EXPECT_EQ(obj(P).y(), fix(y));
+        EXPECT_EQ(obj(P).x(), fix(160));
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     }
+}
+
+TEST_F(JointedArm, TheBodyFlashesWhileHitAndTheArmWearsItsColour) {
+    put_obj(hm, 5, 1, arm());
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, BODY, 5, 0,
+                     body().base_colour(0x2C));
+    ASSERT_TRUE(run_obj(ARM, A).done());
+    EXPECT_EQ(obj(A).colour(), obj(P).colour());
+}
+
+// With groups 3 and 9 full, the explosions and the hand's shot go to groups 4 and 10.
+TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
+    fill_group(3);
+    put_obj(hm, 5, 0, body().hp(0).item(0));
+    ASSERT_TRUE(run_obj(BODY, P).done());
+    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(176));
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).y(), fix(68));
+
+    pool_all_free(hm);
+    fill_group(3);
+    pair();
+    hm.put8(P + LIFE, 0);
+    put_obj(hm, 5, 1, obj(A).x(fix(40)).y(fix(50)));
+    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(47));
+
+    pool_all_free(hm);
+    fill_group(9);
+    pair(160);
+    hm.put8(A + COOL, 0);
+    hm.poke_rom16(ARM_REC + MOVER_FIRE_BIAS, 300);
+    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_EQ(live(10, HAND_SHOT).size(), 1u);
+    EXPECT_EQ(hm.ram16(live(10, HAND_SHOT)[0] + 54), 7);
 }
 
 // ---- the retaliating formation ---------------------------------------------------
@@ -416,6 +455,29 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     EXPECT_EQ(live(9, SHOT).size(), 3u);
     ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
+}
+
+TEST_F(Retaliators, AMemberFlashesWhileHitAndItsShotsAndExplosionSpill) {
+    leader(3);
+    const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
+    expect_hit_flash(hm, run, MEMBER, 5, 2, member(3).base_colour(0x2C));
+    EXPECT_EQ(obj(M).pos_x(), fix(150)) << "the x scroll does not carry it";
+
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(27).pixel_y(92).score(0));
+    fill_group(9);
+    put_obj(hm, 5, 2, member(2));
+    ASSERT_TRUE(run_fn(MEMBER, M).done());
+    ASSERT_EQ(live(10, SHOT).size(), 3u);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(158));
+
+    pool_all_free(hm);
+    fill_group(3);
+    leader(3);
+    put_obj(hm, 5, 2, member(1).hp(0).item(0));
+    ASSERT_TRUE(run_fn(MEMBER, M).done());
+    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(158));
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).y(), fix(110));
 }
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {

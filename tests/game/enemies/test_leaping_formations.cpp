@@ -158,6 +158,8 @@ TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
     EXPECT_EQ(m.counter(), 5);
     EXPECT_EQ(m.aux(), 4);
     EXPECT_EQ(m.heading() >> 16, 180);
+    EXPECT_EQ(m.colour(), item_colour(2));
+    EXPECT_EQ(m.base_colour(), item_colour(2));
     EXPECT_EQ(m.pos_y(), fix(140)) << "its start line";
     const std::vector<uint32_t> splash = live(5, LAUNCH);
     ASSERT_EQ(splash.size(), 1u);
@@ -232,6 +234,8 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
             if (std::find(before.begin(), before.end(), d) == before.end()) {
                 drops.emplace_back(n, uint8_t(hm.ram8(d + 54)));
                 EXPECT_EQ(hm.ram32(d + 16), uint32_t(fix(100) + 0x4000)) << "the member's whole line";
+                EXPECT_EQ(obj(d).x(), obj(MEMBER).x()) << "where the member is";
+                EXPECT_EQ(obj(d).y(), obj(MEMBER).y());
                 EXPECT_EQ(obj(d).param(), 0u);
             }
     }
@@ -253,13 +257,15 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
     EXPECT_EQ(ys, (std::vector<int16_t>{98, 100, 102, 86}));
     EXPECT_EQ(obj(obj_addr(5, 1)).behaviour(), ANIM_DROP_SPLASH);
     EXPECT_EQ(sub(obj(obj_addr(5, 1))), 1);
+    ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
+    EXPECT_EQ(obj(obj_addr(5, 1)).pixel_y(), 86) << "splashing, it falls no more";
     // Its line scrolls with the stage, as its position does.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     put_obj(hm, 5, 1, obj(obj_addr(5, 1)).timer_byte(0).y(fix(80)).pos_y(fix(100)));
     ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
     EXPECT_EQ(obj(obj_addr(5, 1)).pos_y(), fix(99));
     EXPECT_EQ(obj(obj_addr(5, 1)).y(), fix(81));
-    EXPECT_EQ(obj(obj_addr(5, 1)).x(), fix(80) - 5 * 0x00024000) << "the x scroll of its start and five ticks";
+    EXPECT_EQ(obj(obj_addr(5, 1)).x(), fix(80) - 6 * 0x00024000) << "the x scroll of its start and six ticks";
 }
 
 TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
@@ -502,6 +508,8 @@ TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
         ASSERT_EQ(blasts.size(), 1u) << k.clear_all;
         EXPECT_EQ(obj(blasts[0]).x(), fix(162));
         EXPECT_EQ(obj(blasts[0]).y(), fix(102));
+        EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
+        EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
         EXPECT_EQ(obj(MEMBER).handler(), DYING);
         EXPECT_EQ(count(), 1);
     }

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
 
 namespace {
@@ -655,6 +656,57 @@ TEST_F(Segmented, TheHazardSitsOffTheTipAndOnlyHurts) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+}
+
+// The head, the arm's anchor and the pieces follow the scroll on both axes.
+TEST_F(Segmented, HeadAnchorAndPiecesFollowTheScrollOnBothAxes) {
+    hm.put32(RAM_SCROLL_VEL, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+    tentacle(1);
+    ASSERT_TRUE(run_obj(HEAD, H).done());
+    EXPECT_EQ(obj(H).x(), fix(200) - 0x00018000);
+    EXPECT_EQ(obj(H).y(), fix(80) - 0x00030000);
+    pool_all_free(hm);
+    arm(1, 3);
+    ASSERT_TRUE(run_fn(BODY, B).done());
+    EXPECT_EQ(obj(B).pos_x(), fix(100) - 0x00018000);
+    EXPECT_EQ(obj(B).pos_y(), fix(120) - 0x00030000);
+    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(JOINT_START).x(fix(90)).y(fix(70)));
+    hm.put8(p + 16, 3);
+    ASSERT_TRUE(run_fn(JOINT_START, p).done());
+    EXPECT_EQ(obj(p).x(), fix(90) - 0x00018000);
+    EXPECT_EQ(obj(p).y(), fix(70) - 0x00030000);
+    ASSERT_TRUE(run_fn(JOINT, p).done());
+    EXPECT_EQ(obj(p).x(), fix(90) - 2 * 0x00018000);
+    EXPECT_EQ(obj(p).y(), fix(70) - 2 * 0x00030000);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
+}
+
+// The arm's body flashes while hit, and its segments take its colour.
+TEST_F(Segmented, TheBodyFlashesWhileHitAndItsSegmentsWearItsColour) {
+    arm(1, 3);
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_fn(r, a); }, BODY, 5, 0,
+                     obj(B).base_colour(0x2C));
+    hm.put8(seg_at(0) + 29, 0x11);
+    ASSERT_TRUE(run_fn(ARM_SEG, seg_at(0)).done());
+    EXPECT_EQ(byte(seg_at(0), 29), byte(B, 29));
+}
+
+// With group 9 full, the hazard and the pieces go to group 10.
+TEST_F(Segmented, TheHazardAndThePiecesSpillIntoGroupTen) {
+    fill_group(9);
+    arm(1, 2, 9);
+    hm.put32(B + SPREAD, 10u << 16);
+    ASSERT_TRUE(run_fn(BODY, B).done());
+    EXPECT_EQ(live(10, HAZARD_START).size(), 1u);
+    pool_all_free(hm);
+    fill_group(9);
+    arm(2, 3);
+    hm.put32(B + 36, 0);
+    ASSERT_TRUE(run_fn(BODY, B).done());
+    EXPECT_EQ(live(10, JOINT_START).size(), 6u);
+    EXPECT_EQ(live(10, TIP_START).size(), 1u);
 }
 
 TEST_F(Segmented, AJointPieceWaitsItsTurnThenExplodesAndEnds) {

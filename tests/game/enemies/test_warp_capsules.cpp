@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
 
 namespace {
@@ -77,6 +78,7 @@ protected:
         put_behaviour(hm, SHOOTER_FIRST, {{9, 0x0071, frame(9), 0x00120000}}, 0);
         hm.poke_rom16(SHOOTER_FIRE_POINT, 6);
         hm.poke_rom16(SHOOTER_FIRE_POINT + 2, 4);
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these follows
     }
     static constexpr uint32_t FIRE_POINT = 0x0E0F00;
 
@@ -642,6 +644,61 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     EXPECT_TRUE(live_in(9, SHOT).empty());
     EXPECT_EQ(r.regs.d[0], (tail & 0xFFFF0000) | 0x5A);
     EXPECT_EQ(r.regs.a[1], SHOOTER_REC);
+}
+
+TEST_F(Single, TheShooterAndTheBeamGunnerFlashWhileHitAndTheBeamTakesTheBodysColour) {
+    const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
+    expect_hit_flash(hm, run, SINGLE, 5, 3, shooter().aux(5).base_colour(0x2C));
+    EXPECT_EQ(obj(S).pos_x(), fix(150)) << "the x scroll does not carry it";
+    const uint32_t g = obj_addr(5, 1);
+    curve(work_block(5, 1), 0, 0);
+    const GameObj body = GameObj{}.handler(GUNNER).timer_byte(3).flags(0).param(work_block(5, 1)).pos_x(fix(150))
+                             .pos_y(fix(100)).hp(fix(5)).frame(frame(3)).behaviour(GUNNER_FIRST).behaviour_timer(30)
+                             .fire_point(0).move_op(0).script(WAIT_SCRIPT).base_colour(0x2D);
+    expect_hit_flash(hm, run, GUNNER, 5, 1, body);
+    put_obj(hm, 5, 2, GameObj{}.handler(BEAM).timer_byte(0).parent(g).frame(frame(4)).colour(0x11));
+    ASSERT_TRUE(run_fn(BEAM, obj_addr(5, 2)).done());
+    EXPECT_EQ(obj(obj_addr(5, 2)).colour(), obj(g).colour());
+}
+
+// With the first group of each pair full, every spawn goes to the second.
+TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
+    // The shooter's aimed shot, and its fan and explosion.
+    fill_group(9);
+    put_obj(hm, 5, 3, shooter());
+    ASSERT_TRUE(run_fn(SINGLE, S).done());
+    ASSERT_EQ(live(10, SHOT).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 174);
+    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 106);
+    pool_all_free(hm);
+    fill_group(9);
+    fill_group(3);
+    put_obj(hm, 5, 3, shooter().hp(0));
+    ASSERT_TRUE(run_fn(SINGLE, S).done());
+    EXPECT_EQ(live(10, FAN_SHOT).size(), 5u);
+    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_x(), 174);
+    // The capsule's gunner, and the gunner's beam.
+    pool_all_free(hm);
+    fill_group(5);
+    put_obj(hm, 3, 0, GameObj{}.handler(CAPSULE34).timer_byte(4).flags(0).pos_x(fix(150)).pos_y(fix(100))
+                          .frame(frame(1)).move_op(0));
+    hm.put16(C + GROW, 64250);
+    ASSERT_TRUE(run_fn(CAPSULE34, C).done());
+    ASSERT_EQ(live(6, GUNNER_START).size(), 1u);
+    const uint32_t gunner = live(6, GUNNER_START)[0];
+    ASSERT_TRUE(run_fn(GUNNER_START, gunner).done());
+    EXPECT_EQ(hm.ram32(gunner), GUNNER);
+    ASSERT_EQ(live(6, BEAM_START).size(), 1u);
+    // The gunner body's explosion.
+    pool_all_free(hm);
+    fill_group(3);
+    put_obj(hm, 5, 1, GameObj{}.handler(GUNNER).timer_byte(2).pos_x(fix(150)).pos_y(fix(100)).x(fix(150))
+                          .y(fix(100)).hp(0));
+    ASSERT_TRUE(run_fn(GUNNER, obj_addr(5, 1)).done());
+    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_x(), 178);
+    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_y(), 116);
 }
 
 TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {

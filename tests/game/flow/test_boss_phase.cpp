@@ -142,6 +142,8 @@ TEST_F(BossPhase, AFullBossRangeLeavesMinusOneInD0AndNoRecord) {
     hm.put32(OBJ_FREE_BITS + 12, 0);
     hm.put32(OBJ_FREE_BITS + 16, 0);
     hm.put16(ZONE, 2);
+    hm.put16(ZONE_TIMER, 0x1234);
+    hm.put16(ZONE_TIMER + 2, 0x5A5A);  // the timer is a word: the flags after it stay
     const RowResult r = call_row(START_WOKEN, with_d7(0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);

@@ -121,8 +121,10 @@ TEST_F(CinematicZoom, TwoRampTickUsesAThirdOfItsCounterForOneAndTheOverflowStepF
     // t = -63: the second divisor is 1, its quotient passes 16 bits.
     place(0x0BD9BE, -63);
     ASSERT_TRUE(call_obj_row(0x0BD9BE, OBJ).done());
-    EXPECT_EQ(word(PF4_OFFSETS, 115), KEPT | ramp_at(1, 0xFFFF));
-    EXPECT_EQ(word(PF4_OFFSETS, 117), KEPT | ramp_at(1, 0u - 0xFFFF));
+    for (int32_t n : {1, 50}) {
+        EXPECT_EQ(word(PF4_OFFSETS, uint32_t(116 - n)), KEPT | ramp_at(n, 0xFFFF)) << n;
+        EXPECT_EQ(word(PF4_OFFSETS, uint32_t(116 + n)), KEPT | ramp_at(n, 0u - 0xFFFF)) << n;
+    }
 }
 
 TEST_F(CinematicZoom, ACounterThatMakesADivisorZeroDeclinesBeforeAnyWrite) {
@@ -204,6 +206,7 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     EXPECT_EQ(after(near, 0, PF3_ROWS + 2 * 200 + 1), 0xFD);
     EXPECT_EQ(after(near, 0, PF3_ZOOMS + 2 * 17), 0x80);
     EXPECT_EQ(after(near, 0, PF3_OFFSETS + 2 * (116 - 6) + 1), 0x03);  // 6 x 0x8000
+    EXPECT_EQ(after(near, 0, MODE + 1), 2) << "mode 2 as a word";
     EXPECT_EQ(after(near, 0, 0x62B400), 0xB0);
     EXPECT_EQ(after(near, 0, 0x62B5CF), 0x08);
     EXPECT_FALSE(near.frames[0].result.changed(0x62B5D1));

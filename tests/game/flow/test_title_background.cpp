@@ -741,7 +741,7 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
-    EXPECT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{78});
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);

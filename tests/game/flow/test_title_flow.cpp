@@ -342,7 +342,7 @@ TEST_F(TitleFlow, LastRoundEndsTheDemoIntoTheHighScores) {
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x43);
     EXPECT_EQ(hm.ram8(SYS_FLAGS + 1), 0x18);
     EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 5), 0) << "every channel stopped";
-    EXPECT_FALSE(r.sound_msgs.empty());
+    EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 5, 0}, {3, 0x82, 5}}));
     EXPECT_EQ(r.regs.pc, 0x0B8F88u) << "the high-score screen's first yield";
     EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | 299);
     EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4) << "count and return popped, the next return pushed";

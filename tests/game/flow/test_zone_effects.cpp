@@ -308,6 +308,15 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         EXPECT_EQ(hm.ram16(obj + 34), 40);
         EXPECT_EQ(hm.ram8(0x40B306), k.alt);
     }
+    // The zone is a signed word: 0xFFFF takes the record before the table.
+    put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62));
+    hm.put16(ZONE, 0xFFFF);
+    {
+        native_regs_t regs = entry_regs();
+        regs.a[0] = obj;
+        ASSERT_TRUE(call_row(0x13EF62, StackCall{}, regs).done());
+        EXPECT_EQ(GameObj::at(hm, obj).param(), CUES - 10);
+    }
     // A timeline without an end event: the scan gives up.
     hm.put32(0x40B308, 0x41C000);
     native_regs_t regs = entry_regs();

@@ -167,6 +167,17 @@ TEST_F(CollisionSteps, ShotStepEdgesOfTheScan) {
         hm.put32(COLL_TARGETS.end_ptr, COLL_SHOTS.start + 4);
         EXPECT_TRUE(declined_clean(rts(SHOTS_VS_TARGETS)));
     }
+    {
+        // All 64 shots: the list ends where the hazard list begins, and the step runs.
+        SCOPED_TRACE("a full shot list");
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_SHOTS, std::vector<uint32_t>(COLL_SHOTS.capacity, shot));
+        ASSERT_EQ(hm.ram32(COLL_SHOTS.end_ptr), COLL_HAZARDS.start);
+        const RowResult r = rts(SHOTS_VS_TARGETS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], COLL_HAZARDS.start);
+        EXPECT_EQ(r.regs.a[2], shot);
+    }
 }
 
 // The ship registers are those of the last collidable, visible ship examined.

@@ -257,9 +257,12 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     int frames = 0;
     while (GameObj::at(hm, a).handler() == ENTRY_EFFECT_ZOOM && frames < 40) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         const GameObj before = GameObj::at(hm, a);
         ASSERT_TRUE(on(ENTRY_EFFECT_ZOOM, a).done());
         const uint8_t zoom = uint8_t(before.get<uint16_t>(34) >> 8);
+        // The join palette is queued again each zoom frame, for the parent's index and colour.
+        EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, 0x1D7000, 5 * 64 + 0x4000}));
         // One-tile frame: its size words are 1, so the zoom pulls the sprite by (zoom - 256) / 32.
         const int pull = (int(zoom) - 256) >> 5;
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(60 + 19 + (before.get<uint32_t>(44) >> 22) + pull));
