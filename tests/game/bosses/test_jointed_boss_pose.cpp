@@ -89,7 +89,7 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
     mode(1, false);
     hm.put16(CTRL + STEP, 7);
     ASSERT_TRUE(frame().done());
-    EXPECT_NE(word(CTRL + STEP), 0);
+    EXPECT_EQ(word(CTRL + STEP), 7);
 }
 
 TEST_F(JointedPose, Mode3SetsTheJumpPoseAtOnceAndMode8RaisesBothAttackBits) {
