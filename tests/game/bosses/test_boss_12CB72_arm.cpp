@@ -429,9 +429,9 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         // The second draw gives dy 17 from its low three bits alone, the first the
-        // angle 143: both at the top of their ranges.
+        // angle 143: both at the top of their ranges, the bit above each mask set.
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
-            return (d[1] & 0xF) == 0x7 && (d[0] >> 8 & 0x3F) == 0x1F;
+            return (d[1] & 0xF) == 0xF && (d[0] >> 8 & 0x3F) == 0x3F;
         });
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();

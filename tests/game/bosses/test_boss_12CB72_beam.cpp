@@ -371,9 +371,10 @@ TEST_F(Boss12CB72Beam, FiringEndsIntoA16FrameCloseThatThickensBy15AndEndsTheSoun
 // ---- particles -----------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmitter) {
-    // Speed 271 and angle 153, the tops of their ranges, and the last of the four frames.
+    // Speed 271 and angle 153, the tops of their ranges, and the last of the
+    // four frames; each draw has the bit above its mask set as well.
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
-        return (d[0] & 0x3F) == 0x1F && (d[1] & 0x3F) == 0x1F && (d[1] >> 8 & 7) == 3;
+        return (d[0] & 0x3F) == 0x3F && (d[1] & 0x3F) == 0x3F && (d[1] >> 8 & 7) == 7;
     });
     hm.put32(RNG_SEED, seed);
     put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE).parent(BEAM).hp(9).colour(1));
@@ -387,7 +388,7 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     EXPECT_EQ(obj(p).colour(), 126);
     EXPECT_EQ(obj(p).hp(), 0);
     const uint32_t s2 = next_seed(next_seed(seed));
-    ASSERT_EQ((s2 >> 24) & 7, 3u);
+    ASSERT_EQ((s2 >> 24) & 7, 7u);
     EXPECT_EQ(obj(p).frame(), 0x1B0130u);
     EXPECT_EQ(obj(p).handler(), PARTICLE_FLIGHT);
 

@@ -807,6 +807,16 @@ TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     EXPECT_EQ(block().phase(), -1);
     EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SCRIPT_BOSS_BLOCK, SCRIPT_BOSS_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
                                 {FOCUS, FOCUS + 3}}));
+
+    // With only group 5 full the emitter goes into group 6, and is freed at the end.
+    body(0);
+    ScriptBossBlock::at(hm).flags(0).place(hm);
+    fill_group(5);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(B).param(), obj_addr(6, 0));
+    EXPECT_EQ(live(6, 1, EXPLOSIONS), std::vector<uint32_t>{obj_addr(6, 0)});
+    ASSERT_TRUE(frame().done());
+    EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
 
 // Every phase that walks a body script declines when the walk does, before
