@@ -190,6 +190,15 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
     EXPECT_EQ(obj(ARM).frame(), ARM_FRAME_B) << "the closing list's first frame";
     EXPECT_EQ(signal(), 0xFF);
     EXPECT_EQ(obj(ARM).handler(), CLOSING);
+
+    // With no closing frames either, the arm parks at once and lets go of its signal.
+    put_anim_list(hm, CLOSING_LIST, {{0, 0}});
+    arm(OPENING);
+    hm.put8(host() + 62, 0xFF);
+    hm.put8(CMD1, 0x20);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(signal(), 0);
+    EXPECT_EQ(obj(ARM).handler(), PARKED);
 }
 
 TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {

@@ -480,7 +480,10 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
             r = collapse();
             ASSERT_TRUE(r.done());
             frames++;
-            EXPECT_EQ(tiles(BASE_TILE, BASE_TILE).size(), 1u) << "drawn on frame " << frames;
+            const std::vector<SpriteDrawn> glow = tiles(BASE_TILE, BASE_TILE);
+            ASSERT_EQ(glow.size(), 1u) << "drawn on frame " << frames;
+            EXPECT_EQ(glow[0].x, LEAD_X) << "at the lead on frame " << frames;
+            EXPECT_EQ(glow[0].y, LEAD_Y + 56);
         }
         EXPECT_EQ(frames, k.frames);
         EXPECT_TRUE(stopped(r, SOUND_FIRING + 83));

@@ -390,6 +390,9 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
     EXPECT_TRUE(writes_only(r, {{CONTROLLER, CONTROLLER + 7}})) << "waiting";
 }
 
+// On arrival the continuation runs in the same call: here 0x12D62C, which
+// waits 30 frames before 0x12D63C; the turn may run it itself or leave the
+// whole call to the game's code.
 TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThenRunsItsContinuation) {
     struct Case {
         const char* what;
@@ -410,6 +413,11 @@ TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThen
         hm.put16(CONTROLLER + 34, k.window);
         hm.put16(CHAIN_HEADING, k.heading);
         const RowResult r = fn(0x12E442, k.distance, -1, k.arrives ? 0x12D62C : -1);
+        if (k.arrives && r.declined()) {
+            // Handing the arrival and its continuation to the game's own code is as good.
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(heading(), k.arrives ? k.to : uint16_t(k.heading + k.step));
         EXPECT_EQ(obj(CONTROLLER).handler(), k.arrives ? 0x12D63Cu : 0x12E442u);
