@@ -388,7 +388,10 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     std::vector<uint8_t> angles(12, 0x40);
     arm(GROWING, 0x0B00, angles, 0);
     hm.put8(GAME_FLAGS, 0x10);
+    fill_groups(5, 1);
     ASSERT_TRUE(step(ARM).done());
+    ASSERT_EQ(live(6, 1, DEBRIS).size(), 1u) << "the destruction's debris, group 5 full";
+    EXPECT_EQ(obj(live(6, 1, DEBRIS)[0]).param(), 2u);
     hm.put8(GAME_FLAGS, 0);
     std::vector<int> lost;
     int ended = 0;
@@ -397,9 +400,9 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
         obj_set_free(hm, 4, 0, false);
-        // On every second loss the debris's first group is full and it
-        // takes the second.
-        const bool first_full = f % 8 == 4;
+        // On every second loss and at the end the debris's first group is
+        // full and it takes the second.
+        const bool first_full = f % 8 == 4 || f == 64;
         if (first_full) fill_groups(5, 1);
         const auto debris_kind = [&] {
             std::vector<uint32_t> out;

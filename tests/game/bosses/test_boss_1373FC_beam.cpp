@@ -320,6 +320,13 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
             EXPECT_EQ(hm.ram16(F + 58), 0x0364) << "spun before the vortex took it";
         }
     }
+    // Group 5 full: the debris goes on to group 6.
+    pool_all_free(hm);
+    fill_groups(5, 1);
+    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    fragment(FRAG_AGAIN, 100, 0, 64, 0);
+    ASSERT_TRUE(step(F).done());
+    EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
     // Groups 5 and 6 full: no debris, none in the group after them.
     pool_all_free(hm);
     fill_groups(5, 2);

@@ -3,6 +3,7 @@
 // alive and destroyed paths, and each part type's step with the phase
 // chain that ties them together.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -453,6 +454,76 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         ASSERT_TRUE(again.done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
         EXPECT_TRUE(again.sound_msgs.empty());
+    }
+}
+
+// Every spawn into two groups takes its first group while it has room, the
+// second once the first is full, and none past them: each object of a
+// volley. The inner shield's fixture has the body window its breaking redraws.
+TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
+    struct Case {
+        const char* what;
+        uint32_t handler, first;
+        size_t count;  // objects of the handler spawned
+        std::function<void()> set_up;
+    };
+    const auto volley = [&] {
+        phase(2);
+        part(INNER);
+        hm.put16(RANK_WORD, 0);
+        frame_no(8);
+        hm.put8(CMD0, 0x01);
+    };
+    const Case cases[] = {
+        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
+        {"inner shield debris", DEBRIS, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield item", ITEM, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
+        {"inner shield volley", 0x0CCF72, 9, 2, volley},
+        {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
+        {"rotor ring", 0x0CCDB6, 9, 32, [&] {
+             phase(3);
+             part(ROTOR);
+             hm.put16(PART + 62, 256);
+             hm.put16(PART + 34, 149);
+         }},
+        {"rotor debris", DEBRIS, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
+        {"hatch debris", DEBRIS, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
+        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
+        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
+        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
+        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
+        {"wing item", ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"wing debris", DEBRIS, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
+        {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
+        {"arm item", ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto run = [&] {
+            new_frame();
+            phase(0);
+            hm.put32(CMD0, 0);
+            hm.put16(RANK_WORD, 128);
+            frame_no(0);
+            k.set_up();
+            ASSERT_TRUE(frame().done());
+        };
+        // The objects found in the group below, the two groups and the one
+        // above, with none, the first and both of the two groups full.
+        std::vector<size_t> found;
+        for (uint32_t full : {0u, 1u, 2u}) {
+            for (uint32_t g = k.first - 1; g <= k.first + 2; g++)
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+                    hm.put32(obj_addr(g, s), 0);
+                    obj_set_free(hm, g, s, !(g >= k.first && g < k.first + full));
+                }
+            run();
+            for (uint32_t g = k.first - 1; g <= k.first + 2; g++) found.push_back(live(g, 1, k.handler).size());
+        }
+        const size_t n = k.count;
+        EXPECT_EQ(found, (std::vector<size_t>{0, n, 0, 0, 0, 0, n, 0, 0, 0, 0, 0}));
     }
 }
 

@@ -147,6 +147,20 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
         EXPECT_TRUE(live(0, 8, frame & 1 ? BOUNCING_START : FLYING_START).empty());
     }
+    // With group 5 alone full the pieces of frames 0 and 1 go into group 6.
+    for (const uint16_t frame : {0, 1}) {
+        SCOPED_TRACE(frame);
+        reset_pool();
+        body(100, 180);
+        block().ctl_bits(0x04).place(hm);
+        hm.put16(GAME_FRAME, frame);
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        fill_group(5);
+        ASSERT_TRUE(run_obj(EMITTER, EM).done());
+        const std::vector<uint32_t> spilled = live(6, 1, frame ? BOUNCING_START : FLYING_START);
+        ASSERT_EQ(spilled, std::vector<uint32_t>{obj_addr(6, 0)});
+        EXPECT_EQ(obj(spilled[0]).param(), frame ? 0xFFF80000u : 0xFFE80000u);
+    }
     // Without the plough bit nothing moves.
     reset_pool();
     block().ctl_bits(0).place(hm);
