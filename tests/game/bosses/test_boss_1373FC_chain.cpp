@@ -123,6 +123,15 @@ TEST_F(Boss1373FCChain, FailedSpawnsBecomeLinksWhoseWritesLandInRom) {
     EXPECT_EQ(hm.ram32(seg(1) + PREV), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram16(seg(1) + 34), 1);
     EXPECT_EQ(obj(seg(1)).angle(), START_HEADING) << "the head's";
+    // The start resets what a record brings along.
+    const GameObj o = obj(seg(1));
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 30), 0);
+    EXPECT_EQ(o.coll_flags(), 0);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 58), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 62), 0);
 }
 
 // From the start the heading falls for 32 frames, rises for 64, falls for 64.

@@ -1045,10 +1045,12 @@ TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
 // The base at the part; segment i at (16 + 8i, 9) from it, its mirror image
 // 62 lower and upside down; the position is restored.
 TEST_F(Boss1373FCArm, TheSegmentsAndTheirMirrorImagesLieAlongTheArm) {
+    hm.put8(PART + 28, 2);  // as the last mirror image of a frame leaves it
     ASSERT_TRUE(frame().done());
     const std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 17u);
     EXPECT_EQ(s[0], (SpriteDrawn{tile_of(ARM_BASE), 150, 88, s[0].zoom}));
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0x0300, 0) << "the base unflipped";
     for (int i = 0; i < 8; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s[size_t(1 + 2 * i)].x, 150 + 16 + 8 * i);
