@@ -382,6 +382,8 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     EXPECT_TRUE(call_row(0x14F1A6, stack, in).done());
     EXPECT_TRUE(freed());
     EXPECT_EQ(row(0), 0x4321);
+    EXPECT_EQ(hm.ram16(obj + 68), 1);
+    EXPECT_EQ(hm.ram32(obj), 0x14F1A6u) << "the record keeps its state word";
 }
 
 }  // namespace
