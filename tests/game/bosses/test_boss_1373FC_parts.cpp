@@ -464,6 +464,7 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
     struct Case {
         const char* what;
         uint32_t handler, first;
+        size_t count;  // objects of the handler spawned
         std::function<void()> set_up;
     };
     const auto volley = [&] {
@@ -474,24 +475,29 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
         hm.put8(CMD0, 0x01);
     };
     const Case cases[] = {
-        {"outer shield fan", 0x0CDDA6, 5, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
-        {"inner shield debris", DEBRIS, 5, [&] { phase(3); part(INNER); }},
-        {"inner shield item", ITEM, 5, [&] { phase(3); part(INNER); }},
-        {"inner shield pod", 0x13BF9E, 5, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
-        {"inner shield volley", 0x0CCF72, 9, volley},
-        {"inner shield volley's second shot", 0x0CDCA0, 9, volley},
-        {"rotor ring", 0x0CCDB6, 9, [&] { phase(3); part(ROTOR); hm.put16(PART + 62, 256); hm.put16(PART + 34, 149); }},
-        {"rotor debris", DEBRIS, 5, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
-        {"hatch debris", DEBRIS, 5, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
-        {"left wing mines, bit 4", MINE, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
-        {"left wing mines, bit 3", MINE, 5, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
-        {"right wing mines, bit 4", MINE, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
-        {"right wing mines, bit 3", MINE, 5, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
-        {"wing item", ITEM, 5, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"wing debris", DEBRIS, 5, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"armour pieces", 0x13A608, 5, [&] { phase(6); part(0x13971C); }},
-        {"arm pair", 0x13BCAE, 5, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
-        {"arm item", ITEM, 5, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
+        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
+        {"inner shield debris", DEBRIS, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield item", ITEM, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
+        {"inner shield volley", 0x0CCF72, 9, 2, volley},
+        {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
+        {"rotor ring", 0x0CCDB6, 9, 32, [&] {
+             phase(3);
+             part(ROTOR);
+             hm.put16(PART + 62, 256);
+             hm.put16(PART + 34, 149);
+         }},
+        {"rotor debris", DEBRIS, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
+        {"hatch debris", DEBRIS, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
+        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
+        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
+        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
+        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
+        {"wing item", ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"wing debris", DEBRIS, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
+        {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
+        {"arm item", ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -516,8 +522,7 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
             run();
             for (uint32_t g = k.first - 1; g <= k.first + 2; g++) found.push_back(live(g, 1, k.handler).size());
         }
-        const size_t n = found[1];
-        EXPECT_GT(n, 0u);
+        const size_t n = k.count;
         EXPECT_EQ(found, (std::vector<size_t>{0, n, 0, 0, 0, 0, n, 0, 0, 0, 0, 0}));
     }
 }

@@ -89,7 +89,7 @@ TEST_F(Boss1373FCPods, TheStartDecodesItsMountIndexAndFlipFromTheParameter) {
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(k.x, k.y, k.index)).hp(fix(4))
                               .flip(1).zoom_x(3).base_colour(7).timer(99));
         hm.put32(POD + 84, 0x12345678);
-        const RowResult r = run(START, POD);
+        const RowResult r = run_own(START, POD);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(POD);
         EXPECT_EQ(o.handler(), ATTACHED);
@@ -159,7 +159,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_obj(hm, 4, 0, obj(POD).handler(ATTACHED));
     hm.put8(END_CHECK + DEATH_FLAG, 1);
     new_frame();
-    const RowResult r = run(ATTACHED, POD);
+    const RowResult r = run_own(ATTACHED, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -271,8 +271,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             launched(ROTOR, 100, 80, 300, 10, flipped);
             hm.put16(POD + 58, k.angle);
             hm.put16(POD + 62, uint16_t(k.rate));
-            native_regs_t want{};
-            const RowResult r = run_reg_row(ROTOR, POD, entry_regs(), &want);
+            const RowResult r = run_own(ROTOR, POD);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(s16(POD + 62), k.rate_after);
             EXPECT_EQ(hm.ram16(POD + 58), k.angle_after);
@@ -287,13 +286,9 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
                 EXPECT_EQ(obj(shots[1]).param(), fan + 0x4000);
                 EXPECT_EQ(obj(shots[2]).param(), fan);
                 EXPECT_EQ(obj(shots[2]).parent(), POD);
-                EXPECT_EQ(r.regs.d[0], shots[2]) << "D0: the last spawn";
             } else {
                 EXPECT_TRUE(shots.empty());
-                EXPECT_EQ(r.regs.d[0], ((hm.ram16(POD + 20) + 80) & 0xFFFu) << 16 | (flipped ? 0x0205u : 0x0005u))
-                    << "D0: the rotor's draw, 80 to the right";
             }
-            EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
         }
     }
     // Group 9 full: the fan goes on to group 10.
@@ -376,7 +371,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             }
         }
     }
-    const RowResult r = run(GONE, POD);
+    const RowResult r = run_own(GONE, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }

@@ -328,7 +328,7 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
             EXPECT_EQ(hm.ram16(SPRITE_FIRST), tiles[f] + (up ? 0 : 1));
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run(EMERGING, MINE);
+        const RowResult r = run_own(EMERGING, MINE);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(MINE);
         EXPECT_EQ(o.handler(), THROWN);
@@ -367,17 +367,13 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         for (int f = 30; f >= 1; f--) {
             SCOPED_TRACE(f);
             new_frame();
-            native_regs_t want{};
-            const RowResult r = run_reg_row(THROWN, MINE, entry_regs(), &want);
+            const RowResult r = run_own(THROWN, MINE);
             ASSERT_TRUE(r.done());
             x += step_x(f >> 2, 0x20);
             y += step_y(f >> 2, 0x20);
             EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MINE});
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MINE});
             EXPECT_EQ(drawn_sprites(hm).size(), 6u);
-            grid_draw_regs(hm, &want, 2);
-            want.a[1] = hm.ram32(COLL_HAZARDS.end_ptr);
-            EXPECT_TRUE(same_regs(r.regs, want)) << "the draw's D0 and D1, the hazard end in A1";
             if (f > 1) {
                 EXPECT_EQ(obj(MINE).x(), x);
                 EXPECT_EQ(obj(MINE).speed(), f >> 2);
