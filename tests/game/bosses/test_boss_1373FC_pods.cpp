@@ -34,7 +34,9 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     Boss1373FCPods() {
-        put_sound_commands(hm, {22, 58});
+        put_sound_commands(hm, {22 + 83, 58 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         const std::pair<uint32_t, uint16_t> frames[] = {{POD_FRAME, POD_TILE},   {BODY_FRAME, BODY_TILE},
                                                         {NOSE_FRAME, NOSE_TILE}, {EXHAUST_A, EXHAUST_A_TILE},
                                                         {EXHAUST_B, EXHAUST_B_TILE}};
@@ -134,7 +136,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
             EXPECT_EQ(obj(POD).pixel_y(), 100 + 20);
             if (obj(POD).handler() == FIRST_LIST) {
                 launched_at = f;
-                EXPECT_EQ(played(r), std::vector<uint8_t>{58});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
             } else {
                 EXPECT_TRUE(r.sound_msgs.empty());
             }
@@ -359,7 +361,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
-                EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);
