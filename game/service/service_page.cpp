@@ -22,6 +22,7 @@ constexpr uint16_t CASE_FIRST = 4, CASE_SECOND = 20;
 // The save sequence's own calls, made from the kernel subroutine that holds it.
 constexpr uint32_t SAVE_SUM_SETTINGS_RETURN = 0x004E00, SAVE_SUM_HISCORES_RETURN = 0x004E0C;
 constexpr uint32_t SAVE_WRITE_RETURN = 0x004E14;
+constexpr uint32_t HW_LATCH_1 = 0x4A0004, HW_LATCH_5 = 0x4A0014;
 
 // The formatter's buffer on the stack.
 constexpr uint32_t PRINT_BUFFER_BYTES = 64;
@@ -172,9 +173,14 @@ int svc_save_settings(native_ctx_t* c, native_regs_t* r, uint32_t ret) {
     svc_push_long(c, r, RAM_SETTINGS);
     if (jsr(c, r, Fn_0046C0, SAVE_WRITE_RETURN) < 0) return -1;
     r->a[7] += 20;
-    // A failed write: the failure screen and the latches are left to the
-    // interpreter, which repeats the save.
-    if (r->d[0] != 0) return -1;
+    // A failed write: the failure screen goes with the decline, but the two
+    // output latches it clears on the way stay cleared; the interpreter then
+    // repeats the save and shows the failure itself.
+    if (r->d[0] != 0) {
+        wr8(c, HW_LATCH_1, 0);
+        wr8(c, HW_LATCH_5, 0);
+        return -1;
+    }
     r->a[2] = rd32(c, r->a[7]);
     r->a[7] += 8;
     return 0;

@@ -115,6 +115,14 @@ TEST_F(ArmedArms, TheStartTakesTheDefinitionAndSpawnsTheTrailBuffer) {
     want.a[1] = REST_LIST + 2 + 6;
     want.a[2] = DEF + 24;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With group 3 full beside the arm the buffer goes into group 4.
+    pool_all_free(hm);
+    fill_group(3);
+    put_obj(hm, 3, 2, GameObj{}.handler(START).parent(CTRL).param(ENTRIES + 16 * 4));
+    ASSERT_TRUE(call_row(START, StackCall{}, in).done());
+    EXPECT_EQ(live(4, 1, TRAIL), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(hm.ram32(A + 88), obj_addr(4, 0));
 }
 
 // A1 (and D1 for some types) as the game's start of each animation type
@@ -272,6 +280,14 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
         if (k.paid) want.a[1] = PLAYER_RECS[0];
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // With group 3 full the death piece goes into group 4.
+    pool_all_free(hm);
+    fill_group(3);
+    arm(0, 1024);
+    hm.put32(A + 36, 0);
+    ASSERT_TRUE(run(ARM, A).done());
+    EXPECT_EQ(live(4, 1, 0x179DEE).size(), 1u);
+
     // One whole hit point left: still an arm.
     pool_all_free(hm);
     arm(0, 1024);
@@ -312,15 +328,25 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
         EXPECT_EQ(hm.ram16(A + 100), 256 + 32);
         EXPECT_EQ(a.angle(), uint16_t((REST_BASE << 8 | 0x40) + 288));
         EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
+        // Thrown upward: angle 128 plus a draw of range 16 each, in the draws' order.
         const std::vector<uint32_t> pieces = debris();
         ASSERT_EQ(pieces.size(), 4u);
+        hm.put32(SB_RNG2_SEED, SEED);
         for (const uint32_t p : pieces) {
-            EXPECT_GE(obj(p).param(), 0x70u);
-            EXPECT_LE(obj(p).param(), 0x90u);
+            EXPECT_EQ(obj(p).param(), uint32_t(uint8_t(Obj_RandRange(&ctx, 16) - 128)));
             EXPECT_EQ(obj(p).parent(), A);
         }
         EXPECT_EQ(a.handler(), ARM);
     }
+    // With group 5 full the pieces go into group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    arm(uint16_t((REST_BASE - 16) << 8), 1024);
+    attack_bit(true);
+    hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    hm.put32(SB_RNG2_SEED, SEED);
+    ASSERT_TRUE(run(ARM, A).done());
+    EXPECT_EQ(live(6, 1, 0x17A1DE).size(), 4u);
 }
 
 // A hit during the attack knocks the arm 5 right and up to 5 up or down
@@ -378,12 +404,17 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     hm.put32(A + 58, ATTACK_LIST + 2);
     hm.put8(A + 52, 20);
     attack_bit(false);
+    hm.put32(SB_RNG2_SEED, SEED);
     RowResult r = run(ARM, A);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
     EXPECT_EQ(obj(A).coll_flags(), 0x0A);
     EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
-    EXPECT_EQ(debris().size(), 4u);
+    // Thrown downward this time: the draws alone are the angles.
+    const std::vector<uint32_t> pieces = debris();
+    ASSERT_EQ(pieces.size(), 4u);
+    hm.put32(SB_RNG2_SEED, SEED);
+    for (const uint32_t p : pieces) EXPECT_EQ(obj(p).param(), uint32_t(uint8_t(Obj_RandRange(&ctx, 16))));
     EXPECT_EQ(obj(A).angle(), HOME << 8 | 0x03);
 
     // 2048 down by 128 a frame: 8 frames, 0x2E00 of heading, to land home.
@@ -648,6 +679,19 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
             EXPECT_EQ(obj(sparks[0]).param() >> 16, uint16_t(k.shot_dx + 30)) << "x from the anchor";
         }
     }
+    // With group 5 full the spark goes into group 6.
+    pool_all_free(hm);
+    fill_group(5);
+    arm(0x4000);
+    for (const auto& [field, v] : {std::pair{44, -8}, {46, 8}, {48, -8}, {50, 8}}) hm.put16(A + field, uint16_t(v));
+    hm.put8(A + 52, 0x02);
+    hm.put8(A + 53, 1);
+    hm.put32(A + 54, SHOT);
+    put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
+                          .box_bottom(1).player_index(0));
+    hm.put32(SB_RNG2_SEED, zero_seed);
+    ASSERT_TRUE(run(ARM, A).done());
+    EXPECT_EQ(live(6, 1, 0x17A122).size(), 1u);
 }
 
 // Nothing is played on a frame the game has to run: the swing sound of an

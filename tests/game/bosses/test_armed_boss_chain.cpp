@@ -94,6 +94,16 @@ TEST_F(ArmedChain, TheBuilderSpawnsElevenLinkedSegments) {
     want.d[0] = seg_addr(10);
     want.d[1] = (in.d[1] & 0xFFFF0000u) | 0xFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With group 3 full beside the head the segments come up in group 4.
+    pool_all_free(hm);
+    obj_set_free(hm, 2, 0, false);
+    fill_group(3);
+    put_obj(hm, 3, 0, GameObj{}.handler(BUILD).parent(CTRL));
+    ASSERT_TRUE(call_row(BUILD, StackCall{}, in).done());
+    EXPECT_EQ(hm.ram32(H + 102), obj_addr(4, 0));
+    EXPECT_EQ(obj(obj_addr(4, 10)).param(), 10u);
+    EXPECT_EQ(hm.ram32(obj_addr(4, 10) + 98), obj_addr(4, 9));
 }
 
 // Reaching out: the sound once, the reach up 128 a frame to 0x1000, then the
@@ -304,6 +314,14 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
         want.d[0] = pieces[0];
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // With group 5 full the piece goes into group 6.
+    pool_all_free(hm);
+    chain();
+    for (uint32_t k = 0; k <= 11; k++) obj_set_free(hm, 3, k, false);
+    fill_group(5);
+    hm.put16(SB_PHASE, 0xFFFF);
+    ASSERT_TRUE(call_row(SEG, StackCall{}, regs(seg_addr(3))).done());
+    EXPECT_EQ(live(6, 1, 0x179D92).size(), 1u);
 }
 
 // The tip passes what it lost to the controller: a hundredth of it times
@@ -463,6 +481,15 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         EXPECT_TRUE((k.spark == 0x17A016 ? b : a).empty());
         EXPECT_EQ(obj(sparks[0]).param(), k.param);
         EXPECT_EQ(obj(sparks[0]).parent(), TIPO);
+
+        // With group 5 full the same spark goes into group 6.
+        fill_group(5);
+        hm.put8(TIPO + 53, 1);
+        hm.put32(SB_RNG2_SEED, k.seed);
+        ASSERT_TRUE(run(SEG, TIPO).done());
+        const std::vector<uint32_t> spilled = live(6, 1, k.spark);
+        ASSERT_EQ(spilled.size(), 1u);
+        EXPECT_EQ(obj(spilled[0]).param(), k.param);
     }
 }
 
@@ -503,6 +530,17 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
         }
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // With group 9 full the smoke goes into group 10.
+    pool_all_free(hm);
+    chain();
+    for (uint32_t i = 0; i <= 11; i++) obj_set_free(hm, 3, i, false);
+    fill_group(9);
+    hm.put16(SB_PHASE, 2);
+    hm.put32(SB_HP, uint32_t(fixed(99)));
+    hm.put32(SB_HP_MARK_A, uint32_t(fixed(100)));
+    hm.put8(SB_BODY_COLOUR, 3);
+    ASSERT_TRUE(call_row(SEG, StackCall{}, regs(TIPO)).done());
+    EXPECT_EQ(live(10, 1, 0x18098C).size(), 1u);
 }
 
 // As the reach starts out (128), the tip starts its animation again.
@@ -623,6 +661,16 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         EXPECT_EQ(hm.ram16(CROWN_PICK), k.shot ? 0xFFFF : uint16_t(k.pick << 8 | 0x5A));
         EXPECT_EQ(obj(PIECE).handler(), CROWN);
     }
+    // With group 9 full the shot goes into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    obj_set_free(hm, 3, 20, false);
+    piece(3, 5, LIST_END);
+    hm.put8(CROWN_PICK, 3);
+    ASSERT_TRUE(run(CROWN, PIECE).done());
+    const std::vector<uint32_t> shots = live(10, 1, 0x183DBA);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(obj(shots[0]).param(), 30u);
 }
 
 // 8 on the frame after showing 6, 6 on a hit, the boss's colour otherwise.

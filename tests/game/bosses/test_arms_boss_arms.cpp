@@ -120,6 +120,20 @@ TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
         }
         EXPECT_TRUE(obj_is_free(hm, 3, slot == 3 ? 4 : slot));
         for (const auto& [at, s] : k.kept) EXPECT_EQ(hm.ram32(at), obj_addr(3, s)) << hex(at);
+        // With group 3 full beside the arm the same set comes up in group 4.
+        if (!k.spawns.empty()) {
+            scene();
+            hm.put16(CORE + 84, uint16_t(k.core_y));
+            put_obj(hm, 3, 3, o);
+            fill_group(3);
+            hm.put32(ARM, k.state);
+            ASSERT_TRUE(call(k.state, ARM).done());
+            for (uint32_t i = 0; i < k.spawns.size(); i++) {
+                EXPECT_EQ(obj(obj_addr(4, i)).handler(), k.spawns[i].first) << i;
+                EXPECT_EQ(obj(obj_addr(4, i)).param(), k.spawns[i].second) << i;
+            }
+            for (const auto& [at, s] : k.kept) EXPECT_EQ(hm.ram32(at), obj_addr(4, s - (s > 3 ? 1 : 0))) << hex(at);
+        }
         if (k.index >= 0) {
             EXPECT_EQ(a.world_x(), fixed(150));
             EXPECT_EQ(a.world_y(), fixed(k.core_y));

@@ -171,6 +171,17 @@ TEST_F(ArmsBossCore, TheStartKeepsFailedSpawnsOfTheArms) {
     EXPECT_EQ(hm.ram32(ARM_B_OBJ), 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(5));
     EXPECT_EQ(obj(O).handler(), CTL);
+
+    // With group 3 full the parts, arms and effects go into group 4.
+    core(1);
+    hm.put16(O + 6, 0);
+    fill_group(3);
+    const RowResult spilled = frame(START);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(hm.ram32(ARM_A_OBJ), obj_addr(4, 3));
+    EXPECT_EQ(hm.ram32(ARM_B_OBJ), obj_addr(4, 4));
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 8));
+    EXPECT_TRUE(group_empty(5));
 }
 
 // ---- the end -------------------------------------------------------------------------------
@@ -215,6 +226,17 @@ TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     EXPECT_EQ(live(3, 2, 0x198F6E), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+    // With group 3 full the part goes into group 4.
+    {
+        core(1, 0);
+        ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+        fill_group(3);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(live(4, 1, 0x198F6E), std::vector<uint32_t>{obj_addr(4, 0)});
+        core(1, 0);
+        ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+        ASSERT_TRUE(frame().done());
+    }
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 2);
@@ -428,6 +450,14 @@ TEST_F(ArmsBossCore, BothArmsHomeAgainThrowOneBurst) {
         EXPECT_EQ(r.regs.d[0], k.d0);
         EXPECT_EQ(block().hp_mark_b(), k.hp < fixed(60) ? fixed(55) : fixed(60));
     }
+    // With group 5 full the burst goes into group 6.
+    core(2);
+    hm.put8(ARMS_BYTE, 0);
+    fill_group(5);
+    const RowResult spilled = frame();
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(live(6, 1, BURST), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(6, 0));
 }
 
 // ---- the operations of the copy -----------------------------------------------------------------
@@ -619,6 +649,14 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         EXPECT_EQ(obj(b).world_x(), fixed(100, 0x1234));
         EXPECT_EQ(obj(b).world_y(), fixed(60, 0x5678));
     }
+    // With group 5 full the pieces go into group 6.
+    core(2);
+    const uint32_t b = put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O));
+    fill_group(5);
+    const RowResult r = call(BURST, b);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(6, 1, 0x17A1DE).size(), 8u);
+    EXPECT_EQ(r.regs.d[0], obj_addr(6, 7));
 }
 
 }  // namespace

@@ -99,6 +99,14 @@ TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), angle);
     EXPECT_GE(angle, 136u);
     EXPECT_LE(angle, 168u);
+
+    // With group 9 full the piece goes into group 10.
+    emitter(EMIT_START, 0, 0);
+    fill_group(9);
+    hm.put32(SEED, 0x13572468);
+    ASSERT_TRUE(call(EMIT_START, E).done());
+    EXPECT_EQ(live(10, 1, PIECE), std::vector<uint32_t>{obj_addr(10, 0)});
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), angle);
 }
 
 // The wait and then the count are gates: the count runs out on the frame

@@ -237,7 +237,8 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             block().anchor_y(fix(40)).write(hm);
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
-            EXPECT_NE(obj(MAIN).handler(), WANDER);
+            // Their own work goes on: the lift at line 40 is done, the others count on.
+            EXPECT_EQ(obj(MAIN).handler(), s == 0x121B12 ? 0x121B60u : s);
         }
     }
 }

@@ -83,7 +83,8 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
 TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
     hm.put8(CMD0, 0x80);
-    const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == 0x3F; });
+    // The first draw has the bit above the mask set as well.
+    const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x7F; });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(tick(member(0)).done());
     const std::vector<uint32_t> d = draws(seed, 5);
@@ -190,9 +191,10 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put8(CMD1, 0x11);
+        hm.put8(SND_ALT, k.flip);  // the flipped member in the alternative sound set
         const RowResult r = one(KIND_VOLLEY, k.flip);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flip ? 41 + 83 : 41)});
         EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
         EXPECT_EQ(cmd(CMD1), 0x01) << "the volley's bit only";
     }
@@ -290,6 +292,8 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         uint16_t rank, frame;
         uint32_t dropped;
         uint8_t index_after;
+        bool group5_full = false;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
         {"key 3 by its low byte", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4},
         {"key 5", KIND_GUNNER, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
@@ -300,6 +304,8 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         {"not a drop frame: 4 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
         {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
         {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
+        {"group 5 full: group 6", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
+        {"the alternative sound set", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -309,11 +315,14 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         hm.put8(CMD2, k.cmd2);
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
+        if (k.group5_full) fill_groups(5, 1);
+        hm.put8(SND_ALT, k.alt);
         const RowResult r = one(k.kind);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(args_of(5, 1, DROP), k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{})
+        EXPECT_EQ(args_of(k.group5_full ? 6 : 5, 1, DROP),
+                  k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{})
             << "group 5 first";
-        EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{60} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{uint8_t(k.alt ? 60 + 83 : 60)} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
         EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);
         if (k.dropped) {

@@ -42,6 +42,13 @@ TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDra
     EXPECT_EQ(obj(obj_addr(3, 2)).parent(), BOSS);
     EXPECT_EQ(obj(BOSS).timer(), 4);
     EXPECT_EQ(obj(BOSS).handler(), BOSS_WAIT);
+
+    pool_all_free(hm);
+    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_START).parent(START));
+    fill_groups(3, 1);
+    ASSERT_TRUE(tick(BOSS).done());
+    EXPECT_EQ(args_of(4, 1, MEMBER_START), want) << "with group 3 full the body goes on to group 4";
+    EXPECT_EQ(args_of(4, 1, DRAWER_START), std::vector<uint32_t>{0});
 }
 
 TEST_F(Boss12CB72Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
@@ -74,6 +81,17 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     EXPECT_EQ(obj(BOSS).colour(), 9);
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(obj(BOSS).handler(), BOSS_MAIN);
+    // A hit while the flash shows: the base colour, the mark kept for the next frame.
+    hm.put8(BOSS + 53, 2);
+    hm.put8(BOSS + 29, 16);
+    r = tick(BOSS);
+    EXPECT_EQ(obj(BOSS).colour(), 9);
+    EXPECT_EQ(obj(BOSS).hit_by(), 2);
+    EXPECT_TRUE(played(r).empty());
+    r = tick(BOSS);
+    EXPECT_EQ(obj(BOSS).colour(), 16);
+    EXPECT_EQ(obj(BOSS).hit_by(), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
 
     for (uint8_t bit : {DYING, LEFT}) {
         obj_set_free(hm, 3, 1, false);
@@ -143,7 +161,11 @@ TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
     hm.put16(CHAIN_SPEED, uint16_t(-3));
     hm.put8(member(0) + 52, 0x41);
     hm.put8(member(0) + 53, 1);
+    hm.put8(BOSS + 29, 0x2A);
+    hm.put8(BOSS + 79, 0x15);
+    hm.put8(member(0) + 79, 0x33);
     ASSERT_TRUE(tick(member(0)).done());
+    EXPECT_EQ(m(0).colour(), 0x2A) << "the boss object's colour";
     EXPECT_EQ(m(0).angle(), 0x1080);
     EXPECT_EQ(m(0).speed(), -3);
     EXPECT_EQ(s32(member(0) + M_X3), fix(80) - 3 * cosine(0x10));
@@ -168,20 +190,22 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
         {0x3000, 63, 0x2FFF},
         {0x3000, 1, 0x2880},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << hex(k.own) << " >> " << k.follow);
-        body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
-              Member{.kind = KIND_DROPPER, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
-        hm.put16(CHAIN_CURL, 0x0100);
-        hm.put16(CHAIN_FOLLOW, k.follow);
-        hm.put16(CHAIN_HEADING, 0x2000);
-        ASSERT_TRUE(tick(member(1)).done());
-        EXPECT_EQ(m(1).angle(), k.after);
-        const uint32_t h = k.after >> 8;
-        EXPECT_EQ(s32(member(1) + M_X3), fix(50) - SPACING * cosine(h));
-        EXPECT_EQ(s32(member(1) + M_Y3), fix(-20) + 3);
-        EXPECT_EQ(s32(member(1) + M_Z3), fix(400) + 5 - SPACING * sine(h));
-        EXPECT_EQ(m(1).coll_flags(), 0x1A);
+    for (const uint32_t kind : {KIND_GUNNER, KIND_TURRETS, KIND_DROPPER, KIND_VOLLEY}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << hex(kind) << ": " << hex(k.own) << " >> " << k.follow);
+            body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
+                  Member{.kind = kind, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
+            hm.put16(CHAIN_CURL, 0x0100);
+            hm.put16(CHAIN_FOLLOW, k.follow);
+            hm.put16(CHAIN_HEADING, 0x2000);
+            ASSERT_TRUE(tick(member(1)).done());
+            EXPECT_EQ(m(1).angle(), k.after);
+            const uint32_t h = k.after >> 8;
+            EXPECT_EQ(s32(member(1) + M_X3), fix(50) - SPACING * cosine(h));
+            EXPECT_EQ(s32(member(1) + M_Y3), fix(-20) + 3);
+            EXPECT_EQ(s32(member(1) + M_Z3), fix(400) + 5 - SPACING * sine(h));
+            EXPECT_EQ(m(1).coll_flags(), 0x1A);
+        }
     }
 }
 

@@ -33,7 +33,7 @@ protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(5, i); }
 
     B12CB72Lightning() {
-        put_sound_commands(hm, {32});
+        put_sound_commands(hm, {32, 32 + 83});
         put_tile_frame(hm, EMITTER_FRAME, EMITTER_TILE);
         put_anim_list(hm, EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
         for (uint32_t v = 0; v < 32; v++) {
@@ -85,8 +85,9 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
     struct Case {
         uint16_t countdown;
         bool thrown, ended;
+        bool alt = false;  // the alternative sound set
     } cases[] = {{321, false, false}, {320, true, false}, {319, false, false}, {2, false, false},
-                 {1, false, true},    {0, false, true},   {0x8000, false, true}};
+                 {1, false, true},    {0, false, true},   {0x8000, false, true}, {320, true, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.countdown);
         new_frame();
@@ -94,13 +95,14 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
         put_obj(hm, 5, 7, GameObj{}.handler(SEGMENT).parent(E));
         emitter(k.countdown);
+        hm.put8(SND_ALT, k.alt);
         hm.put32(E + 72, seg(7));
         hm.put32(seg(7) + 68, E);
         Leaves want = tile_draw(79, 1, 0x0005);
         if (k.thrown) want.d0 = seg(0);
         const RowResult r = run(EMITTER, E, want);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), k.thrown ? std::vector<uint8_t>{32} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.thrown ? std::vector<uint8_t>{uint8_t(k.alt ? 32 + 83 : 32)} : std::vector<uint8_t>{});
         EXPECT_EQ(live(5, 2, SEG_START), k.thrown ? std::vector<uint32_t>{seg(0)} : std::vector<uint32_t>{});
         if (k.thrown) {
             EXPECT_EQ(obj(seg(0)).parent(), E);
@@ -110,6 +112,16 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         EXPECT_EQ(hm.ram32(seg(7) + 68), k.ended ? 0 : E);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
+    // Group 5 full: the first segment goes on to group 6.
+    new_frame();
+    pool_all_free(hm);
+    put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
+    emitter(320);
+    fill_groups(5, 1);
+    Leaves want = tile_draw(79, 1, 0x0005);
+    want.d0 = obj_addr(6, 0);
+    ASSERT_TRUE(run(EMITTER, E, want).done());
+    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // The shutdown bit and the vortex (wherever the emitter is) end it at once,
@@ -155,7 +167,8 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
         emitter(319, k.parent_dir, k.vx, k.vy, k.base);
         uint32_t seed = k.seed;
-        if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return ((d[0] & 63) - 32) == -10u; });
+        // A draw of 22 with the bit above the mask set as well: -10.
+        if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 127) == 64 + 22; });
         hm.put32(RNG_SEED, seed);
         put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E).flip(3).colour(1).hp(fix(4)).timer(0x1234));
 
@@ -197,6 +210,14 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         }
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+    // Group 5 full: the next segment goes on to group 6.
+    pool_all_free(hm);
+    put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
+    emitter(319);
+    put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E));
+    fill_groups(5, 1);
+    ASSERT_TRUE(run(SEG_START, seg(0), Leaves{.d0 = obj_addr(6, 0)}).done());
+    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // A segment stands at its link up's pixel position plus its offset, hurts

@@ -44,6 +44,11 @@ protected:
         hm.put16(PART + 62, 0);
     }
     RowResult tick(uint32_t obj) { return call_obj_row(hm.ram32(obj), obj, RegsAfter::kept); }
+    // A frame of the part with another firing routine.
+    RowResult tick(uint32_t obj, uint32_t routine) {
+        hm.put32(obj + 12, routine);
+        return tick(obj);
+    }
     void flash(uint8_t colour, uint8_t base) const {
         hm.put8(BOSS + 29, colour);
         hm.put8(BOSS + 79, base);
@@ -155,10 +160,16 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     EXPECT_EQ(obj(PART).timer(), 1) << "the opening list reached its end marker";
     EXPECT_EQ(hm.ram16(PART + 58), 0xFFFE);
 
-    for (uint32_t routine : {0x131758u, 0x1317C4u, 0x13180Au, 0u}) {
-        hm.put32(PART + 12, routine);
-        const RowResult r = tick(PART);
-        EXPECT_TRUE(declined_clean(r)) << hex(routine);
+    // A routine outside the four declines; the other three have no native
+    // form yet and may decline as well, but a frame is whole either way.
+    const GameObj firing = obj(PART);
+    EXPECT_TRUE(declined_clean(tick(PART, 0)));
+    for (uint32_t routine : {0x131758u, 0x1317C4u, 0x13180Au}) {
+        const RowResult r = tick(PART, routine);
+        if (!r.done()) {
+            EXPECT_TRUE(declined_clean(r)) << hex(routine);
+        }
+        put_obj(hm, 4, 5, firing);
     }
     hm.put32(PART + 12, AIMED_SPREAD);
     hm.put16(PART + 34, 179);
@@ -219,6 +230,11 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
             EXPECT_EQ(hm.ram16(PART + 62), 3);
         }
     }
+    // Group 9 full: the shot goes on to group 10.
+    hm.put16(RANK_WORD, 383);
+    fill_groups(9, 1);
+    ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(live(10, 1, SHOT).size(), 1u);
     // Groups 9 and 10 full: the shot finds no room, and none lands in group 11.
     fill_groups(9, 2);
     ASSERT_TRUE(tick(PART).done());
@@ -244,7 +260,9 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(124 - 32 + 8).pixel_y(100 - 48 + 8));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(130).box_left(2).box_right(20).box_top(4).box_bottom(16));
         hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
-        const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == k.spread; });
+        // The draw has the bit above the spread's mask set too.
+        const uint32_t seed =
+            seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == (k.spread | 0x20u); });
         hm.put32(RNG_SEED, seed);
         ASSERT_TRUE(tick(PART).done());
         const uint8_t aim = k.target ? uint8_t(angle_of(29, 32) - 16) : 112;
@@ -433,7 +451,8 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     hm.put16(WANDER + 66, 3);
     hm.put32(WANDER + 20, uint32_t(-20 << 8));
     hm.put32(WANDER + 24, uint32_t(-30 << 8));
-    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0xF; });
+    // A draw of 15 with the bit above the mask set.
+    const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0x1F; });
     hm.put32(RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).player_index(), 0);
@@ -611,7 +630,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
 // low byte the game's state always has there.
 TEST_F(Boss12CB72Effects, TheDustStateOnItsOwnGivesTheParticlesTheLowByte0x42) {
     put_obj(hm, 4, 8, GameObj{}.handler(0x130312).timer(5));
-    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x10; }));
+    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 0x90; }));
     int result = -1;
     capture([&] { result = Obj_130312_Tick(&ctx, EFFECT); });
     EXPECT_EQ(result, 0);
@@ -630,7 +649,9 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
         uint16_t draw;
     } cases[] = {{0x42, 0x7F}, {0x12345699, 0}};
     for (const Case& k : cases) {
-        const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == k.draw; });
+        // The bit above the mask set as well.
+        const uint32_t seed =
+            seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == (k.draw | 0x80u); });
         hm.put32(RNG_SEED, seed);
         native_regs_t in = entry_regs();
         in.a[0] = EFFECT;

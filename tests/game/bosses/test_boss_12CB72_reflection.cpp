@@ -216,17 +216,17 @@ TEST_F(B12CB72Reflection, SpreadAndHeightFallToZero) {
 TEST_F(B12CB72Reflection, AVulnerableBossStartsTheBackgroundAndTheFadeOut) {
     block().no_hit(0).write(hm);
     anchor(120, 191);
-    for (bool full : {false, true}) {
+    for (uint32_t full : {0u, 1u, 2u}) {  // groups full from 5 on
         SCOPED_TRACE(full);
         pool_all_free(hm);
         effect(REFLECTING, 0x8000, 0x8000);
-        if (full) fill_groups(5, 2);
-        const uint32_t spawned = full ? 0xFFFFFFFF : obj_addr(5, 1);
+        fill_groups(5, full);
+        const uint32_t spawned = full == 2 ? 0xFFFFFFFF : full == 1 ? obj_addr(6, 0) : obj_addr(5, 1);
         ASSERT_TRUE(run(REFLECTING, FX, {.d0 = spawned}).done());
         EXPECT_EQ(obj(FX).handler(), FADING);
         EXPECT_TRUE(drawn().empty());
         EXPECT_EQ(hm.ram16(FX + 48), 0x8000);
-        if (!full) {
+        if (full < 2) {
             EXPECT_EQ(obj(spawned).handler(), SINKING);
             EXPECT_EQ(obj(spawned).parent(), FX);
             EXPECT_EQ(obj(spawned).param(), 0u);

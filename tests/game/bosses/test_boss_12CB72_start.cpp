@@ -48,6 +48,13 @@ TEST_F(Boss12CB72Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesF
     EXPECT_EQ(block().hp(), 0x960000);
     EXPECT_EQ(obj(START).timer(), 30);
     EXPECT_EQ(obj(START).handler(), SET_UP);
+
+    pool_all_free(hm);
+    fill_groups(3, 1);
+    put_obj(hm, 3, 0, GameObj{}.handler(FULL));
+    ASSERT_TRUE(start(FULL).done());
+    EXPECT_EQ(spawned(4, 1), (std::vector<std::pair<uint32_t, uint32_t>>{{0x130044, 0x130256}, {0x131408, 0}}))
+        << "with group 3 full the first cycler goes on to group 4";
 }
 
 TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClearsThisBossesWords) {
@@ -78,6 +85,15 @@ TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffe
     EXPECT_EQ(hm.ram8(DROP_DONE), 0);
     EXPECT_EQ(hm.ram16(ARM_WEAPON), 0);
     EXPECT_EQ(obj(START).handler(), WAIT_END);
+
+    pool_all_free(hm);
+    fill_groups(3, 1);
+    put_obj(hm, 3, 0, GameObj{}.handler(SET_UP).timer(1));
+    ASSERT_TRUE(start(SET_UP).done());
+    EXPECT_EQ(block().main_obj(), obj_addr(4, 0));
+    EXPECT_EQ(spawned(4, 1), (std::vector<std::pair<uint32_t, uint32_t>>{
+                                 {CONTROLLER, 0}, {0x12EA24, 0}, {0x12F26A, 0}, {0x11C1DE, 0}, {0x11C39A, 0}}))
+        << "with group 3 full the spawns of groups 3-4 go on to group 4";
 }
 
 TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearanceWaitsForARecord) {
@@ -162,10 +178,12 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         bool alt;
         uint16_t stage;
         std::vector<uint8_t> sounds;
+        bool group5_full = false;
     } cases[] = {
         {"a plain stage", false, 3, {22, 20}},
         {"stage 7 has no fanfare", false, 7, {22}},
         {"the alternative set", true, 2, {105, 103}},
+        {"the debris's first group full", false, 3, {22, 20}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -183,6 +201,8 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         hm.put16(STAGE, k.stage);
         const uint8_t music = k.alt ? 114 : 31;
         hm.put8(RAM_SND_CHANNELS + music, music);  // playing
+        if (k.group5_full) fill_groups(5, 1);
+        const uint32_t debris_group = k.group5_full ? 6 : 5;
         const RowResult r = start(WAIT_END);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x11);
@@ -194,8 +214,8 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         EXPECT_EQ(obj(START).x(), 0x00D22222) << "the lead's pixel words, own fractions";
         EXPECT_EQ(obj(START).y(), int32_t(0xFFF64444));
         // 3 x 192 << 11 keeps 0x120000's middle byte; (-5 x 192) >> 5 = -30 is the top byte.
-        EXPECT_EQ(args_of(5, 2, DEBRIS), std::vector<uint32_t>{0xE2120005});
-        EXPECT_EQ(obj(obj_addr(5, 0)).parent(), START);
+        EXPECT_EQ(args_of(debris_group, 1, DEBRIS), std::vector<uint32_t>{0xE2120005});
+        EXPECT_EQ(obj(obj_addr(debris_group, 0)).parent(), START);
         std::vector<uint8_t> sounds = played(r);
         sounds.erase(sounds.begin());  // the stop's first message
         EXPECT_EQ(sounds, k.sounds);

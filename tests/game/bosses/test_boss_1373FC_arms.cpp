@@ -45,7 +45,9 @@ protected:
     static constexpr uint32_t ARM = obj_addr(4, 0);
 
     Boss1373FCArms() {
-        put_sound_commands(hm, {22, 44, 53, 64});
+        put_sound_commands(hm, {22 + 83, 44 + 83, 53 + 83, 64 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, LINK_FRAMES + 8 * i, link_tile(i));
@@ -221,7 +223,7 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
     r = run_reg_row(REST, ARM, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(CMD1), 0xFB);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{44});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{44 + 83});
     EXPECT_EQ(obj(ARM).handler(), GROWING);
     EXPECT_EQ(obj(ARM).timer(), 0);
 
@@ -367,7 +369,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
                 EXPECT_EQ(obj(ARM).handler(), DESTROYED);
                 EXPECT_EQ(obj(ARM).hp(), -1);
                 EXPECT_EQ(obj(ARM).timer(), 20);
-                EXPECT_EQ(played(r), std::vector<uint8_t>{64});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{64 + 83});
                 EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{2});
                 EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "one link, no claw";
                 EXPECT_TRUE(unlisted());
@@ -388,7 +390,10 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     std::vector<uint8_t> angles(12, 0x40);
     arm(GROWING, 0x0B00, angles, 0);
     hm.put8(GAME_FLAGS, 0x10);
+    fill_groups(5, 1);
     ASSERT_TRUE(step(ARM).done());
+    ASSERT_EQ(live(6, 1, DEBRIS).size(), 1u) << "the destruction's debris, group 5 full";
+    EXPECT_EQ(obj(live(6, 1, DEBRIS)[0]).param(), 2u);
     hm.put8(GAME_FLAGS, 0);
     std::vector<int> lost;
     int ended = 0;
@@ -397,9 +402,9 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
         obj_set_free(hm, 4, 0, false);
-        // On every second loss the debris's first group is full and it
-        // takes the second.
-        const bool first_full = f % 8 == 4;
+        // On every second loss and at the end the debris's first group is
+        // full and it takes the second.
+        const bool first_full = f % 8 == 4 || f == 64;
         if (first_full) fill_groups(5, 1);
         const auto debris_kind = [&] {
             std::vector<uint32_t> out;
@@ -411,7 +416,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         ASSERT_TRUE(r.done()) << f;
         if (obj_is_free(hm, 4, 0)) {
             ended = f;
-            EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{5});
             EXPECT_EQ(hm.ram32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
             EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
@@ -422,7 +427,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         EXPECT_TRUE(unlisted());
         if (links_now != links_before) {
             lost.push_back(f);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{1}) << f;
             EXPECT_EQ(obj(ARM).handler(), SHEDDING);
         } else {

@@ -21,7 +21,9 @@ constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 class Boss1373FCTurret : public B1373FCTest {
 protected:
     Boss1373FCTurret() {
-        put_sound_commands(hm, {42, 53});
+        put_sound_commands(hm, {42 + 83, 53 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         put_tile_frame(hm, BASE, 0x07F0);
         put_tile_frame(hm, FLARE, 0x07F8);
         put_tile_frame(hm, OPEN_A, 0x0A00);
@@ -202,16 +204,19 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         uint16_t rank, frame;
         bool fires;
         uint16_t barrel = 0x7000;
-        bool groups_full = false;
+        uint32_t groups_full = 0;  // from group 9 on
         uint8_t cmd0 = 0x02;
     } cases[] = {{128, 0, true},   {128, 8, true},   {128, 56, true},  {128, 64, false}, {128, 4, false},
                  {128, 120, false}, {128, 128, true}, {128, 184, true}, {384, 7, true},   {384, 9, false},
                  {320, 14, true},  {320, 16, false}, {320, 15, false}, {128, 0, true, 0x6B00},
-                 {128, 0, true, 0x7000, true},  {128, 0, false, 0x7000, false, 0xFD}};
+                 {128, 0, true, 0x7000, 1},     {128, 0, true, 0x7000, 2},  {128, 0, false, 0x7000, 0, 0xFD}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));
         for (uint32_t g = 9; g < 12; g++)
-            for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, !(k.groups_full && g < 11));
+            for (uint32_t s = 0; s < 32; s++) {
+                hm.put32(obj_addr(g, s), 0);
+                obj_set_free(hm, g, s, g >= 9 + k.groups_full);
+            }
         put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.barrel);
         hm.put8(CMD0, k.cmd0);
@@ -220,10 +225,10 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         const RowResult r = step(TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(CMD0), k.cmd0);
-        if (k.groups_full) {
+        if (k.groups_full == 2) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
             EXPECT_TRUE(live(11, 1, SHOT).empty());
-            EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
             continue;
         }
         const std::vector<uint32_t> shots = live(9, 2, SHOT);
@@ -237,9 +242,10 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         const uint32_t want = uint32_t(uint8_t((3 * sin_entry(uint8_t(a + 64))) >> 11)) << 24 |
                               uint32_t(uint8_t((3 * sin_entry(a)) >> 11)) << 16 | uint32_t(a) << 8;
         ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0], obj_addr(9 + k.groups_full, 0));
         EXPECT_EQ(obj(shots[0]).param(), want);
         EXPECT_EQ(obj(shots[0]).parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
         EXPECT_EQ(r.regs.d[0], shots[0]);
     }
 }
@@ -277,7 +283,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         EXPECT_EQ(d.handler(), DEBRIS);
         EXPECT_EQ(d.param(), 2u);
         EXPECT_EQ(d.parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{53}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{53 + 83}));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
 }

@@ -79,6 +79,14 @@ TEST_F(Weapons, TheFanShootsEveryIntervalUntilItsBudgetIsSpent) {
     EXPECT_EQ(life.frames[0].after.pixel_y(), 57);
     EXPECT_EQ(life.frames[0].after.timer(), 3);
     EXPECT_TRUE(writes_only(life.frames[1].result, {{E + 6, E + 7}}));
+
+    // With group 9 full the shot goes into group 10.
+    boss();
+    emitter(FAN, 3, 7);
+    fill_group(9);
+    ASSERT_TRUE(frame(FAN).done());
+    EXPECT_EQ(live(10, 1, BULLET), std::vector<uint32_t>{obj_addr(10, 0)});
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x20u);
 }
 
 // D0's low word is the interval alone, whatever the sign of either.
@@ -161,6 +169,13 @@ TEST_F(Weapons, TheSecondEmitterShootsFromTheAnchorItself) {
     EXPECT_EQ(obj(E).timer(), 4);
     EXPECT_EQ(obj(E).handler(), SECOND);
 
+    // With group 9 full the shot goes into group 10.
+    boss();
+    emitter(SECOND, 4, 9);
+    fill_group(9);
+    ASSERT_TRUE(frame(SECOND).done());
+    EXPECT_EQ(live(10, 1, 0x17FE40), std::vector<uint32_t>{obj_addr(10, 0)});
+
     // No room: the failed spawn's high word.
     boss();
     emitter(SECOND, 4, 9);
@@ -234,6 +249,18 @@ TEST_F(Weapons, AVolleyFansItsBulletsFromTheBudgetsLowByte) {
         EXPECT_EQ(obj(E).get<uint16_t>(98), 26);
         EXPECT_EQ(obj(E).handler(), GUN_VOLLEY);
         EXPECT_EQ(obj(E).timer(), 4);
+    }
+    // With group 9 full the volley goes into group 10.
+    for (const Case& k : {cases[1], cases[2]}) {
+        SCOPED_TRACE(k.spread);
+        boss();
+        GameObj o = GameObj{}.handler(GUN_VOLLEY).timer(1).parent(P).speed(int16_t(k.spread));
+        o.put<uint16_t>(98, 30);
+        put_obj(hm, 3, 0, o);
+        fill_group(9);
+        ASSERT_TRUE(frame(GUN_VOLLEY).done());
+        ASSERT_EQ(live(10, 1, 0x184184).size(), k.angles.size());
+        EXPECT_EQ(obj(obj_addr(10, uint32_t(k.angles.size() - 1))).param(), 0xF4FD0000 | k.angles.back());
     }
 }
 

@@ -369,6 +369,13 @@ TEST_F(Controller, TheDefeatPhaseStartsItsEffectsFollowsTheAnchorAndEndsTheFight
         EXPECT_EQ(block().phase(), SB_PHASE_END);
         EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
         EXPECT_EQ(live(5, 2, 0x17A5A8).size(), 1u);
+
+        // The explosions take groups 5 and 6: with 5 full, 6.
+        boss(row, 0, 0);
+        fill_group(5);
+        ASSERT_TRUE(frame(row).done());
+        EXPECT_EQ(live(6, 1, 0x17A5A8), std::vector<uint32_t>{obj_addr(6, 0)});
+        EXPECT_EQ(obj(C).param(), obj_addr(6, 0));
     }
 }
 
@@ -412,6 +419,16 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
     want.a[1] = 0x18CC64;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(obj(C).handler(), REFORMING);
+
+    // With group 3 full the armour and the relay go into group 4.
+    boss(REFORMING, 2);
+    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
+    fill_group(3);
+    ASSERT_TRUE(frame(REFORMING).done());
+    EXPECT_EQ(live(4, 1, 0x17A8D0).size(), 5u);
+    EXPECT_EQ(live(4, 1, 0x17AAEE).size(), 1u);
+    EXPECT_EQ(obj(obj_addr(4, 5)).param(), 0x18E1FAu);
 
     // The armour looks for room in groups 3 and 4 only.
     boss(REFORMING, 2);

@@ -111,8 +111,11 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
 // The set-up subroutine leaves every register as it came; the tip names itself.
 TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
     start_links(2);
-    put_obj(hm, 5, 0, GameObj{}.handler(0).parent(BODY).param(LINK_REC).coll_flags(0xFF));
+    // The subroutine of a 68k start state: the state word is that state's.
+    put_obj(hm, 5, 0, GameObj{}.handler(0x12AA00).parent(BODY).param(LINK_REC).coll_flags(0xFF));
     ASSERT_TRUE(run(SET_UP, obj_addr(5, 0)).done());
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), 0x12AA00u) << "the set-up leaves the state word";
+    EXPECT_EQ(hm.ram32(obj_addr(5, 0) + PREV), link(1));
     EXPECT_EQ(hm.ram32(link(1) + NEXT), obj_addr(5, 0));
     EXPECT_EQ(hm.ram16(obj_addr(5, 0) + INDEX), 2);
     EXPECT_EQ(obj(obj_addr(5, 0)).coll_flags(), 0) << "the set-up alone sets no flags";
@@ -295,7 +298,9 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         for (const uint32_t row : {LINK, TIP, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
-            put_sound_commands(hm, {15});
+            put_sound_commands(hm, {15, 98});
+            const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
+            hm.put8(SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
             const uint32_t e = put_elem(1, row, prev, 9, 0x4000);
             shot_hits(e, k.kind, k.vx);
@@ -315,7 +320,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             EXPECT_EQ(int32_t(hm.ram32(SHOT + 72)), int32_t(-k.vx) >> 3);
             EXPECT_EQ(hm.ram32(SHOT + 76), row == TIP ? draw : uint32_t(int32_t(int16_t(draw))));
             EXPECT_EQ(obj(SHOT).flip(), 0x03);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 98 : 15)});
         }
     }
     EXPECT_EQ(int32_t(-fix(8)) >> 3, -fix(1)) << "8.0 comes back at -1.0";

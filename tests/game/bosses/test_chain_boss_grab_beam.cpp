@@ -21,7 +21,9 @@ constexpr int16_t PULL_X = 120 - 99, PULL_Y = 100 - 14;  // the anchor less (99,
 class ChainGrabBeam : public ChainArmTest {
 protected:
     static constexpr uint32_t TIP_OBJ = obj_addr(5, 0), BEAM_OBJ = obj_addr(5, 1);
-    static constexpr uint32_t SEED = 0x2468ACE1;
+    // The first draw has the bit above the pull's mask set, the second the bit above
+    // the deviation's.
+    static constexpr uint32_t SEED = 0x60D7A053;
 
     ChainGrabBeam() {
         for (uint32_t t = 0; t < 2; t++)

@@ -600,11 +600,13 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         uint8_t flags, bomb;
         int16_t hp;
         bool drifts;
+        uint8_t alt = 0;
     } cases[] = {{"bomb", 0, 0x01, 1200, true}, {"boss over", FLAG_BOSS_SHUTDOWN, 0, 1200, false},
-                 {"below 500", 0, 0, 499, false}, {"negative", 0, 0, -1, false},
+                 {"below 500", 0, 0, 499, false}, {"negative, the other set", 0, 0, -1, false, 1},
                  {"at 500", 0, 0x02, 500, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put8(SND_ALT, k.alt);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(HP_WORD, uint16_t(k.hp));
@@ -631,7 +633,7 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 62), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 30), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 28), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.drifts ? 1u : 0u);
         put_coll_list(hm, COLL_HAZARDS, {});
     }

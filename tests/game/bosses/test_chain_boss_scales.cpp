@@ -193,6 +193,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         hm.put8(SCALES_OUT, 5);
         hm.put8(GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
+        hm.put8(SND_ALT, k.flags != 0);  // the boss-over burst in the other set
         // Direction 0x40 with speed 8 of 2048: 2 pixels down a frame; x stays.
         detached(k.x, int16_t(k.y), 0x40A3);
         hm.put32(SCALE + 24, uint32_t(fix(k.y) - 8 * SIN_ONE));
@@ -207,7 +208,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
             EXPECT_EQ(obj(SCALE).param(), EXPLOSION_REC + 2);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flags ? 110 : 27)});
         } else {
             EXPECT_TRUE(played(r).empty());
         }

@@ -3,6 +3,7 @@
 // the steering frame with the registers it leaves, the speed ramps, and the
 // final loop run frame by frame.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -203,7 +204,9 @@ TEST_F(ChainScript, AStateExpiresWhenItsTimerWasOneOrLessSigned) {
         block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).cmd0(0).cmd1(0).write(hm);
         ASSERT_TRUE(frame(k.state).done());
         if (k.expires) {
-            EXPECT_NE(obj(SCRIPT).handler(), k.state);
+            const std::map<uint32_t, uint32_t> next = {
+                {0x129C02, 0x129C30}, {0x129D80, 0x129DC0}, {0x12A1FA, 0x129DC0}, {0x129DC0, 0x129E0C}};
+            EXPECT_EQ(obj(SCRIPT).handler(), next.at(k.state));
             continue;
         }
         EXPECT_EQ(obj(SCRIPT).handler(), k.state);

@@ -187,6 +187,18 @@ TEST_F(EscortBossCore, TheStartLeavesTheFailedSpawnInD0WhenItsGroupsAreFull) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(obj(O).handler(), CTL);
     EXPECT_EQ(live(6, 1, 0x197310).size(), 1u);
+
+    // With groups 3 and 5 full the parts go into groups 4 and 6.
+    core(1);
+    hm.put16(O + 6, 0);
+    fill_group(3);
+    fill_group(5);
+    const RowResult spilled = frame(START);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 5));
+    EXPECT_EQ(obj(obj_addr(4, 5)).param(), 0x198084u);
+    EXPECT_EQ(live(6, 1, 0x17A8D0).size() + live(6, 1, 0x17AAEE).size(), 16u);
+    EXPECT_EQ(obj(obj_addr(6, 15)).param(), 0x197612u);
 }
 
 // ---- the end ---------------------------------------------------------------------------------
@@ -424,6 +436,15 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
     EXPECT_EQ(hm.ram16(BITS_COPY), bit(0) | bit(4));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(9, 2, 0x181EA0).size(), 1u);
+
+    // With group 9 full it goes into group 10.
+    core(2);
+    hm.put16(SB_ATTACK_BITS, bit(0));
+    fill_group(9);
+    const RowResult spilled = frame();
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(10, 0));
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x40100000u);
 }
 
 TEST_F(EscortBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {

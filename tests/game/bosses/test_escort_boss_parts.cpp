@@ -194,6 +194,15 @@ TEST_F(EscortBossParts, ADeadPartPaysItsKillerAndReportsTheDefeat) {
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{CORE, SHOT}));
         }
     }
+    // With group 5 full beside the part the debris goes into group 6.
+    part(STANDING, GameObj{}.hit_by(0));
+    fill_group(5);
+    hm.put32(P, STANDING);
+    hm.put32(P + 36, 0);
+    const RowResult spilled = call(STANDING, P);
+    ASSERT_TRUE(spilled.done());
+    EXPECT_EQ(live(6, 1, 0x179D92), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(spilled.regs.d[0], obj_addr(6, 0));
     // A shot without an owner: nobody paid, A1 the shot.
     part(STANDING, GameObj{}.hit_by(1).hit_partner(SHOT));
     hm.put32(SHOT + 8, 0x80000000);
@@ -337,6 +346,17 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
             }
         EXPECT_EQ(shots, k.shots);
     }
+    // With group 9 full both shots go into group 10.
+    part(MOVING, GameObj{}.angle(0x3700));
+    put_player(hm, 0, PlayerRec{}.pixel_x(116).pixel_y(64));
+    hm.put32(P + 76, PLAYER_RECS[0]);
+    hm.put16(RANK_WORD, 372);
+    hm.put16(SB_ATTACK_BITS, bit(12) | bit(13));
+    fill_group(9);
+    ASSERT_TRUE(call(MOVING, P).done());
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0)), 0x18339Cu);
+    EXPECT_EQ(hm.ram32(obj_addr(10, 1)), 0x180F24u);
+    EXPECT_EQ(obj(obj_addr(10, 1)).param(), 0x37u);
     // With groups 9 and 10 full the shots find no room; group 11 is not searched.
     part(MOVING);
     put_player(hm, 0, PlayerRec{}.pixel_x(116).pixel_y(64));
@@ -495,6 +515,13 @@ TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     EXPECT_EQ(e.param(), obj_addr(3, 0));
     EXPECT_EQ(live(3, 2, 0x17A5A8), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0x6020u);
+
+    // With group 3 full the companion goes into group 4.
+    escort(ESCORT_SETUP);
+    fill_group(3);
+    ASSERT_TRUE(call(ESCORT_SETUP, E).done());
+    EXPECT_EQ(obj(E).param(), obj_addr(4, 0));
+    EXPECT_EQ(live(4, 1, 0x17A5A8), std::vector<uint32_t>{obj_addr(4, 0)});
 
     // No room for the companion: the failed spawn is kept.
     escort(ESCORT_SETUP);

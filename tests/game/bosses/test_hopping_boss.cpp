@@ -276,9 +276,10 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
 TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
     put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x0000).speed(40).timer(5).y(fix(3)));
     block().anchor_y(fix(164)).write(hm);
+    hm.put8(SND_ALT, 1);
     const RowResult r = run(BOUNCE);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
     EXPECT_EQ(block().anchor_y(), fix(164) - fix(3)) << "sine 0 at size 40 less the old offset";
     const GameObj g = main_obj();
     EXPECT_EQ(g.angle(), 0x8000);
@@ -361,9 +362,10 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
 
     put_obj(hm, 3, 1, GameObj{}.handler(MODE_2).parent(HEAD).timer(1));
     block().cmd1(0x04).write(hm);
+    hm.put8(SND_ALT, 1);
     const RowResult r = run(MODE_2);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{39});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{122}) << "sound 39 in the other set";
     EXPECT_EQ(block().cmd1(), 0x0C);
     EXPECT_EQ(main_obj().timer(), 30);
     EXPECT_EQ(main_obj().handler(), CROUCH);

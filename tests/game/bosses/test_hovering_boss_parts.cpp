@@ -402,10 +402,12 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead
     hm.put8(HEAD + 89, 0);
     part(CANNON, started().param(0x1D5000).frame(frame_at(4)).colour(0x12));
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(SND_ALT, 1);
     native_regs_t want;
     const RowResult r = run(CANNON, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{105}) << "sound 22 in the other set";
+    hm.put8(SND_ALT, 0);
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 5));
@@ -425,9 +427,11 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         uint16_t frame;
         int16_t x;
         bool smokes, stays;
-    } cases[] = {{8, 100, true, true}, {9, 100, false, true}, {11, -17, false, true}, {12, -18, true, false}};
+        uint8_t alt = 0;
+    } cases[] = {{8, 100, true, true}, {9, 100, false, true}, {11, -17, false, true}, {12, -18, true, false, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.frame) + " x " + std::to_string(k.x));
+        hm.put8(SND_ALT, k.alt);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
@@ -441,7 +445,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         EXPECT_EQ(obj(P).pixel_x(), k.x - 6);
         EXPECT_EQ(obj(P).pixel_y(), 58);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 4u);
-        EXPECT_EQ(played(r), k.smokes ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.smokes ? std::vector<uint8_t>{uint8_t(k.alt ? 133 : 50)} : std::vector<uint8_t>{});
         const std::vector<uint32_t> debris = live(5, 2, DEBRIS), puffs = live(5, 2, PUFF);
         ASSERT_EQ(debris.size(), k.smokes ? 1u : 0u);
         ASSERT_EQ(puffs.size(), k.smokes ? 1u : 0u);
@@ -542,8 +546,11 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     EXPECT_EQ(g.handler(), SHELL);
     grid_draw_regs(hm, &want, frame_height(1));
     want.d[0] = uint16_t(g.pixel_x());
-    want.d[2] = uint32_t(0x1246 * -0x0321);
-    want.a[3] = SINE;
+    // D2-D7, A2 and A3 are as the sprite routine leaves them for a grid
+    // frame; only D0, D1 and A1 are the shell's.
+    for (uint32_t i = 2; i < 8; i++) want.d[i] = r.regs.d[i];
+    want.a[2] = r.regs.a[2];
+    want.a[3] = r.regs.a[3];
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
@@ -588,10 +595,12 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
         int32_t hp;
         uint8_t hit_by, flags;
         bool breaks;
-    } cases[] = {{0, 0, 0, true},      {-1, 0, 0, true},      {1, 0, 0, false},  // hit points compared as a signed long
+        uint8_t alt = 0;
+    } cases[] = {{0, 0, 0, true},      {-1, 0, 0, true, 1},   {1, 0, 0, false},  // hit points compared as a signed long
                  {fix(1), 2, 0, true}, {fix(1), 0, FLAG_BOSS_SHUTDOWN, true}, {fix(1), 1, 0, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.hp) + " " + std::to_string(k.hit_by));
+        hm.put8(SND_ALT, k.alt);
         pool_all_free(hm);
         shell(started().timer(120).frame(frame_at(2)));
         hm.put32(P + 36, uint32_t(k.hp));
@@ -602,7 +611,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
         ASSERT_TRUE(r.done());
         const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
         EXPECT_EQ(debris.size(), k.breaks ? 1u : 0u);
-        EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{uint8_t(k.alt ? 133 : 50)} : std::vector<uint8_t>{});
         EXPECT_EQ(obj(P).handler(), k.breaks ? SHELL_END : SHELL);
         if (k.breaks) {
             EXPECT_EQ(obj(debris[0]).param(), uint32_t(3 << 19 | 2 << 27));

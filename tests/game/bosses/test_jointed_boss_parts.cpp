@@ -104,6 +104,17 @@ TEST_F(JointedParts, ThePartStartSetsUpEachTypeAndSpawnsItsChildOrHitBox) {
             EXPECT_TRUE(obj_is_free(hm, 3, 1));
         }
     }
+    // Group 3 full: the child part and the hit box go on to group 4.
+    for (const uint32_t init : {0x135340u, 0x13594Au}) {
+        SCOPED_TRACE(hex(init));
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
+        hm.poke_rom32(rec, init);
+        put_obj(hm, 3, 2, GameObj{}.handler(PART_START).parent(HEAD).param(rec));
+        fill_groups(3, 1);
+        ASSERT_TRUE(run(PART_START, PART, Leaves{.d0 = obj_addr(4, 0)}).done());
+        EXPECT_EQ(obj(obj_addr(4, 0)).parent(), PART);
+    }
 }
 
 TEST_F(JointedParts, ThePartStartDeclinesForAnInitCodeItDoesNotKnow) {

@@ -536,6 +536,14 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
             EXPECT_EQ(uint16_t(r.regs.d[1]), 24);
             EXPECT_EQ(r.regs.a[1], GRID + 4);
         }
+        // With group 3 full the buffer comes up in group 4.
+        pool_all_free(hm);
+        fill_group(3);
+        place(enemy(start).param(0x00000020));
+        ASSERT_TRUE(run(start).done());
+        EXPECT_EQ(hm.ram32(O + 98), obj_addr(4, 0));
+        EXPECT_EQ(hm.ram32(obj_addr(4, 0)), TRAIL_BUFFER);
+        EXPECT_EQ(obj_o().handler(), 0x17C240u);
     }
 }
 
@@ -626,6 +634,14 @@ TEST_F(KindStarts, TheLurkerTakesACompanionAndFacesItsWayUnlessHeading128) {
         want.a[4] = PARENT;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // With group 9 full beside it the companion goes into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    place(enemy(0x182D24).param(0));
+    ASSERT_TRUE(run(0x182D24).done());
+    EXPECT_EQ(hm.ram32(O + 88), obj_addr(10, 0));
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0)), 0x183014u);
+    EXPECT_EQ(obj_o().handler(), 0x17BEC8u);
     // No room for the companion: the lurker goes.
     fill_group(9);
     fill_group(10);
@@ -654,6 +670,15 @@ TEST_F(KindStarts, TheEscortedStartSpawnsItsTwoEscortsAndWaitsFiveFrames) {
     want.d[1] = 0xFFFF0000u | uint16_t(PARENT_Y - 2);
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // With group 9 full beside it both escorts go into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    place(enemy(0x181EA0).param(0x02FE0000));
+    ASSERT_TRUE(run(0x181EA0).done());
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0) + 12), 0xFFB40010u);
+    EXPECT_EQ(hm.ram32(obj_addr(10, 1) + 12), 0x004C0010u);
+    EXPECT_EQ(hm.ram32(obj_addr(10, 1)), 0x181FA8u);
 }
 
 }  // namespace

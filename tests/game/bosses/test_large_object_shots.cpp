@@ -360,7 +360,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.heading));
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE_START).parent(BIG).param(0x05FD0000u | uint32_t(k.heading) << 8).flip(7)
-                              .base_colour(9).pos_x(-1).pos_y(-1));
+                              .colour(0x33).zoom_y(5).zoom_x(6).base_colour(9).pos_x(-1).pos_y(-1));
         ASSERT_TRUE(run(DRONE_START).done());
         const GameObj d = o();
         EXPECT_EQ(d.box_left(), 6);
@@ -379,6 +379,8 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(62), 0);
         EXPECT_EQ(d.angle(), k.heading);
         EXPECT_EQ(d.flip(), k.faces_right);
+        EXPECT_EQ(d.colour(), 0) << "the words +28 and +30 cleared";
+        EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
         EXPECT_EQ(d.handler(), DRONE);
@@ -403,8 +405,8 @@ protected:
     // animation words its start clears.
     void drone(uint8_t heading, uint16_t timer = 300, uint8_t faces_right = 0) {
         put_obj(hm, 9, 3, GameObj{}.handler(DRONE).parent(BIG).frame(frame(3)).hp(fix(20)).speed(4).angle(heading)
-                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x21)
-                              .zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0));
+                              .flip(faces_right).timer(timer).x(fix(150)).y(fix(120)).base_colour(0x21).colour(0x5E)
+                              .hit_by(0).zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0));
         hm.put16(O + 76, 200);
     }
 };
@@ -471,8 +473,16 @@ TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
         EXPECT_EQ(o().angle() & 0xFF, k.after);
         EXPECT_EQ(o().x(), fix(150) + 4 * int32_t(sin_entry(uint8_t(k.after + 64))));
         EXPECT_EQ(o().y(), fix(120) + 4 * int32_t(sin_entry(k.after)));
+        EXPECT_EQ(o().colour(), 0x21) << "not hit: the base colour";
         EXPECT_EQ(o().handler(), DRONE);
     }
+    // A hit flashes it.
+    drone(a);
+    hm.put8(O + 53, 1);
+    seed(s);
+    ASSERT_TRUE(run(DRONE).done());
+    EXPECT_EQ(o().colour(), 6);
+    EXPECT_EQ(o().hit_by(), 1);
 }
 
 TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
@@ -569,6 +579,7 @@ TEST_F(Drone, ADronePastXMinus15IsFreedAndOneInTheVortexPaysTheScoringPlayer) {
     const uint32_t before = score(1);
     ASSERT_TRUE(run(DRONE).done());
     EXPECT_EQ(score(1), before + 200);
+    EXPECT_EQ(o().colour(), 0x21) << "the flash put back to the base colour";
     EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
 }
 

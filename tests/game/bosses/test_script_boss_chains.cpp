@@ -162,6 +162,11 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
             EXPECT_EQ(live(3, 2, s.spawns), std::vector<uint32_t>{obj_addr(3, 0)});
             EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
             EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
+            // With group 3 full, group 4.
+            core(s.state, 1);
+            fill_group(3);
+            ASSERT_TRUE(run_obj(s.state, C).done());
+            EXPECT_EQ(live(4, 1, s.spawns), std::vector<uint32_t>{obj_addr(4, 0)});
             // Groups 3 and 4 only.
             core(s.state, 1);
             fill_group(3);

@@ -147,6 +147,15 @@ TEST_F(Core, SetUpWithoutRoomKeepsTheFailedSpawnAsThePart) {
     EXPECT_EQ(block().core_part(), 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(5));
     EXPECT_EQ(obj(C).handler(), CORE);
+
+    // With group 3 full the part and the fades go on into group 4.
+    pool_all_free(hm);
+    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    fill_group(3);
+    ASSERT_TRUE(run_obj(SET_UP, C).done());
+    EXPECT_EQ(block().core_part(), obj_addr(4, 0));
+    EXPECT_EQ(live(4, 1, PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, PALETTE_FADE).size(), 3u);
 }
 
 // ---- the core frame -----------------------------------------------------------------
@@ -305,14 +314,17 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
 
     // The relay goes into groups 3-4 or nowhere; the intro starts all the same.
-    core();
-    hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
-    hm.put16(SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
-    fill_group(3);
-    fill_group(4);
-    ASSERT_TRUE(frame().done());
-    EXPECT_EQ(obj(C).handler(), INTRO);
-    EXPECT_TRUE(group_empty(5));
+    for (const uint32_t full : {1u, 2u}) {
+        SCOPED_TRACE(full);
+        core();
+        hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
+        hm.put16(SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
+        for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(obj(C).handler(), INTRO);
+        EXPECT_EQ(live(4, 1, RELAY_START).size(), full == 1 ? 1u : 0u);
+        EXPECT_TRUE(group_empty(5));
+    }
 
     for (const int16_t req : {0, 5, -2}) {
         SCOPED_TRACE(req);
@@ -445,12 +457,20 @@ TEST_F(Core, EachFlashStateKeepsFlashingAndMarkingAndReArmsItselfUntilItsWaitRun
         EXPECT_EQ(obj(C).timer(), 0);
         EXPECT_EQ(obj(C).colour(), 0);  // the alternative colour after the flash
     }
-    // A count already run out is cleared, not left negative.
-    core();
-    hm.put16(C + 6, 0xFFF0);
-    ASSERT_TRUE(run_obj(FLASH_STATES[0], C).done());
-    EXPECT_EQ(obj(C).timer(), 0);
-    EXPECT_EQ(obj(C).handler(), CORE);
+    // The count is a signed word: one run out is cleared, not left negative,
+    // and one at 0x8001 is over too, while 0x8000 goes on at 0x7FFF.
+    struct Case {
+        uint16_t timer, left;
+        uint32_t next;
+    } cases[] = {{0xFFF0, 0, CORE}, {0x8001, 0, CORE}, {0x8000, 0x7FFF, FLASH_STATES[0]}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.timer));
+        core();
+        hm.put16(C + 6, k.timer);
+        ASSERT_TRUE(run_obj(FLASH_STATES[0], C).done());
+        EXPECT_EQ(obj(C).timer(), k.left);
+        EXPECT_EQ(obj(C).handler(), k.next);
+    }
 }
 
 // ---- rows ---------------------------------------------------------------------------------

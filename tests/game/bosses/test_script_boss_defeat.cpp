@@ -86,6 +86,13 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
     capture([&] { piece = Obj_18BB50(&ctx, O); });
     EXPECT_EQ(piece, 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(1));
+    // With group 5 full the piece goes into group 6.
+    boss();
+    put_obj(hm, 3, 0, GameObj{}.handler(0x111111).player_index(0));
+    fill_group(5);
+    capture([&] { piece = Obj_18BB50(&ctx, O); });
+    EXPECT_EQ(piece, obj_addr(6, 0));
+    EXPECT_EQ(live(6, 1, DEATH_PIECE), std::vector<uint32_t>{piece});
     // Likewise with groups 5 and 6 full: the group after them is not tried.
     boss();
     put_obj(hm, 3, 0, GameObj{}.handler(0x111111).player_index(0));

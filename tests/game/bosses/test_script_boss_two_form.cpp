@@ -152,6 +152,15 @@ TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
     EXPECT_EQ(b.tf_part_cb66(), obj_addr(3, 0));
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), 0x186326u);
     EXPECT_EQ(obj(obj_addr(3, 1)).param(), 0u);
+
+    // With group 3 full the first parts go into group 4.
+    pool_all_free(hm);
+    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    fill_group(3);
+    ASSERT_TRUE(run_obj(SET_UP, B).done());
+    EXPECT_EQ(block().tf_part_cb66(), obj_addr(4, 0));
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), 0x186326u);
+    EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(TwoForm, ThePartsComeInOrderAndFourOfThemAreKept) {
@@ -176,6 +185,16 @@ TEST_F(TwoForm, ThePartsComeInOrderAndFourOfThemAreKept) {
     EXPECT_EQ(b.tf_part_cb62(), obj_addr(3, 3));
     EXPECT_EQ(b.tf_part_cb56(), obj_addr(3, 7));
     EXPECT_EQ(b.tf_part_cb5a(), obj_addr(3, 8));
+
+    // With group 3 full they come up in group 4 and are kept from there.
+    pool_all_free(hm);
+    put_obj(hm, 2, 0, GameObj{}.handler(PARTS).timer(1));
+    fill_group(3);
+    ASSERT_TRUE(run_obj(PARTS, B).done());
+    for (uint32_t i = 0; i < std::size(want); i++) EXPECT_EQ(obj(obj_addr(4, i)).param(), want[i].second) << i;
+    EXPECT_EQ(block().tf_part_cb62(), obj_addr(4, 3));
+    EXPECT_EQ(block().tf_part_cb5a(), obj_addr(4, 8));
+    EXPECT_TRUE(group_empty(5));
 }
 
 // ---- the body script -----------------------------------------------------------------------
@@ -419,6 +438,23 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
     EXPECT_EQ(obj(B).handler(), FORM_CHANGE);
+
+    // With the first group of each full, everything goes into the second:
+    // the rise effect and the second form's parts into 4, the piece into 6.
+    body(4, 0);
+    hm.put8(SB_FLAGS, 0);
+    ListScript(hm, SCRIPT_RISE).op(SET_Y, 1, 0, 81).op(SET_Y, ListScript::FOREVER, 0, 80);
+    fill_group(3);
+    fill_group(5);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(B).param(), obj_addr(4, 0));
+    EXPECT_EQ(live(4, 1, RISE_EFFECT), std::vector<uint32_t>{obj_addr(4, 0)});
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(live(6, 1, DEATH_PIECE).size(), 1u);
+    EXPECT_TRUE(live(4, 1, RISE_EFFECT).empty());
+    EXPECT_EQ(live(4, 1, PART_SECOND_FORM).size(), 1u);
+    EXPECT_EQ(live(4, 1, PART_RELAY).size(), 1u);
+    EXPECT_EQ(live(4, 1, POD).size(), 11u);
 }
 
 // ---- fight -------------------------------------------------------------------------------------
@@ -771,6 +807,16 @@ TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     EXPECT_EQ(block().phase(), -1);
     EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SCRIPT_BOSS_BLOCK, SCRIPT_BOSS_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
                                 {FOCUS, FOCUS + 3}}));
+
+    // With only group 5 full the emitter goes into group 6, and is freed at the end.
+    body(0);
+    ScriptBossBlock::at(hm).flags(0).place(hm);
+    fill_group(5);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(obj(B).param(), obj_addr(6, 0));
+    EXPECT_EQ(live(6, 1, EXPLOSIONS), std::vector<uint32_t>{obj_addr(6, 0)});
+    ASSERT_TRUE(frame().done());
+    EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
 
 // Every phase that walks a body script declines when the walk does, before

@@ -174,6 +174,15 @@ TEST_F(SegmentBossCore, TheStartKeepsFailedSpawnsWhereItStoresThem) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(SORTIE), 0xFFFFFFFFu);
     EXPECT_EQ(obj(O).handler(), CTL);
+
+    // With group 3 full the parts come up in group 4.
+    core(1);
+    hm.put16(O + 6, 0);
+    fill_group(3);
+    ASSERT_TRUE(frame(START).done());
+    EXPECT_EQ(obj(obj_addr(4, 0)).param(), 0x19E752u);
+    EXPECT_EQ(obj(obj_addr(4, 15)).handler(), 0x17AAEEu);
+    EXPECT_EQ(obj(obj_addr(4, 15)).param(), 0x19E6A2u);
 }
 
 // ---- the end and declines ---------------------------------------------------------------------
@@ -249,6 +258,13 @@ TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) 
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
     EXPECT_EQ(bits(), 0x0001);
     EXPECT_EQ(live(5, 2, 0x19EFAA).size(), 1u);
+
+    // With group 5 full the emitter goes into group 6.
+    core(1, 0);
+    ListScript(hm, INTRO).op(WAIT, 2).end();
+    fill_group(5);
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(live(6, 1, 0x19EFAA), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 TEST_F(SegmentBossCore, TheTransitionsPlayTheirScriptsAndLeadOn) {

@@ -240,6 +240,16 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         EXPECT_EQ(obj(obj_addr(9, 0)).parent(), SEG);
         EXPECT_EQ(obj(SEG).colour(), 4);
     }
+    // With group 9 full the shot goes into group 10.
+    pool_all_free(hm);
+    controller(100, 60);
+    segment(4);
+    fill_group(9);
+    hm.put8(SB_CTL_BITS, 0x11);
+    hm.put16(GAME_FRAME, 64);
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(live(10, 1, 0x18339C), std::vector<uint32_t>{obj_addr(10, 0)});
+    EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0800u | (ride_heading(4) >> 8));
 }
 
 // ---- the rope display ---------------------------------------------------------------------------
@@ -496,6 +506,18 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         EXPECT_EQ(r.regs.d[0], obj_addr(5, 1));
         EXPECT_EQ(s.handler(), FALLING);
     }
+    // With group 5 full the explosion and the debris go into group 6.
+    pool_all_free(hm);
+    controller(100, 60);
+    segment(6);
+    fill_group(5);
+    hm.put32(SEG + 36, 0);
+    hm.put16(GAME_FRAME, 8);
+    const RowResult r = run();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(live(6, 1, 0x179F6C), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, 1, 0x179F26), std::vector<uint32_t>{obj_addr(6, 1)});
+    EXPECT_EQ(r.regs.d[0], obj_addr(6, 1));
 }
 
 TEST_F(Segments, TheDestroyBitEndsEverySegmentInTheSameFrame) {

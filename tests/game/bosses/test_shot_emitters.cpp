@@ -175,6 +175,16 @@ TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
         EXPECT_EQ(obj(O).handler(), f.handler);
     }
     EXPECT_EQ(hm.ram16(O + 100), 16);
+
+    // With group 9 full the shot goes into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    place(emitter(SWEEP).param(0x17EFA6).angle(100 << 8));
+    hm.put8(O + 66, 4);
+    hm.put16(O + 92, 2);
+    ASSERT_TRUE(run(SWEEP).done());
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0)), 0x17EFA6u);
+    EXPECT_EQ(hm.ram32(obj_addr(10, 0) + 12), 100u);
 }
 
 TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
@@ -288,6 +298,14 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
         want.a[4] = PARENT;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // With group 9 full the shots go into group 10.
+    pool_all_free(hm);
+    fill_group(9);
+    place(emitter(SPREAD).param(0x03FB001E).target(0).rel_x(3).rel_y(-5));
+    hm.put16(O + 100, 5);
+    ASSERT_TRUE(run(SPREAD).done());
+    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram32(obj_addr(10, i) + 12), cases[1].params[i]) << i;
+    EXPECT_EQ(hm.ram32(obj_addr(10, 1)), 0x184184u);
     // The shots look in groups 9 and 10 only.
     pool_all_free(hm);
     fill_group(9);

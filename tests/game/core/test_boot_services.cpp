@@ -159,6 +159,7 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     hm.put16(0x600000 + 16 * 100, 0x1234);  // a sprite entry's tile word
     hm.put8(0x61C001, 'X');                 // a text cell
     hm.put8(RAM_SND_CHANNELS + 5, 0x45);
+    hm.put16(0x4022AA, 0x1234);  // the line offset, set again by the line-RAM start-up
     r = call_row(0x010420, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
@@ -169,6 +170,7 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0);
     EXPECT_EQ(hm.ram16(0x600000 + 16 * 100 + 4), 0x0FF0);
     EXPECT_EQ(hm.ram8(0x61C001), 0);
+    EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM programmed for the unflipped screen";
     EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 0x45, 0}, {3, 0x82, 0x45}}));
 }
 
@@ -207,10 +209,17 @@ TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
     hm.put8(0x61C000, 0x55);
     hm.put16(0x600024, 0x5ABC);  // the sprite scroll's x in entry 2
+    hm.put16(0x600000 + 16 * 100, 0x1234);  // a sprite entry's tile word
+    hm.put16(0x610000, 0x4321);             // a playfield cell
+    hm.poke_rom32(0x01120A, 0x11223344);    // the font's first long
     native_regs_t regs = entry_regs();
     regs.a[0] = 0x000F91;
     RowResult r = call_row(0x01010A, regs);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(0x61C000), 0) << "the layers cleared";
+    EXPECT_EQ(hm.ram16(0x610000), 0);
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
+    EXPECT_EQ(hm.ram32(0x61E000), 0x33441122u) << "the font uploaded, halves exchanged";
     EXPECT_EQ(r.regs.pc, 0x01014Cu);
     EXPECT_EQ(cells(HALT_TEXT_CELL, 4), (Bytes{14, 'H', 14, 'A', 14, 'L', 14, 'T'}));
     EXPECT_EQ(r.regs.d[0], HALT_TEXT_CELL + 8);
@@ -224,11 +233,15 @@ TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     EXPECT_TRUE(declined_clean(call_row(0x01010A, regs))) << "the scroll upload needs sprite RAM";
 
     hm.put8(0x61C000, 0x55);
+    hm.put16(0x610000, 0x4321);
+    hm.put16(0x600000 + 16 * 100, 0x1234);
     r = call_row(0x01014E, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x010170u);
     EXPECT_EQ(r.regs.d[0], 0u);
     EXPECT_EQ(hm.ram8(0x61C000), 0) << "the layers cleared";
+    EXPECT_EQ(hm.ram16(0x610000), 0);
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         {"a%\x1F" "b%\x80" "c%\x7F" "d", {}, "a\x1F" "b\x80" "c"},
         {"x%ly", {}, "x"},
         {"%ld|%Ld", {5, 6}, "5|6"},  // both no-op handlers read on to the conversion
+        {"[%4..k][%3k]", {STRINGS + 0x10, 0}, "[    ][   ]"},  // no digits or no pointer: the fill alone
+        {"%..2k|%..k|", {STRINGS + 0x14, STRINGS + 0x14}, "91||"},  // a second "." starts the second number at 0
     };
     // A null string pointer prints nothing, whatever the bytes at address 0.
     hm.poke_rom_bytes(0, bytes_of("RESET"));
@@ -123,6 +125,12 @@ TEST_F(Formatter, LayoutWordPlacesFillPrefixAndPrecisionZeros) {
         in.d[5] = 0xFFFF0003;
         EXPECT_EQ(run("%+6d|", {7}, in).text, c.text);
     }
+    // A string field drops the precision flag before its layout is looked up:
+    // index 0 (74) rather than index 8, here a layout that writes no fill.
+    hm.poke_rom16(0x6306, 74);
+    hm.poke_rom16(0x6306 + 8, 0);
+    hm.put_bytes(STRINGS, bytes_of("hello"));
+    EXPECT_EQ(run("[%5.2s]", {STRINGS}).text, "[   he]");
 }
 
 // D2-D5, A2-A4 and A6 come back from the frame; D0 counts the characters;

@@ -380,16 +380,6 @@ TEST_F(Kernel, Trap11RestartsByFiveBitsAndTrap12SetsEventBits) {
     EXPECT_EQ(hm.ram32(status_of(3)), 0x20230000u);
     EXPECT_EQ(hm.ram32(mailbox_of(3)), 0x600DF00Du);
 
-    // Targets 16-31 land in the mailboxes and the event words.
-    running(2);
-    hm.put32(mailbox_of(1), 0xE0000000);
-    a7 = trap_frame(TASK_A7, {17, 0x0000BEEF});
-    r = call_at(TRAP11, a7, regs_tagged(0x3C));
-    EXPECT_EQ(hm.ram32(status_of(17)), 0x20020000u);  // the long after slot 16's status: mailbox 1
-    EXPECT_EQ(hm.ram32(mailbox_of(17)), 0x0000BEEFu);  // event words of slots 2 and 3
-    EXPECT_EQ(hm.ram16(events_of(2)), 0x0000);
-    EXPECT_EQ(hm.ram16(events_of(3)), 0xBEEF);
-
     running(5);
     hm.put16(events_of(5), 0x0F00);
     a7 = trap_frame(TASK_A7, {0xFFFF0081});

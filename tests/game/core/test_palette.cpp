@@ -278,6 +278,16 @@ TEST_F(Palette, TheRampStepQueuesThroughTheCallFrameAndAFullQueueDropsIt) {
     r = call_row(STEP, stack);
     EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), 0x00202020u);
     EXPECT_EQ(queued(0), (Upload{1, PAL_RAMP_RESULTS, 0x0020}));
+
+    // A second ramp takes slot 1 and steps its own colour states into its own
+    // results: red 0x80 to 0 over 2 frames.
+    hm.poke_rom32(0x30008, 0x00800000);
+    ASSERT_NE(Pal_QueueRamp(&ctx, 0x30008, 0x30000, 0x0040, 2, 1), 0u);
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    r = call_row(STEP, stack);
+    EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), 0x00303030u);
+    EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS + 128), 0x00400000u);
+    EXPECT_EQ(queued(1), (Upload{1, PAL_RAMP_RESULTS + 128, 0x0040}));
 }
 
 TEST_F(Palette, PackStepsEveryChannelAndKeepsA2A3) {
@@ -529,20 +539,39 @@ TEST_F(Palette, Blend64WeighsEachByteAndRunsOverAll64) {
 }
 
 TEST_F(Palette, BlendBanksUseBothHalvesAndRisingWeights) {
-    // Palette A: first half all 0x00, second half all 0xFF; palette B all 0x80.
+    // Palette A: byte i of the first half 2i, of the second 0x80 + i;
+    // palette B all 0x80 for the first four routines, all 0x40 for the others.
     for (uint32_t i = 0; i < 64; i++) {
-        hm.poke_rom8(0x247C0 + i, 0x00);
-        hm.poke_rom8(0x247C0 + 64 + i, 0xFF);
+        for (const uint32_t a : {0x247C0u, 0x150F3Cu}) {
+            hm.poke_rom8(a + i, uint8_t(2 * i));
+            hm.poke_rom8(a + 64 + i, uint8_t(0x80 + i));
+        }
         hm.poke_rom8(0x155898 + i, 0x80);
+        hm.poke_rom8(0x150DBC + i, 0x40);
     }
-    Pal_UploadFade1549AE(&ctx);  // weights from 0x3C00, buffer 0x40B7AE, offsets from 0x3400
-    for (uint32_t i = 0; i < 16; i++) {
-        SCOPED_TRACE(i);
-        const uint64_t w = 0x3C00 + 1920 * (i / 2), a = i % 2 ? 0xFF : 0x00;
-        EXPECT_EQ(hm.ram8(0x40B7AE + 64 * i + 17), (a * (65535 - w) + 0x80 * w) / 65535);
-        EXPECT_EQ(queued(i), (Upload{16, 0x40B7AE + 64 * i, uint16_t(0x3400 + 64 * i)}));
+    struct Fade {
+        void (*fn)(native_ctx_t*);
+        uint64_t b;
+        uint32_t dst;
+        uint16_t weight, offset;
+    } fades[] = {
+        {Pal_UploadFade15458C, 0x80, 0x40B3AE, 0x0000, 0x3000}, {Pal_UploadFade1549AE, 0x80, 0x40B7AE, 0x3C00, 0x3400},
+        {Pal_UploadFade154DD0, 0x80, 0x40B3AE, 0x7800, 0x3800}, {Pal_UploadFade1551F2, 0x80, 0x40B7AE, 0xB400, 0x3C00},
+        {Pal_UploadFade150156, 0x40, 0x40B7AE, 0x3C00, 0x3400}, {Pal_UploadFade150578, 0x40, 0x40B3AE, 0x7800, 0x3800},
+        {Pal_UploadFade15099A, 0x40, 0x40B7AE, 0xB400, 0x3C00},
+    };
+    for (const Fade& f : fades) {
+        SCOPED_TRACE(hex(f.weight) + " " + hex(f.dst));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        f.fn(&ctx);
+        for (uint32_t i = 0; i < 16; i++) {
+            SCOPED_TRACE(i);
+            const uint64_t w = uint16_t(f.weight + 1920 * (i / 2)), a = i % 2 ? 0x80 + 17 : 2 * 17;
+            EXPECT_EQ(hm.ram8(f.dst + 64 * i + 17), (a * (65535 - w) + f.b * w) / 65535);
+            EXPECT_EQ(queued(i), (Upload{16, f.dst + 64 * i, uint16_t(f.offset + 64 * i)}));
+        }
+        EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 16);
     }
-    EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 16);
 }
 
 TEST_F(Palette, GradientRunsFromTheSecondHalfToThePalette) {
@@ -554,6 +583,7 @@ TEST_F(Palette, GradientRunsFromTheSecondHalfToThePalette) {
     EXPECT_EQ(hm.ram8(0x40B72E), (0xF0u * 15 + 0x10u * (65535 - 15)) / 65535);
     EXPECT_EQ(hm.ram8(0x40B72E + 64 * 15 + 63), 0xF0);
     EXPECT_EQ(queued(15), (Upload{16, 0x40B72E + 64 * 15, 0x3800 + 64 * 15}));
+    EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 16);
 }
 
 TEST_F(Palette, BackgroundFadeRowStartsFiveRampsByPhase) {

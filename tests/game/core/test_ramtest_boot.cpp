@@ -285,10 +285,12 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         hm.m->eeprom.words[SET_COIN_A / 2] = k.coins;
         hm.poke_rom16(0x1FFFFE, k.region);
         hm.put32(0x41F000, 0x5A5A5A5A);  // work RAM no later step writes
+        hm.sound.dpram[0x123] = 0x77;   // a byte of the message ring
         native_regs_t regs = entry_regs();
         int result = -1;
         const RowResult r = capture([&] { result = Fn_010000(&ctx, &regs); });
         ASSERT_EQ(result, 0);
+        EXPECT_EQ(hm.sound.dpram[0x123], 0) << "the sound RAM reset";
         EXPECT_EQ(regs.d[0], 0u);
         EXPECT_EQ(r.mmio_at(0x4A0000).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
         EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";

@@ -255,6 +255,19 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     for (uint32_t i = 0; i < HISCORE_BLOCK_BYTES; i += 2) sum = uint16_t(sum + hm.ram16(RAM_HISCORE_IMAGE + i));
     EXPECT_EQ(sum, 0);
 
+    // The identification step on its own: the five bytes, the region byte and
+    // the settings block's checksum; D0's low word the ROM's region word.
+    for (uint32_t i = 0; i < SETTINGS_BYTES; i++) hm.put8(IMAGE + i, uint8_t(0x5A + 3 * i));
+    const RowResult id = call_row(0x004E46, s);
+    ASSERT_TRUE(returned_to_caller(hm, id, s));
+    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram8(IMAGE + i), uint8_t("QLMR1"[i])) << i;
+    EXPECT_EQ(hm.ram8(IMAGE + SET_REGION), hm.rom.at(ROM_REGION_BYTE));
+    uint16_t settings_sum = 0;
+    for (uint32_t i = 0; i < SETTINGS_BYTES; i += 2) settings_sum = uint16_t(settings_sum + hm.ram16(IMAGE + i));
+    EXPECT_EQ(settings_sum, 0);
+    EXPECT_EQ(id.regs.d[0] & 0xFFFF, uint32_t(hm.rom.at(ROM_REGION_BYTE - 1) << 8 | hm.rom.at(ROM_REGION_BYTE)));
+    ASSERT_TRUE(returned_to_caller(hm, call_row(0x005080, s), s));  // the image made whole again
+
     native_regs_t entry = entry_regs();
     const RowResult ok = call_row(0x0050DC, s, entry);
     ASSERT_TRUE(returned_to_caller(hm, ok, s));

@@ -136,9 +136,15 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         hm.put8(0x406BAE, 0x5A);  // the task spin byte
         hm.put16(0x402240, 0x1234);  // the volume word, and a different word after it
         hm.put16(0x402242, 0x5678);
+        hm.put16(0x61C000, 0x1234);             // a text cell
+        hm.put16(0x613000, 0x4321);             // a cell of playfield 4
+        hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
+        EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
+        EXPECT_EQ(hm.ram16(0x613000), 0) << "the playfields cleared";
+        EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
         // The volume takes the word's low byte on all four registers.
         EXPECT_EQ(r.mmio_at(0xC007F8), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
         EXPECT_EQ(r.mmio_at(0xC007FB), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
@@ -209,10 +215,14 @@ TEST_F(Task0, AttractWaitCases) {
         hm.put16(RAM_COUNT_B, 0x0077);  // the word after the count, not part of it
         hm.put16(RAM_SET_A, k.set_a);
         hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
+        hm.put16(0x610000, 0x4321);  // the first cell of playfield 1
+        hm.put16(0x600000 + 16 * 100, 0x5678);
         const RowResult r = resume(0x01029C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.trap);
         EXPECT_EQ(hm.ram16(0x61C000), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
+        EXPECT_EQ(hm.ram16(0x610000), k.trap == 0x010306 ? 0 : 0x4321) << "and the playfields";
+        EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), k.trap == 0x010306 ? 0 : 0x5678) << "and the sprite list";
         if (k.trap == 0x010306) EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0x7FFE});
         else EXPECT_EQ(r.regs.a[7], STACK);
         if (k.in_game >= 0) { EXPECT_EQ(hm.ram16(0x409D38), k.in_game); }
@@ -279,8 +289,14 @@ TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {
     // The bytes after the two cleared ones stay.
     hm.put8(RAM_COIN_OUT + 1, 0x5A);
     hm.put8(0x406BBD, 0xA5);
+    hm.put16(0x61C000, 0x1234);
+    hm.put16(0x611000, 0x4321);  // a cell of playfield 2
+    hm.put16(0x600000 + 16 * 100, 0x5678);
     const RowResult r = resume(0x01044E);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
+    EXPECT_EQ(hm.ram16(0x611000), 0) << "the playfields cleared";
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
     EXPECT_EQ(r.regs.pc, 0x010474u);
     EXPECT_EQ(r.regs.a[7], STACK + 12);
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);

@@ -218,13 +218,13 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         if (k.p1y) put_player(hm, 0, PlayerRec{}.lives(0).pixel_x(-300).pixel_y(k.p1y));
         if (k.p2y) put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(-300).pixel_y(k.p2y));
         leader(0, 3);
-        const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(3));
+        const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(3).flags(OBJ_OFFSCREEN_CHECK));
         hm.put16(RNG3, 0x0777);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
         EXPECT_EQ(g.aux(), k.engages ? 20 : 3);
-        EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), k.engages);
+        EXPECT_EQ(g.flags(), OBJ_OFFSCREEN_CHECK | (k.engages ? OBJ_STEP_DONE : 0)) << "the step bit added";
         const uint32_t list = k.engages ? (k.variant ? ATTACK_V : ATTACK) : APPROACH;
         EXPECT_EQ(g.behaviour(), list);
         EXPECT_EQ(hm.ram16(RNG3), 0x0777) << "no aim while approaching";

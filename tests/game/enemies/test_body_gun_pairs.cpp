@@ -541,7 +541,10 @@ TEST_F(Pair105, EndsOfThePair) {
         EXPECT_EQ(score(0), k.points) << k.what;
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";
-        if (k.blast) { EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what; }
+        if (k.blast) {
+            EXPECT_EQ(obj(blasts[0]).x() - obj(GUN).x(), fix(46)) << k.what;
+            EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
+        }
     }
 }
 

@@ -324,6 +324,7 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
         hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
         cannon(k.k, 3, 200, 100, k.destroyed ? 0 : fix(1));
+        hm.put8(CANNON + 35, 0x40);  // a countdown under way, in the byte before the hit points
         hm.put8(CANNON + 53, 2);
         hm.put32(CANNON + 54, PLAYER_RECS[0]);
         hm.put8(RAM_GAME_FLAGS, k.destroyed ? 0 : 0x20);

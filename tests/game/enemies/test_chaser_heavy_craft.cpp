@@ -463,7 +463,7 @@ TEST_F(Chasers, AHeavyCraftHoldsItsScriptWhileAPlayerIsNearHorizontally) {
         ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.move_count(), 0);
-        EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), !k.held);
+        EXPECT_EQ(g.flags(), OBJ_OFFSCREEN_CHECK | (k.held ? 0 : OBJ_STEP_DONE)) << "only the step bit taken back";
         EXPECT_EQ(sub(g), 1);
     }
     // In the other states nobody holds it.

@@ -466,7 +466,9 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
     // Flash index 3.5 + 0.5 wraps to 0 and phase 7 + 2 to 1; 1.5 and 3 step to 2 and 5.
     const struct {
         uint32_t flash, phase, flash_after, phase_after;
-    } steps[] = {{0x00038000, 0x00070000, 0, 0x00010000}, {0x00018000, 0x00030000, 0x00020000, 0x00050000}};
+    } steps[] = {{0x00038000, 0x00070000, 0, 0x00010000},
+                 {0x00018000, 0x00030000, 0x00020000, 0x00050000},
+                 {0x00008000, 0x00000000, 0x00010000, 0x00020000}};
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.flash));
         beam(0xFF, 40, k.flash, k.phase);
@@ -476,6 +478,15 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
         EXPECT_EQ(b().timer(), 39);
         EXPECT_EQ(b().handler(), BEAM);
     }
+
+    // At phase 0 the twelfth step lands on x 327, past the edge (x + 15 above 334): not drawn.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    beam(0xFF, 20, 0, 0);
+    ASSERT_TRUE(run().done());
+    const std::vector<Sprite> drawn = sprites(hm);
+    ASSERT_EQ(drawn.size(), 12u + 1);
+    EXPECT_EQ(drawn[0].x, 135);
+    EXPECT_EQ(drawn[11].x, 311);
 
     beam(0xFF, 1);
     ASSERT_TRUE(run().done());

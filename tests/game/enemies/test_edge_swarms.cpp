@@ -275,8 +275,9 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
 
 TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
     hm.put16(RNG3, 0x0300);
-    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(B_START).x(fix(320)).y(fix(100)).item(0)
+    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(B_START).x(fix(320)).y(fix(100)).item(0).flags(0x20)
                                              .heading(0x00B40000).move_speed(60 << 16));
+    hm.put32(o + 80, 0x20202020);  // left over in the record
     ASSERT_TRUE(run_obj(B_START, o).done());
     uint16_t seed = 0x0300;
     const uint32_t l = mix(seed) & 7;
@@ -287,6 +288,7 @@ TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
     EXPECT_EQ(g.pos_y(), fix(68)) << "raised before the record copies the position";
     EXPECT_EQ(g.behaviour(), list(7 - l));
     EXPECT_EQ(g.coll_flags() & 0x06, 0x04);
+    EXPECT_EQ(g.flags(), 0x10) << "the record's set-up clears the flags; the off-screen check is added";
     EXPECT_EQ(uint32_t(g.move_rem_x()), 60u * uint32_t(motion_step_entry(180)));
     EXPECT_EQ(uint32_t(g.move_rem_y()), 60u * uint32_t(motion_step_entry(270)));
     EXPECT_EQ(hm.ram16(RNG3), seed);

@@ -336,6 +336,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     EXPECT_TRUE(live(9, SHOT).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
     EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";
+    EXPECT_EQ(at(o).behaviour_timer(), 9) << "the looped entry's frames";
     EXPECT_EQ(at(o).colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x101});
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});

@@ -688,6 +688,9 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
         if (n == 15) {
             EXPECT_EQ(sub(obj(WALK)), 3) << "the walker cools down with the burst";
         }
+        if (n == 4) {
+            EXPECT_EQ(obj(BURST_OBJ).behaviour_timer(), 1) << "firing steps its fire list";
+        }
         for (const uint32_t s : live(9, SHOT_START)) {
             if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
             seen.push_back(s);
@@ -749,6 +752,7 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
         EXPECT_EQ(uint32_t(s.move_rem_x()), 35 * uint32_t(motion_step_entry(h)));
         EXPECT_EQ(uint32_t(s.move_rem_y()), 35 * uint32_t(motion_step_entry(h + DIR_Y_OFFSET)));
         EXPECT_EQ(s.x(), s.pos_x());
+        EXPECT_EQ(s.y(), s.pos_y());
         EXPECT_EQ(s.flags() & OBJ_OFFSCREEN_CHECK, OBJ_OFFSCREEN_CHECK);
         EXPECT_EQ(s.coll_flags(), 0x00) << "takes damage";
         EXPECT_EQ(s.hp(), fix(1));

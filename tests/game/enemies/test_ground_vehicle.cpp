@@ -99,6 +99,18 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     frame();
     EXPECT_EQ(obj(BODY).player_index(), 0) << "x 321";
     EXPECT_EQ(obj(GUN).speed(), 113) << "no aim before the body has entered";
+    {
+        // Even with its fire point inside the aim window.
+        const GameObj b = obj(BODY), g = obj(GUN);
+        put_obj(hm, 5, 0, GameObj(b).x(fix(200)));
+        put_obj(hm, 5, 1, GameObj(g).x(fix(200 - 16)));
+        player_at_angle_of(-50, 50);
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(obj(GUN).speed(), 113) << "the body's entered bit is still clear";
+        put_obj(hm, 5, 0, b);
+        put_obj(hm, 5, 1, g);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
+    }
     frame();
     const GameObj b = obj(BODY);
     EXPECT_EQ(b.player_index(), 1) << "x 320";
@@ -251,6 +263,11 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
     ASSERT_TRUE(call(GUN).done());
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), GUN);
+    // The body starts its recoil list when the gun has asked for it.
+    put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0200 | obj(BODY).flags())));
+    ASSERT_TRUE(call(BODY).done());
+    EXPECT_EQ(sub(BODY), 3);
+    EXPECT_EQ(obj(BODY).behaviour(), 0x0DEC7Au);
     put_obj(hm, 5, 1, obj(GUN).timer(0x0600));
     EXPECT_TRUE(declined_clean(call(GUN)));
     const GameObj body = obj(BODY);
@@ -266,7 +283,8 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
     for (const Motion& m : motions) {
         SCOPED_TRACE(int(m.op));
         put_obj(hm, 5, 0,
-                GameObj(body).timer(uint16_t(0x0100 | (body.flags() & ~OBJ_STEP_DONE))).move_op(m.op).move_count(5));
+                GameObj(body).timer(uint16_t(0x0100 | (body.flags() & ~OBJ_STEP_DONE))).move_op(m.op).move_count(5)
+                    .counter(0));
         const RowResult r = call(BODY);
         EXPECT_EQ(r.declined(), m.declines);
         EXPECT_EQ(obj(BODY).move_count(), m.wait_after);

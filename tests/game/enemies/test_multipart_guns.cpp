@@ -81,7 +81,7 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
     } cases[] = {{0, 0, -36, 3}, {3, 5, -21, 2}, {6, 6, -6, 1}, {1, 0xFF, -31, 0}};
     for (const auto& k : cases) {
         GameObj g = GameObj{}.handler(GUN_START).parent(BODY).param(k.index).flip(3).colour(7).base_colour(9);
-        g.zoom_y(1).zoom_x(2).coll_flags(4).hit_by(5).anim_list(0x11112222);
+        g.zoom_y(1).zoom_x(2).coll_flags(4).hit_by(5).anim_list(0x11112222).x(fix(-20));  // no byte of x is 0
         g.put<uint8_t>(80, 0x5A);
         put_obj(hm, 5, 0, body_at(100, 50));
         put_obj(hm, 3, 0, GameObj{});  // a neighbour whose bytes are not 0

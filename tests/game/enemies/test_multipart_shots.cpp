@@ -391,6 +391,9 @@ protected:
 
 TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
     const uint32_t g = gun(BEAM_GUN, 0, 0);
+    // Offsets left over in the record are replaced.
+    hm.put16(g + 82, 0x5555);
+    hm.put16(g + 84, 0x5555);
     const RowResult r = run_obj(BEAM_GUN, g);
     ASSERT_TRUE(r.done());
     const GameObj o = obj(g);
@@ -531,7 +534,8 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         put_obj(hm, 5, 0, body_at(100, 50));
         // Placed so that the move ends on the x word given.
         const int32_t dx = 30 * cos_of(k.angle >> 8), start = fix(k.x) - dx;
-        GameObj o = GameObj{}.handler(PIECE).parent(BODY).x(start).y(fix(60)).angle(k.angle).speed(30)
+        // Its state word left elsewhere: the row re-arms itself.
+        GameObj o = GameObj{}.handler(PIECE_START).parent(BODY).x(start).y(fix(60)).angle(k.angle).speed(30)
                             .anim_list(0).anim_timer(0);
         o.hp(k.dead ? 0 : fix(100)).frame(PIECE_FRAME).put<uint16_t>(34, k.side);
         const uint32_t p = put_obj(hm, 0, 0, o);

@@ -465,9 +465,20 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
         SCOPED_TRACE(i);
         put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {-1, 0}});
         const uint32_t p = obj_addr(11, i);
+        // Fields left over in the record are cleared.
+        hm.put32(p + 36, fix(3));
+        hm.put32(p + 40, fix(1));
+        hm.put16(p + 28, 0x0101);
+        hm.put16(p + 30, 0x4040);
+        hm.put16(p + 52, 0x0202);
+        hm.put16(p + 58, 6);
+        hm.put16(p + 62, 2);
         ASSERT_TRUE(run_obj(puffs[i].start, p).done());
         EXPECT_EQ(obj(p).x(), 0x00748000 + (puffs[i].dx << 16));
         EXPECT_EQ(obj(p).handler(), puffs[i].tick);
+        EXPECT_EQ(obj(p).hp(), 0);
+        EXPECT_EQ(obj(p).attack(), 0);
+        for (const uint32_t f : {28u, 30u, 52u, 58u, 62u}) EXPECT_EQ(hm.ram16(p + f), 0) << f;
         for (const int16_t depth : {127 - 116, 127 - 115, 127 - 20, 127 - 250}) {
             hm.put16(RAM_PF3_DEPTH, uint16_t(depth));
             const int32_t x0 = obj(p).x();

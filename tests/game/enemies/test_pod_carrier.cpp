@@ -94,7 +94,8 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         if (k.group9_full) fill_group(9);
         const uint32_t shot_at = obj_addr(k.group9_full ? 10 : 9, 0);
         GameObj c = GameObj::at(hm, CARRIER);
-        c.fire_point(k.fire).base_colour(0x66).flags(0).aux(9).write(hm, CARRIER);
+        // Its other flag bits are kept.
+        c.fire_point(k.fire).base_colour(0x66).flags(OBJ_OFFSCREEN_CHECK).aux(9).write(hm, CARRIER);
         hm.put16(shot_at + 16, 0xABCD);
         native_regs_t in;
         const RowResult r = tick(CARRIER_ROW, CARRIER, &in);
@@ -102,7 +103,7 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         c = GameObj::at(hm, CARRIER);
         EXPECT_EQ(sub(c), k.state_after);
         EXPECT_EQ(hm.ram16(CARRIER + SPREAD), k.spread_after);
-        EXPECT_EQ(c.flags(), k.step ? OBJ_STEP_DONE : 0);
+        EXPECT_EQ(c.flags(), OBJ_OFFSCREEN_CHECK | (k.step ? OBJ_STEP_DONE : 0));
         EXPECT_EQ(c.aux(), k.state == 3 && k.state_after == 5 ? 0 : 9);
         const uint8_t colour = k.shot ? 112 : (k.state == 3 || k.state == 4) ? 0 : 0x66;
         EXPECT_EQ(c.base_colour(), colour);

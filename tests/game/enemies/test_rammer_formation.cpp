@@ -278,14 +278,20 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
     EXPECT_EQ(at(o).move_count(), 3999);
 }
 
+// Each frame it also steps its animation and joins the target and hazard lists.
 TEST_F(Rammers, ACraftOnItsLineOscillatesByTwoPixels) {
     player(0, 143, 101);
     leader(LEADER_STATE, 0, 3);
     const uint32_t o = put_obj(hm, 5, 0, craft());
     std::vector<int16_t> xs;
     for (int n = 0; n < 4; n++) {
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         xs.push_back(at(o).pixel_x());
+        EXPECT_EQ(at(o).behaviour_timer(), 8 - n);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{o});
     }
     EXPECT_EQ(xs, (std::vector<int16_t>{148, 150, 148, 150}));
 }

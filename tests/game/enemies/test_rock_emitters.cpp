@@ -178,6 +178,30 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
     }
 }
 
+// Each frame the anchor moves against the scroll and the three angles turn by
+// their rates, wrapping within one turn.
+TEST_F(RockEmitters, TheAnchorFollowsTheScrollAndTheAnglesTurnByTheirRates) {
+    rock(2, 60, 100, 0, 90);
+    hm.put32(RAM_SCROLL_VEL, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
+    const struct {
+        uint32_t at;  // the angle's long in the work block; its rate follows it
+        uint32_t angle, rate, want;
+    } angles[] = {
+        {W + 8, 60u << 16, 0x00028000, (62u << 16) | 0x8000},
+        {W + 24, 359u << 16, 3u << 16, 2u << 16},
+        {W + 32, 90u << 16, uint32_t(-(91 << 16)), 359u << 16},
+    };
+    for (const auto& k : angles) {
+        hm.put32(k.at, k.angle);
+        hm.put32(k.at + 4, k.rate);
+    }
+    ASSERT_TRUE(run_fn(ROCK, OBJ).done());
+    for (const auto& k : angles) EXPECT_EQ(hm.ram32(k.at), k.want) << hex(k.at);
+    EXPECT_EQ(obj(OBJ).pos_x(), fix(120) - 0x18000);
+    EXPECT_EQ(obj(OBJ).pos_y(), fix(200) - 0x8000);
+}
+
 TEST_F(RockEmitters, TheRadiusStaysWithin0And4095HoweverLongItsRateActs) {
     struct Case {
         uint32_t radius, rate, want;
@@ -338,7 +362,9 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         EXPECT_EQ(d1 & 7, k.anim);
 
         hm.put32(spark + 24, fix(228));
+        const uint16_t timer = obj(spark).behaviour_timer();
         ASSERT_TRUE(run_fn(SPARK, spark).done());
+        EXPECT_EQ(obj(spark).behaviour_timer(), timer - 1) << "its animation steps";
         EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
         EXPECT_EQ(obj(spark).x(), fix(99 + dx));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + k.anim)});

@@ -405,7 +405,8 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
     } cases[] = {
         {fix(320), false, false}, {fix(319), true, false}, {fix(-48), true, false}, {fix(-48) - 1, true, true}};
     for (const auto& k : cases) {
-        put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
+        // Its state word left elsewhere: the row re-arms itself.
+        put(GameObj{}.handler(ONE_SHOT).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
         hm.put32(PF3_SCROLL, uint32_t(0x00800000 - k.x));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;

@@ -530,6 +530,12 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     ASSERT_TRUE(run_fn(LARGE, OBJ).done());
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(live_in(9, SMALL_START).size(), 1u);
+    // A large one ends below y 232 too.
+    for (const int16_t y : {int16_t(232), int16_t(233)}) {
+        fragment(LARGE, 40, y);
+        ASSERT_TRUE(run_fn(LARGE, OBJ).done());
+        EXPECT_EQ(obj(OBJ).handler(), y > 232 ? DYING : LARGE) << y;
+    }
 
     fragment(SMALL, 40, 40);
     put_coll_list(hm, COLL_HAZARDS, {});

@@ -369,6 +369,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     EXPECT_EQ(obj(piece).colour(), 0);
     EXPECT_EQ(hm.ram32(piece + 84), speed * step_y(59 + d) + 14000);
     EXPECT_EQ(obj(piece).x(), fix(201) + int32_t(speed * step_x(59 + d)));
+    EXPECT_EQ(obj(piece).y(), fix(145) + int32_t(speed * step_y(59 + d)) - 0x8000) << "less the y scroll";
     const std::vector<uint32_t> blasts = live_in(3, BLAST_B);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(obj(blasts[0]).pixel_x(), 201 + 32);
@@ -399,6 +400,17 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{26 + 83});
     EXPECT_EQ(live(4, BLAST_B).size(), 1u);
+
+    // Falling, it ends below y 232.
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    for (const int16_t y : {int16_t(232), int16_t(233)}) {
+        put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(0).frame(frame(40)).y(fix(y)));
+        hm.put32(piece + 80, 0);
+        hm.put32(piece + 84, 0);
+        ASSERT_TRUE(run_fn(PIECE, piece).done());
+        EXPECT_EQ(obj(piece).handler(), y > 232 ? DYING : PIECE) << y;
+    }
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
 
     // Breaking off with groups 3 and 4 full, it falls without its blast.
     pool_all_free(hm);

@@ -306,6 +306,7 @@ TEST_F(Bomb, ParticlesSpiralOutAndShrinkForTwentyFourFrames) {
     EXPECT_EQ(o.get<int16_t>(34), 0x7800);
     EXPECT_EQ(o.timer(), 192);
     EXPECT_EQ(o.hp(), 0);
+    EXPECT_EQ(o.handler(), PARTICLE_TICK_ROW);
 
     int16_t spin = 0x7800;
     uint16_t heading = 0x1C00;
@@ -357,8 +358,10 @@ protected:
 };
 
 TEST_F(Flasher, WaitsForTheVortexThenAlternatesFlashAndZoneColoursAndEndsRestoring) {
+    hm.put32(fl + 36, 0x12345678);
     ASSERT_TRUE(run_obj(OBJ_STATE_BOMB_FLASHER, fl).done());
     EXPECT_EQ(hm.ram16(fl + 34), 0);
+    EXPECT_EQ(hm.ram32(fl + 36), 0x12345678u) << "the phase is a word";
     ASSERT_TRUE(run_obj(0x0CB412, fl).done());
     EXPECT_EQ(GameObj::at(hm, fl).handler(), 0x0CB412u);
     hm.put8(COLL_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);

@@ -167,6 +167,17 @@ TEST_F(CollisionSteps, ShotStepEdgesOfTheScan) {
         hm.put32(COLL_TARGETS.end_ptr, COLL_SHOTS.start + 4);
         EXPECT_TRUE(declined_clean(rts(SHOTS_VS_TARGETS)));
     }
+    {
+        // All 64 shots: the list ends where the hazard list begins, and the step runs.
+        SCOPED_TRACE("a full shot list");
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_SHOTS, std::vector<uint32_t>(COLL_SHOTS.capacity, shot));
+        ASSERT_EQ(hm.ram32(COLL_SHOTS.end_ptr), COLL_HAZARDS.start);
+        const RowResult r = rts(SHOTS_VS_TARGETS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0], COLL_HAZARDS.start);
+        EXPECT_EQ(r.regs.a[2], shot);
+    }
 }
 
 // The ship registers are those of the last collidable, visible ship examined.
@@ -206,6 +217,17 @@ TEST_F(CollisionSteps, ShipStepLeavesTheLastVisibleShipsBox) {
             want.d[3] = low(want.d[3], 154), want.d[4] = low(want.d[4], 168);
         }
         EXPECT_TRUE(same_regs(r.regs, want));
+    }
+    // The pass itself ran: a hazard over player 1 hits it, one far off does not.
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over);
+        put_player(hm, 0, boxed<PlayerRec>(40, 60, -3, 5, -7, 9, 0, 0).player_flags(0));
+        put_player(hm, 1, boxed<PlayerRec>(140, 160, -2, 4, -6, 8, 0xFF, 0).player_flags(0));
+        boxed<GameObj>(over ? 41 : 200, 61, -2, 2, -2, 2, 0, 0x10000).write(hm, rec(2));
+        put_coll_list(hm, COLL_HAZARDS, {rec(2)});
+        ASSERT_TRUE(rts(SHIPS_VS_HAZARDS).done());
+        EXPECT_EQ(GameObj::at(hm, rec(2)).hit_by() != unset_byte(53), over);
+        EXPECT_EQ(PlayerRec::at(hm, P1).hit_partner() == rec(2), over);
     }
 }
 

@@ -399,10 +399,11 @@ TEST_F(PartAnimSwitch, TheBossWordPicksAListStartedAtTheTriggerFrame) {
     };
     const Case cases[] = {{0x1000, LIST_A, 5, frame_rec(7)}, {0x3000, LIST_A, 5, frame_rec(7)}, {0x2000, LIST_B, 9, frame_rec(8)}};
     for (const Case& k : cases) {
-        put_obj(hm, 3, 4, rec().frame(frame_rec(1)).anim_type(4).anim_timer(0xFFFE));
+        put_obj(hm, 3, 4, rec().frame(frame_rec(1)).anim_type(4).anim_timer(0xFFFE).speed(0x3C3C));
         const RowResult r = run(k.pick);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(rec().anim_type(), 0);
+        EXPECT_EQ(rec().speed(), 0x3C3C) << "the type is a word";
         EXPECT_EQ(rec().anim_list(), k.list + 2);
         EXPECT_EQ(rec().anim_timer(), k.timer);
         EXPECT_EQ(rec().frame(), k.frame);

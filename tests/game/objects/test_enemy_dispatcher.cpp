@@ -303,6 +303,7 @@ TEST_F(Dispatcher, LooksPickedByATableWord) {
     EXPECT_EQ(d().param(), 900u << 16 | ((BLOCKS + 0x40 * 7) & 0xFFFF));
     EXPECT_EQ(d().colour(), 124);
     EXPECT_EQ(d().base_colour(), 124);
+    EXPECT_EQ(d().behaviour(), 0x0F9A54u);
     EXPECT_EQ(d().handler(), 0x0F95FEu);
 }
 
@@ -326,7 +327,10 @@ TEST_F(Dispatcher, StatKindsCopyTheParameterIntoTheCountAndItem) {
     EXPECT_EQ(uint32_t(d().hp()), uint32_t(romw(0x0D641A + 2)) << 16);
     EXPECT_EQ(uint32_t(d().attack()), uint32_t(romw(0x0D641A + 4)) << 16);
     EXPECT_EQ(d().box_left(), int8_t(rom_pattern_byte(0x0D641A + 6)));
+    EXPECT_EQ(d().box_top(), int8_t(rom_pattern_byte(0x0D641A + 7)));
+    EXPECT_EQ(d().box_right(), int8_t(rom_pattern_byte(0x0D641A + 8)));
     EXPECT_EQ(d().box_bottom(), int8_t(rom_pattern_byte(0x0D641A + 9)));
+    EXPECT_EQ(hm.ram8(disp + 101), rom_pattern_byte(0x0D641A + 11));
     EXPECT_EQ(d().coll_flags(), rom_pattern_byte(0x0D641A + 10) | 2);
 
     ASSERT_TRUE(run(110).done());

@@ -43,6 +43,7 @@ protected:
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
                 obj_set_free(hm, g, s, false);
                 hm.put8(obj_addr(g, s) + 78, 0xEE);
+                hm.put8(obj_addr(g, s) + 79, 0xEF);  // the byte after the item is not the spawner's
             }
         std::vector<uint32_t> out;
         for (auto [g, s] : free) {

@@ -85,6 +85,12 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     want.d[1] = in.d[1] & 0xFFFF0000;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    // A hidden ship steps its animation but draws nothing.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(PL_HIDDEN));
+    ASSERT_TRUE(on(DYING_ROW, PLAYER_RECS[0]).done());
+    EXPECT_EQ(ship_at(0).frame(), frame(1));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     // A step of 0 frames holds the ship in its dying state.
     put_anim_list(hm, 0x0C928A, {{0, frame(5)}, {-1, 0}});
     put_ship(0, ship(0).handler(SHIP_DYING).frame(frame(4)));
@@ -257,9 +263,12 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     int frames = 0;
     while (GameObj::at(hm, a).handler() == ENTRY_EFFECT_ZOOM && frames < 40) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         const GameObj before = GameObj::at(hm, a);
         ASSERT_TRUE(on(ENTRY_EFFECT_ZOOM, a).done());
         const uint8_t zoom = uint8_t(before.get<uint16_t>(34) >> 8);
+        // The join palette is queued again each zoom frame, for the parent's index and colour.
+        EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, 0x1D7000, 5 * 64 + 0x4000}));
         // One-tile frame: its size words are 1, so the zoom pulls the sprite by (zoom - 256) / 32.
         const int pull = (int(zoom) - 256) >> 5;
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(60 + 19 + (before.get<uint32_t>(44) >> 22) + pull));

@@ -167,6 +167,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put8(T_PLAYER_FLAGS, 0xFF);
         hm.put16(T_GAME_FRAME, 99);
         hm.put8(T_BOMB_STATE, 0x86);
+        hm.put8(T_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
         hm.put32(T_SHAKE, 0x30000);
         hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
@@ -177,6 +178,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram8(T_PLAYER_FLAGS), init ? 0xE1 : 0);
         EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
         EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
+        EXPECT_EQ(hm.ram8(T_BOMB_STATE + 1), 0x5A);
         EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
         EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
@@ -586,7 +588,7 @@ TEST_F(PlayerFrame, AutopilotStartPressAndLoadoutFollowTheDemoBit) {
         hm.put32(T_RNG_SEED, 0x00010000);
         hm.put8(0x4088A1, 0xFF);
         ASSERT_EQ(frame(), 0);
-        EXPECT_EQ(hm.ram8(0x4088A2) & 0x80, k.start ? 0 : 0x80);
+        EXPECT_EQ(hm.ram8(0x4088A2), k.start ? 0x7F : 0xFF) << "no other edge: only the start press is added";
         EXPECT_EQ(ship_at(0).input(), 0x4088A1u);
         EXPECT_EQ(ship_at(0).shot_level(), k.loadout ? 9 : 1);
     }

@@ -224,6 +224,14 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
     pool_all_free(hm);
 
+    // A continue timer of 0 is not negative: the score is entered as well.
+    table();
+    put_ship(0, ship(0).score(800).continue_timer(0).defeat(0x01));
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
+    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 800u);
+    EXPECT_EQ(ship_at(0).defeat(), 0x81);
+    pool_all_free(hm);
+
     // A player who never joined only loses the score.
     table();
     put_ship(1, ship(1).score(800).continue_timer(-1));

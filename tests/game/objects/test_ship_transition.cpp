@@ -210,6 +210,7 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
     EXPECT_EQ(o.flip(), 0);
     EXPECT_EQ(o.hp(), 0);
     EXPECT_EQ(o.anim_list(), 0u);
+    EXPECT_EQ(o.anim_timer(), 0);
 
     std::vector<uint16_t> tiles;
     for (int frame = 0; frame < 3; frame++) {
@@ -219,6 +220,11 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
         EXPECT_EQ(drawn_at(0), std::make_pair(uint16_t(65), uint16_t(37)));
         EXPECT_EQ(drawn_at(1), std::make_pair(uint16_t(168), uint16_t(53)));
         for (uint16_t t : tiles_from(SPRITE_FIRST)) tiles.push_back(t);
+        if (frame == 1) {
+            // The next entry starts its animation from the beginning.
+            EXPECT_EQ(GameObj::at(hm, obj).anim_list(), 0u);
+            EXPECT_EQ(GameObj::at(hm, obj).anim_timer(), 0);
+        }
     }
     EXPECT_EQ(tiles, (std::vector<uint16_t>{0x0700, 0x0700, 0x0700, 0x0700, 0x0701, 0x0701}));
     EXPECT_TRUE(obj_is_free(hm, 9, 0));

@@ -18,7 +18,7 @@ using namespace service_test;
 
 constexpr uint32_t EDGES = 0x402225, HELD = 0x402224, HOLD = 0x40CBD0;
 // Active low.
-constexpr uint8_t NONE = 0xFF, NEXT = 0xFD, PREV = 0xFE, SELECT = 0xEF, RAISE = 0xF7;
+constexpr uint8_t NONE = 0xFF, NEXT = 0xFD, PREV = 0xFE, SELECT = 0xEF, RAISE = 0xF7, LOWER = 0xFB;
 constexpr uint32_t TASK_STACK = 0x41E800;
 constexpr uint32_t ITEMS = 4;
 const char* const ITEM_TEXT[ITEMS] = {"  RESET SCORES", "  SETTINGS", "  EXIT", "  GRID"};
@@ -156,6 +156,11 @@ TEST_F(Service, MenuFrameDrawsTheHeaderAndTheItemsWithTheCursorOnOne) {
     hm.poke_rom8(0x1A1C34, 0xFE);
     ASSERT_TRUE(resume(in, HUB_FRAME).done());
     EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 EU");
+    // So is the region word that picks the name.
+    rom_string(0x1A1C64, "US");
+    hm.poke_rom16(0x1FFFFE, 0xFFFF);
+    ASSERT_TRUE(resume(in, HUB_FRAME).done());
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 US");
 }
 
 TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
@@ -331,7 +336,8 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(page.regs.pc, p.wait);
         EXPECT_EQ(text_at(p.title_cell), p.title);
         hm.put16(HOLD, 0);
-        const RowResult r = resume(page.regs, p.frame);
+        // Lower on the first answer keeps it.
+        const RowResult r = resume(page.regs, p.frame, NONE, LOWER);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, p.wait);
         EXPECT_EQ(text_at(PROMPT_CELL), "NOOOSE") << "the first answer over the line";
@@ -503,8 +509,10 @@ TEST_F(Service, SaveSequenceChecksumsBothBlocksAndWritesTheImage) {
     r.a[7] = TASK_STACK;
     const uint32_t a2 = r.a[2];
     int result = 0;
-    capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
+    const RowResult saved = capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
     EXPECT_EQ(result, 0);
+    EXPECT_TRUE(saved.mmio_at(0x4A0004).empty());
+    EXPECT_TRUE(saved.mmio_at(0x4A0014).empty());
     EXPECT_EQ(r.a[7], TASK_STACK);
     EXPECT_EQ(r.a[2], a2);
     EXPECT_EQ(r.d[0], 0u);
@@ -527,8 +535,11 @@ TEST_F(Service, SaveSequenceChecksumsBothBlocksAndWritesTheImage) {
     };
     hm.put8(RAM_SETTINGS + 6, uint8_t(hm.ram8(RAM_SETTINGS + 6) + 1));
     r.a[7] = TASK_STACK;
-    capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
+    const RowResult failed = capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
     EXPECT_EQ(result, -1);
+    // What the failure path clears on the board stays cleared through the decline.
+    EXPECT_EQ(failed.mmio_at(0x4A0004), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(0x4A0014), std::vector<uint8_t>{0});
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ protected:
     }
     native_regs_t levels(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
         hm.put16(HOLD, 0);
-        return step(r, LEVELS_FRAME, LEVELS_WAIT, edges, held);
+        const native_regs_t out = step(r, LEVELS_FRAME, LEVELS_WAIT, edges, held);
+        EXPECT_EQ(out.a[7], r.a[7]);
+        return out;
     }
     bool image_is_chip() {
         for (uint32_t n = 0; n < EEP_WORDS; n++)
@@ -160,6 +162,8 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     EXPECT_EQ(attr_at(cell(18, 30)), 16);
     // Wrapping both ways.
     EXPECT_EQ(options(r, PREV).d[3], 7u);
+    r.d[3] = 1;
+    EXPECT_EQ(options(r, PREV).d[3], 0u);
     r.d[3] = 11;
     r = options(r, NEXT);
     EXPECT_EQ(r.d[3], 0u);
@@ -177,20 +181,32 @@ TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
     } cases[] = {
         {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2},  // an older value clamps into 0-1
         {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000},
+        {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000},
         {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003},
+        {1, RAISE, OPTIONS_WORD, 0x8003, 0x8003},
         {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000},
+        {2, LOWER, OPTIONS_WORD, 0x0000, 0x0000},
         {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF},
         {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003},
+        {3, LOWER, OPTIONS_WORD, 0xFFFC, 0xFFFC},
         {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF},
         {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11},
+        {4, LOWER, LIVES_WORD, 0x87FF, 0x87FF},
         {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF},
+        {5, RAISE, OPTIONS_WORD, 0xFFFF, 0xFFFF},
         {6, RAISE, LIVES_WORD, 0x0000, 0x8000},
+        {6, RAISE, LIVES_WORD, 0x8000, 0x8000},
         {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF},
         {7, RAISE, COIN_WORD, 0x3000, 0x4000},
+        {7, RAISE, COIN_WORD, 0x4000, 0x4000},
         {8, RAISE, COIN_WORD, 0x0600, 0x0600},
         {8, LOWER, COIN_WORD, 0x0600, 0x0500},
+        {8, LOWER, COIN_WORD, 0x0100, 0x0100},
         {9, RAISE, COIN_WORD, 0x0010, 0x0020},
+        {9, RAISE, COIN_WORD, 0x0040, 0x0040},
+        {9, LOWER, COIN_WORD, 0x0010, 0x0010},
         {10, RAISE, COIN_WORD, 0x0005, 0x0006},
+        {10, RAISE, COIN_WORD, 0x0006, 0x0006},
         {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1},
     };
     for (const Case& k : cases) {
@@ -201,9 +217,9 @@ TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
         options(r, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
     }
-    // An older row-0 value shows its label alone (rows are drawn over what is there).
+    // An older row-0 value, 2 the lowest, shows its label alone (rows are drawn over what is there).
     native_regs_t r = entered;
-    hm.put16(OPTIONS_WORD, 3 << 2);
+    hm.put16(OPTIONS_WORD, 2 << 2);
     hm.put_bytes(cell(4, 0), std::vector<uint8_t>(128, 0));
     r = options(r);
     EXPECT_EQ(text_at(cell(4, 7)), "MODE");
@@ -248,6 +264,11 @@ TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
     r = options(r, NEXT);
     EXPECT_EQ(r.d[3], 0u);
     EXPECT_EQ(options(r).d[3], 0u) << "stopped: the last move started above row 10";
+    // A move up from a row below 10 is stepped on again at once.
+    r.d[3] = 5;
+    r = options(r, PREV);
+    EXPECT_EQ(r.d[3], 5u);
+    EXPECT_EQ(hm.ram32(r.a[6] - 10), 5u);
     // Moving up from row 11 passes over row 10.
     r.d[3] = 11;
     hm.put32(r.a[6] - 10, 11);
@@ -267,10 +288,12 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     const native_regs_t menu = menu_at(0);
     native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
     r = options(r, PREV);
+    EXPECT_EQ(r.d[0] & 0xFF, 0x10u) << "the exit row's select bit, tested last";
     hm.put16(LIVES_WORD, 0x1234);  // an edit
     const RowResult exit = options_frame(r, SELECT);
     ASSERT_TRUE(exit.done());
     EXPECT_EQ(exit.regs.pc, OPTIONS_PROMPT_WAIT);
+    EXPECT_EQ(exit.regs.d[0] & 0xFF, 0u);
     EXPECT_EQ(exit.regs.d[3], 0u);
     EXPECT_EQ(hm.ram8(exit.regs.a[6] - 2), 0);
     EXPECT_EQ(hm.ram8(cell(22, 7) + 1), 0);
@@ -312,6 +335,8 @@ TEST_F(SettingsPages, OptionsPromptFirstAnswerSavesAndLeavesTheRestToThe68kCode)
 TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     native_regs_t r = select_item(1).regs;
     EXPECT_EQ(r.pc, LEVELS_WAIT);
+    EXPECT_EQ(hm.ram8(cell(6, 11) + 1), 0) << "the menu drawn in the same call is cleared";
+    EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(r.a[7], r.a[6] - 46);
     EXPECT_EQ(hm.ram32(r.a[6] - 6), 9u);
     EXPECT_EQ(r.d[3], 0u);
@@ -344,6 +369,10 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
         EXPECT_EQ(text_at(cell(k.row, 25)), k.number);
     }
     EXPECT_EQ(text_at(cell(20, 9)), "EXIT");
+    hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) & ~3u));
+    levels(r);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFEASY");
+    hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) | 2));
     // The difficulty text comes by the ROM's word; an unknown word gives the last text.
     hm.poke_rom16(0x1A139A + 4, 31);
     levels(r);
@@ -376,17 +405,25 @@ TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
         uint32_t row;
         uint8_t held;
         uint32_t word;
-        uint16_t after;
+        uint16_t before, after;
     } cases[] = {
-        {0, LOWER, OPTIONS_WORD, uint16_t(0xA000 | 1 << 2 | 1)}, {1, RAISE, LEVELS_A, 0xF071},
-        {2, RAISE, LEVELS_A, 0xF171},                            {4, LOWER, LEVELS_A, 0xF070},
-        {5, RAISE, LEVELS_B, 0xA4C0},                            {7, LOWER, LEVELS_B, 0x94B0},
+        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2 | 2, 0xA000 | 1 << 2 | 1},
+        {0, RAISE, OPTIONS_WORD, 0xA000 | 1 << 2 | 3, 0xA000 | 1 << 2 | 3},
+        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000 | 1 << 2},
+        {1, RAISE, LEVELS_A, 0xF071, 0xF071},
+        {2, RAISE, LEVELS_A, 0xF071, 0xF171},
+        {2, LOWER, LEVELS_A, 0xF071, 0xF071},
+        {4, LOWER, LEVELS_A, 0xF071, 0xF070},
+        {5, RAISE, LEVELS_B, 0x94C0, 0xA4C0},
+        {7, LOWER, LEVELS_B, 0x94C0, 0x94B0},
+        {7, RAISE, LEVELS_B, 0x94F0, 0x94F0},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.row);
+        SCOPED_TRACE(testing::Message() << k.row << " " << hex(k.before));
         hm.put16(LEVELS_A, 0xF071);
         hm.put16(LEVELS_B, 0x94C0);
         hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 2);
+        hm.put16(k.word, k.before);
         native_regs_t in = r;
         in.d[3] = k.row;
         levels(in, NONE, k.held);
@@ -417,6 +454,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         const RowResult exit = resume(r, LEVELS_FRAME, SELECT);
         ASSERT_TRUE(exit.done());
         EXPECT_EQ(exit.regs.pc, LEVELS_PROMPT_WAIT);
+        EXPECT_EQ(hm.ram8(cell(20, 9) + 1), 0) << "the rows cleared for the prompt";
         r = step(exit.regs, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
         EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
         if (answer == 1) {
@@ -459,7 +497,10 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
     mmio_seam = [&](uint32_t, uint8_t) {
         if (chip(11) == 0x1230) chip(11) = 0x1231;
     };
-    EXPECT_TRUE(resume(r, LEVELS_CHOICE, SELECT).declined());
+    const RowResult failed = resume(r, LEVELS_CHOICE, SELECT);
+    EXPECT_TRUE(failed.declined());
+    EXPECT_EQ(failed.mmio_at(0x4A0004), std::vector<uint8_t>{0}) << "the failure's latches stay cleared";
+    EXPECT_EQ(failed.mmio_at(0x4A0014), std::vector<uint8_t>{0});
 }
 
 }  // namespace

@@ -230,11 +230,15 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     // The volume's call: four words and its return, below A7.
     EXPECT_EQ(hm.ram32(res.regs.a[7] - 12), 0x1A032Au);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(res.regs.a[7] - 8 + 2 * i), 21) << i;
-    // The volume stops at 63.
+    // The volume stops at 63 and at 0.
     hm.put32(r.a[6] - 8, 63);
     hm.put16(HOLD, 0);
     r = step(res.regs, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 63u);
+    hm.put32(r.a[6] - 8, 0);
+    hm.put16(HOLD, 0);
+    r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, LOWER);
+    EXPECT_EQ(hm.ram32(r.a[6] - 8), 0u);
 }
 
 // Exit row, prompt, second answer: the volume edit is dropped and the page
@@ -382,6 +386,12 @@ TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
 // a new sound number resets the levels once.
 TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     native_regs_t r = enter(true).regs;
+    // Sound 4 is of kind 1, the last kind with voices: full levels.
+    native_regs_t kind1 = r;
+    kind1.d[3] = 3;
+    kind1 = run(kind1, NONE, RAISE);
+    EXPECT_EQ(kind1.d[3], 4u);
+    for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(kind1, v), 127) << v;
     hm.put8(RAM_SND_CHANNELS + 3, 3);     // sound 2's channel active: still no levels
     RowResult f = frame(r, NONE, RAISE);  // sound 2: a track, no voices
     ASSERT_TRUE(f.done());
@@ -416,6 +426,11 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(r.d[4], 2u);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(level(r, 0), 99);
+    // Play works from a voice row too: the sound is stopped and started again.
+    const RowResult replay = frame(r, SELECT);
+    ASSERT_TRUE(replay.done());
+    ASSERT_GE(replay.sound_msgs.size(), 4u);
+    EXPECT_EQ(Msgs(replay.sound_msgs.begin(), replay.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
     EXPECT_EQ(text_at(cell(8, 4)), "VOICE 1");
     EXPECT_EQ(attr_at(cell(8, 4)), 16);
     EXPECT_EQ(text_at(cell(8, 33)), " 99");
@@ -471,6 +486,50 @@ TEST_F(ExtendedPage, ParameterRowEditsTheRecordOfSoundsWithOne) {
     block = run(block, NONE, RAISE);
     EXPECT_EQ(hm.ram32(block.a[6] - 32), 0u);
     EXPECT_EQ(hm.ram8(record(3) + 2), before);
+}
+
+TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
+    const native_regs_t base = enter(true).regs;
+    enum Where { SOUND, PARAMETER, LEVEL, VOLUME };
+    struct Case {
+        const char* what;
+        uint32_t row, sound;
+        Where where;
+        uint32_t value;
+        uint8_t held;
+    } cases[] = {
+        {"sound 1 is the lowest", 0, 1, SOUND, 1, LOWER},
+        {"the ROM's last sound is the highest", 0, LAST_SOUND, SOUND, LAST_SOUND, RAISE},
+        {"a kind-2 sound's parameter stops at 127", 1, 2, PARAMETER, 127, RAISE},
+        {"a parameter stops at 0", 1, 1, PARAMETER, 0, LOWER},
+        {"a voice level stops at 127", 2, 1, LEVEL, 127, RAISE},
+        {"a voice level stops at 0", 2, 1, LEVEL, 0, LOWER},
+        {"the volume stops at 63", 10, 1, VOLUME, 63, RAISE},
+        {"the volume stops at 0", 10, 1, VOLUME, 0, LOWER},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        native_regs_t in = base;
+        in.d[4] = k.row;
+        in.d[3] = k.sound;
+        hm.put32(in.a[6] - 36, k.sound);  // its levels already set
+        if (k.where == PARAMETER) hm.put8(record(k.sound) + 2, uint8_t(k.value));
+        if (k.where == LEVEL) hm.put16(in.a[6] - 24, uint16_t(k.value));
+        if (k.where == VOLUME) hm.put32(in.a[6] - 28, k.value);
+        const native_regs_t out = run(in, NONE, k.held);
+        switch (k.where) {
+        case SOUND: EXPECT_EQ(out.d[3], k.value); break;
+        case PARAMETER:
+            EXPECT_EQ(hm.ram32(in.a[6] - 32), k.value);
+            EXPECT_EQ(hm.ram8(record(k.sound) + 2), k.value);
+            break;
+        case LEVEL: EXPECT_EQ(level(out, 0), k.value); break;
+        case VOLUME:
+            EXPECT_EQ(hm.ram32(in.a[6] - 28), k.value);
+            EXPECT_EQ(hm.ram16(VOLUME_WORD), k.value);
+            break;
+        }
+    }
 }
 
 // The exit row stops the last sound, the volume goes to the EEPROM at once,

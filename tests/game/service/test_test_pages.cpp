@@ -153,8 +153,10 @@ TEST_F(TestPages, CrossHatchTogglesFromTheSecondFrameAndLeavesOnAnyExit) {
     r = step(r, HATCH_FRAME, HATCH_WAIT);
     EXPECT_EQ(hm.ram32(r.a[6] - 20), 1u) << "no press, no change";
     EXPECT_EQ(r.d[0] & 0xFF, 0x08u);
+    hm.put16(cell(29, 0), 0x4141);  // below the grid: only its clear reaches it
     r = step(r, HATCH_FRAME, HATCH_WAIT, 0xDF);
     EXPECT_EQ(text_word(0, 0), 0x0220) << "back to the grid";
+    EXPECT_EQ(text_word(29, 0), 0) << "the grid clears all layers first";
 
     // Toggle and exit together: the other screen is drawn, then the page leaves.
     struct Exit {
@@ -203,8 +205,8 @@ protected:
 };
 
 TEST_F(InputTest, EntryKeepsTheMenusRegistersAndWaitsWithAClearScreen) {
-    hm.put16(cell(5, 5), 0x4141);
     const native_regs_t menu = menu_at(1);
+    hm.put16(cell(5, 5), 0x4141);
     const RowResult r = resume(menu, HUB_FRAME, SELECT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, INPUT_TEST_WAIT);
@@ -392,6 +394,7 @@ TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.leaves ? HUB_WAIT : INPUT_TEST_WAIT);
         if (k.leaves) {
+            EXPECT_EQ(hm.ram8(cell(1, 12) + 1), 0) << "the page's screen cleared on leaving";
             EXPECT_EQ(r.regs.a[7], menu.a[7]);
             for (uint32_t i : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(r.regs.d[i], menu.d[i]) << i;
             for (uint32_t i : {2u, 3u, 4u, 5u}) EXPECT_EQ(r.regs.a[i], menu.a[i]) << i;

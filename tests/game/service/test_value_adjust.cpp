@@ -70,6 +70,7 @@ TEST_F(ValueAdjust, EveryStepIsClampedToTheLimitsAsSignedWords) {
         {"a value beyond the maximum comes back to it", 0, LEFT, 40, 0, 15, 1, 15},
         {"a sum past 32767 wraps below the minimum", 0, RIGHT, 32767, 0, 32767, 1, 0},
         {"right with a negative step walks down to the minimum", 120, RIGHT, 12, -20, 13, -5, -20},
+        {"a minimum above the maximum wins", 0, RIGHT, 7, 10, 5, 1, 10},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
