@@ -27,7 +27,7 @@ protected:
     SceneProps() {
         put_tile_frame(hm, PROP_FRAME, 0x655, 0x0021);
         put_tile_frame(hm, 0x1C2000, 0x656, 0x0031);
-        put_sound_commands(hm, {37});
+        put_sound_commands(hm, {37, 37 + 83});
         hm.put32(SB_RNG2_SEED, 0x0F1E2D3C);
     }
     native_regs_t regs(uint32_t obj) const {
@@ -158,6 +158,7 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
         hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);  // the ground scrolls across only
         hm.put16(LEADER_X, uint16_t(k.leader));
+        hm.put8(SND_ALT, k.x < 0);  // the toppling on the left from the other set
         const native_regs_t in = regs(O);
         const RowResult r = call_row(PROP_WAIT, StackCall{}, in);
         ASSERT_TRUE(r.done());
@@ -167,7 +168,7 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
         EXPECT_EQ(obj(O).pixel_y(), 88);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({0x655}));
         EXPECT_EQ(obj(O).handler(), k.topples ? PROP_FALL : PROP_WAIT);
-        EXPECT_EQ(played(r), k.topples ? std::vector<uint8_t>({37}) : std::vector<uint8_t>());
+        EXPECT_EQ(played(r), k.topples ? std::vector<uint8_t>({uint8_t(k.x < 0 ? 37 + 83 : 37)}) : std::vector<uint8_t>());
         EXPECT_EQ(r.regs.d[0], (uint32_t(uint16_t(k.x) & 0xFFF) << 16 & 0xFFFF0000u) | uint16_t(k.x));
         EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000u) | 0);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
