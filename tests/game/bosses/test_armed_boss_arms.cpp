@@ -328,11 +328,12 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
         EXPECT_EQ(hm.ram16(A + 100), 256 + 32);
         EXPECT_EQ(a.angle(), uint16_t((REST_BASE << 8 | 0x40) + 288));
         EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
+        // Thrown upward: angle 128 plus a draw of range 16 each, in the draws' order.
         const std::vector<uint32_t> pieces = debris();
         ASSERT_EQ(pieces.size(), 4u);
+        hm.put32(SB_RNG2_SEED, SEED);
         for (const uint32_t p : pieces) {
-            EXPECT_GE(obj(p).param(), 0x70u);
-            EXPECT_LE(obj(p).param(), 0x90u);
+            EXPECT_EQ(obj(p).param(), uint32_t(uint8_t(Obj_RandRange(&ctx, 16) - 128)));
             EXPECT_EQ(obj(p).parent(), A);
         }
         EXPECT_EQ(a.handler(), ARM);
@@ -403,12 +404,17 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     hm.put32(A + 58, ATTACK_LIST + 2);
     hm.put8(A + 52, 20);
     attack_bit(false);
+    hm.put32(SB_RNG2_SEED, SEED);
     RowResult r = run(ARM, A);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
     EXPECT_EQ(obj(A).coll_flags(), 0x0A);
     EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
-    EXPECT_EQ(debris().size(), 4u);
+    // Thrown downward this time: the draws alone are the angles.
+    const std::vector<uint32_t> pieces = debris();
+    ASSERT_EQ(pieces.size(), 4u);
+    hm.put32(SB_RNG2_SEED, SEED);
+    for (const uint32_t p : pieces) EXPECT_EQ(obj(p).param(), uint32_t(uint8_t(Obj_RandRange(&ctx, 16))));
     EXPECT_EQ(obj(A).angle(), HOME << 8 | 0x03);
 
     // 2048 down by 128 a frame: 8 frames, 0x2E00 of heading, to land home.
