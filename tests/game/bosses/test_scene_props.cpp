@@ -197,7 +197,7 @@ TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {
         put_obj(hm, 0, 5, GameObj{}.handler(PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
         hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);
-        const uint32_t seed = 0x55AA1234u + uint32_t(y);
+        const uint32_t seed = 0x55AC1234u + uint32_t(y);  // bit 2 of the draw word set: above the mask of 2
         hm.put32(SB_RNG2_SEED, seed);
         ASSERT_TRUE(run(PROP_FALL, O).done());
         const int16_t shake = rand_from(seed, 2);
