@@ -37,7 +37,7 @@ protected:
     ArmedBossTest() {
         put_tile_frame(hm, TILE_FRAME, TILE, 0x0015);
         put_grid_frame(hm, GRID_FRAME, 2, 3, GRID_TILE);
-        put_sound_commands(hm, {15, 22, 43, 44, 58});
+        put_sound_commands(hm, {15, 22, 43, 44, 58, 15 + 83, 22 + 83, 43 + 83, 44 + 83, 58 + 83});
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).world_x(fixed(CTRL_X, 0x4000)).world_y(fixed(CTRL_Y, 0x8000)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(SB_RNG2_SEED, 0x31415926);

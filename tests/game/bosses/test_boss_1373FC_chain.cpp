@@ -36,7 +36,9 @@ protected:
         hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
         hm.poke_rom16(HEAD_REC + 2, uint16_t(HINGE_DY));
         hm.poke_rom16(HEAD_REC + 4, START_HEADING);
-        put_sound_commands(hm, {19, 28, 58, 64});
+        put_sound_commands(hm, {58 + 83, 64 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
     }
 
     // The head started as the game starts it, and the five segments' starts
@@ -123,6 +125,15 @@ TEST_F(Boss1373FCChain, FailedSpawnsBecomeLinksWhoseWritesLandInRom) {
     EXPECT_EQ(hm.ram32(seg(1) + PREV), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram16(seg(1) + 34), 1);
     EXPECT_EQ(obj(seg(1)).angle(), START_HEADING) << "the head's";
+    // The start resets what a record brings along.
+    const GameObj o = obj(seg(1));
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 30), 0);
+    EXPECT_EQ(o.coll_flags(), 0);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 58), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 62), 0);
 }
 
 // From the start the heading falls for 32 frames, rises for 64, falls for 64.
@@ -209,11 +220,15 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         const int32_t step_y = 48 * (sin_entry(0) + sin_entry(0x38));
         hm.put32(seg(0) + 20, uint32_t(fix(k.x) - step_x));
         hm.put32(seg(0) + 24, uint32_t(fix(k.y) - step_y));
+        // Hit where it is listed: the flash's colour 6; else its own colour 0.
+        hm.put8(seg(1) + 53, k.listed ? 1 : 0);
+        hm.put8(seg(1) + 29, 3);
         native_regs_t in = entry_regs();
         in.a[0] = seg(1);
         const RowResult r = call_row(SEG_ON, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(seg(1));
+        EXPECT_EQ(o.colour(), k.listed ? 6 : 0);
         ASSERT_EQ(o.pixel_x(), k.x);
         ASSERT_EQ(o.pixel_y(), k.y);
         EXPECT_EQ(o.angle(), 0x3800);
@@ -273,7 +288,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     hm.put32(seg(2) + 54, shot);
     const RowResult r = run_own(SEG_ON, seg(2));
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{64}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{64 + 83}));
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), seg(2));
@@ -332,7 +347,7 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
             ASSERT_TRUE(r.done());
             const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
             EXPECT_EQ(went, k.released[i]) << i;
-            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58} : std::vector<uint8_t>{}) << i;
+            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
         }
     }
 }
@@ -484,9 +499,9 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         std::vector<uint8_t> sounds;
         bool debris, group5_full = false;
     } cases[] = {
-        {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64}, true},
-        {"shot down", 0, 0, 0, GONE, 5000, 0, {64}, true},
-        {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64}, true, true},
+        {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64 + 83}, true},
+        {"shot down", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true},
+        {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true, true},
         {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), VORTEX_LET_GO, 0, 5000, {}, false},
     };
     for (const Case& k : cases) {

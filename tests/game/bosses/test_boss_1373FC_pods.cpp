@@ -34,7 +34,9 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     Boss1373FCPods() {
-        put_sound_commands(hm, {22, 58});
+        put_sound_commands(hm, {22 + 83, 58 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         const std::pair<uint32_t, uint16_t> frames[] = {{POD_FRAME, POD_TILE},   {BODY_FRAME, BODY_TILE},
                                                         {NOSE_FRAME, NOSE_TILE}, {EXHAUST_A, EXHAUST_A_TILE},
                                                         {EXHAUST_B, EXHAUST_B_TILE}};
@@ -134,7 +136,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
             EXPECT_EQ(obj(POD).pixel_y(), 100 + 20);
             if (obj(POD).handler() == FIRST_LIST) {
                 launched_at = f;
-                EXPECT_EQ(played(r), std::vector<uint8_t>{58});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
             } else {
                 EXPECT_TRUE(r.sound_msgs.empty());
             }
@@ -303,6 +305,29 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     EXPECT_EQ(live(10, 1, SHOT).size(), 3u);
 }
 
+// Every state shows the hit flash: a hit gives colour 6 to the pod and to
+// the first sprite it draws; without a hit its own colour 0 comes back.
+TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
+    for (const uint32_t state : {ATTACHED, FIRST_LIST, SECOND_LIST, ROTOR}) {
+        for (const uint8_t by : {0, 1}) {
+            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
+            if (state == ATTACHED) {
+                put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
+                ASSERT_TRUE(step(POD).done());
+                hm.put8(CMD2, 0);
+                hm.put8(POD + 29, 9);
+            } else {
+                launched(state, 100, 80);
+            }
+            new_frame();
+            hm.put8(POD + 53, by);
+            ASSERT_TRUE(step(POD).done());
+            EXPECT_EQ(obj(POD).colour(), by ? 6 : 0);
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0xFF, by ? 6 : 5) << "colour 0 keeps the frame's 5";
+        }
+    }
+}
+
 // A rotor pod decelerates right, then accelerates left, and is freed once
 // its x pixel word is below -49.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
@@ -359,7 +384,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
-                EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);

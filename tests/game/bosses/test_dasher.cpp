@@ -33,7 +33,9 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     Dasher() {
-        put_sound_commands(hm, {53});
+        put_sound_commands(hm, {53 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         for (uint32_t i = 0; i < 2; i++) {
             put_tile_frame(hm, fly_frame(i), uint16_t(FLY_TILE + i));
             put_tile_frame(hm, change_frame(i), uint16_t(CHANGE_TILE + i));
@@ -382,7 +384,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
             EXPECT_TRUE(obj_is_free(hm, 5, 4));
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }

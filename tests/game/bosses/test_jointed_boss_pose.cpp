@@ -269,7 +269,7 @@ TEST_F(JointedPose, Mode1StepsEndWithTheirSoundsAndAStepEvent) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(word(CTRL + STEP), k.step + 1);
         EXPECT_EQ(hm.ram8(CMD1), STEP_EVENT);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.sound + 83)});
         EXPECT_EQ(hm.ram8(TIP_COLOUR), k.step == 1 ? 0xDE : 0x11);
         // One joint of the set off its target: the step stays.
         hm.put16(k.set.back().first, uint16_t(k.set.back().second + 1));
@@ -360,7 +360,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
     r = frame();
     EXPECT_EQ(block().anchor_y(), fix(144));
     EXPECT_EQ(hm.ram8(CTRL + PHASE), 0xFF);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
     // Pose not reached: no phase change.
     put_entering();
     hm.put16(L6K, 0x1000);
@@ -401,7 +401,7 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     ASSERT_GE(gaps.size(), 2u);
     EXPECT_LE(int16_t(uint32_t(gaps.back()) >> 16), 0) << "the landing ends on the first gap whose integer is 0";
     EXPECT_GT(int16_t(uint32_t(gaps[gaps.size() - 2]) >> 16), 0);
-    EXPECT_EQ(sounds, std::vector<uint8_t>{37});
+    EXPECT_EQ(sounds, std::vector<uint8_t>{37 + 83});
     EXPECT_EQ(event_frame, 1) << "y passes 96 after the first frame's move";
     EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0xFF);
     EXPECT_EQ(block().anchor_py(), 155) << "the integer of the gap reaches 0 at 156 less a fraction";
@@ -443,7 +443,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(L2R), uint16_t(b - 0x8000));
     EXPECT_EQ(word(L2M), uint16_t(b - 0x8000 + 10 + 400));
     EXPECT_EQ(word(L2T), uint16_t(t - 600));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{43});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{43 + 83});
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
