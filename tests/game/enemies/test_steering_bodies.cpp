@@ -440,8 +440,10 @@ TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
     EXPECT_EQ(b().handler(), TABLE_LEAVING);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(b().timer(), 2);
+    hm.put32(BODY, TABLE_BODY);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run(TABLE_LEAVING).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
+    EXPECT_EQ(b().handler(), TABLE_LEAVING);
     ASSERT_TRUE(run(TABLE_LEAVING).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
