@@ -194,7 +194,7 @@ TEST_F(MultipartEnemy, ArmourFollowsTheBodyMirroredOnceCaptured) {
         {MP_ARMOUR_BACK, MP_CAPTURED, 100 - 24 - 16 * MP_ARMOUR_FRAME_COLUMNS, 0x01},
     };
     for (const auto& k : cases) {
-        put_parent_with_parts(body_at(100, 50, k.status), {{MP_ARMOUR_START, k.record}});
+        put_parent_with_parts(body_at(100, 50, k.status).colour(0x42), {{MP_ARMOUR_START, k.record}});
         ASSERT_TRUE(run_obj(MP_ARMOUR_START, PART).done());
         hm.put8(PART + 28, 0x02);
         hm.put16(PART + 22, 0x4444);
@@ -205,6 +205,8 @@ TEST_F(MultipartEnemy, ArmourFollowsTheBodyMirroredOnceCaptured) {
         EXPECT_EQ(p.rel_x(), 0x4444) << "integer words only";
         EXPECT_EQ(p.pixel_y(), k.record == MP_ARMOUR_FRONT ? 40 : 52);
         EXPECT_EQ(p.flip(), k.flip);
+        EXPECT_EQ(p.colour(), 0x42) << "the body's colour, its flash too";
+        EXPECT_EQ(hm.ram16(PART + 30), 0) << "the zoom beside the colour is left alone";
         EXPECT_EQ(p.frame(), k.record == MP_ARMOUR_FRONT ? mp_tile(ARMOUR_TILE) : MP_ARMOUR_FRAME);
         const std::vector<uint16_t> want_tiles =
             k.record == MP_ARMOUR_FRONT ? std::vector<uint16_t>{ARMOUR_TILE}
