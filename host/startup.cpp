@@ -9,6 +9,7 @@
 #include "board/tq_number.h"
 #include "host/emulation.h"
 #include "host/headless.h"
+#include "host/options.h"
 #include "host/rom_search.h"
 #include "host/run_files.h"
 #include "host/tq_format.h"
@@ -20,57 +21,6 @@ namespace {
 
 bool is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
-struct FlagOption {
-  const char* name;
-  void (*apply)(NativeOptions&);
-};
-
-struct ValueOption {
-  const char* name;
-  void (*apply)(NativeOptions&, const char* value);
-};
-
-// Of the three mode switches the last one given wins; verify, once asked for, stays.
-constexpr FlagOption kNativeFlags[] = {
-    {"--interpreter", [](NativeOptions& o) { o.native = false; }},
-    {"--native", [](NativeOptions& o) { o.native = true; }},
-    {"--native-verify", [](NativeOptions& o) { o.native = o.verify = true; }},
-    {"--native-report", [](NativeOptions& o) { o.report = true; }},
-};
-
-constexpr ValueOption kNativeValues[] = {
-    {"--native-profile", [](NativeOptions& o, const char* v) { o.profile = v; }},
-    {"--native-profile-out", [](NativeOptions& o, const char* v) { o.profile_out = v; }},
-    {"--native-only", [](NativeOptions& o, const char* v) { vq_native_parse_list(v, o.only); }},
-    {"--native-skip", [](NativeOptions& o, const char* v) { vq_native_parse_list(v, o.skip); }},
-};
-
-// An option that takes values, with what they must be.
-enum class ValueKind { text, addresses, press, headless, preview };
-
-struct ValueSpec {
-  const char* option;
-  const char* usage;    // the option and its values as the messages show them
-  const char* name[2];  // the values it cannot go without
-  ValueKind kind;
-};
-
-constexpr ValueSpec kValueOptions[] = {
-    {"--native-profile", "--native-profile PATH", {"PATH"}, ValueKind::text},
-    {"--native-profile-out", "--native-profile-out PATH", {"PATH"}, ValueKind::text},
-    {"--native-only", "--native-only LIST", {"LIST"}, ValueKind::addresses},
-    {"--native-skip", "--native-skip LIST", {"LIST"}, ValueKind::addresses},
-    {"--headless", "--headless N OUT [SCALE]", {"N", "OUT"}, ValueKind::headless},
-    {"--press", "--press KEY:FROM-TO", {"KEY:FROM-TO"}, ValueKind::press},
-    {"--wav", "--wav PATH", {"PATH"}, ValueKind::text},
-    {"--renderer", "--renderer LIST", {"LIST"}, ValueKind::text},
-};
-
-// Checked by tq_startup_check_preview alone: in the other modes a "--bezel-preview" is
-// one that stands last, without OUT, and is only named.
-constexpr ValueSpec kPreviewOption = {"--bezel-preview", "--bezel-preview OUT [ZONE]", {"OUT"},
-                                      ValueKind::preview};
-
 // Highest frame number of N and of a press, and highest ZONE.
 constexpr int64_t kMaxWhole = INT32_MAX;
 
@@ -78,54 +28,58 @@ constexpr int64_t kMaxWhole = INT32_MAX;
 // number is a value, refused as out of range; a path may be "-").
 bool is_option(const char* word) { return word[0] == '-' && word[1] == '-'; }
 
+// The values an option cannot go without.
+int required_values(const OptionSpec& spec) { return spec.value_names[0] ? (spec.value_names[1] ? 2 : 1) : 0; }
+
 // What is wrong with the values of the option at `at`, or empty; `used` receives how
 // many words after the option are its values.
-std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, int* used) {
-  const int count = spec.name[1] ? 2 : 1;
+std::string check_values(int argc, char** argv, int at, const OptionSpec& spec, int* used) {
+  const int count = required_values(spec);
   for (int k = 0; k < count; ++k) {
     const int word = at + 1 + k;
-    if (word >= argc) return tq_format("%s: %s is missing (%s)", spec.option, spec.name[k], spec.usage);
+    if (word >= argc) return tq_format("%s: %s is missing (%s)", spec.name, spec.value_names[k], spec.usage);
     if (is_option(argv[word]))
-      return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.option, spec.name[k],
+      return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.name, spec.value_names[k],
                        tq_shown(argv[word]).c_str(), spec.usage);
   }
   *used = count;
   const char* value = argv[at + 1];
   const std::string shown = tq_shown(value);
-  switch (spec.kind) {
-    case ValueKind::text: break;
-    case ValueKind::addresses: {
+  switch (spec.values) {
+    case OptionValues::none:
+    case OptionValues::text: break;
+    case OptionValues::addresses: {
       std::vector<uint32_t> list;
       if (!vq_native_parse_list(value, list))
-        return tq_format("%s: '%s' holds an address outside 0 to %llX", spec.option, shown.c_str(),
+        return tq_format("%s: '%s' holds an address outside 0 to %llX", spec.name, shown.c_str(),
                          static_cast<unsigned long long>(VQ_NATIVE_ADDR_MAX));
       break;
     }
-    case ValueKind::press: {
+    case OptionValues::press: {
       Press p;
       if (!tq_press_parse_exact(value, &p))
-        return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.option,
+        return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.name,
                          shown.c_str());
       break;
     }
-    case ValueKind::headless: {
+    case OptionValues::headless: {
       int32_t n = 0;
       if (!tq_headless_frames(value, &n))
-        return tq_format("%s: N '%s' is not a whole number of frames from 0 to %lld", spec.option, shown.c_str(),
+        return tq_format("%s: N '%s' is not a whole number of frames from 0 to %lld", spec.name, shown.c_str(),
                          static_cast<long long>(kMaxWhole));
       if (tq_headless_has_scale(argc, argv, at)) {
         if (!tq_headless_scale(argv[at + 3], &n))
-          return tq_format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.option,
+          return tq_format("%s: SCALE '%s' is not a whole number from 1 to 4", spec.name,
                            tq_shown(argv[at + 3]).c_str());
         *used = 3;
       }
       break;
     }
-    case ValueKind::preview: {
+    case OptionValues::preview: {
       int64_t zone = 0;
       if (at + 2 < argc && tq_word_may_be_number(argv[at + 2])) {
         if (!tq_number_whole(argv[at + 2], 0, kMaxWhole, &zone))
-          return tq_format("%s: ZONE '%s' is not a whole number from 0 to %lld", spec.option,
+          return tq_format("%s: ZONE '%s' is not a whole number from 0 to %lld", spec.name,
                            tq_shown(argv[at + 2]).c_str(), static_cast<long long>(kMaxWhole));
         *used = 2;
       }
@@ -135,26 +89,41 @@ std::string check_values(int argc, char** argv, int at, const ValueSpec& spec, i
   return {};
 }
 
-constexpr const char* kFlagOptions[] = {"--list-renderers", "--with-menu",   "--interpreter", "--native",
-                                        "--native-verify",  "--native-report", "--handheld"};
-
 // How many words after the option at `at` its scan would take as values (0 for a flag
 // or a word that is no option), as far as the command line goes.
 int value_count(int argc, char** argv, int at) {
+  const OptionSpec* spec = tq_option_find(argv[at]);
   int n = 0;
-  if (is(argv[at], kPreviewOption.option)) n = at + 2 < argc && tq_word_may_be_number(argv[at + 2]) ? 2 : 1;
-  for (const ValueSpec& spec : kValueOptions)
-    if (is(argv[at], spec.option))
-      n = spec.kind == ValueKind::headless ? (tq_headless_has_scale(argc, argv, at) ? 3 : 2) : 1;
+  if (spec) switch (spec->values) {
+      case OptionValues::none: break;
+      case OptionValues::preview: n = at + 2 < argc && tq_word_may_be_number(argv[at + 2]) ? 2 : 1; break;
+      case OptionValues::headless: n = tq_headless_has_scale(argc, argv, at) ? 3 : 2; break;
+      default: n = 1;
+    }
   return std::min(n, argc - 1 - at);
 }
 
-bool is_known_option(const char* word) {
-  for (const char* flag : kFlagOptions)
-    if (is(word, flag)) return true;
-  for (const ValueSpec& spec : kValueOptions)
-    if (is(word, spec.option)) return true;
-  return is(word, kPreviewOption.option);
+bool mode_fits(OptionMode option, RunMode run) {
+  switch (option) {
+    case OptionMode::game: return run == RunMode::headless || run == RunMode::windowed;
+    case OptionMode::headless: return run == RunMode::headless;
+    case OptionMode::windowed: return run == RunMode::windowed;
+    case OptionMode::preview: return run == RunMode::preview;
+    case OptionMode::list: return run == RunMode::list;
+  }
+  return false;
+}
+
+// What a run of an option's mode says of it elsewhere.
+const char* where_it_applies(OptionMode option) {
+  switch (option) {
+    case OptionMode::game: return "it applies to the game only";
+    case OptionMode::headless: return "it applies to headless runs only";
+    case OptionMode::windowed: return "it applies to the windowed game only";
+    case OptionMode::preview: return "it applies to --bezel-preview only";
+    case OptionMode::list: return "it applies to --list-renderers only";
+  }
+  return "";
 }
 
 // The arguments the scans of one mode take.
@@ -170,6 +139,24 @@ struct ArgUse {
     for (int k = 0; k <= values && at + k < argc; ++k) taken[size_t(at + k)] = true;
   }
   bool headless() const { return mode == RunMode::headless; }
+  // Whether the option at `at` has the values it cannot go without.
+  bool complete(int at, const OptionSpec& spec) const { return at + required_values(spec) < argc; }
+  bool needs_met(const OptionSpec& spec) const {
+    switch (spec.needs) {
+      case OptionNeeds::nothing: return true;
+      case OptionNeeds::native: return native.native;
+      case OptionNeeds::native_unverified: return native.native && !native.verify;
+    }
+    return false;
+  }
+  // Whether the option at `at` is the one of its repeats that counts.
+  bool counts(int at, const OptionSpec& spec) const {
+    if (spec.repeat == OptionRepeat::each) return true;
+    const bool first = spec.repeat == OptionRepeat::first;
+    for (int i = first ? 1 : at + 1; i < (first ? at : argc); ++i)
+      if (is(argv[i], spec.name) && complete(i, spec)) return false;
+    return true;
+  }
 };
 
 // The entries of an address list the user should hear of: the list is read by the
@@ -197,56 +184,46 @@ bool press_runs(const char* value) {
   return tq_press_parse_exact(value, &p) && p.from <= p.to;
 }
 
-// The native options, by the scan of tq_startup_native_options.
-void take_native(ArgUse& u) {
+// Takes the options the run of `u.mode` reads, with their values.
+void take_options(ArgUse& u) {
   for (int i = 1; i < u.argc; ++i) {
-    const char* a = u.argv[i];
-    if (is(a, "--interpreter") || is(a, "--native") || is(a, "--native-verify")) u.take(i, 0);
-    if (is(a, "--native-report") && u.headless()) u.take(i, 0);
-    for (const ValueOption& v : kNativeValues) {
-      if (!is(a, v.name) || i + 1 >= u.argc) continue;
-      const bool list = is(a, "--native-only") || is(a, "--native-skip");
-      // Of a repeated profile option the last one wins: its value is the one kept.
-      const bool used = is(a, "--native-profile-out") ? u.headless() && u.argv[i + 1] == u.native.profile_out
-                        : is(a, "--native-profile")
-                            ? u.native.native && !u.native.verify && u.argv[i + 1] == u.native.profile
-                            : u.native.native;
-      if (used) u.take(i, 1);
-      if (used && list) note_list(u, i);
-      ++i;
-      break;
-    }
+    const OptionSpec* spec = tq_option_find(u.argv[i]);
+    if (!spec || !mode_fits(spec->mode, u.mode) || !u.complete(i, *spec) || !u.counts(i, *spec) ||
+        !u.needs_met(*spec))
+      continue;
+    if (spec->values == OptionValues::press && !press_runs(u.argv[i + 1])) continue;
+    u.take(i, value_count(u.argc, u.argv, i));
+    if (spec->values == OptionValues::addresses) note_list(u, i);
   }
 }
 
 // Why the argument at `at`, which no scan took, is ignored.
 std::string why_ignored(const ArgUse& u, int at) {
   const char* a = u.argv[at];
-  const bool known = is_known_option(a);
   if (u.mode == RunMode::list) return "--list-renderers takes no other argument";
   if (u.mode == RunMode::preview) return "the bezel preview takes only OUT [ZONE] and --with-menu";
-  if (is(a, "--headless")) return "only the first --headless runs";
-  if (is(a, "--press") && u.headless() && at + 1 < u.argc) {
+  const OptionSpec* spec = tq_option_find(a);
+  if (!spec) {
+    if (a[0] == '-') return "not an option";
+    if (std::strstr(a, ".zip")) return "only the first argument holding .zip names the ROM set";
+    return "no option takes it";
+  }
+  if (spec->repeat == OptionRepeat::first && mode_fits(spec->mode, u.mode))
+    return tq_format("only the first %s runs", a);
+  if (spec->values == OptionValues::press && u.headless() && at + 1 < u.argc) {
     Press p;
     if (tq_press_parse_exact(u.argv[at + 1], &p))
       return tq_format("FROM %d is above TO %d, so it presses nothing", p.from, p.to);
   }
-  const bool headless_only =
-      is(a, "--press") || is(a, "--wav") || is(a, "--native-report") || is(a, "--native-profile-out");
-  if (headless_only && !u.headless()) return "it applies to headless runs only";
-  const bool window_only = is(a, "--renderer") || is(a, "--handheld");
-  if (window_only && u.headless()) return "it applies to the windowed game only";
-  if (is(a, "--with-menu")) return "it applies to --bezel-preview only";
-  if (is(a, "--bezel-preview")) return "OUT is missing";
-  if (is(a, "--native-profile") && u.native.native && u.native.verify) return "verify mode loads no profile";
-  if (is(a, "--native-profile") && !u.native.native) return "interpreter mode runs no recompiled code";
-  // The options of which the last one given wins.
-  if (is(a, "--wav") || is(a, "--renderer") || is(a, "--native-profile") || is(a, "--native-profile-out"))
-    return tq_format("a later %s takes its place", a);
-  if (known) return "interpreter mode runs no recompiled code";
-  if (a[0] == '-') return "not an option";
-  if (std::strstr(a, ".zip")) return "only the first argument holding .zip names the ROM set";
-  return "no option takes it";
+  // A preview option here stands last, without its OUT.
+  if (spec->mode == OptionMode::preview && spec->value_names[0])
+    return tq_format("%s is missing", spec->value_names[0]);
+  if (!mode_fits(spec->mode, u.mode)) return where_it_applies(spec->mode);
+  if (spec->needs == OptionNeeds::native_unverified && u.native.native && u.native.verify)
+    return "verify mode loads no profile";
+  if (spec->needs != OptionNeeds::nothing && !u.native.native) return "interpreter mode runs no recompiled code";
+  if (spec->repeat == OptionRepeat::last) return tq_format("a later %s takes its place", a);
+  return "interpreter mode runs no recompiled code";
 }
 
 // Drivers tried on a handheld when the user left the choice to SDL.
@@ -266,64 +243,39 @@ std::string tq_startup_check_args(int argc, char** argv) {
   if (const int at = tq_startup_rom_arg(argc, argv)) rom.push_back({"the ROM set", argv[at]});
   const std::string clash = tq_output_clash(rom, tq_run_outputs(argc, argv, nullptr));
   if (!clash.empty()) return clash;
-  for (int i = 1; i < argc; ++i)
-    for (const ValueSpec& spec : kValueOptions) {
-      if (!is(argv[i], spec.option)) continue;
-      int used = 0;
-      std::string problem = check_values(argc, argv, i, spec, &used);
-      if (!problem.empty()) return problem;
-      i += used;
-      break;
-    }
+  // The preview's values are checked by tq_startup_check_preview alone: in the other modes
+  // a "--bezel-preview" is one that stands last, without OUT, and is only named.
+  for (int i = 1; i < argc; ++i) {
+    const OptionSpec* spec = tq_option_find(argv[i]);
+    if (!spec || spec->values == OptionValues::none || spec->values == OptionValues::preview) continue;
+    int used = 0;
+    std::string problem = check_values(argc, argv, i, *spec, &used);
+    if (!problem.empty()) return problem;
+    i += used;
+  }
   return {};
 }
 
 std::string tq_startup_check_preview(int argc, char** argv) {
-  for (int i = 1; i <= argc - 2; ++i)
-    if (is(argv[i], kPreviewOption.option)) {
+  for (int i = 1; i <= argc - 2; ++i) {
+    const OptionSpec* spec = tq_option_find(argv[i]);
+    if (spec && spec->values == OptionValues::preview) {
       int used = 0;
-      return check_values(argc, argv, i, kPreviewOption, &used);
+      return check_values(argc, argv, i, *spec, &used);
     }
+  }
   return {};
 }
 
 std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mode) {
   ArgUse u{argc, argv, mode, tq_startup_native_options(argc, argv), std::vector<bool>(size_t(argc)), {}};
-  if (mode == RunMode::list) {
-    for (int i = 1; i < argc; ++i)
-      if (is(argv[i], "--list-renderers")) u.take(i, 0);
-  } else if (mode == RunMode::preview) {
-    for (int i = 1; i <= argc - 2; ++i)
-      if (is(argv[i], "--bezel-preview")) {
-        u.take(i, value_count(argc, argv, i));
-        break;
-      }
-    for (int i = 1; i < argc; ++i)
-      if (is(argv[i], "--with-menu")) u.take(i, 0);
-  } else {
+  if (mode == RunMode::headless || mode == RunMode::windowed)
     if (const int rom = tq_startup_rom_arg(argc, argv)) u.take(rom, 0);
-    take_native(u);
-    if (u.headless()) {
-      if (const int at = tq_headless_at(argc, argv)) u.take(at, value_count(argc, argv, at));
-      int wav = 0;  // the last one is the WAV path
-      for (int i = 1; i <= argc - 2; ++i) {
-        if (is(argv[i], "--press") && press_runs(argv[i + 1])) u.take(i, 1);
-        if (is(argv[i], "--wav")) wav = i;
-      }
-      if (wav) u.take(wav, 1);
-    } else {
-      int renderer = 0;  // the last one is the list tried
-      for (int i = 1; i < argc; ++i) {
-        if (is(argv[i], "--handheld")) u.take(i, 0);
-        if (is(argv[i], "--renderer") && i + 1 < argc) renderer = i++;
-      }
-      if (renderer) u.take(renderer, 1);
-    }
-  }
+  take_options(u);
   for (int i = 1; i < argc; ++i) {
     if (u.taken[size_t(i)]) continue;
     // An option is named with the values it would have taken.
-    const int values = is_known_option(argv[i]) ? value_count(argc, argv, i) : 0;
+    const int values = value_count(argc, argv, i);
     std::string words = tq_shown(argv[i]);
     for (int k = 1; k <= values; ++k) words += " " + tq_shown(argv[i + k]);
     u.notes.push_back({i, tq_format("ignoring '%s': %s", words.c_str(), why_ignored(u, i).c_str())});
@@ -338,14 +290,14 @@ std::vector<std::string> tq_startup_arg_notes(int argc, char** argv, RunMode mod
 NativeOptions tq_startup_native_options(int argc, char** argv) {
   NativeOptions o;
   for (int i = 1; i < argc; ++i) {
-    for (const FlagOption& f : kNativeFlags)
-      if (is(argv[i], f.name)) f.apply(o);
-    for (const ValueOption& v : kNativeValues)
-      if (is(argv[i], v.name) && i + 1 < argc) {
-        v.apply(o, argv[i + 1]);
-        ++i;
-        break;
-      }
+    const OptionSpec* spec = tq_option_find(argv[i]);
+    if (!spec || !spec->native) continue;
+    if (spec->values == OptionValues::none) {
+      spec->native(o, nullptr);
+    } else if (i + 1 < argc) {
+      spec->native(o, argv[i + 1]);
+      ++i;
+    }
   }
   return o;
 }

@@ -132,11 +132,19 @@ int Obj_14CAFA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_14CB12_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    // The three ramps started when the wait ends take argument lists that do
-    // not fit the ramp start's order; that frame stays with the 68k code.
-    if (t <= 0) return -1;
-    wr16(c, obj + OBJ_TIMER, uint16_t(t));
-    next_state(c, obj, 0x14CB12);
+    if (t > 0) {
+        wr16(c, obj + OBJ_TIMER, uint16_t(t));
+        next_state(c, obj, 0x14CB12);
+        return 0;
+    }
+    // Unlike the chain's other ramp starts, these argument lists do not read
+    // as {from, to, offset, frames, count}; the ramp start gets them as the
+    // game passes them, so the colours reached are the game's own.
+    Pal_QueueRamp(c, 0x0203C0, 0x900, 22, 32, 22);
+    Pal_QueueRamp(c, 0x0203C0, 0x3F80, 22, 32, 22);
+    Pal_QueueRamp(c, 0x14CE0A, 0, 22, 1, 22);
+    wr16(c, obj + OBJ_TIMER, 38);
+    next_state(c, obj, 0x14CB96);
     return 0;
 }
 

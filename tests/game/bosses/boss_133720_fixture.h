@@ -26,7 +26,9 @@ inline constexpr uint32_t KILL = 89;
 class JointedTest : public BossTest {
 protected:
     JointedTest() {
-        put_sound_commands(hm, {19, 27, 37, 41, 43, 44, 59, 64, 102});
+        put_sound_commands(hm, {19, 19 + 83, 27 + 83, 37 + 83, 41 + 83, 43 + 83, 44 + 83, 59 + 83, 64 + 83});
+        // Sounds are heard from the alternative set (each code + 83) unless a test says otherwise.
+        hm.put8(SND_ALT, 1);
         block().no_hit(0).write(hm);
     }
 

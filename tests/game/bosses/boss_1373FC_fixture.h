@@ -28,7 +28,7 @@ protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
 
     B1373FCTest() {
-        put_sound_commands(hm, {19, 28, 58, 64});
+        put_sound_commands(hm, {19, 28, 58, 64, 19 + 83, 58 + 83});
         put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC).colour(3).base_colour(3).hit_by(0)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542).parent(END_CHECK));
         block().main_obj(MAIN).target_player(PLAYER_RECS[0]).no_hit(0).write(hm);

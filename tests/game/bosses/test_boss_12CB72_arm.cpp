@@ -30,7 +30,7 @@ protected:
     uint32_t host() const { return member(1); }
 
     Boss12CB72Arm() {
-        put_sound_commands(hm, {39, 59});
+        put_sound_commands(hm, {39, 59, 39 + 83, 59 + 83});
         body({Member{.kind = KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
         hm.put32(host() + 24, 0x00325678);
@@ -190,6 +190,15 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
     EXPECT_EQ(obj(ARM).frame(), ARM_FRAME_B) << "the closing list's first frame";
     EXPECT_EQ(signal(), 0xFF);
     EXPECT_EQ(obj(ARM).handler(), CLOSING);
+
+    // With no closing frames either, the arm parks at once and lets go of its signal.
+    put_anim_list(hm, CLOSING_LIST, {{0, 0}});
+    arm(OPENING);
+    hm.put8(host() + 62, 0xFF);
+    hm.put8(CMD1, 0x20);
+    ASSERT_TRUE(step_arm().done());
+    EXPECT_EQ(signal(), 0);
+    EXPECT_EQ(obj(ARM).handler(), PARKED);
 }
 
 TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
@@ -380,9 +389,11 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
         uint16_t phase, t;
         bool sound, shot;
         uint16_t phase_after, t_after;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
-        {0, 0, true, true, 0, 1},      {0, 4, false, true, 0, 5},         {0, 5, false, false, 0, 6},
-        {0, 59, false, false, 0xFFFF, 0}, {0xFFFF, 8, false, false, 0xFFFF, 9}, {0xFFFF, 59, false, false, 0, 0},
+        {0, 0, true, true, 0, 1},         {0, 0, true, true, 0, 1, true},         {0, 4, false, true, 0, 5},
+        {0, 5, false, false, 0, 6},       {0, 59, false, false, 0xFFFF, 0},        {0xFFFF, 8, false, false, 0xFFFF, 9},
+        {0xFFFF, 59, false, false, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.phase) + "/" + std::to_string(k.t));
@@ -395,13 +406,15 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
         hm.put16(ARM + 58, k.phase);
         hm.put16(ARM + 62, k.t);
         hm.put32(0x40B0E2, PLAYER_RECS[0]);
+        hm.put8(SND_ALT, k.alt);
         const uint32_t seed = 0x31415926;
         hm.put32(RNG_SEED, seed);
         const Chain c = chain();
         const RowResult r = step_arm();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed)) << "one step, fired or not";
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{39} : std::vector<uint8_t>{});
+        const uint8_t burst = k.alt ? 39 + 83 : 39;
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{burst} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(0x40B0E2), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
         EXPECT_EQ(args_of(9, 2, HOMING), k.shot ? std::vector<uint32_t>{0xE40E8000} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram16(ARM + 58), k.phase_after);
@@ -454,6 +467,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     arm(EXTENDED, 34);
     hm.put16(ARM_WEAPON, 2);
     hm.put16(GAME_FRAME, 20);
+    hm.put8(SND_ALT, 1);
     RowResult r = step_arm(false);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "the list's first step";
@@ -465,7 +479,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     EXPECT_EQ(args_of(5, 2, FAN_SHOT),
               (std::vector<uint32_t>{0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000}));
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), ARM);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{59 + 83}) << "sound 59 of the alternative set";
     EXPECT_EQ(drawn(GUN_TILE + 2, GUN_TILE + 2), (std::vector<SpriteDrawn>{{GUN_TILE + 2, c.hx - 28, c.hy - 10, 0x1020}}))
         << "the hold shows the step before it";
 

@@ -191,9 +191,10 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put8(CMD1, 0x11);
+        hm.put8(SND_ALT, k.flip);  // the flipped member in the alternative sound set
         const RowResult r = one(KIND_VOLLEY, k.flip);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flip ? 41 + 83 : 41)});
         EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
         EXPECT_EQ(cmd(CMD1), 0x01) << "the volley's bit only";
     }
@@ -292,6 +293,7 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         uint32_t dropped;
         uint8_t index_after;
         bool group5_full = false;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
         {"key 3 by its low byte", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4},
         {"key 5", KIND_GUNNER, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
@@ -303,6 +305,7 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
         {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
         {"group 5 full: group 6", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
+        {"the alternative sound set", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -313,12 +316,13 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         hm.put16(RANK_WORD, k.rank);
         hm.put16(GAME_FRAME, k.frame);
         if (k.group5_full) fill_groups(5, 1);
+        hm.put8(SND_ALT, k.alt);
         const RowResult r = one(k.kind);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(args_of(k.group5_full ? 6 : 5, 1, DROP),
                   k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{})
             << "group 5 first";
-        EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{60} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{uint8_t(k.alt ? 60 + 83 : 60)} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
         EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);
         if (k.dropped) {

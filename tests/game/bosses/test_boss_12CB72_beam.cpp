@@ -93,12 +93,13 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
     struct Case {
         int16_t rank;
         uint16_t fire, charge;
-    } cases[] = {{0, 112, 88}, {128, 150, 50}, {255, 187, 13}, {-384, 0, 200}};
+        bool alt = false;  // the alternative sound set
+    } cases[] = {{0, 112, 88}, {128, 150, 50}, {255, 187, 13}, {-384, 0, 200}, {128, 150, 50, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         put_obj(hm, 3, 9, GameObj{}.handler(SET_UP).parent(LEAD).hp(0x50000).coll_flags(0x41).zoom_y(7));
         hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put8(SND_ALT, 0);
+        hm.put8(SND_ALT, k.alt);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(BEAM + 34), k.fire);
@@ -107,7 +108,7 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
         EXPECT_EQ(obj(BEAM).hp(), 0);
         EXPECT_EQ(obj(BEAM).zoom_y(), 0) << "fields reset";
         EXPECT_EQ(obj(BEAM).coll_flags(), 0x0A) << "no damage, no homing; the reset cleared the rest";
-        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGING});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? SOUND_CHARGING + 83 : SOUND_CHARGING)});
         EXPECT_EQ(obj(BEAM).handler(), CHARGING);
     }
 }
@@ -211,17 +212,23 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
 }
 
 TEST_F(Boss12CB72Beam, TheChargesLastFrameStartsTheFiringSoundRecoilAndOpening) {
-    beam(CHARGING, 1, 0x33);
-    hm.put16(GAME_FRAME, 0x101);
-    playing(SOUND_CHARGING);
-    const RowResult r = tick();
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(stopped(r, SOUND_CHARGING));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{0, SOUND_FIRING})) << "the stop, then the firing sound";
-    EXPECT_EQ(int16_t(hm.ram16(CHAIN_SPEED)), -12);
-    EXPECT_EQ(obj(BEAM).zoom_y(), 160);
-    EXPECT_EQ(obj(BEAM).timer(), 4);
-    EXPECT_EQ(obj(BEAM).handler(), OPENING);
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "the alternative sound set" : "the first sound set");
+        const uint8_t set = alt ? 83 : 0;
+        beam(CHARGING, 1, 0x33);
+        hm.put16(GAME_FRAME, 0x101);
+        hm.put16(CHAIN_SPEED, 0);
+        hm.put8(SND_ALT, alt);
+        playing(SOUND_CHARGING + set);
+        const RowResult r = tick();
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(stopped(r, SOUND_CHARGING + set));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{0, uint8_t(SOUND_FIRING + set)})) << "the stop, then the firing sound";
+        EXPECT_EQ(int16_t(hm.ram16(CHAIN_SPEED)), -12);
+        EXPECT_EQ(obj(BEAM).zoom_y(), 160);
+        EXPECT_EQ(obj(BEAM).timer(), 4);
+        EXPECT_EQ(obj(BEAM).handler(), OPENING);
+    }
 }
 
 // ---- the open beam ------------------------------------------------------------------------------------
@@ -480,7 +487,10 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
             r = collapse();
             ASSERT_TRUE(r.done());
             frames++;
-            EXPECT_EQ(tiles(BASE_TILE, BASE_TILE).size(), 1u) << "drawn on frame " << frames;
+            const std::vector<SpriteDrawn> glow = tiles(BASE_TILE, BASE_TILE);
+            ASSERT_EQ(glow.size(), 1u) << "drawn on frame " << frames;
+            EXPECT_EQ(glow[0].x, LEAD_X) << "at the lead on frame " << frames;
+            EXPECT_EQ(glow[0].y, LEAD_Y + 56);
         }
         EXPECT_EQ(frames, k.frames);
         EXPECT_TRUE(stopped(r, SOUND_FIRING + 83));

@@ -25,7 +25,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Flyer() {
-        put_sound_commands(hm, {45});
+        put_sound_commands(hm, {45, 45 + 83});
         put_tile_frame(hm, FLYER_FRAME, FLYER_TILE);
         put_anim_list(hm, FLIGHT_LIST, {{4, FLYER_FRAME}, {-1, 0}});
         hm.poke_rom32(EXPLOSION_PTR, EXPLOSION_REC);
@@ -117,8 +117,10 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         uint32_t d0;
         uint32_t score0;
         int32_t hp = 0;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
         {"shot", 0, 45, 0x0000ABCD, 300},
+        {"shot, the alternative sound set", 0, 45, 0x0000ABCD, 300, 0, true},
         {"D0's high word comes along", 0, 45, 0x0002ABCD, 0x0002012C},
         {"no sound in the record", 0, 0, 0, 300},
         {"the shutdown", FLAG_BOSS_SHUTDOWN, 45, 0, 0},
@@ -129,6 +131,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(GAME_FLAGS, k.flags);
         hm.poke_rom16(EXPLOSION_REC, k.sound);
+        hm.put8(SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         flyer(fix(100), fix(80), 0x0030, 5);
         hm.put32(F + 36, uint32_t(k.hp));
@@ -137,7 +140,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         const RowResult r = run_reg_row(FLYER, F, with_d0(k.d0));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{45} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 45 + 83 : 45)} : std::vector<uint8_t>{});
         const GameObj o = obj(F);
         EXPECT_EQ(o.handler(), EXPLOSION_STATE);
         EXPECT_EQ(o.param(), EXPLOSION_REC + 2);
@@ -190,7 +193,7 @@ protected:
     static constexpr uint32_t RIDE = obj_addr(3, 25);
 
     B12CB72Gun() {
-        put_sound_commands(hm, {27});
+        put_sound_commands(hm, {27, 27 + 83});
         put_tile_frame(hm, GUN_FRAME_A, GUN_TILE);
         put_tile_frame(hm, GUN_FRAME_B, GUN_TILE + 1);
         hm.poke_rom16(GUN_LIST, 2);
@@ -215,8 +218,9 @@ protected:
 // The gun plays its list; at the hold marker it plays sound 27 once, fires
 // a spread of three shots (angles a, a + 8, a - 8 in the parameter's angle
 // byte) at hold counts 36, 48, ..., 216, and after 220 frames moves past the
-// marker; the list's end frees it undrawn.
+// marker; the list's end frees it undrawn. (Here in the alternative sound set.)
 TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
+    hm.put8(SND_ALT, 1);
     std::vector<uint16_t> tiles;
     std::vector<int> sounds, spreads;
     int frame = 0;
@@ -227,7 +231,7 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
             sounds.push_back(frame);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{27});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{27 + 83});
         }
         if (live(9, 2, SHOT_STATE).size() == shots + 3) spreads.push_back(frame);
         for (const SpriteDrawn& d : drawn_sprites(hm)) tiles.push_back(d.tile);

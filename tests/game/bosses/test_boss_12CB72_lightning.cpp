@@ -33,7 +33,7 @@ protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(5, i); }
 
     B12CB72Lightning() {
-        put_sound_commands(hm, {32});
+        put_sound_commands(hm, {32, 32 + 83});
         put_tile_frame(hm, EMITTER_FRAME, EMITTER_TILE);
         put_anim_list(hm, EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
         for (uint32_t v = 0; v < 32; v++) {
@@ -85,8 +85,9 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
     struct Case {
         uint16_t countdown;
         bool thrown, ended;
+        bool alt = false;  // the alternative sound set
     } cases[] = {{321, false, false}, {320, true, false}, {319, false, false}, {2, false, false},
-                 {1, false, true},    {0, false, true},   {0x8000, false, true}};
+                 {1, false, true},    {0, false, true},   {0x8000, false, true}, {320, true, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.countdown);
         new_frame();
@@ -94,13 +95,14 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
         put_obj(hm, 5, 7, GameObj{}.handler(SEGMENT).parent(E));
         emitter(k.countdown);
+        hm.put8(SND_ALT, k.alt);
         hm.put32(E + 72, seg(7));
         hm.put32(seg(7) + 68, E);
         Leaves want = tile_draw(79, 1, 0x0005);
         if (k.thrown) want.d0 = seg(0);
         const RowResult r = run(EMITTER, E, want);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), k.thrown ? std::vector<uint8_t>{32} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.thrown ? std::vector<uint8_t>{uint8_t(k.alt ? 32 + 83 : 32)} : std::vector<uint8_t>{});
         EXPECT_EQ(live(5, 2, SEG_START), k.thrown ? std::vector<uint32_t>{seg(0)} : std::vector<uint32_t>{});
         if (k.thrown) {
             EXPECT_EQ(obj(seg(0)).parent(), E);

@@ -27,7 +27,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Mine() {
-        put_sound_commands(hm, {52});
+        put_sound_commands(hm, {52, 52 + 83});
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES_AT + 8 * i, dive_tile(i));
             hm.poke_rom32(DIVE_FRAMES + 4 * i, FRAMES_AT + 8 * i);
@@ -120,9 +120,10 @@ TEST_F(B12CB72Mine, TheBlastStartMovesTheMineAndGivesItTheLargeBox) {
     mine(100, 120, 0x9000, 0);
     hm.put8(M + 28, 3);
     hm.put8(M + 29, 6);
+    hm.put8(SND_ALT, 1);
     const RowResult r = run(DIVING, M);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{41 + 83}) << "sound 41 of the alternative set";
     const GameObj o = obj(M);
     EXPECT_EQ(o.handler(), BLASTING);
     EXPECT_EQ(o.pixel_x(), 76);
@@ -196,8 +197,10 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         uint32_t partner;
         uint32_t score0;
         int32_t hp = 0;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
         {"a player's shot", 0, 1, SHOT, 700},
+        {"a player's shot, the alternative sound set", 0, 1, SHOT, 700, 0, true},
         {"a ship", 0, 2, PLAYER_RECS[0], 700},
         {"no one", 0, 2, 0, 0},
         {"the shutdown", FLAG_BOSS_SHUTDOWN, 1, SHOT, 0},
@@ -210,6 +213,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(SND_ALT, k.alt);
         mine(100, 100);
         hm.put32(M + 36, uint32_t(k.hp));
         hm.put8(M + 53, k.hit_by);
@@ -221,7 +225,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         EXPECT_EQ(obj(debris).handler(), DEBRIS);
         EXPECT_EQ(obj(debris).parent(), M);
         EXPECT_EQ(obj(debris).param(), 2u);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{52});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 52 + 83 : 52)});
         EXPECT_EQ(obj(M).handler(), REMOVED);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());

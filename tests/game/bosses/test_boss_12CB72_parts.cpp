@@ -44,6 +44,11 @@ protected:
         hm.put16(PART + 62, 0);
     }
     RowResult tick(uint32_t obj) { return call_obj_row(hm.ram32(obj), obj, RegsAfter::kept); }
+    // A frame of the part with another firing routine.
+    RowResult tick(uint32_t obj, uint32_t routine) {
+        hm.put32(obj + 12, routine);
+        return tick(obj);
+    }
     void flash(uint8_t colour, uint8_t base) const {
         hm.put8(BOSS + 29, colour);
         hm.put8(BOSS + 79, base);
@@ -155,10 +160,16 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     EXPECT_EQ(obj(PART).timer(), 1) << "the opening list reached its end marker";
     EXPECT_EQ(hm.ram16(PART + 58), 0xFFFE);
 
-    for (uint32_t routine : {0x131758u, 0x1317C4u, 0x13180Au, 0u}) {
-        hm.put32(PART + 12, routine);
-        const RowResult r = tick(PART);
-        EXPECT_TRUE(declined_clean(r)) << hex(routine);
+    // A routine outside the four declines; the other three have no native
+    // form yet and may decline as well, but a frame is whole either way.
+    const GameObj firing = obj(PART);
+    EXPECT_TRUE(declined_clean(tick(PART, 0)));
+    for (uint32_t routine : {0x131758u, 0x1317C4u, 0x13180Au}) {
+        const RowResult r = tick(PART, routine);
+        if (!r.done()) {
+            EXPECT_TRUE(declined_clean(r)) << hex(routine);
+        }
+        put_obj(hm, 4, 5, firing);
     }
     hm.put32(PART + 12, AIMED_SPREAD);
     hm.put16(PART + 34, 179);

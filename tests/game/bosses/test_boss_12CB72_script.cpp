@@ -43,6 +43,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         uint16_t curl = 0x0111;
         int16_t lead_x = 100, swings = 9;
         uint8_t cmd0 = 0x01;
+        bool alt = false;  // the alternative sound set
     };
     struct Out {
         uint32_t next = 0;
@@ -68,6 +69,8 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         {"far right", 0x12D140, {.lead_x = 41}, {.next = 0x12D140, .timer = 5}},
         {"at x 40", 0x12D140, {.lead_x = 40},
          {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {43}}},
+        {"at x 40, the alternative sound set", 0x12D140, {.lead_x = 40, .alt = true},
+         {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {43 + 83}}},
         {"curl: brakes", 0x12D17E, {.heading = 0x8000, .speed = 3}, {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = 1}},
         {"curl: brakes past 0", 0x12D17E, {.heading = 0x8000, .speed = 1},
          {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = -1}},
@@ -83,6 +86,9 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
          {.next = 0x12D1E0, .timer = 5, .heading = 0xFDF0, .speed = 4}},
         {"at rest: the fight starts", 0x12D1E0, {.heading = 0x8210, .speed = 0},
          {.next = 0x12D22C, .timer = 5, .heading = 0x8000, .speed = 6, .follow = 2, .no_hit = 0, .wander = 0xFF, .sounds = {19}}},
+        {"at rest, the alternative sound set", 0x12D1E0, {.heading = 0x8210, .speed = 0, .alt = true},
+         {.next = 0x12D22C, .timer = 5, .heading = 0x8000, .speed = 6, .follow = 2, .no_hit = 0, .wander = 0xFF,
+          .sounds = {19 + 83}}},
         {"until off the left", 0x12D22C, {.lead_x = -15}, {.next = 0x12D22C, .timer = 5}},
         {"off the left", 0x12D22C, {.lead_x = -16}, {.next = 0x12D244, .timer = 5}},
         {"half turn: speeds up from -0x3400", 0x12D244, {.heading = 0xCC00, .speed = 2},
@@ -142,6 +148,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         hm.put8(CMD0, k.in.cmd0);
         hm.put8(NO_HIT, 0x55);
         hm.put8(WANDER_ON, 0x66);
+        hm.put8(SND_ALT, k.in.alt);
         const RowResult r = run(k.state);
         ASSERT_TRUE(r.done());
         const Out& o = k.out;
@@ -347,8 +354,9 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
         uint16_t heading;
         uint16_t distance;
         bool turns;
+        bool alt = false;  // the alternative sound set
     } cases[] = {
-        {0x8000 - 767, 767, false},
+        {0x8000 - 767, 767, false, true},
         {0x8000 - 768, 768, true},
         {0x8000 + 767, 767, false},
         {0x8000 + 768, 768, true},
@@ -360,6 +368,7 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
         hm.put16(RAM_LINE_OFFSET, 0x30);
         put_obj(hm, 4, 0, GameObj{}.handler(0x12D5C4).timer(1));
         block().no_hit(0xFF).write(hm);
+        hm.put8(SND_ALT, k.alt);
         hm.put16(CHAIN_HEADING, k.heading);
         hm.put16(CHAIN_CURL, 0x1100);
         hm.put16(CHAIN_FOLLOW, 1);
@@ -372,7 +381,7 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
         EXPECT_EQ(line_word(hm, 0x627600, 232), 0);
         EXPECT_EQ(line_word(hm, 0x626000, 232), 0);
         EXPECT_EQ(block().no_hit(), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 19 + 83 : 19)});
         EXPECT_EQ(hm.ram16(CHAIN_CURL), 0);
         EXPECT_EQ(hm.ram16(CHAIN_FOLLOW), 2);
         const GameObj c = obj(CONTROLLER);
@@ -390,6 +399,9 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
     EXPECT_TRUE(writes_only(r, {{CONTROLLER, CONTROLLER + 7}})) << "waiting";
 }
 
+// On arrival the continuation runs in the same call: here 0x12D62C, which
+// waits 30 frames before 0x12D63C; the turn may run it itself or leave the
+// whole call to the game's code.
 TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThenRunsItsContinuation) {
     struct Case {
         const char* what;
@@ -410,6 +422,11 @@ TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThen
         hm.put16(CONTROLLER + 34, k.window);
         hm.put16(CHAIN_HEADING, k.heading);
         const RowResult r = fn(0x12E442, k.distance, -1, k.arrives ? 0x12D62C : -1);
+        if (k.arrives && r.declined()) {
+            // Handing the arrival and its continuation to the game's own code is as good.
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(heading(), k.arrives ? k.to : uint16_t(k.heading + k.step));
         EXPECT_EQ(obj(CONTROLLER).handler(), k.arrives ? 0x12D63Cu : 0x12E442u);

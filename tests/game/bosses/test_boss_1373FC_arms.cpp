@@ -45,7 +45,9 @@ protected:
     static constexpr uint32_t ARM = obj_addr(4, 0);
 
     Boss1373FCArms() {
-        put_sound_commands(hm, {22, 44, 53, 64});
+        put_sound_commands(hm, {22 + 83, 44 + 83, 53 + 83, 64 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, LINK_FRAMES + 8 * i, link_tile(i));
@@ -179,6 +181,14 @@ TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(unlisted()) << "at rest the arm is in no list";
     }
+    // A hit flashes the whole arm: the links and the claw in colour 6.
+    new_frame();
+    arm(REST, 0x0280, {0x00, 0x40, 60});
+    hm.put8(ARM + 53, 1);
+    hm.put8(ARM + 29, 0);
+    ASSERT_TRUE(step(ARM).done());
+    EXPECT_EQ(obj(ARM).colour(), 6);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 * i + 8) & 0xFF, 6) << i;
 }
 
 // With fewer than two links the claw shows the record's frames by growth
@@ -221,7 +231,7 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
     r = run_reg_row(REST, ARM, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(CMD1), 0xFB);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{44});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{44 + 83});
     EXPECT_EQ(obj(ARM).handler(), GROWING);
     EXPECT_EQ(obj(ARM).timer(), 0);
 
@@ -367,7 +377,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
                 EXPECT_EQ(obj(ARM).handler(), DESTROYED);
                 EXPECT_EQ(obj(ARM).hp(), -1);
                 EXPECT_EQ(obj(ARM).timer(), 20);
-                EXPECT_EQ(played(r), std::vector<uint8_t>{64});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{64 + 83});
                 EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{2});
                 EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "one link, no claw";
                 EXPECT_TRUE(unlisted());
@@ -414,7 +424,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         ASSERT_TRUE(r.done()) << f;
         if (obj_is_free(hm, 4, 0)) {
             ended = f;
-            EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{5});
             EXPECT_EQ(hm.ram32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
             EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
@@ -425,7 +435,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         EXPECT_TRUE(unlisted());
         if (links_now != links_before) {
             lost.push_back(f);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{1}) << f;
             EXPECT_EQ(obj(ARM).handler(), SHEDDING);
         } else {

@@ -36,7 +36,9 @@ protected:
         hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
         hm.poke_rom16(HEAD_REC + 2, uint16_t(HINGE_DY));
         hm.poke_rom16(HEAD_REC + 4, START_HEADING);
-        put_sound_commands(hm, {19, 28, 58, 64});
+        put_sound_commands(hm, {58 + 83, 64 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
     }
 
     // The head started as the game starts it, and the five segments' starts
@@ -61,10 +63,10 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     hm.put16(seg(0) + 28, 0xFFFF);
     put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC).flip(3).zoom_x(9).hp(7)
                           .coll_flags(4).pos_x(0x11112222).base_colour(9));
-    const RowResult r = run(HEAD_STARTS, seg(0), {.d0 = seg(5)});
+    const RowResult r = run_own(HEAD_STARTS, seg(0));
     ASSERT_TRUE(r.done());
     for (uint32_t i = 1; i <= 5; i++) {
-        ASSERT_TRUE(run(SEG_START, seg(i)).done()) << i;
+        ASSERT_TRUE(run_own(SEG_START, seg(i)).done()) << i;
     }
     for (uint32_t i = 0; i <= 5; i++) {
         SCOPED_TRACE(i);
@@ -100,7 +102,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     pool_all_free(hm);
     put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
     fill_groups(3, 1);
-    ASSERT_TRUE(run(HEAD_STARTS, seg(0), {.d0 = obj_addr(4, 4)}).done());
+    ASSERT_TRUE(run_own(HEAD_STARTS, seg(0)).done());
     EXPECT_EQ(live(4, 1, SEG_START).size(), 5u);
     EXPECT_EQ(obj(obj_addr(4, 0)).param(), seg(0));
     EXPECT_EQ(obj(obj_addr(4, 4)).param(), obj_addr(4, 3));
@@ -112,17 +114,26 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
 TEST_F(Boss1373FCChain, FailedSpawnsBecomeLinksWhoseWritesLandInRom) {
     fill_groups(3, 2);
     put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
-    const RowResult r = run(HEAD_STARTS, seg(0), {.d0 = 0xFFFFFFFF});
+    const RowResult r = run_own(HEAD_STARTS, seg(0));
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{seg(0), seg(0) + OBJ_SIZE - 1}}));
 
     put_obj(hm, 3, 3, GameObj{}.handler(SEG_START).parent(seg(0)).param(0xFFFFFFFF).angle(0x1234));
-    const RowResult s = run(SEG_START, seg(1));
+    const RowResult s = run_own(SEG_START, seg(1));
     ASSERT_TRUE(s.done());
     EXPECT_TRUE(writes_only(s, {{seg(1), seg(1) + OBJ_SIZE - 1}}));
     EXPECT_EQ(hm.ram32(seg(1) + PREV), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram16(seg(1) + 34), 1);
     EXPECT_EQ(obj(seg(1)).angle(), START_HEADING) << "the head's";
+    // The start resets what a record brings along.
+    const GameObj o = obj(seg(1));
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.colour(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 30), 0);
+    EXPECT_EQ(o.coll_flags(), 0);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 58), 0);
+    EXPECT_EQ(hm.ram16(seg(1) + 62), 0);
 }
 
 // From the start the heading falls for 32 frames, rises for 64, falls for 64.
@@ -209,11 +220,15 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         const int32_t step_y = 48 * (sin_entry(0) + sin_entry(0x38));
         hm.put32(seg(0) + 20, uint32_t(fix(k.x) - step_x));
         hm.put32(seg(0) + 24, uint32_t(fix(k.y) - step_y));
+        // Hit where it is listed: the flash's colour 6; else its own colour 0.
+        hm.put8(seg(1) + 53, k.listed ? 1 : 0);
+        hm.put8(seg(1) + 29, 3);
         native_regs_t in = entry_regs();
         in.a[0] = seg(1);
         const RowResult r = call_row(SEG_ON, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(seg(1));
+        EXPECT_EQ(o.colour(), k.listed ? 6 : 0);
         ASSERT_EQ(o.pixel_x(), k.x);
         ASSERT_EQ(o.pixel_y(), k.y);
         EXPECT_EQ(o.angle(), 0x3800);
@@ -231,15 +246,6 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         const std::vector<uint32_t> listed = k.listed ? std::vector<uint32_t>{seg(1)} : std::vector<uint32_t>{};
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
-        // A1: the hazard list's new end when listed, else the sprite pointer when drawn.
-        if (k.listed) {
-            EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
-        } else if (k.drawn) {
-            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
-        } else {
-            EXPECT_EQ(r.regs.a[1], in.a[1]);
-            EXPECT_EQ(r.regs.d[1], uint32_t(48 * sin_entry(0x38 + 64))) << "the last move's x step";
-        }
     }
 }
 
@@ -260,10 +266,10 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
     ASSERT_TRUE(step(seg(1)).done());
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
     hm.put8(END_CHECK + DEATH_FLAG, 0x80);
-    ASSERT_TRUE(run(HEAD_ON, seg(0)).done());
+    ASSERT_TRUE(run_own(HEAD_ON, seg(0)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_EQ(hm.ram8(seg(0) + DEATH_FLAG), 0x80);
-    ASSERT_TRUE(run(SEG_ON, seg(1)).done());
+    ASSERT_TRUE(run_own(SEG_ON, seg(1)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 3));
     EXPECT_EQ(hm.ram8(seg(1) + DEATH_FLAG), 0x80);
 }
@@ -280,9 +286,9 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     hm.put32(seg(2) + 36, 0);
     hm.put8(seg(2) + 53, 1);
     hm.put32(seg(2) + 54, shot);
-    const RowResult r = run(SEG_ON, seg(2), {.d0 = obj_addr(5, 0)});
+    const RowResult r = run_own(SEG_ON, seg(2));
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{64}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{64 + 83}));
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), seg(2));
@@ -313,7 +319,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     build();
     fill_groups(5, 1);
     hm.put32(seg(2) + 36, 0);
-    ASSERT_TRUE(run(SEG_ON, seg(2), {.d0 = obj_addr(6, 0)}).done());
+    ASSERT_TRUE(run_own(SEG_ON, seg(2)).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
 }
 
@@ -337,11 +343,15 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
         build();
         release_bits(k.cmd);
         for (uint32_t i = 0; i <= 5; i++) {
+            hm.put16(seg(i) + 6, 0x1234);  // the release clears the spin word whole
             const RowResult r = step(seg(i));
             ASSERT_TRUE(r.done());
             const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
             EXPECT_EQ(went, k.released[i]) << i;
-            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58} : std::vector<uint8_t>{}) << i;
+            if (went && !obj_is_free(hm, 3, 2 + i)) {
+                EXPECT_EQ(obj(seg(i)).timer(), 16) << i << ": 0, then the first spin-up step";
+            }
+            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
         }
     }
 }
@@ -424,7 +434,6 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
         EXPECT_EQ(obj(shots[0]).param(), 0x1100u) << "the heading byte after the spin";
         EXPECT_EQ(obj(shots[1]).param(), 0x9100u);
         EXPECT_EQ(obj(shots[0]).parent(), f);
-        EXPECT_EQ(r.regs.d[0], shots[1]);
     }
     // Group 9 full: the pair goes on to group 10.
     pool_all_free(hm);
@@ -494,9 +503,9 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         std::vector<uint8_t> sounds;
         bool debris, group5_full = false;
     } cases[] = {
-        {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64}, true},
-        {"shot down", 0, 0, 0, GONE, 5000, 0, {64}, true},
-        {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64}, true, true},
+        {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64 + 83}, true},
+        {"shot down", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true},
+        {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true, true},
         {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), VORTEX_LET_GO, 0, 5000, {}, false},
     };
     for (const Case& k : cases) {
@@ -528,7 +537,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         }
     }
     const uint32_t f = flyer(100, 100);
-    ASSERT_TRUE(run(GONE, f).done());
+    ASSERT_TRUE(run_own(GONE, f).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
 }
 

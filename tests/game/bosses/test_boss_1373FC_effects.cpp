@@ -26,7 +26,9 @@ protected:
 
     Boss1373FCEffects() {
         set_slots({.video_ram = true});
-        put_sound_commands(hm, {22});
+        put_sound_commands(hm, {22 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         hm.poke_rom16(FRONT_STRIP, FRONT_LAYER);
         hm.poke_rom16(BACK_STRIP, BACK_LAYER);
         for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, window(l));
@@ -109,7 +111,7 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
             EXPECT_EQ(obj(FXO).pixel_y(), 90);
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{k.kind});
             EXPECT_EQ(obj(spawned).parent(), FXO);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
             want.d[0] = spawned;
             EXPECT_TRUE(same_regs(r.regs, want)) << "D0: the spawn's record";
         } else {
@@ -134,7 +136,7 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
         EXPECT_EQ(obj(FXO).timer(), f);
         const bool now = f == 120;
         EXPECT_EQ(hm.ram16(FXO + 34), now ? 3 : 2);
-        EXPECT_EQ(played(r), now ? std::vector<uint8_t>{22} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), now ? std::vector<uint8_t>{22 + 83} : std::vector<uint8_t>{});
         EXPECT_EQ(s16(STRIP_DAMAGE), now ? 1 : 0);
         if (now) {
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{5});
@@ -149,7 +151,7 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
     const RowResult again = step(FXO);
     ASSERT_TRUE(again.done());
     EXPECT_EQ(obj(FXO).timer(), 121);
-    EXPECT_EQ(played(again), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(again), std::vector<uint8_t>{22 + 83});
     EXPECT_EQ(s16(STRIP_DAMAGE), 1);
 
     effects(2, 4, 130);

@@ -39,7 +39,9 @@ constexpr uint32_t PART = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 class Boss1373FCParts : public B1373FCTest {
 protected:
     Boss1373FCParts() {
-        put_sound_commands(hm, {17, 22, 42, 59});
+        put_sound_commands(hm, {17 + 83, 22 + 83, 42 + 83, 59 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         for (uint32_t f : {VENT_REST, VENT_OPEN, VENT_GLOW, HATCH_FRAME, WING_MOUNT, PINCER_BASE, JAW, ARM_BASE,
                            ARM_EMPTY, ARM_FULL, WRECK_FRAME, VENT_A})
             put_tile_frame(hm, f, tile_of(f));
@@ -248,7 +250,7 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     EXPECT_EQ(phase(), 11);
     EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x30200005}));
     EXPECT_EQ(r.regs.d[0], obj_addr(5, 0)) << "the debris spawn";
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(hm.ram32(PART + 68), 0x10000u) << "left as the previous frame's";
 }
@@ -445,7 +447,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         EXPECT_EQ(obj(PART).handler(), k.state);
         EXPECT_EQ(obj(PART).frame(), k.destroyed ? WRECK_FRAME : 0x028740u);
         EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), k.destroyed ? 0 : 0xFF);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
         EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x18000005}));
         EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{2}));
         EXPECT_EQ(hm.ram32(WINDOW + 0x80), 0xCAFE1234u);
@@ -464,6 +466,7 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
     struct Case {
         const char* what;
         uint32_t handler, first;
+        size_t count;  // objects of the handler spawned
         std::function<void()> set_up;
     };
     const auto volley = [&] {
@@ -474,24 +477,29 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
         hm.put8(CMD0, 0x01);
     };
     const Case cases[] = {
-        {"outer shield fan", 0x0CDDA6, 5, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
-        {"inner shield debris", DEBRIS, 5, [&] { phase(3); part(INNER); }},
-        {"inner shield item", ITEM, 5, [&] { phase(3); part(INNER); }},
-        {"inner shield pod", 0x13BF9E, 5, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
-        {"inner shield volley", 0x0CCF72, 9, volley},
-        {"inner shield volley's second shot", 0x0CDCA0, 9, volley},
-        {"rotor ring", 0x0CCDB6, 9, [&] { phase(3); part(ROTOR); hm.put16(PART + 62, 256); hm.put16(PART + 34, 149); }},
-        {"rotor debris", DEBRIS, 5, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
-        {"hatch debris", DEBRIS, 5, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
-        {"left wing mines, bit 4", MINE, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
-        {"left wing mines, bit 3", MINE, 5, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
-        {"right wing mines, bit 4", MINE, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
-        {"right wing mines, bit 3", MINE, 5, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
-        {"wing item", ITEM, 5, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"wing debris", DEBRIS, 5, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"armour pieces", 0x13A608, 5, [&] { phase(6); part(0x13971C); }},
-        {"arm pair", 0x13BCAE, 5, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
-        {"arm item", ITEM, 5, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
+        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
+        {"inner shield debris", DEBRIS, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield item", ITEM, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
+        {"inner shield volley", 0x0CCF72, 9, 2, volley},
+        {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
+        {"rotor ring", 0x0CCDB6, 9, 32, [&] {
+             phase(3);
+             part(ROTOR);
+             hm.put16(PART + 62, 256);
+             hm.put16(PART + 34, 149);
+         }},
+        {"rotor debris", DEBRIS, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
+        {"hatch debris", DEBRIS, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
+        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
+        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
+        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
+        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
+        {"wing item", ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"wing debris", DEBRIS, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
+        {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
+        {"arm item", ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -516,8 +524,7 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
             run();
             for (uint32_t g = k.first - 1; g <= k.first + 2; g++) found.push_back(live(g, 1, k.handler).size());
         }
-        const size_t n = found[1];
-        EXPECT_GT(n, 0u);
+        const size_t n = k.count;
         EXPECT_EQ(found, (std::vector<size_t>{0, n, 0, 0, 0, 0, n, 0, 0, 0, 0, 0}));
     }
 }
@@ -563,7 +570,7 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
         }
         EXPECT_EQ(params(9, 2, 0x0CCF72), (std::vector<uint32_t>{0xF4F58000, 0xF40B8000}));
         EXPECT_EQ(params(9, 2, 0x0CDCA0), (std::vector<uint32_t>{0xF0F58000, 0xF00B8000}));
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{59}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{59 + 83}));
     }
 }
 
@@ -631,7 +638,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     for (uint32_t n = 0; n < 32; n++) ring.push_back(0x20200000 + 0x800 * n);
     EXPECT_EQ(params(9, 2, 0x0CCDB6), ring);
     EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
     EXPECT_EQ(hm.ram8(CMD1), 0x41);
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 31)) << "the last shot of the ring";
@@ -646,7 +653,7 @@ TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(CMD1), 0x40);
     EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(obj(PART).handler(), WRECK);
     EXPECT_EQ(phase(), 1);
 }
@@ -727,7 +734,7 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
         EXPECT_EQ(hm.ram8(CMD2), k.cmd2) << "not cleared";
         EXPECT_EQ(params(5, 7, 0x0CD956), (ball_group ? std::vector<uint32_t>{0x4CFE0000, 0x4C0A0000} : none));
         EXPECT_EQ(params(5, 7, 0x0CDCA0), (ball_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
-        EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{42 + 83} : std::vector<uint8_t>{});
         EXPECT_EQ(params(5, 7, 0x0CDDB0), (slow_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
         if (ball_group) {
             EXPECT_EQ(live(ball_group, 1, 0x0CD956).size() + live(ball_group, 1, 0x0CDCA0).size(), 4u);
@@ -832,8 +839,17 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     EXPECT_EQ(params(5, 2, MINE), (std::vector<uint32_t>{0xEC2D4000, 0xFB2D4000, 0x0A2D4000, 0x192D4000, 0x292D4000,
                                                          0xCEFFC000, 0xDDFFC000, 0xECFFC000, 0xFBFFC000, 0x0AFFC000,
                                                          0x19FFC000, 0x29FFC000, 0x38FFC000}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{17, 17}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{17 + 83, 17 + 83}));
     EXPECT_EQ(obj(live(5, 2, MINE)[0]).parent(), PART);
+
+    // The other bits of cmd1 start no volley on either wing.
+    for (const uint32_t wing : {WING_L, WING_R}) {
+        pool_all_free(hm);
+        part(wing);
+        hm.put8(CMD1, 0x07);
+        ASSERT_TRUE(frame().done());
+        EXPECT_TRUE(live(5, 2, MINE).empty()) << hex(wing);
+    }
 }
 
 // Destroying either wing sets phase 4: it throws its debris in that step and
@@ -856,7 +872,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         EXPECT_EQ(phase(), 4);
         EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{k.item}));
         EXPECT_EQ(params(5, 2, DEBRIS), k.debris);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
         EXPECT_EQ(obj(PART).handler(), WRECK);
 
         pool_all_free(hm);
@@ -1040,10 +1056,12 @@ TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
 // The base at the part; segment i at (16 + 8i, 9) from it, its mirror image
 // 62 lower and upside down; the position is restored.
 TEST_F(Boss1373FCArm, TheSegmentsAndTheirMirrorImagesLieAlongTheArm) {
+    hm.put8(PART + 28, 2);  // as the last mirror image of a frame leaves it
     ASSERT_TRUE(frame().done());
     const std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 17u);
     EXPECT_EQ(s[0], (SpriteDrawn{tile_of(ARM_BASE), 150, 88, s[0].zoom}));
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0x0300, 0) << "the base unflipped";
     for (int i = 0; i < 8; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s[size_t(1 + 2 * i)].x, 150 + 16 + 8 * i);
@@ -1095,7 +1113,7 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
         const uint32_t along = uint32_t(20 + 8 * k.n) << 24;
         EXPECT_EQ(params(5, 2, 0x13BCAE),
                   (k.fires ? std::vector<uint32_t>{along | 0x16C000, along | 0x5A4000} : std::vector<uint32_t>{}));
-        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{17} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{17 + 83} : std::vector<uint8_t>{});
     }
 }
 

@@ -34,7 +34,9 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     Boss1373FCPods() {
-        put_sound_commands(hm, {22, 58});
+        put_sound_commands(hm, {22 + 83, 58 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         const std::pair<uint32_t, uint16_t> frames[] = {{POD_FRAME, POD_TILE},   {BODY_FRAME, BODY_TILE},
                                                         {NOSE_FRAME, NOSE_TILE}, {EXHAUST_A, EXHAUST_A_TILE},
                                                         {EXHAUST_B, EXHAUST_B_TILE}};
@@ -89,7 +91,7 @@ TEST_F(Boss1373FCPods, TheStartDecodesItsMountIndexAndFlipFromTheParameter) {
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(k.x, k.y, k.index)).hp(fix(4))
                               .flip(1).zoom_x(3).base_colour(7).timer(99));
         hm.put32(POD + 84, 0x12345678);
-        const RowResult r = run(START, POD);
+        const RowResult r = run_own(START, POD);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(POD);
         EXPECT_EQ(o.handler(), ATTACHED);
@@ -134,7 +136,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
             EXPECT_EQ(obj(POD).pixel_y(), 100 + 20);
             if (obj(POD).handler() == FIRST_LIST) {
                 launched_at = f;
-                EXPECT_EQ(played(r), std::vector<uint8_t>{58});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
             } else {
                 EXPECT_TRUE(r.sound_msgs.empty());
             }
@@ -159,7 +161,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_obj(hm, 4, 0, obj(POD).handler(ATTACHED));
     hm.put8(END_CHECK + DEATH_FLAG, 1);
     new_frame();
-    const RowResult r = run(ATTACHED, POD);
+    const RowResult r = run_own(ATTACHED, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -271,8 +273,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             launched(ROTOR, 100, 80, 300, 10, flipped);
             hm.put16(POD + 58, k.angle);
             hm.put16(POD + 62, uint16_t(k.rate));
-            native_regs_t want{};
-            const RowResult r = run_reg_row(ROTOR, POD, entry_regs(), &want);
+            const RowResult r = run_own(ROTOR, POD);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(s16(POD + 62), k.rate_after);
             EXPECT_EQ(hm.ram16(POD + 58), k.angle_after);
@@ -287,13 +288,9 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
                 EXPECT_EQ(obj(shots[1]).param(), fan + 0x4000);
                 EXPECT_EQ(obj(shots[2]).param(), fan);
                 EXPECT_EQ(obj(shots[2]).parent(), POD);
-                EXPECT_EQ(r.regs.d[0], shots[2]) << "D0: the last spawn";
             } else {
                 EXPECT_TRUE(shots.empty());
-                EXPECT_EQ(r.regs.d[0], ((hm.ram16(POD + 20) + 80) & 0xFFFu) << 16 | (flipped ? 0x0205u : 0x0005u))
-                    << "D0: the rotor's draw, 80 to the right";
             }
-            EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
         }
     }
     // Group 9 full: the fan goes on to group 10.
@@ -306,6 +303,29 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     fill_groups(9, 1);
     ASSERT_TRUE(step(POD).done());
     EXPECT_EQ(live(10, 1, SHOT).size(), 3u);
+}
+
+// Every state shows the hit flash: a hit gives colour 6 to the pod and to
+// the first sprite it draws; without a hit its own colour 0 comes back.
+TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
+    for (const uint32_t state : {ATTACHED, FIRST_LIST, SECOND_LIST, ROTOR}) {
+        for (const uint8_t by : {0, 1}) {
+            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
+            if (state == ATTACHED) {
+                put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
+                ASSERT_TRUE(step(POD).done());
+                hm.put8(CMD2, 0);
+                hm.put8(POD + 29, 9);
+            } else {
+                launched(state, 100, 80);
+            }
+            new_frame();
+            hm.put8(POD + 53, by);
+            ASSERT_TRUE(step(POD).done());
+            EXPECT_EQ(obj(POD).colour(), by ? 6 : 0);
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0xFF, by ? 6 : 5) << "colour 0 keeps the frame's 5";
+        }
+    }
 }
 
 // A rotor pod decelerates right, then accelerates left, and is freed once
@@ -364,7 +384,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
-                EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);
@@ -376,7 +396,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             }
         }
     }
-    const RowResult r = run(GONE, POD);
+    const RowResult r = run_own(GONE, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }

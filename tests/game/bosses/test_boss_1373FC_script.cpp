@@ -50,7 +50,7 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
         hm.put16(ZONE_TIMER, uint16_t(k.zone));
         hm.put8(SYS_FLAGS, 0x21);
         put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC).hit_by(k.hit_by).colour(k.colour).base_colour(3));
-        const RowResult r = run(0x1373FC, END_CHECK);
+        const RowResult r = run_own(0x1373FC, END_CHECK);
         ASSERT_TRUE(r.done());
         const bool ends = k.next == 0x137424;
         EXPECT_EQ(obj(END_CHECK).handler(), k.next);
@@ -65,7 +65,7 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
 TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     put_obj(hm, 3, 0, GameObj{}.handler(0x137424).colour(16).base_colour(5).timer(3));
     const uint32_t burst = obj_addr(3, 2);
-    const RowResult r = run(0x137424, END_CHECK, {.d0 = burst});
+    const RowResult r = run_own(0x137424, END_CHECK);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MAIN).handler(), MAIN_STOPPED);
     EXPECT_EQ(obj(burst).handler(), SPARK_BURST);
@@ -77,7 +77,7 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
 
     put_obj(hm, 3, 0, GameObj{}.handler(0x137424));
     fill_groups(3, 1);
-    ASSERT_TRUE(run(0x137424, END_CHECK, {.d0 = obj_addr(4, 0)}).done()) << "group 3 full: group 4";
+    ASSERT_TRUE(run_own(0x137424, END_CHECK).done()) << "group 3 full: group 4";
     EXPECT_EQ(obj(obj_addr(4, 0)).handler(), SPARK_BURST);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     const uint32_t offsets = uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16;
     const uint32_t debris = obj_addr(5, 0), smoke = obj_addr(5, 1);
     const int16_t fraction = obj(END_CHECK).rel_x();
-    const RowResult r = run(0x137460, END_CHECK, {.d0 = smoke});
+    const RowResult r = run_own(0x137460, END_CHECK);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(debris).handler(), DEBRIS);
     EXPECT_EQ(obj(debris).param(), offsets | 3);
@@ -119,22 +119,23 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     EXPECT_EQ(obj(END_CHECK).pixel_y(), -4);
     EXPECT_EQ(obj(END_CHECK).rel_x(), fraction) << "only the pixel words";
 
-    // Timer 196: debris only, the registers from its spawn.
+    // Timer 196: debris only.
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(196));
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(196));
     put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
-    ASSERT_TRUE(run(0x137460, END_CHECK, {.d0 = obj_addr(5, 0)}).done());
+    ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
+    EXPECT_EQ(live(5, 2, DEBRIS).size(), 1u);
     EXPECT_EQ(live(5, 2, SMOKE).size(), 0u);
-    // Timer 195: nothing spawned, D0 as it came.
+    // Timer 195: nothing spawned.
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(195));
-    ASSERT_TRUE(run(0x137460, END_CHECK).done());
+    ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
     EXPECT_EQ(live(5, 2, DEBRIS).size(), 0u);
     // Timer 192 with group 5 full: both go on to group 6.
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(192));
     fill_groups(5, 1);
-    ASSERT_TRUE(run(0x137460, END_CHECK, {.d0 = obj_addr(6, 1)}).done());
+    ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
     EXPECT_EQ(obj(obj_addr(6, 1)).handler(), SMOKE);
 }
@@ -154,7 +155,7 @@ TEST_F(Boss1373FCDeath, TheRandomOffsetsTakeTheirBitsOfTwoSuccessiveDraws) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(8));
         hm.put32(RNG_SEED, seed_main_for(low_bytes, k.draws));
-        ASSERT_TRUE(run(0x137460, END_CHECK, {.d0 = obj_addr(5, 1)}).done());
+        ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
         const uint32_t offsets = uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16;
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), offsets | 3);
         EXPECT_EQ(obj(obj_addr(5, 1)).param(), offsets | 0x0600);
@@ -190,9 +191,9 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
 TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheScene) {
     set_slots({.video_ram = false});
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(2));
-    ASSERT_TRUE(run(0x137460, END_CHECK).done());
+    ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
     EXPECT_EQ(obj(END_CHECK).timer(), 1);
-    const RowResult r = run(0x137460, END_CHECK);
+    const RowResult r = run_own(0x137460, END_CHECK);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
@@ -240,7 +241,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"right: 1030 reaches 1040", 0x137542, {.ax = 1030}, {.next = 0x137558, .timer = 5, .ax = 1040}},
         {"back", 0x137558, {.ax = 852}, {.next = 0x137558, .timer = 5, .ax = 851}},
         {"back: at 850", 0x137558, {.ax = 851, .speed88 = 0x0123},
-         {.next = 0x137594, .timer = 5, .ax = 850, .target = 4, .speed88 = 0, .heading = 0x8000, .no_hit = 0, .sounds = {19}}},
+         {.next = 0x137594, .timer = 5, .ax = 850, .target = 4, .speed88 = 0, .heading = 0x8000, .no_hit = 0, .sounds = {19 + 83}}},
         // Phase 0.
         {"drift", 0x137594, {.ax = 821}, {.next = 0x137594, .timer = 5}},
         {"drift: at 820", 0x137594, {.ax = 820}, {.next = 0x1375C6, .timer = 10, .target = 0}},
@@ -297,12 +298,12 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"still", 0x1378F6, {.timer = 1}, {.next = 0x13791E, .timer = 300, .target = 2, .aim_x = 608, .aim_y = 120}},
         {"steer 3: over", 0x13791E, {.timer = 1}, {.next = 0x13794C, .timer = 60, .cmd = 0x00200000}},
         {"pause: ends at 0", 0x13794C, {.timer = 1, .cmd = 0x04000000},
-         {.next = 0x137996, .timer = 60, .cmd = 0x08000000, .sounds = {58}}},
+         {.next = 0x137996, .timer = 60, .cmd = 0x08000000, .sounds = {58 + 83}}},
         {"pause: ends below 0", 0x13794C, {.timer = 0, .cmd = 0x04000000},
          {.next = 0x137968, .timer = 30, .cmd = 0x0C000000}},
         {"pause", 0x13794C, {.timer = 2}, {.next = 0x13794C, .timer = 1}},
         {"pause b: ends at 0", 0x137968, {.timer = 1, .cmd = 0x00200000},
-         {.next = 0x137996, .timer = 60, .cmd = 0, .sounds = {58}}},
+         {.next = 0x137996, .timer = 60, .cmd = 0, .sounds = {58 + 83}}},
         {"pause b: not below 0", 0x137968, {.timer = 0}, {.next = 0x137968, .timer = 0xFFFF}},
         {"wings lower", 0x137996, {.timer = 5, .phase = 3}, {.next = 0x137996, .timer = 4, .wing_ly = -11, .wing_ry = 1}},
         {"wings lowered", 0x137996, {.timer = 1, .speed = 77},
@@ -326,7 +327,9 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"fold: -1 goes on", 0x137A4C, {.speed = -0x0400, .wing_ly = -5},
          {.next = 0x137A4C, .timer = 5, .speed = -0x0440, .wing_ly = -1, .wing_ry = -4}},
         {"fold: 0 ends", 0x137A4C, {.speed = -0x0400, .wing_ly = -4},
-         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58}}},
+         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
+        {"fold: past 0 ends at 0", 0x137A4C, {.speed = -0x0400, .wing_ly = -2},
+         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
         {"folded", 0x137A92, {.timer = 1, .speed = 5}, {.next = 0x137AAA, .timer = 180, .speed = 0}},
         // Phase 4.
         {"steer 4: over", 0x137B52, {.timer = 1}, {.next = 0x137B80, .timer = 60, .cmd = 0x00040000}},
@@ -387,6 +390,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         hm.put16(MAIN + AIM_Y, 100);
         hm.put8(MAIN + TARGET_SPEED, uint8_t(i.target));
         hm.put16(MAIN + SPEED_88, i.speed88);
+        hm.put8(SND_ALT, 1);  // sounds from the alternative set: each code + 83
         const RowResult r = step(MAIN);
         ASSERT_TRUE(r.done());
         const Out& o = k.out;
@@ -502,7 +506,7 @@ TEST_F(Boss1373FCScript, TrackingTurnsTheTargetSpeedByThePlayersHeightAndTheSpee
 }
 
 // Steer turns at most 2 toward the aim point; carry moves the anchor by the
-// eased speed along the new heading and leaves D1 = the x step.
+// eased speed along the new heading.
 TEST_F(Boss1373FCScript, SteerEaseAndCarryMoveTheAnchorAlongTheTurnedHeading) {
     struct Case {
         uint8_t heading;
@@ -523,7 +527,7 @@ TEST_F(Boss1373FCScript, SteerEaseAndCarryMoveTheAnchorAlongTheTurnedHeading) {
         hm.put8(MAIN + TARGET_SPEED, 2);
         hm.put16(MAIN + SPEED_88, 0x0310);
         const int32_t dx = 3 * sin_entry(uint8_t(k.turned + 64)), dy = 3 * sin_entry(k.turned);
-        const RowResult r = run(0x137B52, MAIN, {.d1 = uint32_t(dx)});
+        const RowResult r = run_own(0x137B52, MAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(MAIN).angle(), uint16_t(k.turned << 8 | 0x34));
         EXPECT_EQ(hm.ram16(MAIN + SPEED_88), 0x0300) << "eased down by 16";
@@ -543,7 +547,7 @@ TEST_F(Boss1373FCScript, TheFastTrackEasesTwiceAFrame) {
     EXPECT_EQ(obj(MAIN).speed(), 1);
 }
 
-// A gate does nothing else: no move, no count, registers as they came.
+// A gate does nothing else: no move, no count.
 TEST_F(Boss1373FCScript, AGateOnlyClearsTheZoneTimerAndEntersItsPhase) {
     block().anchor_x(fix(500)).write(hm);
     put_obj(hm, 3, 1, GameObj{}.handler(0x137BB6).timer(9).angle(0x4000));
@@ -551,7 +555,7 @@ TEST_F(Boss1373FCScript, AGateOnlyClearsTheZoneTimerAndEntersItsPhase) {
     hm.put16(ZONE_TIMER, 77);
     hm.put16(MAIN + SPEED_88, 0x0400);
     hm.put8(MAIN + TARGET_SPEED, 4);
-    const RowResult r = run(0x137BB6, MAIN);
+    const RowResult r = run_own(0x137BB6, MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MAIN).handler(), 0x137C5Cu);
     EXPECT_EQ(obj(MAIN).timer(), 300);

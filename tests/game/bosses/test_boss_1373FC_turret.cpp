@@ -21,7 +21,9 @@ constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 class Boss1373FCTurret : public B1373FCTest {
 protected:
     Boss1373FCTurret() {
-        put_sound_commands(hm, {42, 53});
+        put_sound_commands(hm, {42 + 83, 53 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         put_tile_frame(hm, BASE, 0x07F0);
         put_tile_frame(hm, FLARE, 0x07F8);
         put_tile_frame(hm, OPEN_A, 0x0A00);
@@ -171,6 +173,30 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
 
 // Toward the target player at most 512 a frame, then kept in 0x6000..0xA000;
 // the frame by eighths of the barrel's range.
+// Opening and aiming, the turret is a target and a hazard and shows the hit
+// flash; without a hit its own colour 0xDE.
+TEST_F(Boss1373FCTurret, OpeningAndAimingItCanBeHitAndFlashes) {
+    for (const uint32_t state : {OPENING, AIMING}) {
+        for (const uint8_t by : {0, 1}) {
+            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
+            new_frame();
+            if (state == OPENING) {
+                put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
+                hm.put16(TURRET + 58, 0);
+                hm.put16(TURRET + 62, 0);
+            } else {
+                aiming(0x8000);
+            }
+            hm.put8(TURRET + 29, 0);
+            hm.put8(TURRET + 53, by);
+            ASSERT_TRUE(step(TURRET).done());
+            EXPECT_EQ(coll_list(hm, COLL_TARGETS), (std::vector<uint32_t>{TURRET}));
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TURRET}));
+            EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
+        }
+    }
+}
+
 TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
     struct Case {
         int16_t px, py;  // the target player's pixel position; its box is 0..16
@@ -226,7 +252,7 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         if (k.groups_full == 2) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
             EXPECT_TRUE(live(11, 1, SHOT).empty());
-            EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
             continue;
         }
         const std::vector<uint32_t> shots = live(9, 2, SHOT);
@@ -243,7 +269,7 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         EXPECT_EQ(shots[0], obj_addr(9 + k.groups_full, 0));
         EXPECT_EQ(obj(shots[0]).param(), want);
         EXPECT_EQ(obj(shots[0]).parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
         EXPECT_EQ(r.regs.d[0], shots[0]);
     }
 }
@@ -281,7 +307,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         EXPECT_EQ(d.handler(), DEBRIS);
         EXPECT_EQ(d.param(), 2u);
         EXPECT_EQ(d.parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{53}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{53 + 83}));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
 }

@@ -111,8 +111,11 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
 // The set-up subroutine leaves every register as it came; the tip names itself.
 TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
     start_links(2);
-    put_obj(hm, 5, 0, GameObj{}.handler(0).parent(BODY).param(LINK_REC).coll_flags(0xFF));
+    // The subroutine of a 68k start state: the state word is that state's.
+    put_obj(hm, 5, 0, GameObj{}.handler(0x12AA00).parent(BODY).param(LINK_REC).coll_flags(0xFF));
     ASSERT_TRUE(run(SET_UP, obj_addr(5, 0)).done());
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), 0x12AA00u) << "the set-up leaves the state word";
+    EXPECT_EQ(hm.ram32(obj_addr(5, 0) + PREV), link(1));
     EXPECT_EQ(hm.ram32(link(1) + NEXT), obj_addr(5, 0));
     EXPECT_EQ(hm.ram16(obj_addr(5, 0) + INDEX), 2);
     EXPECT_EQ(obj(obj_addr(5, 0)).coll_flags(), 0) << "the set-up alone sets no flags";

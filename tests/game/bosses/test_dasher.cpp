@@ -4,7 +4,6 @@
 // the slow approach and the turn back, the fourth stop and the launch phase
 // (transformation, spin-up, the one aim), and the ends every state shares:
 // the burst (paid or not) and the bomb's vortex.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,9 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     Dasher() {
-        put_sound_commands(hm, {53});
+        put_sound_commands(hm, {53 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         for (uint32_t i = 0; i < 2; i++) {
             put_tile_frame(hm, fly_frame(i), uint16_t(FLY_TILE + i));
             put_tile_frame(hm, change_frame(i), uint16_t(CHANGE_TILE + i));
@@ -68,13 +69,15 @@ protected:
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
     }
-    // The registers of a one-tile draw in the base colour, then both lists;
-    // the draw sets D1's low word under the x step a move left in it.
-    static Leaves shown(int x, std::optional<int32_t> step = {}, uint32_t d0_spawn = 0) {
-        const uint32_t d1 = step ? uint32_t(*step) : entry_regs().d[1];
-        Leaves l{.d0 = uint32_t(x & 0xFFF) << 16 | 0x002A, .d1 = d1 & 0xFFFF0000, .a1 = COLL_HAZARDS.start + 4};
-        if (d0_spawn) l.d0 = d0_spawn;
-        return l;
+    // Drawn once at x with the attribute word `attr` (the base colour
+    // unflipped), then entered in both collision lists.
+    void expect_shown(int x, uint16_t attr = 0x002A) const {
+        const std::vector<SpriteDrawn> s = drawn_sprites(hm);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].x, x & 0xFFF);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8), attr);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{D});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{D});
     }
     uint16_t dash() const { return hm.ram16(D + 34); }
     // The parameters of the fan shots spawned so far, in pool order.
@@ -88,14 +91,14 @@ protected:
 constexpr uint32_t FAN_ARGS[] = {0x1020A000, 0x10208000, 0x10206000};
 
 // The carrier drifts two pixels left a frame, shown in both lists; when its
-// count runs out it spawns the dasher (D0) and frees itself on the next frame.
+// count runs out it spawns the dasher and frees itself on the next frame.
 TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     dasher(CARRIER, 200, 100, 0, 0, 3);
     for (int f = 0; f < 3; f++) {
         SCOPED_TRACE(f);
         new_frame();
-        const uint32_t spawned = f == 2 ? obj_addr(5, 0) : 0;
-        ASSERT_TRUE(run(CARRIER, D, shown(198 - 2 * f, {}, spawned)).done());
+        ASSERT_TRUE(run_own(CARRIER, D).done());
+        expect_shown(198 - 2 * f);
         EXPECT_EQ(obj(D).pixel_x(), 198 - 2 * f);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{D});
         EXPECT_EQ(obj(D).handler(), f == 2 ? CARRIER_DONE : CARRIER);
@@ -103,7 +106,7 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), START);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
-    ASSERT_TRUE(run(CARRIER_DONE, D).done());
+    ASSERT_TRUE(run_own(CARRIER_DONE, D).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 4));
 
     // Group 5 full: the dasher goes on to group 6.
@@ -111,7 +114,7 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     pool_all_free(hm);
     dasher(CARRIER, 200, 100, 0, 0, 1);
     fill_groups(5, 1);
-    ASSERT_TRUE(run(CARRIER, D, shown(198, {}, obj_addr(6, 0))).done());
+    ASSERT_TRUE(run_own(CARRIER, D).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), START);
 }
 
@@ -133,10 +136,9 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
         hm.put32(RNG_SEED, seed);
         const uint8_t dir = uint8_t(((next_seed(seed) >> 16) & 63) - 32);
         const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
-        Leaves want = shown(x >> 16, 20 * cosine(dir), obj_addr(9, 2));
-        want.d1 = *want.d1 | 0x0100;  // drawn with the carrier's flip
-        const RowResult r = run(START, D, want);
+        const RowResult r = run_own(START, D);
         ASSERT_TRUE(r.done());
+        expect_shown(x >> 16, 0x012A);  // drawn with the carrier's flip
         const GameObj o = obj(D);
         EXPECT_EQ(o.angle(), dir);
         EXPECT_EQ(o.x(), x);
@@ -211,7 +213,8 @@ TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
         const int32_t speed = k.stops ? 4 : (k.dash - 96) >> 8;
         const uint8_t along = k.stops ? angle_of(30, 20) : 0;
         const int32_t x = fix(k.x) + speed * cosine(along);
-        ASSERT_TRUE(run(DASHING, D, shown(x >> 16, speed * cosine(along))).done());
+        ASSERT_TRUE(run_own(DASHING, D).done());
+        expect_shown(x >> 16);
         const GameObj o = obj(D);
         EXPECT_EQ(o.handler(), k.stops ? APPROACHING : DASHING);
         EXPECT_EQ(o.speed(), speed);
@@ -239,7 +242,8 @@ TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
     // The fan's first group full: its shots take the second.
     fill_groups(9, 1);
     const int32_t x = obj(D).x() + 20 * cosine(0x90);
-    ASSERT_TRUE(run(APPROACHING, D, shown(x >> 16, 20 * cosine(0x90), obj_addr(10, 2))).done());
+    ASSERT_TRUE(run_own(APPROACHING, D).done());
+    expect_shown(x >> 16);
     const GameObj o = obj(D);
     EXPECT_EQ(o.handler(), DASHING);
     EXPECT_EQ(o.angle(), 0x0090);
@@ -257,7 +261,8 @@ TEST_F(Dasher, TheFourthStopStartsTheLaunchPhase) {
     hm.put16(D + 58, 0x0102);
     hm.put16(D + 62, 0x0304);
     hm.put16(D + 66, 9);
-    ASSERT_TRUE(run(DASHING, D, shown(300, 0)).done());
+    ASSERT_TRUE(run_own(DASHING, D).done());
+    expect_shown(300);
     const GameObj o = obj(D);
     EXPECT_EQ(o.handler(), LAUNCHING);
     EXPECT_EQ(dash(), 0x0034) << "only the launch step byte is cleared";
@@ -336,7 +341,7 @@ TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x));
         dasher(k.state, k.x, 100, 0, k.dash, 3);
-        EXPECT_TRUE(declined_clean(run(k.state, D)));
+        EXPECT_TRUE(declined_clean(run_own(k.state, D)));
     }
 }
 
@@ -352,14 +357,15 @@ TEST_F(Dasher, TheLaunchedDasherIsFreedOutsideItsArea) {
         new_frame();
         dasher(LAUNCHING, k.x, k.y, 0, 0x0200);
         hm.put16(D + 62, 256);
-        ASSERT_TRUE(run(LAUNCHING, D, shown(k.x, cosine(0))).done());
+        ASSERT_TRUE(run_own(LAUNCHING, D).done());
+        expect_shown(k.x);
         EXPECT_EQ(obj_is_free(hm, 5, 4), k.freed);
     }
 }
 
 // Every state ends in a burst: destroyed it pays the player Obj_0CBDDE
 // names first, ended by the shutdown bit it pays no one. Debris, sound 53
-// and the record freed, nothing drawn; D0 the debris.
+// and the record freed, nothing drawn.
 TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
     for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
         for (bool shutdown : {false, true}) {
@@ -372,13 +378,13 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             dasher(state, 100, 100, 0, 0x0200, 3);
             hm.put32(D + 36, 0);
             hm.put8(D + 53, 1);
-            const RowResult r = run(state, D, {.d0 = obj_addr(5, 0)});
+            const RowResult r = run_own(state, D);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(1), shutdown ? 0u : 900u);
             EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
             EXPECT_TRUE(obj_is_free(hm, 5, 4));
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }
@@ -389,7 +395,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
     hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     dasher(DASHING, 100, 100, 0, 0x0200, 3);
     fill_groups(5, 1);
-    ASSERT_TRUE(run(DASHING, D, {.d0 = obj_addr(6, 0)}).done());
+    ASSERT_TRUE(run_own(DASHING, D).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
 }
 
@@ -403,7 +409,7 @@ TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(7));
         dasher(state, 100, 100, 0, 0x0200, 3);
         hm.put8(D + 29, 6);
-        const RowResult r = run(state, D);
+        const RowResult r = run_own(state, D);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 907u);
         EXPECT_EQ(obj(D).colour(), 0x2A);

@@ -55,7 +55,7 @@ protected:
             hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
-        put_sound_commands(hm, {15, 36});
+        put_sound_commands(hm, {15, 15 + 83, 36, 36 + 83});
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
     }
@@ -257,9 +257,11 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
     put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(GameObj{}.player_index(2).attack(fixed(1)), 72, fixed(5)), 76, 7));
     hm.put8(O + 53, 1);
     hm.put32(O + 54, SHOT);
+    hm.put8(SND_ALT, 1);  // the deflection's sound from the other set
     const RowResult r = run(MOUTH);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+    hm.put8(SND_ALT, 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{15 + 83});
     EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(-fixed(5)));
     EXPECT_EQ(obj(SHOT).colour(), 4);
     EXPECT_EQ(obj(SHOT).attack(), 0);
@@ -333,15 +335,20 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, GameObj{}.handler(EMITTER_START).world_x(fixed(7)));
     hm.put16(PUFF_COUNT, 4);
-    hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
+    // The countdown is 5 plus a draw of the second generator, at the start and at each puff.
+    const auto countdown_from = [&](uint32_t seed) {
+        hm.put32(SB_RNG2_SEED, seed);
+        const int16_t n = int16_t(5 + Obj_RandRange(&ctx, 5));
+        hm.put32(SB_RNG2_SEED, seed);
+        return n;
+    };
+    const int16_t first = countdown_from(0x0BADCAFE);
     ASSERT_TRUE(run(EMITTER_START).done());
     EXPECT_EQ(obj(O).handler(), OUT);
     EXPECT_EQ(obj(O).pixel_x(), 314);
     EXPECT_EQ(obj(O).pixel_y(), 168);
     EXPECT_EQ(hm.ram16(PUFF_COUNT), 0);
-    const int16_t first = int16_t(hm.ram16(COUNTDOWN));
-    EXPECT_GE(first, 0);
-    EXPECT_LE(first, 10);
+    EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), first);
 
     std::vector<uint32_t> puffs;
     std::vector<uint8_t> sounds;
@@ -352,14 +359,20 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
         hm.put16(GAME_FRAME, f);
         hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0xFFFFFFFF);  // the puffs leave at once
         const uint32_t state = hm.ram32(O);
+        hm.put8(SND_ALT, state == BACK);  // the way back plays from the other set
+        const uint32_t seed = hm.ram32(SB_RNG2_SEED);
+        const int16_t reload = countdown_from(seed);
         const RowResult r = run(state);
         ASSERT_TRUE(r.done());
         for (const uint8_t s : played(r)) sounds.push_back(s);
+        EXPECT_EQ(played(r), (f & 15) == 0 ? std::vector<uint8_t>{uint8_t(state == BACK ? 36 + 83 : 36)}
+                                           : std::vector<uint8_t>{}) << f;
         const std::vector<uint32_t> now = live(6, 1, PUFF_START);
         for (const uint32_t p : now) puffs.push_back(obj(p).param());
         if (!now.empty()) {
             puff_frames.push_back(f);
             reloads.push_back(int16_t(hm.ram16(COUNTDOWN)));
+            EXPECT_EQ(reloads.back(), reload) << f;
         }
     }
     ASSERT_EQ(puffs.size(), 32u);
@@ -391,11 +404,14 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
 
 TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     pool_all_free(hm);
-    hm.put16(PUFF_COUNT, 10);
-    put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080));
-    ASSERT_TRUE(run(PUFF_START).done());
-    EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 10);
+    for (const uint16_t count : {10, 9}) {  // ten live puffs refuse the eleventh; nine take a tenth
+        SCOPED_TRACE(count);
+        hm.put16(PUFF_COUNT, count);
+        put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080));
+        ASSERT_TRUE(run(PUFF_START).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), count == 10);
+        EXPECT_EQ(hm.ram16(PUFF_COUNT), 10);
+    }
 
     hm.put16(PUFF_COUNT, 3);
     put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080).world_x(fixed(1, 5)));

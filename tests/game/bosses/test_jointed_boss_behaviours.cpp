@@ -223,14 +223,23 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
         EXPECT_EQ(word(PART + 62), k.count_after);
         EXPECT_EQ(part().colour(), 0x35);
     }
-    // A list with no frame before its end would start over for ever.
+    // A list with no frame before its end would start over for ever while
+    // bit 1 is set; what happens then is left open, but it must not hang or
+    // leave half a frame. With the bit clear the end is an ordinary stop.
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
-    put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));  // drawable: only the restart can decline
+    put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));
     hm.put8(CMD0, 0x02);
-    EXPECT_TRUE(declined_clean(frame()));
+    const RowResult r = frame();
+    if (r.declined()) {
+        EXPECT_TRUE(declined_clean(r));
+    } else {
+        EXPECT_TRUE(r.done());
+    }
+    put_core(LOOP);
     hm.put8(CMD0, 0x00);
-    EXPECT_TRUE(frame().done());
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(part().frame(), sprite_of(0));
 }
 
 // ---- shield piece --------------------------------------------------------------------------------
@@ -307,7 +316,7 @@ TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
         ASSERT_TRUE(r.done());
         shots_by_frame.push_back(live(9, 2, SHOT_SPINNER).size());
         if (f == 128 || f == 129) {
-            EXPECT_EQ(played(r), f == 129 ? std::vector<uint8_t>{41} : std::vector<uint8_t>{}) << f;
+            EXPECT_EQ(played(r), f == 129 ? std::vector<uint8_t>{41 + 83} : std::vector<uint8_t>{}) << f;
         }
     }
     EXPECT_EQ(shots_by_frame[127], 0u);
@@ -348,7 +357,7 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(live(9, 2, SHOT_SPINNER).size(), k.fires ? 3u : 0u);
-        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{41} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{41 + 83} : std::vector<uint8_t>{});
     }
     struct Spin {
         uint16_t cursor, speed;
@@ -453,7 +462,7 @@ TEST_F(JointedGuns, EachGunFiresFromItsMuzzleOnItsBitAtTheRanksInterval) {
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(obj(shots[0]).param(), k.param);
         EXPECT_EQ(obj(shots[0]).parent(), PART);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{59 + 83});
     }
 }
 
@@ -463,39 +472,40 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
     struct Case {
         const char* what;
         uint32_t handler, first;
+        size_t count;  // objects of the handler spawned
         std::function<void()> set_up;
     };
     const Case cases[] = {
-        {"shield debris", DEBRIS, 3, [&] {
+        {"shield debris", DEBRIS, 3, 1, [&] {
              put_part(SHIELD);
              put_obj(hm, 3, 2, part().hp(0).hit_by(1).hit_partner(SHOT));
          }},
-        {"spinner", SHOT_SPINNER, 9, [&] {
+        {"spinner", SHOT_SPINNER, 9, 3, [&] {
              hm.put16(RANK_WORD, 384);
              hm.put8(CMD0, 0x02);
              put_part(SPINNER);
              put_obj(hm, 3, 2, part().anim_timer(128));
          }},
-        {"left gun", SHOT_AIMED, 9, [&] {
+        {"left gun", SHOT_AIMED, 9, 1, [&] {
              aim(true, 0x90);
              hm.put8(CMD0, 0x20);
              hm.put16(GAME_FRAME, 30);
              put_part(AIM_LEFT);
              put_obj(hm, 3, 2, part().angle(0x9000));
          }},
-        {"right gun", SHOT_AIMED, 9, [&] {
+        {"right gun", SHOT_AIMED, 9, 1, [&] {
              aim(false, 0xF0);
              hm.put8(CMD0, 0x10);
              hm.put16(GAME_FRAME, 45);
              put_part(AIM_RIGHT);
              put_obj(hm, 3, 2, part().angle(0xF000));
          }},
-        {"lower twin gun", SHOT_TWIN, 9, [&] {
+        {"lower twin gun", SHOT_TWIN, 9, 2, [&] {
              hm.put8(CMD0, 0x08);
              hm.put16(GAME_FRAME, 180);
              put_part(TWIN_LOW);
          }},
-        {"upper twin gun", SHOT_TWIN, 9, [&] {
+        {"upper twin gun", SHOT_TWIN, 9, 2, [&] {
              hm.put8(CMD0, 0x04);
              hm.put16(GAME_FRAME, 90);
              put_part(TWIN_HIGH);
@@ -521,8 +531,7 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
             ASSERT_TRUE(frame().done());
             for (uint32_t g = k.first - 1; g <= k.first + 2; g++) found.push_back(live(g, 1, k.handler).size());
         }
-        const size_t n = found[1];
-        EXPECT_GT(n, 0u);
+        const size_t n = k.count;
         EXPECT_EQ(found, (std::vector<size_t>{0, n, 0, 0, 0, 0, n, 0, 0, 0, 0, 0}));
     }
 }

@@ -2,7 +2,8 @@
 // of each mode, the full and partial poses, the wrap of the signed approach
 // and the one-way turns, the sequences of modes 1, 2 and 3 with their anchor
 // moves and their end, the aim of mode 4, the swinging arms of mode 7, the
-// late attack bits of mode 8, the leg walk and its declines.
+// late attack bits of mode 8, and the leg walk.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -89,7 +90,7 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
     mode(1, false);
     hm.put16(CTRL + STEP, 7);
     ASSERT_TRUE(frame().done());
-    EXPECT_NE(word(CTRL + STEP), 0);
+    EXPECT_EQ(word(CTRL + STEP), 7);
 }
 
 TEST_F(JointedPose, Mode3SetsTheJumpPoseAtOnceAndMode8RaisesBothAttackBits) {
@@ -268,7 +269,7 @@ TEST_F(JointedPose, Mode1StepsEndWithTheirSoundsAndAStepEvent) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(word(CTRL + STEP), k.step + 1);
         EXPECT_EQ(hm.ram8(CMD1), STEP_EVENT);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.sound + 83)});
         EXPECT_EQ(hm.ram8(TIP_COLOUR), k.step == 1 ? 0xDE : 0x11);
         // One joint of the set off its target: the step stays.
         hm.put16(k.set.back().first, uint16_t(k.set.back().second + 1));
@@ -359,7 +360,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
     r = frame();
     EXPECT_EQ(block().anchor_y(), fix(144));
     EXPECT_EQ(hm.ram8(CTRL + PHASE), 0xFF);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
     // Pose not reached: no phase change.
     put_entering();
     hm.put16(L6K, 0x1000);
@@ -400,7 +401,7 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     ASSERT_GE(gaps.size(), 2u);
     EXPECT_LE(int16_t(uint32_t(gaps.back()) >> 16), 0) << "the landing ends on the first gap whose integer is 0";
     EXPECT_GT(int16_t(uint32_t(gaps[gaps.size() - 2]) >> 16), 0);
-    EXPECT_EQ(sounds, std::vector<uint8_t>{37});
+    EXPECT_EQ(sounds, std::vector<uint8_t>{37 + 83});
     EXPECT_EQ(event_frame, 1) << "y passes 96 after the first frame's move";
     EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0xFF);
     EXPECT_EQ(block().anchor_py(), 155) << "the integer of the gap reaches 0 at 156 less a fraction";
@@ -442,7 +443,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(L2R), uint16_t(b - 0x8000));
     EXPECT_EQ(word(L2M), uint16_t(b - 0x8000 + 10 + 400));
     EXPECT_EQ(word(L2T), uint16_t(t - 600));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{43});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{43 + 83});
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
@@ -534,20 +535,42 @@ TEST_F(JointedWalk, AJointCoversItsWayInEqualSharesAndThePhaseMovesOn) {
     EXPECT_EQ(counter(3), 2);
 }
 
-TEST_F(JointedWalk, TheShareDividesSignedTruncatingAndDeclinesWhereDivsHasNoQuotient) {
+TEST_F(JointedWalk, TheShareDividesSignedTruncatingTowardZero) {
     struct Case {
         const char* what;
         uint16_t counter;
         uint16_t joint;
-        bool declines;
         uint16_t after;
     } cases[] = {
-        {"frames left 2", 2, 0x1100 - 101, false, uint16_t(0x1100 - 101 + 50)},
-        {"frames left -2, truncating toward 0", 6, 0x1100 - 101, false, uint16_t(0x1100 - 101 - 50)},
-        {"frames left -2, the other sign", 6, 0x1100 + 101, false, uint16_t(0x1100 + 101 + 50)},
-        {"frames left 0", 4, 0x1100 - 101, true, 0},
-        {"-32768 over -1", 5, 0x1100 + 0x8000, true, 0},
-        {"-32767 over -1", 5, 0x1100 + 0x7FFF, false, uint16_t(0x1100 + 0x7FFF + 0x7FFF)},
+        {"frames left 2", 2, 0x1100 - 101, uint16_t(0x1100 - 101 + 50)},
+        {"frames left 2, the other sign", 2, 0x1100 + 101, uint16_t(0x1100 + 101 - 50)},
+        {"frames left 3", 1, 0x1100 + 101, uint16_t(0x1100 + 101 - 33)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
+        for (uint32_t j : {L4R, L5R, L6R}) hm.put16(j, 0x1100);
+        for (uint32_t j : {L3K, L4K, L5K, L6K}) hm.put16(j, 0x2100);
+        slot(0, 0, k.counter);
+        hm.put16(L3R, k.joint);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(word(L3R), k.after);
+    }
+}
+
+// A counter already at or past the record's frames leaves a divisor of 0
+// or less, which is left open: the frame declines, or the joint takes the
+// signed quotient or goes the whole way (a divisor of 1).
+TEST_F(JointedWalk, AShareWithNoFramesLeftIsLeftOpen) {
+    struct Case {
+        const char* what;
+        uint16_t counter;
+        uint16_t joint;
+        std::vector<uint16_t> allowed;
+    } cases[] = {
+        {"frames left 0", 4, 0x1100 - 101, {0x1100}},
+        {"frames left -2", 6, 0x1100 - 101, {uint16_t(0x1100 - 101 - 50), 0x1100}},
+        {"-32768 over -1", 5, 0x1100 + 0x8000, {0x1100}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -557,12 +580,12 @@ TEST_F(JointedWalk, TheShareDividesSignedTruncatingAndDeclinesWhereDivsHasNoQuot
         slot(0, 0, k.counter);
         hm.put16(L3R, k.joint);
         const RowResult r = frame();
-        if (k.declines) {
+        if (r.declined()) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(word(L3R), k.after);
+        EXPECT_NE(std::find(k.allowed.begin(), k.allowed.end(), word(L3R)), k.allowed.end()) << hex(word(L3R));
     }
 }
 

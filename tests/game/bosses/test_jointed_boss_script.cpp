@@ -49,36 +49,36 @@ const Case CASES[] = {
     {.what = "unfolded", .state = 0x132F06, .timer = 1, .next = 0x132F28, .mode = 3, .cmd0_after = 0x08,
      .timer_after = 180},
     {.what = "landed: hittable, sound, walking", .state = 0x132F28, .timer = 1, .next = 0x132F60, .mode = 6,
-     .cmd0_after = 0x18, .timer_after = 0, .sounds = {19}},
+     .cmd0_after = 0x18, .timer_after = 0, .sounds = {19 + 83}},
     // Pacing above 1300.
     {.what = "walking right", .state = 0x132F60, .x = fix(303), .timer_after = 5, .x_after = at(303, 0xC000)},
     {.what = "at the right end", .state = 0x132F60, .x = at(303, 0x4000), .next = 0x132F9C, .mode = 0,
      .cmd0_after = 0x02, .cmd1_after = 0x08, .timer_after = 360, .x_after = fix(304)},
     {.what = "at the right end at 1300", .state = 0x132F60, .x = at(303, 0x4000), .hp = 1300, .cmd0 = 0x03,
-     .next = 0x133046, .cmd0_after = 0x01, .timer_after = 60, .sounds = {19}, .x_after = fix(304)},
+     .next = 0x133046, .cmd0_after = 0x01, .timer_after = 60, .sounds = {19 + 83}, .x_after = fix(304)},
     {.what = "at the right end, negative hp word (signed)", .state = 0x132F60, .x = at(303, 0x4000), .hp = -5,
-     .cmd0 = 0x02, .next = 0x133046, .timer_after = 60, .sounds = {19}, .x_after = fix(304)},
+     .cmd0 = 0x02, .next = 0x133046, .timer_after = 60, .sounds = {19 + 83}, .x_after = fix(304)},
     {.what = "standing right", .state = 0x132F9C, .timer = 2, .timer_after = 1},
     {.what = "a stand from 0 counts round", .state = 0x132F9C, .timer = 0, .timer_after = 0xFFFF},
     {.what = "stood right: walks left", .state = 0x132F9C, .timer = 1, .cmd1 = 0x10, .next = 0x132FC6, .mode = 6,
      .cmd1_after = 0x08},
     {.what = "stood right at 1300: skips the pause", .state = 0x132F9C, .timer = 1, .hp = 1300, .cmd0 = 0x02,
-     .next = 0x13305A, .timer_after = 60, .sounds = {19}},
+     .next = 0x13305A, .timer_after = 60, .sounds = {19 + 83}},
     {.what = "stood right at 1301: walks left", .state = 0x132F9C, .timer = 1, .hp = 1301, .cmd1 = 0x10,
      .next = 0x132FC6, .mode = 6, .cmd1_after = 0x08},
     {.what = "stood right below 1300", .state = 0x132F9C, .timer = 1, .hp = 1299, .cmd0 = 0x02, .next = 0x133046,
-     .timer_after = 60, .sounds = {19}},
+     .timer_after = 60, .sounds = {19 + 83}},
     {.what = "stood right, negative hp word (unsigned)", .state = 0x132F9C, .timer = 1, .hp = -5, .next = 0x132FC6,
      .mode = 6, .cmd1_after = 0x08},
     {.what = "walking left", .state = 0x132FC6, .x = at(17, 0xC000), .timer_after = 5, .x_after = fix(17)},
     {.what = "at the left end", .state = 0x132FC6, .x = at(16, 0xC000), .next = 0x133002, .mode = 0,
      .cmd0_after = 0x02, .cmd1_after = 0x08, .timer_after = 360, .x_after = fix(16)},
     {.what = "at the left end at 1300", .state = 0x132FC6, .x = at(16, 0xC000), .hp = 1300, .cmd0 = 0x02,
-     .next = 0x133046, .timer_after = 60, .sounds = {19}, .x_after = fix(16)},
+     .next = 0x133046, .timer_after = 60, .sounds = {19 + 83}, .x_after = fix(16)},
     {.what = "stood left: walks right", .state = 0x133002, .timer = 1, .cmd0 = 0x02, .next = 0x132F60, .mode = 6,
      .cmd1_after = 0x18},
     {.what = "stood left at 1300", .state = 0x133002, .timer = 1, .hp = 1300, .cmd0 = 0x03, .next = 0x133046,
-     .cmd0_after = 0x01, .timer_after = 60, .sounds = {19}},
+     .cmd0_after = 0x01, .timer_after = 60, .sounds = {19 + 83}},
     {.what = "paused", .state = 0x133046, .timer = 1, .next = 0x13305A, .timer_after = 60},
     // Above 800.
     {.what = "sinking", .state = 0x13305A, .timer = 2, .timer_after = 1, .y_after = at(150, 0x4000)},
@@ -87,11 +87,11 @@ const Case CASES[] = {
     {.what = "sunk at 801: volley", .state = 0x13305A, .timer = 1, .hp = 801, .next = 0x13309A, .cmd0_after = 0x3C,
      .timer_after = 300, .y_after = at(150, 0x4000)},
     {.what = "sunk at 800", .state = 0x13305A, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
-     .cmd1_after = 0x18, .timer_after = 0, .sounds = {19}, .y_after = at(150, 0x4000)},
+     .cmd1_after = 0x18, .timer_after = 0, .sounds = {19 + 83}, .y_after = at(150, 0x4000)},
     {.what = "volleyed", .state = 0x13309A, .timer = 1, .cmd0 = 0xFF, .next = 0x1330D0, .cmd0_after = 0xC3,
      .timer_after = 60},
     {.what = "volleyed at 800", .state = 0x13309A, .timer = 1, .hp = 800, .cmd0 = 0xFF, .next = 0x1331C6,
-     .mode = 7, .cmd0_after = 0xC3, .cmd1_after = 0x18, .sounds = {19}},
+     .mode = 7, .cmd0_after = 0xC3, .cmd1_after = 0x18, .sounds = {19 + 83}},
     {.what = "lifting", .state = 0x1330D0, .timer = 2, .timer_after = 1, .y_after = at(149, 0xC000)},
     {.what = "lifted to 0", .state = 0x1330D0, .timer = 1, .next = 0x1330EE, .timer_after = 30,
      .y_after = at(149, 0xC000)},
@@ -105,7 +105,7 @@ const Case CASES[] = {
     {.what = "crouched at 801 (unsigned)", .state = 0x1330EE, .timer = 1, .hp = 801, .cmd0 = 0x08, .next = 0x13311A,
      .mode = 2, .cmd0_after = 0x08, .timer_after = 180},
     {.what = "crouched at 800", .state = 0x1330EE, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
-     .cmd0_after = 0x18, .sounds = {19}},
+     .cmd0_after = 0x18, .sounds = {19 + 83}},
     {.what = "crouched, negative hp word (unsigned)", .state = 0x1330EE, .timer = 1, .hp = -5, .cmd0 = 0x08,
      .next = 0x13311A, .mode = 2, .cmd0_after = 0x08, .timer_after = 180},
     {.what = "tracking", .state = 0x13311A, .timer = 2, .timer_after = 1},
@@ -114,17 +114,17 @@ const Case CASES[] = {
     {.what = "aimed: back to sinking", .state = 0x13314C, .timer = 1, .next = 0x13305A, .mode = 0,
      .cmd0_after = 0x10, .timer_after = 60},
     {.what = "aimed at 800", .state = 0x13314C, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
-     .cmd0_after = 0x18, .sounds = {19}},
+     .cmd0_after = 0x18, .sounds = {19 + 83}},
     {.what = "aimed, negative hp word (signed)", .state = 0x13314C, .timer = 1, .hp = -5, .next = 0x1331C6,
-     .mode = 7, .cmd0_after = 0x18, .sounds = {19}},
+     .mode = 7, .cmd0_after = 0x18, .sounds = {19 + 83}},
     {.what = "rested", .state = 0x133178, .timer = 1, .next = 0x13305A, .mode = 0, .cmd1_after = 0x08,
      .timer_after = 60},
     {.what = "rested at 800", .state = 0x133178, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
-     .cmd1_after = 0x18, .sounds = {19}},
+     .cmd1_after = 0x18, .sounds = {19 + 83}},
     // The final loop.
     {.what = "running right", .state = 0x1331C6, .x = fix(287), .timer_after = 5, .x_after = at(287, 0xC000)},
     {.what = "lunge at the right", .state = 0x1331C6, .x = at(287, 0x4000), .next = 0x133218, .mode = 5,
-     .cmd0_after = 0x88, .cmd1_after = 0x88, .timer_after = 120, .sounds = {44}, .x_after = fix(288)},
+     .cmd0_after = 0x88, .cmd1_after = 0x88, .timer_after = 120, .sounds = {44 + 83}, .x_after = fix(288)},
     {.what = "lunged right", .state = 0x133218, .timer = 1, .next = 0x133240, .mode = 0, .cmd0_after = 0x48,
      .timer_after = 360},
     {.what = "spun: bit 6 cleared though set first", .state = 0x133240, .timer = 1, .cmd0 = 0x08,
@@ -141,7 +141,7 @@ const Case CASES[] = {
      .cmd1_after = 0x08},
     {.what = "running left, at 33", .state = 0x1332DA, .x = at(33, 0xC000), .timer_after = 5, .x_after = fix(33)},
     {.what = "lunge at the left", .state = 0x1332DA, .x = at(32, 0xC000), .next = 0x133326, .mode = 5,
-     .cmd0_after = 0x80, .cmd1_after = 0x88, .timer_after = 120, .sounds = {44}, .x_after = fix(32)},
+     .cmd0_after = 0x80, .cmd1_after = 0x88, .timer_after = 120, .sounds = {44 + 83}, .x_after = fix(32)},
     {.what = "lunged left", .state = 0x133326, .timer = 1, .next = 0x13334E, .mode = 0, .cmd0_after = 0x48,
      .timer_after = 360},
     {.what = "resting left", .state = 0x13334E, .timer = 2, .timer_after = 1},
@@ -183,13 +183,13 @@ TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
     }
 }
 
-TEST_F(JointedScript, SoundsTakeTheOtherSetWhileItIsOn) {
-    hm.put8(SND_ALT, 1);
+TEST_F(JointedScript, SoundsTakeTheFirstSetWhileTheOtherIsOff) {
+    hm.put8(SND_ALT, 0);
     put_obj(hm, 3, 1, GameObj{}.handler(0x13314C).parent(HEAD).timer(1));
     block().hp(fix(700)).write(hm);
     const RowResult r = run(0x13314C, SCRIPT);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
 }
 
 TEST_F(JointedScript, TheHitPointsLeadThroughThePhasesIntoTheFinalLoop) {

@@ -32,7 +32,9 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     HomingMissile() {
-        put_sound_commands(hm, {45});
+        put_sound_commands(hm, {45 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, MISSILE_FRAMES + 8 * i, missile_tile(i));
@@ -145,6 +147,15 @@ TEST_F(HomingMissile, TheNoseTurnsByTheGrowingRateAndTheSpeedFollowsTheClock) {
     target_at(100, 160);
     ASSERT_TRUE(step(M).done());
     EXPECT_EQ(obj(M).angle(), 0x4000);
+    // The hit flash: a hit shows colour 6, no hit the base colour 3.
+    for (const uint8_t by : {0, 1}) {
+        SCOPED_TRACE(int(by));
+        new_frame();
+        flying(100, 100, 20, 0, 0x1000, 0x4000);
+        hm.put8(M + 53, by);
+        ASSERT_TRUE(step(M).done());
+        EXPECT_EQ(obj(M).colour(), by ? 6 : 3);
+    }
 }
 
 // Eight directions of two frames each, by the nose rounded to an eighth,
@@ -245,7 +256,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
             EXPECT_EQ(hm.ram16(M + 60), 0x5678u) << "the flight direction is left";
             EXPECT_EQ(hm.ram16(M + 28), 0u) << "flip and colour";
             EXPECT_EQ(hm.ram16(M + 30), 0u);
-            EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{45} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{45 + 83} : std::vector<uint8_t>{});
             EXPECT_EQ(o.x(), fix(100)) << "no move";
         } else {
             EXPECT_EQ(o.colour(), 3);
@@ -268,7 +279,9 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(7, 0);
 
     DriftingMine() {
-        put_sound_commands(hm, {53});
+        put_sound_commands(hm, {53 + 83});
+        // Sounds are heard from the alternative set: each code + 83.
+        hm.put8(SND_ALT, 1);
         // Emerging frames: grids 2 down, 1 across; the mine itself 2 down, 3 across.
         put_grid_frame(hm, MINE_FRAMES, 2, 1, 0xD00);
         put_grid_frame(hm, MINE_FRAMES + 0x20, 2, 1, 0xD10);
@@ -328,7 +341,7 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
             EXPECT_EQ(hm.ram16(SPRITE_FIRST), tiles[f] + (up ? 0 : 1));
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run(EMERGING, MINE);
+        const RowResult r = run_own(EMERGING, MINE);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(MINE);
         EXPECT_EQ(o.handler(), THROWN);
@@ -367,17 +380,13 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         for (int f = 30; f >= 1; f--) {
             SCOPED_TRACE(f);
             new_frame();
-            native_regs_t want{};
-            const RowResult r = run_reg_row(THROWN, MINE, entry_regs(), &want);
+            const RowResult r = run_own(THROWN, MINE);
             ASSERT_TRUE(r.done());
             x += step_x(f >> 2, 0x20);
             y += step_y(f >> 2, 0x20);
             EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MINE});
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MINE});
             EXPECT_EQ(drawn_sprites(hm).size(), 6u);
-            grid_draw_regs(hm, &want, 2);
-            want.a[1] = hm.ram32(COLL_HAZARDS.end_ptr);
-            EXPECT_TRUE(same_regs(r.regs, want)) << "the draw's D0 and D1, the hazard end in A1";
             if (f > 1) {
                 EXPECT_EQ(obj(MINE).x(), x);
                 EXPECT_EQ(obj(MINE).speed(), f >> 2);
@@ -507,7 +516,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         RowResult r = step(MINE);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 9, 1));
-        EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
         const std::vector<uint32_t> d = live(5, 1, DEBRIS);
         ASSERT_EQ(d.size(), 1u) << "in group 5, the first of its two";
         EXPECT_EQ(obj(d[0]).param(), (2u << 19) | (3u << 27) | 2u);

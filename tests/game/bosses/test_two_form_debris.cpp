@@ -22,6 +22,9 @@ constexpr uint32_t BODY = PARENT;
 constexpr uint32_t EM = obj_addr(3, 0);
 constexpr uint32_t D = obj_addr(5, 0);
 
+// A sprite coordinate drawn at a depth of 1.0: halfway to the centre (144, 130).
+int16_t at_depth_one(int16_t v, int16_t centre) { return int16_t((v - centre) / 2 + centre); }
+
 class TwoFormDebris : public ScriptEnemyTest {
 protected:
     TwoFormDebris() {
@@ -58,11 +61,11 @@ protected:
             if (hm.ram32(a) != 0) out.push_back(a);
         return out;
     }
-    // The debris D on the emitter at (120, 234) with its parameter.
+    // The debris D on the emitter at (120, 234), a depth of 1.0, with its parameter.
     void debris(uint32_t state, uint32_t param) {
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).world_x(fixed(120)).world_y(fixed(234)).zoom_y(5)
                               .zoom_x(6));
-        hm.put32(EM + 88, 0x00000033);
+        hm.put32(EM + 88, 0x00010033);
         // The start writes the anchor's integer words: the fractions are the record's.
         put_obj(hm, 5, 0, GameObj{}.handler(state).parent(EM).param(param).flip(9).world_x(0).world_y(0));
     }
@@ -103,19 +106,21 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         reset_pool();
         body(100, k.body_y);
         block().ctl_bits(k.ctl).place(hm);
-        hm.put32(BODY + 88, 0x00000044);
+        hm.put32(BODY + 88, 0x00010044);  // a depth of 1.0: the sprite is drawn halfway to the centre
         hm.put16(GAME_FRAME, k.frame);
-        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).x(0).y(0));  // no fractions to round
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
         const GameObj e = obj(EM);
         EXPECT_EQ(e.handler(), EMITTER);
         EXPECT_EQ(e.world_x() >> 16, 115);
         EXPECT_EQ(e.world_y() >> 16, k.body_y + 54);
-        EXPECT_EQ(e.pixel_x(), 115);
+        const int16_t x = at_depth_one(115, 144), y = at_depth_one(int16_t(k.body_y + 54), 130);
+        EXPECT_EQ(e.pixel_x(), x);
+        EXPECT_EQ(e.pixel_y(), y);
         EXPECT_EQ(e.get<uint16_t>(30), 0x1234);
-        EXPECT_EQ(e.get<uint32_t>(88), 0x44u);
-        EXPECT_EQ(hm.ram16(TRACK_X), 115 - 63);
-        EXPECT_EQ(hm.ram16(TRACK_Y), uint16_t(k.body_y + 54));
+        EXPECT_EQ(e.get<uint32_t>(88), 0x10044u);
+        EXPECT_EQ(hm.ram16(TRACK_X), uint16_t(x - 63));
+        EXPECT_EQ(hm.ram16(TRACK_Y), uint16_t(y));
         std::vector<uint32_t> pieces;
         for (uint32_t g = 0; g < 7; g++)
             for (uint32_t s = 0; s < 32; s++)
@@ -176,8 +181,8 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
 // none); a clear bit 7 - k draws block column k.
 TEST_F(TwoFormDebris, ThePainterStampsTheStripsOfTheRowUnderTheEmitter) {
     // Row 3 (y 100..149): strip words 0x00 (pf1: eight columns), 0x7E (pf2:
-    // columns 0 and 7), 0xFF (pf3: none), 0xFE (pf1, the fifth strip: column 7).
-    const uint16_t flags[] = {0x00, 0x7E, 0xFF, 0xFE, 0x00};
+    // columns 0 and 7), 0xFD (pf3: column 6), 0xFE (pf1, the fifth strip: column 7).
+    const uint16_t flags[] = {0x00, 0x7E, 0xFD, 0xFE, 0x00};
     for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 24 + 2 + 2 * w, flags[w]);
     block().ctl_bits(0x04).place(hm);
     hm.put16(TRACK_X, uint16_t(40));
@@ -186,6 +191,8 @@ TEST_F(TwoFormDebris, ThePainterStampsTheStripsOfTheRowUnderTheEmitter) {
     hm.put16(0x40225C, 300);  // pf1 y scroll: row (300 + 0) >> 4 = 18, fifth strip (300 + 64) >> 4 = 22
     hm.put16(0x402260, 450);  // pf2: column (450 + 40) >> 4 = 30, wrapping
     hm.put16(0x402264, 1);    // pf2 row (1 + 32) >> 4 = 2
+    hm.put16(0x402268, 100);  // pf3: column (100 + 40) >> 4 = 8
+    hm.put16(0x40226C, 70);   // pf3 row (70 + 48) >> 4 = 7
     put_obj(hm, 3, 0, GameObj{}.handler(PAINTER).parent(BODY));
     ASSERT_TRUE(run_obj(PAINTER, EM).done());
     EXPECT_EQ(obj(EM).handler(), PAINTER);
@@ -196,11 +203,13 @@ TEST_F(TwoFormDebris, ThePainterStampsTheStripsOfTheRowUnderTheEmitter) {
     want.push_back(PF1 + 4 * (10 + 32 * 22));
     want.push_back(PF2 + 4 * (30 + 32 * 2));
     want.push_back(PF2 + 4 * ((30 + 7) % 32 + 32 * 2));
+    want.push_back(PF3 + 4 * (8 + 6 + 32 * 7));
     std::sort(want.begin(), want.end());
     EXPECT_EQ(cells(), want);
     EXPECT_EQ(hm.ram32(PF1 + 4 * (3 + 32 * 18)), 0xCE110000u);
     EXPECT_EQ(hm.ram32(PF1 + 4 * (10 + 32 * 22)), 0xCE110004u);
     EXPECT_EQ(hm.ram32(PF2 + 4 * (30 + 32 * 2)), 0xCE110002u);
+    EXPECT_EQ(hm.ram32(PF3 + 4 * (8 + 6 + 32 * 7)), 0xCE110003u);
 }
 
 // Past every threshold the flags run on into the words after the table.
@@ -243,7 +252,7 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
     EXPECT_EQ(d.handler(), FLYING);
     EXPECT_EQ(d.world_x() >> 16, 120 - 21);
     EXPECT_EQ(d.world_y() >> 16, 234 - 40);
-    EXPECT_EQ(d.get<uint32_t>(88), 0x33u);
+    EXPECT_EQ(d.get<uint32_t>(88), 0x10033u);
     EXPECT_EQ(d.get<uint16_t>(30), 0x0506);
     EXPECT_EQ(d.get<uint16_t>(28), 146);
     EXPECT_EQ(d.speed(), -768);
@@ -258,10 +267,10 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
         ASSERT_TRUE(run_obj(FLYING, D).done());
         moved.push_back(obj(D).world_x() - before);
         EXPECT_EQ(drawn_sprites(hm).size(), size_t(f + 1));
-        EXPECT_EQ(obj(D).pixel_x(), (obj(D).world_x() >> 16) - 8);  // the anchor's whole pixels
+        // The anchor's whole pixels, drawn at its depth.
+        EXPECT_EQ(obj(D).pixel_x(), at_depth_one(int16_t((obj(D).world_x() >> 16) - 8), 144));
     }
-    ASSERT_GE(moved.size(), 3u);
-    ASSERT_LT(moved.size(), 10u) << "freed once its list has ended";
+    ASSERT_EQ(moved.size(), 3u) << "freed on the frame its list ends";
     EXPECT_EQ(moved[0], -0x38000);
     EXPECT_EQ(moved[1], -0x40000);
     EXPECT_EQ(moved[2], -0x48000);
@@ -271,6 +280,10 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
     hm.poke_rom16(FLYING_ANIM, 13);
     debris(FLYING_START, 0);
     EXPECT_TRUE(declined_clean(run_obj(FLYING_START, D)));
+    // So is a flying piece's step of such a list.
+    debris(FLYING, 0);
+    hm.put16(D + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(FLYING, D)));
 }
 
 // Its list by bit 1 of the seed word; thrown up at 512 plus a draw below
@@ -303,6 +316,7 @@ TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
         EXPECT_EQ(e.world_y(), fixed(226) + ((up + 64) >> 6) * 0x4000);
         EXPECT_EQ(e.get<int16_t>(92), up + 64);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        EXPECT_EQ(e.pixel_x(), at_depth_one(120 - 1 - 6 - 8, 144));
     }
 }
 
@@ -322,6 +336,7 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         {50, 199, 0, 0, 0, false, false, F1},  {50, 200, -64, 0, 0, false, false, F1},
         {50, 200, 0, 0, 0, true, false, 0},    {50, 200, 0, 2, 0x0003, false, true, LANDED + 0x100 + 8 * 1},
         {50, 200, 0, 2, 0x0006, false, true, LANDED + 0x100 + 8 * 3},
+        {50, 200, 0, 2, 0x000B, false, true, LANDED + 0x100 + 8 * 1},  // 0x16: bit 4 is not the mask's
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " bomb " << int(k.bomb));

@@ -116,8 +116,10 @@ TEST_F(NameEntry, PromptAndCursorByPhase) {
     EXPECT_EQ(cell_chars(PROMPT, 4), "NAME");
     EXPECT_EQ(cell_attrs(PROMPT, 4), std::vector<uint8_t>(4, 6));
     EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x9041);
+    // On even phases the cell's own word keeps its character, not the glyph's.
+    hm.put16(cursor_cell(1), 0x7E33);
     call(2);
-    EXPECT_EQ(hm.ram16(cursor_cell(1)), (0x9041 & 0x81FF) | 0x0A00);
+    EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x0A33);
     // The prompt's offset is formed in 16 bits: row 0x102 is row 2 again.
     hm.put_bytes(PROMPT, std::vector<uint8_t>(8, 0));
     hm.put32(OBJ + 72, 0x102);
@@ -163,6 +165,8 @@ TEST_F(NameEntry, LettersRepeatAfterTwentyFramesAndCursorMoves) {
         {"right to the end", 2, 0xFF, 0xEF, 0, 5, 2, 0, 5, 3, true, true},
         {"right from the end", 2, 0xFF, 0xEF, 0, 5, 3, 0, 5, 4, true, false},
         {"phase 0 ignores the cursor keys", 0, 0xFF, 0xEF, 0, 5, 2, 0, 5, 2, true, false},
+        {"a negative phase ignores them too", 0x8000, 0xFF, 0xEF, 0, 5, 2, 0, 5, 2, true, false},
+        {"phase 0x7FFF takes them", 0x7FFF, 0xFF, 0xDF, 0, 5, 2, 0, 5, 1, true, false},
     };
     hm.put32(OBJ + 8, 0x00ABCDEF);  // the word after the repeat count
     for (const Case& c : cases) {

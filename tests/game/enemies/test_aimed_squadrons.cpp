@@ -165,9 +165,9 @@ TEST_F(Squad, LeadersSpacePlaceAndEquipTheirMembersByFamily) {
         pool_all_free(hm);
         if (full) fill_group(5);
         put_obj(hm, 7, 0, GameObj{}.handler(k.leader).counter(2).player_index(2).aux(1).x(0x00C81234).y(fix(100)).item(4));
-        hm.put16(RAM_RNG3_SEED, 0x2345);
+        hm.put16(RAM_RNG3_SEED, 0x2CCD);  // draws 0xE0: bits 5 to 7 set
         ASSERT_TRUE(call(k.leader, LEADER).done());
-        const uint16_t s1 = uint16_t(0x2345 * 5 + 1);
+        const uint16_t s1 = uint16_t(0x2CCD * 5 + 1);
         GameObj m = obj(at(0));
         EXPECT_EQ(m.handler(), k.start);
         EXPECT_EQ(m.x(), 0x00C81234);
@@ -238,7 +238,7 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         {"caught, last after an escape", MAIN48, 1, 1, true, false, fix(1), 0, 400, false, false, true, 400},
         {"caught under clear-all", MAIN48, 1, 0, true, true, fix(1), 0, 400, false, false, false, 0},
         {"destroyed, not last", MAIN10, 2, 0, false, false, 0, 500, 0, true, false, true, 0xFFFFFFFF},
-        {"destroyed, last", MAIN10, 1, 0, false, false, 0, 5500, 0, true, true, true, 0xFFFFFFFE},
+        {"destroyed below 0, last", MAIN10, 1, 0, false, false, -1, 5500, 0, true, true, true, 0xFFFFFFFE},
         {"destroyed under clear-all", MAIN29, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
         {"cleared alive", MAIN48, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
         {"type 29 cleared alive", MAIN29, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
@@ -267,6 +267,8 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
         if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
+        EXPECT_EQ(obj(MEMBER).handler() == DYING, !k.vortex || k.clear_all)
+            << k.what << ": a caught member is pulled in, unless clear-all ends it";
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what; }
         if (!k.item) continue;
         const uint32_t upper = k.item_upper == 0xFFFFFFFE ? popups.at(0)
@@ -357,10 +359,10 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
     }
     // An aim that sets the fire delay sends it off the floor on a random heading of 50-81.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
-    hm.put16(RAM_RNG3_SEED, 0x1234);
+    hm.put16(RAM_RNG3_SEED, 0x1148);  // the heading's draw is 0xB0: bits 4, 5 and 7 set
     put_obj(hm, 5, 0, member(MAIN48, 0, 100, 90));
     ASSERT_TRUE(call(MAIN48).done());
-    const uint16_t s1 = uint16_t(0x1234 * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
+    const uint16_t s1 = uint16_t(0x1148 * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.heading() >> 16, ((s2 >> 8) & 0x1F) + 50);
     EXPECT_EQ(m.aux(), 0);
@@ -490,7 +492,10 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
     for (const Case& k : cases) {
         clear_terrain(hm);
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, y);
-        put_obj(hm, 5, 0, member(MAIN48, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        // The probes go from the script's position; last frame's drawn one lies elsewhere.
+        put_obj(hm, 5, 0,
+                member(MAIN48, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)).x(fix(k.x + 40))
+                    .y(fix(k.y + 40)));
         ASSERT_TRUE(call(MAIN48).done());
         EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.x << "," << k.y;
     }

@@ -351,11 +351,11 @@ TEST_F(Turrets, TheVortexCatchesALiveFiveWayTurretForItsValue) {
 }
 
 TEST_F(Turrets, TheFanShotStartsAtItsRankSpeedAndDeclinesAbove50) {
-    // Rank index 2; the draw from seed 0x0100 is 5 (its low 3 bits 5).
+    // Rank index 2; the draw from seed 0x029A is 0x0D (its low 3 bits 5, bit 3 set besides).
     hm.put8(RAM_RANK_BYTE, 0x10);
-    ASSERT_EQ(uint8_t((0x0100 * 5 + 1) >> 8) & 7, 5);
+    ASSERT_EQ(uint8_t((0x029A * 5 + 1) >> 8), 0x0D);
     for (const uint16_t word : {uint16_t(40), uint16_t(41)}) {
-        hm.put16(RAM_RNG3_SEED, 0x0100);
+        hm.put16(RAM_RNG3_SEED, 0x029A);
         rom_words(hm, SHOT_SPEEDS, 32, [&](uint32_t i) { return uint16_t(i == 2 ? word : 900 + i); });
         pool_all_free(hm);
         const uint32_t shot = obj_addr(9, 0);

@@ -536,10 +536,12 @@ TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
     };
     ASSERT_EQ(rng_byte(0), 0u);
     ASSERT_EQ(rng_byte(205), 4u);
+    ASSERT_EQ(rng_byte(0x1A67), 0x84u);
     const Case cases[] = {
         {0, 0, 0, 150, 100, true},     // 0 >= 0: one chance in 256 at rank 0
         {0, 31, 205, 150, 100, false}, // 3 < 4
         {0, 32, 205, 150, 100, true},  // 4 >= 4
+        {0, 255, 0x1A67, 150, 100, false},  // 31 < 132: the whole byte, bit 7 too
         // The ready windows, by the launcher's own place (parent + 10 on its
         // axis): x 40..319 sideways, y -32..199 vertically.
         {0, 255, 0, 29, 100, false},

@@ -567,12 +567,12 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
 TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndTheLastCarriesItsItem) {
     const uint32_t l = put_obj(hm, 5, 2, GameObj{}.handler(LEADER).counter(3).aux(1).item(6));
     hm.put8(l + 34, 3);
-    hm.put32(RAM_RNG3_SEED, 0x00001234);
+    hm.put16(RAM_RNG3_SEED, 0x1234);  // draws 0x5B, 0xC7, 0xE3: above and below the middle
     std::vector<uint32_t> members;
     for (int f = 0; f < 21; f++) {
-        const uint32_t seed = hm.ram32(RAM_RNG3_SEED);
+        const uint16_t seed = hm.ram16(RAM_RNG3_SEED);
         const int16_t offset = int16_t(int32_t(Rng_Mix1D60(&ctx) & 0xFF) - 128);
-        hm.put32(RAM_RNG3_SEED, seed);
+        hm.put16(RAM_RNG3_SEED, seed);
         native_regs_t in{};
         const RowResult r = run_fn(LEADER, l, &in);
         ASSERT_TRUE(r.done());
@@ -582,7 +582,7 @@ TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndThe
         if (fresh == 0) {
             EXPECT_EQ(r.regs.d[0], in.d[0]) << f;
             EXPECT_EQ(r.regs.a[1], in.a[1]) << f;
-            EXPECT_EQ(hm.ram32(RAM_RNG3_SEED), seed) << f;
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed) << f;
             continue;
         }
         members.push_back(fresh);

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarriesItsItem) {
     put_obj(hm, 7, 0, GameObj{}.handler(LEAD).counter(3).player_index(3).aux(1).x(0x00C81234).y(fix(100)).item(4));
-    hm.put16(RAM_RNG3_SEED, 0x2345);
+    hm.put16(RAM_RNG3_SEED, 0x2CCD);  // the first draw is 0xE0: bits 5 to 7 set
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 90; n++) {
         const size_t before = live(5, START).size();
@@ -70,7 +70,7 @@ TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarri
         if (live(5, START).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 41, 81}));
-    const uint16_t s1 = uint16_t(0x2345 * 5 + 1);
+    const uint16_t s1 = uint16_t(0x2CCD * 5 + 1);
     const GameObj first = obj(MEMBER);
     EXPECT_EQ(first.x(), 0x00C81234);
     EXPECT_EQ(first.pixel_y(), 100 + ((s1 >> 8) & 0x3F) - 32);

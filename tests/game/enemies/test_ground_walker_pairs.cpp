@@ -739,10 +739,18 @@ TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowIt
 
 TEST_F(WalkerPairs, ASparkStartDrawsTableSpreadAndRiseInThatOrderAndKeepsTheFraction) {
     const uint32_t spark = put_obj(hm, 9, 0, GameObj{}.handler(SPARK_START).pixel_x(100));
-    hm.put32(RAM_RNG3_SEED, 0x12345678);
+    // Draws with a bit set just past each mask and just inside it: bits 1 and 2 of the
+    // table's and the rise's, bits 3 and 4 of the spread's.
+    const uint16_t seed = seed_byte_for(
+        [](uint16_t s1) {
+            const uint16_t s2 = step_byte(s1), s3 = step_byte(s2);
+            return uint32_t(((s1 >> 8) & 6) == 6 && ((s2 >> 8) & 0x18) == 0x18 && ((s3 >> 8) & 6) == 6);
+        },
+        1);
+    hm.put16(RAM_RNG3_SEED, seed);
     uint32_t draws[3];
     for (uint32_t& d : draws) d = Rng_Mix1D60(&ctx) & 0xFF;
-    hm.put32(RAM_RNG3_SEED, 0x12345678);
+    hm.put16(RAM_RNG3_SEED, seed);
     hm.put16(spark + 86, 0xBEEF);
     const RowResult r = run_fn(SPARK_START, spark);
     ASSERT_TRUE(r.done());

@@ -164,7 +164,7 @@ TEST_F(Walkers, EachEntryStartsTheSameBodyWithItsVariantAsChanceIndex) {
 }
 
 TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
-    const uint16_t seed = 0x3A71;
+    const uint16_t seed = 0x1367;  // draws 0x61, 0xE5: bits 5 and 6 set on both, past the mask of 63
     struct Case {
         const char* what;
         uint32_t row;
@@ -238,8 +238,10 @@ TEST_F(Walkers, ABehaviourThatHoldsHandsOverToTheNextSubStateWithItsLeavingBehav
 }
 
 TEST_F(Walkers, AnIdleTimerRunOutLeavesOrWaitsLongerByTheDraw) {
-    // Seeds whose first byte is above 127 (leave) and at most 127 (renew).
-    for (const uint16_t seed : {uint16_t(0x3A71), uint16_t(0x0100)}) {
+    // A first byte above 127 leaves, one of at most 127 renews.
+    ASSERT_EQ(draw(0x199A, 1), 128);
+    ASSERT_EQ(draw(0x1967, 1), 127);
+    for (const uint16_t seed : {uint16_t(0x199A), uint16_t(0x1967)}) {
         const bool leaves = draw(seed, 1) > 127;
         put_walker(walker(MAIN_A, 0, 200));
         hm.put16(WORK + WALKER_IDLE_TIMER, 1);
@@ -258,13 +260,23 @@ TEST_F(Walkers, AnIdleTimerRunOutLeavesOrWaitsLongerByTheDraw) {
             EXPECT_EQ(sub(me()), 1) << "walks, not aims";
         }
     }
-    // A chance above the draw aims.
-    put_walker(walker(MAIN_A, 0, 200));
-    hm.put16(WORK + WALKER_CHANCE_INDEX, 2);
-    hm.poke_rom16(AIM_CHANCES + 4, 256);
-    ASSERT_TRUE(call(MAIN_A).done());
-    EXPECT_EQ(sub(me()), 2);
-    EXPECT_EQ(work16(WALKER_AIM_TIMER), 30);
+    // A draw below the chance of its index aims; one equal to it walks.
+    hm.poke_rom16(AIM_CHANCES + 4, 0x40);
+    struct Aim {
+        uint16_t seed;
+        bool aims;
+    } aims[] = {{0x0CCC, true}, {0x0CCD, false}};
+    ASSERT_EQ(draw(0x0CCC, 1), 0x3F);
+    ASSERT_EQ(draw(0x0CCD, 1), 0x40);
+    for (const Aim& k : aims) {
+        put_walker(walker(MAIN_A, 0, 200));
+        hm.put16(WORK + WALKER_IDLE_TIMER, 500);
+        hm.put16(WORK + WALKER_CHANCE_INDEX, 2);
+        hm.put16(RAM_RNG3_SEED, k.seed);
+        ASSERT_TRUE(call(MAIN_A).done());
+        EXPECT_EQ(sub(me()), k.aims ? 2 : 1) << k.seed;
+        EXPECT_EQ(work16(WALKER_AIM_TIMER), k.aims ? 30 : 0) << k.seed;
+    }
 }
 
 TEST_F(Walkers, TheWallProbeStopsAtFourCellsAndTheLandCheckJumpsByHeight) {

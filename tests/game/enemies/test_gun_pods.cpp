@@ -690,7 +690,8 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     };
     ASSERT_EQ(((uint16_t(0x01B0 * 5 + 1)) >> 8) & 0xFF, 8);
     ASSERT_EQ(((uint16_t(0x01E0 * 5 + 1)) >> 8) & 0xFF, 9);
-    const Case cases[] = {{0x01B0, 0x20, true}, {0x01E0, 0x20, false}, {0x0000, 0x00, false}};
+    ASSERT_EQ(((uint16_t(0x1B33 * 5 + 1)) >> 8) & 0xFF, 0x88);  // the whole byte: 8 below bit 7
+    const Case cases[] = {{0x01B0, 0x20, true}, {0x01E0, 0x20, false}, {0x1B33, 0x20, false}, {0x0000, 0x00, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         group(2);

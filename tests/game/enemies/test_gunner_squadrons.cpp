@@ -82,11 +82,11 @@ protected:
 TEST_F(Gunners, LeadersSpawnPlaceAndSpaceTheirMembersOrOnlyWaitForThem) {
     // Type 24: every 25 frames, y scattered by up to 32 pixels.
     put_obj(hm, 7, 0, GameObj{}.handler(LEAD24).counter(2).player_index(2).aux(1).x(fix(200)).y(fix(100)).item(4));
-    hm.put16(RAM_RNG3_SEED, 0x2345);
+    hm.put16(RAM_RNG3_SEED, 0x2CCD);  // draws 0xE0: bits 5 to 7 set
     ASSERT_TRUE(call(LEAD24, LEADER).done());
     EXPECT_EQ(obj(MEMBER).handler(), START24);
     EXPECT_EQ(obj(MEMBER).x(), fix(200));
-    EXPECT_EQ(obj(MEMBER).pixel_y(), 100 + int((uint16_t(0x2345 * 5 + 1) >> 8) & 0x3F) - 32);
+    EXPECT_EQ(obj(MEMBER).pixel_y(), 100 + int((uint16_t(0x2CCD * 5 + 1) >> 8) & 0x3F) - 32);
     EXPECT_EQ(obj(LEADER).aux(), 25);
 
     // Fan shooters: from the leader's spawn point, 40 right and +84 down each, with its script.
@@ -181,6 +181,8 @@ TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
         EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000) << hex(main);
         EXPECT_EQ(obj(MEMBER).pos_x(), fix(150)) << hex(main);
         EXPECT_EQ(obj(MEMBER).x(), fix(150)) << hex(main);
+        EXPECT_EQ(obj(MEMBER).behaviour_timer(), main == MAIN3 ? 9 : 8)
+            << hex(main) << ": its animation stepped; family 3 takes its frame by heading instead";
         hm.put32(RAM_SCROLL_VEL_Y, 0);
         hm.put32(RAM_SCROLL_VEL, 0);
     }
@@ -261,6 +263,30 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     EXPECT_EQ(sub(obj(MEMBER)), 1);
     put_obj(hm, 5, 0, member(MAIN24, 5));
     EXPECT_TRUE(declined_clean(call(MAIN24)));
+}
+
+// Type 24 and the fan shooters go on both lists each frame they fly on, type 24 even while
+// waiting to arm; family 2 goes on neither.
+TEST_F(Gunners, TypeTwentyFourAndTheFanShootersRegisterFamilyTwoNever) {
+    struct Case {
+        uint32_t main;
+        uint8_t sub, flags;
+        bool registered;
+    } cases[] = {{MAIN24, 1, 0, true}, {MAIN24, 0, OBJ_WAIT_ONSCREEN, true}, {MAIN_FAN, 2, 0, true},
+                 {MAIN2, 1, 0, false}, {MAIN2, 0, OBJ_WAIT_ONSCREEN, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.main) << " sub-state " << int(k.sub));
+        pool_all_free(hm);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        leader(2);
+        put_obj(hm, 5, 0, member(k.main, k.sub, k.flags ? 400 : 150).flags(k.flags));  // at 400 too far right to arm
+        ASSERT_TRUE(call(k.main).done());
+        EXPECT_EQ(obj(MEMBER).flags() & OBJ_WAIT_ONSCREEN, k.flags & OBJ_WAIT_ONSCREEN);
+        const std::vector<uint32_t> expected = k.registered ? std::vector<uint32_t>{MEMBER} : std::vector<uint32_t>{};
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), expected);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), expected);
+    }
 }
 
 // ---- family 1 -----------------------------------------------------------------------------------
@@ -466,6 +492,23 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
         EXPECT_TRUE(live(0, ITEM).empty());
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(score(0), 0u);
+    }
+    // Family 2 destroyed under the flag: still its 500 and a blast, counted down, no bonus, no item.
+    for (const uint8_t members : {1, 2}) {
+        SCOPED_TRACE(int(members));
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        leader(members);
+        put_obj(hm, 5, 0, member(MAIN2, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+        ASSERT_TRUE(call(MAIN2).done());
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(score(0), 500u);
+        EXPECT_EQ(score(1), 0u);
+        EXPECT_EQ(live(3, BLAST).size(), 1u);
+        EXPECT_EQ(count(), members - 1);
+        EXPECT_TRUE(live(0, POPUP).empty());
+        EXPECT_TRUE(live(0, ITEM).empty());
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);

@@ -315,6 +315,38 @@ TEST_F(Leapers, EveryMemberFlashesWhileHit) {
     }
 }
 
+// A member that flies on is put in both the target and the hazard list; type 42 only once
+// opened, the proximity shooter only once armed.
+TEST_F(Leapers, LiveMembersRegisterAsTargetsAndHazards) {
+    const struct {
+        const char* what;
+        uint32_t main;
+        GameObj o;
+        bool registered;
+    } members[] = {
+        {"type 5", MAIN5, member(MAIN5, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0),
+         true},
+        {"type 41", MAIN41, scripted(MAIN41).aux(9), true},
+        {"type 42 open", MAIN42, member(MAIN42).fire_point(0).player_index(1), true},
+        {"type 42 closed", MAIN42, member(MAIN42).fire_point(0).player_index(0), false},
+        {"proximity shooter", MAIN_PX, scripted(MAIN_PX).player_index(2).timer_byte(1).aux(9), true},
+        {"proximity shooter unarmed", MAIN_PX,
+         scripted(MAIN_PX, 336).player_index(2).timer_byte(1).aux(9).flags(OBJ_WAIT_ONSCREEN), false},
+        {"kind-driven flyer", MAIN_KD, scripted(MAIN_KD).timer_byte(2), true},
+    };
+    for (const auto& m : members) {
+        pool_all_free(hm);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        leader(2);
+        put_obj(hm, 5, 0, m.o);
+        ASSERT_TRUE(call(m.main).done()) << m.what;
+        const std::vector<uint32_t> expected = m.registered ? std::vector<uint32_t>{MEMBER} : std::vector<uint32_t>{};
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), expected) << m.what;
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), expected) << m.what;
+    }
+}
+
 // With the first group of each pair full, the spawns go to the second.
 TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
     // The type-5 launch splash, re-entry splash and drop, into group 6.
@@ -662,8 +694,9 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
     put_tile_frame(hm, 0x05BBAC, 0x1FF);  // the frame a caught member shows
     struct Case {
         bool vortex;
+        int32_t hp;
         uint32_t scoring, killer, item_param;
-    } cases[] = {{true, 3300, 0, 0xB06}, {false, 0, 3300, 0xB06}};
+    } cases[] = {{true, fix(1), 3300, 0, 0xB06}, {false, 0, 0, 3300, 0xB06}, {false, -1, 0, 3300, 0xB06}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -676,15 +709,17 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
                 hm.put32(obj_addr(g, s) + 88, 0xFFFFFFFF);
                 hm.put32(obj_addr(g, s) + 96, 0xFFFFFFFF);
             }
-        put_obj(hm, 5, 0, member(MAIN42).hp(k.vortex ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
-        ASSERT_TRUE(call(MAIN42).done());
+        put_obj(hm, 5, 0, member(MAIN42).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).colour(0x40));
+        ASSERT_TRUE(call(MAIN42).done()) << k.hp;
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(score(0), k.killer);
         ASSERT_EQ(live(0, ITEM).size(), 1u);
         EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address";
         EXPECT_EQ(live(0, POPUP).size(), 1u);
-        if (k.vortex) EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
-        else {
+        if (k.vortex) {
+            EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
+            EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "caught in its base colour";
+        } else {
             ASSERT_EQ(live(3, BLAST42).size(), 1u);
             EXPECT_EQ(obj(live(3, BLAST42)[0]).x(), fix(170));
             EXPECT_EQ(obj(live(3, BLAST42)[0]).y(), fix(106));
@@ -790,6 +825,44 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
 }
 
+// It arms once its script's x comes within 400 - 64 pixels, and with the check bit
+// set escapes once its script's position leaves the screen by 64 pixels.
+TEST_F(Leapers, TheProximityShooterArmsOnScreenAndEscapesOffIt) {
+    struct Case {
+        uint8_t flags;
+        int16_t x, y;
+        bool gone;
+        uint8_t flags_after;
+    } cases[] = {
+        {OBJ_OFFSCREEN_CHECK, 383, 90, false, OBJ_OFFSCREEN_CHECK},
+        {OBJ_OFFSCREEN_CHECK, 384, 90, true, OBJ_OFFSCREEN_CHECK | OBJ_OFFSCREEN},
+        {OBJ_OFFSCREEN_CHECK, -64, 90, false, OBJ_OFFSCREEN_CHECK},
+        {OBJ_OFFSCREEN_CHECK, -65, 90, true, OBJ_OFFSCREEN_CHECK | OBJ_OFFSCREEN},
+        {OBJ_OFFSCREEN_CHECK, 150, 295, false, OBJ_OFFSCREEN_CHECK},
+        {OBJ_OFFSCREEN_CHECK, 150, 296, true, OBJ_OFFSCREEN_CHECK | OBJ_OFFSCREEN},
+        {OBJ_OFFSCREEN_CHECK, 150, -65, true, OBJ_OFFSCREEN_CHECK | OBJ_OFFSCREEN},
+        {0x00, 500, 90, false, 0x00},
+        {OBJ_WAIT_ONSCREEN, 335, 90, false, OBJ_STEP_DONE},
+        {OBJ_WAIT_ONSCREEN, -64, 90, false, OBJ_STEP_DONE},
+        {OBJ_WAIT_ONSCREEN, 336, 90, false, OBJ_WAIT_ONSCREEN},
+        {OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK, 384, 90, true, OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK | OBJ_OFFSCREEN},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.flags) << " at " << k.x << "," << k.y);
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, scripted(MAIN_PX, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y)).flags(k.flags));
+        ASSERT_TRUE(call(MAIN_PX).done());
+        const GameObj m = obj(MEMBER);
+        EXPECT_EQ(m.flags(), k.flags_after);
+        EXPECT_EQ(escaped(), k.gone);
+        EXPECT_EQ(count(), k.gone ? 1 : 2);
+        EXPECT_EQ(m.handler(), k.gone ? DYING : MAIN_PX);
+        EXPECT_EQ(m.x(), k.gone ? fix(150) : fix(k.x)) << "an escaping member moves its drawn position no more";
+        EXPECT_EQ(m.y(), k.gone ? fix(90) : fix(k.y));
+    }
+}
+
 // ---- the kind-driven flyer ------------------------------------------------------------------
 
 TEST_F(Leapers, TheKindDrivenFlyerStartsFromItsSpawnersKindAndAngle) {
@@ -893,7 +966,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         leader(1);
         put_obj(hm, 5, 0,
                 member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
-                    .move_speed(0x00050000).y(fix(90) + 0x4000));
+                    .move_speed(0x00050000).y(fix(90) + 0x4000).pos_x(fix(20)).pos_y(fix(30)));
         ASSERT_TRUE(call(MAIN_KD).done());
         const std::vector<uint32_t> f = live(9, FRAGMENT);
         ASSERT_EQ(f.size(), k.fragments);

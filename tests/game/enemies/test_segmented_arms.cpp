@@ -361,13 +361,20 @@ TEST_F(Segmented, TheFirstSegmentRethinksItsTargetEvery40FramesOr20AfterAnAim) {
         hm.put8(s + WAIT, 2);
         ASSERT_TRUE(run_fn(ARM_SEG, s).done());
         EXPECT_EQ(byte(s, WAIT), 1);
-        if (k.lives < 0) {
+        if (k.lives >= 0) {
+            // The aim draws first; the spread's draw has bits 6 and 7 set, past its mask of 127.
+            hm.put16(RAM_RNG3_SEED, seed_byte_for(
+                                        [](uint16_t s1) { return uint32_t((step_byte(s1) >> 8) & 0xC0); }, 0xC0));
+        } else {
             // Three draws, the masked second and third non-zero and unlike: a sign flipped shows.
+            // The second has bits 5 and 6 set, the third bits 4 and 5: a mask a bit wider or
+            // narrower shows too.
             hm.put16(RAM_RNG3_SEED, seed_byte_for(
                                         [](uint16_t s1) {
                                             const uint16_t s2 = step_byte(s1), s3 = step_byte(s2);
                                             const uint32_t r2 = (s2 >> 8) & 63, r3 = (s3 >> 8) & 31;
-                                            return uint32_t(r2 != 0 && r3 != 0 && r2 != r3);
+                                            return uint32_t(r2 != r3 && ((s2 >> 8) & 0x60) == 0x60 &&
+                                                            ((s3 >> 8) & 0x30) == 0x30);
                                         },
                                         1));
         }
@@ -404,6 +411,29 @@ TEST_F(Segmented, ArmAimChoosesTheSmallerOfTheSmallerAxesAndMeasuresVxVy) {
     EXPECT_EQ(word(B, 66), uint16_t(Angle360(&ctx, 5, -100)));
     EXPECT_EQ(byte(B, WAIT), 6);
     EXPECT_EQ(byte(B, SUB), 2);
+}
+
+// The fire delay comes only on a draw below the chance: the window's bias plus the rank's
+// entry, compared as signed words.
+TEST_F(Segmented, ArmAimFiresOnADrawBelowItsChance) {
+    rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(10 * i); });
+    hm.put8(RAM_RANK_BYTE, 0x10);  // entry 2: 20
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(37).pixel_y(165).score(0));
+    struct Case {
+        int16_t bias;
+        uint8_t draw;
+        bool fires;
+    } cases[] = {{30, 49, true}, {30, 50, false}, {30, 200, false}, {-20, 0, false}, {-19, 0, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "bias " << k.bias << " draw " << int(k.draw));
+        put_mover(hm, BODY_WINDOW, {.aim_min = 10, .aim_max = 300, .fire_bias = k.bias, .fire_delay = 6});
+        arm(1, 1);
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, k.draw));
+        ASSERT_TRUE(run_fn(BODY, B).done());
+        EXPECT_EQ(word(B, 66), uint16_t(Angle360(&ctx, 40, -60))) << "the aim is taken either way";
+        EXPECT_EQ(byte(B, WAIT), k.fires ? 6 : 0);
+        EXPECT_EQ(byte(B, SUB), k.fires ? 2 : 1);
+    }
 }
 
 TEST_F(Segmented, SegmentsRelayOneHitAFrameAndAWornOutSegmentKillsTheBody) {

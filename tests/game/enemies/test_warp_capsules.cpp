@@ -245,8 +245,8 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
             fill_group(6);
         }
         put_obj(hm, 5, 1, GameObj{}.handler(GUNNER_START).x(fix(80)).y(fix(60)).coll_flags(0));
-        // Bit 7 of the draw clear: the curve starts at 180 degrees.
-        hm.put16(RAM_RNG3_SEED, 0x0000);
+        // Bit 7 of the draw clear (0x7F, every other bit set): the curve starts at 180 degrees.
+        hm.put16(RAM_RNG3_SEED, 0x1967);
         hm.put32(work_block(5, 1) + 8, 0x12345678);
         native_regs_t in{};
         const RowResult r = run_fn(GUNNER_START, G, &in);
@@ -272,12 +272,12 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
         EXPECT_EQ(r.regs.d[0], (beams[0] & 0xFFFF0000) | 0x0061);
         EXPECT_EQ(r.regs.a[1], GUNNER_FIRST + 8);
     }
-    // Bit 7 of the draw set: the curve keeps its start.
+    // Bit 7 of the draw set (0x80, no other bit): the curve keeps its start.
     pool_all_free(hm);
     put_obj(hm, 5, 1, GameObj{}.handler(GUNNER_START));
-    hm.put16(RAM_RNG3_SEED, uint16_t((0xC000u - 1) * 0xCCCDu));  // the next seed is 0xC0xx
-    ASSERT_EQ((Rng_Mix1D60(&ctx) & 0xFF) >> 7, 1u);
-    hm.put16(RAM_RNG3_SEED, uint16_t((0xC000u - 1) * 0xCCCDu));
+    hm.put16(RAM_RNG3_SEED, 0x199A);
+    ASSERT_EQ(Rng_Mix1D60(&ctx) & 0xFF, 0x80u);
+    hm.put16(RAM_RNG3_SEED, 0x199A);
     ASSERT_TRUE(run_fn(GUNNER_START, G).done());
     EXPECT_EQ(hm.ram16(work_block(5, 1) + 8), 0);  // the record's first pair value
 }

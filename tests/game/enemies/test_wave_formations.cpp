@@ -140,10 +140,11 @@ protected:
 
 TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus) {
     leader(2, 2, 1, T43_LEADER, 6);
-    hm.put16(RAM_RNG3_SEED, 0x2345);
+    // Draws 0xE0 and 0x60: bits 5 and 6 set on both, so the mask of 63 shows.
+    hm.put16(RAM_RNG3_SEED, 0x2CCD);
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
     // Two random bytes: x first, then y, each (r AND 63) - 32 pixels.
-    const uint16_t s1 = uint16_t(0x2345 * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
+    const uint16_t s1 = uint16_t(0x2CCD * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
     GameObj m = obj(MEMBER);
     EXPECT_EQ(m.handler(), T43_START);
     EXPECT_EQ(m.parent(), LEADER);

@@ -45,7 +45,9 @@ TEST_F(BgDispatch, PairIsTakenOnceTheScrollReachesItsPosition) {
         int32_t scroll, position;
         bool taken;
     } cases[] = {{0x00FFFFFF, 0x01000000, false}, {0x01000000, 0x01000000, true}, {0x01000001, 0x01000000, true},
-                 {-5, -4, false}, {-4, -4, true}};
+                 {-5, -4, false}, {-4, -4, true},
+                 // Compared signed across the sign change.
+                 {-1, 1, false}, {0x7FFFFFFF, INT32_MIN, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(uint32_t(c.scroll)));
         list(c.position, CODE);
@@ -80,6 +82,7 @@ TEST_F(BgDispatch, CodePatterns) {
         {"store of 0", CODE, {0x2B7C, 0x0000, 0x0000, 0x3386, 0x4E75}, declines},
         {"store elsewhere", CODE, {0x2B7C, 0x0015, 0x2468, 0x3388, 0x4E75}, declines},
         {"store without return", CODE, {0x2B7C, 0x0015, 0x2468, 0x3386, 0x4E71}, declines},
+        {"store ending on the program's last word", 0x1FFFF6, {0x2B7C, 0x0015, 0x2468, 0x3386, 0x4E75}, stores},
         {"branch to return", CODE, {0x6004, 0x0000, 0x0000, 0x4E75}, nothing},
         {"branch back to a store", CODE + 0x20, {0x60D4}, stores},
         {"branch to a branch", CODE, {0x6002, 0x0000, 0x6002, 0x4E75, 0x4E75}, declines},

@@ -301,6 +301,7 @@ TEST_F(Middle, PartSpawnerEvery16Frames) {
             EXPECT_EQ(r.regs.d[0], obj_addr(0, 0));
             EXPECT_EQ(hm.ram32(obj_addr(0, 0)), 0x1127C0u);
             EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).param(), (d0_in & 0xFFFF0000) | (k.u >> 4));
+            EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), obj);
         }
         if (k.u == 0) {
             EXPECT_TRUE(freed());

@@ -32,7 +32,7 @@ protected:
         for (uint32_t a : {0x0234C0u, 0x16A290u, 0x0232C0u, 0x023B40u, 0x15D5A4u, 0x023FC0u, 0x150DBCu, 0x150F3Cu,
                            0x0247C0u, 0x155898u, 0x164B2Au, 0x14C4B6u, 0x14E19Au, 0x025240u, 0x0256C0u, 0x025A40u,
                            0x15F994u, 0x15FA68u, 0x167F2Eu, 0x023AC0u, 0x023F40u, 0x01BB80u, 0x167FEEu,
-                           0x1680AEu, 0x164BAAu, 0x025A80u})
+                           0x1680AEu, 0x164BAAu, 0x025A80u, 0x16806Eu})
             for (uint32_t i = 0; i < 0x100; i++) hm.poke_rom8(a + i, rom_byte(a + i));
     }
     RowResult run_on_empty_queue(uint32_t row, const native_regs_t& in) {
@@ -250,10 +250,25 @@ TEST_F(BgPalette, StopObjectStopsTheScrollAndRampsTowardTheZoneColours) {
         EXPECT_EQ(hm.ram32(0x40C228), 0u);
         EXPECT_EQ(hm.ram32(0x40C22C), 0x55667788u);
         for (uint32_t i = 0; i < 192; i++) ASSERT_EQ(hm.ram8(0x40B42E + i), rom_byte(0x167FEE + i)) << i;
-        EXPECT_EQ(hm.ram16(RAMPS), 32);
-        EXPECT_EQ(hm.ram16(RAMPS + 4), 0xF80);
-        EXPECT_EQ(hm.ram16(RAMPS + 6), 16);
-        EXPECT_EQ(hm.ram16(RAMPS + 10), 0x1400);
+        // Two 128-frame ramps, each from its first palette toward its second.
+        const struct {
+            uint16_t count, offset;
+            uint32_t from, to;
+        } ramps[] = {{32, 0xF80, 0x023AC0, 0x167FEE}, {16, 0x1400, 0x023F40, 0x16806E}};
+        for (uint32_t s = 0; s < 2; s++) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(hm.ram16(RAMPS + 6 * s), ramps[s].count);
+            EXPECT_EQ(hm.ram16(RAMPS + 6 * s + 2), 128);
+            EXPECT_EQ(hm.ram16(RAMPS + 6 * s + 4), ramps[s].offset);
+            const uint32_t last = ramps[s].count - 1u;
+            for (uint32_t ch = 0; ch < 3; ch++) {
+                const int32_t from = rom_byte(ramps[s].from + 4 * last + 1 + ch) << 8;
+                const int32_t to = rom_byte(ramps[s].to + 4 * last + 1 + ch) << 8;
+                const uint32_t st = RAMP_COLOURS + 384 * s + 12 * last;
+                EXPECT_EQ(hm.ram16(st + 2 * ch), uint16_t(from)) << ch;
+                EXPECT_EQ(hm.ram16(st + 6 + 2 * ch), uint16_t((to - from) / 128)) << ch;
+            }
+        }
         EXPECT_EQ(hm.ram32(OBJ), 0x1672A8u);
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = RAMPS + 6;

@@ -399,6 +399,7 @@ TEST_F(Floor, CrossingTestBySigns) {
         if (k.effect) {
             EXPECT_EQ(hm.ram32(obj_addr(11, 0)), SPLASH);
             EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).param(), ship);
+            EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).parent(), ship);
         }
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = 0x12340000 | k.d0;
@@ -476,6 +477,17 @@ TEST_F(Surface, RipplesBelowTheLineAndTestsBothShips) {
     want.a[0] = 0x41B21A;
     want.a[1] = 0x027E40;
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // Scrolled too far on, the test stops before its difference: each ship's
+    // word takes the surface line itself.
+    pool_all_free(hm);
+    hm.put16(PF1_X, 3840);
+    const RowResult far = call(0x1608EE);
+    ASSERT_TRUE(far.done());
+    EXPECT_EQ(hm.ram16(DIFF1), 148);
+    EXPECT_EQ(hm.ram16(DIFF2), 148);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
+    EXPECT_TRUE(far.sound_msgs.empty());
 }
 
 TEST_F(Surface, LineAboveOrLowOnTheScreen) {

@@ -162,6 +162,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     hm.put32(OBJ_RUN_BITS, 0x0000000A);
     hm.put32(0x40C22C, 1);
     put_obj(hm, 0, 0, GameObj().handler(CRAFT).colour(3).hp(5));
+    hm.put8(GAME_FLAGS, uint8_t(~ENEMIES_END));  // every flag but bit 5: it still waits
     Lifecycle life = run_life(CRAFT_OBJ, 20);
     EXPECT_EQ(life.end, LifecycleEnd::frame_cap);
     EXPECT_EQ(life.last_state, CRAFT_WAIT);
@@ -219,6 +220,15 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
         put_obj(hm, 0, 0, GameObj().handler(CRAFT_LEAVE).frame(0x04F730).pixel_x(from));
         ASSERT_TRUE(run_obj(CRAFT_LEAVE, CRAFT_OBJ).done());
         EXPECT_EQ(obj_is_free(hm, 0, 0), freed);
+    }
+
+    // It drifts only while the long 0x40C22C is not 0, whichever of its words is set.
+    for (const auto& [vel, moves] : {std::pair{0u, false}, std::pair{0x00010000u, true}, std::pair{1u, true}}) {
+        SCOPED_TRACE(hex(vel));
+        hm.put32(0x40C22C, vel);
+        put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(10).x(100 << 16));
+        ASSERT_TRUE(run_obj(CRAFT_CROSS, CRAFT_OBJ).done());
+        EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).x(), moves ? 99 << 16 : 100 << 16);
     }
 
     // With the alternative sound set on, the burst plays the sound 83 higher.
@@ -310,7 +320,8 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     EXPECT_EQ(hm.ram16(0x627600 + 0x30 + 2 * 232), 0);
     EXPECT_TRUE(writes_only(life.frames[0].result, {{obj, obj + 107}, {0x627630, 0x627630 + 2 * 232 - 1}}));
 
-    // The timer stands while the enemies are not told to end.
+    // The timer stands while the enemies are not told to end, whatever other flags are set.
+    hm.put8(GAME_FLAGS, uint8_t(~ENEMIES_END));
     life = run_life(obj, 50);
     EXPECT_EQ(life.last_state, FLYER_DRIFT);
     EXPECT_EQ(GameObj::at(hm, obj).timer(), 120);

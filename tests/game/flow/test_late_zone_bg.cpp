@@ -162,6 +162,18 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         hm.put16(PF2_X, uint16_t(k.x));
         hm.put16(PF2_LAST_X, uint16_t(k.last));
         hm.put16(0x628200 + L, 0);
+        // What the hand-over clears and sets: playfield 3's rows, the phase,
+        // the section-4 offsets and the velocities of playfields 3 and 4.
+        const std::vector<Long> velocities = {{0x40C234, 0x1111, k.hands_over ? 0x10000u : 0x1111u},
+                                              {0x40C238, 0x2222, k.hands_over ? 0u : 0x2222u},
+                                              {0x40C23C, 0x3333, k.hands_over ? 0x1000u : 0x3333u},
+                                              {0x40C240, 0x4444, k.hands_over ? 0u : 0x4444u},
+                                              {0x40C298, 0x5555, k.hands_over ? 0u : 0x5555u}};
+        put_longs(velocities);
+        hm.put16(0x62A400 + L, 0x6666);
+        hm.put16(0x62A400 + L + 2 * 231, 0x6666);
+        hm.put16(0x624400 + L, 0xFFFF);
+        hm.put16(0x624400 + L + 2 * 231, 0xFFFF);
         put_obj(hm, 2, 7, GameObj().handler(0x1656E2).timer(0x3333));
         hm.put16(obj + 68, 0x4444);
         native_regs_t want;
@@ -170,8 +182,15 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         const uint32_t ripple = obj_addr(0, 0);
         EXPECT_EQ(hm.ram32(RAM_BG_RIPPLE_OBJ), k.hands_over ? ripple : 0x11111111u) << k.x;
         EXPECT_EQ(!obj_is_free(hm, 0, 0), k.hands_over) << k.x;
+        expect_longs(velocities);
+        for (uint32_t line : {0u, 231u}) {
+            EXPECT_EQ(hm.ram16(0x62A400 + L + 2 * line), k.hands_over ? 0 : 0x6666) << k.x;
+            EXPECT_EQ(hm.ram16(0x624400 + L + 2 * line), k.hands_over ? 0xFE00 : 0xFFFF) << k.x;
+        }
         if (k.hands_over) {
             EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1659F0u);
+            EXPECT_EQ(GameObj::at(hm, ripple).parent(), 0x40C240u);
+            EXPECT_EQ(GameObj::at(hm, ripple).param(), 0u);
             EXPECT_EQ(r.regs.d[0], ripple);
             expect_maps(maps);
         } else {
@@ -342,9 +361,11 @@ TEST_F(LateZoneBg, SceneryChangeStartsItsRippleAndFadeThenEnds) {
     EXPECT_EQ(hm.ram32(RAM_BG_SCENERY_OBJ), ripple);
     EXPECT_EQ(r.regs.d[0], ripple);
     EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1673DEu);
+    EXPECT_EQ(GameObj::at(hm, ripple).parent(), obj);
     r = run_fn(0x1673AA, &want);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x16742Cu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), obj);
     EXPECT_EQ(r.regs.d[0], obj_addr(0, 1));
     EXPECT_EQ(rec().handler(), 0x1673D0u);
     ASSERT_TRUE(run_fn(0x1673D0, &want).done());

@@ -119,11 +119,13 @@ TEST_F(PaletteFade, FirstStepFiresOnceTheDelayRunsOut) {
         int frames_until_step;
     };
     // The decremented word is tested as signed: 0x8001 becomes negative and
-    // fires at once, while 0x8000 would wrap to a long positive wait.
-    const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 5}, {0x8001, 1}};
+    // fires at once, while 0x8000 wraps to a long positive wait (no step in
+    // the ten frames tried).
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 5}, {0x8001, 1}, {0x8000, 0}};
     put_args(0, 16);
     put_script(FADE_SCRIPT_A, {P_TO_Q, P_TO_Q, P_TO_Q, P_TO_Q});
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.delay);
         for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), 0);
         put_runner(RUN_FIRST, k.delay, 2);
         int frames = 0;
@@ -131,7 +133,13 @@ TEST_F(PaletteFade, FirstStepFiresOnceTheDelayRunsOut) {
             ASSERT_TRUE(run_obj(RUN_FIRST, obj).done());
             frames++;
         }
-        EXPECT_EQ(frames, k.frames_until_step) << k.delay;
+        if (k.frames_until_step == 0) {
+            EXPECT_EQ(rec().handler(), RUN_FIRST);
+            EXPECT_EQ(rec().timer(), 0x8000 - 10);
+            EXPECT_EQ(hm.ram16(slot_addr(0)), 0);
+            continue;
+        }
+        EXPECT_EQ(frames, k.frames_until_step);
         EXPECT_EQ(hm.ram16(obj + STEP_OF_OBJ), 1) << "the first step restarts the script";
         EXPECT_EQ(rec().timer(), 16);
         expect_ramp(0, PAL_P + 4 * ARG_FIRST, PAL_Q, ARG_OFFSET + 4 * ARG_FIRST, 16, ARG_COUNT);

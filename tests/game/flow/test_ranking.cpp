@@ -199,17 +199,18 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
     ranking_ram(hm, 8000, 500);
     const RowResult entry = call_row(RANKING_ENTRY, task_regs(RANKING_ENTRY));
     ASSERT_TRUE(entry.done());
+    // The seconds are the whole long over 60; the count is its low word.
     struct Case {
-        uint16_t d7;
+        uint32_t d7;
         const char* shown;
-    } cases[] = {{1800, "30"}, {1799, "29"}, {60, "01"}, {59, "00"}, {1, "00"}};
+    } cases[] = {{1800, "30"}, {1799, "29"}, {60, "01"}, {59, "00"}, {1, "00"}, {0x00010000 | 60, "93"}};
     std::vector<uint32_t> saves;
     for (uint32_t k = 0; k < 7; k++) saves.push_back(hm.ram32(entry.regs.a[7] + 4 * k));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d7);
         native_regs_t in = entry.regs;
         in.pc = RANKING_FRAME;
-        in.d[7] = 0x00000000 | c.d7;
+        in.d[7] = c.d7;
         in.a[3] = 0x41D000;  // a register pointing into work RAM is not written through
         for (uint32_t a = 0x41CFF0; a < 0x41D000; a += 4) hm.put32(a, 0x5A5A5A5A);
         const RowResult r = call_row(RANKING_FRAME, in);
@@ -224,9 +225,9 @@ TEST_F(Ranking, CountdownFramesAndItsEnd) {
         EXPECT_EQ(text_at(hm, 0x61CCA0), std::string("TIME") + c.shown);
         EXPECT_EQ(hm.ram8(0x61CCA0), 12) << "label colour 6";
         EXPECT_EQ(hm.ram16(0x61CCA8), 0x0E00 + c.shown[0]) << "digits colour 7";
-        EXPECT_EQ(r.regs.d[7], uint32_t(c.d7 - 1));
+        EXPECT_EQ(r.regs.d[7], (c.d7 & 0xFFFF0000) | uint16_t(c.d7 - 1));
         EXPECT_EQ(r.regs.d[0], 0x0061FFFFu) << "the cell after the digits, the loop count run out";
-        EXPECT_EQ(r.regs.d[1], 1u);
+        EXPECT_EQ(r.regs.d[1], (c.d7 / 60 & 0xFFFFFF00) | 1) << "the seconds, one player counted in the low byte";
         EXPECT_EQ(r.regs.a[7], in.a[7]);
     }
     native_regs_t last = entry.regs;

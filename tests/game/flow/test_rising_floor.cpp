@@ -144,15 +144,43 @@ TEST_F(Rising, LayersSpeedUpFromCounterMinus191) {
     }
 }
 
-TEST_F(Rising, WaitBeforeTheThreeRampsCountsThenDeclines) {
-    spawn(0x14CB12, GameObj().timer(3));
-    EXPECT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram16(obj + 6), 2);
-    EXPECT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram16(obj + 6), 1);
-    native_regs_t in = entry_regs();
-    in.a[0] = obj;
-    EXPECT_TRUE(declined_clean(call_row(0x14CB12, stack, in)));
+// The timer is counted down first and acts once the new value is 0 or below
+// as a signed word; then three ramps start in slots 0, 1 and 2 with the
+// argument lists as the game passes them.
+TEST_F(Rising, WaitThenTheThreeRampsAndThe38FrameWait) {
+    fill_palette(0x0203C0, 22);
+    fill_palette(0x900, 22);
+    fill_palette(0x3F80, 22);
+    fill_palette(0x14CE0A, 22);
+    fill_palette(0, 22);
+    struct Case {
+        uint16_t before;
+        bool acts;
+    } cases[] = {{3, false}, {2, false}, {1, true}, {0, true}, {0x8001, true}, {0x8000, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.before));
+        for (uint32_t n = 0; n < 3; n++) hm.put16(PAL_RAMPS + 6 * n, 0);
+        spawn(0x14CB12, GameObj().timer(k.before));
+        const RowResult r = frame();
+        ASSERT_TRUE(r.done());
+        if (!k.acts) {
+            EXPECT_EQ(hm.ram16(obj + 6), uint16_t(k.before - 1));
+            EXPECT_EQ(hm.ram32(obj), 0x14CB12u);
+            EXPECT_TRUE(writes_only(r, {{obj, obj + 7}}));
+            continue;
+        }
+        EXPECT_EQ(slot(0), (std::vector<uint16_t>{22, 32, 22}));
+        EXPECT_EQ(slot(1), (std::vector<uint16_t>{22, 32, 22}));
+        EXPECT_EQ(slot(2), (std::vector<uint16_t>{22, 1, 22}));
+        expect_ramp_colours(0, 0x0203C0, 0x900, 32, 22);
+        expect_ramp_colours(1, 0x0203C0, 0x3F80, 32, 22);
+        expect_ramp_colours(2, 0x14CE0A, 0, 1, 22);
+        EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 * 3), 0);
+        EXPECT_EQ(hm.ram16(obj + 6), 38);
+        EXPECT_EQ(hm.ram32(obj), 0x14CB96u);
+        EXPECT_TRUE(writes_only(r, {{obj, obj + 7}, {PAL_RAMPS, PAL_RAMPS + 6 * 3 - 1},
+                                    {PAL_RAMP_COLOURS, PAL_RAMP_COLOURS + 384 * 3 - 1}}));
+    }
 }
 
 TEST_F(Rising, StartDrawsTheFloorThenSpawnsTheRampsAfter215Frames) {
@@ -354,6 +382,8 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     EXPECT_TRUE(call_row(0x14F1A6, stack, in).done());
     EXPECT_TRUE(freed());
     EXPECT_EQ(row(0), 0x4321);
+    EXPECT_EQ(hm.ram16(obj + 68), 1);
+    EXPECT_EQ(hm.ram32(obj), 0x14F1A6u) << "the record keeps its state word";
 }
 
 }  // namespace

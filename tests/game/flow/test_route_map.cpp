@@ -62,7 +62,8 @@ TEST_F(RouteMap, TreeDrawsTheLevelsAndBlinksTheCurrentZoneOnlyAfterTheChoice) {
         uint8_t flags, frame_low;
         bool current_shown;
     };
-    const Case cases[] = {{0x00, 0x04, true}, {0x02, 0x00, true}, {0x02, 0x04, false}, {0x03, 0xFF, false}};
+    // Every other bit of the flags and of the frame counter set, to no effect.
+    const Case cases[] = {{0x7D, 0x04, true}, {0x02, 0xFB, true}, {0x02, 0x04, false}, {0x03, 0xFF, false}};
     for (const Case& k : cases) {
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
         hm.put8(RAM_FRAME_LOW, k.frame_low);
@@ -110,7 +111,7 @@ TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
     const Case cases[] = {
         {"stage 1, upper pending, blink on", 1, 0x00, 0x02,
          {{TILE_DOT, 20, 160, 0}, {TILE_BLINK_DOT, 36, 154, 0}, {TILE_CANDIDATE, 36, 166, 0}}},
-        {"stage 1, lower pending, blink off", 1, 0x01, 0x00,
+        {"stage 1, lower pending, blink off", 1, 0x01, 0xFD,
          {{TILE_DOT, 20, 160, 0}, {TILE_CANDIDATE, 36, 154, 0}, {TILE_DOT, 36, 166, 0}}},
         {"stage 7, lower chosen", 7, 0x03, 0x02,
          {{TILE_DOT, 20, 160, 0}, {TILE_DOT, 36, 166, 0}, {TILE_DOT, 52, 160, 0}, {TILE_DOT, 68, 166, 0},
@@ -194,7 +195,7 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
         {"upper pending, blink on", 0x00, 0x02,
          {{0x204, 104, 84, 0}, {TILE_BORDER, 104, 84, 0}, {0x205, 184, 34, 0}, {TILE_BLINK_BORDER, 184, 34, 0},
           {0x206, 184, 140, 0x0800}, {TILE_BRANCH, 184, 140, 0x0800}}},
-        {"lower pending, blink off", 0x01, 0x00,
+        {"lower pending, blink off", 0x01, 0xFD,
          {{0x204, 104, 84, 0}, {TILE_BORDER, 104, 84, 0}, {0x205, 184, 40, 0x0800}, {TILE_BRANCH, 184, 40, 0x0800},
           {0x206, 184, 134, 0}, {TILE_BORDER, 184, 134, 0}}},
         {"chosen, blink bit ignored", 0x03, 0x02,

@@ -53,6 +53,7 @@ TEST_F(BgObjects, StripsDrawTheColumnThreeAheadWhenPlayfieldOneCrossesA128PixelC
         {159, 160, true, 0, 8, 0},        // a = 1, b = 0: column (4 x 8) AND 0x18 = 0
         {287, 288, true, 8, 8, 8},        // a = 2: column 8
         {20, 40, true, 0x18, 8, 0x18},    // (20 - 32) >> 7 = -1, a = 0: column 0x18
+        {0xFFF0, 0x0010, false, 0x0010, 0xFFF0, 0},  // the words are compared unsigned
     };
     for (const Case& k : cases) {
         for (uint32_t pf = 0; pf < 3; pf++)
@@ -98,19 +99,27 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
         EXPECT_EQ(rec().timer(), uint16_t(timer - 1));
         EXPECT_TRUE(writes_only(r, {{obj + 6, obj + 7}}));
     }
-    hm.put32(0x40C20C, 0x11111111);
-    hm.put32(0x402264, 0x22222222);
+    // Playfield 2's position and scroll {x, y} and its velocity's y.
+    for (uint32_t a : {0x40C20Cu, 0x40C210u, 0x402260u, 0x402264u, 0x40C230u}) hm.put32(a, 0x11111111);
+    fill_rom_pattern(hm, 0x0230C0, 0x02313F);
+    fill_rom_pattern(hm, 0x00190E, 0x00198D);
     put_obj(hm, 4, 3, GameObj().handler(0x14B1BE).timer(1));
     native_regs_t want;
     RowResult r = run_fn(0x14B1BE, &want);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), 0x14B2FEu);
-    EXPECT_EQ(hm.ram32(0x40C20C), 0u);
-    EXPECT_EQ(hm.ram32(0x402264), 0u);
+    for (uint32_t a : {0x40C20Cu, 0x40C210u, 0x402260u, 0x402264u, 0x40C230u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(hm.ram32(0x40C22C), 0xFFF80000u);
     for (uint32_t dest : {0x611000u, 0x611400u, 0x611040u, 0x611440u}) EXPECT_EQ(hm.ram32(dest), 0x1111u) << hex(dest);
     for (uint32_t dest : {0x611020u, 0x611420u, 0x611060u, 0x611460u}) EXPECT_EQ(hm.ram32(dest), 0x2222u) << hex(dest);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 384, 0x1400}}));
+    // From the layer's palette toward the fixed block, first and last colour.
+    for (uint32_t i : {0u, 31u}) {
+        const int32_t start = rom_pattern_byte(0x0230C0 + 4 * i + 2) << 8;
+        const int32_t target = rom_pattern_byte(0x00190E + 4 * i + 2) << 8;
+        EXPECT_EQ(ramp_colour(hm, 0, i).g, start) << i;
+        EXPECT_EQ(ramp_colour(hm, 0, i).step_g, (target - start) / 384) << i;
+    }
     want.d[0] = PAL_RAMPS;
     EXPECT_TRUE(same_regs(r.regs, want));
 

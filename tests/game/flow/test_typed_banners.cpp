@@ -123,6 +123,12 @@ TEST_F(Banners, SoundPlaysTheAlternativeSetWhenItIsOn) {
     hm.put16(obj + 6, 1);
     EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{137});
     EXPECT_EQ(rec().get<uint16_t>(34), 5);
+    // The plays left are compared unsigned: 0x8000 is many more, not an end.
+    hm.put16(obj + 34, 0x8000);
+    hm.put16(obj + 6, 1);
+    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{137});
+    EXPECT_EQ(rec().get<uint16_t>(34), 0x7FFF);
+    EXPECT_EQ(rec().handler(), SOUND_REPEAT);
 }
 
 // ---- the title --------------------------------------------------------------------------
@@ -179,6 +185,10 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
     EXPECT_EQ(rec().frame(), TITLE_FRAMES + 8 * 7);
     EXPECT_EQ(rec().get<int16_t>(34), 255 - 6 * 76);
 
+    // Only bit 3 of the game flags ends it.
+    hm.put8(GAME_FLAGS, uint8_t(~ZONE_OVER));
+    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    EXPECT_FALSE(obj_is_free(hm, 11, 3));
     // The end of the zone: the title still draws, then is freed.
     hm.put8(GAME_FLAGS, ZONE_OVER);
     ASSERT_TRUE(frame(TITLE_ZOOM).done());
@@ -284,6 +294,11 @@ TEST_F(Banners, HoldRedrawsEveryFrameAndErasesTheLinesAtTheEndOfTheZone) {
     EXPECT_EQ(text_at(hm, cell(8, 18)), "ZONE 27");
     EXPECT_EQ(text_at(hm, cell(11, 20)), "GO!");
     EXPECT_EQ(rec().handler(), HOLD);
+    // Only bit 3 of the game flags erases it.
+    hm.put8(GAME_FLAGS, uint8_t(~ZONE_OVER));
+    ASSERT_TRUE(frame(HOLD).done());
+    EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
+    EXPECT_FALSE(obj_is_free(hm, 11, 3));
 
     hm.put8(GAME_FLAGS, ZONE_OVER);
     ASSERT_TRUE(frame(HOLD).done());

@@ -293,7 +293,7 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         uint16_t stage;
         uint8_t alt;
     };
-    for (const Case k : {Case{3, 0}, Case{7, 0xFF}}) {
+    for (const Case k : {Case{7, 0xFF}, Case{3, 0}}) {
         put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62).timer(0x1234));
         hm.put16(ZONE, 4);
         hm.put16(STAGE, k.stage);
@@ -349,23 +349,32 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
 
 // The boss music code 0 is a music like any other: it takes over from the
 // zone's and stops with the boss; zone music 1 is the lowest that gives way.
+// Every cue frame is a 16-bit sum, so an end time late in the word wraps; the
+// alternative set adjusts the lowering, the stops and the boss music too.
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
     hm.poke_rom32(0x185000, 0x186040);
     hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // boss music 0 on channel 15
-    put_alt_sound_commands(hm, 1);                // zone music 1 plays as 5 does
+    hm.poke_rom32(0x185000 + 4 * (7 + 83), 0x186050);
+    hm.poke_rom_bytes(0x186050, {0, 13, 0x36});  // boss music 7's alternative on channel 13
     struct Boss {
         uint16_t zone_music;
         int16_t code;
         uint8_t channel, value;
+        uint16_t end = 100;
+        bool alt = false;
     };
-    for (const Boss b : {Boss{5, 7, 12, 0x33}, Boss{5, 0, 15, 0x35}, Boss{1, 7, 12, 0x33}}) {
-        SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code));
+    for (const Boss b : {Boss{5, 7, 12, 0x33}, Boss{5, 0, 15, 0x35}, Boss{1, 7, 12, 0x33},
+                         Boss{5, 7, 13, 0x36, 0xFFFB, true}}) {
+        SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code) + (b.alt ? " alt" : ""));
+        put_alt_sound_commands(hm, int16_t(b.zone_music));  // zone music 1 plays as 5 does
+        const uint8_t zone_channel = b.alt ? 9 : 6, zone_value = b.alt ? 0x32 : 0x31;
         hm.put8(0x406BB5, 0);
+        hm.put8(0x40B306, b.alt ? 0xFF : 0);
         hm.put16(ZONE, 2);
         hm.put16(STAGE, 3);
         cue(2, b.zone_music, 3, 10, b.code, 20);
         put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
-        hm.put16(obj + 34, 100);
+        hm.put16(obj + 34, b.end);
         using Msgs = std::vector<std::vector<uint8_t>>;
         struct Frame {
             uint16_t t;
@@ -373,34 +382,34 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
         };
         const Frame frames[] = {
             {2, {}},
-            {3, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
-            {110, {{7, 0x89, 6, 0x31, 0, 66, 0}}},  // lowered: the first volume is the command's own
-            {120, {{3, 0x81, b.channel}, {4, 0x86, b.channel, b.value}}},
+            {3, {{3, 0x81, zone_channel}, {4, 0x86, zone_channel, zone_value}}},
+            {uint16_t(b.end + 9), {}},
+            // lowered: the first volume is the command's own
+            {uint16_t(b.end + 10), {{7, 0x89, zone_channel, zone_value, 0, 66, 0}}},
+            {uint16_t(b.end + 20), {{3, 0x81, b.channel}, {4, 0x86, b.channel, b.value}}},
+            {uint16_t(b.end + 309), {}},
+            // stopped, not played again
+            {uint16_t(b.end + 310), {{4, 0x86, zone_channel, 0}, {3, 0x82, zone_channel}}},
         };
         for (const Frame& f : frames) {
             SCOPED_TRACE(f.t);
             const RowResult r = frame(f.t);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(r.sound_msgs, f.msgs);
-            EXPECT_EQ(hm.ram16(obj + 6), f.t + 1);
+            EXPECT_EQ(hm.ram16(obj + 6), uint16_t(f.t + 1));
         }
         EXPECT_EQ(hm.ram16(0x40B302), b.zone_music);
         EXPECT_EQ(hm.ram16(0x40B304), uint16_t(b.code));
-        RowResult r = frame(410);
-        ASSERT_TRUE(r.done());
-        ASSERT_FALSE(r.sound_msgs.empty());  // the zone music stopped
-        EXPECT_EQ(r.sound_msgs[0][2], 6);
 
         // The boss is over: its music stops once and the code is forgotten.
         hm.put8(0x406BB5, 0x10);
-        r = frame(500);
-        ASSERT_FALSE(r.sound_msgs.empty());
-        EXPECT_EQ(r.sound_msgs[0][2], b.channel);
+        const RowResult r = frame(500);
+        EXPECT_EQ(r.sound_msgs, (Msgs{{4, 0x86, b.channel, 0}, {3, 0x82, b.channel}}));
         EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
         EXPECT_TRUE(frame(501).sound_msgs.empty());
 
         hm.put8(0x406BB5, 0x04);
-        r = frame(502);
+        frame(502);
         EXPECT_TRUE(obj_is_free(hm, 11, 0));
     }
 }
@@ -422,33 +431,48 @@ TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
     EXPECT_EQ(hm.ram16(0x40B304), 5);
     hm.put8(0x406BB5, 0x10);
     const RowResult r = frame(121);
-    ASSERT_FALSE(r.sound_msgs.empty());
-    EXPECT_EQ(r.sound_msgs[0][2], 6);
+    EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 6, 0}, {3, 0x82, 6}}));
 }
 
-// Zone music 0 is not positive: it is neither lowered nor stopped for the
-// boss, whose music still starts at its frame.
-TEST_F(MusicCue, ZoneMusicZeroDoesNotGiveWay) {
+// The zone music gives way only to a boss music of 0 or above, and only when
+// it is itself positive: zone music 0 is neither lowered nor stopped, though
+// the boss music still starts at its frame; a negative boss code (0x8000
+// among them, the codes being signed) lowers, stops and plays nothing, but is
+// still stored.
+TEST_F(MusicCue, MusicThatDoesNotGiveWay) {
     hm.poke_rom32(0x185000, 0x186040);
     hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // music 0 on channel 15
     hm.put16(ZONE, 2);
     hm.put16(STAGE, 3);
-    cue(2, 0, 3, 10, 7, 20);
-    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
-    hm.put16(obj + 34, 100);
-    RowResult r = frame(3);
-    ASSERT_FALSE(r.sound_msgs.empty());
-    EXPECT_EQ(r.sound_msgs[0][2], 15);
-    EXPECT_EQ(hm.ram16(0x40B302), 0);
-    for (uint16_t t : {110, 410}) {
-        SCOPED_TRACE(t);
-        r = frame(t);
-        ASSERT_TRUE(r.done());
-        EXPECT_TRUE(r.sound_msgs.empty());
+    struct Case {
+        uint16_t music;
+        int16_t boss;
+        uint8_t music_channel;
+        bool boss_plays;
+    } cases[] = {{0, 7, 15, true}, {5, -1, 6, false}, {5, int16_t(0x8000), 6, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.music) + " then " + std::to_string(k.boss));
+        hm.put16(0x40B304, 0x1234);
+        cue(2, k.music, 3, 10, k.boss, 20);
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        hm.put16(obj + 34, 100);
+        RowResult r = frame(3);
+        ASSERT_FALSE(r.sound_msgs.empty());
+        EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, k.music_channel}));
+        EXPECT_EQ(hm.ram16(0x40B302), k.music);
+        for (uint16_t t : {110, 410}) {
+            SCOPED_TRACE(t);
+            r = frame(t);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(r.sound_msgs.empty());
+        }
+        r = frame(120);
+        EXPECT_EQ(r.sound_msgs.empty(), !k.boss_plays);
+        if (k.boss_plays) {
+            EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, 12}));
+        }
+        EXPECT_EQ(hm.ram16(0x40B304), uint16_t(k.boss));
     }
-    r = frame(120);
-    ASSERT_FALSE(r.sound_msgs.empty());
-    EXPECT_EQ(r.sound_msgs[0][2], 12);
 }
 
 // On the last stage the alternative set plays and the music comes up with level 69.

@@ -306,6 +306,7 @@ TEST_F(Bomb, ParticlesSpiralOutAndShrinkForTwentyFourFrames) {
     EXPECT_EQ(o.get<int16_t>(34), 0x7800);
     EXPECT_EQ(o.timer(), 192);
     EXPECT_EQ(o.hp(), 0);
+    EXPECT_EQ(o.handler(), PARTICLE_TICK_ROW);
 
     int16_t spin = 0x7800;
     uint16_t heading = 0x1C00;

@@ -218,6 +218,17 @@ TEST_F(CollisionSteps, ShipStepLeavesTheLastVisibleShipsBox) {
         }
         EXPECT_TRUE(same_regs(r.regs, want));
     }
+    // The pass itself ran: a hazard over player 1 hits it, one far off does not.
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over);
+        put_player(hm, 0, boxed<PlayerRec>(40, 60, -3, 5, -7, 9, 0, 0).player_flags(0));
+        put_player(hm, 1, boxed<PlayerRec>(140, 160, -2, 4, -6, 8, 0xFF, 0).player_flags(0));
+        boxed<GameObj>(over ? 41 : 200, 61, -2, 2, -2, 2, 0, 0x10000).write(hm, rec(2));
+        put_coll_list(hm, COLL_HAZARDS, {rec(2)});
+        ASSERT_TRUE(rts(SHIPS_VS_HAZARDS).done());
+        EXPECT_EQ(GameObj::at(hm, rec(2)).hit_by() != unset_byte(53), over);
+        EXPECT_EQ(PlayerRec::at(hm, P1).hit_partner() == rec(2), over);
+    }
 }
 
 TEST_F(CollisionSteps, TerrainScrollStepKeepsTheRegisters) {

@@ -218,9 +218,10 @@ TEST_F(Swarm, LoopTurnsSlowsAndTogglesItsFlipAtTheListsEnd) {
 
     set16(OBJ_ANIM_LIST, 6);  // at the list's end word
     set16(SWARM_SPEED_ACC, uint16_t(-8));
+    hm.put8(member + SWARM_MIRROR, 0x02);
     ASSERT_TRUE(run().done());
     EXPECT_EQ(get16(OBJ_ANIM_LIST), 8);
-    EXPECT_EQ(hm.ram8(member + SWARM_MIRROR), 1);
+    EXPECT_EQ(hm.ram8(member + SWARM_MIRROR), 0x03) << "bit 0 toggled, bit 1 kept";
     EXPECT_EQ(rec().speed(), 0) << "no speed while the accumulator is not positive";
 }
 

@@ -164,6 +164,26 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
     EXPECT_EQ(rec().pixel_x(), x - 8);
 }
 
+// A hit that leaves it standing flashes colour 6, then 8, then its base colour.
+TEST_F(Small, AHitMineFlashesSixThenEightThenItsBaseColour) {
+    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0));
+    native_regs_t want;
+    ASSERT_TRUE(call_regs(0x0CC570, &want).done());
+    hm.put8(obj + 79, 0x15);
+    hm.put32(obj + 36, 0x10000);
+    hm.put8(obj + 53, 1);
+    for (const auto& [colour, hit_by] : {std::pair{6, 1}, std::pair{8, 0}, std::pair{0x15, 0}}) {
+        SCOPED_TRACE(colour);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
+        EXPECT_EQ(rec().colour(), colour);
+        EXPECT_EQ(rec().hit_by(), hit_by);
+        EXPECT_EQ(rec().handler(), MINE_STATE_TICK);
+    }
+}
+
 TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
     put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent));
     native_regs_t want;
@@ -489,6 +509,7 @@ TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
     EXPECT_EQ(rec().box_right(), 8);
     const int32_t h = -SIN_ONE;  // cosine of 0x80 at speed 1
     EXPECT_EQ(rec().x(), (200 << 16) + h);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj}) << "harmful while it grows";
     want.d[0] = uint32_t(199 & 0xFFF) << 16;  // the frame's attribute word is 0
     want.d[1] = (uint32_t(h) & 0xFFFF0000u);
     want.d[2] = uint32_t(1 * sin_entry(0x80));

@@ -107,6 +107,8 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         EXPECT_EQ(rec().behaviour(), 0x0CA910u);
         EXPECT_EQ(allowance(), 11);
         EXPECT_EQ(rec().handler(), TICK_ROW);
+        EXPECT_EQ(rec().player_index(), 4) << "a missile's shot kind";
+        EXPECT_EQ(rec().parent(), ship);
         EXPECT_EQ(hm.ram16(msl + 52), 0) << "collision flags and hit byte";
         EXPECT_EQ(hm.ram16(msl + 28), 0) << "flip and colour";
         EXPECT_EQ(hm.ram16(msl + 30), 0) << "zoom";

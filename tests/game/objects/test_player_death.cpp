@@ -85,6 +85,12 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     want.d[1] = in.d[1] & 0xFFFF0000;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    // A hidden ship steps its animation but draws nothing.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(PL_HIDDEN));
+    ASSERT_TRUE(on(DYING_ROW, PLAYER_RECS[0]).done());
+    EXPECT_EQ(ship_at(0).frame(), frame(1));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     // A step of 0 frames holds the ship in its dying state.
     put_anim_list(hm, 0x0C928A, {{0, frame(5)}, {-1, 0}});
     put_ship(0, ship(0).handler(SHIP_DYING).frame(frame(4)));

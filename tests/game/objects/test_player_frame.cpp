@@ -169,6 +169,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put8(T_BOMB_STATE, 0x86);
         hm.put8(T_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
         hm.put32(T_SHAKE, 0x30000);
+        hm.put32(T_SHAKE + 4, 0x00012345);
         hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
         hm.put16(PAL_QUEUE_COUNT, 0);
@@ -180,6 +181,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
         EXPECT_EQ(hm.ram8(T_BOMB_STATE + 1), 0x5A);
         EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
+        EXPECT_EQ(hm.ram32(T_SHAKE + 4), 0u);
         EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
         EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);

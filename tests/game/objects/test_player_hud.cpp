@@ -219,7 +219,9 @@ TEST_F(PlayerHud, HudMovesEachGaugeTowardItsOwnLevel) {
         int16_t allowance;  // the word after the arm level
         bool a_moves, b_moves;
     };
-    for (const Case k : {Case{5, 11, 3, true, false}, Case{4, 12, 3, false, true}, Case{4, 11, 15, false, false}}) {
+    // The levels compare as signed words: 0x8000 is below the shown 4 and 11.
+    for (const Case k : {Case{5, 11, 3, true, false}, Case{4, 12, 3, false, true}, Case{4, 11, 15, false, false},
+                         Case{0x8000, 0x8000, 3, false, false}}) {
         SCOPED_TRACE(std::to_string(k.missile) + " " + std::to_string(k.arm));
         hm.put16(PAL_QUEUE_COUNT, 0);
         put_ship(0, ship(0).lives(-1));

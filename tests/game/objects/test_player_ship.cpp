@@ -583,10 +583,12 @@ TEST_F(PlayerShip, RespawnRowDeclinesAndArmingAndPoolResetWriteTheirFields) {
     EXPECT_EQ(ship_at(1).handler(), SHIP_ALIVE);
     EXPECT_TRUE(writes_only(r, {{PLAYER_RECS[1], PLAYER_RECS[1] + 3}}));
 
+    hm.put16(0x410354 + 30, 0x4141);
     r = call_obj_row(POOL_ROW, 0);
     ASSERT_TRUE(r.done());
     const GameObj o = GameObj::at(hm, 0x410354);
     EXPECT_EQ(o.frame(), 0x00028740u);
+    EXPECT_EQ(o.get<uint16_t>(30), 0);
     EXPECT_EQ(o.coll_flags(), 0xFF);
     EXPECT_TRUE(writes_only(r, {{0x410354 + 16, 0x410354 + 53}}));
 }

@@ -209,6 +209,7 @@ TEST_F(Checker, StartScansForTheFirstEntryWithAPositiveDuration) {
         hm.put32(CHK_CYCLED, 0x12345678);
         hm.put16(CHK_CYCLE_FRAMES, 9);
         hm.put16(obj + 30, 0x8080);
+        hm.put32(obj, 0x091944);
         native_regs_t in = entry_regs();
         const RowResult r = run(START, in);
         ASSERT_TRUE(r.done());
@@ -389,7 +390,9 @@ TEST_F(Checker, TheRectangleOptionDrawsTheFramesSizeInTheRomCellFirstInItsOwnCol
     EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 12) << "two grids of six cells";
     // The rectangle's first sprite carries the ROM cell, the frame's the frame's first cell.
     EXPECT_EQ(hm.ram16(SPRITE_LIST), 0x0077);
+    EXPECT_EQ(hm.ram16(SPRITE_LIST + 8), 0x000F) << "the rectangle keeps the cell's own colour";
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 16 * 6), 0x0031);
+    EXPECT_EQ(hm.ram16(SPRITE_LIST + 16 * 6 + 8), 0x0022) << "the frame in the entry's colour";
     EXPECT_EQ(hm.ram8(obj + 29), 0x22);
     EXPECT_EQ(hm.ram32(obj + 16), FRAME_A);
 }
@@ -447,6 +450,7 @@ TEST_F(Checker, CyclingLeavesTheRegistersOfTheDrawAndTheEntryItStoppedAt) {
     EXPECT_TRUE(same_regs(r.regs, want)) << "the next entry is taken";
     EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(2));
     EXPECT_EQ(hm.ram16(CHK_CYCLE_FRAMES), 0);
+    EXPECT_EQ(hm.ram32(CHK_BLINK), 0x00102030u) << "blinked twice, the count's word beside it left alone";
 
     hm.put32(CHK_CYCLED, 0xFFFFFFFF);
     r = run(MAIN, in);
@@ -542,6 +546,10 @@ TEST_F(Checker, ANameThatRunsOverTheSeparatorStopsAtTheNextSeparatorCharacterOrD
     hm.put16(cell(61, 2), 0);
     r = call_row(NAME, StackCall(), in);
     EXPECT_TRUE(declined_clean(r));
+    // A name without its end is left to the game before anything is drawn.
+    hm.put16(cell(61, 2), 0x0E00 | ':');
+    hm.poke_rom_bytes(DEF + 12, std::vector<uint8_t>(5000, 'N'));
+    EXPECT_TRUE(declined_clean(call_row(NAME, StackCall(), in)));
 }
 
 TEST_F(Checker, PaletteReloadLoadsTheListAfterTheBankChoiceAndKeepsTheRegisters) {

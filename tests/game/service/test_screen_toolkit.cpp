@@ -1,6 +1,8 @@
 // The test-screen toolkit through its rows: the box and its title rule, the
 // cleared rectangle and rows, the menu list's cursor, following record and
 // result, the swatches and the screen flip with its line-RAM rotation.
+#include <algorithm>
+
 #include "game/service/fn_0B71E0.h"
 #include "service_fixture.h"
 
@@ -399,6 +401,46 @@ TEST_F(ScreenFlip, TwoTogglesRestoreAllButTheCopyArea) {
     // words as the second toggle read them (from offset 0 of the block the
     // first toggle had turned to offset 0).
     for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(0x62B600 + (48 + 2 * k) % 512)) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the service routines, the test-screen toolkit and the developer
+// tools: under the service mode's subsystem, the set-ups continuing at a fixed
+// address and the others returning like RTS; in verify mode each compares D0,
+// D1, A0 and A1, except the level bar, which compares none, and the two
+// segment entries, which compare D0-D7 and A0-A7.
+TEST(DevToolRows, SitInTheProgramTableWithTheirKindAndMasks) {
+    const tq_native_table_t* t = tq_native_program_table();
+    ASSERT_NE(t, nullptr);
+    enum Masks { ARGS, NONE, REGS };
+    const uint32_t set_ups[] = {0x0910CC, 0x0AC8E4, 0x0B7506, 0x0B760C, 0x0B7B52, 0x0B7D74,
+                                0x0B80A4, 0x1439BC, 0x144894, 0x1781F6, 0x1783A8};
+    const uint32_t routines[] = {0x19F4A6, 0x19F684, 0x19F6C6, 0x19FFF0, 0x1A006C, 0x1A1BA6, 0x0B7332, 0x0B73E2,
+                                 0x0B71E0, 0x0B7420, 0x0B7A54, 0x0B7B28, 0x0B7FF8, 0x091944, 0x091984, 0x091466,
+                                 0x091E2C, 0x091E42, 0x091EA4, 0x091EC2, 0x091F0C, 0x0ACB32, 0x0ACB52, 0x0B7D52,
+                                 0x143AAE, 0x143AC4, 0x144378, 0x144720, 0x14477C, 0x1447AC, 0x178502, 0x17855A,
+                                 0x1784D8, 0x1784F4, 0x1784CA, 0x1784E6, 0x1785B2, 0x178654, 0x178700};
+    auto check = [&](uint32_t addr, uint32_t kind, Masks masks) {
+        SCOPED_TRACE(tq_test::hex(addr));
+        const auto it = std::find_if(t->rows.begin(), t->rows.end(),
+                                     [&](const native_entry_t& e) { return e.addr == addr; });
+        ASSERT_NE(it, t->rows.end());
+        EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 13u);
+        EXPECT_EQ(it->kind, kind);
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++) {
+            const bool compared = (masks == REGS && m < NATIVE_MASK_PC) ||
+                                  (masks == ARGS && (m == 0 || m == 1 || m == 8 || m == 9));
+            EXPECT_EQ(it->mask[m], compared ? 0xFFFFFFFFu : 0u) << m;
+        }
+    };
+    for (uint32_t addr : set_ups) check(addr, NATIVE_KIND_PC, ARGS);
+    for (uint32_t addr : routines) check(addr, NATIVE_KIND_RTS, ARGS);
+    check(0x1A0086, NATIVE_KIND_RTS, NONE);
+    check(0x1A043C, NATIVE_KIND_PC, REGS);
+    check(0x1A095E, NATIVE_KIND_PC, REGS);
 }
 
 }  // namespace

@@ -233,9 +233,12 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         {"a byte at its limit stays", UP, 3, 2, 6, event(5) + 6, 0x0A, 0x0A, true, event(5), 40},
         {"a byte steps down", DOWN, 3, 2, 6, event(5) + 6, 0x03, 0x02, true, event(5), 40},
         {"a byte at its minimum stays", DOWN, 3, 2, 6, event(5) + 6, 0x01, 0x01, true, event(5), 40},
+        // The column compares signed: -1 is a word column, its offset the word before the table.
+        {"a negative column steps a word", UP, 3, 2, -1, event(5) + 4, 0x0100, 0x0101, false, event(5), 40},
     };
     // Columns 5 and 6 read on into the screen-column table.
     const uint16_t offset_of[] = {0, 2, 4, 6, 7, 1, 6};
+    hm.poke_rom16(OFFSETS - 2, 4);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         table(40);
@@ -250,7 +253,7 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         native_regs_t want = returned_regs(s, in);
         if (k.byte) want.d[1] = (in.d[1] & 0xFFFFFF00) | k.before;
         else want.d[1] = (in.d[1] & 0xFFFF0000) | k.before;
-        want.d[3] = (in.d[3] & 0xFFFF0000) | offset_of[k.column];
+        want.d[3] = (in.d[3] & 0xFFFF0000) | (k.column < 0 ? 4 : offset_of[k.column]);
         want.d[4] = (in.d[4] & 0xFFFF0000) | uint16_t(k.column);
         want.d[5] = (in.d[5] & 0xFFFF0000) | uint16_t(k.row);
         want.d[6] = k.d6;
@@ -321,7 +324,11 @@ TEST_F(Editor, TheFieldDisplayShowsWordsAndBytesTheByteColumnsOfThePlainOneFromT
         {SHOW_HIGHLIGHT, 1, "0205", 6, 0x0205, false, event(5)}, {SHOW, 2, "0305", 11, 0x0305, false, event(5)},
         {SHOW_HIGHLIGHT, 3, "3C", 16, 0x3C, true, event(5)},     {SHOW, 3, "41", 16, 0x41, true, TABLE},
         {SHOW_HIGHLIGHT, 4, "05", 19, 0x05, true, event(5)},     {SHOW, 4, "42", 19, 0x42, true, TABLE},
+        // 2 x 0x4000 is 0x8000, below 5 as a signed word: a word, found 0x8000 bytes below the tables.
+        {SHOW, 0x4000, "0205", 30, 0x0205, false, event(5)},
     };
+    hm.poke_rom16(OFFSETS - 0x8000, 2);
+    hm.poke_rom16(COLUMNS - 0x8000, 30);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.routine) + " column " + std::to_string(k.column));
         for (uint32_t x = 0; x < 24; x++) hm.put16(cell(4, x), 0);
