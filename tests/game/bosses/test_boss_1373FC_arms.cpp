@@ -181,6 +181,14 @@ TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(unlisted()) << "at rest the arm is in no list";
     }
+    // A hit flashes the whole arm: the links and the claw in colour 6.
+    new_frame();
+    arm(REST, 0x0280, {0x00, 0x40, 60});
+    hm.put8(ARM + 53, 1);
+    hm.put8(ARM + 29, 0);
+    ASSERT_TRUE(step(ARM).done());
+    EXPECT_EQ(obj(ARM).colour(), 6);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 * i + 8) & 0xFF, 6) << i;
 }
 
 // With fewer than two links the claw shows the record's frames by growth

@@ -220,11 +220,15 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         const int32_t step_y = 48 * (sin_entry(0) + sin_entry(0x38));
         hm.put32(seg(0) + 20, uint32_t(fix(k.x) - step_x));
         hm.put32(seg(0) + 24, uint32_t(fix(k.y) - step_y));
+        // Hit where it is listed: the flash's colour 6; else its own colour 0.
+        hm.put8(seg(1) + 53, k.listed ? 1 : 0);
+        hm.put8(seg(1) + 29, 3);
         native_regs_t in = entry_regs();
         in.a[0] = seg(1);
         const RowResult r = call_row(SEG_ON, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(seg(1));
+        EXPECT_EQ(o.colour(), k.listed ? 6 : 0);
         ASSERT_EQ(o.pixel_x(), k.x);
         ASSERT_EQ(o.pixel_y(), k.y);
         EXPECT_EQ(o.angle(), 0x3800);
@@ -339,10 +343,14 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
         build();
         release_bits(k.cmd);
         for (uint32_t i = 0; i <= 5; i++) {
+            hm.put16(seg(i) + 6, 0x1234);  // the release clears the spin word whole
             const RowResult r = step(seg(i));
             ASSERT_TRUE(r.done());
             const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
             EXPECT_EQ(went, k.released[i]) << i;
+            if (went && !obj_is_free(hm, 3, 2 + i)) {
+                EXPECT_EQ(obj(seg(i)).timer(), 16) << i << ": 0, then the first spin-up step";
+            }
             EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
         }
     }

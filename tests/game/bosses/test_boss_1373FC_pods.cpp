@@ -305,6 +305,29 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     EXPECT_EQ(live(10, 1, SHOT).size(), 3u);
 }
 
+// Every state shows the hit flash: a hit gives colour 6 to the pod and to
+// the first sprite it draws; without a hit its own colour 0 comes back.
+TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
+    for (const uint32_t state : {ATTACHED, FIRST_LIST, SECOND_LIST, ROTOR}) {
+        for (const uint8_t by : {0, 1}) {
+            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
+            if (state == ATTACHED) {
+                put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
+                ASSERT_TRUE(step(POD).done());
+                hm.put8(CMD2, 0);
+                hm.put8(POD + 29, 9);
+            } else {
+                launched(state, 100, 80);
+            }
+            new_frame();
+            hm.put8(POD + 53, by);
+            ASSERT_TRUE(step(POD).done());
+            EXPECT_EQ(obj(POD).colour(), by ? 6 : 0);
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) & 0xFF, by ? 6 : 5) << "colour 0 keeps the frame's 5";
+        }
+    }
+}
+
 // A rotor pod decelerates right, then accelerates left, and is freed once
 // its x pixel word is below -49.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {

@@ -328,6 +328,8 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
          {.next = 0x137A4C, .timer = 5, .speed = -0x0440, .wing_ly = -1, .wing_ry = -4}},
         {"fold: 0 ends", 0x137A4C, {.speed = -0x0400, .wing_ly = -4},
          {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
+        {"fold: past 0 ends at 0", 0x137A4C, {.speed = -0x0400, .wing_ly = -2},
+         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
         {"folded", 0x137A92, {.timer = 1, .speed = 5}, {.next = 0x137AAA, .timer = 180, .speed = 0}},
         // Phase 4.
         {"steer 4: over", 0x137B52, {.timer = 1}, {.next = 0x137B80, .timer = 60, .cmd = 0x00040000}},

@@ -173,6 +173,30 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
 
 // Toward the target player at most 512 a frame, then kept in 0x6000..0xA000;
 // the frame by eighths of the barrel's range.
+// Opening and aiming, the turret is a target and a hazard and shows the hit
+// flash; without a hit its own colour 0xDE.
+TEST_F(Boss1373FCTurret, OpeningAndAimingItCanBeHitAndFlashes) {
+    for (const uint32_t state : {OPENING, AIMING}) {
+        for (const uint8_t by : {0, 1}) {
+            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
+            new_frame();
+            if (state == OPENING) {
+                put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
+                hm.put16(TURRET + 58, 0);
+                hm.put16(TURRET + 62, 0);
+            } else {
+                aiming(0x8000);
+            }
+            hm.put8(TURRET + 29, 0);
+            hm.put8(TURRET + 53, by);
+            ASSERT_TRUE(step(TURRET).done());
+            EXPECT_EQ(coll_list(hm, COLL_TARGETS), (std::vector<uint32_t>{TURRET}));
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TURRET}));
+            EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
+        }
+    }
+}
+
 TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
     struct Case {
         int16_t px, py;  // the target player's pixel position; its box is 0..16

@@ -147,6 +147,15 @@ TEST_F(HomingMissile, TheNoseTurnsByTheGrowingRateAndTheSpeedFollowsTheClock) {
     target_at(100, 160);
     ASSERT_TRUE(step(M).done());
     EXPECT_EQ(obj(M).angle(), 0x4000);
+    // The hit flash: a hit shows colour 6, no hit the base colour 3.
+    for (const uint8_t by : {0, 1}) {
+        SCOPED_TRACE(int(by));
+        new_frame();
+        flying(100, 100, 20, 0, 0x1000, 0x4000);
+        hm.put8(M + 53, by);
+        ASSERT_TRUE(step(M).done());
+        EXPECT_EQ(obj(M).colour(), by ? 6 : 3);
+    }
 }
 
 // Eight directions of two frames each, by the nose rounded to an eighth,

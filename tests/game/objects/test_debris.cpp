@@ -209,6 +209,17 @@ TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
     EXPECT_EQ(hm.ram32(obj_addr(6, 8)), 0u);
 }
 
+// A puff at (0, 0) has only its low bits set: its slot is still taken, and
+// the new puff goes into the next one.
+TEST_F(Puffs, APuffAtTheOriginStillHoldsItsSlot) {
+    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(16).speed(0));
+    for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
+    hm.put32(trail + 68, 3);  // x 0, y 0, first entry, frame 3
+    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    EXPECT_EQ(slot(0) >> 13, 0u) << "the puff at the origin stays";
+    EXPECT_NE(slot(1), 0u) << "the new puff";
+}
+
 // Each puff's place in the list travels in its slot: an offset past the
 // first entry and a frame count above 15.
 TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {

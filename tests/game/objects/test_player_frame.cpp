@@ -169,6 +169,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put8(T_BOMB_STATE, 0x86);
         hm.put8(T_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
         hm.put32(T_SHAKE, 0x30000);
+        hm.put32(T_SHAKE + 4, 0x00012345);
         hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
         hm.put16(PAL_QUEUE_COUNT, 0);
@@ -180,6 +181,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
         EXPECT_EQ(hm.ram8(T_BOMB_STATE + 1), 0x5A);
         EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
+        EXPECT_EQ(hm.ram32(T_SHAKE + 4), 0u);
         EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
         EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);
@@ -362,7 +364,8 @@ TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
 }
 
 // Each ship run takes bit 1 of the player flags into bit 0 of its collision
-// flags, the other bits as they were.
+// flags, the other bits as they were; the target scan starts over at the
+// head of the target list every frame.
 TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
     for (const uint8_t flags : {uint8_t(0x02), uint8_t(0xFD)}) {
         SCOPED_TRACE(int(flags));
@@ -370,7 +373,9 @@ TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
         put_ship(0, ship_at(0).coll_flags(0x40));
         put_ship(1, ship_at(1).coll_flags(0x21));
         hm.put8(T_PLAYER_FLAGS, flags);
+        hm.put32(0x409D4C, 0x41A9A0);
         ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(hm.ram32(0x409D4C), 0x41A988u);
         const uint8_t bit = (flags >> 1) & 1;
         EXPECT_EQ(ship_at(0).coll_flags(), 0x40 | bit);
         EXPECT_EQ(ship_at(1).coll_flags(), 0x20 | bit);

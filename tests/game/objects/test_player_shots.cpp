@@ -326,6 +326,7 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         EXPECT_EQ(o.colour(), 0);
         EXPECT_EQ(hm.ram8(shot + 76), 0xFF);
         EXPECT_EQ(o.zoom_y(), 0);
+        EXPECT_EQ(o.zoom_x(), 0);
         EXPECT_EQ(o.anim_list(), 0u);
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(hm.ram16(shot + 64), 0x6566);

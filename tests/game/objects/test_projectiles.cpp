@@ -393,7 +393,7 @@ TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
 }
 
 TEST_F(Flight, JoinsTheListsItsFlagsName) {
-    for (uint8_t flags : {uint8_t(0), uint8_t(2), uint8_t(4), uint8_t(6)}) {
+    for (uint8_t flags : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(6)}) {
         SCOPED_TRACE(int(flags));
         put_coll_list(hm, COLL_TARGETS, {0x411111});
         put_coll_list(hm, COLL_HAZARDS, {});

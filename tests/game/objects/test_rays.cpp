@@ -87,6 +87,7 @@ protected:
             EXPECT_TRUE(r.done());
             if (frame == 0) {
                 EXPECT_EQ(hm.ram16(emitter + 66), 32 << 2) << "the rays' base speed: the parameter's low word x 4";
+                EXPECT_EQ(hm.ram32(emitter), EMITTER_TICK_ROW);
             }
             for (uint32_t a : new_rays()) {
                 const RowResult s = run_obj(RAY_ROW, a);

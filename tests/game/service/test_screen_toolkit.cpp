@@ -411,11 +411,11 @@ namespace {
 // tools: under the service mode's subsystem, the set-ups continuing at a fixed
 // address and the others returning like RTS; in verify mode each compares D0,
 // D1, A0 and A1, except the level bar, which compares none, and the two
-// segment entries, which compare every register.
+// segment entries, which compare D0-D7 and A0-A7.
 TEST(DevToolRows, SitInTheProgramTableWithTheirKindAndMasks) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
-    enum Masks { ARGS, NONE, ALL };
+    enum Masks { ARGS, NONE, REGS };
     const uint32_t set_ups[] = {0x0910CC, 0x0AC8E4, 0x0B7506, 0x0B760C, 0x0B7B52, 0x0B7D74,
                                 0x0B80A4, 0x1439BC, 0x144894, 0x1781F6, 0x1783A8};
     const uint32_t routines[] = {0x19F4A6, 0x19F684, 0x19F6C6, 0x19FFF0, 0x1A006C, 0x1A1BA6, 0x0B7332, 0x0B73E2,
@@ -430,16 +430,17 @@ TEST(DevToolRows, SitInTheProgramTableWithTheirKindAndMasks) {
         ASSERT_NE(it, t->rows.end());
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 13u);
         EXPECT_EQ(it->kind, kind);
-        for (uint32_t m = 0; m < 16; m++) {
-            const bool compared = masks == ALL || (masks == ARGS && (m == 0 || m == 1 || m == 8 || m == 9));
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++) {
+            const bool compared = (masks == REGS && m < NATIVE_MASK_PC) ||
+                                  (masks == ARGS && (m == 0 || m == 1 || m == 8 || m == 9));
             EXPECT_EQ(it->mask[m], compared ? 0xFFFFFFFFu : 0u) << m;
         }
     };
     for (uint32_t addr : set_ups) check(addr, NATIVE_KIND_PC, ARGS);
     for (uint32_t addr : routines) check(addr, NATIVE_KIND_RTS, ARGS);
     check(0x1A0086, NATIVE_KIND_RTS, NONE);
-    check(0x1A043C, NATIVE_KIND_PC, ALL);
-    check(0x1A095E, NATIVE_KIND_PC, ALL);
+    check(0x1A043C, NATIVE_KIND_PC, REGS);
+    check(0x1A095E, NATIVE_KIND_PC, REGS);
 }
 
 }  // namespace

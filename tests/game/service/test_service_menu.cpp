@@ -268,7 +268,8 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     EXPECT_EQ(attr_at(SECOND_CELL), 16);
     EXPECT_EQ(attr_at(PROMPT_CELL), 14) << "the caption line only";
 
-    // Holding raise keeps the answer at 1; then select confirms it.
+    // Raise on the second answer keeps it; then select confirms it.
+    hm.put16(HOLD, 0);
     r = resume(raised.regs, EXIT_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     const RowResult left = resume(r, EXIT_CONFIRM_FRAME, SELECT, NONE);
@@ -291,7 +292,13 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
 // dropping unsaved edits, and returns to the menu.
 TEST_F(Service, SettingsPageSecondAnswerReloadsAndReturns) {
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = uint16_t(0x2200 + n);
-    native_regs_t r = resume(at_item(1), HUB_FRAME, SELECT).regs;
+    // Unlike the high-score page, this one does not reload at entry.
+    hm.put16(RAM_SETTINGS + 10, 0x1111);
+    const RowResult entered = resume(at_item(1), HUB_FRAME, SELECT);
+    ASSERT_TRUE(entered.done());
+    EXPECT_EQ(hm.ram16(RAM_SETTINGS + 10), 0x1111);
+    EXPECT_TRUE(entered.mmio_at(HW_EEP_PORT).empty());
+    native_regs_t r = entered.regs;
     hm.put16(HOLD, 0);
     r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
     hm.put16(RAM_SETTINGS + 10, 0x1111);

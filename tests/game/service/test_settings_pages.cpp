@@ -82,6 +82,7 @@ protected:
 
 TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     hm.put16(OPTIONS_WORD, 0);
+    hm.put_bytes(TASK_STACK - 0x100, std::vector<uint8_t>(0x100, 0xA5));  // where the locals go
     const RowResult r = select_item(0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, OPTIONS_WAIT);
@@ -333,12 +334,21 @@ TEST_F(SettingsPages, OptionsPromptFirstAnswerSavesAndLeavesTheRestToThe68kCode)
 // ---- difficulty and levels -------------------------------------------------------------
 
 TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
+    hm.put_bytes(TASK_STACK - 0x100, std::vector<uint8_t>(0x100, 0xA5));  // where the locals go
     native_regs_t r = select_item(1).regs;
     EXPECT_EQ(r.pc, LEVELS_WAIT);
     EXPECT_EQ(hm.ram8(cell(6, 11) + 1), 0) << "the menu drawn in the same call is cleared";
     EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(r.a[7], r.a[6] - 46);
     EXPECT_EQ(hm.ram32(r.a[6] - 6), 9u);
+    EXPECT_EQ(hm.ram8(r.a[6] - 2), 0) << "the leave flag";
+    // Entered again through its own row over a leave flag left set: it starts at 0.
+    native_regs_t direct = r;
+    direct.a[7] = r.a[6] + 4;
+    direct.a[6] = hm.ram32(r.a[6]);
+    hm.put8(r.a[6] - 2, 0x5A);
+    ASSERT_TRUE(resume(direct, LEVELS_ENTRY).done());
+    EXPECT_EQ(hm.ram8(r.a[6] - 2), 0);
     EXPECT_EQ(r.d[3], 0u);
     EXPECT_EQ(r.d[6], HELD);
     EXPECT_EQ(r.d[7], 0x19FFF0u);

@@ -126,6 +126,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
 
 TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     // A2 comes in as something else than the text layer, and is saved.
+    hm.put_bytes(TASK_STACK - 0x100, std::vector<uint8_t>(0x100, 0xA5));  // where the locals go
     native_regs_t m = menu_at(0);
     m.a[2] = 0x0040A000;
     const RowResult r = resume(m, HUB_FRAME, SELECT);
@@ -134,6 +135,7 @@ TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     EXPECT_EQ(hm.ram32(a6 - 24), 0x0040A000u) << "the caller's A2 saved";
     EXPECT_EQ(r.regs.a[7], a7);
     EXPECT_EQ(hm.ram32(a6 - 12), 3u);
+    EXPECT_EQ(hm.ram32(a6 - 8), EEPROM_VOLUME);
     EXPECT_EQ(r.regs.d[2], 0u);
     EXPECT_EQ(r.regs.d[3], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.d[4], 71u);
@@ -362,14 +364,22 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     EXPECT_EQ(hm.ram32(a6 - 76 - 4), 0x1A2092u);
     EXPECT_EQ(hm.ram32(a6 - 76 - 14), 0x1A04CCu);
 
-    // Entered through its own row with the same stack.
+    // Entered through its own row with the same stack, over locals that an
+    // earlier visit left: every one is written whole.
     native_regs_t direct = r.regs;
     direct.a[7] = a6 + 4;
     direct.a[6] = hm.ram32(a6);
+    hm.put_bytes(a6 - 40, std::vector<uint8_t>(40, 0xA5));
     const RowResult own = resume(direct, EXT_SOUND_ENTRY);
     ASSERT_TRUE(own.done());
     EXPECT_EQ(own.regs.pc, EXT_SOUND_WAIT);
     EXPECT_EQ(own.regs.a[7], r.regs.a[7]);
+    EXPECT_EQ(hm.ram32(a6 - 40), 12u);
+    EXPECT_EQ(hm.ram32(a6 - 36), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(a6 - 32), 0u);
+    EXPECT_EQ(hm.ram32(a6 - 28), EEPROM_VOLUME);
+    for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(own.regs, v), 0) << v;
+    EXPECT_EQ(hm.ram16(a6 - 6), 0);
 }
 
 TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
@@ -429,8 +439,9 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     // Play works from a voice row too: the sound is stopped and started again.
     const RowResult replay = frame(r, SELECT);
     ASSERT_TRUE(replay.done());
-    ASSERT_GE(replay.sound_msgs.size(), 4u);
-    EXPECT_EQ(Msgs(replay.sound_msgs.begin(), replay.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
+    Msgs replayed = joined(stop_msgs(2), play_msgs(2, 0x22));
+    for (uint8_t v = 0; v < 8; v++) replayed.push_back({6, 0x8C, 2, uint8_t(v + 1), 4, uint8_t(v ? 100 + v : 99)});
+    EXPECT_EQ(replay.sound_msgs, replayed);
     EXPECT_EQ(text_at(cell(8, 4)), "VOICE 1");
     EXPECT_EQ(attr_at(cell(8, 4)), 16);
     EXPECT_EQ(text_at(cell(8, 33)), " 99");
@@ -447,7 +458,7 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
         uint8_t edges;
         uint32_t to;
     } cases[] = {
-        {0, NEXT, 1}, {1, NEXT, 10}, {10, PREV, 1}, {11, NEXT, 0}, {0, PREV, 11}, {10, NEXT, 11},
+        {0, NEXT, 1}, {1, NEXT, 10}, {10, PREV, 1}, {1, PREV, 0}, {11, NEXT, 0}, {0, PREV, 11}, {10, NEXT, 11},
         // Both in one frame: after a skip down the previous-row bit counts
         // only where the skipped-to row's low two bits are 0.
         {1, uint8_t(NEXT & PREV), 10}, {3, uint8_t(NEXT & PREV), 1}, {5, uint8_t(NEXT & PREV), 10},
@@ -495,17 +506,20 @@ TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
         const char* what;
         uint32_t row, sound;
         Where where;
-        uint32_t value;
+        uint32_t before;
         uint8_t held;
+        uint32_t after;
     } cases[] = {
-        {"sound 1 is the lowest", 0, 1, SOUND, 1, LOWER},
-        {"the ROM's last sound is the highest", 0, LAST_SOUND, SOUND, LAST_SOUND, RAISE},
-        {"a kind-2 sound's parameter stops at 127", 1, 2, PARAMETER, 127, RAISE},
-        {"a parameter stops at 0", 1, 1, PARAMETER, 0, LOWER},
-        {"a voice level stops at 127", 2, 1, LEVEL, 127, RAISE},
-        {"a voice level stops at 0", 2, 1, LEVEL, 0, LOWER},
-        {"the volume stops at 63", 10, 1, VOLUME, 63, RAISE},
-        {"the volume stops at 0", 10, 1, VOLUME, 0, LOWER},
+        {"sound 1 is the lowest", 0, 1, SOUND, 1, LOWER, 1},
+        {"the ROM's last sound is the highest", 0, LAST_SOUND, SOUND, LAST_SOUND, RAISE, LAST_SOUND},
+        {"a kind-2 sound's parameter stops at 127", 1, 2, PARAMETER, 127, RAISE, 127},
+        {"a parameter stops at 0", 1, 1, PARAMETER, 0, LOWER, 0},
+        // The record's byte is signed: 0xC8 is -56, which the edit brings up to 0.
+        {"a parameter byte above 127 reads negative", 1, 1, PARAMETER, 0xC8, LOWER, 0},
+        {"a voice level stops at 127", 2, 1, LEVEL, 127, RAISE, 127},
+        {"a voice level stops at 0", 2, 1, LEVEL, 0, LOWER, 0},
+        {"the volume stops at 63", 10, 1, VOLUME, 63, RAISE, 63},
+        {"the volume stops at 0", 10, 1, VOLUME, 0, LOWER, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -513,23 +527,33 @@ TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
         in.d[4] = k.row;
         in.d[3] = k.sound;
         hm.put32(in.a[6] - 36, k.sound);  // its levels already set
-        if (k.where == PARAMETER) hm.put8(record(k.sound) + 2, uint8_t(k.value));
-        if (k.where == LEVEL) hm.put16(in.a[6] - 24, uint16_t(k.value));
-        if (k.where == VOLUME) hm.put32(in.a[6] - 28, k.value);
+        if (k.where == PARAMETER) hm.put8(record(k.sound) + 2, uint8_t(k.before));
+        if (k.where == LEVEL) hm.put16(in.a[6] - 24, uint16_t(k.before));
+        if (k.where == VOLUME) hm.put32(in.a[6] - 28, k.before);
         const native_regs_t out = run(in, NONE, k.held);
         switch (k.where) {
-        case SOUND: EXPECT_EQ(out.d[3], k.value); break;
+        case SOUND: EXPECT_EQ(out.d[3], k.after); break;
         case PARAMETER:
-            EXPECT_EQ(hm.ram32(in.a[6] - 32), k.value);
-            EXPECT_EQ(hm.ram8(record(k.sound) + 2), k.value);
+            EXPECT_EQ(hm.ram32(in.a[6] - 32), k.after);
+            EXPECT_EQ(hm.ram8(record(k.sound) + 2), k.after);
             break;
-        case LEVEL: EXPECT_EQ(level(out, 0), k.value); break;
+        case LEVEL: EXPECT_EQ(level(out, 0), k.after); break;
         case VOLUME:
-            EXPECT_EQ(hm.ram32(in.a[6] - 28), k.value);
-            EXPECT_EQ(hm.ram16(VOLUME_WORD), k.value);
+            EXPECT_EQ(hm.ram32(in.a[6] - 28), k.after);
+            EXPECT_EQ(hm.ram16(VOLUME_WORD), k.after);
             break;
         }
     }
+    // Off the cursor a negative parameter is shown and written back as it is.
+    native_regs_t in = base;
+    in.d[4] = 0;
+    in.d[3] = 1;
+    hm.put32(in.a[6] - 36, 1);
+    hm.put8(record(1) + 2, 0xC8);
+    run(in);
+    EXPECT_EQ(hm.ram32(in.a[6] - 32), 0xFFFFFFC8u);
+    EXPECT_EQ(text_at(cell(6, 33)), "-56");
+    EXPECT_EQ(hm.ram8(record(1) + 2), 0xC8);
 }
 
 // The exit row stops the last sound, the volume goes to the EEPROM at once,
@@ -550,6 +574,10 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, EXT_SOUND_SAVE_WAIT);
     EXPECT_EQ(left.sound_msgs.back(), (std::vector<uint8_t>{3, 0x82, 2})) << "sound 1 stopped";
+    // The stop's word is popped again; it and the call's return stay below A7.
+    EXPECT_EQ(left.regs.a[7], r.a[7]);
+    EXPECT_EQ(hm.ram16(left.regs.a[7] - 2), 1);
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 6), 0x1A091Au);
     const RowResult saved = resume(left.regs, EXT_SOUND_SAVE);
     ASSERT_TRUE(saved.done());
     EXPECT_EQ(saved.regs.pc, HUB_WAIT);

@@ -284,6 +284,7 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
         {"the sequence", {p1_7, p1_7, p1_7, sys_1, p1_7}, 5},
         {"with other buttons", {p1_7_and_4, p1_7, p1_7, sys_1, p1_7_and_4}, 5},
         {"channel 3 alone", {p1_7, p3}, 0xFF},
+        {"channel 4 alone", {p1_7, {0x40222D, 0xFE}}, 0xFF},
         {"channel 5 alone", {p1_7, {0x402231, 0xFE}}, 0xFF},
         {"wrong bit of channel 1", {p1_7, p1_7, p1_7, sys_1_wrong}, 0xFF},
         {"failed stays failed", {p3, p1_7, p1_7, p1_7, sys_1, p1_7}, 0xFF},
@@ -331,6 +332,8 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(text_at(cell(9, 3)), "B0ON");
     EXPECT_EQ(text_at(cell(16, 3)), "B7off") << "labels 11 bytes apart";
     EXPECT_EQ(text_at(cell(3, 20)), "X4off");
+    EXPECT_EQ(text_at(cell(9, 20)), "B0off") << "the second group, a row apart";
+    EXPECT_EQ(text_at(cell(16, 20)), "B7off");
     EXPECT_EQ(text_at(cell(18, 4)), "3P");
     EXPECT_EQ(attr_at(cell(18, 4)), 10) << "the third heading in colour 5";
     EXPECT_EQ(text_at(cell(19, 3)), "B0off");
@@ -340,7 +343,12 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(text_at(cell(19, 20)), "B0ON");
     EXPECT_EQ(text_at(cell(26, 20)), "B7off");
     EXPECT_EQ(opened.regs.a[2], cell(26, 22));
-    // 510 bytes were popped after the third heading, 330 at the end.
+    // 510 bytes were popped after the third heading, 330 at the end: the
+    // third heading's call lies below what the last groups pushed.
+    EXPECT_EQ(hm.ram32(opened.regs.a[7] - 514), 0x19FD48u);
+    EXPECT_EQ(hm.ram32(opened.regs.a[7] - 510), 0x1A2080u);
+    EXPECT_EQ(hm.ram32(opened.regs.a[7] - 506), cell(18, 4));
+    EXPECT_EQ(hm.ram16(opened.regs.a[7] - 502), 5);
     EXPECT_EQ(hm.ram32(opened.regs.a[7] - 334), 0x19FF3Eu) << "the last state call's return";
     EXPECT_EQ(hm.ram32(opened.regs.a[7] - 330), 0x402230u);
     EXPECT_EQ(opened.regs.a[0], HELD) << "the exit test's";
@@ -446,7 +454,10 @@ TEST(ServicePageRows, SitInTheProgramTableUnderTheServiceSubsystem) {
         EXPECT_EQ(it->kind, NATIVE_KIND_PC);
         EXPECT_STREQ(it->desc, k.desc);
         const bool regs = std::string(k.desc).ends_with("group") || k.addr == 0x1A043C;
-        for (uint32_t m = 0; m < 16; m++) EXPECT_EQ(it->mask[m], regs ? 0xFFFFFFFFu : 0u) << m;
+        // The group rows compare the PC too; the entry row, which continues at a fixed address, does not.
+        const uint32_t last = k.addr == 0x1A043C ? NATIVE_MASK_PC - 1 : NATIVE_MASK_PC;
+        for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++)
+            EXPECT_EQ(it->mask[m], regs && m <= last ? 0xFFFFFFFFu : 0u) << m;
     }
 }
 
