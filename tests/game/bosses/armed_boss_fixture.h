@@ -37,7 +37,7 @@ protected:
     ArmedBossTest() {
         put_tile_frame(hm, TILE_FRAME, TILE, 0x0015);
         put_grid_frame(hm, GRID_FRAME, 2, 3, GRID_TILE);
-        put_sound_commands(hm, {15, 22, 43, 44, 58});
+        put_sound_commands(hm, {15, 22, 43, 44, 58, 15 + 83, 22 + 83, 43 + 83, 44 + 83, 58 + 83});
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).world_x(fixed(CTRL_X, 0x4000)).world_y(fixed(CTRL_Y, 0x8000)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(SB_RNG2_SEED, 0x31415926);
@@ -54,10 +54,14 @@ protected:
         hm.put32(SB_RNG2_SEED, seed);
         return Obj_RandRange(&ctx, n);
     }
-    // A seed whose first draw for n is `want`.
+    // A seed whose first draw for n is `want`, with the bit just above n's
+    // mask set in the drawn word, so that a wider mask would draw otherwise.
     uint32_t seed_drawing(uint16_t n, int16_t want) {
+        int k = 15;
+        while (k > 0 && !(n >> k & 1)) k--;
         for (uint32_t i = 0; i < 4096; i++) {
             const uint32_t s = 0x10203040 + i * 0x00010003;
+            if (k < 15 && !(s >> (17 + k) & 1)) continue;
             if (rand_from(s, n) == want) return s;
         }
         ADD_FAILURE() << "no seed draws " << want;

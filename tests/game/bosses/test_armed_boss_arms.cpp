@@ -260,13 +260,14 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
         put_player(hm, 0, PlayerRec{}.score(500));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         obj_set_free(hm, 7, 0, false);
+        hm.put8(SND_ALT, k.hit_by == 2);  // one loss heard from the other set
         const native_regs_t in = regs(A);
         const RowResult r = call_row(ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(PLAYER_RECS[0] + 72), k.paid ? 30500u : 500u);
         EXPECT_EQ(hm.ram32(0x408886), 1000u + 76895u);
         EXPECT_EQ(hm.ram16(ARMS_LOST), 0x8021);
-        EXPECT_EQ(played(r), std::vector<uint8_t>({22}));
+        EXPECT_EQ(played(r), std::vector<uint8_t>({uint8_t(k.hit_by == 2 ? 22 + 83 : 22)}));
         EXPECT_TRUE(obj_is_free(hm, 3, 2));
         EXPECT_TRUE(obj_is_free(hm, 3, 3));
         const std::vector<uint32_t> deaths = live(3, 2, 0x179DEE);
@@ -387,11 +388,12 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
         attack_bit(true);
         hm.put16(GAME_FRAME, k.frame);
         hm.put16(SB_PHASE, uint16_t(k.phase));
+        hm.put8(SND_ALT, 1);
         const RowResult r = run(ARM, A);
         ASSERT_TRUE(r.done());
         const int16_t want = k.spin <= 2047 ? int16_t(k.spin + 32) : int16_t(2048);
         EXPECT_EQ(int16_t(hm.ram16(A + 100)), want);
-        EXPECT_EQ(played(r), k.hum ? std::vector<uint8_t>({43}) : std::vector<uint8_t>());
+        EXPECT_EQ(played(r), k.hum ? std::vector<uint8_t>({43 + 83}) : std::vector<uint8_t>());
     }
 }
 
@@ -405,11 +407,13 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     hm.put8(A + 52, 20);
     attack_bit(false);
     hm.put32(SB_RNG2_SEED, SEED);
+    hm.put8(SND_ALT, 1);
     RowResult r = run(ARM, A);
+    hm.put8(SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
     EXPECT_EQ(obj(A).coll_flags(), 0x0A);
-    EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
+    EXPECT_EQ(played(r), std::vector<uint8_t>({58 + 83}));
     // Thrown downward this time: the draws alone are the angles.
     const std::vector<uint32_t> pieces = debris();
     ASSERT_EQ(pieces.size(), 4u);
@@ -495,6 +499,7 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
         hm.put32(SHOT + 72, 0x00030000);
         hm.put16(SHOT + 76, 100);
         hm.put32(SB_RNG2_SEED, SEED);
+        hm.put8(SND_ALT, kind == 7);  // the last bounce heard from the other set
         const RowResult r = run(ARM, A);
         ASSERT_TRUE(r.done());
         const bool bounces = kind != 0 && (kind < 4 || kind > 6);
@@ -502,7 +507,8 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
         EXPECT_EQ(obj(SHOT).flip(), bounces ? 0x41 : 0x40);
         EXPECT_EQ(obj(SHOT).colour(), bounces ? 4 : 1);
         EXPECT_EQ(obj(SHOT).attack(), bounces ? 0 : fixed(2));
-        EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({15}) : std::vector<uint8_t>());
+        EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({uint8_t(kind == 7 ? 15 + 83 : 15)})
+                                     : std::vector<uint8_t>());
     }
 }
 

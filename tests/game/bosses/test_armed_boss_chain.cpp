@@ -133,12 +133,14 @@ TEST_F(ArmedChain, TheHeadReachesOutAndComesBackIn) {
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put16(CHAIN_REACH, uint16_t(k.reach));
         hm.put16(ARMS_LOST, k.lost);
+        hm.put8(SND_ALT, k.lost == 0x0003);  // one reach sounds from the other set
         const RowResult r = run(HEAD, H);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(int16_t(hm.ram16(CHAIN_REACH)), k.reach_after);
         EXPECT_EQ(hm.ram8(SB_CTL_BITS), k.ctl_after);
         EXPECT_EQ(hm.ram16(ARMS_LOST), k.lost_after);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>({44}) : std::vector<uint8_t>());
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>({uint8_t(k.lost == 0x0003 ? 44 + 83 : 44)})
+                                     : std::vector<uint8_t>());
         EXPECT_EQ(hm.ram16(H + 32), 0x7F00);
         EXPECT_EQ(obj(H).handler(), HEAD);
     }

@@ -97,8 +97,6 @@ TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
     EXPECT_EQ(obj(E).handler(), PIECES);
     EXPECT_EQ(live(9, 2, PIECE), std::vector<uint32_t>{obj_addr(9, 0)});
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), angle);
-    EXPECT_GE(angle, 136u);
-    EXPECT_LE(angle, 168u);
 
     // With group 9 full the piece goes into group 10.
     emitter(EMIT_START, 0, 0);
@@ -122,15 +120,20 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
         emitter(PIECES, k.wait, k.count);
+        hm.put32(SEED, 0x2468ACE0 + k.wait);
+        const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
+        const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
+        hm.put32(SEED, 0x2468ACE0 + k.wait);
         ASSERT_TRUE(call(PIECES, E).done());
         EXPECT_EQ(obj(E).handler(), k.next);
         EXPECT_EQ(hm.ram16(E + 34), k.count_after);
-        EXPECT_EQ(live(9, 2, PIECE).size(), k.pieces);
+        const std::vector<uint32_t> pieces = live(9, 2, PIECE);
+        ASSERT_EQ(pieces.size(), k.pieces);
         if (k.pieces == 0) {
             EXPECT_EQ(obj(E).timer(), k.wait - 1);
         } else {
-            EXPECT_GE(obj(E).timer(), 5);
-            EXPECT_LE(obj(E).timer(), 10);
+            EXPECT_EQ(obj(E).timer(), wait);
+            EXPECT_EQ(obj(pieces[0]).param(), angle);
         }
     }
     // The last piece's count: the bursts start around the core's anchor + (32, 0).

@@ -74,10 +74,13 @@ TEST_F(BeamEmitter, TheStartKeepsAnEmitterInsideTheFixedWindowAndSoundsTheCharge
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(k.px)).world_y(fixed(k.py)));
         put_obj(hm, 5, 0, GameObj{}.handler(START).parent(CARRIER).param(uint32_t(uint8_t(k.dx)) << 24 |
                                                                           uint32_t(uint8_t(k.dy)) << 16));
+        const bool alt = k.py == 200;  // the lower ones sound from the other set
+        hm.put8(SND_ALT, alt);
         const RowResult r = run_obj(START, EM);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(e_free(), !k.stays);
-        EXPECT_EQ(played(r), k.stays ? std::vector<uint8_t>{SOUND_CHARGE} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.stays ? std::vector<uint8_t>{uint8_t(alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)}
+                                     : std::vector<uint8_t>{});
         if (!k.stays) continue;
         EXPECT_EQ(obj(EM).handler(), CHARGING);
         EXPECT_EQ(obj(EM).get<uint16_t>(100), 60);
@@ -129,12 +132,16 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
 }
 
 TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
-    emitter(CHARGING, 1);
-    block().phase(0).place(hm);
-    const RowResult r = run_obj(CHARGING, EM);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(e_free());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE});
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt);
+        emitter(CHARGING, 1);
+        block().phase(0).place(hm);
+        hm.put8(SND_ALT, alt);
+        const RowResult r = run_obj(CHARGING, EM);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(e_free());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)});
+    }
     EXPECT_TRUE(live(5, 2, SEGMENT_START).empty());
 }
 

@@ -335,12 +335,15 @@ TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksA
 TEST_F(Boss121AC0Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWasSaved) {
     put_obj(hm, 3, 1, GameObj{}.handler(PUSH).parent(HEAD));
     hm.put16(MAIN + 34, 2);
+    hm.put16(MAIN + 36, 0x5A5A);
     hm.put32(MAIN + 80, 0x121C04);
     hm.put32(MAIN + 84, 0xA1B2C3D4);
     hm.put_bytes(MAIN + 88, {0x22, 0x01, 0x00});
     block().anchor_x(fix(100)).cmd0(0).mode(0).write(hm);
     ASSERT_TRUE(run(PUSH, MAIN).done());
     EXPECT_EQ(block().anchor_x(), fix(104));
+    EXPECT_EQ(hm.ram16(MAIN + 34), 1);
+    EXPECT_EQ(hm.ram16(MAIN + 36), 0x5A5A) << "the count is a word";
     EXPECT_EQ(obj(MAIN).handler(), PUSH);
     ASSERT_TRUE(run(PUSH, MAIN).done());
     EXPECT_EQ(block().anchor_x(), fix(108));

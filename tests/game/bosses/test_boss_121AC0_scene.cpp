@@ -385,6 +385,7 @@ TEST_F(Boss121AC0Scene, TheZoomOutShrinksTheZoomThenClearsSilencesAndRedrawsTheB
     put_obj(hm, 2, 0, GameObj{}.handler(ZOOM_OUT).parent(HEAD).x(fix(-30) + 0x4000).y(fix(100)));
     hm.put32(S + 58, 0x888);
     hm.put32(S + 62, 0xFFFF0000);
+    hm.put8(S + 34, 0xFF);  // the pan's redraw mark
     end_parts();  // the zoom-out does not look at its parent
     RowResult r = run(ZOOM_OUT, S);
     ASSERT_TRUE(r.done());
@@ -409,6 +410,7 @@ TEST_F(Boss121AC0Scene, TheZoomOutShrinksTheZoomThenClearsSilencesAndRedrawsTheB
     EXPECT_EQ(r.sound_msgs.size(), 2u) << "the forced stop of command 49";
     EXPECT_EQ(hm.ram8(SND_CHANNEL_49), 0);
     EXPECT_EQ(hm.ram32(S + 62), 0u);
+    EXPECT_EQ(hm.ram8(S + 34), 0) << "the redraw mark is cleared for the next pan";
     EXPECT_EQ(obj(S).handler(), IDLE);
 }
 

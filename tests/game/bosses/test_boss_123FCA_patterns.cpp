@@ -196,6 +196,35 @@ TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStar
     EXPECT_EQ(targets, (std::vector<uint16_t>{0x1000, 0x1000, 0x3000, 0x3000, 0x1000, 0x1000, 0x1000, 0x3000}));
 }
 
+// The frame count and the entry's frames word are compared as signed words:
+// a count that reads negative waits, and a first entry whose frames word is
+// negative (only later entries are checked for the end) is left at once.
+TEST_F(Patterns, TheWaypointFrameCountIsComparedSigned) {
+    struct Case {
+        uint16_t frames, count;
+        bool advances;
+    } cases[] = {
+        {5, 4, false}, {5, 5, true}, {5, 0xFFFF, false}, {5, 0x8000, false},
+        {0x7FFF, 0x7FFF, true}, {0xFFFF, 0, true}, {0x8000, 0x7FFF, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.frames) + " " + hex(k.count));
+        hm.poke_rom16(WAYPOINT_TABLE, k.frames);
+        hm.poke_rom16(WAYPOINT_TABLE + 2, 0x1000);
+        hm.poke_rom16(WAYPOINT_TABLE + 4, 3);
+        hm.poke_rom16(WAYPOINT_TABLE + 6, 0x3000);
+        hm.poke_rom16(WAYPOINT_TABLE + 8, 0xFFFF);
+        put_obj(hm, 3, 1, GameObj{}.handler(WAYPOINTS).parent(HEAD).speed(0));
+        hm.put16(MAIN + 58, 0);
+        hm.put16(MAIN + 62, k.count);
+        block().hp(fix(201)).write(hm);
+        ASSERT_TRUE(run(WAYPOINTS).done());
+        EXPECT_EQ(hm.ram16(MAIN + 58), k.advances ? 4 : 0);
+        EXPECT_EQ(hm.ram16(MAIN + 62), k.advances ? 0 : uint16_t(k.count + 1));
+        EXPECT_EQ(hm.ram16(MAIN + 34), k.advances ? 0x3000 : 0x1000);
+    }
+}
+
 TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheChargeBit) {
     hm.poke_rom16(WAYPOINT_TABLE, 50);
     hm.poke_rom16(WAYPOINT_TABLE + 2, 0x2000);

@@ -22,7 +22,7 @@ constexpr uint32_t RANK_BYTE = 0x40887F, RANK_BONUS = 0x1849D6;
 class Weapons : public ScriptBossTest {
 protected:
     Weapons() {
-        put_sound_commands(hm, {60});
+        put_sound_commands(hm, {60, 60 + 83});
         // Rank byte 0x35 takes the fourth bonus: 768 + 7 x 15 = 873, three extra bullets.
         rom_bytes(hm, RANK_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 15 : 100 + i); });
         hm.put8(RANK_BYTE, 0x35);
@@ -100,6 +100,7 @@ TEST_F(Weapons, TheFansRegistersHoldTheSweepsHighWordAndTheShotsAngle) {
         SCOPED_TRACE(k.interval);
         boss();
         emitter(FAN, k.interval, 7, k.turn);
+        hm.put8(SND_ALT, k.interval < 0);  // one fan from the other sound set
         const RowResult r = frame(FAN);
         ASSERT_TRUE(r.done());
         native_regs_t want = after();
@@ -107,7 +108,7 @@ TEST_F(Weapons, TheFansRegistersHoldTheSweepsHighWordAndTheShotsAngle) {
         want.d[1] = 0x20;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(E).angle(), k.angle);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{60});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.interval < 0 ? 60 + 83 : 60)});
     }
 }
 

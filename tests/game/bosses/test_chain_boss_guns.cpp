@@ -507,6 +507,12 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
         EXPECT_EQ(obj(MOUTH_OBJ).colour(), 0x21);
         EXPECT_EQ(hm.ram8(MOUTH_OBJ + 53), 0x5A);
+        // It keeps the animation's offset pair, the body's drawing offsets
+        // and its own state.
+        EXPECT_EQ(obj(MOUTH_OBJ).frame(), uint32_t(uint16_t(k.dx)) << 16 | uint16_t(k.dy));
+        EXPECT_EQ(s16(MOUTH_OBJ + DRAW_X), 3);
+        EXPECT_EQ(s16(MOUTH_OBJ + DRAW_Y), -4);
+        EXPECT_EQ(obj(MOUTH_OBJ).handler(), MOUTH);
     }
 }
 

@@ -69,7 +69,7 @@ class EnemyParts : public ScriptBossTest {
 protected:
     EnemyParts() {
         for (uint32_t i = 0; i < 48; i++) put_tile_frame(hm, frame_at(i), uint16_t(0x400 + i), 0x0005);
-        put_sound_commands(hm, {64});
+        put_sound_commands(hm, {64, 64 + 83});
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)).aux(0));
@@ -230,11 +230,12 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         place(part().attack(0).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
+        hm.put8(SND_ALT, k.hit_by == 2);  // the other sound set: 64 is the last it remaps
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{64});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.hit_by == 2 ? 64 + 83 : 64)});
         const GameObj o = obj(O);
         EXPECT_EQ(o.handler(), WRECK);
         EXPECT_EQ(o.anim_type(), 0);

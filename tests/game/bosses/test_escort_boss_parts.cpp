@@ -562,12 +562,14 @@ TEST_F(EscortBossEscort, TheLeavingEscortShakesTheCoreAndEndsPastTheEdge) {
     for (int n = 1; n <= 8; n++) {
         const int16_t core_y = obj(CORE).world_pixel_y();
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t seed = hm.ram32(SB_RNG2_SEED);
+        const int16_t want = Obj_RandRange(&ctx, 1);
+        hm.put32(SB_RNG2_SEED, seed);
         const RowResult r = call(LEAVING, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).world_x(), fixed(20 - 3 * n, 0x4000)) << n;
         const int j = obj(CORE).world_pixel_y() - core_y;
-        EXPECT_GE(j, -1);
-        EXPECT_LE(j, 1);
+        EXPECT_EQ(j, want) << n;
         shook |= j != 0;
         EXPECT_EQ(obj(E).pixel_y(), 98 - 8 + j) << n;
         EXPECT_EQ(obj(E).pixel_x(), 20 - 3 * n - 8) << n;

@@ -485,7 +485,7 @@ protected:
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
         hm.put16(RANK_WORD, 128);
-        put_sound_commands(hm, {15, 43});
+        put_sound_commands(hm, {15, 43, 15 + 83, 43 + 83});
     }
     // Link k running: anchor (150, 100), its list's frame, spin still.
     void link(uint8_t k) {
@@ -612,9 +612,10 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(shot, 72, k.vx), 76, 100));
         hm.put8(link_at(3) + 53, k.hit_by);
         hm.put32(link_at(3) + 54, SHOT);
-        hm.put32(SB_RNG2_SEED, 0x1234567);
+        hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
         const int16_t r = Obj_RandRange(&ctx, 4);
-        hm.put32(SB_RNG2_SEED, 0x1234567);
+        hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
+        hm.put8(SND_ALT, k.kind == 7);  // one bounce heard from the other set
         const RowResult res = run(3);
         ASSERT_TRUE(res.done());
         const GameObj s = obj(SHOT);
@@ -623,7 +624,8 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         EXPECT_EQ(s.flip(), k.bounced ? 3 : 2);
         EXPECT_EQ(s.colour(), k.bounced ? 4 : 9);
         EXPECT_EQ(s.attack(), k.bounced ? 0 : fixed(3, 0x4000));
-        EXPECT_EQ(played(res), k.bounced ? std::vector<uint8_t>{15} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(res), k.bounced ? std::vector<uint8_t>{uint8_t(k.kind == 7 ? 15 + 83 : 15)}
+                                         : std::vector<uint8_t>{});
         EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
     }
     // The bounce's sound waits for the animation, which the game may have to run.
@@ -669,11 +671,13 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
         hm.put8(link_at(10) + 32, k.angle);
         hm.put8(SB_ATTACK_BITS, k.attack);
         hm.put32(SB_HP, uint32_t(k.hp));
+        hm.put8(SND_ALT, 1);
         const RowResult r = run(10);
+        hm.put8(SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(link_at(10)).anim_timer(), k.timer);
         EXPECT_EQ(block().attack_bits(), k.attack_after);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{43} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{43 + 83} : std::vector<uint8_t>{});
     }
     // The tip's shot on request, once.
     link(10);

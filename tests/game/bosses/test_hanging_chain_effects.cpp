@@ -55,7 +55,7 @@ protected:
             hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
-        put_sound_commands(hm, {15, 36, 36 + 83});
+        put_sound_commands(hm, {15, 15 + 83, 36, 36 + 83});
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
     }
@@ -257,9 +257,11 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
     put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(GameObj{}.player_index(2).attack(fixed(1)), 72, fixed(5)), 76, 7));
     hm.put8(O + 53, 1);
     hm.put32(O + 54, SHOT);
+    hm.put8(SND_ALT, 1);  // the deflection's sound from the other set
     const RowResult r = run(MOUTH);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{15});
+    hm.put8(SND_ALT, 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{15 + 83});
     EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(-fixed(5)));
     EXPECT_EQ(obj(SHOT).colour(), 4);
     EXPECT_EQ(obj(SHOT).attack(), 0);

@@ -69,20 +69,22 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     const uint32_t seed =
         seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5 && (d[1] & 0x40) && (d[0] & 0x20); });
     hm.put32(RNG_SEED, seed);
-    put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90C4711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
+    put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90CC711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
     hm.put16(P + 52, 0xFFFF);
     const native_regs_t in = entry();
     const RowResult r = run(POD_START);
     ASSERT_TRUE(r.done());
     const std::vector<uint32_t> d = draws(seed, 2);
-    const uint16_t sum = 0x0047 + 0xE5;  // 5 - 32 as an unsigned byte: a 16-bit sum
+    // Byte 1 of the argument (0xC7) is taken without its sign; 5 - 32 is
+    // added as an unsigned byte: a 16-bit sum.
+    const uint16_t sum = 0x00C7 + 0xE5;
     native_regs_t want = expect(in);
     want.d[0] = (d[1] & 0xFFFF0000) | sum;
-    want.d[1] = 0x47;
+    want.d[1] = 0xC7;
     want.a[1] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
     const GameObj o = obj(P);
-    EXPECT_EQ(o.angle(), 0x2C47) << "the spread lands in the high byte only";
+    EXPECT_EQ(o.angle(), 0xACC7) << "the spread lands in the high byte only";
     EXPECT_EQ(o.x(), fix(150 - 16 - 7) + 0x1111);
     EXPECT_EQ(o.y(), fix(60 - 16 + 12) + 0x2222);
     EXPECT_EQ(hm.ram16(P + 80), uint16_t(-23));

@@ -57,7 +57,7 @@ protected:
     KindStarts() {
         put_tile_frame(hm, F1, 0x301);
         put_grid_frame(hm, GRID, 3, 2, 0x310);
-        put_sound_commands(hm, {17, 26, 42, 60});
+        put_sound_commands(hm, {17, 26, 42, 60, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
         const int16_t bounds[4] = {-16, 335, -24, 250};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
@@ -138,31 +138,35 @@ TEST_F(TimedStarts, WhileTheWaitRunsOnlyTheTimerAndTheHandlerChange) {
 TEST_F(TimedStarts, OnceTheWaitIsOverTheKindIsSetUpAndHandedToItsBody) {
     uint16_t hp = 1000;
     for (const TimedCase& k : TIMED) {
-        SCOPED_TRACE(hex(k.start));
         hp += 130;
-        place(enemy(0).param(0x11223344).coll_flags(0x40));
-        const RowResult r = run(k.start);
-        ASSERT_TRUE(r.done());
-        const GameObj o = obj_o();
-        EXPECT_EQ(o.handler(), k.body);
-        EXPECT_EQ(o.param(), k.kind ? k.kind : 0x11223344u);
-        EXPECT_EQ(hm.ram32(O + 102), 0x17C704u);
-        EXPECT_EQ(o.anim_type(), k.type);
-        EXPECT_EQ(o.anim_list(), k.anim + 2);
-        EXPECT_EQ(o.script(), k.script);
-        EXPECT_EQ(o.script_timer(), uint16_t(k.start & 0xFF));
-        EXPECT_EQ(o.loop_count(), 0);
-        EXPECT_EQ(o.coll_flags(), k.coll);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.sound)} : std::vector<uint8_t>{});
-        native_regs_t want = kept();
-        want.a[1] = k.script;
-        if (k.start == 0x17D96C || k.start == 0x17EC8C) want.d[0] = 0xA000 + I16;
-        else if (k.start == 0x1833EC) want.d[0] = I32;
-        else want.d[0] = uint32_t(hp_after_load(hp)) << 16;  // type 0 below
-        EXPECT_TRUE(same_regs(r.regs, want));
-        // Hit points: the record's, raised by the rank only for 0x17FE9A.
-        const uint16_t whole = hp_after_load(hp);
-        EXPECT_EQ(uint16_t(o.hp() >> 16), k.start == 0x17FE9A ? whole + whole / 100 * RANK_BONUS : whole);
+        for (const bool alt : {false, true}) {  // the sound from either set
+            SCOPED_TRACE(testing::Message() << hex(k.start) << " " << alt);
+            place(enemy(0).param(0x11223344).coll_flags(0x40));
+            hm.put8(SND_ALT, alt);
+            const RowResult r = run(k.start);
+            ASSERT_TRUE(r.done());
+            const GameObj o = obj_o();
+            EXPECT_EQ(o.handler(), k.body);
+            EXPECT_EQ(o.param(), k.kind ? k.kind : 0x11223344u);
+            EXPECT_EQ(hm.ram32(O + 102), 0x17C704u);
+            EXPECT_EQ(o.anim_type(), k.type);
+            EXPECT_EQ(o.anim_list(), k.anim + 2);
+            EXPECT_EQ(o.script(), k.script);
+            EXPECT_EQ(o.script_timer(), uint16_t(k.start & 0xFF));
+            EXPECT_EQ(o.loop_count(), 0);
+            EXPECT_EQ(o.coll_flags(), k.coll);
+            EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(alt ? k.sound + 83 : k.sound)}
+                                         : std::vector<uint8_t>{});
+            native_regs_t want = kept();
+            want.a[1] = k.script;
+            if (k.start == 0x17D96C || k.start == 0x17EC8C) want.d[0] = 0xA000 + I16;
+            else if (k.start == 0x1833EC) want.d[0] = I32;
+            else want.d[0] = uint32_t(hp_after_load(hp)) << 16;  // type 0 below
+            EXPECT_TRUE(same_regs(r.regs, want));
+            // Hit points: the record's, raised by the rank only for 0x17FE9A.
+            const uint16_t whole = hp_after_load(hp);
+            EXPECT_EQ(uint16_t(o.hp() >> 16), k.start == 0x17FE9A ? whole + whole / 100 * RANK_BONUS : whole);
+        }
     }
 }
 
@@ -226,6 +230,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     put_dir_list(hm, 0x1806E0, 17, 32, 6);
     ListScript(hm, 0x1807A2).op(SCRIPT_OP, 21);
     place(enemy(0x180670));
+    hm.put8(SND_ALT, 1);
     const RowResult r = run(0x180670);
     ASSERT_TRUE(r.done());
     const GameObj o = obj_o();
@@ -238,7 +243,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     EXPECT_EQ(o.script(), 0x1807A2u);
     EXPECT_EQ(o.handler(), 0x17BE1Cu);
     EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(700));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{42 + 83});
     native_regs_t want = kept();
     want.d[0] = 0xA000 + I32;
     want.a[1] = 0x1807A2;
@@ -503,9 +508,10 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
                 fill_group(4);
             }
             place(enemy(start).param(0x00000020));
+            hm.put8(SND_ALT, room);  // with room, from the other set
             const RowResult r = run(start);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(start == 0x1800C8 ? 26 : 42)});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t((start == 0x1800C8 ? 26 : 42) + (room ? 83 : 0))});
             const GameObj o = obj_o();
             // 0x1800C8 places it at radius 8 whatever its parameter says.
             const int16_t out = start == 0x1800C8 ? int16_t((cosine(0x20) * 32) >> 16) : 0;
@@ -590,6 +596,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         const uint32_t seed = uint32_t(k.seed_high) << 16 | 0x0077;
         hm.put32(0x40CB3C, seed);
         place(enemy(0x18098C).param(uint32_t(uint8_t(k.dx)) << 24 | 0x00050000));
+        hm.put8(SND_ALT, k.dx == 3);  // the dives to the right sound from the other set
         const RowResult r = run(0x18098C);
         ASSERT_TRUE(r.done());
         const uint32_t stepped = seed * 5 - 1;
@@ -598,7 +605,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         EXPECT_EQ(uint16_t(obj_o().speed()), 0xFF00);
         EXPECT_EQ(obj_o().handler(), 0x17C05Eu);
         EXPECT_EQ(obj_o().script(), 0x180A5Cu);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{60});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.dx == 3 ? 60 + 83 : 60)});
         native_regs_t want = kept();
         want.d[0] = (k.dx < 0 ? 0xFFFF0000u : 0u) | uint16_t(-k.d);
         want.d[1] = uint16_t(PARENT_Y + 5);

@@ -27,7 +27,7 @@ protected:
     SceneProps() {
         put_tile_frame(hm, PROP_FRAME, 0x655, 0x0021);
         put_tile_frame(hm, 0x1C2000, 0x656, 0x0031);
-        put_sound_commands(hm, {37});
+        put_sound_commands(hm, {37, 37 + 83});
         hm.put32(SB_RNG2_SEED, 0x0F1E2D3C);
     }
     native_regs_t regs(uint32_t obj) const {
@@ -156,16 +156,19 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
                 GameObj{}.handler(PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)).flip(0)
                     .colour(0).zoom_y(0).zoom_x(0));
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
+        hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);  // the ground scrolls across only
         hm.put16(LEADER_X, uint16_t(k.leader));
+        hm.put8(SND_ALT, k.x < 0);  // the toppling on the left from the other set
         const native_regs_t in = regs(O);
         const RowResult r = call_row(PROP_WAIT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).world_x(), fixed(k.x, 0));
+        EXPECT_EQ(obj(O).world_y(), fixed(88));
         EXPECT_EQ(obj(O).pixel_x(), k.x);
         EXPECT_EQ(obj(O).pixel_y(), 88);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({0x655}));
         EXPECT_EQ(obj(O).handler(), k.topples ? PROP_FALL : PROP_WAIT);
-        EXPECT_EQ(played(r), k.topples ? std::vector<uint8_t>({37}) : std::vector<uint8_t>());
+        EXPECT_EQ(played(r), k.topples ? std::vector<uint8_t>({uint8_t(k.x < 0 ? 37 + 83 : 37)}) : std::vector<uint8_t>());
         EXPECT_EQ(r.regs.d[0], (uint32_t(uint16_t(k.x) & 0xFFF) << 16 & 0xFFFF0000u) | uint16_t(k.x));
         EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000u) | 0);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
@@ -193,12 +196,13 @@ TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {
         obj_set_free(hm, 0, 5, false);
         put_obj(hm, 0, 5, GameObj{}.handler(PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
-        const uint32_t seed = 0x55AA1234u + uint32_t(y);
+        hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);
+        const uint32_t seed = 0x55AC1234u + uint32_t(y);  // bit 2 of the draw word set: above the mask of 2
         hm.put32(SB_RNG2_SEED, seed);
         ASSERT_TRUE(run(PROP_FALL, O).done());
         const int16_t shake = rand_from(seed, 2);
         EXPECT_EQ(obj(O).world_x(), fixed(39, 0x8000));
-        EXPECT_EQ(obj(O).world_pixel_y(), y + 2);
+        EXPECT_EQ(obj(O).world_y(), fixed(y + 2));
         EXPECT_EQ(obj(O).pixel_x(), 39 + shake);
         EXPECT_EQ(obj(O).pixel_y(), y + 2);
         EXPECT_EQ(obj_is_free(hm, 0, 5), y + 2 > 375);

@@ -435,10 +435,13 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         SCOPED_TRACE(hex(uint32_t(k.hp)));
         put_obj(hm, 3, 0, running().hp(k.hp).hit_by(1).hit_partner(SHOT));
         hm.put8(O + 35, 0x41);  // body flags of its own beside the end bit
+        const bool alt = k.hp == 1;  // this break's sound from the other set
+        hm.put8(SND_ALT, alt);
         const RowResult r = run_obj(PART, O);
+        hm.put8(SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(O);
-        EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{19} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{uint8_t(alt ? 19 + 83 : 19)} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram8(O + 35), k.breaks ? 0x41 | SBO_DEAD : 0x41);
         EXPECT_EQ(score(1), 2000u + (k.breaks ? 30000 : 0));
         EXPECT_EQ(block().flags(), k.breaks ? SB_FLAG_DEFEAT_REPORTED : 0);

@@ -114,6 +114,8 @@ TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScrip
             const int16_t d1 = Obj_RandRange(&ctx, range);
             const int16_t d2 = Obj_RandRange(&ctx, 256);
             hm.put32(SB_RNG2_SEED, seed);
+            const bool alt = seed == 0x13579BDFu;  // one seed with the other sound set
+            hm.put8(SND_ALT, alt);
 
             const RowResult r = run_obj(s.state, O);
             ASSERT_TRUE(r.done());
@@ -142,7 +144,7 @@ TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScrip
             if (s.state == 0x17A122) {
                 EXPECT_EQ(o.speed(), int16_t(512 + d2));
             }
-            EXPECT_EQ(played(r), s.state == 0x179F6C ? std::vector<uint8_t>{18} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), s.state == 0x179F6C ? std::vector<uint8_t>{uint8_t(alt ? 18 + 83 : 18)} : std::vector<uint8_t>{});
         }
     }
 }

@@ -379,7 +379,9 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(block().phase(), 4);
     EXPECT_EQ(block().tf_body_angle(), 0x4321);
 
+    hm.put8(SND_ALT, 1);  // its sound from the other set
     const RowResult r = frame();
+    hm.put8(SND_ALT, 0);
     ASSERT_TRUE(r.done());
     const ScriptBossBlock b = block();
     EXPECT_EQ(b.phase(), 5);
@@ -389,7 +391,7 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(b.hp_step(), 0x00231999);
     EXPECT_EQ(b.hp_mark_a(), fixed(351) - 2 * 0x00231999);
     EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
     EXPECT_TRUE(live(3, 2, RISE_EFFECT).empty());
     // The form change on the same frame: the first form's relay goes, the
     // second form's parts and eleven pods come.

@@ -350,7 +350,8 @@ TEST_F(SortieOut, WithTheBitClearTheSortieStillFliesOnceAndTurnsHome) {
     ListScript(hm, RETURN_SCRIPT).op(WAIT, 0x0321);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
-    EXPECT_NE(obj(SORTIE).world_x(), fixed(60, 0x8000));
+    EXPECT_EQ(uint32_t(obj(SORTIE).world_x()), uint32_t(fixed(60, 0x8000)) + move_x(100, 0x2C));
+    EXPECT_EQ(uint32_t(obj(SORTIE).world_y()), uint32_t(fixed(50)) + move_y(100, 0x2C));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(obj(SORTIE).handler(), 0x19D6FAu);
     EXPECT_EQ(obj(SORTIE).script(), RETURN_SCRIPT);
