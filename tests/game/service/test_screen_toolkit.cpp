@@ -267,6 +267,12 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
     ASSERT_TRUE(t.done());
     EXPECT_EQ(hm.ram32(TEXT_RECORD + 4), 0x12345678u);
 
+    // The first word of work RAM keeps it.
+    hm.put32(LIST, 0x400000);
+    hm.put16(0x400000, 1);
+    hm.put8(0x402225, DOWN);
+    ASSERT_TRUE(call_row(MENU, args()).done());
+    EXPECT_EQ(hm.ram16(0x400000), 2);
     // Palette RAM lies just past work RAM and its mirror: a cursor there is not kept either.
     hm.put32(LIST, 0x440000);
     hm.put16(0x440000, 1);
