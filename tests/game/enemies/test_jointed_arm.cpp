@@ -436,12 +436,13 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
 TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     leader(3);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
-    put_obj(hm, 5, 2, member(1));
+    put_obj(hm, 5, 2, member(1).x(fix(10)).y(fix(10)));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
     EXPECT_TRUE(live(9, SHOT).empty());
     EXPECT_EQ(obj(M).pos_y(), fix(85)) << "scrolled a pixel a frame";
     EXPECT_EQ(obj(M).y(), fix(85));
+    EXPECT_EQ(obj(M).x(), fix(150)) << "shown where its script put it";
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 
     put_obj(hm, 5, 2, member(1).hit_by(1));

@@ -186,6 +186,7 @@ TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
 // Select on the exit item: the page starts in the same call, draws its
 // screen over the cleared menu and waits; its frame holds the menu's return.
 TEST_F(Service, SelectEntersThePageInTheSameCall) {
+    hm.poke_rom32(HUB_MENU + 2 * HUB_ENTRY_BYTES, 0xA51A1944);  // only the low 24 bits name the page
     const native_regs_t in = at_item(2);
     const RowResult r = resume(in, HUB_FRAME, SELECT);
     ASSERT_TRUE(r.done());
