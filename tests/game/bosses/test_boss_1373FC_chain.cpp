@@ -66,6 +66,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     const RowResult r = run_own(HEAD_STARTS, seg(0));
     ASSERT_TRUE(r.done());
     for (uint32_t i = 1; i <= 5; i++) {
+        hm.put8(seg(i) + 80, 0x5A);  // the hinge word is the head's: a segment leaves it
         ASSERT_TRUE(run_own(SEG_START, seg(i)).done()) << i;
     }
     for (uint32_t i = 0; i <= 5; i++) {
@@ -97,6 +98,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     }
     EXPECT_EQ(s16(seg(0) + 80), HINGE_DX);
     EXPECT_EQ(s16(seg(0) + 82), HINGE_DY);
+    EXPECT_EQ(hm.ram8(seg(1) + 80), 0x5A) << "the base colour is a byte";
 
     // Group 3 full: the five go on to group 4, each the next one's parameter.
     pool_all_free(hm);
