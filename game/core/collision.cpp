@@ -62,9 +62,6 @@ bool overlap(const box_t& a, const box_t& b) {
     return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
 }
 
-void sub_long(native_ctx_t* c, uint32_t a, uint32_t v) { wr32(c, a, rd32(c, a) - v); }
-void add_long(native_ctx_t* c, uint32_t a, uint32_t v) { wr32(c, a, rd32(c, a) + v); }
-
 void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     if (rd8(c, obj + rec::HIT_BY) == 0) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));

@@ -56,17 +56,16 @@ void error_line_ram(native_ctx_t* c) {
         }
     for (uint32_t k = 0; k < 8; k++)
         for (uint32_t i = 0; i < 256; i++) wr16(c, LINE_RAM + 0x200 * k + 2 * i, uint16_t(0x100F + 0x400 * k));
-    auto set_bits = [&](uint32_t a, uint16_t bits) { wr16(c, a, uint16_t(rd16(c, a) | bits)); };
     if (rd16(c, 0x4022A8) == 0) {
         wr16(c, 0x626000, 0x0800);
-        set_bits(0x6275FE, 0x0080);
+        set_bits16(c, 0x6275FE, 0x0080);
         wr16(c, 0x6257FE, 0x6E00);
-        set_bits(0x6247FE, 0x8000);
+        set_bits16(c, 0x6247FE, 0x8000);
     } else {
         wr16(c, 0x6261FE, 0x0800);
-        set_bits(0x627400, 0x0080);
+        set_bits16(c, 0x627400, 0x0080);
         wr16(c, 0x625600, 0x6E00);
-        set_bits(0x624600, 0x8000);
+        set_bits16(c, 0x624600, 0x8000);
     }
 }
 

@@ -90,8 +90,6 @@ void angle_steps(native_ctx_t* c, uint32_t obj, uint32_t angle, uint32_t* x_step
     *y_step = uint32_t(speed * sine(c, angle));
 }
 
-void add_long(native_ctx_t* c, uint32_t addr, uint32_t v) { wr32(c, addr, rd32(c, addr) + v); }
-
 // Part offset from +12/+13 into rel_x/rel_y and the anchor words, plus the
 // polar offset when given.
 void place_part(native_ctx_t* c, uint32_t obj, int16_t extra_x, int16_t extra_y) {

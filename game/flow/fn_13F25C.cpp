@@ -33,7 +33,6 @@ constexpr uint8_t EVENT_END = 0x80;
 
 int16_t zone(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE)); }
 uint32_t by_zone(native_ctx_t* c, uint32_t table) { return rd32(c, table + uint32_t(int32_t(int16_t(zone(c) * 4)))); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, uint8_t(rd8(c, at) & ~bits)); }
 
 // The 68k pushes stack arguments below A7 and drops them after the call; the area keeps them.
 void push_words(native_ctx_t* c, const native_regs_t* r, std::initializer_list<uint16_t> words) {

@@ -39,7 +39,6 @@ constexpr int16_t SOUND_MARKER = 23;
 uint32_t sx16(uint32_t v) { return uint32_t(int32_t(s16(v))); }
 
 uint32_t obj_of(const native_regs_t* r) { return r->a[0]; }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 int16_t sine(native_ctx_t* c, uint32_t angle) { return s16(rd16(c, ROM_SINE + 2 * angle)); }
 
 int16_t frames_at(native_ctx_t* c, uint32_t list, uint32_t obj) {

@@ -48,8 +48,6 @@ constexpr ShotStart START_D9D9E{Place::spawner, Speed::spawner5, false, true, fa
 constexpr ShotStart START_DB074{Place::spawner, Speed::rank15, true, true, true, 0x0DA08E, false, 0x0DA09A, false, false, 0x0D9FC8};
 constexpr ShotStart START_DBC1A{Place::spawner, Speed::random, true, false, true, REC_SHOT, false, 0x0DBD72, true, false, 0x0DBCAE};
 
-void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-
 int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     // Every decline is settled on what the spawner left, before anything is
     // written or the random seed steps.

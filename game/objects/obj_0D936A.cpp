@@ -28,8 +28,6 @@ struct SteerTwin {
 constexpr SteerTwin TWIN_XY{true, STEER_HOMING_XY, 0x0D93D4};
 constexpr SteerTwin TWIN_Y{false, STEER_HOMING_Y, 0x0DA138};
 
-void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-
 // The world position moves against the stage scroll.
 void against_scroll(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     if (k.scroll_x) sub_long(c, obj + OBJ_POS_X, rd32(c, RAM_SCROLL_VEL));

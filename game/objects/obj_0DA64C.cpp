@@ -23,7 +23,6 @@ constexpr int16_t SOUND_RELEASE = 42;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
 

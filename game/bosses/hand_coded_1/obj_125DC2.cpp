@@ -63,8 +63,6 @@ constexpr int16_t RISE_BRAKE = 192;
 constexpr int16_t FIRST_X = 304, FIRST_Y = 96, FIRST_SPEED = 5;
 constexpr uint16_t FIRST_FRAMES = 40;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 }  // namespace
 
 // ---- head -----------------------------------------------------------------------------------------
@@ -87,7 +85,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
-    next(c, obj, WATCH);
+    Obj_SetState(c, obj, WATCH);
     return 0;
 }
 
@@ -101,7 +99,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.no_hit, 0xFF);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
-    next(c, obj, DEFEAT_START);
+    Obj_SetState(c, obj, DEFEAT_START);
     return 0;
 }
 
@@ -110,7 +108,7 @@ int Obj_12604C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, SPARK_SHOWER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
-    next(c, obj, DEFEAT);
+    Obj_SetState(c, obj, DEFEAT);
     return 0;
 }
 
@@ -142,7 +140,7 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, HB.anchor_y, START_Y);
     Obj_11B39A(c, obj);
     wr16(c, obj + OBJ_TIMER, WAIT_FRAMES);
-    next(c, obj, WAIT);
+    Obj_SetState(c, obj, WAIT);
     return 0;
 }
 
@@ -152,7 +150,7 @@ int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, RISE_SOUND);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(RISE_SPEED));
-    next(c, obj, RISE);
+    Obj_SetState(c, obj, RISE);
     return 0;
 }
 
@@ -170,7 +168,7 @@ int Obj_1261AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_STEER_TARGET_Y, uint16_t(FIRST_Y));
     wr16(c, obj + OBJ_TIMER, FIRST_FRAMES);
     wr8(c, obj + BOSS_STEER_TARGET_SPEED, uint8_t(FIRST_SPEED));
-    next(c, obj, CHAIN_FIRST);
+    Obj_SetState(c, obj, CHAIN_FIRST);
     return 0;
 }
 

@@ -37,9 +37,6 @@ constexpr int DEBRIS_X_BITS = 0x7F, DEBRIS_X_LEFT = 100, DEBRIS_Y_BITS = 0x3F, D
 constexpr uint32_t PRIORITY_LINES = 0x627400, PRIORITY_LINE_COUNT = 232;
 constexpr uint16_t PRIORITY_KEPT = 0x0FFF;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-
 uint32_t burst_arg(int dx, int dy, uint16_t low) {
     return uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16 | low;
 }
@@ -60,10 +57,10 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
     if (int16_t(rd16(c, RAM_ZONE_TIMER)) > ZONE_TIME_LIMIT || int32_t(rd32(c, HB.hp)) <= 0) {
         set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
         wr8(c, HB.no_hit, 0xFF);
-        next(c, obj, DEATH_START);
+        Obj_SetState(c, obj, DEATH_START);
         return 0;
     }
-    next(c, obj, END_CHECK);
+    Obj_SetState(c, obj, END_CHECK);
     return 0;
 }
 
@@ -73,7 +70,7 @@ int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, obj, SPARK_BURST, 3, 2, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
-    next(c, obj, DEATH);
+    Obj_SetState(c, obj, DEATH);
     return 0;
 }
 
@@ -98,7 +95,7 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     if (!last) {
-        next(c, obj, DEATH);
+        Obj_SetState(c, obj, DEATH);
         return 0;
     }
     if (c->video_ram) {

@@ -24,8 +24,6 @@ constexpr uint32_t DUST = 0x118E88;
 constexpr uint32_t DUST_X_RANGE = 0x7F, DUST_X_MIN = 60, DUST_Y_BITS = 0xBB000;
 constexpr uint32_t DUST_LOW_BYTE = 0x42;  // the low byte the game's state has in D3
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // Both start on the frame count they were spawned with; the ending frees them first.
 int start(native_ctx_t* c, uint32_t obj, uint32_t state) {
     if (rd8(c, HB.mode) & B12CB72_ENDING) {
@@ -33,7 +31,7 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t state) {
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd32(c, obj + OBJ_PARAM)));
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
     return 0;
 }
 
@@ -44,7 +42,7 @@ void count_down(native_ctx_t* c, uint32_t obj, uint32_t state) {
     if (left <= 0)
         Obj_Free(c, obj);
     else
-        next(c, obj, state);
+        Obj_SetState(c, obj, state);
 }
 
 }  // namespace

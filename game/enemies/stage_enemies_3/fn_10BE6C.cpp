@@ -55,7 +55,6 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
 uint8_t state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + STATE); }
 void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + STATE, s); }
-void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
 
 // The +20/+24 of `from`, moved (dx, dy) pixels, into `to`.
 void place_at(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {

@@ -83,7 +83,6 @@ constexpr int16_t BODY_SPRITE_DX = 96, BODY_SPRITE_DY = 112;
 // Segment fields the arm writes for the segment start.
 constexpr uint32_t SEG_TRAIL_OFFSET = 16, SEG_TRAIL = 54, SEG_SPACING = 14;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 uint8_t stage_of(native_ctx_t* c, uint32_t tme) { return rd8(c, tme + TME_STAGE); }
 
 void place(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {

@@ -54,10 +54,14 @@ protected:
         hm.put32(SB_RNG2_SEED, seed);
         return Obj_RandRange(&ctx, n);
     }
-    // A seed whose first draw for n is `want`.
+    // A seed whose first draw for n is `want`, with the bit just above n's
+    // mask set in the drawn word, so that a wider mask would draw otherwise.
     uint32_t seed_drawing(uint16_t n, int16_t want) {
+        int k = 15;
+        while (k > 0 && !(n >> k & 1)) k--;
         for (uint32_t i = 0; i < 4096; i++) {
             const uint32_t s = 0x10203040 + i * 0x00010003;
+            if (k < 15 && !(s >> (17 + k) & 1)) continue;
             if (rand_from(s, n) == want) return s;
         }
         ADD_FAILURE() << "no seed draws " << want;

@@ -25,11 +25,15 @@ inline int32_t fixed(int32_t whole, uint32_t fraction = 0) { return int32_t(uint
 
 // A seed of the ranged generator whose next Obj_RandRange(m) (Obj_RandRangeU
 // without the sign) gives `want`: the mask of m's top bit over the seed's
-// high word, folded once when above m, negated when bit 24 is set.
+// high word, folded once when above m, negated when bit 24 is set. The seed
+// also has the bit just above the mask set (unless that is the sign bit), so
+// a wider mask draws otherwise.
 inline uint32_t ranged_seed(uint16_t m, int32_t want, bool with_sign = true) {
     const DrawOf32 draw = [=](uint32_t seed) {
         int k = 15;
         while (!(m >> k & 1)) k--;
+        const bool next_is_sign = with_sign && k == 7;
+        if (k < 15 && !next_is_sign && !(seed >> (17 + k) & 1)) return 0xFFFFFFFFu;  // never a wanted draw
         uint16_t v = uint16_t((0xFFFF >> (15 - k)) & (seed >> 16));
         if (int16_t(v) > int16_t(m)) v = uint16_t(v - m);
         return uint32_t(uint16_t(with_sign && (seed >> 24 & 1) ? -v : v));

@@ -343,10 +343,14 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
         build();
         release_bits(k.cmd);
         for (uint32_t i = 0; i <= 5; i++) {
+            hm.put16(seg(i) + 6, 0x1234);  // the release clears the spin word whole
             const RowResult r = step(seg(i));
             ASSERT_TRUE(r.done());
             const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
             EXPECT_EQ(went, k.released[i]) << i;
+            if (went && !obj_is_free(hm, 3, 2 + i)) {
+                EXPECT_EQ(obj(seg(i)).timer(), 16) << i << ": 0, then the first spin-up step";
+            }
             EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
         }
     }

@@ -841,6 +841,15 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
                                                          0x19FFC000, 0x29FFC000, 0x38FFC000}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{17 + 83, 17 + 83}));
     EXPECT_EQ(obj(live(5, 2, MINE)[0]).parent(), PART);
+
+    // The other bits of cmd1 start no volley on either wing.
+    for (const uint32_t wing : {WING_L, WING_R}) {
+        pool_all_free(hm);
+        part(wing);
+        hm.put8(CMD1, 0x07);
+        ASSERT_TRUE(frame().done());
+        EXPECT_TRUE(live(5, 2, MINE).empty()) << hex(wing);
+    }
 }
 
 // Destroying either wing sets phase 4: it throws its debris in that step and

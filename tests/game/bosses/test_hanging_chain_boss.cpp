@@ -612,9 +612,9 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(shot, 72, k.vx), 76, 100));
         hm.put8(link_at(3) + 53, k.hit_by);
         hm.put32(link_at(3) + 54, SHOT);
-        hm.put32(SB_RNG2_SEED, 0x1234567);
+        hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
         const int16_t r = Obj_RandRange(&ctx, 4);
-        hm.put32(SB_RNG2_SEED, 0x1234567);
+        hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
         hm.put8(SND_ALT, k.kind == 7);  // one bounce heard from the other set
         const RowResult res = run(3);
         ASSERT_TRUE(res.done());

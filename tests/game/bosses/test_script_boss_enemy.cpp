@@ -142,6 +142,8 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
         hm.put32(E + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(SYS_FLAGS, k.boss_defeated ? 0x10 : 0);
         hm.put8(SND_ALT, k.alt ? 1 : 0);
+        const bool list_b = (&k - cases) % 2 == 1;  // a draw of 1 picks the second explosion
+        hm.put32(SB_RNG2_SEED, ranged_seed(1, list_b ? 1 : 0));
         const RowResult r = run_obj(STATE, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), 1000u + (k.paid_player == 0 ? 700 : 0));
@@ -150,7 +152,7 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
         EXPECT_EQ(o.hp(), k.boss_defeated ? 0 : k.hp);
         EXPECT_EQ(o.handler(), EXPLODING);
         EXPECT_EQ(o.colour(), 0);
-        EXPECT_TRUE(o.anim_list() == LIST_A + 2 || o.anim_list() == LIST_B + 2);
+        EXPECT_EQ(o.anim_list(), (list_b ? LIST_B : LIST_A) + 2);
         EXPECT_EQ(o.frame(), 0x1C0010u);
         EXPECT_EQ(o.anim_timer(), 1);  // an odd count left is not an end
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);

@@ -110,9 +110,10 @@ TEST_F(Launches, FirstStatesPlaceTestAndShowTheirEffect) {
         {C_17D136, 4, true, true},    {C_17D136, -100, true, false},  // on the bound: strict
         {C_17D66E, 4, true, true},    {C_17D66E, -100, true, false},
         {C_17DB68, -100, false, true}, {C_17DB68, -101, false, false},  // bounds included
-        {C_17DDD0, -100, true, true},  {C_17E000, 4, true, true},
+        {C_17DDD0, -100, true, true},  {C_17DDD0, -101, true, false},
+        {C_17E000, 4, true, true},     {C_17E000, -100, true, true},    {C_17E000, -101, true, false},
         {C_1802A4, -116, true, true},  {C_1802A4, -117, true, false},  // the fixed window from -16
-        {C_18048A, 127, true, true},
+        {C_18048A, 127, true, true},   {C_18048A, -116, true, true},    {C_18048A, -117, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.chain.launch) << " " << int(k.dx));

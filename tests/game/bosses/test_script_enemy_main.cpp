@@ -325,7 +325,12 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         SCOPED_TRACE(k.what);
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).pixel_x(77).pixel_y(-5));
-        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame);
+        // The flash in turn: a colour other than the base goes back to it,
+        // 6 goes on to 8, a hit shows 6.
+        const size_t turn = size_t(&k - cases) % 3;
+        const uint8_t colour_before = turn == 0 ? 0x44 : turn == 1 ? 6 : 0x21;
+        const uint8_t colour_after = turn == 0 ? 0x21 : turn == 1 ? 8 : 6;
+        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
         if (k.group5_full)
@@ -352,6 +357,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         EXPECT_EQ(e.get<int16_t>(100), k.check == smoke_puffed ? 0 : k.check == smoke_counted ? k.count + 1 : k.count);
         EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
         EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
+        EXPECT_EQ(e.colour(), colour_after);
+        EXPECT_EQ(e.hit_by(), 0);
     }
     // The break-up as a living enemy's per-frame routine names the exploding
     // state, but this state re-arms after it: the enemy stays listed.

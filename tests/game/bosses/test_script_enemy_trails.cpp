@@ -123,14 +123,21 @@ TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
             EXPECT_EQ(e.frame(), GRID);
             EXPECT_EQ(e.colour(), state == GRADED ? 160 : 0x21);
             // Grid images are six sprites each, tile frames one: oldest first from index 5.
-            std::vector<int> xs;
+            // The graded state colours image l with 160 + 2 l.
+            std::vector<int> xs, colours;
             for (const SpriteDrawn& d : drawn_sprites(hm)) xs.push_back(d.x & 0xFFF);
-            std::vector<int> want;
-            for (int l = images; l >= 1; l--) want.push_back((10 * ((4 - l) & 7) - 16) & 0xFFF);
+            for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16) colours.push_back(hm.ram16(a + 8) & 0xFF);
+            std::vector<int> want, want_colours;
+            for (int l = images; l >= 1; l--) {
+                want.push_back((10 * ((4 - l) & 7) - 16) & 0xFFF);
+                want_colours.push_back(state == GRADED ? 160 + 2 * l : 0x21);
+            }
             const size_t grid_sprites = xs.size() - want.size();
             ASSERT_EQ(grid_sprites, 6u);
             xs.resize(want.size());
             EXPECT_EQ(xs, want);
+            colours.resize(want.size());
+            EXPECT_EQ(colours, want_colours);
         }
     }
 }
@@ -145,6 +152,10 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
     } cases[] = {
         {PLAIN, -20, 100, false, false},  {GRADED, -20, 100, false, true}, {PLAIN, -33, 100, false, true},
         {PLAIN, 100, 241, false, true},   {GRADED, 320, 240, false, false}, {GRADED, 100, 260, true, false},
+        // Each bound counts as inside, one past it as outside.
+        {PLAIN, -32, -10, false, false},  {PLAIN, 352, 240, false, false},  {PLAIN, 353, 100, false, true},
+        {PLAIN, 100, -11, false, true},   {GRADED, 0, -10, false, false},   {GRADED, 321, 100, false, true},
+        {GRADED, 100, -11, false, true},  {GRADED, 100, 241, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " " << k.x << "," << k.y);

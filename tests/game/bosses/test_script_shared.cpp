@@ -184,17 +184,17 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
 
     // Flung from radius 10 at angle 0x48 around the parent.
     put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x02FD0A48));
-    hm.put32(0x40CB3C, 0x00250000);  // a draw of 37
+    hm.put32(0x40CB3C, 0x00C50000);  // 0xC5 under the mask of 128 (0xFF) is above it: a draw of 0xC5 - 128 = 69
     r = run(0x17A1DE);
     ASSERT_TRUE(r.done());
     o = obj(O);
     EXPECT_EQ(o.frame(), 0x1C2010u);
     EXPECT_EQ(o.script(), 0x17A26Au);
     EXPECT_EQ(o.script_timer(), 13);
-    EXPECT_EQ(o.speed(), 1024 + 37);
+    EXPECT_EQ(o.speed(), 1024 + 69);
     EXPECT_EQ(o.handler(), 0x179C6Eu);
     want = kept();
-    want.d[0] = 1024 + 37;
+    want.d[0] = 1024 + 69;
     want.d[1] = uint32_t(10 * sin_entry(0x48)) << 18 | uint16_t(o.pixel_y());
     want.d[2] = 40;
     want.d[3] = 0x48;

@@ -192,7 +192,7 @@ TEST_F(Segments, AHitRidingAlongOnlyShakesTheSprite) {
     segment(2);
     hm.put8(SEG + 53, 1);
     hm.put32(SEG + 54, SHOT);
-    hm.put32(SB_RNG2_SEED, 0x7A33C0DE);  // a first draw that range 3 would give otherwise
+    hm.put32(SB_RNG2_SEED, 0x7A33C0EC);  // both draws other for range 3 or for a mask one bit wider
     const uint32_t seed = hm.ram32(SB_RNG2_SEED);
     std::vector<int16_t> d;
     capture([&] {
@@ -467,11 +467,11 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         hm.put16(SEG + 20, 40);
         hm.put16(SEG + 24, 70);
         hm.put8(SEG + 52, 0x14);
-        hm.put32(SB_RNG2_SEED, 0x5C3E0001);
+        hm.put32(SB_RNG2_SEED, 0x5CC50001);  // 0xC5 is above 128 and folds; under a wider mask it would not
         const int16_t speed = [&] {
             int16_t v = 0;
             capture([&] { v = Obj_RandRange(&ctx, 128); });
-            hm.put32(SB_RNG2_SEED, 0x5C3E0001);
+            hm.put32(SB_RNG2_SEED, 0x5CC50001);
             return v;
         }();
         hm.put32(RANK_AUX, 5);

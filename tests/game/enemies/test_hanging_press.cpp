@@ -189,6 +189,23 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     EXPECT_EQ(p.flip(), 0x55);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
+
+    // A column's cells reach up to the top of the press at y 32 and no further:
+    // lowered 15 the second cell would stand at 31, lowered 16 at 32.
+    for (const auto& [lowered, per_column] : {std::pair<uint16_t, size_t>{15, 1}, {16, 2}}) {
+        press(3, lowered);
+        hm.put8(P + 35, 5);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(PRESS, P).done());
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2 * per_column + 6) << lowered;
+    }
+    // Rising from 1, it stops at 0 and idles.
+    press(3, 1);
+    hm.put8(P + 35, 0);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_EQ(lowered(), 0);
+    EXPECT_EQ(state(), 1);
 }
 
 TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
@@ -237,6 +254,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     for (const uint32_t b : live(3, ROD_BLAST)) {
         ys.push_back(obj(b).pixel_y());
         EXPECT_EQ(obj(b).param(), 0u);
+        EXPECT_EQ(obj(b).x(), obj(LEFT).x()) << "up the rod's column";
     }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38})) << "from the head up to the top";
 

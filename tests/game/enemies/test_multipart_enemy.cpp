@@ -194,7 +194,7 @@ TEST_F(MultipartEnemy, ArmourFollowsTheBodyMirroredOnceCaptured) {
         {MP_ARMOUR_BACK, MP_CAPTURED, 100 - 24 - 16 * MP_ARMOUR_FRAME_COLUMNS, 0x01},
     };
     for (const auto& k : cases) {
-        put_parent_with_parts(body_at(100, 50, k.status), {{MP_ARMOUR_START, k.record}});
+        put_parent_with_parts(body_at(100, 50, k.status).colour(0x42), {{MP_ARMOUR_START, k.record}});
         ASSERT_TRUE(run_obj(MP_ARMOUR_START, PART).done());
         hm.put8(PART + 28, 0x02);
         hm.put16(PART + 22, 0x4444);
@@ -205,6 +205,8 @@ TEST_F(MultipartEnemy, ArmourFollowsTheBodyMirroredOnceCaptured) {
         EXPECT_EQ(p.rel_x(), 0x4444) << "integer words only";
         EXPECT_EQ(p.pixel_y(), k.record == MP_ARMOUR_FRONT ? 40 : 52);
         EXPECT_EQ(p.flip(), k.flip);
+        EXPECT_EQ(p.colour(), 0x42) << "the body's colour, its flash too";
+        EXPECT_EQ(hm.ram16(PART + 30), 0) << "the zoom beside the colour is left alone";
         EXPECT_EQ(p.frame(), k.record == MP_ARMOUR_FRONT ? mp_tile(ARMOUR_TILE) : MP_ARMOUR_FRAME);
         const std::vector<uint16_t> want_tiles =
             k.record == MP_ARMOUR_FRONT ? std::vector<uint16_t>{ARMOUR_TILE}
@@ -826,6 +828,8 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
 TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
     const uint32_t a = carried(1);
     hm.put16(PAL_RAMPS, 2);  // slot 0 busy
+    hm.put16(a + 58, 0x0006);  // the carry's animation cursor and count, cleared for the new list
+    hm.put16(a + 62, 0x0300);
     native_regs_t in;
     const RowResult r = run_fn(MP_CARRIED, a, &in);
     ASSERT_TRUE(r.done());
@@ -838,6 +842,8 @@ TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
     EXPECT_EQ(p.get<int16_t>(F_PART_DY), -4);
     EXPECT_EQ(p.param(), MP_CORE_CAPTURE_ANIM);
     EXPECT_EQ(p.frame(), mp_tile(CAPTURE_TILE));
+    EXPECT_EQ(hm.ram16(a + 58), 0) << "at its list's first step";
+    EXPECT_EQ(hm.ram16(a + 62), 1);
     EXPECT_EQ(p.pixel_x(), obj(BODY).pixel_x() + 12) << "at its new offsets on the shaken body";
     EXPECT_EQ(p.pixel_y(), obj(BODY).pixel_y() - 4);
     EXPECT_EQ(p.handler(), MP_CAPTURE_GOES_ON);
@@ -951,6 +957,8 @@ TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
 // the rest head straight for the place, and each picks its frame and flip by
 // its heading.
 TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
+    constexpr uint32_t FLIPS = 0x0CC10E;  // the flip of each quarter turn
+    hm.poke_rom_bytes(FLIPS, {0x00, 0x01, 0x02, 0x03});
     put_tether(MP_TETHER, 80 + 700, 56);
     const uint32_t seed = hm.ram32(MP_RNG_SEED);
     native_regs_t in;
@@ -969,16 +977,21 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
         for (int i = 0; i < 10; i++) s = next_seed(s);
         return s;
     }()) << "ten draws";
-    // Heading 128 (left) for the straight ones: frame (128 + 72) / 16 % 8 = 4, flip of quadrant 3.
+    // Heading 128 (left) for the straight ones: frame (128 + 72) / 16 % 8 = 4, the flip of
+    // quarter ((128 + 8) / 64 + 1) % 4 = 3; each sprite two steps of 8 pixels on from the last.
     for (uint32_t i = 10; i < 20; i++) {
         EXPECT_EQ(tiles[i], TETHER_TILE + 4) << i;
-        EXPECT_EQ(hm.ram8(SPRITE_FIRST + 16 * i + 8) & 0x03, 0x00) << i;
+        EXPECT_EQ(hm.ram8(SPRITE_FIRST + 16 * i + 8) & 0x03, 0x03) << i;
+        if (i > 10) {
+            EXPECT_NEAR(int16_t(sprites[i].x << 4) - int16_t(sprites[i - 1].x << 4), -16 * 16, 16) << i;
+        }
     }
     // The wandering ones are each a random turn of -32..31 off heading 128.
     const std::vector<uint32_t> d = draws(seed, 10);
     for (uint32_t i = 0; i < 10; i++) {
         const uint8_t heading = uint8_t(128 + (hi(d[i]) & 63) - 32);
         EXPECT_EQ(tiles[i], TETHER_TILE + ((((heading + 72) & 255) >> 4) & 7)) << i;
+        EXPECT_EQ(hm.ram8(SPRITE_FIRST + 16 * i + 8) & 0x03, (((heading + 8) >> 6) + 1) & 3) << i;
     }
     EXPECT_EQ(obj(T).handler(), MP_TETHER_AGAIN);
     // The last heading, about 128 (to the left) as the path drifted, kept in

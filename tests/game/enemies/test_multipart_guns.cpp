@@ -228,6 +228,7 @@ TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
     } cases[] = {
         {0, 0, 128 + 32, -3, -7},         {6, 0, 128 - 16, -3, -7},         {4, 0, 128, -3, -7},
         {0, 0xFFFFFFFF, 0xE0, 0, 0},      {6, 0xFFFFFFFF, 16, 0, 0},        {0x102, 0, 0x0190, -3, -7},
+        {0, 0x0000FFFF, 128 + 32, -3, -7},  // only the side word is tested
     };
     for (const auto& k : cases) {
         pool_all_free(hm);
@@ -282,6 +283,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             clear_terrain(hm);
             hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
             const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(k.at, k.at, 0, 5, 0, k.status);
+            if (k.ends) hm.put16(s + 58, 0x0606);  // the animation cursor the end clears
             hm.put16(s + 60, 0x6060);
             // The probe lies 8 right and 8 down of the corner: (85, 45), and (111, 111)
             // the last pixel of its cell or (112, 112) the first, so probing one

@@ -287,6 +287,7 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         {"frame 90", 89, 0, -640 * 200, true, {}, true, COLLAPSE},
         // The shake moves it at most 2 pixels either way: about 130 is left of 134, about 139 not.
         {"too far right", 89, 0, 640 * 100, true, {}, false, COLLAPSE},
+        {"fourth blast", 121, 3, -640 * 200, true, {}, true, COLLAPSE},
         {"fifth blast", 120, 4, -640 * 200, false, {SND_FALL, SND_DOWN}, true, TOWER_END},
         {"fifth blast, alternative sounds", 120, 4, -640 * 200, false, {SND_FALL + 83, SND_DOWN + 83}, true,
          TOWER_END, true},
@@ -371,6 +372,15 @@ TEST_F(Towers, EndPaysAndLeavesRubble) {
     EXPECT_EQ(o.handler(), TOWER_FREE);
     ASSERT_TRUE(run_obj(TOWER_FREE, t).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
+
+    // The rubble goes into group 0 only: with it full there is none.
+    pool_all_free(hm);
+    const uint32_t full = tower(TOWER_END, 640 * 3, 0);
+    hm.put32(full + F_KILLER, PLAYER_RECS[1]);
+    fill_group(0);
+    ASSERT_TRUE(run_obj(TOWER_END, full).done());
+    EXPECT_TRUE(live(1, RUBBLE_A).empty());
+    EXPECT_TRUE(live(1, RUBBLE_B).empty());
 }
 
 // Rubble takes its frame, height and flip from its record and stands at the
@@ -519,6 +529,7 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
         SCOPED_TRACE(hex(k.depth));
         hm.put32(RAM_PF3_DEPTH, k.depth);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put32(a, LAYER_START);  // its state word left elsewhere: the row re-arms itself
         ASSERT_TRUE(run_obj(LAYER, a).done());
         EXPECT_EQ(obj(a).y(), k.y);
         EXPECT_EQ(obj(a).x(), 0);

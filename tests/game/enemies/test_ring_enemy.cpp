@@ -359,7 +359,7 @@ TEST_F(RingEnemy, LungeCycleAimsSwellsAndLunges) {
 // falls back 16 a frame.
 TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
     hm.put16(RAM_SHAPE, 0x3800);
-    GameObj b = ring_body(100, 80).timer(2000);
+    GameObj b = ring_body(100, 80).timer(2000).speed(5);
     b.put<uint8_t>(F_FIRE, RING_SPIN_ATTACK);
     b.put<uint16_t>(F_LUNGE, 1);
     b.put<uint16_t>(F_STEER, 3000);
@@ -390,6 +390,7 @@ TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
         if (frame == 221) {
             EXPECT_EQ(o.get<uint8_t>(F_FIRE), 0);
             EXPECT_EQ(o.get<uint16_t>(F_SPIN_FRAMES), 0);
+            EXPECT_EQ(o.speed(), 5) << "the word after the count is left alone";
         }
     }
 }

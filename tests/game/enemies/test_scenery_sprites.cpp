@@ -78,7 +78,8 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
     } cases[] = {{68, false, false}, {69, true, false},  {300, true, false},
                  {611, true, false}, {612, false, true}, {-30000, false, false}};
     for (const auto& k : cases) {
-        put(GameObj{}.handler(PINNED).frame(tile(1)).x(0x01020304).script(0x01F48000));
+        // Its state word left elsewhere: the row re-arms itself.
+        put(GameObj{}.handler(ZOOM).frame(tile(1)).x(0x01020304).script(0x01F48000));
         hm.put32(PF4_SCROLL, uint32_t(k.scroll) << 16 | 0x4000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;

@@ -758,6 +758,13 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(hm.ram16(blasts[0] + 88), 123);
         EXPECT_EQ(hm.ram16(blasts[0] + 96), 7);
     }
+    // The pop-up goes into group 0 only: with it full there is none.
+    pool_all_free(hm);
+    fill_group(0);
+    core(100, 60, 123, 0);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_TRUE(live(1, POPUP).empty());
+    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
 }
 
 // Its work block's curve (speed 10 along angle 0: 10 pixels right) moves

@@ -187,10 +187,13 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.poke_rom8(REC + 6, k.no_turn);
+        hm.poke_rom8(REC + 7, 0x5A);  // the byte after it is not 0: only the byte is tested
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 30).pixel_y(int16_t(90 - 7 - 15 + 12)));
         leader(3);
         member(0);
         hm.put32(MEMBER + 62, uint32_t(fix(90) + 0x8000));  // the scroll takes it back to 90
+        hm.put32(MEMBER + 20, fix(1));                       // drawn last elsewhere
+        hm.put32(MEMBER + 24, fix(2));
         hm.put8(MEMBER + 29, k.colour);
         hm.put16(MEMBER + 88, 123);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -201,6 +204,8 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>(k.drawn, tile(1)));
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(at(MEMBER).pos_x(), fix(150)) << "x is not scrolled";
+        EXPECT_EQ(at(MEMBER).x(), fix(150)) << "drawn at its world position";
+        EXPECT_EQ(at(MEMBER).y(), fix(90));
         EXPECT_EQ(at(MEMBER).colour(), 0x2A) << "unhit: its base colour";
     }
 }

@@ -308,6 +308,34 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
     }
 }
 
+// Every body that still has its core takes the same pull after its own move:
+// the frame with the vortex open differs from the frame without it by the
+// pull alone, drawn last.
+TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
+    hm.put16(MP_GAME_FRAME, 1);
+    for (const uint32_t state : {MODEL, TABLE_BODY, HEIGHT, THRUSTER, CHAIN, SECOND}) {
+        SCOPED_TRACE(hex(state));
+        int32_t x[2] = {}, y[2] = {};
+        uint32_t seed_without = 0;
+        for (const bool vortex : {false, true}) {
+            pool_all_free(hm);
+            hm.put8(MP_BOMB_STATE, vortex ? 0x02 : 0);
+            hm.put32(MP_RNG_SEED, 0x12345678);
+            GameObj o = body(state, 200, 116, 0, 4);
+            if (state == HEIGHT || state == CHAIN) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
+            put_body(o);
+            ASSERT_TRUE(run(state).done());
+            x[vortex] = b().x();
+            y[vortex] = b().y();
+            if (!vortex) seed_without = hm.ram32(MP_RNG_SEED);
+        }
+        const int32_t s = int32_t(hi(draw_of(next_seed(seed_without))) & 15) - 5;
+        ASSERT_NE(s, 0);
+        EXPECT_EQ(x[1] - x[0], s * cos_of(88));
+        EXPECT_EQ(y[1] - y[0], s * sin_of(88));
+    }
+}
+
 TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
     hm.put16(MP_GAME_FRAME, 40);
     GameObj o = body(MODEL, 200, 100);
@@ -440,8 +468,10 @@ TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
     EXPECT_EQ(b().handler(), TABLE_LEAVING);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(b().timer(), 2);
+    hm.put32(BODY, TABLE_BODY);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run(TABLE_LEAVING).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
+    EXPECT_EQ(b().handler(), TABLE_LEAVING);
     ASSERT_TRUE(run(TABLE_LEAVING).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }

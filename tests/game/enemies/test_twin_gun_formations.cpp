@@ -495,6 +495,11 @@ TEST_F(TwinGuns, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
+    // A frame too large to be real, whichever way it faces, declines at the draw.
+    constexpr uint32_t BAD_FRAME = 0x0E6000;
+    put_grid_frame(hm, BAD_FRAME, 0, 1, 0x700);
+    for (uint32_t q = 0; q < 5; q++) hm.poke_rom32(FRAME_SET + 10 * q + 2, BAD_FRAME);
+    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft()))));
 }
 
 TEST_F(TwinGuns, TheFamilysRowsAreObjectRowsOfItsSubsystem) {

@@ -239,6 +239,18 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
 
 // ---- crawling ------------------------------------------------------------------
 
+// Crawling out past 64 pixels left of the screen (or 384 right) ends it.
+TEST_F(WallCrawler, ACrawlerThatLeavesTheScreenEnds) {
+    for (const auto& [x, ends] : {std::pair<int16_t, bool>{-64, false}, {-65, true}, {383, false}, {384, true}}) {
+        SCOPED_TRACE(x);
+        pool_all_free(hm);
+        clear_terrain(hm);
+        put_obj(hm, 5, 0, crawling(x, 104, 270, 0, 1, false));
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj(C).handler(), ends ? DYING : CRAWLER);
+    }
+}
+
 TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
     // On top of a floor at y 128..135 (the wall below), crawling right with
     // hand 1. The contact point is 10 pixels below the middle (116 + x, 126).
@@ -294,6 +306,13 @@ TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
         EXPECT_EQ(obj(C).pos_x(), fix(104) + 0x8000 + (reversed ? 10 * step_x(180) : 0));
         EXPECT_EQ(obj(C).x(), obj(C).pos_x());
     }
+    // On a wall to its right the pivot lies 10 pixels right of its middle.
+    clear_terrain(hm);
+    column(126, 96, 135);
+    put_obj(hm, 5, 0, crawling(100, 100, 0, 90, 1, true));
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(word(PIVOT_X), 126);
+    EXPECT_EQ(word(PIVOT_Y), 116);
 }
 
 TEST_F(WallCrawler, WithoutItsCornerBitItShuttlesBetweenTheEndsOfItsWall) {

@@ -395,6 +395,7 @@ TEST_F(Swerve, SlowsWhenAPlayersXIsWithinItsSpeedAndPicksItsWayByTheYs) {
         if (k.phase) {
             EXPECT_EQ(hm.ram16(beam + SEEK_SPEED), k.speed - 10);
             EXPECT_EQ(hm.ram32(beam + SEEK_VEL_X), (k.speed - 10) * vel_x(180));
+            EXPECT_EQ(hm.ram32(beam + SEEK_VEL_Y), (k.speed - 10) * vel_y(180));
             EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), 6);
         }
     }

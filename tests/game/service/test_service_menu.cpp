@@ -186,6 +186,7 @@ TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
 // Select on the exit item: the page starts in the same call, draws its
 // screen over the cleared menu and waits; its frame holds the menu's return.
 TEST_F(Service, SelectEntersThePageInTheSameCall) {
+    hm.poke_rom32(HUB_MENU + 2 * HUB_ENTRY_BYTES, 0xA51A1944);  // only the low 24 bits name the page
     const native_regs_t in = at_item(2);
     const RowResult r = resume(in, HUB_FRAME, SELECT);
     ASSERT_TRUE(r.done());
@@ -377,7 +378,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(text_at(PROMPT_CELL), "CHOOSE");
         EXPECT_EQ(attr_at(PROMPT_CELL), 14);
         EXPECT_EQ(plain.regs.a[7], page.regs.a[7]);
-        EXPECT_EQ(plain.regs.d[0] & 0xFFFF00FF, 0xFFFF0010u) << "k - 1 with the word's high byte";
+        EXPECT_EQ(plain.regs.d[0], 0xFFFF0010u) << "k - 1, its low word the table's word 7, then the select bit";
         hm.poke_rom16(p.table, 4);
         hm.poke_rom16(p.table + 2, 20);
     }
