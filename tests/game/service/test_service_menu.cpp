@@ -378,7 +378,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(text_at(PROMPT_CELL), "CHOOSE");
         EXPECT_EQ(attr_at(PROMPT_CELL), 14);
         EXPECT_EQ(plain.regs.a[7], page.regs.a[7]);
-        EXPECT_EQ(plain.regs.d[0] & 0xFFFF00FF, 0xFFFF0010u) << "k - 1 with the word's high byte";
+        EXPECT_EQ(plain.regs.d[0], 0xFFFF0010u) << "k - 1, its low word the table's word 7, then the select bit";
         hm.poke_rom16(p.table, 4);
         hm.poke_rom16(p.table + 2, 20);
     }
