@@ -23,7 +23,6 @@ constexpr int16_t SOUND_RELEASE = 42;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
 
@@ -48,7 +47,7 @@ void at_muzzle(native_ctx_t* c, uint32_t obj, uint32_t parent) {
 // The vortex takes it, or it was shot down: 1 when so (0 to go on), -1 to decline.
 int taken(native_ctx_t* c, uint32_t obj, bool orbit_debug, native_regs_t* r) {
     if (Shot_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
-    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, GAME_FLAGS) & GAME_FLAG_STAGE_END)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_STAGE_END)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 1;

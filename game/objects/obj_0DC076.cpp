@@ -44,9 +44,6 @@ uint32_t table_for(uint32_t r) { return r <= 51 ? EXPL_TABLE1 : r <= 153 ? EXPL_
 // The random byte the next draw of ram_rng3_seed gives, without drawing it.
 uint32_t next_random_byte(native_ctx_t* c) { return (uint16_t(rd16(c, RAM_RNG3_SEED) * 5 + 1)) >> 8; }
 
-// Whether drawing this frame record would decline (an oversized grid).
-void sub_pixels(native_ctx_t* c, uint32_t at, uint16_t n) { wr16(c, at, uint16_t(rd16(c, at) - n)); }
-
 uint16_t wrap360(int32_t d) {
     if (d < 0) return uint16_t(d + 360);
     if (d >= 360) return uint16_t(d - 360);
@@ -66,16 +63,16 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
         return 0;
     }
     if (!k.zoomed) {
-        sub_pixels(c, obj + OBJ_X, 24);
-        sub_pixels(c, obj + OBJ_Y, 24);
+        add_word(c, obj + OBJ_X, -24);
+        add_word(c, obj + OBJ_Y, -24);
     }
     Obj_0CEDE4(c, obj, EXPL_SPAWN_RECORD);
     if (k.zoomed) {
         wr16(c, obj + OBJ_ZOOM, rd16(c, obj + OBJ_FRAME));
         const uint32_t size = rd32(c, EXPL_ZOOM_SIZES + 4u * rd8(c, obj + OBJ_ZOOM));
         const uint16_t h = uint16_t((size * 24) >> 16);
-        sub_pixels(c, obj + OBJ_X, h);
-        sub_pixels(c, obj + OBJ_Y, h);
+        add_word(c, obj + OBJ_X, -int32_t(h));
+        add_word(c, obj + OBJ_Y, -int32_t(h));
     }
     Obj_StartBehaviour(c, obj, table_for(Obj_Next4Way(c) & 0xFFFF));
 

@@ -402,6 +402,21 @@ TEST_F(EscortBossCore, TheLevelWordFollowsAttackBitOne) {
     }
 }
 
+// A hit shows the flash colour for a frame, then the alternative colour,
+// then none; the block's body colour follows.
+TEST_F(EscortBossCore, AHitFlashesThenShowsTheAlternativeColourThenNothing) {
+    core(2);
+    hm.put8(SB_ALT_COLOUR, 9);
+    hm.put8(O + 29, 0x33);
+    hm.put8(O + 53, 1);
+    for (const uint8_t colour : {uint8_t(2), uint8_t(9), uint8_t(0)}) {
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(obj(O).colour(), colour);
+        EXPECT_EQ(block().body_colour(), colour);
+        EXPECT_EQ(obj(O).hit_by(), 0);
+    }
+}
+
 TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
     // A frame with nothing to report leaves mark b.
     core(2);

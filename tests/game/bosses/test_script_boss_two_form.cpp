@@ -718,6 +718,26 @@ TEST_F(TwoForm, TheSecondFormsMarkRaisesAttackBitZero) {
     }
 }
 
+// A hit shows the flash colour for a frame, then the alternative colour,
+// then none; the block's body colour follows, in either form.
+TEST_F(TwoForm, AHitFlashesThenShowsTheAlternativeColourThenNothing) {
+    for (const int16_t phase : {5, 2}) {
+        SCOPED_TRACE(phase);
+        body(phase);
+        script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SPEED_ANGLE : VELOCITY, ListScript::FOREVER, 0, 0);
+        hm.put16(B + 72, ListScript::FOREVER);
+        hm.put8(SB_ALT_COLOUR, 9);
+        hm.put8(B + 29, 0x33);
+        hm.put8(B + 53, 1);
+        for (const uint8_t colour : {uint8_t(148), uint8_t(9), uint8_t(0)}) {
+            ASSERT_TRUE(frame().done());
+            EXPECT_EQ(obj(B).colour(), colour);
+            EXPECT_EQ(block().body_colour(), colour);
+            EXPECT_EQ(obj(B).hit_by(), 0);
+        }
+    }
+}
+
 TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
     struct Case {
         uint8_t hit_by;

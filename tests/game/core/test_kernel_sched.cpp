@@ -405,7 +405,7 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
 // Frozen, the frame only counts the held inputs and yields (the unfrozen frame
 // is run with the hit-box overlay it calls).
 TEST_F(Sched, Slot15FrameThroughItsRow) {
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
     hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
     hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);
     hm.put8(input_channel_addr(3) + INPUT_CURRENT, 0x85);
@@ -441,7 +441,7 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'E', 0); },
         [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', 0); },
     };
-    for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL + 4 * i, 0x10000 * i + 0x3A);
+    for (uint32_t i = 0; i < 10; i++) hm.put32(RAM_PF_SCROLL + 4 * i, 0x10000 * i + 0x3A);
     struct Case {
         uint8_t flags;
         char declines;  // the step that declines, if any
@@ -461,9 +461,9 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.calls);
         calls.clear();
-        for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL_COMMIT + 4 * i, 0);
-        hm.put32(PF_SCROLL_COMMIT + 40, 0x5EA1ED);  // just past the ten longs
-        hm.put8(GAME_FLAGS, k.flags);
+        for (uint32_t i = 0; i < 10; i++) hm.put32(RAM_PF_SCROLL_COMMIT + 4 * i, 0);
+        hm.put32(RAM_PF_SCROLL_COMMIT + 40, 0x5EA1ED);  // just past the ten longs
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         task_slot15_calls_t use = steps;
         if (k.declines == 'H') use.hitbox_overlay = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'H', -1); };
         if (k.declines == 'I') use.input_repeat = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', -1); };
@@ -479,8 +479,8 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         const bool stopped = k.declines == 'R' || k.declines == 'H' || k.declines == 'E' || k.declines == 'r';
         const bool copied = !stopped && !(k.flags & 2);
         for (uint32_t i = 0; i < 10; i++)
-            EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
-        EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";
+            EXPECT_EQ(hm.ram32(RAM_PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";
     }
     g_slot15 = nullptr;
 }

@@ -108,14 +108,14 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(hm.ram16(IMAGE + 2 * n), chip(n)) << n;
     EXPECT_EQ(hm.ram16(RAM_EEP_SR), 0x2710) << "the status register without its condition codes";
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     ASSERT_EQ(cmds.size(), 66u);
     EXPECT_EQ(cmds.front(), "EWEN");
     EXPECT_EQ(cmds.back(), "EWDS");
     EXPECT_EQ(count(cmds, "READ"), 64u);
-    EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_EEP_PORT).size()) << "only the EEPROM port is written";
+    EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
-    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
     EXPECT_TRUE(writes_only(r, {IMAGE_RAM, PORT_RAM}));
     native_regs_t want = returned_regs(s, in);
     want.d[0] = 0x400;
@@ -130,7 +130,7 @@ TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
     const StackCall s = image_arg();
     const RowResult r = call_row(0x0046C0, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(count(cmds, "READ"), 64u);
     EXPECT_EQ(count(cmds, "ERASE"), 0u);
     EXPECT_EQ(count(cmds, "WRITE"), 0u);
@@ -143,7 +143,7 @@ TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
     const RowResult cmp = call_row(0x004762, s);
     EXPECT_EQ(cmp.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(cmp.regs.a[0], 0xFFFFFFFFu);
-    EXPECT_EQ(count(eeprom_commands(cmp.mmio_at(HW_EEP_PORT)), "READ"), 64u - 17u) << "stops at the first difference";
+    EXPECT_EQ(count(eeprom_commands(cmp.mmio_at(HW_IO_PORT13)), "READ"), 64u - 17u) << "stops at the first difference";
 }
 
 TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
@@ -157,11 +157,11 @@ TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(chip(5), 0x1234);
     EXPECT_EQ(chip(40), 0xFFFF);
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(count(cmds, "READ"), 66u);
     EXPECT_EQ(count(cmds, "ERASE"), 2u);
     EXPECT_EQ(count(cmds, "WRITE"), 2u);
-    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
     native_regs_t want = returned_regs(s);
     want.d[0] = want.a[0] = 0;
     want.d[1] = 0xFFFF;
@@ -184,7 +184,7 @@ TEST_F(Settings, ReadBackFailureStopsTheWrite) {
     EXPECT_EQ(r.regs.d[0], EEP_WRITE_FAILED);
     EXPECT_EQ(r.regs.a[0], EEP_WRITE_FAILED);
     EXPECT_EQ(chip(10), 0x4000 + 0x0101 * 10) << "not visited";
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(cmds.back(), "EWDS");
     EXPECT_EQ(count(cmds, "WRITE"), 1u);
 
@@ -219,7 +219,7 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
         EXPECT_TRUE(r.ram.empty()) << "RAM writes are undone";
         EXPECT_EQ(r.mmio_at(0x4A0004), Bytes{0});
         EXPECT_EQ(r.mmio_at(0x4A0014), Bytes{0});
-        EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_EEP_PORT).size() + 2) << "one byte to each latch";
+        EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size() + 2) << "one byte to each latch";
         ASSERT_EQ(at_latch.size(), 1u);
         EXPECT_EQ(at_latch[0].text_cells[0], 0x1000 | 'E') << "colour 8";
         EXPECT_EQ(at_latch[0].text_cells[1], 0x1000 | 'R');
@@ -290,7 +290,7 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     // The reload that follows unpacked the settings and the high scores.
     EXPECT_EQ(hm.ram8(RAM_CFG), 0x21);
     EXPECT_EQ(hm.ram8(RAM_CFG + 1), 0x13);
-    EXPECT_EQ(hm.ram16(RAM_CFG_WORD), 0x0007);
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), 0x0007);
     EXPECT_EQ(hm.ram8(RAM_HISCORES), 0x80);
     EXPECT_EQ(hm.ram8(RAM_HISCORES + HISCORE_ENTRY_BYTES - 1), 0x80 + 59);
 

@@ -176,6 +176,17 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
     EXPECT_EQ(byte(o, GLOW_COUNTER + 3), unset_byte(GLOW_COUNTER + 3));
 }
 
+// Dormant, it arms once its script's x comes within 400 - 64 pixels.
+TEST_F(CarrierBroods, TheGlowCarrierArmsOnScreen) {
+    for (const auto& [x, armed] : {std::pair{int16_t(335), true}, std::pair{int16_t(336), false}}) {
+        const uint32_t o = put_obj(hm, 3, 0, at_150(GLOW, 0, 1).pos_x(fix(x)).flags(WAIT_ONSCREEN));
+        hm.put8(o + DELAY, 4);
+        ASSERT_TRUE(run_fn(GLOW, o).done()) << x;
+        EXPECT_EQ(byte(o, SUB), armed ? 2 : 0) << x;
+        EXPECT_EQ(byte(o, OBJ_FLAGS), armed ? STEP_DONE : WAIT_ONSCREEN) << x;
+    }
+}
+
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
     const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(0).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
@@ -249,6 +260,25 @@ TEST_F(CarrierBroods, GlowCarrierRegistersByPath) {
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
+// Glowing: the plain sprite first, without colour or zoom, then the glow in its colour one
+// step larger.
+TEST_F(CarrierBroods, TheGlowDrawsThePlainSpriteUnderIt) {
+    const uint32_t o = obj_addr(3, 0);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    // A wait step running: the zoom is a word, the motion op after it stays.
+    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).colour(0x35).move_op(OP_WAIT).move_count(4000));
+    hm.put16(o + ZOOM, 0x8080);
+    hm.put16(o + GLOW_COUNTER, 0x1010);
+    ASSERT_TRUE(run_fn(GLOW, o).done());
+    EXPECT_EQ(obj(o).move_op(), OP_WAIT);
+    ASSERT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), 0) << "zoom";
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8), uint16_t(tile_d0(0, 1, 0))) << "the frame's own colour";
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 2), 0x1515);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 8), uint16_t(tile_d0(0, 1, 222)));
+    EXPECT_EQ(word(o, GLOW_COUNTER), 0x1515);
+}
+
 TEST_F(CarrierBroods, AFullGlowWithoutRoomEndsTheCarrierOnItsNextFrame) {
     put_obj(hm, 3, 0, at_150(GLOW, 4, 1));
     const uint32_t o = obj_addr(3, 0);
@@ -299,6 +329,24 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     EXPECT_EQ(obj(shot).pixel_y(), 116);
     EXPECT_EQ(word(shot, 88), word(g, AIM));
     EXPECT_EQ(word(shot, 16), 0);
+
+    // A longer delay counts down without aiming again: it fires two frames after the aim.
+    put_mover(hm, GUNNER_REC, {.hp = 3, .fire_bias = -1000, .fire_delay = 3});
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).x(fix(150)).y(fix(100)));
+    ASSERT_TRUE(run_fn(GUNNER_START, g).done());
+    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    shot_frames.clear();
+    for (int f = 0; f < 5; f++) {
+        const size_t before = live_in(9, SHOT).size();
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(run_fn(GUNNER, g).done());
+        if (live_in(9, SHOT).size() > before) shot_frames.push_back(f);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{g}) << "on both lists every frame";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{g});
+    }
+    EXPECT_EQ(shot_frames, (std::vector<int>{2}));
 }
 
 TEST_F(CarrierBroods, GunnerEnds) {
@@ -524,6 +572,12 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
     const Case cases[] = {
         {"caught", [this] { set_vortex(true); }, VORTEX_STATES[0], [](const native_regs_t&) { return 3000u; },
          entry_d1, entry_a1},
+        {"caught under clear-all",
+         [this] {
+             set_vortex(true);
+             set_clear_all(true);
+         },
+         DYING, [](const native_regs_t&) { return 3000u; }, entry_d1, entry_a1},
         {"past the left edge", [this, s] { hm.put16(s + 58, uint16_t(-33)); }, DYING, scroll, entry_d1, entry_a1},
         {"past the left edge while its script moves it",
          [this, s] {
@@ -546,11 +600,20 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
         set_vortex(false);
-        put_obj(hm, 5, 2, at_150(GUNSHIP, 0));
+        set_clear_all(false);
+        put_obj(hm, 5, 2, at_150(GUNSHIP, 0).colour(0x40));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         k.setup();
         native_regs_t in{};
         const RowResult r = run_fn(GUNSHIP, s, &in);
         ASSERT_TRUE(r.done());
+        // Only a gunship flying on is put on the collision lists.
+        const std::vector<uint32_t> listed =
+            k.state_after == GUNSHIP ? std::vector<uint32_t>{s} : std::vector<uint32_t>{};
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
+        if (hm.ram8(BOMB) != 0) { EXPECT_EQ(obj(s).colour(), 0x21) << "caught in its base colour"; }
         EXPECT_TRUE(k.state_after == VORTEX_STATES[0] ? pulled_in(s) : hm.ram32(s) == k.state_after)
             << hex(hm.ram32(s));
         EXPECT_EQ(r.regs.d[0], k.d0(in));
@@ -561,6 +624,7 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
         EXPECT_EQ(obj(s).y(), fix(100) - 0x00011234);
     }
     set_vortex(false);
+    set_clear_all(false);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
@@ -654,6 +718,14 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(byte(m, COUNTDOWN), 0);
     EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+
+    // The vertical scroll carries it, the horizontal one does not.
+    const int32_t x = obj(m).x(), y = obj(m).y();
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
+    ASSERT_TRUE(run_fn(T27, m).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    EXPECT_EQ(obj(m).y(), y - 0x00011234);
+    EXPECT_EQ(obj(m).x(), x);
 }
 
 TEST_F(CarrierBroods, Type27MemberEnds) {
@@ -672,6 +744,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         {"caught, others left", true, false, false, 3, 0, 400, false},
         {"caught last", true, false, false, 1, 0, 4400, true},
         {"caught last under clear-all", true, false, false, 1, 0, 400, false, true},
+        {"caught under clear-all, others left", true, false, false, 3, 0, 400, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -681,7 +754,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         // Half a point either side of 0: the whole long decides.
         const uint32_t m = put_obj(hm, 5, 0,
                                    at_150(T27, 1).parent(l).item(5).hp(k.destroyed ? -0x8000 : 0x8000).hit_by(2).hit_partner(
-                                       PLAYER_RECS[0]));
+                                       PLAYER_RECS[0]).colour(0x40));
         hm.put16(m + 88, 0x0123);
         hm.put16(m + 96, 0x0456);
         native_regs_t in{};
@@ -690,6 +763,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         if (k.clear_all) {
             EXPECT_EQ(hm.ram32(m), DYING);
         }
+        if (k.vortex) { EXPECT_EQ(obj(m).colour(), 0x21) << "caught in its base colour"; }
         EXPECT_EQ(byte(l, 34), k.count - 1);
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
@@ -787,12 +861,20 @@ TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 4, 0, at_150(CARRIER, 1).pos_x(fix(k.x)));
         hm.put8(c + 34, 4);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = run_fn(CARRIER, c);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(c), k.state_after);
         if (k.state_after == CARRIER) {
             EXPECT_EQ(byte(c, SUB), k.sub_after);
         }
+        // Flying on it steps its animation and goes on both lists.
+        const bool flies = k.tiles != 0;
+        EXPECT_EQ(obj(c).behaviour_timer(), flies ? 29 : 30);
+        const std::vector<uint32_t> listed = flies ? std::vector<uint32_t>{c} : std::vector<uint32_t>{};
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
         EXPECT_EQ(score(0) + score(1), 0u);
         EXPECT_EQ(live_in(3, BLAST_486).size(), k.blasts);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.tiles);
@@ -820,6 +902,7 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         const std::vector<uint32_t> ghosts = live_in(9, GHOST);
         ASSERT_EQ(ghosts.size(), 1u);
         EXPECT_EQ(obj(ghosts[0]).x(), fix(150));
+        EXPECT_EQ(obj(ghosts[0]).y(), fix(100));
         if (cleared) {
             EXPECT_EQ(hm.ram32(c), DYING);
             continue;
@@ -863,6 +946,9 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         ASSERT_TRUE(run_fn(BROOD, b).done());
         EXPECT_EQ(byte(b, SUB), k.sub_after);
         EXPECT_EQ(obj(b).frame(), frame(k.frame_after));
+        if (k.sub_after == 1) {
+            EXPECT_EQ(obj(b).behaviour_timer(), 48) << "its waiting animation steps each frame";
+        }
         if (k.script) {
             EXPECT_EQ(hm.ram32(b + 68), k.script);
         }

@@ -163,7 +163,9 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
         fill_group(10);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(k.members, k.escaped);
-        put_obj(hm, 5, 0, member(1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]).speed(0x55));
+        put_obj(hm, 5, 0,
+                member(1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]).speed(0x55).heading(int32_t(0x00C81111))
+                    .move_speed(0x00071111));
         ASSERT_TRUE(call(MAIN).done()) << k.what;
         EXPECT_EQ(score(0), k.popup ? 44000u : 4000u) << k.what;
         const std::vector<uint32_t> fan = live(9, FAN_SHOT);
@@ -182,6 +184,8 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(174));
             EXPECT_EQ(obj(blasts[0]).y(), fix(106));
+            EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200) << "drifting on the member's way";
+            EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
         }
         ASSERT_EQ(items.size(), 1u) << k.what;
         const uint32_t upper = k.popup ? popups[0] : k.blast ? blasts[0] : 0xFFFFFFFF;

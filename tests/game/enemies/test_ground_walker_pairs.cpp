@@ -127,10 +127,10 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
         hm.put32(RAM_SCROLL_VEL, 0x00020000);
         // A draw of 0x75: bits 5 and 6 lie above the countdown's mask.
         hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0x75));
-        put_obj(hm, 5, 1, body(k.row, 1).flags(0).pos_x(fix(k.x)).x(fix(k.x)));
+        put_obj(hm, 5, 1, body(k.row, 1).flags(0x20).pos_x(fix(k.x)).x(fix(k.x)));
         ASSERT_TRUE(run_fn(k.row, B).done());
         EXPECT_EQ(byte(B, SUBSTATE), k.sub_after);
-        EXPECT_EQ(bool(byte(B, OBJ_FLAGS) & CHECK_OFFSCREEN), k.sub_after == 2);
+        EXPECT_EQ(byte(B, OBJ_FLAGS), 0x20 | (k.sub_after == 2 ? CHECK_OFFSCREEN : 0)) << "bit 5 stays";
         const bool drifts = k.row == BODY143 || k.row == BODY166;
         // Those that drift in are compensated after the test, so 295 still counts.
         EXPECT_EQ(obj(B).pos_x(), fix(k.x) - (drifts ? 0x00020000 : 0));
@@ -183,13 +183,15 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         {"143 destroyed", 0, false, 800, 16, BODY143},
         {"144 destroyed", -3, false, 800, 32, BODY144},
         {"166 cleared", 4, true, 0, 16, BODY166},
+        {"167 destroyed", 0, false, 800, 32, BODY167},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
-        put_obj(hm, 5, 1, body(k.row).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        // The script's position lies elsewhere: the blast goes where the body was drawn.
+        put_obj(hm, 5, 1, body(k.row).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(40)).pos_y(fix(30)));
         // What the explosion's record held before: only the two words are cleared.
         hm.put32(obj_addr(3, 0) + 88, 0xDEADBEEF);
         hm.put32(obj_addr(3, 0) + 96, 0xCAFEF00D);

@@ -148,7 +148,7 @@ TEST_F(Walkers, EachEntryStartsTheSameBodyWithItsVariantAsChanceIndex) {
         EXPECT_EQ(o.handler(), MAIN_A);
         EXPECT_EQ(sub(o), 1);
         EXPECT_EQ(o.flags(), 0x80);
-        EXPECT_EQ(o.coll_flags() & 0x02, 0) << "takes damage";
+        EXPECT_EQ(o.coll_flags(), 0) << "takes damage";
         EXPECT_EQ(o.param(), WORK);
         EXPECT_EQ(uint32_t(o.parent()), 0x009D0000u) << "gun at 157.0";
         EXPECT_EQ(o.speed(), 157);
@@ -570,6 +570,41 @@ TEST_F(Walkers, ExplosionsAndShotsSpillIntoTheNextGroup) {
         const std::vector<uint32_t> shots = live(10, row == MAIN_A ? 0x0D936A : 0x0D9092);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(obj(shots[0]).pixel_x(), 120 + 7 + 4);
+    }
+}
+
+// A part record new since the last frame moves the walker by its x shift, once.
+TEST_F(Walkers, ANewPartRecordShiftsTheWalkerOnce) {
+    hm.poke_rom16(part(6), uint16_t(-5));
+    struct Case {
+        uint32_t last;
+        int16_t x_after;
+    } cases[] = {{part(1), 115}, {part(6), 120}};
+    for (const Case& k : cases) {
+        put_walker(walker(MAIN_A, 4).fire_point(part(6)));
+        hm.put32(WORK + WALKER_LAST_PART_RECORD, k.last);
+        ASSERT_TRUE(call(MAIN_A).done());
+        EXPECT_EQ(me().pixel_x(), k.x_after) << hex(k.last);
+        EXPECT_EQ(me().pos_x(), fix(k.x_after)) << hex(k.last);
+        EXPECT_EQ(hm.ram32(WORK + WALKER_LAST_PART_RECORD), part(6));
+    }
+}
+
+// With the step bit set its script's next instruction is decoded, and the bit cleared.
+TEST_F(Walkers, AFinishedScriptStepFetchesTheNextOne) {
+    constexpr uint32_t SCRIPT = 0x0E2100;
+    put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(9)}});
+    struct Case {
+        uint8_t flags;
+        uint32_t script_after;
+        uint32_t count_after;
+    } cases[] = {{0x12, SCRIPT + 6, 8}, {0x10, SCRIPT, 3999}};  // the wait of 9 already stepped once
+    for (const Case& k : cases) {
+        put_walker(walker(MAIN_A, 4).flags(k.flags).script(SCRIPT));
+        ASSERT_TRUE(call(MAIN_A).done());
+        EXPECT_EQ(me().flags(), 0x10) << hex(k.flags);
+        EXPECT_EQ(me().script(), k.script_after) << hex(k.flags);
+        EXPECT_EQ(uint32_t(me().move_count()), k.count_after) << hex(k.flags);
     }
 }
 

@@ -273,6 +273,10 @@ TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotT
     hm.put32(H + 68, 0x0E0E80);
     hm.put8(H + 7, OBJ_STEP_DONE);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
+    // A current motion op past the last one: the frame's step declines.
+    tentacle(1);
+    hm.put8(H + 32, 29);
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 
 TEST_F(Segmented, ASegmentEntryTakesItsRingPlaceAndItsFirstFrame) {
@@ -564,8 +568,10 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         bool vortex;
         uint32_t d0;
         uint8_t sub_after;
+        bool clear_all = false;
     } cases[] = {
         {"caught while extended", 3, 100, true, 300, 4},
+        {"caught under clear-all: it ends there", 3, 100, true, 300, 4, true},
         {"the vortex does not catch it while aiming", 1, 100, true, 0, 1},
         {"left the screen", 3, -121, false, 0x00011234, 0},
         {"still on the screen at x -120", 3, -120, false, 0, 3},
@@ -576,13 +582,21 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         hm.put32(B + 58, fix(k.anchor_x));
         hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
         hm.put8(0x409D58, k.vortex ? 2 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(B + OBJ_COLOUR, 0x40);
+        hm.put8(B + 79, 0x2C);
         const RowResult r = run_fn(BODY, B);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(B, SUB), k.sub_after);
         if (k.d0) {
             EXPECT_EQ(r.regs.d[0], k.d0);
         }
+        if (k.sub_after == 4) {
+            EXPECT_EQ(byte(B, OBJ_COLOUR), 0x2C) << "caught in its base colour";
+            EXPECT_EQ(hm.ram32(B) == DYING, k.clear_all);
+        }
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(0x409D58, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
@@ -772,10 +786,16 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     const uint32_t table = 0x0E0B00;
     hm.poke_rom32(TIP_TABLES + 8, table);
     put_behaviour(hm, table, {{2, 0x0061, frame(10), 0x5A000000}});
-    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(TIP_START).pixel_x(90).pixel_y(70));
+    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(TIP_START).x(fix(90)).y(fix(70)));
     hm.put16(p + HEADING, 90);
+    hm.put32(RAM_SCROLL_VEL, 0x00024000);
+    hm.put32(RAM_SCROLL_VEL + 4, 0x00018000);
     RowResult r = run_fn(TIP_START, p);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(p).x(), fix(90) - 0x00024000) << "its first frame already carried by the scroll";
+    EXPECT_EQ(obj(p).y(), fix(70) - 0x00018000);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL + 4, 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{18});
     EXPECT_EQ(obj(p).frame(), frame(10));
     EXPECT_EQ(byte(p, 29), 132);

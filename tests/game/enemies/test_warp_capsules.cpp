@@ -347,9 +347,12 @@ TEST_F(Beams, TheBeamChargesThirtyFramesThenGrowsToTwentySegmentsAndBack) {
         segments.push_back(n_segments);
         EXPECT_EQ(n_heads, n_segments ? 1 : 0);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), n_heads ? std::vector<uint32_t>{BM} : std::vector<uint32_t>{});
+        EXPECT_EQ(hm.ram32(BM), BEAM);
         if (n_segments) {
             head_x.push_back(uint32_t(obj(BM).x()));
             EXPECT_EQ(byte(BM, 34), 0xFF);
+            EXPECT_EQ(obj(BM).frame(), frame(5));
+            EXPECT_EQ(obj(BM).fire_point(), 0x00000555u) << "the head's entry, last shown";
         }
     }
     std::vector<int> want(31, 0);

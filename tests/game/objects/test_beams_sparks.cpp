@@ -135,18 +135,26 @@ TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
     EXPECT_EQ(rec().anim_timer(), 0);
 }
 
+// The glow's pixel x at the charge's end, compared signed: 320 and beyond
+// ends it, 319 or a glow left of the screen goes on to the beam.
 TEST_F(Beams, AnEmitterAtTheRightEdgeEndsTheChargeSilently) {
-    put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE)
-                               .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
-                               .timer(1));
-    hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
-    hm.put16(parent + 20, 320 + 32);
-    arm(41);
-    const RowResult r = run(BEAM_STATE_CHARGE);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(stopped(r, 41));
-    EXPECT_FALSE(played(r, 42));
-    EXPECT_TRUE(obj_is_free(hm, 9, 4));
+    for (const int16_t glow_x : {int16_t(320), int16_t(319), int16_t(-40)}) {
+        SCOPED_TRACE(glow_x);
+        put_obj(hm, 9, 4, GameObj().handler(BEAM_STATE_CHARGE)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
+                                   .timer(1));
+        hm.put32(shot + BEAM_OFFSET_X, 0);  // offsets from the emitter
+        hm.put16(parent + 20, uint16_t(glow_x + 32));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        arm(41);
+        const RowResult r = run(BEAM_STATE_CHARGE);
+        ASSERT_TRUE(r.done());
+        const bool ends = glow_x >= 320;
+        EXPECT_TRUE(stopped(r, 41));
+        EXPECT_EQ(played(r, 42), !ends);
+        EXPECT_EQ(obj_is_free(hm, 9, 4), ends);
+        if (!ends) { EXPECT_EQ(rec().handler(), BEAM_STATE_CHARGE2); }
+    }
 }
 
 TEST_F(Beams, AGlowListWithoutAFrameDeclinesUntouched) {
@@ -155,8 +163,8 @@ TEST_F(Beams, AGlowListWithoutAFrameDeclinesUntouched) {
         const uint32_t list = state == BEAM_STATE_CHARGE ? BEAM_LIST_CHARGE : BEAM_LIST_CHARGE2;
         hm.poke_rom16(list, uint16_t(-1));
         put_obj(hm, 9, 4, GameObj().handler(state).anim_list(0).anim_timer(0).parent(parent).timer(9));
-        hm.put8(COLL_BOMB_STATE, 0);
-        hm.put8(GAME_FLAGS, 0);
+        hm.put8(RAM_BOMB_STATE, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         EXPECT_TRUE(declined_clean(run(state)));
     }
 }
@@ -173,8 +181,8 @@ TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " sound " + std::to_string(k.sound));
-        hm.put8(COLL_BOMB_STATE, k.bomb);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_SND_ALT, k.alt);
         put_obj(hm, 9, 4, GameObj().handler(k.state)
                                    .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
@@ -341,10 +349,10 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
 
 TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
     flying();
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     for (const int32_t hp : {0, -0x10000, 1}) {
         SCOPED_TRACE(hp);
@@ -511,10 +519,10 @@ TEST_F(Bend, TheHeadCreditsTheKillerAndEndsOnTheLevelFlagOrTerrain) {
     EXPECT_TRUE(played(r, 9));
 
     flying(BEND_STATE_LEG1, 120, 60, 0);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(BEND_STATE_LEG1).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // Terrain in the one cell x 128..135, y 64..71. The legs probe the shot's
     // position + 8, the bend the position itself.
@@ -561,7 +569,7 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
         bool terrain;
     };
     const World worlds[] = {
-        {"calm", 0, 0, 0x10000, 9, 0, false},          {"bomb", COLL_BOMB_TRIGGERED | COLL_VORTEX_ACTIVE, 0, 0x10000, 9, 0, false},
+        {"calm", 0, 0, 0x10000, 9, 0, false},          {"bomb", BOMB_RUNNING | BOMB_VORTEX, 0, 0x10000, 9, 0, false},
         {"level end", 0, 0x10, 0x10000, 9, 0, false},  {"shot down", 0, 0, 0, 9, 0, false},
         {"terrain", 0, 0, 0x10000, 9, 0, true},        {"last frame", 0, 0, 0x10000, 1, 0, false},
         {"list end", 0, 0, 0x10000, 9, 12, false},
@@ -572,8 +580,8 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
     for (uint32_t state : states) {
         for (const World& w : worlds) {
             SCOPED_TRACE(hex(state) + " " + w.what);
-            hm.put8(COLL_BOMB_STATE, w.bomb);
-            hm.put8(GAME_FLAGS, w.flags);
+            hm.put8(RAM_BOMB_STATE, w.bomb);
+            hm.put8(RAM_GAME_FLAGS, w.flags);
             hm.put8(COLL_TERRAIN_BITS + 80 * 8 + 2, w.terrain ? 0x80 : 0);
             put_obj(hm, 9, 4, GameObj().handler(state)
                                        .anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
@@ -593,6 +601,36 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
     }
     EXPECT_GT(sounded, 0u);
     EXPECT_GT(declined, 0u);
+}
+
+// The vortex on screen (pixel x + 10 at most 294, unsigned) takes the ram
+// projectile and every state of the bending shot before they move or join a
+// list; one pixel further right, or left of -10, they fly on.
+TEST_F(Bend, TheVortexOnScreenTakesTheRamAndTheBendingShot) {
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    hm.poke_rom16(RAM_LIST, 5);
+    hm.poke_rom32(RAM_LIST + 2, frame_rec(7));
+    hm.poke_rom16(RAM_LIST + 6, uint16_t(-1));
+    for (const uint32_t state : {RAM_STATE_FLY, BEND_STATE_LEG1, BEND_STATE_BEND, BEND_STATE_LEG2}) {
+        for (const int16_t x : {int16_t(284), int16_t(285), int16_t(-10), int16_t(-11)}) {
+            SCOPED_TRACE(hex(state) + " at " + std::to_string(x));
+            put_coll_list(hm, COLL_HAZARDS, {});
+            put_coll_list(hm, COLL_TARGETS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            flying(state, x, 60, 0, 0);
+            hm.put16(shot + BEND_SHRINK, 256);
+            if (state == RAM_STATE_FLY) {
+                hm.put16(shot + RAM_DRIFT, 0);
+                hm.put16(shot + 6, 300);
+            }
+            ASSERT_TRUE(run(state).done());
+            const bool pulled = x == 284 || x == -10;
+            EXPECT_EQ(rec().handler() == COLL_STATE_VORTEX, pulled);
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), pulled);
+        }
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- directional spark -----------------------------------------------------------------

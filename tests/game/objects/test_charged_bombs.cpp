@@ -346,6 +346,27 @@ TEST_F(Launcher, OnlyTheNinetyDegreeBombDeclinesForItsPhaseAndTurnSpeed) {
     }
 }
 
+// After the turn each bomb flies on by its whole velocity, the y step less
+// the y scroll and the x step without the x scroll, and is drawn there.
+TEST_F(Launcher, AfterTheTurnTheBombTakesOnlyTheYScroll) {
+    for (const uint32_t row : {BOMB_90, BOMB_270, BOMB_REGS}) {
+        SCOPED_TRACE(hex(row));
+        pixel_scroll(3, 1);
+        for (int f = 1; f <= 2; f++) {
+            if (f == 1) flying(row, 4, 100, 80);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            ASSERT_TRUE(run(row).done());
+            const GameObj o = rec();
+            EXPECT_EQ(o.pos_x(), (100 + 2 * f) << 16) << f;
+            EXPECT_EQ(o.pos_y(), (80 + 2 * f) << 16) << f;
+            EXPECT_EQ(o.x(), o.pos_x());
+            EXPECT_EQ(o.y(), o.pos_y());
+            EXPECT_EQ(sprite_x_at(0), 100 + 2 * f);
+            EXPECT_EQ(sprite_y_at(0), 80 + 2 * f);
+        }
+    }
+}
+
 // ---- the register form's results -----------------------------------------------------------
 
 TEST_F(Launcher, TheRegisterFormLeavesItsWorkingValues) {

@@ -199,18 +199,21 @@ TEST_F(LinkChain, EachActiveLinkTakesItsOlderNeighboursPlaceOfTheFrameBefore) {
     ASSERT_TRUE(call_obj(LEADER_START, leader).done());
     const std::vector<uint32_t> links = live_links();
     for (const uint32_t l : links) ASSERT_TRUE(call_obj(LINK_STATE_START, l).done());
-    std::vector<int32_t> prev_x(links.size());
+    // Position x, y and the direction word, as one value per link.
+    const auto place = [&](uint32_t l) {
+        return std::tuple{hm.ram32(l + 20), hm.ram32(l + 24), hm.ram16(l + 32)};
+    };
+    std::vector<std::tuple<uint32_t, uint32_t, uint16_t>> prev(links.size());
     for (int f = 1; f <= 12; f++) {
         SCOPED_TRACE(f);
-        for (uint32_t i = 0; i < links.size(); i++) prev_x[i] = int32_t(hm.ram32(links[i] + 20));
+        for (uint32_t i = 0; i < links.size(); i++) prev[i] = place(links[i]);
         ASSERT_TRUE(call_obj(CHAIN_STATE_LEADER, leader).done());
         for (uint32_t i = 1; i < links.size(); i++) {
             const bool active = hm.ram8(links[i] + LINK_WAITING) == 0;
             EXPECT_EQ(active, int(i) < f) << i;
-            if (active) EXPECT_EQ(int32_t(hm.ram32(links[i] + 20)), prev_x[i - 1]) << i;
-            else EXPECT_EQ(int32_t(hm.ram32(links[i] + 20)), prev_x[i]) << i;
+            EXPECT_EQ(place(links[i]), active ? prev[i - 1] : prev[i]) << i;
         }
-        EXPECT_EQ(hm.ram32(links[0] + 20), hm.ram32(leader + 20));
+        EXPECT_EQ(place(links[0]), place(leader));
     }
 }
 
@@ -251,6 +254,22 @@ TEST_F(LinkChain, AnExpiringLinkHandsTheOldestPlaceOn) {
         EXPECT_TRUE(obj_is_free(hm, 5, 3));
         EXPECT_EQ(hm.ram32(newer + LINK_OLDER), to == newer ? 0u : link);
         EXPECT_EQ(hm.ram32(leader + CHAIN_NEWEST), to == newer ? newer : 0u);
+    }
+    // The life counted down to 0 or below, taken signed, ends it.
+    for (const auto& [life, expires] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(0), true},
+                                        std::pair{uint16_t(0x8001), true}, std::pair{uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(life);
+        put_obj(hm, 9, 0, GameObj().handler(CHAIN_STATE_LEADER));
+        hm.put32(leader + CHAIN_NEWEST, newer);
+        put_obj(hm, 5, 4, GameObj().handler(LINK_STATE));
+        hm.put32(newer + LINK_OLDER, link);
+        put_obj(hm, 5, 3, GameObj().handler(LINK_STATE).parent(leader).timer(life).frame(frame_rec(0)));
+        hm.put8(link + LINK_WAITING, 0);
+        hm.put32(link + LINK_NEWER, newer);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(call_obj(LINK_STATE, link).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 3), expires);
+        EXPECT_EQ(hm.ram32(newer + LINK_OLDER), expires ? 0u : link);
     }
 }
 

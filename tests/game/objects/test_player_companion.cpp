@@ -62,13 +62,15 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         {1, 1, 0, 0, 0, 0, 0x0B01},     // the last shield goes, drawn a last time
     };
     hm.put32(T_SHAKE, 0x00010000);
+    hm.put32(T_SHAKE + 4, 0xFFFE0000);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.shield) + " " + std::to_string(k.timer));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(T_AUTOPILOT, k.autopilot);
         hm.put16(T_SHIP_PHASE, k.phase);
         put_ship(0, ship(0).lives(-1));
-        put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000).pflags(0).speed(0));
+        put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000).y((80 << 16) | 0x4000)
+                        .pflags(0).speed(0));
         ASSERT_TRUE(run_obj(TICK_ROW, me).done());
         const Ship s = ship_at(1);
         EXPECT_EQ(s.shield(), k.shield_after);
@@ -76,9 +78,10 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(k.tile)});
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), uint16_t((0x20 + k.phase) << 8 | (0x10 + k.phase)));
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 70 + 2 + 1);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 - 3);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 - 3 - 2);
         EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 0x22);
         EXPECT_EQ(hm.ram32(T_SHIP_SPRITE + 20), uint32_t((72 << 16) | 0x8000));  // shake taken off again
+        EXPECT_EQ(hm.ram32(T_SHIP_SPRITE + 24), uint32_t((77 << 16) | 0x4000));
         EXPECT_EQ(GameObj::at(hm, me).handler(), TICK_ROW);
     }
 }
@@ -164,9 +167,20 @@ TEST_F(PlayerCompanion, BlinkRampsAtZeroAndTenAndTheCounterWrapsAtTwenty) {
         EXPECT_EQ(ship_at(1).timer(), k.after);
         EXPECT_EQ(ramp_slots(hm).size(), k.ramp ? 1u : 0u);
         if (k.back) {
-            EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0xA000);
+            // From player 2's colour back to the fixed one: falling steps truncate toward zero.
+            EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 1, 10, 4 * 64 + 0x4078}}));
+            EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0xA000, 0xB000, 0xC000, -3686, -3686, -3686}));
         }
     }
+    // With all sixteen ramp slots busy the blink is dropped; the counter still runs.
+    for (uint32_t i = 0; i < 16; i++) hm.put16(PAL_RAMPS + 6 * i, 1);
+    put_ship(0, ship(0).lives(-1));
+    put_ship(1, ship(1).timer(0));
+    const RowResult r = run_obj(TICK_ROW, me);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(ship_at(1).timer(), 1);
+    EXPECT_EQ(ramp_slots(hm).size(), 16u);
+    for (const RamChange& w : r.ram) EXPECT_FALSE(w.addr >= PAL_RAMPS && w.addr < PAL_RAMPS + 6 * 16) << hex(w.addr);
 }
 
 TEST_F(PlayerCompanion, MovesOnlyTheShipsInPlay) {

@@ -102,7 +102,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
 TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
     // The wait holds while the counted-down word is 1 or more (a signed test).
     RowResult r;
-    for (const auto& [timer, waits] : {std::pair{uint16_t(2), true}, std::pair{uint16_t(0x8000), true},
+    for (const auto& [timer, waits] : {std::pair{uint16_t(2), true}, std::pair{uint16_t(1), false}, std::pair{uint16_t(0x8000), true},
                                        std::pair{uint16_t(0x8001), false}, std::pair{uint16_t(0), false}}) {
         SCOPED_TRACE(timer);
         pool_all_free(hm);

@@ -364,7 +364,8 @@ TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
 }
 
 // Each ship run takes bit 1 of the player flags into bit 0 of its collision
-// flags, the other bits as they were.
+// flags, the other bits as they were; the target scan starts over at the
+// head of the target list every frame.
 TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
     for (const uint8_t flags : {uint8_t(0x02), uint8_t(0xFD)}) {
         SCOPED_TRACE(int(flags));
@@ -372,7 +373,9 @@ TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
         put_ship(0, ship_at(0).coll_flags(0x40));
         put_ship(1, ship_at(1).coll_flags(0x21));
         hm.put8(T_PLAYER_FLAGS, flags);
+        hm.put32(0x409D4C, 0x41A9A0);
         ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(hm.ram32(0x409D4C), 0x41A988u);
         const uint8_t bit = (flags >> 1) & 1;
         EXPECT_EQ(ship_at(0).coll_flags(), 0x40 | bit);
         EXPECT_EQ(ship_at(1).coll_flags(), 0x20 | bit);

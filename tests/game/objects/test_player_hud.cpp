@@ -188,6 +188,46 @@ TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
     EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 1, 0));
 }
 
+// The first frame of a script step without a block of its own, at the last
+// unit of a segment: unit 2 draws only its unit block; unit 4 first draws the
+// next segment's bar (no lit colour yet, all five unlit), then its unit block.
+// Each unit block sits at its own offset from the gauge's cell.
+TEST_F(PlayerHud, StepScriptAtUnitsTwoAndFourDrawsThatUnitsBlock) {
+    rom_words(hm, 0x0C8FB2, 6, [](uint32_t i) { return std::array<uint16_t, 6>{2, 0, 0, 0, 0, 0}[i]; });
+    rom_words(hm, 0x0C903C, 3, [](uint32_t i) { return std::array<uint16_t, 3>{2, 4, 8}[i]; });
+    hm.poke_rom16(GAUGE_A_DESC, 3);  // a gauge of three units a segment
+    struct Case {
+        uint32_t gauge;
+        uint16_t shown;  // its unit the segment's last
+        uint32_t cell;
+        uint16_t offset, unit_block;
+        std::vector<PalUpload> uploads;
+        uint16_t bar_block;  // 0: the bar is not drawn
+    };
+    const Case cases[] = {
+        {PL_GAUGE_A, 5, gauge_cell(1, 1), 2, block_word(0xC, 8, 0), {}, 0},
+        {PL_GAUGE_B, 9, gauge_cell(1, 9), 8, block_word(0xD, 10, 0), {{5, 0x0C9242, 0x1200 + 4 * 7}},
+         block_word(0xB, 2, 1)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.shown);
+        for (uint32_t a = 0x61C000 + 128 * 26; a < 0x61C000 + 128 * 27; a++) hm.put8(a, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        const uint32_t g = PLAYER_RECS[1] + k.gauge;
+        put_ship(1, ship(1));
+        hm.put16(g + GAUGE_SHOWN, k.shown);
+        hm.put16(g + GAUGE_STEP, 0);
+        hm.put16(g + GAUGE_FLASH, 0);
+        ASSERT_EQ(bar(1, k.gauge, 40), 0);
+        EXPECT_EQ(hm.ram16(g + GAUGE_SHOWN), k.shown);
+        EXPECT_EQ(hm.ram16(g + GAUGE_STEP), 0);
+        EXPECT_EQ(hm.ram16(g + GAUGE_FLASH), 1);
+        EXPECT_EQ(hm.ram16(k.cell + k.offset), k.unit_block);
+        EXPECT_EQ(hm.ram16(k.cell), k.bar_block);
+        EXPECT_EQ(pal_uploads(hm), k.uploads);
+    }
+}
+
 // The last unit of a two-unit segment: the start block, then the glyphs of
 // that segment and unit uploaded to the slots after the block's byte +5.
 TEST_F(PlayerHud, LastUnitOfATwoUnitSegmentDrawsTheStartBlockAndItsGlyphs) {
@@ -246,7 +286,7 @@ TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) 
         hm.put16(PAL_QUEUE_COUNT, 0);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_a_shown(4).missile_level(4).gauge_b_shown(11)
-                            .arm_level(11).hud_phase(k.phase));
+                            .arm_level(11).hud_phase(k.phase).lives(0));  // 0 lives left is still in play
         hm.put16(T_GAME_FRAME, 0x8000 + 8 * 5);
         int result = 0;
         capture([&] { result = Player_Hud(&ctx); });

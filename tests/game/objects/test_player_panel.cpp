@@ -41,7 +41,9 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         uint32_t score;
         int16_t rank;
     };
-    for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{101, 4}, Case{100, -1}, Case{50, -1}}) {
+    // Scores compare signed: one with bit 31 set is below every entry.
+    for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{101, 4}, Case{100, -1}, Case{50, -1},
+                         Case{0x80000384, -1}}) {
         SCOPED_TRACE(k.score);
         table();
         const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
@@ -90,6 +92,9 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, 5, 0, 0, 0, 4, 0xFF, true},      // ... or without them only credits
         {0, 5, 0, 1, 0, 4, 0x00, true},
         {0, 0, 3, 0, 1, 4, 0x02, true},      // a continue timer of 0 is running
+        {0, 5, 3, 1, 1, 4, 0x00, true},      // a continue with a credit needs no coin
+        {0, 5, 3, 0, 3, 4, 0x00, true},      // the coins counted reach the first coins
+        {0, 5, 3, 0, 4, 4, 0x00, true},      // ... or pass them
         {0, -1, 3, 0, 1, 0x0104, 0x03, false},  // joining: the set word less the coins, in full
         {0, -1, 3, 0, 0, 4, 0xFF, false},
         {0, -1, 3, 2, 1, 4, 0x00, false},
@@ -230,6 +235,21 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
     EXPECT_EQ(hm.ram32(T_HISCORES + 12), 800u);
     EXPECT_EQ(ship_at(0).defeat(), 0x81);
+    pool_all_free(hm);
+
+    // A continuing score below the table: no entry, no initials past its end,
+    // the rest of the bookkeeping as for one that enters.
+    table();
+    for (uint32_t a = T_HISCORES + 60; a < T_HISCORES + 72; a++) hm.put8(a, 0x3C);
+    put_ship(0, ship(0).score(50).continue_timer(40).defeat(0x01));
+    const std::vector<uint8_t> below[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
+    EXPECT_EQ(result, -1);
+    for (uint32_t e = 0; e < 5; e++) EXPECT_EQ(entry(e), below[e]) << e;
+    for (uint32_t a = T_HISCORES + 60; a < T_HISCORES + 72; a++) EXPECT_EQ(hm.ram8(a), 0x3C) << hex(a);
+    EXPECT_EQ(ship_at(0).score(), 0u);
+    EXPECT_EQ(ship_at(0).defeat(), 0x81);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).handler(), 0x11A956u);
     pool_all_free(hm);
 
     // A player who never joined only loses the score.

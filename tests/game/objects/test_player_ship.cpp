@@ -196,9 +196,14 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     put_ship(1, live(1));
     channel(1, 0xEF, 0xEF);
     hm.put32(T_RANK_FIRE, 100);
+    // Every sprite of the ship is drawn shaken, 3 right and 2 up.
+    hm.put32(T_SHAKE, 0x00038000);
+    hm.put32(T_SHAKE + 4, 0xFFFE4000);
     RowResult r;
     ASSERT_EQ(tick(1, &r), 0);
     const Ship s = ship_at(1);
+    EXPECT_EQ(s.x(), 100 << 16);  // the record's own words put back
+    EXPECT_EQ(s.y(), 80 << 16);
     EXPECT_EQ(s.autofire(), 29);  // 256 + 29, the high byte taken by the volley
     EXPECT_EQ(hm.ram32(T_RANK_FIRE), 148u);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{MISSILE_SOUNDS[1], SHOT_SOUNDS[1]}));
@@ -215,13 +220,17 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     EXPECT_EQ(tiles[1], 0x0E00 + 40);
     EXPECT_EQ(tiles[2], 0x0E00 + 41);
     EXPECT_EQ(tiles[3], 0x0E00 + 10);
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 4), 100 + 3);  // muzzle x = ship x + dx
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 6), 80 - 2);
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 4), 100 - 4);
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 6), 80 - 3);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 4), 100 + 3 + 3);  // muzzle x = ship x + dx
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 6), 80 - 2 - 2);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 4), 100 - 4 + 3);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 32 + 6), 80 - 3 - 2);
     // The attached sprite of the HUD's second row: 8 left of the ship, 7 below.
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 100 - 8);
-    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 100 - 8 + 3);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7 - 2);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 48 + 4), 100 + 3);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 48 + 6), 80 - 2);
+    hm.put32(T_SHAKE, 0);
+    hm.put32(T_SHAKE + 4, 0);
 
     // With group 7 full the volley goes on into group 8; the alternative
     // sound set raises both sounds.
@@ -384,12 +393,14 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
         int32_t dx;
         uint8_t drawn_colour;
     };
-    // Bit 2 of the counted-down timer's low byte turns the flash off.
-    for (const Case k : {Case{160, 0x18000, 3}, Case{156, 0x18000, 8}, Case{151, 0x18000, 3}, Case{150, 0, 3},
+    // Bit 2 of the counted-down timer's low byte turns the flash off; a frame
+    // without the flash draws the colour the record holds, and the ship's own
+    // colour (3) is put back after it either way.
+    for (const Case k : {Case{160, 0x18000, 6}, Case{156, 0x18000, 8}, Case{151, 0x18000, 6}, Case{150, 0, 6},
                          Case{12, 0, 8}, Case{1, 0, 8}}) {
         SCOPED_TRACE(k.timer);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_ship(0, live(0).entry_timer(k.timer).hp(0).colour(3));
+        put_ship(0, live(0).entry_timer(k.timer).hp(0).colour(6));
         ASSERT_EQ(tick(0), 0);
         const Ship s = ship_at(0);
         EXPECT_EQ(s.entry_timer(), k.timer - 1);
@@ -492,6 +503,26 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     EXPECT_EQ(ship_at(0).hp(), 0);
     EXPECT_EQ(ship_at(0).y(), (80 << 16) - 0x10000);
     EXPECT_EQ(ship_at(0).x(), (100 << 16) + 12 * sin_entry(64) - 0x20000 + 9 * sin_entry(0x80 + 64));
+    // The contact cell is taken with the terrain scroll, x's beside x and y's
+    // beside y, the row wrapping at 64: scroll (520, 496) puts the cell of the
+    // ship at (100, 80) at column 80, row 73 & 63 = 9.
+    hm.put16(T_TERRAIN_SCROLL, 520);
+    hm.put16(T_TERRAIN_SCROLL + 2, 496);
+    for (const auto& [column, row, hurt] : {std::tuple{80u, 9u, true}, std::tuple{77u, 12u, false}}) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+        const uint32_t i = row * 640 + column;
+        hm.put8(T_TERRAIN_BITS + (i >> 3), uint8_t(0x80 >> (i & 7)));
+        put_ship(0, live(0).hp(0x10000).arm_level(0).shield(2));
+        channel(0, 0xFF, 0xFF);
+        move(0);
+        EXPECT_EQ(ship_at(0).hp(), hurt ? 0 : 0x10000);
+        EXPECT_EQ(ship_at(0).shield(), hurt ? 0 : 2);
+    }
+    hm.put32(T_TERRAIN_SCROLL, 0);
+    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+    solid_at(103, 80);
+
     // An entering ship and a terrain switched off are not hurt; the entry
     // ends at 0.
     for (const auto& [timer, off, hurt] : {std::tuple{int16_t(3), uint8_t(0), false}, std::tuple{int16_t(1), uint8_t(0), false},
@@ -603,7 +634,7 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         SCOPED_TRACE(k.shot);
         pool_all_free(hm);
         put_ship(1, live(1).shot_level(k.shot).arm_level(k.arm).missile_level(12).continue_timer(-1).arm_bits(0x5A).pflags(7).shield(2)
-                            .tilt(0x00012345).fx_cursor(9).fx_count(3));
+                            .tilt(0x00012345).fx_cursor(9).fx_count(3).hp(-0x8000).attack(0x30000).coll_flags(0xFF));
         uint32_t effect = 0;
         int result = 0;
         capture([&] { result = Player_Respawn(&ctx, PLAYER_RECS[1], &effect); });
@@ -618,6 +649,9 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         EXPECT_EQ(s.pixel_x(), 41);
         EXPECT_EQ(s.pixel_y(), 91);
         EXPECT_EQ(s.entry_timer(), 210);
+        EXPECT_EQ(s.hp(), 0x10000);
+        EXPECT_EQ(s.attack(), 0x10000);
+        EXPECT_EQ(s.coll_flags(), 0);
         EXPECT_EQ(s.pflags(), 0);
         EXPECT_EQ(s.shield(), 0);
         EXPECT_EQ(s.tilt(), 0);

@@ -414,6 +414,8 @@ TEST_F(Checker, CyclingShowsEachEntryForItsDurationSkipsZerosAndRestartsAtTheEnd
         SCOPED_TRACE(k.what);
         empty_list();
         for (uint32_t i = 0; i < k.durations.size(); i++) put_entry(i, k.durations[i], DEF_A, int16_t(i), 0);
+        hm.put32(0x41A308, 0x00020003);  // the rectangle frame just past the list is no entry
+        hm.put32(0x41A30C, 0x0B1000);
         hm.put8(CHK_OPTIONS, CHK_OPT_CYCLE);
         ASSERT_TRUE(run(START).done());
         for (uint32_t f = 0; f < k.shown.size(); f++) {

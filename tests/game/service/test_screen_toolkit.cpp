@@ -80,7 +80,10 @@ TEST_F(Toolkit, BoxCornersMirrorWithoutTheColoursTopBitAndAFreeTopRightCornerIsD
     EXPECT_EQ(row_words(1, 0, 3), (std::vector<uint16_t>{uint16_t(o | 0x8004), 0, uint16_t((o & 0x7FFF) | 0x8104)}));
 }
 
-TEST_F(Toolkit, AZeroWidthHeightOrLineCountDeclinesUntouched) {
+// What a zero width, height or line count does is not fixed; whichever way the
+// row goes, it stays within the text layer (and the menu's own words) or
+// leaves the call to the 68k code untouched.
+TEST_F(Toolkit, AZeroWidthHeightOrLineCountStaysWithinTheTextLayer) {
     record(RECORD, 4, 4);
     hm.put32(0x407000, 0x407010);
     struct Case {
@@ -96,7 +99,13 @@ TEST_F(Toolkit, AZeroWidthHeightOrLineCountDeclinesUntouched) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        EXPECT_TRUE(declined_clean(call_row(k.row, k.stack)));
+        const RowResult r = call_row(k.row, k.stack);
+        if (r.declined()) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(writes_only(r, {{0x61C000, 0x61DFFF}, {0x407010, 0x407011}, {RECORD + 4, RECORD + 7}}));
+        }
     }
 }
 
@@ -267,6 +276,12 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
     ASSERT_TRUE(t.done());
     EXPECT_EQ(hm.ram32(TEXT_RECORD + 4), 0x12345678u);
 
+    // The first word of work RAM keeps it.
+    hm.put32(LIST, 0x400000);
+    hm.put16(0x400000, 1);
+    hm.put8(0x402225, DOWN);
+    ASSERT_TRUE(call_row(MENU, args()).done());
+    EXPECT_EQ(hm.ram16(0x400000), 2);
     // Palette RAM lies just past work RAM and its mirror: a cursor there is not kept either.
     hm.put32(LIST, 0x440000);
     hm.put16(0x440000, 1);

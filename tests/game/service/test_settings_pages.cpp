@@ -124,7 +124,8 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
 }
 
 // The entries read the EEPROM: in a verified run, where it cannot answer,
-// they decline before touching its ports.
+// or with a title that could not be drawn after the reload, they decline
+// before touching its ports.
 TEST_F(SettingsPages, EntriesDeclineBeforeTheEepromInAVerifiedRun) {
     for (uint32_t item : {0u, 1u}) {
         SCOPED_TRACE(item);
@@ -132,7 +133,35 @@ TEST_F(SettingsPages, EntriesDeclineBeforeTheEepromInAVerifiedRun) {
         tq_ns.suppress_mmio = 1;
         EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
         tq_ns.suppress_mmio = 0;
-        EXPECT_TRUE(resume(menu, HUB_FRAME, SELECT).done());
+        const RowResult page = resume(menu, HUB_FRAME, SELECT);
+        ASSERT_TRUE(page.done());
+        // Entered through its own row (the menu's texts lie behind the title).
+        native_regs_t direct = page.regs;
+        direct.a[7] = page.regs.a[6] + 4;
+        direct.a[6] = hm.ram32(page.regs.a[6]);
+        const uint32_t title = item == 0 ? 0x1A2145 : 0x1A22C2;
+        const std::vector<uint8_t> kept(hm.rom.begin() + title, hm.rom.begin() + title + 5000);
+        hm.poke_rom_bytes(title, std::vector<uint8_t>(5000, 'T'));
+        EXPECT_TRUE(declined_clean(resume(direct, item == 0 ? OPTIONS_ENTRY : LEVELS_ENTRY)));
+        hm.poke_rom_bytes(title, kept);
+    }
+}
+
+// A row text without its end, a label or a format, declines the frame.
+TEST_F(SettingsPages, RowTextsWithoutTheirEndDecline) {
+    const struct {
+        uint32_t text;
+        uint32_t item;
+    } cases[] = {{0x1A2241, 0}, {0x1A21A8, 0}, {0x1A22DC, 1}, {0x1A21A8, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(hex(k.text));
+        const native_regs_t page = select_item(k.item).regs;
+        const uint32_t frame = k.item == 0 ? OPTIONS_FRAME : LEVELS_FRAME;
+        ASSERT_TRUE(resume(page, frame).done());
+        const std::vector<uint8_t> kept(hm.rom.begin() + k.text, hm.rom.begin() + k.text + 5000);
+        hm.poke_rom_bytes(k.text, std::vector<uint8_t>(5000, 'R'));
+        EXPECT_TRUE(declined_clean(resume(page, frame)));
+        hm.poke_rom_bytes(k.text, kept);
     }
 }
 
@@ -299,6 +328,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     EXPECT_EQ(hm.ram8(exit.regs.a[6] - 2), 0);
     EXPECT_EQ(hm.ram8(cell(22, 7) + 1), 0);
     r = step(exit.regs, OPTIONS_PROMPT, OPTIONS_CHOICE_WAIT);
+    EXPECT_EQ(r.a[0], TEXT) << "A0 from D4 before the prompt's texts";
     EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A11C6u) << "the question's return, popped with the other two";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
@@ -309,6 +339,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
     EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
@@ -346,9 +377,13 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     native_regs_t direct = r;
     direct.a[7] = r.a[6] + 4;
     direct.a[6] = hm.ram32(r.a[6]);
+    direct.a[4] = 0x00ABCDEF;
     hm.put8(r.a[6] - 2, 0x5A);
-    ASSERT_TRUE(resume(direct, LEVELS_ENTRY).done());
+    const RowResult own = resume(direct, LEVELS_ENTRY);
+    ASSERT_TRUE(own.done());
     EXPECT_EQ(hm.ram8(r.a[6] - 2), 0);
+    EXPECT_EQ(own.regs.a[4], 0x005666u);
+    EXPECT_EQ(own.regs.a[5], direct.a[5]);
     EXPECT_EQ(r.d[3], 0u);
     EXPECT_EQ(r.d[6], HELD);
     EXPECT_EQ(r.d[7], 0x19FFF0u);
@@ -356,6 +391,7 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     EXPECT_EQ(r.a[3], TEXT);
     EXPECT_EQ(r.a[4], 0x005666u);
     EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
+    EXPECT_EQ(attr_at(cell(1, 14)), 20);
     r = levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     EXPECT_EQ(attr_at(cell(9, 9)), 16);
@@ -474,6 +510,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);
+        EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
         EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
         EXPECT_EQ(back.regs.a[7], menu.a[7]);
         EXPECT_EQ(back.regs.d[3], menu.d[3]);

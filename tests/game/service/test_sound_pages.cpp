@@ -273,6 +273,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
     EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME) << "the edit is dropped";
@@ -458,7 +459,8 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
         uint8_t edges;
         uint32_t to;
     } cases[] = {
-        {0, NEXT, 1}, {1, NEXT, 10}, {10, PREV, 1}, {1, PREV, 0}, {11, NEXT, 0}, {0, PREV, 11}, {10, NEXT, 11},
+        {0, NEXT, 1}, {1, NEXT, 10}, {8, NEXT, 10}, {10, PREV, 1}, {3, PREV, 1}, {1, PREV, 0}, {11, NEXT, 0},
+        {0, PREV, 11}, {10, NEXT, 11},
         // Both in one frame: after a skip down the previous-row bit counts
         // only where the skipped-to row's low two bits are 0.
         {1, uint8_t(NEXT & PREV), 10}, {3, uint8_t(NEXT & PREV), 1}, {5, uint8_t(NEXT & PREV), 10},
@@ -562,6 +564,7 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     const native_regs_t menu = menu_at(0);
     native_regs_t r = enter(true).regs;
     r = run(r, SELECT);  // play sound 1
+    EXPECT_EQ(text_at(cell(4, 4)), "NO 1");
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
     EXPECT_EQ(r.d[4], 10u);
     r = run(r, NONE, LOWER);
@@ -570,6 +573,7 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
     r = run(r, NEXT);
+    r.d[3] = 4;  // another number chosen since: the sound last started is the one stopped
     const RowResult left = frame(r, SELECT);
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, EXT_SOUND_SAVE_WAIT);

@@ -20,11 +20,12 @@ constexpr uint32_t PAGE_A7 = TASK_STACK - 40;
 struct Ramp {
     uint16_t start[3], end[3];
 };
-// Differences of every sign, one of -31 that truncates to a step of 0.
+// Differences of every sign, one of -31 that truncates to a step of 0; the
+// fifth ramp's green runs through odd values.
 constexpr Ramp RAMPS[7] = {
     {{0x0000, 0x1000, 0xFF00}, {0xFF00, 0x1000, 0x0000}}, {{0x8000, 0x4000, 0x2000}, {0x0000, 0xC000, 0x2000 - 31}},
     {{0x1234, 0x5678, 0x9ABC}, {0x9ABC, 0x5678, 0x1234}}, {{0xFF00, 0xFF00, 0xFF00}, {0x0000, 0x0000, 0x0000}},
-    {{0x0100, 0x0200, 0x0300}, {0x2100, 0x4200, 0x6300}}, {{0x7F00, 0x0000, 0x7F00}, {0x0000, 0x7F00, 0x7F00}},
+    {{0x0100, 0x0201, 0x0200}, {0x2100, 0x4200, 0x6300}}, {{0x7F00, 0x0000, 0x7F00}, {0x0000, 0x7F00, 0x7F00}},
     {{0x0040, 0xFFC0, 0x8080}, {0x4040, 0x3FC0, 0x8000}},
 };
 
@@ -332,6 +333,8 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(text_at(cell(9, 3)), "B0ON");
     EXPECT_EQ(text_at(cell(16, 3)), "B7off") << "labels 11 bytes apart";
     EXPECT_EQ(text_at(cell(3, 20)), "X4off");
+    EXPECT_EQ(text_at(cell(8, 21)), "2PLAYER");
+    EXPECT_EQ(attr_at(cell(8, 21)), 12);
     EXPECT_EQ(text_at(cell(9, 20)), "B0off") << "the second group, a row apart";
     EXPECT_EQ(text_at(cell(16, 20)), "B7off");
     EXPECT_EQ(text_at(cell(18, 4)), "3P");
