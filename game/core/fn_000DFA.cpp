@@ -46,7 +46,7 @@ void set_or_clear(native_ctx_t* c, uint32_t a, uint32_t n, bool set) {
 
 int Fn_000DFA(native_ctx_t* ctx, native_regs_t* regs) {
     const bool f = mech_on(ctx);
-    const uint8_t cb = rd8(ctx, RAM_COIN_CHANNEL);
+    const uint8_t cb = rd8(ctx, RAM_COIN_HELD);
     if (f && (bit_clear(cb, COIN_CH_ENABLE) || rd16(ctx, RAM_CREDITS) > COIN_MAX_CREDITS ||
               debounce_overflows(ctx, RAM_SLOT_A, cb, COIN_CH_SLOT_A) ||
               debounce_overflows(ctx, RAM_SLOT_B, cb, COIN_CH_SLOT_B)))
@@ -75,7 +75,7 @@ int Fn_000DFA(native_ctx_t* ctx, native_regs_t* regs) {
 int Fn_000E00(native_ctx_t* ctx, native_regs_t* regs) {
     bool pulsed_b;
     if (!dev_service(ctx, &pulsed_b)) return -1;
-    tq_set_low_byte(&regs->d[1], rd8(ctx, RAM_COIN_CHANNEL));
+    tq_set_low_byte(&regs->d[1], rd8(ctx, RAM_COIN_HELD));
     tq_set_low_byte(&regs->d[3], uint8_t(~rd8(ctx, RAM_COIN_RELEASED)));
     regs->d[2] = COIN_CH_SLOT_B;
     regs->a[0] = RAM_SLOT_B;

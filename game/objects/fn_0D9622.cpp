@@ -34,7 +34,7 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t
 }
 
 bool shot_down(native_ctx_t* c, uint32_t obj) {
-    return int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, GAME_FLAGS) & GAME_FLAG_STAGE_END);
+    return int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_STAGE_END);
 }
 
 // The terrain probe of a phase from its {dx, dy} table.

@@ -11,6 +11,7 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/objects/fn_0C061E.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -47,7 +48,6 @@ constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
 constexpr uint32_t ROM_BLEND_SOURCES = 0x0C92DA, ROM_BLEND_TARGETS = 0x0C92E2;
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t CONTROLS_OFF = 0x04;
 constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
 constexpr int16_t SOUND_STREAM = 39;

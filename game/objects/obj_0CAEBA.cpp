@@ -51,11 +51,11 @@ void centre_controller(native_ctx_t* c, uint32_t obj, bool wide) {
     const int16_t e = centring(c, obj, wide);
     wr16(c, obj + OBJ_X, uint16_t(CX + e));
     wr16(c, obj + OBJ_Y, uint16_t(CY + e));
-    wr16(c, COLL_VORTEX_RADIUS, uint16_t(-4 * e));
+    wr16(c, RAM_VORTEX_RADIUS, uint16_t(-4 * e));
 }
 
 void set_bomb_bits(native_ctx_t* c, uint8_t set, uint8_t clear) {
-    wr8(c, COLL_BOMB_STATE, uint8_t((rd8(c, COLL_BOMB_STATE) | set) & ~clear));
+    wr8(c, RAM_BOMB_STATE, uint8_t((rd8(c, RAM_BOMB_STATE) | set) & ~clear));
 }
 
 // Four particles a quarter-turn apart, turning with the game frame.
@@ -151,7 +151,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_LINK_OBJ, obj);
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     wr16(c, ship + BOMB_SHIP_STOCK, uint16_t(rd16(c, ship + BOMB_SHIP_STOCK) - 1));
-    wr32(c, COLL_SCORING_PLAYER, ship);
+    wr32(c, RAM_SCORING_PLAYER, ship);
     Obj_Spawn(c, obj, OBJ_STATE_BOMB_FLASHER, 0, 1, 0);
     Obj_ResetFields(c, obj);
     wr16(c, RAM_BOMB_WORD, 0);
@@ -240,7 +240,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, 0);
     wr16(c, obj + OBJ_Y, 0);
     wr16(c, obj + SHOT_KIND, BURST_KIND);
-    wr16(c, COLL_VORTEX_RADIUS, 160);
+    wr16(c, RAM_VORTEX_RADIUS, 160);
     wr16(c, obj + OBJ_BOX_LEFT, 100);
     wr16(c, obj + OBJ_BOX_TOP, 56);
     wr16(c, obj + OBJ_BOX_RIGHT, 219);
@@ -256,8 +256,8 @@ int Obj_CB054_Tick(native_ctx_t* c, uint32_t obj) {
     if (burst_animate(c, obj) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     // Grows by a quarter a frame in 16 bits, so it wraps late in the burst.
-    const int16_t r = s16(rd16(c, COLL_VORTEX_RADIUS));
-    wr16(c, COLL_VORTEX_RADIUS, uint16_t(r + (r >> 2)));
+    const int16_t r = s16(rd16(c, RAM_VORTEX_RADIUS));
+    wr16(c, RAM_VORTEX_RADIUS, uint16_t(r + (r >> 2)));
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     if (!(t & 1)) {
         const uint32_t ship = rd32(c, obj + OBJ_PARENT);
@@ -298,7 +298,7 @@ int Obj_CB2EC_Tick(native_ctx_t* c, uint32_t obj) {
     int16_t s = s16(rd16(c, obj + PARTICLE_SPIN));
     s = int16_t(s - (s >> 3));
     wr16(c, obj + PARTICLE_SPIN, uint16_t(s));
-    wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, COLL_VORTEX_RADIUS) + ((int32_t(s) << 8) >> 14)));
+    wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, RAM_VORTEX_RADIUS) + ((int32_t(s) << 8) >> 14)));
     wr32(c, obj + OBJ_X, uint32_t(CX) << 16);
     wr32(c, obj + OBJ_Y, uint32_t(CY) << 16);
     Obj_MoveByAngle(c, obj, rd8(c, obj + HEADING));
@@ -331,7 +331,7 @@ int Obj_CB406_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CB412_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, (rd8(c, COLL_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
+    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
     return 0;
 }
 
@@ -350,7 +350,7 @@ int Obj_CB422_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint8_t next = uint8_t(~g);
     wr8(c, obj + FLASH_PHASE, next);
-    if (next || (rd8(c, COLL_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
+    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -374,7 +374,7 @@ int Obj_CB97E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CB9EE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, COLL_BOMB_STATE) & BOMB_BURST_OVER) {
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST_OVER) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
         return icon_remove_step(c, obj);

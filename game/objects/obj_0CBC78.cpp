@@ -227,14 +227,14 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
-    if (rd8(c, GAME_FLAGS) & STAGE_ENEMIES_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & STAGE_ENEMIES_END) {
         break_up(c, a);
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
         return 0;
     }
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
         wr8(c, a + OBJ_COLOUR, rd8(c, a + 79));
-        const uint32_t scorer = rd32(c, COLL_SCORING_PLAYER);
+        const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, points & 0xFF00);
         count_down_bonus(c, a, p, scorer, points);
@@ -257,7 +257,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     const auto set_d0_byte = [&](uint32_t v) {
         if (regs) tq_set_low_byte(&regs->d[0], v);
     };
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     const auto bound = [&](uint32_t i) { return rom_s16(c, ROM_SWARM_CLOSE + 2 * i); };
     uint32_t list = RAM_PLAYERS_IN_PLAY;
     for (int32_t i = 0; i < n; i++) {
@@ -310,7 +310,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
 int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + CAPTURE_TIMER) - 2);
     wr16(c, obj + CAPTURE_TIMER, uint16_t(t));
-    if (t <= 0 || !(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) {
+    if (t <= 0 || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
         wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
         return 0;
     }
@@ -323,7 +323,7 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     uint16_t radius = rd16(c, obj + CAPTURE_RADIUS);
     radius = uint16_t(radius - (radius >> 5));
     wr16(c, obj + CAPTURE_RADIUS, radius);
-    const int32_t r = int16_t(rd16(c, COLL_VORTEX_RADIUS) + (radius >> 6));
+    const int32_t r = int16_t(rd16(c, RAM_VORTEX_RADIUS) + (radius >> 6));
     const uint32_t a = angle >> 8;
     wr32(c, obj + OBJ_X, uint32_t(r * rom_s16(c, ROM_COSINE + 2 * a)) + (SCREEN_CX << 16));
     wr32(c, obj + OBJ_Y, uint32_t(r * rom_s16(c, ROM_SINE + 2 * a)) + (SCREEN_CY << 16));

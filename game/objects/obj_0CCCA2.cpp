@@ -81,7 +81,7 @@ int ended(native_ctx_t* c, uint32_t obj) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
-    if (rd8(c, GAME_FLAGS) & GAME_FLAG_END_PROJECTILES) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END_PROJECTILES) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
@@ -102,7 +102,7 @@ void join_lists(native_ctx_t* c, uint32_t obj) {
 // Steps 10 and 11: the vortex takes it while on screen, else the bounds keep or free it.
 int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(x + 10) <= 294) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + 10) <= 294) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + PROJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;

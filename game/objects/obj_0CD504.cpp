@@ -40,7 +40,7 @@ constexpr uint8_t BEND_COLOUR = 8;
 
 int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 
-bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, GAME_FLAGS) & GAME_FLAG_END_PROJECTILES; }
+bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END_PROJECTILES; }
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);
@@ -67,7 +67,7 @@ void beam_sound_stop(native_ctx_t* c, int16_t command) { Sound_PlayCmdForced(c, 
 
 // A bomb or the level's end stops the beam and its sound at once.
 bool beam_cut(native_ctx_t* c, uint32_t obj, int16_t sound) {
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED) && !level_ends_projectiles(c)) return false;
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) && !level_ends_projectiles(c)) return false;
     beam_sound_stop(c, sound);
     Obj_Free(c, obj);
     return true;

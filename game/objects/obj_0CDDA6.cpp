@@ -81,7 +81,7 @@ uint32_t steer(native_ctx_t* c, uint32_t q) {
                                (int16_t(box_sum(c, t, OBJ_BOX_TOP, OBJ_BOX_BOTTOM) - box_sum(c, q, OBJ_BOX_TOP, OBJ_BOX_BOTTOM)) >> 1) -
                                rd16(c, q + OBJ_Y));
     uint8_t a = uint8_t(Polar_Angle256(c, dx, dy));
-    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) a = uint8_t(a - 128);
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) a = uint8_t(a - 128);
     const int8_t d = int8_t(a - rd8(c, q + OBJ_ANGLE + 1));
     const int8_t s = d < -2 ? -2 : d > 2 ? 2 : d;
     wr8(c, q + OBJ_ANGLE + 1, uint8_t(rd8(c, q + OBJ_ANGLE + 1) + s));
@@ -213,7 +213,7 @@ int Obj_CDE50_Tick(native_ctx_t* c, uint32_t obj) {
 
 // The segment tick body at 0x0CDEF4: a label inside the start, not a state of its own.
 int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, GAME_FLAGS) & GAME_FLAG_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END) {
         wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
         start_ending(c, obj);
         return 0;
@@ -231,7 +231,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     if (rd32(c, obj + SEG_PRED) == 0) {
-        if (rd8(c, COLL_BOMB_STATE) & BOMB_ACTING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_ACTING) {
             wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
             start_ending(c, obj);
             return 0;
@@ -245,7 +245,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         start_ending(c, obj);
         return 0;
     }
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) Coll_AddHazard(c, obj);
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Coll_AddHazard(c, obj);
     wr32(c, obj + OBJ_HANDLER, SEG_STATE_TICK);
     return 0;
 }

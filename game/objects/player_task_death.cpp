@@ -177,7 +177,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     msg.a[7] = sp;
     *r = msg;
     r->a[2] = ROM_PANEL_ROWS;
-    r->a[1] = TEXT_LAYER + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
+    r->a[1] = GFX_TEXT_RAM + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
     uint32_t next = 0;
     if (Text_DrawString(c, nullptr, ROM_BLANK_ICONS, r->a[1], 0, &next) < 0) return -1;
     r->a[1] += 128;

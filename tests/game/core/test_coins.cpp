@@ -63,7 +63,7 @@ class Coins : public GameTest {
 protected:
     void put(const CoinRec& rec, uint8_t channel, uint8_t released, bool mech, uint8_t out = 0) {
         rec.write(hm);
-        hm.put8(RAM_COIN_CHANNEL, channel);
+        hm.put8(RAM_COIN_HELD, channel);
         hm.put8(RAM_COIN_RELEASED, released);
         hm.put8(RAM_COIN_MECH, mech ? 0xFF : 0);
         hm.put8(RAM_COIN_MECH + 1, 0xA5);  // the flag is a byte: its neighbour never turns it on
