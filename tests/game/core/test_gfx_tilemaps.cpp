@@ -268,6 +268,9 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     }
     // Tilemap 14 (block 0's): nine rows of one cell, counting up.
     hm.poke_rom_bytes(MAPS + 16 * 15, Stream{}.b(9).b(1).w(0x0308).l(0x0030000F).bytes);
+    // Tilemap -1 (block 15's, the first decoded): a run of six counting down
+    // for its one cell; the rest of the run ends with the block.
+    hm.poke_rom_bytes(MAPS, Stream{}.b(1).b(1).w(0x0405).l(0x00300000).bytes);
     for (uint32_t d = 0; d < 16; d++) hm.put16(LIST + 2 * d, uint16_t(14 - d));
     enable();
     // The byte after the four flags has bit 0 set: there is no fifth playfield.

@@ -367,6 +367,18 @@ TEST_F(Settings, HighScoreStoreAndDefaultsKeepTheWordsTheyDoNotOwn) {
         EXPECT_EQ(block_sum(RAM_HISCORE_IMAGE, HISCORE_BLOCK_BYTES), 0);
         for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(chip(n), hm.ram16(IMAGE + 2 * n)) << n;
     }
+
+    // The copy back to the live table: the 60 entry bytes, not the spare words after them.
+    hm.put16(RAM_HISCORES + HISCORE_ENTRY_BYTES, 0x7777);
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) hm.put8(RAM_HISCORES + i, 0);
+    const StackCall s;
+    const RowResult r = call_row(0x004C12, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) ASSERT_EQ(hm.ram8(RAM_HISCORES + i), uint8_t(0x80 + i)) << i;
+    EXPECT_EQ(hm.ram16(RAM_HISCORES + HISCORE_ENTRY_BYTES), 0x7777);
+    native_regs_t want = returned_regs(s);
+    want.d[0] = 0;
+    EXPECT_TRUE(same_regs(r.regs, want));
 }
 
 // Each validation test on its own breaks an otherwise valid image.
