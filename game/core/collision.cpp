@@ -93,7 +93,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
     const uint8_t item = rd8(c, obj + rec::ITEM);
-    if (item) Obj_Spawn(c, obj, COLL_ITEM_STATE, 0, 1, (param_high & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (param_high & 0xFFFFFF00) | item);
 }
 
 }  // namespace

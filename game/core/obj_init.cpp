@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/vqmem_shim.h"
 
@@ -429,7 +430,8 @@ void Boss_UploadPalettes(native_ctx_t* c) {
 }
 
 int16_t Sound_PreCmdHook(native_ctx_t* c, int16_t command) {
-    if (rd8(c, RAM_SND_ALT) != 0 && command >= 1 && command <= 64) return int16_t(command + 83);
+    if (rd8(c, RAM_SND_ALT) != 0 && command >= SOUND_ALT_FIRST && command <= SOUND_ALT_LAST)
+        return int16_t(command + SOUND_ALT_SHIFT);
     return command;
 }
 

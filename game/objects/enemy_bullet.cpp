@@ -134,7 +134,7 @@ int Obj_0D5E56_AI(native_ctx_t* c, uint32_t obj) {
     uint32_t target = 0;
     const uint32_t a = Aim_0CC33A(c, obj, 16, 16, &target);
     // One pixel right and one below the parent, at heading byte a.
-    Obj_Spawn(c, obj, OBJ_STATE_ENEMY_SHOT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "native/tq_wrappers.h"
@@ -27,7 +28,6 @@ constexpr uint16_t GLOW_ZOOM = 0xC0C0, GLOW_ZOOM_STEP = 0x1010;
 
 constexpr uint32_t LAUNCH_PLAIN = 0x0CD12C, LAUNCH_SOUNDING = 0x0CD1B6, LAUNCH_INTERPRETED = 0x0CCE16;
 constexpr uint32_t REC_PLAIN_LAUNCH = 0x0CD15E, REC_SOUNDING = 0x0CD220, REC_SOUNDING_FAR = 0x0CD234;
-constexpr int16_t SOUND_LAUNCH = 42;
 constexpr int16_t LAUNCH_PUSH = 24;
 
 enum : uint8_t { BEHAVE_TERRAIN = 0x01, BEHAVE_HAZARD = 0x02, BEHAVE_TARGET = 0x04 };
@@ -254,7 +254,7 @@ int Obj_CCCA2_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, 46);
         factor = 22;
     } else {
-        Sound_PlayHooked(c, SOUND_LAUNCH);
+        Sound_PlayHooked(c, SOUND_BEAM);
         const bool far = rd32(c, obj + OBJ_PARAM) & 0x4000;
         Obj_LoadProjRecord(c, obj, far ? REC_SOUNDING_FAR : REC_SOUNDING);
         wr16(c, obj + OBJ_SPEED, uint16_t(LAUNCH_PUSH));

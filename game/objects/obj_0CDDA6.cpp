@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -21,7 +22,6 @@ constexpr uint32_t EMIT_OFFSET_X = 80, EMIT_OFFSET_Y = 82;
 constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;  // 16 frames by direction
 constexpr uint32_t HEAD_BOUNDS = 0x0CE1AA;
-constexpr int16_t SOUND_EMIT = 17;
 constexpr int16_t DEATH_BURST = 1;
 constexpr uint8_t GAME_FLAG_END = 0x10, BOMB_ACTING = 0x04;
 constexpr uint8_t END_BY_LEVEL = 0x01, END_ENDING = 0x02;
@@ -123,7 +123,7 @@ bool outside_head_bounds(native_ctx_t* c, uint32_t seg) {
 
 int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
     wr16(c, obj + OBJ_TIMER, segments);
-    Sound_PlayHooked(c, SOUND_EMIT);
+    Sound_PlayHooked(c, SOUND_LAUNCH);
     Launch_PlaceAtParent(c, obj, 16);
     wr16(c, obj + SEG_CURSOR, 0);
     wr16(c, obj + 62, 0);

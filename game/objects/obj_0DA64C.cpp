@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0D901A.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t OBJ_HP = 36;
 constexpr uint8_t GAME_FLAG_STAGE_END = 0x20;
 constexpr uint16_t SPEED_LIMIT = 50;
-constexpr int16_t SOUND_RELEASE = 42;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
 
@@ -87,7 +87,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
-    if (k.release_sound) Sound_PlayHooked(c, SOUND_RELEASE);
+    if (k.release_sound) Sound_PlayHooked(c, SOUND_BEAM);
     wr32(c, obj + OBJ_HANDLER, k.next);
     return 0;
 }
@@ -120,7 +120,7 @@ int charged_flight(native_ctx_t* c, uint32_t obj, uint8_t zoom_step) {
             wr8(c, obj + LAUNCH_PHASE, 1);
             Coll_AddHazard(c, obj);
             if (Obj_DrawSprite(c, obj) < 0) return -1;
-            Sound_PlayHooked(c, SOUND_RELEASE);
+            Sound_PlayHooked(c, SOUND_BEAM);
             return 0;
         }
         // The sprite widens leftward from the muzzle.

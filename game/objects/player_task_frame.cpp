@@ -6,6 +6,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/settings.h"
+#include "game/objects/obj_0CABAC.h"
 #include "game/objects/objects_ram.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
@@ -16,7 +17,6 @@ using namespace player_task;
 namespace {
 
 constexpr uint32_t ROM_START_ENTRIES = 0x0C9262;  // {u32 input, u8 colour, u8 byte} by index
-constexpr uint32_t POD_STATE = 0x0CABAC;
 constexpr uint32_t SCRATCH_SAVE = 0x41B284;
 constexpr uint8_t FLAG_FROZEN = 0x02, FLAG_ATTRACT = 0x04;
 
@@ -207,8 +207,8 @@ int Fn_0C6A64(native_ctx_t* c, native_regs_t* r) {
     for (uint16_t i = 0; i < 2; i++) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint32_t entry = ROM_START_ENTRIES + 6u * i;
-        Obj_Spawn(c, rec, POD_STATE, 7, 2, 0xFFF4);
-        Obj_Spawn(c, rec, POD_STATE, 7, 2, 27);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 0xFFF4);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 27);
         wr32(c, rec + PL_INPUT, rd32(c, entry));
         wr8(c, rec + PL_SHIP_COLOUR, rd8(c, entry + 4));
         wr8(c, rec + PL_ENTRY_BYTE, rd8(c, entry + 5));
