@@ -45,6 +45,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         {"overrun: second pass from slot 0", {"A-A--B2---------", 5, 0x00, 0}, 0, 1},
         {"second pass wakes a sleeper", {"B-B--B2---------", 5, 0x00, 0}, 6, 2},
         {"spin: no idling", {"B-A------5------", 2, 0xFF, 1}, 2, 1},
+        {"overrun with nothing to run: two passes, then idle", {"B-B--B5---------", 2, 0x00, 0}, -1, 2},
         {"a count of 0 sleeps on", {"A-B---0---------", 3, 0xFF, 0}, -1, 1},
     };
     for (const Case& k : cases) {
@@ -195,6 +196,7 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
             running(5);
             active(0x21);
             hm.put8(KERN_VBLANK_FLAG, 0);
+            hm.put8(KERN_LEVEL3_FLAG, 0x5A);
             hm.put16(KERN_FRAME_COUNT, 7);
             hm.put8(0x402239, 0xFF);  // coin mechanism on
             hm.put8(0x402220, 0xFF);  // the coin switches were up: nothing is released
@@ -204,7 +206,10 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
                 EXPECT_TRUE(declined_clean(r));
             } else {
                 EXPECT_TRUE(r.done());
-                if (row != IRQ3) { EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran"; }
+                EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran";
+                // Only the vblank entry marks the frame, so a level-3 interrupt after it does nothing.
+                EXPECT_EQ(hm.ram8(KERN_VBLANK_FLAG), row == IRQ2 ? 0xFF : 0);
+                EXPECT_EQ(hm.ram8(KERN_LEVEL3_FLAG), row == IRQ2 ? 0 : 0x5A);
             }
         }
     }
