@@ -242,7 +242,7 @@ int Obj_11AE2C(native_ctx_t* c, uint32_t obj) {
         const uint32_t line = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
         for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
     }
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | 0x08);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END);
     Obj_Free(c, obj);
     return 0;
 }

@@ -132,7 +132,7 @@ uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
 uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
     uint32_t declined;
     if (!credit_line(c, r, &declined)) return declined;
-    if (!(rd8(c, RAM_GAME_FLAGS) & 0x01)) return TRAP_YIELD_GAME;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_OVER)) return TRAP_YIELD_GAME;
     push(c, r, KILL_ALL_BUT_0);
     return TRAP_KILL_GAME;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t FLASH_ZOOM = OBJ_TIMER + 1;  // byte +7, the low byte of the flash's count: its zoom
+
 constexpr uint32_t SHIP_INDEX = 34;   // u16 player index of the ship record
 constexpr uint32_t SHOT_KIND = 34;    // u16 of the controller during the burst
 constexpr uint32_t HEADING = 32;      // u16, high byte the byte angle
@@ -163,7 +165,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CAF1A_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint8_t z = rd8(c, obj + OBJ_TIMER + 1);
+    const uint8_t z = rd8(c, obj + FLASH_ZOOM);
     wr8(c, obj + OBJ_ZOOM, z);
     wr8(c, obj + OBJ_ZOOM + 1, z);
     centre_controller(c, obj, true);

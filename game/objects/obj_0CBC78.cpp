@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr uint32_t ATAN_TABLE = 0x026E40;
@@ -228,7 +227,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
-    if (rd8(c, RAM_GAME_FLAGS) & STAGE_ENEMIES_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) {
         break_up(c, a);
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
         return 0;

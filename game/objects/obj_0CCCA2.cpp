@@ -31,7 +31,6 @@ constexpr uint32_t REC_PLAIN_LAUNCH = 0x0CD15E, REC_SOUNDING = 0x0CD220, REC_SOU
 constexpr int16_t LAUNCH_PUSH = 24;
 
 enum : uint8_t { BEHAVE_TERRAIN = 0x01, BEHAVE_HAZARD = 0x02, BEHAVE_TARGET = 0x04 };
-constexpr uint8_t GAME_FLAG_END_PROJECTILES = 0x10;
 
 // (a & 0xFF00) | ((a + bias) & 0xFF): the direction word rounded within its low byte.
 uint16_t biased(uint16_t a, uint16_t bias) { return uint16_t((a & 0xFF00) | ((a + bias) & 0xFF)); }
@@ -81,7 +80,7 @@ int ended(native_ctx_t* c, uint32_t obj) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
-    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END_PROJECTILES) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40, OBJ_COLL_WORD = 52, OBJ_BASE_COLOUR = 79;
 constexpr int32_t ONE = 0x10000;
-constexpr uint8_t GAME_FLAG_END_PROJECTILES = 0x10;
 
 constexpr uint8_t BEAM_COLOUR = 46;
 constexpr uint16_t BEAM_CHARGE_FRAMES = 40, BEAM_CHARGE2_FRAMES = 4;
@@ -41,7 +40,7 @@ constexpr uint8_t BEND_COLOUR = 8;
 
 int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 
-bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END_PROJECTILES; }
+bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);

@@ -23,7 +23,6 @@ constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;  // 16 frames by direction
 constexpr uint32_t HEAD_BOUNDS = 0x0CE1AA;
 constexpr int16_t DEATH_BURST = 1;
-constexpr uint8_t GAME_FLAG_END = 0x10, BOMB_ACTING = 0x04;
 constexpr uint8_t END_BY_LEVEL = 0x01, END_ENDING = 0x02;
 
 struct entry_t {
@@ -213,7 +212,7 @@ int Obj_CDE50_Tick(native_ctx_t* c, uint32_t obj) {
 
 // The segment tick body at 0x0CDEF4: a label inside the start, not a state of its own.
 int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
         start_ending(c, obj);
         return 0;
@@ -231,7 +230,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     if (rd32(c, obj + SEG_PRED) == 0) {
-        if (rd8(c, RAM_BOMB_STATE) & BOMB_ACTING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
             start_ending(c, obj);
             return 0;

@@ -17,8 +17,9 @@
 
 namespace {
 
+constexpr uint32_t LAUNCHER_LIVE = OBJ_TIMER;  // byte +6 of the launcher: 0 once it is gone
+
 constexpr uint32_t OBJ_HP = 36;
-constexpr uint8_t GAME_FLAG_STAGE_END = 0x20;
 constexpr uint16_t SPEED_LIMIT = 50;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
@@ -47,7 +48,7 @@ void at_muzzle(native_ctx_t* c, uint32_t obj, uint32_t parent) {
 // The vortex takes it, or it was shot down: 1 when so (0 to go on), -1 to decline.
 int taken(native_ctx_t* c, uint32_t obj, bool orbit_debug, native_regs_t* r) {
     if (Shot_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
-    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_STAGE_END)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 1;
@@ -108,7 +109,7 @@ int charged_flight(native_ctx_t* c, uint32_t obj, uint8_t zoom_step) {
         }
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-        if (rd8(c, parent + OBJ_TIMER) == 0) {
+        if (rd8(c, parent + LAUNCHER_LIVE) == 0) {
             Obj_StartDying(c, obj);
             return 0;
         }
@@ -174,7 +175,7 @@ bool level_with(native_ctx_t* c, uint32_t obj, uint32_t player, Working* w) {
 int bomb_grow(native_ctx_t* c, uint32_t obj, const Bomb& k, Working* w) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     w->w2 = parent;
-    if (rd8(c, parent + OBJ_TIMER) == 0) {
+    if (rd8(c, parent + LAUNCHER_LIVE) == 0) {
         // The launcher is gone: the bomb ends at the screen test.
         wr8(c, obj + OBJ_FLAGS, uint8_t(rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN));
         return 0;

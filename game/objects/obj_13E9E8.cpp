@@ -122,7 +122,7 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_GAME_FLAGS) & 0x08) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END) {
         Obj_Free(c, obj);
         return 0;
     }

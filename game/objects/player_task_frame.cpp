@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t ROM_START_ENTRIES = 0x0C9262;  // {u32 input, u8 colour, u8 byte} by index
 constexpr uint32_t SCRATCH_SAVE = 0x41B284;
-constexpr uint8_t FLAG_FROZEN = 0x02, FLAG_ATTRACT = 0x04;
 
 int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
 
@@ -100,7 +99,7 @@ void autopilot(native_ctx_t* c, uint32_t rec, uint32_t channel) {
     wr8(c, channel, v);
     wr8(c, channel + 1, uint8_t(~o | v));
     wr8(c, channel + 3, uint8_t(~v | o));
-    if (rd8(c, RAM_GAME_FLAGS) & FLAG_ATTRACT) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_ATTRACT) {
         const uint32_t m = (rd8(c, RAM_DEMO_INPUT) >> 4) & 3;
         uint8_t mask = 0;
         if (m == 2) mask = 0xEE;
@@ -137,7 +136,7 @@ int PlayerControl_RunFrame(native_ctx_t* c) {
     const uint8_t init = rd8(c, RAM_PLAYER_INIT);
     if (!(init & 1)) return -1;
     wr16(c, RAM_GAME_FRAME, uint16_t(rd16(c, RAM_GAME_FRAME) + 1));
-    if (rd8(c, RAM_GAME_FLAGS) & FLAG_FROZEN) return 0;
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN) return 0;
     wr32(c, RAM_TARGET_SCAN, COLL_TARGET_LIST);
     autopilot(c, PLAYER_RECORD[0], RAM_AUTOPILOT + 1);
     autopilot(c, PLAYER_RECORD[1], RAM_AUTOPILOT + 5);
