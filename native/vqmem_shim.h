@@ -126,6 +126,17 @@ inline int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at))
 inline void add_word(native_ctx_t* c, uint32_t at, int32_t d) {
     wr16(c, at, uint16_t(rd16(c, at) + uint32_t(d)));
 }
+// add.l and sub.l to memory, modulo 2^32 like the 68k's.
+inline void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
+inline void sub_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) - d); }
+// or and and-not of a byte or a word in memory: the bits given are set or cleared,
+// the others kept.
+inline void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, uint8_t(rd8(c, at) | bits)); }
+inline void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, uint8_t(rd8(c, at) & ~bits)); }
+inline void set_bits16(native_ctx_t* c, uint32_t at, uint16_t bits) { wr16(c, at, uint16_t(rd16(c, at) | bits)); }
+inline void clear_bits16(native_ctx_t* c, uint32_t at, uint16_t bits) {
+    wr16(c, at, uint16_t(rd16(c, at) & ~bits));
+}
 // Lets EEPROM time pass; returns the busy time left (1 while I/O is held back).
 int vq_eeprom_advance(native_ctx_t* ctx, uint32_t nanoseconds);
 // Whether this native call's I/O writes are held back (a verified run): a

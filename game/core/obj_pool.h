@@ -6,6 +6,7 @@
 
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
+#include "native/vqmem_shim.h"
 
 inline constexpr uint32_t OBJ_FREE_BITS = 0x410000;  // u32[12], bit 31 - j = record j free
 inline constexpr uint32_t OBJ_RUN_BITS = 0x410030;   // u32[12], copy taken when a run starts
@@ -16,12 +17,19 @@ inline constexpr uint32_t OBJ_SIZE = 108;
 inline constexpr uint32_t OBJ_GROUP_SIZE = OBJ_SIZE * OBJ_PER_GROUP;  // 3456
 inline constexpr uint32_t OBJ_NONE = 0xFFFFFFFF;                     // a spawn that found every group full
 
-// game_obj_t: field offsets of the record that every class shares.
+// game_obj_t: field offsets of the record that every class shares. Fields
+// overlap: the word OBJ_TIMER (+6) holds the byte OBJ_FLAGS (+7) as its low
+// half, and OBJ_POS_X/OBJ_POS_Y (+58, +62) are the animation's list cursor and
+// timer (OBJ_ANIM_LIST, OBJ_ANIM_TIMER) in the classes that animate. Many
+// routines use the byte +6 alone (a sub-state, a delay); such a routine names
+// it for its role from the shared field
+// (`constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6`), so that a search
+// for OBJ_TIMER finds every use.
 enum : uint32_t {
     OBJ_HANDLER = 0,  // u32 68k address of the current state routine
     OBJ_GROUP = 4,    // u8
     OBJ_SLOT = 5,     // u8 record index in its group
-    OBJ_TIMER = 6,    // u16
+    OBJ_TIMER = 6,    // u16 per-frame countdown; its low byte is OBJ_FLAGS
     OBJ_FLAGS = 7,    // u8
     OBJ_PARENT = 8,   // u32
     OBJ_PARAM = 12,   // u32
@@ -48,6 +56,10 @@ inline constexpr uint32_t OBJ_DYING3 = 0x0CEE8C;
 inline constexpr uint32_t obj_record(uint32_t group, uint32_t slot) {
     return OBJ_POOL + OBJ_GROUP_SIZE * group + OBJ_SIZE * slot;
 }
+
+// The object's next state: the 68k address of the routine that runs it from
+// the next frame on, written into the record's first long.
+inline void Obj_SetState(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // The 68k address of the new record, or OBJ_NONE when every searched group is full.
 uint32_t Obj_Spawn(native_ctx_t* c, uint32_t parent, uint32_t handler, uint16_t first_group, uint16_t group_count,

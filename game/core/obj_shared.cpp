@@ -50,9 +50,6 @@ constexpr int32_t MAX_SPEED = 50;
 // counter (or zooms by 0 in a loop) never does.
 constexpr uint32_t DECODE_CAP = 0x10000;
 
-void set_bits8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void clear_bits8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) & ~bits); }
-
 uint32_t table_long(native_ctx_t* c, uint32_t table, uint32_t degree) { return rd32(c, table + 4 * degree); }
 
 // One instruction's decode effect; true when the pass goes on.
@@ -60,19 +57,19 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
     const uint32_t flags = obj + OBJ_FLAGS;
     switch (code) {
     case 0:  // halt
-        clear_bits8(c, flags, OBJ_FL_WAIT_ONSCREEN);
+        clear_bits(c, flags, OBJ_FL_WAIT_ONSCREEN);
         return false;
-    case 1: set_bits8(c, flags, OBJ_FL_WAIT_ONSCREEN); return true;
+    case 1: set_bits(c, flags, OBJ_FL_WAIT_ONSCREEN); return true;
     case 2:
-        clear_bits8(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
-        set_bits8(c, flags, FL_CLASS6);
+        clear_bits(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        set_bits(c, flags, FL_CLASS6);
         return true;
     case 3:
-        set_bits8(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
-        clear_bits8(c, flags, FL_CLASS6);
+        set_bits(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        clear_bits(c, flags, FL_CLASS6);
         return true;
-    case 4: set_bits8(c, flags, FL_CLASS5); return true;
-    case 5: clear_bits8(c, flags, FL_CLASS5); return true;
+    case 4: set_bits(c, flags, FL_CLASS5); return true;
+    case 5: clear_bits(c, flags, FL_CLASS5); return true;
     case 6: wr32(c, obj + rec::HEADING, rd32(c, op + 2)); return true;
     case 7: wr32(c, obj + rec::TURN_RATE, rd32(c, op + 2)); return true;
     case 8: wr32(c, obj + rec::SPEED, rd32(c, op + 2)); return true;
@@ -114,7 +111,7 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         if (left != 0) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
         return true;
     }
-    case 18: set_bits8(c, flags, OBJ_FL_OFFSCREEN_CHECK); return true;
+    case 18: set_bits(c, flags, OBJ_FL_OFFSCREEN_CHECK); return true;
     case 19:
         wr8(c, flags, uint8_t((rd8(c, flags) & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_OFFSCREEN));
         return false;
@@ -175,7 +172,7 @@ step_t move(native_ctx_t* c, uint32_t obj) {
     return step;
 }
 
-void finish(native_ctx_t* c, uint32_t obj) { set_bits8(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE); }
+void finish(native_ctx_t* c, uint32_t obj) { set_bits(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE); }
 
 void count_down(native_ctx_t* c, uint32_t obj) {
     const uint16_t left = uint16_t(rd16(c, obj + rec::REM_X) - 1);
@@ -290,7 +287,7 @@ int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
         const uint16_t code = rd16(c, op);
         wr8(c, obj + rec::OPCODE, uint8_t(code));
         if (code > OP_LAST) return -1;
-        if (decode_op(c, obj, op, uint8_t(code))) set_bits8(c, obj + OBJ_FLAGS, FL_CONTINUE);
+        if (decode_op(c, obj, op, uint8_t(code))) set_bits(c, obj + OBJ_FLAGS, FL_CONTINUE);
         wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + OP_SIZE);
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
         wr8(c, obj + OBJ_FLAGS, flags & ~FL_CONTINUE);
@@ -322,7 +319,7 @@ int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uin
 
 void Obj_SetScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
     wr32(c, obj + rec::SCRIPT, script);
-    set_bits8(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE);
+    set_bits(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE);
 }
 
 // ---- rows -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
 #include "native/tq_wrappers.h"
@@ -29,8 +30,6 @@ constexpr uint32_t PF3_COMMIT = 0x402290, PF3_COMMIT_Y = 0x402294;
 constexpr uint32_t PF3_PF4_VEL = 0x40C234;  // four longs: playfield 3 and 4 {x, y}
 constexpr uint32_t LFX_PHASE = 0x40C298, LFX_WORD = 0x40C29E, LFX_MODE = 0x40C2A0;
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t LINES = 232;
 constexpr uint32_t TABLE_LINES = 256;
 constexpr uint32_t SECTION4 = 0x624400;
@@ -41,7 +40,6 @@ constexpr uint16_t OFFSET_KEEP = 0xFE00;  // bits a 9-bit offset field leaves al
 constexpr uint16_t ZOOM_NEUTRAL = 0x0080;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t ramp_or_none(uint32_t slot) { return slot == 0 ? 0xFFFFFFFF : slot; }
 
 // Perspective depth of a line at height y: the row word for a row scale and
@@ -106,7 +104,7 @@ int Fn_14B1BE(native_ctx_t* c, native_regs_t* r) {
                                                    {A, 0x611040}, {A, 0x611440}, {B, 0x611060}, {B, 0x611460}};
     for (const auto& [src, dest] : draws) Gfx_DrawCompressedTilemap(c, src, dest, 0);
     r->d[0] = ramp_or_none(Pal_QueueRamp(c, 0x0230C0, 0x00190E, 0x1400, 384, 32));
-    next_state(c, obj, 0x14B2FE);
+    Obj_SetState(c, obj, 0x14B2FE);
     return 0;
 }
 
@@ -136,7 +134,7 @@ int Obj_15929C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, LFX_WORD, 1);
     wr16(c, LFX_MODE, 1);
     wr16(c, obj + OBJ_TIMER, LINES - 1);
-    next_state(c, obj, 0x1592EC);
+    Obj_SetState(c, obj, 0x1592EC);
     return 0;
 }
 
@@ -160,7 +158,7 @@ int Obj_159C8C_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueRamp(c, 0x020440, CLOUD_TARGET, 0x980, 47, 32);
     Pal_QueueRamp(c, 0x15A512, 0x15A412, 0, 23, 1);
     wr16(c, obj + OBJ_TIMER, 24);
-    next_state(c, obj, 0x159D22);
+    Obj_SetState(c, obj, 0x159D22);
     return 0;
 }
 
@@ -168,7 +166,7 @@ int Obj_159D22_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
     Pal_QueueRamp(c, 0x15A412, CLOUD_TARGET, 0, 23, 1);
     wr16(c, obj + OBJ_TIMER, 24);
-    next_state(c, obj, 0x159D68);
+    Obj_SetState(c, obj, 0x159D68);
     return 0;
 }
 
@@ -209,7 +207,7 @@ int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueRamp(c, CLOUD_TARGET, zone_palette, 0x800, 180, 32);
     for (uint32_t i = 0; i < 4; i++) wr32(c, PF3_PF4_VEL + 4 * i, 0);
     wr16(c, obj + OBJ_COUNTER, CLOUD_FADE_COUNT);
-    next_state(c, obj, 0x15A088);
+    Obj_SetState(c, obj, 0x15A088);
     return 0;
 }
 
@@ -218,17 +216,17 @@ int Obj_15A088_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COUNTER, uint16_t(b - 1));
     if (s16(b - 1u) < 0) {
         Pal_QueueRamp(c, CLOUD_TARGET, CLOUD_CLEAR, 0, 180, 1);
-        next_state(c, obj, 0x15A0C8);
+        Obj_SetState(c, obj, 0x15A0C8);
         return 0;
     }
     if ((b & 0x1F) == 1) Bg_BlendFill(c, std::min<uint16_t>(uint16_t((b - 1) / 32), 8));
-    next_state(c, obj, 0x15A088);
+    Obj_SetState(c, obj, 0x15A088);
     return 0;
 }
 
 int Obj_15A0C8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COUNTER, CLOUD_FADE_COUNT);
-    next_state(c, obj, 0x15A154);
+    Obj_SetState(c, obj, 0x15A154);
     return 0;
 }
 
@@ -240,7 +238,7 @@ int Obj_15A154_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if ((n & 0x1F) == 0) Bg_BlendFill(c, uint16_t(8 - n / 32));
-    next_state(c, obj, 0x15A154);
+    Obj_SetState(c, obj, 0x15A154);
     return 0;
 }
 
@@ -281,7 +279,7 @@ int Obj_15A1CA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COUNTER, n);
     wr16(c, obj + OBJ_COUNTER2, uint16_t(n - 1));
     shear_and_zoom(c, uint16_t(n - uint16_t(n - 1)));
-    next_state(c, obj, 0x15A264);
+    Obj_SetState(c, obj, 0x15A264);
     return 0;
 }
 
@@ -293,7 +291,7 @@ int Obj_15A264_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     shear_and_zoom(c, uint16_t(rd16(c, obj + OBJ_COUNTER) - left));
-    next_state(c, obj, 0x15A264);
+    Obj_SetState(c, obj, 0x15A264);
     return 0;
 }
 
@@ -312,7 +310,7 @@ int Fn_15BAD8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, 128);
     uint32_t last = 0;
     for (uint32_t p : BURST_PARAMS) last = Obj_Spawn(c, obj, STATE_FRAGMENT, 5, 2, p);
-    next_state(c, obj, 0x15BB78);
+    Obj_SetState(c, obj, 0x15BB78);
     r->d[0] = last;
     r->d[1] = BURST_PARAMS[2];
     return 0;

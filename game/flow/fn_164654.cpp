@@ -10,6 +10,7 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/bg_middle.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t OBJ_COUNTER = 68;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t LINES = 232;
 
 constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270;
@@ -40,7 +40,6 @@ constexpr uint16_t OFFSET_KEEP = 0xFE00;
 constexpr uint32_t SINE = 0x027E40;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void word_fill(native_ctx_t* c, uint32_t base, uint16_t w) {
     const uint32_t at = table(c, base);
     for (uint32_t line = 0; line < LINES; line++) wr16(c, at + 2 * line, w);
@@ -55,7 +54,7 @@ void count_down(native_ctx_t* c, uint32_t obj, uint32_t self) {
     const uint16_t n = uint16_t(rd16(c, obj + OBJ_COUNTER) - 1);
     wr16(c, obj + OBJ_COUNTER, n);
     if (s16(n) >= 0)
-        next_state(c, obj, self);
+        Obj_SetState(c, obj, self);
     else
         Obj_Free(c, obj);
 }
@@ -80,7 +79,7 @@ int Fn_164654(native_ctx_t* c, native_regs_t* r) {
     word_fill(c, PRIO_PF1, 0xB00A);
     word_fill(c, PRIO_PF3, 0xB008);
     wr16(c, r->a[0] + OBJ_COUNTER, 64);
-    next_state(c, r->a[0], 0x164692);
+    Obj_SetState(c, r->a[0], 0x164692);
     return 0;
 }
 
@@ -148,7 +147,7 @@ int Fn_165636(native_ctx_t* c, native_regs_t* r) {
     wr16(c, PF2_LIMIT, 1471);
     wr32(c, PF2_STREAM, 0x1665A2);
     wr32(c, PF2_STREAM + 4, 0x166612);
-    next_state(c, obj, 0x1656E2);
+    Obj_SetState(c, obj, 0x1656E2);
     r->d[0] = 0x1665A2;
     r->d[1] = 0x166612;
     r->a[1] = PF2_SCROLL + 4;
@@ -188,9 +187,9 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
         word_fill(c, PRIO_PF3, 0x7008);
         wr16(c, obj + OBJ_COUNTER, 7);
         wr16(c, obj + OBJ_TIMER, 8);
-        next_state(c, obj, 0x1657EE);
+        Obj_SetState(c, obj, 0x1657EE);
     } else {
-        next_state(c, obj, 0x1656E2);
+        Obj_SetState(c, obj, 0x1656E2);
     }
     return 0;
 }
@@ -198,7 +197,7 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
 int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!Bg_TimerFires(c, obj)) {
-        next_state(c, obj, 0x1657EE);
+        Obj_SetState(c, obj, 0x1657EE);
         return 0;
     }
     const uint16_t level = blend_level(rd16(c, obj + OBJ_COUNTER));
@@ -207,7 +206,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_COUNTER, left);
     if (s16(left) >= 0) {
         wr16(c, obj + OBJ_TIMER, 8);
-        next_state(c, obj, 0x1657EE);
+        Obj_SetState(c, obj, 0x1657EE);
         tq_set_low_word(&r->d[0], 4);
         tq_set_low_word(&r->d[1], level);
         return 0;
@@ -233,7 +232,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, PF3_LIMIT, 959);
     Pal_QueueUpload(c, 0x1663C4, 0x5900, 32);
     r->d[0] = Obj_Spawn(c, obj, STATE_SUBSYS9_FLOOR, 0, 1, 0);
-    next_state(c, obj, 0x1659B0);
+    Obj_SetState(c, obj, 0x1659B0);
     r->d[1] = 0x1666E2;
     r->a[1] = PF3_SCROLL + 4;
     return 0;
@@ -242,7 +241,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
 int Fn_1659B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (s16(rd16(c, PF3_SCROLL)) <= 448) {
-        next_state(c, obj, 0x1659B0);
+        Obj_SetState(c, obj, 0x1659B0);
         return 0;
     }
     FnAuto_FreeObject(c, rd32(c, RAM_BG_RIPPLE_OBJ));
@@ -265,7 +264,7 @@ int Fn_1659F0(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t i = 0; i < 8; i++) r->d[i] = profile.d[i];
     r->a[1] = profile.a[1];
     r->a[0] = obj;
-    next_state(c, obj, STATE_RIPPLE_TICK);
+    Obj_SetState(c, obj, STATE_RIPPLE_TICK);
     return 0;
 }
 
@@ -281,9 +280,9 @@ int Fn_16714A(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_COUNTER, left);
     if (s16(left) < 0) {
         wr16(c, obj + OBJ_COUNTER, 127);
-        next_state(c, obj, 0x16716E);
+        Obj_SetState(c, obj, 0x16716E);
     } else {
-        next_state(c, obj, 0x16714A);
+        Obj_SetState(c, obj, 0x16714A);
     }
     return 0;
 }
@@ -311,13 +310,13 @@ int Fn_1672A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t ripple = Obj_Spawn(c, obj, 0x1673DE, 0, 1, 0);
     wr32(c, RAM_BG_SCENERY_OBJ, ripple);
     r->d[0] = ripple;
-    next_state(c, obj, 0x1673AA);
+    Obj_SetState(c, obj, 0x1673AA);
     return 0;
 }
 
 int Fn_1673AA(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, r->a[0], 0x16742C, 0, 1, 0);
-    next_state(c, r->a[0], 0x1673D0);
+    Obj_SetState(c, r->a[0], 0x1673D0);
     return 0;
 }
 
@@ -328,7 +327,7 @@ int Fn_1673D0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1673DE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, r->a[0] + OBJ_COUNTER, 0);
-    next_state(c, r->a[0], 0x1673EA);
+    Obj_SetState(c, r->a[0], 0x1673EA);
     return 0;
 }
 
@@ -343,7 +342,7 @@ int Fn_1673EA(native_ctx_t* c, native_regs_t* r) {
         wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + LINE_STEP);
     }
     wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 0x21000);
-    next_state(c, obj, 0x1673EA);
+    Obj_SetState(c, obj, 0x1673EA);
     r->d[1] = LINE_STEP;
     r->a[1] = SINE;
     return 0;
@@ -353,7 +352,7 @@ int Fn_1673EA(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_16742C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[0] + OBJ_COUNTER, 128);
-    next_state(c, r->a[0], 0x16743A);
+    Obj_SetState(c, r->a[0], 0x16743A);
     return 0;
 }
 
@@ -369,7 +368,7 @@ int Fn_16743A(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1674BE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[0] + OBJ_COUNTER, 128);
-    next_state(c, r->a[0], 0x1674CC);
+    Obj_SetState(c, r->a[0], 0x1674CC);
     return 0;
 }
 

@@ -30,7 +30,6 @@ enum : uint32_t {
     F_POS_LOW = 98,
 };
 
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add32(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, uint32_t(int32_t(rd32(c, a)) + d)); }
 
 // The life word runs down; true once it turned negative (the object is freed).
@@ -69,7 +68,7 @@ int mover_start(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + F_PERIOD, rd16(c, rec + MR_PERIOD));
     wr16(c, obj + F_COUNT, rd16(c, obj + F_PERIOD));
     wr16(c, obj + F_LIFE, MOVER_LIFE);
-    next_state(c, obj, STATE_MOVER);
+    Obj_SetState(c, obj, STATE_MOVER);
     return 0;
 }
 
@@ -189,7 +188,7 @@ int Obj_BC540_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + F_WX, rd32(c, 0x0BC54A));
     wr32(c, obj + F_WY, rd32(c, 0x0BC54E));
     wr16(c, obj + F_LIFE, 134);
-    next_state(c, obj, 0x0BC576);
+    Obj_SetState(c, obj, 0x0BC576);
     return 0;
 }
 
@@ -232,7 +231,7 @@ int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + F_PERIOD, CRAFT_PATH);
     wr16(c, obj + F_HALF_W, 0);
     wr16(c, obj + F_LIFE, CRAFT_LIFE);
-    next_state(c, obj, STATE_CRAFT);
+    Obj_SetState(c, obj, STATE_CRAFT);
     return 0;
 }
 
@@ -262,7 +261,7 @@ int Obj_BC70A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(t - 1));
     if (int16_t(t - 1) < 0) {
         burst(c, obj);
-        next_state(c, obj, STATE_CRAFT_END);
+        Obj_SetState(c, obj, STATE_CRAFT_END);
     }
     return 0;
 }
@@ -282,7 +281,7 @@ int Obj_BCC96_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + F_LIFE, t);
         if (int16_t(t) > HOLD) {
             burst(c, obj);
-            next_state(c, obj, 0x0BCD82);
+            Obj_SetState(c, obj, 0x0BCD82);
             return 0;
         }
     } else {
@@ -300,7 +299,7 @@ int Obj_BCD90_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_PARAM + 2));
     wr32(c, obj + F_WX, FLASH_SPEED);
     wr16(c, obj + F_LIFE, FLASH_LIFE);
-    next_state(c, obj, STATE_FLASH);
+    Obj_SetState(c, obj, STATE_FLASH);
     return 0;
 }
 
@@ -316,7 +315,7 @@ int Obj_BCE38_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_PARAM));
     wr16(c, obj + F_LIFE, CHILD_LIFE);
-    next_state(c, obj, STATE_BAND);
+    Obj_SetState(c, obj, STATE_BAND);
     return 0;
 }
 
@@ -337,7 +336,7 @@ int Obj_BCE8E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, RISING_FRAME);
     wr32(c, obj + F_WX, rd32(c, obj + OBJ_PARAM));
     wr16(c, obj + F_LIFE, CHILD_LIFE);
-    next_state(c, obj, STATE_RISING);
+    Obj_SetState(c, obj, STATE_RISING);
     return 0;
 }
 
@@ -349,7 +348,7 @@ int Obj_BCF08_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + F_WX, rd32(c, obj + OBJ_PARAM));
     wr8(c, obj + OBJ_FLIP, 1);
     wr16(c, obj + F_LIFE, CHILD_LIFE);
-    next_state(c, obj, STATE_FLIPPED);
+    Obj_SetState(c, obj, STATE_FLIPPED);
     return 0;
 }
 

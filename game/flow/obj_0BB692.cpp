@@ -16,7 +16,6 @@ namespace {
 
 enum : uint32_t { F_FLIP = 28, F_ZOOM = 30, F_A = 68, F_B = 72, F_VX = 76, F_FRAME2 = 80, F_LIFE = 96 };
 
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add32(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, uint32_t(int32_t(rd32(c, a)) + d)); }
 int16_t sine(native_ctx_t* c, uint32_t i) { return int16_t(rd16(c, ROM_SINE + 2 * (i & 0xFF))); }
 
@@ -68,7 +67,7 @@ int start(native_ctx_t* c, uint32_t obj, const start_t& s) {
     if (s.x_word) wr16(c, obj + OBJ_X, uint16_t(s.x_word));
     if (s.y_word) wr16(c, obj + OBJ_Y, uint16_t(s.y_word));
     wr16(c, obj + F_LIFE, s.life);
-    next_state(c, obj, s.next);
+    Obj_SetState(c, obj, s.next);
     return 0;
 }
 
@@ -200,7 +199,7 @@ int Obj_BB83E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BC3EC_Tick(native_ctx_t* c, uint32_t obj) { return Obj_BB83E_Tick(c, obj); }
 
 int Obj_BC3DE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Bg_TimerFires(c, obj)) next_state(c, obj, 0x0BC3EC);
+    if (Bg_TimerFires(c, obj)) Obj_SetState(c, obj, 0x0BC3EC);
     return 0;
 }
 
@@ -234,7 +233,7 @@ int Obj_C2C02_Tick(native_ctx_t* c, uint32_t obj) { return Obj_C2BBE_Tick(c, obj
 int Obj_C2C22_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
     wr16(c, obj + F_A, 127);
-    next_state(c, obj, 0x0C2C36);
+    Obj_SetState(c, obj, 0x0C2C36);
     return 0;
 }
 
@@ -245,7 +244,7 @@ int Obj_BBAE4_Tick(native_ctx_t* c, uint32_t obj) {
     if (left != 0) return 0;
     Obj_Spawn(c, obj, 0x0BBBE0, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, SPAWNER_WAIT);
-    next_state(c, obj, 0x0BBB18);
+    Obj_SetState(c, obj, 0x0BBB18);
     return 0;
 }
 

@@ -21,8 +21,6 @@ constexpr uint32_t PF2_VX = 0x40C22C, PF2_VY = 0x40C230, PF3_VX = 0x40C234, PF3_
 constexpr uint32_t PF4_VX = 0x40C23C, PF4_VY = 0x40C240;
 constexpr uint32_t PF_VEL_STRIDE = 8, PF_COUNT = 3;
 
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // The life counter at +96 runs down; the object goes when it turns negative.
 void count_down(native_ctx_t* c, uint32_t obj) {
     const int16_t left = int16_t(rd16(c, obj + F_LIFE) - 1);
@@ -57,7 +55,7 @@ int fade_start(native_ctx_t* c, uint32_t obj, const fade_t& f) {
     wr16(c, obj + F_STEP, FADE_EVERY);
     wr16(c, obj + F_COLOUR, f.first);
     wr16(c, obj + F_LIFE, f.life);
-    next_state(c, obj, f.next);
+    Obj_SetState(c, obj, f.next);
     return 0;
 }
 
@@ -135,7 +133,7 @@ int Gfx_DrawTilemapGuarded(native_ctx_t* c, uint32_t src, uint32_t dest) {
 
 int Obj_BC07E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, PULSE_LIFE);
-    next_state(c, obj, STATE_PULSE);
+    Obj_SetState(c, obj, STATE_PULSE);
     return 0;
 }
 
@@ -162,7 +160,7 @@ int Obj_BC24A_Tick(native_ctx_t* c, uint32_t obj) {
     for (const band_t& b : BANDS)
         for (uint32_t i = 0; i < b.longs; i++) wr32(c, b.ram + 4 * i, rd32(c, b.rom + 4 * i));
     wr16(c, obj + F_LIFE, CYCLE_LIFE);
-    next_state(c, obj, STATE_CYCLE);
+    Obj_SetState(c, obj, STATE_CYCLE);
     return 0;
 }
 
@@ -187,7 +185,7 @@ int Obj_BD2C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(left));
     if (left < 0) {
         wr16(c, obj + OBJ_TIMER, SEQ_WAIT);
-        next_state(c, obj, STATE_SEQ_WAIT);
+        Obj_SetState(c, obj, STATE_SEQ_WAIT);
     }
     return 0;
 }
@@ -200,7 +198,7 @@ int Obj_BD308_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
     Gfx_DrawTilemapGuarded(c, SEQ_MAP, SEQ_MAP_AT);
     wr16(c, obj + OBJ_TIMER, SEQ_HOLD);
-    next_state(c, obj, STATE_SEQ_HOLD);
+    Obj_SetState(c, obj, STATE_SEQ_HOLD);
     return 0;
 }
 
@@ -209,7 +207,7 @@ int Obj_BD340_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left <= 0) {
         wr16(c, obj + F_LIFE, SEQ_BACK_LIFE);
-        next_state(c, obj, STATE_SEQ_BACK);
+        Obj_SetState(c, obj, STATE_SEQ_BACK);
     }
     return 0;
 }
@@ -227,7 +225,7 @@ int Obj_BE248_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_TEXT_COL, 1);
     wr16(c, obj + F_TEXT_ROW, 1);
     wr32(c, obj + F_CURSOR, rd32(c, obj + OBJ_PARAM));
-    next_state(c, obj, STATE_TYPE);
+    Obj_SetState(c, obj, STATE_TYPE);
     return 0;
 }
 

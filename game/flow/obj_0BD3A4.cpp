@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/obj_0BC07E.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint32_t F_T = 96;  // frame counter
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA, RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
 constexpr int16_t LAST_LINE = 231, CENTRE = 116;
 constexpr uint32_t LINES = 232;
@@ -34,7 +34,6 @@ constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x
 uint32_t line_at(native_ctx_t* c, uint32_t table, int32_t line) {
     return table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET)))) + uint32_t(2 * line);
 }
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // Lines a to b inclusive, either way, each with the phase before its step;
 // the step grows by g before it moves the phase. The phase after the last line.
@@ -177,7 +176,7 @@ int zoom_tick(native_ctx_t* c, uint32_t obj, const zoom_tick_t& z) {
         Gfx_DrawTilemapGuarded(c, MAP_PF4_END, MAP_PF4_AT1);
         queue_fades(c);
         wr16(c, obj + F_T, BE16C_START);
-        next_state(c, obj, STATE_BE16C);
+        Obj_SetState(c, obj, STATE_BE16C);
     }
     return 0;
 }
@@ -235,13 +234,13 @@ int Obj_BD47E_Tick(native_ctx_t* c, uint32_t obj) {
         LineFx_StoreRow(c, line_at(c, PF3_ROWS, 0), line_at(c, PF3_ZOOMS, 0), int32_t(l), row);
     centre_ramp(c, PF3_OFFSETS, CENTRE, BD47E_RAMP);
     for (int32_t l = LAST_LINE; l >= 0; l--) wr16(c, line_at(c, PF3_PRIO, l), BD47E_PRIO);
-    next_state(c, obj, STATE_BD544);
+    Obj_SetState(c, obj, STATE_BD544);
     return 0;
 }
 
 int Obj_BD544_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_T, 0);
-    next_state(c, obj, STATE_BD550);
+    Obj_SetState(c, obj, STATE_BD550);
     return 0;
 }
 
@@ -250,7 +249,7 @@ int Obj_BD630_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_16AB26(c, PF4_VEL, 0, 0);
     Fn_176832(c, PF4_ROWS, PF4_ZOOMS, 0, LAST_LINE, 0, 0, 0, PF4_MODE);
     centre_ramp(c, PF4_OFFSETS, CENTRE, 0);
-    next_state(c, obj, STATE_BD700);
+    Obj_SetState(c, obj, STATE_BD700);
     return 0;
 }
 
@@ -261,7 +260,7 @@ int Obj_BD700_Tick(native_ctx_t* c, uint32_t obj) {
         Gfx_DrawCompressedTilemap(c, MAP_BD700_BOTTOM, d + BD700_BOTTOM, 0);
     }
     wr16(c, obj + F_T, 0);
-    next_state(c, obj, STATE_BD7E4);
+    Obj_SetState(c, obj, STATE_BD7E4);
     return 0;
 }
 
@@ -270,26 +269,26 @@ int Obj_BD8C0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_16AB26(c, PF3_VEL, 0, 0);
     Fn_176832(c, PF3_ROWS, PF3_ZOOMS, 0, LAST_LINE, 0, 0, 0, PF3_MODE);
     centre_ramp(c, PF3_OFFSETS, CENTRE, 0);
-    next_state(c, obj, STATE_BD990);
+    Obj_SetState(c, obj, STATE_BD990);
     return 0;
 }
 
 int Obj_BD990_Tick(native_ctx_t* c, uint32_t obj) {
     if (Gfx_DrawTilemapGuarded(c, MAP_BD990, BD990_AT) != 0) return -1;
     wr16(c, obj + F_T, 0);
-    next_state(c, obj, STATE_BD9BE);
+    Obj_SetState(c, obj, STATE_BD9BE);
     return 0;
 }
 
 int Obj_BDB1A_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_FadeOut001866(c, PAL_PF4_DARK, PF4_DARK_AT, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
     for (const colours_at_t& r : RAMP_ARGS) Pal_QueueRamp(c, PAL_GREY, r.colours, r.offset, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
-    next_state(c, obj, STATE_BDC5C);
+    Obj_SetState(c, obj, STATE_BDC5C);
     return 0;
 }
 
 int Obj_BDC5C_Tick(native_ctx_t* c, uint32_t obj) {
-    next_state(c, obj, STATE_BDDB8);
+    Obj_SetState(c, obj, STATE_BDDB8);
     return 0;
 }
 
@@ -297,7 +296,7 @@ int Obj_BDDB8_Tick(native_ctx_t* c, uint32_t obj) {
     Gfx_ClearPf2AndLineRam(c);
     const uint32_t zooms = line_at(c, PF4_ZOOMS, 0);
     for (uint32_t i = 0; i < PF4_ZOOM_LONGS; i++) wr32(c, zooms + 4 * i, PF4_ZOOM_FLAT);
-    next_state(c, obj, STATE_BDDE2);
+    Obj_SetState(c, obj, STATE_BDDE2);
     return 0;
 }
 
@@ -307,7 +306,7 @@ int Obj_BDDE2_Tick(native_ctx_t* c, uint32_t obj) {
     Mem_WritePair64(c, PF4_POS, PF4_SCROLL, x, y);
     Obj_16AB26(c, PF4_VEL, 0, 0);
     wr16(c, obj + OBJ_TIMER, BDE42_DELAY);
-    next_state(c, obj, STATE_BDE42);
+    Obj_SetState(c, obj, STATE_BDE42);
     return 0;
 }
 
@@ -318,7 +317,7 @@ int Obj_BDE42_Tick(native_ctx_t* c, uint32_t obj) {
     Gfx_DrawTilemapGuarded(c, MAP_PF4, MAP_PF4_AT1);
     Gfx_DrawTilemapGuarded(c, MAP_PF4, MAP_PF4_AT2);
     wr16(c, obj + F_T, BDE92_START);
-    next_state(c, obj, STATE_BDE92);
+    Obj_SetState(c, obj, STATE_BDE92);
     return 0;
 }
 

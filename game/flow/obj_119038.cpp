@@ -74,8 +74,6 @@ struct Cell {
 constexpr Cell BANNER_ERASE_CELLS[] = {{11, 16}, {8, 18}, {11, 20}};
 constexpr Cell TYPER_ERASE_CELLS[] = {{6, 17}, {12, 19}};
 
-void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // Timer +6 less 1: whether it ran out (the new value is 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
 
@@ -127,7 +125,7 @@ int banner_type(native_ctx_t* c, uint32_t obj, uint32_t pause) {
     if (ch == 0) {
         add_word(c, obj + BANNER_DONE, 1);
         wr16(c, obj + OBJ_TIMER, LINE_GAP);
-        set_state(c, obj, pause);
+        Obj_SetState(c, obj, pause);
         return 0;
     }
     wr32(c, obj + TYPE_NEXT, at + 1);
@@ -149,7 +147,7 @@ int banner_pause(native_ctx_t* c, uint32_t obj, uint32_t text, uint16_t column, 
     wr16(c, obj + TYPE_COLOUR, colour);
     wr16(c, obj + OBJ_TIMER, CHAR_GAP);
     store_line(c, obj, done);
-    set_state(c, obj, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -210,7 +208,7 @@ int Obj_119038_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SOUND_LEFT, SOUND_PLAYS);
     Sound_PlayHooked(c, SOUND_TITLE);
     wr16(c, obj + OBJ_TIMER, SOUND_GAP);
-    set_state(c, obj, STATE_SOUND);
+    Obj_SetState(c, obj, STATE_SOUND);
     return 0;
 }
 
@@ -232,7 +230,7 @@ int Obj_119062_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11907C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + TITLE_Z, 255);
-    set_state(c, obj, STATE_TITLE);
+    Obj_SetState(c, obj, STATE_TITLE);
     return 0;
 }
 
@@ -258,7 +256,7 @@ int Obj_119090_Tick(native_ctx_t* c, uint32_t obj) {
         z = int16_t(z + TITLE_DEPTH_STEP);
     }
     wr16(c, obj + TITLE_Z, uint16_t(z0 - TITLE_APPROACH));
-    if (rd8(c, GAME_FLAGS) & ZONE_OVER) Obj_Free(c, obj);
+    if (rd8(c, RAM_GAME_FLAGS) & ZONE_OVER) Obj_Free(c, obj);
     return 0;
 }
 
@@ -273,7 +271,7 @@ int Obj_11912C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TYPE_COLOUR, 7);
     store_line(c, obj, 0);
     wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-    set_state(c, obj, STATE_TYPE_1);
+    Obj_SetState(c, obj, STATE_TYPE_1);
     return 0;
 }
 
@@ -291,12 +289,12 @@ int Obj_11922A_Tick(native_ctx_t* c, uint32_t obj) { return banner_pause(c, obj,
 int Obj_119270_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, STATE_PAUSE_3); }
 
 int Obj_1192A0_Tick(native_ctx_t* c, uint32_t obj) {
-    if (timer_expires(c, obj)) set_state(c, obj, STATE_HOLD);
+    if (timer_expires(c, obj)) Obj_SetState(c, obj, STATE_HOLD);
     return 0;
 }
 
 int Obj_1192AE_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool over = rd8(c, GAME_FLAGS) & ZONE_OVER;
+    const bool over = rd8(c, RAM_GAME_FLAGS) & ZONE_OVER;
     if (!banner_fits(c, obj, over ? BANNER_ERASE : 0)) return -1;
     redraw_lines(c, obj);
     if (!over) return 0;
@@ -333,7 +331,7 @@ int Obj_1193E2_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + TYPE_NEXT, ROM_ZONE_LABELS + uint16_t(ZONE_LABEL_SIZE * zone_word(c)));
         wr16(c, obj + TYPE_COLOUR, 7);
         wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-        set_state(c, obj, STATE_LABEL);
+        Obj_SetState(c, obj, STATE_LABEL);
         return 0;
     });
 }
@@ -346,7 +344,7 @@ int Obj_119422_Tick(native_ctx_t* c, uint32_t obj) {
             if (Text_TypeChar(c, obj, at + 1) < 0) return -1;
         }
         wr16(c, obj + OBJ_TIMER, LINE_GAP);
-        set_state(c, obj, STATE_LINE_3);
+        Obj_SetState(c, obj, STATE_LINE_3);
         return 0;
     });
 }
@@ -358,14 +356,14 @@ int Obj_11946C_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + TYPE_ROW, 2);
     wr16(c, obj + TYPE_COLOUR, 7);
     wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-    set_state(c, obj, STATE_TYPE_LINE_3);
+    Obj_SetState(c, obj, STATE_TYPE_LINE_3);
     return 0;
 }
 
 int Obj_11949A_Tick(native_ctx_t* c, uint32_t obj) {
     return typer_step(c, obj, [&](uint32_t) {
         wr16(c, obj + OBJ_TIMER, TYPER_HOLD);
-        set_state(c, obj, STATE_END);
+        Obj_SetState(c, obj, STATE_END);
         return 0;
     });
 }

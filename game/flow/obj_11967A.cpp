@@ -60,9 +60,6 @@ constexpr PaletteLine SCENE_PALETTES[] = {
     {0x01BC80, 0x017200, 0x4580}, {0x119874, 0x016900, 0x4080}, {0x1198F4, 0x016980, 0x4100}};
 constexpr uint16_t SCENE_PALETTE_COLOURS = 32;
 
-void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-
 // Timer +6 less 1: whether it ran out (the new value is 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) {
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
@@ -109,7 +106,7 @@ int Obj_11967A_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < SCENE_SLOT_COUNT; i++) wr32(c, slot_at(obj, i), 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    set_state(c, obj, STATE_SCENE);
+    Obj_SetState(c, obj, STATE_SCENE);
     return 0;
 }
 
@@ -151,14 +148,14 @@ int Obj_119974_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr32(c, obj + OBJ_FRAME, CRAFT_FRAME);
     wr8(c, obj + OBJ_COLOUR, 22);
-    set_state(c, obj, STATE_CRAFT_WAIT);
+    Obj_SetState(c, obj, STATE_CRAFT_WAIT);
     return 0;
 }
 
 int Obj_119990_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!(rd8(c, GAME_FLAGS) & GAME_ENEMIES_END)) return 0;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END)) return 0;
     wr16(c, obj + OBJ_TIMER, 150);
-    set_state(c, obj, STATE_CRAFT_ENTER);
+    Obj_SetState(c, obj, STATE_CRAFT_ENTER);
     return 0;
 }
 
@@ -167,7 +164,7 @@ int Obj_1199A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0x1400000);
     wr32(c, obj + OBJ_Y, 0xFFE80000);
     wr16(c, obj + OBJ_TIMER, 364);
-    set_state(c, obj, STATE_CRAFT_CROSS);
+    Obj_SetState(c, obj, STATE_CRAFT_CROSS);
     return 0;
 }
 
@@ -193,7 +190,7 @@ int Obj_1199CC_Tick(native_ctx_t* c, uint32_t obj) {
             Obj_Spawn(c, obj, STATE_PIECE, group, 2, d);
         }
     }
-    set_state(c, obj, STATE_CRAFT_LEAVE);
+    Obj_SetState(c, obj, STATE_CRAFT_LEAVE);
     return 0;
 }
 
@@ -225,7 +222,7 @@ int Obj_119B40_Tick(native_ctx_t* c, uint32_t obj) {
     // Added to whatever the record held: a recycled record keeps its old velocity in the sum.
     add_long(c, obj + PIECE_VEL_X, uint32_t(speed * s16(rd16(c, ROM_COSINE + 2u * angle))));
     add_long(c, obj + PIECE_VEL_Y, uint32_t(speed * s16(rd16(c, ROM_SINE + 2u * angle))));
-    set_state(c, obj, STATE_PIECE_FLY);
+    Obj_SetState(c, obj, STATE_PIECE_FLY);
     return 0;
 }
 
@@ -246,7 +243,7 @@ int Obj_119BBE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_119CAC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    set_state(c, obj, STATE_FLYER_WAIT);
+    Obj_SetState(c, obj, STATE_FLYER_WAIT);
     return 0;
 }
 
@@ -258,7 +255,7 @@ int Obj_119CBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, 0x610000);
     wr32(c, obj + FLYER_VEL_X, 4096);
     wr16(c, obj + OBJ_TIMER, 120);
-    set_state(c, obj, STATE_FLYER_DRIFT);
+    Obj_SetState(c, obj, STATE_FLYER_DRIFT);
     return 0;
 }
 
@@ -266,7 +263,7 @@ int Obj_119D06_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
     if (Obj_Animate(c, obj, ROM_FLYER_DRIFT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if ((rd8(c, GAME_FLAGS) & GAME_ENEMIES_END) && timer_expires(c, obj)) set_state(c, obj, STATE_FLYER_OUT);
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
     return 0;
 }
 

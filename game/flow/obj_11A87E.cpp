@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -37,13 +38,12 @@ constexpr uint8_t GLINT_COLOUR = 58;
 constexpr uint32_t PUFF_FRAME = 0x02A108;
 constexpr int16_t PUFF_EMIT_FRAMES = 40, PUFF_LAST_FRAME = 50;
 
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36, RAM_SHAKE_X = 0x409D20;
+constexpr uint32_t RAM_SHAKE_X = 0x409D20;
 constexpr uint32_t LINE_BLEND = 0x626000, LINE_BLEND_B = 0x626200;
 constexpr uint32_t LINE_SEC7_FROM_BLEND = 0x1400;  // section 7 lies this far above the blend words
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr int16_t SOUND_RUSH = 45;
 
-void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void or8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 void and8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & bits); }
 void or16(native_ctx_t* c, uint32_t at, uint16_t bits) { wr16(c, at, rd16(c, at) | bits); }
@@ -79,7 +79,7 @@ int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames,
     if (!timer_expires(c, obj)) return 0;
     or8(c, RAM_PLAYER_FLAGS, flag);
     wr16(c, obj + OBJ_TIMER, frames);
-    set_state(c, obj, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -90,7 +90,7 @@ int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames,
 int Obj_11A87E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     glint_restart(c, obj);
-    set_state(c, obj, STATE_GLINT);
+    Obj_SetState(c, obj, STATE_GLINT);
     return 0;
 }
 
@@ -129,7 +129,7 @@ int Obj_11AA5E_Tick(native_ctx_t* c, uint32_t obj) {
     and8(c, RAM_PLAYER_FLAGS, 0xEF);
     Sound_PlayHooked(c, SOUND_RUSH);
     wr16(c, obj + OBJ_TIMER, 32);
-    set_state(c, obj, STATE_RUSH_2);
+    Obj_SetState(c, obj, STATE_RUSH_2);
     return 0;
 }
 
@@ -142,7 +142,7 @@ int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
     or16(c, RAM_SPRITE_CTRL, 0x12);
     wr32(c, obj + RUSH_SPEED, 0);
     wr16(c, obj + OBJ_TIMER, 80);
-    set_state(c, obj, STATE_RUSH);
+    Obj_SetState(c, obj, STATE_RUSH);
     return 0;
 }
 
@@ -159,7 +159,7 @@ int Obj_11AB3E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_SHAKE_X, 0);
     and16(c, RAM_SPRITE_CTRL, 0xFFEC);
     wr16(c, obj + OBJ_TIMER, 4);
-    set_state(c, obj, STATE_RUSH_END);
+    Obj_SetState(c, obj, STATE_RUSH_END);
     return 0;
 }
 

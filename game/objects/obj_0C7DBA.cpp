@@ -9,8 +9,10 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/fn_0C061E.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -47,10 +49,8 @@ constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
 constexpr uint32_t ROM_BLEND_SOURCES = 0x0C92DA, ROM_BLEND_TARGETS = 0x0C92E2;
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t CONTROLS_OFF = 0x04;
 constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
-constexpr int16_t SOUND_STREAM = 39;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
 constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
 
@@ -61,8 +61,6 @@ bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj
 bool ship_shown(native_ctx_t* c, uint32_t ship) {
     return s16(rd16(c, ship + PLAYER_LIVES)) >= 0 && !(rd8(c, ship + SHIP_PFLAGS) & SHIP_HIDDEN);
 }
-
-void set_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // Loads the overlay's next script entry; a negative frames word ends it.
 void overlay_next_entry(native_ctx_t* c, uint32_t obj) {
@@ -77,7 +75,7 @@ void overlay_next_entry(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OVERLAY_SCRIPT, e + 6);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    set_state(c, obj, STATE_OVERLAY_TICK);
+    Obj_SetState(c, obj, STATE_OVERLAY_TICK);
 }
 
 uint32_t random_seed_step(native_ctx_t* c) {
@@ -108,14 +106,14 @@ void blend_colours(native_ctx_t* c, uint32_t ship, uint32_t buffer, int32_t l) {
 
 int Obj_C7DBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 44);
-    set_state(c, obj, STATE_CTRL_WAIT);
+    Obj_SetState(c, obj, STATE_CTRL_WAIT);
     return 0;
 }
 
 int Obj_C7DCA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!timer_expires(c, obj)) return 0;
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) | CONTROLS_OFF);
-    set_state(c, obj, STATE_CTRL_RAISE);
+    Obj_SetState(c, obj, STATE_CTRL_RAISE);
     return 0;
 }
 
@@ -124,7 +122,7 @@ int Obj_C7DDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_SHIP_PHASE, phase);
     if (s16(phase) <= 14) return 0;
     Obj_Spawn(c, obj, STATE_OVERLAY, 9, 2, ROM_OVERLAY_SCRIPT_A);
-    set_state(c, obj, STATE_CTRL_SPAWN);
+    Obj_SetState(c, obj, STATE_CTRL_SPAWN);
     return 0;
 }
 
@@ -133,7 +131,7 @@ int Obj_C7E10_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, STATE_BLEND, 11, 1, 0);
     wr16(c, obj + OBJ_TIMER, 268);
     wr16(c, obj + CTRL_CHANCE, 7);
-    set_state(c, obj, STATE_CTRL_STREAM);
+    Obj_SetState(c, obj, STATE_CTRL_STREAM);
     return 0;
 }
 
@@ -144,16 +142,16 @@ int Obj_C7E5E_Tick(native_ctx_t* c, uint32_t obj) {
             if (ship_shown(c, ship)) Obj_Spawn(c, obj, STATE_PARTICLE, 3, 4, ship);
     }
     if (rd16(c, obj + OBJ_TIMER) == STREAM_SOUND_FRAME)
-        Sound_PlayHooked(c, SOUND_STREAM);
+        Sound_PlayHooked(c, SOUND_FIRE);
     wr16(c, obj + CTRL_CHANCE, uint16_t(rd16(c, obj + CTRL_CHANCE) + 1));
     if (!timer_expires(c, obj)) return 0;
     wr16(c, obj + OBJ_TIMER, 30);
-    set_state(c, obj, STATE_CTRL_HOLD);
+    Obj_SetState(c, obj, STATE_CTRL_HOLD);
     return 0;
 }
 
 int Obj_C7EE6_Tick(native_ctx_t* c, uint32_t obj) {
-    if (timer_expires(c, obj)) set_state(c, obj, STATE_CTRL_LOWER);
+    if (timer_expires(c, obj)) Obj_SetState(c, obj, STATE_CTRL_LOWER);
     return 0;
 }
 
@@ -204,7 +202,7 @@ int Obj_C80DC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + PARTICLE_PHASE, uint16_t(128 * ((random_seed_step(c) >> 23) & 1)));
     wr16(c, obj + PARTICLE_AMP, uint16_t((random_seed_step(c) >> 16) & 31));
     wr16(c, obj + PARTICLE_SPEED, 4096);
-    set_state(c, obj, STATE_PARTICLE_TICK);
+    Obj_SetState(c, obj, STATE_PARTICLE_TICK);
     return 0;
 }
 
@@ -236,7 +234,7 @@ int Obj_C8168_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_C8208_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 20);
-    set_state(c, obj, STATE_BLEND_WAIT);
+    Obj_SetState(c, obj, STATE_BLEND_WAIT);
     return 0;
 }
 
@@ -246,7 +244,7 @@ int Obj_C8218_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BLEND_LEVEL + 2, 0);
     wr16(c, obj + BLEND_RING, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    set_state(c, obj, STATE_BLEND_RUN);
+    Obj_SetState(c, obj, STATE_BLEND_RUN);
     return 0;
 }
 

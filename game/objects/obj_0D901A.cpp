@@ -48,8 +48,6 @@ constexpr ShotStart START_D9D9E{Place::spawner, Speed::spawner5, false, true, fa
 constexpr ShotStart START_DB074{Place::spawner, Speed::rank15, true, true, true, 0x0DA08E, false, 0x0DA09A, false, false, 0x0D9FC8};
 constexpr ShotStart START_DBC1A{Place::spawner, Speed::random, true, false, true, REC_SHOT, false, 0x0DBD72, true, false, 0x0DBCAE};
 
-void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-
 int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     // Every decline is settled on what the spawner left, before anything is
     // written or the random seed steps.
@@ -129,7 +127,7 @@ bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
 
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
     if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
-    if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, GAME_FLAGS) & 0x20)) {
+    if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, k.impact, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 0;
@@ -191,7 +189,7 @@ void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t de
 bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
 
 bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
 int Obj_D901A_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D901A); }

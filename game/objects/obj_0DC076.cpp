@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
@@ -26,26 +27,23 @@ struct ExplStart {
 };
 
 constexpr ExplStart START_DC076{NO_SOUND, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC328{51, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC340{22, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC358{53, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC43E{52, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC456{51, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC46E{22, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC486{53, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC328{SOUND_SMALL_BURST, false, false, false, 0x0DC0F8};
+constexpr ExplStart START_DC340{SOUND_EXPLOSION, false, false, false, 0x0DC0F8};
+constexpr ExplStart START_DC358{SOUND_DESTROYED, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC43E{SOUND_BREAK_UP, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC456{SOUND_SMALL_BURST, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC46E{SOUND_EXPLOSION, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC486{SOUND_DESTROYED, true, false, false, 0x0DC542};
 constexpr ExplStart START_DC49A{NO_SOUND, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC56E{50, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC586{52, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC5B6{22, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC6D0{51, false, false, true, 0x0DC674};
+constexpr ExplStart START_DC56E{SOUND_FLASH, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC586{SOUND_BREAK_UP, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC5B6{SOUND_EXPLOSION, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC6D0{SOUND_SMALL_BURST, false, false, true, 0x0DC674};
 
 uint32_t table_for(uint32_t r) { return r <= 51 ? EXPL_TABLE1 : r <= 153 ? EXPL_TABLE2 : EXPL_TABLE3; }
 
 // The random byte the next draw of ram_rng3_seed gives, without drawing it.
 uint32_t next_random_byte(native_ctx_t* c) { return (uint16_t(rd16(c, RAM_RNG3_SEED) * 5 + 1)) >> 8; }
-
-// Whether drawing this frame record would decline (an oversized grid).
-void sub_pixels(native_ctx_t* c, uint32_t at, uint16_t n) { wr16(c, at, uint16_t(rd16(c, at) - n)); }
 
 uint16_t wrap360(int32_t d) {
     if (d < 0) return uint16_t(d + 360);
@@ -66,16 +64,16 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
         return 0;
     }
     if (!k.zoomed) {
-        sub_pixels(c, obj + OBJ_X, 24);
-        sub_pixels(c, obj + OBJ_Y, 24);
+        add_word(c, obj + OBJ_X, -24);
+        add_word(c, obj + OBJ_Y, -24);
     }
     Obj_0CEDE4(c, obj, EXPL_SPAWN_RECORD);
     if (k.zoomed) {
         wr16(c, obj + OBJ_ZOOM, rd16(c, obj + OBJ_FRAME));
         const uint32_t size = rd32(c, EXPL_ZOOM_SIZES + 4u * rd8(c, obj + OBJ_ZOOM));
         const uint16_t h = uint16_t((size * 24) >> 16);
-        sub_pixels(c, obj + OBJ_X, h);
-        sub_pixels(c, obj + OBJ_Y, h);
+        add_word(c, obj + OBJ_X, -int32_t(h));
+        add_word(c, obj + OBJ_Y, -int32_t(h));
     }
     Obj_StartBehaviour(c, obj, table_for(Obj_Next4Way(c) & 0xFFFF));
 

@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/objects/enemy_bullet.h"
 #include "native/tq_wrappers.h"
@@ -63,9 +64,6 @@ constexpr uint8_t CMD0_BURST = 0x01, CMD0_ROAM_GUNS = 0x02, CMD0_BOUNCE_GUNS = 0
 constexpr uint8_t CMD0_CHARGE_GUNS = 0x10, CMD0_CHARGED = 0x20, CMD0_CANNON = 0x40;
 constexpr uint8_t MODE_ROAMING = 0x02;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 
 int16_t rank_scale(native_ctx_t* c) { return int16_t(8 * rd16(c, RAM_RANK_WORD) + 3072); }
@@ -75,7 +73,7 @@ void start_bouncing(native_ctx_t* c, uint32_t obj) {
     set_timer(c, obj, BOUNCE_FRAMES);
     set_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
     wr16(c, obj + OBJ_SPEED, uint16_t(BOUNCE_SPEED));
-    next(c, obj, BOUNCE);
+    Obj_SetState(c, obj, BOUNCE);
 }
 
 // A new point to roam toward; D0 is left as the second draw's add leaves it.
@@ -92,13 +90,13 @@ void roam_again(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, HB.cmd0, uint8_t((rd8(c, HB.cmd0) & ~(CMD0_ROAM_GUNS | CMD0_BOUNCE_GUNS)) | CMD0_ROAM_GUNS));
     set_timer(c, obj, ROAM_FRAMES);
     new_point(c, r, obj);
-    next(c, obj, ROAM);
+    Obj_SetState(c, obj, ROAM);
 }
 
 void start_burst(native_ctx_t* c, uint32_t obj) {
     set_bits(c, HB.cmd0, CMD0_CHARGE_GUNS);
     set_timer(c, obj, BURST_FRAMES);
-    next(c, obj, CYCLE_3);
+    Obj_SetState(c, obj, CYCLE_3);
 }
 
 // The reload timer; 0 skips it and roams at once.
@@ -107,7 +105,7 @@ void reload_or_roam(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t frames = scaled_frames(CYCLE_4_BASE, rank_scale(c), CYCLE_4_SCALE);
     set_timer(c, obj, frames);
     if (frames != 0) {
-        next(c, obj, CYCLE_5);
+        Obj_SetState(c, obj, CYCLE_5);
         return;
     }
     clear_bits(c, HB.cmd0, CMD0_CANNON);
@@ -123,7 +121,7 @@ void cannon_then_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     tq_set_low_word(&r->d[0], frames);
     r->d[1] = uint32_t(int32_t(k));
     if (frames == 0) start_burst(c, obj);
-    else next(c, obj, CYCLE_2);
+    else Obj_SetState(c, obj, CYCLE_2);
 }
 
 }  // namespace
@@ -132,7 +130,7 @@ void cannon_then_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_11CCAA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    next(c, obj, HandBoss_CountdownExpired(c, obj) ? DESCEND : WAIT);
+    Obj_SetState(c, obj, HandBoss_CountdownExpired(c, obj) ? DESCEND : WAIT);
     return 0;
 }
 
@@ -140,7 +138,7 @@ int Fn_11CCB8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     HandBoss_MoveAnchor(c, 0u - DESCEND_X, 0u - DESCEND_Y);
     if (HandBoss_AnchorY(c) > IN_VIEW_Y) {
-        next(c, obj, DESCEND);
+        Obj_SetState(c, obj, DESCEND);
         return 0;
     }
     wr8(c, HB.no_hit, 0);
@@ -155,7 +153,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (int8_t(rd8(c, RAM_HOVER_PHASE_TRIGGER)) > PHASE_TRIGGER) {
         set_timer(c, obj, SECOND_PHASE_DELAY);
-        next(c, obj, SECOND_PHASE);
+        Obj_SetState(c, obj, SECOND_PHASE);
         return 0;
     }
     const int16_t d = int16_t(rd16(c, obj + TARGET_HEADING) - rd16(c, obj + OBJ_ANGLE));
@@ -174,10 +172,10 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
 
     if (s16at(c, obj + OBJ_TIMER) <= BOUNCE_GUNS_OFF) clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, BOUNCE);
+        Obj_SetState(c, obj, BOUNCE);
         return 0;
     }
-    const int16_t players = s16at(c, RAM_PLAYERS_COUNT);
+    const int16_t players = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (players > int16_t(PLAYERS_CAP)) return -1;
     wr16(c, obj + TARGET_HEADING, rd16(c, obj + OBJ_ANGLE));
     // A player close enough to the right of it makes the charge fast.
@@ -198,7 +196,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[1], uint16_t(dy));
     r->a[1] = entry;
     set_timer(c, obj, CHARGE_FRAMES);
-    next(c, obj, CHARGE);
+    Obj_SetState(c, obj, CHARGE);
     return 0;
 }
 
@@ -210,19 +208,19 @@ int Fn_11CD8C(native_ctx_t* c, native_regs_t* r) {
     if (timer <= CHARGE_BIT6_AT) set_bits(c, HB.cmd0, CMD0_CANNON);
     if (s16at(c, obj + OBJ_X) < CHARGE_STOP_X) HandBoss_MoveAnchor_Regs(c, r, obj);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, CHARGE);
+        Obj_SetState(c, obj, CHARGE);
         return 0;
     }
     clear_bits(c, HB.cmd0, CMD0_CHARGE_GUNS);
     set_timer(c, obj, AFTER_CHARGE_FRAMES);
-    next(c, obj, AFTER_CHARGE);
+    Obj_SetState(c, obj, AFTER_CHARGE);
     return 0;
 }
 
 int Fn_11CDD8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, AFTER_CHARGE);
+        Obj_SetState(c, obj, AFTER_CHARGE);
         return 0;
     }
     set_bits(c, HB.cmd0, CMD0_CHARGED);
@@ -236,7 +234,7 @@ int Fn_11CDD8(native_ctx_t* c, native_regs_t* r) {
 int Fn_11CDF8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, SECOND_PHASE);
+        Obj_SetState(c, obj, SECOND_PHASE);
         return 0;
     }
     Sound_PlayHooked(c, IN_VIEW_SOUND);
@@ -269,25 +267,25 @@ int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
 
     if (uint16_t(s16at(c, obj + POINT_Y) - s16at(c, obj + OBJ_Y) + POINT_NEAR) <= 2 * POINT_NEAR) {
         new_point(c, r, obj);
-        next(c, obj, ROAM);
+        Obj_SetState(c, obj, ROAM);
         return 0;
     }
     if (rd16(c, obj + OBJ_TIMER) == ROAM_BIT1_OFF) clear_bits(c, HB.cmd0, CMD0_ROAM_GUNS);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, ROAM);
+        Obj_SetState(c, obj, ROAM);
         return 0;
     }
     const int16_t k = rank_scale(c);
     const uint16_t frames = scaled_frames(CYCLE_1_BASE, k, CYCLE_1_SCALE);
     set_timer(c, obj, frames);
     if (frames != 0) {
-        next(c, obj, CYCLE_1);
+        Obj_SetState(c, obj, CYCLE_1);
         return 0;
     }
     set_bits(c, HB.cmd0, CMD0_CANNON);
     const uint16_t second = scaled_frames(CYCLE_2_BASE, k, CYCLE_2_SCALE);
     set_timer(c, obj, second);
-    if (second != 0) next(c, obj, CYCLE_2);
+    if (second != 0) Obj_SetState(c, obj, CYCLE_2);
     else start_burst(c, obj);
     return 0;
 }
@@ -295,14 +293,14 @@ int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
 int Fn_11CEEE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (HandBoss_CountdownExpired(c, obj)) cannon_then_burst(c, r, obj);
-    else next(c, obj, CYCLE_1);
+    else Obj_SetState(c, obj, CYCLE_1);
     return 0;
 }
 
 int Fn_11CF18(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (HandBoss_TimerBelow2(c, obj)) start_burst(c, obj);
-    else next(c, obj, CYCLE_2);
+    else Obj_SetState(c, obj, CYCLE_2);
     return 0;
 }
 
@@ -312,14 +310,14 @@ int Fn_11CF34(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t before = rd16(c, obj + OBJ_TIMER);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, CYCLE_3);
+        Obj_SetState(c, obj, CYCLE_3);
         return 0;
     }
     clear_bits(c, HB.mode, MODE_ROAMING);
     set_bits(c, HB.cmd0, CMD0_BURST);
     set_timer(c, obj, RELOAD_FRAMES);
     if (before != 1) {
-        next(c, obj, CYCLE_4);
+        Obj_SetState(c, obj, CYCLE_4);
         return 0;
     }
     reload_or_roam(c, r, obj);
@@ -329,14 +327,14 @@ int Fn_11CF34(native_ctx_t* c, native_regs_t* r) {
 int Fn_11CF56(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (HandBoss_CountdownExpired(c, obj)) reload_or_roam(c, r, obj);
-    else next(c, obj, CYCLE_4);
+    else Obj_SetState(c, obj, CYCLE_4);
     return 0;
 }
 
 int Fn_11CF80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, CYCLE_5);
+        Obj_SetState(c, obj, CYCLE_5);
         return 0;
     }
     clear_bits(c, HB.cmd0, CMD0_CANNON);

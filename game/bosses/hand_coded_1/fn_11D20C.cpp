@@ -64,8 +64,6 @@ constexpr uint32_t FREE_RETURN = 0x11E25A;  // the shell end's call of the free 
 // cmd0 bits.
 constexpr uint8_t CMD0_BURST = 0x01, CMD0_BOUNCE_GUNS = 0x04, CMD0_CANNON = 0x40, CMD0_CANNON_FIRES = 0x80;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 uint16_t rank_left(native_ctx_t* c) { return uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD)); }
 uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 
@@ -138,7 +136,7 @@ int Fn_11D20C(native_ctx_t* c, native_regs_t* r) {
     uint32_t phase = rd32(c, RAM_HOVER_COLOUR_PHASE) + COLOUR_STEP;
     if (int16_t(phase >> 16) >= COLOUR_PHASES) phase &= 0xFFFF;
     wr32(c, RAM_HOVER_COLOUR_PHASE, phase);
-    next(c, obj, GUN_TIMER);
+    Obj_SetState(c, obj, GUN_TIMER);
     r->d[0] = GUN_TIMER_D0;
     r->a[1] = GUN_TIMER_A1;
     return 0;
@@ -162,7 +160,7 @@ int Fn_11D55C(native_ctx_t* c, native_regs_t* r) {
     const int16_t y = int16_t(s16at(c, obj + BOSS_PART_Y) + s16at(c, obj + BOSS_PART_DRAW_Y) + HandBoss_AnchorY(c));
     if (y <= 231 && x < 320) r->a[1] = rd32(c, obj + OBJ_FRAME);
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, PIECE);
+    Obj_SetState(c, obj, PIECE);
     return 0;
 }
 
@@ -181,7 +179,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
         raise_rank_aux(c);
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         wr8(c, obj + OBJ_HIT_BY, 0);
-        next(c, obj, PART_WRECK);
+        Obj_SetState(c, obj, PART_WRECK);
         r->d[0] = score;
         return 0;
     }
@@ -196,7 +194,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
     Obj_11C32C(c, obj);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, colour_rule(c, obj));
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, DESTRUCTIBLE);
+    Obj_SetState(c, obj, DESTRUCTIBLE);
     return 0;
 }
 
@@ -214,7 +212,7 @@ int Fn_11D88A(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + OBJ_COLOUR, 0);
         Sound_PlayHooked(c, BEATEN_SOUND);
         r->d[0] = Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, CANNON_DEBRIS));
-        next(c, obj, CANNON_WRECK);
+        Obj_SetState(c, obj, CANNON_WRECK);
         return 0;
     }
     if (rd8(c, HB.cmd0) & CMD0_CANNON) wr32(c, obj + OBJ_FRAME, ROM_CANNON_FIRING);
@@ -236,7 +234,7 @@ int Fn_11D88A(native_ctx_t* c, native_regs_t* r) {
     Obj_11B06E(c, obj);
     take_colour(c, obj);
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, CANNON);
+    Obj_SetState(c, obj, CANNON);
     return 0;
 }
 
@@ -257,7 +255,7 @@ int Fn_11D980(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const int16_t x = s16at(c, obj + OBJ_X);
     tq_set_low_word(&r->d[0], uint16_t(x));
-    if (x > s16at(c, ROM_PLAY_X_MIN)) next(c, obj, CANNON_WRECK);
+    if (x > s16at(c, ROM_PLAY_X_MIN)) Obj_SetState(c, obj, CANNON_WRECK);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -271,7 +269,7 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c) || rd8(c, obj + OBJ_HIT_BY) == 2) {
         Sound_PlayHooked(c, WRECK_SOUND);
         r->d[0] = Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, SHELL_DEBRIS));
-        next(c, obj, SHELL_END);
+        Obj_SetState(c, obj, SHELL_END);
         return 0;
     }
     if (HandBoss_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
@@ -309,7 +307,7 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
         free_as_shell_end(c, r, obj);
         return 0;
     }
-    next(c, obj, SHELL);
+    Obj_SetState(c, obj, SHELL);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -51,9 +52,6 @@ constexpr uint32_t VORTEX_PULL = 0x8000;  // half a pixel a frame
 constexpr uint8_t CMD0_BOUNCE_GUNS = 0x08, CMD0_BARE_GUNS = 0x10;
 constexpr uint8_t CMD1_STAMP = 0x04, CMD1_HOP_GUNS = 0x08;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & 0x02; }
 int16_t rank_word(native_ctx_t* c) { return int16_t(rd16(c, RAM_RANK_WORD)); }
 
@@ -86,13 +84,13 @@ void start_bounces(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, BOUNCE_PHASE);
     wr16(c, obj + OBJ_SPEED, BOUNCE_SIZE);
     wr32(c, obj + OBJ_Y, 0);
-    next(c, obj, BOUNCE);
+    Obj_SetState(c, obj, BOUNCE);
 }
 
 // Walks on, or bounces at once when it already stands at x 240 or beyond.
 void walk_or_bounce(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_AnchorX(c) >= BOUNCE_X) start_bounces(c, obj);
-    else next(c, obj, WALK);
+    else Obj_SetState(c, obj, WALK);
 }
 
 }  // namespace
@@ -102,7 +100,7 @@ void walk_or_bounce(native_ctx_t* c, uint32_t obj) {
 int Fn_11EE00(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, WAIT);
+        Obj_SetState(c, obj, WAIT);
         return 0;
     }
     wr32(c, HB.anchor_x, HOP_START_X);
@@ -113,7 +111,7 @@ int Fn_11EE00(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_ANGLE, FIRST_HOP_PHASE);
     wr16(c, obj + OBJ_SPEED, HOP_SIZE);
     wr16(c, obj + OBJ_TIMER, HOPS_IN);
-    next(c, obj, HOPS);
+    Obj_SetState(c, obj, HOPS);
     return 0;
 }
 
@@ -136,7 +134,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
 
     wr16(c, obj + OBJ_ANGLE, uint16_t(phase - HOP_PHASE_STEP));
     if (uint16_t(phase - LANDING_BIAS) > LANDING_LIMIT) {
-        next(c, obj, HOPS);
+        Obj_SetState(c, obj, HOPS);
         return 0;
     }
     play_hooked(c, HOP_SOUND);
@@ -147,7 +145,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_SPEED, uint16_t(t - t / 4 - t / 8));
     tq_set_low_word(&r->d[0], uint16_t(t / 8));
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, HOPS);
+        Obj_SetState(c, obj, HOPS);
         return 0;
     }
     // In: the boss can be hit from now on.
@@ -163,7 +161,7 @@ int Fn_11EEFE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, HB.anchor_x, rd32(c, HB.anchor_x) + 0x10000);
     vortex_shake(c, r);
-    if (HandBoss_AnchorX(c) < BOUNCE_X) next(c, obj, WALK);
+    if (HandBoss_AnchorX(c) < BOUNCE_X) Obj_SetState(c, obj, WALK);
     else start_bounces(c, obj);
     return 0;
 }
@@ -185,7 +183,7 @@ int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
     vortex_pull(c);
     wr16(c, obj + OBJ_ANGLE, uint16_t(phase + HOP_PHASE_STEP));
     if (uint16_t(phase - BOUNCE_WRAP) <= 0x8000) {
-        next(c, obj, BOUNCE);
+        Obj_SetState(c, obj, BOUNCE);
         return 0;
     }
     Sound_PlayHooked(c, HOP_SOUND);
@@ -194,13 +192,13 @@ int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
         clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
         clear_bits(c, HB.cmd1, CMD1_STAMP);
         wr16(c, obj + OBJ_TIMER, PAUSE_FRAMES);
-        next(c, obj, PAUSE);
+        Obj_SetState(c, obj, PAUSE);
         return 0;
     }
     wr16(c, obj + OBJ_ANGLE, BOUNCE_PHASE);
     wr16(c, obj + OBJ_SPEED, BOUNCE_SIZE);
     wr32(c, obj + OBJ_Y, 0);
-    next(c, obj, BOUNCE);
+    Obj_SetState(c, obj, BOUNCE);
     return 0;
 }
 
@@ -208,12 +206,12 @@ int Fn_11EFD2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, PAUSE);
+        Obj_SetState(c, obj, PAUSE);
         return 0;
     }
     clear_bits(c, HB.cmd0, CMD0_BARE_GUNS);
     wr16(c, obj + OBJ_TIMER, PAUSE_FRAMES);
-    next(c, obj, PAUSE_TO_MODE_1);
+    Obj_SetState(c, obj, PAUSE_TO_MODE_1);
     return 0;
 }
 
@@ -224,12 +222,12 @@ int Fn_11F012(native_ctx_t* c, native_regs_t* r) {
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, t);
     if (t != 0) {
-        next(c, obj, PAUSE_TO_MODE_1);
+        Obj_SetState(c, obj, PAUSE_TO_MODE_1);
         return 0;
     }
     wr8(c, HB.mode, 1);
     wr16(c, obj + OBJ_TIMER, MODE_1_FRAMES);
-    next(c, obj, MODE_1);
+    Obj_SetState(c, obj, MODE_1);
     return 0;
 }
 
@@ -238,7 +236,7 @@ int Fn_11F052(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, MODE_1);
+        Obj_SetState(c, obj, MODE_1);
         return 0;
     }
     wr8(c, HB.mode, 2);
@@ -248,7 +246,7 @@ int Fn_11F052(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_TIMER, frames);
     r->d[0] = (p << 16) | frames;
     tq_set_low_word(&r->d[1], uint16_t(k));
-    next(c, obj, MODE_2);
+    Obj_SetState(c, obj, MODE_2);
     return 0;
 }
 
@@ -256,13 +254,13 @@ int Fn_11F0A0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, MODE_2);
+        Obj_SetState(c, obj, MODE_2);
         return 0;
     }
     set_bits(c, HB.cmd1, CMD1_HOP_GUNS);
     Sound_PlayHooked(c, LEAP_READY_SOUND);
     wr16(c, obj + OBJ_TIMER, CROUCH_FRAMES);
-    next(c, obj, CROUCH);
+    Obj_SetState(c, obj, CROUCH);
     return 0;
 }
 
@@ -273,12 +271,12 @@ int Fn_11F0F4(native_ctx_t* c, native_regs_t* r) {
     call_image(c, r, CROUCH_SHAKE_RETURN);
     vortex_shake(c, r);
     if (!HandBoss_TimerBelow2(c, obj)) {
-        next(c, obj, CROUCH);
+        Obj_SetState(c, obj, CROUCH);
         return 0;
     }
     add_word(c, HB.anchor_y, -1);
     wr16(c, obj + OBJ_TIMER, CROUCH_FRAMES);
-    next(c, obj, PREPARE_LEAP);
+    Obj_SetState(c, obj, PREPARE_LEAP);
     return 0;
 }
 
@@ -288,7 +286,7 @@ int Fn_11F132(native_ctx_t* c, native_regs_t* r) {
     call_image(c, r, PREPARE_SHAKE_RETURN);
     vortex_shake(c, r);
     if (!HandBoss_TimerBelow2(c, obj)) {
-        next(c, obj, PREPARE_LEAP);
+        Obj_SetState(c, obj, PREPARE_LEAP);
         return 0;
     }
     const int32_t step = int32_t(rd32(c, HB.anchor_x) - LEAP_TO_X) / LEAP_FRAMES;
@@ -297,7 +295,7 @@ int Fn_11F132(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
     wr16(c, obj + OBJ_ANGLE, 0);
     wr16(c, obj + OBJ_SPEED, LEAP_SIZE);
-    next(c, obj, LEAP);
+    Obj_SetState(c, obj, LEAP);
     return 0;
 }
 
@@ -320,7 +318,7 @@ int Fn_11F18E(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], size);
     wr16(c, obj + OBJ_SPEED, uint16_t(size + LEAP_SIZE_STEP));
     if (left <= 0) {
-        next(c, obj, LEAP);
+        Obj_SetState(c, obj, LEAP);
         return 0;
     }
     clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);
@@ -328,7 +326,7 @@ int Fn_11F18E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_SPEED, SINK_SPEED);
     wr16(c, obj + OBJ_ANGLE, SINK_HEADING);
     wr16(c, obj + OBJ_TIMER, SINK_FRAMES);
-    next(c, obj, SINK);
+    Obj_SetState(c, obj, SINK);
     return 0;
 }
 
@@ -338,12 +336,12 @@ int Fn_11F21C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
     HandBoss_MoveAnchor_Regs(c, r, obj);
     if (!HandBoss_TimerBelow2(c, obj)) {
-        next(c, obj, SINK);
+        Obj_SetState(c, obj, SINK);
         return 0;
     }
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + OBJ_TIMER, SINK_FRAMES);
-    next(c, obj, RISE);
+    Obj_SetState(c, obj, RISE);
     return 0;
 }
 
@@ -353,12 +351,12 @@ int Fn_11F23C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
     HandBoss_MoveAnchor_Regs(c, r, obj);
     if (!HandBoss_TimerBelow2(c, obj)) {
-        next(c, obj, RISE);
+        Obj_SetState(c, obj, RISE);
         return 0;
     }
     if (rank_word(c) >= RISE_MODE_RANK) wr8(c, HB.mode, ENTERED_MODE);
     wr16(c, obj + OBJ_TIMER, PAUSE_TO_WALK_FRAMES);
-    next(c, obj, PAUSE_TO_WALK);
+    Obj_SetState(c, obj, PAUSE_TO_WALK);
     return 0;
 }
 
@@ -367,7 +365,7 @@ int Fn_11F266(native_ctx_t* c, native_regs_t* r) {
     call_image(c, r, PAUSE_SHAKE_RETURN);
     vortex_shake(c, r);
     if (!HandBoss_TimerBelow2(c, obj)) {
-        next(c, obj, PAUSE_TO_WALK);
+        Obj_SetState(c, obj, PAUSE_TO_WALK);
         return 0;
     }
     clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);

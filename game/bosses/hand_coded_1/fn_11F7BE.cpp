@@ -56,9 +56,6 @@ constexpr uint8_t CMD0_RUN_ON = 0x40;  // the attack animation runs on past its 
 constexpr uint8_t CMD0_ATTACK = 0x80;
 constexpr uint8_t CMD1_CHAIN_3 = 0x10, CMD1_DRONE = 0x20, CMD1_PODS = 0x40, CMD1_GRENADES = 0x80;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 int8_t pose(native_ctx_t* c) { return int8_t(rd8(c, RAM_PIECES_POSE)); }
 void set_pose(native_ctx_t* c, int32_t n) { wr8(c, RAM_PIECES_POSE, uint8_t(n)); }
@@ -74,14 +71,14 @@ int16_t tick(native_ctx_t* c, uint32_t obj) {
 // state stays.
 bool expired(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (HandBoss_CountdownExpired(c, obj)) return true;
-    next(c, obj, self);
+    Obj_SetState(c, obj, self);
     return false;
 }
 
 // A state that expires when the value before its decrement was below 2.
 bool counted_out(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (HandBoss_TimerBelow2(c, obj)) return true;
-    next(c, obj, self);
+    Obj_SetState(c, obj, self);
     return false;
 }
 
@@ -100,7 +97,7 @@ int Fn_11F7BE(native_ctx_t* c, native_regs_t* r) {
     const uint8_t mode = rd8(c, HB.mode);
     if (mode != 0) return -1;
     r->d[0] = mode;
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -112,7 +109,7 @@ int Fn_11F81C(native_ctx_t* c, native_regs_t* r) {
     set_bits(c, HB.cmd0, CMD0_CHARGE);
     Sound_PlayHooked(c, GUNS_SOUND);
     set_timer(c, obj, C1_ARM_FRAMES);
-    next(c, obj, C1_ARM);
+    Obj_SetState(c, obj, C1_ARM);
     return 0;
 }
 
@@ -121,7 +118,7 @@ int Fn_11F84C(native_ctx_t* c, native_regs_t* r) {
     if (!expired(c, obj, C1_ARM)) return 0;
     set_bits(c, HB.cmd0, CMD0_PULL);
     set_timer(c, obj, C1_FIRE_FRAMES);
-    next(c, obj, C1_FIRE);
+    Obj_SetState(c, obj, C1_FIRE);
     return 0;
 }
 
@@ -134,7 +131,7 @@ int Fn_11F868(native_ctx_t* c, native_regs_t* r) {
     clear_bits(c, HB.cmd0, CMD0_CHARGE);
     set_timer(c, obj, C1_STOP_FRAMES);
     if (before != 1) {
-        next(c, obj, C1_RESTART);
+        Obj_SetState(c, obj, C1_RESTART);
         return 0;
     }
     const int16_t code = Sound_PreCmdHook(c, GUNS_SOUND);
@@ -143,7 +140,7 @@ int Fn_11F868(native_ctx_t* c, native_regs_t* r) {
     set_timer(c, obj, BACK_TO_IDLE_FRAMES);
     set_bits(c, HB.cmd0, CMD0_RUN_ON);
     clear_bits(c, HB.cmd0, CMD0_PULL);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -151,7 +148,7 @@ int Fn_11F868(native_ctx_t* c, native_regs_t* r) {
 int Fn_11F884(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (tick(c, obj) != 1) {
-        next(c, obj, C1_RESTART);
+        Obj_SetState(c, obj, C1_RESTART);
         return 0;
     }
     wr16(c, r->a[7] - 2, uint16_t(GUNS_SOUND));
@@ -162,7 +159,7 @@ int Fn_11F884(native_ctx_t* c, native_regs_t* r) {
     set_timer(c, obj, BACK_TO_IDLE_FRAMES);
     set_bits(c, HB.cmd0, CMD0_CHARGE);
     clear_bits(c, HB.cmd0, CMD0_REST_POSE);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -173,7 +170,7 @@ int Fn_11F8AE(native_ctx_t* c, native_regs_t* r) {
     if (!expired(c, obj, C2_POSE)) return 0;
     set_bits(c, HB.cmd0, CMD0_RUN_ON);
     set_timer(c, obj, BACK_TO_IDLE_FRAMES);
-    next(c, obj, C2_END);
+    Obj_SetState(c, obj, C2_END);
     return 0;
 }
 
@@ -181,7 +178,7 @@ int Fn_11F8CA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!expired(c, obj, C2_END)) return 0;
     clear_bits(c, HB.cmd0, CMD0_PULL);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -190,24 +187,24 @@ int Fn_11F8CA(native_ctx_t* c, native_regs_t* r) {
 int Fn_11F900(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (tick(c, obj) != 1) {
-        next(c, obj, C3_START);
+        Obj_SetState(c, obj, C3_START);
         return 0;
     }
     if (rd8(c, HB.damaged) != 0) {
         set_pose(c, 0);
         set_bits(c, HB.cmd0, CMD0_ROCKS);
         set_timer(c, obj, DAMAGED_PAUSE);
-        next(c, obj, C3_DAMAGED);
+        Obj_SetState(c, obj, C3_DAMAGED);
         return 0;
     }
     set_timer(c, obj, POSE_STEP_FRAMES);
-    next(c, obj, C3_RAISE);
+    Obj_SetState(c, obj, C3_RAISE);
     return 0;
 }
 
 int Fn_11F91E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    next(c, obj, C3_RAISE);
+    Obj_SetState(c, obj, C3_RAISE);
     if (tick(c, obj) != 1) return 0;
     const uint8_t raised = uint8_t(rd8(c, RAM_PIECES_POSE) + 1);
     set_pose(c, raised);
@@ -218,7 +215,7 @@ int Fn_11F91E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + SWING_DOWN, 0);
     set_bits(c, HB.cmd0, CMD0_ATTACK);
     set_timer(c, obj, SWING_FRAMES);
-    next(c, obj, C3_SWING);
+    Obj_SetState(c, obj, C3_SWING);
     return 0;
 }
 
@@ -241,7 +238,7 @@ int Fn_11F94C(native_ctx_t* c, native_regs_t* r) {
     clear_bits(c, HB.cmd0, CMD0_ROCKS);
     set_pose(c, pose(c) - 1);
     set_timer(c, obj, POSE_STEP_FRAMES);
-    next(c, obj, C3_LOWER);
+    Obj_SetState(c, obj, C3_LOWER);
     return 0;
 }
 
@@ -251,12 +248,12 @@ int Fn_11F9AA(native_ctx_t* c, native_regs_t* r) {
     if (pose(c) <= 0) {
         set_bits(c, HB.cmd0, CMD0_RUN_ON);
         clear_bits(c, HB.cmd1, CMD1_CHAIN_3);
-        next(c, obj, IDLE);
+        Obj_SetState(c, obj, IDLE);
         return 0;
     }
     set_pose(c, pose(c) - 1);
     set_timer(c, obj, POSE_STEP_FRAMES);
-    next(c, obj, C3_LOWER);
+    Obj_SetState(c, obj, C3_LOWER);
     return 0;
 }
 
@@ -265,7 +262,7 @@ int Fn_11F9E2(native_ctx_t* c, native_regs_t* r) {
     if (!counted_out(c, obj, C3_DAMAGED)) return 0;
     clear_bits(c, HB.cmd1, CMD1_GRENADES);
     set_bits(c, HB.cmd0, CMD0_RUN_ON);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -276,7 +273,7 @@ int Fn_11FA14(native_ctx_t* c, native_regs_t* r) {
     if (!counted_out(c, obj, C4_START)) return 0;
     set_bits(c, HB.cmd1, CMD1_PODS);
     set_timer(c, obj, C4_POD_FRAMES);
-    next(c, obj, C4_PODS);
+    Obj_SetState(c, obj, C4_PODS);
     return 0;
 }
 
@@ -285,7 +282,7 @@ int Fn_11FA30(native_ctx_t* c, native_regs_t* r) {
     if (!counted_out(c, obj, C4_PODS)) return 0;
     clear_bits(c, HB.cmd1, CMD1_PODS);
     set_timer(c, obj, C4_END_FRAMES);
-    next(c, obj, C4_END);
+    Obj_SetState(c, obj, C4_END);
     return 0;
 }
 
@@ -293,7 +290,7 @@ int Fn_11FA4C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!counted_out(c, obj, C4_END)) return 0;
     set_bits(c, HB.cmd0, CMD0_RUN_ON);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -304,10 +301,10 @@ int Fn_11FA4C(native_ctx_t* c, native_regs_t* r) {
 int Fn_11FA6E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, IDLE);
+        Obj_SetState(c, obj, IDLE);
         return 0;
     }
-    next(c, obj, C5);
+    Obj_SetState(c, obj, C5);
     const uint8_t frames = rd8(c, obj + C5_FRAMES);
     if (frames == 0) {
         const uint32_t left = uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD));

@@ -67,9 +67,6 @@ constexpr uint8_t CMD0_ROCKS = 0x01, CMD0_CHARGE = 0x02, CMD0_PULL = 0x04, CMD0_
 constexpr uint8_t CMD0_REST_POSE = 0x20, CMD0_RUN_ON = 0x40, CMD0_ATTACK = 0x80;
 constexpr uint8_t CMD1_DRONE = 0x20, CMD1_PODS = 0x40, CMD1_GRENADES = 0x80;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 uint16_t rank_left(native_ctx_t* c) { return uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD)); }
 uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
@@ -148,7 +145,7 @@ void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
 // The players drift toward the point (x + 8, y + 12), each by its own
 // random 6-13 table units.
 void pull_players(native_ctx_t* c, int16_t x, int16_t y) {
-    const int16_t n = s16at(c, RAM_PLAYERS_COUNT);
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int16_t i = 0; i < n; i++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(i));
         const uint8_t e = uint8_t(Obj_Atan2(c, int16_t(x + PULL_DX - s16at(c, player + OBJ_X)),
@@ -191,7 +188,7 @@ int Fn_11FB0A(native_ctx_t* c, native_regs_t* r) {
     Obj_11B06E(c, obj);
     wr8(c, obj + OBJ_COLOUR, rd8(c, parent(c, obj) + OBJ_COLOUR));
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, GUN);
+    Obj_SetState(c, obj, GUN);
     return 0;
 }
 
@@ -206,7 +203,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX);
-    if (pulls && s16at(c, RAM_PLAYERS_COUNT) > int16_t(PLAYERS_CAP)) return -1;
+    if (pulls && s16at(c, RAM_PLAYERS_IN_PLAY_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     if (select_pose(c, r, obj) < 0) return -1;
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         set_bits(c, HB.cmd0, CMD0_REST_POSE);
@@ -248,7 +245,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         Obj_Spawn(c, obj, GRENADE, EFFECT_GROUP, GROUPS, (((HandBoss_Rand(c) >> 8) & 63u) << 8) + GRENADE_ARG);
         Sound_PlayHooked(c, THROW_SOUND);
     }
-    next(c, obj, WEAPON_BODY);
+    Obj_SetState(c, obj, WEAPON_BODY);
     return 0;
 }
 
@@ -288,7 +285,7 @@ int Fn_11FEDE(native_ctx_t* c, native_regs_t* r) {
     const uint16_t y = uint16_t(s16at(c, obj + BOSS_PART_Y) + HandBoss_AnchorY(c));
     wr16(c, obj + OBJ_Y, y);
     tq_set_low_word(&r->d[0], y);
-    next(c, obj, WEAK_POINT);
+    Obj_SetState(c, obj, WEAK_POINT);
     return 0;
 }
 

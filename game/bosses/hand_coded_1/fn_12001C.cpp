@@ -58,7 +58,6 @@ constexpr int16_t FLY_SPEED = 24, JUMP_SPEED = -32;
 constexpr uint32_t FALL_HEADING = 64;  // down the screen
 constexpr int16_t LAST_LINE = 231;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
 bool odd_frame(native_ctx_t* c) { return rd8(c, RAM_GAME_FRAME + 1) & 1; }
@@ -108,13 +107,13 @@ void fly_off(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, uint16_t(Obj_Atan2(c, dx, dy)));
     wr16(c, obj + OBJ_SPEED, uint16_t(FLY_SPEED));
     wr8(c, obj + OBJ_COLOUR, 0);
-    next(c, obj, FLYING);
+    Obj_SetState(c, obj, FLYING);
 }
 
 void jump_off(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, uint16_t(JUMP_SPEED));
     wr8(c, obj + OBJ_COLOUR, 0);
-    next(c, obj, FALLING);
+    Obj_SetState(c, obj, FALLING);
 }
 
 void debris(native_ctx_t* c, uint32_t obj, uint32_t kind) {
@@ -175,7 +174,7 @@ int Fn_12001C(native_ctx_t* c, native_regs_t* r) {
     if (destroyed(c, obj)) {
         count_down(c, RAM_PIECES_LEFT_A);
         pay_out(c, obj);
-        next(c, obj, WRECK_A);
+        Obj_SetState(c, obj, WRECK_A);
         return 0;
     }
     uint32_t rec = 0;
@@ -185,7 +184,7 @@ int Fn_12001C(native_ctx_t* c, native_regs_t* r) {
     if ((rd8(c, HB.cmd0) & CMD0_PIECES_FIRE) && shot_due(c)) fire(c, obj, rec);
     Obj_11B06E(c, obj);
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, PIECE_A);
+    Obj_SetState(c, obj, PIECE_A);
     return 0;
 }
 
@@ -200,7 +199,7 @@ int Fn_120114(native_ctx_t* c, native_regs_t* r) {
     if (load_record(c, r, obj, &rec) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + REC_WRECK));
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, WRECK_A);
+    Obj_SetState(c, obj, WRECK_A);
     return 0;
 }
 
@@ -209,7 +208,7 @@ int Fn_120174(native_ctx_t* c, native_regs_t* r) {
     if (!odd_frame(c)) debris(c, obj, DEBRIS_TRAIL);
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (in_bounds(c, obj)) next(c, obj, FLYING);
+    if (in_bounds(c, obj)) Obj_SetState(c, obj, FLYING);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -241,7 +240,7 @@ int Fn_12031A(native_ctx_t* c, native_regs_t* r) {
         count_down(c, RAM_PIECES_LEFT_B);
         wr32(c, obj + OBJ_FRAME, rd32(c, block + B_WRECK));
         pay_out(c, obj);
-        next(c, obj, WRECK_B);
+        Obj_SetState(c, obj, WRECK_B);
         return 0;
     }
     if (Obj_Animate(c, obj, block + B_ANIM) < 0) return -1;
@@ -250,7 +249,7 @@ int Fn_12031A(native_ctx_t* c, native_regs_t* r) {
     put_box(c, obj, rec + B_REC_BOX);
     Obj_11B06E(c, obj);
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, PIECE_B);
+    Obj_SetState(c, obj, PIECE_B);
     return 0;
 }
 
@@ -265,7 +264,7 @@ int Fn_1203C0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, WRECK_B);
+    Obj_SetState(c, obj, WRECK_B);
     return 0;
 }
 
@@ -279,7 +278,7 @@ int Fn_1203FE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, ROM_DRIFT + uint32_t(2 * drift))));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (py(c, obj) > LAST_LINE) Obj_Free(c, obj);
-    else next(c, obj, FALLING);
+    else Obj_SetState(c, obj, FALLING);
     return 0;
 }
 

@@ -84,10 +84,8 @@ constexpr uint32_t LAST_ANCHOR_Y = 54;
 constexpr uint32_t ANIM_RISING = 0x1212A6, ANIM_SINKING = 0x1212CC;
 constexpr uint8_t CMD1_SHOWN = 0x08;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
 
@@ -136,9 +134,9 @@ int Fn_120AEC(native_ctx_t* c, native_regs_t* r) {
     if (go_on <= 0) return go_on;
     if (py(c, obj) < TOP_EXIT) {
         wr16(c, obj + OBJ_TIMER, uint16_t(ROCK_WAIT + (HandBoss_Rand(c) & ROCK_WAIT_SPREAD)));
-        next(c, obj, ROCK_WAITING);
+        Obj_SetState(c, obj, ROCK_WAITING);
     } else {
-        next(c, obj, ROCK_RISING);
+        Obj_SetState(c, obj, ROCK_RISING);
     }
     return 0;
 }
@@ -149,13 +147,13 @@ int Fn_120B44(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        next(c, obj, ROCK_WAITING);
+        Obj_SetState(c, obj, ROCK_WAITING);
         return 0;
     }
     wr16(c, obj + OBJ_X, HandBoss_Rand(c) & 0xFF);
     wr16(c, obj + OBJ_SPEED, uint16_t((Proj_RankFactor(c) * ROCK_FALL_SCALE) >> 16));
     wr16(c, obj + OBJ_ANGLE, STRAIGHT_DOWN);
-    next(c, obj, ROCK_FALLING);
+    Obj_SetState(c, obj, ROCK_FALLING);
     return 0;
 }
 
@@ -163,7 +161,7 @@ int Fn_120B74(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const int go_on = rock_flight(c, r, obj, false);
     if (go_on <= 0) return go_on;
-    if (py(c, obj) <= LAST_LINE) next(c, obj, ROCK_FALLING);
+    if (py(c, obj) <= LAST_LINE) Obj_SetState(c, obj, ROCK_FALLING);
     else switch_cd3d6(c, obj);
     return 0;
 }
@@ -183,7 +181,7 @@ int Fn_120BD6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t h = rd16(c, obj + OBJ_ANGLE);
     wr32(c, obj + OBJ_POS_X, uint32_t(GRENADE_LAUNCH * int32_t(int16_t(rd16(c, ROM_COSINE + 2 * h)))));
     wr32(c, obj + OBJ_POS_Y, uint32_t(GRENADE_LAUNCH * int32_t(int16_t(rd16(c, ROM_SINE + 2 * h)))));
-    next(c, obj, GRENADE);
+    Obj_SetState(c, obj, GRENADE);
     return 0;
 }
 
@@ -199,7 +197,7 @@ int Fn_120C44(native_ctx_t* c, native_regs_t* r) {
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
         if (px(c, obj) > int16_t(rd16(c, ROM_BOUNDS_X_MIN)) && py(c, obj) < int16_t(rd16(c, ROM_BOUNDS_Y_MAX))) {
-            next(c, obj, GRENADE);
+            Obj_SetState(c, obj, GRENADE);
             return 0;
         }
     }
@@ -230,7 +228,7 @@ int Fn_120CC8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, PARTICLE_ZOOM);
     wr16(c, obj + OBJ_SPEED, PARTICLE_SPEED);
-    next(c, obj, PARTICLE);
+    Obj_SetState(c, obj, PARTICLE);
     return 0;
 }
 
@@ -247,7 +245,7 @@ int Fn_120D30(native_ctx_t* c, native_regs_t* r) {
     }
     Obj_MoveByAngle(c, obj, Obj_Atan2(c, int16_t(dx - AIM_DX), int16_t(dy - AIM_DY)));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    next(c, obj, PARTICLE);
+    Obj_SetState(c, obj, PARTICLE);
     return 0;
 }
 
@@ -271,7 +269,7 @@ int Fn_120DF6(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + FACES_RIGHT, uint8_t(rd8(c, obj + HEADING) - 65) > 126 ? 1 : 0);
     wr16(c, obj + OBJ_TIMER, DRONE_LIFE);
     wr16(c, obj + OBJ_SPEED, DRONE_SPEED);
-    next(c, obj, DRONE);
+    Obj_SetState(c, obj, DRONE);
     return 0;
 }
 
@@ -288,7 +286,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
         }
         Sound_PlayHooked(c, DRONE_DOWN_SOUND);
         Obj_Spawn(c, obj, DEBRIS, 0, 1, Obj_13E4D0(c, obj, DRONE_DEBRIS_KIND));
-        next(c, obj, DRONE_DOWN);
+        Obj_SetState(c, obj, DRONE_DOWN);
         return 0;
     }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
@@ -328,7 +326,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0 || rd8(c, obj + FACES_RIGHT) != 0) {
-        next(c, obj, DRONE);
+        Obj_SetState(c, obj, DRONE);
         return 0;
     }
     uint32_t target = 0;
@@ -340,7 +338,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + DRONE_TURN, uint16_t((s * DRONE_ATTACK_TURN) >> 12));
     wr16(c, obj + OBJ_TIMER, DRONE_ATTACK_FRAMES);
     wr16(c, obj + OBJ_SPEED, uint16_t(DRONE_ATTACK_SPEED + (s >> 8)));
-    next(c, obj, DRONE_ATTACK);
+    Obj_SetState(c, obj, DRONE_ATTACK);
     return 0;
 }
 
@@ -382,7 +380,7 @@ int Fn_121158(native_ctx_t* c, native_regs_t* r) {
         r->d[3] = arg;
         tq_set_low_byte(&r->d[2], side ? 0xFF : 0);
     }
-    next(c, obj, WAKE);
+    Obj_SetState(c, obj, WAKE);
     return 0;
 }
 
@@ -401,7 +399,7 @@ int Fn_121254(native_ctx_t* c, native_regs_t* r) {
         if (Obj_Animate(c, obj, y < last ? ANIM_RISING : ANIM_SINKING) < 0) return -1;
         if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     }
-    next(c, obj, ATTACHED);
+    Obj_SetState(c, obj, ATTACHED);
     return 0;
 }
 

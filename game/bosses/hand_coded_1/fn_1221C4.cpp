@@ -187,8 +187,6 @@ constexpr uint32_t BLEND_FADE = 409, BLEND_RISE = 0x1000;
 constexpr int16_t BLEND_TOP = 6;
 constexpr uint16_t BLEND_LEVELS = 0xF, BLEND_MAX = 8;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 uint32_t blend_level(native_ctx_t* c, uint32_t obj) { return std::min<uint32_t>(rd16(c, obj + BLEND) & BLEND_LEVELS, BLEND_MAX); }
 
 void blend(native_ctx_t* c, uint16_t word) {
@@ -213,7 +211,7 @@ int Fn_1221C4(native_ctx_t* c, native_regs_t* r) {
     if (call_unpack(c, r, RETURNS[1], LOWER, 0) == BAD_CODE) return -1;
     wr32(c, obj + BLEND, 0);
     wr8(c, obj + REDRAWN, 0);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -233,7 +231,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
         wr8(c, HB.cmd0, rd8(c, HB.cmd0) & uint8_t(~CMD0_PUSH));
     }
     if (!(rd8(c, HB.cmd0) & CMD0_PUSH)) {
-        next(c, obj, IDLE);
+        Obj_SetState(c, obj, IDLE);
         return 0;
     }
     Sound_PlayHooked(c, PUSH_SOUND);
@@ -243,7 +241,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
     wr32(c, main + MAIN_SAVED_STATE, rd32(c, main + OBJ_HANDLER));
     wr32(c, main + OBJ_HANDLER, PUSH);
     wr16(c, obj + OBJ_TIMER, WAIT_FRAMES);
-    next(c, obj, WAIT);
+    Obj_SetState(c, obj, WAIT);
     return 0;
 }
 
@@ -257,7 +255,7 @@ int Fn_122334(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
     wr32(c, obj + ZOOM, 0);
     Pal_QueueRamp(c, rd32(c, HB.palette_a), PALETTE, PALETTE_OFFSET, RAMP_IN_FRAMES, PALETTE_COLOURS);
-    next(c, obj, PAN_IN);
+    Obj_SetState(c, obj, PAN_IN);
     return 0;
 }
 
@@ -286,7 +284,7 @@ int Fn_122384(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, obj + OBJ_TIMER, SETTLE_FRAMES);
     wr32(c, obj + ZOOM, 0);
-    next(c, obj, SETTLE);
+    Obj_SetState(c, obj, SETTLE);
     return 0;
 }
 
@@ -304,7 +302,7 @@ int Fn_1225B4(native_ctx_t* c, native_regs_t* r) {
     if (t != 0) return 0;
     Pal_QueueRamp(c, PALETTE, rd32(c, HB.palette_a), PALETTE_OFFSET, RAMP_BACK_FRAMES, PALETTE_COLOURS);
     wr8(c, obj + REDRAWN, 0);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 
@@ -313,7 +311,7 @@ int Fn_123D98(native_ctx_t* c, native_regs_t* r) {
     zoom_scene(c, obj);
     wr32(c, obj + ZOOM, rd32(c, obj + ZOOM) - ZOOM_OUT_STEP);
     if (int16_t(rd16(c, obj + ZOOM)) >= 0) {
-        next(c, obj, ZOOM_OUT);
+        Obj_SetState(c, obj, ZOOM_OUT);
         return 0;
     }
     Gfx_ClearPf1AndLineRam(c);
@@ -322,7 +320,7 @@ int Fn_123D98(native_ctx_t* c, native_regs_t* r) {
     Gfx_DrawCompressedTilemap(c, BLOCK, LOWER, 0);
     wr32(c, obj + BLEND, 0);
     wr8(c, obj + REDRAWN, 0);
-    next(c, obj, IDLE);
+    Obj_SetState(c, obj, IDLE);
     return 0;
 }
 

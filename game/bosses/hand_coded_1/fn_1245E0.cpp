@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t CHASE = 0x1245E0, CHASE_THEN = 0x12464E;
 constexpr uint32_t ENTRY_WAIT = 0x12477E, ENTRY_LEG = 0x12478C, START_WAIT = 0x1247BA;
 constexpr uint32_t WAYPOINTS = 0x124800, WAYPOINTS_THEN = 0x124876;
 constexpr uint32_t DISPLAY = 0x124C10;
-constexpr uint32_t RAM_GAME_FRAME_LOW = 0x408879;
 constexpr int16_t CHASE_UNTIL_HP = 120, WAYPOINTS_UNTIL_HP = 200;
 constexpr int16_t CHASE_X = 270, CHASE_Y_HIGH = 68, CHASE_Y_LOW = 188;
 constexpr uint8_t CHASE_SWITCH = 0x20;  // the chase point swaps every 32 frames
@@ -41,7 +41,6 @@ constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_CHARGE = 0x80;
 
 // Tuning display.
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;
 constexpr uint32_t RAM_TUNE_BIT = 0x40B271;  // 0 = cmd0 bit 7 .. 15 = cmd1 bit 0
 constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08, PAD_BUTTON = 0x40;
@@ -54,7 +53,6 @@ constexpr uint32_t ADJUST_RETURN = 0x124C80;
 constexpr int16_t CURSOR_STEP = 1, CURSOR_MIN = 0, CURSOR_MAX = 15;
 
 int16_t hp_word(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // The cursor moved by the held-button adjust, called as the game does with
 // its arguments and return address on the stack.
@@ -81,7 +79,7 @@ int Fn_1245E0(native_ctx_t* c, native_regs_t* r) {
     if (heading != toward)
         wr16(c, obj + OBJ_ANGLE, uint16_t(int16_t(toward - heading) > 0 ? heading + CHASE_TURN : heading - CHASE_TURN));
     ObjHelper_11B262(c, obj);
-    next(c, obj, CHASE);
+    Obj_SetState(c, obj, CHASE);
     return 0;
 }
 
@@ -92,7 +90,7 @@ int Fn_12477E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, t);
-    next(c, obj, t == 0 ? ENTRY_LEG : ENTRY_WAIT);
+    Obj_SetState(c, obj, t == 0 ? ENTRY_LEG : ENTRY_WAIT);
     return 0;
 }
 
@@ -100,12 +98,12 @@ int Fn_12478C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     HandBoss_MoveAnchor(c, uint32_t(-int32_t(ENTRY_DX)), 0);
     if (HandBoss_AnchorX(c) > ENTRY_UNTIL_X) {
-        next(c, obj, ENTRY_LEG);
+        Obj_SetState(c, obj, ENTRY_LEG);
         return 0;
     }
     wr8(c, HB.cmd0, rd8(c, HB.cmd0) | ENTRY_BITS);
     wr16(c, obj + OBJ_TIMER, ENTRY_WAYPOINT_WAIT);
-    next(c, obj, WAYPOINTS);
+    Obj_SetState(c, obj, WAYPOINTS);
     return 0;
 }
 
@@ -115,7 +113,7 @@ int Fn_1247BA(native_ctx_t* c, native_regs_t* r) {
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, t);
     if (int16_t(t) > 0) {
-        next(c, obj, START_WAIT);
+        Obj_SetState(c, obj, START_WAIT);
         return 0;
     }
     wr8(c, HB.no_hit, 0);
@@ -126,7 +124,7 @@ int Fn_1247BA(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_SPEED, uint16_t(WAYPOINT_SPEED));
     wr16(c, obj + WAYPOINT_FRAMES, 0);
     wr16(c, obj + WAYPOINT, 0);
-    next(c, obj, WAYPOINTS);
+    Obj_SetState(c, obj, WAYPOINTS);
     return 0;
 }
 
@@ -155,7 +153,7 @@ int Fn_124800(native_ctx_t* c, native_regs_t* r) {
     const int16_t ease = int16_t(int16_t(rd16(c, obj + TARGET_HEADING) - heading) >> 4);
     wr16(c, obj + OBJ_ANGLE, uint16_t(heading + ease));
     ObjHelper_11B262(c, obj);
-    next(c, obj, WAYPOINTS);
+    Obj_SetState(c, obj, WAYPOINTS);
     return 0;
 }
 
@@ -190,7 +188,7 @@ int Fn_124C10(native_ctx_t* c, native_regs_t* r) {
     Gfx_DrawHex(c, rd16(c, HB.anchor_x), SHOWN_DIGITS, ANCHOR_X_CELL, SHOWN_COLOUR);
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, HB.hp), SHOWN_DIGITS, HP_CELL, SHOWN_COLOUR);
-    next(c, obj, DISPLAY);
+    Obj_SetState(c, obj, DISPLAY);
     return 0;
 }
 

@@ -54,7 +54,6 @@ constexpr uint16_t TIP_SPREAD = 0x1000;
 constexpr int16_t HALF_TILE = 8;
 
 uint16_t w16(native_ctx_t* c, uint32_t a) { return rd16(c, a); }
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // The 68k subroutine 0x12ABFC: a section head eases its heading 1/8, its bend
 // and change of bend 1/4 of the way to the pose, and starts its section's bend.
@@ -218,7 +217,7 @@ int Fn_12AA1A(native_ctx_t* c, native_regs_t* r) {
     const uint16_t index = rd16(c, link + ARM_ELEM_INDEX);
     if (index >= FIRST_GUN_LINK && index <= LAST_GUN_LINK) spawn(c, r, link, JOINT_GUN, 3, 0);
     if (index == TURRET_LINK) wr32(c, ARM_LINK_4, link);
-    next(c, link, LINK_FRAME);
+    Obj_SetState(c, link, LINK_FRAME);
     return 0;
 }
 
@@ -243,7 +242,7 @@ int Fn_12AA8E(native_ctx_t* c, native_regs_t* r) {
         deflect(c, link, false);
         if (rd8(c, HB.cmd1) & CMD1_SCALES) spawn(c, r, link, SCALE, 5, rd32(c, link + ARM_ELEM_TABLE));
     }
-    next(c, link, LINK_FRAME);
+    Obj_SetState(c, link, LINK_FRAME);
     return 0;
 }
 
@@ -294,7 +293,7 @@ int Fn_12B204(native_ctx_t* c, native_regs_t* r) {
     wr32(c, ARM_TIP, tip);
     if (ArmChain_SetUp(c, tip) < 0) return -1;
     ArmChain_HitDefaults(c, tip);
-    next(c, tip, TIP_FRAME);
+    Obj_SetState(c, tip, TIP_FRAME);
     return 0;
 }
 
@@ -319,7 +318,7 @@ int Fn_12B236(native_ctx_t* c, native_regs_t* r) {
         spawn(c, r, tip, GRAB_BEAM, 5, 0);
     }
     if (rd8(c, HB.cmd0) & CMD0_SCALES) spawn(c, r, tip, SCALE, 5, rd32(c, tip + ARM_ELEM_TABLE));
-    next(c, tip, TIP_FRAME);
+    Obj_SetState(c, tip, TIP_FRAME);
     return 0;
 }
 

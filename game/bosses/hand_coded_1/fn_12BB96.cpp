@@ -48,8 +48,6 @@ constexpr uint32_t LINK_ANGLE_BIAS = 72;
 // holds far fewer links than this many passes lay.
 constexpr uint32_t LINK_PASS_CAP = 128;
 
-void add_long(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, rd32(c, a) + uint32_t(d)); }
-
 // The beam's own angle routine: D0.w = the byte angle of (dx, dy).
 uint32_t angle_to_target(native_ctx_t* c, native_regs_t* r, int16_t dx, int16_t dy) {
     const uint32_t a = Obj_AtanByte(c, dx, dy);

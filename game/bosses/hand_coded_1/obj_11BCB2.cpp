@@ -59,8 +59,6 @@ constexpr uint32_t RING_SPACING = 32;  // byte-angle units between two places
 constexpr int16_t LOST_SOUND = 53;
 constexpr uint32_t DEBRIS_KIND = 1;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // One member fewer; the loss that leaves none (or comes when none are
 // counted) takes one more, so the count ends below 0.
 void member_lost(native_ctx_t* c, uint32_t member) {
@@ -98,7 +96,7 @@ int Obj_11BCB2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, y_shift);
     wr16(c, obj + RING_PHASE, 0);
     wr16(c, obj + OBJ_SPEED, uint16_t(LEADER_SPEED));
-    next(c, obj, LEADER);
+    Obj_SetState(c, obj, LEADER);
     return 0;
 }
 
@@ -118,7 +116,7 @@ int Obj_11BD48_Tick(native_ctx_t* c, uint32_t obj) {
     const int8_t diff = int8_t(a - rd8(c, obj + LEADER_HEADING));
     wr16(c, obj + LEADER_HEADING, uint16_t(rd16(c, obj + LEADER_HEADING) + TURN_SCALE * diff));
     Obj_MoveByAngle(c, obj, rd8(c, obj + LEADER_HEADING));
-    next(c, obj, LEADER);
+    Obj_SetState(c, obj, LEADER);
     return 0;
 }
 
@@ -128,7 +126,7 @@ int Obj_11BD96_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    next(c, obj, LEADER_DELAY);
+    Obj_SetState(c, obj, LEADER_DELAY);
     return 0;
 }
 
@@ -152,7 +150,7 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + BOSS_OBJ_HP, MEMBER_HP);
     wr16(c, obj + MEMBER_RADIUS, uint16_t(RING_RADIUS));
     wr16(c, obj + MEMBER_PULSE, 0);
-    next(c, obj, MEMBER);
+    Obj_SetState(c, obj, MEMBER);
     return 0;
 }
 
@@ -160,7 +158,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c)) {
         Sound_PlayCmd(c, Sound_PreCmdHook(c, LOST_SOUND));
         Obj_Spawn(c, obj, DEBRIS, 0, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
-        next(c, obj, MEMBER_END);
+        Obj_SetState(c, obj, MEMBER_END);
         return 0;
     }
     if (Obj_Animate(c, obj, ROM_MEMBER_ANIM) < 0) return -1;
@@ -182,7 +180,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(int32_t(HandBoss_Sine(c, a)) * height));
     Obj_11C32C(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    next(c, obj, MEMBER);
+    Obj_SetState(c, obj, MEMBER);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,6 @@ constexpr uint32_t PALETTE_A = 0x125A0C, PALETTE_B = 0x125A8C;
 constexpr uint16_t PALETTE_A_AT = 0x5280, PALETTE_B_AT = 0x5200, PALETTE_COLOURS = 32;
 constexpr uint32_t BOSS_HP = 0xFA0000;  // 250.0
 constexpr int16_t DAMAGED_HP = 60;      // the boss smokes from here down
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16 frames in the zone
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 // The scorch marks of a damaged boss lie in this box around the anchor.
 constexpr uint32_t RAM_MARK_COUNT = 0x40B0C0, RAM_MARK_BOX = 0x40B0C2;
@@ -35,7 +35,6 @@ constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
 constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;  // x word, y word: where the defeat's effects centre
 constexpr int16_t FOCUS_LEFT = 34, FOCUS_UP = 6;
 
 constexpr uint32_t CONTROLLER = 0x124404;
@@ -84,17 +83,12 @@ constexpr uint8_t CMD1_BROKE_OFF = 0x01;
 
 int16_t hp_word(native_ctx_t* c) { return s16(rd16(c, HB.hp)); }
 
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
-
 // The word +off less 1; true once the new value is 0 or below.
 bool count_down(native_ctx_t* c, uint32_t obj, uint32_t off) {
     const uint16_t t = uint16_t(rd16(c, obj + off) - 1);
     wr16(c, obj + off, t);
     return int16_t(t) <= 0;
 }
-
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // A fragment thrown from the anchor at an offset of dx, dy.
 uint32_t debris_arg(int dx, int dy, uint16_t low) {
@@ -105,7 +99,7 @@ uint32_t debris_arg(int dx, int dy, uint16_t low) {
 void start_pass(native_ctx_t* c, uint32_t obj) {
     set_bits(c, HB.cmd0, CMD0_CHARGE);
     wr16(c, obj + LEG_TIMER, FLY_LEFT_FRAMES);
-    next(c, obj, FLY_LEFT);
+    Obj_SetState(c, obj, FLY_LEFT);
 }
 
 }  // namespace
@@ -134,7 +128,7 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0);
     HandBoss_SpawnRows(c, obj, SPAWN_TABLE);
-    next(c, obj, HEAD_MAIN);
+    Obj_SetState(c, obj, HEAD_MAIN);
     return 0;
 }
 
@@ -145,13 +139,13 @@ int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT) {
         wr8(c, HB.damaged, hp_word(c) <= DAMAGED_HP ? 0xFF : 0);
         if (int32_t(rd32(c, HB.hp)) > 0) {
-            next(c, obj, HEAD_MAIN);
+            Obj_SetState(c, obj, HEAD_MAIN);
             return 0;
         }
     }
     set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
     wr8(c, HB.no_hit, 0xFF);
-    next(c, obj, DEFEAT_START);
+    Obj_SetState(c, obj, DEFEAT_START);
     return 0;
 }
 
@@ -160,7 +154,7 @@ int Obj_12431E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, SPARK_BURST, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
-    next(c, obj, DEFEAT);
+    Obj_SetState(c, obj, DEFEAT);
     return 0;
 }
 
@@ -181,7 +175,7 @@ int Obj_124358_Tick(native_ctx_t* c, uint32_t obj) {
         if ((t & 7) == 0) Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, debris_arg(dx, dy, 0x0600));
     }
     if (!count_down(c, obj, OBJ_TIMER)) {
-        next(c, obj, DEFEAT);
+        Obj_SetState(c, obj, DEFEAT);
         return 0;
     }
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0xFF);
@@ -198,7 +192,7 @@ void Boss123FCA_BreakOff(native_ctx_t* c, uint32_t obj, uint32_t then) {
     set_bits(c, HB.cmd1, CMD1_BROKE_OFF);
     wr8(c, HB.mode, 0);
     wr8(c, HB.no_hit, 0xFF);
-    next(c, obj, BREAK_OFF);
+    Obj_SetState(c, obj, BREAK_OFF);
 }
 
 int Obj_124404_Tick(native_ctx_t* c, uint32_t obj) {
@@ -206,30 +200,30 @@ int Obj_124404_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, HB.anchor_y, START_Y);
     Obj_11B39A(c, obj);
     wr16(c, obj + OBJ_TIMER, ENTRY_FRAMES);
-    next(c, obj, WAIT_ENTRY);
+    Obj_SetState(c, obj, WAIT_ENTRY);
     return 0;
 }
 
 int Obj_12442A_Tick(native_ctx_t* c, uint32_t obj) {
-    next(c, obj, count_down(c, obj, OBJ_TIMER) ? ENTER : WAIT_ENTRY);
+    Obj_SetState(c, obj, count_down(c, obj, OBJ_TIMER) ? ENTER : WAIT_ENTRY);
     return 0;
 }
 
 int Obj_124438_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, ENTER_DX, ENTER_DY);
     if (HandBoss_AnchorX(c) < RIGHT_X) {
-        next(c, obj, ENTER);
+        Obj_SetState(c, obj, ENTER);
         return 0;
     }
     set_bits(c, HB.cmd0, CMD0_CHARGE);
     wr16(c, obj + OBJ_TIMER, FIRST_WAIT);
-    next(c, obj, WAIT_FIRST);
+    Obj_SetState(c, obj, WAIT_FIRST);
     return 0;
 }
 
 int Obj_124466_Tick(native_ctx_t* c, uint32_t obj) {
     if (!count_down(c, obj, OBJ_TIMER)) {
-        next(c, obj, WAIT_FIRST);
+        Obj_SetState(c, obj, WAIT_FIRST);
         return 0;
     }
     wr8(c, HB.no_hit, 0);
@@ -245,7 +239,7 @@ int Obj_124466_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1244A2_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, uint32_t(-int32_t(FLY_LEFT_DX)), 0);
     if (!count_down(c, obj, LEG_TIMER)) {
-        next(c, obj, FLY_LEFT);
+        Obj_SetState(c, obj, FLY_LEFT);
         return 0;
     }
     if (hp_word(c) <= BREAK_OFF_HP) {
@@ -254,7 +248,7 @@ int Obj_1244A2_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr16(c, HB.cmd0, rd16(c, HB.cmd0) | EASE_LEG_BITS);
     wr16(c, obj + LEG_TIMER, EASE_FRAMES);
-    next(c, obj, EASE);
+    Obj_SetState(c, obj, EASE);
     return 0;
 }
 
@@ -265,7 +259,7 @@ int Obj_1244DA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t dy = rd8(c, obj + EASE_UP) == 0 ? EASE_DY : uint32_t(-int32_t(EASE_DY));
     HandBoss_MoveAnchor(c, uint32_t(-((x - EASE_TO_X) >> 4)), dy);
     if (!count_down(c, obj, LEG_TIMER)) {
-        next(c, obj, EASE);
+        Obj_SetState(c, obj, EASE);
         return 0;
     }
     if (!count_down(c, obj, OBJ_TIMER)) {
@@ -275,30 +269,30 @@ int Obj_1244DA_Tick(native_ctx_t* c, uint32_t obj) {
     clear_bits(c, HB.cmd0, uint8_t(~0x3F));
     wr8(c, obj + EASE_UP, uint8_t(~rd8(c, obj + EASE_UP)));
     wr16(c, obj + OBJ_TIMER, AFTER_CYCLE);
-    next(c, obj, DASH);
+    Obj_SetState(c, obj, DASH);
     return 0;
 }
 
 int Obj_124524_Tick(native_ctx_t* c, uint32_t obj) {
-    next(c, obj, count_down(c, obj, OBJ_TIMER) ? DASH : WAIT_DASH);
+    Obj_SetState(c, obj, count_down(c, obj, OBJ_TIMER) ? DASH : WAIT_DASH);
     return 0;
 }
 
 int Obj_124532_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, uint32_t(-int32_t(DASH_DX)), 0);
     if (HandBoss_AnchorX(c) > LEFT_X) {
-        next(c, obj, DASH);
+        Obj_SetState(c, obj, DASH);
         return 0;
     }
     set_bits(c, HB.cmd0, CMD0_MISSILES);
-    next(c, obj, RETURN);
+    Obj_SetState(c, obj, RETURN);
     return 0;
 }
 
 int Obj_124550_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, RETURN_DX, 0);
     if (HandBoss_AnchorX(c) < RIGHT_X) {
-        next(c, obj, RETURN);
+        Obj_SetState(c, obj, RETURN);
         return 0;
     }
     clear_bits(c, HB.cmd0, CMD0_MISSILES);
@@ -320,11 +314,11 @@ int Fn_124B68(native_ctx_t* c, native_regs_t* r) {
     Obj_Spawn(c, obj, DEBRIS, 5, 2, debris_arg(dx, dy, 3));
     if ((HandBoss_Rand(c) & 1) == 0) Sound_PlayHooked(c, CRACKLE_SOUND);
     if (!count_down(c, obj, OBJ_TIMER)) {
-        next(c, obj, BREAK_OFF);
+        Obj_SetState(c, obj, BREAK_OFF);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, AFTER_BREAK_OFF_FRAMES);
-    next(c, obj, AFTER_BREAK_OFF);
+    Obj_SetState(c, obj, AFTER_BREAK_OFF);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -39,7 +40,6 @@ constexpr uint32_t KILL_POINTS = 100000;
 constexpr uint8_t CORE_FLAGS = 16;
 constexpr uint32_t BOMB_DRAIN = 0x4000;  // a quarter hit point a frame
 constexpr uint8_t BOMB_BURNS = 0x04;     // ram_bomb_state bit 2
-constexpr uint32_t RAM_LINK_OBJ = 0x409D54;  // the object the bomb's burn is credited to
 constexpr int16_t CORE_AIM_X = 14, CORE_AIM_Y = 10;
 constexpr uint32_t SEEDS_AIMED = 0x0E0A0028;
 constexpr uint32_t SEEDS_FAN[] = {0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E};
@@ -80,7 +80,6 @@ constexpr uint8_t CMD0_SWEEP = 0x01, CMD0_CANNON = 0x02, CMD0_SPREAD3 = 0x10, CM
                   CMD0_CHARGE = 0x80;
 constexpr uint8_t CMD1_HIDE = 0x01, CMD1_SHOT_A = 0x02, CMD1_SHOT_B = 0x04, CMD1_FAN = 0x08, CMD1_FAN_FIRE = 0x10;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 // ((384 - rank) x k) >> 16 frames, 1 when that is 0.
@@ -107,7 +106,7 @@ void spawn_shot(native_ctx_t* c, uint32_t obj, uint32_t handler, uint32_t arg) {
 void part_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
     Obj_11B2F6(c, obj);
     wr32(c, obj + OBJ_PARAM, Obj_InitPosBox(c, obj, rd32(c, obj + OBJ_PARAM)));
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
 }
 
 // Joins the lists and flashes, takes the head's colour and is drawn at the anchor.
@@ -167,7 +166,7 @@ int Obj_125046_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + OBJ_PARAM)) < 0) return -1;
     if (place(c, obj) < 0) return -1;
     if (bit_set(c, HB.cmd0, CMD0_CANNON) && firing_frame(c, CANNON_RATE)) spawn_shot(c, obj, CANNON_SHOT, CANNON_ARG);
-    next(c, obj, CANNON);
+    Obj_SetState(c, obj, CANNON);
     return 0;
 }
 
@@ -263,7 +262,7 @@ int Obj_1250E4_Tick(native_ctx_t* c, uint32_t obj) {
     };
     if (take_bit(c, HB.cmd1, CMD1_SHOT_A) && firing_frame(c, CORE_RATE_A)) aimed(CORE_SHOT_A);
     if (take_bit(c, HB.cmd1, CMD1_SHOT_B) && firing_frame(c, CORE_RATE_B)) aimed(CORE_SHOT_B);
-    next(c, obj, CORE);
+    Obj_SetState(c, obj, CORE);
     return 0;
 }
 
@@ -299,7 +298,7 @@ int Obj_1253D0_Tick(native_ctx_t* c, uint32_t obj) {
         });
     }
     if (place(c, obj) < 0) return -1;
-    next(c, obj, FAN);
+    Obj_SetState(c, obj, FAN);
     return 0;
 }
 
@@ -346,7 +345,7 @@ int Obj_12554E_Tick(native_ctx_t* c, uint32_t obj) {
         });
     }
     if (place(c, obj) < 0) return -1;
-    next(c, obj, SPREADER);
+    Obj_SetState(c, obj, SPREADER);
     return 0;
 }
 
@@ -358,7 +357,7 @@ int Obj_125D22_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_PART_DRAW_X, 0);
     wr16(c, obj + BOSS_PART_DRAW_Y, 0);
     wr16(c, obj + ZOOM_COUNTER, 0);
-    next(c, obj, ZOOM);
+    Obj_SetState(c, obj, ZOOM);
     return 0;
 }
 
@@ -372,7 +371,7 @@ int Obj_125D44_Tick(native_ctx_t* c, uint32_t obj) {
     if (bit_set(c, HB.cmd0, CMD0_SWEEP)) {
         const uint16_t counter = rd16(c, obj + ZOOM_COUNTER);
         if (counter > ZOOM_TOP) {
-            next(c, obj, ZOOM_HIDDEN);
+            Obj_SetState(c, obj, ZOOM_HIDDEN);
             return 0;
         }
         wr16(c, obj + ZOOM_COUNTER, uint16_t(counter + ZOOM_STEP));
@@ -387,17 +386,17 @@ int Obj_125D44_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_PART_Y, uint16_t(rd16(c, obj + BOSS_PART_Y) + ((int8_t(z) * h) >> 5)));
     wr16(c, obj + BOSS_PART_X, uint16_t(rd16(c, obj + BOSS_PART_X) + ((int8_t(z) * w) >> 5)));
     if (Obj_11B09A(c, obj) < 0) return -1;
-    next(c, obj, ZOOM);
+    Obj_SetState(c, obj, ZOOM);
     return 0;
 }
 
 int Obj_125DAA_Tick(native_ctx_t* c, uint32_t obj) {
     if (bit_set(c, HB.cmd1, CMD1_HIDE)) {
-        next(c, obj, ZOOM_HIDDEN);
+        Obj_SetState(c, obj, ZOOM_HIDDEN);
         return 0;
     }
     wr16(c, obj + ZOOM_COUNTER, 0);
-    next(c, obj, ZOOM);
+    Obj_SetState(c, obj, ZOOM);
     return 0;
 }
 
@@ -432,7 +431,7 @@ int Obj_125B0C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr32(c, obj + BOSS_OBJ_HP, SEED_HP);
-    next(c, obj, SEED_FLIGHT);
+    Obj_SetState(c, obj, SEED_FLIGHT);
     return 0;
 }
 
@@ -445,7 +444,7 @@ int seed_death(native_ctx_t* c, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t h = (8u * rd16(c, frame)) & 0xF8, w = (8u * rd16(c, frame + 2)) & 0xF8;
     Obj_Spawn(c, obj, DEBRIS, 0, 1, h << 8 | w);
-    next(c, obj, SEED_DEATH);
+    Obj_SetState(c, obj, SEED_DEATH);
     return 0;
 }
 
@@ -465,7 +464,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, FAN_LIST) < 0) return -1;
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
-        const uint32_t scorer = rd32(c, COLL_SCORING_PLAYER);
+        const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     }
@@ -479,7 +478,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     uint32_t player = 0;
     const uint16_t m = uint16_t((Aim_0CC33A(c, obj, 16, 16, &player) << 8) + SEED_BURST_TURN);
     for (uint32_t j = 0; j < 4; j++) spawn_shot(c, obj, SEED_SHOT, SEED_SHOT_ARG | uint16_t(m - SEED_BURST_STEP * j));
-    next(c, obj, SEED_BURST);
+    Obj_SetState(c, obj, SEED_BURST);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,13 +23,11 @@ constexpr uint32_t BOSS_HP = 0xBB80000;  // 3000.0
 constexpr uint32_t ROM_PALETTE_PTR = 0x0CE1EC;
 constexpr uint32_t PALETTE_BLOCKS = 8, PALETTE_BLOCK_BYTES = 64;
 constexpr uint16_t PALETTE_AT = 0x6C04, PALETTE_STEP = 0x80, PALETTE_COLOURS = 16;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16 frames in the zone
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
 constexpr uint32_t SPARK_SHOWER = 0x13E9E8, DEBRIS = 0x13E4EE, EFFECT = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;  // x word, y word: where the defeat's effects centre
 
 constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
     {0x118CF6, 3, 2, 0x127EAA},  // presentation
@@ -63,8 +62,6 @@ constexpr int16_t RISE_BRAKE = 192;
 constexpr int16_t FIRST_X = 304, FIRST_Y = 96, FIRST_SPEED = 5;
 constexpr uint16_t FIRST_FRAMES = 40;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 }  // namespace
 
 // ---- head -----------------------------------------------------------------------------------------
@@ -87,7 +84,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
-    next(c, obj, WATCH);
+    Obj_SetState(c, obj, WATCH);
     return 0;
 }
 
@@ -101,7 +98,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.no_hit, 0xFF);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
-    next(c, obj, DEFEAT_START);
+    Obj_SetState(c, obj, DEFEAT_START);
     return 0;
 }
 
@@ -110,7 +107,7 @@ int Obj_12604C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, SPARK_SHOWER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
-    next(c, obj, DEFEAT);
+    Obj_SetState(c, obj, DEFEAT);
     return 0;
 }
 
@@ -142,7 +139,7 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, HB.anchor_y, START_Y);
     Obj_11B39A(c, obj);
     wr16(c, obj + OBJ_TIMER, WAIT_FRAMES);
-    next(c, obj, WAIT);
+    Obj_SetState(c, obj, WAIT);
     return 0;
 }
 
@@ -152,7 +149,7 @@ int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, RISE_SOUND);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(RISE_SPEED));
-    next(c, obj, RISE);
+    Obj_SetState(c, obj, RISE);
     return 0;
 }
 
@@ -170,7 +167,7 @@ int Obj_1261AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_STEER_TARGET_Y, uint16_t(FIRST_Y));
     wr16(c, obj + OBJ_TIMER, FIRST_FRAMES);
     wr8(c, obj + BOSS_STEER_TARGET_SPEED, uint8_t(FIRST_SPEED));
-    next(c, obj, CHAIN_FIRST);
+    Obj_SetState(c, obj, CHAIN_FIRST);
     return 0;
 }
 

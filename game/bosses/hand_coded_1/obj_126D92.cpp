@@ -95,8 +95,6 @@ constexpr trigger_t TRIGGERS[] = {
 };
 constexpr uint32_t TRIGGER_IDLE_FRAME = 0x028740;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
 void show_head_colour(native_ctx_t* c, uint32_t obj) {
@@ -125,7 +123,7 @@ void relay_start(native_ctx_t* c, uint32_t obj, const relay_start_t& s, uint32_t
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
     bomb_only_when_triggered(c, obj);
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
 }
 
 // The parts made from a ROM record at +12, which then points past its offset and box.
@@ -133,7 +131,7 @@ void record_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const uint32_t rec = rd32(c, obj + OBJ_PARAM);
     Obj_11B2F6(c, obj);
     wr32(c, obj + OBJ_PARAM, Obj_InitPosBox(c, obj, rec));
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
 }
 
 // The damage collected since the last frame goes to the boss, scaled by the
@@ -188,7 +186,7 @@ int spark_relay_frame(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t sta
     Obj_11B06E(c, obj);
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
     return 0;
 }
 
@@ -219,7 +217,7 @@ int Obj_126DEC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_11B09A(c, obj) < 0) return -1;
     if (take_cmd1(c, CMD1_POD_LOW)) Obj_Spawn(c, obj, POD, POD_GROUP, POD_GROUPS, POD_LOW_ARG);
     if (take_cmd1(c, CMD1_POD_HIGH)) Obj_Spawn(c, obj, POD, POD_GROUP, POD_GROUPS, POD_HIGH_ARG);
-    next(c, obj, HULL);
+    Obj_SetState(c, obj, HULL);
     return 0;
 }
 
@@ -260,7 +258,7 @@ int Obj_126EB4_Tick(native_ctx_t* c, uint32_t obj) {
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
     if (take_cmd1(c, CMD1_DRONE)) Obj_Spawn(c, obj, DRONE, DRONE_GROUP, DRONE_GROUPS, DRONE_ARG);
-    next(c, obj, CLAW);
+    Obj_SetState(c, obj, CLAW);
     return 0;
 }
 
@@ -345,7 +343,7 @@ int Obj_12739E_Tick(native_ctx_t* c, uint32_t obj) {
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, index);
-    next(c, obj, JOINTED);
+    Obj_SetState(c, obj, JOINTED);
     return 0;
 }
 
@@ -393,7 +391,7 @@ int Obj_127584_Tick(native_ctx_t* c, uint32_t obj) {
     }
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    next(c, obj, TRIGGERED);
+    Obj_SetState(c, obj, TRIGGERED);
     return 0;
 }
 

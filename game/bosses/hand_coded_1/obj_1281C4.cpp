@@ -73,8 +73,6 @@ constexpr int16_t MISSILE_LIMIT_GROWTH = 34, MISSILE_LIMIT_LATE = 128;
 constexpr int16_t MISSILE_CORNER = -8;
 constexpr int16_t MISSILE_DEBRIS = 2;  // the effect behind 0x0CD44C
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t right, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(top));
@@ -116,7 +114,7 @@ void pod_dies(native_ctx_t* c, uint32_t obj, bool hooked_sound) {
     else
         Sound_PlayCmd(c, BREAK_UP_SOUND);
     Obj_Spawn(c, obj, DEBRIS, 0, 1, Boss125DC2_DebrisArg(c, obj));
-    next(c, obj, POD_END);
+    Obj_SetState(c, obj, POD_END);
 }
 
 bool pod_ends(native_ctx_t* c, uint32_t obj) {
@@ -136,7 +134,7 @@ void kill(native_ctx_t* c, uint32_t obj, uint32_t debris_shift) {
     if (companion) Obj_Free(c, companion);
     Obj_Spawn(c, obj, DEBRIS, DRONE_GROUP, DRONE_GROUPS, Boss125DC2_DebrisArg(c, obj) + debris_shift);
     break_up_sound(c);
-    next(c, obj, DRONE_END);
+    Obj_SetState(c, obj, DRONE_END);
 }
 
 void kill_128CE8(native_ctx_t* c, uint32_t obj) { kill(c, obj, 0); }
@@ -216,7 +214,7 @@ int Obj_1281C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_SCORE, POD_SCORE);
     wr16(c, obj + OBJ_TIMER, POD_FRAMES);
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
-    next(c, obj, POD_SLIDE);
+    Obj_SetState(c, obj, POD_SLIDE);
     return 0;
 }
 
@@ -229,7 +227,7 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, POD_ANIM) < 0) return -1;
     if (HandBoss_InVortex(c, obj)) {
         vortex_pays(c, obj);
-        next(c, obj, POD_SLIDE);
+        Obj_SetState(c, obj, POD_SLIDE);
         return 0;
     }
     if (int16_t(rd16(c, obj + OBJ_TIMER)) > POD_SLIDE_UNTIL) add_word(c, obj + POD_X16, -POD_SLIDE_STEP);
@@ -238,12 +236,12 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
     pod_joins(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, POD_SLIDE);
+        Obj_SetState(c, obj, POD_SLIDE);
         return 0;
     }
     wr16(c, obj + OBJ_ANGLE, POD_HEADING);
     wr16(c, obj + OBJ_SPEED, uint16_t((Proj_RankFactor(c) * 3) >> 10));
-    next(c, obj, POD_FLIGHT);
+    Obj_SetState(c, obj, POD_FLIGHT);
     return 0;
 }
 
@@ -255,7 +253,7 @@ int Obj_1282B4_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, POD_ANIM) < 0) return -1;
     if (HandBoss_InVortex(c, obj)) {
         vortex_pays(c, obj);
-        next(c, obj, POD_FLIGHT);
+        Obj_SetState(c, obj, POD_FLIGHT);
         return 0;
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
@@ -265,7 +263,7 @@ int Obj_1282B4_Tick(native_ctx_t* c, uint32_t obj) {
     if (int16_t(rd16(c, obj + OBJ_X)) < POD_GONE_X)
         Obj_Free(c, obj);
     else
-        next(c, obj, POD_FLIGHT);
+        Obj_SetState(c, obj, POD_FLIGHT);
     return 0;
 }
 
@@ -295,7 +293,7 @@ int Obj_1289EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, BUD_HEADING);
     wr16(c, obj + OBJ_SPEED, 0);
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
-    next(c, obj, BUD_LAUNCH);
+    Obj_SetState(c, obj, BUD_LAUNCH);
     return 0;
 }
 
@@ -307,9 +305,9 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_FRAME, DRONE_FRAME);
     // The bud is caught wherever it is on the screen.
-    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) {
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
         vortex_pays(c, obj);
-        next(c, obj, BUD_LAUNCH);
+        Obj_SetState(c, obj, BUD_LAUNCH);
         return 0;
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
@@ -320,7 +318,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
     if (speed < BUD_TOP_SPEED) {
         wr16(c, obj + OBJ_SPEED, uint16_t(speed + 1));
-        next(c, obj, BUD_LAUNCH);
+        Obj_SetState(c, obj, BUD_LAUNCH);
         return 0;
     }
     hand_over(c, obj);
@@ -340,18 +338,18 @@ int Obj_128B44_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_STEER_TARGET_X, rd16(c, obj + OBJ_X));
     wr16(c, obj + BOSS_STEER_TARGET_Y, rd16(c, obj + OBJ_Y));
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
-    next(c, obj, DRONE_WAIT);
+    Obj_SetState(c, obj, DRONE_WAIT);
     return 0;
 }
 
 // The bud's hand-over gives the drone its score.
 int Obj_128B9E_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + BOSS_OBJ_SCORE) == 0) {
-        next(c, obj, DRONE_WAIT);
+        Obj_SetState(c, obj, DRONE_WAIT);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, DRONE_FIRST_SHOT);
-    next(c, obj, DRONE);
+    Obj_SetState(c, obj, DRONE);
     return 0;
 }
 
@@ -366,7 +364,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_InVortex(c, obj)) {
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
-        next(c, obj, DRONE);
+        Obj_SetState(c, obj, DRONE);
         return 0;
     }
     const int16_t dx = int16_t(rd16(c, obj + BOSS_STEER_TARGET_X) - rd16(c, obj + OBJ_X));
@@ -388,7 +386,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
         if ((Rand_0CC2BC(c, DRONE_SHOT_PERIOD) & 0xFFFF) == 0)
             Obj_Spawn(c, obj, DRONE_SHOT, DRONE_SHOT_GROUP, DRONE_SHOT_GROUPS, DRONE_SHOT_ARG);
     }
-    next(c, obj, DRONE);
+    Obj_SetState(c, obj, DRONE);
     return 0;
 }
 
@@ -419,7 +417,7 @@ int Obj_128D6C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, uint16_t(MISSILE_LAUNCH_SPEED));
     Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
     wr16(c, obj + OBJ_TIMER, MISSILE_LAUNCH_TICKS);
-    next(c, obj, MISSILE_LAUNCH);
+    Obj_SetState(c, obj, MISSILE_LAUNCH);
     return 0;
 }
 
@@ -430,7 +428,7 @@ int Obj_128E44_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_PARAM, frames + 4);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!HandBoss_CountdownExpired(c, obj)) {
-        next(c, obj, MISSILE_LAUNCH);
+        Obj_SetState(c, obj, MISSILE_LAUNCH);
         return 0;
     }
     wr32(c, obj + OBJ_PARAM, rd32(c, RAM_TARGET_PLAYER));
@@ -440,7 +438,7 @@ int Obj_128E44_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, MISSILE_CORNER);
     wr16(c, obj + MISSILE_LIMIT, 0);
     wr16(c, obj + OBJ_TIMER, MISSILE_HOMING_TICKS);
-    next(c, obj, MISSILE_HOMING);
+    Obj_SetState(c, obj, MISSILE_HOMING);
     return 0;
 }
 
@@ -476,7 +474,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
-        next(c, obj, MISSILE_HOMING);
+        Obj_SetState(c, obj, MISSILE_HOMING);
         return 0;
     }
     const int16_t m = int16_t(rd16(c, obj + OBJ_TIMER));
@@ -495,7 +493,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     add_word(c, obj + OBJ_TIMER, -1);
-    next(c, obj, MISSILE_HOMING);
+    Obj_SetState(c, obj, MISSILE_HOMING);
     return 0;
 }
 

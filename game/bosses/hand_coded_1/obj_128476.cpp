@@ -64,8 +64,6 @@ constexpr uint32_t RISING = 0x1289A6;
 constexpr uint32_t RISING_FRAMES = 0x1289DA;
 constexpr int16_t RISING_Y = 230, RISING_GONE_Y = -4;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t right, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(top));
@@ -75,7 +73,7 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t r
 
 int16_t pixel_y(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
 
-bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, COLL_BOMB_STATE) & bit; }
+bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, RAM_BOMB_STATE) & bit; }
 
 // Moves by the velocity, which gravity then bends downward.
 void fall(native_ctx_t* c, uint32_t obj) {
@@ -91,7 +89,7 @@ void to_debris_list(native_ctx_t* c, uint32_t obj, uint32_t list) {
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    next(c, obj, PROJ_STATE_DEATH);
+    Obj_SetState(c, obj, PROJ_STATE_DEATH);
 }
 
 // The bomb is drawn on every other frame only.
@@ -122,7 +120,7 @@ int Obj_128476_Tick(native_ctx_t* c, uint32_t obj) {
     set_box(c, obj, 3, 3, 12, 12);
     wr16(c, obj + BOSS_OBJ_HP, ONE_WORD);
     wr16(c, obj + BOSS_OBJ_ATTACK, ONE_WORD);
-    next(c, obj, RAY);
+    Obj_SetState(c, obj, RAY);
     return 0;
 }
 
@@ -144,7 +142,7 @@ int Obj_1284D4_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_SPEED, uint16_t(run));
         if (!bomb_state(c, BOMB_TRIGGERED)) {
             if (run < int16_t(rd16(c, obj + RAY_END)))
-                next(c, obj, RAY);
+                Obj_SetState(c, obj, RAY);
             else
                 Obj_Free(c, obj);
             return 0;
@@ -171,7 +169,7 @@ int Obj_1285FC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_ATTACK, ONE_WORD);
     wr16(c, obj + OBJ_SPEED, uint16_t(BOMB_SPEED));
     wr16(c, obj + OBJ_TIMER, BOMB_GROWTH);
-    next(c, obj, BOMB_GROWING);
+    Obj_SetState(c, obj, BOMB_GROWING);
     return 0;
 }
 
@@ -195,12 +193,12 @@ int Obj_128660_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t left = int16_t(t - BOMB_GROWTH_STEP);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        next(c, obj, BOMB_GROWING);
+        Obj_SetState(c, obj, BOMB_GROWING);
         return 0;
     }
     Sound_PlayHooked(c, BOMB_DROP_SOUND);
     wr16(c, obj + OBJ_ZOOM, 0);
-    next(c, obj, BOMB_FALLING);
+    Obj_SetState(c, obj, BOMB_FALLING);
     return 0;
 }
 
@@ -214,7 +212,7 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
-        next(c, obj, VORTEX_CAPTURE);
+        Obj_SetState(c, obj, VORTEX_CAPTURE);
         return 0;
     }
     if (bomb_state(c, BOMB_CLEARS)) {
@@ -225,7 +223,7 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (draw_on_parity(c, obj) < 0) return -1;
     Coll_AddHazard(c, obj);
     if (pixel_y(c, obj) < BOMB_GROUND) {
-        next(c, obj, BOMB_FALLING);
+        Obj_SetState(c, obj, BOMB_FALLING);
         return 0;
     }
     Sound_PlayHooked(c, BOMB_BURST_SOUND);
@@ -233,7 +231,7 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t h = rd16(c, frame), w = rd16(c, frame + 2);
     Obj_Spawn(c, obj, DEBRIS, 0, 1, (8 * h) << 24 | ((8 * w) & 0xFF) << 16 | BOMB_DEBRIS_KIND);
     for (int i = 0; i < BURST_DROPS; i++) Obj_Spawn(c, obj, DROP_START, DROP_GROUP, DROP_GROUPS, 0);
-    next(c, obj, BOMB_DONE);
+    Obj_SetState(c, obj, BOMB_DONE);
     return 0;
 }
 
@@ -264,7 +262,7 @@ int Obj_1287C4_Tick(native_ctx_t* c, uint32_t obj) {
     set_box(c, obj, int8_t(rd8(c, kind)), int8_t(rd8(c, kind + 1)), int8_t(rd8(c, kind + 2)),
             int8_t(rd8(c, kind + 3)));
     wr32(c, obj + OBJ_FRAME, rd32(c, kind + 4));
-    next(c, obj, DROP);
+    Obj_SetState(c, obj, DROP);
     return 0;
 }
 
@@ -288,7 +286,7 @@ int Obj_12886A_Tick(native_ctx_t* c, uint32_t obj) {
     // Shot at whether or not the boss can be hit.
     HandBoss_CollJoin(c, obj);
     if (pixel_y(c, obj) <= DROP_GONE_Y)
-        next(c, obj, DROP);
+        Obj_SetState(c, obj, DROP);
     else
         Obj_Free(c, obj);
     return 0;
@@ -310,7 +308,7 @@ int Obj_128924_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(RISING_Y));
     wr32(c, obj + OBJ_FRAME, rd32(c, RISING_FRAMES + 4 * (HandBoss_Rand(c) & 3)));
     wr8(c, obj + OBJ_FLIP, uint8_t(HandBoss_Rand(c) & 1));
-    next(c, obj, RISING);
+    Obj_SetState(c, obj, RISING);
     return 0;
 }
 
@@ -321,7 +319,7 @@ int Obj_1289A6_Tick(native_ctx_t* c, uint32_t obj) {
     if (pixel_y(c, obj) < RISING_GONE_Y)
         Obj_Free(c, obj);
     else
-        next(c, obj, RISING);
+        Obj_SetState(c, obj, RISING);
     return 0;
 }
 

@@ -32,8 +32,6 @@ constexpr int16_t WATER_SOUND = 19;
 enum : uint32_t { TURN_NEXT = 12, TURN_TO = 32, TURN_WINDOW = 34, TURN_STEP = 66 };
 constexpr uint16_t TURN_STEP_BACK = 0xFD00, TURN_WINDOW_WIDTH = 0x0300;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // The distance of a 16-bit heading difference: the shorter way round.
 uint16_t distance(uint16_t diff) { return (diff & 0x8000) ? uint16_t(-diff) : diff; }
 
@@ -42,7 +40,7 @@ uint16_t distance(uint16_t diff) { return (diff & 0x8000) ? uint16_t(-diff) : di
 int Fn_12D542(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, PLACE);
+        Obj_SetState(c, obj, PLACE);
         return 0;
     }
     const uint32_t lead = B12CB72_Lead(c);
@@ -50,14 +48,14 @@ int Fn_12D542(native_ctx_t* c, native_regs_t* r) {
     wr32(c, lead + B12CB72_Y3, START_Y);
     wr32(c, lead + B12CB72_Z3, 0);
     r->a[1] = lead;
-    next(c, obj, REFLECT);
+    Obj_SetState(c, obj, REFLECT);
     return 0;
 }
 
 int Fn_12D570(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     r->d[0] = Obj_Spawn(c, obj, REFLECTION, 5, 2, 0);
-    next(c, obj, RISE);
+    Obj_SetState(c, obj, RISE);
     return 0;
 }
 
@@ -68,11 +66,11 @@ int Fn_12D594(native_ctx_t* c, native_regs_t* r) {
     wr32(c, lead + B12CB72_X3, rd32(c, lead + B12CB72_X3) + RISE_DX);
     wr32(c, lead + B12CB72_Y3, rd32(c, lead + B12CB72_Y3) - RISE_DY);
     if (int16_t(rd16(c, lead + B12CB72_X3)) < RISEN_X) {
-        next(c, obj, RISE);
+        Obj_SetState(c, obj, RISE);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, RISEN_FRAMES);
-    next(c, obj, WATER_LINE);
+    Obj_SetState(c, obj, WATER_LINE);
     return 0;
 }
 
@@ -80,7 +78,7 @@ int Fn_12D594(native_ctx_t* c, native_regs_t* r) {
 int Fn_12D5C4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, WATER_LINE);
+        Obj_SetState(c, obj, WATER_LINE);
         return 0;
     }
     const uint32_t offset = uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
@@ -101,12 +99,12 @@ int Fn_12D5C4(native_ctx_t* c, native_regs_t* r) {
     const uint16_t e = (heading & 0x8000) ? uint16_t(heading - B12CB72_REST_HEADING)
                                           : uint16_t(B12CB72_REST_HEADING - heading);
     if (e >= TURN_WINDOW_WIDTH) {
-        next(c, obj, TURN);
+        Obj_SetState(c, obj, TURN);
         r->a[1] = WATER_LINES + 2 * WATER_END + offset;
     } else {
         wr16(c, B12CB72_CHAIN_HEADING, B12CB72_REST_HEADING);
         wr16(c, obj + OBJ_TIMER, TURNED_FRAMES);
-        next(c, obj, SCRIPT_ON);
+        Obj_SetState(c, obj, SCRIPT_ON);
         r->a[1] = TURNED;
     }
     tq_set_low_word(&r->d[0], e);
@@ -129,13 +127,13 @@ int Fn_12E442(native_ctx_t* c, native_regs_t* r) {
     wr16(c, B12CB72_CHAIN_HEADING, heading);
     tq_set_low_word(&r->d[0], d);
     if (!arrived) {
-        next(c, obj, TURN);
+        Obj_SetState(c, obj, TURN);
         return 0;
     }
     wr16(c, B12CB72_CHAIN_HEADING, to);
     r->a[1] = then;
     wr16(c, obj + OBJ_TIMER, TURNED_FRAMES);
-    next(c, obj, SCRIPT_ON);
+    Obj_SetState(c, obj, SCRIPT_ON);
     return 0;
 }
 

@@ -79,7 +79,6 @@ constexpr uint32_t FAN_SHOT = 0x0CCF72;
 constexpr uint32_t FAN_ARGS[] = {0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000};
 constexpr int16_t FAN_SOUND = 59;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 uint32_t member(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + MEMBER); }
 bool flipped(native_ctx_t* c, uint32_t arm) { return rd8(c, member(c, arm) + OBJ_FLIP) & 1; }
@@ -143,10 +142,10 @@ int start_closing(native_ctx_t* c, uint32_t arm) {
     if (list_runs(c, arm, CLOSING_LIST, &runs) < 0) return -1;
     if (runs) {
         signal_frame(c, arm);
-        next(c, arm, CLOSING);
+        Obj_SetState(c, arm, CLOSING);
     } else {
         signal(c, arm, 0);
-        next(c, arm, PARKED);
+        Obj_SetState(c, arm, PARKED);
     }
     return 0;
 }
@@ -156,7 +155,7 @@ int pull_in(native_ctx_t* c, uint32_t arm) {
     const int16_t reach = int16_t(s16at(c, arm + REACH) - 1);
     put16(c, arm + REACH, reach);
     if (reach >= 0) {
-        next(c, arm, RETRACTING);
+        Obj_SetState(c, arm, RETRACTING);
         return 0;
     }
     return start_closing(c, arm);
@@ -172,7 +171,7 @@ int end_step(native_ctx_t* c, uint32_t arm) {
     const uint8_t cmd = rd8(c, HB.cmd1);
     wr8(c, HB.cmd1, cmd & uint8_t(~CMD1_RETRACT));
     if (!(cmd & CMD1_RETRACT)) {
-        next(c, arm, EXTENDED);
+        Obj_SetState(c, arm, EXTENDED);
         return 0;
     }
     return pull_in(c, arm);
@@ -345,7 +344,7 @@ Hang hang(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t list, uint32
     if (list_runs(c, arm, list, &runs) < 0) return Hang::failed;
     if (!runs) return Hang::ended;
     signal_frame(c, arm);
-    next(c, arm, state);
+    Obj_SetState(c, arm, state);
     return Hang::stays;
 }
 
@@ -369,7 +368,7 @@ int Fn_12F13C(native_ctx_t* c, native_regs_t* r) {
         case Hang::ended: break;
     }
     signal(c, arm, 0);
-    next(c, arm, PARKED);
+    Obj_SetState(c, arm, PARKED);
     return 0;
 }
 

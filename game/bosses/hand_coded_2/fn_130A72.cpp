@@ -44,8 +44,6 @@ constexpr int32_t AIM_X = 0x880000, AIM_Y = 0x640000;
 constexpr int32_t AIM_JITTER = 64;
 constexpr uint32_t THROW_SHIFT = 5;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // (zoom - 256) x size / 32 in 16 bits: the corner of the zoomed sprite from the unzoomed one.
 int16_t zoom_shift(uint8_t zoom, uint16_t size) {
     return int16_t(int16_t(uint16_t(int16_t(zoom | 0xFF00) * int16_t(size))) >> 5);
@@ -108,7 +106,7 @@ void throw_at_target(native_ctx_t* c, const native_regs_t* r, uint32_t obj) {
 
     wr32(c, obj + OBJ_FRAME, FLIGHT_FRAME);
     wr8(c, obj + OBJ_COLOUR, 0);
-    next(c, obj, FLYING);
+    Obj_SetState(c, obj, FLYING);
 }
 
 void move_by(native_ctx_t* c, uint32_t obj, uint32_t at, uint32_t velocity) {

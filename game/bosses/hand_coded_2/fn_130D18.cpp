@@ -48,8 +48,6 @@ constexpr int16_t IN_PLAY_MAX = 2;
 // Only a score that lies in work RAM is paid (a record of 0 is not).
 constexpr uint32_t WORK_RAM_BITS = 0x00E00000;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 void pay(native_ctx_t* c, uint32_t mine, uint32_t player) {
     const uint32_t score = player + coll_rec::SCORE;
     if (score & WORK_RAM_BITS) wr32(c, score, rd32(c, score) + rd16(c, mine + BOSS_OBJ_SCORE));
@@ -58,7 +56,7 @@ void pay(native_ctx_t* c, uint32_t mine, uint32_t player) {
 int death(native_ctx_t* c, native_regs_t* r, uint32_t mine) {
     r->d[0] = Obj_Spawn(c, mine, DEBRIS, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_DEATH);
-    next(c, mine, REMOVED);
+    Obj_SetState(c, mine, REMOVED);
     return 0;
 }
 
@@ -72,7 +70,7 @@ int blast(native_ctx_t* c, uint32_t mine) {
     wr16(c, mine + OBJ_BOX_BOTTOM, BLAST_FAR);
     wr16(c, mine + OBJ_FLIP, 0);
     wr16(c, mine + BLAST_FRAMES, BLAST_LENGTH);
-    next(c, mine, BLASTING);
+    Obj_SetState(c, mine, BLASTING);
     return 0;
 }
 
@@ -117,7 +115,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
 
     if (HandBoss_InVortex(c, mine)) {
         wr8(c, mine + OBJ_COLOUR, rd8(c, mine + BOSS_OBJ_BASE_COLOUR));
-        pay(c, mine, rd32(c, COLL_SCORING_PLAYER));
+        pay(c, mine, rd32(c, RAM_SCORING_PLAYER));
         return Obj_ExplodeTick(c, mine) < 0 ? -1 : 0;
     }
 
@@ -131,7 +129,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
     Coll_AddEnemyHazard_Regs(c, r, mine);
     Obj_11C32C(c, mine);
     if (Obj_DrawSprite_Regs(c, r, mine) < 0) return -1;
-    if (s16at(c, mine + OBJ_Y) > BOTTOM) next(c, mine, REMOVED);
+    if (s16at(c, mine + OBJ_Y) > BOTTOM) Obj_SetState(c, mine, REMOVED);
     return 0;
 }
 
@@ -140,7 +138,7 @@ int Fn_130E3A(native_ctx_t* c, native_regs_t* r) {
     if (Obj_Animate(c, mine, ROM_BLAST_LIST) < 0) return -1;
     Coll_AddHazard(c, mine);
     if (Obj_DrawSprite_Regs(c, r, mine) < 0) return -1;
-    if (HandBoss_TimerBelow2(c, mine)) next(c, mine, REMOVED);
+    if (HandBoss_TimerBelow2(c, mine)) Obj_SetState(c, mine, REMOVED);
     return 0;
 }
 

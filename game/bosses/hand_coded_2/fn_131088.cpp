@@ -57,7 +57,6 @@ constexpr int16_t SOUND_THROW = 32;
 constexpr uint32_t ROM_EMITTER_LIST = 0x1312EE, ROM_FRAMES_A = 0x131308, ROM_FRAMES_B = 0x131388;
 
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 // offset_segment: half a link along `direction` taken from the vector left
 // and added to the segment's offset.
@@ -86,7 +85,7 @@ int end_emitter(native_ctx_t* c, uint32_t emitter) {
 
 int Fn_131088(native_ctx_t* c, native_regs_t* r) {
     const uint32_t e = r->a[0];
-    if (HandBoss_Shutdown(c) || (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) return end_emitter(c, e);
+    if (HandBoss_Shutdown(c) || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) return end_emitter(c, e);
 
     const uint32_t parent = rd32(c, e + OBJ_PARENT);
     wr32(c, e + OBJ_X, rd32(c, parent + OBJ_X));
@@ -143,7 +142,7 @@ int Fn_131144(native_ctx_t* c, native_regs_t* r) {
     const int16_t index = int16_t(s16at(c, p + INDEX) + 1);
     put16(c, s + INDEX, index);
     if (index <= LAST_INDEX) r->d[0] = Obj_Spawn(c, s, SEGMENT_START, 5, 2, 0);
-    next(c, s, SEGMENT);
+    Obj_SetState(c, s, SEGMENT);
     return 0;
 }
 
@@ -151,7 +150,7 @@ int Fn_131272(native_ctx_t* c, native_regs_t* r) {
     const uint32_t s = r->a[0];
     const uint32_t up = rd32(c, s + LINK_UP);
     if (up == 0) {
-        next(c, s, SEGMENT_GONE);
+        Obj_SetState(c, s, SEGMENT_GONE);
         return 0;
     }
     put16(c, s + OBJ_X, s16at(c, up + OBJ_X) + s16at(c, s + FROM_UP_X));

@@ -48,8 +48,6 @@ constexpr int16_t WAKE_DROP = 3;
 constexpr int32_t WAKE_STEP_BASE = 0x1F8000, WAKE_STEP_UNIT = 0x2000;
 constexpr uint32_t DRIFT = 0x60000;  // six pixels a frame in the fade-out
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // Takes `by` off the word at `a`, stopping at 0.
 void fall_to_zero(native_ctx_t* c, uint32_t a, uint16_t by) {
     const uint16_t v = rd16(c, a);
@@ -121,7 +119,7 @@ int Fn_13272E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + SPREAD, SPREAD_START);
     wr16(c, obj + HEIGHT, HEIGHT_START);
     wr8(c, obj + PLACED, 0);
-    next(c, obj, REFLECTING);
+    Obj_SetState(c, obj, REFLECTING);
     return 0;
 }
 
@@ -141,7 +139,7 @@ int Fn_132752(native_ctx_t* c, native_regs_t* r) {
     }
     if (rd8(c, HB.no_hit) == 0) {
         r->d[0] = Obj_Spawn(c, obj, SINKING_BACKGROUND, 5, 2, 0);
-        next(c, obj, FADING);
+        Obj_SetState(c, obj, FADING);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t MAIN_STOPPED = 0x11B34E;  // the framework's end state; inter
 constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE = 0x13EE08;
 constexpr uint16_t SPARK_BURST_ARG = 64, DEBRIS_KIND = 3, SMOKE_ARG = 0x0600;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t DEATH_FRAMES = 200;
@@ -29,16 +29,13 @@ constexpr uint16_t DEATH_FRAMES = 200;
 // The effect centre: the anchor longs copied over each other, so the y
 // fraction lands behind the y word (0x40B2FE), then moved right of and below
 // the anchor.
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
+constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
 constexpr int16_t FOCUS_RIGHT = 120, FOCUS_DOWN = 16;
 constexpr int DEBRIS_X_BITS = 0x7F, DEBRIS_X_LEFT = 100, DEBRIS_Y_BITS = 0x3F, DEBRIS_Y_UP = 32;
 
 // The line-RAM table whose priority bits the end clears.
 constexpr uint32_t PRIORITY_LINES = 0x627400, PRIORITY_LINE_COUNT = 232;
 constexpr uint16_t PRIORITY_KEPT = 0x0FFF;
-
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 
 uint32_t burst_arg(int dx, int dy, uint16_t low) {
     return uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16 | low;
@@ -60,10 +57,10 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
     if (int16_t(rd16(c, RAM_ZONE_TIMER)) > ZONE_TIME_LIMIT || int32_t(rd32(c, HB.hp)) <= 0) {
         set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
         wr8(c, HB.no_hit, 0xFF);
-        next(c, obj, DEATH_START);
+        Obj_SetState(c, obj, DEATH_START);
         return 0;
     }
-    next(c, obj, END_CHECK);
+    Obj_SetState(c, obj, END_CHECK);
     return 0;
 }
 
@@ -73,7 +70,7 @@ int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, obj, SPARK_BURST, 3, 2, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
-    next(c, obj, DEATH);
+    Obj_SetState(c, obj, DEATH);
     return 0;
 }
 
@@ -98,7 +95,7 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     if (!last) {
-        next(c, obj, DEATH);
+        Obj_SetState(c, obj, DEATH);
         return 0;
     }
     if (c->video_ram) {

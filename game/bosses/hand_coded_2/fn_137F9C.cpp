@@ -63,7 +63,6 @@ constexpr uint16_t HEADING_ROUND = 1024;
 constexpr int16_t DRAW_SHIFT = 16;
 constexpr int16_t DRAW_MIN = -31, DRAW_MAX_X = 319, DRAW_MAX_Y = 231;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add_points(native_ctx_t* c, uint32_t player, uint16_t points) {
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
 }
@@ -116,7 +115,7 @@ int frame_draw_collide(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
 void break_up(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
     r->d[0] = Obj_Spawn(c, seg, DEBRIS, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BREAK);
-    next(c, seg, GONE);
+    Obj_SetState(c, seg, GONE);
 }
 
 void unlink_behind(native_ctx_t* c, uint32_t seg) {
@@ -138,7 +137,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     }
     if (HandBoss_InVortex(c, seg)) {
         wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
-        add_points(c, rd32(c, COLL_SCORING_PLAYER), rd16(c, seg + BOSS_OBJ_SCORE));
+        add_points(c, rd32(c, RAM_SCORING_PLAYER), rd16(c, seg + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, seg) < 0) return -1;
         if (rd32(c, seg + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, seg);
         return 0;
@@ -165,13 +164,13 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     const int16_t x = s16at(c, seg + OBJ_X), y = s16at(c, seg + OBJ_Y);
     if (head_release) {
         const bool inside = uint16_t(x + HEAD_OUT_MARGIN) <= HEAD_OUT_X && uint16_t(y + HEAD_OUT_MARGIN) <= HEAD_OUT_Y;
-        next(c, seg, inside ? FLYING : GONE);
+        Obj_SetState(c, seg, inside ? FLYING : GONE);
         return 0;
     }
     const bool inside = x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
                         y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
     if (inside) {
-        next(c, seg, FLYING);
+        Obj_SetState(c, seg, FLYING);
     } else {
         Obj_Free(c, seg);
     }
@@ -212,7 +211,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
         Sound_PlayHooked(c, SOUND_BREAK);
         unlink_behind(c, seg);
         wr16(c, seg + OBJ_TIMER, DESTROYED_FRAMES);
-        next(c, seg, DESTROYED);
+        Obj_SetState(c, seg, DESTROYED);
         return 0;
     }
     if (released(c, seg)) {
@@ -251,7 +250,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
         move(c, r, seg, rd8(c, seg + OBJ_ANGLE));
     }
     if (frame_draw_collide(c, r, seg) < 0) return -1;
-    next(c, seg, head ? HEAD : SEGMENT);
+    Obj_SetState(c, seg, head ? HEAD : SEGMENT);
     return 0;
 }
 
@@ -276,7 +275,7 @@ int Fn_137F9C(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t i = 0; i < SEGMENTS_BEHIND_HEAD; i++) prev = Obj_Spawn(c, head, SEGMENT_START, 3, 2, prev);
     r->d[0] = prev;
     start_fields(c, head, HEAD_HP);
-    next(c, head, HEAD);
+    Obj_SetState(c, head, HEAD);
     return 0;
 }
 
@@ -295,7 +294,7 @@ int Fn_1380B4(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + NEXT, 0);
     wr16(c, seg + INDEX, uint16_t(rd16(c, prev + INDEX) + 1));
     start_fields(c, seg, SEGMENT_HP);
-    next(c, seg, SEGMENT);
+    Obj_SetState(c, seg, SEGMENT);
     return 0;
 }
 
@@ -308,7 +307,7 @@ int Fn_1381E0(native_ctx_t* c, native_regs_t* r) {
     const int16_t t = s16at(c, seg + OBJ_TIMER);
     wr16(c, seg + OBJ_TIMER, uint16_t(t - 1));
     if (t > 1) {
-        next(c, seg, DESTROYED);
+        Obj_SetState(c, seg, DESTROYED);
         return 0;
     }
     const uint32_t behind = rd32(c, seg + NEXT);

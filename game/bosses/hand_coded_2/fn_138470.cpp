@@ -43,8 +43,6 @@ constexpr uint32_t COLUMN_BYTES = 32, LOWER_HALF = 0x400;
 constexpr uint32_t MAP_ADDRESS = 0x7FFFFFFF, MAP_FLIPPED = 0x80000000, DRAW_FLIPPED = 0x2000000;
 constexpr uint32_t ROW_BYTES = 128, CELL_BYTES = 4;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 void draw_map(native_ctx_t* c, uint32_t map, uint32_t at) {
     Gfx_DrawCompressedTilemap(c, map & MAP_ADDRESS, at, (map & MAP_FLIPPED) ? DRAW_FLIPPED : 0);
 }
@@ -89,7 +87,7 @@ int Fn_138470(native_ctx_t* c, native_regs_t* r) {
     wr32(c, strip + COLUMNS, rec + REC_COLUMNS);
     wr16(c, strip + LAST_SCROLL, rd16(c, rd32(c, scrolls(c, strip))));
     keep_anchor(c, strip);
-    next(c, strip, STRIP);
+    Obj_SetState(c, strip, STRIP);
     return 0;
 }
 
@@ -126,7 +124,7 @@ int Fn_1384B0(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, strip + LAST_SCROLL, now);
     keep_anchor(c, strip);
-    next(c, strip, STRIP);
+    Obj_SetState(c, strip, STRIP);
     return 0;
 }
 

@@ -164,13 +164,11 @@ constexpr uint16_t ARM_PAIRS = 8;
 // ---- small steps -----------------------------------------------------------------------------
 
 int32_t hp_of(native_ctx_t* c, uint32_t part) { return int32_t(rd32(c, part + BOSS_OBJ_HP)); }
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 int16_t phase(native_ctx_t* c) { return s16at(c, B1373FC_PHASE); }
 void set_phase(native_ctx_t* c, int16_t p) { wr16(c, B1373FC_PHASE, uint16_t(p)); }
 
 bool bit(native_ctx_t* c, uint32_t cmd, uint8_t mask) { return rd8(c, cmd) & mask; }
-void set_bits(native_ctx_t* c, uint32_t cmd, uint8_t mask) { wr8(c, cmd, rd8(c, cmd) | mask); }
 // Clears the bit and tells whether it was set.
 bool take_bit(native_ctx_t* c, uint32_t cmd, uint8_t mask) {
     const uint8_t v = rd8(c, cmd);
@@ -604,7 +602,7 @@ int Fn_1387B2(native_ctx_t* c, native_regs_t* r) {
     wr16(c, part + COUNTER, 0);
     wr8(c, part + DEATH_FLAG, 0);
     wr32(c, part + LAST_HP, rd32(c, part + BOSS_OBJ_HP));
-    next(c, part, PART);
+    Obj_SetState(c, part, PART);
     return 0;
 }
 
@@ -621,7 +619,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     if (hp_of(c, part) > 0) {
         Obj_11B06E_Regs(c, r, part);
         wr32(c, part + LAST_HP, rd32(c, part + BOSS_OBJ_HP));
-        next(c, part, PART);
+        Obj_SetState(c, part, PART);
         return 0;
     }
     wr32(c, part + OBJ_FRAME, rd32(c, kept + PART_REC_WRECK - PART_REC_KEPT));
@@ -630,7 +628,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_AUX_PER_KILL);
     wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
     wr8(c, part + OBJ_HIT_BY, 0);
-    next(c, part, WRECK);
+    Obj_SetState(c, part, WRECK);
     return 0;
 }
 

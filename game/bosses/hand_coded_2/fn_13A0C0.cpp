@@ -46,8 +46,6 @@ constexpr int16_t SEGMENT = 48, LEFT_EDGE = -47;
 constexpr int16_t SOUND_FIRE = 39;
 constexpr uint32_t NO_RETURN = 0;  // the sound request's stacked return addresses
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 void place(native_ctx_t* c, uint32_t e, int16_t x, int16_t y) {
     wr16(c, e + BOSS_PART_X, uint16_t(x));
     wr16(c, e + BOSS_PART_Y, uint16_t(y));
@@ -109,7 +107,7 @@ int Fn_13A0C0(native_ctx_t* c, native_regs_t* r) {
     wr16(c, e + OBJ_BOX_BOTTOM, uint16_t(BOX_BOTTOM));
     wr16(c, e + BOSS_OBJ_ATTACK, ATTACK);
     wr8(c, e + OBJ_FLIP, MIRRORED);
-    next(c, e, EMITTER);
+    Obj_SetState(c, e, EMITTER);
     return 0;
 }
 

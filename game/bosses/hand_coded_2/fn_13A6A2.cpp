@@ -30,14 +30,11 @@ constexpr uint32_t ROM_FRAMES = 0x13A7A4;
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x10100002;
 constexpr int16_t SOUND_BURST = 53;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
-
 // Debris and sound; the record goes on the next frame.
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t f) {
     r->d[0] = Obj_Spawn(c, f, DEBRIS, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BURST);
-    next(c, f, BURST);
+    Obj_SetState(c, f, BURST);
     return 0;
 }
 
@@ -69,7 +66,7 @@ int fly(native_ctx_t* c, native_regs_t* r) {
     if (s16at(c, f + OBJ_X) < LEFT_EDGE)
         Obj_Free(c, f);
     else
-        next(c, f, FLYING);
+        Obj_SetState(c, f, FLYING);
     return 0;
 }
 

@@ -30,8 +30,6 @@ constexpr int16_t SOUND_EXPLOSION = 22;
 constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, ROM_LAYER_WINDOWS = 0x138622;
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // The static table the effects object clears the body's layers through,
 // before the third layer and its line tables.
 void (*const clear[])(native_ctx_t*) = {Gfx_ClearPf0, Gfx_ClearPf0b};
@@ -56,7 +54,7 @@ int Fn_13AB24(native_ctx_t* c, native_regs_t* r) {
     const uint32_t e = r->a[0];
     wr16(c, e + DELAY, 0);
     wr16(c, e + SEEN_PHASE, rd16(c, B1373FC_PHASE));
-    next(c, e, EFFECTS);
+    Obj_SetState(c, e, EFFECTS);
     return 0;
 }
 

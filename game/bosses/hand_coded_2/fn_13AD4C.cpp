@@ -56,7 +56,6 @@ constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
 constexpr int16_t DELAY = 200;
 constexpr int16_t DELAY_RANK_BASE = 3072, DELAY_RANK_SCALE = 1600;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void draw_offset(native_ctx_t* c, uint32_t t, int16_t d) {
     wr16(c, t + BOSS_PART_DRAW_X, uint16_t(d));
     wr16(c, t + BOSS_PART_DRAW_Y, uint16_t(d));
@@ -81,7 +80,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t t) {
     const int16_t scaled = int16_t(rd16(c, RAM_RANK_WORD) * 8 + DELAY_RANK_BASE);
     const int16_t q = int16_t((int32_t(scaled) * DELAY_RANK_SCALE) >> 16);
     wr16(c, t + OBJ_TIMER, uint16_t(DELAY - q));
-    next(c, t, q == DELAY ? WAITING : RESPAWN_DELAY);
+    Obj_SetState(c, t, q == DELAY ? WAITING : RESPAWN_DELAY);
     return 0;
 }
 
@@ -99,7 +98,7 @@ int Fn_13AD4C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, t + OBJ_BOX_TOP, uint16_t(-BOX));
     wr16(c, t + OBJ_BOX_RIGHT, uint16_t(BOX));
     wr16(c, t + OBJ_BOX_BOTTOM, uint16_t(BOX));
-    next(c, t, WAITING);
+    Obj_SetState(c, t, WAITING);
     return 0;
 }
 
@@ -114,7 +113,7 @@ int Fn_13AD8A(native_ctx_t* c, native_regs_t* r) {
     wr16(c, t + OVERLAY, EMERGE_OVERLAY);
     wr8(c, t + OBJ_COLOUR, GLOW_COLOUR);
     wr32(c, t + OBJ_FRAME, GLOW_FRAME);
-    next(c, t, EMERGING);
+    Obj_SetState(c, t, EMERGING);
     return 0;
 }
 
@@ -130,7 +129,7 @@ int Fn_13ADD4(native_ctx_t* c, native_regs_t* r) {
     if (zoom > EMERGE_LAST) return 0;
     wr16(c, t + OBJ_ZOOM, 0);
     wr16(c, t + OVERLAY, GLOW_OVERLAY);
-    next(c, t, GLOW);
+    Obj_SetState(c, t, GLOW);
     return 0;
 }
 
@@ -156,7 +155,7 @@ int Fn_13AE20(native_ctx_t* c, native_regs_t* r) {
     wr16(c, t + OBJ_ANIM_LIST, 0);
     wr16(c, t + OBJ_ANIM_TIMER, 0);
     draw_offset(c, t, OPEN_DRAW);
-    next(c, t, OPENING);
+    Obj_SetState(c, t, OPENING);
     return 0;
 }
 
@@ -169,7 +168,7 @@ int Fn_13AEB2(native_ctx_t* c, native_regs_t* r) {
     if (Obj_AnimFrameStep(c, t, OPEN_LIST) < 0) return -1;
     if (s16at(c, OPEN_LIST + uint32_t(int32_t(s16at(c, t + OBJ_ANIM_LIST)))) < 0) {
         wr16(c, t + OBJ_ANGLE, AIM_LEFT);
-        next(c, t, AIMING);
+        Obj_SetState(c, t, AIMING);
         return 0;
     }
     Obj_11B06E_Regs(c, r, t);

@@ -24,8 +24,6 @@ constexpr uint16_t SLOW_STEP = 128, FAST_STEP = 256;
 constexpr int8_t SLOW_LAST = 14;
 constexpr uint8_t FAST_LAST = 2;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 }  // namespace
 
 int Fn_13B0B4(native_ctx_t* c, native_regs_t* r) {
@@ -33,7 +31,7 @@ int Fn_13B0B4(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, ROM_FIXED, FIXED_AT, FIXED_COLOURS);
     wr16(c, p + SLOW_WINDOW, 0);
     wr16(c, p + FAST_WINDOW, 0);
-    next(c, p, CYCLER);
+    Obj_SetState(c, p, CYCLER);
     return 0;
 }
 

@@ -59,7 +59,6 @@ constexpr uint32_t DEBRIS_DESTROYED = 2, DEBRIS_LINK = 1, DEBRIS_END = 5;
 constexpr int16_t DESTROYED_FRAMES = 20, LINK_FRAMES = 4;
 constexpr int16_t SOUND_OUT = 44, SOUND_DESTROYED = 64, SOUND_LINK = 53, SOUND_END = 22;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t rec_of(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + OBJ_PARAM); }
 int8_t links(native_ctx_t* c, uint32_t arm) { return int8_t(rd8(c, arm + LINKS)); }
 uint32_t angle_at(uint32_t arm, int32_t i) { return arm + ANGLES + uint32_t(i); }
@@ -140,7 +139,7 @@ int destroy(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     Sound_PlayHooked(c, SOUND_DESTROYED);
     wr16(c, arm + OBJ_TIMER, uint16_t(DESTROYED_FRAMES));
     if (layout(c, r, arm) < 0) return -1;
-    next(c, arm, DESTROYED);
+    Obj_SetState(c, arm, DESTROYED);
     return 0;
 }
 
@@ -195,7 +194,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
         then = SHEDDING;
     }
     if (layout(c, r, arm) < 0) return -1;
-    next(c, arm, then);
+    Obj_SetState(c, arm, then);
     return 0;
 }
 
@@ -214,7 +213,7 @@ int Fn_13B214(native_ctx_t* c, native_regs_t* r) {
     wr8(c, arm + BOSS_OBJ_BASE_COLOUR, 0);
     wr8(c, angle_at(arm, 0), rd8(c, rec_of(c, arm) + REC_REST_ANGLE));
     wr16(c, arm + GROWTH, 0);
-    next(c, arm, REST);
+    Obj_SetState(c, arm, REST);
     return 0;
 }
 
@@ -233,7 +232,7 @@ int Fn_13B25E(native_ctx_t* c, native_regs_t* r) {
     if (!(cmd & mask)) return 0;
     Sound_PlayHooked(c, SOUND_OUT);
     wr16(c, arm + OBJ_TIMER, 0);
-    next(c, arm, GROWING);
+    Obj_SetState(c, arm, GROWING);
     return 0;
 }
 
@@ -256,7 +255,7 @@ int Fn_13B2B0(native_ctx_t* c, native_regs_t* r) {
         wr16(c, arm + OBJ_TIMER, uint16_t(held));
         if (held == HOLD_FRAMES) {
             wr16(c, arm + OBJ_TIMER, 0);
-            next(c, arm, FOLDING);
+            Obj_SetState(c, arm, FOLDING);
             return 0;
         }
     } else {
@@ -281,7 +280,7 @@ int Fn_13B3A6(native_ctx_t* c, native_regs_t* r) {
     if (growth <= FOLDED || growth >= FOLD_WRAPPED) {
         wr8(c, angle_at(arm, 0), rest);
         wr16(c, arm + GROWTH, 0);
-        next(c, arm, REST);
+        Obj_SetState(c, arm, REST);
         return 0;
     }
     join_lists(c, r, arm);

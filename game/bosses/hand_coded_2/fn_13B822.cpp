@@ -72,7 +72,6 @@ constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_ARG = 0x20180002;
 constexpr int16_t SOUND_BURST = 53;
 
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 
 void burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     r->d[0] = Obj_Spawn(c, obj, DEBRIS, 5, 2, DEBRIS_ARG);
@@ -139,7 +138,7 @@ int dash_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t speed) {
     move(c, r, obj);
     if (show(c, r, obj) < 0) return -1;
     fans(c, r, obj);
-    next(c, obj, DASHING);
+    Obj_SetState(c, obj, DASHING);
     return 0;
 }
 
@@ -184,7 +183,7 @@ int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + coll_rec::HIT_BY, 0);
     if (show(c, r, obj) < 0) return -1;
     if (inside(c, obj, AREA_LEFT, AREA_RIGHT, AREA_TOP, AREA_BOTTOM))
-        next(c, obj, LAUNCHING);
+        Obj_SetState(c, obj, LAUNCHING);
     else
         Obj_Free(c, obj);
     return 0;
@@ -200,7 +199,7 @@ int Fn_13B822(native_ctx_t* c, native_regs_t* r) {
     if (show(c, r, carrier) < 0) return -1;
     if (HandBoss_TimerBelow2(c, carrier)) {
         r->d[0] = Obj_Spawn(c, carrier, DASHER_START, 5, 2, 0);
-        next(c, carrier, CARRIER_DONE);
+        Obj_SetState(c, carrier, CARRIER_DONE);
     }
     return 0;
 }
@@ -246,7 +245,7 @@ int Fn_13BA06(native_ctx_t* c, native_regs_t* r) {
         if (flight_frame_over(c, r, d, &out)) return out;
         move(c, r, d);
         if (show(c, r, d) < 0) return -1;
-        next(c, d, APPROACHING);
+        Obj_SetState(c, d, APPROACHING);
         return 0;
     }
     put16(c, d + OBJ_SPEED, 0);

@@ -34,8 +34,6 @@ constexpr uint32_t ROM_BOUNDS = 0x0CC112;
 // A long naming {u16 sound, then the debris record}.
 constexpr uint32_t ROM_DEBRIS = 0x0CD44C;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // Into the shared debris state, which flies on along the nose's byte angle.
 int debris(native_ctx_t* c, uint32_t m) {
     wr16(c, m + NOSE, rd8(c, m + NOSE));
@@ -47,7 +45,7 @@ int debris(native_ctx_t* c, uint32_t m) {
     wr16(c, m + ANIM_TIMER, 0);
     wr16(c, m + OBJ_ZOOM, 0);
     wr16(c, m + OBJ_FLIP, 0);
-    next(c, m, DEBRIS_STATE);
+    Obj_SetState(c, m, DEBRIS_STATE);
     return 0;
 }
 
@@ -73,7 +71,7 @@ int Fn_13BD74(native_ctx_t* c, native_regs_t* r) {
     wr16(c, m + OBJ_Y, uint16_t(s16at(c, m + OBJ_Y) - LAUNCH_SHIFT));
     wr16(c, m + TURN, 0);
     wr16(c, m + CLOCK, uint16_t(FLIGHT_CLOCK));
-    next(c, m, FLIGHT);
+    Obj_SetState(c, m, FLIGHT);
     return 0;
 }
 

@@ -48,9 +48,6 @@ constexpr box_t THROWN_BOX{11, 20, 11, 20}, HAZARD_BOX{12, 35, 12, 35}, TARGET_B
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
 constexpr int16_t SOUND_BURST = 53;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
-
 void set_box(native_ctx_t* c, uint32_t m, const box_t& b) {
     wr16(c, m + OBJ_BOX_LEFT, uint16_t(b.left));
     wr16(c, m + OBJ_BOX_RIGHT, uint16_t(b.right));
@@ -106,7 +103,7 @@ int Fn_13C2D4(native_ctx_t* c, native_regs_t* r) {
     wr8(c, m + OBJ_COLL_FLAGS, rd8(c, m + OBJ_COLL_FLAGS) | NO_DAMAGE);
     wr32(c, m + OBJ_FRAME, MINE_FRAME);
     wr16(c, m + THROW, uint16_t(THROW_FRAMES));
-    next(c, m, THROWN);
+    Obj_SetState(c, m, THROWN);
     return 0;
 }
 
@@ -134,7 +131,7 @@ int Fn_13C3AA(native_ctx_t* c, native_regs_t* r) {
     wr16(c, m + BOB, 0);
     add_word(c, m + OBJ_X, -8);
     add_word(c, m + OBJ_Y, -8);
-    next(c, m, DRIFTING);
+    Obj_SetState(c, m, DRIFTING);
     return 0;
 }
 

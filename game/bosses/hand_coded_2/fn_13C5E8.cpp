@@ -58,8 +58,6 @@ constexpr int16_t BRAKE = 32, LEFT_EDGE = -49;
 constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x30100005;
 constexpr int16_t SOUND_LAUNCH = 58, SOUND_BURST = 22;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 bool upside_down(native_ctx_t* c, uint32_t pod) { return rd8(c, pod + OBJ_FLIP) & UPSIDE_DOWN; }
 
 // 0x13CA14, then the vertical speed falls by the acceleration.
@@ -73,7 +71,7 @@ void arc_step(native_ctx_t* c, uint32_t pod) {
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     r->d[0] = Obj_Spawn(c, pod, DEBRIS, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BURST);
-    next(c, pod, BURST);
+    Obj_SetState(c, pod, BURST);
     return 0;
 }
 
@@ -140,7 +138,7 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     if (s16at(c, pod + OBJ_X) < LEFT_EDGE)
         Obj_Free(c, pod);
     else
-        next(c, pod, ROTOR);
+        Obj_SetState(c, pod, ROTOR);
     return 0;
 }
 
@@ -160,7 +158,7 @@ int second_list(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     if (draw_at(c, r, pod, BODY_FRAME, 0, 0) < 0) return -1;
     if (draw_at(c, r, pod, nose, NOSE_DX, 0) < 0) return -1;
     Coll_AddEnemyHazard_Regs(c, r, pod);
-    next(c, pod, SECOND_LIST);
+    Obj_SetState(c, pod, SECOND_LIST);
     return 0;
 }
 
@@ -185,7 +183,7 @@ int Fn_13C5E8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, pod + SHIFT_X, 0);
     wr16(c, pod + SHIFT_Y, 0);
     wr32(c, pod + OBJ_FRAME, POD_FRAME);
-    next(c, pod, ATTACHED);
+    Obj_SetState(c, pod, ATTACHED);
     return 0;
 }
 
@@ -210,7 +208,7 @@ int Fn_13C652(native_ctx_t* c, native_regs_t* r) {
     wr16(c, pod + OBJ_BOX_BOTTOM, uint16_t(flipped ? BOX_BOTTOM_FLIPPED : BOX_BOTTOM));
     wr16(c, pod + VEL_X, uint16_t(LAUNCH_VEL_X));
     wr16(c, pod + VEL_Y, uint16_t(LAUNCH_VEL_Y));
-    next(c, pod, FIRST_LIST);
+    Obj_SetState(c, pod, FIRST_LIST);
     return 0;
 }
 

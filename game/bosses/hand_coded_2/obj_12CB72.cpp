@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -38,20 +39,14 @@ constexpr palette_t START_PALETTES[] = {
 };
 constexpr palette_t BODY_PALETTE = {32, 0x1326AE, 0x5E80};
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
-constexpr uint32_t RAM_STAGE = 0x40B2DE;       // u16
 constexpr uint16_t STAGE_WITHOUT_FANFARE = 7;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;       // x word, y word
 constexpr int16_t FOCUS_X = 160, FOCUS_Y = 116;
 constexpr uint32_t SCENE_LINES = 0x627600, SCENE_LINE_COUNT = 232;
 constexpr uint16_t SCENE_LINE_WORD = 0xDDDD;
 constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
 constexpr int16_t BOSS_MUSIC = 31, BLAST_SOUND = 22, FANFARE_SOUND = 20;
 constexpr uint16_t DEBRIS_KIND = 5;
-
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-void set_bits(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 
 void queue(native_ctx_t* c, const palette_t& p) { Pal_QueueUpload(c, p.source, p.offset, p.count); }
 
@@ -67,7 +62,7 @@ void spawn_boss(native_ctx_t* c, uint32_t obj, uint32_t controller) {
     Obj_Spawn(c, obj, WANDER, 3, 2, 0);
     Obj_Spawn(c, obj, SPARK_DRAWER, 4, 1, 0);
     Obj_Spawn(c, obj, HP_COLOURS, 4, 1, 0);
-    next(c, obj, WAIT_END);
+    Obj_SetState(c, obj, WAIT_END);
 }
 
 // The debris the lead member breaks into: its offsets scale with the lead's
@@ -100,14 +95,14 @@ int Obj_12CB72_Tick(native_ctx_t* c, uint32_t obj) {
     for (const palette_t& p : START_PALETTES) queue(c, p);
     wr32(c, HB.hp, BOSS_HP);
     wr16(c, obj + OBJ_TIMER, SET_UP_FRAMES);
-    next(c, obj, SET_UP);
+    Obj_SetState(c, obj, SET_UP);
     return 0;
 }
 
 // The controller is stored as the spawn returns it, a failed spawn included.
 int Obj_12CC44_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, SET_UP);
+        Obj_SetState(c, obj, SET_UP);
         return 0;
     }
     queue(c, BODY_PALETTE);
@@ -119,7 +114,7 @@ int Obj_12CC44_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_12CE5A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t controller = B12CB72_WaitOver(c, obj) ? Obj_Spawn(c, obj, PASSING_CONTROLLER, 3, 2, 0) : OBJ_NONE;
     if (controller == OBJ_NONE) {
-        next(c, obj, 0x12CE5A);
+        Obj_SetState(c, obj, 0x12CE5A);
         return 0;
     }
     spawn_boss(c, obj, controller);
@@ -131,7 +126,7 @@ int Obj_12CE5A_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, B12CB72_DROP_DONE, 0);
     if (int16_t(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT && int32_t(rd32(c, HB.hp)) > 0) {
-        next(c, obj, WAIT_END);
+        Obj_SetState(c, obj, WAIT_END);
         return 0;
     }
     set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
@@ -147,17 +142,17 @@ int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, BLAST_SOUND);
     if (rd16(c, RAM_STAGE) != STAGE_WITHOUT_FANFARE) Sound_PlayHooked(c, FANFARE_SOUND);
     wr16(c, obj + OBJ_TIMER, ENDING_FRAMES);
-    next(c, obj, ENDING);
+    Obj_SetState(c, obj, ENDING);
     return 0;
 }
 
 int Obj_12D0AE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, ENDING);
+        Obj_SetState(c, obj, ENDING);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, DYING_FRAMES);
-    next(c, obj, DYING);
+    Obj_SetState(c, obj, DYING);
     return 0;
 }
 
@@ -165,7 +160,7 @@ int Obj_12D0AE_Tick(native_ctx_t* c, uint32_t obj) {
 // scene's band of line RAM is blanked.
 int Obj_12D0C4_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, DYING);
+        Obj_SetState(c, obj, DYING);
         return 0;
     }
     set_bits(c, HB.mode, B12CB72_DYING);

@@ -54,7 +54,6 @@ constexpr uint8_t HIT_BY_SHIP = 2;
 constexpr uint8_t DRAWER_COLL_FLAGS = 0x10;
 constexpr int16_t DRAWER_TOP = 65, DRAWER_BOTTOM = 104;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 uint32_t boss(native_ctx_t* c) { return rd32(c, B12CB72_BOSS_OBJ); }
 
 // Takes the boss object's next index.
@@ -239,20 +238,20 @@ int Obj_12EA24_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t n = 0; n < MEMBERS; n++) Obj_Spawn(c, obj, MEMBER_START, 3, 2, START_RECORDS + START_RECORD_SIZE * n);
     Obj_Spawn(c, obj, DRAWER_START, 3, 2, 0);
     wr16(c, obj + OBJ_TIMER, BOSS_WAIT_FRAMES);
-    next(c, obj, BOSS_WAIT);
+    Obj_SetState(c, obj, BOSS_WAIT);
     return 0;
 }
 
 int Obj_12EA9E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, BOSS_WAIT);
+        Obj_SetState(c, obj, BOSS_WAIT);
         return 0;
     }
     Obj_Spawn(c, obj, ARM_HOOK, 4, 1, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + coll_rec::BASE_COLOUR, 0);
-    next(c, obj, BOSS_MAIN);
+    Obj_SetState(c, obj, BOSS_MAIN);
     return 0;
 }
 
@@ -267,7 +266,7 @@ int Obj_12EAD4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t lead = rd32(c, obj + B12CB72_NEXT);
     wr32(c, HB.anchor_x, rd32(c, lead + OBJ_X));
     wr32(c, HB.anchor_y, rd32(c, lead + OBJ_Y));
-    next(c, obj, BOSS_MAIN);
+    Obj_SetState(c, obj, BOSS_MAIN);
     return 0;
 }
 
@@ -291,7 +290,7 @@ int Obj_12EB0E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, rd16(c, B12CB72_CHAIN_HEADING));
     wr8(c, obj + B12CB72_ARM_OPEN, 0);
     wr32(c, obj + OBJ_FRAME, BLANK_FRAME);
-    next(c, obj, MEMBER);
+    Obj_SetState(c, obj, MEMBER);
     return 0;
 }
 
@@ -329,7 +328,7 @@ int Obj_12EB90_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    next(c, obj, MEMBER);
+    Obj_SetState(c, obj, MEMBER);
     return 0;
 }
 
@@ -347,7 +346,7 @@ int Obj_12EDA8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(DRAWER_BOTTOM));
     wr32(c, obj + coll_rec::ATTACK, ONE);
     wr32(c, obj + coll_rec::HP, 0);
-    next(c, obj, DRAWER);
+    Obj_SetState(c, obj, DRAWER);
     return 0;
 }
 
@@ -362,7 +361,7 @@ int Obj_12EE24_Tick(native_ctx_t* c, uint32_t obj) {
         if (steps == POOL_SIZE || Obj_DrawSprite(c, n) < 0) return -1;
         n = rd32(c, n + B12CB72_DRAW_NEXT);
     }
-    next(c, obj, DRAWER);
+    Obj_SetState(c, obj, DRAWER);
     return 0;
 }
 

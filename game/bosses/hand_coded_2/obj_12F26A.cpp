@@ -23,20 +23,19 @@ constexpr int16_t SPEED_STEP = 3, TOP_SPEED = 160;
 constexpr uint16_t TWIST = 0xF;
 constexpr int16_t TWIST_CENTRE = 8;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void add32(native_ctx_t* c, uint32_t at, int32_t d) { wr32(c, at, rd32(c, at) + uint32_t(d)); }
 
 }  // namespace
 
 int Obj_12F26A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, START_FRAMES);
-    next(c, obj, SET_UP);
+    Obj_SetState(c, obj, SET_UP);
     return 0;
 }
 
 int Obj_12F27A_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        next(c, obj, SET_UP);
+        Obj_SetState(c, obj, SET_UP);
         return 0;
     }
     wr32(c, obj + OBJ_X, 0);
@@ -44,7 +43,7 @@ int Obj_12F27A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, 0);
     wr16(c, obj + OBJ_ANGLE, FIRST_ANGLE);
     wr8(c, obj + RETURNING, 0);
-    next(c, obj, WANDER);
+    Obj_SetState(c, obj, WANDER);
     return 0;
 }
 
@@ -79,7 +78,7 @@ int Obj_12F29E_Tick(native_ctx_t* c, uint32_t obj) {
     add32(c, lead + B12CB72_X3, dx);
     add32(c, obj + OBJ_Y, dy);
     add32(c, lead + B12CB72_Y3, dy);
-    next(c, obj, WANDER);
+    Obj_SetState(c, obj, WANDER);
     return 0;
 }
 

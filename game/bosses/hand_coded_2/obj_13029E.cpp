@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PUSHING = 0x1302B8, DUSTING = 0x130312;
-constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C, RAM_PLAYERS_COUNT = 0x409D34;
+constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;
 constexpr uint16_t PLAYERS_MAX = 2;  // the list holds two records; a larger count is not game state
 enum : uint32_t { PLAYER_X = 20 };
 constexpr uint32_t PUSH_MIN = 0x8000;  // half a pixel, and up to 8 more
@@ -24,8 +25,6 @@ constexpr uint32_t DUST = 0x118E88;
 constexpr uint32_t DUST_X_RANGE = 0x7F, DUST_X_MIN = 60, DUST_Y_BITS = 0xBB000;
 constexpr uint32_t DUST_LOW_BYTE = 0x42;  // the low byte the game's state has in D3
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
-
 // Both start on the frame count they were spawned with; the ending frees them first.
 int start(native_ctx_t* c, uint32_t obj, uint32_t state) {
     if (rd8(c, HB.mode) & B12CB72_ENDING) {
@@ -33,7 +32,7 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t state) {
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd32(c, obj + OBJ_PARAM)));
-    next(c, obj, state);
+    Obj_SetState(c, obj, state);
     return 0;
 }
 
@@ -44,7 +43,7 @@ void count_down(native_ctx_t* c, uint32_t obj, uint32_t state) {
     if (left <= 0)
         Obj_Free(c, obj);
     else
-        next(c, obj, state);
+        Obj_SetState(c, obj, state);
 }
 
 }  // namespace

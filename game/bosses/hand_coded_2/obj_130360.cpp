@@ -60,7 +60,6 @@ constexpr uint8_t PARTICLE_COLOUR = 126;
 constexpr int16_t PARTICLE_SPEED = 240, PARTICLE_ANGLE = 122, PARTICLE_SLOW = 8;
 constexpr int16_t PARTICLE_DX = -8, PARTICLE_DY = 4;
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
@@ -80,9 +79,9 @@ bool ended_or_collapsing(native_ctx_t* c, uint32_t obj) {
         return true;
     }
     put16(c, obj + OBJ_X, VORTEX_X);
-    if ((rd8(c, COLL_BOMB_STATE) & 0x02) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
+    if ((rd8(c, RAM_BOMB_STATE) & 0x02) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
         wr16(c, obj + OBJ_TIMER, VORTEX_FRAMES);
-        next(c, obj, COLLAPSE);
+        Obj_SetState(c, obj, COLLAPSE);
         return true;
     }
     return false;
@@ -185,7 +184,7 @@ int Obj_130360_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t f = int16_t((int32_t(int16_t(FIRE_RANK_SCALE * rank + FIRE_RANK_BASE)) * FIRE_RANK_MUL) >> 16);
     put16(c, obj + FIRE_FRAMES, f);
     put16(c, obj + OBJ_TIMER, CHARGE_TOTAL - f);
-    next(c, obj, CHARGING);
+    Obj_SetState(c, obj, CHARGING);
     return 0;
 }
 
@@ -202,7 +201,7 @@ int Obj_1303AC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, PARTICLE, 0, 1, 0);
 
     if (!phase_over(c, obj)) {
-        next(c, obj, CHARGING);
+        Obj_SetState(c, obj, CHARGING);
         return 0;
     }
     stop(c, SOUND_CHARGING);
@@ -210,7 +209,7 @@ int Obj_1303AC_Tick(native_ctx_t* c, uint32_t obj) {
     put16(c, B12CB72_CHAIN_SPEED, RECOIL);
     wr8(c, obj + OBJ_ZOOM, OPEN_ZOOM);
     wr16(c, obj + OBJ_TIMER, OPEN_FRAMES);
-    next(c, obj, OPENING);
+    Obj_SetState(c, obj, OPENING);
     return 0;
 }
 
@@ -219,12 +218,12 @@ int Obj_130482_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM, uint8_t(rd8(c, obj + OBJ_ZOOM) - OPEN_ZOOM_STEP));
     if (body(c, obj, false) < 0) return -1;
     if (!phase_over(c, obj)) {
-        next(c, obj, OPENING);
+        Obj_SetState(c, obj, OPENING);
         return 0;
     }
     wr8(c, obj + OBJ_ZOOM, FIRING_ZOOM);
     wr16(c, obj + OBJ_TIMER, rd16(c, obj + FIRE_FRAMES));
-    next(c, obj, FIRING);
+    Obj_SetState(c, obj, FIRING);
     return 0;
 }
 
@@ -232,11 +231,11 @@ int Obj_1304E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended_or_collapsing(c, obj)) return 0;
     if (body(c, obj, true) < 0) return -1;
     if (!phase_over(c, obj)) {
-        next(c, obj, FIRING);
+        Obj_SetState(c, obj, FIRING);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, CLOSE_FRAMES);
-    next(c, obj, CLOSING);
+    Obj_SetState(c, obj, CLOSING);
     return 0;
 }
 
@@ -245,7 +244,7 @@ int Obj_130546_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM, uint8_t(rd8(c, obj + OBJ_ZOOM) + CLOSE_ZOOM_STEP));
     if (body(c, obj, false) < 0) return -1;
     if (!phase_over(c, obj)) {
-        next(c, obj, CLOSING);
+        Obj_SetState(c, obj, CLOSING);
         return 0;
     }
     stop(c, SOUND_FIRING);
@@ -261,7 +260,7 @@ int Obj_130794_Tick(native_ctx_t* c, uint32_t obj) {
     put16(c, obj + OBJ_SPEED, PARTICLE_SPEED + (HandBoss_Rand(c) & 0x1F));
     put16(c, obj + OBJ_ANGLE, PARTICLE_ANGLE + (HandBoss_Rand(c) & 0x1F));
     wr32(c, obj + OBJ_FRAME, rd32(c, PARTICLE_FRAMES + 4 * (rd8(c, RAM_RNG_SEED) & 3)));
-    next(c, obj, PARTICLE_FLIGHT);
+    Obj_SetState(c, obj, PARTICLE_FLIGHT);
     return 0;
 }
 
@@ -280,7 +279,7 @@ int Obj_1307E0_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t speed = int16_t(s16at(c, obj + OBJ_SPEED) - PARTICLE_SLOW);
     put16(c, obj + OBJ_SPEED, speed);
     if (speed >= 1) {
-        next(c, obj, PARTICLE_FLIGHT);
+        Obj_SetState(c, obj, PARTICLE_FLIGHT);
         return 0;
     }
     Obj_Free(c, obj);

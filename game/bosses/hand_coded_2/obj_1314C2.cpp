@@ -43,7 +43,6 @@ constexpr uint32_t SLOW_SHOT = 0x0CCD04, SHOT = 0x0CCDB6, SHOT_ARG = 0x08080000;
 constexpr int16_t SHOT_MIN_RANK = 24;
 enum : uint32_t { PLAYER_X = 20, PLAYER_Y = 24 };
 
-void next(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_HANDLER, state); }
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 bool ending(native_ctx_t* c) { return rd8(c, HB.mode) & B12CB72_ENDING; }
 
@@ -84,7 +83,7 @@ int Obj_1314C2_Tick(native_ctx_t* c, uint32_t obj) {
     put16(c, obj + OFFSET_Y, ((r2 % OFFSET_Y_SPAN) & OFFSET_GRID) + OFFSET_Y_MIN);
     wr32(c, obj + OBJ_FRAME, PART_FRAME);
     wr16(c, obj + OBJ_ZOOM, ZOOM_START);
-    next(c, obj, GROWING);
+    Obj_SetState(c, obj, GROWING);
     return 0;
 }
 
@@ -100,12 +99,12 @@ int Obj_13151E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t zoom = rd16(c, obj + OBJ_ZOOM);
     wr16(c, obj + OBJ_ZOOM, uint16_t(zoom - ZOOM_STEP));
     if (zoom > ZOOM_STEP) {
-        next(c, obj, GROWING);
+        Obj_SetState(c, obj, GROWING);
         return 0;
     }
     wr16(c, obj + SUB_STATE, 0);
     wr16(c, obj + FIRED_FRAMES, 0);
-    next(c, obj, FIRING);
+    Obj_SetState(c, obj, FIRING);
     return 0;
 }
 
@@ -132,11 +131,11 @@ int Obj_13157A_Tick(native_ctx_t* c, uint32_t obj) {
         if (step_to_end(c, obj, CLOSING_LIST, &at_end) < 0) return -1;
         if (at_end) {
             wr32(c, obj + OBJ_FRAME, PART_FRAME);
-            next(c, obj, SHRINKING);
+            Obj_SetState(c, obj, SHRINKING);
             return 0;
         }
     }
-    next(c, obj, FIRING);
+    Obj_SetState(c, obj, FIRING);
     return 0;
 }
 
@@ -155,7 +154,7 @@ int Obj_131616_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    next(c, obj, SHRINKING);
+    Obj_SetState(c, obj, SHRINKING);
     return 0;
 }
 

@@ -36,8 +36,6 @@ constexpr arm_look_t ARM_LOOKS[4] = {
     {0x10D624, -14, -14, -16, -16, true},
 };
 
-void sub_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) - v); }
-
 int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     const uint32_t blast = Enemy_Spawn_Regs(c, r, core, CORE_BLAST, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
@@ -98,7 +96,7 @@ int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
         Score_AddCurrent(c, CORE_POINTS);
         wr8(c, core + XARM_STATE, CORE_ENDED);
         r->d[0] = CORE_POINTS;
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return Obj_0CEF0E(c, core) < 0 ? -1 : 0;
     }
     if (int32_t(rd32(c, core + ENEMY_HP)) <= 0) {

@@ -32,7 +32,6 @@ constexpr int16_t EXTRA_DX = 16, EXTRA_DY = 24;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
 constexpr uint32_t GRAVITY = 14000;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 uint32_t table_at(int16_t degrees) { return uint32_t(4 * int32_t(degrees)); }
 
 // One element of the arm's picture; a kind-2 segment carries a second

@@ -76,8 +76,6 @@ constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
 constexpr uint32_t PUFF_GROUP = 11;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-
 int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL)); }
 
 // Playfield 1 has scrolled 120 pixels past the tower's world x.

@@ -16,8 +16,6 @@ constexpr uint32_t HP = coll_rec::HP, KIND = coll_rec::KIND, SCORE = coll_rec::S
 // What a part clears before it loads its record.
 constexpr uint32_t CLEARED_WORDS[] = {OBJ_FLIP, OBJ_ZOOM, OBJ_COLL_FLAGS, OBJ_ANIM_LIST, OBJ_ANIM_TIMER};
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-
 // The player the kill is credited to gets the points.
 void pay_kill(native_ctx_t* c, uint32_t scorer, uint32_t body) {
     add_long(c, scorer + SCORE, MP_KILL_POINTS);

@@ -55,8 +55,6 @@ constexpr uint8_t SHOT_CAPTURED = 0xFF;
 constexpr int32_t PIECE_SPEED = 224, TAIL_SPEED = 240;
 constexpr uint8_t RING_HEADING = 116;
 
-void add_long(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
-
 int16_t shape(native_ctx_t* c) { return s16(rd16(c, RAM_MP_RING_SHAPE)); }
 void set_shape(native_ctx_t* c, int32_t v) { wr16(c, RAM_MP_RING_SHAPE, uint16_t(v)); }
 void shrink_shape(native_ctx_t* c, int16_t by) { set_shape(c, std::max<int32_t>(shape(c) - by, SHAPE_LEAST)); }

@@ -174,8 +174,13 @@ TEST_F(ArmsBossEffects, TheBurstsEndWithTheirCount) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
         emitter(BURSTS, k.wait, k.count);
+        hm.put32(E, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
         const uint32_t seed = seed_zero_zero_wait();
-        ASSERT_TRUE(call(BURSTS, E).done());
+        const RowResult r = call(BURSTS, E);
+        ASSERT_TRUE(r.done());
+        if (k.bursts == 0 && !k.freed) {
+            EXPECT_TRUE(writes_only(r, {{E, E + 3}, {E + 6, E + 7}}));
+        }
         EXPECT_EQ(live(9, 2, BURST).size(), k.bursts);
         EXPECT_EQ(obj_is_free(hm, 3, 5), k.freed);
         EXPECT_EQ(hm.ram16(E + 34), k.count_after);

@@ -68,6 +68,7 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
         hm.put16(LEADER_X, 77);
         hm.put16(PAL_QUEUE_COUNT, 3);
         const native_regs_t in = regs(T);
+        for (uint32_t a = in.a[7] - 64; a < in.a[7]; a++) hm.put8(a, 0xA5);  // every stack byte must be written
         const RowResult r = call_row(TRIGGER, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(LEADER_X), 0);
@@ -155,6 +156,7 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
         put_obj(hm, 0, 5,
                 GameObj{}.handler(PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)).flip(0)
                     .colour(0).zoom_y(0).zoom_x(0));
+        hm.put32(O, 0x00ABCDEF);  // whatever +0 holds, the state writes its next one
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
         hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);  // the ground scrolls across only
         hm.put16(LEADER_X, uint16_t(k.leader));
@@ -191,13 +193,18 @@ TEST_F(SceneProps, APropThatCannotBeDrawnPlaysNothing) {
 // A falling prop drops 2 pixels a frame, shaking sideways, and goes once it
 // is below y 375.
 TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {
-    for (const int16_t y : {int16_t(100), int16_t(373), int16_t(374)}) {
+    // Seeds whose drawn word ends in binary 100 and 010: a mask one bit
+    // wider, or one bit narrower, than range 2's draws otherwise.
+    const struct {
+        int16_t y;
+        uint32_t seed;
+    } cases[] = {{100, 0x55AC1234}, {373, 0x55AA1234}, {374, 0x55AC1234}};
+    for (const auto& [y, seed] : cases) {
         SCOPED_TRACE(y);
         obj_set_free(hm, 0, 5, false);
         put_obj(hm, 0, 5, GameObj{}.handler(PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
         hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);
-        const uint32_t seed = 0x55AC1234u + uint32_t(y);  // bit 2 of the draw word set: above the mask of 2
         hm.put32(SB_RNG2_SEED, seed);
         ASSERT_TRUE(run(PROP_FALL, O).done());
         const int16_t shake = rand_from(seed, 2);

@@ -135,14 +135,14 @@ TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOper
 
     reset_pool();
     place(o);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     ASSERT_TRUE(run_obj(STEERED, E).done());
     EXPECT_EQ(score(0), 1000u + 700);
     EXPECT_EQ(obj(E).colour(), 0x21);
     EXPECT_EQ(obj(E).handler(), COLL_STATE_VORTEX_END);
 
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     reset_pool();
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, ListScript::FOREVER);
     place(enemy(STEERED, 100, 100));
@@ -325,7 +325,12 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         SCOPED_TRACE(k.what);
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).pixel_x(77).pixel_y(-5));
-        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame);
+        // The flash in turn: a colour other than the base goes back to it,
+        // 6 goes on to 8, a hit shows 6.
+        const size_t turn = size_t(&k - cases) % 3;
+        const uint8_t colour_before = turn == 0 ? 0x44 : turn == 1 ? 6 : 0x21;
+        const uint8_t colour_after = turn == 0 ? 0x21 : turn == 1 ? 8 : 6;
+        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
         if (k.group5_full)
@@ -352,6 +357,8 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         EXPECT_EQ(e.get<int16_t>(100), k.check == smoke_puffed ? 0 : k.check == smoke_counted ? k.count + 1 : k.count);
         EXPECT_EQ(e.pixel_x(), k.check == followed ? 77 : k.x - 8);
         EXPECT_EQ(e.pixel_y(), k.check == followed ? -5 : 100 - 8);
+        EXPECT_EQ(e.colour(), colour_after);
+        EXPECT_EQ(e.hit_by(), 0);
     }
     // The break-up as a living enemy's per-frame routine names the exploding
     // state, but this state re-arms after it: the enemy stays listed.
@@ -396,8 +403,8 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
     GameObj o = enemy(LISTED, 100, 100).param(SMOKE).colour(8);
     o.put<uint16_t>(98, 0x1234);
     holding(o, 100, 100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     ASSERT_TRUE(run_obj(LISTED, E).done());
     EXPECT_EQ(obj(E).handler(), CAPTURE);
     EXPECT_EQ(score(1), 2000u + 0x1234);
@@ -419,8 +426,8 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         o.put<uint32_t>(98, 0x00012345);
         sounding(o, k.x, 100);
         hm.put8(SYS_FLAGS, 0x10);
-        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
-        hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         const RowResult r = run_obj(PLACED, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));

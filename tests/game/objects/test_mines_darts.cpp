@@ -262,7 +262,7 @@ TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
 }
 
 TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     struct Case {
         uint32_t state;
         uint32_t effect;
@@ -285,9 +285,9 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
 }
 
 TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
-    hm.put32(COLL_SCORING_PLAYER, player);
+    hm.put32(RAM_SCORING_PLAYER, player);
     hm.put32(player + 72, 0x40);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(50 << 16).y(60 << 16).hp(1)
                                .behaviour_timer(10)
@@ -519,8 +519,8 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
 }
 
 TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 8);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 8);
     put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(40 << 16)
                                .y(30 << 16).hp(1).timer(10)
@@ -566,7 +566,7 @@ TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, 3072u);
 
     // Under the vortex it ends in its death effect instead of growing.
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
                                .y(100 << 16).angle(0x80).speed(1).hp(1)

@@ -339,6 +339,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
     EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
@@ -509,6 +510,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);
+        EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
         EXPECT_EQ(hm.ram8(r.a[6] - 2), 1) << "the confirm flag in the page's frame";
         EXPECT_EQ(back.regs.a[7], menu.a[7]);
         EXPECT_EQ(back.regs.d[3], menu.d[3]);

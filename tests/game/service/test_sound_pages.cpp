@@ -273,6 +273,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
+    EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
     EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME) << "the edit is dropped";
