@@ -318,7 +318,7 @@ TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
         EXPECT_EQ(rec().handler() == MINE_STATE_TICK, !taken);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), taken);
     }
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- scatter bomb --------------------------------------------------------------------
