@@ -212,7 +212,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(SND_ALT, k.alt);
         mine(100, 100);
         hm.put32(M + 36, uint32_t(k.hp));
@@ -312,7 +312,7 @@ TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {
     hm.put16(M + 58, 0);  // the list from its start
     hm.put16(M + 62, 0);
     hm.put32(M + 36, 0);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     std::vector<uint16_t> tiles;
     int frames = 0;

@@ -516,7 +516,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0).pixel_x(200).pixel_y(40));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[0]));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(VORTEX_RADIUS, 1000);
         const uint32_t f = flyer(100, 100, 0x0100);

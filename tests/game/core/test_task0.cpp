@@ -129,7 +129,14 @@ TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
 
 TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
     sound_commands({149});
+    // The text cell as each sound request stores its index: the volume path
+    // clears the text layer before the scene reset's sound stop.
+    std::vector<uint16_t> text_at_index;
+    mmio_seam = [&](uint32_t addr, uint8_t) {
+        if (addr == SND_INDEX + 1) text_at_index.push_back(hm.ram16(0x61C000));
+    };
     for (uint32_t pc : {0x010236, 0x010336, 0x0101FA}) {
+        text_at_index.clear();
         SCOPED_TRACE(hex(pc));
         hm.put8(RAM_SYS_FLAGS, 0x81);
         hm.put8(RAM_GAME_FLAGS, 0x81);
@@ -155,6 +162,8 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
         EXPECT_EQ(hm.ram8(0x406BAE), 0);
         EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{149} : std::vector<uint8_t>{}) << "the volume's sound";
+        const std::vector<uint16_t> want_text = pc == 0x0101FA ? std::vector<uint16_t>{0x1234, 0} : std::vector<uint16_t>{0x1234};
+        EXPECT_EQ(text_at_index, want_text) << "the sound for the volume, then the stop of every sound";
     }
 }
 
