@@ -25,7 +25,6 @@ constexpr uint8_t PF_HIDDEN = 0x04;
 constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
 
 constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
-constexpr uint8_t GF_CLEAR_ALL = 0x20;  // stage enemies end themselves
 
 constexpr uint16_t VORTEX_X_SPAN = 294;               // x -10..284 is on screen for the vortex
 constexpr uint32_t RELAY_KILL_POINTS = 20000;
@@ -73,7 +72,7 @@ void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     }
 }
 
-bool clear_all(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GF_CLEAR_ALL; }
+bool clear_all(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL; }
 
 // The vortex takes an object whose pixel x lies within -10..284 while it is open.
 bool in_vortex(native_ctx_t* c, uint32_t obj) {
@@ -93,7 +92,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
     const uint8_t item = rd8(c, obj + rec::ITEM);
-    if (item) Obj_Spawn(c, obj, COLL_ITEM_STATE, 0, 1, (param_high & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (param_high & 0xFFFFFF00) | item);
 }
 
 }  // namespace

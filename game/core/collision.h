@@ -54,7 +54,7 @@ inline constexpr uint32_t COLL_STATE_VORTEX = 0x0CBC78;
 inline constexpr uint32_t COLL_STATE_VORTEX_END = 0x0CBC88;
 inline constexpr uint32_t COLL_STATE_OFF_VORTEX = 0x0CEEF0;
 inline constexpr uint32_t COLL_STATE_DYING_OFF_VORTEX = 0x0CEF44;
-inline constexpr uint32_t COLL_ITEM_STATE = 0x117C28;
+inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;  // the power-up item (Obj_117C28_Tick)
 
 // Registration. Appends past a list's capacity are dropped.
 void Coll_AddEnemy(native_ctx_t* ctx, uint32_t obj);  // not while flags bit 7 (wait_onscreen)

@@ -39,7 +39,6 @@ enum : uint8_t { COIN_OUT_LOCK_A = 0, COIN_OUT_LOCK_B = 1, COIN_OUT_COUNTER_A = 
 
 inline constexpr uint8_t COIN_MAX_CREDITS = 9;
 inline constexpr uint8_t COIN_DEBOUNCE_MAX = 30;
-inline constexpr int16_t COIN_SOUND = 55;
 
 // The coin-mechanism service: 1 when it completed, 0 when the caller declines.
 int DevBoard_ServiceTask(native_ctx_t* ctx);

@@ -6,6 +6,7 @@
 #include "game/core/devboard_step.h"
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/objects/player_task.h"
 
 namespace {
@@ -33,7 +34,7 @@ void sequencer(native_ctx_t* c) {
     // The coin sound plays even while the game has sound muted.
     const uint8_t mute = rd8(c, RAM_SND_MUTE);
     wr8(c, RAM_SND_MUTE, 0);
-    Sound_PlayHooked(c, COIN_SOUND);
+    Sound_PlayHooked(c, SOUND_COIN);
     wr8(c, RAM_SND_MUTE, mute);
 }
 

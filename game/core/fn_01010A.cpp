@@ -108,7 +108,7 @@ int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
     if (rd8(ctx, RAM_FREE_PLAY)) {
         const uint16_t colour = (rd8(ctx, KERN_FRAME_LOW) & 0x04) ? TEXT_COLOUR : TEXT_COLOUR_DIM;
         boot_draw_text(ctx, regs, ROM_TEXT_FREE_PLAY, CREDIT_LINE_CELL, colour);
-    } else if ((rd8(ctx, RAM_GAME_FLAGS) & 0x80) && region_2(ctx) &&
+    } else if ((rd8(ctx, RAM_GAME_FLAGS) & GAME_FLAG_CREDIT_LINE) && region_2(ctx) &&
                (rd16(ctx, RAM_CREDITS) != 0 ||
                 (rd16(ctx, RAM_COINS_FIRST) != 0 &&
                  int16_t(rd16(ctx, RAM_COUNT_A)) >= int16_t(rd16(ctx, RAM_COINS_FIRST))))) {
@@ -117,12 +117,12 @@ int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
         credit_count(ctx, regs);
     }
     wr8(ctx, RAM_GAME_FLAGS, rd8(ctx, RAM_SYS_FLAGS));
-    wr8(ctx, RAM_SYS_FLAGS, uint8_t(rd8(ctx, RAM_SYS_FLAGS) & 0x7F));
+    wr8(ctx, RAM_SYS_FLAGS, uint8_t(rd8(ctx, RAM_SYS_FLAGS) & ~GAME_FLAG_CREDIT_LINE));
     return 0;
 }
 
 int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs) {
-    if (rd8(ctx, RAM_FREE_PLAY) || !(rd8(ctx, RAM_GAME_FLAGS) & 0x80)) return 0;
+    if (rd8(ctx, RAM_FREE_PLAY) || !(rd8(ctx, RAM_GAME_FLAGS) & GAME_FLAG_CREDIT_LINE)) return 0;
     if (gfx_string_length(ctx, ROM_TEXT_CREDIT) < 0) return -1;
     native_regs_t r = *regs;
     return credit_count(ctx, &r);

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/vqmem_shim.h"
 
@@ -241,7 +242,7 @@ int Obj_11AE2C(native_ctx_t* c, uint32_t obj) {
         const uint32_t line = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
         for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
     }
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | 0x08);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END);
     Obj_Free(c, obj);
     return 0;
 }
@@ -429,7 +430,8 @@ void Boss_UploadPalettes(native_ctx_t* c) {
 }
 
 int16_t Sound_PreCmdHook(native_ctx_t* c, int16_t command) {
-    if (rd8(c, RAM_SND_ALT) != 0 && command >= 1 && command <= 64) return int16_t(command + 83);
+    if (rd8(c, RAM_SND_ALT) != 0 && command >= SOUND_ALT_FIRST && command <= SOUND_ALT_LAST)
+        return int16_t(command + SOUND_ALT_SHIFT);
     return command;
 }
 

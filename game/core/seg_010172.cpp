@@ -13,6 +13,7 @@
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/player_task.h"
 #include "game/core/nested_call.h"
@@ -131,7 +132,7 @@ uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
 uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
     uint32_t declined;
     if (!credit_line(c, r, &declined)) return declined;
-    if (!(rd8(c, RAM_GAME_FLAGS) & 0x01)) return TRAP_YIELD_GAME;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_OVER)) return TRAP_YIELD_GAME;
     push(c, r, KILL_ALL_BUT_0);
     return TRAP_KILL_GAME;
 }
@@ -148,8 +149,8 @@ uint32_t boot_message(native_ctx_t* c, native_regs_t* r) {
 
 uint32_t startup_sounds(native_ctx_t* c, native_regs_t* r) {
     pop(r, 1);
-    Sound_PlayCmd(c, 0);
-    Sound_PlayCmd(c, 148);
+    Sound_PlayCmd(c, SOUND_SILENCE);
+    Sound_PlayCmd(c, SOUND_BOOT);
     const uint8_t sys = rd8(c, RAM_SYS_HELD);
     uint8_t switches = 0;
     if (!(sys & 0x10)) switches |= 0x80;
@@ -163,7 +164,7 @@ uint32_t startup_sounds(native_ctx_t* c, native_regs_t* r) {
 uint32_t volume_and_scene(native_ctx_t* c, native_regs_t* r) {
     if (!Pal_BankListsFit_0014DA(c)) return DECLINE;
     pop(r, 1);
-    Sound_PlayCmd(c, 149);
+    Sound_PlayCmd(c, SOUND_BOOT_VOLUME);
     const uint16_t v = rd16(c, RAM_VOLUME);
     const uint8_t hi = uint8_t(v >> 8), lo = uint8_t(v);
     nested_call(c, r, Fn_003CBA, {hi, lo, hi, lo, hi, lo, hi, lo});

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t NO_TARGET_AIM = 128;
 constexpr uint8_t BLINK_COLOUR = 0x42;
 constexpr uint8_t BLINK_PERIOD = 4;
@@ -93,7 +92,7 @@ uint32_t Enemy_0CC306(native_ctx_t* c, int16_t a, int16_t b) {
 int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
     // The interpreter runs the frames in which the vortex holds the bullet.
     if (vortex_holds(c, obj)) return -1;
-    if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & STAGE_ENEMIES_END)) {
+    if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 0;
@@ -134,7 +133,7 @@ int Obj_0D5E56_AI(native_ctx_t* c, uint32_t obj) {
     uint32_t target = 0;
     const uint32_t a = Aim_0CC33A(c, obj, 16, 16, &target);
     // One pixel right and one below the parent, at heading byte a.
-    Obj_Spawn(c, obj, OBJ_STATE_ENEMY_SHOT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
     return 0;
 }
 

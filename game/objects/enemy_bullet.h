@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 
@@ -23,7 +24,6 @@ enum : uint32_t {
 inline constexpr uint32_t ROM_FIRE_WINDOW = 0x0CC288;  // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_TILT_FRAMES = 0x0D5964;     // u32 frame record per tilt 0..3
 
-inline constexpr uint32_t OBJ_STATE_ENEMY_SHOT = 0x0D901A;
 inline constexpr uint32_t OBJ_STATE_WAVE_MEMBER = 0x11BCB2;
 inline constexpr uint32_t OBJ_STATE_SHRINK_EXIT = 0x17C700;
 

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -34,7 +35,6 @@ constexpr uint32_t RAM_BOBBER_PHASE = 0x4088F2;
 constexpr uint32_t LINE_WIPE_WORDS = 144;
 // Return addresses the game's routines leave below the stack.
 constexpr uint32_t RET_DRIFTER_B_RESET = 0x0C06B4, RET_RISER_DRAW = 0x0C0954;
-constexpr int16_t SOUND_MARKER = 23;
 
 uint32_t sx16(uint32_t v) { return uint32_t(int32_t(s16(v))); }
 
@@ -252,7 +252,7 @@ int Fn_0C1D94(native_ctx_t* c, native_regs_t* r) {
 int Fn_0C22E0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     wr32(c, r->a[7] - 4, obj);
-    Sound_PlayHooked(c, SOUND_MARKER);
+    Sound_PlayHooked(c, SOUND_FANFARE);
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_PARAM));
     wr16(c, obj + OBJ_Y, uint16_t(int16_t(int8_t(rd8(c, obj + OBJ_PARAM + 2)))));

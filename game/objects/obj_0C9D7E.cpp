@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0CABAC.h"
@@ -49,7 +50,6 @@ constexpr uint32_t ROM_BLAST_TABLE = 0x0CA2EC;   // {s8 near, s8 far, u8 zoom, s
 constexpr uint32_t ROM_BLAST_ANIM = 0x0CA2CC;
 constexpr uint32_t ROM_SPARK_DEFLECTED = 0x0CAB02, ROM_SPARK_PLAIN = 0x0CAAE8;
 constexpr uint32_t ROM_BOUNDS = 0x0CC112;        // s16 x min, x max, y min, y max
-constexpr int16_t HIT_MARK_SOUND = 51;
 constexpr uint32_t TARGET_CAP = 150;
 
 void give_back(native_ctx_t* c, uint32_t obj) {
@@ -211,7 +211,7 @@ int pick_target(native_ctx_t* c, uint32_t* target) {
 }  // namespace
 
 void Boss_AddHitMark(native_ctx_t* c, uint32_t obj, uint16_t x, uint16_t y) {
-    if (add_hit_mark(c, obj, x, y)) Sound_PlayHooked(c, HIT_MARK_SOUND);
+    if (add_hit_mark(c, obj, x, y)) Sound_PlayHooked(c, SOUND_SMALL_BURST);
 }
 
 int Obj_C9D7E_Tick(native_ctx_t* c, uint32_t obj) { return missile_start(c, obj, false); }
@@ -232,7 +232,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     const auto finish = [&](int result) {
-        if (result == 0 && sound) Sound_PlayHooked(c, HIT_MARK_SOUND);
+        if (result == 0 && sound) Sound_PlayHooked(c, SOUND_SMALL_BURST);
         return result;
     };
     if (int32_t(rd32(c, obj + MSL_HP)) <= 0) {

@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CABAC.h"
 #include "game/objects/player_shot.h"
@@ -17,6 +18,8 @@
 #include "native/vqmem_shim.h"
 
 namespace {
+
+constexpr uint32_t FLASH_ZOOM = OBJ_TIMER + 1;  // byte +7, the low byte of the flash's count: its zoom
 
 constexpr uint32_t SHIP_INDEX = 34;   // u16 player index of the ship record
 constexpr uint32_t SHOT_KIND = 34;    // u16 of the controller during the burst
@@ -147,7 +150,7 @@ bool known_block_order(uint32_t order) {
 }  // namespace
 
 int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, 24);
+    Sound_PlayHooked(c, SOUND_BLAST);
     wr32(c, RAM_LINK_OBJ, obj);
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     wr16(c, ship + BOMB_SHIP_STOCK, uint16_t(rd16(c, ship + BOMB_SHIP_STOCK) - 1));
@@ -162,7 +165,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CAF1A_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint8_t z = rd8(c, obj + OBJ_TIMER + 1);
+    const uint8_t z = rd8(c, obj + FLASH_ZOOM);
     wr8(c, obj + OBJ_ZOOM, z);
     wr8(c, obj + OBJ_ZOOM + 1, z);
     centre_controller(c, obj, true);
@@ -231,7 +234,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // The vortex has closed: the burst starts.
-    Sound_PlayHooked(c, 25);
+    Sound_PlayHooked(c, SOUND_BOMB_BURST);
     set_bomb_bits(c, 0, BOMB_VORTEX);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_BURST_FRAME);
     wr16(c, obj + OBJ_ANIM_LIST, 0);

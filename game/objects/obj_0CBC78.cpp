@@ -13,20 +13,20 @@
 #include "game/core/tasks.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr uint32_t ATAN_TABLE = 0x026E40;
 constexpr uint32_t ATAN_BASES = 0x006492;  // u16 per quadrant
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
-constexpr uint32_t STATE_SCORE_POPUP = 0x117B44;
 
 int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16(rd16(c, at)); }
 
@@ -82,7 +82,7 @@ void count_down_bonus(native_ctx_t* c, uint32_t a, uint32_t p, uint32_t scorer, 
     if (left > 1) return;
     const uint32_t bonus = 10u * points;
     add_long(c, scorer + SCORE, bonus);
-    Obj_Spawn(c, a, STATE_SCORE_POPUP, 0, 1, bonus);
+    Obj_Spawn(c, a, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
 }
 
 // The destruction sound and a debris fragment the size of the frame.
@@ -95,7 +95,7 @@ uint32_t break_up(native_ctx_t* c, uint32_t a) {
 
 void drop_item(native_ctx_t* c, uint32_t a, uint32_t param) {
     const uint8_t item = rd8(c, a + 78);
-    if (item) Obj_Spawn(c, a, COLL_ITEM_STATE, 0, 1, (param & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, a, OBJ_STATE_ITEM, 0, 1, (param & 0xFFFFFF00) | item);
 }
 
 int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
@@ -227,7 +227,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
-    if (rd8(c, RAM_GAME_FLAGS) & STAGE_ENEMIES_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) {
         break_up(c, a);
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
         return 0;
@@ -300,7 +300,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     }
     if (regs) tq_set_low_word(&regs->d[1], t);
     if ((w & 0xFF) < t) {
-        const uint32_t shot = Obj_Spawn(c, a, OBJ_STATE_ENEMY_SHOT, 9, 2, SWARM_SHOT_PARAM);
+        const uint32_t shot = Obj_Spawn(c, a, SHOT_STATE_AT_PARENT, 9, 2, SWARM_SHOT_PARAM);
         if (regs) regs->d[0] = shot;
     } else if (regs) {
         regs->d[0] = (w & 0xFFFF0000) | 0xFF;

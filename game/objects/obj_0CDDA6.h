@@ -24,6 +24,8 @@ enum : uint32_t {
 inline constexpr uint32_t SEG_STATE_START = 0x0CDE50;
 inline constexpr uint32_t SEG_STATE_TICK = 0x0CDF68;
 inline constexpr uint32_t SEG_STATE_ENDING = 0x0CDF84;
+inline constexpr uint32_t EMIT_STATE_START4 = 0x0CDDA6;  // releases four segments
+inline constexpr uint32_t EMIT_STATE_START8 = 0x0CDDB0;  // releases eight
 inline constexpr uint32_t EMIT_STATE_TICK = 0x0CDDF8;
 // Followers of a chain longer than this come only from broken links.
 inline constexpr uint32_t SEG_MAX_CHAIN = 384;

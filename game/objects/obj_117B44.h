@@ -5,13 +5,13 @@
 // touched item gives the ship is left to the game's own routine.
 #include <cstdint>
 
+#include "game/core/collision.h"
 #include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP = 0x117B44;
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP_PLACED = 0x117B54;  // the spawner has placed it
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP_TICK = 0x117BDE;
-inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;
 inline constexpr uint32_t OBJ_STATE_ITEM_TICK = 0x117D06;
 
 // Cells of the pop-up's numbers: the first cell by leading number, the

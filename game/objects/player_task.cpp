@@ -14,7 +14,6 @@ using namespace player_task;
 
 namespace {
 
-constexpr uint8_t SYS_CONTINUING = 0x80;
 
 constexpr uint16_t TEXT_COLOUR = 7;
 
@@ -60,7 +59,7 @@ int32_t player_task::coin_check_a(native_ctx_t* c, uint32_t rec, bool mark) {
     const bool continuing = s16(rd16(c, rec + PL_CONTINUE)) >= 0;
     const bool coins_first = rd16(c, RAM_COINS_FIRST) != 0;
     if (continuing) {
-        if (mark) wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) | SYS_CONTINUING));
+        if (mark) wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_CREDIT_LINE));
         if (coins_first) return Coin_CoinsNeeded(c);
     } else if (coins_first) {
         if (rd16(c, RAM_CREDITS) != 0) return 0;

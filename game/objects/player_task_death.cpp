@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
@@ -204,7 +205,7 @@ int Fn_0C95DE(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, src, offset, 32);
     wr16(c, a + FX_OFF_X, 0);
     wr16(c, a + FX_OFF_Y, 0);
-    Sound_PlayHooked(c, 16);
+    Sound_PlayHooked(c, SOUND_SHIP_JOIN);
     wr32(c, a + PL_FRAME, EFFECT_FIRST_FRAME);
     wr16(c, a + FX_SPEED_X, 1536);
     wr16(c, a + FX_SPEED_Y, 0);

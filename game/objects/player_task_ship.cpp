@@ -12,6 +12,7 @@
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CAEBA.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
 
@@ -33,7 +34,7 @@ constexpr uint32_t ROM_DEATH_SOUNDS = 0x0C92CE;
 constexpr uint32_t ROM_DEATH_PALETTES = 0x0C92D2;
 constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
 
-constexpr uint32_t BOMB_STATE = 0x0CAEBA, BOMB_SECOND = 0x0CB97E, BOMB_SECOND_PARAM = 0x0C915A;
+constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
 constexpr uint32_t SHOT_POOL_FRAME = 0x00028740;
 
 constexpr uint32_t ONE = 0x10000;
@@ -240,8 +241,8 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
             const bool starts = !(bomb & BOMB_RUNNING);
             wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
             if (starts) {
-                Obj_Spawn(c, rec, BOMB_STATE, 1, 2, input);
-                Obj_Spawn(c, rec, BOMB_SECOND, 1, 2, BOMB_SECOND_PARAM);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB, 1, 2, input);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, BOMB_ICON_PARAM);
             }
         }
         if (!(rd8(c, input + 1) & 0x10)) {

@@ -476,7 +476,7 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         EXPECT_EQ(c.fn(&ctx, rec(0), 0xABCDEF99), 0);
         EXPECT_EQ(spawned(), c.item);
         if (c.item) {
-            EXPECT_EQ(hm.ram32(ITEM_REC + F_HANDLER), COLL_ITEM_STATE);
+            EXPECT_EQ(hm.ram32(ITEM_REC + F_HANDLER), OBJ_STATE_ITEM);
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARENT), rec(0));
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0xABCDEF2Cu);
         }

@@ -251,7 +251,7 @@ TEST_F(FireRoutine, TheShotIsAimedFromSixteenPixelsInAtTheTargetsBoxCentre) {
     uint32_t param = 0;
     ASSERT_TRUE(fired(&param));
     EXPECT_EQ(param, 0x01018000u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT);
 }
 
 // The shot takes group 9, then group 10, and no group past them.
@@ -259,7 +259,7 @@ TEST_F(FireRoutine, TheShotTakesGroupNineThenTen) {
     hm.put32(OBJ_FREE_BITS + 4 * 9, 0);
     ASSERT_TRUE(call_obj(FIRE_ROW, enemy).done());
     EXPECT_FALSE(obj_is_free(hm, 10, 0));
-    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), SHOT_STATE_AT_PARENT);
 
     hm.put32(OBJ_FREE_BITS + 4 * 10, 0);
     const uint32_t group11 = hm.ram32(OBJ_FREE_BITS + 4 * 11);

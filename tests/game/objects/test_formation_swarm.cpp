@@ -507,7 +507,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), drew ? next_seed(k.seed) : k.seed) << "the draw steps the seed";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.d0 == shot);
         if (k.d0 == shot) {
-            EXPECT_EQ(GameObj::at(hm, shot).handler(), OBJ_STATE_ENEMY_SHOT);
+            EXPECT_EQ(GameObj::at(hm, shot).handler(), SHOT_STATE_AT_PARENT);
             EXPECT_EQ(GameObj::at(hm, shot).param(), 0x080D6000u);
             EXPECT_EQ(GameObj::at(hm, shot).parent(), member);
         }
