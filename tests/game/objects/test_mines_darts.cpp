@@ -161,13 +161,16 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
     // The counter's last frame bursts it.
     native_regs_t want;
     hm.put16(obj + 6, 1);
-    const int16_t x = rec().pixel_x();
+    const int16_t x = rec().pixel_x(), y = rec().pixel_y();
     ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
     EXPECT_EQ(rec().handler(), MINE_STATE_BURST);
     EXPECT_EQ(rec().timer(), 40);
     EXPECT_EQ(rec().box_left(), 4);
     EXPECT_EQ(rec().box_bottom(), 27);
     EXPECT_EQ(rec().pixel_x(), x - 8);
+    EXPECT_EQ(rec().pixel_y(), y - 8);
+    EXPECT_EQ(rec().colour(), 28);
+    EXPECT_EQ(rec().coll_flags() & 0x02, 0x02) << "the burst takes no damage";
 
     // The x step multiplies the whole speed word signed: a high byte left set
     // (the drift writes only the low one) makes it negative.
@@ -277,6 +280,7 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(rec().pixel_x(), 100 + k.dx);
+        EXPECT_EQ(rec().pixel_y(), 90 + k.dx);
         want.d[0] = (want.d[0] & 0xFFFF0000u) | (k.effect ? 9 : 0);
         want.a[1] = death_rec(k.effect) + 2;
         EXPECT_TRUE(same_regs(r.regs, want));
