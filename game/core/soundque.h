@@ -4,6 +4,7 @@
 // from the frame tick, or all at once by the two flushing messages.
 #include <cstdint>
 
+#include "game/core/hw.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_SNDQ = 0x400000;         // u8[128]
@@ -11,7 +12,6 @@ inline constexpr uint32_t RAM_SNDQ_HEAD = 0x400080;    // u16, where the next by
 inline constexpr uint32_t RAM_SNDQ_TAIL = 0x400082;    // u16, the next byte to send
 inline constexpr uint32_t RAM_SNDQ_DIGITS = 0x400084;  // digits of the number being converted
 inline constexpr uint32_t RAM_SND_SERIAL = 0x402236;   // shadow of the output port
-inline constexpr uint32_t HW_IO_PORT13 = 0x4A0013;
 inline constexpr uint32_t ROM_REGION_WORD = 0x1FFFFE;
 inline constexpr uint32_t SNDQ_LAST = 127;  // indices run 0-127
 

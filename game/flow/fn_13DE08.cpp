@@ -3,11 +3,11 @@
 
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_STAGE = 0x40B2DE;
 constexpr uint32_t FLASH_FROM = 0x198E, FLASH_TO = 0x200C0;
 constexpr uint16_t FLASH_OFFSET = 0xA30, FLASH_COLOURS = 20;
 constexpr int16_t FLASH_FRAMES = 8;

@@ -5,13 +5,12 @@
 #include <array>
 
 #include "game/core/leaf.h"
+#include "game/core/ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t RAM_LINE_BASE = 0x40B300;
 constexpr uint16_t LINE_BASE_FLIPPED = 462, LINE_BASE_UPRIGHT = 48;
 

@@ -7,22 +7,23 @@
 #include "game/core/leaf.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/flow/stage_timeline.h"
 #include "game/flow/zone_effects.h"
 #include "game/objects/fn_0C640A.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
 constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
 constexpr uint32_t FX_A1_COUNT = FX_LIST_A + 12, FX_A1_STREAM = FX_LIST_A + 8;
-constexpr uint32_t RAM_ZONE = 0x40B2DC, RAM_STAGE = 0x40B2DE;
-constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4, RAM_PLAYER_FLAGS = 0x409D36;
-constexpr uint32_t RAM_SPRITE_CTRL = 0x40735C, RAM_SPRITE_SCROLL_X = 0x407354, RAM_SPRITE_SCROLL_Y = 0x407358;
+constexpr uint32_t RAM_SPRITE_SCROLL_X = 0x407354, RAM_SPRITE_SCROLL_Y = 0x407358;
 constexpr uint32_t RAM_TERRAIN_BITS = 0x40891C;
 constexpr uint32_t ROM_TERRAIN_LISTS = 0x16AD1E;
 constexpr uint32_t RAM_BOSS_SCENE = 0x40B0F4;
-constexpr uint32_t RAM_SLOT_BITS = 0x409D5E, RAM_RNG3_SEED = 0x409D60, RAM_RNG_SEED = 0x406BAA;
 constexpr uint32_t PAL_ONE_COLOUR = 0x1FB40;
 constexpr uint32_t ROM_ROUTES = 0x19F2C6, RAM_ROUTES = 0x40CBC7;
 constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;

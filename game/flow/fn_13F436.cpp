@@ -2,16 +2,16 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/ram.h"
 #include "game/flow/zone_effects.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 constexpr uint32_t RAM_TERRAIN_OFF = 0x409D1C;
 constexpr uint32_t PAL_COLOUR0 = 0x440000;
 constexpr uint32_t BACKDROP = 0x00000060;
-constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 constexpr uint8_t SF_PAUSE = 0x02;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t PF_CLEARED = 0x84;
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Background dispatcher and the zone start routines of the backgrounds.
 #include <array>
 
+#include "game/core/ram.h"
 #include "game/flow/bg_dispatch.h"
 
 #include "game/core/gfx.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr uint32_t RAM_LINE_OFF = 0x4022AA;
-constexpr uint32_t RAM_ZONE = 0x40B2DC;
 constexpr uint32_t ZONE_LAST = 27;
 
 // ram_bg_state
@@ -62,15 +62,12 @@ constexpr uint32_t CLEAR_NONE = 0x145666;
 constexpr uint32_t CLEAR_BOTH = 0x145670;
 constexpr uint32_t ROM_ZONE_SCROLL = 0x16ABCE;
 
-constexpr uint32_t RAM_LAYER_POS = 0x40C204;
 constexpr uint32_t RAM_LAYER_POS_END = 0x40C25C;
 constexpr uint32_t RAM_PF_SCROLLS = 0x402258;
 constexpr uint32_t RAM_PF_SCROLLS_END = 0x402278;
 constexpr uint32_t SCROLL_SCRIPT = 0x40C288;
 constexpr uint32_t SCROLL_COUNTDOWN = 0x40C292;
 constexpr uint32_t SCROLL_STOP = 0x40C294;
-constexpr uint32_t RAM_LAYER_FLAGS = 0x40C284;
-constexpr uint32_t RAM_LAYER_STREAM = 0x40C264;
 
 enum class Program { nothing, store, ceiling, blend, copy, pf4_off };
 

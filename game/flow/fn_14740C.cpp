@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
 #include "native/tq_wrappers.h"
@@ -29,8 +30,6 @@ constexpr uint32_t PF3_COMMIT = 0x402290, PF3_COMMIT_Y = 0x402294;
 constexpr uint32_t PF3_PF4_VEL = 0x40C234;  // four longs: playfield 3 and 4 {x, y}
 constexpr uint32_t LFX_PHASE = 0x40C298, LFX_WORD = 0x40C29E, LFX_MODE = 0x40C2A0;
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t LINES = 232;
 constexpr uint32_t TABLE_LINES = 256;
 constexpr uint32_t SECTION4 = 0x624400;

@@ -2,13 +2,13 @@
 // section-7 and blend words, written over the 232 visible lines.
 #include <array>
 
+#include "game/core/ram.h"
 #include "game/flow/line_attr.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint16_t LAST_LINE = 231;
 
 constexpr uint32_t PRIO_PF1 = 0x62B000;

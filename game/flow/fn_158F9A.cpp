@@ -6,6 +6,7 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t SINE = 0x027E40;
 
 constexpr uint32_t PF1_SCROLL_X = 0x402258, PF1_SCROLL_Y = 0x40225C;

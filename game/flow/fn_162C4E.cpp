@@ -4,6 +4,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t SINE = 0x027E40;
 
 constexpr uint32_t OBJ_STATE = 0, OBJ_COUNTER = 68, OBJ_COUNTER2 = 96;

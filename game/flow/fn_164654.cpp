@@ -10,6 +10,7 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/bg_middle.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t OBJ_COUNTER = 68;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t LINES = 232;
 
 constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270;

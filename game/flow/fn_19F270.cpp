@@ -2,11 +2,11 @@
 #include <array>
 
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_STAGE = 0x40B2DE;
 constexpr uint32_t RAM_ROUTE = 0x40CBC4;
 constexpr uint32_t ROUTE_STAGE1 = RAM_ROUTE + 3;  // stage 7 lands on the byte after the reset's nine
 constexpr uint32_t ROM_ROUTE_INIT = 0x19F28E, ROUTE_INIT_BYTES = 9;

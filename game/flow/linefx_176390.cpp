@@ -3,13 +3,12 @@
 
 #include "game/flow/linefx_176390.h"
 
+#include "game/core/ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t SINE = 0x027E40;
 constexpr uint32_t COSINE = 0x027EC0;  // the sine table a quarter turn on
 

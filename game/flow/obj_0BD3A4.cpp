@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/obj_0BC07E.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint32_t F_T = 96;  // frame counter
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA, RAM_FLIP_SCREEN = 0x4022A8;
 constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
 constexpr int16_t LAST_LINE = 231, CENTRE = 116;
 constexpr uint32_t LINES = 232;

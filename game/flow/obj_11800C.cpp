@@ -102,7 +102,7 @@ int Fn_118242(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1182A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (rd8(c, GAME_FLAGS) & 0x08) {
+    if (rd8(c, RAM_GAME_FLAGS) & 0x08) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -20,8 +21,6 @@ enum : uint32_t {
     MAP_BRANCH = 62,  // u16 0 or 1 added to the picture index
 };
 
-constexpr uint32_t RAM_ZONE = 0x40B2DC;
-constexpr uint32_t RAM_STAGE = 0x40B2DE;
 constexpr uint32_t RAM_FRAME_LOW = 0x408879;  // low byte of the in-game frame counter
 constexpr uint32_t ROM_LOWER_PICTURES = ROM_ROUTE_PICTURES + 4;
 constexpr uint32_t FRAME_BORDER = 0x5A5D0, FRAME_BRANCH = 0x5A660, FRAME_BLINK_BORDER = 0x5A6F0;

@@ -71,7 +71,7 @@ void fade_start(native_ctx_t* c, uint32_t obj, uint32_t script) {
 }
 
 int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
-    if ((rd8(c, GAME_FLAGS) & ZONE_OVER) == ZONE_OVER) {
+    if ((rd8(c, RAM_GAME_FLAGS) & ZONE_OVER) == ZONE_OVER) {
         Pal_ClearRamps(c);
         Obj_Free(c, obj);
         return 0;

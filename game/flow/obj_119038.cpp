@@ -256,7 +256,7 @@ int Obj_119090_Tick(native_ctx_t* c, uint32_t obj) {
         z = int16_t(z + TITLE_DEPTH_STEP);
     }
     wr16(c, obj + TITLE_Z, uint16_t(z0 - TITLE_APPROACH));
-    if (rd8(c, GAME_FLAGS) & ZONE_OVER) Obj_Free(c, obj);
+    if (rd8(c, RAM_GAME_FLAGS) & ZONE_OVER) Obj_Free(c, obj);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int Obj_1192A0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1192AE_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool over = rd8(c, GAME_FLAGS) & ZONE_OVER;
+    const bool over = rd8(c, RAM_GAME_FLAGS) & ZONE_OVER;
     if (!banner_fits(c, obj, over ? BANNER_ERASE : 0)) return -1;
     redraw_lines(c, obj);
     if (!over) return 0;

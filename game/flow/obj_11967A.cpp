@@ -153,7 +153,7 @@ int Obj_119974_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119990_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!(rd8(c, GAME_FLAGS) & GAME_ENEMIES_END)) return 0;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END)) return 0;
     wr16(c, obj + OBJ_TIMER, 150);
     Obj_SetState(c, obj, STATE_CRAFT_ENTER);
     return 0;
@@ -263,7 +263,7 @@ int Obj_119D06_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
     if (Obj_Animate(c, obj, ROM_FLYER_DRIFT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if ((rd8(c, GAME_FLAGS) & GAME_ENEMIES_END) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -37,7 +38,7 @@ constexpr uint8_t GLINT_COLOUR = 58;
 constexpr uint32_t PUFF_FRAME = 0x02A108;
 constexpr int16_t PUFF_EMIT_FRAMES = 40, PUFF_LAST_FRAME = 50;
 
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36, RAM_SHAKE_X = 0x409D20;
+constexpr uint32_t RAM_SHAKE_X = 0x409D20;
 constexpr uint32_t LINE_BLEND = 0x626000, LINE_BLEND_B = 0x626200;
 constexpr uint32_t LINE_SEC7_FROM_BLEND = 0x1400;  // section 7 lies this far above the blend words
 constexpr uint32_t VISIBLE_LINES = 232;

@@ -10,18 +10,18 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/flow/bg_floor.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
-constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
+constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
 constexpr uint8_t GF_PARTICLES_END = 0x04;
 constexpr uint32_t RAM_LINE_BASE = 0x40B300;
-constexpr uint32_t RAM_PF3_SCROLL_Y = 0x40226C;
 constexpr uint32_t RAM_PF3_LAYER_POS = 0x40C218;
 
 // Burst sprite.

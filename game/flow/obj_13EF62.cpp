@@ -5,16 +5,15 @@
 
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/flow/zone_effects.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_STAGE = 0x40B2DE;
 constexpr uint32_t RAM_ZONE_MUSIC = 0x40B302, RAM_BOSS_MUSIC = 0x40B304;
-constexpr uint32_t RAM_TIMELINE_EVENT = 0x40B308;
-constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
 constexpr uint8_t GF_CUE_END = 0x04, GF_BOSS_OVER = 0x10;
 constexpr uint16_t LAST_STAGE = 7;
 

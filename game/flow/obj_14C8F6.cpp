@@ -4,6 +4,7 @@
 
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/line_attr.h"
@@ -12,9 +13,6 @@
 #include "native/tq_wrappers.h"
 
 namespace {
-
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 
 constexpr uint32_t OBJ_STATE = 0, OBJ_COUNTER = 68;
 

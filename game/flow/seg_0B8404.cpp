@@ -13,8 +13,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -30,15 +34,8 @@ constexpr uint32_t BANK_RECORD_CAP = 4096;
 constexpr uint32_t RAM_TASK_CURRENT = 0x4066FA;
 constexpr uint32_t RAM_TASK_ACTIVE = 0x4066FC;
 constexpr uint32_t RAM_NOTICE_SHOWN = 0x40889A;
-constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 constexpr uint8_t SYS_PAUSE = 0x02;
-constexpr uint32_t RAM_AUTOPILOT = 0x4088A0;
-constexpr uint32_t RAM_IN_GAME = 0x409D38;
-constexpr uint32_t RAM_RANK_ACCUM = 0x40887A;
 constexpr uint32_t RAM_RANK = 0x40887E;
-constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
-constexpr uint32_t RAM_ZONE = 0x40B2DC;
-constexpr uint32_t RAM_FREE_PLAY = 0x40223F;
 
 constexpr uint32_t AUTOPILOT_DEMO = 0x81;
 constexpr uint32_t RANK_DEMO = 0x00800000;  // 128.0

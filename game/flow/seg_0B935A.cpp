@@ -12,17 +12,15 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/stage_timeline.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-
-constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 
 constexpr uint32_t LAYER_POS = 0x40C204;     // playfields 1-4 {x, y}
 constexpr uint32_t SCROLL_VEL = 0x40C224;    // x, y

@@ -10,21 +10,21 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/fn_13E7EE.h"
 #include "game/flow/seg_13F5B8.h"
 #include "game/flow/zone_effects.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_ZONE = 0x40B2DC, RAM_STAGE = 0x40B2DE;
 constexpr int16_t LAST_STAGE = 7;
 constexpr uint32_t RAM_TERRAIN_OFF = 0x409D1C;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t PLAYER_BURST = 0x10;
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
+constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
 constexpr uint32_t RAM_CLEAR_PHASE = 0x40B2FE;
 
 // Line tables.

@@ -5,20 +5,17 @@
 #include <array>
 
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 constexpr uint8_t SYS_BOSS_STARTING = 0x08, SYS_BOSS_DEFEATED = 0x10;
-constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
 constexpr uint8_t GAME_FROZEN = 0x02, GAME_ZONE_OVER = 0x08;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t PLAYER_CONTROLS_OFF = 0x04, PLAYER_LAST_STAGE = 0x80;
-constexpr uint32_t RAM_ZONE = 0x40B2DC, RAM_STAGE = 0x40B2DE;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr int16_t LAST_STAGE = 7;
 
 // Section 7 of line RAM, one word a line.

@@ -72,12 +72,12 @@ void draw_block_column(native_ctx_t* c, uint32_t n, int16_t j) {
 // Whole-pixel words of the layer's position and shadow x.
 void clamp_x(native_ctx_t* c, uint32_t n, uint16_t x) {
     wr16(c, LAYER_POS + 8 * n, x);
-    wr16(c, PF_SCROLL + 8 * n, x);
+    wr16(c, RAM_PF_SCROLL + 8 * n, x);
 }
 
 // A new column of blocks comes in as the layer crosses x = 32 + 128k.
 void stream_blocks(native_ctx_t* c, uint32_t n) {
-    const int16_t now = int16_t(rd16(c, PF_SCROLL + 8 * n)), prev = int16_t(rd16(c, SCROLL_PREV + 8 * n));
+    const int16_t now = int16_t(rd16(c, RAM_PF_SCROLL + 8 * n)), prev = int16_t(rd16(c, SCROLL_PREV + 8 * n));
     if (now == prev) return;
     const int16_t nb = int16_t(int16_t(now - 32) >> 7), pb = int16_t(int16_t(prev - 32) >> 7);
     if (now > prev) {
@@ -99,17 +99,17 @@ void stream_blocks(native_ctx_t* c, uint32_t n) {
 }
 
 void keep_prev(native_ctx_t* c, uint32_t n) {
-    wr32(c, SCROLL_PREV + 8 * n, rd32(c, PF_SCROLL + 8 * n));
-    wr32(c, SCROLL_PREV + 8 * n + 4, rd32(c, PF_SCROLL + 8 * n + 4));
+    wr32(c, SCROLL_PREV + 8 * n, rd32(c, RAM_PF_SCROLL + 8 * n));
+    wr32(c, SCROLL_PREV + 8 * n + 4, rd32(c, RAM_PF_SCROLL + 8 * n + 4));
 }
 
 void move_layer(native_ctx_t* c, uint32_t n, uint32_t dx, uint32_t dy) {
     const uint32_t x = rd32(c, LAYER_POS + 8 * n) + dx;
     wr32(c, LAYER_POS + 8 * n, x);
-    wr32(c, PF_SCROLL + 8 * n, x);
+    wr32(c, RAM_PF_SCROLL + 8 * n, x);
     const uint32_t y = rd32(c, LAYER_POS + 8 * n + 4) + dy;
     wr32(c, LAYER_POS + 8 * n + 4, y);
-    wr32(c, PF_SCROLL + 8 * n + 4, y);
+    wr32(c, RAM_PF_SCROLL + 8 * n + 4, y);
 }
 
 // 8.8 factor times the stage velocity's whole and fraction bits above the lowest 8.
@@ -156,7 +156,7 @@ void StageScroll_Step(native_ctx_t* c) {
 }
 
 int StageBg_Step(native_ctx_t* c) {
-    if (rd8(c, GAME_FLAGS) & GAME_FL_FROZEN) return 0;
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN) return 0;
     const uint16_t phase = rd16(c, BG_PHASE);
     if (phase < BG_FIRST_NATIVE_PHASE || rd32(c, BG_ROUTINE) != BG_NATIVE_ROUTINE) return -1;
     // The scroll step cannot move the phase limit, so the test is made before it.
@@ -164,7 +164,7 @@ int StageBg_Step(native_ctx_t* c) {
     StageScroll_Step(c);
 
     const uint32_t p = rd32(c, BG_MARK);
-    const int32_t prev = int32_t(rd32(c, SCROLL_PREV)), cur = int32_t(rd32(c, PF_SCROLL));
+    const int32_t prev = int32_t(rd32(c, SCROLL_PREV)), cur = int32_t(rd32(c, RAM_PF_SCROLL));
     const int32_t m = int32_t(rd32(c, p));
     if (prev < m && m <= cur) {
         wr32(c, BG_MARK, p + MARK_SIZE);
@@ -172,7 +172,7 @@ int StageBg_Step(native_ctx_t* c) {
         const int32_t back = int32_t(rd32(c, p - MARK_SIZE));
         if (cur < back && back <= prev) wr32(c, BG_MARK, p - MARK_SIZE);
     }
-    if (!(int32_t(rd32(c, PF_SCROLL)) < int32_t(rd32(c, rd32(c, BG_STOP_X))))) return -1;
+    if (!(int32_t(rd32(c, RAM_PF_SCROLL)) < int32_t(rd32(c, rd32(c, BG_STOP_X))))) return -1;
 
     switch (phase & 0x7F) {
     case 0x01:

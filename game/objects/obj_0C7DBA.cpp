@@ -9,8 +9,10 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/fn_0C061E.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -47,10 +49,8 @@ constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
 constexpr uint32_t ROM_BLEND_SOURCES = 0x0C92DA, ROM_BLEND_TARGETS = 0x0C92E2;
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
 constexpr uint8_t CONTROLS_OFF = 0x04;
 constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
-constexpr int16_t SOUND_STREAM = 39;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
 constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
 
@@ -142,7 +142,7 @@ int Obj_C7E5E_Tick(native_ctx_t* c, uint32_t obj) {
             if (ship_shown(c, ship)) Obj_Spawn(c, obj, STATE_PARTICLE, 3, 4, ship);
     }
     if (rd16(c, obj + OBJ_TIMER) == STREAM_SOUND_FRAME)
-        Sound_PlayHooked(c, SOUND_STREAM);
+        Sound_PlayHooked(c, SOUND_FIRE);
     wr16(c, obj + CTRL_CHANCE, uint16_t(rd16(c, obj + CTRL_CHANCE) + 1));
     if (!timer_expires(c, obj)) return 0;
     wr16(c, obj + OBJ_TIMER, 30);

@@ -560,7 +560,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
 
     // Shut down: the same end without points.
     seed(100, 100, 30);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
     EXPECT_EQ(hm.ram32(SHOT + 72), 0u);

@@ -191,7 +191,7 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         hm.put32(PLAYER_RECS[1] + 72, 1000);
         hm.put32(RANK_AUX, 5);
         hm.put8(SND_ALT, k.snd_alt ? 1 : 0);
-        hm.put8(GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         if (k.how) {
             hit_by_shot(W, k.how);
         }
@@ -388,7 +388,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         hm.put32(W + 16, SIZED_FRAME);
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
-        hm.put8(GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put8(SND_ALT, k.alt);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         const RowResult r = tick(k.state, W);
@@ -786,7 +786,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
-        hm.put8(GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         new_frame();
         const RowResult r = tick(MISSILE, W);

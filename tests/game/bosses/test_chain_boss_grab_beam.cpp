@@ -223,7 +223,7 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + hex(k.cmd1));
         hm.put8(CMD1, k.cmd1);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(SND_ALT, k.alt);
         // Each code played once before, so that there is something to stop.
         put_sound_commands(hm, {47, 130});

@@ -217,7 +217,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SCALES_OUT, 5);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put8(SND_ALT, k.flags != 0);  // the boss-over burst in the other set
         // Direction 0x40 with speed 8 of 2048: 2 pixels down a frame; x stays.
@@ -276,7 +276,7 @@ TEST_F(ChainScales, AScaleThatCannotBeDrawnDeclines) {
 // raised, wrapping the byte.
 TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverRaised) {
     hm.put8(SCALES_OUT, 0);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(30));
     const RowResult r = run(ATTACHED, SCALE);
     ASSERT_TRUE(r.done());
@@ -309,7 +309,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{126});
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5));

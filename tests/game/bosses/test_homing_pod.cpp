@@ -440,7 +440,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
             hm.put8(P + 53, 1);
             hm.put32(P + 54, shot);
         } else {
-            hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+            hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         hm.poke_rom16(debris_rec(2), k.record_sound ? 42 : 0);
@@ -448,7 +448,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         const native_regs_t in = entry();
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
-        hm.put8(GAME_FLAGS, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         EXPECT_EQ(played(r), k.sounds);
         EXPECT_EQ(score(1), before + (k.destroyed ? 300 : 0));
         const GameObj o = obj(P);

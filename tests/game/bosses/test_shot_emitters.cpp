@@ -460,7 +460,7 @@ TEST_F(Emitters, TheLurkersCompanionGoesWhenTheVortexComes) {
     EXPECT_TRUE(same_regs(r.regs, kept()));
     EXPECT_TRUE(writes_only(r, {{O, O + 3}}));
 
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     place(emitter(RESERVE));
     const native_regs_t in = regs();
     r = run(RESERVE);
