@@ -343,6 +343,7 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         hm.put8(P + 30, k.zoom_before);
         hm.put8(P + 31, k.zoom_x_before);
         hm.put32(P + 16, k.frame);
+        hm.put32(P, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
         const RowResult r = run_obj(PARTICLE, P);
         ASSERT_TRUE(r.done());
         p = obj(P);
