@@ -65,7 +65,7 @@ int Fn_1439BC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, s - 4, PAUSE_RETURN);
     r->a[7] = s - 4;
 
-    wr32(c, TL_CURSOR, TL_RAM_EVENTS);
+    wr32(c, RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
     wr32(c, DEV_TIMELINE_CURSOR, TL_RAM_EVENTS);
     r->a[1] = TL_RAM_EVENTS;
 

@@ -463,6 +463,22 @@ TEST_F(Bend, BendsWhenThePlayerIsEightToTwentyFourPixelsAheadInX) {
     }
 }
 
+// Each leg flies on by its heading at its speed, frame after frame.
+TEST_F(Bend, BothLegsFlyStraightOnTheirHeading) {
+    for (const uint32_t state : {BEND_STATE_LEG1, BEND_STATE_LEG2}) {
+        SCOPED_TRACE(hex(state));
+        flying(state, 120, 60, 0x60, 4);
+        for (int f = 1; f <= 2; f++) {
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            ASSERT_TRUE(run(state).done());
+            EXPECT_EQ(rec().x(), (120 << 16) + f * 4 * sin_entry(0x60 + 64)) << f;
+            EXPECT_EQ(rec().y(), (60 << 16) + f * 4 * sin_entry(0x60)) << f;
+            EXPECT_EQ(rec().handler(), state);
+        }
+    }
+}
+
 TEST_F(Bend, TheBendTakesTwelveFramesOfTwoCrossingPieces) {
     struct Case {
         uint16_t old_dir;

@@ -422,6 +422,7 @@ TEST_F(Swerve, TurnsDownOrUpThroughItsAnimationAndSpeedsOff) {
         ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
         const GameObj o = rec();
         EXPECT_EQ(hm.ram8(beam + SEEK_PHASE), s.next);
+        if (s.hold) { EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), s.hold) << "the countdown steps by one"; }
         EXPECT_EQ(o.pixel_x(), 100 + s.dx);
         EXPECT_EQ(o.pixel_y(), 60 + s.dy);
         if (s.next == s.phase) continue;

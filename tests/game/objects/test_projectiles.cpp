@@ -541,6 +541,14 @@ TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
         EXPECT_EQ(rec().handler(), PROJ_STATE_PAIR);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});
     }
+    // A frame too large to draw: the pair declines before it writes anything.
+    hm.poke_rom32(0x18F000, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_obj(hm, 9, 4, GameObj().handler(PROJ_STATE_PAIR).x(100 << 16).y(80 << 16).angle(0x20).speed(2)
+                          .frame(0x18F000).hp(0x10000).colour(0x21).base_colour(0x21));
+    hm.put16(shot + PROJ_PAIR_HALF, 6);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    EXPECT_TRUE(declined_clean(call_obj(PROJ_STATE_PAIR, shot)));
 }
 
 // ---- death effect and frame helper ---------------------------------------------------

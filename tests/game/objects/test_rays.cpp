@@ -277,6 +277,9 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {1, 332, 100, true, 319 - 16 * 5, 123, 4 * 5},
         {1, -2, 100, true, -15 - 16, 123, 4 * 1},
         {1, -3, 100, false, -16, 123, 0},
+        // An end at 0 leaves one whole cell and the one it starts: two.
+        {1, 13, 100, true, 0 - 16 * 2, 123, 4 * 2},
+        {2, 100, 23, true, 113, 0 - 16 * 2, 2 * 5},
     };
     for (const Case& k : cases) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
