@@ -57,6 +57,7 @@ enum : int16_t {
     SOUND_RELEASE = 58,        // a boss releases a part or a wing
     SOUND_VOLLEY = 59,         // a gun volley, a landing fan
     SOUND_DROP = 60,           // a drop, a dive, a leap
+    SOUND_ENGINE = 61,         // a hanging press's engine, a beat at a time while it moves
     SOUND_BREAK = 64,          // a boss part breaks
     SOUND_TITLE_OPEN = 66,     // the title's opening colour ramps
     SOUND_TITLE_INTRO = 67,    // the title background, stopped when the title ends
